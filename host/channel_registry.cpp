@@ -1,0 +1,63 @@
+#include "channel_registry.h"
+
+#include <QtCore/QPointer>
+
+namespace host {
+
+ChannelResult ChannelResult::success(QVariant value)
+{
+    ChannelResult r;
+    r._value = std::move(value);
+    return r;
+}
+
+ChannelResult ChannelResult::failure(QString code, QString message)
+{
+    ChannelResult r;
+    r._ok = false;
+    r._error = {std::move(code), std::move(message)};
+    return r;
+}
+
+ChannelRegistry::ChannelRegistry(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ChannelRegistry::registerChannel(const QString &name, ChannelHandler handler)
+{
+    if (!_handlers.contains(name))
+        _order.append(name);
+    _handlers.insert(name, std::move(handler));
+}
+
+bool ChannelRegistry::hasChannel(const QString &name) const
+{
+    return _handlers.contains(name);
+}
+
+void ChannelRegistry::invoke(const QString &channel, const QString &method, const QVariantMap &args,
+                             ChannelReply done)
+{
+    // The answer is always delivered from the event loop, and only once, whatever the handler does.
+    auto answered = std::make_shared<bool>(false);
+    QPointer<ChannelRegistry> self(this);
+    auto deliver = [self, answered, done = std::move(done)](ChannelResult result) {
+        if (*answered)
+            return;
+        *answered = true;
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(self, [done, result = std::move(result)] { done(result); },
+                                  Qt::QueuedConnection);
+    };
+    const auto it = _handlers.constFind(channel);
+    if (it == _handlers.constEnd()) {
+        deliver(ChannelResult::failure(QStringLiteral("unavailable"),
+                                       QStringLiteral("no handler for channel ") + channel));
+        return;
+    }
+    (*it)(method, args, deliver);
+}
+
+} // namespace host

@@ -1,0 +1,26 @@
+// The runner: creates the application and its window, registers the native services and lets
+// the host load App beside the program.
+#include "main_window.h"
+#include "native_services.h"
+
+#include "host/app_loader.h"
+#include "host/channel_registry.h"
+#include "host/host_view.h"
+
+#include <QtWidgets/QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setApplicationName(QStringLiteral("Orvane Vek"));
+
+    host::ChannelRegistry registry;
+    MainWindow window(&registry);
+    NativeServices::registerAll(&registry, &window);
+    host::AppLoader::load(window.hostView());
+    window.show();
+    window.scheduleFillScreen();
+    return app.exec();
+}

@@ -1,0 +1,248 @@
+#include "native_services.h"
+
+#include "host/channel_registry.h"
+#include "host/print_job.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QSettings>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QFileDialog>
+
+#include <qt6keychain/keychain.h>
+
+#include <sys/stat.h>
+
+using host::ChannelReply;
+using host::ChannelResult;
+
+namespace NativeServices {
+
+namespace {
+
+ChannelResult unknownMethod(const QString &method)
+{
+    return ChannelResult::failure(QStringLiteral("unknown_method"), method);
+}
+
+} // namespace
+
+void registerAll(host::ChannelRegistry *registry, QWidget *dialogParent)
+{
+    static QSettings settings;  // the user's preferences store, for the whole run
+    registerFilePicker(registry, dialogParent);
+    registerKeychain(registry, QStringLiteral("Orvane Vek"));
+    registerBookmarks(registry);
+    registerPrinting(registry, dialogParent);
+    registerPreferences(registry, &settings);
+    registerUrlLauncher(registry);
+}
+
+// --- File picker ----------------------------------------------------------------------------
+// openFile {title, filter, directory} → path, or null when cancelled.
+// chooseFolder {title, directory} → path, or null when cancelled.
+void registerFilePicker(host::ChannelRegistry *registry, QWidget *dialogParent)
+{
+    QPointer<QWidget> parent(dialogParent);
+    registry->registerChannel(host::channels::kFilePicker,
+        [parent](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            const QString title = args.value(QStringLiteral("title")).toString();
+            const QString dir = args.value(QStringLiteral("directory")).toString();
+            QString chosen;
+            if (method == QLatin1String("openFile")) {
+                chosen = QFileDialog::getOpenFileName(parent, title, dir,
+                                                      args.value(QStringLiteral("filter")).toString());
+            } else if (method == QLatin1String("chooseFolder")) {
+                chosen = QFileDialog::getExistingDirectory(parent, title, dir);
+            } else {
+                reply(unknownMethod(method));
+                return;
+            }
+            reply(ChannelResult::success(chosen.isEmpty() ? QVariant() : QVariant(chosen)));
+        });
+}
+
+// --- Keychain -------------------------------------------------------------------------------
+// read {key} → text, or null when there is no entry; write {key, value}; delete {key}
+// (deleting a missing entry is not an error).
+void registerKeychain(host::ChannelRegistry *registry, const QString &service)
+{
+    registry->registerChannel(host::channels::kKeychain,
+        [service](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            const QString key = args.value(QStringLiteral("key")).toString();
+            QKeychain::Job *job = nullptr;
+            if (method == QLatin1String("read")) {
+                job = new QKeychain::ReadPasswordJob(service);
+            } else if (method == QLatin1String("write")) {
+                auto *write = new QKeychain::WritePasswordJob(service);
+                write->setTextData(args.value(QStringLiteral("value")).toString());
+                job = write;
+            } else if (method == QLatin1String("delete")) {
+                job = new QKeychain::DeletePasswordJob(service);
+            } else {
+                reply(unknownMethod(method));
+                return;
+            }
+            job->setKey(key);
+            job->setAutoDelete(true);
+            job->setInsecureFallback(false);
+            QObject::connect(job, &QKeychain::Job::finished, [method, reply](QKeychain::Job *done) {
+                if (done->error() == QKeychain::EntryNotFound) {
+                    reply(ChannelResult::success());
+                } else if (done->error() != QKeychain::NoError) {
+                    reply(ChannelResult::failure(QStringLiteral("keychain"), done->errorString()));
+                } else if (method == QLatin1String("read")) {
+                    reply(ChannelResult::success(
+                        static_cast<QKeychain::ReadPasswordJob *>(done)->textData()));
+                } else {
+                    reply(ChannelResult::success(true));
+                }
+            });
+            job->start();
+        });
+}
+
+// --- Folder bookmarks -----------------------------------------------------------------------
+namespace {
+constexpr auto kBookmarkPrefix = "orvane-bookmark:1:";
+
+QString folderIdentity(const QString &folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+} // namespace
+
+QString createBookmark(const QString &folder)
+{
+    const QString path = QDir(folder).absolutePath();
+    const QString identity = folderIdentity(path);
+    if (identity.isEmpty())
+        return {};
+    const QByteArray payload = (identity + QLatin1Char('\n') + path).toUtf8();
+    return QLatin1String(kBookmarkPrefix)
+           + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+ResolvedBookmark resolveBookmark(const QString &token)
+{
+    if (!token.startsWith(QLatin1String(kBookmarkPrefix)))
+        return {};
+    const QByteArray raw = QByteArray::fromBase64(token.mid(int(strlen(kBookmarkPrefix))).toLatin1(),
+                                                  QByteArray::Base64UrlEncoding);
+    const QString payload = QString::fromUtf8(raw);
+    const int newline = payload.indexOf(QLatin1Char('\n'));
+    if (newline <= 0)
+        return {};
+    ResolvedBookmark resolved;
+    resolved.path = payload.mid(newline + 1);
+    resolved.valid = folderIdentity(resolved.path) == payload.left(newline);
+    return resolved;
+}
+
+// create {path} → token; resolve {token} → {path, valid}; startAccess/stopAccess {token} → true
+// (a Linux process already has the user's access to a folder it names).
+void registerBookmarks(host::ChannelRegistry *registry)
+{
+    registry->registerChannel(host::channels::kBookmarks,
+        [](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            if (method == QLatin1String("create")) {
+                const QString token = createBookmark(args.value(QStringLiteral("path")).toString());
+                reply(token.isEmpty() ? ChannelResult::failure(QStringLiteral("not_found"))
+                                      : ChannelResult::success(token));
+            } else if (method == QLatin1String("resolve")) {
+                const auto resolved = resolveBookmark(args.value(QStringLiteral("token")).toString());
+                reply(ChannelResult::success(QVariantMap{{QStringLiteral("path"), resolved.path},
+                                                         {QStringLiteral("valid"), resolved.valid}}));
+            } else if (method == QLatin1String("startAccess") || method == QLatin1String("stopAccess")) {
+                reply(ChannelResult::success(true));
+            } else {
+                reply(unknownMethod(method));
+            }
+        });
+}
+
+// --- Printing -------------------------------------------------------------------------------
+// print {job: PrintJobPtr} → true when printed, false when the user cancelled the dialog.
+void registerPrinting(host::ChannelRegistry *registry, QWidget *dialogParent)
+{
+    QPointer<QWidget> parent(dialogParent);
+    registry->registerChannel(host::channels::kPrinting,
+        [parent](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            if (method != QLatin1String("print")) {
+                reply(unknownMethod(method));
+                return;
+            }
+            const auto job = args.value(QStringLiteral("job")).value<host::PrintJobPtr>();
+            if (!job || !job->render) {
+                reply(ChannelResult::failure(QStringLiteral("invalid"), QStringLiteral("no document")));
+                return;
+            }
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setDocName(job->name);
+            printer.setPageLayout(job->layout);
+            QPrintDialog dialog(&printer, parent);
+            dialog.setWindowTitle(job->name);
+            // The system print dialog is modal by nature; it is the one place the client waits.
+            if (dialog.exec() != QDialog::Accepted) {
+                reply(ChannelResult::success(false));
+                return;
+            }
+            reply(job->render(&printer) ? ChannelResult::success(true)
+                                        : ChannelResult::failure(QStringLiteral("print_failed")));
+        });
+}
+
+// --- Preferences ----------------------------------------------------------------------------
+// get {key} → value or null; set {key, value}; remove {key}.
+void registerPreferences(host::ChannelRegistry *registry, QSettings *settings)
+{
+    registry->registerChannel(host::channels::kPreferences,
+        [settings](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            const QString key = args.value(QStringLiteral("key")).toString();
+            if (method == QLatin1String("get")) {
+                reply(ChannelResult::success(settings->value(key)));
+                return;
+            }
+            if (method == QLatin1String("set"))
+                settings->setValue(key, args.value(QStringLiteral("value")));
+            else if (method == QLatin1String("remove"))
+                settings->remove(key);
+            else {
+                reply(unknownMethod(method));
+                return;
+            }
+            settings->sync();
+            reply(settings->status() == QSettings::NoError
+                      ? ChannelResult::success(true)
+                      : ChannelResult::failure(QStringLiteral("io"), QStringLiteral("preferences not written")));
+        });
+}
+
+// --- URL launcher ---------------------------------------------------------------------------
+// launch {url} → true when the desktop opened it. Only web addresses are opened.
+void registerUrlLauncher(host::ChannelRegistry *registry)
+{
+    registry->registerChannel(host::channels::kUrlLauncher,
+        [](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            if (method != QLatin1String("launch")) {
+                reply(unknownMethod(method));
+                return;
+            }
+            const QUrl url(args.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+            const QString scheme = url.scheme().toLower();
+            if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+                reply(ChannelResult::failure(QStringLiteral("denied"), QStringLiteral("not a web address")));
+                return;
+            }
+            reply(ChannelResult::success(QDesktopServices::openUrl(url)));
+        });
+}
+
+} // namespace NativeServices

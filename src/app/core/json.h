@@ -1,0 +1,46 @@
+#pragma once
+// Server records stay JSON. ordered_json keeps the server's key order and keeps integers apart
+// from reals; these readers are the only place JSON values become Qt values.
+#include "app_export.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+
+using Json = nlohmann::ordered_json;
+
+namespace json {
+
+// Parses a body; nothing when it is not JSON.
+ORVANE_APP_EXPORT std::optional<Json> parse(const QByteArray &body);
+// Parses a body that must be an object; nothing when it is not.
+ORVANE_APP_EXPORT std::optional<Json> parseObject(const QByteArray &body);
+ORVANE_APP_EXPORT QByteArray serialize(const Json &value);
+
+ORVANE_APP_EXPORT QString toQString(const std::string &s);
+ORVANE_APP_EXPORT std::string toStd(const QString &s);
+
+// `obj[key]` when obj is an object holding key, else nullptr.
+ORVANE_APP_EXPORT const Json *find(const Json &obj, std::string_view key);
+
+// Text of a key: strings as they are, numbers and booleans written out, else `fallback`.
+ORVANE_APP_EXPORT QString str(const Json &obj, std::string_view key, const QString &fallback = {});
+// Number of a key: JSON numbers, or text that reads as a number; else `fallback`.
+ORVANE_APP_EXPORT double num(const Json &obj, std::string_view key, double fallback = 0);
+// Whole number of a key: integers, reals truncated, numeric text; else `fallback`.
+ORVANE_APP_EXPORT qint64 integer(const Json &obj, std::string_view key, qint64 fallback = 0);
+// True only for a JSON true (the text "true" is not true).
+ORVANE_APP_EXPORT bool isTrue(const Json &obj, std::string_view key);
+// A boolean key, `fallback` when missing or not a boolean.
+ORVANE_APP_EXPORT bool flag(const Json &obj, std::string_view key, bool fallback = false);
+// An id that may go into a URL path: only a JSON integer qualifies.
+ORVANE_APP_EXPORT std::optional<qint64> intId(const Json &obj, std::string_view key);
+
+// Text of a value itself (same rules as str).
+ORVANE_APP_EXPORT QString text(const Json &value, const QString &fallback = {});
+
+} // namespace json

@@ -1,0 +1,141 @@
+#include "token_service.h"
+
+#include "platform/secure_storage.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One keychain entry and its cache. A read in flight is shared, so concurrent first callers
+// cause one keychain read.
+struct CachedEntry {
+    QString key;
+    std::optional<QString> value;
+    bool loaded = false;
+    std::shared_ptr<QPromise<std::optional<QString>>> pendingRead;
+
+    QCoro::Task<std::optional<QString>> get()
+    {
+        if (loaded)
+            co_return value;
+        if (pendingRead) {
+            auto future = pendingRead->future();
+            co_return co_await future;
+        }
+        auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+        promise->start();
+        pendingRead = promise;
+        std::optional<QString> read;
+        try {
+            read = co_await SecureStorage::read(key);
+        } catch (...) {
+            pendingRead.reset();
+            promise->addResult(value);
+            promise->finish();
+            throw;
+        }
+        pendingRead.reset();
+        // A write or deletion that happened meanwhile is newer than what was read.
+        if (!loaded) {
+            value = read;
+            loaded = true;
+        }
+        promise->addResult(value);
+        promise->finish();
+        co_return value;
+    }
+
+    void set(std::optional<QString> v)
+    {
+        value = std::move(v);
+        loaded = true;
+    }
+};
+
+struct TokenState {
+    CachedEntry access{TokenService::kAccessKey};
+    CachedEntry refresh{TokenService::kRefreshKey};
+    std::optional<QString> superAccess;
+    std::optional<QString> superRefresh;
+};
+
+TokenState &state()
+{
+    static TokenState s;
+    return s;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> TokenService::getToken()
+{
+    if (state().superAccess)
+        co_return state().superAccess;
+    co_return co_await state().access.get();
+}
+
+QCoro::Task<std::optional<QString>> TokenService::getRefreshToken()
+{
+    if (state().superRefresh)
+        co_return state().superRefresh;
+    co_return co_await state().refresh.get();
+}
+
+QCoro::Task<> TokenService::saveToken(QString token)
+{
+    state().access.set(token);
+    co_await SecureStorage::write(kAccessKey, token);
+}
+
+QCoro::Task<> TokenService::saveRefreshToken(QString token)
+{
+    state().refresh.set(token);
+    co_await SecureStorage::write(kRefreshKey, token);
+}
+
+QCoro::Task<> TokenService::saveSuperToken(QString token)
+{
+    state().superAccess = std::move(token);
+    co_return;
+}
+
+QCoro::Task<> TokenService::saveSuperRefreshToken(QString token)
+{
+    state().superRefresh = std::move(token);
+    co_return;
+}
+
+bool TokenService::hasSuperToken()
+{
+    return state().superAccess.has_value();
+}
+
+QCoro::Task<> TokenService::clearSuperToken()
+{
+    state().superAccess.reset();
+    state().superRefresh.reset();
+    co_return;
+}
+
+QCoro::Task<> TokenService::deleteToken()
+{
+    // Marked empty before the keychain is touched: nothing read later in this run can bring a
+    // deleted token back, even while the deletion is still running.
+    state().access.set(std::nullopt);
+    state().refresh.set(std::nullopt);
+    co_await SecureStorage::remove(kAccessKey);
+    co_await SecureStorage::remove(kRefreshKey);
+    state().superAccess.reset();
+    state().superRefresh.reset();
+}
+
+void TokenService::resetForTesting()
+{
+    state() = TokenState{};
+}

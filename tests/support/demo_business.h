@@ -1,0 +1,13 @@
+#pragma once
+// A small demo business served by the stand-in, for running the program by hand. Plain
+// answers come from demo/routes.json (method, path pattern, status, file or inline body);
+// answers that depend on the request (sign-in, tokens...) are handlers in demo_business.cpp.
+#include <QtCore/QString>
+
+class StandInService;
+
+class DemoBusiness {
+public:
+    // Installs every demo route. `dataDir` holds routes.json and the files it names.
+    static bool install(StandInService &service, const QString &dataDir, QString *error = nullptr);
+};

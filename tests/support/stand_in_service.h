@@ -1,0 +1,98 @@
+#pragma once
+// The loopback stand-in for the REST service. Tests script routes (status, headers, body,
+// delay) and assert exactly what the client sent: every request is recorded with its method,
+// path, raw query, headers and body.
+#include "core/json.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+struct RecordedRequest {
+    QByteArray method;
+    QString path;        // decoded path, without the query
+    QByteArray rawQuery; // exactly as sent, without "?"
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // Header value by case-insensitive name; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    // The body as JSON (discarded value when it is not JSON).
+    Json json() const;
+    // "path?rawQuery", or the path alone.
+    QString target() const;
+};
+
+struct ScriptedReply {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+    bool closeWithoutAnswer = false;  // drops the connection: a transport failure for the client
+
+    static ScriptedReply json(int status, const Json &body, int delayMs = 0);
+    static ScriptedReply text(int status, const QByteArray &body, int delayMs = 0);
+    static ScriptedReply empty(int status, int delayMs = 0);
+    static ScriptedReply dropped();
+};
+
+using RouteHandler = std::function<ScriptedReply(const RecordedRequest &)>;
+
+class StandInService : public QObject {
+    Q_OBJECT
+public:
+    explicit StandInService(QObject *parent = nullptr);
+    ~StandInService() override;
+
+    // Listens on 127.0.0.1; port 0 takes a free one.
+    bool start(quint16 port = 0);
+    quint16 port() const;
+    QString baseUrl() const;
+
+    // Routes match the method and the path. A path segment "*" matches any one segment and a
+    // final "**" any rest. Later routes win over earlier ones for the same request.
+    void on(const QByteArray &method, const QString &pattern, ScriptedReply reply);
+    void on(const QByteArray &method, const QString &pattern, RouteHandler handler);
+    // One-shot answers, used in order before the persistent route of the same pattern.
+    void enqueue(const QByteArray &method, const QString &pattern, ScriptedReply reply);
+    void clearRoutes();
+
+    const QList<RecordedRequest> &requests() const { return _requests; }
+    QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
+    int count(const QByteArray &method, const QString &path) const;
+    void clearRequests() { _requests.clear(); }
+
+    static bool matches(const QString &pattern, const QString &path);
+
+Q_SIGNALS:
+    void requestReceived(const RecordedRequest &request);
+
+private:
+    struct Route {
+        QByteArray method;
+        QString pattern;
+        RouteHandler handler;
+    };
+    struct Queued {
+        QByteArray method;
+        QString pattern;
+        ScriptedReply reply;
+    };
+    void onNewConnection();
+    void processBuffer(QTcpSocket *socket);
+    ScriptedReply answer(const RecordedRequest &request);
+    void send(QTcpSocket *socket, const ScriptedReply &reply);
+
+    QTcpServer *_server;
+    QList<Route> _routes;
+    QList<Queued> _queued;
+    QList<RecordedRequest> _requests;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// In-memory native services answering the same channels as the runner's, for tests: a keychain
+// that can be told to fail, a preferences store, a printer that keeps the pages it was given,
+// a file picker with scripted answers and a URL launcher that records what it opened.
+#include "host/channel_registry.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
+
+struct MemoryKeychain {
+    QMap<QString, QString> entries;
+    int reads = 0, writes = 0, deletes = 0;
+    bool failReads = false, failWrites = false, failDeletes = false;
+};
+
+struct MemoryPrinter {
+    QList<QByteArray> documents;  // each printed job painted into a PDF, to read back
+    QStringList jobNames;
+    bool cancel = false;     // the user closes the print dialog
+};
+
+struct MemoryFilePicker {
+    QString nextFile;        // empty: the user cancels
+    QString nextFolder;
+    QList<QVariantMap> calls;
+};
+
+class TestPlatform {
+public:
+    // Installs itself as App's channel registry.
+    TestPlatform();
+    ~TestPlatform();
+
+    host::ChannelRegistry registry;
+    MemoryKeychain keychain;
+    QVariantMap preferences;
+    MemoryPrinter printer;
+    MemoryFilePicker filePicker;
+    QStringList openedUrls;
+    QMap<QString, QString> bookmarks;  // token → folder
+
+private:
+    void install();
+};
