@@ -24,8 +24,8 @@ void registerPrinting(host::ChannelRegistry *registry, QWidget *dialogParent);
 void registerPreferences(host::ChannelRegistry *registry, QSettings *settings);
 void registerUrlLauncher(host::ChannelRegistry *registry);
 
-// Folder bookmarks: an opaque token that names a folder and its identity on disk, so a folder
-// that was removed (or replaced by another one at the same path) is reported as gone.
+// Folder bookmarks: an opaque token that names a folder and its identity on disk (device and
+// inode), so a folder that was removed, or moved away from its path, is reported as gone.
 QString createBookmark(const QString &folder);
 struct ResolvedBookmark {
     QString path;

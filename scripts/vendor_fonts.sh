@@ -13,7 +13,8 @@
 #                   that every character covered by the 'tnum' single substitutions
 #                   (digits 0-9 plus , . : ;) maps straight to the tabular glyph,
 #                   because Qt 6.4 cannot enable OpenType features at run time.
-#                   Names are normalised so every weight sits in the one family "Inter".
+#                   Names are normalised so every weight sits in one family, "Inter Tabular"
+#                   unless INTER_FAMILY says otherwise.
 #   jetbrains-mono/ JetBrains Mono 400/500/600/700 (fonts-jetbrains-mono), copied as is.
 #   lexend/         Lexend 400..800, latin subset from @fontsource/lexend, WOFF -> TTF,
 #                   names normalised to the one family "Lexend".
@@ -22,12 +23,12 @@
 set -euo pipefail
 
 LEXEND_VERSION="${LEXEND_VERSION:-5.3.0}"
+PHOSPHOR_VERSION="${PHOSPHOR_VERSION:-2.1.2}"
 # Family name given to the modified Inter. Where Inter is also installed system-wide
 # (fonts-inter), Qt holds both under one family and may pick the system file (with
 # proportional digits) for some weights; a distinct name such as "Inter Tabular"
 # avoids that, at the cost of changing the name the UI asks for.
-INTER_FAMILY="${INTER_FAMILY:-Inter}"
-PHOSPHOR_VERSION="${PHOSPHOR_VERSION:-2.1.2}"
+INTER_FAMILY="${INTER_FAMILY:-Inter Tabular}"
 # Debian's python3-fonttools lives in the system interpreter, not in a pyenv/venv one.
 PYTHON="${PYTHON:-/usr/bin/python3}"
 
@@ -159,7 +160,7 @@ def tnum_mapping(font):
 # Inter: tabular figures baked into the cmap.
 for weight, style in WEIGHTS.items():
     src = inter_src / f"Inter-{style}.otf"
-    font = TTFont(src)
+    font = TTFont(src, recalcTimestamp=False)
     assert font["OS/2"].usWeightClass == weight, (src, font["OS/2"].usWeightClass)
     mapping = tnum_mapping(font)
     if not mapping:
@@ -190,10 +191,10 @@ for weight, style in WEIGHTS.items():
     widths = {hmtx[g][0] for g in digit_glyphs}
     if len(widths) != 1:
         sys.exit(f"{src}: digits still have different advances {sorted(widths)}")
-    style = normalise_names(font, inter_family, weight)
+    normalise_names(font, inter_family, weight)
     if inter_family != "Inter":
-        ps_family = inter_family.replace(" ", "")
-        font["name"].setName(f"{ps_family}-{style.replace(' ', '')}", 6, 3, 1, 0x409)
+        ps_name = f"{inter_family.replace(' ', '')}-{style}"
+        font["name"].setName(ps_name, 6, 3, 1, 0x409)
     version = name_of(font, 5)
     font["name"].setName(f"{version}; tabular figures", 5, 3, 1, 0x409)
     dst = out / "inter" / f"Inter-{style}.otf"
@@ -205,7 +206,7 @@ for weight, style in WEIGHTS.items():
 # Lexend: WOFF -> TTF, one family.
 for weight, style in WEIGHTS.items():
     src = lexend_src / f"lexend-latin-{weight}-normal.woff"
-    font = TTFont(src)
+    font = TTFont(src, recalcTimestamp=False)
     assert font["OS/2"].usWeightClass == weight, (src, font["OS/2"].usWeightClass)
     font.flavor = None
     normalise_names(font, "Lexend", weight)
@@ -245,9 +246,11 @@ ExtraBold 800, upright only. Qt 6.4 cannot turn on OpenType features at run time
 cmap of each file was rewritten to point the characters covered by the \`tnum\` single
 substitutions (digits 0–9 and the punctuation \`, . : ;\`) straight at the tabular glyphs:
 figures line up in tables and counters with no feature switch. Name records were
-normalised so that every weight registers under the single family \`Inter\` (IDs 1/16,
-weight name in ID 17); outlines are untouched. Licence: SIL OFL 1.1 (\`LICENSE.txt\` is the
-Debian copyright file, \`OFL.txt\` the licence text).
+normalised so that every weight registers under the single family \`${INTER_FAMILY}\` (IDs
+1/16, weight name in ID 17), and the tabular "4" of the heavier weights, a few units narrower
+than the other figures upstream, was padded to the common advance; outlines are untouched.
+Licence: SIL OFL 1.1 (\`LICENSE.txt\` is the Debian copyright file, \`OFL.txt\` the licence
+text).
 
 **JetBrains Mono** (\`jetbrains-mono/\`) comes from Debian's \`fonts-jetbrains-mono\`
 ${jbm_ver}, weights Regular 400, Medium 500, SemiBold 600 and Bold 700, copied unchanged.

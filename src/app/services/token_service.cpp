@@ -12,6 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Note: values kept here are returned as explicit copies. QCoro's promise moves from a non-const
+// lvalue handed to co_return, which would empty the cache.
+
 // One keychain entry and its cache. A read in flight is shared, so concurrent first callers
 // cause one keychain read.
 struct CachedEntry {
@@ -23,7 +26,7 @@ struct CachedEntry {
     QCoro::Task<std::optional<QString>> get()
     {
         if (loaded)
-            co_return value;
+            co_return std::optional<QString>(value);
         if (pendingRead) {
             auto future = pendingRead->future();
             co_return co_await future;
@@ -48,7 +51,7 @@ struct CachedEntry {
         }
         promise->addResult(value);
         promise->finish();
-        co_return value;
+        co_return std::optional<QString>(value);
     }
 
     void set(std::optional<QString> v)
@@ -76,14 +79,14 @@ TokenState &state()
 QCoro::Task<std::optional<QString>> TokenService::getToken()
 {
     if (state().superAccess)
-        co_return state().superAccess;
+        co_return std::optional<QString>(state().superAccess);
     co_return co_await state().access.get();
 }
 
 QCoro::Task<std::optional<QString>> TokenService::getRefreshToken()
 {
     if (state().superRefresh)
-        co_return state().superRefresh;
+        co_return std::optional<QString>(state().superRefresh);
     co_return co_await state().refresh.get();
 }
 

@@ -6,7 +6,8 @@
 
 class ORVANE_APP_EXPORT AppFonts {
 public:
-    static inline const QString kText = QStringLiteral("Inter");
+    // Our Inter build with tabular digits, named apart so a system-wide Inter never replaces it.
+    static inline const QString kText = QStringLiteral("Inter Tabular");
     static inline const QString kMono = QStringLiteral("JetBrains Mono");
     static inline const QString kHeadline = QStringLiteral("Lexend");
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up what is missing and runs Orvane Vek against the demo stand-in service on this
+# machine (port 8787). The demo build is its own folder, built with that service address.
+#   scripts/run.sh            — the program on the current display
+#   users: demo / demo1234 (administrator), cajero / cajero123 (cashier)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+port="${ORVANE_DEMO_PORT:-8787}"
+build="$root/build-demo"
+"$root/scripts/build.sh" "$build" -DORVANE_API_BASE_URL="http://127.0.0.1:$port" -DBUILD_TESTING=ON
+"$build/bin/orvane-standin" --port "$port" --data "$root/tests/support/demo" &
+standin=$!
+trap 'kill $standin 2>/dev/null || true' EXIT
+sleep 0.5
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No hay pantalla (DISPLAY): use xvfb-run o ../shared/tools/shot para verla." >&2
+fi
+"$root/scripts/with_keyring.sh" "$build/bin/orvane"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running Orvane Vek needs on Debian 12, and nothing that
+# is already there. Safe to run again and again.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ ccache pkgconf
+  # libraries
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev libgl-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libqrencode-dev libxlsxwriter-dev
+  # keychain (Secret Service) for the program and the keychain test
+  gnome-keyring dbus libsecret-tools
+  # reading documents back in tests, running headless
+  poppler-utils unzip xvfb xauth xdotool
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Instalando: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
