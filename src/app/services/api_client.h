@@ -1,0 +1,93 @@
+#pragma once
+// The gateway of every service to the REST service. It joins the base URL and a path, adds the
+// JSON content type and the bearer token, applies the time-out, refreshes the access token once
+// when a request is answered 401 and repeats it, reports a pending password change, and hands
+// the raw answer back; the services decode it.
+#include "app_export.h"
+
+#include "core/json.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// A raw HTTP answer, or the failure that kept it from coming (no connection, time-out,
+// refused TLS, an unreadable keychain). Services decode it into their own results.
+struct ORVANE_APP_EXPORT ApiResponse {
+    int statusCode = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool transportError = false;
+    bool timedOut = false;
+    QString errorText;
+
+    bool ok() const { return !transportError; }
+    // Header value by case-insensitive name; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    // The body decoded by the charset of its content type (UTF-8 when it names none).
+    QString text() const;
+    // The decoded body parsed as JSON; nothing when it is not JSON.
+    std::optional<Json> json() const;
+
+    static ApiResponse failure(QString errorText, bool timedOut = false);
+};
+
+class ORVANE_APP_EXPORT ApiClient {
+public:
+    ApiClient() = delete;
+
+    using Callback = std::function<void()>;
+
+    static constexpr std::chrono::milliseconds kTiempoEspera{20000};
+
+    static QCoro::Task<ApiResponse> get(QString path);
+    // `espera` replaces the 20 s time-out; `idempotencyKey` goes out as the header
+    // "Idempotency-Key", the same on the repetition after a refresh.
+    static QCoro::Task<ApiResponse> post(QString path, Json body,
+                                         std::optional<std::chrono::milliseconds> espera = std::nullopt,
+                                         QString idempotencyKey = {});
+    static QCoro::Task<ApiResponse> put(QString path, Json body);
+    static QCoro::Task<ApiResponse> del(QString path);
+
+    // "fe-", the time in microseconds, "-", two random 30-bit numbers in lower-case hex.
+    static QString nuevaClaveIdempotencia();
+
+    // One token refresh at a time: callers that ask while one runs share its result. True when
+    // a new access token was stored.
+    static QCoro::Task<bool> tryRefresh();
+
+    // Installed by the root view: ends the session, and marks a pending password change.
+    static void setOnSesionExpirada(Callback callback);
+    static void setOnPasswordPendiente(Callback callback);
+    // Runs the installed callback, if any.
+    static void notificarSesionExpirada();
+    static void notificarPasswordPendiente();
+
+    // Divides every time-out the client applies (tests wait milliseconds instead of seconds;
+    // the shipped values stay as they are). 1 restores real time.
+    static void setTimeScaleForTesting(double factor);
+    static void resetForTesting();
+
+private:
+    static QCoro::Task<ApiResponse> conRefresh(QByteArray verb, QString path, std::optional<QByteArray> body,
+                                               std::chrono::milliseconds espera, QString idempotencyKey);
+    static QCoro::Task<bool> doRefresh();
+};
+
+// A request sent on a one-off connection of its own, outside the API client: no bearer token
+// unless given, no time-out and no refresh (sign-in, registration and the other entrance
+// requests).
+class ORVANE_APP_EXPORT SolicitudDirecta {
+public:
+    SolicitudDirecta() = delete;
+
+    // POST of a JSON body to base URL + path with "Content-Type: application/json" and the
+    // given extra headers.
+    static QCoro::Task<ApiResponse> post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers = {});
+};

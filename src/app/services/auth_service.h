@@ -1,0 +1,76 @@
+#pragma once
+// The "/auth" requests: sign-in, verification of the stored token, the access check of the
+// console entrance, business registration and password change. Only the verification goes
+// through the API client; the others are sent directly, without time-out or refresh. Each turns
+// its answer into a small result map; none raises to its caller.
+#include "app_export.h"
+
+#include "core/json.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// The values of a business registration, in the order the request lists them. Texts are sent
+// as given (the form decides what it trims; passwords are never trimmed).
+struct ORVANE_APP_EXPORT DatosRegistro {
+    QString tipoPersona;
+    QString nombreNegocio;
+    QString nit;
+    QString emailNegocio;
+    QString telefonoNegocio;
+    QString direccion;
+    QString ciudad;
+    QString departamento;
+    QString sector;
+    QString negocioModo;
+    int numSedes = 1;
+    QString nombres;
+    QString apellidos;
+    QString tipoDocumento;
+    QString numeroDocumento;
+    QString genero;
+    std::optional<QDateTime> fechaNacimiento;
+    QString email;
+    QString celular;
+    QString direccionEmpleado;
+    QString ciudadEmpleado;
+    QString departamentoEmpleado;
+    QString cargo;
+    QString tipoContrato;
+    double salarioBase = 0;
+    std::optional<QDateTime> fechaIngreso;
+    QString eps;
+    QString afpPension;
+    QString arl;
+    QString cajaCompensacion;
+    QString banco;
+    QString tipoCuenta;
+    QString numeroCuenta;
+    QString username;
+    QString password;
+    bool aceptaLegal = false;
+
+    // The request body, keys in the order above.
+    Json toJson() const;
+};
+
+class ORVANE_APP_EXPORT AuthService {
+public:
+    AuthService() = delete;
+
+    // {success: true, data: the session object} after storing the tokens, or
+    // {success: false, mensaje}. The user name is trimmed; the password goes as typed.
+    static QCoro::Task<Json> login(QString username, QString password);
+    // The session object of the stored token, or nothing. A token the server refuses (401,
+    // 403, 404, 422) is deleted and the session-expiry callback runs.
+    static QCoro::Task<std::optional<Json>> verifyToken();
+    // Whether the word opens the console sign-in: only a 200 whose `acceso` is JSON true.
+    static QCoro::Task<bool> verificarClaveAccesoSuper(QString clave);
+    // {success, message}; both passwords go exactly as typed.
+    static QCoro::Task<Json> cambiarPassword(QString actual, QString nueva);
+    // {success: true, data} on 201, else {success: false, error}. Stores no token.
+    static QCoro::Task<Json> registrar(DatosRegistro datos);
+};

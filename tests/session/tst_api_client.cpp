@@ -1,0 +1,356 @@
+// The API client over real HTTP against the loopback stand-in: headers, the shared token
+// refresh and its outcomes, the pending-password report, time-outs and idempotency keys.
+#include "core/api_config.h"
+#include "core/clock.h"
+#include "services/api_client.h"
+#include "services/token_service.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtTest/QtTest>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+struct RefreshCase {
+    ScriptedReply refreshReply;
+    bool sinRefreshToken = false;
+    int expiradas = 0;         // times the session-expiry callback ran
+    int peticiones = 0;        // GETs sent (2 when repeated)
+    int statusFinal = 401;
+    QString access;            // keychain entries afterwards
+    QString refresh;
+};
+Q_DECLARE_METATYPE(RefreshCase)
+
+struct PendienteCase {
+    ScriptedReply reply;
+    int llamadas = 0;
+};
+Q_DECLARE_METATYPE(PendienteCase)
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void requestShape();
+    void transportFailure();
+    void concurrent401ShareOneRefresh();
+    void repeated401IsReturnedAsIs();
+    void refreshOutcomes_data();
+    void refreshOutcomes();
+    void refreshDuringSuperSession();
+    void passwordPendiente_data();
+    void passwordPendiente();
+    void defaultTimeoutIs20s();
+    void postOwnTimeoutPerAttempt();
+    void idempotencyKeys();
+
+private:
+    void storeTokens(const QString &access, const QString &refresh);
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    int expiradas = 0;
+    int pendientes = 0;
+};
+
+void TestApiClient::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    expiradas = 0;
+    pendientes = 0;
+    ApiClient::setOnSesionExpirada([this] { ++expiradas; });
+    ApiClient::setOnPasswordPendiente([this] { ++pendientes; });
+}
+
+void TestApiClient::cleanup()
+{
+    ApiClient::resetForTesting();
+    Clock::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestApiClient::storeTokens(const QString &access, const QString &refresh)
+{
+    if (!access.isEmpty())
+        platform->keychain.entries.insert(TokenService::kAccessKey, access);
+    if (!refresh.isEmpty())
+        platform->keychain.entries.insert(TokenService::kRefreshKey, refresh);
+}
+
+void TestApiClient::requestShape()
+{
+    storeTokens(u"tok-1"_s, u"ref-1"_s);
+    server->on("GET", u"/api/clientes"_s, ScriptedReply::json(200, Json{{"items", Json::array()}}));
+    server->on("POST", u"/api/clientes"_s, ScriptedReply::json(201, Json{{"id", 7}}));
+    server->on("PUT", u"/api/clientes/7"_s, ScriptedReply::empty(200));
+    server->on("DELETE", u"/api/clientes/7"_s, ScriptedReply::empty(204));
+
+    // The path carries its query already encoded; the client passes it on untouched.
+    const ApiResponse got = QCoro::waitFor(ApiClient::get(u"/api/clientes?search=caf%C3%A9%20con&estado=TODOS&q=a+b"_s));
+    QVERIFY(got.ok());
+    QCOMPARE(got.statusCode, 200);
+    QCOMPARE(got.json()->at("items"), Json::array());
+    Json body{{"nombre", "Ñandú"}, {"activo", true}};
+    QCOMPARE(QCoro::waitFor(ApiClient::post(u"/api/clientes"_s, body)).statusCode, 201);
+    Json cambios{{"nombre", "Otro"}};
+    QCOMPARE(QCoro::waitFor(ApiClient::put(u"/api/clientes/7"_s, cambios)).statusCode, 200);
+    QCOMPARE(QCoro::waitFor(ApiClient::del(u"/api/clientes/7"_s)).statusCode, 204);
+
+    const auto &reqs = server->requests();
+    QCOMPARE(reqs.size(), 4);
+    QCOMPARE(reqs[0].rawQuery, QByteArray("search=caf%C3%A9%20con&estado=TODOS&q=a+b"));
+    QCOMPARE(reqs[0].body, QByteArray());
+    QCOMPARE(reqs[1].body, QByteArray(R"({"nombre":"Ñandú","activo":true})"));
+    QCOMPARE(reqs[2].json(), cambios);
+    QCOMPARE(reqs[3].method, QByteArray("DELETE"));
+    for (const auto &r : reqs) {
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-1"));
+        QVERIFY(!r.hasHeader("Idempotency-Key"));
+    }
+    // The keychain is read once; every later request uses the cache.
+    QCOMPARE(platform->keychain.reads, 1);
+
+    // Without a token the header is left out.
+    QCoro::waitFor(TokenService::deleteToken());
+    QCoro::waitFor(ApiClient::get(u"/api/clientes"_s));
+    QVERIFY(!server->requests().last().hasHeader("Authorization"));
+}
+
+void TestApiClient::transportFailure()
+{
+    server->on("GET", u"/caida"_s, ScriptedReply::dropped());
+    const ApiResponse r = QCoro::waitFor(ApiClient::get(u"/caida"_s));
+    QVERIFY(r.transportError);
+    QVERIFY(!r.timedOut);
+    QVERIFY(!r.errorText.isEmpty());
+    QCOMPARE(r.statusCode, 0);
+}
+
+void TestApiClient::concurrent401ShareOneRefresh()
+{
+    storeTokens(u"viejo"_s, u"ref-1"_s);
+    server->on("GET", u"/api/ventas"_s, [](const RecordedRequest &r) {
+        return r.header("Authorization") == "Bearer nuevo" ? ScriptedReply::json(200, Json{{"ok", true}})
+                                                           : ScriptedReply::json(401, Json{{"mensaje", "expirado"}});
+    });
+    server->on("GET", u"/api/compras"_s, [](const RecordedRequest &r) {
+        return r.header("Authorization") == "Bearer nuevo" ? ScriptedReply::json(200, Json{{"ok", true}})
+                                                           : ScriptedReply::json(401, Json::object());
+    });
+    // Slow enough that the second 401 arrives while the first refresh is still running.
+    server->on("POST", u"/auth/refresh"_s,
+               ScriptedReply::json(200, Json{{"access_token", "nuevo"}, {"refresh_token", "ref-2"}}, 150));
+
+    auto ventas = ApiClient::get(u"/api/ventas"_s);
+    auto compras = ApiClient::get(u"/api/compras"_s);
+    const ApiResponse a = QCoro::waitFor(std::move(ventas));
+    const ApiResponse b = QCoro::waitFor(std::move(compras));
+    QCOMPARE(a.statusCode, 200);
+    QCOMPARE(b.statusCode, 200);
+
+    const auto refreshes = server->requests("POST", u"/auth/refresh"_s);
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(refreshes[0].header("Authorization"), QByteArray("Bearer ref-1"));
+    QVERIFY(refreshes[0].body.isEmpty());
+    QVERIFY(!refreshes[0].hasHeader("Content-Type"));
+
+    for (const QString path : {u"/api/ventas"_s, u"/api/compras"_s}) {
+        const auto sent = server->requests("GET", path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer viejo"));
+        QCOMPARE(sent[1].header("Authorization"), QByteArray("Bearer nuevo"));
+    }
+    QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), u"nuevo"_s);
+    QCOMPARE(platform->keychain.entries.value(TokenService::kRefreshKey), u"ref-2"_s);
+    QCOMPARE(expiradas, 0);
+
+    // A refresh that starts after the previous one completed sends a new request.
+    QVERIFY(QCoro::waitFor(ApiClient::tryRefresh()));
+    QCOMPARE(server->count("POST", u"/auth/refresh"_s), 2);
+}
+
+void TestApiClient::repeated401IsReturnedAsIs()
+{
+    storeTokens(u"viejo"_s, u"ref-1"_s);
+    server->on("GET", u"/api/roles"_s, ScriptedReply::json(401, Json{{"mensaje", "sin acceso"}}));
+    server->on("POST", u"/auth/refresh"_s, ScriptedReply::json(200, Json{{"access_token", "nuevo"}}));
+
+    const ApiResponse r = QCoro::waitFor(ApiClient::get(u"/api/roles"_s));
+    QCOMPARE(r.statusCode, 401);
+    QCOMPARE(r.json()->at("mensaje"), "sin acceso");
+    QCOMPARE(server->count("GET", u"/api/roles"_s), 2);
+    QCOMPARE(server->count("POST", u"/auth/refresh"_s), 1);
+}
+
+void TestApiClient::refreshOutcomes_data()
+{
+    QTest::addColumn<RefreshCase>("c");
+    QTest::newRow("error_500_nada_cambia")
+        << RefreshCase{ScriptedReply::json(500, Json{{"error", "caído"}}), false, 0, 1, 401, u"viejo"_s, u"ref-1"_s};
+    QTest::newRow("401_termina_sesion")
+        << RefreshCase{ScriptedReply::json(401, Json::object()), false, 1, 1, 401, u"viejo"_s, u"ref-1"_s};
+    QTest::newRow("422_termina_sesion")
+        << RefreshCase{ScriptedReply::json(422, Json::object()), false, 1, 1, 401, u"viejo"_s, u"ref-1"_s};
+    QTest::newRow("200_sin_access_token")
+        << RefreshCase{ScriptedReply::json(200, Json{{"refresh_token", "ref-9"}}), false, 0, 1, 401, u"viejo"_s,
+                       u"ref-1"_s};
+    QTest::newRow("200_access_token_no_texto")
+        << RefreshCase{ScriptedReply::json(200, Json{{"access_token", 42}}), false, 0, 1, 401, u"viejo"_s, u"ref-1"_s};
+    QTest::newRow("200_no_json")
+        << RefreshCase{ScriptedReply::text(200, "<html>ok</html>"), false, 0, 1, 401, u"viejo"_s, u"ref-1"_s};
+    QTest::newRow("conexion_caida")
+        << RefreshCase{ScriptedReply::dropped(), false, 0, 1, 401, u"viejo"_s, u"ref-1"_s};
+    QTest::newRow("200_solo_access_token")
+        << RefreshCase{ScriptedReply::json(200, Json{{"access_token", "nuevo"}}), false, 0, 2, 200, u"nuevo"_s,
+                       u"ref-1"_s};
+    QTest::newRow("sin_refresh_token_no_envia_nada")
+        << RefreshCase{ScriptedReply::json(200, Json{{"access_token", "nuevo"}}), true, 1, 1, 401, u"viejo"_s, QString()};
+}
+
+void TestApiClient::refreshOutcomes()
+{
+    QFETCH(RefreshCase, c);
+    storeTokens(u"viejo"_s, c.sinRefreshToken ? QString() : u"ref-1"_s);
+    server->on("GET", u"/api/productos"_s, [](const RecordedRequest &r) {
+        return r.header("Authorization") == "Bearer nuevo" ? ScriptedReply::json(200, Json::object())
+                                                           : ScriptedReply::json(401, Json::object());
+    });
+    server->on("POST", u"/auth/refresh"_s, c.refreshReply);
+
+    const ApiResponse r = QCoro::waitFor(ApiClient::get(u"/api/productos"_s));
+    QCOMPARE(r.statusCode, c.statusFinal);
+    QCOMPARE(expiradas, c.expiradas);
+    QCOMPARE(server->count("GET", u"/api/productos"_s), c.peticiones);
+    // A connection dropped before any answer is retried by the network stack itself.
+    if (c.sinRefreshToken)
+        QCOMPARE(server->count("POST", u"/auth/refresh"_s), 0);
+    else if (!c.refreshReply.closeWithoutAnswer)
+        QCOMPARE(server->count("POST", u"/auth/refresh"_s), 1);
+    QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), c.access);
+    QCOMPARE(platform->keychain.entries.value(TokenService::kRefreshKey), c.refresh);
+}
+
+void TestApiClient::refreshDuringSuperSession()
+{
+    storeTokens(u"usuario-acceso"_s, u"usuario-ref"_s);
+    QCoro::waitFor(TokenService::saveSuperToken(u"super-a"_s));
+    QCoro::waitFor(TokenService::saveSuperRefreshToken(u"super-r"_s));
+    server->enqueue("GET", u"/api/superadmin/negocios"_s, ScriptedReply::json(401, Json::object()));
+    server->on("GET", u"/api/superadmin/negocios"_s, ScriptedReply::json(200, Json{{"negocios", Json::array()}}));
+    server->on("POST", u"/auth/refresh"_s,
+               ScriptedReply::json(200, Json{{"access_token", "super-b"}, {"refresh_token", "super-r2"}}));
+
+    const ApiResponse r = QCoro::waitFor(ApiClient::get(u"/api/superadmin/negocios"_s));
+    QCOMPARE(r.statusCode, 200);
+    const auto sent = server->requests("GET", u"/api/superadmin/negocios"_s);
+    QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer super-a"));
+    QCOMPARE(sent[1].header("Authorization"), QByteArray("Bearer super-b"));
+    QCOMPARE(server->requests("POST", u"/auth/refresh"_s)[0].header("Authorization"), QByteArray("Bearer super-r"));
+    // Only the in-memory access token changed: nothing written, the console keeps its refresh token.
+    QCOMPARE(platform->keychain.writes, 0);
+    QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), u"usuario-acceso"_s);
+    QCOMPARE(QCoro::waitFor(TokenService::getRefreshToken()), std::optional<QString>(u"super-r"_s));
+    QCOMPARE(QCoro::waitFor(TokenService::getToken()), std::optional<QString>(u"super-b"_s));
+}
+
+void TestApiClient::passwordPendiente_data()
+{
+    QTest::addColumn<PendienteCase>("c");
+    QTest::newRow("403_booleano") << PendienteCase{ScriptedReply::json(403, Json{{"debe_cambiar_password", true}}), 1};
+    QTest::newRow("403_texto_true") << PendienteCase{ScriptedReply::json(403, Json{{"debe_cambiar_password", "true"}}), 0};
+    QTest::newRow("403_false") << PendienteCase{ScriptedReply::json(403, Json{{"debe_cambiar_password", false}}), 0};
+    QTest::newRow("403_lista") << PendienteCase{ScriptedReply::json(403, Json::array({true})), 0};
+    QTest::newRow("403_no_json") << PendienteCase{ScriptedReply::text(403, "Prohibido"), 0};
+    QTest::newRow("200_con_bandera") << PendienteCase{ScriptedReply::json(200, Json{{"debe_cambiar_password", true}}), 0};
+}
+
+void TestApiClient::passwordPendiente()
+{
+    QFETCH(PendienteCase, c);
+    storeTokens(u"tok"_s, u"ref"_s);
+    server->on("POST", u"/api/ventas"_s, c.reply);
+    Json body{{"total", 1000}};
+    const ApiResponse r = QCoro::waitFor(ApiClient::post(u"/api/ventas"_s, body));
+    QCOMPARE(r.statusCode, c.reply.status);
+    QCOMPARE(r.body, c.reply.body);
+    QCOMPARE(pendientes, c.llamadas);
+}
+
+void TestApiClient::defaultTimeoutIs20s()
+{
+    // Time-outs run at 1/100: the shipped 20 s becomes 200 ms.
+    ApiClient::setTimeScaleForTesting(0.01);
+    server->on("GET", u"/rapido"_s, ScriptedReply::json(200, Json::object(), 80));
+    server->on("GET", u"/lento"_s, ScriptedReply::json(200, Json::object(), 500));
+
+    QCOMPARE(QCoro::waitFor(ApiClient::get(u"/rapido"_s)).statusCode, 200);
+    QElapsedTimer t;
+    t.start();
+    const ApiResponse r = QCoro::waitFor(ApiClient::get(u"/lento"_s));
+    QVERIFY(r.transportError);
+    QVERIFY(r.timedOut);
+    QVERIFY(t.elapsed() < 480);
+    QVERIFY(r.errorText.contains(u"20 s"_s));
+}
+
+void TestApiClient::postOwnTimeoutPerAttempt()
+{
+    ApiClient::setTimeScaleForTesting(0.01);
+    storeTokens(u"viejo"_s, u"ref-1"_s);
+    // 120 s become 1.2 s. Each attempt takes 0.8 s: longer than the default, within its own
+    // time-out, and together longer than one time-out.
+    server->enqueue("POST", u"/api/dian/sincronizar"_s, ScriptedReply::json(401, Json::object(), 800));
+    server->on("POST", u"/api/dian/sincronizar"_s, ScriptedReply::json(200, Json{{"ok", true}}, 800));
+    server->on("POST", u"/auth/refresh"_s, ScriptedReply::json(200, Json{{"access_token", "nuevo"}}));
+
+    const QString clave = ApiClient::nuevaClaveIdempotencia();
+    QElapsedTimer t;
+    t.start();
+    const ApiResponse r = QCoro::waitFor(ApiClient::post(u"/api/dian/sincronizar"_s, Json::object(), 120s, clave));
+    QCOMPARE(r.statusCode, 200);
+    QVERIFY(t.elapsed() >= 1500);
+    const auto sent = server->requests("POST", u"/api/dian/sincronizar"_s);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[0].header("Idempotency-Key"), clave.toUtf8());
+    QCOMPARE(sent[1].header("Idempotency-Key"), clave.toUtf8());
+    QCOMPARE(sent[1].header("Authorization"), QByteArray("Bearer nuevo"));
+
+    // An answer later than its own time-out is a time-out.
+    server->on("POST", u"/api/dian/tarde"_s, ScriptedReply::json(200, Json::object(), 1800));
+    const ApiResponse tarde = QCoro::waitFor(ApiClient::post(u"/api/dian/tarde"_s, Json::object(), 120s));
+    QVERIFY(tarde.timedOut);
+}
+
+void TestApiClient::idempotencyKeys()
+{
+    Clock::setNowForTesting(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
+    const QString a = ApiClient::nuevaClaveIdempotencia();
+    const QString b = ApiClient::nuevaClaveIdempotencia();
+    const QString micros = QString::number(Clock::nowMicros());
+    static const QRegularExpression forma(u"^fe-(\\d+)-([0-9a-f]+)$"_s);
+    for (const QString &k : {a, b}) {
+        const auto m = forma.match(k);
+        QVERIFY2(m.hasMatch(), qPrintable(k));
+        QCOMPARE(m.captured(1), micros);
+        QVERIFY(m.captured(2).size() <= 16);
+    }
+    // Same microsecond, still different keys.
+    QVERIFY(a != b);
+}
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"
