@@ -92,12 +92,12 @@ QString textoTiempoAgotado(std::chrono::milliseconds espera)
     return u"se agotó el tiempo de espera (%1 s)"_s.arg(double(espera.count()) / 1000.0);
 }
 
-// Network-level failures: no answer, or an answer cut off. Errors that only mirror an HTTP
-// status (401, 404, 500...) are answers, not failures.
+// Network-level failures of an answer that had begun (the connection cut off mid-body).
+// Errors that only mirror an HTTP status (400, 401, 404, 500...) are answers, not failures.
 bool esFalloDeTransporte(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+    return code >= 1 && code < 100;
 }
 
 ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera)

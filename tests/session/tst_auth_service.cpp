@@ -1,0 +1,387 @@
+// The "/auth" requests over real HTTP: what each sends, how every answer maps to its result,
+// and a sign-in round trip against the demo business.
+#include "core/api_config.h"
+#include "services/api_client.h"
+#include "services/auth_service.h"
+#include "services/token_service.h"
+#include "support/demo_business.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtTest/QtTest>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+struct ResultCase {
+    ScriptedReply reply;
+    Json expected;           // the whole result map
+    QString prefix;          // when set, the message only has to start with it
+};
+Q_DECLARE_METATYPE(ResultCase)
+
+struct VerifyCase {
+    QList<ScriptedReply> verifyReplies;  // in order
+    ScriptedReply refreshReply;
+    bool sesion = false;
+    bool tokensBorrados = false;
+    int expiradas = 0;
+};
+Q_DECLARE_METATYPE(VerifyCase)
+
+struct ClaveCase {
+    ScriptedReply reply;
+    bool acceso = false;
+};
+Q_DECLARE_METATYPE(ClaveCase)
+
+class TestAuthService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void loginRequest();
+    void loginResults_data();
+    void loginResults();
+    void verifyToken_data();
+    void verifyToken();
+    void verifyWithoutTokenSendsNothing();
+    void claveAccesoSuper_data();
+    void claveAccesoSuper();
+    void cambiarPasswordRequest();
+    void cambiarPasswordResults_data();
+    void cambiarPasswordResults();
+    void registrarRequest();
+    void registrarResults_data();
+    void registrarResults();
+    void demoSignInAndPasswordWithBlanks();
+
+private:
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    int expiradas = 0;
+};
+
+namespace {
+const Json kUsuario{{"id_usuario", 3}, {"nombre_completo", "Ana Gómez"}};
+}
+
+void TestAuthService::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    expiradas = 0;
+    ApiClient::setOnSesionExpirada([this] { ++expiradas; });
+}
+
+void TestAuthService::cleanup()
+{
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestAuthService::loginRequest()
+{
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"token-anterior"_s);
+    server->on("POST", u"/auth/login"_s, ScriptedReply::json(401, Json::object()));
+    QCoro::waitFor(AuthService::login(u"  ana.gomez "_s, u" clave con blancos "_s));
+
+    const auto sent = server->requests("POST", u"/auth/login"_s);
+    QCOMPARE(sent.size(), 1);
+    // The user name is trimmed; the password goes exactly as typed.
+    QCOMPARE(sent[0].body, QByteArray(R"({"username":"ana.gomez","password":" clave con blancos "})"));
+    QCOMPARE(sent[0].header("Content-Type"), QByteArray("application/json"));
+    QVERIFY(!sent[0].hasHeader("Authorization"));
+}
+
+void TestAuthService::loginResults_data()
+{
+    QTest::addColumn<ResultCase>("c");
+    QTest::newRow("ok") << ResultCase{
+        ScriptedReply::json(200, Json{{"access_token", "a1"}, {"refresh_token", "r1"}, {"usuario", kUsuario}}),
+        Json{{"success", true}, {"data", kUsuario}}};
+    QTest::newRow("ok_sin_refresh") << ResultCase{
+        ScriptedReply::json(200, Json{{"access_token", "a1"}, {"usuario", kUsuario}}),
+        Json{{"success", true}, {"data", kUsuario}}};
+    QTest::newRow("401_con_mensaje") << ResultCase{
+        ScriptedReply::json(401, Json{{"mensaje", "Usuario inactivo"}}),
+        Json{{"success", false}, {"mensaje", "Usuario inactivo"}}};
+    QTest::newRow("401_objeto_vacio") << ResultCase{
+        ScriptedReply::json(401, Json::object()), Json{{"success", false}, {"mensaje", "Credenciales inválidas"}}};
+    QTest::newRow("401_sin_cuerpo") << ResultCase{
+        ScriptedReply::empty(401), Json{{"success", false}, {"mensaje", "Credenciales inválidas"}}};
+    QTest::newRow("html") << ResultCase{
+        ScriptedReply{502, "<html><body>Bad gateway</body></html>", {{"Content-Type", "text/html"}}},
+        Json{{"success", false}}, u"Error al procesar la respuesta: "_s};
+    QTest::newRow("200_sin_access_token") << ResultCase{
+        ScriptedReply::json(200, Json{{"usuario", kUsuario}}), Json{{"success", false}},
+        u"Error al procesar la respuesta: "_s};
+    QTest::newRow("200_access_token_numero") << ResultCase{
+        ScriptedReply::json(200, Json{{"access_token", 5}, {"usuario", kUsuario}}), Json{{"success", false}},
+        u"Error al procesar la respuesta: "_s};
+    QTest::newRow("sin_conexion") << ResultCase{
+        ScriptedReply::dropped(),
+        Json{{"success", false}, {"mensaje", "Error de conexión: no se pudo contactar el servidor"}}};
+}
+
+void TestAuthService::loginResults()
+{
+    QFETCH(ResultCase, c);
+    server->on("POST", u"/auth/login"_s, c.reply);
+    const Json r = QCoro::waitFor(AuthService::login(u"ana"_s, u"secreto"_s));
+    if (c.prefix.isEmpty()) {
+        QCOMPARE(json::serialize(r), json::serialize(c.expected));
+    } else {
+        QCOMPARE(r.at("success"), false);
+        QVERIFY2(json::str(r, "mensaje").startsWith(c.prefix), qPrintable(json::str(r, "mensaje")));
+    }
+    // Tokens are stored only by a successful sign-in, and only those the answer brought.
+    const auto &keys = platform->keychain.entries;
+    const bool ok = json::isTrue(r, "success");
+    QCOMPARE(keys.value(TokenService::kAccessKey), ok ? u"a1"_s : QString());
+    const bool conRefresh = ok && json::find(*json::parse(c.reply.body), "refresh_token");
+    QCOMPARE(keys.value(TokenService::kRefreshKey), conRefresh ? u"r1"_s : QString());
+}
+
+void TestAuthService::verifyToken_data()
+{
+    QTest::addColumn<VerifyCase>("c");
+    const auto sesion = ScriptedReply::json(200, Json{{"usuario", kUsuario}});
+    const auto refreshOk = ScriptedReply::json(200, Json{{"access_token", "a2"}});
+    QTest::newRow("200") << VerifyCase{{sesion}, refreshOk, true, false, 0};
+    QTest::newRow("200_sin_usuario") << VerifyCase{{ScriptedReply::json(200, Json::object())}, refreshOk, false, false, 0};
+    QTest::newRow("200_no_json") << VerifyCase{{ScriptedReply::text(200, "ok")}, refreshOk, false, false, 0};
+    QTest::newRow("403") << VerifyCase{{ScriptedReply::json(403, Json::object())}, refreshOk, false, true, 1};
+    QTest::newRow("404") << VerifyCase{{ScriptedReply::json(404, Json::object())}, refreshOk, false, true, 1};
+    QTest::newRow("422") << VerifyCase{{ScriptedReply::json(422, Json::object())}, refreshOk, false, true, 1};
+    QTest::newRow("500_conserva") << VerifyCase{{ScriptedReply::json(500, Json::object())}, refreshOk, false, false, 0};
+    QTest::newRow("sin_conexion") << VerifyCase{{ScriptedReply::dropped()}, refreshOk, false, false, 0};
+    // A 401 first goes through the client's refresh; only a second 401 deletes the tokens.
+    QTest::newRow("401_renovado_luego_200")
+        << VerifyCase{{ScriptedReply::json(401, Json::object()), sesion}, refreshOk, true, false, 0};
+    QTest::newRow("401_dos_veces")
+        << VerifyCase{{ScriptedReply::json(401, Json::object()), ScriptedReply::json(401, Json::object())}, refreshOk,
+                      false, true, 1};
+    // The refresh itself ends the session (one call), then the verification reports again.
+    QTest::newRow("401_renovacion_rechazada")
+        << VerifyCase{{ScriptedReply::json(401, Json::object())}, ScriptedReply::json(401, Json::object()), false,
+                      true, 2};
+}
+
+void TestAuthService::verifyToken()
+{
+    QFETCH(VerifyCase, c);
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
+    platform->keychain.entries.insert(TokenService::kRefreshKey, u"r1"_s);
+    // Answers in order; the last one stays (a dropped connection is retried by the network stack).
+    for (qsizetype i = 0; i + 1 < c.verifyReplies.size(); ++i)
+        server->enqueue("GET", u"/auth/verify"_s, c.verifyReplies[i]);
+    server->on("GET", u"/auth/verify"_s, c.verifyReplies.last());
+    server->on("POST", u"/auth/refresh"_s, c.refreshReply);
+
+    const std::optional<Json> sesion = QCoro::waitFor(AuthService::verifyToken());
+    QCOMPARE(sesion.has_value(), c.sesion);
+    if (c.sesion)
+        QCOMPARE(*sesion, kUsuario);
+    QCOMPARE(platform->keychain.entries.isEmpty(), c.tokensBorrados);
+    QCOMPARE(QCoro::waitFor(TokenService::getToken()).has_value(), !c.tokensBorrados);
+    QCOMPARE(expiradas, c.expiradas);
+    QCOMPARE(server->requests("GET", u"/auth/verify"_s)[0].header("Authorization"), QByteArray("Bearer a1"));
+}
+
+void TestAuthService::verifyWithoutTokenSendsNothing()
+{
+    QVERIFY(!QCoro::waitFor(AuthService::verifyToken()));
+    QCOMPARE(server->requests().size(), 0);
+    QCOMPARE(expiradas, 0);
+}
+
+void TestAuthService::claveAccesoSuper_data()
+{
+    QTest::addColumn<ClaveCase>("c");
+    QTest::newRow("concedido") << ClaveCase{ScriptedReply::json(200, Json{{"acceso", true}}), true};
+    QTest::newRow("texto_true") << ClaveCase{ScriptedReply::json(200, Json{{"acceso", "true"}}), false};
+    QTest::newRow("denegado") << ClaveCase{ScriptedReply::json(200, Json{{"acceso", false}}), false};
+    QTest::newRow("403_con_true") << ClaveCase{ScriptedReply::json(403, Json{{"acceso", true}}), false};
+    QTest::newRow("no_json") << ClaveCase{ScriptedReply::text(200, "acceso"), false};
+    QTest::newRow("sin_conexion") << ClaveCase{ScriptedReply::dropped(), false};
+}
+
+void TestAuthService::claveAccesoSuper()
+{
+    QFETCH(ClaveCase, c);
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
+    server->on("POST", u"/auth/clave-acceso-super"_s, c.reply);
+    QCOMPARE(QCoro::waitFor(AuthService::verificarClaveAccesoSuper(u"palabra secreta"_s)), c.acceso);
+    const auto sent = server->requests("POST", u"/auth/clave-acceso-super"_s);
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(sent[0].body, QByteArray(R"({"clave":"palabra secreta"})"));
+    QVERIFY(!sent[0].hasHeader("Authorization"));
+}
+
+void TestAuthService::cambiarPasswordRequest()
+{
+    // No stored token: refused without a request.
+    QCOMPARE(QCoro::waitFor(AuthService::cambiarPassword(u"a"_s, u"b"_s)),
+             (Json{{"success", false}, {"message", "Sesión no válida"}}));
+    QCOMPARE(server->requests().size(), 0);
+
+    QCoro::waitFor(TokenService::saveToken(u"a1"_s));
+    server->on("POST", u"/auth/cambiar-password"_s, ScriptedReply::json(200, Json{{"mensaje", "Listo"}}));
+    QCoro::waitFor(AuthService::cambiarPassword(u"Temporal-1"_s, u" nueva clave "_s));
+    const auto sent = server->requests("POST", u"/auth/cambiar-password"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].body, QByteArray(R"({"password_actual":"Temporal-1","password_nueva":" nueva clave "})"));
+    QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer a1"));
+    QCOMPARE(sent[0].header("Content-Type"), QByteArray("application/json"));
+}
+
+void TestAuthService::cambiarPasswordResults_data()
+{
+    QTest::addColumn<ResultCase>("c");
+    QTest::newRow("ok") << ResultCase{ScriptedReply::json(200, Json{{"mensaje", "Contraseña actualizada"}}),
+                                      Json{{"success", true}, {"message", "Contraseña actualizada"}}};
+    // A success never carries the failure text.
+    QTest::newRow("ok_sin_cuerpo") << ResultCase{ScriptedReply::empty(200), Json{{"success", true}, {"message", ""}}};
+    QTest::newRow("400_solo_error") << ResultCase{ScriptedReply::json(400, Json{{"error", "Clave temporal vencida"}}),
+                                                  Json{{"success", false}, {"message", "Clave temporal vencida"}}};
+    QTest::newRow("400_mensaje_antes_que_error")
+        << ResultCase{ScriptedReply::json(400, Json{{"error", "e"}, {"mensaje", "m"}}),
+                      Json{{"success", false}, {"message", "m"}}};
+    QTest::newRow("400_vacio") << ResultCase{ScriptedReply::json(400, Json::object()),
+                                             Json{{"success", false}, {"message", "No se pudo cambiar la contraseña"}}};
+    QTest::newRow("500_html") << ResultCase{ScriptedReply{500, "<html>error</html>", {{"Content-Type", "text/html"}}},
+                                            Json{{"success", false}, {"message", "No se pudo cambiar la contraseña"}}};
+    QTest::newRow("201_no_es_200") << ResultCase{ScriptedReply::json(201, Json{{"mensaje", "Creado"}}),
+                                                 Json{{"success", false}, {"message", "Creado"}}};
+    QTest::newRow("sin_conexion") << ResultCase{ScriptedReply::dropped(), Json{{"success", false}},
+                                                u"Error de conexión: "_s};
+}
+
+void TestAuthService::cambiarPasswordResults()
+{
+    QFETCH(ResultCase, c);
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
+    server->on("POST", u"/auth/cambiar-password"_s, c.reply);
+    const Json r = QCoro::waitFor(AuthService::cambiarPassword(u"x"_s, u"y"_s));
+    if (c.prefix.isEmpty()) {
+        QCOMPARE(json::serialize(r), json::serialize(c.expected));
+    } else {
+        QCOMPARE(r.at("success"), false);
+        QVERIFY(json::str(r, "message").startsWith(c.prefix));
+        QVERIFY(json::str(r, "message").size() > c.prefix.size());
+    }
+}
+
+void TestAuthService::registrarRequest()
+{
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
+    server->on("POST", u"/auth/register"_s, ScriptedReply::json(201, Json{{"id_negocio", 12}}));
+    DatosRegistro d;
+    d.tipoPersona = u"juridica"_s;
+    d.nombreNegocio = u"Panadería La Espiga"_s;
+    d.nit = u"901234567-8"_s;
+    d.negocioModo = u"comercio"_s;
+    d.numSedes = 2;
+    d.salarioBase = 1500000;
+    d.fechaIngreso = QDateTime(QDate(2025, 2, 3), QTime(0, 0));
+    d.username = u"espiga"_s;
+    d.password = u" con blanco "_s;
+    d.aceptaLegal = true;
+    const Json r = QCoro::waitFor(AuthService::registrar(d));
+    QCOMPARE(r, (Json{{"success", true}, {"data", {{"id_negocio", 12}}}}));
+
+    const auto sent = server->requests("POST", u"/auth/register"_s);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(!sent[0].hasHeader("Authorization"));
+    const Json body = sent[0].json();
+    QStringList keys;
+    for (auto it = body.begin(); it != body.end(); ++it)
+        keys.append(json::toQString(it.key()));
+    QCOMPARE(keys, QStringList({u"tipo_persona"_s, u"nombre_negocio"_s, u"nit"_s, u"email_negocio"_s,
+                                u"telefono_negocio"_s, u"direccion"_s, u"ciudad"_s, u"departamento"_s, u"sector"_s,
+                                u"negocio_modo"_s, u"num_sedes"_s, u"nombres"_s, u"apellidos"_s, u"tipo_documento"_s,
+                                u"numero_documento"_s, u"genero"_s, u"fecha_nacimiento"_s, u"email"_s, u"celular"_s,
+                                u"direccion_empleado"_s, u"ciudad_empleado"_s, u"departamento_empleado"_s,
+                                u"cargo"_s, u"tipo_contrato"_s, u"salario_base"_s, u"fecha_ingreso"_s, u"eps"_s,
+                                u"afp_pension"_s, u"arl"_s, u"caja_compensacion"_s, u"banco"_s, u"tipo_cuenta"_s,
+                                u"numero_cuenta"_s, u"username"_s, u"password"_s, u"acepta_legal"_s}));
+    QVERIFY(body.at("fecha_nacimiento").is_null());
+    QCOMPARE(body.at("fecha_ingreso"), "2025-02-03T00:00:00.000");
+    QVERIFY(body.at("salario_base").is_number_float());
+    QCOMPARE(body.at("num_sedes"), 2);
+    QCOMPARE(body.at("eps"), "");
+    QCOMPARE(body.at("password"), " con blanco ");
+    QCOMPARE(body.at("acepta_legal"), true);
+    // A registration signs nobody in.
+    QCOMPARE(platform->keychain.writes, 0);
+}
+
+void TestAuthService::registrarResults_data()
+{
+    QTest::addColumn<ResultCase>("c");
+    QTest::newRow("201") << ResultCase{ScriptedReply::json(201, Json{{"id_negocio", 9}}),
+                                       Json{{"success", true}, {"data", {{"id_negocio", 9}}}}};
+    QTest::newRow("201_sin_cuerpo") << ResultCase{ScriptedReply::empty(201), Json{{"success", true}, {"data", nullptr}}};
+    QTest::newRow("200_no_es_exito") << ResultCase{ScriptedReply::json(200, Json{{"id_negocio", 9}}),
+                                                   Json{{"success", false}, {"error", "Error al registrar"}}};
+    QTest::newRow("409_error") << ResultCase{ScriptedReply::json(409, Json{{"error", "El NIT ya está registrado"}}),
+                                             Json{{"success", false}, {"error", "El NIT ya está registrado"}}};
+    QTest::newRow("400_solo_mensaje") << ResultCase{ScriptedReply::json(400, Json{{"mensaje", "x"}}),
+                                                    Json{{"success", false}, {"error", "Error al registrar"}}};
+    QTest::newRow("500_html") << ResultCase{ScriptedReply{500, "<html/>", {{"Content-Type", "text/html"}}},
+                                            Json{{"success", false}, {"error", "Error al registrar"}}};
+    QTest::newRow("sin_conexion") << ResultCase{ScriptedReply::dropped(),
+                                                Json{{"success", false}, {"error", "No se pudo conectar con el servidor"}}};
+}
+
+void TestAuthService::registrarResults()
+{
+    QFETCH(ResultCase, c);
+    server->on("POST", u"/auth/register"_s, c.reply);
+    QCOMPARE(json::serialize(QCoro::waitFor(AuthService::registrar(DatosRegistro{}))), json::serialize(c.expected));
+}
+
+void TestAuthService::demoSignInAndPasswordWithBlanks()
+{
+    QString error;
+    QVERIFY2(DemoBusiness::install(*server, QStringLiteral(ORVANE_DEMO_DATA_DIR), &error), qPrintable(error));
+
+    // A leading blank in the user name does not matter.
+    const Json admin = QCoro::waitFor(AuthService::login(u" demo"_s, u"demo1234"_s));
+    QVERIFY(json::isTrue(admin, "success"));
+    QCOMPARE(json::str(admin.at("data"), "nombre_negocio"), u"Ferretería El Progreso"_s);
+    QCOMPARE(json::str(admin.at("data").at("ajustes_operativos"), "negocio_modo"), u"comercio"_s);
+    const auto verificada = QCoro::waitFor(AuthService::verifyToken());
+    QVERIFY(verificada);
+    QCOMPARE(json::str(*verificada, "username"), u"demo"_s);
+    QVERIFY(!QCoro::waitFor(AuthService::verificarClaveAccesoSuper(u"demo"_s)));
+
+    // A password chosen with blanks around it signs in exactly as typed, and only so.
+    const Json cambio = QCoro::waitFor(AuthService::cambiarPassword(u"demo1234"_s, u" nueva clave "_s));
+    QVERIFY(json::isTrue(cambio, "success"));
+    QVERIFY(json::isTrue(QCoro::waitFor(AuthService::login(u"demo"_s, u" nueva clave "_s)), "success"));
+    const Json recortada = QCoro::waitFor(AuthService::login(u"demo"_s, u"nueva clave"_s));
+    QCOMPARE(recortada, (Json{{"success", false}, {"mensaje", "Usuario o contraseña incorrectos"}}));
+
+    const Json cajero = QCoro::waitFor(AuthService::login(u"cajero"_s, u"cajero123"_s));
+    QVERIFY(json::isTrue(cajero, "success"));
+    QCOMPARE(cajero.at("data").at("permisos").at("secciones"), (Json{"INICIO", "VENTAS", "HISTORIAL_VENTAS"}));
+
+    // A stale access token is renewed with the refresh token the sign-in stored.
+    QCoro::waitFor(TokenService::saveToken(u"caducado"_s));
+    QVERIFY(QCoro::waitFor(AuthService::verifyToken()));
+    QCOMPARE(server->count("POST", u"/auth/refresh"_s), 1);
+    QCOMPARE(expiradas, 0);
+}
+
+QTEST_GUILESS_MAIN(TestAuthService)
+#include "tst_auth_service.moc"
