@@ -87,7 +87,8 @@ Json ajustesOperativos(const Sesion &s)
 
 QString modoNegocio(const Sesion &s)
 {
-    const Json *modo = json::find(ajustesOperativos(s), "negocio_modo");
+    const Json ajustes = ajustesOperativos(s);
+    const Json *modo = json::find(ajustes, "negocio_modo");
     if (modo && modo->is_string()) {
         const QString texto = json::text(*modo);
         if (esModoNegocioValido(texto))
