@@ -25,7 +25,6 @@ struct CachedEntry {
 
     QCoro::Task<std::optional<QString>> get()
     {
-        // QCoro moves from a non-const lvalue given to co_return: return copies of the cache.
         if (loaded)
             co_return std::optional<QString>(value);
         if (pendingRead) {
