@@ -1,0 +1,89 @@
+#include "layers.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QWidget>
+
+namespace {
+const char *const kLayersProperty = "_orvaneLayers";
+}
+
+Layers::Layers(QWidget *host)
+    : QObject(host)
+    , _host(host)
+{
+    host->installEventFilter(this);
+}
+
+Layers *Layers::install(QWidget *host)
+{
+    if (auto *existing = qobject_cast<Layers *>(host->property(kLayersProperty).value<QObject *>()))
+        return existing;
+    auto *layers = new Layers(host);
+    host->setProperty(kLayersProperty, QVariant::fromValue<QObject *>(layers));
+    return layers;
+}
+
+Layers *Layers::of(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (auto *l = qobject_cast<Layers *>(p->property(kLayersProperty).value<QObject *>()))
+            return l;
+    return w ? install(w->window()) : nullptr;
+}
+
+void Layers::addModal(QWidget *barrier)
+{
+    barrier->setParent(_host);
+    barrier->setGeometry(_host->rect());
+    _modals.append(barrier);
+    barrier->show();
+    restack();
+}
+
+void Layers::removeModal(QWidget *barrier) { _modals.removeAll(barrier); }
+
+QList<QWidget *> Layers::modals() const
+{
+    QList<QWidget *> out;
+    for (const auto &m : _modals)
+        if (m)
+            out.append(m);
+    return out;
+}
+
+void Layers::addToast(QWidget *card)
+{
+    card->setParent(_host);
+    _toasts.append(card);
+    card->show();
+    card->raise();
+}
+
+void Layers::removeToast(QWidget *card) { _toasts.removeAll(card); }
+
+void Layers::restack()
+{
+    _modals.removeAll(nullptr);
+    _toasts.removeAll(nullptr);
+    for (const auto &m : std::as_const(_modals))
+        m->raise();
+    for (const auto &t : std::as_const(_toasts))
+        t->raise();
+}
+
+bool Layers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _host) {
+        if (event->type() == QEvent::Resize) {
+            for (const auto &m : std::as_const(_modals))
+                if (m)
+                    m->setGeometry(_host->rect());
+            Q_EMIT hostResized();
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A page or widget added to the host later must not cover the layers.
+            if (!_modals.isEmpty() || !_toasts.isEmpty())
+                QMetaObject::invokeMethod(this, &Layers::restack, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

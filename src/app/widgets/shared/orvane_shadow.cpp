@@ -1,0 +1,245 @@
+#include "orvane_shadow.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+qreal sigmaFor(qreal blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0; }
+
+int blurMargin(qreal blur) { return blur > 0 ? int(std::ceil(sigmaFor(blur) * 3)) + 1 : 0; }
+
+// Three box blurs approximate a Gaussian of the given sigma.
+std::array<int, 3> boxRadii(qreal sigma)
+{
+    const int n = 3;
+    const qreal wIdeal = std::sqrt(12 * sigma * sigma / n + 1);
+    int wl = int(std::floor(wIdeal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const qreal mIdeal = (12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4);
+    const int m = int(std::lround(mIdeal));
+    std::array<int, 3> r{};
+    for (int i = 0; i < n; ++i)
+        r[i] = ((i < m ? wl : wu) - 1) / 2;
+    return r;
+}
+
+// One box-blur pass over rows (or columns when `vertical`) of an 8-bit alpha image.
+void boxPass(uchar *data, int w, int h, int stride, int r, bool vertical)
+{
+    if (r <= 0)
+        return;
+    const int lines = vertical ? w : h;
+    const int len = vertical ? h : w;
+    const int step = vertical ? stride : 1;
+    std::vector<int> src(len);
+    const int div = 2 * r + 1;
+    for (int line = 0; line < lines; ++line) {
+        uchar *base = vertical ? data + line : data + line * stride;
+        for (int i = 0; i < len; ++i)
+            src[i] = base[i * step];
+        int sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += (i >= 0 && i < len) ? src[i] : 0;
+        for (int i = 0; i < len; ++i) {
+            base[i * step] = uchar(sum / div);
+            const int out = i - r, in = i + r + 1;
+            sum += (in < len ? src[in] : 0) - (out >= 0 ? src[out] : 0);
+        }
+    }
+}
+} // namespace
+
+qreal BoxShadow::reach() const
+{
+    return std::max(std::abs(offset.x()), std::abs(offset.y())) + std::max<qreal>(spread, 0) + blurMargin(blur);
+}
+
+QList<BoxShadow> elevationShadows(OrvaneElevation level, bool dark)
+{
+    auto c = [](quint32 v) { return QColor::fromRgba(v); };
+    switch (level) {
+    case OrvaneElevation::e0:
+        return {{c(dark ? 0x14000000 : 0x0A14120F), {0, 1}, 2, 0}};
+    case OrvaneElevation::e1:
+        return {{c(dark ? 0x14000000 : 0x0A14120F), {0, 2}, 4, 0},
+                {c(dark ? 0x29000000 : 0x1414120F), {0, 8}, 16, -4}};
+    case OrvaneElevation::e2:
+        return {{c(dark ? 0x3D000000 : 0x1F14120F), {0, 8}, 24, -8},
+                {c(dark ? 0x52000000 : 0x2914120F), {0, 24}, 64, -16}};
+    case OrvaneElevation::e3: {
+        QList<BoxShadow> s = elevationShadows(OrvaneElevation::e2, dark);
+        s.append({c(dark ? 0x7A000000 : 0x3D14120F), {0, 48}, 96, -32});
+        return s;
+    }
+    }
+    return {};
+}
+
+QPixmap ShadowPainter::pixmap(const QSizeF &box, qreal radius, const BoxShadow &shadow, qreal dpr, QPointF *origin)
+{
+    const qreal spread = shadow.spread;
+    const QSizeF shape(std::max<qreal>(box.width() + 2 * spread, 0), std::max<qreal>(box.height() + 2 * spread, 0));
+    const qreal shapeRadius = std::max<qreal>(radius + spread, 0);
+    const int margin = blurMargin(shadow.blur);
+    *origin = QPointF(-spread - margin, -spread - margin) + shadow.offset;
+    if (shape.isEmpty())
+        return {};
+
+    const QString key = QStringLiteral("orvane-shadow:%1x%2:%3:%4:%5:%6:%7")
+                            .arg(shape.width())
+                            .arg(shape.height())
+                            .arg(shapeRadius)
+                            .arg(shadow.color.rgba(), 8, 16)
+                            .arg(shadow.blur)
+                            .arg(margin)
+                            .arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+
+    const QSize logical(int(std::ceil(shape.width())) + 2 * margin, int(std::ceil(shape.height())) + 2 * margin);
+    const QSize device(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
+    QImage alpha(device, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(margin, margin), shape), shapeRadius, shapeRadius);
+        p.fillPath(path, Qt::black);
+    }
+    if (shadow.blur > 0) {
+        const auto radii = boxRadii(sigmaFor(shadow.blur) * dpr);
+        for (int r : radii) {
+            boxPass(alpha.bits(), alpha.width(), alpha.height(), int(alpha.bytesPerLine()), r, false);
+            boxPass(alpha.bits(), alpha.width(), alpha.height(), int(alpha.bytesPerLine()), r, true);
+        }
+    }
+    QImage coloured(device, QImage::Format_ARGB32_Premultiplied);
+    coloured.fill(Qt::transparent);
+    {
+        QPainter p(&coloured);
+        p.drawImage(0, 0, alpha);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(coloured.rect(), shadow.color);
+    }
+    QPixmap pm = QPixmap::fromImage(std::move(coloured));
+    pm.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pm);
+    return pm;
+}
+
+qreal ShadowPainter::reach(const QList<BoxShadow> &shadows)
+{
+    qreal r = 0;
+    for (const BoxShadow &s : shadows)
+        r = std::max(r, s.reach());
+    return r;
+}
+
+void ShadowPainter::paint(QPainter &p, const QRectF &box, qreal radius, const QList<BoxShadow> &shadows, qreal opacity)
+{
+    if (shadows.isEmpty() || opacity <= 0 || box.isEmpty())
+        return;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const qreal before = p.opacity();
+    p.setOpacity(before * opacity);
+    for (const BoxShadow &s : shadows) {
+        if (s.color.alpha() == 0)
+            continue;
+        QPointF origin;
+        const QPixmap pm = pixmap(box.size(), radius, s, dpr, &origin);
+        if (!pm.isNull())
+            p.drawPixmap(box.topLeft() + origin, pm);
+    }
+    p.setOpacity(before);
+}
+
+SurfaceEffect::SurfaceEffect(QObject *parent)
+    : QGraphicsEffect(parent)
+{
+}
+
+void SurfaceEffect::setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF inset)
+{
+    if (shadows == _shadows && radius == _radius && inset == _inset)
+        return;
+    _shadows = std::move(shadows);
+    _radius = radius;
+    _inset = inset;
+    updateBoundingRect();
+    update();
+}
+
+void SurfaceEffect::setShadowOpacity(qreal opacity)
+{
+    if (opacity == _shadowOpacity)
+        return;
+    _shadowOpacity = opacity;
+    update();
+}
+
+void SurfaceEffect::setOpacity(qreal opacity)
+{
+    if (opacity == _opacity)
+        return;
+    _opacity = opacity;
+    update();
+}
+
+void SurfaceEffect::setScale(qreal scale)
+{
+    if (scale == _scale)
+        return;
+    _scale = scale;
+    update();
+}
+
+void SurfaceEffect::setShift(QPointF shift)
+{
+    if (shift == _shift)
+        return;
+    _shift = shift;
+    updateBoundingRect();
+    update();
+}
+
+QRectF SurfaceEffect::boundingRectFor(const QRectF &rect) const
+{
+    const qreal r = ShadowPainter::reach(_shadows);
+    QRectF out = rect.adjusted(-r, -r, r, r);
+    return out.united(out.translated(_shift));
+}
+
+void SurfaceEffect::draw(QPainter *painter)
+{
+    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates) - _inset;
+    const bool plain = _opacity >= 1 && _scale == 1 && _shift.isNull();
+    if (plain) {
+        ShadowPainter::paint(*painter, box, _radius, _shadows, _shadowOpacity);
+        drawSource(painter);
+        return;
+    }
+    if (_opacity <= 0)
+        return;
+    QPoint offset;
+    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    painter->save();
+    painter->setOpacity(painter->opacity() * _opacity);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre = box.center();
+    painter->translate(centre + _shift);
+    painter->scale(_scale, _scale);
+    painter->translate(-centre);
+    ShadowPainter::paint(*painter, box, _radius, _shadows, _shadowOpacity);
+    painter->drawPixmap(offset, pm);
+    painter->restore();
+}
