@@ -234,13 +234,34 @@ QString AppTheme::styleSheet() const
     const OrvanePaletteData &d = data;
     const AppComponentMetrics &m = metrics;
     QString s;
+    // Scroll bars: 6 px, fully rounded, 2 px from the edge, at least 36 px long.
+    s += uR"(
+QAbstractScrollArea { background: transparent; border: none; }
+QAbstractScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
+)"_s;
+    const int track = m.scrollbarThickness + 2 * m.scrollbarMargin;
+    s += uR"(
+QScrollBar:vertical { width: %1px; background: transparent; margin: 0; border: none; }
+QScrollBar:horizontal { height: %1px; background: transparent; margin: 0; border: none; }
+QScrollBar::handle { background: %2; border-radius: %3px; margin: %4px; }
+QScrollBar::handle:vertical { min-height: %5px; }
+QScrollBar::handle:horizontal { min-width: %5px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %6; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+)"_s.arg(track)
+             .arg(css(d.border2))
+             .arg(m.scrollbarThickness / 2)
+             .arg(m.scrollbarMargin)
+             .arg(m.scrollbarMinLength)
+             .arg(css(d.border3));
     // Text fields: filled with `surface`, 1 px `border2`, radius 9, `accent` when focused.
     // Fields that draw their own box mark their editor with the property orvaneBare.
     s += uR"(
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
   background: %1; color: %2; border: 1px solid %3; border-radius: %4px;
   padding: %5px %6px; selection-background-color: %7; selection-color: %2;
-  font-family: "Inter"; font-size: 13px;
+  font-family: "%FONT%"; font-size: 13px;
 }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus { border-color: %8; }
 QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled {
@@ -254,42 +275,24 @@ QLineEdit[orvaneBare="true"], QPlainTextEdit[orvaneBare="true"], QTextEdit[orvan
              .arg(m.inputPadding.top())
              .arg(m.inputPadding.left())
              .arg(css(d.accentSoft), css(d.accent), css(d.surface2), css(d.text4), css(d.border));
-    // Scroll bars: 6 px, fully rounded, 2 px from the edge, at least 36 px long.
-    const int track = m.scrollbarThickness + 2 * m.scrollbarMargin;
-    s += uR"(
-QScrollBar:vertical { width: %1px; background: transparent; margin: 0; border: none; }
-QScrollBar:horizontal { height: %1px; background: transparent; margin: 0; border: none; }
-QScrollBar::handle { background: %2; border-radius: %3px; margin: %4px; }
-QScrollBar::handle:vertical { min-height: %5px; }
-QScrollBar::handle:horizontal { min-width: %5px; }
-QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %6; }
-QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
-QScrollBar::add-page, QScrollBar::sub-page { background: none; }
-QAbstractScrollArea { background: transparent; border: none; }
-QAbstractScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
-)"_s.arg(track)
-             .arg(css(d.border2))
-             .arg(m.scrollbarThickness / 2)
-             .arg(m.scrollbarMargin)
-             .arg(m.scrollbarMinLength)
-             .arg(css(d.border3));
     // Tool tips, pop-up menus and combo-box lists.
     s += uR"(
 QToolTip { background: %1; color: %2; border: none; border-radius: %3px; padding: 6px 10px;
-  font-family: "Inter"; font-size: 11px; font-weight: 500; }
+  font-family: "%FONT%"; font-size: 11px; font-weight: 500; }
 QMenu { background: %4; color: %1; border: 1px solid %5; border-radius: %6px; padding: 4px;
-  font-family: "Inter"; font-size: 13px; }
+  font-family: "%FONT%"; font-size: 13px; }
 QMenu::item { padding: 7px 14px; border-radius: 6px; }
 QMenu::item:selected { background: %7; }
 QMenu::separator { height: 1px; background: %5; margin: 4px 0; }
 QComboBox QAbstractItemView { background: %4; color: %1; border: 1px solid %5; outline: none;
-  selection-background-color: %8; selection-color: %1; font-family: "Inter"; font-size: 13px; }
+  selection-background-color: %8; selection-color: %1; font-family: "%FONT%"; font-size: 13px; }
 QAbstractItemView { selection-background-color: %8; selection-color: %1; }
 )"_s.arg(css(d.text), css(d.bg))
              .arg(int(m.tooltipRadius))
              .arg(css(d.surface), css(d.border))
              .arg(int(m.popupRadius))
              .arg(css(d.surface2), css(d.accentSoft));
+    s.replace(u"%FONT%"_s, AppFonts::kText);
     return s;
 }
 

@@ -56,14 +56,14 @@ qint64 AppSpinner::clock()
 
 void AppSpinner::paintArc(QPainter &p, const QRectF &box, qreal stroke, const QColor &color, qint64 ms)
 {
-    // An arc that grows to 270° and shrinks again every 1333 ms while the whole turns.
+    // An arc that grows from 30° to 270° and shrinks again every 1333 ms while the whole turns.
     const qreal cycle = ms / 1333.0;
     const qreal frac = cycle - std::floor(cycle);
     auto smooth = [](qreal x) { return x * x * (3 - 2 * x); };
     const qreal head = smooth(std::min(frac * 2, 1.0));
     const qreal tail = smooth(std::max(frac * 2 - 1, 0.0));
-    const qreal sweep = (head - tail) * 270 + 10;
-    const qreal start = std::fmod(std::floor(cycle) * 270 + tail * 270 + ms * 360.0 / 2222.0, 360.0);
+    const qreal sweep = (head - tail) * 240 + 30;
+    const qreal start = std::fmod(std::floor(cycle) * 240 + tail * 240 + ms * 360.0 / 2222.0, 360.0);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(color, stroke);

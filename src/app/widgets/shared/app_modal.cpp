@@ -183,6 +183,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     if (_body)
         bodyLayout->addWidget(_body);
     _bodyScroll->setWidget(bodyFrame);
+    bodyFrame->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     bodyFrame->installEventFilter(this);
 
     auto *column = new QVBoxLayout(this);
@@ -218,6 +219,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
                 row->addWidget(a, 0, Qt::AlignVCenter);
             }
             _actionsScroll->setWidget(strip);
+            strip->setAutoFillBackground(false);
             footerLayout->addWidget(_actionsScroll);
             // The row shows its right end first when it is wider than the card.
             connect(_actionsScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
@@ -309,10 +311,12 @@ void AppModal::animate(bool in)
 
 void AppModal::applyTransition(qreal a, bool in)
 {
-    const qreal c = (in ? AppCurves::easeOut() : AppCurves::easeIn()).valueForProgress(std::clamp(a, 0.0, 1.0));
+    a = std::clamp(a, 0.0, 1.0);
+    // At rest the card is drawn directly, not through an off-screen copy.
+    const qreal c = a >= 1.0 ? 1.0 : (in ? AppCurves::easeOut() : AppCurves::easeIn()).valueForProgress(a);
     _effect->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(this)), kRadius);
     _effect->setOpacity(c);
-    _effect->setScale(0.96 + 0.04 * c);
+    _effect->setScale(c >= 1.0 ? 1.0 : 0.96 + 0.04 * c);
     _effect->setShift(QPointF(0, (1.0 - c) * 0.02 * height()));
     if (_barrier)
         static_cast<Barrier *>(_barrier)->setLevel(AppCurves::ease().valueForProgress(std::clamp(a, 0.0, 1.0)));
