@@ -45,8 +45,7 @@ void ThemeController::attachTo(QWidget *root)
     root->setProperty(kScopeProperty, QVariant::fromValue<QObject *>(this));
     _scopes.removeAll(nullptr);
     _scopes.append(root);
-    root->setPalette(theme().palette(_colors));
-    root->setStyleSheet(theme().styleSheet());
+    applyNative();
 }
 
 void ThemeController::applyToApplication()
@@ -129,13 +128,14 @@ void ThemeController::finishSwitch()
 void ThemeController::applyNative()
 {
     _scopes.removeAll(nullptr);
+    // Style sheet first: re-polishing restores the palette a widget had before its style sheet.
     for (const QPointer<QWidget> &root : std::as_const(_scopes)) {
-        root->setPalette(theme().palette(_colors));
         root->setStyleSheet(theme().styleSheet());
+        root->setPalette(theme().palette(_colors));
     }
     if (_appliesToApplication && qApp) {
-        QApplication::setPalette(theme().palette(_colors));
         qApp->setStyleSheet(theme().styleSheet());
+        QApplication::setPalette(theme().palette(_colors));
         QApplication::setFont(AppType::body().withSize(13).font());
     }
 }
