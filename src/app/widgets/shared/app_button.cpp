@@ -227,32 +227,33 @@ void AppButton::onStateChanged(States was)
     _to = targetDecor();
     _decorAnim.start(
         [this] {
-            applyDecorEffect();
+            applyShadows();
             update();
         },
         0, 1, AppMotion::of(AppMotion::kHover), AppCurves::easeOut());
     const qreal scale = !isDisabled() && isDown() ? kPressedScale : 1.0;
-    _scaleAnim.start([this] { applyDecorEffect(); }, _scaleAnim.value(1.0), scale, AppMotion::of(AppMotion::kHover),
-                     AppCurves::snappy());
+    _scaleAnim.start(
+        [this] {
+            applyShadows();
+            update();
+        },
+        _scaleAnim.value(1.0), scale, AppMotion::of(AppMotion::kHover), AppCurves::snappy());
 }
 
-void AppButton::applyDecorEffect()
+void AppButton::applyShadows()
 {
     const Decor d = shownDecor();
-    const qreal scale = _scaleAnim.value(1.0);
-    if (!_effect && d.glow <= 0 && d.ring <= 0 && scale == 1.0)
-        return;
-    if (!_effect) {
-        _effect = new SurfaceEffect(this);
-        setGraphicsEffect(_effect);
-    }
+    if (!_castsShadow && d.glow <= 0 && d.ring <= 0)
+        return;  // most buttons never cast anything
+    _castsShadow = true;
+    ShadowCaster *caster = ShadowCaster::of(this);
     QList<BoxShadow> shadows;
     if (d.glow > 0)
         shadows.append({withAlpha(kPrimaryGlow, kPrimaryGlow.alphaF() * d.glow), {0, 4}, 12, 0});
     if (d.ring > 0)
         shadows.append({withAlpha(OrvaneColorsX::c(this).accent, 0.15 * d.ring), {0, 0}, 0, 3});
-    _effect->setShadows(shadows, kRadius);
-    _effect->setScale(scale);
+    caster->setShadows(shadows, kRadius);
+    caster->setTransform(_scaleAnim.value(1.0), {});
 }
 
 void AppButton::changeEvent(QEvent *e)
@@ -291,6 +292,12 @@ void AppButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
+    const qreal scale = _scaleAnim.value(1.0);
+    if (scale != 1.0) {
+        p.translate(box.center());
+        p.scale(scale, scale);
+        p.translate(-box.center());
+    }
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
     p.fillPath(shape, d.fill);

@@ -107,7 +107,7 @@ private:
     };
     Decor targetDecor() const;
     Decor shownDecor() const;
-    void applyDecorEffect();
+    void applyShadows();
     void refresh();
     QCoro::Task<> runAsync();
 
@@ -124,6 +124,6 @@ private:
     Decor _from, _to;
     Anim _decorAnim{this};
     Anim _scaleAnim{this};
-    SurfaceEffect *_effect = nullptr;
+    bool _castsShadow = false;  // a shadow caster exists (created on the first glow or ring)
     class QVariantAnimation *_spinTicker = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QGraphicsOpacityEffect>
 
 #include <cmath>
 
@@ -24,6 +23,12 @@ AppSpinner::AppSpinner(qreal size, qreal stroke, std::optional<QColor> color, QW
     _ticker->setDuration(1000);
     _ticker->setLoopCount(-1);
     connect(_ticker, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+void AppSpinner::setOpacity(qreal opacity)
+{
+    _opacity = opacity;
+    update();
 }
 
 void AppSpinner::setColor(std::optional<QColor> color)
@@ -76,7 +81,10 @@ void AppSpinner::paintArc(QPainter &p, const QRectF &box, qreal stroke, const QC
 
 void AppSpinner::paintEvent(QPaintEvent *)
 {
+    if (_opacity <= 0)
+        return;
     QPainter p(this);
+    p.setOpacity(_opacity);
     const QRectF box((width() - _size) / 2, (height() - _size) / 2, _size, _size);
     paintArc(p, box, _stroke, _color.value_or(OrvaneColorsX::c(this).accent), clock());
 }
@@ -88,13 +96,11 @@ AppLoader::AppLoader(qreal size, std::optional<QColor> color, int delayMs, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_spinner, 0, Qt::AlignCenter);
-    auto *opacity = new QGraphicsOpacityEffect(_spinner);
-    opacity->setOpacity(0);
-    _spinner->setGraphicsEffect(opacity);
+    _spinner->setOpacity(0);
     // A wait shorter than the delay never shows a spinner.
-    QTimer::singleShot(delayMs, this, [this, opacity] {
+    QTimer::singleShot(delayMs, this, [this] {
         _visible = true;
-        _fade.start([opacity, this] { opacity->setOpacity(_fade.value()); }, 0, 1,
+        _fade.start([this] { _spinner->setOpacity(_fade.value()); }, 0, 1,
                     AppMotion::of(AppMotion::kLoaderFade), AppCurves::easeOut());
     });
 }

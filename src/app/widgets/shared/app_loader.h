@@ -20,6 +20,7 @@ public:
                         QWidget *parent = nullptr);
 
     void setColor(std::optional<QColor> color);
+    void setOpacity(qreal opacity);
     QSize sizeHint() const override;
 
     // Draws the arc for the elapsed time `ms` inside `box`.
@@ -35,6 +36,7 @@ protected:
 private:
     qreal _size, _stroke;
     std::optional<QColor> _color;
+    qreal _opacity = 1;
     QVariantAnimation *_ticker;
 };
 

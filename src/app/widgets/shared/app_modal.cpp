@@ -37,6 +37,12 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
 };
 
+// The action row: its buttons keep their natural widths and the strip scrolls instead.
+class ActionStrip : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 int heightFor(QWidget *w, int width)
 {
     return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
@@ -209,7 +215,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
         } else {
             _actionsScroll = makeScroll(_footer, Qt::Horizontal);
             _actionsScroll->setObjectName(u"appModalActions"_s);
-            auto *strip = new QWidget;
+            auto *strip = new ActionStrip;
             auto *row = new QHBoxLayout(strip);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(0);
@@ -228,8 +234,6 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
         column->addWidget(_footer);
     }
 
-    _effect = new SurfaceEffect(this);
-    setGraphicsEffect(_effect);
 }
 
 QWidget *AppModal::barrier() const { return _barrier; }
@@ -261,6 +265,7 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
     layers->addModal(barrier);
     QObject::connect(layers, &Layers::hostResized, modal, &AppModal::place);
     modal->place();
+    ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadius);
     modal->QWidget::show();
     modal->setFocus(Qt::OtherFocusReason);
     modal->animate(true);
@@ -298,9 +303,18 @@ void AppModal::place()
 void AppModal::animate(bool in)
 {
     const int ms = AppMotion::of(kTransitionMs);
+    if (ms > 0 && !Anim::disabled() && !_effect && SurfaceEffect::canInstallOn(this)) {
+        _effect = new SurfaceEffect(this);
+        setGraphicsEffect(_effect);
+    }
     _transition.setOnFinished([this, in] {
-        if (!in)
+        if (in) {
+            // At rest the card is drawn directly (and its children may use effects of their own).
+            setGraphicsEffect(nullptr);
+            _effect = nullptr;
+        } else {
             finishClose();
+        }
     });
     const qreal from = _transition.value(in ? 0.0 : 1.0);
     _transition.start([this, in] { applyTransition(_transition.value(), in); }, from, in ? 1.0 : 0.0, ms);
@@ -312,14 +326,19 @@ void AppModal::animate(bool in)
 void AppModal::applyTransition(qreal a, bool in)
 {
     a = std::clamp(a, 0.0, 1.0);
-    // At rest the card is drawn directly, not through an off-screen copy.
     const qreal c = a >= 1.0 ? 1.0 : (in ? AppCurves::easeOut() : AppCurves::easeIn()).valueForProgress(a);
-    _effect->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(this)), kRadius);
-    _effect->setOpacity(c);
-    _effect->setScale(c >= 1.0 ? 1.0 : 0.96 + 0.04 * c);
-    _effect->setShift(QPointF(0, (1.0 - c) * 0.02 * height()));
+    const qreal scale = c >= 1.0 ? 1.0 : 0.96 + 0.04 * c;
+    const QPointF shift(0, (1.0 - c) * 0.02 * height());
+    if (_effect) {
+        _effect->setOpacity(c);
+        _effect->setScale(scale);
+        _effect->setShift(shift);
+    }
+    ShadowCaster *caster = ShadowCaster::of(this);
+    caster->setOpacity(c);
+    caster->setTransform(scale, shift);
     if (_barrier)
-        static_cast<Barrier *>(_barrier)->setLevel(AppCurves::ease().valueForProgress(std::clamp(a, 0.0, 1.0)));
+        _barrier->setLevel(AppCurves::ease().valueForProgress(a));
 }
 
 void AppModal::close(QVariant value)
@@ -393,9 +412,8 @@ void AppModal::keyPressEvent(QKeyEvent *e)
 
 void AppModal::paintEvent(QPaintEvent *)
 {
-    // Shadows are cast by the effect; keep them in step with the theme's brightness.
-    if (!_transition.animating())
-        _effect->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(this)), kRadius);
+    // Keep the shadow in step with the theme's brightness.
+    ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(this)), kRadius);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;

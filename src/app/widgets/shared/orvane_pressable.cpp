@@ -204,32 +204,49 @@ void OrvanePressable::onStateChanged(States was)
 
 void OrvanePressable::applyScale()
 {
-    const qreal s = _scaleAnim.value(1.0);
-    if (s != 1.0 && !_effect) {
-        _effect = new SurfaceEffect(this);
-        setGraphicsEffect(_effect);
+    const qreal scale = _scaleAnim.value(1.0);
+    if (_child) {
+        // A child widget scales through an effect; Qt cannot nest effects, so where an ancestor or
+        // descendant already has one the area keeps its size.
+        if (scale != 1.0 && !_effect && SurfaceEffect::canInstallOn(this)) {
+            _effect = new SurfaceEffect(this);
+            setGraphicsEffect(_effect);
+        }
+        if (_effect) {
+            _effect->setScale(scale);
+            if (scale == 1.0) {
+                setGraphicsEffect(nullptr);  // deletes it
+                _effect = nullptr;
+            }
+        }
     }
-    if (_effect)
-        _effect->setScale(s);
+    update();
 }
 
 void OrvanePressable::paintEvent(QPaintEvent *)
 {
     const Look look = shownLook();
-    if (look.tint.alpha() == 0 && look.ring.alpha() == 0)
-        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
-    QPainterPath path;
-    path.addRoundedRect(r, _o.borderRadius, _o.borderRadius);
-    p.fillPath(path, look.tint);
-    if (look.ring.alpha() > 0) {
-        const qreal inner = std::max<qreal>(_o.borderRadius - 2, 0);
-        QPainterPath hole;
-        hole.addRoundedRect(r.adjusted(2, 2, -2, -2), inner, inner);
-        p.fillPath(path.subtracted(hole), look.ring);
+    const qreal scale = _child ? 1.0 : _scaleAnim.value(1.0);
+    if (scale != 1.0) {
+        p.translate(r.center());
+        p.scale(scale, scale);
+        p.translate(-r.center());
     }
+    if (look.tint.alpha() > 0 || look.ring.alpha() > 0) {
+        QPainterPath path;
+        path.addRoundedRect(r, _o.borderRadius, _o.borderRadius);
+        p.fillPath(path, look.tint);
+        if (look.ring.alpha() > 0) {
+            const qreal inner = std::max<qreal>(_o.borderRadius - 2, 0);
+            QPainterPath hole;
+            hole.addRoundedRect(r.adjusted(2, 2, -2, -2), inner, inner);
+            p.fillPath(path.subtracted(hole), look.ring);
+        }
+    }
+    paintContent(p);
 }
 
 QSize OrvanePressable::sizeHint() const
@@ -281,10 +298,7 @@ QColor AppRowActionButton::glyphColor() const
     return isActive() ? _color : OrvaneColorsX::c(this).border2;
 }
 
-void AppRowActionButton::paintEvent(QPaintEvent *e)
+void AppRowActionButton::paintContent(QPainter &p)
 {
-    OrvanePressable::paintEvent(e);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     _icon.paint(p, QRectF(rect()), 16, glyphColor());
 }

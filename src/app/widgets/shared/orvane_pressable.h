@@ -110,6 +110,9 @@ protected:
     QSize minimumSizeHint() const override;
 
     QColor baseColor() const;
+    // Paints what the area shows over its tint (subclasses without a child widget), already
+    // scaled while pressed.
+    virtual void paintContent(QPainter &p) { Q_UNUSED(p); }
 
 private:
     struct Look {
@@ -124,7 +127,7 @@ private:
     Look _from, _to;
     Anim _lookAnim{this};
     Anim _scaleAnim{this};
-    SurfaceEffect *_effect = nullptr;
+    SurfaceEffect *_effect = nullptr;  // scales the child while pressed, where Qt allows an effect
 };
 
 class ORVANE_APP_EXPORT AppRowActionButton : public OrvanePressable {
@@ -137,7 +140,7 @@ public:
     QColor glyphColor() const;
 
 protected:
-    void paintEvent(QPaintEvent *e) override;
+    void paintContent(QPainter &p) override;
 
 private:
     Glyph _icon;

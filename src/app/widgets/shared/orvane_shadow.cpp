@@ -163,28 +163,132 @@ void ShadowPainter::paint(QPainter &p, const QRectF &box, qreal radius, const QL
     p.setOpacity(before);
 }
 
-SurfaceEffect::SurfaceEffect(QObject *parent)
-    : QGraphicsEffect(parent)
-{
+// ---- ShadowCaster ------------------------------------------------------------------------------
+
+namespace {
+const char *const kCasterProperty = "_orvaneShadowCaster";
 }
 
-void SurfaceEffect::setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF inset)
+ShadowCaster *ShadowCaster::of(QWidget *target)
+{
+    if (auto *c = qobject_cast<ShadowCaster *>(target->property(kCasterProperty).value<QObject *>()))
+        return c;
+    auto *c = new ShadowCaster(target);
+    target->setProperty(kCasterProperty, QVariant::fromValue<QObject *>(c));
+    return c;
+}
+
+ShadowCaster::ShadowCaster(QWidget *target)
+    : QWidget(target->parentWidget())
+    , _target(target)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    target->installEventFilter(this);
+    // The shadow goes with its target.
+    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    follow();
+}
+
+void ShadowCaster::setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF inset)
 {
     if (shadows == _shadows && radius == _radius && inset == _inset)
         return;
     _shadows = std::move(shadows);
     _radius = radius;
     _inset = inset;
-    updateBoundingRect();
+    follow();
     update();
 }
 
-void SurfaceEffect::setShadowOpacity(qreal opacity)
+void ShadowCaster::setOpacity(qreal opacity)
 {
-    if (opacity == _shadowOpacity)
+    if (opacity == _opacity)
         return;
-    _shadowOpacity = opacity;
+    _opacity = opacity;
     update();
+}
+
+void ShadowCaster::setTransform(qreal scale, QPointF shift)
+{
+    if (scale == _scale && shift == _shift)
+        return;
+    _scale = scale;
+    _shift = shift;
+    follow();
+    update();
+}
+
+void ShadowCaster::follow()
+{
+    if (!_target)
+        return;
+    if (parentWidget() != _target->parentWidget()) {
+        setParent(_target->parentWidget());
+        if (!parentWidget())
+            return;
+    }
+    const int reach = int(std::ceil(ShadowPainter::reach(_shadows) + std::abs(_shift.x()) + std::abs(_shift.y())));
+    setGeometry(_target->geometry().adjusted(-reach, -reach, reach, reach));
+    const bool show = _target->isVisibleTo(parentWidget()) && !_shadows.isEmpty() && parentWidget();
+    if (show != isVisibleTo(parentWidget()))
+        setVisible(show);
+    if (show && !_restacking) {
+        _restacking = true;
+        stackUnder(_target);
+        _restacking = false;
+    }
+}
+
+bool ShadowCaster::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _target) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+        case QEvent::ZOrderChange:
+            follow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShadowCaster::paintEvent(QPaintEvent *)
+{
+    if (!_target || _shadows.isEmpty() || _opacity <= 0)
+        return;
+    QPainter p(this);
+    const QRectF box = QRectF(_target->geometry().translated(-pos())) - _inset;
+    p.translate(box.center() + _shift);
+    p.scale(_scale, _scale);
+    p.translate(-box.center());
+    ShadowPainter::paint(p, box, _radius, _shadows, _opacity);
+}
+
+// ---- SurfaceEffect -----------------------------------------------------------------------------
+
+bool SurfaceEffect::canInstallOn(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (p->graphicsEffect())
+            return false;
+    const auto children = w->findChildren<QWidget *>();
+    for (const QWidget *c : children)
+        if (c->graphicsEffect())
+            return false;
+    return true;
+}
+
+SurfaceEffect::SurfaceEffect(QObject *parent)
+    : QGraphicsEffect(parent)
+{
 }
 
 void SurfaceEffect::setOpacity(qreal opacity)
@@ -212,24 +316,17 @@ void SurfaceEffect::setShift(QPointF shift)
     update();
 }
 
-QRectF SurfaceEffect::boundingRectFor(const QRectF &rect) const
-{
-    const qreal r = ShadowPainter::reach(_shadows);
-    QRectF out = rect.adjusted(-r, -r, r, r);
-    return out.united(out.translated(_shift));
-}
+QRectF SurfaceEffect::boundingRectFor(const QRectF &rect) const { return rect.united(rect.translated(_shift)); }
 
 void SurfaceEffect::draw(QPainter *painter)
 {
-    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates) - _inset;
-    const bool plain = _opacity >= 1 && _scale == 1 && _shift.isNull();
-    if (plain) {
-        ShadowPainter::paint(*painter, box, _radius, _shadows, _shadowOpacity);
+    if (_opacity >= 1 && _scale == 1 && _shift.isNull()) {
         drawSource(painter);
         return;
     }
     if (_opacity <= 0)
         return;
+    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     QPoint offset;
     const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     painter->save();
@@ -239,7 +336,6 @@ void SurfaceEffect::draw(QPainter *painter)
     painter->translate(centre + _shift);
     painter->scale(_scale, _scale);
     painter->translate(-centre);
-    ShadowPainter::paint(*painter, box, _radius, _shadows, _shadowOpacity);
     painter->drawPixmap(offset, pm);
     painter->restore();
 }

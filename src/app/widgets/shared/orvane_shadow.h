@@ -1,14 +1,16 @@
 #pragma once
 // Soft shadows: the elevation levels of the kit, a cache of blurred shadow pixmaps (by size,
-// radius, colour, blur and spread), and SurfaceEffect, the graphics effect through which a
-// widget casts shadows outside its own rectangle and fades, scales or shifts as one piece
-// (children included) while it animates.
+// radius, colour, blur and spread), ShadowCaster, which paints a widget's shadows outside its
+// own rectangle, and SurfaceEffect, which fades, scales or shifts a widget as one piece while it
+// animates.
 #include "app_export.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
+#include <QtCore/QPointer>
 #include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/QWidget>
 
 class QPainter;
 
@@ -41,21 +43,58 @@ public:
     static QPixmap pixmap(const QSizeF &box, qreal radius, const BoxShadow &shadow, qreal dpr, QPointF *origin);
 };
 
-// A widget's shadows, opacity, scale and shift. With opacity 1, scale 1 and no shift the widget is
-// drawn directly (no off-screen copy); otherwise it is drawn from a pixmap of itself.
+// Casts a widget's shadows. Qt widgets cannot paint outside their own rectangle, so the shadow is
+// painted by a sibling placed just below the widget in its parent (transparent for the mouse),
+// which follows the widget's geometry, visibility and stacking. Like any child, it is clipped by
+// the parent: a container should leave room around an elevated widget for its shadow.
+class ORVANE_APP_EXPORT ShadowCaster : public QWidget {
+    Q_OBJECT
+public:
+    // The caster of `target`, created on first use; it lives as long as the target.
+    static ShadowCaster *of(QWidget *target);
+
+    // Shadows of the rounded box that fills the target, inset by `inset`.
+    void setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF inset = {});
+    // Fades and transforms the shadow along with its target (about the target's centre).
+    void setOpacity(qreal opacity);
+    void setTransform(qreal scale, QPointF shift);
+
+    const QList<BoxShadow> &shadows() const { return _shadows; }
+    QWidget *target() const { return _target; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit ShadowCaster(QWidget *target);
+    void follow();
+
+    QPointer<QWidget> _target;
+    QList<BoxShadow> _shadows;
+    qreal _radius = 0;
+    QMarginsF _inset;
+    qreal _opacity = 1;
+    qreal _scale = 1;
+    QPointF _shift;
+    bool _restacking = false;
+};
+
+// Fades, scales and shifts a widget as one piece, children included, by drawing it from an
+// off-screen copy of itself. Qt cannot nest graphics effects, so install one only where
+// SurfaceEffect::canInstallOn() says so, and remove it when the animation ends.
 class ORVANE_APP_EXPORT SurfaceEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
     explicit SurfaceEffect(QObject *parent = nullptr);
 
-    // Shadows of the rounded box that fills the widget, inset by `inset`.
-    void setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF inset = {});
-    void setShadowOpacity(qreal opacity);
+    // True when neither `w`, nor an ancestor, nor a descendant of it has a graphics effect.
+    static bool canInstallOn(const QWidget *w);
+
     void setOpacity(qreal opacity);
     void setScale(qreal scale);          // about the widget's centre
     void setShift(QPointF shift);        // in logical pixels
 
-    const QList<BoxShadow> &shadows() const { return _shadows; }
     qreal opacity() const { return _opacity; }
     qreal scale() const { return _scale; }
 
@@ -65,10 +104,6 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
-    QList<BoxShadow> _shadows;
-    qreal _radius = 0;
-    QMarginsF _inset;
-    qreal _shadowOpacity = 1;
     qreal _opacity = 1;
     qreal _scale = 1;
     QPointF _shift;

@@ -10,14 +10,12 @@ OrvaneSurface::OrvaneSurface(QWidget *child, Options options, QWidget *parent)
     : QWidget(parent)
     , _child(child)
     , _o(std::move(options))
-    , _effect(new SurfaceEffect(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(_o.padding + QMargins(1, 1, 1, 1));
     layout->setSpacing(0);
     if (_child)
         layout->addWidget(_child);
-    setGraphicsEffect(_effect);
     syncShadows();
 }
 
@@ -28,7 +26,7 @@ QList<BoxShadow> OrvaneSurface::shadows() const
     return elevationShadows(_o.elevation, OrvaneColorsX::isDark(this));
 }
 
-void OrvaneSurface::syncShadows() { _effect->setShadows(shadows(), _o.radius); }
+void OrvaneSurface::syncShadows() { ShadowCaster::of(this)->setShadows(shadows(), _o.radius); }
 
 bool OrvaneSurface::event(QEvent *e)
 {

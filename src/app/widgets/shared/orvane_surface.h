@@ -3,7 +3,8 @@
 // border, a hairline highlight along its top edge and soft shadows cast outside its rectangle)
 // and AppCard (the plain card of the kit: elevation e0, radius 14, surface fill).
 //
-// The content sits inside the padding and the 1 px border. Content that reaches the rounded
+// The shadows are painted below the surface in its parent (ShadowCaster), so the parent should
+// leave room around it. The content sits inside the padding and the 1 px border. Content that reaches the rounded
 // corners should keep clear of them (or round its own corners): Qt cannot clip children to an
 // anti-aliased shape.
 #include "app_export.h"
@@ -42,7 +43,6 @@ private:
 
     QWidget *_child;
     Options _o;
-    SurfaceEffect *_effect;
 };
 
 class ORVANE_APP_EXPORT AppCard : public OrvaneSurface {

@@ -37,19 +37,15 @@ public:
     ToastCard(const ToastEntry &entry, QWidget *parent)
         : QWidget(parent)
         , _entry(entry)
-        , _effect(new SurfaceEffect(this))
     {
         setObjectName(QStringLiteral("orvaneToast"));
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(_entry.message);
         setAccessibleDescription(_entry.detail.value_or(QString()));
-        setGraphicsEffect(_effect);
         _timer.setSingleShot(true);
         QObject::connect(&_timer, &QTimer::timeout, this, [this] { dismiss(); });
         _anim = new Anim(this);
-        _effect->setOpacity(0);
-        _effect->setShift(QPointF(0, -8));
         _anim->start([this] { applyFrame(); }, 0, 1, kInMs);
         schedule();
         QAccessibleEvent event(this, QAccessible::Alert);
@@ -57,6 +53,12 @@ public:
     }
 
     int id() const { return _entry.id; }
+    // Where the stack puts the card; it draws itself up to 8 px higher while sliding.
+    void setBase(const QRect &base)
+    {
+        _base = base;
+        place();
+    }
     bool leaving() const { return _leaving; }
     bool timerRunning() const { return _timer.isActive(); }
 
@@ -85,9 +87,10 @@ protected:
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
         const bool dark = OrvaneColorsX::isDark(this);
-        _effect->setShadows(elevationShadows(OrvaneElevation::e2, dark), kRadius);
+        ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e2, dark), kRadius);
         const QColor kind = c[OrvaneToast::colorFor(_entry.variant)];
         QPainter p(this);
+        p.setOpacity(_opacity);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect());
         QPainterPath shape;
@@ -163,12 +166,23 @@ private:
         // Forward: the quick-settle curve; going out: ease-in.
         const qreal a = std::clamp(_anim->value(), 0.0, 1.0);
         const qreal v = (_leaving ? AppCurves::easeIn() : AppCurves::snappy()).valueForProgress(a);
-        _effect->setOpacity(std::clamp(v, 0.0, 1.0));
-        _effect->setShift(QPointF(0, -(1.0 - v) * 8));
+        _opacity = std::clamp(v, 0.0, 1.0);
+        _lift = (1.0 - v) * 8;
+        ShadowCaster::of(this)->setOpacity(_opacity);
+        place();
+        update();
+    }
+
+    void place()
+    {
+        if (_base.isValid())
+            setGeometry(_base.translated(0, -int(std::lround(_lift))));
     }
 
     ToastEntry _entry;
-    SurfaceEffect *_effect;
+    QRect _base;
+    qreal _opacity = 0;
+    qreal _lift = 8;
     Anim *_anim = nullptr;
     QTimer _timer;
     bool _leaving = false;
@@ -176,6 +190,21 @@ private:
     bool _dragging = false;
     QElapsedTimer _clock;
 };
+
+class ToastStack;
+namespace {
+struct ToastState {
+    QList<ToastEntry> items;
+    QPointer<ToastStack> stack;     // the overlay entry; null while no toast is shown
+    QPointer<Layers> layers;        // the overlay it was inserted into
+    int nextId = 0;
+};
+ToastState &state()
+{
+    static ToastState s;
+    return s;
+}
+} // namespace
 
 // The column of toasts in the window's toast layer: newest on top, 16 px from the top and right
 // edges, 8 px between cards. Cards are keyed by id, so each keeps its animation state when others
@@ -190,11 +219,15 @@ public:
     }
     ~ToastStack() override
     {
-        for (ToastCard *card : std::as_const(_cards))
-            deleteCard(card);
+        // Gone with its window: nothing is shown any more.
+        if (state().stack == this)
+            state().items.clear();
+        for (const QPointer<ToastCard> &card : std::as_const(_cards))
+            if (card)
+                deleteCard(card);
     }
 
-    Layers *layers() const { return _layers; }
+    Layers *layers() const { return _layers.data(); }
     ToastCard *card(int id) const { return _cards.value(id); }
 
     void rebuild(const QList<ToastEntry> &items)
@@ -210,7 +243,8 @@ public:
         }
         for (auto it = _cards.begin(); it != _cards.end();) {
             if (!live.contains(it.key())) {
-                deleteCard(it.value());
+                if (it.value())
+                    deleteCard(it.value());
                 it = _cards.erase(it);
             } else {
                 ++it;
@@ -223,13 +257,16 @@ public:
 private:
     void deleteCard(ToastCard *card)
     {
-        _layers->removeToast(card);
+        if (_layers)  // null while the window itself goes away
+            _layers->removeToast(card);
         card->hide();
         card->deleteLater();
     }
 
     void relayout()
     {
+        if (!_layers)
+            return;
         const QWidget *host = _layers->host();
         int y = OrvaneToast::kEdge;
         const int width = std::min(OrvaneToast::kWidth, host->width() - 2 * OrvaneToast::kEdge);
@@ -239,30 +276,17 @@ private:
             if (!card)
                 continue;
             const int h = card->heightForWidth(width);
-            card->setGeometry(x, y, width, h);
+            card->setBase(QRect(x, y, width, h));
             y += h + OrvaneToast::kGap;
         }
         _layers->restack();
     }
 
-    Layers *_layers;
-    QMap<int, ToastCard *> _cards;
+    QPointer<Layers> _layers;
+    QMap<int, QPointer<ToastCard>> _cards;
     QList<ToastEntry> _order;
 };
 
-namespace {
-struct ToastState {
-    QList<ToastEntry> items;
-    QPointer<ToastStack> stack;     // the overlay entry; null while no toast is shown
-    QPointer<Layers> layers;        // the overlay it was inserted into
-    int nextId = 0;
-};
-ToastState &state()
-{
-    static ToastState s;
-    return s;
-}
-} // namespace
 
 void OrvaneToast::success(QWidget *context, const QString &message)
 {
