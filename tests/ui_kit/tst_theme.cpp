@@ -4,6 +4,8 @@
 #include "theme/app_theme.h"
 #include "theme/orvane_colors.h"
 #include "theme/theme_controller.h"
+#include "widgets/shared/app_fade_slide.h"
+#include "widgets/shared/app_loader.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void switchInterpolatesThenAppliesNative();
     void reduceMotion_data();
     void reduceMotion();
+    void entrancesAndLoader();
 };
 
 void TestTheme::cleanup()
@@ -162,6 +165,37 @@ void TestTheme::reduceMotion()
     QCOMPARE(AppMotion::stagger(10), 600);
     QCOMPARE(AppMotion::stagger(25), 600);
     QCOMPARE(AppMotion::stagger(4, 25), 100);
+}
+
+void TestTheme::entrancesAndLoader()
+{
+    QCOMPARE(AppStaggeredItem::delayFor(4), 100);
+    QCOMPARE(AppStaggeredItem::delayFor(10), 250);
+    QCOMPARE(AppStaggeredItem::delayFor(11), 0);
+
+    // Under reduce motion an entrance shows its child at once; the loader still waits 150 ms.
+    DesktopSettings::instance().setReduceMotionForTesting(true);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *entrance = new AppFadeSlide(new QWidget, 200);
+    auto *loader = new AppLoader(24);
+    column->addWidget(entrance);
+    column->addWidget(loader);
+    window.show();
+    QCOMPARE(entrance->progress(), 1.0);
+    QTest::qWait(60);
+    QVERIFY(!loader->isShown());
+    QTRY_VERIFY(loader->isShown());
+
+    // With motion, the entrance waits its delay, then plays.
+    DesktopSettings::instance().setReduceMotionForTesting(false);
+    auto *delayed = new AppFadeSlide(new QWidget, 100);
+    column->addWidget(delayed);
+    delayed->show();
+    QTest::qWait(40);
+    QVERIFY(!delayed->started());
+    QTRY_COMPARE(delayed->progress(), 1.0);
+    QVERIFY(!delayed->graphicsEffect());  // at rest it is drawn directly
 }
 
 QTEST_MAIN(TestTheme)
