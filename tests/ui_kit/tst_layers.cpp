@@ -1,4 +1,5 @@
 // The dialog shell and toasts as in-window layers.
+#include "platform/desktop_settings.h"
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_modal.h"
 #include "widgets/shared/layers.h"
@@ -6,6 +7,7 @@
 #include "widgets/shared/orvane_toast.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <qcoro/qcorotimer.h>
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void toastKindsAndDetail();
     void hoverKeepsToast();
     void toastStaysAboveDialog();
+    void animatedOpenAndClose();
+    void focusStaysInDialog();
 };
 
 void TestLayers::nonDismissibleIgnoresBarrier()
@@ -290,6 +294,50 @@ void TestLayers::toastStaysAboveDialog()
         QCOMPARE(f.window.childAt(centre), card);
     }
     QVERIFY(modal->barrier()->isVisible());
+}
+
+void TestLayers::animatedOpenAndClose()
+{
+    // With motion on, the card fades and scales in over 240 ms through an off-screen copy, then is
+    // drawn directly again; a press inside it meanwhile must not nest effects.
+    QTest::failOnWarning(QRegularExpression(u"QPainter|QWidgetEffectSource"_s));
+    DesktopSettings::instance().setReduceMotionForTesting(false);
+    Fixture f;
+    auto *body = new QWidget;
+    auto *ok = AppButton::primary(u"Aceptar"_s, {.onPressed = [body] { AppModal::of(body)->close(1); }});
+    AppModal *modal = f.open(body, {.actions = {ok}});
+    QVERIFY(modal->graphicsEffect());
+    QTest::qWait(60);
+    f.window.repaint();
+    QTRY_VERIFY(!modal->graphicsEffect());
+    QTest::mousePress(ok, Qt::LeftButton);
+    f.window.repaint();
+    QTest::mouseRelease(ok, Qt::LeftButton);
+    QTRY_COMPARE(f.result.value_or(QVariant()).toInt(), 1);
+    f.window.repaint();
+    QTRY_VERIFY(Layers::of(&f.window)->modals().isEmpty());
+    DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
+}
+
+void TestLayers::focusStaysInDialog()
+{
+    Fixture f;
+    auto *under = new QLineEdit(&f.window);
+    under->show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *field = new QLineEdit;
+    AppModal *modal = f.open(field);
+    under->setFocus(Qt::TabFocusReason);
+    QVERIFY(!under->hasFocus());
+    QVERIFY(modal->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == modal);
+    field->setFocus(Qt::TabFocusReason);
+    QVERIFY(field->hasFocus());
+    // Escape from inside a field closes a dismissible dialog; focus goes back where it was.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTRY_VERIFY(f.result.has_value());
+    QTRY_VERIFY(Layers::of(&f.window)->modals().isEmpty());
+    under->setFocus(Qt::TabFocusReason);
+    QVERIFY(under->hasFocus());
 }
 
 QTEST_MAIN(TestLayers)

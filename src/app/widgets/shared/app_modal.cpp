@@ -261,6 +261,7 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
     auto *barrier = new Barrier(modal);
     modal->_barrier = barrier;
     modal->setParent(barrier);
+    barrier->setFocusProxy(modal);
     QPointer<QWidget> previousFocus = QApplication::focusWidget();
     layers->addModal(barrier);
     QObject::connect(layers, &Layers::hostResized, modal, &AppModal::place);

@@ -1,6 +1,7 @@
 #include "layers.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -12,6 +13,19 @@ Layers::Layers(QWidget *host)
     , _host(host)
 {
     host->installEventFilter(this);
+    // Keyboard focus stays inside the top dialog: what lies under the barrier cannot be typed into.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const QList<QWidget *> open = modals();
+        if (!now || open.isEmpty() || now->window() != _host->window())
+            return;
+        QWidget *top = open.last();
+        if (top == now || top->isAncestorOf(now) || !top->isVisible())
+            return;
+        for (const auto &t : std::as_const(_toasts))
+            if (t && (t == now || t->isAncestorOf(now)))
+                return;
+        top->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 Layers *Layers::install(QWidget *host)
