@@ -1,7 +1,7 @@
 #pragma once
 // Soft shadows: the elevation levels of the kit, a cache of blurred shadow pixmaps (by size,
 // radius, colour, blur and spread), ShadowCaster, which paints a widget's shadows outside its
-// own rectangle, and SurfaceEffect, which fades, scales or shifts a widget as one piece while it
+// own rectangle, and SurfaceEffect, which fades, scales or shifts a widget as a whole while it
 // animates.
 #include "app_export.h"
 
@@ -80,7 +80,7 @@ private:
     bool _restacking = false;
 };
 
-// Fades, scales and shifts a widget as one piece, children included, by drawing it from an
+// Fades, scales and shifts a widget as a whole, children included, by drawing it from an
 // off-screen copy of itself. Qt cannot nest graphics effects, so install one only where
 // SurfaceEffect::canInstallOn() says so, and remove it when the animation ends.
 class ORVANE_APP_EXPORT SurfaceEffect : public QGraphicsEffect {
