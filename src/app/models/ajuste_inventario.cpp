@@ -1,0 +1,174 @@
+#include "ajuste_inventario.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A read that found a value of the wrong kind; the whole record is then unreadable.
+struct Ilegible {};
+
+// The value under `key`, or nothing when the key is missing or null.
+const Json *presente(const Json &map, std::string_view key)
+{
+    const Json *v = json::find(map, key);
+    return v && !v->is_null() ? v : nullptr;
+}
+
+QString comoTexto(const Json &v)
+{
+    if (v.is_string())
+        return json::toQString(v.get_ref<const std::string &>());
+    return json::toQString(v.dump());
+}
+
+QString texto(const Json &map, std::string_view key, const QString &fallback)
+{
+    const Json *v = presente(map, key);
+    return v ? comoTexto(*v) : fallback;
+}
+
+std::optional<QString> textoOpcional(const Json &map, std::string_view key)
+{
+    const Json *v = presente(map, key);
+    if (!v)
+        return std::nullopt;
+    return comoTexto(*v);
+}
+
+std::optional<double> real(const Json &map, std::string_view key)
+{
+    const Json *v = presente(map, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number())
+        throw Ilegible{};
+    return v->get<double>();
+}
+
+std::optional<qint64> entero(const Json &map, std::string_view key)
+{
+    const Json *v = presente(map, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number_integer())
+        return v->get<qint64>();
+    if (!v->is_number_float())
+        throw Ilegible{};
+    const double d = std::trunc(v->get<double>());
+    if (!(std::abs(d) < 9.0e18))  // no whole number holds it
+        throw Ilegible{};
+    return qint64(d);
+}
+
+qint64 enteroRequerido(const Json &map, std::string_view key)
+{
+    const auto v = entero(map, key);
+    if (!v)
+        throw Ilegible{};
+    return *v;
+}
+
+// A per-unit quantity object: every value a number (null counts 0), order kept.
+CantidadesPorUnidad porUnidad(const Json &map, std::string_view key)
+{
+    CantidadesPorUnidad out;
+    const Json *v = presente(map, key);
+    if (!v)
+        return out;
+    if (!v->is_object())
+        throw Ilegible{};
+    for (auto it = v->begin(); it != v->end(); ++it) {
+        if (it->is_null()) {
+            out.append({json::toQString(it.key()), 0.0});
+            continue;
+        }
+        if (!it->is_number())
+            throw Ilegible{};
+        out.append({json::toQString(it.key()), it->get<double>()});
+    }
+    return out;
+}
+
+AjusteDetalleLinea leerLinea(const Json &map)
+{
+    if (!map.is_object())
+        throw Ilegible{};
+    AjusteDetalleLinea l;
+    l.idDetalleAjuste = enteroRequerido(map, "id_detalle_ajuste");
+    l.idProducto = enteroRequerido(map, "id_producto");
+    l.producto = texto(map, "producto", QString());
+    l.referencia = texto(map, "referencia", u"-"_s);
+    l.unidad = texto(map, "unidad", u"und"_s);
+    l.tipoMovimiento = texto(map, "tipo_movimiento", QString());
+    l.cantidad = real(map, "cantidad").value_or(0);
+    l.costoUnitario = real(map, "costo_unitario").value_or(0);
+    l.costoDelAjuste = real(map, "costo_del_ajuste").value_or(0);
+    l.motivo = textoOpcional(map, "motivo");
+    l.stockAntes = real(map, "stock_anterior");
+    l.stockDespues = real(map, "stock_resultante");
+    return l;
+}
+
+} // namespace
+
+QString ajusteModoClave(AjusteModo modo)
+{
+    return modo == AjusteModo::conteo ? u"conteo"_s : u"movimiento"_s;
+}
+
+std::optional<AjusteDetalleLinea> AjusteDetalleLinea::fromJson(const Json &map)
+{
+    try {
+        return leerLinea(map);
+    } catch (const Ilegible &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> AjusteDocumento::parseFecha(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    const QDateTime fecha = QDateTime::fromString(comoTexto(value).trimmed(), Qt::ISODateWithMs);
+    if (!fecha.isValid())
+        return std::nullopt;
+    return fecha;
+}
+
+std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
+{
+    try {
+        if (!map.is_object())
+            throw Ilegible{};
+        AjusteDocumento d;
+        d.idAjuste = enteroRequerido(map, "id_ajuste");
+        d.codigoComercial = texto(map, "codigo_comercial", u"-"_s);
+        if (const Json *f = json::find(map, "fecha"))
+            d.fecha = parseFecha(*f);
+        d.motivo = texto(map, "motivo", QString());
+        d.observaciones = textoOpcional(map, "observaciones");
+        d.modo = textoOpcional(map, "modo");
+        d.usuario = texto(map, "usuario", u"-"_s);
+        d.idSede = entero(map, "id_sede");
+        d.sede = textoOpcional(map, "sede");
+        d.numLineas = entero(map, "num_lineas").value_or(0);
+        d.totalEntrada = real(map, "total_entrada");
+        d.totalSalida = real(map, "total_salida");
+        d.neto = real(map, "neto");
+        d.totalCosto = real(map, "total_costo").value_or(0);
+        d.tipoResumen = texto(map, "tipo_resumen", u"MIXTO"_s);
+        d.entradas = porUnidad(map, "entradas_por_unidad");
+        d.salidas = porUnidad(map, "salidas_por_unidad");
+        if (const Json *lineas = presente(map, "lineas")) {
+            if (!lineas->is_array())
+                throw Ilegible{};
+            for (const Json &l : *lineas)
+                d.lineas.append(leerLinea(l));
+        }
+        return d;
+    } catch (const Ilegible &) {
+        return std::nullopt;
+    }
+}
