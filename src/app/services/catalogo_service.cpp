@@ -1,11 +1,21 @@
 #include "catalogo_service.h"
 
+#include "core/query_string.h"
+#include "services/api_client.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kIncluir = u"producto,servicio"_s;
+
+QString rutaCatalogo(qint64 idNegocio)
+{
+    return u"/api/catalogo/"_s + QString::number(idNegocio);
+}
 
 QStringList palabrasDeBusqueda(const QString &search)
 {
@@ -83,4 +93,40 @@ Json CatalogoService::paginarEnCliente(const Json &items, int page, const QStrin
     out["coincidencia_barras"] = items.is_array() ? coincidenciaBarras(items, search) : Json(nullptr);
     out["error"] = false;
     return out;
+}
+
+QCoro::Task<Json> CatalogoService::fetchPagina(qint64 idNegocio, int page, QString search, bool soloFraccionables)
+{
+    QueryString q;
+    q.add(u"incluir"_s, kIncluir).add(u"page"_s, page).add(u"per_page"_s, kPorPagina);
+    if (!search.isEmpty())
+        q.add(u"search"_s, search);
+    if (soloFraccionables)
+        q.add(u"solo_fraccionables"_s, "1");
+    const ApiResponse response =
+        co_await ApiClient::get(rutaCatalogo(idNegocio) + u'?' + q.toString(QueryString::Encoding::FormComponent));
+    if (response.ok() && response.statusCode == 200) {
+        if (auto body = response.json()) {
+            if (body->is_object()) {
+                Json pagina = std::move(*body);
+                pagina["error"] = false;
+                co_return pagina;
+            }
+            if (body->is_array())
+                co_return paginarEnCliente(*body, page, search, soloFraccionables);
+        }
+    }
+    co_return Json{{"items", Json::array()}, {"total", 0}, {"page", page}, {"total_pages", 0},
+                   {"coincidencia_barras", nullptr}, {"error", true}};
+}
+
+QCoro::Task<Json> CatalogoService::fetchCatalogo(qint64 idNegocio)
+{
+    const ApiResponse response = co_await ApiClient::get(
+        rutaCatalogo(idNegocio) + u"?incluir="_s + QueryString::encode(kIncluir, QueryString::Encoding::UriComponent));
+    auto body = response.ok() && response.statusCode == 200 ? response.json() : std::nullopt;
+    if (!body)
+        co_return Json{{"items", Json::array()}, {"error", true}};
+    Json items = body->is_array() ? std::move(*body) : Json::array();
+    co_return Json{{"items", std::move(items)}, {"error", false}};
 }

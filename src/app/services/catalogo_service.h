@@ -8,12 +8,21 @@
 #include "core/json.h"
 
 #include <QtCore/QString>
+#include <qcoro/qcorotask.h>
 
 class ORVANE_APP_EXPORT CatalogoService {
 public:
     CatalogoService() = delete;
 
     static constexpr int kPorPagina = 30;
+
+    // One page of products and services (30 a page). The server's page comes back as it sent
+    // it with `error` false; a whole list is paged here. Never fails: any failure gives an
+    // empty page with `error` true and no `per_page`.
+    static QCoro::Task<Json> fetchPagina(qint64 idNegocio, int page, QString search, bool soloFraccionables);
+    // The whole catalogue: {items, error}. A 200 whose JSON is not a list gives no items and
+    // no error; any failure (also a body that is not JSON) gives no items and `error` true.
+    static QCoro::Task<Json> fetchCatalogo(qint64 idNegocio);
 
     // Filters and pages a whole list: every search word (lower case, split at blanks) must
     // occur in the item's name, commercial code, reference or barcode, and with

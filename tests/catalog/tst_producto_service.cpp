@@ -1,0 +1,386 @@
+// The product requests over real HTTP against the stand-in: what each operation sends, how each
+// answer becomes its result, and the success rule of every write.
+#include "core/api_config.h"
+#include "services/api_client.h"
+#include "services/producto_service.h"
+#include "services/token_service.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct PeticionCase {
+    std::function<void()> llamar;
+    QByteArray method;
+    QString target;         // path and raw query exactly as sent
+    QByteArray clave;       // expected Idempotency-Key; "*" for any fresh key, empty for none
+    Json body;              // expected JSON body; discarded value for no body
+};
+
+enum class Op { Guardar, Editar, Eliminar, Eliminable, Lote };
+
+struct EscrituraCase {
+    Op op;
+    ScriptedReply reply;
+    bool success = false;
+    QString message;        // a prefix for the connection failures
+};
+
+struct LecturaCase {
+    std::function<Json()> leer;  // the operation's result, as JSON
+    ScriptedReply reply;
+    Json esperado;
+};
+
+const Json kProducto = Json::parse(R"({"id_negocio": 7, "referencia": "TUB-12", "codigo_barras": "",
+    "nombre": "Tubo PVC 1/2 pulgada", "unidad_medida": "Metro", "precio_venta": 4500.0, "permite_menudeo": true,
+    "unidades_por_empaque": 1, "iva_rate": 0.19, "tribute_id": 1, "iva_compra_rate": null})");
+
+Json noBody()
+{
+    return Json(Json::value_t::discarded);
+}
+
+Json paginaAjustesComoJson(const PaginaAjustes &p)
+{
+    Json ids = Json::array();
+    for (const auto &d : p.items)
+        ids.push_back(d.idAjuste);
+    return Json{{"ids", ids}, {"total", p.total}, {"page", p.page}, {"per_page", p.perPage},
+                {"total_pages", p.totalPages}, {"stats", p.stats}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PeticionCase)
+Q_DECLARE_METATYPE(EscrituraCase)
+Q_DECLARE_METATYPE(LecturaCase)
+
+class TestProductoService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void peticiones_data();
+    void peticiones();
+    void clavesFrescasPorCreacion();
+    void escrituras_data();
+    void escrituras();
+    void guardarDevuelveData();
+    void lecturas_data();
+    void lecturas();
+    void tiempoAgotado();
+
+private:
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+};
+
+void TestProductoService::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+}
+
+void TestProductoService::cleanup()
+{
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestProductoService::peticiones_data()
+{
+    QTest::addColumn<PeticionCase>("c");
+    const Json lote{{"id_negocio", 7}, {"motivo", "Conteo"}, {"modo", "conteo"}, {"lineas", Json::array()}};
+    QTest::newRow("productos") << PeticionCase{[] { awaitTask(ProductoService::fetchProductos(7)); }, "GET",
+                                               u"/api/productos/7"_s, {}, noBody()};
+    QTest::newRow("inventario_por_defecto")
+        << PeticionCase{[] { awaitTask(ProductoService::fetchInventarioPaginado(7, 2, u"tubo pvc"_s)); }, "GET",
+                        u"/api/productos/inventario/7?page=2&per_page=50&search=tubo%20pvc&sort_by=nombre"
+                        "&ascending=true&estado=TODOS"_s, {}, noBody()};
+    QTest::newRow("inventario_busqueda_vacia_y_opciones")
+        << PeticionCase{[] {
+                            awaitTask(ProductoService::fetchInventarioPaginado(
+                                7, 1, QString(), {u"precio_venta"_s, false, u"INACTIVOS"_s, 20}));
+                        },
+                        "GET",
+                        u"/api/productos/inventario/7?page=1&per_page=20&search=&sort_by=precio_venta"
+                        "&ascending=false&estado=INACTIVOS"_s, {}, noBody()};
+    // The search text cannot add a parameter of its own.
+    QTest::newRow("inventario_busqueda_codificada")
+        << PeticionCase{[] { awaitTask(ProductoService::fetchInventarioPaginado(7, 1, u" Ñ&estado=x+"_s)); }, "GET",
+                        u"/api/productos/inventario/7?page=1&per_page=50&search=%20%C3%91%26estado%3Dx%2B"
+                        "&sort_by=nombre&ascending=true&estado=TODOS"_s, {}, noBody()};
+    QTest::newRow("barras_blanco_como_mas")
+        << PeticionCase{[] { awaitTask(ProductoService::buscarPorCodigoBarras(7, u"77 01&x"_s)); }, "GET",
+                        u"/api/productos/barcode/7?codigo=77+01%26x"_s, {}, noBody()};
+    QTest::newRow("historial") << PeticionCase{[] { awaitTask(ProductoService::fetchHistorialProducto(12)); },
+                                               "GET", u"/api/productos/historial/12"_s, {}, noBody()};
+    QTest::newRow("crear") << PeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto)); }, "POST",
+                                           u"/api/productos/"_s, "*", kProducto};
+    QTest::newRow("editar") << PeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto, 12)); }, "PUT",
+                                            u"/api/productos/12"_s, {}, kProducto};
+    QTest::newRow("reactivar")
+        << PeticionCase{[] { awaitTask(ProductoService::saveProducto(Json{{"activo", true}}, 12)); }, "PUT",
+                        u"/api/productos/12"_s, {}, Json{{"activo", true}}};
+    QTest::newRow("eliminar") << PeticionCase{[] { awaitTask(ProductoService::deleteProducto(12)); }, "DELETE",
+                                              u"/api/productos/12"_s, {}, noBody()};
+    QTest::newRow("eliminable") << PeticionCase{[] { awaitTask(ProductoService::checkEliminable(12)); }, "GET",
+                                                u"/api/productos/12/eliminable"_s, {}, noBody()};
+    QTest::newRow("ajustes_sin_sede")
+        << PeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 1, QString())); }, "GET",
+                        u"/api/productos/ajustes/7?page=1&per_page=50&search=&sort_by=fecha&ascending=false"_s, {},
+                        noBody()};
+    QTest::newRow("ajustes_con_sede")
+        << PeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, 3, 2, u"conteo mayo"_s)); }, "GET",
+                        u"/api/productos/ajustes/7?page=2&per_page=50&search=conteo%20mayo&sort_by=fecha"
+                        "&ascending=false&id_sede=3"_s, {}, noBody()};
+    QTest::newRow("ajuste_detalle") << PeticionCase{[] { awaitTask(ProductoService::fetchAjusteDetalle(41)); },
+                                                    "GET", u"/api/productos/ajustes/detalle/41"_s, {}, noBody()};
+    QTest::newRow("ajuste_lote")
+        << PeticionCase{[lote] { awaitTask(ProductoService::registrarAjusteLote(lote, u"fe-123-abc"_s)); }, "POST",
+                        u"/api/productos/ajuste/lote"_s, "fe-123-abc", lote};
+}
+
+void TestProductoService::peticiones()
+{
+    QFETCH(PeticionCase, c);
+    server->on("GET", u"/**"_s, ScriptedReply::json(200, Json::object()));
+    server->on("POST", u"/**"_s, ScriptedReply::json(201, Json::object()));
+    server->on("PUT", u"/**"_s, ScriptedReply::json(200, Json::object()));
+    server->on("DELETE", u"/**"_s, ScriptedReply::json(200, Json::object()));
+    c.llamar();
+    QCOMPARE(server->requests().size(), 1);
+    const RecordedRequest &r = server->requests().first();
+    QCOMPARE(r.method, c.method);
+    QCOMPARE(r.target(), c.target);
+    QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-demo"));
+    QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+    if (c.clave == "*")
+        QVERIFY(r.header("Idempotency-Key").startsWith("fe-"));
+    else if (c.clave.isEmpty())
+        QVERIFY(!r.hasHeader("Idempotency-Key"));
+    else
+        QCOMPARE(r.header("Idempotency-Key"), c.clave);
+    if (c.body.is_discarded())
+        QVERIFY(r.body.isEmpty());
+    else
+        QCOMPARE(r.body, json::serialize(c.body));  // keys in the order they were given
+}
+
+void TestProductoService::clavesFrescasPorCreacion()
+{
+    server->on("POST", u"/api/productos/"_s, ScriptedReply::json(201, Json::object()));
+    awaitTask(ProductoService::saveProducto(kProducto));
+    awaitTask(ProductoService::saveProducto(kProducto));
+    const auto reqs = server->requests("POST", u"/api/productos/"_s);
+    QCOMPARE(reqs.size(), 2);
+    QVERIFY(reqs[0].header("Idempotency-Key") != reqs[1].header("Idempotency-Key"));
+}
+
+void TestProductoService::escrituras_data()
+{
+    QTest::addColumn<EscrituraCase>("c");
+    using R = ScriptedReply;
+    const Json ambos{{"mensaje", "Producto creado"}, {"error", "otro"}};
+    // Save: 200 or 201; `mensaje`, then `error`; "Operación finalizada" only beside a success.
+    QTest::newRow("crear_201_mensaje") << EscrituraCase{Op::Guardar, R::json(201, ambos), true, u"Producto creado"_s};
+    QTest::newRow("crear_409_error")
+        << EscrituraCase{Op::Guardar, R::json(409, Json{{"error", "La referencia ya existe"}}), false,
+                         u"La referencia ya existe"_s};
+    QTest::newRow("editar_200_sin_mensaje")
+        << EscrituraCase{Op::Editar, R::json(200, Json::object()), true, u"Operación finalizada"_s};
+    QTest::newRow("editar_200_sin_cuerpo") << EscrituraCase{Op::Editar, R::empty(200), true, u"Operación finalizada"_s};
+    QTest::newRow("editar_mensaje_nulo")
+        << EscrituraCase{Op::Editar, R::json(200, Json{{"mensaje", nullptr}, {"error", "Aviso"}}), true, u"Aviso"_s};
+    QTest::newRow("crear_500_sin_mensaje") << EscrituraCase{Op::Guardar, R::json(500, Json::object()), false, {}};
+    QTest::newRow("crear_502_pagina_html")
+        << EscrituraCase{Op::Guardar, R::text(502, "<html>Bad gateway</html>"), false, {}};
+    QTest::newRow("crear_sin_respuesta")
+        << EscrituraCase{Op::Guardar, R::dropped(), false, u"Error de conexión: "_s};
+    // Delete: 200 only; `message`, `mensaje`, `error`; "Error al eliminar" only beside a failure.
+    QTest::newRow("eliminar_200_sin_mensaje") << EscrituraCase{Op::Eliminar, R::json(200, Json::object()), true, {}};
+    QTest::newRow("eliminar_200_mensaje")
+        << EscrituraCase{Op::Eliminar, R::json(200, Json{{"mensaje", "Producto eliminado"}}), true,
+                         u"Producto eliminado"_s};
+    QTest::newRow("eliminar_201_falla")
+        << EscrituraCase{Op::Eliminar, R::json(201, Json::object()), false, u"Error al eliminar"_s};
+    QTest::newRow("eliminar_orden_claves")
+        << EscrituraCase{Op::Eliminar,
+                         R::json(409, Json{{"error", "c"}, {"mensaje", "b"}, {"message", "En uso"}}), false,
+                         u"En uso"_s};
+    QTest::newRow("eliminar_sin_respuesta")
+        << EscrituraCase{Op::Eliminar, R::dropped(), false, u"Error de conexión: "_s};
+    // Deletability: status 200, but an answer's own `success` wins.
+    QTest::newRow("eliminable_200")
+        << EscrituraCase{Op::Eliminable, R::json(200, Json{{"nombre", "Tubo"}, {"puede_eliminar", true}}), true, {}};
+    QTest::newRow("eliminable_dice_que_no")
+        << EscrituraCase{Op::Eliminable, R::json(200, Json{{"success", false}, {"message", "No existe"}}), false,
+                         u"No existe"_s};
+    QTest::newRow("eliminable_404") << EscrituraCase{Op::Eliminable, R::json(404, Json::object()), false, {}};
+    QTest::newRow("eliminable_sin_respuesta")
+        << EscrituraCase{Op::Eliminable, R::dropped(), false, u"Error de conexión: "_s};
+    // Batch: 200 or 201; `message`, then `error`; its fixed text only beside a failure.
+    QTest::newRow("lote_200_sin_mensaje") << EscrituraCase{Op::Lote, R::json(200, Json::object()), true, {}};
+    QTest::newRow("lote_201_mensaje")
+        << EscrituraCase{Op::Lote, R::json(201, Json{{"message", "Ajuste registrado"}}), true,
+                         u"Ajuste registrado"_s};
+    QTest::newRow("lote_400_error")
+        << EscrituraCase{Op::Lote, R::json(400, Json{{"error", "Stock insuficiente"}}), false,
+                         u"Stock insuficiente"_s};
+    QTest::newRow("lote_500_sin_mensaje")
+        << EscrituraCase{Op::Lote, R::json(500, Json::object()), false, u"Error al registrar el ajuste"_s};
+}
+
+void TestProductoService::escrituras()
+{
+    QFETCH(EscrituraCase, c);
+    server->on("POST", u"/**"_s, c.reply);
+    server->on("PUT", u"/**"_s, c.reply);
+    server->on("DELETE", u"/**"_s, c.reply);
+    server->on("GET", u"/**"_s, c.reply);
+    Json r;
+    switch (c.op) {
+    case Op::Guardar: r = awaitTask(ProductoService::saveProducto(kProducto)); break;
+    case Op::Editar: r = awaitTask(ProductoService::saveProducto(kProducto, 12)); break;
+    case Op::Eliminar: r = awaitTask(ProductoService::deleteProducto(12)); break;
+    case Op::Eliminable: r = awaitTask(ProductoService::checkEliminable(12)); break;
+    case Op::Lote: r = awaitTask(ProductoService::registrarAjusteLote(Json::object(), u"k"_s)); break;
+    }
+    QCOMPARE(r.at("success"), Json(c.success));
+    const QString message = json::str(r, "message");
+    if (c.message.startsWith(u"Error de conexión: "_s))
+        QVERIFY2(message.startsWith(c.message) && message.size() > c.message.size(), qPrintable(message));
+    else
+        QCOMPARE(message, c.message);
+}
+
+void TestProductoService::guardarDevuelveData()
+{
+    const Json creado{{"mensaje", "Producto creado"}, {"producto", {{"id_producto", 88}}}};
+    server->on("POST", u"/api/productos/"_s, ScriptedReply::json(201, creado));
+    const Json r = awaitTask(ProductoService::saveProducto(kProducto));
+    QCOMPARE(r, (Json{{"success", true}, {"message", "Producto creado"}, {"data", creado}}));
+
+    // The deletability answer is the flag followed by every key of the server's answer.
+    const Json answer{{"nombre", "Tubo"}, {"bloqueado", false}, {"puede_eliminar", false}, {"motivo", "Tiene ventas"}};
+    server->on("GET", u"/api/productos/12/eliminable"_s, ScriptedReply::json(200, answer));
+    Json esperado{{"success", true}};
+    esperado.update(answer);
+    QCOMPARE(awaitTask(ProductoService::checkEliminable(12)), esperado);
+
+    // The batch copies what it registered; what the server left out is null.
+    server->on("POST", u"/api/productos/ajuste/lote"_s,
+               ScriptedReply::json(201, Json{{"message", "Ajuste registrado"}, {"aplicados", 3}, {"codigo", "AJ-9"}}));
+    QCOMPARE(awaitTask(ProductoService::registrarAjusteLote(Json::object(), u"k"_s)),
+             (Json{{"success", true}, {"message", "Ajuste registrado"}, {"aplicados", 3}, {"codigos", nullptr},
+                   {"codigo", "AJ-9"}, {"id_ajuste", nullptr}}));
+}
+
+void TestProductoService::lecturas_data()
+{
+    QTest::addColumn<LecturaCase>("c");
+    using R = ScriptedReply;
+    const Json lista = Json::parse(R"([{"id_producto": 1}, {"id_producto": 2}])");
+    const Json pagina = Json::parse(R"({"items": [{"id_producto": 1}], "total": 1, "page": 1, "per_page": 50,
+                                        "total_pages": 1, "resumen": {"bajo_stock": 0}})");
+    const Json fallaInventario{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 20},
+                               {"total_pages", 0}, {"error", true}};
+    auto productos = [] { return awaitTask(ProductoService::fetchProductos(7)); };
+    auto historial = [] { return awaitTask(ProductoService::fetchHistorialProducto(12)); };
+    auto inventario = [] {
+        return awaitTask(ProductoService::fetchInventarioPaginado(7, 3, u"x"_s, {u"nombre"_s, true, u"TODOS"_s, 20}));
+    };
+    auto barras = [] {
+        const auto p = awaitTask(ProductoService::buscarPorCodigoBarras(7, u"770"_s));
+        return p ? *p : Json(u"ninguno"_s.toStdString());
+    };
+    auto ajustes = [] { return paginaAjustesComoJson(awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 4, {}))); };
+    auto detalle = [] {
+        const auto d = awaitTask(ProductoService::fetchAjusteDetalle(41));
+        return d ? Json{{"id", d->idAjuste}, {"lineas", d->lineas.size()}} : Json(u"ninguno"_s.toStdString());
+    };
+    const Json sinAjustes{{"ids", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 50}, {"total_pages", 0},
+                          {"stats", Json::object()}};
+
+    QTest::newRow("productos_lista") << LecturaCase{productos, R::json(200, lista), lista};
+    QTest::newRow("productos_objeto") << LecturaCase{productos, R::json(200, pagina), Json::array()};
+    QTest::newRow("productos_500") << LecturaCase{productos, R::json(500, lista), Json::array()};
+    QTest::newRow("historial_lista") << LecturaCase{historial, R::json(200, lista), lista};
+    QTest::newRow("historial_caido") << LecturaCase{historial, R::dropped(), Json::array()};
+    // The server's page passes untouched: no `error` key is added to it.
+    QTest::newRow("inventario_pagina") << LecturaCase{inventario, R::json(200, pagina), pagina};
+    QTest::newRow("inventario_lista") << LecturaCase{inventario, R::json(200, lista), fallaInventario};
+    QTest::newRow("inventario_500") << LecturaCase{inventario, R::json(500, pagina), fallaInventario};
+    QTest::newRow("inventario_no_json") << LecturaCase{inventario, R::text(200, "ok"), fallaInventario};
+    QTest::newRow("barras_encontrado")
+        << LecturaCase{barras, R::json(200, Json{{"id_producto", 5}}), Json{{"id_producto", 5}}};
+    QTest::newRow("barras_404") << LecturaCase{barras, R::json(404, Json{{"error", "No encontrado"}}), "ninguno"};
+    QTest::newRow("barras_lista") << LecturaCase{barras, R::json(200, lista), "ninguno"};
+    QTest::newRow("ajustes_defectos")
+        << LecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}], "total": 1})")),
+                       Json{{"ids", {5}}, {"total", 1}, {"page", 4}, {"per_page", 50}, {"total_pages", 1},
+                            {"stats", Json::object()}}};
+    QTest::newRow("ajustes_completos")
+        << LecturaCase{ajustes,
+                       R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"id_ajuste": 6}], "total": 52,
+                           "page": 4, "per_page": 2, "total_pages": 26, "stats": {"documentos": 52, "neto": 3}})")),
+                       Json::parse(R"({"ids": [5, 6], "total": 52, "page": 4, "per_page": 2, "total_pages": 26,
+                           "stats": {"documentos": 52, "neto": 3}})")};
+    QTest::newRow("ajustes_nulos")
+        << LecturaCase{ajustes, R::json(200, Json{{"items", nullptr}, {"stats", nullptr}}),
+                       Json{{"ids", Json::array()}, {"total", 0}, {"page", 4}, {"per_page", 50}, {"total_pages", 1},
+                            {"stats", Json::object()}}};
+    QTest::newRow("ajustes_items_no_lista")
+        << LecturaCase{ajustes, R::json(200, Json{{"items", Json::object()}}), sinAjustes};
+    QTest::newRow("ajustes_stats_no_mapa")
+        << LecturaCase{ajustes, R::json(200, Json{{"items", Json::array()}, {"stats", {1}}}), sinAjustes};
+    QTest::newRow("ajustes_documento_ilegible")
+        << LecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"codigo": "x"}]})")),
+                       sinAjustes};
+    QTest::newRow("ajustes_500") << LecturaCase{ajustes, R::json(500, Json::object()), sinAjustes};
+    QTest::newRow("detalle_legible")
+        << LecturaCase{detalle,
+                       R::json(200, Json::parse(
+                                        R"({"id_ajuste": 41, "lineas": [{"id_detalle_ajuste": 1, "id_producto": 2}]})")),
+                       Json{{"id", 41}, {"lineas", 1}}};
+    QTest::newRow("detalle_ilegible")
+        << LecturaCase{detalle, R::json(200, Json{{"id_ajuste", "41"}}), "ninguno"};
+    QTest::newRow("detalle_404") << LecturaCase{detalle, R::json(404, Json::object()), "ninguno"};
+}
+
+void TestProductoService::lecturas()
+{
+    QFETCH(LecturaCase, c);
+    server->on("GET", u"/**"_s, c.reply);
+    QCOMPARE(c.leer(), c.esperado);
+}
+
+void TestProductoService::tiempoAgotado()
+{
+    ApiClient::setTimeScaleForTesting(0.001);  // 20 s become 20 ms
+    server->on("PUT", u"/api/productos/12"_s, ScriptedReply::json(200, Json::object(), 500));
+    const Json r = awaitTask(ProductoService::saveProducto(kProducto, 12));
+    QCOMPARE(r.at("success"), Json(false));
+    QCOMPARE(json::str(r, "message"), u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
+    server->on("GET", u"/**"_s, ScriptedReply::json(200, Json::object(), 500));
+    QCOMPARE(awaitTask(ProductoService::fetchInventarioPaginado(7, 2, {})).at("error"), Json(true));
+}
+
+QTEST_GUILESS_MAIN(TestProductoService)
+#include "tst_producto_service.moc"
