@@ -1,0 +1,136 @@
+// The demo's product routes, driven through the product requests: what someone running the
+// program by hand can do with the catalogue.
+#include "core/api_config.h"
+#include "services/api_client.h"
+#include "services/producto_service.h"
+#include "services/token_service.h"
+#include "support/await.h"
+#include "support/demo_catalogo.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList nombres(const Json &pagina)
+{
+    QStringList out;
+    for (const Json &p : pagina.at("items"))
+        out << json::str(p, "nombre");
+    return out;
+}
+
+} // namespace
+
+class TestDemoCatalogo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listaBuscaFiltraOrdenaYPagina();
+    void ciclo();
+    void sinTokenNoResponde();
+
+private:
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+};
+
+void TestDemoCatalogo::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    QString error;
+    QVERIFY2(DemoCatalogo::install(*server, QStringLiteral(ORVANE_DEMO_DATA_DIR),
+                                   [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
+                                   &error),
+             qPrintable(error));
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+}
+
+void TestDemoCatalogo::cleanup()
+{
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestDemoCatalogo::listaBuscaFiltraOrdenaYPagina()
+{
+    const Json todos = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, {}));
+    QVERIFY(json::integer(todos, "total") > 40);
+    QCOMPARE(json::integer(todos, "total_pages"), 1);
+    QVERIFY(json::integer(todos.at("resumen"), "bajo_stock") > 0);
+    const QStringList porNombre = nombres(todos);
+    QStringList ordenados = porNombre;
+    std::sort(ordenados.begin(), ordenados.end(), [](const QString &a, const QString &b) {
+        return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+    });
+    QCOMPARE(porNombre, ordenados);
+
+    const Json cable = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, u"cable eléctrico"_s));
+    QCOMPARE(json::integer(cable, "total"), 2);
+
+    const Json inactivos = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, {}, {u"nombre"_s, true, u"INACTIVOS"_s}));
+    QCOMPARE(json::integer(inactivos, "total"), 2);
+
+    const Json caros = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, {}, {u"precio_venta"_s, false, u"TODOS"_s, 5}));
+    QCOMPARE(json::num(caros.at("items")[0], "precio_venta"), 279000.0);
+    QCOMPARE(json::integer(caros, "total_pages"), 9);
+    const Json ultima = awaitTask(ProductoService::fetchInventarioPaginado(1, 9, {}, {u"precio_venta"_s, false, u"TODOS"_s, 5}));
+    QCOMPARE(ultima.at("items").size(), size_t(5));
+}
+
+void TestDemoCatalogo::ciclo()
+{
+    Json nuevo{{"id_negocio", 1}, {"referencia", "LLA-EXP"}, {"codigo_barras", ""}, {"nombre", "Llave expansiva 12\""},
+               {"unidad_medida", "Unidad"}, {"precio_venta", 45900}, {"permite_menudeo", false},
+               {"unidades_por_empaque", 1}, {"iva_rate", 0.19}, {"tribute_id", 1}, {"iva_compra_rate", nullptr}};
+    const Json creado = awaitTask(ProductoService::saveProducto(nuevo));
+    QVERIFY(json::isTrue(creado, "success"));
+    const qint64 id = json::integer(creado.at("data").at("producto"), "id_producto");
+    QCOMPARE(json::str(awaitTask(ProductoService::saveProducto(nuevo)), "message"),
+             u"Ya existe un producto con la referencia LLA-EXP"_s);
+
+    nuevo["precio_venta"] = 47900;
+    nuevo["id_producto"] = id;
+    QVERIFY(json::isTrue(awaitTask(ProductoService::saveProducto(nuevo, id)), "success"));
+    Json buscado = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, u"LLA-EXP"_s));
+    QCOMPARE(json::num(buscado.at("items")[0], "precio_venta"), 47900.0);
+
+    // Without sales it can go for good.
+    QCOMPARE(json::isTrue(awaitTask(ProductoService::checkEliminable(id)), "puede_eliminar"), true);
+    QVERIFY(json::isTrue(awaitTask(ProductoService::deleteProducto(id)), "success"));
+    QCOMPARE(json::integer(awaitTask(ProductoService::fetchInventarioPaginado(1, 1, u"LLA-EXP"_s)), "total"), 0);
+
+    // With sales it is deactivated, and can come back.
+    const Json martillo = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, u"MAR-16"_s)).at("items")[0];
+    const qint64 idMartillo = json::integer(martillo, "id_producto");
+    const Json check = awaitTask(ProductoService::checkEliminable(idMartillo));
+    QVERIFY(!json::isTrue(check, "puede_eliminar"));
+    QCOMPARE(json::str(awaitTask(ProductoService::deleteProducto(idMartillo)), "message"), u"Producto desactivado"_s);
+    buscado = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, u"MAR-16"_s));
+    QCOMPARE(buscado.at("items")[0].at("activo"), Json(false));
+    QVERIFY(json::isTrue(awaitTask(ProductoService::saveProducto(Json{{"activo", true}}, idMartillo)), "success"));
+    buscado = awaitTask(ProductoService::fetchInventarioPaginado(1, 1, u"MAR-16"_s));
+    QCOMPARE(buscado.at("items")[0].at("activo"), Json(true));
+}
+
+void TestDemoCatalogo::sinTokenNoResponde()
+{
+    platform->keychain.entries.clear();
+    TokenService::resetForTesting();
+    QCOMPARE(awaitTask(ProductoService::fetchInventarioPaginado(1, 1, {})).at("error"), Json(true));
+}
+
+QTEST_GUILESS_MAIN(TestDemoCatalogo)
+#include "tst_demo_catalogo.moc"

@@ -1,0 +1,290 @@
+#include "demo_catalogo.h"
+
+#include "services/catalogo_service.h"
+#include "stand_in_service.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QUrl>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Catalogo {
+    Json productos = Json::array();
+    qint64 siguienteId = 1;
+    int siguienteCodigo = 1;
+
+    Json *buscar(qint64 id)
+    {
+        for (Json &p : productos)
+            if (json::integer(p, "id_producto") == id)
+                return &p;
+        return nullptr;
+    }
+};
+
+// Query values as the client encodes them: "+" or "%20" for a blank, UTF-8 percent escapes.
+QMap<QString, QString> leerQuery(const QByteArray &raw)
+{
+    QMap<QString, QString> out;
+    for (const QByteArray &par : raw.split('&')) {
+        if (par.isEmpty())
+            continue;
+        const qsizetype eq = par.indexOf('=');
+        QByteArray k = eq < 0 ? par : par.left(eq);
+        QByteArray v = eq < 0 ? QByteArray() : par.mid(eq + 1);
+        k.replace('+', ' ');
+        v.replace('+', ' ');
+        out.insert(QUrl::fromPercentEncoding(k), QUrl::fromPercentEncoding(v));
+    }
+    return out;
+}
+
+qint64 ultimoSegmento(const QString &path, int desdeElFinal = 0)
+{
+    const QStringList partes = path.split(u'/', Qt::SkipEmptyParts);
+    return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
+}
+
+// What the products list shows of a record: everything but the demo's own bookkeeping.
+Json publico(const Json &p)
+{
+    Json copia = p;
+    copia.erase("con_movimientos");
+    return copia;
+}
+
+bool coincide(const Json &p, const QString &search)
+{
+    const QString q = search.trimmed().toLower();
+    if (q.isEmpty())
+        return true;
+    for (const char *k : {"nombre", "referencia", "codigo_comercial", "codigo_barras"})
+        if (json::str(p, k).toLower().contains(q))
+            return true;
+    return false;
+}
+
+bool activo(const Json &p)
+{
+    return json::flag(p, "activo", true);
+}
+
+bool menor(const Json &a, const Json &b, const QString &clave)
+{
+    const QString k = clave == u"margen_real"_s ? u"margen"_s : clave;
+    const std::string key = json::toStd(k);
+    if (k == u"precio_venta"_s || k == u"margen"_s)
+        return json::num(a, key) < json::num(b, key);
+    if (k == u"activo"_s)
+        return int(activo(a)) < int(activo(b));
+    return QString::localeAwareCompare(json::str(a, key).toLower(), json::str(b, key).toLower()) < 0;
+}
+
+ScriptedReply inventario(Catalogo &c, const RecordedRequest &r)
+{
+    const auto q = leerQuery(r.rawQuery);
+    const int page = qMax(1, q.value(u"page"_s, u"1"_s).toInt());
+    const int perPage = qBound(1, q.value(u"per_page"_s, u"50"_s).toInt(), 200);
+    const QString estado = q.value(u"estado"_s, u"TODOS"_s);
+    const QString sortBy = q.value(u"sort_by"_s, u"nombre"_s);
+    const bool asc = q.value(u"ascending"_s, u"true"_s) != u"false"_s;
+
+    QList<Json> filas;
+    for (const Json &p : c.productos) {
+        if (estado == u"ACTIVOS"_s && !activo(p))
+            continue;
+        if (estado == u"INACTIVOS"_s && activo(p))
+            continue;
+        if (coincide(p, q.value(u"search"_s)))
+            filas.append(p);
+    }
+    std::stable_sort(filas.begin(), filas.end(), [&](const Json &a, const Json &b) {
+        return asc ? menor(a, b, sortBy) : menor(b, a, sortBy);
+    });
+    int bajoStock = 0;
+    double inversion = 0;
+    int conStock = 0;
+    for (const Json &p : filas) {
+        const double stock = json::num(p, "stock_actual");
+        if (activo(p) && stock <= 5)
+            ++bajoStock;
+        if (stock > 0) {
+            ++conStock;
+            inversion += stock * json::num(p, "costo_unitario");
+        }
+    }
+    Json items = Json::array();
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i)
+        items.push_back(publico(filas[i]));
+    const qint64 total = filas.size();
+    return ScriptedReply::json(200, Json{{"items", items}, {"total", total}, {"page", page}, {"per_page", perPage},
+                                         {"total_pages", (total + perPage - 1) / perPage},
+                                         {"resumen", {{"bajo_stock", bajoStock}, {"productos_con_stock", conStock},
+                                                      {"inversion_costo", inversion}}}});
+}
+
+// Keys the dialog sends; anything else in a body is ignored.
+const char *const kEditables[] = {"referencia", "codigo_barras", "nombre", "unidad_medida", "precio_venta",
+                                  "permite_menudeo", "unidades_por_empaque", "iva_rate", "tribute_id",
+                                  "iva_compra_rate", "activo"};
+
+std::optional<ScriptedReply> validar(const Catalogo &c, const Json &body, qint64 propio)
+{
+    if (json::find(body, "nombre") && json::str(body, "nombre").trimmed().isEmpty())
+        return ScriptedReply::json(400, Json{{"error", "El nombre del producto es obligatorio"}});
+    const QString ref = json::str(body, "referencia").trimmed();
+    if (ref.isEmpty())
+        return std::nullopt;
+    for (const Json &p : c.productos) {
+        if (json::integer(p, "id_producto") != propio && json::str(p, "referencia").compare(ref, Qt::CaseInsensitive) == 0)
+            return ScriptedReply::json(
+                409, Json{{"error", json::toStd(u"Ya existe un producto con la referencia "_s + ref)}});
+    }
+    return std::nullopt;
+}
+
+ScriptedReply crear(Catalogo &c, const RecordedRequest &r)
+{
+    const Json body = r.json();
+    if (!body.is_object() || !json::find(body, "nombre"))
+        return ScriptedReply::json(400, Json{{"error", "Solicitud inválida"}});
+    if (auto error = validar(c, body, -1))
+        return *error;
+    Json p{{"id_producto", c.siguienteId++}, {"id_negocio", json::integer(body, "id_negocio", 1)},
+           {"codigo_comercial", QStringLiteral("PRD-%1").arg(c.siguienteCodigo++, 4, 10, QLatin1Char('0')).toStdString()}};
+    for (const char *k : kEditables)
+        if (const Json *v = json::find(body, k))
+            p[k] = *v;
+    p["activo"] = true;
+    p["stock_actual"] = 0;
+    p["costo_unitario"] = 0;
+    p["margen"] = 0;
+    p["con_movimientos"] = false;
+    c.productos.push_back(p);
+    return ScriptedReply::json(201, Json{{"mensaje", "Producto registrado"}, {"producto", publico(p)}});
+}
+
+ScriptedReply editar(Catalogo &c, const RecordedRequest &r)
+{
+    Json *p = c.buscar(ultimoSegmento(r.path));
+    if (!p)
+        return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
+    const Json body = r.json();
+    if (!body.is_object())
+        return ScriptedReply::json(400, Json{{"error", "Solicitud inválida"}});
+    if (auto error = validar(c, body, json::integer(*p, "id_producto")))
+        return *error;
+    for (const char *k : kEditables)
+        if (const Json *v = json::find(body, k))
+            (*p)[k] = *v;
+    return ScriptedReply::json(200, Json{{"mensaje", "Producto actualizado"}, {"producto", publico(*p)}});
+}
+
+ScriptedReply eliminable(Catalogo &c, const RecordedRequest &r)
+{
+    const Json *p = c.buscar(ultimoSegmento(r.path, 1));
+    if (!p)
+        return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
+    const bool conMovimientos = json::isTrue(*p, "con_movimientos");
+    return ScriptedReply::json(200, Json{{"nombre", json::toStd(json::str(*p, "nombre"))},
+                                         {"bloqueado", false},
+                                         {"puede_eliminar", !conMovimientos},
+                                         {"motivo", conMovimientos ? Json("Tiene ventas y movimientos de inventario")
+                                                                   : Json(nullptr)}});
+}
+
+ScriptedReply eliminar(Catalogo &c, const RecordedRequest &r)
+{
+    const qint64 id = ultimoSegmento(r.path);
+    Json *p = c.buscar(id);
+    if (!p)
+        return ScriptedReply::json(404, Json{{"message", "Producto no encontrado"}});
+    if (json::isTrue(*p, "con_movimientos")) {
+        (*p)["activo"] = false;
+        return ScriptedReply::json(200, Json{{"message", "Producto desactivado"}});
+    }
+    auto &lista = c.productos;
+    lista.erase(std::remove_if(lista.begin(), lista.end(),
+                               [id](const Json &x) { return json::integer(x, "id_producto") == id; }),
+                lista.end());
+    return ScriptedReply::json(200, Json{{"message", "Producto eliminado"}});
+}
+
+ScriptedReply catalogo(Catalogo &c, const RecordedRequest &r)
+{
+    Json items = Json::array();
+    for (const Json &p : c.productos) {
+        if (!activo(p))
+            continue;
+        Json item = publico(p);
+        item["tipo_item"] = "producto";
+        items.push_back(item);
+    }
+    const auto q = leerQuery(r.rawQuery);
+    if (!q.contains(u"page"_s))
+        return ScriptedReply::json(200, items);
+    return ScriptedReply::json(200, CatalogoService::paginarEnCliente(items, q.value(u"page"_s).toInt(),
+                                                                      q.value(u"search"_s),
+                                                                      q.value(u"solo_fraccionables"_s) == u"1"_s));
+}
+
+ScriptedReply lista(Catalogo &c, const RecordedRequest &)
+{
+    Json items = Json::array();
+    for (const Json &p : c.productos)
+        items.push_back(publico(p));
+    return ScriptedReply::json(200, items);
+}
+
+ScriptedReply barras(Catalogo &c, const RecordedRequest &r)
+{
+    const QString codigo = leerQuery(r.rawQuery).value(u"codigo"_s);
+    for (const Json &p : c.productos)
+        if (activo(p) && !codigo.isEmpty() && json::str(p, "codigo_barras") == codigo)
+            return ScriptedReply::json(200, publico(p));
+    return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
+}
+
+} // namespace
+
+bool DemoCatalogo::install(StandInService &service, const QString &dataDir,
+                           std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+{
+    QFile f(QDir(dataDir).filePath(u"productos.json"_s));
+    const auto productos = f.open(QIODevice::ReadOnly) ? json::parse(f.readAll()) : std::nullopt;
+    if (!productos || !productos->is_array()) {
+        if (error)
+            *error = u"productos.json missing or invalid in "_s + dataDir;
+        return false;
+    }
+    auto c = std::make_shared<Catalogo>();
+    c->productos = *productos;
+    for (const Json &p : c->productos) {
+        c->siguienteId = qMax(c->siguienteId, json::integer(p, "id_producto") + 1);
+        ++c->siguienteCodigo;
+    }
+
+    using Handler = ScriptedReply (*)(Catalogo &, const RecordedRequest &);
+    auto ruta = [&service, c, autorizado](const char *method, const QString &pattern, Handler handler) {
+        service.on(method, pattern, [c, autorizado, handler](const RecordedRequest &r) {
+            if (!autorizado(r))
+                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
+            return handler(*c, r);
+        });
+    };
+    ruta("GET", u"/api/productos/*"_s, lista);
+    ruta("GET", u"/api/productos/inventario/*"_s, inventario);
+    ruta("GET", u"/api/productos/barcode/*"_s, barras);
+    ruta("POST", u"/api/productos/"_s, crear);
+    ruta("PUT", u"/api/productos/*"_s, editar);
+    ruta("DELETE", u"/api/productos/*"_s, eliminar);
+    ruta("GET", u"/api/productos/*/eliminable"_s, eliminable);
+    ruta("GET", u"/api/catalogo/*"_s, catalogo);
+    return true;
+}
