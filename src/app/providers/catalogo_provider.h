@@ -62,7 +62,7 @@ private:
 using FiltroBusquedaCatalogoProvider = FiltroBusquedaCatalogoNotifier;
 
 // The catalogue items whose name or commercial code holds the search text (trimmed, lower
-// case) as one piece; every item for an empty text; none while loading or after an error.
+// case) whole, words not split; every item for an empty text; none while loading or after an error.
 class ORVANE_APP_EXPORT CatalogoFiltradoProvider : public Provider {
     Q_OBJECT
 public:
