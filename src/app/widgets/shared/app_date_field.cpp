@@ -1,0 +1,110 @@
+#include "widgets/shared/app_date_field.h"
+
+#include <QtCore/QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace app_date_field {
+
+namespace {
+
+const QStringList &nombresMeses()
+{
+    static const QStringList meses{u"enero"_s,  u"febrero"_s, u"marzo"_s,      u"abril"_s,
+                                   u"mayo"_s,   u"junio"_s,   u"julio"_s,      u"agosto"_s,
+                                   u"septiembre"_s, u"octubre"_s, u"noviembre"_s, u"diciembre"_s};
+    return meses;
+}
+
+// Day `dia` counted from the first of the month, carried forward as a calendar does
+// (31 April → 1 May, day 0 → the last day of the previous month).
+QDate desbordar(int dia, int mes, int anio)
+{
+    const QDate primero(anio, mes, 1);
+    if (!primero.isValid())
+        return {};
+    return primero.addDays(qint64(dia) - 1);
+}
+
+} // namespace
+
+QString formatear(const std::optional<QDate> &fecha)
+{
+    if (!fecha || !fecha->isValid())
+        return {};
+    return u"%1/%2/%3"_s.arg(fecha->day(), 2, 10, QChar(u'0'))
+        .arg(fecha->month(), 2, 10, QChar(u'0'))
+        .arg(fecha->year());
+}
+
+std::optional<QString> aplicarMascara(const QString &nuevo)
+{
+    QString digitos = nuevo;
+    digitos.remove(u'/');
+    if (digitos.size() > 8)
+        return std::nullopt;
+    QString out;
+    for (int i = 0; i < digitos.size(); ++i) {
+        if (i == 2 || i == 4)
+            out += u'/';
+        out += digitos.at(i);
+    }
+    return out;
+}
+
+LecturaFecha leerTexto(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {LecturaFecha::Tipo::Vacia, {}};
+    const QStringList partes = t.split(u'/');
+    if (partes.size() != 3)
+        return {};
+    int valores[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        valores[i] = partes.at(i).trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    const int dia = valores[0], mes = valores[1], anio = valores[2];
+    if (anio <= 1900)
+        return {};
+    if (mes < 1 || mes > 12)
+        return {};
+    const QDate fecha = desbordar(dia, mes, anio);
+    // Only a date that stays in the typed month is real: this refuses day 0 and impossible days.
+    if (!fecha.isValid() || fecha.month() != mes)
+        return {};
+    return {LecturaFecha::Tipo::Valida, fecha};
+}
+
+AperturaCalendario abrirCalendario(const std::optional<QDate> &valor, const std::optional<QDate> &firstDate,
+                                   const std::optional<QDate> &lastDate, const QDate &hoy)
+{
+    AperturaCalendario a;
+    a.seleccion = valor && valor->isValid() ? *valor : hoy;
+    a.primero = firstDate && firstDate->isValid() ? *firstDate : QDate(2020, 1, 1);
+    a.ultimo = lastDate && lastDate->isValid() ? *lastDate : hoy;
+    if (a.seleccion < a.primero)
+        a.seleccion = a.primero;
+    else if (a.seleccion > a.ultimo)
+        a.seleccion = a.ultimo;
+    a.mes = QDate(a.seleccion.year(), a.seleccion.month(), 1);
+    return a;
+}
+
+int celdasIniciales(const QDate &mes)
+{
+    return QDate(mes.year(), mes.month(), 1).dayOfWeek() - 1;
+}
+
+QString tituloMes(const QDate &mes)
+{
+    const int i = mes.month() - 1;
+    if (i < 0 || i >= nombresMeses().size())
+        return {};
+    return nombresMeses().at(i) + u' ' + QString::number(mes.year());
+}
+
+} // namespace app_date_field
