@@ -1,7 +1,12 @@
 // The typed date field: reading typed text, the input mask and how the calendar opens.
 #include "widgets/shared/app_date_field.h"
 
+#include "core/clock.h"
+#include "theme/app_motion.h"
+#include "widgets/shared/orvane_pressable.h"
+
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 
 using namespace Qt::StringLiterals;
 using namespace app_date_field;
@@ -18,6 +23,9 @@ private Q_SLOTS:
     void apertura_data();
     void apertura();
     void rejilla();
+    void campoTecleado();
+    void calendario();
+    void cleanup();
 };
 
 void TestAppDateField::lectura_data()
@@ -111,5 +119,106 @@ void TestAppDateField::rejilla()
     QCOMPARE(formatear(std::nullopt), QString());
 }
 
-QTEST_GUILESS_MAIN(TestAppDateField)
+void TestAppDateField::cleanup()
+{
+    Clock::resetForTesting();
+}
+
+void TestAppDateField::campoTecleado()
+{
+    QList<std::optional<QDate>> llamadas;
+    QWidget ventana;
+    auto *campo = new AppDateField(u"VENCE"_s, [&](std::optional<QDate> d) { llamadas << d; },
+                                   {.value = QDate(2024, 1, 15)}, &ventana);
+    ventana.resize(400, 300);
+    ventana.show();
+    QLineEdit *input = campo->input();
+    QCOMPARE(input->text(), u"15/01/2024"_s);
+
+    // The mask inserts the slashes as digits arrive and refuses a ninth digit.
+    input->clear();
+    QTest::keyClicks(input, u"1203"_s);
+    QCOMPARE(input->text(), u"12/03"_s);
+    QTest::keyClicks(input, u"2024"_s);
+    QCOMPARE(input->text(), u"12/03/2024"_s);
+    QTest::keyClicks(input, u"5x"_s);
+    QCOMPARE(input->text(), u"12/03/2024"_s);
+
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(llamadas, (QList<std::optional<QDate>>{QDate(2024, 3, 12)}));
+    // Reading again without an edit reports the same date once more.
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(llamadas.size(), 2);
+
+    // An impossible day calls nothing and puts the current value back.
+    input->clear();
+    QTest::keyClicks(input, u"31042024"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(llamadas.size(), 2);
+    QCOMPARE(input->text(), u"15/01/2024"_s);
+
+    // Emptying the input reports no date; losing the focus reads it too.
+    input->setFocus();
+    input->clear();
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(input, &salida);
+    QCOMPARE(llamadas.size(), 3);
+    QCOMPARE(llamadas.last(), std::optional<QDate>());
+
+    // A new value from the parent refills the input; the same value leaves the text alone.
+    campo->setValue(QDate(2024, 2, 29));
+    QCOMPARE(input->text(), u"29/02/2024"_s);
+    input->setText(u"01/0"_s);
+    campo->setValue(QDate(2024, 2, 29));
+    QCOMPARE(input->text(), u"01/0"_s);
+}
+
+void TestAppDateField::calendario()
+{
+    Anim::setDisabled(true);
+    Clock::setNowForTesting(QDateTime(QDate(2024, 5, 17), QTime(15, 30)));
+    QList<std::optional<QDate>> llamadas;
+    QWidget ventana;
+    auto *campo = new AppDateField(u"DESDE"_s, [&](std::optional<QDate> d) { llamadas << d; }, {}, &ventana);
+    ventana.resize(600, 600);
+    ventana.show();
+
+    campo->abrirCalendario();
+    CalendarioPopup *cal = campo->calendario();
+    QVERIFY(cal);
+    QCOMPARE(cal->titulo(), u"mayo 2024"_s);
+    QCOMPARE(cal->celdasVacias(), 2);  // 1 May 2024 is a Wednesday
+    // Today is offered although the last day is "now"; tomorrow is not.
+    QVERIFY(cal->celda(17)->options().onTap);
+    QVERIFY(!cal->celda(18)->options().onTap);
+
+    // Months move without limit, across years.
+    for (int i = 0; i < 8; ++i)
+        cal->cambiarMes(1);
+    QCOMPARE(cal->titulo(), u"enero 2025"_s);
+    QVERIFY(!cal->celda(1)->options().onTap);
+    for (int i = 0; i < 61; ++i)
+        cal->cambiarMes(-1);
+    QCOMPARE(cal->titulo(), u"diciembre 2019"_s);
+    QVERIFY(!cal->celda(31)->options().onTap);
+    cal->cambiarMes(1);
+    QVERIFY(cal->celda(1)->options().onTap);
+
+    // Picking a day reports it, shows it and closes the calendar.
+    QTest::mouseClick(cal->celda(6), Qt::LeftButton);
+    QCOMPARE(llamadas, (QList<std::optional<QDate>>{QDate(2020, 1, 6)}));
+    QCOMPARE(campo->input()->text(), u"06/01/2020"_s);
+    QTRY_VERIFY(!campo->calendario());
+
+    // A click outside the panel closes it without a choice.
+    campo->abrirCalendario();
+    cal = campo->calendario();
+    QVERIFY(cal);
+    QTest::mouseClick(cal, Qt::LeftButton, {}, QPoint(cal->width() - 5, cal->height() - 5));
+    QTRY_VERIFY(!campo->calendario());
+    QCOMPARE(llamadas.size(), 1);
+    Anim::setDisabled(false);
+}
+
+QTEST_MAIN(TestAppDateField)
 #include "tst_app_date_field.moc"
