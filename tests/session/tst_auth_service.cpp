@@ -315,6 +315,8 @@ void TestAuthService::registrarRequest()
                                 u"afp_pension"_s, u"arl"_s, u"caja_compensacion"_s, u"banco"_s, u"tipo_cuenta"_s,
                                 u"numero_cuenta"_s, u"username"_s, u"password"_s, u"acepta_legal"_s}));
     QVERIFY(body.at("fecha_nacimiento").is_null());
+    QVERIFY(body.at("ciudad_empleado").is_null());
+    QVERIFY(body.at("departamento_empleado").is_null());
     QCOMPARE(body.at("fecha_ingreso"), "2025-02-03T00:00:00.000");
     QVERIFY(body.at("salario_base").is_number_float());
     QCOMPARE(body.at("num_sedes"), 2);

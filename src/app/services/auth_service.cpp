@@ -15,6 +15,11 @@ Json textoJson(const QString &s)
     return json::toStd(s);
 }
 
+Json textoONulo(const std::optional<QString> &s)
+{
+    return s ? textoJson(*s) : Json(nullptr);
+}
+
 // The first of `keys` that the body holds with a value, as text; else `fallback`.
 QString primerTexto(const Json &body, std::initializer_list<std::string_view> keys, const QString &fallback)
 {
@@ -76,8 +81,8 @@ Json DatosRegistro::toJson() const
     b["email"] = textoJson(email);
     b["celular"] = textoJson(celular);
     b["direccion_empleado"] = textoJson(direccionEmpleado);
-    b["ciudad_empleado"] = textoJson(ciudadEmpleado);
-    b["departamento_empleado"] = textoJson(departamentoEmpleado);
+    b["ciudad_empleado"] = textoONulo(ciudadEmpleado);
+    b["departamento_empleado"] = textoONulo(departamentoEmpleado);
     b["cargo"] = textoJson(cargo);
     b["tipo_contrato"] = textoJson(tipoContrato);
     b["salario_base"] = double(salarioBase);

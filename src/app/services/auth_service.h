@@ -36,8 +36,8 @@ struct ORVANE_APP_EXPORT DatosRegistro {
     QString email;
     QString celular;
     QString direccionEmpleado;
-    QString ciudadEmpleado;
-    QString departamentoEmpleado;
+    std::optional<QString> ciudadEmpleado;        // nothing: null (the owner's address is optional)
+    std::optional<QString> departamentoEmpleado;
     QString cargo;
     QString tipoContrato;
     double salarioBase = 0;

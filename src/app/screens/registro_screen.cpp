@@ -1,0 +1,145 @@
+#include "screens/registro_screen.h"
+
+using namespace Qt::StringLiterals;
+
+namespace registro {
+
+namespace {
+
+bool lleno(const QString &s)
+{
+    return !s.trimmed().isEmpty();
+}
+
+bool elegido(const std::optional<QString> &s)
+{
+    return s.has_value();
+}
+
+QString soloDigitos(const QString &texto, int maximo)
+{
+    QString d;
+    for (const QChar c : texto) {
+        if (c >= u'0' && c <= u'9') {
+            if (d.size() == maximo)
+                break;
+            d += c;
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+const Opciones &tiposPersona()
+{
+    static const Opciones o{{u"juridica"_s, u"Empresa (NIT)"_s}, {u"natural"_s, u"Persona (CC)"_s}};
+    return o;
+}
+
+const Opciones &tiposNegocio()
+{
+    static const Opciones o{{u"comercio"_s, u"Comercio"_s},
+                            {u"servicios"_s, u"Servicios"_s},
+                            {u"comercio_servicios"_s, u"Comercio y Servicios"_s},
+                            {u"restaurante"_s, u"Restaurante"_s}};
+    return o;
+}
+
+const QList<QPair<int, QString>> &numerosSedes()
+{
+    static const QList<QPair<int, QString>> o = [] {
+        QList<QPair<int, QString>> l{{1, u"1 — Una sola sede"_s}};
+        for (int n = 2; n <= 10; ++n)
+            l.append({n, QString::number(n) + u" sedes"_s});
+        return l;
+    }();
+    return o;
+}
+
+const Opciones &tiposDocumento()
+{
+    static const Opciones o{{u"CC"_s, u"C.C."_s},
+                            {u"CE"_s, u"C.E."_s},
+                            {u"TI"_s, u"T.I."_s},
+                            {u"PEP"_s, u"PEP"_s},
+                            {u"PA"_s, u"Pasaporte"_s}};
+    return o;
+}
+
+const Opciones &generos()
+{
+    static const Opciones o{{u"femenino"_s, u"Femenino"_s}, {u"masculino"_s, u"Masculino"_s}, {u"otro"_s, u"Otro"_s}};
+    return o;
+}
+
+const Opciones &tiposContrato()
+{
+    static const Opciones o{{u"indefinido"_s, u"Indefinido"_s},
+                            {u"fijo"_s, u"Término fijo"_s},
+                            {u"obra_labor"_s, u"Obra o labor"_s},
+                            {u"prestacion_servicios"_s, u"Prest. servicios"_s},
+                            {u"aprendizaje"_s, u"Aprendizaje"_s}};
+    return o;
+}
+
+const Opciones &tiposCuenta()
+{
+    static const Opciones o{{u"ahorros"_s, u"Ahorros"_s}, {u"corriente"_s, u"Corriente"_s}};
+    return o;
+}
+
+QString descripcionTipoNegocio(const std::optional<QString> &tipo)
+{
+    if (!tipo)
+        return {};
+    if (*tipo == u"comercio"_s)
+        return u"Vende productos: mercancía que se compra, se almacena y se despacha. Ferreterías, tiendas, "
+               u"distribuidoras, papelerías."_s;
+    if (*tipo == u"servicios"_s)
+        return u"Vende trabajo: se agenda, se ejecuta y se factura. Talleres, salones de belleza, consultorios, "
+               u"mantenimiento técnico."_s;
+    if (*tipo == u"comercio_servicios"_s)
+        return u"Las dos cosas a la vez: vende mercancía y además presta servicios sobre ella. Talleres con "
+               u"repuestos, tiendas con instalación."_s;
+    if (*tipo == u"restaurante"_s)
+        return u"Atiende en salón: mesas, cuentas abiertas, comandas a cocina, para llevar y domicilio. "
+               u"Restaurantes, bares, cafeterías, comidas rápidas."_s;
+    return {};
+}
+
+bool negocioCompleto(const RegistroValores &v)
+{
+    // Department and municipality are required although their captions carry no asterisk.
+    return lleno(v.nombreNegocio) && lleno(v.nit) && lleno(v.emailNegocio) && lleno(v.direccion)
+        && elegido(v.departamento) && elegido(v.municipio) && elegido(v.tipoNegocio);
+}
+
+bool propietarioCompleto(const RegistroValores &v)
+{
+    return elegido(v.genero) && lleno(v.nombres) && lleno(v.apellidos) && lleno(v.numeroDocumento)
+        && lleno(v.email) && lleno(v.celular);
+}
+
+bool credencialesCompletas(const RegistroValores &v)
+{
+    return lleno(v.username) && lleno(v.password);
+}
+
+QString formatearNit(const QString &texto)
+{
+    const QString d = soloDigitos(texto, 10);
+    if (d.size() == 10)
+        return d.left(9) + u'-' + d.right(1);
+    return d;
+}
+
+std::optional<QString> formatearCedula(const QString &texto)
+{
+    const QString d = soloDigitos(texto, 11);
+    if (d.size() > 10)
+        return std::nullopt;
+    return d;
+}
+
+} // namespace registro

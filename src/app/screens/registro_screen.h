@@ -1,0 +1,79 @@
+#pragma once
+// Business registration: a three-step wizard (the business, its owner, the owner's access) that
+// sends everything in one request, and the side panel that marks the current step.
+#include "app_export.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
+#include <optional>
+
+// Everything the wizard holds, with its starting values. Texts are the fields' texts as typed.
+struct ORVANE_APP_EXPORT RegistroValores {
+    // Business
+    QString tipoPersona = QStringLiteral("juridica");
+    QString nombreNegocio;
+    QString nit;
+    QString emailNegocio;
+    QString telefonoNegocio;
+    QString direccion;
+    std::optional<QString> departamento;
+    std::optional<QString> municipio;
+    std::optional<QString> tipoNegocio;
+    int numSedes = 1;
+    // Owner
+    QString nombres;
+    QString apellidos;
+    QString tipoDocumento = QStringLiteral("CC");
+    QString numeroDocumento;
+    std::optional<QString> genero;
+    std::optional<QDate> fechaNacimiento;
+    QString email;
+    QString celular;
+    std::optional<QString> departamentoEmpleado;
+    std::optional<QString> municipioEmpleado;
+    QString direccionEmpleado;
+    QString cargo = QStringLiteral("Administrador");
+    QString tipoContrato = QStringLiteral("indefinido");
+    QString salarioBase;
+    std::optional<QDate> fechaIngreso;
+    QString eps;
+    QString afpPension;
+    QString arl;
+    QString cajaCompensacion;
+    QString banco;
+    QString tipoCuenta = QStringLiteral("ahorros");
+    QString numeroCuenta;
+    // Access
+    QString username;
+    QString password;
+    bool aceptaLegal = false;
+};
+
+namespace registro {
+
+using Opciones = QList<QPair<QString, QString>>;  // value kept → label shown, in order
+
+ORVANE_APP_EXPORT const Opciones &tiposPersona();
+ORVANE_APP_EXPORT const Opciones &tiposNegocio();
+ORVANE_APP_EXPORT const QList<QPair<int, QString>> &numerosSedes();
+ORVANE_APP_EXPORT const Opciones &tiposDocumento();
+ORVANE_APP_EXPORT const Opciones &generos();
+ORVANE_APP_EXPORT const Opciones &tiposContrato();
+ORVANE_APP_EXPORT const Opciones &tiposCuenta();
+// The description shown under the business-type picker; empty for no type.
+ORVANE_APP_EXPORT QString descripcionTipoNegocio(const std::optional<QString> &tipo);
+
+// The step checks: each names what must be filled before the next step opens.
+ORVANE_APP_EXPORT bool negocioCompleto(const RegistroValores &v);
+ORVANE_APP_EXPORT bool propietarioCompleto(const RegistroValores &v);
+ORVANE_APP_EXPORT bool credencialesCompletas(const RegistroValores &v);
+
+// Tax identifier of a company: its first ten digits, the tenth (check digit) after a dash.
+ORVANE_APP_EXPORT QString formatearNit(const QString &texto);
+// Tax identifier of a person: digits only; an edit that would make more than ten is refused.
+ORVANE_APP_EXPORT std::optional<QString> formatearCedula(const QString &texto);
+
+} // namespace registro

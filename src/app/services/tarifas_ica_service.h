@@ -1,0 +1,20 @@
+#pragma once
+// ICA tax rates per municipality and economic activity, and the national municipality search
+// used wherever an official municipality code is needed.
+#include "app_export.h"
+
+#include "core/json.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <qcoro/qcorotask.h>
+
+class ORVANE_APP_EXPORT TarifasIcaService {
+public:
+    TarifasIcaService() = delete;
+
+    // Up to 30 municipalities matching the text (all of them when it is blank), each a map with
+    // at least `codigo` (DANE code), `municipio` and `departamento`. Any failure gives an empty
+    // list.
+    static QCoro::Task<QList<Json>> fetchMunicipios(QString texto);
+};
