@@ -19,33 +19,6 @@ std::optional<Json> readJsonFile(const QString &path)
     return json::parse(f.readAll());
 }
 
-bool installFileRoutes(StandInService &service, const QDir &dir, QString *error)
-{
-    const auto routes = readJsonFile(dir.filePath(QStringLiteral("routes.json")));
-    if (!routes || !routes->is_array()) {
-        if (error)
-            *error = QStringLiteral("routes.json missing or invalid in ") + dir.path();
-        return false;
-    }
-    for (const Json &route : *routes) {
-        const QByteArray method = json::str(route, "method", QStringLiteral("GET")).toUtf8();
-        const QString path = json::str(route, "path");
-        const int status = int(json::integer(route, "status", 200));
-        Json body = route.value("body", Json());
-        if (const QString file = json::str(route, "file"); !file.isEmpty()) {
-            const auto loaded = readJsonFile(dir.filePath(file));
-            if (!loaded) {
-                if (error)
-                    *error = QStringLiteral("cannot read ") + file;
-                return false;
-            }
-            body = *loaded;
-        }
-        service.on(method, path, ScriptedReply::json(status, body, int(json::integer(route, "delay_ms", 0))));
-    }
-    return true;
-}
-
 // The demo's accounts and the tokens it issued. Tokens are opaque random strings that only
 // this run of the stand-in knows.
 struct DemoAuth {
@@ -83,7 +56,7 @@ ScriptedReply noAutorizado()
     return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
 }
 
-bool installAuthRoutes(StandInService &service, const QDir &dir, QString *error)
+bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shared_ptr<DemoAuth> &auth, QString *error)
 {
     const auto cuentas = readJsonFile(dir.filePath(QStringLiteral("cuentas.json")));
     if (!cuentas || !cuentas->is_array()) {
@@ -91,7 +64,6 @@ bool installAuthRoutes(StandInService &service, const QDir &dir, QString *error)
             *error = QStringLiteral("cuentas.json missing or invalid in ") + dir.path();
         return false;
     }
-    auto auth = std::make_shared<DemoAuth>();
     for (const Json &c : *cuentas)
         auth->cuentas.append({json::str(c, "username"), json::str(c, "password"), c.value("usuario", Json::object())});
 
@@ -151,13 +123,65 @@ bool installAuthRoutes(StandInService &service, const QDir &dir, QString *error)
         cuenta.usuario["debe_cambiar_password"] = false;
         return ScriptedReply::json(200, Json{{"mensaje", "Contraseña actualizada correctamente"}});
     });
+
+    // Demo controls, to look at the client's session handling by hand: the access tokens
+    // issued so far stop working (a refresh still succeeds), or every token does (the next
+    // request ends the session).
+    service.on("POST", QStringLiteral("/demo/caducar-accesos"), [auth](const RecordedRequest &) {
+        auth->accessTokens.clear();
+        return ScriptedReply::json(200, Json{{"ok", true}});
+    });
+    service.on("POST", QStringLiteral("/demo/caducar-sesiones"), [auth](const RecordedRequest &) {
+        auth->accessTokens.clear();
+        auth->refreshTokens.clear();
+        return ScriptedReply::json(200, Json{{"ok", true}});
+    });
     return true;
 }
+
+// Plain answers of routes.json. Routes under "/api/" answer only a valid access token, as the
+// service does (401 otherwise), unless the route is marked "publica" (the legal documents).
+bool installFileRoutes(StandInService &service, const QDir &dir, const std::shared_ptr<DemoAuth> &auth,
+                       QString *error)
+{
+    const auto routes = readJsonFile(dir.filePath(QStringLiteral("routes.json")));
+    if (!routes || !routes->is_array()) {
+        if (error)
+            *error = QStringLiteral("routes.json missing or invalid in ") + dir.path();
+        return false;
+    }
+    for (const Json &route : *routes) {
+        const QByteArray method = json::str(route, "method", QStringLiteral("GET")).toUtf8();
+        const QString path = json::str(route, "path");
+        const int status = int(json::integer(route, "status", 200));
+        Json body = route.value("body", Json());
+        if (const QString file = json::str(route, "file"); !file.isEmpty()) {
+            const auto loaded = readJsonFile(dir.filePath(file));
+            if (!loaded) {
+                if (error)
+                    *error = QStringLiteral("cannot read ") + file;
+                return false;
+            }
+            body = *loaded;
+        }
+        const ScriptedReply reply = ScriptedReply::json(status, body, int(json::integer(route, "delay_ms", 0)));
+        if (!path.startsWith(QStringLiteral("/api/")) || json::isTrue(route, "publica")) {
+            service.on(method, path, reply);
+            continue;
+        }
+        service.on(method, path, [auth, reply](const RecordedRequest &request) {
+            return auth->cuentaDeAcceso(request) < 0 ? noAutorizado() : reply;
+        });
+    }
+    return true;
+}
+
 
 } // namespace
 
 bool DemoBusiness::install(StandInService &service, const QString &dataDir, QString *error)
 {
     const QDir dir(dataDir);
-    return installFileRoutes(service, dir, error) && installAuthRoutes(service, dir, error);
+    auto auth = std::make_shared<DemoAuth>();
+    return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error);
 }

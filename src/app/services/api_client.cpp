@@ -383,4 +383,11 @@ QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<Q
     co_return co_await enviar(nam.get(), request, "POST", std::move(encoded), std::nullopt);
 }
 
+QCoro::Task<ApiResponse> SolicitudDirecta::get(QString path)
+{
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
+    QNetworkRequest request(QUrl(ApiConfig::url(path)));
+    co_return co_await enviar(nam.get(), request, "GET", std::nullopt, std::nullopt);
+}
+
 #include "api_client.moc"

@@ -90,4 +90,6 @@ public:
     // POST of a JSON body to base URL + path with "Content-Type: application/json" and the
     // given extra headers.
     static QCoro::Task<ApiResponse> post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers = {});
+    // GET of base URL + path with no header at all (documents anyone may read).
+    static QCoro::Task<ApiResponse> get(QString path);
 };

@@ -1,0 +1,49 @@
+#pragma once
+// The frame of every section of the signed-in root: a dark sidebar with the business's name, the
+// menu of the sections this user may enter in this business mode and the user's block, and the
+// current section's screen on the right.
+#include "app_export.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace shell {
+
+struct ORVANE_APP_EXPORT NavIcon {
+    char32_t code = 0;
+    bool bold = false;
+    bool operator==(const NavIcon &) const = default;
+};
+
+// One menu entry: a section key, its icon and label; group entries are indented.
+struct ORVANE_APP_EXPORT NavItem {
+    QString key;
+    NavIcon icon;
+    QString label;
+    bool indented = false;
+};
+
+// A labelled group of entries. Its icon is not drawn; "Carta" borrows the restaurant group's.
+struct ORVANE_APP_EXPORT NavGroup {
+    QString label;
+    NavIcon icon;
+    QList<NavItem> items;
+};
+
+struct ORVANE_APP_EXPORT Menu {
+    QList<NavItem> top;
+    QList<NavGroup> groups;
+    QList<NavItem> bottom;
+};
+
+// The whole menu, before any filtering.
+ORVANE_APP_EXPORT const Menu &menuCompleto();
+
+// The menu a user sees: the entries whose section is visible, in order; groups left without
+// entries are dropped; entries the mode relabels ("SERVICIOS" as "Carta" in a restaurant) take
+// the new label and the restaurant group's icon.
+ORVANE_APP_EXPORT Menu menuVisible(const std::function<bool(const QString &)> &visible, const QString &modo);
+
+} // namespace shell
