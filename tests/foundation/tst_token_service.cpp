@@ -39,10 +39,8 @@ private Q_SLOTS:
     {
         platform->keychain.entries.insert(u"access_token"_s, u"tok-1"_s);
         platform->keychain.entries.insert(u"refresh_token"_s, u"ref-1"_s);
-        awaitTask(TokenService::saveSuperToken(u"super"_s));
         awaitTask(TokenService::deleteToken());
         QVERIFY(platform->keychain.entries.isEmpty());
-        QVERIFY(!TokenService::hasSuperToken());
         QCOMPARE(awaitTask(TokenService::getToken()), std::nullopt);
         QCOMPARE(awaitTask(TokenService::getRefreshToken()), std::nullopt);
         QCOMPARE(platform->keychain.reads, 0);

@@ -30,6 +30,9 @@ struct DemoAuth {
     QList<Cuenta> cuentas;
     QHash<QByteArray, int> accessTokens;  // token → account index
     QHash<QByteArray, int> refreshTokens;
+    // The console's own tokens (operator index), apart from the tenants' accounts.
+    QHash<QByteArray, int> superAccessTokens;
+    QHash<QByteArray, int> superRefreshTokens;
 
     static QByteArray nuevoToken(const char *kind)
     {
@@ -54,6 +57,231 @@ struct DemoAuth {
 ScriptedReply noAutorizado()
 {
     return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
+}
+
+// The super-administrator console of the demo: its access word, its operators and the tenants
+// it oversees (consola.json). Tenant accounts that are also demo sign-in accounts share their
+// password with them, so a reset from the console shows on the sign-in form.
+struct DemoConsola {
+    QString claveAcceso;
+    Json superusuarios = Json::array();  // with their passwords, which never leave the stand-in
+    Json negocios = Json::array();       // with their `usuarios_lista`
+    int siguienteId = 9100;
+
+    Json negocioResumen(const Json &n) const
+    {
+        Json r = Json::object();
+        for (const char *key : {"id_negocio", "nombre_negocio", "nit", "ciudad"})
+            if (n.contains(key))
+                r[key] = n.at(key);
+        r["usuarios"] = n.value("usuarios_lista", Json::array()).size();
+        r["empleados"] = n.value("empleados", 0);
+        for (const char *key : {"negocio_modo", "tipo_persona"})
+            if (n.contains(key))
+                r[key] = n.at(key);
+        return r;
+    }
+
+    Json *negocio(qint64 id)
+    {
+        for (Json &n : negocios)
+            if (json::intId(n, "id_negocio") == id)
+                return &n;
+        return nullptr;
+    }
+
+    static Json superusuarioPublico(const Json &s)
+    {
+        return Json{{"id_usuario", s.at("id_usuario")}, {"username", s.value("username", "")},
+                    {"nombre_completo", s.value("nombre_completo", "")}};
+    }
+
+    static QString passwordTemporal()
+    {
+        static const char kLetras[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789";
+        QString out;
+        for (int i = 0; i < 10; ++i)
+            out += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof(kLetras) - 1))]);
+        return out;
+    }
+};
+
+std::optional<qint64> segmentoEntero(const QString &path, int index)
+{
+    bool ok = false;
+    const qint64 v = path.split(QLatin1Char('/')).value(index).toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+bool installConsoleRoutes(StandInService &service, const QDir &dir, std::shared_ptr<DemoAuth> auth, QString *error)
+{
+    const auto datos = readJsonFile(dir.filePath(QStringLiteral("consola.json")));
+    if (!datos || !datos->is_object()) {
+        if (error)
+            *error = QStringLiteral("consola.json missing or invalid in ") + dir.path();
+        return false;
+    }
+    auto consola = std::make_shared<DemoConsola>();
+    consola->claveAcceso = json::str(*datos, "clave_acceso");
+    consola->superusuarios = datos->value("superusuarios", Json::array());
+    consola->negocios = datos->value("negocios", Json::array());
+
+    // The operator a console token belongs to, or -1.
+    const auto operador = [auth](const RecordedRequest &request) {
+        return auth->superAccessTokens.value(DemoAuth::bearer(request), -1);
+    };
+    const auto protegida = [&service, operador](const QByteArray &method, const QString &pattern, auto handler) {
+        service.on(method, pattern, [operador, handler](const RecordedRequest &request) {
+            const int op = operador(request);
+            if (op < 0)
+                return noAutorizado();
+            return handler(request, op);
+        });
+    };
+
+    service.on("POST", QStringLiteral("/auth/clave-acceso-super"), [consola](const RecordedRequest &request) {
+        const QString clave = json::str(request.json(), "clave");
+        return ScriptedReply::json(
+            200, Json{{"acceso", !consola->claveAcceso.isEmpty() && clave == consola->claveAcceso}});
+    });
+
+    service.on("POST", QStringLiteral("/auth/superlogin"), [auth, consola](const RecordedRequest &request) {
+        const Json body = request.json();
+        if (!body.is_object())
+            return ScriptedReply::json(400, Json{{"mensaje", "Solicitud inválida"}});
+        for (int i = 0; i < int(consola->superusuarios.size()); ++i) {
+            const Json &s = consola->superusuarios[size_t(i)];
+            if (json::str(s, "username") != json::str(body, "username")
+                || json::str(s, "password") != json::str(body, "password"))
+                continue;
+            const QByteArray access = DemoAuth::nuevoToken("consola");
+            const QByteArray refresh = DemoAuth::nuevoToken("consola-renovacion");
+            auth->superAccessTokens.insert(access, i);
+            auth->superRefreshTokens.insert(refresh, i);
+            return ScriptedReply::json(200, Json{{"access_token", access.toStdString()},
+                                                 {"refresh_token", refresh.toStdString()},
+                                                 {"usuario", DemoConsola::superusuarioPublico(s)}});
+        }
+        return ScriptedReply::json(401, Json{{"mensaje", "Usuario o contraseña de superusuario incorrectos"}});
+    });
+
+    protegida("GET", QStringLiteral("/api/superadmin/metricas"), [consola](const RecordedRequest &, int) {
+        qint64 usuarios = 0, empleados = 0;
+        for (const Json &n : consola->negocios) {
+            usuarios += qint64(n.value("usuarios_lista", Json::array()).size());
+            empleados += json::integer(n, "empleados");
+        }
+        return ScriptedReply::json(200, Json{{"total_negocios", consola->negocios.size()},
+                                             {"total_usuarios", usuarios},
+                                             {"total_empleados", empleados}});
+    });
+
+    protegida("GET", QStringLiteral("/api/superadmin/negocios"), [consola](const RecordedRequest &, int) {
+        Json lista = Json::array();
+        for (const Json &n : consola->negocios)
+            lista.push_back(consola->negocioResumen(n));
+        return ScriptedReply::json(200, Json{{"negocios", lista}});
+    });
+
+    protegida("GET", QStringLiteral("/api/superadmin/negocios/*"), [consola](const RecordedRequest &request, int) {
+        const auto id = segmentoEntero(request.path, 4);
+        const Json *n = id ? consola->negocio(*id) : nullptr;
+        if (!n)
+            return ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}});
+        Json detalle = consola->negocioResumen(*n);
+        detalle["usuarios_lista"] = n->value("usuarios_lista", Json::array());
+        return ScriptedReply::json(200, detalle);
+    });
+
+    protegida("PUT", QStringLiteral("/api/superadmin/negocios/*/modo"), [consola](const RecordedRequest &request, int) {
+        const auto id = segmentoEntero(request.path, 4);
+        Json *n = id ? consola->negocio(*id) : nullptr;
+        if (!n)
+            return ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}});
+        const QString modo = json::str(request.json(), "modo");
+        static const QStringList kModos{QStringLiteral("comercio"), QStringLiteral("servicios"),
+                                        QStringLiteral("comercio_servicios"), QStringLiteral("restaurante")};
+        if (!kModos.contains(modo))
+            return ScriptedReply::json(400, Json{{"error", "Tipo de negocio no válido"}});
+        (*n)["negocio_modo"] = json::toStd(modo);
+        return ScriptedReply::json(200, Json{{"mensaje", "Tipo de negocio actualizado"},
+                                             {"negocio_modo", json::toStd(modo)}});
+    });
+
+    protegida("POST", QStringLiteral("/api/superadmin/negocios/*/usuarios/*/resetear-password"),
+              [auth, consola](const RecordedRequest &request, int op) {
+                  const Json &operadorActual = consola->superusuarios[size_t(op)];
+                  if (json::str(request.json(), "password_actual") != json::str(operadorActual, "password"))
+                      return ScriptedReply::json(403, Json{{"error", "Tu contraseña de superusuario no es correcta"}});
+                  const auto idNegocio = segmentoEntero(request.path, 4);
+                  const auto idUsuario = segmentoEntero(request.path, 6);
+                  const Json *n = idNegocio ? consola->negocio(*idNegocio) : nullptr;
+                  const Json *lista = n ? json::find(*n, "usuarios_lista") : nullptr;
+                  const Json *cuenta = nullptr;
+                  if (lista && lista->is_array())
+                      for (const Json &u : *lista)
+                          if (json::intId(u, "id_usuario") == idUsuario)
+                              cuenta = &u;
+                  if (!cuenta)
+                      return ScriptedReply::json(404, Json{{"error", "Cuenta no encontrada"}});
+                  const QString temporal = DemoConsola::passwordTemporal();
+                  for (auto &c : auth->cuentas)
+                      if (c.username == json::str(*cuenta, "username")) {
+                          c.password = temporal;
+                          c.usuario["debe_cambiar_password"] = true;
+                      }
+                  return ScriptedReply::json(200, Json{{"mensaje", "Contraseña restablecida"},
+                                                       {"password_temporal", json::toStd(temporal)}});
+              });
+
+    protegida("GET", QStringLiteral("/api/superadmin/superusuarios"), [consola](const RecordedRequest &, int) {
+        Json lista = Json::array();
+        for (const Json &s : consola->superusuarios)
+            lista.push_back(DemoConsola::superusuarioPublico(s));
+        return ScriptedReply::json(200, Json{{"superusuarios", lista}});
+    });
+
+    protegida("POST", QStringLiteral("/api/superadmin/superusuarios"), [consola](const RecordedRequest &request, int) {
+        const Json body = request.json();
+        const QString username = json::str(body, "username").trimmed();
+        if (username.isEmpty() || json::str(body, "password").isEmpty())
+            return ScriptedReply::json(400, Json{{"error", "Usuario y contraseña son obligatorios"}});
+        for (const Json &s : consola->superusuarios)
+            if (json::str(s, "username") == username)
+                return ScriptedReply::json(409, Json{{"error", "Ese usuario ya existe"}});
+        Json nuevo{{"id_usuario", consola->siguienteId++}, {"username", json::toStd(username)},
+                   {"password", body.at("password")}, {"nombre_completo", body.value("nombre_completo", "")}};
+        consola->superusuarios.push_back(nuevo);
+        return ScriptedReply::json(201, Json{{"mensaje", "Superusuario creado"},
+                                             {"superusuario", DemoConsola::superusuarioPublico(nuevo)}});
+    });
+
+    protegida("PUT", QStringLiteral("/api/superadmin/superusuarios/*"), [consola](const RecordedRequest &request, int) {
+        const auto id = segmentoEntero(request.path, 4);
+        const Json body = request.json();
+        for (Json &s : consola->superusuarios) {
+            if (json::intId(s, "id_usuario") != id)
+                continue;
+            for (const char *key : {"username", "password", "nombre_completo"})
+                if (body.is_object() && body.contains(key))
+                    s[key] = body.at(key);
+            return ScriptedReply::json(200, Json{{"mensaje", "Superusuario actualizado"}});
+        }
+        return ScriptedReply::json(404, Json{{"error", "Superusuario no encontrado"}});
+    });
+
+    protegida("GET", QStringLiteral("/api/superadmin/configuracion"), [consola](const RecordedRequest &, int) {
+        return ScriptedReply::json(200, Json{{"clave_secreta_configurada", !consola->claveAcceso.isEmpty()}});
+    });
+
+    protegida("PUT", QStringLiteral("/api/superadmin/configuracion"), [consola](const RecordedRequest &request, int) {
+        const QString clave = json::str(request.json(), "clave_secreta_super").trimmed();
+        if (clave.isEmpty())
+            return ScriptedReply::json(400, Json{{"error", "La palabra clave es obligatoria"}});
+        consola->claveAcceso = clave;
+        return ScriptedReply::json(200, Json{{"mensaje", "Palabra clave actualizada"}});
+    });
+    return true;
 }
 
 bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shared_ptr<DemoAuth> &auth, QString *error)
@@ -96,17 +324,19 @@ bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shar
     });
 
     service.on("POST", QStringLiteral("/auth/refresh"), [auth](const RecordedRequest &request) {
-        const int i = auth->refreshTokens.value(DemoAuth::bearer(request), -1);
+        const QByteArray token = DemoAuth::bearer(request);
+        if (const int op = auth->superRefreshTokens.value(token, -1); op >= 0) {
+            const QByteArray access = DemoAuth::nuevoToken("consola");
+            auth->superAccessTokens.insert(access, op);
+            return ScriptedReply::json(200, Json{{"access_token", access.toStdString()}});
+        }
+        const int i = auth->refreshTokens.value(token, -1);
         if (i < 0)
             return noAutorizado();
         const QByteArray access = DemoAuth::nuevoToken("acceso");
         auth->accessTokens.insert(access, i);
         return ScriptedReply::json(200, Json{{"access_token", access.toStdString()}});
     });
-
-    // The demo has no console access word: no text opens the console sign-in.
-    service.on("POST", QStringLiteral("/auth/clave-acceso-super"),
-               ScriptedReply::json(200, Json{{"acceso", false}}));
 
     service.on("POST", QStringLiteral("/auth/cambiar-password"), [auth](const RecordedRequest &request) {
         const int i = auth->cuentaDeAcceso(request);
@@ -136,7 +366,7 @@ bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shar
         auth->refreshTokens.clear();
         return ScriptedReply::json(200, Json{{"ok", true}});
     });
-    return true;
+    return installConsoleRoutes(service, dir, auth, error);
 }
 
 // Plain answers of routes.json. Routes under "/api/" answer only a valid access token, as the

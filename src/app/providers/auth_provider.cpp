@@ -1,5 +1,6 @@
 #include "auth_provider.h"
 
+#include "providers/super_admin_provider.h"
 #include "services/token_service.h"
 #include "utils/modo_negocio.h"
 
@@ -146,8 +147,14 @@ void AuthNotifier::setState(std::optional<Json> sesion)
 QCoro::Task<> AuthNotifier::logout()
 {
     QPointer self(this);
+    // A console operator acting inside a business signs in with the console's tokens only: ending
+    // that session forgets them and leaves the stored user's tokens alone.
+    const bool impersonado = esSesionImpersonada(_sesion);
     try {
-        co_await TokenService::deleteToken();
+        if (impersonado)
+            co_await TokenService::clearSuperToken();
+        else
+            co_await TokenService::deleteToken();
     } catch (const std::exception &) {
         // The keychain refused the deletion; the cached tokens are already gone for this run,
         // and a sign-out must not leave the user signed in.

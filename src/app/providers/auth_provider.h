@@ -26,7 +26,8 @@ public:
 
     // Replaces the whole session (a JSON null is no session).
     void setState(std::optional<Json> sesion);
-    // Deletes the stored tokens, then empties the session.
+    // Deletes the stored tokens, then empties the session. An impersonation session forgets the
+    // console's tokens instead.
     QCoro::Task<> logout();
     // Marks the session as having to change its password; nothing without a session or when
     // it is marked already (the state object stays the same, nobody rebuilds).

@@ -1,12 +1,68 @@
 #pragma once
-// The console's side of the session: the session with which a super-administrator acts inside
-// one business. The console writes it as the state of the session provider when it enters that
-// business; nothing is sent to the server.
+// The console's state and the session with which a super-administrator acts inside one business.
+// `SuperAdminNotifier` holds what the console shows (sign-in, metrics, tenants, operators, the
+// access-word flag) for the whole run; the console's tokens live in memory only. The
+// impersonation session is written as the state of the session provider when the console enters
+// a business; nothing is sent to the server for it.
 #include "app_export.h"
 
+#include "core/app_state.h"
 #include "core/json.h"
 
 #include <QtCore/QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+struct ORVANE_APP_EXPORT SuperAdminState {
+    bool autenticado = false;
+    std::optional<Json> superUsuario;   // the `usuario` map of the sign-in answer
+    bool isLoading = false;             // a sign-in or a console load is running
+    std::optional<Json> metricas;       // none until the first successful metrics answer
+    Json negocios = Json::array();      // the tenants
+    Json superusuarios = Json::array(); // the operators' accounts
+    bool claveAccesoSuperConfigurada = false;
+
+    bool operator==(const SuperAdminState &) const = default;
+};
+
+class ORVANE_APP_EXPORT SuperAdminNotifier : public Provider {
+    Q_OBJECT
+public:
+    explicit SuperAdminNotifier(AppState &state);
+
+    const SuperAdminState &state() const { return _state; }
+
+    // Each write hands the service's result map back unchanged.
+    QCoro::Task<Json> login(QString username, QString password);
+    // Metrics, tenants, operators and the access-word flag, one request after the other, set at
+    // once at the end. A failed metrics request keeps the previous metrics; the others empty
+    // their value. Only the newest of overlapping loads sets the state.
+    QCoro::Task<> cargarConsola();
+    QCoro::Task<Json> crearSuperusuario(QString username, QString password, QString nombreCompleto);
+    QCoro::Task<Json> actualizarSuperusuario(qint64 idUsuario, QString nombreCompleto, QString password,
+                                             QString username);
+    QCoro::Task<Json> actualizarClaveAccesoSuper(QString clave);
+    // On success the whole console is reloaded before the result is returned.
+    QCoro::Task<Json> cambiarModoNegocio(qint64 idNegocio, QString modo);
+    // Forgets the console's tokens and returns to the initial state. An impersonation session
+    // left in the session provider goes too, so nothing of the console stays behind.
+    QCoro::Task<> salir();
+
+    // Back to the initial state (the tokens are not touched).
+    void invalidate() override;
+
+private:
+    void setState(SuperAdminState next);
+
+    SuperAdminState _state;
+    quint64 _generacion = 0;  // bumped by every load and by leaving: older answers are dropped
+};
+
+using SuperAdminProvider = SuperAdminNotifier;
+
+// Whether a session is one the console made to act inside a business.
+ORVANE_APP_EXPORT bool esSesionImpersonada(const std::optional<Json> &sesion);
 
 // Every section key the impersonation session may enter (the agenda has no key of its own: it
 // follows the service orders).

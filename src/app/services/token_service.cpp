@@ -85,7 +85,10 @@ QCoro::Task<std::optional<QString>> TokenService::getToken()
 
 QCoro::Task<std::optional<QString>> TokenService::getRefreshToken()
 {
-    if (state().superRefresh)
+    // While the console holds its access token, its refresh token (or none) is the only one
+    // that may renew it: the stored user's refresh token would hand the console that user's
+    // identity.
+    if (state().superAccess || state().superRefresh)
         co_return std::optional<QString>(state().superRefresh);
     co_return co_await state().refresh.get();
 }
@@ -128,14 +131,19 @@ QCoro::Task<> TokenService::clearSuperToken()
 
 QCoro::Task<> TokenService::deleteToken()
 {
+    // While the console holds its tokens, the session being ended is the console's: the stored
+    // user's tokens are not the console's to delete.
+    if (state().superAccess || state().superRefresh) {
+        state().superAccess.reset();
+        state().superRefresh.reset();
+        co_return;
+    }
     // Marked empty before the keychain is touched: nothing read later in this run can bring a
     // deleted token back, even while the deletion is still running.
     state().access.set(std::nullopt);
     state().refresh.set(std::nullopt);
     co_await SecureStorage::remove(kAccessKey);
     co_await SecureStorage::remove(kRefreshKey);
-    state().superAccess.reset();
-    state().superRefresh.reset();
 }
 
 void TokenService::resetForTesting()

@@ -1,7 +1,7 @@
 #pragma once
 // The session's tokens. An ordinary user's access and refresh tokens live in the keychain and
 // are cached after the first read, write or deletion; a super-administrator's tokens live in
-// memory only and, while held, hide the stored ones from every request.
+// memory only and, while held, hide the stored ones from every request and from every refresh.
 #include "app_export.h"
 
 #include <QtCore/QString>
@@ -22,6 +22,8 @@ public:
     static QCoro::Task<> saveSuperRefreshToken(QString token);
     static bool hasSuperToken();
     static QCoro::Task<> clearSuperToken();
+    // Ends the session in force: while console tokens are held only they are forgotten and the
+    // stored user's tokens stay; otherwise both cached and stored tokens are deleted.
     static QCoro::Task<> deleteToken();
 
     // Forgets everything cached, as at the start of a run.

@@ -51,6 +51,31 @@ const QList<QPair<QString, QString>> &etiquetasModoNegocio()
     return etiquetas;
 }
 
+QString etiquetaModoNegocio(const QString &modo)
+{
+    for (const auto &[clave, etiqueta] : etiquetasModoNegocio())
+        if (clave == modo)
+            return etiqueta;
+    return {};
+}
+
+QString descripcionModoNegocio(const QString &modo)
+{
+    if (modo == u"comercio")
+        return u"Vende productos: mercancía que se compra, se almacena y se despacha. Ferreterías, tiendas, "
+               u"distribuidoras, papelerías."_s;
+    if (modo == u"servicios")
+        return u"Vende trabajo: se agenda, se ejecuta y se factura. Talleres, salones de belleza, consultorios, "
+               u"mantenimiento técnico."_s;
+    if (modo == u"comercio_servicios")
+        return u"Las dos cosas a la vez: vende mercancía y además presta servicios sobre ella. Talleres con "
+               u"repuestos, tiendas con instalación."_s;
+    if (modo == u"restaurante")
+        return u"Atiende en salón: mesas, cuentas abiertas, comandas a cocina, para llevar y domicilio. "
+               u"Restaurantes, bares, cafeterías, comidas rápidas."_s;
+    return {};
+}
+
 QStringList seccionesPorModo(const QString &modo)
 {
     if (modo == u"comercio")

@@ -15,6 +15,10 @@
 
 // The modes in the order pickers list them, with their labels.
 ORVANE_APP_EXPORT const QList<QPair<QString, QString>> &etiquetasModoNegocio();
+// The label of a mode key; empty for a key that is not a mode.
+ORVANE_APP_EXPORT QString etiquetaModoNegocio(const QString &modo);
+// What a mode is for, in one or two sentences; empty for a key that is not a mode.
+ORVANE_APP_EXPORT QString descripcionModoNegocio(const QString &modo);
 // The section keys of a mode; empty for a key that is not a mode.
 ORVANE_APP_EXPORT QStringList seccionesPorModo(const QString &modo);
 
