@@ -27,7 +27,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(14);
-        row->addSpacing(40);
+        row->addSpacing(40 + 14);  // the icon square and its gap (no layout spacing next to a spacer)
         _text = new OrvaneLabel(text, AppType::body(), this);
         _text->setWordWrap(true);
         row->addWidget(_text, 1, Qt::AlignTop);
