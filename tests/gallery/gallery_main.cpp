@@ -1,6 +1,7 @@
 // Shows every control of the UI kit for people to look at: the palette, the type scale, buttons
 // in each variant, size and state, row actions, pressable areas, surfaces at each elevation,
 // text fields and scroll bars; `--page=dialog` opens a dialog with toasts above it.
+#include "gallery_controles.h"
 #include "theme/app_theme.h"
 #include "theme/fonts.h"
 #include "theme/theme_controller.h"
@@ -331,7 +332,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({u"dark"_s, u"Dark theme."_s});
     parser.addOption({u"compact"_s, u"Compact tables (denser text fields)."_s});
-    parser.addOption({u"page"_s, u"kit or dialog."_s, u"page"_s, u"kit"_s});
+    parser.addOption({u"page"_s, u"kit, dialog, controles, menu, tablas, eliminar, desactivar or bloqueado."_s, u"page"_s, u"kit"_s});
     parser.process(app);
 
     AppFonts::registerAll();
@@ -345,7 +346,13 @@ int main(int argc, char **argv)
     auto *scroll = new QScrollArea(root);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(kitPage());
+    const QString pageName = parser.value(u"page"_s);
+    if (pageName == u"controles"_s || pageName == u"menu"_s)
+        scroll->setWidget(controlesPage());
+    else if (pageName == u"tablas"_s)
+        scroll->setWidget(tablasPage());
+    else
+        scroll->setWidget(kitPage());
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -353,7 +360,14 @@ int main(int argc, char **argv)
     root->show();
     root->activateWindow();
 
-    QTimer::singleShot(300, root, [] { forceStates(); });
+    QTimer::singleShot(300, root, [root] {
+        forceStates();
+        forceControlStates(root);
+    });
+    if (pageName == u"menu"_s)
+        QTimer::singleShot(500, root, [root] { openFilterMenu(root); });
+    if (pageName == u"eliminar"_s || pageName == u"desactivar"_s || pageName == u"bloqueado"_s)
+        QTimer::singleShot(500, root, [root, pageName] { openEliminar(root, pageName); });
     if (parser.value(u"page"_s) == u"dialog"_s)
         QTimer::singleShot(500, root, [root] { openDialog(root); });
     return app.exec();

@@ -1,0 +1,57 @@
+#pragma once
+// The state filter pill of the document lists. It shows the chosen state's text (filled in
+// accent) or its label (outlined) and opens a menu: a header with the label in capitals, the
+// "all" entry and one entry per state. onChanged receives the chosen state's key, or nothing
+// for "all"; the caller shows the new filter with setValue().
+#include "app_export.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppPopupMenu;
+
+// The states: key handed to onChanged, text shown.
+using AppFilterOptions = QList<QPair<QString, QString>>;
+
+struct ORVANE_APP_EXPORT AppFilterDropdownOptions {
+    QString label = QStringLiteral("Estado");
+    QString allLabel = QStringLiteral("Todas");
+    qreal maxWidth = 220;
+};
+
+class ORVANE_APP_EXPORT AppFilterDropdown : public QWidget {
+    Q_OBJECT
+public:
+    using Options = AppFilterDropdownOptions;
+
+    AppFilterDropdown(AppFilterOptions options, std::optional<QString> value,
+                      std::function<void(const std::optional<QString> &)> onChanged, Options look = {},
+                      QWidget *parent = nullptr);
+
+    void setValue(const std::optional<QString> &value);
+    std::optional<QString> value() const { return _value; }
+    // A filter is chosen (the pill is filled).
+    bool isActive() const { return _value.has_value(); }
+    // The pill's text now.
+    QString shownText() const;
+    // Opens the menu (what a click on the pill does).
+    AppPopupMenu *openMenu();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void chosen(const QVariant &v);
+
+    AppFilterOptions _options;
+    std::optional<QString> _value;
+    std::function<void(const std::optional<QString> &)> _onChanged;
+    Options _o;
+};

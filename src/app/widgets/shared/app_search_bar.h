@@ -1,0 +1,40 @@
+#pragma once
+// The search band above a list: an input with a search icon that takes the free width, a clear
+// button while there is text, and room for trailing controls (filters, buttons). It waits for
+// nothing: the screens that search wait 300 ms after the last keystroke themselves.
+#include "app_export.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class InputBox;
+class OrvanePressable;
+class QLineEdit;
+
+class ORVANE_APP_EXPORT AppSearchBar : public QWidget {
+    Q_OBJECT
+public:
+    // `onChanged` runs after every edit, and once with the empty text after clearing.
+    AppSearchBar(const QString &hint, std::function<void(const QString &)> onChanged = {},
+                 QList<QWidget *> trailing = {}, QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    // Empties the input and reports the empty text (what the clear button does).
+    void clear();
+
+    QLineEdit *lineEdit() const { return _edit; }
+    OrvanePressable *clearButton() const { return _clear; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void syncClear();
+
+    QLineEdit *_edit;
+    InputBox *_box;
+    OrvanePressable *_clear;
+    std::function<void(const QString &)> _onChanged;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The one flow through which the directories remove a record. The server decides whether the
+// record may be deleted outright, may only be deactivated (history refers to it) or neither:
+//
+//   const bool cambio = co_await confirmarEliminacion(this,
+//       [id] { return ClienteService::checkEliminable(id); },
+//       [id] { return ClienteService::deleteCliente(id); }, u"cliente"_s);
+//   if (cambio) recargar();
+//
+// It asks the server first, shows the one dialog that fits the answer ("Acción no disponible",
+// "Eliminar …" or "Desactivar …"), runs the removal only after the user confirms, reports the
+// outcome in a toast, and completes with true only when the removal answered success. The same
+// removal request serves a deletion and a deactivation: the server does whichever applies.
+#include "app_export.h"
+
+#include "core/json.h"
+
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+// A request of the caller's service that completes with its result map.
+using OperacionEliminacion = std::function<QCoro::Task<Json>()>;
+
+// `entidad`: the record kind in lower case ("producto", "cliente", "cuenta", …). Every step after
+// a wait checks that `context` still exists and stops with false (no toast, no request) when it
+// does not.
+ORVANE_APP_EXPORT QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion verificar,
+                                                         OperacionEliminacion ejecutar, QString entidad);
