@@ -1,0 +1,142 @@
+// The dashboard load over real HTTP: the request it sends, the answer it hands back, and the
+// text of every failure as the panel shows it.
+#include "core/api_config.h"
+#include "services/api_client.h"
+#include "services/dashboard_service.h"
+#include "services/token_service.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+namespace {
+
+const Json kMinima{{"kpis", Json::object()}, {"ultimas_ventas", Json::array()}, {"cxp_proximas", Json::array()}};
+
+Json con(const char *key, const Json &value)
+{
+    Json data = kMinima;
+    data[key] = value;
+    return data;
+}
+
+} // namespace
+
+class TestDashboardService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cargaExitosa();
+    void fallos_data();
+    void fallos();
+    void sinConexion();
+
+private:
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+};
+
+void TestDashboardService::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-1"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+}
+
+void TestDashboardService::cleanup()
+{
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestDashboardService::cargaExitosa()
+{
+    const Json answer = con("ventas_7dias", Json::array({Json{{"fecha", "2026-03-09"}, {"total", 1500.5}}}));
+    server->on("GET", u"/api/dashboard/7"_s, ScriptedReply::json(200, answer));
+    const Json data = awaitTask(DashboardService::fetchDashboard(7));
+    QCOMPARE(data, answer);
+
+    const auto sent = server->requests("GET", u"/api/dashboard/7"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer tok-1"));
+    QVERIFY(sent[0].rawQuery.isEmpty());
+}
+
+void TestDashboardService::fallos_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("404_error") << ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}})
+                               << u"Exception: Error 404: Negocio no encontrado"_s;
+    QTest::newRow("500_message") << ScriptedReply::json(500, Json{{"message", "Fallo interno"}})
+                                 << u"Exception: Error 500: Fallo interno"_s;
+    QTest::newRow("error_nulo_usa_message") << ScriptedReply::json(400, Json{{"error", nullptr}, {"message", "m"}})
+                                            << u"Exception: Error 400: m"_s;
+    QTest::newRow("error_no_texto") << ScriptedReply::json(400, Json{{"error", 5}})
+                                    << uR"(Exception: Error 400: {"error":5})"_s;
+    QTest::newRow("502_html") << ScriptedReply::text(502, "<html><body>Bad gateway</body></html>")
+                              << u"Exception: Error 502: <html><body>Bad gateway</body></html>"_s;
+    QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Exception: Error 403: ["x"])"_s;
+    QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Exception: Error 503: "_s;
+    // Status 200 with something the panel cannot show.
+    const QString invalida = DashboardError::respuestaInvalida().texto();
+    QTest::newRow("200_no_json") << ScriptedReply::text(200, "ok") << invalida;
+    QTest::newRow("200_lista") << ScriptedReply::json(200, Json::array()) << invalida;
+    Json sinKpis = kMinima;
+    sinKpis.erase("kpis");
+    QTest::newRow("200_sin_kpis") << ScriptedReply::json(200, sinKpis) << invalida;
+    QTest::newRow("200_ventas_no_lista") << ScriptedReply::json(200, con("ultimas_ventas", Json::object())) << invalida;
+    QTest::newRow("200_serie_de_numeros") << ScriptedReply::json(200, con("ventas_mes_dias", Json::array({1, 2})))
+                                          << invalida;
+    QTest::newRow("200_resumen_lista") << ScriptedReply::json(200, con("resumen_inventario", Json::array()))
+                                       << invalida;
+}
+
+void TestDashboardService::fallos()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QString, texto);
+    server->on("GET", u"/api/dashboard/3"_s, reply);
+    try {
+        awaitTask(DashboardService::fetchDashboard(3));
+        QFAIL("the load should have failed");
+    } catch (const DashboardError &e) {
+        QCOMPARE(e.texto(), texto);
+    }
+}
+
+void TestDashboardService::sinConexion()
+{
+    // Optional parts given as null are fine: the panel takes their defaults.
+    server->on("GET", u"/api/dashboard/3"_s,
+               ScriptedReply::json(200, con("servicios", nullptr)));
+    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)), con("servicios", nullptr));
+
+    server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::dropped());
+    try {
+        awaitTask(DashboardService::fetchDashboard(3));
+        QFAIL("the load should have failed");
+    } catch (const DashboardError &e) {
+        // The HTTP client's own text, not a status text.
+        QVERIFY(!e.texto().isEmpty());
+        QVERIFY(!e.texto().startsWith(u"Exception: Error"_s));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDashboardService)
+#include "tst_dashboard_service.moc"
