@@ -1,5 +1,6 @@
 #include "demo_business.h"
 
+#include "demo_servicios.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
@@ -413,5 +414,7 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
 {
     const QDir dir(dataDir);
     auto auth = std::make_shared<DemoAuth>();
-    return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error);
+    const auto autorizado = [auth](const RecordedRequest &request) { return auth->cuentaDeAcceso(request) >= 0; };
+    return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
+        && DemoServicios::install(service, dataDir, autorizado, error);
 }
