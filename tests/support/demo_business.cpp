@@ -1,6 +1,7 @@
 #include "demo_business.h"
 
 #include "demo_inicio.h"
+#include "demo_servicios.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
@@ -416,5 +417,6 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
     auto auth = std::make_shared<DemoAuth>();
     const auto autorizado = [auth](const RecordedRequest &request) { return auth->cuentaDeAcceso(request) >= 0; };
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
-        && DemoInicio::install(service, dataDir, autorizado, error);
+        && DemoInicio::install(service, dataDir, autorizado, error)
+        && DemoServicios::install(service, dataDir, autorizado, error);
 }

@@ -1,0 +1,369 @@
+#include "demo_servicios.h"
+
+#include "stand_in_service.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QUrlQuery>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+std::optional<Json> leerJson(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return json::parse(f.readAll());
+}
+
+// The services (or menu) of the demo businesses, kept in memory so that what the program
+// writes shows on the next read: the paged list, categories, recipes and modifier groups.
+struct Servicios {
+    Json negocios;  // business id (text) → {categorias, productos, servicios}
+    qint64 siguienteId = 9000;
+
+    static QString clave(qint64 idNegocio) { return QString::number(idNegocio); }
+
+    Json *negocio(const QString &id)
+    {
+        const std::string k = id.toStdString();
+        return negocios.contains(k) ? &negocios[k] : nullptr;
+    }
+
+    // The service with that id and the business that holds it.
+    Json *servicio(qint64 id, Json **dueno = nullptr)
+    {
+        for (auto &[k, n] : negocios.items()) {
+            for (Json &s : n["servicios"]) {
+                if (json::integer(s, "id_servicio") == id) {
+                    if (dueno)
+                        *dueno = &n;
+                    return &s;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    Json *grupo(qint64 id, Json **dueno = nullptr)
+    {
+        for (auto &[k, n] : negocios.items()) {
+            for (Json &s : n["servicios"]) {
+                for (Json &g : s["grupos"]) {
+                    if (json::integer(g, "id_modificador_grupo") == id) {
+                        if (dueno)
+                            *dueno = &n;
+                        return &g;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    Json *opcion(qint64 id, Json **dueno = nullptr)
+    {
+        for (auto &[k, n] : negocios.items()) {
+            for (Json &s : n["servicios"]) {
+                for (Json &g : s["grupos"]) {
+                    for (Json &o : g["opciones"]) {
+                        if (json::integer(o, "id_modificador") == id) {
+                            if (dueno)
+                                *dueno = &n;
+                            return &o;
+                        }
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Recipe entries with the product's name and current net cost, as the server answers them.
+    static Json receta(const Json &negocio, const Json &entradas)
+    {
+        Json lista = Json::array();
+        for (const Json &e : entradas) {
+            Json item = Json::object();
+            const qint64 id = json::integer(e, "id_producto");
+            item["id_producto"] = id;
+            for (const Json &p : negocio["productos"]) {
+                if (json::integer(p, "id_producto") == id) {
+                    item["nombre_producto"] = p["nombre"];
+                    item["costo_neto_vigente"] = p["ultimo_costo_neto"];
+                }
+            }
+            item["cantidad"] = e.value("cantidad", Json(0));
+            item["opcional"] = e.value("opcional", Json(false));
+            item["descontar_al_vender"] = e.value("descontar_al_vender", Json(true));
+            lista.push_back(item);
+        }
+        return lista;
+    }
+
+    static Json sinInternos(Json s)
+    {
+        s.erase("insumos");
+        s.erase("grupos");
+        return s;
+    }
+};
+
+qint64 segmentoId(const RecordedRequest &request, int desdeElFinal)
+{
+    const QStringList partes = request.path.split(QLatin1Char('/'));
+    return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
+}
+
+ScriptedReply noEncontrado()
+{
+    return ScriptedReply::json(404, Json{{"error", "No encontrado"}});
+}
+
+} // namespace
+
+bool DemoServicios::install(StandInService &service, const QString &dataDir,
+                            std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+{
+    const QDir dir(dataDir);
+    const auto datos = leerJson(dir.filePath(QStringLiteral("catalogo_servicios.json")));
+    if (!datos || !datos->is_object()) {
+        if (error)
+            *error = QStringLiteral("catalogo_servicios.json missing or invalid in ") + dir.path();
+        return false;
+    }
+    auto st = std::make_shared<Servicios>();
+    st->negocios = *datos;
+
+    const auto ruta = [&service, autorizado](const char *method, const QString &pattern, RouteHandler handler) {
+        service.on(method, pattern, [autorizado, handler](const RecordedRequest &r) {
+            if (!autorizado(r))
+                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
+            return handler(r);
+        });
+    };
+
+    // The businesses' products, for the recipe pickers.
+    for (auto &[k, n] : st->negocios.items()) {
+        const Json productos = n["productos"];
+        ruta("GET", QStringLiteral("/api/productos/") + QString::fromStdString(k),
+             [productos](const RecordedRequest &) { return ScriptedReply::json(200, productos); });
+    }
+
+    ruta("GET", QStringLiteral("/api/servicios/categorias/*"), [st](const RecordedRequest &r) {
+        Json *n = st->negocio(QString::number(segmentoId(r, 0)));
+        return ScriptedReply::json(200, n ? (*n)["categorias"] : Json::array());
+    });
+    ruta("POST", QStringLiteral("/api/servicios/categorias"), [st](const RecordedRequest &r) {
+        const Json body = r.json();
+        Json *n = st->negocio(QString::number(json::integer(body, "id_negocio")));
+        if (!n || json::str(body, "nombre").trimmed().isEmpty())
+            return ScriptedReply::json(400, Json{{"error", "Datos de categoría inválidos"}});
+        Json cat{{"id_categoria", ++st->siguienteId}, {"nombre", body["nombre"]}};
+        (*n)["categorias"].push_back(cat);
+        return ScriptedReply::json(201, Json{{"mensaje", "Categoría creada"}, {"categoria", cat}});
+    });
+
+    ruta("GET", QStringLiteral("/api/servicios/catalogo/*"), [st](const RecordedRequest &r) {
+        Json *n = st->negocio(QString::number(segmentoId(r, 0)));
+        const QUrlQuery q(QString::fromUtf8(r.rawQuery));
+        const int page = qMax(1, q.queryItemValue(QStringLiteral("page")).toInt());
+        const int perPage = qMax(1, q.queryItemValue(QStringLiteral("per_page")).toInt());
+        const QString search = q.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
+        const QString sortBy = q.queryItemValue(QStringLiteral("sort_by"));
+        const bool asc = q.queryItemValue(QStringLiteral("ascending")) != QLatin1String("false");
+        const QString estado = q.queryItemValue(QStringLiteral("estado"));
+        const QString categoria = q.queryItemValue(QStringLiteral("id_categoria"));
+        QList<Json> filas;
+        if (n) {
+            for (const Json &s : (*n)["servicios"]) {
+                const bool activo = json::flag(s, "activo", true);
+                if ((estado == QLatin1String("ACTIVOS") && !activo) || (estado == QLatin1String("INACTIVOS") && activo))
+                    continue;
+                if (!categoria.isEmpty() && json::str(s, "id_categoria") != categoria)
+                    continue;
+                if (!search.isEmpty() && !json::str(s, "nombre").contains(search, Qt::CaseInsensitive)
+                    && !json::str(s, "codigo_comercial").contains(search, Qt::CaseInsensitive))
+                    continue;
+                filas.append(Servicios::sinInternos(s));
+            }
+        }
+        const std::string clave = sortBy.isEmpty() ? "nombre" : sortBy.toStdString();
+        std::stable_sort(filas.begin(), filas.end(), [&](const Json &a, const Json &b) {
+            bool menor;
+            if (clave == "precio_venta")
+                menor = json::num(a, clave) < json::num(b, clave);
+            else if (clave == "activo")
+                menor = json::flag(a, clave, true) < json::flag(b, clave, true);
+            else
+                menor = QString::localeAwareCompare(json::str(a, clave), json::str(b, clave)) < 0;
+            return menor;
+        });
+        if (!asc)
+            std::reverse(filas.begin(), filas.end());
+        Json items = Json::array();
+        for (qsizetype i = qsizetype(page - 1) * perPage; i < filas.size() && i < qsizetype(page) * perPage; ++i)
+            items.push_back(filas[i]);
+        const qint64 total = filas.size();
+        return ScriptedReply::json(200, Json{{"items", items}, {"total", total}, {"page", page},
+                                             {"per_page", perPage}, {"total_pages", (total + perPage - 1) / perPage}});
+    });
+
+    ruta("GET", QStringLiteral("/api/servicios/*"), [st](const RecordedRequest &r) {
+        Json lista = Json::array();
+        if (Json *n = st->negocio(QString::number(segmentoId(r, 0)))) {
+            for (const Json &s : (*n)["servicios"])
+                lista.push_back(Servicios::sinInternos(s));
+        }
+        return ScriptedReply::json(200, lista);
+    });
+
+    ruta("POST", QStringLiteral("/api/servicios/"), [st](const RecordedRequest &r) {
+        Json body = r.json();
+        Json *n = body.is_object() ? st->negocio(QString::number(json::integer(body, "id_negocio"))) : nullptr;
+        if (!n)
+            return ScriptedReply::json(400, Json{{"error", "Negocio no válido"}});
+        const qint64 id = ++st->siguienteId;
+        body["id_servicio"] = id;
+        body["codigo_comercial"] = QStringLiteral("SRV-%1").arg(id).toStdString();
+        body["activo"] = true;
+        body["insumos"] = Json::array();
+        body["grupos"] = Json::array();
+        (*n)["servicios"].push_back(body);
+        return ScriptedReply::json(201, Json{{"mensaje", "Servicio creado"}, {"servicio", Servicios::sinInternos(body)}});
+    });
+    ruta("PUT", QStringLiteral("/api/servicios/*"), [st](const RecordedRequest &r) {
+        Json *s = st->servicio(segmentoId(r, 0));
+        const Json body = r.json();
+        if (!s || !body.is_object())
+            return noEncontrado();
+        for (auto &[k, v] : body.items()) {
+            if (k != "id_servicio" && k != "id_negocio")
+                (*s)[k] = v;
+        }
+        return ScriptedReply::json(200, Json{{"mensaje", "Servicio actualizado"}, {"servicio", Servicios::sinInternos(*s)}});
+    });
+    ruta("GET", QStringLiteral("/api/servicios/*/eliminable"), [st](const RecordedRequest &r) {
+        Json *s = st->servicio(segmentoId(r, 1));
+        if (!s)
+            return noEncontrado();
+        return ScriptedReply::json(200, Json{{"nombre", (*s)["nombre"]}, {"bloqueado", false}, {"puede_eliminar", false},
+                                             {"motivo", "Tiene ventas registradas; se desactivará en su lugar."}});
+    });
+    ruta("DELETE", QStringLiteral("/api/servicios/*"), [st](const RecordedRequest &r) {
+        Json *s = st->servicio(segmentoId(r, 0));
+        if (!s)
+            return noEncontrado();
+        (*s)["activo"] = false;
+        return ScriptedReply::json(200, Json{{"success", true}, {"message", "Servicio desactivado"}, {"status", "desactivado"}});
+    });
+
+    ruta("GET", QStringLiteral("/api/servicios/*/insumos"), [st](const RecordedRequest &r) {
+        Json *n = nullptr;
+        Json *s = st->servicio(segmentoId(r, 1), &n);
+        if (!s)
+            return noEncontrado();
+        return ScriptedReply::json(200, Json{{"insumos", Servicios::receta(*n, (*s)["insumos"])}});
+    });
+    ruta("PUT", QStringLiteral("/api/servicios/*/insumos"), [st](const RecordedRequest &r) {
+        Json *s = st->servicio(segmentoId(r, 1));
+        const Json body = r.json();
+        if (!s || !body.is_object() || !body.contains("insumos"))
+            return noEncontrado();
+        (*s)["insumos"] = body["insumos"];
+        return ScriptedReply::json(200, Json{{"mensaje", "Receta actualizada"}});
+    });
+
+    ruta("GET", QStringLiteral("/api/servicios/*/modificadores"), [st](const RecordedRequest &r) {
+        Json *n = nullptr;
+        Json *s = st->servicio(segmentoId(r, 1), &n);
+        if (!s)
+            return noEncontrado();
+        const bool todos = r.rawQuery == "incluir_inactivos=1";
+        Json grupos = Json::array();
+        for (const Json &g : (*s)["grupos"]) {
+            if (!todos && !json::flag(g, "activo", true))
+                continue;
+            Json copia = g;
+            copia["opciones"] = Json::array();
+            for (const Json &o : g["opciones"]) {
+                if (!todos && !json::flag(o, "activo", true))
+                    continue;
+                Json op = o;
+                op["insumos"] = Servicios::receta(*n, o.value("insumos", Json::array()));
+                copia["opciones"].push_back(op);
+            }
+            grupos.push_back(copia);
+        }
+        return ScriptedReply::json(200, Json{{"grupos", grupos}});
+    });
+    ruta("POST", QStringLiteral("/api/servicios/*/modificadores"), [st](const RecordedRequest &r) {
+        Json *s = st->servicio(segmentoId(r, 1));
+        Json body = r.json();
+        if (!s || !body.is_object())
+            return noEncontrado();
+        body["id_modificador_grupo"] = ++st->siguienteId;
+        body["activo"] = true;
+        body["opciones"] = Json::array();
+        (*s)["grupos"].push_back(body);
+        return ScriptedReply::json(201, Json{{"mensaje", "Grupo creado"}, {"grupo", body}});
+    });
+    const auto actualizar = [](Json *destino, const Json &body) {
+        for (auto &[k, v] : body.items())
+            (*destino)[k] = v;
+    };
+    ruta("PUT", QStringLiteral("/api/servicios/modificadores/grupos/*"), [st, actualizar](const RecordedRequest &r) {
+        Json *g = st->grupo(segmentoId(r, 0));
+        const Json body = r.json();
+        if (!g || !body.is_object())
+            return noEncontrado();
+        actualizar(g, body);
+        return ScriptedReply::json(200, Json{{"mensaje", "Grupo actualizado"}});
+    });
+    ruta("DELETE", QStringLiteral("/api/servicios/modificadores/grupos/*"), [st](const RecordedRequest &r) {
+        Json *g = st->grupo(segmentoId(r, 0));
+        if (!g)
+            return noEncontrado();
+        (*g)["activo"] = false;
+        return ScriptedReply::json(200, Json{{"mensaje", "Grupo desactivado"}});
+    });
+    ruta("POST", QStringLiteral("/api/servicios/modificadores/grupos/*/opciones"), [st](const RecordedRequest &r) {
+        Json *g = st->grupo(segmentoId(r, 1));
+        Json body = r.json();
+        if (!g || !body.is_object())
+            return noEncontrado();
+        body["id_modificador"] = ++st->siguienteId;
+        body["activo"] = true;
+        body["insumos"] = Json::array();
+        (*g)["opciones"].push_back(body);
+        return ScriptedReply::json(201, Json{{"mensaje", "Opción creada"}, {"opcion", body}});
+    });
+    ruta("PUT", QStringLiteral("/api/servicios/modificadores/opciones/*"), [st, actualizar](const RecordedRequest &r) {
+        Json *o = st->opcion(segmentoId(r, 0));
+        const Json body = r.json();
+        if (!o || !body.is_object())
+            return noEncontrado();
+        actualizar(o, body);
+        return ScriptedReply::json(200, Json{{"mensaje", "Opción actualizada"}});
+    });
+    ruta("DELETE", QStringLiteral("/api/servicios/modificadores/opciones/*"), [st](const RecordedRequest &r) {
+        Json *o = st->opcion(segmentoId(r, 0));
+        if (!o)
+            return noEncontrado();
+        (*o)["activo"] = false;
+        return ScriptedReply::json(200, Json{{"mensaje", "Opción desactivada"}});
+    });
+    ruta("PUT", QStringLiteral("/api/servicios/modificadores/opciones/*/insumos"), [st](const RecordedRequest &r) {
+        Json *o = st->opcion(segmentoId(r, 1));
+        const Json body = r.json();
+        if (!o || !body.is_object() || !body.contains("insumos"))
+            return noEncontrado();
+        (*o)["insumos"] = body["insumos"];
+        return ScriptedReply::json(200, Json{{"mensaje", "Receta de la opción actualizada"}});
+    });
+    return true;
+}
+
