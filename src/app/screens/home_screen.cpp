@@ -80,9 +80,7 @@ public:
         , _subtitle(std::move(subtitle))
         , _highlighted(highlighted)
         , _onTap(std::move(onTap))
-        , _effect(new SurfaceEffect(this))
     {
-        setGraphicsEffect(_effect);
         setFixedHeight(78);
         setAccessibleName(_title);
         refreshInteractivity();
@@ -179,14 +177,13 @@ private:
             const bool dark = OrvaneColorsX::isDark(this);
             sombras = {{QColor(0, 0, 0, dark ? 90 : 18), {0, 8}, 24, -4}, {QColor(0, 0, 0, dark ? 60 : 10), {0, 2}, 6, 0}};
         }
-        _effect->setShadows(sombras, 14);
+        ShadowCaster::of(this)->setShadows(sombras, 14);
     }
 
     Glyph _icon;
     QString _title, _subtitle;
     bool _highlighted;
     std::function<void()> _onTap;
-    SurfaceEffect *_effect;
     Anim _hover{this};
 };
 
