@@ -380,7 +380,9 @@ void TestIngreso::negritas()
     using T = QList<QPair<QString, bool>>;
     QCOMPARE(tramosNegrita(u"Lee **esto** y **aquello**."_s),
              (T{{u"Lee "_s, false}, {u"esto"_s, true}, {u" y "_s, false}, {u"aquello"_s, true}, {u"."_s, false}}));
-    QCOMPARE(tramosNegrita(u"un ** suelto y ****"_s), (T{{u"un ** suelto y ****"_s, false}}));
+    // A lone pair, and four asterisks with nothing between them, are shown as written.
+    QCOMPARE(tramosNegrita(u"un ** suelto"_s), (T{{u"un ** suelto"_s, false}}));
+    QCOMPARE(tramosNegrita(u"****"_s), (T{{u"****"_s, false}}));
     // Headings keep their asterisks.
     QCOMPARE(leerMarkdownLegal(u"# **Hola**"_s).first().texto, u"**Hola**"_s);
 }

@@ -138,8 +138,10 @@ void TestRaiz::arranque_data()
     // A refused token is deleted and leads quietly to the welcome screen.
     QTest::newRow("token_rechazado") << ArranqueCase{u"tok"_s, ScriptedReply::json(403, Json::object()),
                                                       u"HomeScreen"_s, 1, false};
-    // An unreachable server keeps the tokens for the next start.
-    QTest::newRow("servidor_caido") << ArranqueCase{u"tok"_s, ScriptedReply::dropped(), u"HomeScreen"_s, 1, true};
+    // An unreachable server keeps the tokens for the next start. (Qt itself repeats a request
+    // whose connection drops before any answer, so the count is not fixed: -1.)
+    QTest::newRow("servidor_caido") << ArranqueCase{u"tok"_s, ScriptedReply::dropped(), u"HomeScreen"_s, -1, true};
+    QTest::newRow("servidor_con_error") << ArranqueCase{u"tok"_s, ScriptedReply::empty(503), u"HomeScreen"_s, 1, true};
     QTest::newRow("cambio_pendiente") << ArranqueCase{u"tok"_s,
                                                        ScriptedReply::json(200, Json{{"usuario", sesion(1, true)}}),
                                                        u"DashboardScreen"_s, 1, true, true};
@@ -158,7 +160,10 @@ void TestRaiz::arranque()
 
     QTRY_COMPARE(app->navigator()->top()->objectName(), c.pantalla);
     QCOMPARE(app->navigator()->depth(), 1);
-    QCOMPARE(server->count("GET", u"/auth/verify"_s), c.verificaciones);
+    if (c.verificaciones >= 0)
+        QCOMPARE(server->count("GET", u"/auth/verify"_s), c.verificaciones);
+    else
+        QVERIFY(server->count("GET", u"/auth/verify"_s) >= 1);
     QCOMPARE(platform->keychain.entries.contains(TokenService::kAccessKey), c.tokensQuedan);
     QCOMPARE(platform->keychain.entries.contains(TokenService::kRefreshKey), c.tokensQuedan);
     if (auto *home = qobject_cast<HomeScreen *>(app->navigator()->top()))
