@@ -9,6 +9,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "theme/app_motion.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -16,9 +17,15 @@
 #include <QtCore/QPointF>
 #include <QtCore/QString>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
+
+class AppState;
+class AppPageHeader;
+class QVBoxLayout;
 
 namespace home_panel {
 
@@ -185,3 +192,80 @@ ORVANE_APP_EXPORT AccionCaja accionCaja(const std::optional<Json> &caja, const s
 ORVANE_APP_EXPORT QString nombreMesPendiente(const Json &mesPendiente);
 
 } // namespace home_panel
+
+namespace home_panel {
+
+// The month's income chart: the series as a filled curve revealed from left to right, with its
+// grid, day labels, today's marker, and a marker and tooltip that follow the pointer.
+class ORVANE_APP_EXPORT GraficaIngresos : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraficaIngresos(Json serie, QWidget *parent = nullptr);
+
+    std::optional<int> hovered() const { return _hovered; }
+    // The tooltip's box while a point is hovered, in this widget's coordinates.
+    std::optional<QRectF> tooltipRect() const;
+    // Reveal progress, 0 to 1.
+    qreal progreso() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+
+private:
+    void pintarTooltip(QPainter &p, int i);
+
+    Json _serie;
+    std::optional<int> _hovered;
+    std::optional<qreal> _hoverX;
+    Anim _anim{this};
+};
+
+} // namespace home_panel
+
+// The content of the home section (and of every section without a screen of its own).
+class ORVANE_APP_EXPORT HomePanelScreen : public QWidget {
+    Q_OBJECT
+public:
+    using OnNavigate = std::function<void(const QString &)>;
+
+    HomePanelScreen(AppState &state, OnNavigate onNavigate, QWidget *parent = nullptr);
+    ~HomePanelScreen() override;
+
+    // Loads the dashboard again: at start, from "Actualizar" and from "Reintentar". Without a
+    // session it does nothing (the loader stays).
+    void load();
+
+    bool isLoading() const { return _loading; }
+    const std::optional<QString> &error() const { return _error; }
+    const std::optional<Json> &data() const { return _data; }
+    // The header's date line, from today's local date.
+    static QString subtitulo();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QCoro::Task<> cargar();
+    // Shows the loader, the error view or the body, by the state.
+    void mostrar();
+    QWidget *construirCuerpo();
+    QWidget *construirError();
+
+    AppState &_state;
+    OnNavigate _onNavigate;
+    AppPageHeader *_header;
+    QVBoxLayout *_layout;
+    QWidget *_contenido = nullptr;
+    std::optional<Json> _data;
+    bool _loading = true;
+    std::optional<QString> _error;
+    // Only the newest load may change the state.
+    quint64 _carga = 0;
+    bool _iniciado = false;
+};

@@ -5,13 +5,52 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "theme/orvane_colors.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
 class AppState;
+
+// Opens the opening dialog over the window of `context`: a suggested base, the shift's site in
+// a multi-site business, notes; "Abrir" opens the register through the app-wide register state.
+// Completes once the dialog has closed and any opening request it sent has finished, so a
+// caller can read the register state right after it.
+ORVANE_APP_EXPORT QCoro::Task<> abrirCajaModal(QWidget *context, AppState &state);
+
+// Opens the close dialog (the cash count) for the open session `caja` and its expected cash,
+// and returns at once.
+ORVANE_APP_EXPORT void cerrarCajaModal(QWidget *context, AppState &state, Json caja, double esperado);
+
+// A success toast, or an error toast; without a message "Listo" or "Error".
+ORVANE_APP_EXPORT void mostrarSnackCaja(QWidget *context, const std::optional<QString> &mensaje, bool exito);
+
+// A summary line of the cash dialogs: the label on the left and the amount in the line's colour
+// on the right ("Pendiente" without an amount), on a box tinted with that colour.
+class ORVANE_APP_EXPORT ResumenLineaCaja : public QWidget {
+    Q_OBJECT
+public:
+    ResumenLineaCaja(QString label, std::optional<double> monto, OrvaneColors::Slot color, QWidget *parent = nullptr);
+
+    QString label() const { return _label; }
+    QString montoTexto() const;
+    OrvaneColors::Slot color() const { return _color; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QString _label;
+    std::optional<double> _monto;
+    OrvaneColors::Slot _color;
+};
 
 // A date-time for display, "dd/MM/yyyy HH:mm" in local time; "-" for no value; a text that is
 // not a date-time comes back unchanged.

@@ -6,8 +6,40 @@
 #include "core/json.h"
 
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
+
+class AppState;
+class QVBoxLayout;
+
+// The pending-month banner alone: nothing (no room at all) while no month waits for its close;
+// otherwise a warning naming the month, with "Cerrar mes" for an administrator or super-user
+// and an explanation for anyone else, and 12 pixels of space under it.
+class ORVANE_APP_EXPORT BannerMesPendiente : public QWidget {
+    Q_OBJECT
+public:
+    explicit BannerMesPendiente(AppState &state, QWidget *parent = nullptr);
+
+    bool vacio() const { return _vacio; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void construir();
+
+    AppState &_state;
+    QVBoxLayout *_layout;
+    QWidget *_contenido = nullptr;
+    bool _vacio = true;
+};
+
+// The monthly close of a month: the server's preview of the month's cash, then the dialog that
+// confirms the close. A failed preview shows its message and opens nothing.
+ORVANE_APP_EXPORT QCoro::Task<> cierreMensualDialog(QWidget *context, AppState &state, int anio, int mes,
+                                                    QString nombreMes);
 
 // What the banner and the monthly-close dialog derive from their inputs.
 namespace caja_panel {

@@ -1,0 +1,306 @@
+// The home panel as a user meets it, over real HTTP against the stand-in and with the clock
+// set: what the body shows for each permission, the error view and its retry, the chart's hover
+// and tooltip, the shortcut row (the register tile, the pending-month refusal, "Nueva orden").
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "providers/abrir_nueva_orden_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/caja_provider.h"
+#include "screens/home_panel_screen.h"
+#include "services/api_client.h"
+#include "services/token_service.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "widgets/shared/app_button.h"
+#include "widgets/shared/app_kpi_card.h"
+#include "widgets/shared/caja_panel.h"
+#include "widgets/shared/orvane_label.h"
+#include "widgets/shared/orvane_toast.h"
+
+#include <QtTest/QtTest>
+
+#include <ctime>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kTodas{u"INICIO"_s, u"VENTAS"_s, u"HISTORIAL_VENTAS"_s, u"COMPRAS"_s, u"CUENTAS_POR_PAGAR"_s,
+                         u"CUENTAS_POR_COBRAR"_s, u"INVENTARIO"_s, u"MOVIMIENTOS_CAJA"_s, u"ORDENES_SERVICIO"_s,
+                         u"PRODUCTOS"_s, u"SERVICIOS"_s, u"COTIZACIONES"_s, u"AJUSTE_INVENTARIO"_s};
+
+Json sesion(bool admin, const QStringList &secciones, const char *modo = "comercio_servicios")
+{
+    Json lista = Json::array();
+    for (const QString &s : secciones)
+        lista.push_back(s.toStdString());
+    return Json{{"id_negocio", 5},
+                {"id_usuario", 9},
+                {"rol", admin ? "Administrador" : "Cajero"},
+                {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false}, {"secciones", lista}}},
+                {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
+}
+
+Json dashboard()
+{
+    Json serie = Json::array();
+    for (int d = 1; d <= 31; ++d)
+        serie.push_back(Json{{"fecha", QDate(2026, 3, d).toString(Qt::ISODate).toStdString()},
+                             {"total", d <= 10 ? 100000.0 * d : 0.0},
+                             {"count", d <= 10 ? d : 0}});
+    return Json{{"kpis", Json{{"ventas_hoy", 1200000}, {"ventas_mes", 5500000}, {"ventas_count_mes", 55},
+                              {"compras_mes", 800000}, {"cxp_pendiente", 0}, {"cxc_pendiente", 35000}}},
+                {"ventas_mes_dias", serie},
+                {"ultimas_ventas", Json::array({Json{{"codigo_comercial", "FV-7"}, {"total", 5000},
+                                                     {"metodo_pago", "Efectivo"}}})},
+                {"cxp_proximas", Json::array()},
+                {"servicios", Json{{"ordenes_abiertas", 3}, {"agendadas_hoy", 1}}}};
+}
+
+template <typename T>
+QStringList nombres(QWidget *root)
+{
+    QStringList l;
+    for (T *w : root->findChildren<T *>())
+        l << w->objectName();
+    return l;
+}
+
+} // namespace
+
+class TestHomePanelScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cuerpoDeAdministrador();
+    void cuerpoDeCajero();
+    void vistaDeErrorYReintento();
+    void sinSesionNoCarga();
+    void hoverDeLaGrafica();
+    void atajosYCaja();
+    void bannerDelMesPendiente();
+
+private:
+    HomePanelScreen *abrir(const Json &s);
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+    QStringList navegadas;
+};
+
+void TestHomePanelScreen::initTestCase()
+{
+    qputenv("TZ", "America/Bogota");
+    tzset();
+}
+
+void TestHomePanelScreen::init()
+{
+    Clock::setNowForTesting(QDateTime(QDate(2026, 3, 10), QTime(15, 0)));
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    server->on("GET", u"/api/dashboard/5"_s, ScriptedReply::json(200, dashboard()));
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", nullptr}}));
+    app = std::make_unique<AppState>();
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 900);
+    navegadas.clear();
+}
+
+void TestHomePanelScreen::cleanup()
+{
+    window.reset();
+    app.reset();
+    server.reset();
+    platform.reset();
+    Clock::resetForTesting();
+}
+
+HomePanelScreen *TestHomePanelScreen::abrir(const Json &s)
+{
+    app->read<AuthNotifier>().setState(s);
+    auto *panel = new HomePanelScreen(*app, [this](const QString &k) { navegadas << k; }, window.get());
+    panel->resize(window->size());
+    window->show();
+    return panel;
+}
+
+void TestHomePanelScreen::cuerpoDeAdministrador()
+{
+    HomePanelScreen *panel = abrir(sesion(true, kTodas));
+    QVERIFY(panel->isLoading());
+    QTRY_VERIFY(!panel->isLoading());
+    QVERIFY(!panel->error());
+    QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 1);
+
+    QStringList cards = nombres<AppKpiCard>(panel);
+    QCOMPARE(cards, (QStringList{u"cifra_ventas_hoy"_s, u"cifra_ventas_mes"_s, u"cifra_compras_mes"_s,
+                                 u"cifra_ordenes"_s, u"cifra_cxp"_s, u"cifra_cxc"_s}));
+    auto *hoy = panel->findChild<AppKpiCard *>(u"cifra_ventas_hoy"_s);
+    QCOMPARE(hoy->value(), u"$ 1.200.000"_s);
+    // Yesterday (the 9th) sold 900.000: +33.3 %.
+    QVERIFY(qAbs(*hoy->kpiOptions().delta - 33.333) < 0.01);
+    QCOMPARE(hoy->kpiOptions().caption, u"vs ayer"_s);
+    // The sparkline stops at today, the 10th.
+    QCOMPARE(panel->findChild<AppKpiCard *>(u"cifra_ventas_mes"_s)->kpiOptions().sparkline.size(), 10);
+    QCOMPARE(panel->findChild<AppKpiCard *>(u"cifra_ordenes"_s)->value(), u"3"_s);
+    QCOMPARE(panel->findChild<AppKpiCard *>(u"cifra_ordenes"_s)->kpiOptions().caption, u"1 agendada para hoy"_s);
+
+    for (const char *card : {"graficaIngresos", "ingresoPorRama", "ultimasVentas", "resumenInventario", "cxpProximas",
+                             "cxcProximas"})
+        QVERIFY2(panel->findChild<QWidget *>(QString::fromLatin1(card)), card);
+    // Missing inventory summary and receivables: their cards show zeros and the empty text.
+    QVERIFY(panel->findChild<QWidget *>(u"graficaArea"_s));
+}
+
+void TestHomePanelScreen::cuerpoDeCajero()
+{
+    // Not an administrator, every section visible: no chart, no income per branch, no payables
+    // card, but the payables figure stays.
+    HomePanelScreen *panel = abrir(sesion(false, kTodas));
+    QTRY_VERIFY(!panel->isLoading());
+    QVERIFY(panel->findChild<AppKpiCard *>(u"cifra_cxp"_s));
+    for (const char *card : {"graficaIngresos", "ingresoPorRama", "cxpProximas"})
+        QVERIFY2(!panel->findChild<QWidget *>(QString::fromLatin1(card)), card);
+    for (const char *card : {"ultimasVentas", "resumenInventario", "cxcProximas"})
+        QVERIFY2(panel->findChild<QWidget *>(QString::fromLatin1(card)), card);
+
+    // Only the sales history among the selling sections: both sales figures, nothing else of
+    // the strip; without the register section the shortcut row holds no register tile.
+    app->read<AuthNotifier>().setState(sesion(false, {u"HISTORIAL_VENTAS"_s}));
+    QTRY_COMPARE(nombres<AppKpiCard>(panel), (QStringList{u"cifra_ventas_hoy"_s, u"cifra_ventas_mes"_s}));
+    QVERIFY(!panel->findChild<QWidget *>(u"shortcutRow"_s));
+    QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 1);  // rebuilt without a new request
+}
+
+void TestHomePanelScreen::vistaDeErrorYReintento()
+{
+    server->enqueue("GET", u"/api/dashboard/5"_s, ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}}));
+    HomePanelScreen *panel = abrir(sesion(true, kTodas));
+    QTRY_VERIFY(!panel->isLoading());
+    QCOMPARE(*panel->error(), u"Exception: Error 404: Negocio no encontrado"_s);
+    auto *texto = panel->findChild<OrvaneLabel *>(u"errorText"_s);
+    QVERIFY(texto);
+    QCOMPARE(texto->text(), u"Exception: Error 404: Negocio no encontrado"_s);
+    QCOMPARE(texto->textFormat(), Qt::PlainText);
+    QVERIFY(panel->findChildren<OrvaneLabel *>().size() >= 2);
+
+    auto *reintentar = panel->findChild<AppButton *>(u"reintentar"_s);
+    QVERIFY(reintentar);
+    QTest::mouseClick(reintentar, Qt::LeftButton);
+    QTRY_VERIFY(panel->findChild<QWidget *>(u"metricStrip"_s));
+    QVERIFY(!panel->error());
+    QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 2);
+
+    // A session whose business id is not an integer never reaches the service.
+    app->read<AuthNotifier>().setState(Json{{"id_negocio", "5"}});
+    panel->load();
+    QTRY_VERIFY(panel->error().has_value());
+    QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 2);
+}
+
+void TestHomePanelScreen::sinSesionNoCarga()
+{
+    auto *panel = new HomePanelScreen(*app, {}, window.get());
+    window->show();
+    QTest::qWait(50);
+    QVERIFY(panel->isLoading());
+    QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 0);
+}
+
+void TestHomePanelScreen::hoverDeLaGrafica()
+{
+    // A March series, today the 10th; a 400-point-wide chart area.
+    home_panel::GraficaIngresos grafica(dashboard()["ventas_mes_dias"]);
+    grafica.resize(400, 160);
+    grafica.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grafica));
+    QTRY_COMPARE(grafica.progreso(), 1.0);
+
+    const qreal paso = 340.0 / 30;
+    QTest::mouseMove(&grafica, QPoint(int(52 + 9 * paso), 80));
+    QTRY_COMPARE(grafica.hovered(), std::optional<int>(9));
+    QCOMPARE(grafica.tooltipRect()->left(), std::floor(52 + 9 * paso) + 12);
+    QCOMPARE(grafica.tooltipRect()->width(), 148.0);
+
+    // Near the right edge the tooltip opens on the pointer's left and stays inside.
+    QTest::mouseMove(&grafica, QPoint(390, 80));
+    QTRY_COMPARE(grafica.hovered(), std::optional<int>(30));
+    QCOMPARE(grafica.tooltipRect()->left(), 390.0 + 12 - 148 - 24);
+
+    QTest::mouseMove(&grafica, QPoint(49, 80));
+    QTRY_VERIFY(!grafica.hovered());
+    QVERIFY(!grafica.tooltipRect());
+}
+
+void TestHomePanelScreen::atajosYCaja()
+{
+    HomePanelScreen *panel = abrir(sesion(true, kTodas));
+    QTRY_VERIFY(panel->findChild<QWidget *>(u"shortcutRow"_s));
+    // Shown: the register state is loaded, without waiting for the panel.
+    QTRY_COMPARE(server->count("GET", u"/api/caja/5/mes-pendiente"_s), 1);
+
+    QWidget *caja = panel->findChild<QWidget *>(u"atajo_caja"_s);
+    QCOMPARE(caja->accessibleName(), u"Abrir caja"_s);
+
+    // "Nueva orden" raises the flag before switching; other shortcuts only switch.
+    QVERIFY(!app->read<AbrirNuevaOrdenProvider>().value());
+    QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_COTIZACIONES"_s), Qt::LeftButton);
+    QVERIFY(!app->read<AbrirNuevaOrdenProvider>().value());
+    QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_ORDENES_SERVICIO"_s), Qt::LeftButton);
+    QVERIFY(app->read<AbrirNuevaOrdenProvider>().value());
+    QCOMPARE(navegadas, (QStringList{u"COTIZACIONES"_s, u"ORDENES_SERVICIO"_s}));
+
+    // A pending month refuses the opening with a toast and opens nothing.
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s,
+               ScriptedReply::json(200, Json{{"pendiente", Json{{"anio", 2026}, {"mes", 2}, {"nombre_mes", "febrero"}}}}));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_caja"_s), Qt::LeftButton);
+    QCOMPARE(OrvaneToast::items().last().message,
+             u"No puedes abrir caja: falta cerrar febrero de 2026 (cierre mensual)."_s);
+    QCOMPARE(server->count("GET", u"/api/caja/5/base-sugerida"_s), 0);
+
+    // An open register turns the tile into "Cerrar caja" at once.
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 8}}}}));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QTRY_COMPARE(panel->findChild<QWidget *>(u"atajo_caja"_s)->accessibleName(), u"Cerrar caja"_s);
+}
+
+void TestHomePanelScreen::bannerDelMesPendiente()
+{
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s,
+               ScriptedReply::json(200, Json{{"pendiente", Json{{"anio", 2026}, {"mes", 2}, {"nombre_mes", "Febrero"}}}}));
+    HomePanelScreen *panel = abrir(sesion(false, kTodas));
+    QTRY_VERIFY(panel->findChild<OrvaneLabel *>(u"bannerTitulo"_s));
+    auto *banner = panel->findChild<BannerMesPendiente *>();
+    QCOMPARE(panel->findChild<OrvaneLabel *>(u"bannerTitulo"_s)->text(), u"Cierre mensual pendiente: Febrero de 2026"_s);
+    QCOMPARE(panel->findChild<OrvaneLabel *>(u"bannerLinea"_s)->text(),
+             u"Ningún usuario podrá abrir caja hasta que el administrador cierre este mes."_s);
+    QVERIFY(!banner->findChild<AppButton *>(u"cerrarMes"_s));
+
+    // An administrator gets the close of the month; with no month pending the banner takes no room.
+    app->read<AuthNotifier>().setState(sesion(true, kTodas));
+    banner = panel->findChild<BannerMesPendiente *>();
+    QTRY_VERIFY(banner->findChild<AppButton *>(u"cerrarMes"_s));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", nullptr}}));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    banner = panel->findChild<BannerMesPendiente *>();
+    QTRY_VERIFY(banner->vacio());
+    QTRY_COMPARE(banner->height(), 0);
+}
+
+QTEST_MAIN(TestHomePanelScreen)
+#include "tst_home_panel_screen.moc"

@@ -1,0 +1,414 @@
+// The pre-sign-in screens and the forced password change against the loopback stand-in: the
+// console access check that comes first, validation, one sign-in per press, the messages, the
+// forced change and its two ways out, and the legal documents read as plain text.
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/navigator.h"
+#include "platform/desktop_settings.h"
+#include "providers/auth_provider.h"
+#include "providers/sede_provider.h"
+#include "providers/sesion_negocio.h"
+#include "screens/cambiar_password_obligatorio_screen.h"
+#include "screens/dashboard_screen.h"
+#include "screens/home_screen.h"
+#include "screens/login_screen.h"
+#include "services/api_client.h"
+#include "services/token_service.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "theme/app_motion.h"
+#include "widgets/shared/app_button.h"
+#include "widgets/shared/app_modal.h"
+#include "widgets/shared/app_text_field.h"
+#include "widgets/shared/documento_legal_modal.h"
+#include "widgets/shared/layers.h"
+#include "widgets/shared/orvane_pressable.h"
+#include "widgets/shared/orvane_toast.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+using Tipo = BloqueLegal::Tipo;
+struct MarkdownCase {
+    QString contenido;
+    QList<Tipo> tipos;
+    QStringList textos;
+};
+Q_DECLARE_METATYPE(MarkdownCase)
+
+struct CambioCase {
+    QString temporal, nueva, confirmacion;
+    QStringList errores;  // temporal, nueva, confirmacion
+};
+Q_DECLARE_METATYPE(CambioCase)
+
+namespace {
+
+Json sesion(bool debeCambiar = false)
+{
+    return Json{{"id_negocio", 1},
+                {"nombre_completo", "Ana María Pérez"},
+                {"username", "ana"},
+                {"debe_cambiar_password", debeCambiar},
+                {"rol", "Cajera"},
+                {"ajustes_operativos", {{"negocio_modo", "comercio"}}}};
+}
+
+void escribir(AppTextField *f, const QString &t)
+{
+    f->setText(t);
+}
+
+QStringList toastMessages()
+{
+    QStringList out;
+    for (const auto &t : OrvaneToast::items())
+        out << t.message;
+    return out;
+}
+
+} // namespace
+
+class TestIngreso : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void vacioConsultaLaConsolaYNoIngresa();
+    void palabraDeConsolaNoIniciaSesion();
+    void unaPulsacionUnIngreso();
+    void mensajesDeFallo();
+    void volverMuestraLasOpciones();
+
+    void cambioValidaciones_data();
+    void cambioValidaciones();
+    void cambioAceptadoMuestraElShell();
+    void cambioRechazadoMuestraElMensaje();
+    void cambioCerrarSesion();
+
+    void markdown_data();
+    void markdown();
+    void negritas();
+    void documentoSinTokenYReintento();
+
+private:
+    HomeScreen *abrirHome(HomeAuthMode mode);
+    DashboardScreen *abrirDashboard(const Json &s);
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};
+
+void TestIngreso::initTestCase()
+{
+    Anim::setDisabled(true);
+}
+
+void TestIngreso::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    state = std::make_unique<AppState>();
+    state->read<NegocioActualProvider>();
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    navigator = new Navigator(window.get());
+    navigator->setGeometry(0, 0, 1280, 800);
+    Layers::install(window.get());
+    window->show();
+    server->on("POST", u"/auth/clave-acceso-super"_s, ScriptedReply::json(200, Json{{"acceso", false}}));
+}
+
+void TestIngreso::cleanup()
+{
+    window.reset();
+    state.reset();
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+HomeScreen *TestIngreso::abrirHome(HomeAuthMode mode)
+{
+    auto *home = new HomeScreen(*state, navigator, mode);
+    navigator->pushRemovingAll(home);
+    return home;
+}
+
+DashboardScreen *TestIngreso::abrirDashboard(const Json &s)
+{
+    state->read<AuthNotifier>().setState(s);
+    auto *dash = new DashboardScreen(*state, navigator);
+    navigator->pushRemovingAll(dash);
+    return dash;
+}
+
+void TestIngreso::vacioConsultaLaConsolaYNoIngresa()
+{
+    auto *form = qobject_cast<LoginForm *>(abrirHome(HomeAuthMode::login)->rightContent());
+    QVERIFY(form);
+    awaitTask(form->handleLogin());
+    // The access check goes out first, also with an empty field; then validation stops.
+    QCOMPARE(server->count("POST", u"/auth/clave-acceso-super"_s), 1);
+    QCOMPARE(server->requests().first().json(), (Json{{"clave", ""}}));
+    QCOMPARE(server->count("POST", u"/auth/login"_s), 0);
+    QCOMPARE(form->usuario()->errorText(), u"Campo requerido"_s);
+    QCOMPARE(form->password()->errorText(), u"Campo requerido"_s);
+
+    // A user name of blanks fails; a password of blanks passes.
+    escribir(form->usuario(), u"   "_s);
+    escribir(form->password(), u"   "_s);
+    awaitTask(form->handleLogin());
+    QCOMPARE(form->usuario()->errorText(), u"Campo requerido"_s);
+    QCOMPARE(form->password()->errorText(), QString());
+    QCOMPARE(server->count("POST", u"/auth/login"_s), 0);
+}
+
+void TestIngreso::palabraDeConsolaNoIniciaSesion()
+{
+    server->on("POST", u"/auth/clave-acceso-super"_s, ScriptedReply::json(200, Json{{"acceso", true}}));
+    auto *form = qobject_cast<LoginForm *>(abrirHome(HomeAuthMode::login)->rightContent());
+    escribir(form->usuario(), u" palabra "_s);
+    escribir(form->password(), u"x"_s);
+    awaitTask(form->handleLogin());
+    QCOMPARE(server->requests().first().json(), (Json{{"clave", "palabra"}}));
+    QCOMPARE(server->count("POST", u"/auth/login"_s), 0);
+    QCOMPARE(form->usuario()->text(), QString());
+    QCOMPARE(form->password()->text(), QString());
+}
+
+void TestIngreso::unaPulsacionUnIngreso()
+{
+    server->on("POST", u"/auth/login"_s,
+               ScriptedReply::json(200, Json{{"access_token", "a"}, {"refresh_token", "r"}, {"usuario", sesion()}}, 200));
+    auto *form = qobject_cast<LoginForm *>(abrirHome(HomeAuthMode::login)->rightContent());
+    escribir(form->usuario(), u"  ana "_s);
+    escribir(form->password(), u" clave con blancos "_s);
+
+    QTest::mouseClick(form->ingresar(), Qt::LeftButton);
+    QTest::mouseClick(form->ingresar(), Qt::LeftButton);
+    QTest::keyClick(form->password()->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(form->isLoading());
+    QTest::mouseClick(form->ingresar(), Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<DashboardScreen *>(navigator->top()));
+
+    QCOMPARE(server->count("POST", u"/auth/clave-acceso-super"_s), 1);
+    const auto logins = server->requests("POST", u"/auth/login"_s);
+    QCOMPARE(logins.size(), 1);
+    // The user name trimmed, the password exactly as typed.
+    QCOMPARE(logins[0].json(), (Json{{"username", "ana"}, {"password", " clave con blancos "}}));
+    QCOMPARE(json::str(*state->read<AuthNotifier>().state(), "username"), u"ana"_s);
+    QCOMPARE(navigator->depth(), 1);
+    QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), u"a"_s);
+}
+
+void TestIngreso::mensajesDeFallo()
+{
+    server->enqueue("POST", u"/auth/login"_s, ScriptedReply::json(401, Json{{"mensaje", "<b>Usuario</b> bloqueado"}}));
+    server->enqueue("POST", u"/auth/login"_s, ScriptedReply::json(401, Json::object()));
+    auto *form = qobject_cast<LoginForm *>(abrirHome(HomeAuthMode::login)->rightContent());
+    escribir(form->usuario(), u"ana"_s);
+    escribir(form->password(), u"mala"_s);
+    awaitTask(form->handleLogin());
+    awaitTask(form->handleLogin());
+    QVERIFY(toastMessages().contains(u"<b>Usuario</b> bloqueado"_s));
+    QVERIFY(toastMessages().contains(u"Credenciales inválidas"_s));
+    // The fields keep what was typed; the form is idle again.
+    QCOMPARE(form->usuario()->text(), u"ana"_s);
+    QVERIFY(!form->isLoading());
+    QVERIFY(!state->read<AuthNotifier>().haySesion());
+}
+
+void TestIngreso::volverMuestraLasOpciones()
+{
+    HomeScreen *home = abrirHome(HomeAuthMode::login);
+    auto *form = qobject_cast<LoginForm *>(home->rightContent());
+    escribir(form->usuario(), u"ana"_s);
+    form->toggleHidden();
+    QVERIFY(!form->password()->isObscured());
+    QTest::mouseClick(form->findChild<AppButton *>(u"volver"_s), Qt::LeftButton);
+    QCOMPARE(home->mode(), HomeAuthMode::welcome);
+    QCOMPARE(home->rightContent()->objectName(), u"welcome"_s);
+    // Coming back starts empty, the password hidden again.
+    home->goTo(HomeAuthMode::login);
+    form = qobject_cast<LoginForm *>(home->rightContent());
+    QCOMPARE(form->usuario()->text(), QString());
+    QVERIFY(form->password()->isObscured());
+}
+
+void TestIngreso::cambioValidaciones_data()
+{
+    QTest::addColumn<CambioCase>("c");
+    QTest::newRow("todo_vacio") << CambioCase{{}, {}, {}, {u"Campo requerido"_s, u"Campo requerido"_s, QString()}};
+    QTest::newRow("blanco_final") << CambioCase{u"t"_s, u"nueva"_s, u"nueva "_s,
+                                                {QString(), QString(), u"Las contraseñas no coinciden"_s}};
+}
+
+void TestIngreso::cambioValidaciones()
+{
+    QFETCH(CambioCase, c);
+    DashboardScreen *dash = abrirDashboard(sesion(true));
+    CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
+    QVERIFY(cambio);
+    QVERIFY(!dash->shell());
+    escribir(cambio->temporal(), c.temporal);
+    escribir(cambio->nueva(), c.nueva);
+    escribir(cambio->confirmacion(), c.confirmacion);
+    awaitTask(cambio->guardar());
+    QCOMPARE((QStringList{cambio->temporal()->errorText(), cambio->nueva()->errorText(),
+                          cambio->confirmacion()->errorText()}),
+             c.errores);
+    QCOMPARE(server->count("POST", u"/auth/cambiar-password"_s), 0);
+    // Showing the new password shows its confirmation too.
+    cambio->toggleNueva();
+    QVERIFY(!cambio->nueva()->isObscured());
+    QVERIFY(!cambio->confirmacion()->isObscured());
+    QVERIFY(cambio->temporal()->isObscured());
+}
+
+void TestIngreso::cambioAceptadoMuestraElShell()
+{
+    awaitTask(TokenService::saveToken(u"tok"_s));
+    server->on("POST", u"/auth/cambiar-password"_s, ScriptedReply::json(200, Json{{"mensaje", "Listo"}}, 100));
+    DashboardScreen *dash = abrirDashboard(sesion(true));
+    CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
+    escribir(cambio->temporal(), u" temp"_s);
+    escribir(cambio->nueva(), u"nueva "_s);
+    escribir(cambio->confirmacion(), u"nueva "_s);
+    auto tarea = cambio->guardar();
+    QVERIFY(cambio->isSaving());
+    awaitTask(cambio->guardar());  // ignored while saving
+    awaitTask(std::move(tarea));
+
+    const auto sent = server->requests("POST", u"/auth/cambiar-password"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].json(), (Json{{"password_actual", " temp"}, {"password_nueva", "nueva "}}));
+    QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer tok"));
+    // The shell comes back with the rest of the session unchanged; no message.
+    QVERIFY(dash->shell());
+    QVERIFY(!dash->cambioObligatorio());
+    Json esperado = sesion(false);
+    QCOMPARE(*state->read<AuthNotifier>().state(), esperado);
+    QVERIFY(!toastMessages().contains(u"Listo"_s));
+}
+
+void TestIngreso::cambioRechazadoMuestraElMensaje()
+{
+    awaitTask(TokenService::saveToken(u"tok"_s));
+    server->on("POST", u"/auth/cambiar-password"_s, ScriptedReply::json(400, Json{{"error", "La actual no coincide"}}));
+    DashboardScreen *dash = abrirDashboard(sesion(true));
+    CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
+    escribir(cambio->temporal(), u"t"_s);
+    escribir(cambio->nueva(), u"n"_s);
+    escribir(cambio->confirmacion(), u"n"_s);
+    awaitTask(cambio->guardar());
+    QVERIFY(toastMessages().contains(u"La actual no coincide"_s));
+    QVERIFY(json::isTrue(*state->read<AuthNotifier>().state(), "debe_cambiar_password"));
+    QCOMPARE(cambio->temporal()->text(), u"t"_s);
+}
+
+void TestIngreso::cambioCerrarSesion()
+{
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
+    server->on("GET", u"/api/sedes/1"_s, ScriptedReply::json(200, Json{{"sedes", Json::array()}}));
+    state->read<AuthNotifier>().setState(sesion(true));
+    awaitTask(state->read<SedeNotifier>().cargar(1));
+    QVERIFY(state->read<SedeNotifier>().state().cargado);
+    DashboardScreen *dash = abrirDashboard(sesion(true));
+
+    awaitTask(dash->cambioObligatorio()->cerrarSesion());
+    // The welcome options, not the sign-in form; no tokens; nothing of the business kept.
+    auto *home = qobject_cast<HomeScreen *>(navigator->top());
+    QVERIFY(home);
+    QCOMPARE(home->mode(), HomeAuthMode::welcome);
+    QCOMPARE(navigator->depth(), 1);
+    QVERIFY(platform->keychain.entries.isEmpty());
+    QVERIFY(!state->read<AuthNotifier>().haySesion());
+    QVERIFY(!state->read<SedeNotifier>().state().cargado);
+}
+
+void TestIngreso::markdown_data()
+{
+    QTest::addColumn<MarkdownCase>("c");
+    QTest::newRow("marcas") << MarkdownCase{u"# Uno\n## Dos\n### Tres\n> Cita\n- Punto\nTexto"_s,
+                                            {Tipo::h1, Tipo::h2, Tipo::h3, Tipo::cita, Tipo::vineta, Tipo::parrafo},
+                                            {u"Uno"_s, u"Dos"_s, u"Tres"_s, u"Cita"_s, u"Punto"_s, u"Texto"_s}};
+    QTest::newRow("dos_lineas_en_blanco") << MarkdownCase{u"a\n\n  \nb"_s,
+                                                          {Tipo::parrafo, Tipo::espacio, Tipo::espacio, Tipo::parrafo},
+                                                          {u"a"_s, QString(), QString(), u"b"_s}};
+    // Markers count only at the very start and with their blank.
+    QTest::newRow("sangria_y_sin_blanco") << MarkdownCase{u"  ## Dos\n#Titulo\n-guion\n1. uno"_s,
+                                                          {Tipo::parrafo, Tipo::parrafo, Tipo::parrafo, Tipo::parrafo},
+                                                          {u"  ## Dos"_s, u"#Titulo"_s, u"-guion"_s, u"1. uno"_s}};
+    QTest::newRow("blancos_finales_y_crlf") << MarkdownCase{u"## Dos  \r\n<b>html</b>"_s, {Tipo::h2, Tipo::parrafo},
+                                                            {u"Dos"_s, u"<b>html</b>"_s}};
+}
+
+void TestIngreso::markdown()
+{
+    QFETCH(MarkdownCase, c);
+    const auto bloques = leerMarkdownLegal(c.contenido);
+    QList<int> tipos, esperados;
+    QStringList textos;
+    for (const auto &b : bloques) {
+        tipos << int(b.tipo);
+        textos << b.texto;
+    }
+    for (const Tipo t : c.tipos)
+        esperados << int(t);
+    QCOMPARE(tipos, esperados);
+    QCOMPARE(textos, c.textos);
+}
+
+void TestIngreso::negritas()
+{
+    using T = QList<QPair<QString, bool>>;
+    QCOMPARE(tramosNegrita(u"Lee **esto** y **aquello**."_s),
+             (T{{u"Lee "_s, false}, {u"esto"_s, true}, {u" y "_s, false}, {u"aquello"_s, true}, {u"."_s, false}}));
+    // A lone pair, and four asterisks with nothing between them, are shown as written.
+    QCOMPARE(tramosNegrita(u"un ** suelto"_s), (T{{u"un ** suelto"_s, false}}));
+    QCOMPARE(tramosNegrita(u"****"_s), (T{{u"****"_s, false}}));
+    // Headings keep their asterisks.
+    QCOMPARE(leerMarkdownLegal(u"# **Hola**"_s).first().texto, u"**Hola**"_s);
+}
+
+void TestIngreso::documentoSinTokenYReintento()
+{
+    awaitTask(TokenService::saveToken(u"tok"_s));
+    state->read<AuthNotifier>().setState(sesion());
+    server->enqueue("GET", u"/api/documentos/desconocido"_s, ScriptedReply::json(500, Json::object()));
+    server->enqueue("GET", u"/api/documentos/desconocido"_s,
+                    ScriptedReply::json(200, Json{{"contenido", "# Hola\nUn **texto**"}, {"version", "3"}}));
+    QCOMPARE(DocumentoLegalModal::tituloDe(u"desconocido"_s), u"Documento legal"_s);
+    QCOMPARE(DocumentoLegalModal::tituloDe(u"encargo"_s), u"Acuerdo de Tratamiento de Datos"_s);
+
+    DocumentoLegalCuerpo cuerpo(u"desconocido"_s);
+    QTRY_VERIFY(!cuerpo.isLoading());
+    QVERIFY(cuerpo.hasError());
+    awaitTask(cuerpo.cargar());
+    QVERIFY(!cuerpo.hasError());
+    // The version line, then the document, as plain text.
+    QCOMPARE(cuerpo.texto()->toPlainText(), u"Versión 3\nHola\nUn texto"_s);
+    for (const auto &r : server->requests()) {
+        QCOMPARE(r.path, u"/api/documentos/desconocido"_s);
+        QVERIFY(r.headers.isEmpty() || !r.hasHeader("Authorization"));
+    }
+}
+
+QTEST_MAIN(TestIngreso)
+#include "tst_ingreso.moc"

@@ -1,0 +1,294 @@
+// The root view against the loopback stand-in: where the start-up router leads, the single
+// session-expiry handler and its dialog, the re-verification on return at most once a minute,
+// and the periodic refresh only while signed in.
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/navigator.h"
+#include "main/orvane_app.h"
+#include "platform/desktop_settings.h"
+#include "providers/auth_provider.h"
+#include "providers/caja_provider.h"
+#include "providers/sede_provider.h"
+#include "screens/cambiar_password_obligatorio_screen.h"
+#include "screens/dashboard_screen.h"
+#include "screens/home_screen.h"
+#include "services/api_client.h"
+#include "services/token_service.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "theme/app_motion.h"
+#include "widgets/app_shell.h"
+#include "widgets/shared/app_modal.h"
+#include "widgets/shared/layers.h"
+#include "widgets/shared/orvane_label.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+struct ArranqueCase {
+    QString token;             // stored access token, empty: none
+    ScriptedReply verify;
+    QString pantalla;          // object name of the page the router leads to
+    int verificaciones = 0;    // GET /auth/verify sent
+    bool tokensQuedan = false;
+    bool soloCambio = false;   // the dashboard shows only the forced change
+};
+Q_DECLARE_METATYPE(ArranqueCase)
+
+namespace {
+
+Json sesion(qint64 negocio = 1, bool debeCambiar = false)
+{
+    return Json{{"id_negocio", negocio},
+                {"nombre_completo", "Ana María Pérez"},
+                {"username", "ana"},
+                {"genero", "femenino"},
+                {"debe_cambiar_password", debeCambiar},
+                {"ajustes_operativos", {{"negocio_modo", "comercio"}}},
+                {"permisos", {{"es_admin", true}, {"secciones", {"INICIO", "VENTAS"}}, {"permisos", Json::object()}}}};
+}
+
+QStringList titulosDeDialogos(QWidget *w)
+{
+    QStringList titulos;
+    for (QWidget *barrier : Layers::of(w)->modals())
+        for (auto *label : barrier->findChildren<OrvaneLabel *>())
+            if (label->text() == u"Tu sesión terminó"_s)
+                titulos << label->text();
+    return titulos;
+}
+
+} // namespace
+
+class TestRaiz : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void arranque_data();
+    void arranque();
+    void dosExpiracionesUnSoloDialogo();
+    void expiracionSinSesionNoHaceNada();
+    void revalidacionUnaVezPorMinuto_data();
+    void revalidacionUnaVezPorMinuto();
+    void revalidacionTomaLaSesionDelServidor();
+    void renovacionSoloConSesion();
+
+private:
+    OrvaneApp *crearApp();
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QWidget> window;
+};
+
+void TestRaiz::initTestCase()
+{
+    Anim::setDisabled(true);
+}
+
+void TestRaiz::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    state = std::make_unique<AppState>();
+    DesktopSettings::instance().setAppActiveForTesting(true);
+    Clock::setNowForTesting(QDateTime(QDate(2025, 3, 14), QTime(9, 0)));
+}
+
+void TestRaiz::cleanup()
+{
+    window.reset();
+    state.reset();
+    ApiClient::resetForTesting();
+    Clock::resetForTesting();
+    DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
+    server.reset();
+    platform.reset();
+}
+
+OrvaneApp *TestRaiz::crearApp()
+{
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    auto *app = new OrvaneApp(*state, window.get());
+    app->setGeometry(0, 0, 1280, 800);
+    window->show();
+    return app;
+}
+
+void TestRaiz::arranque_data()
+{
+    QTest::addColumn<ArranqueCase>("c");
+    QTest::newRow("sin_token") << ArranqueCase{{}, ScriptedReply::empty(500), u"HomeScreen"_s, 0, false};
+    QTest::newRow("token_valido") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}),
+                                                   u"DashboardScreen"_s, 1, true};
+    // A refused token is deleted and leads quietly to the welcome screen.
+    QTest::newRow("token_rechazado") << ArranqueCase{u"tok"_s, ScriptedReply::json(403, Json::object()),
+                                                      u"HomeScreen"_s, 1, false};
+    // An unreachable server keeps the tokens for the next start. (Qt itself repeats a request
+    // whose connection drops before any answer, so the count is not fixed: -1.)
+    QTest::newRow("servidor_caido") << ArranqueCase{u"tok"_s, ScriptedReply::dropped(), u"HomeScreen"_s, -1, true};
+    QTest::newRow("servidor_con_error") << ArranqueCase{u"tok"_s, ScriptedReply::empty(503), u"HomeScreen"_s, 1, true};
+    QTest::newRow("cambio_pendiente") << ArranqueCase{u"tok"_s,
+                                                       ScriptedReply::json(200, Json{{"usuario", sesion(1, true)}}),
+                                                       u"DashboardScreen"_s, 1, true, true};
+}
+
+void TestRaiz::arranque()
+{
+    QFETCH(ArranqueCase, c);
+    if (!c.token.isEmpty()) {
+        platform->keychain.entries.insert(TokenService::kAccessKey, c.token);
+        platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
+    }
+    server->on("GET", u"/auth/verify"_s, c.verify);
+    server->on("POST", u"/auth/refresh"_s, ScriptedReply::json(401, Json::object()));
+    OrvaneApp *app = crearApp();
+
+    QTRY_COMPARE(app->navigator()->top()->objectName(), c.pantalla);
+    QCOMPARE(app->navigator()->depth(), 1);
+    if (c.verificaciones >= 0)
+        QCOMPARE(server->count("GET", u"/auth/verify"_s), c.verificaciones);
+    else
+        QVERIFY(server->count("GET", u"/auth/verify"_s) >= 1);
+    QCOMPARE(platform->keychain.entries.contains(TokenService::kAccessKey), c.tokensQuedan);
+    QCOMPARE(platform->keychain.entries.contains(TokenService::kRefreshKey), c.tokensQuedan);
+    if (auto *home = qobject_cast<HomeScreen *>(app->navigator()->top()))
+        QCOMPARE(home->mode(), HomeAuthMode::welcome);
+    if (auto *dash = qobject_cast<DashboardScreen *>(app->navigator()->top())) {
+        QCOMPARE(dash->cambioObligatorio() != nullptr, c.soloCambio);
+        QCOMPARE(dash->shell() != nullptr, !c.soloCambio);
+    }
+    QTest::qWait(50);
+    QVERIFY(Layers::of(app)->modals().isEmpty());
+}
+
+void TestRaiz::dosExpiracionesUnSoloDialogo()
+{
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}));
+    server->on("GET", u"/api/sedes/1"_s, ScriptedReply::json(200, Json{{"sedes", Json::array({Json{{"id_sede", 1}}})}}));
+    OrvaneApp *app = crearApp();
+    QTRY_VERIFY(qobject_cast<DashboardScreen *>(app->navigator()->top()));
+    QTRY_VERIFY(state->read<SedeNotifier>().state().cargado);
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}}));
+    awaitTask(state->read<CajaNotifier>().abrir(1, std::nullopt, QString(), 0));
+    QVERIFY(state->read<CajaNotifier>().state().hayCaja());
+
+    // A refresh answered 401 and a verification answered 403 at the same moment.
+    ApiClient::notificarSesionExpirada();
+    ApiClient::notificarSesionExpirada();
+    QTRY_COMPARE(titulosDeDialogos(app).size(), 1);
+    QTest::qWait(100);
+    ApiClient::notificarSesionExpirada();  // after it finished: no session, nothing happens
+    QTest::qWait(100);
+    QCOMPARE(titulosDeDialogos(app).size(), 1);
+
+    // Over the sign-in form, the only page: going back leads nowhere.
+    auto *home = qobject_cast<HomeScreen *>(app->navigator()->top());
+    QVERIFY(home);
+    QCOMPARE(home->mode(), HomeAuthMode::login);
+    QCOMPARE(app->navigator()->depth(), 1);
+    QVERIFY(!app->navigator()->pop());
+    QVERIFY(!state->read<AuthNotifier>().haySesion());
+    QVERIFY(platform->keychain.entries.isEmpty());
+    QVERIFY(!state->read<SedeNotifier>().state().cargado);
+    QVERIFY(!state->read<CajaNotifier>().state().hayCaja());
+}
+
+void TestRaiz::expiracionSinSesionNoHaceNada()
+{
+    OrvaneApp *app = crearApp();
+    QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
+    QWidget *antes = app->navigator()->top();
+    ApiClient::notificarSesionExpirada();
+    QTest::qWait(100);
+    QCOMPARE(app->navigator()->top(), antes);
+    QVERIFY(Layers::of(app)->modals().isEmpty());
+}
+
+void TestRaiz::revalidacionUnaVezPorMinuto_data()
+{
+    QTest::addColumn<int>("segundos");
+    QTest::addColumn<int>("verificaciones");
+    QTest::newRow("59_s") << 59 << 1;
+    QTest::newRow("60_s") << 60 << 2;
+}
+
+void TestRaiz::revalidacionUnaVezPorMinuto()
+{
+    QFETCH(int, segundos);
+    QFETCH(int, verificaciones);
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}));
+    OrvaneApp *app = crearApp();
+    // The welcome screen (no shell, whose own clock would verify too) with a session held.
+    QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
+    awaitTask(TokenService::saveToken(u"tok"_s));
+    state->read<AuthNotifier>().setState(sesion());
+
+    auto &desktop = DesktopSettings::instance();
+    desktop.setAppActiveForTesting(false);
+    desktop.setAppActiveForTesting(true);
+    QTRY_COMPARE(server->count("GET", u"/auth/verify"_s), 1);
+    Clock::advanceForTesting(segundos);
+    desktop.setAppActiveForTesting(false);
+    desktop.setAppActiveForTesting(true);
+    QTest::qWait(150);
+    QCOMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
+}
+
+void TestRaiz::revalidacionTomaLaSesionDelServidor()
+{
+    Json nueva = sesion();
+    nueva["ajustes_operativos"]["negocio_modo"] = "restaurante";
+    server->enqueue("GET", u"/auth/verify"_s, ScriptedReply::json(500, Json::object()));
+    server->enqueue("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", nueva}}));
+    OrvaneApp *app = crearApp();
+    QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
+    awaitTask(TokenService::saveToken(u"tok"_s));
+    state->read<AuthNotifier>().setState(sesion());
+
+    // A failed verification changes nothing; the next one (a minute later) replaces the session.
+    awaitTask(app->revalidarSesion());
+    QCOMPARE(state->read<ModoNegocioProvider>().value(), u"comercio"_s);
+    Clock::advanceForTesting(60);
+    awaitTask(app->revalidarSesion());
+    QCOMPARE(state->read<ModoNegocioProvider>().value(), u"restaurante"_s);
+    QCOMPARE(server->count("GET", u"/auth/verify"_s), 2);
+}
+
+void TestRaiz::renovacionSoloConSesion()
+{
+    server->on("POST", u"/auth/refresh"_s, ScriptedReply::json(200, Json{{"access_token", "nuevo"}}));
+    OrvaneApp *app = crearApp();
+    QCOMPARE(app->refreshTimer()->interval(), 1200 * 1000);
+    QVERIFY(app->refreshTimer()->isActive());
+    QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
+    awaitTask(TokenService::saveRefreshToken(u"ref"_s));
+
+    // On the welcome screen nobody is signed in: nothing is sent.
+    awaitTask(app->renovarSesion());
+    QCOMPARE(server->count("POST", u"/auth/refresh"_s), 0);
+
+    state->read<AuthNotifier>().setState(sesion());
+    awaitTask(app->renovarSesion());
+    QCOMPARE(server->count("POST", u"/auth/refresh"_s), 1);
+    QCOMPARE(*awaitTask(TokenService::getToken()), u"nuevo"_s);
+}
+
+QTEST_MAIN(TestRaiz)
+#include "tst_raiz.moc"

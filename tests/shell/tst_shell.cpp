@@ -1,0 +1,300 @@
+// The signed-in root and its sidebar shell through real widgets against the loopback stand-in:
+// the section router, groups opening with the selection, the user block, the impersonation band,
+// sideways scrolling below 1140, the sites loaded once, sign-out, and the business state reset
+// whenever the session's business changes.
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/navigator.h"
+#include "providers/auth_provider.h"
+#include "providers/caja_provider.h"
+#include "providers/sede_provider.h"
+#include "providers/sesion_negocio.h"
+#include "screens/dashboard_screen.h"
+#include "screens/home_panel_screen.h"
+#include "screens/home_screen.h"
+#include "services/api_client.h"
+#include "services/token_service.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "theme/app_motion.h"
+#include "widgets/app_shell.h"
+#include "widgets/shared/layers.h"
+#include "widgets/shared/orvane_toast.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Json sesion(qint64 negocio = 1)
+{
+    return Json{{"id_negocio", negocio},
+                {"nombre_negocio", "Ferretería El Progreso"},
+                {"nit", "900123456-7"},
+                {"nombre_completo", "Ana María Pérez Gómez"},
+                {"username", "ana"},
+                {"genero", "femenino"},
+                {"ajustes_operativos", {{"negocio_modo", "comercio"}}},
+                {"permisos",
+                 {{"es_admin", false},
+                  {"secciones", {"INICIO", "CLIENTES", "VENTAS", "HISTORIAL_VENTAS", "REPORTES"}},
+                  {"permisos", Json::object()}}}};
+}
+
+QWidget *hijo(QWidget *root, const QString &name)
+{
+    return root->findChild<QWidget *>(name);
+}
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void anchoYDesplazamiento_data();
+    void anchoYDesplazamiento();
+    void enrutadorDeSecciones();
+    void gruposSiguenLaSeleccion();
+    void bloqueDeUsuario();
+    void bandaDeImpersonacion();
+    void sedesUnaVezYSaludo();
+    void cerrarSesion();
+    void cambioDeNegocioReiniciaSuEstado();
+
+private:
+    DashboardScreen *abrir(const Json &s, int width = 1280);
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};
+
+void TestShell::initTestCase()
+{
+    Anim::setDisabled(true);
+}
+
+void TestShell::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    server->on("GET", u"/api/sedes/*"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}, {"multisede", true}}));
+    state = std::make_unique<AppState>();
+    state->read<NegocioActualProvider>();
+}
+
+void TestShell::cleanup()
+{
+    window.reset();
+    state.reset();
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+DashboardScreen *TestShell::abrir(const Json &s, int width)
+{
+    window = std::make_unique<QWidget>();
+    window->resize(width, 760);
+    navigator = new Navigator(window.get());
+    navigator->setGeometry(0, 0, width, 760);
+    Layers::install(window.get());
+    state->read<AuthNotifier>().setState(s);
+    auto *dash = new DashboardScreen(*state, navigator);
+    navigator->push(dash);
+    window->show();
+    return dash;
+}
+
+void TestShell::anchoYDesplazamiento_data()
+{
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<bool>("desplaza");
+    QTest::newRow("1000") << 1000 << true;
+    QTest::newRow("1139") << 1139 << true;
+    QTest::newRow("1140") << 1140 << false;
+    QTest::newRow("1200") << 1200 << false;
+}
+
+void TestShell::anchoYDesplazamiento()
+{
+    QFETCH(int, ancho);
+    QFETCH(bool, desplaza);
+    DashboardScreen *dash = abrir(sesion(), ancho);
+    AppShell *shell = dash->shell();
+    QTRY_COMPARE(shell->width(), ancho);
+    QCOMPARE(shell->scrollsHorizontally(), desplaza);
+    QScrollBar *barra = shell->scrollArea()->horizontalScrollBar();
+    QCOMPARE(barra->isVisible(), desplaza);
+    // Laid out 1140 wide below 1140, else the available width; the sidebar keeps 260.
+    QCOMPARE(shell->scrollArea()->widget()->width(), std::max(ancho, AppShell::kAnchoMinimo));
+    QCOMPARE(shell->sidebar()->width(), AppShell::kAnchoSidebar);
+    if (desplaza)
+        QCOMPARE(barra->maximum(), AppShell::kAnchoMinimo - ancho);
+}
+
+void TestShell::enrutadorDeSecciones()
+{
+    DashboardScreen *dash = abrir(sesion());
+    QCOMPARE(dash->seccionActual(), u"INICIO"_s);
+    QVERIFY(qobject_cast<HomePanelScreen *>(dash->contenido()));
+    QWidget *inicio = dash->contenido();
+
+    // The current key again keeps the screen and its state.
+    dash->seleccionar(u"INICIO"_s);
+    QCOMPARE(dash->contenido(), inicio);
+    // A key without a screen of its own shows the home panel, created anew.
+    QTest::mouseClick(hijo(dash, u"nav_REPORTES"_s), Qt::LeftButton);
+    QCOMPARE(dash->seccionActual(), u"REPORTES"_s);
+    QVERIFY(dash->contenido() != inicio);
+    QVERIFY(qobject_cast<HomePanelScreen *>(dash->contenido()));
+    dash->seleccionar(u"TARIFAS_ICA"_s);
+    QVERIFY(qobject_cast<HomePanelScreen *>(dash->contenido()));
+}
+
+void TestShell::gruposSiguenLaSeleccion()
+{
+    DashboardScreen *dash = abrir(sesion());
+    QWidget *grupo = hijo(dash, u"grupo_VENTAS"_s);
+    QWidget *clientes = hijo(dash, u"nav_CLIENTES"_s);
+    QVERIFY(grupo && clientes);
+    // Closed while none of its entries is current.
+    QVERIFY(!clientes->isVisible());
+
+    // Picking one of its entries from elsewhere opens it.
+    dash->seleccionar(u"VENTAS"_s);
+    QTRY_VERIFY(clientes->isVisible());
+    // Closing the group of the current section is allowed; it stays closed...
+    QTest::mouseClick(grupo->findChildren<QWidget *>().first(), Qt::LeftButton);
+    QTRY_VERIFY(!clientes->isVisible());
+    dash->seleccionar(u"REPORTES"_s);
+    QVERIFY(!clientes->isVisible());
+    // ...until the section changes to one of its entries.
+    dash->seleccionar(u"CLIENTES"_s);
+    QTRY_VERIFY(clientes->isVisible());
+}
+
+void TestShell::bloqueDeUsuario()
+{
+    struct Caso {
+        Json nombre;
+        QString inicial, linea;
+    };
+    const QList<Caso> casos{{"Ana María Pérez Gómez", u"A"_s, u"Ana María"_s},
+                            {"  ", u"O"_s, u" "_s},
+                            {nullptr, u"U"_s, u"Usuario"_s},
+                            {" luis  rojas", u"L"_s, u" luis"_s},
+                            {"ñandú", u"Ñ"_s, u"ñandú"_s}};
+    for (const Caso &caso : casos) {
+        Json s = Json::object();
+        if (!caso.nombre.is_null())
+            s["nombre_completo"] = caso.nombre;
+        QCOMPARE(shell::inicialDe(s), caso.inicial);
+        QCOMPARE(shell::nombreCortoDe(s), caso.linea);
+    }
+}
+
+void TestShell::bandaDeImpersonacion()
+{
+    Json s = sesion();
+    DashboardScreen *dash = abrir(s);
+    QVERIFY(!dash->shell()->banda());
+
+    s["es_impersonado"] = true;
+    s.erase("nombre_negocio");
+    // The console pushes the signed-in root over itself; "Volver a consola" closes that page.
+    auto *consola = new QWidget;
+    navigator->pushRemovingAll(consola);
+    dash = new DashboardScreen(*state, navigator);
+    state->read<AuthNotifier>().setState(s);
+    navigator->push(dash);
+    QWidget *banda = dash->shell()->banda();
+    QVERIFY(banda);
+    QTRY_VERIFY(banda->isVisible());
+    QCOMPARE(dash->shell()->textoBanda(), u"Modo superusuario · Operando en negocio"_s);
+    QTest::mouseClick(hijo(banda, u"volverConsola"_s), Qt::LeftButton);
+    QCOMPARE(navigator->top(), consola);
+}
+
+void TestShell::sedesUnaVezYSaludo()
+{
+    DashboardScreen *dash = abrir(sesion());
+    QTRY_VERIFY(state->read<SedeNotifier>().state().cargado);
+    QCOMPARE(server->count("GET", u"/api/sedes/1"_s), 1);
+    QTRY_VERIFY(!OrvaneToast::items().isEmpty());
+    QCOMPARE(OrvaneToast::items().last().message, u"Bienvenida, Ana"_s);
+
+    // A re-verification of the same business keeps them; no second load.
+    state->read<AuthNotifier>().setState(sesion());
+    dash->seleccionar(u"VENTAS"_s);
+    QTest::qWait(50);
+    QVERIFY(state->read<SedeNotifier>().state().cargado);
+    QCOMPARE(server->count("GET", u"/api/sedes/1"_s), 1);
+}
+
+void TestShell::cerrarSesion()
+{
+    DashboardScreen *dash = abrir(sesion());
+    QTRY_VERIFY(state->read<SedeNotifier>().state().cargado);
+    awaitTask(dash->shell()->logout());
+    auto *home = qobject_cast<HomeScreen *>(navigator->top());
+    QVERIFY(home);
+    QCOMPARE(home->mode(), HomeAuthMode::login);
+    QCOMPARE(navigator->depth(), 1);
+    QTRY_VERIFY(!state->read<AuthNotifier>().haySesion());
+    QVERIFY(platform->keychain.entries.isEmpty());
+    QVERIFY(!state->read<SedeNotifier>().state().cargado);
+    QVERIFY(Layers::of(navigator)->modals().isEmpty());
+}
+
+void TestShell::cambioDeNegocioReiniciaSuEstado()
+{
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}}));
+    auto &auth = state->read<AuthNotifier>();
+    auto &caja = state->read<CajaNotifier>();
+    auto &sedes = state->read<SedeNotifier>();
+    const auto cargar = [&] {
+        awaitTask(sedes.cargar(1));
+        awaitTask(caja.abrir(1, std::nullopt, QString(), 0));
+        QVERIFY(sedes.state().cargado && caja.state().hayCaja());
+    };
+
+    auth.setState(sesion(1));
+    cargar();
+    // The same business verified again: kept.
+    Json igual = sesion(1);
+    igual["nombre_completo"] = "Otra";
+    auth.setState(igual);
+    QVERIFY(sedes.state().cargado && caja.state().hayCaja());
+    // A console operator moving to another business: nothing of the first one stays.
+    Json otro = sesion(2);
+    otro["es_impersonado"] = true;
+    auth.setState(otro);
+    QVERIFY(!sedes.state().cargado);
+    QVERIFY(!caja.state().hayCaja());
+    cargar();
+    auth.setState(std::nullopt);
+    QVERIFY(!sedes.state().cargado);
+    QVERIFY(!caja.state().hayCaja());
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
