@@ -303,17 +303,19 @@ void TestHomePanel::vencimientos_data()
                                << Tono::Warning << Tono::Warning;
     QTest::newRow("diez_dias") << Json("2026-03-20T16:00:00") << D(10) << u"20/03/2026"_s << u"En 10 días"_s
                                << Tono::Text2 << Tono::Info;
-    // A date alone is its local midnight: 7 days and 9 hours.
-    QTest::newRow("fecha_sola_7") << Json("2026-03-18") << D(7) << u"18/03/2026"_s << u"En 7 días"_s
+    // Days are calendar days: the hour of the due date and of now don't move the count.
+    QTest::newRow("fecha_sola_7") << Json("2026-03-17") << D(7) << u"17/03/2026"_s << u"En 7 días"_s
                                   << Tono::Warning << Tono::Warning;
-    QTest::newRow("fecha_sola_8") << Json("2026-03-19") << D(8) << u"19/03/2026"_s << u"En 8 días"_s
+    QTest::newRow("fecha_sola_8") << Json("2026-03-18") << D(8) << u"18/03/2026"_s << u"En 8 días"_s
                                   << Tono::Text2 << Tono::Info;
     QTest::newRow("manana") << Json("2026-03-11T15:00:00") << D(1) << u"11/03/2026"_s << u"Mañana"_s
                             << Tono::Warning << Tono::Warning;
-    QTest::newRow("menos_de_un_dia") << Json("2026-03-11T14:59:00") << D(0) << u"11/03/2026"_s << u"Hoy"_s
-                                     << Tono::Warning << Tono::Warning;
-    QTest::newRow("vencio_hace_horas") << Json("2026-03-10") << D(0) << u"10/03/2026"_s << u"Hoy"_s
+    QTest::newRow("manana_fecha_sola") << Json("2026-03-11") << D(1) << u"11/03/2026"_s << u"Mañana"_s
                                        << Tono::Warning << Tono::Warning;
+    QTest::newRow("manana_antes_de_la_hora") << Json("2026-03-11T14:59:00") << D(1) << u"11/03/2026"_s
+                                             << u"Mañana"_s << Tono::Warning << Tono::Warning;
+    QTest::newRow("hoy_ya_pasada_la_hora") << Json("2026-03-10") << D(0) << u"10/03/2026"_s << u"Hoy"_s
+                                           << Tono::Warning << Tono::Warning;
     QTest::newRow("vencio_hace_dias") << Json("2026-03-09T10:00:00") << D(-1) << u"09/03/2026"_s << u"Vencida"_s
                                       << Tono::Danger << Tono::Danger;
     // A UTC instant: 20:00Z is 15:00 in Bogotá; the date is written as sent.

@@ -186,8 +186,10 @@ std::optional<qint64> diasParaVencer(const Json &fecha, const QDateTime &ahora)
     const auto dt = fechaDe(fecha);
     if (!dt)
         return std::nullopt;
-    // Integer division cuts toward zero: less than a day either way is "today".
-    return ahora.msecsTo(*dt) / (qint64(86400) * 1000);
+    // Counted in calendar days on the local clock: a payment due tomorrow reads "Mañana" all of
+    // today, not "Hoy" until the last 24 hours begin, which is what a plain difference of
+    // moments cut to whole days would say.
+    return ahora.toLocalTime().date().daysTo(dt->toLocalTime().date());
 }
 
 QString etiquetaUrgencia(std::optional<qint64> dias)

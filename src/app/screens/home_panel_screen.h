@@ -85,7 +85,7 @@ ORVANE_APP_EXPORT Tono colorMetodoPago(const QString &metodo);
 ORVANE_APP_EXPORT QString fechaVenta(const Json &fecha);
 // A due date as written, "dd/MM/yyyy"; "-" when missing or unreadable.
 ORVANE_APP_EXPORT QString fechaVencimiento(const Json &fecha);
-// Whole days from now to the due date, cut toward zero; nothing when missing or unreadable.
+// Calendar days from today to the due date (local clock); nothing when missing or unreadable.
 ORVANE_APP_EXPORT std::optional<qint64> diasParaVencer(const Json &fecha, const QDateTime &ahora);
 // "Vencida", "Hoy", "Mañana", "En 5 días"; empty without a date.
 ORVANE_APP_EXPORT QString etiquetaUrgencia(std::optional<qint64> dias);

@@ -730,7 +730,6 @@ public:
         _tiles.clear();
         _grupos.clear();
         auto *lista = new QWidget;
-        lista->setAutoFillBackground(false);
         auto *v = new QVBoxLayout(lista);
         v->setContentsMargins(0, 10, 0, 10);
         v->setSpacing(2);
@@ -752,6 +751,7 @@ public:
         }
         v->addStretch();
         _lista->setWidget(lista);  // the previous list is deleted
+        lista->setAutoFillBackground(false);  // setWidget() turns it on; the sidebar paints the background
         update();
     }
 
