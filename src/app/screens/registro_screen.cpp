@@ -1,5 +1,7 @@
 #include "screens/registro_screen.h"
 
+#include "utils/moneda.h"
+
 using namespace Qt::StringLiterals;
 
 namespace registro {
@@ -143,3 +145,62 @@ std::optional<QString> formatearCedula(const QString &texto)
 }
 
 } // namespace registro
+
+namespace registro {
+
+DatosRegistro datosRegistro(const RegistroValores &v)
+{
+    const auto fecha = [](const std::optional<QDate> &d) -> std::optional<QDateTime> {
+        if (!d)
+            return std::nullopt;
+        return QDateTime(*d, QTime(0, 0));
+    };
+    DatosRegistro d;
+    d.tipoPersona = v.tipoPersona;
+    d.nombreNegocio = v.nombreNegocio.trimmed();
+    d.nit = v.nit.trimmed();
+    d.emailNegocio = v.emailNegocio.trimmed();
+    d.telefonoNegocio = v.telefonoNegocio.trimmed();
+    d.direccion = v.direccion.trimmed();
+    d.ciudad = v.municipio.value_or(QString());
+    d.departamento = v.departamento.value_or(QString());
+    d.sector = v.tipoNegocio.value_or(QString());
+    d.negocioModo = d.sector;
+    d.numSedes = v.numSedes;
+    d.nombres = v.nombres.trimmed();
+    d.apellidos = v.apellidos.trimmed();
+    d.tipoDocumento = v.tipoDocumento;
+    d.numeroDocumento = v.numeroDocumento.trimmed();
+    d.genero = v.genero.value_or(QString());
+    d.fechaNacimiento = fecha(v.fechaNacimiento);
+    d.email = v.email.trimmed();
+    d.celular = v.celular.trimmed();
+    d.direccionEmpleado = v.direccionEmpleado.trimmed();
+    d.ciudadEmpleado = v.municipioEmpleado;
+    d.departamentoEmpleado = v.departamentoEmpleado;
+    d.cargo = v.cargo.trimmed().isEmpty() ? u"Administrador"_s : v.cargo.trimmed();
+    d.tipoContrato = v.tipoContrato;
+    d.salarioBase = moneda::parseMonedaOCero(v.salarioBase);
+    d.fechaIngreso = fecha(v.fechaIngreso);
+    d.eps = v.eps.trimmed();
+    d.afpPension = v.afpPension.trimmed();
+    d.arl = v.arl.trimmed();
+    d.cajaCompensacion = v.cajaCompensacion.trimmed();
+    d.banco = v.banco.trimmed();
+    d.tipoCuenta = v.tipoCuenta;
+    d.numeroCuenta = v.numeroCuenta.trimmed();
+    d.username = v.username.trimmed();
+    // Passwords go exactly as typed, as at sign-in.
+    d.password = v.password;
+    d.aceptaLegal = v.aceptaLegal;
+    return d;
+}
+
+} // namespace registro
+
+std::optional<TextEditValue> NitFormatter::formatear(const TextEditValue &nuevo) const
+{
+    const QString texto = registro::formatearNit(nuevo.text);
+    return TextEditValue{texto, int(texto.size())};
+}
+

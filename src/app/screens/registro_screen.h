@@ -3,6 +3,9 @@
 // sends everything in one request, and the side panel that marks the current step.
 #include "app_export.h"
 
+#include "services/auth_service.h"
+#include "utils/text_input_formatter.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -76,4 +79,16 @@ ORVANE_APP_EXPORT QString formatearNit(const QString &texto);
 // Tax identifier of a person: digits only; an edit that would make more than ten is refused.
 ORVANE_APP_EXPORT std::optional<QString> formatearCedula(const QString &texto);
 
+// The request's values as the form sends them: texts trimmed (the password goes exactly as
+// typed), the job title "Administrador" when left empty, the salary read leniently (0 when
+// empty) and dates at local midnight.
+ORVANE_APP_EXPORT DatosRegistro datosRegistro(const RegistroValores &v);
+
 } // namespace registro
+
+// The company tax-identifier field: digits only, at most ten, the tenth after a dash; the
+// caret at the end.
+class ORVANE_APP_EXPORT NitFormatter : public TextInputFormatter {
+public:
+    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override;
+};
