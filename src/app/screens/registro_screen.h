@@ -6,12 +6,19 @@
 #include "services/auth_service.h"
 #include "utils/text_input_formatter.h"
 
+#include "theme/app_motion.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
+#include <array>
+#include <functional>
 #include <optional>
+
+class OrvanePressable;
 
 // Everything the wizard holds, with its starting values. Texts are the fields' texts as typed.
 struct ORVANE_APP_EXPORT RegistroValores {
@@ -92,3 +99,53 @@ class ORVANE_APP_EXPORT NitFormatter : public TextInputFormatter {
 public:
     std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override;
 };
+
+// The left side of the pre-sign-in screen while registering: a way back, the brand mark, the
+// invitation and the three steps with the current one marked.
+class ORVANE_APP_EXPORT RegistroBrandingContent : public QWidget {
+    Q_OBJECT
+public:
+    RegistroBrandingContent(int paso, std::function<void()> onBack, QWidget *parent = nullptr);
+
+    void setPaso(int paso);
+    int paso() const { return _paso; }
+    OrvanePressable *botonVolver() const { return _volver; }
+
+    // One row of the step indicator.
+    class StepRow;
+    StepRow *fila(int i) const { return _filas.at(i); }
+
+private:
+    int _paso;
+    OrvanePressable *_volver;
+    std::array<StepRow *, 3> _filas{};
+};
+
+class ORVANE_APP_EXPORT RegistroBrandingContent::StepRow : public QWidget {
+    Q_OBJECT
+public:
+    StepRow(int numero, QString texto, QWidget *parent = nullptr);
+
+    void setEstado(bool activo, bool hecho);
+    bool activo() const { return _activo; }
+    bool hecho() const { return _hecho; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    struct Look {
+        QColor circulo, texto;
+        qreal peso = 400;
+    };
+    Look objetivo() const;
+
+    int _numero;
+    QString _texto;
+    bool _activo = false;
+    bool _hecho = false;
+    Look _desde, _hasta;
+    Anim _anim{this};
+};
+
