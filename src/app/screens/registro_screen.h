@@ -13,6 +13,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <array>
 #include <functional>
@@ -98,6 +99,63 @@ ORVANE_APP_EXPORT DatosRegistro datosRegistro(const RegistroValores &v);
 class ORVANE_APP_EXPORT NitFormatter : public TextInputFormatter {
 public:
     std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override;
+};
+
+class AppButton;
+class OrvaneLabel;
+class QVBoxLayout;
+
+// The wizard card. The host shows the sign-in form on `registrado`, returns to the welcome
+// options on `cancelado`, and keeps the step for the side panel from `pasoCambiado` (sent after
+// the first frame and on every change). Hosts delete the form with deleteLater.
+class ORVANE_APP_EXPORT RegistroForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit RegistroForm(QWidget *parent = nullptr);
+
+    int paso() const { return _paso; }
+    bool enviando() const { return _enviando; }
+    const RegistroValores &valores() const { return _v; }
+    AppButton *botonIzquierdo() const { return _izquierdo; }
+    AppButton *botonDerecho() const { return _derecho; }
+    // The content of the step shown now.
+    QWidget *contenido() const { return _contenido; }
+
+Q_SIGNALS:
+    void cancelado();
+    void registrado();
+    void pasoCambiado(int paso);
+    // A link of the legal acceptance was clicked: "terminos", "privacidad" or "encargo".
+    void documentoLegalPedido(const QString &slug);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void setPaso(int paso);
+    void siguiente();
+    QCoro::Task<> handleRegistro();
+    void reconstruir(bool animar = false);
+    void elegido();
+    void actualizarBotones();
+    QWidget *construirNegocio();
+    QWidget *construirPropietario();
+    QWidget *construirAcceso();
+    QWidget *aceptacionLegal();
+
+    RegistroValores _v;
+    int _paso = 0;
+    bool _enviando = false;
+    bool _claveOculta = true;
+    bool _primerFrame = true;
+    bool _reconstruccionPendiente = false;
+    OrvaneLabel *_titulo;
+    OrvaneLabel *_subtitulo;
+    QWidget *_host;
+    QVBoxLayout *_hostLayout;
+    QWidget *_contenido = nullptr;
+    AppButton *_izquierdo;
+    AppButton *_derecho;
 };
 
 // The left side of the pre-sign-in screen while registering: a way back, the brand mark, the
