@@ -12,6 +12,7 @@
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_segmented.h"
 #include "widgets/shared/app_text_field.h"
+#include "widgets/shared/documento_legal_modal.h"
 #include "widgets/shared/form_fields.h"
 #include "widgets/shared/orvane_shadow.h"
 #include "widgets/shared/orvane_surface.h"
@@ -285,7 +286,7 @@ protected:
         const qreal k = escala();
         p.setFont(fuente(k));
         p.setPen(Qt::white);
-        const qreal linea = _tamano * 1.2 * k;
+        const qreal linea = _tamano * 1.2 * k * ThemeController::textScale();
         qreal y = 0;
         const QFontMetricsF fm(p.font());
         for (const QString &l : _texto.split(u'\n')) {
@@ -297,8 +298,7 @@ protected:
 private:
     QFont fuente(qreal k) const
     {
-        TextStyle t{AppType::headline().family, _tamano * k, 800, -1.4 * k, 1.2, QColor(Qt::white)};
-        t.family = AppType::body().family;
+        const TextStyle t{AppType::body().family, _tamano * k, 800, -1.4 * k, 1.2, QColor(Qt::white)};
         return t.font();
     }
     qreal anchoNatural(const QFontMetricsF &fm) const
@@ -316,7 +316,7 @@ private:
     qreal escala() const { return escalaPara(width()); }
     qreal altoLineas(qreal k) const
     {
-        return _texto.count(u'\n') + 1 == 0 ? 0 : (_texto.count(u'\n') + 1) * _tamano * 1.2 * k * ThemeController::textScale();
+        return (_texto.count(u'\n') + 1) * _tamano * 1.2 * k * ThemeController::textScale();
     }
 
     QString _texto;
@@ -987,7 +987,9 @@ QWidget *RegistroForm::aceptacionLegal()
     pal.setColor(QPalette::WindowText, c.text2);
     texto->setPalette(pal);
     texto->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(texto, &QLabel::linkActivated, this, [this](const QString &slug) { Q_EMIT documentoLegalPedido(slug); });
+    // The links name the document slugs: "terminos", "privacidad", "encargo".
+    connect(texto, &QLabel::linkActivated, this,
+            [this](const QString &slug) { QCoro::connect(DocumentoLegalModal::mostrar(this, slug), this, [] {}); });
 
     auto *fila = new QHBoxLayout(caja);
     fila->setContentsMargins(14, 12, 14, 12);

@@ -125,8 +125,6 @@ Q_SIGNALS:
     void cancelado();
     void registrado();
     void pasoCambiado(int paso);
-    // A link of the legal acceptance was clicked: "terminos", "privacidad" or "encargo".
-    void documentoLegalPedido(const QString &slug);
 
 protected:
     void showEvent(QShowEvent *e) override;
