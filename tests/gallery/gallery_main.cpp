@@ -2,6 +2,7 @@
 // in each variant, size and state, row actions, pressable areas, surfaces at each elevation,
 // text fields and scroll bars; `--page=dialog` opens a dialog with toasts above it.
 #include "gallery_controles.h"
+#include "gallery_ubicacion.h"
 #include "theme/app_theme.h"
 #include "theme/fonts.h"
 #include "theme/theme_controller.h"
@@ -331,8 +332,9 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({u"dark"_s, u"Dark theme."_s});
+    parser.addOption({u"abrir"_s, u"On the ubicacion page: departamento, municipio, busqueda or calendario."_s, u"part"_s});
     parser.addOption({u"compact"_s, u"Compact tables (denser text fields)."_s});
-    parser.addOption({u"page"_s, u"kit, dialog, controles, menu, tablas, eliminar, desactivar or bloqueado."_s, u"page"_s, u"kit"_s});
+    parser.addOption({u"page"_s, u"kit, dialog, controles, menu, tablas, ubicacion, eliminar, desactivar or bloqueado."_s, u"page"_s, u"kit"_s});
     parser.process(app);
 
     AppFonts::registerAll();
@@ -351,6 +353,8 @@ int main(int argc, char **argv)
         scroll->setWidget(controlesPage());
     else if (pageName == u"tablas"_s)
         scroll->setWidget(tablasPage());
+    else if (pageName == u"ubicacion"_s)
+        scroll->setWidget(ubicacionPage());
     else
         scroll->setWidget(kitPage());
     auto *layout = new QVBoxLayout(root);
@@ -364,6 +368,8 @@ int main(int argc, char **argv)
         forceStates();
         forceControlStates(root);
     });
+    if (pageName == u"ubicacion"_s && parser.isSet(u"abrir"_s))
+        QTimer::singleShot(500, root, [root, que = parser.value(u"abrir"_s)] { abrirUbicacion(root, que); });
     if (pageName == u"menu"_s)
         QTimer::singleShot(500, root, [root] { openFilterMenu(root); });
     if (pageName == u"eliminar"_s || pageName == u"desactivar"_s || pageName == u"bloqueado"_s)

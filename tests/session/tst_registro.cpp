@@ -1,7 +1,17 @@
 // Business registration: tax-identifier formats and the step checks.
 #include "screens/registro_screen.h"
 
+#include "core/api_config.h"
+#include "services/api_client.h"
+#include "services/auth_service.h"
+#include "services/token_service.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
 #include <QtTest/QtTest>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +47,8 @@ private Q_SLOTS:
     void cedula();
     void pasos_data();
     void pasos();
+    void nitFormatterCaret();
+    void cuerpo();
 };
 
 void TestRegistro::nit_data()
@@ -120,6 +132,71 @@ void TestRegistro::pasos()
     QCOMPARE(registro::negocioCompleto(valores), negocio);
     QCOMPARE(registro::propietarioCompleto(valores), propietario);
     QCOMPARE(registro::credencialesCompletas(valores), credenciales);
+}
+
+void TestRegistro::nitFormatterCaret()
+{
+    NitFormatter f;
+    // Deleting the check digit of a full NIT removes the dash too.
+    const TextEditValue antes{u"900123456-7"_s, 11};
+    QCOMPARE(f.formatEditUpdate(antes, {u"900123456-"_s, 10}), (TextEditValue{u"900123456"_s, 9}));
+    QCOMPARE(f.formatEditUpdate({u"90012345"_s, 8}, {u"9001234567"_s, 10}), (TextEditValue{u"900123456-7"_s, 11}));
+}
+
+// What the service receives for a filled-in wizard, byte for byte: keys in order, texts trimmed
+// (not the password), nulls where nothing was chosen, the salary as a plain number.
+void TestRegistro::cuerpo()
+{
+    TestPlatform platform;
+    StandInService server;
+    QVERIFY(server.start());
+    ApiConfig::setBaseUrlForTesting(server.baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    server.on("POST", u"/auth/register"_s, ScriptedReply::json(201, Json{{"id_negocio", 7}}));
+
+    RegistroValores v = negocioLleno();
+    v.nombreNegocio = u"  Ferretería El Tornillo "_s;
+    v.telefonoNegocio = u" 6044441234 "_s;
+    v.tipoNegocio = u"comercio_servicios"_s;
+    v.numSedes = 3;
+    v.fechaNacimiento = QDate(1988, 2, 29);
+    v.cargo = u"   "_s;
+    v.salarioBase = u"1.500.000"_s;
+    v.eps = u""_s;
+    v.banco = u" Bancolombia "_s;
+    v.username = u" ana.restrepo "_s;
+    v.password = u" clave con blancos "_s;
+    v.aceptaLegal = true;
+
+    const Json r = QCoro::waitFor(AuthService::registrar(registro::datosRegistro(v)));
+    QCOMPARE(r, (Json{{"success", true}, {"data", {{"id_negocio", 7}}}}));
+    const auto sent = server.requests("POST", u"/auth/register"_s);
+    QCOMPARE(sent.size(), 1);
+    const QByteArray esperado =
+        R"({"tipo_persona":"juridica","nombre_negocio":"Ferretería El Tornillo","nit":"900123456-7",)"
+        R"("email_negocio":"facturas@tornillo.co","telefono_negocio":"6044441234","direccion":"Calle 10 # 4-21",)"
+        R"("ciudad":"Medellín","departamento":"Antioquia","sector":"comercio_servicios",)"
+        R"("negocio_modo":"comercio_servicios","num_sedes":3,"nombres":"Ana María","apellidos":"Restrepo",)"
+        R"("tipo_documento":"CC","numero_documento":"43123456","genero":"femenino",)"
+        R"("fecha_nacimiento":"1988-02-29T00:00:00.000","email":"ana@correo.co","celular":"3001234567",)"
+        R"("direccion_empleado":"","ciudad_empleado":null,"departamento_empleado":null,)"
+        R"("cargo":"Administrador","tipo_contrato":"indefinido","salario_base":1500000.0,)"
+        R"("fecha_ingreso":null,"eps":"","afp_pension":"","arl":"","caja_compensacion":"",)"
+        R"("banco":"Bancolombia","tipo_cuenta":"ahorros","numero_cuenta":"","username":"ana.restrepo",)"
+        R"("password":" clave con blancos ","acepta_legal":true})";
+    QCOMPARE(sent[0].body, esperado);
+    QCOMPARE(platform.keychain.writes, 0);
+
+    // An empty salary goes as 0; a chosen owner's place goes as text.
+    v.salarioBase.clear();
+    v.departamentoEmpleado = u"Bogotá D.C."_s;
+    v.municipioEmpleado = u"Bogotá D.C."_s;
+    const Json b = registro::datosRegistro(v).toJson();
+    QCOMPARE(b.at("salario_base"), Json(0.0));
+    QVERIFY(b.at("salario_base").is_number_float());
+    QCOMPARE(b.at("ciudad_empleado"), Json("Bogotá D.C."));
+    ApiClient::resetForTesting();
 }
 
 QTEST_GUILESS_MAIN(TestRegistro)

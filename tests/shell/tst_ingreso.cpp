@@ -12,6 +12,7 @@
 #include "screens/dashboard_screen.h"
 #include "screens/home_screen.h"
 #include "screens/login_screen.h"
+#include "screens/registro_screen.h"
 #include "services/api_client.h"
 #include "services/token_service.h"
 #include "support/await.h"
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void unaPulsacionUnIngreso();
     void mensajesDeFallo();
     void volverMuestraLasOpciones();
+    void registroAlojadoEnLaBienvenida();
 
     void cambioValidaciones_data();
     void cambioValidaciones();
@@ -248,6 +250,42 @@ void TestIngreso::volverMuestraLasOpciones()
     form = qobject_cast<LoginForm *>(home->rightContent());
     QCOMPARE(form->usuario()->text(), QString());
     QVERIFY(form->password()->isObscured());
+}
+
+void TestIngreso::registroAlojadoEnLaBienvenida()
+{
+    HomeScreen *home = abrirHome(HomeAuthMode::welcome);
+    QVERIFY(home->isWide());
+    QTest::mouseClick(home->findChild<QWidget *>(u"opcionUnirse"_s), Qt::LeftButton);
+    QCOMPARE(home->mode(), HomeAuthMode::registro);
+    auto *form = qobject_cast<RegistroForm *>(home->rightContent());
+    QVERIFY(form);
+    auto *panel = qobject_cast<RegistroBrandingContent *>(home->leftContent());
+    QVERIFY(panel);
+    // The side panel follows the wizard's steps.
+    Q_EMIT form->pasoCambiado(1);
+    QCOMPARE(home->registroStep(), 1);
+    QVERIFY(panel->fila(0)->hecho());
+    QVERIFY(panel->fila(1)->activo());
+
+    // "Volver al inicio" discards everything; coming back starts at the first step.
+    QTRY_VERIFY(panel->botonVolver()->isVisible() && !panel->botonVolver()->rect().isEmpty());
+    QTest::mouseClick(panel->botonVolver(), Qt::LeftButton);
+    QCOMPARE(home->mode(), HomeAuthMode::welcome);
+    home->goTo(HomeAuthMode::registro);
+    form = qobject_cast<RegistroForm *>(home->rightContent());
+    QCOMPARE(form->paso(), 0);
+    QTRY_COMPARE(home->registroStep(), 0);
+    QVERIFY(qobject_cast<RegistroBrandingContent *>(home->leftContent())->fila(0)->activo());
+
+    // A registration signs nobody in: it opens an empty sign-in form.
+    Q_EMIT form->registrado();
+    QCOMPARE(home->mode(), HomeAuthMode::login);
+    auto *login = qobject_cast<LoginForm *>(home->rightContent());
+    QVERIFY(login);
+    QCOMPARE(login->usuario()->text(), QString());
+    QCOMPARE(navigator->top(), home);
+    QCOMPARE(platform->keychain.writes, 0);
 }
 
 void TestIngreso::cambioValidaciones_data()

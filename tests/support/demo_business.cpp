@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QUrlQuery>
 
 #include <memory>
 
@@ -356,6 +357,42 @@ bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shar
         return ScriptedReply::json(200, Json{{"mensaje", "Contraseña actualizada correctamente"}});
     });
 
+    // A registration opens a new business whose owner is its administrator; the owner signs in
+    // afterwards with the new account (a registration issues no tokens).
+    service.on("POST", QStringLiteral("/auth/register"), [auth](const RecordedRequest &request) {
+        const Json body = request.json();
+        if (!body.is_object())
+            return ScriptedReply::json(400, Json{{"error", "Solicitud inválida"}});
+        const QString username = json::str(body, "username").trimmed();
+        const QString password = json::str(body, "password");
+        if (username.isEmpty() || password.isEmpty())
+            return ScriptedReply::json(400, Json{{"error", "Usuario y contraseña son obligatorios"}});
+        if (!json::isTrue(body, "acepta_legal"))
+            return ScriptedReply::json(400, Json{{"error", "Debes aceptar los documentos legales"}});
+        for (const auto &c : std::as_const(auth->cuentas))
+            if (c.username.compare(username, Qt::CaseInsensitive) == 0)
+                return ScriptedReply::json(409, Json{{"error", "Ese nombre de usuario ya está en uso"}});
+        for (const auto &c : std::as_const(auth->cuentas))
+            if (!json::str(body, "nit").isEmpty() && json::str(c.usuario, "nit") == json::str(body, "nit"))
+                return ScriptedReply::json(409, Json{{"error", "Ya existe un negocio registrado con ese NIT"}});
+        // The new owner gets the demo administrator's permissions on a business of its own.
+        Json usuario = auth->cuentas.isEmpty() ? Json::object() : auth->cuentas.first().usuario;
+        const qint64 negocio = 100 + auth->cuentas.size();
+        usuario["id_negocio"] = negocio;
+        usuario["id_usuario"] = negocio * 10;
+        usuario["username"] = json::toStd(username);
+        usuario["nombre_completo"] =
+            json::toStd(QString(json::str(body, "nombres") + QLatin1Char(' ') + json::str(body, "apellidos")).trimmed());
+        for (const char *key : {"nombre_negocio", "nit", "tipo_persona", "genero"})
+            usuario[key] = body.value(key, Json(""));
+        usuario["direccion_negocio"] = body.value("direccion", Json(""));
+        usuario["telefono_negocio"] = body.value("telefono_negocio", Json(""));
+        usuario["debe_cambiar_password"] = false;
+        usuario["ajustes_operativos"]["negocio_modo"] = body.value("negocio_modo", Json("comercio"));
+        auth->cuentas.append({username, password, usuario});
+        return ScriptedReply::json(201, Json{{"mensaje", "Negocio registrado"}, {"id_negocio", negocio}});
+    });
+
     // Demo controls, to look at the client's session handling by hand: the access tokens
     // issued so far stop working (a refresh still succeeds), or every token does (the next
     // request ends the session).
@@ -369,6 +406,45 @@ bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shar
         return ScriptedReply::json(200, Json{{"ok", true}});
     });
     return installConsoleRoutes(service, dir, auth, error);
+}
+
+// The national municipality catalogue (demo/municipios.json, a small part of it): matches on
+// the name, without regard to case or accents, at most `limite` of them.
+bool installMunicipios(StandInService &service, const QDir &dir, const std::shared_ptr<DemoAuth> &auth,
+                       QString *error)
+{
+    const auto catalogo = readJsonFile(dir.filePath(QStringLiteral("municipios.json")));
+    if (!catalogo || !catalogo->is_array()) {
+        if (error)
+            *error = QStringLiteral("municipios.json missing or invalid in ") + dir.path();
+        return false;
+    }
+    const auto plano = [](const QString &texto) {
+        QString out;
+        for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing)
+                out += c.toCaseFolded();
+        return out;
+    };
+    service.on("GET", QStringLiteral("/api/config/municipios"), [auth, catalogo = *catalogo, plano](
+                                                                    const RecordedRequest &request) {
+        if (auth->cuentaDeAcceso(request) < 0)
+            return noAutorizado();
+        // The client sends the query form-encoded: a blank travels as "+".
+        QByteArray raw = request.rawQuery;
+        const QUrlQuery query(QString::fromUtf8(raw.replace('+', "%20")));
+        const QString q = plano(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed());
+        const int limite = query.queryItemValue(QStringLiteral("limite")).toInt();
+        Json items = Json::array();
+        for (const Json &m : catalogo) {
+            if (limite > 0 && int(items.size()) >= limite)
+                break;
+            if (q.isEmpty() || plano(json::str(m, "municipio")).contains(q))
+                items.push_back(m);
+        }
+        return ScriptedReply::json(200, Json{{"items", items}});
+    });
+    return true;
 }
 
 // Plain answers of routes.json. Routes under "/api/" answer only a valid access token, as the
@@ -417,6 +493,7 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
     auto auth = std::make_shared<DemoAuth>();
     const auto autorizado = [auth](const RecordedRequest &request) { return auth->cuentaDeAcceso(request) >= 0; };
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
+        && installMunicipios(service, dir, auth, error)
         && DemoInicio::install(service, dataDir, autorizado, error)
         && DemoServicios::install(service, dataDir, autorizado, error);
 }

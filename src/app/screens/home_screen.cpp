@@ -2,11 +2,11 @@
 
 #include "core/clock.h"
 #include "screens/login_screen.h"
+#include "screens/registro_screen.h"
 #include "theme/fonts.h"
 #include "theme/glyph.h"
 #include "theme/theme_controller.h"
 #include "widgets/shared/animated_switcher.h"
-#include "widgets/shared/app_button.h"
 #include "widgets/shared/app_kpi_card.h"
 #include "widgets/shared/brand_mark.h"
 #include "widgets/shared/orvane_label.h"
@@ -270,25 +270,6 @@ private:
     QWidget *_headerGap;
 };
 
-// Until the registration wizard is part of the client, its mode shows this and a way back.
-class RegistroPendiente : public QWidget {
-public:
-    explicit RegistroPendiente(std::function<void()> onCancel, QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(u"registro"_s);
-        auto *v = new QVBoxLayout(this);
-        v->setContentsMargins(48, 48, 48, 48);
-        v->addStretch();
-        v->addWidget(new OrvaneLabel(u"Registra tu empresa en Orvane"_s, AppType::headline(), this));
-        v->addSpacing(24);
-        v->addWidget(AppButton::ghost(u"Volver"_s, {.icon = regularGlyph(0xE058), .onPressed = std::move(onCancel),
-                                                    .small = true}),
-                     0, Qt::AlignLeft);
-        v->addStretch();
-    }
-};
-
 } // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -349,19 +330,26 @@ QWidget *HomeScreen::buildRightContent()
     case HomeAuthMode::login:
         return new LoginForm(_state, _navigator, [this] { goTo(HomeAuthMode::registro); },
                              [this] { goTo(HomeAuthMode::welcome); });
-    case HomeAuthMode::registro:
-        return new RegistroPendiente([this] { goTo(HomeAuthMode::welcome); });
+    case HomeAuthMode::registro: {
+        // A registration signs nobody in: on success the owner signs in with the new account.
+        auto *form = new RegistroForm;
+        connect(form, &RegistroForm::cancelado, this, [this] { goTo(HomeAuthMode::welcome); });
+        connect(form, &RegistroForm::registrado, this, [this] { goTo(HomeAuthMode::login); });
+        connect(form, &RegistroForm::pasoCambiado, this, [this](int paso) {
+            _registroStep = paso;
+            if (auto *panel = qobject_cast<RegistroBrandingContent *>(leftContent()))
+                panel->setPaso(paso);
+        });
+        return form;
+    }
     }
     return new QWidget;
 }
 
 QWidget *HomeScreen::buildBrandingContent()
 {
-    if (_mode == HomeAuthMode::registro) {
-        auto *panel = new QWidget;
-        panel->setObjectName(u"registro"_s);
-        return panel;
-    }
+    if (_mode == HomeAuthMode::registro)
+        return new RegistroBrandingContent(_registroStep, [this] { goTo(HomeAuthMode::welcome); });
     auto *panel = new BrandingPanel;
     panel->setObjectName(u"carrusel"_s);
     return panel;

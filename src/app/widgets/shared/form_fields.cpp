@@ -264,6 +264,13 @@ QCoro::Task<> AppDateField::pickAsync()
     calendar->setMinimumDate(firstDate());
     calendar->setMaximumDate(lastDate());
     calendar->setSelectedDate(initialDate());
+    // The day grid takes the card's colours; left alone it is drawn on a dark base.
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    calendar->setStyleSheet(
+        u"QCalendarWidget QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
+        u" selection-color: white; outline: none; }"
+        u" QCalendarWidget QAbstractItemView:disabled { color: %4; }"_s.arg(c.surface.name(), c.text.name(),
+                                                                            c.accent2.name(), c.text4.name()));
 
     auto *cancel = AppButton::ghost(u"Cancelar"_s);
     auto *accept = AppButton::primary(u"Aceptar"_s);
