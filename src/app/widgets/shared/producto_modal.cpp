@@ -164,8 +164,9 @@ void construir(const std::shared_ptr<Dialogo> &d)
     auto *h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);
-    h->addWidget(d->precio, 1);
-    h->addWidget(presentacion, 1);
+    // The labels line up; the kit's drop-down box stands a little taller than a text box.
+    h->addWidget(d->precio, 1, Qt::AlignTop);
+    h->addWidget(presentacion, 1, Qt::AlignTop);
     col->addWidget(fila);
 
     auto *tarifa = new AppDropdownField(u"TARIFA IVA"_s, f.tarifa, itemsDe(f.opcionesTarifa), [debil](const QVariant &v) {
