@@ -1,5 +1,6 @@
 #include "demo_business.h"
 
+#include "demo_catalogo.h"
 #include "demo_inicio.h"
 #include "demo_servicios.h"
 #include "stand_in_service.h"
@@ -495,5 +496,8 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
         && installMunicipios(service, dir, auth, error)
         && DemoInicio::install(service, dataDir, autorizado, error)
+        // The hardware store's products; the services businesses keep their own product lists,
+        // installed after so their routes win.
+        && DemoCatalogo::install(service, dataDir, autorizado, error)
         && DemoServicios::install(service, dataDir, autorizado, error);
 }

@@ -4,6 +4,7 @@
 #include "providers/auth_provider.h"
 #include "screens/cambiar_password_obligatorio_screen.h"
 #include "screens/home_panel_screen.h"
+#include "screens/productos_screen.h"
 #include "widgets/app_shell.h"
 #include "widgets/shared/animated_switcher.h"
 #include "widgets/shared/orvane_toast.h"
@@ -39,9 +40,10 @@ QWidget *DashboardScreen::contenido() const
 
 QWidget *DashboardScreen::buildContent(const QString &seccion)
 {
-    Q_UNUSED(seccion)
     // Section screens join this table as they become part of the client; "INICIO",
     // "TARIFAS_ICA" (a permission key only) and any other key show the home panel.
+    if (seccion == u"PRODUCTOS"_s)
+        return new ProductosContent(_state);
     auto *panel = new HomePanelScreen(_state, [this](const QString &k) { seleccionar(k); });
     return panel;
 }

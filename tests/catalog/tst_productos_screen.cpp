@@ -1,0 +1,414 @@
+// The products screen and the product dialog as a user meets them, over real HTTP against the
+// stand-in: what a load asks and shows, the controls that reload, the newest of overlapping
+// loads winning, the error state, reactivation, and the dialog's saves (an edit of a product
+// sold with the consumption tax, a new product in a restaurant, refusals that keep it open).
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "providers/auth_provider.h"
+#include "screens/productos_screen.h"
+#include "services/api_client.h"
+#include "services/token_service.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "widgets/shared/app_button.h"
+#include "widgets/shared/app_kpi_card.h"
+#include "widgets/shared/app_modal.h"
+#include "widgets/shared/app_popup_menu.h"
+#include "widgets/shared/app_search_bar.h"
+#include "widgets/shared/app_status_badge.h"
+#include "widgets/shared/app_text_field.h"
+#include "widgets/shared/form_fields.h"
+#include "widgets/shared/orvane_label.h"
+#include "widgets/shared/orvane_pressable.h"
+#include "widgets/shared/orvane_toast.h"
+#include "widgets/shared/producto_modal.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Json sesion(const char *modo = "comercio")
+{
+    return Json{{"id_negocio", 5},
+                {"id_usuario", 9},
+                {"rol", "Administrador"},
+                {"permisos", Json{{"es_admin", true}, {"es_superusuario", false},
+                                  {"secciones", Json::array({"INICIO", "PRODUCTOS"})}}},
+                {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
+}
+
+const Json kCafe = Json::parse(R"({"id_producto": 146, "codigo_comercial": "PRD-0046", "referencia": "CAF-TINTO",
+    "codigo_barras": "", "nombre": "Café tinto", "unidad_medida": "Unidad", "precio_venta": 2500,
+    "permite_menudeo": false, "unidades_por_empaque": 1, "iva_rate": 0.08, "tribute_id": 4,
+    "iva_compra_rate": 0.05, "activo": true, "stock_actual": 40, "margen": 35.5})");
+
+// A page without `resumen`: the low-stock figure comes from its own products.
+Json pagina()
+{
+    return Json{{"items", Json::array({kCafe,
+                                       Json::parse(R"({"id_producto": 7, "nombre": "Candado", "activo": false,
+                                                       "stock_actual": 5, "precio_venta": 21900})"),
+                                       Json::parse(R"({"id_producto": 8, "nombre": "Broca sin estado"})")})},
+                {"total", 3},
+                {"page", 1},
+                {"per_page", 50},
+                {"total_pages", 1}};
+}
+
+Json paginaCon(const char *nombre, qint64 total)
+{
+    return Json{{"items", Json::array({Json{{"id_producto", 1}, {"nombre", nombre}}})},
+                {"total", total},
+                {"page", 1},
+                {"total_pages", 1},
+                {"resumen", Json{{"bajo_stock", 4}}}};
+}
+
+const QString kInventario = u"/api/productos/inventario/5"_s;
+
+QString ultimoToast()
+{
+    const auto items = OrvaneToast::items();
+    return items.isEmpty() ? QString() : items.last().message;
+}
+
+template <typename T>
+T *visible(QWidget *root, const QString &nombre)
+{
+    for (T *w : root->findChildren<T *>(nombre))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+AppButton *boton(QWidget *root, const QString &label)
+{
+    for (AppButton *b : root->findChildren<AppButton *>())
+        if (b->label() == label && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+QStringList nombresDeFilas(QWidget *root)
+{
+    QStringList l;
+    for (QWidget *w : root->findChildren<QWidget *>(u"filaProducto"_s))
+        if (w->isVisible())
+            l << w->accessibleName();
+    return l;
+}
+
+void elegir(QWidget *root, AppDropdownField *campo, int indice)
+{
+    campo->openMenu();
+    AppPopupMenu *menu = AppPopupMenu::current(root);
+    QVERIFY(menu);
+    menu->choose(indice);
+}
+
+} // namespace
+
+class TestProductosScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cargaYFilas();
+    void controlesRecarganDesdeLaPrimeraPagina();
+    void laCargaMasNuevaGana();
+    void errorYReintento();
+    void reactivar();
+    void editarProductoConImpuestoAlConsumo();
+    void nuevoEnRestauranteYRechazos();
+
+private:
+    ProductosContent *abrir(const char *modo = "comercio");
+    QWidget *dialogo();
+    QList<RecordedRequest> cargas() const { return server->requests("GET", kInventario); }
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+};
+
+void TestProductosScreen::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    app = std::make_unique<AppState>();
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 900);
+}
+
+void TestProductosScreen::cleanup()
+{
+    window.reset();
+    app.reset();
+    server.reset();
+    platform.reset();
+}
+
+ProductosContent *TestProductosScreen::abrir(const char *modo)
+{
+    app->read<AuthNotifier>().setState(sesion(modo));
+    auto *screen = new ProductosContent(*app, window.get());
+    screen->resize(window->size());
+    window->show();
+    return screen;
+}
+
+QWidget *TestProductosScreen::dialogo()
+{
+    for (QWidget *w : window->findChildren<QWidget *>(u"productoModal"_s))
+        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
+            return w;
+    return nullptr;
+}
+
+void TestProductosScreen::cargaYFilas()
+{
+    server->on("GET", kInventario, ScriptedReply::json(200, pagina()));
+    auto *screen = abrir();
+    QVERIFY(screen->cargando());
+    QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(cargas().size(), 1);
+    QCOMPARE(cargas().first().rawQuery, "page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS");
+
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"3 productos"_s);
+    // Without `resumen`: the candado (5) and the broca (no stock) are at or below 5.
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiBajoStock"_s)->value(), u"2 alertas"_s);
+
+    QCOMPARE(nombresDeFilas(screen), (QStringList{u"Café tinto"_s, u"Candado"_s, u"Broca sin estado"_s}));
+    const auto filas = screen->findChildren<QWidget *>(u"filaProducto"_s);
+    const auto margen = [&](int i) { return filas[i]->findChild<OrvaneLabel *>(u"margen"_s)->text(); };
+    QCOMPARE(margen(0), u"35.5%"_s);
+    QCOMPARE(margen(2), u"0%"_s);
+    const auto estado = [&](int i) { return filas[i]->findChild<AppStatusBadge *>(u"estado"_s)->label(); };
+    QCOMPARE(estado(0), u"Activo"_s);
+    QCOMPARE(estado(1), u"Inactivo"_s);
+    QCOMPARE(estado(2), u"Activo"_s);  // no `activo` counts as active
+    // An inactive product cannot be edited and offers reactivation instead of deletion.
+    QVERIFY(filas[0]->findChild<AppRowActionButton *>(u"editar"_s)->options().onTap);
+    QVERIFY(!filas[1]->findChild<AppRowActionButton *>(u"editar"_s)->options().onTap);
+    QVERIFY(filas[1]->findChild<AppRowActionButton *>(u"reactivar"_s));
+    QVERIFY(!filas[1]->findChild<AppRowActionButton *>(u"eliminar"_s));
+    QVERIFY(filas[0]->findChild<AppRowActionButton *>(u"eliminar"_s));
+
+    // An answer with `resumen` gives its figure as it is.
+    QCOMPARE(ProductosContent::bajoStockDe(paginaCon("x", 1)), 4);
+}
+
+void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
+{
+    server->on("GET", kInventario, ScriptedReply::json(200, pagina()));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    screen->irAPagina(3);
+    QTRY_COMPARE(cargas().size(), 2);
+    QVERIFY(cargas().last().rawQuery.startsWith("page=3&"));
+
+    // Every keystroke loads at once, each from page 1, with the text unchanged.
+    QTest::keyClicks(screen->busqueda()->lineEdit(), u"m a"_s);
+    QTRY_COMPARE(cargas().size(), 5);
+    QCOMPARE(cargas()[2].rawQuery, "page=1&per_page=50&search=m&sort_by=nombre&ascending=true&estado=TODOS");
+    QCOMPARE(cargas()[4].rawQuery, "page=1&per_page=50&search=m%20a&sort_by=nombre&ascending=true&estado=TODOS");
+    QTRY_VERIFY(!screen->cargando());
+
+    // The name header on first display flips to descending; the price header sorts ascending.
+    screen->irAPagina(2);
+    QTRY_VERIFY(!screen->cargando());
+    QTest::mouseClick(visible<QWidget>(screen, u"cabecera_NOMBRE"_s), Qt::LeftButton);
+    QTRY_VERIFY(!screen->cargando());
+    QVERIFY(cargas().last().rawQuery.contains("page=1&"));
+    QVERIFY(cargas().last().rawQuery.contains("sort_by=nombre&ascending=false"));
+    QTest::mouseClick(visible<QWidget>(screen, u"cabecera_PRECIO VENTA"_s), Qt::LeftButton);
+    QTRY_VERIFY(!screen->cargando());
+    QVERIFY(cargas().last().rawQuery.contains("sort_by=precio_venta&ascending=true"));
+    const int antes = cargas().size();
+    QTest::mouseClick(visible<QWidget>(screen, u"cabecera_UNIDAD"_s), Qt::LeftButton);  // not sortable
+    QTest::qWait(50);
+    QCOMPARE(cargas().size(), antes);
+
+    // The state filter, from its menu.
+    screen->irAPagina(2);
+    QTRY_VERIFY(!screen->cargando());
+    QTest::mouseClick(visible<QWidget>(screen, u"filtroEstado"_s), Qt::LeftButton);
+    AppPopupMenu *menu = AppPopupMenu::current(screen);
+    QVERIFY(menu);
+    QCOMPARE(menu->entries().size(), 3);
+    QVERIFY(menu->entries()[0].selected);
+    menu->choose(2);
+    QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(screen->filtroEstado(), u"INACTIVOS"_s);
+    QCOMPARE(cargas().last().rawQuery,
+             "page=1&per_page=50&search=m%20a&sort_by=precio_venta&ascending=true&estado=INACTIVOS");
+}
+
+void TestProductosScreen::laCargaMasNuevaGana()
+{
+    // The first answer comes last: it must not replace the newer one.
+    server->enqueue("GET", kInventario, ScriptedReply::json(200, paginaCon("Viejo", 90), 400));
+    server->on("GET", kInventario, ScriptedReply::json(200, paginaCon("Nuevo", 1)));
+    auto *screen = abrir();
+    QTest::keyClicks(screen->busqueda()->lineEdit(), u"n"_s);
+    QTRY_COMPARE(cargas().size(), 2);
+    QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(nombresDeFilas(screen), QStringList{u"Nuevo"_s});
+    QTest::qWait(600);  // the old answer has arrived by now
+    QCOMPARE(nombresDeFilas(screen), QStringList{u"Nuevo"_s});
+    QCOMPARE(screen->total(), 1);
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"1 producto"_s);
+}
+
+void TestProductosScreen::errorYReintento()
+{
+    server->enqueue("GET", kInventario, ScriptedReply::json(500, Json{{"error", "x"}}));
+    server->on("GET", kInventario, ScriptedReply::json(200, Json{{"items", Json::array()}, {"total", 0}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(screen->conError());
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"—"_s);
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiBajoStock"_s)->value(), u"—"_s);
+    QVERIFY(visible<QWidget>(screen, u"errorProductos"_s));
+    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTRY_VERIFY(visible<QWidget>(screen, u"vacioProductos"_s));
+    QCOMPARE(cargas().size(), 2);
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"0 productos"_s);
+}
+
+void TestProductosScreen::reactivar()
+{
+    server->on("GET", kInventario, ScriptedReply::json(200, pagina()));
+    server->on("PUT", u"/api/productos/7"_s, ScriptedReply::json(500, Json{{"error", "no"}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    const auto filas = screen->findChildren<QWidget *>(u"filaProducto"_s);
+    QTest::mouseClick(filas[1]->findChild<AppRowActionButton *>(u"reactivar"_s), Qt::LeftButton);
+    QTRY_VERIFY(visible<OrvaneLabel>(window.get(), u"reactivarProducto"_s));
+    auto *cuerpo = visible<OrvaneLabel>(window.get(), u"reactivarProducto"_s);
+    QCOMPARE(cuerpo->text(), u"¿Deseas reactivar \"Candado\"?"_s);
+    QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"Candado"_s);
+    QTest::mouseClick(boton(window.get(), u"Reactivar"_s), Qt::LeftButton);
+    QTRY_COMPARE(cargas().size(), 2);
+    const auto puts = server->requests("PUT", u"/api/productos/7"_s);
+    QCOMPARE(puts.size(), 1);
+    QCOMPARE(json::serialize(puts.first().json()), QByteArray(R"({"activo":true})"));
+    QVERIFY(!puts.first().hasHeader("Idempotency-Key"));
+    // The outcome is not reported: the list simply reloads.
+    QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(ultimoToast(), QString());
+}
+
+void TestProductosScreen::editarProductoConImpuestoAlConsumo()
+{
+    server->on("GET", kInventario, ScriptedReply::json(200, pagina()));
+    server->on("PUT", u"/api/productos/146"_s, ScriptedReply::json(200, Json{{"mensaje", "Producto actualizado"}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    QTest::mouseClick(screen->findChildren<QWidget *>(u"filaProducto"_s)[0]->findChild<AppRowActionButton *>(u"editar"_s),
+                      Qt::LeftButton);
+    QTRY_VERIFY(dialogo());
+    QWidget *body = dialogo();
+    QCOMPARE(AppModal::of(body)->options().subtitle, u"Café tinto"_s);
+    auto *tarifa = visible<AppDropdownField>(body, u"tarifaIva"_s);
+    QCOMPARE(tarifa->shownText(), u"8% — Impuesto al consumo (INC)"_s);
+    QCOMPARE(tarifa->items().size(), 4);  // offered in a commerce business because the product has it
+    auto *compra = visible<AppDropdownField>(body, u"ivaCompra"_s);
+    QVERIFY(compra);
+    QCOMPARE(compra->shownText(), u"5% — Diferencial"_s);
+    QCOMPARE(visible<AppTextField>(body, u"precio"_s)->text(), u"2.500"_s);
+
+    QTest::mouseClick(boton(window.get(), u"Guardar cambios"_s), Qt::LeftButton);
+    QTRY_VERIFY(!dialogo());
+    const auto puts = server->requests("PUT", u"/api/productos/146"_s);
+    QCOMPARE(puts.size(), 1);
+    QCOMPARE(json::serialize(puts.first().json()),
+             json::serialize(Json::parse(R"({"id_negocio": 5, "referencia": "CAF-TINTO", "codigo_barras": "",
+                "nombre": "Café tinto", "unidad_medida": "Unidad", "precio_venta": 2500.0, "permite_menudeo": false,
+                "unidades_por_empaque": 1, "iva_rate": 0.08, "tribute_id": 4, "iva_compra_rate": 0.05,
+                "id_producto": 146})")));
+    QVERIFY(!puts.first().hasHeader("Idempotency-Key"));
+    // The dialog's callback reloads the list; the dialog shows no message of its own.
+    QTRY_COMPARE(cargas().size(), 2);
+    QCOMPARE(ultimoToast(), QString());
+}
+
+void TestProductosScreen::nuevoEnRestauranteYRechazos()
+{
+    server->on("GET", kInventario, ScriptedReply::json(200, pagina()));
+    server->enqueue("POST", u"/api/productos/"_s,
+                    ScriptedReply::json(409, Json{{"error", "Ya existe un producto con la referencia AREPA"}}));
+    server->enqueue("POST", u"/api/productos/"_s, ScriptedReply::json(500, Json::object()));
+    server->on("POST", u"/api/productos/"_s, ScriptedReply::json(201, Json{{"mensaje", "Producto registrado"}}));
+    auto *screen = abrir("restaurante");
+    QTRY_VERIFY(!screen->cargando());
+    QTest::mouseClick(boton(screen, u"Nuevo producto"_s), Qt::LeftButton);
+    QTRY_VERIFY(dialogo());
+    QWidget *body = dialogo();
+    QCOMPARE(AppModal::of(body)->options().subtitle, u"Registrar un nuevo producto al catálogo"_s);
+    QCOMPARE(visible<AppDropdownField>(body, u"tarifaIva"_s)->items().size(), 4);
+    QVERIFY(!visible<AppDropdownField>(body, u"ivaCompra"_s));
+
+    // Name and price are required: a warning, no request.
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_COMPARE(ultimoToast(), u"Nombre y precio de venta son obligatorios"_s);
+    QCOMPARE(server->count("POST", u"/api/productos/"_s), 0);
+
+    QTest::keyClicks(visible<AppTextField>(body, u"referencia"_s)->lineEdit(), u" AREPA "_s);
+    QTest::keyClicks(visible<AppTextField>(body, u"nombre"_s)->lineEdit(), u"Arepa de queso"_s);
+    QTest::keyClicks(visible<AppTextField>(body, u"precio"_s)->lineEdit(), u"4500"_s);
+    QCOMPARE(visible<AppTextField>(body, u"precio"_s)->text(), u"4.500"_s);
+    // Choosing the consumption tax brings the purchase VAT; the typed texts stay.
+    elegir(window.get(), visible<AppDropdownField>(body, u"tarifaIva"_s), 3);
+    QTRY_VERIFY(visible<AppDropdownField>(body, u"ivaCompra"_s));
+    QCOMPARE(visible<AppTextField>(body, u"nombre"_s)->text(), u"Arepa de queso"_s);
+    // Fractional sale by the kilo: the divisions field names the unit.
+    elegir(window.get(), visible<AppDropdownField>(body, u"presentacion"_s), 1);
+    QTRY_VERIFY(visible<AppDropdownField>(body, u"presentacion"_s));
+    QCOMPARE(visible<AppDropdownField>(body, u"presentacion"_s)->shownText(), u"Kilo"_s);
+    visible<ProductoInterruptor>(body, u"menudeo"_s)->toggle();
+    QTRY_VERIFY(visible<AppTextField>(body, u"divisiones"_s));
+    QStringList etiquetas;
+    for (QLabel *l : visible<AppTextField>(body, u"divisiones"_s)->findChildren<QLabel *>())
+        etiquetas << l->text();
+    QVERIFY(etiquetas.contains(u"DIVISIONES POR Kilo"_s));
+    visible<AppTextField>(body, u"divisiones"_s)->lineEdit()->clear();
+    QTest::keyClicks(visible<AppTextField>(body, u"divisiones"_s)->lineEdit(), u"4"_s);
+
+    // A refusal keeps the dialog open with the server's text, then with the fallback.
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_COMPARE(ultimoToast(), u"Ya existe un producto con la referencia AREPA"_s);
+    QVERIFY(dialogo());
+    QTRY_VERIFY(!boton(window.get(), u"Registrar"_s)->isBusy());
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo guardar el producto"_s);
+    QVERIFY(dialogo());
+    QTRY_VERIFY(!boton(window.get(), u"Registrar"_s)->isBusy());
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_VERIFY(!dialogo());
+
+    const auto posts = server->requests("POST", u"/api/productos/"_s);
+    QCOMPARE(posts.size(), 3);
+    QCOMPARE(json::serialize(posts.last().json()),
+             json::serialize(Json::parse(R"({"id_negocio": 5, "referencia": "AREPA", "codigo_barras": "",
+                "nombre": "Arepa de queso", "unidad_medida": "Kilo", "precio_venta": 4500.0, "permite_menudeo": true,
+                "unidades_por_empaque": 4, "iva_rate": 0.08, "tribute_id": 4, "iva_compra_rate": 0.19})")));
+    // Each attempt is its own request with its own key.
+    QVERIFY(!posts[1].header("Idempotency-Key").isEmpty());
+    QVERIFY(posts[1].header("Idempotency-Key") != posts[2].header("Idempotency-Key"));
+    QTRY_COMPARE(cargas().size(), 2);
+}
+
+QTEST_MAIN(TestProductosScreen)
+#include "tst_productos_screen.moc"
