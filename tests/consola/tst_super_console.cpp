@@ -13,6 +13,7 @@
 #include "screens/super_login_screen.h"
 #include "services/api_client.h"
 #include "services/token_service.h"
+#include "support/await.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -76,20 +77,24 @@ QStringList textos(QWidget *root)
     return out;
 }
 
-void soltarToasts()
-{
-    for (const ToastEntry &e : OrvaneToast::items())
-        if (QWidget *card = OrvaneToast::cardFor(e.id))
-            QTest::mouseClick(card, Qt::LeftButton);
-    QTRY_VERIFY(OrvaneToast::items().isEmpty());
-}
-
 QStringList mensajesToast()
 {
     QStringList out;
     for (const ToastEntry &e : OrvaneToast::items())
         out.append(e.message);
     return out;
+}
+
+void soltarToasts()
+{
+    // A toast may still be on its way in (the signed-in root greets after its first frame).
+    for (int i = 0; i < 50 && !OrvaneToast::items().isEmpty(); ++i) {
+        for (const ToastEntry &e : OrvaneToast::items())
+            if (QWidget *card = OrvaneToast::cardFor(e.id))
+                QTest::mouseClick(card, Qt::LeftButton);
+        QTest::qWait(100);
+    }
+    QVERIFY2(OrvaneToast::items().isEmpty(), qPrintable(mensajesToast().join(u" | "_s)));
 }
 
 } // namespace
@@ -315,6 +320,13 @@ void TestSuperConsole::enterTenantAndComeBack()
     QCOMPARE(sesion->at("id_negocio"), 5);
     QCOMPARE(sesion->at("ajustes_operativos").at("negocio_modo"), "comercio");  // it has none
     QCOMPARE(int(server->requests().size()), enviadas);  // entering sends nothing
+    QTRY_VERIFY(qobject_cast<DashboardScreen *>(nav->top())->shell());
+    // Everything the business's pages ask for goes with the console's token.
+    const std::optional<QString> token = awaitTask(TokenService::getToken());
+    QVERIFY(token && !token->isEmpty());
+    QTRY_VERIFY(server->count("GET", u"/api/sedes/5"_s) >= 1);
+    for (const RecordedRequest &r : server->requests().mid(enviadas))
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer " + token->toUtf8()));
 
     // Back to the console as it was, then into another tenant.
     nav->pop();

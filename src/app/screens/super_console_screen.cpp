@@ -92,6 +92,16 @@ private:
     TextStyle _style;
 };
 
+// The tenant search: the kit's search input without the band it draws above a list, so it sits
+// in the title row on the page's own background.
+class BusquedaNegocios : public AppSearchBar {
+public:
+    using AppSearchBar::AppSearchBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 // A section title: upper-cased, bold, widely spaced, in a muted tone.
 OrvaneLabel *tituloSeccion(const QString &text, QWidget *parent)
 {
@@ -225,7 +235,8 @@ SuperConsoleScreen::SuperConsoleScreen(AppState &state, Navigator *navigator, QW
     _clave = new QWidget(contenido);
     auto *claveRow = new QHBoxLayout(_clave);
     claveRow->setContentsMargins(0, 0, 0, 0);
-    _busqueda = new AppSearchBar(u"Buscar negocio o NIT..."_s, [this](const QString &) { rebuildNegocios(); });
+    _busqueda = new BusquedaNegocios(u"Buscar negocio o NIT..."_s, [this](const QString &) { rebuildNegocios(); });
+    _busqueda->layout()->setContentsMargins(0, 0, 0, 0);
     _busqueda->setFixedWidth(280);
     _negocios = new QWidget(contenido);
     auto *lista = new QVBoxLayout(_negocios);
