@@ -13,6 +13,7 @@
 #include "screens/home_screen.h"
 #include "screens/login_screen.h"
 #include "screens/registro_screen.h"
+#include "screens/super_login_screen.h"
 #include "services/api_client.h"
 #include "services/token_service.h"
 #include "support/await.h"
@@ -191,6 +192,13 @@ void TestIngreso::palabraDeConsolaNoIniciaSesion()
     QCOMPARE(server->count("POST", u"/auth/login"_s), 0);
     QCOMPARE(form->usuario()->text(), QString());
     QCOMPARE(form->password()->text(), QString());
+    // The console sign-in opens over the form; closing it uncovers the form, still empty.
+    auto *consola = qobject_cast<SuperLoginScreen *>(navigator->top());
+    QVERIFY(consola);
+    QCOMPARE(navigator->depth(), 2);
+    QTest::mouseClick(consola->cerrarButton(), Qt::LeftButton);
+    QTRY_COMPARE(navigator->depth(), 1);
+    QCOMPARE(form->usuario()->text(), QString());
 }
 
 void TestIngreso::unaPulsacionUnIngreso()

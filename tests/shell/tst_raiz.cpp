@@ -10,6 +10,7 @@
 #include "providers/auth_provider.h"
 #include "providers/caja_provider.h"
 #include "providers/sede_provider.h"
+#include "providers/super_admin_provider.h"
 #include "screens/cambiar_password_obligatorio_screen.h"
 #include "screens/dashboard_screen.h"
 #include "screens/home_screen.h"
@@ -37,6 +38,7 @@ struct ArranqueCase {
     int verificaciones = 0;    // GET /auth/verify sent
     bool tokensQuedan = false;
     bool soloCambio = false;   // the dashboard shows only the forced change
+    bool consola = false;      // a console token is held in memory
 };
 Q_DECLARE_METATYPE(ArranqueCase)
 
@@ -145,6 +147,9 @@ void TestRaiz::arranque_data()
     QTest::newRow("cambio_pendiente") << ArranqueCase{u"tok"_s,
                                                        ScriptedReply::json(200, Json{{"usuario", sesion(1, true)}}),
                                                        u"DashboardScreen"_s, 1, true, true};
+    // A console token held in memory opens the console; the stored user's session is not asked.
+    QTest::newRow("token_de_consola") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}),
+                                                       u"SuperConsoleScreen"_s, 0, true, false, true};
 }
 
 void TestRaiz::arranque()
@@ -156,6 +161,8 @@ void TestRaiz::arranque()
     }
     server->on("GET", u"/auth/verify"_s, c.verify);
     server->on("POST", u"/auth/refresh"_s, ScriptedReply::json(401, Json::object()));
+    if (c.consola)
+        awaitTask(TokenService::saveSuperToken(u"super"_s));
     OrvaneApp *app = crearApp();
 
     QTRY_COMPARE(app->navigator()->top()->objectName(), c.pantalla);
@@ -171,6 +178,12 @@ void TestRaiz::arranque()
     if (auto *dash = qobject_cast<DashboardScreen *>(app->navigator()->top())) {
         QCOMPARE(dash->cambioObligatorio() != nullptr, c.soloCambio);
         QCOMPARE(dash->shell() != nullptr, !c.soloCambio);
+    }
+    if (c.consola) {
+        // The console loads itself with the console's token.
+        QTRY_COMPARE(server->count("GET", u"/api/superadmin/metricas"_s), 1);
+        QCOMPARE(server->requests("GET", u"/api/superadmin/metricas"_s)[0].header("Authorization"),
+                 QByteArray("Bearer super"));
     }
     QTest::qWait(50);
     QVERIFY(Layers::of(app)->modals().isEmpty());
@@ -269,6 +282,13 @@ void TestRaiz::revalidacionTomaLaSesionDelServidor()
     awaitTask(app->revalidarSesion());
     QCOMPARE(state->read<ModoNegocioProvider>().value(), u"restaurante"_s);
     QCOMPARE(server->count("GET", u"/auth/verify"_s), 2);
+
+    // A console operator's session inside a business was made here: it is never verified.
+    state->read<AuthNotifier>().setState(contextoImpersonacion(Json{{"id_negocio", 4}, {"nombre_negocio", "La Fogata"}}));
+    Clock::advanceForTesting(60);
+    awaitTask(app->revalidarSesion());
+    QCOMPARE(server->count("GET", u"/auth/verify"_s), 2);
+    QVERIFY(esSesionImpersonada(state->read<AuthNotifier>().state()));
 }
 
 void TestRaiz::renovacionSoloConSesion()

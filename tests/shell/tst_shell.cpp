@@ -230,6 +230,14 @@ void TestShell::bandaDeImpersonacion()
     QVERIFY(banda);
     QTRY_VERIFY(banda->isVisible());
     QCOMPARE(dash->shell()->textoBanda(), u"Modo superusuario · Operando en negocio"_s);
+    // The session was made by the console, not by the server: returning to the app verifies
+    // nothing and the band stays.
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}));
+    QTest::qWait(50);
+    const int verificaciones = server->count("GET", u"/auth/verify"_s);
+    awaitTask(dash->shell()->revalidarSesion());
+    QCOMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
+    QVERIFY(dash->shell()->banda());
     QTest::mouseClick(hijo(banda, u"volverConsola"_s), Qt::LeftButton);
     QCOMPARE(navigator->top(), consola);
 }

@@ -56,6 +56,14 @@ struct DemoAuth {
     {
         return accessTokens.value(bearer(request), -1);
     }
+
+    // A business route answers a tenant account's token, and a console token too: an operator
+    // acting inside a business sends the console's.
+    bool autorizado(const RecordedRequest &request) const
+    {
+        const QByteArray token = bearer(request);
+        return accessTokens.contains(token) || superAccessTokens.contains(token);
+    }
 };
 
 ScriptedReply noAutorizado()
@@ -479,7 +487,7 @@ bool installFileRoutes(StandInService &service, const QDir &dir, const std::shar
             continue;
         }
         service.on(method, path, [auth, reply](const RecordedRequest &request) {
-            return auth->cuentaDeAcceso(request) < 0 ? noAutorizado() : reply;
+            return auth->autorizado(request) ? reply : noAutorizado();
         });
     }
     return true;
@@ -492,7 +500,7 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
 {
     const QDir dir(dataDir);
     auto auth = std::make_shared<DemoAuth>();
-    const auto autorizado = [auth](const RecordedRequest &request) { return auth->cuentaDeAcceso(request) >= 0; };
+    const auto autorizado = [auth](const RecordedRequest &request) { return auth->autorizado(request); };
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
         && installMunicipios(service, dir, auth, error)
         && DemoInicio::install(service, dataDir, autorizado, error)

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "providers/auth_provider.h"
 #include "screens/dashboard_screen.h"
+#include "screens/super_login_screen.h"
 #include "services/auth_service.h"
 #include "theme/theme_controller.h"
 #include "widgets/shared/app_button.h"
@@ -253,6 +254,7 @@ QCoro::Task<> LoginForm::handleLogin()
         _usuario->setText(QString());
         _password->setText(QString());
         _enCurso = false;
+        _navigator->push(new SuperLoginScreen(_state, _navigator));
         co_return;
     }
     if (!AppForm::validate(this)) {

@@ -8,6 +8,7 @@
 #include "providers/auth_provider.h"
 #include "providers/sede_provider.h"
 #include "providers/sesion_negocio.h"
+#include "providers/super_admin_provider.h"
 #include "screens/home_screen.h"
 #include "services/auth_service.h"
 #include "services/token_service.h"
@@ -916,6 +917,10 @@ void AppShell::cargarSedes()
 
 QCoro::Task<> AppShell::revalidarSesion()
 {
+    // An operator's session inside a business was made here, not by the server: verifying the
+    // console's token would describe the operator and drop the business being worked in.
+    if (esSesionImpersonada(_state.read<AuthNotifier>().state()))
+        co_return;
     const QDateTime ahora = Clock::now();
     if (_ultimaRevalidacion && _ultimaRevalidacion->secsTo(ahora) < kRevalidacionSegundos)
         co_return;

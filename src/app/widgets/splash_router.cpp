@@ -5,7 +5,9 @@
 #include "providers/auth_provider.h"
 #include "screens/dashboard_screen.h"
 #include "screens/home_screen.h"
+#include "screens/super_console_screen.h"
 #include "services/auth_service.h"
+#include "services/token_service.h"
 #include "theme/fonts.h"
 #include "theme/theme_controller.h"
 #include "widgets/shared/app_loader.h"
@@ -81,6 +83,11 @@ void SplashRouter::showEvent(QShowEvent *event)
 
 QCoro::Task<> SplashRouter::checkSession()
 {
+    // A console session lives in memory only: while its token is held, the console comes back.
+    if (TokenService::hasSuperToken()) {
+        _navigator->replace(new SuperConsoleScreen(_state, _navigator));
+        co_return;
+    }
     QPointer<SplashRouter> self(this);
     std::optional<Json> sesion = co_await AuthService::verifyToken();
     if (!self)

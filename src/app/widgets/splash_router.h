@@ -1,7 +1,7 @@
 #pragma once
 // The first screen: the brand tile and a late spinner while it decides where the user starts —
-// the signed-in root when the stored token still opens a session on the server, the welcome
-// screen otherwise. It never comes back: it replaces itself with the chosen screen.
+// the console when a console token is held, the signed-in root when the stored token still opens
+// a session on the server, the welcome screen otherwise. It never comes back: it replaces itself with the chosen screen.
 #include "app_export.h"
 
 #include <QtWidgets/QWidget>
