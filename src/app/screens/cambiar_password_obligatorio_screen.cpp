@@ -8,6 +8,7 @@
 #include "theme/theme_controller.h"
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_text_field.h"
+#include "widgets/shared/glyph_tile.h"
 #include "widgets/shared/orvane_label.h"
 #include "widgets/shared/orvane_pressable.h"
 #include "widgets/shared/orvane_surface.h"
@@ -25,28 +26,6 @@ namespace {
 
 constexpr char32_t kOjo = 0xE220;
 constexpr char32_t kOjoTachado = 0xE224;
-
-// The 48 × 48 badge: warning at 12 % with the icon in warning.
-class Insignia : public QWidget {
-public:
-    explicit Insignia(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(48, 48);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(c.warning, 0.12));
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-        regularGlyph(0xE2D6).paint(p, QRectF(rect()), 24, c.warning);
-    }
-};
 
 std::optional<QString> requerido(const QString &t)
 {
@@ -124,7 +103,9 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(new Insignia(card), 0, Qt::AlignLeft);
+    v->addWidget(new GlyphTile(regularGlyph(0xE2D6), {.lado = 48, .radio = 12, .tamanoIcono = 24,
+                                          .fondo = [](const OrvaneColors &c) { return withAlpha(c.warning, 0.12); },
+                                          .tinta = [](const OrvaneColors &c) { return c.warning; }}, card), 0, Qt::AlignLeft);
     v->addSpacing(18);
     v->addWidget(titulo);
     v->addSpacing(8);

@@ -10,6 +10,7 @@
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_modal.h"
 #include "widgets/shared/app_text_field.h"
+#include "widgets/shared/glyph_tile.h"
 #include "widgets/shared/documento_legal_modal.h"
 #include "widgets/shared/flow_layout.h"
 #include "widgets/shared/orvane_label.h"
@@ -60,32 +61,6 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
 };
 
-// The icon tile of a help row: a rounded square in the soft accent with the icon in accent.
-class AyudaTile : public QWidget {
-public:
-    AyudaTile(Glyph g, QWidget *parent)
-        : QWidget(parent)
-        , _g(g)
-    {
-        setFixedSize(36, 36);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c.accentSoft);
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
-        _g.paint(p, QRectF(rect()), 18, c.accent);
-    }
-
-private:
-    Glyph _g;
-};
-
 // A row of the password help: icon tile, bold title over the text.
 QWidget *ayudaItem(Glyph icon, const QString &titulo, const QString &texto)
 {
@@ -93,7 +68,7 @@ QWidget *ayudaItem(Glyph icon, const QString &titulo, const QString &texto)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);
-    h->addWidget(new AyudaTile(icon, row), 0, Qt::AlignTop);
+    h->addWidget(new GlyphTile(icon, {.lado = 36, .radio = 10, .tamanoIcono = 18}, row), 0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
     v->setSpacing(3);
     v->addWidget(new OrvaneLabel(titulo, AppType::title().withWeight(700), row));

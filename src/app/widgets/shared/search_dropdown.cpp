@@ -4,6 +4,7 @@
 #include "theme/theme_controller.h"
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_loader.h"
+#include "widgets/shared/glyph_tile.h"
 #include "widgets/shared/input_box.h"
 #include "widgets/shared/orvane_label.h"
 #include "widgets/shared/orvane_pressable.h"
@@ -37,30 +38,6 @@ private:
     int _indent;
 };
 
-// The result's icon on a soft accent square.
-class IconSquare : public QWidget {
-public:
-    explicit IconSquare(Glyph icon, QWidget *parent = nullptr) : QWidget(parent), _icon(icon)
-    {
-        setFixedSize(36, 36);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c.accentSoft);
-        p.drawRoundedRect(QRectF(rect()), 9, 9);
-        _icon.paint(p, QRectF(rect()), 20, c.accent);
-    }
-
-private:
-    Glyph _icon;
-};
 } // namespace
 
 // ---- AppSearchField ----------------------------------------------------------------------------
@@ -283,7 +260,9 @@ AppSearchResultTile::AppSearchResultTile(Glyph icon, const QString &title, const
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new IconSquare(icon, content), 0, Qt::AlignVCenter);
+    auto *tile = new GlyphTile(icon, {.lado = 36, .radio = 9, .tamanoIcono = 20}, content);
+    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(tile, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *t = new OrvaneLabel(title, AppType::body().withWeight(700), content);
