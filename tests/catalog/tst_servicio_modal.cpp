@@ -87,7 +87,7 @@ QWidget *interruptor(QWidget *raiz, const QString &etiqueta)
 {
     const auto ws = raiz->findChildren<QWidget *>();
     for (QWidget *w : ws)
-        if (w->accessibleName() == etiqueta && w->inherits("servicio_modal::Interruptor") && w->isVisible())
+        if (w->accessibleName() == etiqueta && w->inherits("AppSwitch") && w->isVisible())
             return w;
     return nullptr;
 }

@@ -139,15 +139,18 @@ public:
         Json body = modificadores::cuerpoGrupo(nombre, _grupo && _obligatorio, !_multiple,
                                                _grupo ? std::optional<bool>(_activo) : std::nullopt);
         const QPointer<SeccionModificadores> seccion = _seccion;
-        Json r;
-        if (_grupo) {
-            r = co_await ServicioService::actualizarGrupoModificador(json::integer(*_grupo, "id_modificador_grupo"),
-                                                                     std::move(body));
-        } else {
-            if (!_idServicio)
-                co_return;
-            r = co_await ServicioService::crearGrupoModificador(*_idServicio, std::move(body));
+        // Only a whole-number id addresses a group (or the dish a new one belongs to).
+        const std::optional<qint64> id =
+            _grupo ? json::intId(*_grupo, "id_modificador_grupo") : _idServicio;
+        if (!id) {
+            OrvaneToast::error(this, u"No se pudo guardar el grupo"_s);
+            co_return;
         }
+        Json r;
+        if (_grupo)
+            r = co_await ServicioService::actualizarGrupoModificador(*id, std::move(body));
+        else
+            r = co_await ServicioService::crearGrupoModificador(*id, std::move(body));
         if (!self)
             co_return;
         if (!json::isTrue(r, "success")) {
@@ -174,7 +177,7 @@ private:
 class DialogoOpcion : public QWidget {
     Q_OBJECT
 public:
-    DialogoOpcion(QPointer<SeccionModificadores> seccion, qint64 idGrupo, std::optional<Json> opcion)
+    DialogoOpcion(QPointer<SeccionModificadores> seccion, std::optional<qint64> idGrupo, std::optional<Json> opcion)
         : _seccion(std::move(seccion))
         , _idGrupo(idGrupo)
         , _opcion(std::move(opcion))
@@ -222,12 +225,16 @@ public:
         Json body = modificadores::cuerpoOpcion(nombre, _delta->text(), _restar,
                                                 _opcion ? std::optional<bool>(_activa) : std::nullopt);
         const QPointer<SeccionModificadores> seccion = _seccion;
+        const std::optional<qint64> id = _opcion ? json::intId(*_opcion, "id_modificador") : _idGrupo;
+        if (!id) {
+            OrvaneToast::error(this, u"No se pudo guardar la opción"_s);
+            co_return;
+        }
         Json r;
         if (_opcion)
-            r = co_await ServicioService::actualizarOpcionModificador(json::integer(*_opcion, "id_modificador"),
-                                                                      std::move(body));
+            r = co_await ServicioService::actualizarOpcionModificador(*id, std::move(body));
         else
-            r = co_await ServicioService::crearOpcionModificador(_idGrupo, std::move(body));
+            r = co_await ServicioService::crearOpcionModificador(*id, std::move(body));
         if (!self)
             co_return;
         if (!json::isTrue(r, "success")) {
@@ -241,7 +248,7 @@ public:
 
 private:
     QPointer<SeccionModificadores> _seccion;
-    qint64 _idGrupo;
+    std::optional<qint64> _idGrupo;
     std::optional<Json> _opcion;
     bool _restar = false;
     bool _activa = true;
@@ -279,9 +286,13 @@ public:
             co_return;
         }
         const QPointer<SeccionModificadores> seccion = _seccion;
+        const std::optional<qint64> id = json::intId(_opcion, "id_modificador");
+        if (!id) {
+            OrvaneToast::error(this, u"No se pudo guardar la receta"_s);
+            co_return;
+        }
         // An empty list clears the option's recipe.
-        const Json r = co_await ServicioService::saveInsumosOpcion(json::integer(_opcion, "id_modificador"),
-                                                                   costo_receta::entradas(lineas));
+        const Json r = co_await ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas));
         if (!self)
             co_return;
         if (!json::isTrue(r, "success")) {
@@ -432,7 +443,7 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
 
     col->addWidget(notaChica(modificadores::esSeleccionUnica(grupo) ? u"Elige una sola opción"_s
                                                                     : u"Elige las que quiera, sin tope"_s));
-    const qint64 idGrupo = json::integer(grupo, "id_modificador_grupo");
+    const std::optional<qint64> idGrupo = json::intId(grupo, "id_modificador_grupo");
     const Json *opciones = json::find(grupo, "opciones");
     if (!opciones || !opciones->is_array() || opciones->empty()) {
         col->addWidget(new OrvaneLabel(u"Sin opciones todavía."_s,
@@ -455,7 +466,7 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
     return exterior;
 }
 
-QWidget *SeccionModificadores::filaOpcion(qint64 idGrupo, const Json &opcion)
+QWidget *SeccionModificadores::filaOpcion(std::optional<qint64> idGrupo, const Json &opcion)
 {
     auto *fila = new QWidget;
     fila->setObjectName(u"opcionModificador"_s);
@@ -470,7 +481,6 @@ QWidget *SeccionModificadores::filaOpcion(qint64 idGrupo, const Json &opcion)
     h->addWidget(texto, 1);
     const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<SeccionModificadores> self(this);
-    Q_UNUSED(idGrupo)
     h->addWidget(new AppRowActionButton(kReceta, c.text2, u"Receta de la opción"_s, [self, opcion] {
         if (self)
             QCoro::connect(self->dialogoInsumosOpcion(opcion), self.data(), [] {});
@@ -496,7 +506,7 @@ QCoro::Task<> SeccionModificadores::dialogoGrupo(std::optional<Json> grupo)
                             std::move(o));
 }
 
-QCoro::Task<> SeccionModificadores::dialogoOpcion(qint64 idGrupo, std::optional<Json> opcion)
+QCoro::Task<> SeccionModificadores::dialogoOpcion(std::optional<qint64> idGrupo, std::optional<Json> opcion)
 {
     const bool editando = opcion.has_value();
     auto *cuerpo = new DialogoOpcion(QPointer<SeccionModificadores>(this), idGrupo, std::move(opcion));
@@ -533,11 +543,16 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
         co_await AppModal::show(cuerpo, this, esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s, std::move(o));
     if (!self || !(respuesta.isValid() && respuesta.toBool()))
         co_return;
+    const std::optional<qint64> id = json::intId(registro, esGrupo ? "id_modificador_grupo" : "id_modificador");
+    if (!id) {
+        OrvaneToast::error(this, u"No se pudo completar la operación"_s);
+        co_return;
+    }
     Json r;
     if (esGrupo)
-        r = co_await ServicioService::eliminarGrupoModificador(json::integer(registro, "id_modificador_grupo"));
+        r = co_await ServicioService::eliminarGrupoModificador(*id);
     else
-        r = co_await ServicioService::eliminarOpcionModificador(json::integer(registro, "id_modificador"));
+        r = co_await ServicioService::eliminarOpcionModificador(*id);
     if (!self)
         co_return;
     if (!json::isTrue(r, "success")) {

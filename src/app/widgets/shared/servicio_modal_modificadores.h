@@ -33,14 +33,14 @@ public:
 
     // The dialogs, as the tiles open them.
     QCoro::Task<> dialogoGrupo(std::optional<Json> grupo);
-    QCoro::Task<> dialogoOpcion(qint64 idGrupo, std::optional<Json> opcion);
+    QCoro::Task<> dialogoOpcion(std::optional<qint64> idGrupo, std::optional<Json> opcion);
     QCoro::Task<> confirmarBaja(bool esGrupo, Json registro);
     QCoro::Task<> dialogoInsumosOpcion(Json opcion);
 
 private:
     void reconstruir();
     QWidget *tile(const Json &grupo);
-    QWidget *filaOpcion(qint64 idGrupo, const Json &opcion);
+    QWidget *filaOpcion(std::optional<qint64> idGrupo, const Json &opcion);
 
     std::optional<qint64> _idServicio;
     bool _editando;

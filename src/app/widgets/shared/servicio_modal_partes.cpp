@@ -5,13 +5,12 @@
 #include "theme/theme_controller.h"
 #include "utils/cantidad.h"
 #include "widgets/shared/app_button.h"
+#include "widgets/shared/app_switch.h"
 #include "widgets/shared/app_text_field.h"
 #include "widgets/shared/form_fields.h"
 #include "widgets/shared/orvane_label.h"
 #include "widgets/shared/orvane_pressable.h"
 
-#include <QtGui/QKeyEvent>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -76,72 +75,6 @@ TextStyle conTono(const TextStyle &estilo, const QColor &tonoClaro)
 
 } // namespace
 
-// ---- Interruptor --------------------------------------------------------------------------------
-
-Interruptor::Interruptor(bool on, std::function<void(bool)> onChange, QWidget *parent)
-    : QWidget(parent)
-    , _on(on)
-    , _onChange(std::move(onChange))
-{
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void Interruptor::setOn(bool on)
-{
-    if (_on == on)
-        return;
-    _on = on;
-    update();
-}
-
-void Interruptor::toggle()
-{
-    setOn(!_on);
-    if (_onChange)
-        _onChange(_on);
-}
-
-QSize Interruptor::sizeHint() const
-{
-    return {40, 24};
-}
-
-void Interruptor::paintEvent(QPaintEvent *)
-{
-    const OrvaneColors &c = OrvaneColorsX::c(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pista = QRectF(rect()).adjusted(1, 2, -1, -2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(_on ? c.accent2 : c.border2);
-    p.drawRoundedRect(pista, pista.height() / 2, pista.height() / 2);
-    const qreal d = pista.height() - 4;
-    const QRectF perilla(_on ? pista.right() - 2 - d : pista.left() + 2, pista.top() + 2, d, d);
-    p.setBrush(_on ? QColor(Qt::white) : c.surface);
-    p.drawEllipse(perilla);
-    if (hasFocus()) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(c.accent, 0.5), 1.5));
-        p.drawRoundedRect(pista.adjusted(-1, -1, 1, 1), pista.height() / 2 + 1, pista.height() / 2 + 1);
-    }
-}
-
-void Interruptor::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        toggle();
-}
-
-void Interruptor::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        toggle();
-    else
-        QWidget::keyPressEvent(e);
-}
-
 // ---- CajaTinte -----------------------------------------------------------------------------------
 
 CajaTinte::CajaTinte(OrvaneColors::Slot relleno, qreal opacidadRelleno, OrvaneColors::Slot borde, qreal opacidadBorde,
@@ -187,7 +120,7 @@ QWidget *filaInterruptor(const QString &etiqueta, bool valor, std::function<void
     fila->setSpacing(12);
     auto *texto = new OrvaneLabel(etiqueta, AppType::body().withWeight(600), w);
     texto->setWordWrap(true);
-    auto *sw = new Interruptor(valor, std::move(alCambiar), w);
+    auto *sw = new AppSwitch(valor, std::move(alCambiar), w);
     sw->setAccessibleName(etiqueta);
     fila->addWidget(texto, 1);
     fila->addWidget(sw, 0, Qt::AlignVCenter);

@@ -21,29 +21,6 @@ class QVBoxLayout;
 
 namespace servicio_modal {
 
-// An on/off switch. A click or Space flips it and reports the new value.
-class ORVANE_APP_EXPORT Interruptor : public QWidget {
-    Q_OBJECT
-public:
-    Interruptor(bool on, std::function<void(bool)> onChange, QWidget *parent = nullptr);
-
-    bool isOn() const { return _on; }
-    void setOn(bool on);
-    // What a click does.
-    void toggle();
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    bool _on;
-    std::function<void(bool)> _onChange;
-};
-
 // A rounded box (radius 9) filled and outlined with palette colours at the given opacities.
 class ORVANE_APP_EXPORT CajaTinte : public QWidget {
     Q_OBJECT
