@@ -272,21 +272,23 @@ protected:
         QFont f = AppType::label().font();
         p.setFont(f);
         const QFontMetrics fm(f);
-        const int ancho = fm.horizontalAdvance(_col.titulo);
         const bool ordenable = !_col.clave.isEmpty();
+        // In a narrow column the label gives way (with an ellipsis), never the sort glyph.
+        const QString titulo = fm.elidedText(_col.titulo, Qt::ElideRight, qMax(0, width() - (ordenable ? 18 : 0)));
+        const int ancho = fm.horizontalAdvance(titulo);
         const int total = ancho + (ordenable ? 18 : 0);
         int x = 0;
         if (_col.alineacion & Qt::AlignRight)
-            x = width() - total;
+            x = qMax(0, width() - total);
         else if (_col.alineacion & Qt::AlignHCenter)
-            x = (width() - total) / 2;
+            x = qMax(0, (width() - total) / 2);
         const Glyph glyph = _esClave && _ascendente ? kOrdenAsc : kOrden;
         if (ordenable && (_col.alineacion & Qt::AlignRight)) {
             glyph.paint(p, QRectF(x, 0, 14, height()), 14, tinta);
             x += 18;
         }
         p.setPen(tinta);
-        p.drawText(QRect(x, 0, ancho + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, _col.titulo);
+        p.drawText(QRect(x, 0, ancho + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, titulo);
         if (ordenable && !(_col.alineacion & Qt::AlignRight))
             glyph.paint(p, QRectF(x + ancho + 4, 0, 14, height()), 14, tinta);
     }
