@@ -62,7 +62,10 @@ QStringList cabeceras(QWidget *raiz)
 
 QWidget *cabecera(QWidget *raiz, const QString &titulo)
 {
-    for (QWidget *w : hijo(raiz, u"cabeceraServicios"_s)->findChildren<QWidget *>())
+    QWidget *banda = hijo(raiz, u"cabeceraServicios"_s);
+    if (!banda)
+        return nullptr;
+    for (QWidget *w : banda->findChildren<QWidget *>())
         if (w->accessibleName() == titulo)
             return w;
     return nullptr;
@@ -238,14 +241,14 @@ void TestServiciosScreen::sortingReturnsToFirstPage()
     ServiciosContent *s = abrir();
     s->irAPagina(2);
     QTRY_COMPARE(consultas().size(), 2);
-    QTRY_VERIFY(!s->cargando());
+    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
     // The key was already "nombre": the first click sorts by name descending.
     QTest::mouseClick(cabecera(s, u"NOMBRE"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 3);
-    QTRY_VERIFY(!s->cargando());
+    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
     QTest::mouseClick(cabecera(s, u"PRECIO (IVA INC.)"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 4);
-    QTRY_VERIFY(!s->cargando());
+    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
     // A column without a sort key does nothing.
     QTest::mouseClick(cabecera(s, u"CATEGORÍA"_s), Qt::LeftButton);
     QTest::qWait(50);
