@@ -16,6 +16,7 @@
 #include "widgets/shared/app_popup_menu.h"
 #include "widgets/shared/app_search_bar.h"
 #include "widgets/shared/app_status_badge.h"
+#include "widgets/shared/app_switch.h"
 #include "widgets/shared/app_text_field.h"
 #include "widgets/shared/form_fields.h"
 #include "widgets/shared/orvane_label.h"
@@ -377,7 +378,7 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     elegir(window.get(), visible<AppDropdownField>(body, u"presentacion"_s), 1);
     QTRY_VERIFY(visible<AppDropdownField>(body, u"presentacion"_s));
     QCOMPARE(visible<AppDropdownField>(body, u"presentacion"_s)->shownText(), u"Kilo"_s);
-    visible<ProductoInterruptor>(body, u"menudeo"_s)->toggle();
+    visible<AppSwitch>(body, u"menudeo"_s)->toggle();
     QTRY_VERIFY(visible<AppTextField>(body, u"divisiones"_s));
     QStringList etiquetas;
     for (QLabel *l : visible<AppTextField>(body, u"divisiones"_s)->findChildren<QLabel *>())

@@ -2,6 +2,7 @@
 #include "theme/orvane_colors.h"
 #include "theme/theme_controller.h"
 #include "widgets/shared/app_button.h"
+#include "widgets/shared/app_switch.h"
 #include "widgets/shared/orvane_pressable.h"
 #include "widgets/shared/orvane_surface.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void pressableTintAndInert();
     void rowActionWithoutTap();
     void surfaces();
+    void switchReportsOnlyUserFlips();
 };
 
 void TestButtons::asyncButtonRunsOnce()
@@ -274,6 +276,28 @@ void TestButtons::surfaces()
     dark.attachTo(&window);
     QCOMPARE(plain->shadows(), elevationShadows(OrvaneElevation::e3, true));
     QCOMPARE(plain->fillColor(), OrvaneColors::dark().surface);
+}
+
+void TestButtons::switchReportsOnlyUserFlips()
+{
+    QList<bool> reported;
+    QWidget window;
+    auto *sw = new AppSwitch(false, [&reported](bool v) { reported.append(v); }, &window);
+    window.show();
+    QTest::mouseClick(sw, Qt::LeftButton);
+    sw->setFocus();
+    QTest::keyClick(sw, Qt::Key_Space);
+    QCOMPARE(reported, (QList<bool>{true, false}));
+    // Set by its owner: shown, not reported.
+    sw->setOn(true);
+    QVERIFY(sw->isOn());
+    QCOMPARE(reported.size(), 2);
+    // Disabled: neither a click nor a key flips it.
+    sw->setEnabled(false);
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QTest::keyClick(sw, Qt::Key_Space);
+    QVERIFY(sw->isOn());
+    QCOMPARE(reported.size(), 2);
 }
 
 QTEST_MAIN(TestButtons)

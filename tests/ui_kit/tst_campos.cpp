@@ -25,6 +25,7 @@ private Q_SLOTS:
     void segmentado_data();
     void segmentado();
     void campoConValidacion();
+    void campoEnfocadoSeVaConSuPadre();
 };
 
 void TestCampos::filtroNuncaEntregaElCentinela()
@@ -171,6 +172,25 @@ void TestCampos::campoConValidacion()
     QCOMPARE(clave->lineEdit()->echoMode(), QLineEdit::Password);
     QCOMPARE(apagado->box()->fillColor(), c.surface2);
     QCOMPARE(apagado->box()->outlineColor(), c.border);
+}
+
+void TestCampos::campoEnfocadoSeVaConSuPadre()
+{
+    // A focused field casts its focus ring through a caster stacked under it; when their
+    // parent goes, the caster may be deleted first and the field's focus-out must not reach it.
+    QWidget window;
+    window.resize(400, 200);
+    auto *formulario = new QWidget(&window);
+    formulario->resize(400, 200);
+    auto *campo = new AppTextField(u"USUARIO"_s, {}, formulario);
+    campo->setGeometry(10, 10, 300, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    campo->lineEdit()->setFocus();
+    QTRY_VERIFY(campo->box()->ringShown());
+    QPointer<QWidget> ido(formulario);
+    delete formulario;
+    QVERIFY(!ido);
 }
 
 QTEST_MAIN(TestCampos)

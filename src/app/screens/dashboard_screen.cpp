@@ -5,6 +5,7 @@
 #include "screens/cambiar_password_obligatorio_screen.h"
 #include "screens/home_panel_screen.h"
 #include "screens/productos_screen.h"
+#include "screens/servicios_screen.h"
 #include "widgets/app_shell.h"
 #include "widgets/shared/animated_switcher.h"
 #include "widgets/shared/orvane_toast.h"
@@ -44,6 +45,8 @@ QWidget *DashboardScreen::buildContent(const QString &seccion)
     // "TARIFAS_ICA" (a permission key only) and any other key show the home panel.
     if (seccion == u"PRODUCTOS"_s)
         return new ProductosContent(_state);
+    if (seccion == u"SERVICIOS"_s)
+        return new ServiciosContent(_state);
     auto *panel = new HomePanelScreen(_state, [this](const QString &k) { seleccionar(k); });
     return panel;
 }

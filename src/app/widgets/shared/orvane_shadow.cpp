@@ -178,6 +178,14 @@ ShadowCaster *ShadowCaster::of(QWidget *target)
     return c;
 }
 
+ShadowCaster::~ShadowCaster()
+{
+    // Stacked under its target, the caster can go first when their parent deletes its
+    // children: the target must not keep pointing at it.
+    if (_target)
+        _target->setProperty(kCasterProperty, QVariant());
+}
+
 ShadowCaster::ShadowCaster(QWidget *target)
     : QWidget(target->parentWidget())
     , _target(target)

@@ -62,6 +62,8 @@ public:
     const QList<BoxShadow> &shadows() const { return _shadows; }
     QWidget *target() const { return _target; }
 
+    ~ShadowCaster() override;
+
 protected:
     void paintEvent(QPaintEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

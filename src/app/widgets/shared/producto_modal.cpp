@@ -8,6 +8,7 @@
 #include "theme/theme_controller.h"
 #include "utils/moneda.h"
 #include "widgets/shared/app_button.h"
+#include "widgets/shared/app_switch.h"
 #include "widgets/shared/app_modal.h"
 #include "widgets/shared/app_text_field.h"
 #include "widgets/shared/form_fields.h"
@@ -203,7 +204,7 @@ void construir(const std::shared_ptr<Dialogo> &d)
     auto *hm = new QHBoxLayout(menudeo);
     hm->setContentsMargins(0, 0, 0, 0);
     hm->addWidget(new OrvaneLabel(u"Venta por menudeo"_s, AppType::title()), 1);
-    auto *interruptor = new ProductoInterruptor(f.menudeo, [debil](bool on) {
+    auto *interruptor = new AppSwitch(f.menudeo, [debil](bool on) {
         cambiar(debil, [on](ProductoFormulario &x) { x.setMenudeo(on); });
     });
     interruptor->setObjectName(u"menudeo"_s);
@@ -298,68 +299,4 @@ void ProductoModal::show(QWidget *context, OnGuardado onGuardado, AppState &stat
     o.actions = {botonCancelar, botonGuardar};
     QCoro::connect(AppModal::show(body, context, editando ? u"Editar producto"_s : u"Nuevo producto"_s, std::move(o)),
                    context, [](const QVariant &) {});
-}
-
-// ---- Switch ------------------------------------------------------------------------------
-
-ProductoInterruptor::ProductoInterruptor(bool on, std::function<void(bool)> onChange, QWidget *parent)
-    : QWidget(parent)
-    , _on(on)
-    , _onChange(std::move(onChange))
-{
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void ProductoInterruptor::toggle()
-{
-    _on = !_on;
-    update();
-    if (_onChange)
-        _onChange(_on);
-}
-
-QSize ProductoInterruptor::sizeHint() const
-{
-    return {44, 26};
-}
-
-void ProductoInterruptor::paintEvent(QPaintEvent *)
-{
-    const OrvaneColors &c = OrvaneColorsX::c(this);
-    const bool oscuro = OrvaneColorsX::isDark(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pista = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(oscuro ? QPen(c.border3, 1) : Qt::NoPen);
-    p.setBrush(_on ? c.text : c.border3);
-    p.drawRoundedRect(pista, pista.height() / 2, pista.height() / 2);
-    const qreal r = pista.height() / 2 - 3;
-    const qreal cx = _on ? pista.right() - 3 - r : pista.left() + 3 + r;
-    p.setPen(Qt::NoPen);
-    p.setBrush(!_on && oscuro ? c.text2 : c.surface);
-    p.drawEllipse(QPointF(cx, pista.center().y()), r, r);
-    if (hasFocus()) {
-        QColor anillo = c.accent;
-        anillo.setAlphaF(0.35);
-        p.setPen(QPen(anillo, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(pista.adjusted(-0.5, -0.5, 0.5, 0.5), pista.height() / 2, pista.height() / 2);
-    }
-}
-
-void ProductoInterruptor::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        toggle();
-}
-
-void ProductoInterruptor::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Space) {
-        toggle();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }

@@ -27,25 +27,3 @@ public:
     static void show(QWidget *context, OnGuardado onGuardado, AppState &state,
                      std::optional<Json> producto = std::nullopt);
 };
-
-// The on/off switch of the dialog's fractional-sale row. A click or Space flips it and reports
-// the new value.
-class ORVANE_APP_EXPORT ProductoInterruptor : public QWidget {
-    Q_OBJECT
-public:
-    ProductoInterruptor(bool on, std::function<void(bool)> onChange, QWidget *parent = nullptr);
-
-    bool isOn() const { return _on; }
-    void toggle();
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    bool _on;
-    std::function<void(bool)> _onChange;
-};

@@ -1,0 +1,356 @@
+// The services screen against the stand-in: the page it asks for (sort, filters, search that
+// waits for the typing to stop), what it shows in each business mode, the durations, the row
+// actions of an inactive service and the reactivation.
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "providers/auth_provider.h"
+#include "screens/servicios_screen.h"
+#include "services/api_client.h"
+#include "services/config_service.h"
+#include "services/token_service.h"
+#include "support/demo_servicios.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "widgets/shared/app_button.h"
+#include "widgets/shared/app_kpi_card.h"
+#include "widgets/shared/app_modal.h"
+#include "widgets/shared/app_page_header.h"
+#include "widgets/shared/app_popup_menu.h"
+#include "widgets/shared/app_search_bar.h"
+#include "widgets/shared/orvane_pressable.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+const QString kDemo = QStringLiteral(ORVANE_DEMO_DATA_DIR);
+const QString kCatalogo = u"/api/servicios/catalogo/3"_s;
+
+Json sesion(int negocio, const char *modo)
+{
+    return Json{{"id_negocio", negocio}, {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
+}
+
+template <typename W = QWidget>
+W *hijo(QWidget *raiz, const QString &nombre)
+{
+    const auto todos = raiz->findChildren<W *>(nombre);
+    for (W *w : todos)
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QStringList cabeceras(QWidget *raiz)
+{
+    QStringList r;
+    QWidget *banda = hijo(raiz, u"cabeceraServicios"_s);
+    if (!banda)
+        return r;
+    for (QWidget *w : banda->findChildren<QWidget *>())
+        if (!w->accessibleName().isEmpty())
+            r.append(w->accessibleName());
+    return r;
+}
+
+QWidget *cabecera(QWidget *raiz, const QString &titulo)
+{
+    QWidget *banda = hijo(raiz, u"cabeceraServicios"_s);
+    if (!banda)
+        return nullptr;
+    for (QWidget *w : banda->findChildren<QWidget *>())
+        if (w->accessibleName() == titulo)
+            return w;
+    return nullptr;
+}
+
+QWidget *fila(QWidget *raiz, const QString &nombre)
+{
+    for (QWidget *w : raiz->findChildren<QWidget *>(u"filaServicio"_s))
+        if (w->isVisible() && w->accessibleName() == nombre)
+            return w;
+    return nullptr;
+}
+
+AppRowActionButton *accion(QWidget *dentro, const QString &ayuda)
+{
+    for (AppRowActionButton *b : dentro->findChildren<AppRowActionButton *>())
+        if (b->toolTip() == ayuda)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+class TestServiciosScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void duration_data();
+    void duration();
+    void firstPageAndFigures();
+    void restaurantMode();
+    void sortingReturnsToFirstPage();
+    void searchWaitsForTheTyping();
+    void categoryFilterAndAll();
+    void failedPageShowsError();
+    void newestLoadWins();
+    void inactiveRowReactivates();
+
+private:
+    ServiciosContent *abrir(int negocio = 3, const char *modo = "comercio_servicios");
+    QList<QByteArray> consultas() const;
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QWidget> window;
+};
+
+void TestServiciosScreen::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(DemoServicios::install(*server, kDemo, [](const RecordedRequest &) { return true; }));
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    ConfigService::resetForTesting();
+    state = std::make_unique<AppState>();
+    window = std::make_unique<QWidget>();
+    window->resize(1400, 1000);
+}
+
+void TestServiciosScreen::cleanup()
+{
+    window.reset();
+    state.reset();
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+ServiciosContent *TestServiciosScreen::abrir(int negocio, const char *modo)
+{
+    state->read<AuthNotifier>().setState(sesion(negocio, modo));
+    auto *s = new ServiciosContent(*state, window.get());
+    s->resize(window->size());
+    window->show();
+    QTest::qWaitFor([s] { return !s->cargando(); }, 5000);
+    QTest::qWait(20);  // children added to a shown widget show on the next turn of the loop
+    return s;
+}
+
+QList<QByteArray> TestServiciosScreen::consultas() const
+{
+    QList<QByteArray> r;
+    for (const RecordedRequest &q : server->requests())
+        if (q.path.startsWith(u"/api/servicios/catalogo/"_s))
+            r.append(q.rawQuery);
+    return r;
+}
+
+void TestServiciosScreen::duration_data()
+{
+    QTest::addColumn<Json>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("sin_valor") << Json() << u"-"_s;
+    QTest::newRow("cero") << Json(0) << u"-"_s;
+    QTest::newRow("negativo") << Json(-5) << u"-"_s;
+    QTest::newRow("59") << Json(59) << u"59 min"_s;
+    QTest::newRow("60") << Json(60) << u"1 h"_s;
+    QTest::newRow("61") << Json(61) << u"1 h 1 min"_s;
+    QTest::newRow("90") << Json(90) << u"1 h 30 min"_s;
+    QTest::newRow("120") << Json(120) << u"2 h"_s;
+    QTest::newRow("fraccion") << Json(45.9) << u"45 min"_s;
+}
+
+void TestServiciosScreen::duration()
+{
+    QFETCH(Json, valor);
+    QFETCH(QString, texto);
+    Json s = Json::object();
+    if (!valor.is_null())
+        s["duracion_estimada_min"] = valor;
+    QCOMPARE(ServiciosContent::duracion(s), texto);
+}
+
+void TestServiciosScreen::firstPageAndFigures()
+{
+    ServiciosContent *s = abrir();
+    QCOMPARE(consultas(), (QList<QByteArray>{"page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS"}));
+    QCOMPARE(server->count("GET", u"/api/servicios/categorias/3"_s), 1);
+    auto *header = hijo<AppPageHeader>(s, u"encabezadoServicios"_s);
+    QCOMPARE(header->title(), u"Servicios"_s);
+    QCOMPARE(header->subtitle(), u"Catálogo de servicios y tarifas"_s);
+    QVERIFY(hijo<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total servicios"_s);
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"6 activos"_s);
+    // (9500 + 60000 + 70000 + 85000 + 180000 + 120000 + 0) / 7
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
+    QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"MODALIDAD"_s, u"UNIDAD"_s,
+                                        u"PRECIO (IVA INC.)"_s, u"DURACIÓN"_s, u"ESTADO"_s, u"ACCIONES"_s}));
+    QCOMPARE(s->findChildren<QWidget *>(u"filaServicio"_s).size(), 7);
+}
+
+void TestServiciosScreen::restaurantMode()
+{
+    server->on("GET", u"/api/servicios/catalogo/2"_s, [](const RecordedRequest &r) {
+        // One dish on the first answer, none when searched.
+        if (r.rawQuery.contains("search=&"))
+            return ScriptedReply::json(200, Json{{"items", Json::array({Json{{"id_servicio", 1}, {"nombre", "Pepitoria"},
+                                                                              {"precio_venta", 26000}}})},
+                                                 {"total", 1}, {"page", 1}, {"total_pages", 1}});
+        return ScriptedReply::json(200, Json{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"total_pages", 0}});
+    });
+    ServiciosContent *s = abrir(2, "restaurante");
+    auto *header = hijo<AppPageHeader>(s, u"encabezadoServicios"_s);
+    QCOMPARE(header->title(), u"Carta"_s);
+    QCOMPARE(header->subtitle(), u"Catálogo de la carta y precios"_s);
+    QCOMPARE(hijo<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
+    // One record: the noun unchanged.
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"PRECIO (IVA INC.)"_s, u"ESTADO"_s,
+                                        u"ACCIONES"_s}));
+
+    QTest::keyClicks(hijo<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
+    QTRY_VERIFY(hijo(s, u"vacioServicios"_s));
+    QVERIFY(hijo(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
+}
+
+void TestServiciosScreen::sortingReturnsToFirstPage()
+{
+    server->on("GET", kCatalogo, [](const RecordedRequest &) {
+        return ScriptedReply::json(200, Json{{"items", Json::array({Json{{"id_servicio", 1}, {"nombre", "A"}}})},
+                                             {"total", 120}, {"page", 2}, {"total_pages", 3}});
+    });
+    ServiciosContent *s = abrir();
+    s->irAPagina(2);
+    QTRY_COMPARE(consultas().size(), 2);
+    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
+    // The key was already "nombre": the first click sorts by name descending.
+    QTest::mouseClick(cabecera(s, u"NOMBRE"_s), Qt::LeftButton);
+    QTRY_COMPARE(consultas().size(), 3);
+    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
+    QTest::mouseClick(cabecera(s, u"PRECIO (IVA INC.)"_s), Qt::LeftButton);
+    QTRY_COMPARE(consultas().size(), 4);
+    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
+    // A column without a sort key does nothing.
+    QTest::mouseClick(cabecera(s, u"CATEGORÍA"_s), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(consultas(), (QList<QByteArray>{
+                              "page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS",
+                              "page=2&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS",
+                              "page=1&per_page=50&search=&sort_by=nombre&ascending=false&estado=TODOS",
+                              "page=1&per_page=50&search=&sort_by=precio_venta&ascending=true&estado=TODOS",
+                          }));
+}
+
+void TestServiciosScreen::searchWaitsForTheTyping()
+{
+    ServiciosContent *s = abrir();
+    s->irAPagina(2);
+    QTRY_COMPARE(consultas().size(), 2);
+    QLineEdit *edit = hijo<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
+    // Keystrokes less than 300 ms apart: one request, for the whole text as typed, on page 1.
+    for (const char *letra : {"c", "a", "b", "l", "e", " "}) {
+        QTest::keyClicks(edit, QString::fromLatin1(letra));
+        QTest::qWait(60);
+    }
+    QTest::qWait(400);
+    QTRY_COMPARE(consultas().size(), 3);
+    QCOMPARE(consultas().last(), QByteArray("page=1&per_page=50&search=cable%20&sort_by=nombre&ascending=true&estado=TODOS"));
+    QTRY_VERIFY(!s->cargando());
+    QCOMPARE(s->items().size(), 1u);
+}
+
+void TestServiciosScreen::categoryFilterAndAll()
+{
+    ServiciosContent *s = abrir();
+    QWidget *pildora = hijo(s, u"filtroCategoria"_s);
+    QTest::mouseClick(pildora, Qt::LeftButton);
+    AppPopupMenu *menu = AppPopupMenu::current(pildora);
+    QVERIFY(menu);
+    QStringList textos;
+    for (const AppMenuEntry &e : menu->entries())
+        textos.append(e.text);
+    QCOMPARE(textos, (QStringList{u"Todas"_s, u"Mantenimiento"_s, u"Instalaciones"_s, u"Diagnóstico"_s}));
+    menu->choose(2);
+    QTRY_COMPARE(consultas().size(), 2);
+    QTRY_VERIFY(!s->cargando());
+    QCOMPARE(s->items().size(), 2u);
+
+    QTest::mouseClick(pildora, Qt::LeftButton);
+    AppPopupMenu::current(pildora)->choose(0);
+    QTRY_COMPARE(consultas().size(), 3);
+    QCOMPARE(consultas()[1],
+             QByteArray("page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS&id_categoria=32"));
+    QCOMPARE(consultas()[2], QByteArray("page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS"));
+}
+
+void TestServiciosScreen::failedPageShowsError()
+{
+    server->enqueue("GET", kCatalogo, ScriptedReply::json(500, Json{{"error", "caído"}}));
+    ServiciosContent *s = abrir();
+    QVERIFY(s->conError());
+    QVERIFY(hijo(s, u"errorServicios"_s));
+    for (const char *k : {"kpiTotal", "kpiActivos", "kpiPromedio"})
+        QCOMPARE(hijo<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
+    QTest::mouseClick(hijo(s, u"reintentarServicios"_s), Qt::LeftButton);
+    QTRY_VERIFY(hijo(s, u"tablaServicios"_s) != nullptr);
+    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+}
+
+void TestServiciosScreen::newestLoadWins()
+{
+    ServiciosContent *s = abrir();
+    // A slow answer for the active ones, then a quick one for the inactive ones.
+    server->enqueue("GET", kCatalogo,
+                    ScriptedReply::json(200, Json{{"items", Json::array({Json{{"nombre", "Lento"}}})}, {"total", 1}}, 400));
+    s->setFiltroEstado(u"ACTIVOS"_s);
+    QTest::qWait(50);
+    s->setFiltroEstado(u"INACTIVOS"_s);
+    QTest::qWait(700);
+    QCOMPARE(s->items().size(), 1u);
+    QCOMPARE(json::str(s->items()[0], "nombre"), u"Recarga de gas nevera"_s);
+}
+
+void TestServiciosScreen::inactiveRowReactivates()
+{
+    ServiciosContent *s = abrir();
+    QWidget *inactiva = fila(s, u"Recarga de gas nevera"_s);
+    QVERIFY(inactiva);
+    QVERIFY(!accion(inactiva, u"Editar"_s)->options().onTap);
+    QVERIFY(!accion(inactiva, u"Eliminar"_s));
+    QVERIFY(accion(fila(s, u"Diagnóstico técnico"_s), u"Eliminar"_s));
+    QTest::mouseClick(accion(inactiva, u"Reactivar"_s), Qt::LeftButton);
+    AppButton *confirmar = nullptr;
+    QTRY_VERIFY((confirmar = hijo<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
+    QCOMPARE(AppModal::of(confirmar) ? AppModal::of(confirmar)->findChild<QLabel *>() != nullptr : false, true);
+    server->clearRequests();
+    QTest::mouseClick(confirmar, Qt::LeftButton);
+    QTRY_COMPARE(consultas().size(), 1);
+    const auto puts = server->requests("PUT", u"/api/servicios/3007"_s);
+    QCOMPARE(puts.size(), 1);
+    QCOMPARE(puts[0].body, QByteArray(R"({"activo":true})"));
+    QTRY_VERIFY(!s->cargando());
+    QTRY_VERIFY(fila(s, u"Recarga de gas nevera"_s));
+    QVERIFY(accion(fila(s, u"Recarga de gas nevera"_s), u"Eliminar"_s));
+}
+
+QTEST_MAIN(TestServiciosScreen)
+#include "tst_servicios_screen.moc"
