@@ -110,22 +110,7 @@ QCoro::Task<> OrvaneApp::renovarSesion()
 
 QCoro::Task<> OrvaneApp::revalidarSesion()
 {
-    if (!_state.read<AuthNotifier>().haySesion())
-        co_return;
-    // An operator's session inside a business was made here, not by the server: verifying the
-    // console's token would describe the operator and drop the business being worked in.
-    if (esSesionImpersonada(_state.read<AuthNotifier>().state()))
-        co_return;
-    const QDateTime ahora = Clock::now();
-    if (_ultimaRevalidacion && _ultimaRevalidacion->secsTo(ahora) < kRevalidacionSegundos)
-        co_return;
-    _ultimaRevalidacion = ahora;
-    QPointer<OrvaneApp> self(this);
-    std::optional<Json> sesion = co_await AuthService::verifyToken();
-    if (!self || !sesion)
-        co_return;
-    // Server-side changes of permissions, business mode or settings reach the running client.
-    _state.read<AuthNotifier>().setState(std::move(sesion));
+    return _revalidacion.revalidar(_state, this);
 }
 
 QCoro::Task<> OrvaneApp::manejarSesionExpirada()

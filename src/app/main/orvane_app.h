@@ -5,6 +5,8 @@
 // application becomes active again, and the one handler that ends an expired session.
 #include "app_export.h"
 
+#include "providers/revalidacion_sesion.h"
+
 #include <QtCore/QDateTime>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
@@ -23,7 +25,7 @@ public:
     // The access token is refreshed this often while someone is signed in.
     static constexpr int kRenovacionMs = 1200 * 1000;
     // A return to the application re-verifies the session at most this often.
-    static constexpr qint64 kRevalidacionSegundos = 60;
+    static constexpr qint64 kRevalidacionSegundos = RevalidacionSesion::kSegundos;
 
     explicit OrvaneApp(AppState &state, QWidget *parent = nullptr);
     ~OrvaneApp() override;
@@ -59,5 +61,5 @@ private:
     Navigator *_navigator;
     Layers *_layers;
     QTimer *_renovacion;
-    std::optional<QDateTime> _ultimaRevalidacion;
+    RevalidacionSesion _revalidacion;
 };

@@ -917,19 +917,7 @@ void AppShell::cargarSedes()
 
 QCoro::Task<> AppShell::revalidarSesion()
 {
-    // An operator's session inside a business was made here, not by the server: verifying the
-    // console's token would describe the operator and drop the business being worked in.
-    if (esSesionImpersonada(_state.read<AuthNotifier>().state()))
-        co_return;
-    const QDateTime ahora = Clock::now();
-    if (_ultimaRevalidacion && _ultimaRevalidacion->secsTo(ahora) < kRevalidacionSegundos)
-        co_return;
-    _ultimaRevalidacion = ahora;
-    QPointer<AppShell> self(this);
-    std::optional<Json> sesion = co_await AuthService::verifyToken();
-    if (!self || !sesion)
-        co_return;
-    _state.read<AuthNotifier>().setState(std::move(sesion));
+    return _revalidacion.revalidar(_state, this);
 }
 
 QCoro::Task<> AppShell::logout()

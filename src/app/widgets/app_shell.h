@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "providers/revalidacion_sesion.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -72,7 +73,7 @@ public:
     static constexpr int kAnchoSidebar = 260;
     // Below this width the whole shell is laid out this wide and scrolls sideways.
     static constexpr int kAnchoMinimo = 1140;
-    static constexpr qint64 kRevalidacionSegundos = 60;
+    static constexpr qint64 kRevalidacionSegundos = RevalidacionSesion::kSegundos;
 
     AppShell(AppState &state, Navigator *navigator, QWidget *contenido, QString seccionActual,
              std::function<void(const QString &)> onSeleccionar, QWidget *parent = nullptr);
@@ -116,6 +117,6 @@ private:
     std::function<void(const QString &)> _onSeleccionar;
     QScrollArea *_scroll;
     Marco *_marco;
-    std::optional<QDateTime> _ultimaRevalidacion;
+    RevalidacionSesion _revalidacion;
     bool _sedesPedidas = false;
 };
