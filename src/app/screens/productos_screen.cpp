@@ -23,6 +23,7 @@
 #include "widgets/shared/orvane_pressable.h"
 #include "widgets/shared/orvane_surface.h"
 #include "widgets/shared/producto_modal.h"
+#include "widgets/shared/tabla_lista.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
@@ -43,8 +44,6 @@ const Glyph kNuevo = boldGlyph(0xE3D4);        // plus
 const Glyph kProducto = regularGlyph(0xE390);  // package
 const Glyph kAlerta = regularGlyph(0xE4E0);    // warning
 const Glyph kFiltro = regularGlyph(0xE266);    // funnel
-const Glyph kOrdenAsc = fillGlyph(0xE13C);
-const Glyph kOrden = fillGlyph(0xE136);
 const Glyph kEditar = regularGlyph(0xE34C);
 const Glyph kEliminar = regularGlyph(0xE4A6);
 const Glyph kReactivar = regularGlyph(0xE1A0);
@@ -55,12 +54,7 @@ const Glyph kReintentar = boldGlyph(0xE094);
 const QList<QPair<QString, QString>> kEstados{
     {u"TODOS"_s, u"Todos"_s}, {u"ACTIVOS"_s, u"Activos"_s}, {u"INACTIVOS"_s, u"Inactivos"_s}};
 
-struct Columna {
-    QString titulo;
-    int peso;
-    QString clave;  // sort key sent to the server; empty: not sortable
-    Qt::Alignment alineacion = Qt::AlignLeft;
-};
+using tabla::Columna;
 
 const QList<Columna> &columnas()
 {
@@ -98,153 +92,7 @@ QString textoO(const Json &p, const char *clave, const QString &porDefecto)
     return v && !v->is_null() ? json::text(*v) : porDefecto;
 }
 
-// A row band: its cells take widths by their columns' weights.
-void agregarCelda(QHBoxLayout *fila, QWidget *celda, int peso, Qt::Alignment alineacion)
-{
-    auto *host = new QWidget;
-    host->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *h = new QHBoxLayout(host);
-    h->setContentsMargins(6, 0, 6, 0);
-    h->setSpacing(0);
-    if (alineacion & (Qt::AlignRight | Qt::AlignHCenter))
-        h->addStretch(1);
-    h->addWidget(celda, alineacion == Qt::AlignLeft ? 1 : 0);
-    if (alineacion & Qt::AlignHCenter)
-        h->addStretch(1);
-    fila->addWidget(host, peso);
-}
-
-// The header band of the table: surface2 with its top corners rounded, a line under it.
-class BandaCabecera : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        QPainterPath path;
-        path.moveTo(r.left(), r.bottom());
-        path.lineTo(r.left(), r.top() + 14);
-        path.quadTo(r.topLeft(), QPointF(r.left() + 14, r.top()));
-        path.lineTo(r.right() - 14, r.top());
-        path.quadTo(r.topRight(), QPointF(r.right(), r.top() + 14));
-        path.lineTo(r.right(), r.bottom());
-        path.closeSubpath();
-        p.fillPath(path, c.surface2);
-        p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), c.border);
-    }
-};
-
-class Divisor : public QWidget {
-public:
-    Divisor() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
-};
-
-// A header cell: the label in the header style and, when sortable, the sort indicator after it
-// (before it in the right-aligned column); both in accent when the column is the sort key.
-class CeldaCabecera : public QWidget {
-public:
-    CeldaCabecera(const Columna &col, bool esClave, bool ascendente, std::function<void()> alPulsar)
-        : _col(col)
-        , _esClave(esClave)
-        , _ascendente(ascendente)
-        , _alPulsar(std::move(alPulsar))
-    {
-        setObjectName(u"cabecera_"_s + col.titulo);
-        setAccessibleName(col.titulo);
-        if (!col.clave.isEmpty())
-            setCursor(Qt::PointingHandCursor);
-        setFixedHeight(40);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override { return {40, 40}; }
-    // The indicator shown: ascending only on the current key in ascending order.
-    Glyph indicador() const { return _esClave && _ascendente ? kOrdenAsc : kOrden; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor tinta = _esClave ? c.accent : c.text3;
-        const QFont f = AppType::label().font();
-        p.setFont(f);
-        const QFontMetrics fm(f);
-        const bool ordenable = !_col.clave.isEmpty();
-        const int hueco = ordenable ? 18 : 0;
-        const QString texto = fm.elidedText(_col.titulo, Qt::ElideRight, qMax(0, width() - hueco));
-        const int ancho = fm.horizontalAdvance(texto);
-        int x = 0;
-        if (_col.alineacion & Qt::AlignRight)
-            x = width() - ancho - hueco;
-        else if (_col.alineacion & Qt::AlignHCenter)
-            x = (width() - ancho - hueco) / 2;
-        x = qMax(0, x);
-        if (ordenable && (_col.alineacion & Qt::AlignRight)) {
-            indicador().paint(p, QRectF(x, 0, 14, height()), 14, tinta);
-            x += hueco;
-        }
-        p.setPen(tinta);
-        p.drawText(QRect(x, 0, ancho + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, texto);
-        if (ordenable && !(_col.alineacion & Qt::AlignRight))
-            indicador().paint(p, QRectF(x + ancho + 4, 0, 14, height()), 14, tinta);
-    }
-
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (!_col.clave.isEmpty() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())
-            && _alPulsar)
-            _alPulsar();
-    }
-
-private:
-    Columna _col;
-    bool _esClave;
-    bool _ascendente;
-    std::function<void()> _alPulsar;
-};
-
-// A cell's text on one line, cut with an ellipsis to the column's width.
-class TextoCelda : public OrvaneLabel {
-public:
-    TextoCelda(QString texto, const TextStyle &estilo)
-        : OrvaneLabel(QString(), estilo)
-        , _completo(std::move(texto))
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(_completo);
-        setAccessibleName(_completo);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        OrvaneLabel::resizeEvent(e);
-        const QString cortado = fontMetrics().elidedText(_completo, Qt::ElideRight, width());
-        setText(cortado);
-        setToolTip(cortado == _completo ? QString() : _completo);
-    }
-
-private:
-    QString _completo;
-};
-
-void vaciar(QVBoxLayout *col)
-{
-    while (QLayoutItem *item = col->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+using namespace tabla;
 
 void cerrar(const QPointer<QWidget> &dentro, const QVariant &valor)
 {

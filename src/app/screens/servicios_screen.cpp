@@ -24,6 +24,7 @@
 #include "widgets/shared/orvane_surface.h"
 #include "widgets/shared/servicio_formulario.h"
 #include "widgets/shared/servicio_modal.h"
+#include "widgets/shared/tabla_lista.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -134,8 +135,6 @@ const Glyph kActivos = regularGlyph(0xE184);
 const Glyph kPromedio = boldGlyph(0xE552);
 const Glyph kCategoria = regularGlyph(0xE256);
 const Glyph kEstado = regularGlyph(0xE266);
-const Glyph kOrdenAsc = fillGlyph(0xE13C);
-const Glyph kOrden = fillGlyph(0xE136);
 const Glyph kEditar = regularGlyph(0xE34C);
 const Glyph kEliminar = regularGlyph(0xE4A6);
 const Glyph kReactivar = regularGlyph(0xE1A0);
@@ -185,167 +184,16 @@ bool activo(const Json &s)
     return !(v && v->is_boolean() && !v->get<bool>());
 }
 
-// A row band: its cells take widths by their columns' weights.
-void agregarCelda(QHBoxLayout *fila, QWidget *celda, int peso, Qt::Alignment alineacion)
-{
-    auto *host = new QWidget;
-    host->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *h = new QHBoxLayout(host);
-    h->setContentsMargins(6, 0, 6, 0);
-    h->setSpacing(0);
-    if (alineacion & Qt::AlignRight)
-        h->addStretch(1);
-    else if (alineacion & Qt::AlignHCenter)
-        h->addStretch(1);
-    celda->setParent(host);
-    h->addWidget(celda, (alineacion == Qt::AlignLeft) ? 1 : 0);
-    if (alineacion & Qt::AlignHCenter)
-        h->addStretch(1);
-    fila->addWidget(host, peso);
-}
-
-// The header band of the table: surface2 with its top corners rounded, a line under it.
-class BandaCabecera : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const QRectF r(rect());
-        path.moveTo(r.left(), r.bottom());
-        path.lineTo(r.left(), r.top() + 14);
-        path.quadTo(r.topLeft(), QPointF(r.left() + 14, r.top()));
-        path.lineTo(r.right() - 14, r.top());
-        path.quadTo(r.topRight(), QPointF(r.right(), r.top() + 14));
-        path.lineTo(r.right(), r.bottom());
-        path.closeSubpath();
-        p.fillPath(path, c.surface2);
-        p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), c.border);
-    }
-};
-
-class Divisor : public QWidget {
-public:
-    Divisor()
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), OrvaneColorsX::c(this).border);
-    }
-};
-
-// A header cell: the label (accent when it is the sort key) and, when sortable, the sort glyph
-// before the label in a right-aligned column and after it otherwise.
-class CeldaCabecera : public QWidget {
-public:
-    CeldaCabecera(const Columna &col, bool esClave, bool ascendente, std::function<void()> alPulsar)
-        : _col(col)
-        , _esClave(esClave)
-        , _ascendente(ascendente)
-        , _alPulsar(std::move(alPulsar))
-    {
-        setAccessibleName(col.titulo);
-        if (!col.clave.isEmpty())
-            setCursor(Qt::PointingHandCursor);
-        setFixedHeight(40);
-    }
-
-    QSize sizeHint() const override { return {40, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor tinta = _esClave ? c.accent : c.text3;
-        QFont f = AppType::label().font();
-        p.setFont(f);
-        const QFontMetrics fm(f);
-        const bool ordenable = !_col.clave.isEmpty();
-        // In a narrow column the label gives way (with an ellipsis), never the sort glyph.
-        const QString titulo = fm.elidedText(_col.titulo, Qt::ElideRight, qMax(0, width() - (ordenable ? 18 : 0)));
-        const int ancho = fm.horizontalAdvance(titulo);
-        const int total = ancho + (ordenable ? 18 : 0);
-        int x = 0;
-        if (_col.alineacion & Qt::AlignRight)
-            x = qMax(0, width() - total);
-        else if (_col.alineacion & Qt::AlignHCenter)
-            x = qMax(0, (width() - total) / 2);
-        const Glyph glyph = _esClave && _ascendente ? kOrdenAsc : kOrden;
-        if (ordenable && (_col.alineacion & Qt::AlignRight)) {
-            glyph.paint(p, QRectF(x, 0, 14, height()), 14, tinta);
-            x += 18;
-        }
-        p.setPen(tinta);
-        p.drawText(QRect(x, 0, ancho + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, titulo);
-        if (ordenable && !(_col.alineacion & Qt::AlignRight))
-            glyph.paint(p, QRectF(x + ancho + 4, 0, 14, height()), 14, tinta);
-    }
-
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (!_col.clave.isEmpty() && e->button() == Qt::LeftButton && _alPulsar)
-            _alPulsar();
-    }
-
-private:
-    Columna _col;
-    bool _esClave;
-    bool _ascendente;
-    std::function<void()> _alPulsar;
-};
-
-// A cell's text on one line, cut with an ellipsis to the column's width.
-class TextoCelda : public OrvaneLabel {
-public:
-    TextoCelda(QString texto, const TextStyle &estilo)
-        : OrvaneLabel(QString(), estilo)
-        , _completo(std::move(texto))
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(_completo);
-    }
-
-    const QString &completo() const { return _completo; }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        OrvaneLabel::resizeEvent(e);
-        const QString cortado = fontMetrics().elidedText(_completo, Qt::ElideRight, width());
-        setText(cortado);
-        setToolTip(cortado == _completo ? QString() : _completo);
-    }
-
-private:
-    QString _completo;
-};
+using tabla::agregarCelda;
+using tabla::BandaCabecera;
+using tabla::CeldaCabecera;
+using tabla::Divisor;
+using tabla::TextoCelda;
+using tabla::vaciar;
 
 QWidget *etiqueta(const QString &texto, const TextStyle &estilo)
 {
     return new TextoCelda(texto, estilo);
-}
-
-void vaciar(QVBoxLayout *col)
-{
-    while (QLayoutItem *item = col->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -677,7 +525,7 @@ QWidget *ServiciosContent::tabla()
     hc->setSpacing(0);
     for (const Columna &k : cols) {
         const QString clave = k.clave;
-        auto *celda = new CeldaCabecera(k, !clave.isEmpty() && clave == _sortBy, _ascending, [self, clave] {
+        auto *celda = new CeldaCabecera({k.titulo, k.peso, k.clave, k.alineacion}, !clave.isEmpty() && clave == _sortBy, _ascending, [self, clave] {
             if (self)
                 self->toggleSort(clave);
         });
