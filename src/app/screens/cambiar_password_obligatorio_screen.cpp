@@ -9,6 +9,7 @@
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_text_field.h"
 #include "widgets/shared/glyph_tile.h"
+#include "widgets/shared/password_toggle.h"
 #include "widgets/shared/orvane_label.h"
 #include "widgets/shared/orvane_pressable.h"
 #include "widgets/shared/orvane_surface.h"
@@ -24,8 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char32_t kOjo = 0xE220;
-constexpr char32_t kOjoTachado = 0xE224;
 
 std::optional<QString> requerido(const QString &t)
 {
@@ -34,11 +33,6 @@ std::optional<QString> requerido(const QString &t)
     return std::nullopt;
 }
 
-OrvanePressable *ojo(GlyphIcon **icono, std::function<void()> onTap)
-{
-    *icono = new GlyphIcon(regularGlyph(kOjo), 18, &OrvaneColors::text3);
-    return new OrvanePressable(*icono, {.onTap = std::move(onTap), .borderRadius = 6, .padding = QMargins(4, 4, 4, 4)});
-}
 
 } // namespace
 
@@ -57,7 +51,7 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
         AppType::bodyMuted(), card);
     explicacion->setWordWrap(true);
 
-    auto *toggleTemporal = ojo(&_ojoTemporal, [this] { this->toggleTemporal(); });
+    auto *toggleTemporal = _ojoTemporal = new PasswordToggle;
     toggleTemporal->setObjectName(u"mostrarTemporal"_s);
     _temporal = new AppTextField(u"CONTRASEÑA TEMPORAL"_s, {.hint = u"La que te compartieron"_s,
                                                            .icon = regularGlyph(0xE2D6),
@@ -67,7 +61,8 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
                                                            .autofocus = true},
                                  card);
     _temporal->setObjectName(u"temporal"_s);
-    auto *toggleNueva = ojo(&_ojoNueva, [this] { this->toggleNueva(); });
+    _ojoTemporal->attach(_temporal);
+    auto *toggleNueva = _ojoNueva = new PasswordToggle;
     toggleNueva->setObjectName(u"mostrarNueva"_s);
     _nueva = new AppTextField(u"NUEVA CONTRASEÑA"_s, {.hint = u"La que prefieras"_s,
                                                       .icon = regularGlyph(0xE2FA),
@@ -89,6 +84,9 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
          .onSubmitted = [this](const QString &) { QCoro::connect(guardar(), this, [] {}); }},
         card);
     _confirmacion->setObjectName(u"confirmacion"_s);
+    // One eye for the new password and its confirmation.
+    _ojoNueva->attach(_nueva);
+    _ojoNueva->attach(_confirmacion);
 
     _guardar = AppButton::primary(u"GUARDAR Y CONTINUAR"_s,
                                   {.icon = boldGlyph(0xE182), .onPressed = [this] { QCoro::connect(guardar(), this, [] {}); }});
@@ -154,18 +152,12 @@ void CambiarPasswordObligatorioScreen::paintEvent(QPaintEvent *)
 
 void CambiarPasswordObligatorioScreen::toggleTemporal()
 {
-    _temporalHidden = !_temporalHidden;
-    _temporal->setObscured(_temporalHidden);
-    _ojoTemporal->setGlyph(regularGlyph(_temporalHidden ? kOjo : kOjoTachado));
+    _ojoTemporal->toggle();
 }
 
 void CambiarPasswordObligatorioScreen::toggleNueva()
 {
-    // One flag for the new password and its confirmation.
-    _nuevaHidden = !_nuevaHidden;
-    _nueva->setObscured(_nuevaHidden);
-    _confirmacion->setObscured(_nuevaHidden);
-    _ojoNueva->setGlyph(regularGlyph(_nuevaHidden ? kOjo : kOjoTachado));
+    _ojoNueva->toggle();
 }
 
 void CambiarPasswordObligatorioScreen::setSaving(bool saving)

@@ -9,7 +9,7 @@
 class AppButton;
 class AppState;
 class AppTextField;
-class GlyphIcon;
+class PasswordToggle;
 class Navigator;
 class OrvanePressable;
 
@@ -43,11 +43,9 @@ private:
     AppTextField *_temporal;
     AppTextField *_nueva;
     AppTextField *_confirmacion;
-    GlyphIcon *_ojoTemporal;
-    GlyphIcon *_ojoNueva;
+    PasswordToggle *_ojoTemporal;
+    PasswordToggle *_ojoNueva;
     AppButton *_guardar;
     OrvanePressable *_cerrarSesion;
-    bool _temporalHidden = true;
-    bool _nuevaHidden = true;
     bool _saving = false;
 };

@@ -11,6 +11,7 @@
 #include "widgets/shared/app_modal.h"
 #include "widgets/shared/app_text_field.h"
 #include "widgets/shared/glyph_tile.h"
+#include "widgets/shared/password_toggle.h"
 #include "widgets/shared/documento_legal_modal.h"
 #include "widgets/shared/flow_layout.h"
 #include "widgets/shared/orvane_label.h"
@@ -27,8 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char32_t kOjo = 0xE220;
-constexpr char32_t kOjoTachado = 0xE224;
 
 std::optional<QString> requerido(const QString &t)
 {
@@ -118,9 +117,7 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
                                 form);
     _usuario->setObjectName(u"usuario"_s);
 
-    _toggleIcon = new GlyphIcon(regularGlyph(kOjo), 18, &OrvaneColors::text3);
-    _toggle = new OrvanePressable(_toggleIcon, {.onTap = [this] { toggleHidden(); }, .borderRadius = 6,
-                                                .padding = QMargins(4, 4, 4, 4)});
+    _toggle = new PasswordToggle;
     _toggle->setObjectName(u"mostrarPassword"_s);
     _password = new AppTextField(u"CONTRASEÑA"_s,
                                  {.hint = u"••••••••"_s,
@@ -131,6 +128,7 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
                                   .suffix = _toggle},
                                  form);
     _password->setObjectName(u"password"_s);
+    _toggle->attach(_password);
 
     auto *ayuda = enlace(u"¿Olvidaste tu contraseña?"_s, AppType::caption().withWeight(600),
                          [this] { QCoro::connect(mostrarAyudaPassword(this), this, [] {}); }, form);
@@ -201,11 +199,14 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     outer->addWidget(scroll);
 }
 
+bool LoginForm::passwordHidden() const
+{
+    return _toggle->isObscured();
+}
+
 void LoginForm::toggleHidden()
 {
-    _hidden = !_hidden;
-    _password->setObscured(_hidden);
-    _toggleIcon->setGlyph(regularGlyph(_hidden ? kOjo : kOjoTachado));
+    _toggle->toggle();
 }
 
 void LoginForm::setLoading(bool loading)

@@ -24,7 +24,7 @@ public:
     AppTextField *password() const { return _password; }
     AppButton *ingresar() const { return _ingresar; }
     bool isLoading() const { return _loading; }
-    bool passwordHidden() const { return _hidden; }
+    bool passwordHidden() const;
 
     // The submit action ("INGRESAR" and Enter in either field). Ignored while one runs.
     QCoro::Task<> handleLogin();
@@ -41,9 +41,7 @@ private:
     AppTextField *_usuario;
     AppTextField *_password;
     AppButton *_ingresar;
-    class OrvanePressable *_toggle;
-    class GlyphIcon *_toggleIcon;
+    class PasswordToggle *_toggle;
     bool _loading = false;
-    bool _hidden = true;
     bool _enCurso = false;
 };

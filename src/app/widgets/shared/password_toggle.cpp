@@ -13,7 +13,7 @@ const Glyph kOjoTachado = regularGlyph(0xE224); // eye-slash
 } // namespace
 
 PasswordToggle::PasswordToggle(QWidget *parent)
-    : OrvanePressable(nullptr, {.borderRadius = 8, .hoverSlot = &OrvaneColors::text2, .minSize = true}, parent)
+    : OrvanePressable(nullptr, {.borderRadius = 6, .hoverSlot = &OrvaneColors::text2}, parent)
 {
     setObjectName(u"PasswordToggle"_s);
     setOnTap([this] { toggle(); });
@@ -22,20 +22,21 @@ PasswordToggle::PasswordToggle(QWidget *parent)
 
 void PasswordToggle::attach(AppTextField *field)
 {
-    _field = field;
+    _fields.append(field);
     sync();
 }
 
 bool PasswordToggle::isObscured() const
 {
-    return !_field || _field->isObscured();
+    return _fields.isEmpty() || !_fields.first() || _fields.first()->isObscured();
 }
 
 void PasswordToggle::toggle()
 {
-    if (!_field)
-        return;
-    _field->setObscured(!_field->isObscured());
+    const bool ocultar = !isObscured();
+    for (const QPointer<AppTextField> &field : std::as_const(_fields))
+        if (field)
+            field->setObscured(ocultar);
     sync();
 }
 
@@ -56,5 +57,5 @@ void PasswordToggle::paintContent(QPainter &p)
 
 QSize PasswordToggle::sizeHint() const
 {
-    return {32, 32};
+    return {26, 26};  // the 18-point eye with 4 points around it, so the field keeps its height
 }

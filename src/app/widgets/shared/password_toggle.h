@@ -10,6 +10,7 @@
 
 #include "widgets/shared/orvane_pressable.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 
 class AppTextField;
@@ -19,7 +20,8 @@ class ORVANE_APP_EXPORT PasswordToggle : public OrvanePressable {
 public:
     explicit PasswordToggle(QWidget *parent = nullptr);
 
-    // The field this button shows and hides; it follows the field's current state.
+    // A field this button shows and hides; it follows the first field's current state. Fields
+    // attached together (a new password and its confirmation) show and hide as one.
     void attach(AppTextField *field);
     bool isObscured() const;
     void toggle();
@@ -31,5 +33,5 @@ protected:
 private:
     void sync();
 
-    QPointer<AppTextField> _field;
+    QList<QPointer<AppTextField>> _fields;
 };
