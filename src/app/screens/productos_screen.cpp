@@ -400,19 +400,11 @@ QWidget *ProductosContent::tabla()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    auto *cabecera = new BandaCabecera;
+    auto *cabecera = bandaCabecera(columnas(), _sortBy, _ascending, [self](const QString &clave) {
+        if (self)
+            self->toggleSort(clave);
+    });
     cabecera->setObjectName(u"cabeceraProductos"_s);
-    auto *hc = new QHBoxLayout(cabecera);
-    hc->setContentsMargins(10, 0, 10, 0);
-    hc->setSpacing(0);
-    for (const Columna &k : columnas()) {
-        const QString clave = k.clave;
-        auto *celda = new CeldaCabecera(k, !clave.isEmpty() && clave == _sortBy, _ascending, [self, clave] {
-            if (self)
-                self->toggleSort(clave);
-        });
-        agregarCelda(hc, celda, k.peso, Qt::AlignLeft);
-    }
     col->addWidget(cabecera);
 
     bool primero = true;

@@ -185,8 +185,6 @@ bool activo(const Json &s)
 }
 
 using tabla::agregarCelda;
-using tabla::BandaCabecera;
-using tabla::CeldaCabecera;
 using tabla::Divisor;
 using tabla::TextoCelda;
 using tabla::vaciar;
@@ -518,19 +516,14 @@ QWidget *ServiciosContent::tabla()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    auto *cabecera = new BandaCabecera;
+    QList<tabla::Columna> columnasTabla;
+    for (const Columna &k : cols)
+        columnasTabla.append({k.titulo, k.peso, k.clave, k.alineacion});
+    auto *cabecera = tabla::bandaCabecera(columnasTabla, _sortBy, _ascending, [self](const QString &clave) {
+        if (self)
+            self->toggleSort(clave);
+    });
     cabecera->setObjectName(u"cabeceraServicios"_s);
-    auto *hc = new QHBoxLayout(cabecera);
-    hc->setContentsMargins(10, 0, 10, 0);
-    hc->setSpacing(0);
-    for (const Columna &k : cols) {
-        const QString clave = k.clave;
-        auto *celda = new CeldaCabecera({k.titulo, k.peso, k.clave, k.alineacion}, !clave.isEmpty() && clave == _sortBy, _ascending, [self, clave] {
-            if (self)
-                self->toggleSort(clave);
-        });
-        agregarCelda(hc, celda, k.peso, Qt::AlignLeft);
-    }
     col->addWidget(cabecera);
 
     bool primero = true;

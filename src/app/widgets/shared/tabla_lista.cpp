@@ -63,6 +63,22 @@ void BandaCabecera::paintEvent(QPaintEvent *)
     p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), c.border);
 }
 
+BandaCabecera *bandaCabecera(const QList<Columna> &columnas, const QString &claveOrden, bool ascendente,
+                             std::function<void(const QString &)> alOrdenar)
+{
+    auto *banda = new BandaCabecera;
+    auto *h = new QHBoxLayout(banda);
+    h->setContentsMargins(10, 0, 10, 0);
+    h->setSpacing(0);
+    for (const Columna &k : columnas) {
+        const QString clave = k.clave;
+        auto *celda = new CeldaCabecera(k, !clave.isEmpty() && clave == claveOrden, ascendente,
+                                        [alOrdenar, clave] { alOrdenar(clave); });
+        agregarCelda(h, celda, k.peso, Qt::AlignLeft);
+    }
+    return banda;
+}
+
 Divisor::Divisor()
 {
     setFixedHeight(1);

@@ -5,6 +5,7 @@
 
 #include "widgets/shared/orvane_label.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -36,6 +37,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override;
 };
+
+// The header band with a cell per column: `claveOrden` marks the sort key; a press on a sortable
+// cell calls `alOrdenar` with its key.
+ORVANE_APP_EXPORT BandaCabecera *bandaCabecera(const QList<Columna> &columnas, const QString &claveOrden,
+                                               bool ascendente, std::function<void(const QString &)> alOrdenar);
 
 // The line between rows.
 class ORVANE_APP_EXPORT Divisor : public QWidget {
