@@ -1,5 +1,6 @@
 // The withholding catalogue over real HTTP: how an answer reads (no partial catalogue), and the
 // cache that keeps the first good read for the rest of the run while a failure keeps nothing.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/config_service.h"
@@ -14,7 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 
@@ -206,5 +206,5 @@ void TestRetenciones::emptyListIsACatalogue()
     QCOMPARE(server->count("GET", kRuta), 1);
 }
 
-QTEST_GUILESS_MAIN(TestRetenciones)
+ORVANE_TEST(TestRetenciones)
 #include "tst_retenciones.moc"

@@ -1,6 +1,7 @@
 // The cash-register service and provider over real HTTP against the loopback stand-in: the
 // requests as sent, the success and message rules of each write, and how the app-wide state
 // moves (open, close, pending month, reloads, reset).
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "providers/caja_provider.h"
@@ -374,5 +375,5 @@ void TestCaja::reinicioDescartaLoQueLlegueDespues()
     QVERIFY(!caja.state().mesPendiente);
 }
 
-QTEST_GUILESS_MAIN(TestCaja)
+ORVANE_TEST(TestCaja)
 #include "tst_caja.moc"

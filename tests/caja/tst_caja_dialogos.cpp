@@ -3,6 +3,7 @@
 // notes), shown date-times, the business id they act for, and, over real HTTP against the
 // stand-in, the requests the dialogs send (each with its own Idempotency-Key) and the register
 // state they leave.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
@@ -31,7 +32,6 @@
 using namespace Qt::StringLiterals;
 using namespace caja_acciones;
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<caja_acciones::Diferencia>)
 
@@ -483,5 +483,5 @@ void TestCajaDialogos::textosDeCierreMensual()
     QVERIFY(!diferenciaCuadra(std::nullopt));
 }
 
-QTEST_MAIN(TestCajaDialogos)
+ORVANE_TEST(TestCajaDialogos)
 #include "tst_caja_dialogos.moc"

@@ -1,4 +1,5 @@
 // The catalogue's client paging and barcode match, for a server that sends the whole list.
+#include "support/test_registry.h"
 #include "services/catalogo_service.h"
 
 #include <QtTest/QtTest>
@@ -14,7 +15,7 @@ Json producto(int id, const char *nombre, const char *barras = "", bool menudeo 
                 {"codigo_barras", barras}, {"permite_menudeo", menudeo}};
 }
 
-// 65 screws, ids 1..65.
+// 65 screws, idsPaginado 1..65.
 Json tornillos()
 {
     Json items = Json::array();
@@ -41,7 +42,7 @@ Json ferreteria()
     return items;
 }
 
-QList<int> ids(const Json &items)
+QList<int> idsPaginado(const Json &items)
 {
     QList<int> out;
     for (const Json &i : items)
@@ -116,7 +117,7 @@ void TestCatalogoPaginado::paginar()
 {
     QFETCH(PaginaCase, c);
     const Json r = CatalogoService::paginarEnCliente(c.items, c.page, c.search, c.soloFraccionables);
-    QCOMPARE(ids(r.at("items")), c.esperados);
+    QCOMPARE(idsPaginado(r.at("items")), c.esperados);
     QCOMPARE(r.at("total"), Json(c.total));
     QCOMPARE(r.at("total_pages"), Json(c.totalPages));
     QCOMPARE(r.at("page"), Json(c.page));  // the page asked for, not the one used
@@ -142,5 +143,5 @@ void TestCatalogoPaginado::formaDelResultado()
     QCOMPARE(r.at("items")[0], tienda[0]);
 }
 
-QTEST_GUILESS_MAIN(TestCatalogoPaginado)
+ORVANE_TEST(TestCatalogoPaginado)
 #include "tst_catalogo_paginado.moc"

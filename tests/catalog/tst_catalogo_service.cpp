@@ -1,5 +1,6 @@
 // The catalogue requests over HTTP, and the app-wide catalogue providers: loading with the
 // session, reloading, the newest answer winning, and the shared search filter.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "providers/auth_provider.h"
 #include "providers/catalogo_provider.h"
@@ -42,12 +43,12 @@ Json item(int id, const char *nombre, const char *codigo)
     return i;
 }
 
-Json sesion(int idNegocio)
+Json sesionCatalogo(int idNegocio)
 {
     return Json{{"id_negocio", idNegocio}, {"id_usuario", 1}, {"rol", "Administrador"}};
 }
 
-QList<int> ids(const Json &items)
+QList<int> idsServicioCatalogo(const Json &items)
 {
     QList<int> out;
     for (const Json &i : items)
@@ -60,7 +61,6 @@ QList<int> ids(const Json &items)
 Q_DECLARE_METATYPE(PaginaHttpCase)
 Q_DECLARE_METATYPE(FiltroCase)
 Q_DECLARE_METATYPE(ScriptedReply)
-Q_DECLARE_METATYPE(Json)
 
 class TestCatalogoService : public QObject {
     Q_OBJECT
@@ -178,24 +178,24 @@ void TestCatalogoService::proveedorSigueLaSesion()
     QVERIFY(catalogo.state().items.empty() && !catalogo.state().isLoading);  // no session, no request
     QCOMPARE(server->requests().size(), 0);
 
-    app.read<AuthNotifier>().setState(sesion(7));
+    app.read<AuthNotifier>().setState(sesionCatalogo(7));
     QVERIFY(catalogo.state().isLoading);
     QTRY_VERIFY(!catalogo.state().isLoading);
-    QCOMPARE(ids(catalogo.state().items), QList<int>{1});
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{1});
 
     // Another business: the first one's items never show under it.
-    app.read<AuthNotifier>().setState(sesion(9));
+    app.read<AuthNotifier>().setState(sesionCatalogo(9));
     QVERIFY(catalogo.state().isLoading);
     QVERIFY(catalogo.state().items.empty());
     QTRY_VERIFY(!catalogo.state().isLoading);
-    QCOMPARE(ids(catalogo.state().items), QList<int>{2});
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
 
     app.read<AuthNotifier>().setState(std::nullopt);
     QVERIFY(catalogo.state().items.empty() && !catalogo.state().isLoading && !catalogo.state().error);
 
     // A failed load empties the catalogue and marks the error.
     server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(500, Json::object()));
-    app.read<AuthNotifier>().setState(sesion(7));
+    app.read<AuthNotifier>().setState(sesionCatalogo(7));
     QTRY_VERIFY(!catalogo.state().isLoading);
     QVERIFY(catalogo.state().error);
     QVERIFY(catalogo.state().items.empty());
@@ -209,19 +209,19 @@ void TestCatalogoService::refreshConservaItems()
     awaitTask(catalogo.refresh());  // without a session: nothing
     QCOMPARE(server->requests().size(), 0);
 
-    app.read<AuthNotifier>().setState(sesion(7));
+    app.read<AuthNotifier>().setState(sesionCatalogo(7));
     QTRY_VERIFY(!catalogo.state().isLoading);
     server->on("GET", u"/api/catalogo/7"_s,
                ScriptedReply::json(200, Json{item(1, "Martillo", "P-1"), item(3, "Broca", "P-3")}, 100));
     QList<bool> vistos;
     connect(&catalogo, &Provider::changed, this, [&] {
         if (catalogo.state().isLoading)
-            QCOMPARE(ids(catalogo.state().items), QList<int>{1});  // the previous items stay on show
+            QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{1});  // the previous items stay on show
         vistos << catalogo.state().isLoading;
     });
     awaitTask(catalogo.refresh());
     QCOMPARE(vistos, (QList<bool>{true, false}));
-    QCOMPARE(ids(catalogo.state().items), (QList<int>{1, 3}));
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), (QList<int>{1, 3}));
 }
 
 void TestCatalogoService::gananLaRespuestaMasNueva()
@@ -231,22 +231,22 @@ void TestCatalogoService::gananLaRespuestaMasNueva()
     // The first business answers late; the second answers at once.
     server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")}, 300));
     server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(2, "Tubo", "P-2")}));
-    app.read<AuthNotifier>().setState(sesion(7));
-    app.read<AuthNotifier>().setState(sesion(9));
+    app.read<AuthNotifier>().setState(sesionCatalogo(7));
+    app.read<AuthNotifier>().setState(sesionCatalogo(9));
     QTRY_VERIFY(!catalogo.state().isLoading);
-    QCOMPARE(ids(catalogo.state().items), QList<int>{2});
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
     QTRY_COMPARE(server->requests().size(), 2);
     QTest::qWait(400);  // the late answer has come and gone
-    QCOMPARE(ids(catalogo.state().items), QList<int>{2});
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
 
     // Same with a refresh racing the load of the session.
     server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(2, "Tubo", "P-2")}, 300));
-    app.read<AuthNotifier>().setState(sesion(9));
+    app.read<AuthNotifier>().setState(sesionCatalogo(9));
     server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(4, "Llave", "P-4")}));
     awaitTask(catalogo.refresh());
-    QCOMPARE(ids(catalogo.state().items), QList<int>{4});
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{4});
     QTest::qWait(400);
-    QCOMPARE(ids(catalogo.state().items), QList<int>{4});
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{4});
 }
 
 void TestCatalogoService::filtrado_data()
@@ -270,12 +270,12 @@ void TestCatalogoService::filtrado()
     server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, items));
     AppState app;
     auto &filtrado = app.read<CatalogoFiltradoProvider>();
-    app.read<AuthNotifier>().setState(sesion(7));
+    app.read<AuthNotifier>().setState(sesionCatalogo(7));
     QVERIFY(filtrado.value().empty());  // nothing while loading
     QTRY_VERIFY(!app.read<CatalogoNotifier>().state().isLoading);
     app.read<FiltroBusquedaCatalogoNotifier>().setState(c.texto);
-    QCOMPARE(ids(filtrado.value()), c.ids);
+    QCOMPARE(idsServicioCatalogo(filtrado.value()), c.ids);
 }
 
-QTEST_GUILESS_MAIN(TestCatalogoService)
+ORVANE_TEST(TestCatalogoService)
 #include "tst_catalogo_service.moc"

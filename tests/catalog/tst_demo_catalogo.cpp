@@ -1,10 +1,12 @@
 // The demo's product routes, driven through the product requests: what someone running the
 // program by hand can do with the catalogue.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/producto_service.h"
 #include "services/token_service.h"
 #include "support/await.h"
+#include "support/demo_business.h"
 #include "support/demo_catalogo.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -48,7 +50,7 @@ void TestDemoCatalogo::init()
     server = std::make_unique<StandInService>();
     QVERIFY(server->start());
     QString error;
-    QVERIFY2(DemoCatalogo::install(*server, QStringLiteral(ORVANE_DEMO_DATA_DIR),
+    QVERIFY2(DemoCatalogo::install(*server, DemoBusiness::dataDir(),
                                    [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
                                    &error),
              qPrintable(error));
@@ -132,5 +134,5 @@ void TestDemoCatalogo::sinTokenNoResponde()
     QCOMPARE(awaitTask(ProductoService::fetchInventarioPaginado(1, 1, {})).at("error"), Json(true));
 }
 
-QTEST_GUILESS_MAIN(TestDemoCatalogo)
+ORVANE_TEST(TestDemoCatalogo)
 #include "tst_demo_catalogo.moc"

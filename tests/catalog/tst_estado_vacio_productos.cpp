@@ -1,4 +1,5 @@
 // The empty state of the selling screens' catalogue lists.
+#include "support/test_registry.h"
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/estado_vacio_productos.h"
 #include "widgets/shared/orvane_label.h"
@@ -55,5 +56,5 @@ void TestEstadoVacioProductos::registrar()
     QCOMPARE(llamadas, 1);
 }
 
-QTEST_MAIN(TestEstadoVacioProductos)
+ORVANE_TEST(TestEstadoVacioProductos)
 #include "tst_estado_vacio_productos.moc"

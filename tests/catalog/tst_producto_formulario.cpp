@@ -1,4 +1,5 @@
 // The product dialog's working values: what it opens with and the body it sends.
+#include "support/test_registry.h"
 #include "widgets/shared/producto_formulario.h"
 
 #include <QtTest/QtTest>
@@ -166,5 +167,5 @@ void TestProductoFormulario::obligatorios()
     QVERIFY(!f.completo());
 }
 
-QTEST_GUILESS_MAIN(TestProductoFormulario)
+ORVANE_TEST(TestProductoFormulario)
 #include "tst_producto_formulario.moc"

@@ -1,5 +1,6 @@
 // The product requests over real HTTP against the stand-in: what each operation sends, how each
 // answer becomes its result, and the success rule of every write.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/producto_service.h"
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct PeticionCase {
+struct ProductoPeticionCase {
     std::function<void()> llamar;
     QByteArray method;
     QString target;         // path and raw query exactly as sent
@@ -27,14 +28,14 @@ struct PeticionCase {
 
 enum class Op { Guardar, Editar, Eliminar, Eliminable, Lote };
 
-struct EscrituraCase {
+struct ProductoEscrituraCase {
     Op op;
     ScriptedReply reply;
     bool success = false;
     QString message;        // a prefix for the connection failures
 };
 
-struct LecturaCase {
+struct ProductoLecturaCase {
     std::function<Json()> leer;  // the operation's result, as JSON
     ScriptedReply reply;
     Json esperado;
@@ -44,7 +45,7 @@ const Json kProducto = Json::parse(R"({"id_negocio": 7, "referencia": "TUB-12", 
     "nombre": "Tubo PVC 1/2 pulgada", "unidad_medida": "Metro", "precio_venta": 4500.0, "permite_menudeo": true,
     "unidades_por_empaque": 1, "iva_rate": 0.19, "tribute_id": 1, "iva_compra_rate": null})");
 
-Json noBody()
+Json sinCuerpoProducto()
 {
     return Json(Json::value_t::discarded);
 }
@@ -60,9 +61,9 @@ Json paginaAjustesComoJson(const PaginaAjustes &p)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PeticionCase)
-Q_DECLARE_METATYPE(EscrituraCase)
-Q_DECLARE_METATYPE(LecturaCase)
+Q_DECLARE_METATYPE(ProductoPeticionCase)
+Q_DECLARE_METATYPE(ProductoEscrituraCase)
+Q_DECLARE_METATYPE(ProductoLecturaCase)
 
 class TestProductoService : public QObject {
     Q_OBJECT
@@ -105,61 +106,61 @@ void TestProductoService::cleanup()
 
 void TestProductoService::peticiones_data()
 {
-    QTest::addColumn<PeticionCase>("c");
+    QTest::addColumn<ProductoPeticionCase>("c");
     const Json lote{{"id_negocio", 7}, {"motivo", "Conteo"}, {"modo", "conteo"}, {"lineas", Json::array()}};
-    QTest::newRow("productos") << PeticionCase{[] { awaitTask(ProductoService::fetchProductos(7)); }, "GET",
-                                               u"/api/productos/7"_s, {}, noBody()};
+    QTest::newRow("productos") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchProductos(7)); }, "GET",
+                                               u"/api/productos/7"_s, {}, sinCuerpoProducto()};
     QTest::newRow("inventario_por_defecto")
-        << PeticionCase{[] { awaitTask(ProductoService::fetchInventarioPaginado(7, 2, u"tubo pvc"_s)); }, "GET",
+        << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchInventarioPaginado(7, 2, u"tubo pvc"_s)); }, "GET",
                         u"/api/productos/inventario/7?page=2&per_page=50&search=tubo%20pvc&sort_by=nombre"
-                        "&ascending=true&estado=TODOS"_s, {}, noBody()};
+                        "&ascending=true&estado=TODOS"_s, {}, sinCuerpoProducto()};
     QTest::newRow("inventario_busqueda_vacia_y_opciones")
-        << PeticionCase{[] {
+        << ProductoPeticionCase{[] {
                             awaitTask(ProductoService::fetchInventarioPaginado(
                                 7, 1, QString(), {u"precio_venta"_s, false, u"INACTIVOS"_s, 20}));
                         },
                         "GET",
                         u"/api/productos/inventario/7?page=1&per_page=20&search=&sort_by=precio_venta"
-                        "&ascending=false&estado=INACTIVOS"_s, {}, noBody()};
+                        "&ascending=false&estado=INACTIVOS"_s, {}, sinCuerpoProducto()};
     // The search text cannot add a parameter of its own.
     QTest::newRow("inventario_busqueda_codificada")
-        << PeticionCase{[] { awaitTask(ProductoService::fetchInventarioPaginado(7, 1, u" Ñ&estado=x+"_s)); }, "GET",
+        << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchInventarioPaginado(7, 1, u" Ñ&estado=x+"_s)); }, "GET",
                         u"/api/productos/inventario/7?page=1&per_page=50&search=%20%C3%91%26estado%3Dx%2B"
-                        "&sort_by=nombre&ascending=true&estado=TODOS"_s, {}, noBody()};
+                        "&sort_by=nombre&ascending=true&estado=TODOS"_s, {}, sinCuerpoProducto()};
     QTest::newRow("barras_blanco_como_mas")
-        << PeticionCase{[] { awaitTask(ProductoService::buscarPorCodigoBarras(7, u"77 01&x"_s)); }, "GET",
-                        u"/api/productos/barcode/7?codigo=77+01%26x"_s, {}, noBody()};
-    QTest::newRow("historial") << PeticionCase{[] { awaitTask(ProductoService::fetchHistorialProducto(12)); },
-                                               "GET", u"/api/productos/historial/12"_s, {}, noBody()};
-    QTest::newRow("crear") << PeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto)); }, "POST",
+        << ProductoPeticionCase{[] { awaitTask(ProductoService::buscarPorCodigoBarras(7, u"77 01&x"_s)); }, "GET",
+                        u"/api/productos/barcode/7?codigo=77+01%26x"_s, {}, sinCuerpoProducto()};
+    QTest::newRow("historial") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchHistorialProducto(12)); },
+                                               "GET", u"/api/productos/historial/12"_s, {}, sinCuerpoProducto()};
+    QTest::newRow("crear") << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto)); }, "POST",
                                            u"/api/productos/"_s, "*", kProducto};
-    QTest::newRow("editar") << PeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto, 12)); }, "PUT",
+    QTest::newRow("editar") << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto, 12)); }, "PUT",
                                             u"/api/productos/12"_s, {}, kProducto};
     QTest::newRow("reactivar")
-        << PeticionCase{[] { awaitTask(ProductoService::saveProducto(Json{{"activo", true}}, 12)); }, "PUT",
+        << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(Json{{"activo", true}}, 12)); }, "PUT",
                         u"/api/productos/12"_s, {}, Json{{"activo", true}}};
-    QTest::newRow("eliminar") << PeticionCase{[] { awaitTask(ProductoService::deleteProducto(12)); }, "DELETE",
-                                              u"/api/productos/12"_s, {}, noBody()};
-    QTest::newRow("eliminable") << PeticionCase{[] { awaitTask(ProductoService::checkEliminable(12)); }, "GET",
-                                                u"/api/productos/12/eliminable"_s, {}, noBody()};
+    QTest::newRow("eliminar") << ProductoPeticionCase{[] { awaitTask(ProductoService::deleteProducto(12)); }, "DELETE",
+                                              u"/api/productos/12"_s, {}, sinCuerpoProducto()};
+    QTest::newRow("eliminable") << ProductoPeticionCase{[] { awaitTask(ProductoService::checkEliminable(12)); }, "GET",
+                                                u"/api/productos/12/eliminable"_s, {}, sinCuerpoProducto()};
     QTest::newRow("ajustes_sin_sede")
-        << PeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 1, QString())); }, "GET",
+        << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 1, QString())); }, "GET",
                         u"/api/productos/ajustes/7?page=1&per_page=50&search=&sort_by=fecha&ascending=false"_s, {},
-                        noBody()};
+                        sinCuerpoProducto()};
     QTest::newRow("ajustes_con_sede")
-        << PeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, 3, 2, u"conteo mayo"_s)); }, "GET",
+        << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, 3, 2, u"conteo mayo"_s)); }, "GET",
                         u"/api/productos/ajustes/7?page=2&per_page=50&search=conteo%20mayo&sort_by=fecha"
-                        "&ascending=false&id_sede=3"_s, {}, noBody()};
-    QTest::newRow("ajuste_detalle") << PeticionCase{[] { awaitTask(ProductoService::fetchAjusteDetalle(41)); },
-                                                    "GET", u"/api/productos/ajustes/detalle/41"_s, {}, noBody()};
+                        "&ascending=false&id_sede=3"_s, {}, sinCuerpoProducto()};
+    QTest::newRow("ajuste_detalle") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchAjusteDetalle(41)); },
+                                                    "GET", u"/api/productos/ajustes/detalle/41"_s, {}, sinCuerpoProducto()};
     QTest::newRow("ajuste_lote")
-        << PeticionCase{[lote] { awaitTask(ProductoService::registrarAjusteLote(lote, u"fe-123-abc"_s)); }, "POST",
+        << ProductoPeticionCase{[lote] { awaitTask(ProductoService::registrarAjusteLote(lote, u"fe-123-abc"_s)); }, "POST",
                         u"/api/productos/ajuste/lote"_s, "fe-123-abc", lote};
 }
 
 void TestProductoService::peticiones()
 {
-    QFETCH(PeticionCase, c);
+    QFETCH(ProductoPeticionCase, c);
     server->on("GET", u"/**"_s, ScriptedReply::json(200, Json::object()));
     server->on("POST", u"/**"_s, ScriptedReply::json(201, Json::object()));
     server->on("PUT", u"/**"_s, ScriptedReply::json(200, Json::object()));
@@ -195,61 +196,61 @@ void TestProductoService::clavesFrescasPorCreacion()
 
 void TestProductoService::escrituras_data()
 {
-    QTest::addColumn<EscrituraCase>("c");
+    QTest::addColumn<ProductoEscrituraCase>("c");
     using R = ScriptedReply;
     const Json ambos{{"mensaje", "Producto creado"}, {"error", "otro"}};
     // Save: 200 or 201; `mensaje`, then `error`; "Operación finalizada" only beside a success.
-    QTest::newRow("crear_201_mensaje") << EscrituraCase{Op::Guardar, R::json(201, ambos), true, u"Producto creado"_s};
+    QTest::newRow("crear_201_mensaje") << ProductoEscrituraCase{Op::Guardar, R::json(201, ambos), true, u"Producto creado"_s};
     QTest::newRow("crear_409_error")
-        << EscrituraCase{Op::Guardar, R::json(409, Json{{"error", "La referencia ya existe"}}), false,
+        << ProductoEscrituraCase{Op::Guardar, R::json(409, Json{{"error", "La referencia ya existe"}}), false,
                          u"La referencia ya existe"_s};
     QTest::newRow("editar_200_sin_mensaje")
-        << EscrituraCase{Op::Editar, R::json(200, Json::object()), true, u"Operación finalizada"_s};
-    QTest::newRow("editar_200_sin_cuerpo") << EscrituraCase{Op::Editar, R::empty(200), true, u"Operación finalizada"_s};
+        << ProductoEscrituraCase{Op::Editar, R::json(200, Json::object()), true, u"Operación finalizada"_s};
+    QTest::newRow("editar_200_sin_cuerpo") << ProductoEscrituraCase{Op::Editar, R::empty(200), true, u"Operación finalizada"_s};
     QTest::newRow("editar_mensaje_nulo")
-        << EscrituraCase{Op::Editar, R::json(200, Json{{"mensaje", nullptr}, {"error", "Aviso"}}), true, u"Aviso"_s};
-    QTest::newRow("crear_500_sin_mensaje") << EscrituraCase{Op::Guardar, R::json(500, Json::object()), false, {}};
+        << ProductoEscrituraCase{Op::Editar, R::json(200, Json{{"mensaje", nullptr}, {"error", "Aviso"}}), true, u"Aviso"_s};
+    QTest::newRow("crear_500_sin_mensaje") << ProductoEscrituraCase{Op::Guardar, R::json(500, Json::object()), false, {}};
     QTest::newRow("crear_502_pagina_html")
-        << EscrituraCase{Op::Guardar, R::text(502, "<html>Bad gateway</html>"), false, {}};
+        << ProductoEscrituraCase{Op::Guardar, R::text(502, "<html>Bad gateway</html>"), false, {}};
     QTest::newRow("crear_sin_respuesta")
-        << EscrituraCase{Op::Guardar, R::dropped(), false, u"Error de conexión: "_s};
+        << ProductoEscrituraCase{Op::Guardar, R::dropped(), false, u"Error de conexión: "_s};
     // Delete: 200 only; `message`, `mensaje`, `error`; "Error al eliminar" only beside a failure.
-    QTest::newRow("eliminar_200_sin_mensaje") << EscrituraCase{Op::Eliminar, R::json(200, Json::object()), true, {}};
+    QTest::newRow("eliminar_200_sin_mensaje") << ProductoEscrituraCase{Op::Eliminar, R::json(200, Json::object()), true, {}};
     QTest::newRow("eliminar_200_mensaje")
-        << EscrituraCase{Op::Eliminar, R::json(200, Json{{"mensaje", "Producto eliminado"}}), true,
+        << ProductoEscrituraCase{Op::Eliminar, R::json(200, Json{{"mensaje", "Producto eliminado"}}), true,
                          u"Producto eliminado"_s};
     QTest::newRow("eliminar_201_falla")
-        << EscrituraCase{Op::Eliminar, R::json(201, Json::object()), false, u"Error al eliminar"_s};
+        << ProductoEscrituraCase{Op::Eliminar, R::json(201, Json::object()), false, u"Error al eliminar"_s};
     QTest::newRow("eliminar_orden_claves")
-        << EscrituraCase{Op::Eliminar,
+        << ProductoEscrituraCase{Op::Eliminar,
                          R::json(409, Json{{"error", "c"}, {"mensaje", "b"}, {"message", "En uso"}}), false,
                          u"En uso"_s};
     QTest::newRow("eliminar_sin_respuesta")
-        << EscrituraCase{Op::Eliminar, R::dropped(), false, u"Error de conexión: "_s};
+        << ProductoEscrituraCase{Op::Eliminar, R::dropped(), false, u"Error de conexión: "_s};
     // Deletability: status 200, but an answer's own `success` wins.
     QTest::newRow("eliminable_200")
-        << EscrituraCase{Op::Eliminable, R::json(200, Json{{"nombre", "Tubo"}, {"puede_eliminar", true}}), true, {}};
+        << ProductoEscrituraCase{Op::Eliminable, R::json(200, Json{{"nombre", "Tubo"}, {"puede_eliminar", true}}), true, {}};
     QTest::newRow("eliminable_dice_que_no")
-        << EscrituraCase{Op::Eliminable, R::json(200, Json{{"success", false}, {"message", "No existe"}}), false,
+        << ProductoEscrituraCase{Op::Eliminable, R::json(200, Json{{"success", false}, {"message", "No existe"}}), false,
                          u"No existe"_s};
-    QTest::newRow("eliminable_404") << EscrituraCase{Op::Eliminable, R::json(404, Json::object()), false, {}};
+    QTest::newRow("eliminable_404") << ProductoEscrituraCase{Op::Eliminable, R::json(404, Json::object()), false, {}};
     QTest::newRow("eliminable_sin_respuesta")
-        << EscrituraCase{Op::Eliminable, R::dropped(), false, u"Error de conexión: "_s};
+        << ProductoEscrituraCase{Op::Eliminable, R::dropped(), false, u"Error de conexión: "_s};
     // Batch: 200 or 201; `message`, then `error`; its fixed text only beside a failure.
-    QTest::newRow("lote_200_sin_mensaje") << EscrituraCase{Op::Lote, R::json(200, Json::object()), true, {}};
+    QTest::newRow("lote_200_sin_mensaje") << ProductoEscrituraCase{Op::Lote, R::json(200, Json::object()), true, {}};
     QTest::newRow("lote_201_mensaje")
-        << EscrituraCase{Op::Lote, R::json(201, Json{{"message", "Ajuste registrado"}}), true,
+        << ProductoEscrituraCase{Op::Lote, R::json(201, Json{{"message", "Ajuste registrado"}}), true,
                          u"Ajuste registrado"_s};
     QTest::newRow("lote_400_error")
-        << EscrituraCase{Op::Lote, R::json(400, Json{{"error", "Stock insuficiente"}}), false,
+        << ProductoEscrituraCase{Op::Lote, R::json(400, Json{{"error", "Stock insuficiente"}}), false,
                          u"Stock insuficiente"_s};
     QTest::newRow("lote_500_sin_mensaje")
-        << EscrituraCase{Op::Lote, R::json(500, Json::object()), false, u"Error al registrar el ajuste"_s};
+        << ProductoEscrituraCase{Op::Lote, R::json(500, Json::object()), false, u"Error al registrar el ajuste"_s};
 }
 
 void TestProductoService::escrituras()
 {
-    QFETCH(EscrituraCase, c);
+    QFETCH(ProductoEscrituraCase, c);
     server->on("POST", u"/**"_s, c.reply);
     server->on("PUT", u"/**"_s, c.reply);
     server->on("DELETE", u"/**"_s, c.reply);
@@ -294,7 +295,7 @@ void TestProductoService::guardarDevuelveData()
 
 void TestProductoService::lecturas_data()
 {
-    QTest::addColumn<LecturaCase>("c");
+    QTest::addColumn<ProductoLecturaCase>("c");
     using R = ScriptedReply;
     const Json lista = Json::parse(R"([{"id_producto": 1}, {"id_producto": 2}])");
     const Json pagina = Json::parse(R"({"items": [{"id_producto": 1}], "total": 1, "page": 1, "per_page": 50,
@@ -318,55 +319,55 @@ void TestProductoService::lecturas_data()
     const Json sinAjustes{{"ids", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 50}, {"total_pages", 0},
                           {"stats", Json::object()}};
 
-    QTest::newRow("productos_lista") << LecturaCase{productos, R::json(200, lista), lista};
-    QTest::newRow("productos_objeto") << LecturaCase{productos, R::json(200, pagina), Json::array()};
-    QTest::newRow("productos_500") << LecturaCase{productos, R::json(500, lista), Json::array()};
-    QTest::newRow("historial_lista") << LecturaCase{historial, R::json(200, lista), lista};
-    QTest::newRow("historial_caido") << LecturaCase{historial, R::dropped(), Json::array()};
+    QTest::newRow("productos_lista") << ProductoLecturaCase{productos, R::json(200, lista), lista};
+    QTest::newRow("productos_objeto") << ProductoLecturaCase{productos, R::json(200, pagina), Json::array()};
+    QTest::newRow("productos_500") << ProductoLecturaCase{productos, R::json(500, lista), Json::array()};
+    QTest::newRow("historial_lista") << ProductoLecturaCase{historial, R::json(200, lista), lista};
+    QTest::newRow("historial_caido") << ProductoLecturaCase{historial, R::dropped(), Json::array()};
     // The server's page passes untouched: no `error` key is added to it.
-    QTest::newRow("inventario_pagina") << LecturaCase{inventario, R::json(200, pagina), pagina};
-    QTest::newRow("inventario_lista") << LecturaCase{inventario, R::json(200, lista), fallaInventario};
-    QTest::newRow("inventario_500") << LecturaCase{inventario, R::json(500, pagina), fallaInventario};
-    QTest::newRow("inventario_no_json") << LecturaCase{inventario, R::text(200, "ok"), fallaInventario};
+    QTest::newRow("inventario_pagina") << ProductoLecturaCase{inventario, R::json(200, pagina), pagina};
+    QTest::newRow("inventario_lista") << ProductoLecturaCase{inventario, R::json(200, lista), fallaInventario};
+    QTest::newRow("inventario_500") << ProductoLecturaCase{inventario, R::json(500, pagina), fallaInventario};
+    QTest::newRow("inventario_no_json") << ProductoLecturaCase{inventario, R::text(200, "ok"), fallaInventario};
     QTest::newRow("barras_encontrado")
-        << LecturaCase{barras, R::json(200, Json{{"id_producto", 5}}), Json{{"id_producto", 5}}};
-    QTest::newRow("barras_404") << LecturaCase{barras, R::json(404, Json{{"error", "No encontrado"}}), "ninguno"};
-    QTest::newRow("barras_lista") << LecturaCase{barras, R::json(200, lista), "ninguno"};
+        << ProductoLecturaCase{barras, R::json(200, Json{{"id_producto", 5}}), Json{{"id_producto", 5}}};
+    QTest::newRow("barras_404") << ProductoLecturaCase{barras, R::json(404, Json{{"error", "No encontrado"}}), "ninguno"};
+    QTest::newRow("barras_lista") << ProductoLecturaCase{barras, R::json(200, lista), "ninguno"};
     QTest::newRow("ajustes_defectos")
-        << LecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}], "total": 1})")),
+        << ProductoLecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}], "total": 1})")),
                        Json{{"ids", {5}}, {"total", 1}, {"page", 4}, {"per_page", 50}, {"total_pages", 1},
                             {"stats", Json::object()}}};
     QTest::newRow("ajustes_completos")
-        << LecturaCase{ajustes,
+        << ProductoLecturaCase{ajustes,
                        R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"id_ajuste": 6}], "total": 52,
                            "page": 4, "per_page": 2, "total_pages": 26, "stats": {"documentos": 52, "neto": 3}})")),
                        Json::parse(R"({"ids": [5, 6], "total": 52, "page": 4, "per_page": 2, "total_pages": 26,
                            "stats": {"documentos": 52, "neto": 3}})")};
     QTest::newRow("ajustes_nulos")
-        << LecturaCase{ajustes, R::json(200, Json{{"items", nullptr}, {"stats", nullptr}}),
+        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", nullptr}, {"stats", nullptr}}),
                        Json{{"ids", Json::array()}, {"total", 0}, {"page", 4}, {"per_page", 50}, {"total_pages", 1},
                             {"stats", Json::object()}}};
     QTest::newRow("ajustes_items_no_lista")
-        << LecturaCase{ajustes, R::json(200, Json{{"items", Json::object()}}), sinAjustes};
+        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", Json::object()}}), sinAjustes};
     QTest::newRow("ajustes_stats_no_mapa")
-        << LecturaCase{ajustes, R::json(200, Json{{"items", Json::array()}, {"stats", {1}}}), sinAjustes};
+        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", Json::array()}, {"stats", {1}}}), sinAjustes};
     QTest::newRow("ajustes_documento_ilegible")
-        << LecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"codigo": "x"}]})")),
+        << ProductoLecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"codigo": "x"}]})")),
                        sinAjustes};
-    QTest::newRow("ajustes_500") << LecturaCase{ajustes, R::json(500, Json::object()), sinAjustes};
+    QTest::newRow("ajustes_500") << ProductoLecturaCase{ajustes, R::json(500, Json::object()), sinAjustes};
     QTest::newRow("detalle_legible")
-        << LecturaCase{detalle,
+        << ProductoLecturaCase{detalle,
                        R::json(200, Json::parse(
                                         R"({"id_ajuste": 41, "lineas": [{"id_detalle_ajuste": 1, "id_producto": 2}]})")),
                        Json{{"id", 41}, {"lineas", 1}}};
     QTest::newRow("detalle_ilegible")
-        << LecturaCase{detalle, R::json(200, Json{{"id_ajuste", "41"}}), "ninguno"};
-    QTest::newRow("detalle_404") << LecturaCase{detalle, R::json(404, Json::object()), "ninguno"};
+        << ProductoLecturaCase{detalle, R::json(200, Json{{"id_ajuste", "41"}}), "ninguno"};
+    QTest::newRow("detalle_404") << ProductoLecturaCase{detalle, R::json(404, Json::object()), "ninguno"};
 }
 
 void TestProductoService::lecturas()
 {
-    QFETCH(LecturaCase, c);
+    QFETCH(ProductoLecturaCase, c);
     server->on("GET", u"/**"_s, c.reply);
     QCOMPARE(c.leer(), c.esperado);
 }
@@ -382,5 +383,5 @@ void TestProductoService::tiempoAgotado()
     QCOMPARE(awaitTask(ProductoService::fetchInventarioPaginado(7, 2, {})).at("error"), Json(true));
 }
 
-QTEST_GUILESS_MAIN(TestProductoService)
+ORVANE_TEST(TestProductoService)
 #include "tst_producto_service.moc"

@@ -2,6 +2,7 @@
 // stand-in: what a load asks and shows, the controls that reload, the newest of overlapping
 // loads winning, the error state, reactivation, and the dialog's saves (an edit of a product
 // sold with the consumption tax, a new product in a restaurant, refusals that keep it open).
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
@@ -33,7 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Json sesion(const char *modo = "comercio")
+Json sesionProductos(const char *modo = "comercio")
 {
     return Json{{"id_negocio", 5},
                 {"id_usuario", 9},
@@ -87,7 +88,7 @@ T *visible(QWidget *root, const QString &nombre)
     return nullptr;
 }
 
-AppButton *boton(QWidget *root, const QString &label)
+AppButton *botonProductos(QWidget *root, const QString &label)
 {
     for (AppButton *b : root->findChildren<AppButton *>())
         if (b->label() == label && b->isVisible())
@@ -163,7 +164,7 @@ void TestProductosScreen::cleanup()
 
 ProductosContent *TestProductosScreen::abrir(const char *modo)
 {
-    app->read<AuthNotifier>().setState(sesion(modo));
+    app->read<AuthNotifier>().setState(sesionProductos(modo));
     auto *screen = new ProductosContent(*app, window.get());
     screen->resize(window->size());
     window->show();
@@ -282,7 +283,7 @@ void TestProductosScreen::errorYReintento()
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"—"_s);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiBajoStock"_s)->value(), u"—"_s);
     QVERIFY(visible<QWidget>(screen, u"errorProductos"_s));
-    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonProductos(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_VERIFY(visible<QWidget>(screen, u"vacioProductos"_s));
     QCOMPARE(cargas().size(), 2);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"0 productos"_s);
@@ -300,7 +301,7 @@ void TestProductosScreen::reactivar()
     auto *cuerpo = visible<OrvaneLabel>(window.get(), u"reactivarProducto"_s);
     QCOMPARE(cuerpo->text(), u"¿Deseas reactivar \"Candado\"?"_s);
     QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"Candado"_s);
-    QTest::mouseClick(boton(window.get(), u"Reactivar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonProductos(window.get(), u"Reactivar"_s), Qt::LeftButton);
     QTRY_COMPARE(cargas().size(), 2);
     const auto puts = server->requests("PUT", u"/api/productos/7"_s);
     QCOMPARE(puts.size(), 1);
@@ -330,7 +331,7 @@ void TestProductosScreen::editarProductoConImpuestoAlConsumo()
     QCOMPARE(compra->shownText(), u"5% — Diferencial"_s);
     QCOMPARE(visible<AppTextField>(body, u"precio"_s)->text(), u"2.500"_s);
 
-    QTest::mouseClick(boton(window.get(), u"Guardar cambios"_s), Qt::LeftButton);
+    QTest::mouseClick(botonProductos(window.get(), u"Guardar cambios"_s), Qt::LeftButton);
     QTRY_VERIFY(!dialogo());
     const auto puts = server->requests("PUT", u"/api/productos/146"_s);
     QCOMPARE(puts.size(), 1);
@@ -354,7 +355,7 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     server->on("POST", u"/api/productos/"_s, ScriptedReply::json(201, Json{{"mensaje", "Producto registrado"}}));
     auto *screen = abrir("restaurante");
     QTRY_VERIFY(!screen->cargando());
-    QTest::mouseClick(boton(screen, u"Nuevo producto"_s), Qt::LeftButton);
+    QTest::mouseClick(botonProductos(screen, u"Nuevo producto"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo());
     QWidget *body = dialogo();
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Registrar un nuevo producto al catálogo"_s);
@@ -362,7 +363,7 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     QVERIFY(!visible<AppDropdownField>(body, u"ivaCompra"_s));
 
     // Name and price are required: a warning, no request.
-    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Nombre y precio de venta son obligatorios"_s);
     QCOMPARE(server->count("POST", u"/api/productos/"_s), 0);
 
@@ -388,15 +389,15 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     QTest::keyClicks(visible<AppTextField>(body, u"divisiones"_s)->lineEdit(), u"4"_s);
 
     // A refusal keeps the dialog open with the server's text, then with the fallback.
-    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Ya existe un producto con la referencia AREPA"_s);
     QVERIFY(dialogo());
-    QTRY_VERIFY(!boton(window.get(), u"Registrar"_s)->isBusy());
-    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_VERIFY(!botonProductos(window.get(), u"Registrar"_s)->isBusy());
+    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"No se pudo guardar el producto"_s);
     QVERIFY(dialogo());
-    QTRY_VERIFY(!boton(window.get(), u"Registrar"_s)->isBusy());
-    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_VERIFY(!botonProductos(window.get(), u"Registrar"_s)->isBusy());
+    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_VERIFY(!dialogo());
 
     const auto posts = server->requests("POST", u"/api/productos/"_s);
@@ -411,5 +412,5 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     QTRY_COMPARE(cargas().size(), 2);
 }
 
-QTEST_MAIN(TestProductosScreen)
+ORVANE_TEST(TestProductosScreen)
 #include "tst_productos_screen.moc"

@@ -1,5 +1,6 @@
 // The recipe lines and their cost summary, and the rules of modifier groups and options: what
 // is costed, what is sent, and how a group or option reads and is shown.
+#include "support/test_registry.h"
 #include "utils/costo_receta.h"
 #include "utils/modificadores.h"
 
@@ -7,7 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(Json)
 
 class TestRecetaModificadores : public QObject {
     Q_OBJECT
@@ -206,5 +206,5 @@ void TestRecetaModificadores::optionTexts()
     QCOMPARE(modificadores::textoDelta(opcion), delta);
 }
 
-QTEST_GUILESS_MAIN(TestRecetaModificadores)
+ORVANE_TEST(TestRecetaModificadores)
 #include "tst_receta_modificadores.moc"

@@ -2,6 +2,7 @@
 // bodies it saves (nulls for every "Sin …" choice, the station only in a restaurant), the
 // recipe that follows the service, the cost summary, and the modifier writes each followed by
 // one reload of the groups.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
@@ -9,8 +10,10 @@
 #include "services/config_service.h"
 #include "services/token_service.h"
 #include "support/demo_servicios.h"
+#include "support/demo_business.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "support/wait.h"
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_modal.h"
 #include "widgets/shared/app_popup_menu.h"
@@ -30,23 +33,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kDemo = QStringLiteral(ORVANE_DEMO_DATA_DIR);
+const QString kDemoModal = DemoBusiness::dataDir();
 const QString kRetenciones = u"/api/config/retenciones"_s;
 
-Json sesion(int negocio, const char *modo)
+Json sesionModal(int negocio, const char *modo)
 {
     return Json{{"id_negocio", negocio}, {"nombre_completo", "Ana Gómez"},
                 {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
 }
 
-const Json kCatalogo = Json::parse(R"({"uvt": 49799, "conceptos": [
+const Json kCatalogoRetenciones = Json::parse(R"({"uvt": 49799, "conceptos": [
     {"codigo": "servicios_generales", "nombre": "Servicios generales"},
     {"codigo": "honorarios", "nombre": "Honorarios y comisiones"}]})");
 
 // The demo's service 3001 as the services list holds it (no recipe or groups inside).
 Json servicioDemo(qint64 id)
 {
-    QFile f(kDemo + u"/catalogo_servicios.json"_s);
+    QFile f(kDemoModal + u"/catalogo_servicios.json"_s);
     f.open(QIODevice::ReadOnly);
     const Json todo = *json::parse(f.readAll());
     for (const auto &[k, n] : todo.items())
@@ -61,7 +64,7 @@ Json servicioDemo(qint64 id)
 
 // The shown widget of that name (parts that were rebuilt linger hidden until deleted).
 template <typename W = QWidget>
-W *hijo(QWidget *raiz, const QString &nombre)
+W *hijoModal(QWidget *raiz, const QString &nombre)
 {
     if (!raiz)
         return nullptr;
@@ -72,7 +75,7 @@ W *hijo(QWidget *raiz, const QString &nombre)
     return nullptr;
 }
 
-AppButton *boton(QWidget *raiz, const QString &etiqueta)
+AppButton *botonModal(QWidget *raiz, const QString &etiqueta)
 {
     if (!raiz)
         return nullptr;
@@ -176,8 +179,8 @@ void TestServicioModal::init()
     platform = std::make_unique<TestPlatform>();
     platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
     server = std::make_unique<StandInService>();
-    QVERIFY(DemoServicios::install(*server, kDemo, [](const RecordedRequest &) { return true; }));
-    server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogo));
+    QVERIFY(DemoServicios::install(*server, kDemoModal, [](const RecordedRequest &) { return true; }));
+    server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogoRetenciones));
     server->on("GET", u"/api/salon/2/estaciones"_s,
                ScriptedReply::json(200, Json{{"estaciones", Json::array({Json{{"id_estacion", 1}, {"nombre", "Parrilla"}},
                                                                           Json{{"id_estacion", 2}, {"nombre", "Fría"}}})}}));
@@ -206,7 +209,7 @@ void TestServicioModal::cleanup()
 
 void TestServicioModal::iniciarSesion(int negocio, const char *modo)
 {
-    state->read<AuthNotifier>().setState(sesion(negocio, modo));
+    state->read<AuthNotifier>().setState(sesionModal(negocio, modo));
 }
 
 QWidget *TestServicioModal::abrir(std::optional<Json> servicio, Json categorias)
@@ -216,15 +219,14 @@ QWidget *TestServicioModal::abrir(std::optional<Json> servicio, Json categorias)
                                        [this](const Json &b) { guardado = b; }, std::move(servicio)),
                    window.get(), [this] { cerrado = true; });
     QWidget *cuerpo = nullptr;
-    QTest::qWaitFor([&] { return (cuerpo = hijo(window.get(), u"servicioModal"_s)) != nullptr; }, 5000);
-    if (!cuerpo)
-        qWarning("the service dialog did not open");
+    waitUntil([&] { return (cuerpo = hijoModal(window.get(), u"servicioModal"_s)) != nullptr; },
+              "the service dialog did not open");
     return cuerpo;
 }
 
 void TestServicioModal::guardar()
 {
-    AppButton *b = hijo<AppButton>(window.get(), u"guardarServicio"_s);
+    AppButton *b = hijoModal<AppButton>(window.get(), u"guardarServicio"_s);
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
 }
@@ -238,20 +240,20 @@ void TestServicioModal::openingRequests()
     QWidget *cuerpo = abrir();
     QCOMPARE(objetivos(server->requests()), (QStringList{u"GET "_s + kRetenciones, u"GET /api/productos/3"_s}));
     // Without a catalogue the concept offers only "none".
-    QCOMPARE(hijo<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 1);
+    QCOMPARE(hijoModal<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 1);
     // Neither "Modificadores" nor "Cocina" outside a restaurant.
-    QVERIFY(!hijo(cuerpo, u"seccionModificadores"_s));
-    QVERIFY(!hijo(cuerpo, u"estacionServicio"_s));
-    QTest::mouseClick(boton(window.get(), u"Cancelar"_s), Qt::LeftButton);
+    QVERIFY(!hijoModal(cuerpo, u"seccionModificadores"_s));
+    QVERIFY(!hijoModal(cuerpo, u"estacionServicio"_s));
+    QTest::mouseClick(botonModal(window.get(), u"Cancelar"_s), Qt::LeftButton);
     QTRY_VERIFY(cerrado);
 
-    server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogo));
+    server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogoRetenciones));
     server->clearRequests();
     cuerpo = abrir(servicioDemo(3001));
     QCOMPARE(objetivos(server->requests()), (QStringList{u"GET "_s + kRetenciones, u"GET /api/productos/3"_s,
                                                          u"GET /api/servicios/3001/insumos"_s}));
-    QCOMPARE(hijo<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 3);
-    QTest::mouseClick(boton(window.get(), u"Cancelar"_s), Qt::LeftButton);
+    QCOMPARE(hijoModal<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 3);
+    QTest::mouseClick(botonModal(window.get(), u"Cancelar"_s), Qt::LeftButton);
     QTRY_VERIFY(cerrado);
 
     server->clearRequests();
@@ -268,7 +270,7 @@ void TestServicioModal::openingRequestsRestaurant()
                           u"GET /api/servicios/2001/insumos"_s,
                           u"GET /api/servicios/2001/modificadores?incluir_inactivos=1"_s}));
     // The dish's station and its groups (the inactive one too) are shown.
-    QCOMPARE(hijo<AppDropdownField>(cuerpo, u"estacionServicio"_s)->shownText(), u"Parrilla"_s);
+    QCOMPARE(hijoModal<AppDropdownField>(cuerpo, u"estacionServicio"_s)->shownText(), u"Parrilla"_s);
     QCOMPARE(cuerpo->findChildren<QWidget *>(u"grupoModificador"_s).size(), 3);
 }
 
@@ -304,10 +306,10 @@ void TestServicioModal::newServiceBodies()
     QWidget *dialogo = abrir();
     // A dish being created has no groups yet: only the note.
     if (modo == u"restaurante")
-        QVERIFY(hijo(dialogo, u"seccionModificadores"_s));
-    escribir(hijo<AppTextField>(dialogo, u"nombreServicio"_s), u"  Visita técnica "_s);
-    escribir(hijo<AppTextField>(dialogo, u"precioVenta"_s), u"45000"_s);
-    QCOMPARE(hijo<AppTextField>(dialogo, u"precioVenta"_s)->text(), u"45.000"_s);
+        QVERIFY(hijoModal(dialogo, u"seccionModificadores"_s));
+    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"  Visita técnica "_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"45000"_s);
+    QCOMPARE(hijoModal<AppTextField>(dialogo, u"precioVenta"_s)->text(), u"45.000"_s);
     server->clearRequests();
     guardar();
     QTRY_VERIFY(cerrado);
@@ -340,12 +342,12 @@ void TestServicioModal::unchangedEditSendsItsOwnValues()
     s["modalidad_cobro"] = "por_evento";
     s["precio_minimo"] = 24999.6;
     QWidget *dialogo = abrir(s, Json::array({Json{{"id_categoria", 21}, {"nombre", "Platos fuertes"}}}));
-    QCOMPARE(hijo<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Categoría #77"_s);
-    QCOMPARE(hijo<AppDropdownField>(dialogo, u"estacionServicio"_s)->shownText(), u"Estación #9"_s);
-    QCOMPARE(hijo<AppDropdownField>(dialogo, u"conceptoServicio"_s)->shownText(), u"propinas"_s);
-    QCOMPARE(hijo<AppDropdownField>(dialogo, u"modalidadServicio"_s)->shownText(), u"Fijo"_s);
-    QCOMPARE(hijo<AppDropdownField>(dialogo, u"tarifaServicio"_s)->shownText(), u"8% — Impuesto al consumo (INC)"_s);
-    QCOMPARE(hijo<AppTextField>(dialogo, u"precioMinimo"_s)->text(), u"25.000"_s);
+    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Categoría #77"_s);
+    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"estacionServicio"_s)->shownText(), u"Estación #9"_s);
+    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"conceptoServicio"_s)->shownText(), u"propinas"_s);
+    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"modalidadServicio"_s)->shownText(), u"Fijo"_s);
+    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"tarifaServicio"_s)->shownText(), u"8% — Impuesto al consumo (INC)"_s);
+    QCOMPARE(hijoModal<AppTextField>(dialogo, u"precioMinimo"_s)->text(), u"25.000"_s);
     server->clearRequests();
     guardar();
     QTRY_VERIFY(cerrado);
@@ -391,16 +393,16 @@ void TestServicioModal::saveChecks()
     QFETCH(QString, aviso);
     iniciarSesion(3, "servicios");
     QWidget *dialogo = abrir();
-    escribir(hijo<AppTextField>(dialogo, u"nombreServicio"_s), nombre);
+    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), nombre);
     if (!precio.isEmpty())
-        escribir(hijo<AppTextField>(dialogo, u"precioVenta"_s), precio);
+        escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), precio);
     if (!minimo.isEmpty())
-        escribir(hijo<AppTextField>(dialogo, u"precioMinimo"_s), minimo);
+        escribir(hijoModal<AppTextField>(dialogo, u"precioMinimo"_s), minimo);
     if (!cantidad.isEmpty()) {
-        elegir(hijo<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
-        QTest::mouseClick(hijo<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
-        QTRY_VERIFY(hijo<AppTextField>(dialogo, u"cantidadInsumo"_s));
-        escribir(hijo<AppTextField>(dialogo, u"cantidadInsumo"_s), cantidad);
+        elegir(hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
+        QTest::mouseClick(hijoModal<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
+        QTRY_VERIFY(hijoModal<AppTextField>(dialogo, u"cantidadInsumo"_s));
+        escribir(hijoModal<AppTextField>(dialogo, u"cantidadInsumo"_s), cantidad);
     }
     server->clearRequests();
     guardar();
@@ -424,8 +426,8 @@ void TestServicioModal::creationWithoutIdWarnsAboutRecipe()
 
     // Without lines nothing is lost: no warning.
     QWidget *dialogo = abrir();
-    escribir(hijo<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
-    escribir(hijo<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
     guardar();
     QTRY_VERIFY(cerrado);
     QVERIFY(guardado);
@@ -434,10 +436,10 @@ void TestServicioModal::creationWithoutIdWarnsAboutRecipe()
     // With lines the recipe could not be saved, and the user is told so.
     guardado.reset();
     dialogo = abrir();
-    escribir(hijo<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
-    escribir(hijo<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
-    elegir(hijo<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
-    QTest::mouseClick(hijo<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
+    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
+    elegir(hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
+    QTest::mouseClick(hijoModal<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
     server->clearRequests();
     guardar();
     QTRY_VERIFY(cerrado);
@@ -452,14 +454,14 @@ void TestServicioModal::unreadRecipeIsNotOverwritten()
     iniciarSesion(3, "servicios");
     server->on("GET", u"/api/servicios/3001/insumos"_s, ScriptedReply::json(500, Json{{"error", "caído"}}));
     QWidget *dialogo = abrir(servicioDemo(3001));
-    QVERIFY(hijo(dialogo, u"bannerReceta"_s));
-    QVERIFY(!hijo(dialogo, u"editorReceta"_s));
-    QVERIFY(!hijo(dialogo, u"resumenCosto"_s));
+    QVERIFY(hijoModal(dialogo, u"bannerReceta"_s));
+    QVERIFY(!hijoModal(dialogo, u"editorReceta"_s));
+    QVERIFY(!hijoModal(dialogo, u"resumenCosto"_s));
 
     // "Reintentar" that fails again keeps the banner and says so.
-    QTest::mouseClick(boton(dialogo, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonModal(dialogo, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(toasts(), QStringList{u"Sigue sin poder cargar la receta de insumos"_s});
-    QVERIFY(hijo(dialogo, u"bannerReceta"_s));
+    QVERIFY(hijoModal(dialogo, u"bannerReceta"_s));
 
     server->clearRequests();
     guardar();
@@ -480,19 +482,19 @@ void TestServicioModal::costSummaryFollowsTheFields()
     s["costo_mano_obra"] = 10000;
     s["costo_indirecto"] = 5000;
     QWidget *dialogo = abrir(s);
-    QCOMPARE(hijo<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"2 × $ 1.500 = $ 3.000"_s);
-    QCOMPARE(hijo<OrvaneLabel>(dialogo, u"costoInsumos"_s)->text(), u"$ 3.000"_s);
-    QCOMPARE(hijo<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 18.000"_s);
+    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"2 × $ 1.500 = $ 3.000"_s);
+    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoInsumos"_s)->text(), u"$ 3.000"_s);
+    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 18.000"_s);
 
     // Every keystroke in a cost field or a quantity moves the summary.
-    escribir(hijo<AppTextField>(dialogo, u"costoIndirecto"_s), QString());
-    QCOMPARE(hijo<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 13.000"_s);
-    escribir(hijo<AppTextField>(dialogo, u"cantidadInsumo"_s), u"1,5"_s);
-    QCOMPARE(hijo<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"1,5 × $ 1.500 = $ 2.250"_s);
-    QCOMPARE(hijo<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 12.250"_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"costoIndirecto"_s), QString());
+    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 13.000"_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"cantidadInsumo"_s), u"1,5"_s);
+    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"1,5 × $ 1.500 = $ 2.250"_s);
+    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 12.250"_s);
 
     // The product already in the recipe is not offered; removing its line offers it again.
-    auto *selector = hijo<AppDropdownField>(dialogo, u"selectorInsumo"_s);
+    auto *selector = hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s);
     const auto ofrecidos = [&selector] {
         QStringList r;
         for (const auto &i : selector->items())
@@ -502,8 +504,8 @@ void TestServicioModal::costSummaryFollowsTheFields()
     QVERIFY(!ofrecidos().contains(u"Cinta aislante"_s));
     QTest::mouseClick(dialogo->findChild<QWidget *>(u"filaInsumo"_s)->findChildren<AppRowActionButton *>().first(),
                       Qt::LeftButton);
-    QTRY_COMPARE(hijo<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 10.000"_s);
-    QTRY_VERIFY((selector = hijo<AppDropdownField>(dialogo, u"selectorInsumo"_s)) != nullptr);
+    QTRY_COMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 10.000"_s);
+    QTRY_VERIFY((selector = hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s)) != nullptr);
     QVERIFY(ofrecidos().contains(u"Cinta aislante"_s));
 }
 
@@ -511,18 +513,18 @@ void TestServicioModal::quickCategoryIsChosen()
 {
     iniciarSesion(3, "servicios");
     QWidget *dialogo = abrir();
-    QTest::mouseClick(hijo(dialogo, u"nuevaCategoria"_s), Qt::LeftButton);
+    QTest::mouseClick(hijoModal(dialogo, u"nuevaCategoria"_s), Qt::LeftButton);
     AppTextField *nombre = nullptr;
-    QTRY_VERIFY((nombre = hijo<AppTextField>(window.get(), u"nombreCategoria"_s)) != nullptr);
+    QTRY_VERIFY((nombre = hijoModal<AppTextField>(window.get(), u"nombreCategoria"_s)) != nullptr);
     escribir(nombre, u" Climatización "_s);
-    QTest::mouseClick(boton(window.get(), u"Crear"_s), Qt::LeftButton);
-    QTRY_VERIFY(!hijo(window.get(), u"nombreCategoria"_s));
+    QTest::mouseClick(botonModal(window.get(), u"Crear"_s), Qt::LeftButton);
+    QTRY_VERIFY(!hijoModal(window.get(), u"nombreCategoria"_s));
     QCOMPARE(server->requests("POST", u"/api/servicios/categorias"_s)[0].body,
              QByteArray(R"({"id_negocio":3,"nombre":"Climatización"})"));
-    QCOMPARE(hijo<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Climatización"_s);
+    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Climatización"_s);
 
-    escribir(hijo<AppTextField>(dialogo, u"nombreServicio"_s), u"Instalación minisplit"_s);
-    escribir(hijo<AppTextField>(dialogo, u"precioVenta"_s), u"350000"_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"Instalación minisplit"_s);
+    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"350000"_s);
     guardar();
     QTRY_VERIFY(cerrado);
     QVERIFY(server->requests("POST", u"/api/servicios/"_s)[0].json()["id_categoria"].is_number_integer());
@@ -533,7 +535,7 @@ void TestServicioModal::modifierWritesReloadOnce()
     iniciarSesion(2, "restaurante");
     QWidget *dialogo = abrir(servicioDemo(2001));
     const QString recarga = u"/api/servicios/2001/modificadores"_s;
-    auto *seccion = hijo(dialogo, u"seccionModificadores"_s);
+    auto *seccion = hijoModal(dialogo, u"seccionModificadores"_s);
     QVERIFY(seccion);
 
     // Each step: what to do, and the write it must send; then exactly one reload follows.
@@ -564,17 +566,17 @@ void TestServicioModal::modifierWritesReloadOnce()
     };
     const auto enDialogo = [&](const QString &objeto) -> QWidget * {
         QWidget *d = nullptr;
-        QTest::qWaitFor([&] { return (d = hijo(window.get(), objeto)) != nullptr; }, 5000);
+        waitUntil([&] { return (d = hijoModal(window.get(), objeto)) != nullptr; }, "the dialog did not open");
         return d;
     };
 
     const QList<Paso> pasos{
         {"crear_grupo",
          [&] {
-             QTest::mouseClick(hijo(seccion, u"nuevoGrupo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoModal(seccion, u"nuevoGrupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
-             escribir(hijo<AppTextField>(d, u"nombreGrupo"_s), u"Bebida incluida"_s);
-             QTest::mouseClick(hijo(d, u"primarioDialogo"_s), Qt::LeftButton);
+             escribir(hijoModal<AppTextField>(d, u"nombreGrupo"_s), u"Bebida incluida"_s);
+             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", recarga, R"({"nombre":"Bebida incluida","min_selecciones":0,"max_selecciones":1,"obligatorio":false})"},
         {"editar_grupo",
@@ -582,7 +584,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(accion(grupo(u"Adicionales"_s), u"Editar grupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
              QTest::mouseClick(interruptor(d, u"Obligatorio (el mesero debe responderlo)"_s), Qt::LeftButton);
-             QTest::mouseClick(hijo(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/grupos/302"_s,
          R"({"nombre":"Adicionales","min_selecciones":1,"max_selecciones":null,"obligatorio":true,"activo":true})"},
@@ -590,24 +592,24 @@ void TestServicioModal::modifierWritesReloadOnce()
          [&] {
              QTest::mouseClick(accion(grupo(u"Salsas"_s), u"Desactivar grupo"_s), Qt::LeftButton);
              enDialogo(u"mensajeBaja"_s);
-             QTest::mouseClick(hijo(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoModal(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
          },
          "DELETE", u"/api/servicios/modificadores/grupos/303"_s, {}},
         {"crear_opcion",
          [&] {
-             QTest::mouseClick(hijo(grupo(u"Término de la carne"_s), u"nuevaOpcion"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoModal(grupo(u"Término de la carne"_s), u"nuevaOpcion"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
-             escribir(hijo<AppTextField>(d, u"nombreOpcion"_s), u"Azul"_s);
-             QTest::mouseClick(hijo(d, u"primarioDialogo"_s), Qt::LeftButton);
+             escribir(hijoModal<AppTextField>(d, u"nombreOpcion"_s), u"Azul"_s);
+             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", u"/api/servicios/modificadores/grupos/301/opciones"_s, R"({"nombre":"Azul","delta_precio":0.0})"},
         {"editar_opcion",
          [&] {
              QTest::mouseClick(accion(opcion(u"Sin yuca"_s), u"Editar opción"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
-             QCOMPARE(hijo<AppTextField>(d, u"deltaOpcion"_s)->text(), u"2.000"_s);
+             QCOMPARE(hijoModal<AppTextField>(d, u"deltaOpcion"_s)->text(), u"2.000"_s);
              QTest::mouseClick(interruptor(d, u"Activa"_s), Qt::LeftButton);
-             QTest::mouseClick(hijo(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/407"_s,
          R"({"nombre":"Sin yuca","delta_precio":-2000.0,"activo":true})"},
@@ -615,15 +617,15 @@ void TestServicioModal::modifierWritesReloadOnce()
          [&] {
              QTest::mouseClick(accion(opcion(u"Chorizo"_s), u"Desactivar opción"_s), Qt::LeftButton);
              enDialogo(u"mensajeBaja"_s);
-             QTest::mouseClick(hijo(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoModal(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
          },
          "DELETE", u"/api/servicios/modificadores/opciones/405"_s, {}},
         {"receta_opcion",
          [&] {
              QTest::mouseClick(accion(opcion(u"Extra queso"_s), u"Receta de la opción"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoRecetaOpcion"_s);
-             escribir(hijo<AppTextField>(d, u"cantidadInsumo"_s), u"0,1"_s);
-             QTest::mouseClick(hijo(d, u"primarioDialogo"_s), Qt::LeftButton);
+             escribir(hijoModal<AppTextField>(d, u"cantidadInsumo"_s), u"0,1"_s);
+             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/404/insumos"_s,
          R"({"insumos":[{"id_producto":205,"cantidad":0.1,"opcional":false,"descontar_al_vender":true}]})"},
@@ -641,7 +643,7 @@ void TestServicioModal::modifierWritesReloadOnce()
                  (QStringList{QString::fromLatin1(p.method) + u' ' + p.path,
                               u"GET "_s + recarga + u"?incluir_inactivos=1"_s}));
         QCOMPARE(server->requests()[0].body, p.cuerpo);
-        seccion = hijo(dialogo, u"seccionModificadores"_s);
+        seccion = hijoModal(dialogo, u"seccionModificadores"_s);
     }
 
     // The bodies that went out, as the server now holds them.
@@ -662,5 +664,5 @@ void TestServicioModal::modifierWritesReloadOnce()
     QVERIFY(server->requests("PUT", u"/api/servicios/2001"_s).isEmpty());
 }
 
-QTEST_MAIN(TestServicioModal)
+ORVANE_TEST(TestServicioModal)
 #include "tst_servicio_modal.moc"

@@ -1,5 +1,6 @@
 // The service requests over real HTTP against the stand-in: what each operation sends and the
 // success rule of every write.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/servicio_service.h"
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct PeticionCase {
+struct ServicioPeticionCase {
     std::function<void()> llamar;
     QByteArray method;
     QString target;
@@ -25,13 +26,13 @@ struct PeticionCase {
     Json body;           // discarded value: no body
 };
 
-struct EscrituraCase {
+struct ServicioEscrituraCase {
     std::function<Json()> escribir;
     ScriptedReply reply;
     Json esperado;       // the whole result, `data` left out
 };
 
-struct LecturaCase {
+struct ServicioLecturaCase {
     std::function<Json()> leer;
     ScriptedReply reply;
     Json esperado;
@@ -46,7 +47,7 @@ const Json kGrupo = Json::parse(R"({"nombre": "Término", "min_selecciones": 1, 
     "obligatorio": true, "activo": true})");
 const Json kOpcion = Json::parse(R"({"nombre": "Tres cuartos", "delta_precio": -500, "activo": true})");
 
-Json noBody()
+Json sinCuerpoServicio()
 {
     return Json(Json::value_t::discarded);
 }
@@ -64,9 +65,9 @@ Json opcional(const std::optional<Json> &v)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PeticionCase)
-Q_DECLARE_METATYPE(EscrituraCase)
-Q_DECLARE_METATYPE(LecturaCase)
+Q_DECLARE_METATYPE(ServicioPeticionCase)
+Q_DECLARE_METATYPE(ServicioEscrituraCase)
+Q_DECLARE_METATYPE(ServicioLecturaCase)
 
 class TestServicioService : public QObject {
     Q_OBJECT
@@ -106,64 +107,64 @@ void TestServicioService::cleanup()
 
 void TestServicioService::peticiones_data()
 {
-    QTest::addColumn<PeticionCase>("c");
+    QTest::addColumn<ServicioPeticionCase>("c");
     using S = ServicioService;
     const Json categoria{{"id_negocio", 7}, {"nombre", "Vidriería"}};
-    QTest::newRow("servicios") << PeticionCase{[] { awaitTask(S::fetchServicios(7)); }, "GET",
-                                               u"/api/servicios/7"_s, false, noBody()};
+    QTest::newRow("servicios") << ServicioPeticionCase{[] { awaitTask(S::fetchServicios(7)); }, "GET",
+                                               u"/api/servicios/7"_s, false, sinCuerpoServicio()};
     QTest::newRow("catalogo_sin_categoria")
-        << PeticionCase{[] { awaitTask(S::fetchCatalogoPaginado(7, 1, {}, u"nombre"_s, true, u"TODOS"_s)); }, "GET",
+        << ServicioPeticionCase{[] { awaitTask(S::fetchCatalogoPaginado(7, 1, {}, u"nombre"_s, true, u"TODOS"_s)); }, "GET",
                         u"/api/servicios/catalogo/7?page=1&per_page=50&search=&sort_by=nombre&ascending=true"
-                        "&estado=TODOS"_s, false, noBody()};
+                        "&estado=TODOS"_s, false, sinCuerpoServicio()};
     QTest::newRow("catalogo_con_categoria")
-        << PeticionCase{[] {
+        << ServicioPeticionCase{[] {
                             awaitTask(S::fetchCatalogoPaginado(7, 3, u"corte vidrio"_s, u"precio_venta"_s, false,
                                                                u"ACTIVOS"_s, 7));
                         },
                         "GET",
                         u"/api/servicios/catalogo/7?page=3&per_page=50&search=corte%20vidrio&sort_by=precio_venta"
-                        "&ascending=false&estado=ACTIVOS&id_categoria=7"_s, false, noBody()};
-    QTest::newRow("categorias") << PeticionCase{[] { awaitTask(S::fetchCategorias(7)); }, "GET",
-                                                u"/api/servicios/categorias/7"_s, false, noBody()};
-    QTest::newRow("insumos") << PeticionCase{[] { awaitTask(S::fetchInsumos(5)); }, "GET",
-                                             u"/api/servicios/5/insumos"_s, false, noBody()};
-    QTest::newRow("modificadores") << PeticionCase{[] { awaitTask(S::fetchModificadores(5)); }, "GET",
-                                                   u"/api/servicios/5/modificadores"_s, false, noBody()};
+                        "&ascending=false&estado=ACTIVOS&id_categoria=7"_s, false, sinCuerpoServicio()};
+    QTest::newRow("categorias") << ServicioPeticionCase{[] { awaitTask(S::fetchCategorias(7)); }, "GET",
+                                                u"/api/servicios/categorias/7"_s, false, sinCuerpoServicio()};
+    QTest::newRow("insumos") << ServicioPeticionCase{[] { awaitTask(S::fetchInsumos(5)); }, "GET",
+                                             u"/api/servicios/5/insumos"_s, false, sinCuerpoServicio()};
+    QTest::newRow("modificadores") << ServicioPeticionCase{[] { awaitTask(S::fetchModificadores(5)); }, "GET",
+                                                   u"/api/servicios/5/modificadores"_s, false, sinCuerpoServicio()};
     QTest::newRow("modificadores_inactivos")
-        << PeticionCase{[] { awaitTask(S::fetchModificadores(5, true)); }, "GET",
-                        u"/api/servicios/5/modificadores?incluir_inactivos=1"_s, false, noBody()};
-    QTest::newRow("eliminable") << PeticionCase{[] { awaitTask(S::checkEliminable(5)); }, "GET",
-                                                u"/api/servicios/5/eliminable"_s, false, noBody()};
-    QTest::newRow("crear") << PeticionCase{[] { awaitTask(S::saveServicio(kServicio)); }, "POST",
+        << ServicioPeticionCase{[] { awaitTask(S::fetchModificadores(5, true)); }, "GET",
+                        u"/api/servicios/5/modificadores?incluir_inactivos=1"_s, false, sinCuerpoServicio()};
+    QTest::newRow("eliminable") << ServicioPeticionCase{[] { awaitTask(S::checkEliminable(5)); }, "GET",
+                                                u"/api/servicios/5/eliminable"_s, false, sinCuerpoServicio()};
+    QTest::newRow("crear") << ServicioPeticionCase{[] { awaitTask(S::saveServicio(kServicio)); }, "POST",
                                            u"/api/servicios/"_s, true, kServicio};
-    QTest::newRow("editar") << PeticionCase{[] { awaitTask(S::saveServicio(kServicio, 5)); }, "PUT",
+    QTest::newRow("editar") << ServicioPeticionCase{[] { awaitTask(S::saveServicio(kServicio, 5)); }, "PUT",
                                             u"/api/servicios/5"_s, false, kServicio};
-    QTest::newRow("guardar_insumos") << PeticionCase{[] { awaitTask(S::saveInsumos(5, kInsumos)); }, "PUT",
+    QTest::newRow("guardar_insumos") << ServicioPeticionCase{[] { awaitTask(S::saveInsumos(5, kInsumos)); }, "PUT",
                                                      u"/api/servicios/5/insumos"_s, false, Json{{"insumos", kInsumos}}};
-    QTest::newRow("crear_categoria") << PeticionCase{[categoria] { awaitTask(S::saveCategoria(categoria)); }, "POST",
+    QTest::newRow("crear_categoria") << ServicioPeticionCase{[categoria] { awaitTask(S::saveCategoria(categoria)); }, "POST",
                                                      u"/api/servicios/categorias"_s, false, categoria};
-    QTest::newRow("eliminar") << PeticionCase{[] { awaitTask(S::deleteServicio(5)); }, "DELETE",
-                                              u"/api/servicios/5"_s, false, noBody()};
-    QTest::newRow("crear_grupo") << PeticionCase{[] { awaitTask(S::crearGrupoModificador(5, kGrupo)); }, "POST",
+    QTest::newRow("eliminar") << ServicioPeticionCase{[] { awaitTask(S::deleteServicio(5)); }, "DELETE",
+                                              u"/api/servicios/5"_s, false, sinCuerpoServicio()};
+    QTest::newRow("crear_grupo") << ServicioPeticionCase{[] { awaitTask(S::crearGrupoModificador(5, kGrupo)); }, "POST",
                                                  u"/api/servicios/5/modificadores"_s, false, kGrupo};
-    QTest::newRow("editar_grupo") << PeticionCase{[] { awaitTask(S::actualizarGrupoModificador(3, kGrupo)); }, "PUT",
+    QTest::newRow("editar_grupo") << ServicioPeticionCase{[] { awaitTask(S::actualizarGrupoModificador(3, kGrupo)); }, "PUT",
                                                   u"/api/servicios/modificadores/grupos/3"_s, false, kGrupo};
-    QTest::newRow("eliminar_grupo") << PeticionCase{[] { awaitTask(S::eliminarGrupoModificador(3)); }, "DELETE",
-                                                    u"/api/servicios/modificadores/grupos/3"_s, false, noBody()};
-    QTest::newRow("crear_opcion") << PeticionCase{[] { awaitTask(S::crearOpcionModificador(3, kOpcion)); }, "POST",
+    QTest::newRow("eliminar_grupo") << ServicioPeticionCase{[] { awaitTask(S::eliminarGrupoModificador(3)); }, "DELETE",
+                                                    u"/api/servicios/modificadores/grupos/3"_s, false, sinCuerpoServicio()};
+    QTest::newRow("crear_opcion") << ServicioPeticionCase{[] { awaitTask(S::crearOpcionModificador(3, kOpcion)); }, "POST",
                                                   u"/api/servicios/modificadores/grupos/3/opciones"_s, false, kOpcion};
-    QTest::newRow("editar_opcion") << PeticionCase{[] { awaitTask(S::actualizarOpcionModificador(8, kOpcion)); },
+    QTest::newRow("editar_opcion") << ServicioPeticionCase{[] { awaitTask(S::actualizarOpcionModificador(8, kOpcion)); },
                                                    "PUT", u"/api/servicios/modificadores/opciones/8"_s, false, kOpcion};
-    QTest::newRow("eliminar_opcion") << PeticionCase{[] { awaitTask(S::eliminarOpcionModificador(8)); }, "DELETE",
-                                                     u"/api/servicios/modificadores/opciones/8"_s, false, noBody()};
+    QTest::newRow("eliminar_opcion") << ServicioPeticionCase{[] { awaitTask(S::eliminarOpcionModificador(8)); }, "DELETE",
+                                                     u"/api/servicios/modificadores/opciones/8"_s, false, sinCuerpoServicio()};
     QTest::newRow("insumos_opcion")
-        << PeticionCase{[] { awaitTask(S::saveInsumosOpcion(8, kInsumos)); }, "PUT",
+        << ServicioPeticionCase{[] { awaitTask(S::saveInsumosOpcion(8, kInsumos)); }, "PUT",
                         u"/api/servicios/modificadores/opciones/8/insumos"_s, false, Json{{"insumos", kInsumos}}};
 }
 
 void TestServicioService::peticiones()
 {
-    QFETCH(PeticionCase, c);
+    QFETCH(ServicioPeticionCase, c);
     for (const char *m : {"GET", "POST", "PUT", "DELETE"})
         server->on(m, u"/**"_s, ScriptedReply::json(200, Json::object()));
     c.llamar();
@@ -184,7 +185,7 @@ void TestServicioService::peticiones()
 
 void TestServicioService::escrituras_data()
 {
-    QTest::addColumn<EscrituraCase>("c");
+    QTest::addColumn<ServicioEscrituraCase>("c");
     using S = ServicioService;
     using R = ScriptedReply;
     auto guardar = [] { return sinData(awaitTask(S::saveServicio(kServicio))); };
@@ -196,43 +197,43 @@ void TestServicioService::escrituras_data()
     auto ok = [](const char *m) { return Json{{"success", true}, {"message", m}}; };
     auto falla = [](const char *m) { return Json{{"success", false}, {"message", m}}; };
 
-    QTest::newRow("servicio_201") << EscrituraCase{guardar, R::json(201, Json{{"mensaje", "Creado"}}), ok("Creado")};
+    QTest::newRow("servicio_201") << ServicioEscrituraCase{guardar, R::json(201, Json{{"mensaje", "Creado"}}), ok("Creado")};
     QTest::newRow("servicio_200_solo_message")
-        << EscrituraCase{guardar, R::json(200, Json{{"message", "ignorado"}}), ok("Operación finalizada")};
+        << ServicioEscrituraCase{guardar, R::json(200, Json{{"message", "ignorado"}}), ok("Operación finalizada")};
     QTest::newRow("servicio_409_error")
-        << EscrituraCase{guardar, R::json(409, Json{{"error", "Nombre repetido"}}), falla("Nombre repetido")};
-    QTest::newRow("servicio_500_sin_mensaje") << EscrituraCase{guardar, R::json(500, Json::object()), falla("")};
-    QTest::newRow("insumos_201_falla") << EscrituraCase{insumos, R::json(201, Json::object()), falla("")};
-    QTest::newRow("insumos_200") << EscrituraCase{insumos, R::empty(200), ok("Operación finalizada")};
-    QTest::newRow("categoria_201") << EscrituraCase{categoria, R::json(201, Json{{"mensaje", "Categoría creada"}}),
+        << ServicioEscrituraCase{guardar, R::json(409, Json{{"error", "Nombre repetido"}}), falla("Nombre repetido")};
+    QTest::newRow("servicio_500_sin_mensaje") << ServicioEscrituraCase{guardar, R::json(500, Json::object()), falla("")};
+    QTest::newRow("insumos_201_falla") << ServicioEscrituraCase{insumos, R::json(201, Json::object()), falla("")};
+    QTest::newRow("insumos_200") << ServicioEscrituraCase{insumos, R::empty(200), ok("Operación finalizada")};
+    QTest::newRow("categoria_201") << ServicioEscrituraCase{categoria, R::json(201, Json{{"mensaje", "Categoría creada"}}),
                                                     ok("Categoría creada")};
     QTest::newRow("opcion_200_solo_message")
-        << EscrituraCase{opcion, R::json(200, Json{{"message", "Opción actualizada"}}), ok("Opción actualizada")};
+        << ServicioEscrituraCase{opcion, R::json(200, Json{{"message", "Opción actualizada"}}), ok("Opción actualizada")};
     QTest::newRow("opcion_orden_claves")
-        << EscrituraCase{opcion, R::json(400, Json{{"error", "c"}, {"message", "b"}, {"mensaje", "Inválida"}}),
+        << ServicioEscrituraCase{opcion, R::json(400, Json{{"error", "c"}, {"message", "b"}, {"mensaje", "Inválida"}}),
                          falla("Inválida")};
-    QTest::newRow("grupo_201") << EscrituraCase{grupo, R::json(201, Json::object()), ok("Operación finalizada")};
+    QTest::newRow("grupo_201") << ServicioEscrituraCase{grupo, R::json(201, Json::object()), ok("Operación finalizada")};
     QTest::newRow("grupo_sin_respuesta")
-        << EscrituraCase{grupo, R::dropped(), falla("Error de conexión: ")};
+        << ServicioEscrituraCase{grupo, R::dropped(), falla("Error de conexión: ")};
     // Deletion: the answer's own `success` wins over the status.
     QTest::newRow("eliminar_200_dice_que_no")
-        << EscrituraCase{eliminar, R::json(200, Json{{"success", false}}),
+        << ServicioEscrituraCase{eliminar, R::json(200, Json{{"success", false}}),
                          Json{{"success", false}, {"message", "Error al eliminar"}, {"status", nullptr}}};
     QTest::newRow("eliminar_409_dice_que_si")
-        << EscrituraCase{eliminar, R::json(409, Json{{"success", true}, {"status", "desactivado"}}),
+        << ServicioEscrituraCase{eliminar, R::json(409, Json{{"success", true}, {"status", "desactivado"}}),
                          Json{{"success", true}, {"message", ""}, {"status", "desactivado"}}};
     QTest::newRow("eliminar_200_sin_cuerpo")
-        << EscrituraCase{eliminar, R::empty(200), Json{{"success", true}, {"message", ""}, {"status", nullptr}}};
+        << ServicioEscrituraCase{eliminar, R::empty(200), Json{{"success", true}, {"message", ""}, {"status", nullptr}}};
     QTest::newRow("eliminar_success_nulo")
-        << EscrituraCase{eliminar, R::json(404, Json{{"success", nullptr}, {"mensaje", "No existe"}}),
+        << ServicioEscrituraCase{eliminar, R::json(404, Json{{"success", nullptr}, {"mensaje", "No existe"}}),
                          Json{{"success", false}, {"message", "No existe"}, {"status", nullptr}}};
     QTest::newRow("eliminar_sin_respuesta")
-        << EscrituraCase{eliminar, R::dropped(), falla("Error de conexión: ")};
+        << ServicioEscrituraCase{eliminar, R::dropped(), falla("Error de conexión: ")};
 }
 
 void TestServicioService::escrituras()
 {
-    QFETCH(EscrituraCase, c);
+    QFETCH(ServicioEscrituraCase, c);
     for (const char *m : {"GET", "POST", "PUT", "DELETE"})
         server->on(m, u"/**"_s, c.reply);
     Json r = c.escribir();
@@ -247,7 +248,7 @@ void TestServicioService::escrituras()
 
 void TestServicioService::lecturas_data()
 {
-    QTest::addColumn<LecturaCase>("c");
+    QTest::addColumn<ServicioLecturaCase>("c");
     using S = ServicioService;
     using R = ScriptedReply;
     const Json lista = Json::parse(R"([{"id_servicio": 1}])");
@@ -261,29 +262,29 @@ void TestServicioService::lecturas_data()
     auto modificadores = [] { return opcional(awaitTask(S::fetchModificadores(5))); };
     auto eliminable = [] { return awaitTask(S::checkEliminable(5)); };
 
-    QTest::newRow("servicios_lista") << LecturaCase{servicios, R::json(200, lista), lista};
-    QTest::newRow("servicios_objeto") << LecturaCase{servicios, R::json(200, objeto), Json::array()};
-    QTest::newRow("categorias_500") << LecturaCase{categorias, R::json(500, lista), Json::array()};
-    QTest::newRow("catalogo_objeto") << LecturaCase{catalogo, R::json(200, objeto), objeto};
-    QTest::newRow("catalogo_lista") << LecturaCase{catalogo, R::json(200, lista), fallo};
-    QTest::newRow("catalogo_sin_respuesta") << LecturaCase{catalogo, R::dropped(), fallo};
-    QTest::newRow("insumos_objeto") << LecturaCase{insumos, R::json(200, objeto), objeto};
-    QTest::newRow("insumos_lista") << LecturaCase{insumos, R::json(200, lista), "ninguno"};
-    QTest::newRow("modificadores_404") << LecturaCase{modificadores, R::json(404, objeto), "ninguno"};
+    QTest::newRow("servicios_lista") << ServicioLecturaCase{servicios, R::json(200, lista), lista};
+    QTest::newRow("servicios_objeto") << ServicioLecturaCase{servicios, R::json(200, objeto), Json::array()};
+    QTest::newRow("categorias_500") << ServicioLecturaCase{categorias, R::json(500, lista), Json::array()};
+    QTest::newRow("catalogo_objeto") << ServicioLecturaCase{catalogo, R::json(200, objeto), objeto};
+    QTest::newRow("catalogo_lista") << ServicioLecturaCase{catalogo, R::json(200, lista), fallo};
+    QTest::newRow("catalogo_sin_respuesta") << ServicioLecturaCase{catalogo, R::dropped(), fallo};
+    QTest::newRow("insumos_objeto") << ServicioLecturaCase{insumos, R::json(200, objeto), objeto};
+    QTest::newRow("insumos_lista") << ServicioLecturaCase{insumos, R::json(200, lista), "ninguno"};
+    QTest::newRow("modificadores_404") << ServicioLecturaCase{modificadores, R::json(404, objeto), "ninguno"};
     QTest::newRow("eliminable_claves")
-        << LecturaCase{eliminable, R::json(200, Json{{"nombre", "Corte"}, {"puede_eliminar", true}}),
+        << ServicioLecturaCase{eliminable, R::json(200, Json{{"nombre", "Corte"}, {"puede_eliminar", true}}),
                        Json{{"success", true}, {"nombre", "Corte"}, {"puede_eliminar", true}}};
     QTest::newRow("eliminable_propio_success")
-        << LecturaCase{eliminable, R::json(200, Json{{"success", false}, {"motivo", "x"}}),
+        << ServicioLecturaCase{eliminable, R::json(200, Json{{"success", false}, {"motivo", "x"}}),
                        Json{{"success", false}, {"motivo", "x"}}};
 }
 
 void TestServicioService::lecturas()
 {
-    QFETCH(LecturaCase, c);
+    QFETCH(ServicioLecturaCase, c);
     server->on("GET", u"/**"_s, c.reply);
     QCOMPARE(c.leer(), c.esperado);
 }
 
-QTEST_GUILESS_MAIN(TestServicioService)
+ORVANE_TEST(TestServicioService)
 #include "tst_servicio_service.moc"

@@ -1,6 +1,7 @@
 // The services screen against the stand-in: the page it asks for (sort, filters, search that
 // waits for the typing to stop), what it shows in each business mode, the durations, the row
 // actions of an inactive service and the reactivation.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
@@ -9,8 +10,10 @@
 #include "services/config_service.h"
 #include "services/token_service.h"
 #include "support/demo_servicios.h"
+#include "support/demo_business.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "support/wait.h"
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_kpi_card.h"
 #include "widgets/shared/app_modal.h"
@@ -26,20 +29,19 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 
-const QString kDemo = QStringLiteral(ORVANE_DEMO_DATA_DIR);
-const QString kCatalogo = u"/api/servicios/catalogo/3"_s;
+const QString kDemoServicios = DemoBusiness::dataDir();
+const QString kCatalogoServicios = u"/api/servicios/catalogo/3"_s;
 
-Json sesion(int negocio, const char *modo)
+Json sesionServicios(int negocio, const char *modo)
 {
     return Json{{"id_negocio", negocio}, {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
 }
 
 template <typename W = QWidget>
-W *hijo(QWidget *raiz, const QString &nombre)
+W *hijoServicios(QWidget *raiz, const QString &nombre)
 {
     const auto todos = raiz->findChildren<W *>(nombre);
     for (W *w : todos)
@@ -51,7 +53,7 @@ W *hijo(QWidget *raiz, const QString &nombre)
 QStringList cabeceras(QWidget *raiz)
 {
     QStringList r;
-    QWidget *banda = hijo(raiz, u"cabeceraServicios"_s);
+    QWidget *banda = hijoServicios(raiz, u"cabeceraServicios"_s);
     if (!banda)
         return r;
     for (QWidget *w : banda->findChildren<QWidget *>())
@@ -62,7 +64,7 @@ QStringList cabeceras(QWidget *raiz)
 
 QWidget *cabecera(QWidget *raiz, const QString &titulo)
 {
-    QWidget *banda = hijo(raiz, u"cabeceraServicios"_s);
+    QWidget *banda = hijoServicios(raiz, u"cabeceraServicios"_s);
     if (!banda)
         return nullptr;
     for (QWidget *w : banda->findChildren<QWidget *>())
@@ -121,7 +123,7 @@ void TestServiciosScreen::init()
     platform = std::make_unique<TestPlatform>();
     platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
     server = std::make_unique<StandInService>();
-    QVERIFY(DemoServicios::install(*server, kDemo, [](const RecordedRequest &) { return true; }));
+    QVERIFY(DemoServicios::install(*server, kDemoServicios, [](const RecordedRequest &) { return true; }));
     QVERIFY(server->start());
     ApiConfig::setBaseUrlForTesting(server->baseUrl());
     TokenService::resetForTesting();
@@ -143,11 +145,11 @@ void TestServiciosScreen::cleanup()
 
 ServiciosContent *TestServiciosScreen::abrir(int negocio, const char *modo)
 {
-    state->read<AuthNotifier>().setState(sesion(negocio, modo));
+    state->read<AuthNotifier>().setState(sesionServicios(negocio, modo));
     auto *s = new ServiciosContent(*state, window.get());
     s->resize(window->size());
     window->show();
-    QTest::qWaitFor([s] { return !s->cargando(); }, 5000);
+    waitUntil([s] { return !s->cargando(); }, "the services list did not load");
     QTest::qWait(20);  // children added to a shown widget show on the next turn of the loop
     return s;
 }
@@ -191,15 +193,15 @@ void TestServiciosScreen::firstPageAndFigures()
     ServiciosContent *s = abrir();
     QCOMPARE(consultas(), (QList<QByteArray>{"page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS"}));
     QCOMPARE(server->count("GET", u"/api/servicios/categorias/3"_s), 1);
-    auto *header = hijo<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoServicios<AppPageHeader>(s, u"encabezadoServicios"_s);
     QCOMPARE(header->title(), u"Servicios"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de servicios y tarifas"_s);
-    QVERIFY(hijo<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total servicios"_s);
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"6 activos"_s);
+    QVERIFY(hijoServicios<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total servicios"_s);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"6 activos"_s);
     // (9500 + 60000 + 70000 + 85000 + 180000 + 120000 + 0) / 7
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"MODALIDAD"_s, u"UNIDAD"_s,
                                         u"PRECIO (IVA INC.)"_s, u"DURACIÓN"_s, u"ESTADO"_s, u"ACCIONES"_s}));
     QCOMPARE(s->findChildren<QWidget *>(u"filaServicio"_s).size(), 7);
@@ -216,39 +218,39 @@ void TestServiciosScreen::restaurantMode()
         return ScriptedReply::json(200, Json{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"total_pages", 0}});
     });
     ServiciosContent *s = abrir(2, "restaurante");
-    auto *header = hijo<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoServicios<AppPageHeader>(s, u"encabezadoServicios"_s);
     QCOMPARE(header->title(), u"Carta"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de la carta y precios"_s);
-    QCOMPARE(hijo<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
+    QCOMPARE(hijoServicios<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
     // One record: the noun unchanged.
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"1 ítem"_s);
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"1 ítem"_s);
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"PRECIO (IVA INC.)"_s, u"ESTADO"_s,
                                         u"ACCIONES"_s}));
 
-    QTest::keyClicks(hijo<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
-    QTRY_VERIFY(hijo(s, u"vacioServicios"_s));
-    QVERIFY(hijo(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
+    QTest::keyClicks(hijoServicios<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
+    QTRY_VERIFY(hijoServicios(s, u"vacioServicios"_s));
+    QVERIFY(hijoServicios(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
 }
 
 void TestServiciosScreen::sortingReturnsToFirstPage()
 {
-    server->on("GET", kCatalogo, [](const RecordedRequest &) {
+    server->on("GET", kCatalogoServicios, [](const RecordedRequest &) {
         return ScriptedReply::json(200, Json{{"items", Json::array({Json{{"id_servicio", 1}, {"nombre", "A"}}})},
                                              {"total", 120}, {"page", 2}, {"total_pages", 3}});
     });
     ServiciosContent *s = abrir();
     s->irAPagina(2);
     QTRY_COMPARE(consultas().size(), 2);
-    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
     // The key was already "nombre": the first click sorts by name descending.
     QTest::mouseClick(cabecera(s, u"NOMBRE"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 3);
-    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
     QTest::mouseClick(cabecera(s, u"PRECIO (IVA INC.)"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 4);
-    QTRY_VERIFY(!s->cargando() && hijo(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
     // A column without a sort key does nothing.
     QTest::mouseClick(cabecera(s, u"CATEGORÍA"_s), Qt::LeftButton);
     QTest::qWait(50);
@@ -265,7 +267,7 @@ void TestServiciosScreen::searchWaitsForTheTyping()
     ServiciosContent *s = abrir();
     s->irAPagina(2);
     QTRY_COMPARE(consultas().size(), 2);
-    QLineEdit *edit = hijo<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
+    QLineEdit *edit = hijoServicios<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
     // Keystrokes less than 300 ms apart: one request, for the whole text as typed, on page 1.
     for (const char *letra : {"c", "a", "b", "l", "e", " "}) {
         QTest::keyClicks(edit, QString::fromLatin1(letra));
@@ -281,7 +283,7 @@ void TestServiciosScreen::searchWaitsForTheTyping()
 void TestServiciosScreen::categoryFilterAndAll()
 {
     ServiciosContent *s = abrir();
-    QWidget *pildora = hijo(s, u"filtroCategoria"_s);
+    QWidget *pildora = hijoServicios(s, u"filtroCategoria"_s);
     QTest::mouseClick(pildora, Qt::LeftButton);
     AppPopupMenu *menu = AppPopupMenu::current(pildora);
     QVERIFY(menu);
@@ -304,22 +306,22 @@ void TestServiciosScreen::categoryFilterAndAll()
 
 void TestServiciosScreen::failedPageShowsError()
 {
-    server->enqueue("GET", kCatalogo, ScriptedReply::json(500, Json{{"error", "caído"}}));
+    server->enqueue("GET", kCatalogoServicios, ScriptedReply::json(500, Json{{"error", "caído"}}));
     ServiciosContent *s = abrir();
     QVERIFY(s->conError());
-    QVERIFY(hijo(s, u"errorServicios"_s));
+    QVERIFY(hijoServicios(s, u"errorServicios"_s));
     for (const char *k : {"kpiTotal", "kpiActivos", "kpiPromedio"})
-        QCOMPARE(hijo<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
-    QTest::mouseClick(hijo(s, u"reintentarServicios"_s), Qt::LeftButton);
-    QTRY_VERIFY(hijo(s, u"tablaServicios"_s) != nullptr);
-    QCOMPARE(hijo<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+        QCOMPARE(hijoServicios<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
+    QTest::mouseClick(hijoServicios(s, u"reintentarServicios"_s), Qt::LeftButton);
+    QTRY_VERIFY(hijoServicios(s, u"tablaServicios"_s) != nullptr);
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
 }
 
 void TestServiciosScreen::newestLoadWins()
 {
     ServiciosContent *s = abrir();
     // A slow answer for the active ones, then a quick one for the inactive ones.
-    server->enqueue("GET", kCatalogo,
+    server->enqueue("GET", kCatalogoServicios,
                     ScriptedReply::json(200, Json{{"items", Json::array({Json{{"nombre", "Lento"}}})}, {"total", 1}}, 400));
     s->setFiltroEstado(u"ACTIVOS"_s);
     QTest::qWait(50);
@@ -339,7 +341,7 @@ void TestServiciosScreen::inactiveRowReactivates()
     QVERIFY(accion(fila(s, u"Diagnóstico técnico"_s), u"Eliminar"_s));
     QTest::mouseClick(accion(inactiva, u"Reactivar"_s), Qt::LeftButton);
     AppButton *confirmar = nullptr;
-    QTRY_VERIFY((confirmar = hijo<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
+    QTRY_VERIFY((confirmar = hijoServicios<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
     QCOMPARE(AppModal::of(confirmar) ? AppModal::of(confirmar)->findChild<QLabel *>() != nullptr : false, true);
     server->clearRequests();
     QTest::mouseClick(confirmar, Qt::LeftButton);
@@ -352,5 +354,5 @@ void TestServiciosScreen::inactiveRowReactivates()
     QVERIFY(accion(fila(s, u"Recarga de gas nevera"_s), u"Eliminar"_s));
 }
 
-QTEST_MAIN(TestServiciosScreen)
+ORVANE_TEST(TestServiciosScreen)
 #include "tst_servicios_screen.moc"

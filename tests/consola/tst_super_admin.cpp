@@ -1,6 +1,7 @@
 // The console's requests over real HTTP: what each operation sends, how every answer maps to its
 // result, the console state's loads and writes, the console tokens kept apart from the stored
 // user's, and a round trip through the demo business.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
@@ -523,7 +524,7 @@ void TestSuperAdmin::demoRoundTrip()
 {
     server->clearRoutes();
     QString error;
-    QVERIFY2(DemoBusiness::install(*server, QStringLiteral(ORVANE_DEMO_DATA_DIR), &error), qPrintable(error));
+    QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
 
     QVERIFY(!awaitTask(AuthService::verificarClaveAccesoSuper(u"demo"_s)));
     QVERIFY(awaitTask(AuthService::verificarClaveAccesoSuper(u"faro-de-medianoche"_s)));
@@ -557,5 +558,5 @@ void TestSuperAdmin::demoRoundTrip()
     QVERIFY(json::isTrue(login.at("data"), "debe_cambiar_password"));
 }
 
-QTEST_GUILESS_MAIN(TestSuperAdmin)
+ORVANE_TEST(TestSuperAdmin)
 #include "tst_super_admin.moc"

@@ -2,6 +2,7 @@
 // the stand-in: signing in, the tenant list and its search, entering a tenant and coming back,
 // signing out, the password reset with its temporary password shown once, the operator and
 // access-word dialogs, and the business-type picker.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -136,7 +137,7 @@ void TestSuperConsole::init()
     platform = std::make_unique<TestPlatform>();
     server = std::make_unique<StandInService>();
     QString error;
-    QVERIFY2(DemoBusiness::install(*server, QStringLiteral(ORVANE_DEMO_DATA_DIR), &error), qPrintable(error));
+    QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
     QVERIFY(server->start());
     ApiConfig::setBaseUrlForTesting(server->baseUrl());
     TokenService::resetForTesting();
@@ -530,5 +531,5 @@ void TestSuperConsole::businessTypePicker()
     QCOMPARE(json::str(app->read<SuperAdminNotifier>().state().negocios[1], "negocio_modo"), u"restaurante"_s);
 }
 
-QTEST_MAIN(TestSuperConsole)
+ORVANE_TEST(TestSuperConsole)
 #include "tst_super_console.moc"

@@ -1,4 +1,5 @@
 // JSON readers and the query-string builder.
+#include "support/test_registry.h"
 #include "core/json.h"
 #include "core/query_string.h"
 
@@ -62,5 +63,5 @@ void TestCore::jsonReaders()
     QCOMPARE(json::serialize(*back), QByteArray(R"({"z":1,"a":2.0})"));
 }
 
-QTEST_GUILESS_MAIN(TestCore)
+ORVANE_TEST(TestCore)
 #include "tst_core.moc"

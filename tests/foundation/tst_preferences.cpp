@@ -1,4 +1,5 @@
 // Display preferences: the five keys, their defaults, and what each setter writes.
+#include "support/test_registry.h"
 #include "core/app_state.h"
 #include "providers/preferencias_provider.h"
 #include "support/await.h"
@@ -125,5 +126,5 @@ private:
     std::unique_ptr<TestPlatform> platform;
 };
 
-QTEST_GUILESS_MAIN(TestPreferences)
+ORVANE_TEST(TestPreferences)
 #include "tst_preferences.moc"

@@ -1,5 +1,6 @@
 // The stand-in service itself: it must record requests exactly as sent and honour its script,
 // or every API test built on it proves nothing.
+#include "support/test_registry.h"
 #include "support/stand_in_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>
@@ -89,5 +90,5 @@ private:
     QNetworkAccessManager nam;
 };
 
-QTEST_GUILESS_MAIN(TestStandIn)
+ORVANE_TEST(TestStandIn)
 #include "tst_stand_in.moc"

@@ -1,4 +1,5 @@
 // Token storage: the cache in front of the keychain and the in-memory super-administrator tokens.
+#include "support/test_registry.h"
 #include "services/token_service.h"
 #include "platform/platform_channels.h"
 #include "support/await.h"
@@ -108,5 +109,5 @@ private:
     std::unique_ptr<TestPlatform> platform;
 };
 
-QTEST_GUILESS_MAIN(TestTokenService)
+ORVANE_TEST(TestTokenService)
 #include "tst_token_service.moc"

@@ -49,7 +49,7 @@ Demo *iniciarDemo(QObject *owner)
     auto *demo = new Demo;
     QObject::connect(owner, &QObject::destroyed, [demo] { delete demo; });
     QString error;
-    if (!DemoBusiness::install(demo->service, QStringLiteral(ORVANE_DEMO_DATA_DIR), &error) || !demo->service.start()) {
+    if (!DemoBusiness::install(demo->service, DemoBusiness::dataDir(), &error) || !demo->service.start()) {
         qWarning("gallery: demo stand-in: %s", qPrintable(error));
         return demo;
     }

@@ -1,5 +1,6 @@
 // The dashboard load over real HTTP: the request it sends, the answer it hands back, and the
 // text of every failure as the panel shows it.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/dashboard_service.h"
@@ -138,5 +139,5 @@ void TestDashboardService::sinConexion()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDashboardService)
+ORVANE_TEST(TestDashboardService)
 #include "tst_dashboard_service.moc"

@@ -2,6 +2,7 @@
 // figure strip (change against yesterday, sparkline cut at today, captions, arrangement), the
 // due-date labels and colours of the cards, the chart's geometry, axis labels and hover
 // mapping, and the shortcut row.
+#include "support/test_registry.h"
 #include "core/clock.h"
 #include "screens/home_panel_screen.h"
 
@@ -12,7 +13,6 @@
 using namespace Qt::StringLiterals;
 using namespace home_panel;
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(home_panel::Tono)
@@ -575,5 +575,5 @@ void TestHomePanel::accionDeCaja()
     QCOMPARE(accionCaja(Json::object(), std::nullopt).saldoEsperado, 0.0);
 }
 
-QTEST_GUILESS_MAIN(TestHomePanel)
+ORVANE_TEST(TestHomePanel)
 #include "tst_home_panel.moc"

@@ -1,6 +1,7 @@
 // The home panel as a user meets it, over real HTTP against the stand-in and with the clock
 // set: what the body shows for each permission, the error view and its retry, the chart's hover
 // and tooltip, the shortcut row (the register tile, the pending-month refusal, "Nueva orden").
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -302,5 +303,5 @@ void TestHomePanelScreen::bannerDelMesPendiente()
     QTRY_COMPARE(banner->height(), 0);
 }
 
-QTEST_MAIN(TestHomePanelScreen)
+ORVANE_TEST(TestHomePanelScreen)
 #include "tst_home_panel_screen.moc"

@@ -1,6 +1,7 @@
 // The token store against a real Secret Service (gnome-keyring), through the runner's native
 // keychain layer. Skipped where no session bus offers one, unless ORVANE_REQUIRE_KEYCHAIN is set
 // (the test command sets it, so CI cannot skip it silently).
+#include "support/test_registry.h"
 #include "native_services.h"
 
 #include "platform/platform_channels.h"
@@ -49,5 +50,5 @@ private:
     host::ChannelRegistry registry;
 };
 
-QTEST_GUILESS_MAIN(TestKeychain)
+ORVANE_TEST(TestKeychain)
 #include "tst_keychain.moc"

@@ -1,4 +1,5 @@
 // Reading inventory-adjustment documents and their lines from the server's JSON.
+#include "support/test_registry.h"
 #include "models/ajuste_inventario.h"
 
 #include <QtTest/QtTest>
@@ -146,5 +147,5 @@ void TestAjusteModelos::fechas()
     }
 }
 
-QTEST_GUILESS_MAIN(TestAjusteModelos)
+ORVANE_TEST(TestAjusteModelos)
 #include "tst_ajuste_modelos.moc"

@@ -1,4 +1,5 @@
 // The typed date field: reading typed text, the input mask and how the calendar opens.
+#include "support/test_registry.h"
 #include "widgets/shared/app_date_field.h"
 
 #include "core/clock.h"
@@ -220,5 +221,5 @@ void TestAppDateField::calendario()
     Anim::setDisabled(false);
 }
 
-QTEST_MAIN(TestAppDateField)
+ORVANE_TEST(TestAppDateField)
 #include "tst_app_date_field.moc"

@@ -1,4 +1,5 @@
 // The department and municipality table: counts, ends of every list and the stored order.
+#include "support/test_registry.h"
 #include "utils/colombia_geo.h"
 
 #include <QtTest/QtTest>
@@ -122,5 +123,5 @@ void TestColombiaGeo::ordenPorUnidadesDeCodigo()
     }
 }
 
-QTEST_GUILESS_MAIN(TestColombiaGeo)
+ORVANE_TEST(TestColombiaGeo)
 #include "tst_colombia_geo.moc"

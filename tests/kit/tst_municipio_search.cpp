@@ -1,4 +1,5 @@
 // The municipality search over real HTTP: what it asks the server and what it makes of the answer.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/tarifas_ica_service.h"
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
-const Json kCali{{"codigo", "76001"}, {"municipio", "Cali"}, {"departamento", "Valle del Cauca"}};
+const Json kCaliBusqueda{{"codigo", "76001"}, {"municipio", "Cali"}, {"departamento", "Valle del Cauca"}};
 }
 
 class TestMunicipioSearch : public QObject {
@@ -79,13 +80,13 @@ void TestMunicipioSearch::respuestas_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<QList<Json>>("items");
-    QTest::newRow("lista") << ScriptedReply::json(200, Json{{"items", Json::array({kCali})}}) << QList<Json>{kCali};
+    QTest::newRow("lista") << ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda})}}) << QList<Json>{kCaliBusqueda};
     QTest::newRow("sin_items") << ScriptedReply::json(200, Json{{"total", 0}}) << QList<Json>{};
     QTest::newRow("items_no_lista") << ScriptedReply::json(200, Json{{"items", "x"}}) << QList<Json>{};
-    QTest::newRow("item_no_mapa") << ScriptedReply::json(200, Json{{"items", Json::array({kCali, 3})}})
+    QTest::newRow("item_no_mapa") << ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda, 3})}})
                                   << QList<Json>{};
     QTest::newRow("no_json") << ScriptedReply::text(200, "<html>") << QList<Json>{};
-    QTest::newRow("error_500") << ScriptedReply::json(500, Json{{"items", Json::array({kCali})}}) << QList<Json>{};
+    QTest::newRow("error_500") << ScriptedReply::json(500, Json{{"items", Json::array({kCaliBusqueda})}}) << QList<Json>{};
     QTest::newRow("conexion_caida") << ScriptedReply::dropped() << QList<Json>{};
 }
 
@@ -97,5 +98,5 @@ void TestMunicipioSearch::respuestas()
     QCOMPARE(QCoro::waitFor(TarifasIcaService::fetchMunicipios(u"cali"_s)), items);
 }
 
-QTEST_MAIN(TestMunicipioSearch)
+ORVANE_TEST(TestMunicipioSearch)
 #include "tst_municipio_search.moc"

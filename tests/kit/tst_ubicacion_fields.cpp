@@ -1,5 +1,6 @@
 // The department and municipality pickers, and the municipality search field against the
 // stand-in service.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/token_service.h"
@@ -95,7 +96,7 @@ struct Entorno {
         campo->setGeometry(20, 20, 360, 80);
         ventana.resize(600, 600);
         ventana.show();
-        QTest::qWaitForWindowExposed(&ventana);
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
         ventana.activateWindow();
         campo->campo()->lineEdit()->setFocus();
     }
@@ -165,5 +166,5 @@ void TestUbicacionFields::elegirResultado()
     QCOMPARE(e.server.requests().size(), 1);
 }
 
-QTEST_MAIN(TestUbicacionFields)
+ORVANE_TEST(TestUbicacionFields)
 #include "tst_ubicacion_fields.moc"

@@ -1,5 +1,6 @@
 // The kitchen-station list over real HTTP: the path and its one query, and every answer that
 // gives nothing.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/salon_service.h"
@@ -92,5 +93,5 @@ void TestSalonEstaciones::answers()
     QCOMPARE(awaitTask(SalonService::fetchEstaciones(12)).has_value(), lista);
 }
 
-QTEST_GUILESS_MAIN(TestSalonEstaciones)
+ORVANE_TEST(TestSalonEstaciones)
 #include "tst_salon_estaciones.moc"

@@ -1,5 +1,6 @@
 // The runner's window, its deferred move to the screen's available area, the channel registry
 // and the folder bookmarks.
+#include "support/test_registry.h"
 #include "main_window.h"
 #include "native_services.h"
 
@@ -10,6 +11,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -122,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRunner)
+ORVANE_TEST(TestRunner)
 #include "tst_runner.moc"

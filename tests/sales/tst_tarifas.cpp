@@ -1,5 +1,6 @@
 // The tax-rate table: keys, rates, tribute ids, choice lists and the readers of item and sale
 // maps.
+#include "support/test_registry.h"
 #include "utils/tarifas.h"
 
 #include <QtTest/QtTest>
@@ -127,5 +128,5 @@ void TestTarifas::venta()
     QCOMPARE(tarifas::ventaConInc(c.venta), c.conInc);
 }
 
-QTEST_GUILESS_MAIN(TestTarifas)
+ORVANE_TEST(TestTarifas)
 #include "tst_tarifas.moc"

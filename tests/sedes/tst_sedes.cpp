@@ -1,5 +1,6 @@
 // The sites service and state over real HTTP against the loopback stand-in: the derived reads,
 // loading and its failures, overlapping loads and resets, the stock query and the writes.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
@@ -244,5 +245,5 @@ void TestSedes::sesion()
     QVERIFY(!elegir.value());
 }
 
-QTEST_GUILESS_MAIN(TestSedes)
+ORVANE_TEST(TestSedes)
 #include "tst_sedes.moc"

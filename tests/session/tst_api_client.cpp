@@ -1,5 +1,6 @@
 // The API client over real HTTP against the loopback stand-in: headers, the shared token
 // refresh and its outcomes, the pending-password report, time-outs and idempotency keys.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/clock.h"
 #include "services/api_client.h"
@@ -352,5 +353,5 @@ void TestApiClient::idempotencyKeys()
     QVERIFY(a != b);
 }
 
-QTEST_GUILESS_MAIN(TestApiClient)
+ORVANE_TEST(TestApiClient)
 #include "tst_api_client.moc"

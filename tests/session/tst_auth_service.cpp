@@ -1,5 +1,6 @@
 // The "/auth" requests over real HTTP: what each sends, how every answer maps to its result,
 // and a sign-in round trip against the demo business.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
@@ -355,7 +356,7 @@ void TestAuthService::registrarResults()
 void TestAuthService::demoSignInAndPasswordWithBlanks()
 {
     QString error;
-    QVERIFY2(DemoBusiness::install(*server, QStringLiteral(ORVANE_DEMO_DATA_DIR), &error), qPrintable(error));
+    QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
 
     // A leading blank in the user name does not matter.
     const Json admin = QCoro::waitFor(AuthService::login(u" demo"_s, u"demo1234"_s));
@@ -385,5 +386,5 @@ void TestAuthService::demoSignInAndPasswordWithBlanks()
     QCOMPARE(expiradas, 0);
 }
 
-QTEST_GUILESS_MAIN(TestAuthService)
+ORVANE_TEST(TestAuthService)
 #include "tst_auth_service.moc"

@@ -1,5 +1,6 @@
 // The session provider, the two halves of the permission rule, section visibility, business
 // modes and the console's impersonation session.
+#include "support/test_registry.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
 #include "providers/super_admin_provider.h"
@@ -388,5 +389,5 @@ void TestPermisos::impersonacion()
     QCOMPARE(contextoImpersonacion(sinModo).at("ajustes_operativos"), (Json{{"negocio_modo", "comercio"}}));
 }
 
-QTEST_GUILESS_MAIN(TestPermisos)
+ORVANE_TEST(TestPermisos)
 #include "tst_permisos.moc"

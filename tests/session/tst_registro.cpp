@@ -1,4 +1,5 @@
 // Business registration: tax-identifier formats and the step checks.
+#include "support/test_registry.h"
 #include "screens/registro_screen.h"
 
 #include "core/api_config.h"
@@ -199,5 +200,5 @@ void TestRegistro::cuerpo()
     ApiClient::resetForTesting();
 }
 
-QTEST_GUILESS_MAIN(TestRegistro)
+ORVANE_TEST(TestRegistro)
 #include "tst_registro.moc"

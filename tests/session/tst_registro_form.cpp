@@ -1,5 +1,6 @@
 // The registration wizard driven as a user would: formats, linked pickers, step checks, going
 // back, and the submission against the stand-in service.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "screens/registro_screen.h"
 #include "services/api_client.h"
@@ -17,6 +18,7 @@
 #include "widgets/shared/orvane_toast.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 
@@ -274,5 +276,5 @@ void TestRegistroForm::registroRechazado()
     QCOMPARE(form->valores().nit, u"900123456-7"_s);
 }
 
-QTEST_MAIN(TestRegistroForm)
+ORVANE_TEST(TestRegistroForm)
 #include "tst_registro_form.moc"

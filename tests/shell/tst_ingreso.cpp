@@ -1,6 +1,7 @@
 // The pre-sign-in screens and the forced password change against the loopback stand-in: the
 // console access check that comes first, validation, one sign-in per press, the messages, the
 // forced change and its two ways out, and the legal documents read as plain text.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -51,7 +52,7 @@ Q_DECLARE_METATYPE(CambioCase)
 
 namespace {
 
-Json sesion(bool debeCambiar = false)
+Json sesionIngreso(bool debeCambiar = false)
 {
     return Json{{"id_negocio", 1},
                 {"nombre_completo", "Ana María Pérez"},
@@ -204,7 +205,7 @@ void TestIngreso::palabraDeConsolaNoIniciaSesion()
 void TestIngreso::unaPulsacionUnIngreso()
 {
     server->on("POST", u"/auth/login"_s,
-               ScriptedReply::json(200, Json{{"access_token", "a"}, {"refresh_token", "r"}, {"usuario", sesion()}}, 200));
+               ScriptedReply::json(200, Json{{"access_token", "a"}, {"refresh_token", "r"}, {"usuario", sesionIngreso()}}, 200));
     auto *form = qobject_cast<LoginForm *>(abrirHome(HomeAuthMode::login)->rightContent());
     escribir(form->usuario(), u"  ana "_s);
     escribir(form->password(), u" clave con blancos "_s);
@@ -307,7 +308,7 @@ void TestIngreso::cambioValidaciones_data()
 void TestIngreso::cambioValidaciones()
 {
     QFETCH(CambioCase, c);
-    DashboardScreen *dash = abrirDashboard(sesion(true));
+    DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
     CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
     QVERIFY(cambio);
     QVERIFY(!dash->shell());
@@ -330,7 +331,7 @@ void TestIngreso::cambioAceptadoMuestraElShell()
 {
     awaitTask(TokenService::saveToken(u"tok"_s));
     server->on("POST", u"/auth/cambiar-password"_s, ScriptedReply::json(200, Json{{"mensaje", "Listo"}}, 100));
-    DashboardScreen *dash = abrirDashboard(sesion(true));
+    DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
     CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
     escribir(cambio->temporal(), u" temp"_s);
     escribir(cambio->nueva(), u"nueva "_s);
@@ -347,7 +348,7 @@ void TestIngreso::cambioAceptadoMuestraElShell()
     // The shell comes back with the rest of the session unchanged; no message.
     QVERIFY(dash->shell());
     QVERIFY(!dash->cambioObligatorio());
-    Json esperado = sesion(false);
+    Json esperado = sesionIngreso(false);
     QCOMPARE(*state->read<AuthNotifier>().state(), esperado);
     QVERIFY(!toastMessages().contains(u"Listo"_s));
 }
@@ -356,7 +357,7 @@ void TestIngreso::cambioRechazadoMuestraElMensaje()
 {
     awaitTask(TokenService::saveToken(u"tok"_s));
     server->on("POST", u"/auth/cambiar-password"_s, ScriptedReply::json(400, Json{{"error", "La actual no coincide"}}));
-    DashboardScreen *dash = abrirDashboard(sesion(true));
+    DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
     CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
     escribir(cambio->temporal(), u"t"_s);
     escribir(cambio->nueva(), u"n"_s);
@@ -372,10 +373,10 @@ void TestIngreso::cambioCerrarSesion()
     platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
     platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
     server->on("GET", u"/api/sedes/1"_s, ScriptedReply::json(200, Json{{"sedes", Json::array()}}));
-    state->read<AuthNotifier>().setState(sesion(true));
+    state->read<AuthNotifier>().setState(sesionIngreso(true));
     awaitTask(state->read<SedeNotifier>().cargar(1));
     QVERIFY(state->read<SedeNotifier>().state().cargado);
-    DashboardScreen *dash = abrirDashboard(sesion(true));
+    DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
 
     awaitTask(dash->cambioObligatorio()->cerrarSesion());
     // The welcome options, not the sign-in form; no tokens; nothing of the business kept.
@@ -436,7 +437,7 @@ void TestIngreso::negritas()
 void TestIngreso::documentoSinTokenYReintento()
 {
     awaitTask(TokenService::saveToken(u"tok"_s));
-    state->read<AuthNotifier>().setState(sesion());
+    state->read<AuthNotifier>().setState(sesionIngreso());
     server->enqueue("GET", u"/api/documentos/desconocido"_s, ScriptedReply::json(500, Json::object()));
     server->enqueue("GET", u"/api/documentos/desconocido"_s,
                     ScriptedReply::json(200, Json{{"contenido", "# Hola\nUn **texto**"}, {"version", "3"}}));
@@ -456,5 +457,5 @@ void TestIngreso::documentoSinTokenYReintento()
     }
 }
 
-QTEST_MAIN(TestIngreso)
+ORVANE_TEST(TestIngreso)
 #include "tst_ingreso.moc"

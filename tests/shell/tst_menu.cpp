@@ -1,5 +1,6 @@
 // The sidebar menu as a user sees it: filtered by the section permissions and the business
 // mode, groups without entries dropped, and the restaurant's relabelling.
+#include "support/test_registry.h"
 #include "core/app_state.h"
 #include "providers/auth_provider.h"
 #include "utils/modo_negocio.h"
@@ -17,7 +18,7 @@ Q_DECLARE_METATYPE(MenuCase)
 
 namespace {
 
-Json sesion(const QString &modo, const std::optional<QStringList> &secciones)
+Json sesionMenu(const QString &modo, const std::optional<QStringList> &secciones)
 {
     Json s{{"id_negocio", 1}, {"ajustes_operativos", {{"negocio_modo", json::toStd(modo)}}}};
     if (secciones) {
@@ -60,18 +61,18 @@ void TestMenu::menu_data()
 {
     QTest::addColumn<MenuCase>("c");
     QTest::newRow("cajero_comercio") << MenuCase{
-        sesion(u"comercio"_s, QStringList{u"INICIO"_s, u"VENTAS"_s, u"HISTORIAL_VENTAS"_s}),
+        sesionMenu(u"comercio"_s, QStringList{u"INICIO"_s, u"VENTAS"_s, u"HISTORIAL_VENTAS"_s}),
         {u"Dashboard"_s, u"[VENTAS]"_s, u"  Ventas (POS)"_s, u"  Historial de Ventas"_s}};
     // The agenda follows the service-order permission, and only where the mode lists it.
     QTest::newRow("agenda_en_servicios") << MenuCase{
-        sesion(u"servicios"_s, QStringList{u"ORDENES_SERVICIO"_s}),
+        sesionMenu(u"servicios"_s, QStringList{u"ORDENES_SERVICIO"_s}),
         {u"[OPERACIONES]"_s, u"  Órdenes de Servicio"_s, u"  Agenda"_s}};
     QTest::newRow("agenda_sin_permiso_de_ordenes") << MenuCase{
-        sesion(u"servicios"_s, QStringList{u"AGENDA_SERVICIOS"_s, u"CONTRATOS"_s}),
+        sesionMenu(u"servicios"_s, QStringList{u"AGENDA_SERVICIOS"_s, u"CONTRATOS"_s}),
         {u"[OPERACIONES]"_s, u"  Contratos"_s}};
-    QTest::newRow("ordenes_en_comercio") << MenuCase{sesion(u"comercio"_s, QStringList{u"ORDENES_SERVICIO"_s}), {}};
+    QTest::newRow("ordenes_en_comercio") << MenuCase{sesionMenu(u"comercio"_s, QStringList{u"ORDENES_SERVICIO"_s}), {}};
     QTest::newRow("restaurante") << MenuCase{
-        sesion(u"restaurante"_s, std::nullopt),
+        sesionMenu(u"restaurante"_s, std::nullopt),
         {u"Dashboard"_s, u"[RESTAURANTE]"_s, u"  Salón"_s, u"  Cuentas de Mesa"_s, u"  Cocina"_s, u"[VENTAS]"_s,
          u"  Clientes"_s, u"  Cotizaciones"_s, u"  Ventas (POS)"_s, u"  Cuentas por Cobrar"_s,
          u"  Historial de Ventas"_s, u"  Historial de Cotizaciones"_s, u"  Notas Crédito"_s, u"  Notas Débito"_s,
@@ -81,7 +82,7 @@ void TestMenu::menu_data()
          u"[PERSONAL / RRHH]"_s, u"  Empleados"_s, u"  Usuarios y Accesos"_s, u"  Roles y Permisos"_s,
          u"  Nómina"_s, u"Reportes"_s, u"Auditoría"_s, u"Configuración"_s}};
     QTest::newRow("solo_abajo") << MenuCase{
-        sesion(u"comercio"_s, QStringList{u"CONFIGURACION"_s, u"REPORTES"_s, u"TARIFAS_ICA"_s}),
+        sesionMenu(u"comercio"_s, QStringList{u"CONFIGURACION"_s, u"REPORTES"_s, u"TARIFAS_ICA"_s}),
         {u"Reportes"_s, u"Configuración"_s}};
 }
 
@@ -122,7 +123,7 @@ void TestMenu::sinDatosDePermisoMuestraTodoElModo()
     // Every section of the mode has its entry, except the permission-only key.
     for (const auto &par : etiquetasModoNegocio()) {
         AppState app;
-        app.read<AuthNotifier>().setState(sesion(par.first, std::nullopt));
+        app.read<AuthNotifier>().setState(sesionMenu(par.first, std::nullopt));
         const auto &visible = app.read<SeccionVisibleProvider>();
         const auto m = shell::menuVisible([&](const QString &k) { return visible.visible(k); }, par.first);
         QStringList claves;
@@ -148,11 +149,11 @@ void TestMenu::sigueALaSesion()
     const auto contar = [&] {
         return aplanar(shell::menuVisible([&](const QString &k) { return visible.visible(k); }, modo.value())).size();
     };
-    auth.setState(sesion(u"comercio"_s, QStringList{u"INICIO"_s}));
+    auth.setState(sesionMenu(u"comercio"_s, QStringList{u"INICIO"_s}));
     QCOMPARE(contar(), 1);
-    auth.setState(sesion(u"comercio"_s, QStringList{u"INICIO"_s, u"REPORTES"_s}));
+    auth.setState(sesionMenu(u"comercio"_s, QStringList{u"INICIO"_s, u"REPORTES"_s}));
     QCOMPARE(contar(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestMenu)
+ORVANE_TEST(TestMenu)
 #include "tst_menu.moc"

@@ -1,6 +1,7 @@
 // The root view against the loopback stand-in: where the start-up router leads, the single
 // session-expiry handler and its dialog, the re-verification on return at most once a minute,
 // and the periodic refresh only while signed in.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -44,7 +45,7 @@ Q_DECLARE_METATYPE(ArranqueCase)
 
 namespace {
 
-Json sesion(qint64 negocio = 1, bool debeCambiar = false)
+Json sesionRaiz(qint64 negocio = 1, bool debeCambiar = false)
 {
     return Json{{"id_negocio", negocio},
                 {"nombre_completo", "Ana María Pérez"},
@@ -135,7 +136,7 @@ void TestRaiz::arranque_data()
 {
     QTest::addColumn<ArranqueCase>("c");
     QTest::newRow("sin_token") << ArranqueCase{{}, ScriptedReply::empty(500), u"HomeScreen"_s, 0, false};
-    QTest::newRow("token_valido") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}),
+    QTest::newRow("token_valido") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}),
                                                    u"DashboardScreen"_s, 1, true};
     // A refused token is deleted and leads quietly to the welcome screen.
     QTest::newRow("token_rechazado") << ArranqueCase{u"tok"_s, ScriptedReply::json(403, Json::object()),
@@ -145,10 +146,10 @@ void TestRaiz::arranque_data()
     QTest::newRow("servidor_caido") << ArranqueCase{u"tok"_s, ScriptedReply::dropped(), u"HomeScreen"_s, -1, true};
     QTest::newRow("servidor_con_error") << ArranqueCase{u"tok"_s, ScriptedReply::empty(503), u"HomeScreen"_s, 1, true};
     QTest::newRow("cambio_pendiente") << ArranqueCase{u"tok"_s,
-                                                       ScriptedReply::json(200, Json{{"usuario", sesion(1, true)}}),
+                                                       ScriptedReply::json(200, Json{{"usuario", sesionRaiz(1, true)}}),
                                                        u"DashboardScreen"_s, 1, true, true};
     // A console token held in memory opens the console; the stored user's session is not asked.
-    QTest::newRow("token_de_consola") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}),
+    QTest::newRow("token_de_consola") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}),
                                                        u"SuperConsoleScreen"_s, 0, true, false, true};
 }
 
@@ -193,7 +194,7 @@ void TestRaiz::dosExpiracionesUnSoloDialogo()
 {
     platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
     platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
-    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}));
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}));
     server->on("GET", u"/api/sedes/1"_s, ScriptedReply::json(200, Json{{"sedes", Json::array({Json{{"id_sede", 1}}})}}));
     OrvaneApp *app = crearApp();
     QTRY_VERIFY(qobject_cast<DashboardScreen *>(app->navigator()->top()));
@@ -246,12 +247,12 @@ void TestRaiz::revalidacionUnaVezPorMinuto()
 {
     QFETCH(int, segundos);
     QFETCH(int, verificaciones);
-    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}));
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}));
     OrvaneApp *app = crearApp();
     // The welcome screen (no shell, whose own clock would verify too) with a session held.
     QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
     awaitTask(TokenService::saveToken(u"tok"_s));
-    state->read<AuthNotifier>().setState(sesion());
+    state->read<AuthNotifier>().setState(sesionRaiz());
 
     auto &desktop = DesktopSettings::instance();
     desktop.setAppActiveForTesting(false);
@@ -266,14 +267,14 @@ void TestRaiz::revalidacionUnaVezPorMinuto()
 
 void TestRaiz::revalidacionTomaLaSesionDelServidor()
 {
-    Json nueva = sesion();
+    Json nueva = sesionRaiz();
     nueva["ajustes_operativos"]["negocio_modo"] = "restaurante";
     server->enqueue("GET", u"/auth/verify"_s, ScriptedReply::json(500, Json::object()));
     server->enqueue("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", nueva}}));
     OrvaneApp *app = crearApp();
     QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
     awaitTask(TokenService::saveToken(u"tok"_s));
-    state->read<AuthNotifier>().setState(sesion());
+    state->read<AuthNotifier>().setState(sesionRaiz());
 
     // A failed verification changes nothing; the next one (a minute later) replaces the session.
     awaitTask(app->revalidarSesion());
@@ -304,11 +305,11 @@ void TestRaiz::renovacionSoloConSesion()
     awaitTask(app->renovarSesion());
     QCOMPARE(server->count("POST", u"/auth/refresh"_s), 0);
 
-    state->read<AuthNotifier>().setState(sesion());
+    state->read<AuthNotifier>().setState(sesionRaiz());
     awaitTask(app->renovarSesion());
     QCOMPARE(server->count("POST", u"/auth/refresh"_s), 1);
     QCOMPARE(*awaitTask(TokenService::getToken()), u"nuevo"_s);
 }
 
-QTEST_MAIN(TestRaiz)
+ORVANE_TEST(TestRaiz)
 #include "tst_raiz.moc"

@@ -2,6 +2,7 @@
 // the section router, groups opening with the selection, the user block, the impersonation band,
 // sideways scrolling below 1140, the sites loaded once, sign-out, and the business state reset
 // whenever the session's business changes.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -32,7 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Json sesion(qint64 negocio = 1)
+Json sesionShell(qint64 negocio = 1)
 {
     return Json{{"id_negocio", negocio},
                 {"nombre_negocio", "Ferretería El Progreso"},
@@ -138,7 +139,7 @@ void TestShell::anchoYDesplazamiento()
 {
     QFETCH(int, ancho);
     QFETCH(bool, desplaza);
-    DashboardScreen *dash = abrir(sesion(), ancho);
+    DashboardScreen *dash = abrir(sesionShell(), ancho);
     AppShell *shell = dash->shell();
     QTRY_COMPARE(shell->width(), ancho);
     QCOMPARE(shell->scrollsHorizontally(), desplaza);
@@ -153,7 +154,7 @@ void TestShell::anchoYDesplazamiento()
 
 void TestShell::enrutadorDeSecciones()
 {
-    DashboardScreen *dash = abrir(sesion());
+    DashboardScreen *dash = abrir(sesionShell());
     QCOMPARE(dash->seccionActual(), u"INICIO"_s);
     QVERIFY(qobject_cast<HomePanelScreen *>(dash->contenido()));
     QWidget *inicio = dash->contenido();
@@ -172,7 +173,7 @@ void TestShell::enrutadorDeSecciones()
 
 void TestShell::gruposSiguenLaSeleccion()
 {
-    DashboardScreen *dash = abrir(sesion());
+    DashboardScreen *dash = abrir(sesionShell());
     QWidget *grupo = hijo(dash, u"grupo_VENTAS"_s);
     QWidget *clientes = hijo(dash, u"nav_CLIENTES"_s);
     QVERIFY(grupo && clientes);
@@ -214,7 +215,7 @@ void TestShell::bloqueDeUsuario()
 
 void TestShell::bandaDeImpersonacion()
 {
-    Json s = sesion();
+    Json s = sesionShell();
     DashboardScreen *dash = abrir(s);
     QVERIFY(!dash->shell()->banda());
 
@@ -232,7 +233,7 @@ void TestShell::bandaDeImpersonacion()
     QCOMPARE(dash->shell()->textoBanda(), u"Modo superusuario · Operando en negocio"_s);
     // The session was made by the console, not by the server: returning to the app verifies
     // nothing and the band stays.
-    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesion()}}));
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionShell()}}));
     QTest::qWait(50);
     const int verificaciones = server->count("GET", u"/auth/verify"_s);
     awaitTask(dash->shell()->revalidarSesion());
@@ -244,14 +245,14 @@ void TestShell::bandaDeImpersonacion()
 
 void TestShell::sedesUnaVezYSaludo()
 {
-    DashboardScreen *dash = abrir(sesion());
+    DashboardScreen *dash = abrir(sesionShell());
     QTRY_VERIFY(state->read<SedeNotifier>().state().cargado);
     QCOMPARE(server->count("GET", u"/api/sedes/1"_s), 1);
     QTRY_VERIFY(!OrvaneToast::items().isEmpty());
     QCOMPARE(OrvaneToast::items().last().message, u"Bienvenida, Ana"_s);
 
     // A re-verification of the same business keeps them; no second load.
-    state->read<AuthNotifier>().setState(sesion());
+    state->read<AuthNotifier>().setState(sesionShell());
     dash->seleccionar(u"VENTAS"_s);
     QTest::qWait(50);
     QVERIFY(state->read<SedeNotifier>().state().cargado);
@@ -260,7 +261,7 @@ void TestShell::sedesUnaVezYSaludo()
 
 void TestShell::cerrarSesion()
 {
-    DashboardScreen *dash = abrir(sesion());
+    DashboardScreen *dash = abrir(sesionShell());
     QTRY_VERIFY(state->read<SedeNotifier>().state().cargado);
     awaitTask(dash->shell()->logout());
     auto *home = qobject_cast<HomeScreen *>(navigator->top());
@@ -285,15 +286,15 @@ void TestShell::cambioDeNegocioReiniciaSuEstado()
         QVERIFY(sedes.state().cargado && caja.state().hayCaja());
     };
 
-    auth.setState(sesion(1));
+    auth.setState(sesionShell(1));
     cargar();
     // The same business verified again: kept.
-    Json igual = sesion(1);
+    Json igual = sesionShell(1);
     igual["nombre_completo"] = "Otra";
     auth.setState(igual);
     QVERIFY(sedes.state().cargado && caja.state().hayCaja());
     // A console operator moving to another business: nothing of the first one stays.
-    Json otro = sesion(2);
+    Json otro = sesionShell(2);
     otro["es_impersonado"] = true;
     auth.setState(otro);
     QVERIFY(!sedes.state().cargado);
@@ -304,5 +305,5 @@ void TestShell::cambioDeNegocioReiniciaSuEstado()
     QVERIFY(!caja.state().hayCaja());
 }
 
-QTEST_MAIN(TestShell)
+ORVANE_TEST(TestShell)
 #include "tst_shell.moc"

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::optional<Json> readJsonFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return json::parse(f.readAll());
-}
-
 // The demo's accounts and the tokens it issued. Tokens are opaque random strings that only
 // this run of the stand-in knows.
 struct DemoAuth {
@@ -127,7 +119,7 @@ std::optional<qint64> segmentoEntero(const QString &path, int index)
 
 bool installConsoleRoutes(StandInService &service, const QDir &dir, std::shared_ptr<DemoAuth> auth, QString *error)
 {
-    const auto datos = readJsonFile(dir.filePath(QStringLiteral("consola.json")));
+    const auto datos = DemoBusiness::readJsonFile(dir.filePath(QStringLiteral("consola.json")));
     if (!datos || !datos->is_object()) {
         if (error)
             *error = QStringLiteral("consola.json missing or invalid in ") + dir.path();
@@ -298,7 +290,7 @@ bool installConsoleRoutes(StandInService &service, const QDir &dir, std::shared_
 
 bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shared_ptr<DemoAuth> &auth, QString *error)
 {
-    const auto cuentas = readJsonFile(dir.filePath(QStringLiteral("cuentas.json")));
+    const auto cuentas = DemoBusiness::readJsonFile(dir.filePath(QStringLiteral("cuentas.json")));
     if (!cuentas || !cuentas->is_array()) {
         if (error)
             *error = QStringLiteral("cuentas.json missing or invalid in ") + dir.path();
@@ -422,7 +414,7 @@ bool installAuthRoutes(StandInService &service, const QDir &dir, const std::shar
 bool installMunicipios(StandInService &service, const QDir &dir, const std::shared_ptr<DemoAuth> &auth,
                        QString *error)
 {
-    const auto catalogo = readJsonFile(dir.filePath(QStringLiteral("municipios.json")));
+    const auto catalogo = DemoBusiness::readJsonFile(dir.filePath(QStringLiteral("municipios.json")));
     if (!catalogo || !catalogo->is_array()) {
         if (error)
             *error = QStringLiteral("municipios.json missing or invalid in ") + dir.path();
@@ -461,7 +453,7 @@ bool installMunicipios(StandInService &service, const QDir &dir, const std::shar
 bool installFileRoutes(StandInService &service, const QDir &dir, const std::shared_ptr<DemoAuth> &auth,
                        QString *error)
 {
-    const auto routes = readJsonFile(dir.filePath(QStringLiteral("routes.json")));
+    const auto routes = DemoBusiness::readJsonFile(dir.filePath(QStringLiteral("routes.json")));
     if (!routes || !routes->is_array()) {
         if (error)
             *error = QStringLiteral("routes.json missing or invalid in ") + dir.path();
@@ -473,7 +465,7 @@ bool installFileRoutes(StandInService &service, const QDir &dir, const std::shar
         const int status = int(json::integer(route, "status", 200));
         Json body = route.value("body", Json());
         if (const QString file = json::str(route, "file"); !file.isEmpty()) {
-            const auto loaded = readJsonFile(dir.filePath(file));
+            const auto loaded = DemoBusiness::readJsonFile(dir.filePath(file));
             if (!loaded) {
                 if (error)
                     *error = QStringLiteral("cannot read ") + file;
@@ -508,4 +500,12 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
         // installed after so their routes win.
         && DemoCatalogo::install(service, dataDir, autorizado, error)
         && DemoServicios::install(service, dataDir, autorizado, error);
+}
+
+std::optional<Json> DemoBusiness::readJsonFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return json::parse(f.readAll());
 }

@@ -2,7 +2,11 @@
 // A small demo business served by the stand-in, for running the program by hand. Plain
 // answers come from demo/routes.json (method, path pattern, status, file or inline body);
 // answers that depend on the request (sign-in, tokens...) are handlers in demo_business.cpp.
+#include "core/json.h"
+
 #include <QtCore/QString>
+
+#include <optional>
 
 class StandInService;
 
@@ -10,4 +14,8 @@ class DemoBusiness {
 public:
     // Installs every demo route. `dataDir` holds routes.json and the files it names.
     static bool install(StandInService &service, const QString &dataDir, QString *error = nullptr);
+    // The demo data folder of this source tree (support/demo).
+    static QString dataDir();
+    // A JSON file of the demo data; nothing when it is missing or not JSON.
+    static std::optional<Json> readJsonFile(const QString &path);
 };

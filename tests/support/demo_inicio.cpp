@@ -1,5 +1,6 @@
 #include "demo_inicio.h"
 
+#include "demo_business.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDate>
@@ -129,14 +130,6 @@ struct DemoCaja {
     }
 };
 
-std::optional<Json> readJsonFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return json::parse(f.readAll());
-}
-
 qint64 segmento(const RecordedRequest &request, int i)
 {
     return request.path.section(u'/', i, i).toLongLong();
@@ -247,7 +240,7 @@ bool DemoInicio::install(StandInService &service, const QString &dataDir,
     auto caja = std::make_shared<DemoCaja>();
     const QString archivo = QDir(dataDir).filePath(QStringLiteral("caja.json"));
     if (QFile::exists(archivo)) {
-        const auto inicial = readJsonFile(archivo);
+        const auto inicial = DemoBusiness::readJsonFile(archivo);
         if (!inicial || !inicial->is_object()) {
             if (error)
                 *error = QStringLiteral("caja.json is not a JSON object");

@@ -1,5 +1,6 @@
 #include "demo_servicios.h"
 
+#include "demo_business.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
@@ -10,14 +11,6 @@
 #include <memory>
 
 namespace {
-
-std::optional<Json> leerJson(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return json::parse(f.readAll());
-}
 
 // The services (or menu) of the demo businesses, kept in memory so that what the program
 // writes shows on the next read: the paged list, categories, recipes and modifier groups.
@@ -129,7 +122,7 @@ bool DemoServicios::install(StandInService &service, const QString &dataDir,
                             std::function<bool(const RecordedRequest &)> autorizado, QString *error)
 {
     const QDir dir(dataDir);
-    const auto datos = leerJson(dir.filePath(QStringLiteral("catalogo_servicios.json")));
+    const auto datos = DemoBusiness::readJsonFile(dir.filePath(QStringLiteral("catalogo_servicios.json")));
     if (!datos || !datos->is_object()) {
         if (error)
             *error = QStringLiteral("catalogo_servicios.json missing or invalid in ") + dir.path();

@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addOption({QStringLiteral("port"), QStringLiteral("Loopback port."), QStringLiteral("port"), QStringLiteral("8787")});
     parser.addOption({QStringLiteral("data"), QStringLiteral("Demo data folder."), QStringLiteral("dir"),
-                      QStringLiteral(ORVANE_DEMO_DATA_DIR)});
+                      DemoBusiness::dataDir()});
     parser.process(app);
 
     StandInService service;

@@ -1,4 +1,5 @@
 // Buttons, pressable areas, row actions and surfaces, through real widgets.
+#include "support/test_registry.h"
 #include "theme/orvane_colors.h"
 #include "theme/theme_controller.h"
 #include "widgets/shared/app_button.h"
@@ -300,5 +301,5 @@ void TestButtons::switchReportsOnlyUserFlips()
     QCOMPARE(reported.size(), 2);
 }
 
-QTEST_MAIN(TestButtons)
+ORVANE_TEST(TestButtons)
 #include "tst_buttons.moc"

@@ -1,6 +1,7 @@
 // Choosing and searching controls: the filter pill never hands its "all" sentinel out, inactive
 // drop-downs, the search bar's clear button, the segmented thumb and the text field's
 // validation.
+#include "support/test_registry.h"
 #include "widgets/shared/app_filter_dropdown.h"
 #include "widgets/shared/app_popup_menu.h"
 #include "widgets/shared/app_search_bar.h"
@@ -193,5 +194,5 @@ void TestCampos::campoEnfocadoSeVaConSuPadre()
     QVERIFY(!ido);
 }
 
-QTEST_MAIN(TestCampos)
+ORVANE_TEST(TestCampos)
 #include "tst_campos.moc"

@@ -1,5 +1,6 @@
 // The delete confirmation against the stand-in: the server's answer picks the dialog, the
 // removal goes out only after confirmation, and the outcome reaches a toast and the caller.
+#include "support/test_registry.h"
 #include "core/api_config.h"
 #include "services/api_client.h"
 #include "services/token_service.h"
@@ -296,5 +297,5 @@ void TestEliminarDialog::vistaCerradaDetieneElFlujo()
     QCOMPARE(server->count("DELETE", kDelete), 0);
 }
 
-QTEST_MAIN(TestEliminarDialog)
+ORVANE_TEST(TestEliminarDialog)
 #include "tst_eliminar_dialog.moc"

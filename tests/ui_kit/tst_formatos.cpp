@@ -1,4 +1,5 @@
 // Money and quantity formats, the lenient reader and the live input formatters.
+#include "support/test_registry.h"
 #include "utils/cantidad.h"
 #include "utils/moneda.h"
 
@@ -214,5 +215,5 @@ void TestFormatos::validatorEnUnCampo()
     QCOMPARE(campo.text(), u"922.337.203.685.477.580"_s);
 }
 
-QTEST_MAIN(TestFormatos)
+ORVANE_TEST(TestFormatos)
 #include "tst_formatos.moc"

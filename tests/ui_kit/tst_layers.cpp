@@ -1,4 +1,5 @@
 // The dialog shell and toasts as in-window layers.
+#include "support/test_registry.h"
 #include "platform/desktop_settings.h"
 #include "widgets/shared/app_button.h"
 #include "widgets/shared/app_modal.h"
@@ -340,5 +341,5 @@ void TestLayers::focusStaysInDialog()
     QVERIFY(under->hasFocus());
 }
 
-QTEST_MAIN(TestLayers)
+ORVANE_TEST(TestLayers)
 #include "tst_layers.moc"

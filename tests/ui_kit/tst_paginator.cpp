@@ -1,4 +1,5 @@
 // Paginator: the numbered window, the information text and the buttons.
+#include "support/test_registry.h"
 #include "widgets/shared/app_paginator.h"
 
 #include <QtTest/QtTest>
@@ -72,5 +73,5 @@ void TestPaginator::info()
     QCOMPARE(AppPaginator::infoText(actual, paginas, total, porPagina, minimo), texto);
 }
 
-QTEST_MAIN(TestPaginator)
+ORVANE_TEST(TestPaginator)
 #include "tst_paginator.moc"

@@ -1,4 +1,5 @@
 // Table pieces and KPI card: skeleton bars, change percentage and trend line.
+#include "support/test_registry.h"
 #include "widgets/shared/app_kpi_card.h"
 #include "widgets/shared/app_skeleton.h"
 
@@ -61,5 +62,5 @@ void TestTablaKpi::sparkline()
     QCOMPARE(subida, (QPolygonF{{0, 22}, {24, 0}, {48, 11}}));
 }
 
-QTEST_MAIN(TestTablaKpi)
+ORVANE_TEST(TestTablaKpi)
 #include "tst_tabla_kpi.moc"

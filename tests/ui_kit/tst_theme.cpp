@@ -1,4 +1,5 @@
 // Palette, re-inking, themes, the animated switch and the motion rule.
+#include "support/test_registry.h"
 #include "platform/desktop_settings.h"
 #include "theme/app_motion.h"
 #include "theme/app_theme.h"
@@ -198,5 +199,5 @@ void TestTheme::entrancesAndLoader()
     QVERIFY(!delayed->graphicsEffect());  // at rest it is drawn directly
 }
 
-QTEST_MAIN(TestTheme)
+ORVANE_TEST(TestTheme)
 #include "tst_theme.moc"

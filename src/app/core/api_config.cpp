@@ -1,7 +1,5 @@
 #include "api_config.h"
 
-#include "build_config.h"
-
 namespace {
 QString &overrideUrl()
 {
@@ -13,7 +11,7 @@ QString &overrideUrl()
 QString ApiConfig::baseUrl()
 {
     const QString &o = overrideUrl();
-    QString base = o.isEmpty() ? QStringLiteral(ORVANE_API_BASE_URL) : o;
+    QString base = o.isEmpty() ? QString::fromUtf8(builtInBaseUrl()) : o;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;

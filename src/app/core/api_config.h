@@ -12,4 +12,8 @@ public:
     static QString url(const QString &path);
 
     static void setBaseUrlForTesting(const QString &url);
+
+private:
+    // The address given when the program was built (a generated unit of its own).
+    static const char *builtInBaseUrl();
 };

@@ -4,6 +4,7 @@
 #include "app_export.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,8 @@
 #include <string_view>
 
 using Json = nlohmann::ordered_json;
+// JSON values travel in QVariant (test data tables, signals).
+Q_DECLARE_METATYPE(Json)
 
 namespace json {
 

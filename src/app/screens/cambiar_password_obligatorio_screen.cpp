@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 
-std::optional<QString> requerido(const QString &t)
+std::optional<QString> requeridoCambio(const QString &t)
 {
     if (t.isEmpty())
         return u"Campo requerido"_s;
@@ -56,7 +56,7 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
     _temporal = new AppTextField(u"CONTRASEÑA TEMPORAL"_s, {.hint = u"La que te compartieron"_s,
                                                            .icon = regularGlyph(0xE2D6),
                                                            .obscure = true,
-                                                           .validator = &requerido,
+                                                           .validator = &requeridoCambio,
                                                            .suffix = toggleTemporal,
                                                            .autofocus = true},
                                  card);
@@ -67,7 +67,7 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
     _nueva = new AppTextField(u"NUEVA CONTRASEÑA"_s, {.hint = u"La que prefieras"_s,
                                                       .icon = regularGlyph(0xE2FA),
                                                       .obscure = true,
-                                                      .validator = &requerido,
+                                                      .validator = &requeridoCambio,
                                                       .suffix = toggleNueva},
                               card);
     _nueva->setObjectName(u"nueva"_s);

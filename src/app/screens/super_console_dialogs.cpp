@@ -29,7 +29,7 @@ namespace {
 
 const Glyph kAviso = fillGlyph(0xE4E2);         // warning circle
 const Glyph kCandado = regularGlyph(0xE2FA);    // lock
-const Glyph kLlave = regularGlyph(0xE2D6);      // key
+const Glyph kLlaveDialogo = regularGlyph(0xE2D6);      // key
 const Glyph kReiniciar = boldGlyph(0xE038);     // arrow counter-clockwise
 const Glyph kCopiar = regularGlyph(0xE1CA);     // copy
 const Glyph kCambiar = boldGlyph(0xE094);       // arrows clockwise
@@ -119,9 +119,9 @@ private:
 };
 
 // One line cut with an ellipsis (server text, plain).
-class LineaCortada : public QWidget {
+class LineaCortadaDialogo : public QWidget {
 public:
-    LineaCortada(QString text, TextStyle style, QWidget *parent)
+    LineaCortadaDialogo(QString text, TextStyle style, QWidget *parent)
         : QWidget(parent)
         , _text(std::move(text))
         , _style(std::move(style))
@@ -290,13 +290,13 @@ QWidget *filaCuenta(QPointer<QWidget> context, qint64 idNegocio, const Json &cue
     caja->setObjectName(u"CuentaNegocio"_s);
     TextStyle negrita = AppType::title();
     negrita.weight = 700;
-    auto *usuario = new LineaCortada(arrobaDe(cuenta), negrita, caja);
+    auto *usuario = new LineaCortadaDialogo(arrobaDe(cuenta), negrita, caja);
     const Json *rolNombre = json::find(cuenta, "rol_nombre");
     const Json *rol = json::find(cuenta, "rol");
     const QString rolTexto = rolNombre && !rolNombre->is_null() ? json::text(*rolNombre)
                            : rol && !rol->is_null()             ? json::text(*rol)
                                                                 : QString();
-    auto *detalle = new LineaCortada(json::str(cuenta, "nombre_completo") + u" · "_s + rolTexto, AppType::caption(), caja);
+    auto *detalle = new LineaCortadaDialogo(json::str(cuenta, "nombre_completo") + u" · "_s + rolTexto, AppType::caption(), caja);
     auto *restablecer = AppButton::secondary(u"Restablecer"_s, {.icon = kReiniciar,
                                                                 .onPressed = [context, idNegocio, cuenta] {
                                                                     if (context)
@@ -412,7 +412,7 @@ public:
         setObjectName(u"ClaveAccesoDialog"_s);
         // A secret like any password: typed hidden, shown only on request.
         auto *ojo = new PasswordToggle;
-        _clave = new AppTextField(u"Nueva palabra clave"_s, {.icon = kLlave, .obscure = true, .suffix = ojo}, this);
+        _clave = new AppTextField(u"Nueva palabra clave"_s, {.icon = kLlaveDialogo, .obscure = true, .suffix = ojo}, this);
         ojo->attach(_clave);
         _error = new ErrorLinea(this);
         _cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = [this] { cerrar(this); }});

@@ -11,7 +11,7 @@ namespace {
 using Encoding = QueryString::Encoding;
 
 // The answer's JSON when the status is 200 and it is of the kind asked for.
-std::optional<Json> cuerpo200(const ApiResponse &response, Json::value_t tipo)
+std::optional<Json> cuerpoProducto200(const ApiResponse &response, Json::value_t tipo)
 {
     if (!response.ok() || response.statusCode != 200)
         return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<PaginaAjustes> leerPaginaAjustes(const Json &body, int page)
 QCoro::Task<Json> ProductoService::fetchProductos(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/"_s + QString::number(idNegocio));
-    co_return cuerpo200(response, Json::value_t::array).value_or(Json::array());
+    co_return cuerpoProducto200(response, Json::value_t::array).value_or(Json::array());
 }
 
 QCoro::Task<Json> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int page, QString search,
@@ -69,7 +69,7 @@ QCoro::Task<Json> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int
         .add(u"estado"_s, opciones.filtroEstado);
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/inventario/"_s + QString::number(idNegocio)
                                                          + u'?' + q.toString(Encoding::UriComponent));
-    if (auto body = cuerpo200(response, Json::value_t::object))
+    if (auto body = cuerpoProducto200(response, Json::value_t::object))
         co_return std::move(*body);
     co_return Json{{"items", Json::array()}, {"total", 0},           {"page", 1},
                    {"per_page", opciones.perPage}, {"total_pages", 0}, {"error", true}};
@@ -80,13 +80,13 @@ QCoro::Task<std::optional<Json>> ProductoService::buscarPorCodigoBarras(qint64 i
     const QString path = u"/api/productos/barcode/"_s + QString::number(idNegocio) + u"?codigo="_s
         + QueryString::encode(codigo, Encoding::FormComponent);
     const ApiResponse response = co_await ApiClient::get(path);
-    co_return cuerpo200(response, Json::value_t::object);
+    co_return cuerpoProducto200(response, Json::value_t::object);
 }
 
 QCoro::Task<Json> ProductoService::fetchHistorialProducto(qint64 idProducto)
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/historial/"_s + QString::number(idProducto));
-    co_return cuerpo200(response, Json::value_t::array).value_or(Json::array());
+    co_return cuerpoProducto200(response, Json::value_t::array).value_or(Json::array());
 }
 
 QCoro::Task<Json> ProductoService::saveProducto(Json body, std::optional<qint64> idProducto)
@@ -134,7 +134,7 @@ QCoro::Task<PaginaAjustes> ProductoService::fetchAjustes(qint64 idNegocio, std::
         q.add(u"id_sede"_s, *idSede);
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/ajustes/"_s + QString::number(idNegocio)
                                                          + u'?' + q.toString(Encoding::UriComponent));
-    if (const auto body = cuerpo200(response, Json::value_t::object)) {
+    if (const auto body = cuerpoProducto200(response, Json::value_t::object)) {
         if (auto pagina = leerPaginaAjustes(*body, page))
             co_return std::move(*pagina);
     }
@@ -145,7 +145,7 @@ QCoro::Task<std::optional<AjusteDocumento>> ProductoService::fetchAjusteDetalle(
 {
     const ApiResponse response =
         co_await ApiClient::get(u"/api/productos/ajustes/detalle/"_s + QString::number(idAjuste));
-    const auto body = cuerpo200(response, Json::value_t::object);
+    const auto body = cuerpoProducto200(response, Json::value_t::object);
     if (!body)
         co_return std::nullopt;
     co_return AjusteDocumento::fromJson(*body);

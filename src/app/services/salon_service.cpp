@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The list under `clave` of a 200 answer, or nothing.
-std::optional<Json> listaDe(const ApiResponse &response, std::string_view clave)
+std::optional<Json> listaSalonDe(const ApiResponse &response, std::string_view clave)
 {
     if (!response.ok() || response.statusCode != 200)
         return std::nullopt;
@@ -28,5 +28,5 @@ QCoro::Task<std::optional<Json>> SalonService::fetchEstaciones(qint64 idNegocio,
     if (incluirInactivas)
         path += u"?incluir_inactivas=1"_s;
     const ApiResponse response = co_await ApiClient::get(path);
-    co_return listaDe(response, "estaciones");
+    co_return listaSalonDe(response, "estaciones");
 }

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<Json> cuerpo200(const ApiResponse &response, Json::value_t tipo)
+std::optional<Json> cuerpoServicio200(const ApiResponse &response, Json::value_t tipo)
 {
     if (!response.ok() || response.statusCode != 200)
         return std::nullopt;
@@ -34,7 +34,7 @@ const respuesta::Escritura &reglaGuardar()
 QCoro::Task<Json> ServicioService::fetchServicios(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(ruta(u"/api/servicios/"_s, idNegocio));
-    co_return cuerpo200(response, Json::value_t::array).value_or(Json::array());
+    co_return cuerpoServicio200(response, Json::value_t::array).value_or(Json::array());
 }
 
 QCoro::Task<Json> ServicioService::fetchCatalogoPaginado(qint64 idNegocio, int page, QString search, QString sortBy,
@@ -52,7 +52,7 @@ QCoro::Task<Json> ServicioService::fetchCatalogoPaginado(qint64 idNegocio, int p
         q.add(u"id_categoria"_s, *idCategoria);
     const ApiResponse response =
         co_await ApiClient::get(ruta(u"/api/servicios/catalogo/"_s, idNegocio) + u'?' + q.toString());
-    if (auto body = cuerpo200(response, Json::value_t::object))
+    if (auto body = cuerpoServicio200(response, Json::value_t::object))
         co_return std::move(*body);
     co_return Json{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 50}, {"total_pages", 0},
                    {"error", true}};
@@ -61,13 +61,13 @@ QCoro::Task<Json> ServicioService::fetchCatalogoPaginado(qint64 idNegocio, int p
 QCoro::Task<Json> ServicioService::fetchCategorias(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(ruta(u"/api/servicios/categorias/"_s, idNegocio));
-    co_return cuerpo200(response, Json::value_t::array).value_or(Json::array());
+    co_return cuerpoServicio200(response, Json::value_t::array).value_or(Json::array());
 }
 
 QCoro::Task<std::optional<Json>> ServicioService::fetchInsumos(qint64 idServicio)
 {
     const ApiResponse response = co_await ApiClient::get(ruta(u"/api/servicios/"_s, idServicio, u"/insumos"_s));
-    co_return cuerpo200(response, Json::value_t::object);
+    co_return cuerpoServicio200(response, Json::value_t::object);
 }
 
 QCoro::Task<std::optional<Json>> ServicioService::fetchModificadores(qint64 idServicio, bool incluirInactivos)
@@ -76,7 +76,7 @@ QCoro::Task<std::optional<Json>> ServicioService::fetchModificadores(qint64 idSe
     if (incluirInactivos)
         path += u"?incluir_inactivos=1"_s;
     const ApiResponse response = co_await ApiClient::get(path);
-    co_return cuerpo200(response, Json::value_t::object);
+    co_return cuerpoServicio200(response, Json::value_t::object);
 }
 
 QCoro::Task<Json> ServicioService::checkEliminable(qint64 idServicio)

@@ -56,7 +56,7 @@ Json resultadoDeEscritura(const ApiResponse &response, int esperado, const QStri
 }
 
 // The list under `key` of a 200 answer, keeping its maps; empty on anything else.
-Json listaDe(const ApiResponse &response, std::string_view key)
+Json listaConsolaDe(const ApiResponse &response, std::string_view key)
 {
     Json lista = Json::array();
     if (!response.ok() || response.statusCode != 200)
@@ -124,7 +124,7 @@ QCoro::Task<std::optional<Json>> SuperAdminService::fetchMetricas()
 QCoro::Task<Json> SuperAdminService::fetchNegocios()
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/superadmin/negocios"_s);
-    co_return listaDe(response, "negocios");
+    co_return listaConsolaDe(response, "negocios");
 }
 
 QCoro::Task<std::optional<Json>> SuperAdminService::fetchNegocio(qint64 idNegocio)
@@ -155,7 +155,7 @@ QCoro::Task<Json> SuperAdminService::resetearPasswordUsuario(qint64 idNegocio, q
 QCoro::Task<Json> SuperAdminService::fetchSuperusuarios()
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/superadmin/superusuarios"_s);
-    co_return listaDe(response, "superusuarios");
+    co_return listaConsolaDe(response, "superusuarios");
 }
 
 QCoro::Task<Json> SuperAdminService::crearSuperusuario(QString nombreCompleto, QString password, QString username)

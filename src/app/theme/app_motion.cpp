@@ -2,6 +2,7 @@
 
 #include "platform/desktop_settings.h"
 
+#include <QtCore/QPointF>
 #include <QtCore/QVariantAnimation>
 
 #include <algorithm>

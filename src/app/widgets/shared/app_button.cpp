@@ -18,7 +18,7 @@ struct Metrics {
 };
 Metrics metricsFor(bool small) { return small ? Metrics{30, 14, 14, 12} : Metrics{38, 20, 16, 13}; }
 
-constexpr qreal kRadius = 9;
+constexpr qreal kRadioBoton = 9;
 constexpr qreal kGap = 8;
 constexpr qreal kSpinner = 16;
 constexpr qreal kPressedScale = 0.97;
@@ -252,7 +252,7 @@ void AppButton::applyShadows()
         shadows.append({withAlpha(kPrimaryGlow, kPrimaryGlow.alphaF() * d.glow), {0, 4}, 12, 0});
     if (d.ring > 0)
         shadows.append({withAlpha(OrvaneColorsX::c(this).accent, 0.15 * d.ring), {0, 0}, 0, 3});
-    caster->setShadows(shadows, kRadius);
+    caster->setShadows(shadows, kRadioBoton);
     caster->setTransform(_scaleAnim.value(1.0), {});
 }
 
@@ -299,12 +299,12 @@ void AppButton::paintEvent(QPaintEvent *)
         p.translate(-box.center());
     }
     QPainterPath shape;
-    shape.addRoundedRect(box, kRadius, kRadius);
+    shape.addRoundedRect(box, kRadioBoton, kRadioBoton);
     p.fillPath(shape, d.fill);
     if (d.border.alpha() > 0) {
         p.setPen(QPen(d.border, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadioBoton - 0.5, kRadioBoton - 0.5);
     }
 
     if (isBusy()) {

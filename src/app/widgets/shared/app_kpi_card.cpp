@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qreal kIconPx = 15;
+constexpr qreal kIconoKpiPx = 15;
 constexpr qreal kValueGap = 6;
 constexpr qreal kBottomGap = 8;
 constexpr qreal kBottomRow = 22;
@@ -45,7 +45,7 @@ public:
         setFixedHeight(int(std::ceil(contentHeight())));
     }
 
-    qreal labelRowHeight() const { return std::max(QFontMetricsF(AppType::label().font()).height(), kIconPx); }
+    qreal labelRowHeight() const { return std::max(QFontMetricsF(AppType::label().font()).height(), kIconoKpiPx); }
     qreal valueHeight() const { return QFontMetricsF(AppType::monoDisplay().font()).height(); }
     qreal contentHeight() const { return labelRowHeight() + kValueGap + valueHeight() + kBottomGap + kBottomRow; }
 
@@ -80,10 +80,10 @@ public:
         const QFont labelFont = AppType::label().font();
         p.setFont(labelFont);
         p.setPen(c.text2);
-        const QRectF labelBox(0, 0, std::max<qreal>(0, w - kIconPx - 4), row);
+        const QRectF labelBox(0, 0, std::max<qreal>(0, w - kIconoKpiPx - 4), row);
         p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(labelFont).elidedText(_label, Qt::ElideRight, labelBox.width()));
-        _icon.paint(p, QRectF(w - kIconPx, (row - kIconPx) / 2, kIconPx, kIconPx), kIconPx, c.text4);
+        _icon.paint(p, QRectF(w - kIconoKpiPx, (row - kIconoKpiPx) / 2, kIconoKpiPx, kIconoKpiPx), kIconoKpiPx, c.text4);
 
         // The figure, shrunk to the width when it does not fit.
         const qreal vTop = row + kValueGap;

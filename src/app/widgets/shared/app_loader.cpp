@@ -3,6 +3,7 @@
 #include "theme/theme_controller.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>

@@ -19,7 +19,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qreal kRadius = 20;
+constexpr qreal kRadioModal = 20;
 constexpr int kInsetH = 40;   // room kept free around the card
 constexpr int kInsetV = 24;
 constexpr int kMinWidth = 280;
@@ -131,10 +131,10 @@ protected:
         QPainterPath path;
         path.moveTo(r.topLeft());
         path.lineTo(r.topRight());
-        path.lineTo(r.right(), r.bottom() - kRadius);
-        path.arcTo(QRectF(r.right() - 2 * kRadius, r.bottom() - 2 * kRadius, 2 * kRadius, 2 * kRadius), 0, -90);
-        path.lineTo(r.left() + kRadius, r.bottom());
-        path.arcTo(QRectF(r.left(), r.bottom() - 2 * kRadius, 2 * kRadius, 2 * kRadius), -90, -90);
+        path.lineTo(r.right(), r.bottom() - kRadioModal);
+        path.arcTo(QRectF(r.right() - 2 * kRadioModal, r.bottom() - 2 * kRadioModal, 2 * kRadioModal, 2 * kRadioModal), 0, -90);
+        path.lineTo(r.left() + kRadioModal, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * kRadioModal, 2 * kRadioModal, 2 * kRadioModal), -90, -90);
         path.closeSubpath();
         p.fillPath(path, c.surface2);
         p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), c.border);
@@ -266,7 +266,7 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
     layers->addModal(barrier);
     QObject::connect(layers, &Layers::hostResized, modal, &AppModal::place);
     modal->place();
-    ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadius);
+    ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
     modal->QWidget::show();
     modal->setFocus(Qt::OtherFocusReason);
     modal->animate(true);
@@ -414,11 +414,11 @@ void AppModal::keyPressEvent(QKeyEvent *e)
 void AppModal::paintEvent(QPaintEvent *)
 {
     // Keep the shadow in step with the theme's brightness.
-    ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(this)), kRadius);
+    ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(this)), kRadioModal);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    shape.addRoundedRect(QRectF(rect()), kRadioModal, kRadioModal);
     p.fillPath(shape, OrvaneColorsX::c(this).surface);
 }
 

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kBox = 32;
 constexpr int kGlowRoom = 6;
-constexpr qreal kRadius = 6;
+constexpr qreal kRadioPaginador = 6;
 constexpr int kFixedAnimMs = 180;  // the info fade and the page pop keep their pace under reduced motion
 
 struct BoxLook {
@@ -36,7 +36,7 @@ void paintBox(QPainter &p, const QRectF &box, const BoxLook &look)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(look.border, 1));
     p.setBrush(look.fill);
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadioPaginador, kRadioPaginador);
 }
 } // namespace
 
@@ -173,10 +173,10 @@ protected:
         const BoxLook look = shownLook();
         if (_current) {
             const BoxShadow glow{withAlpha(OrvaneColorsX::c(this).accent2, 0.35), QPointF(0, 3), 8, 0};
-            ShadowPainter::paint(p, box, kRadius, {glow});
+            ShadowPainter::paint(p, box, kRadioPaginador, {glow});
             p.setPen(Qt::NoPen);
             p.setBrush(look.fill);
-            p.drawRoundedRect(box, kRadius, kRadius);
+            p.drawRoundedRect(box, kRadioPaginador, kRadioPaginador);
         } else {
             paintBox(p, box, look);
         }

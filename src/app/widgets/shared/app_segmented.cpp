@@ -17,7 +17,7 @@ constexpr qreal kTrackPad = 3;
 constexpr qreal kSegmentHeight = 32;
 constexpr qreal kSegmentPad = 14;
 constexpr qreal kThumbMargin = 3;
-constexpr qreal kIconPx = 15;
+constexpr qreal kIconoSegmentoPx = 15;
 constexpr qreal kIconGap = 6;
 constexpr int kSlideMs = 180;
 
@@ -96,7 +96,7 @@ qreal AppSegmented::naturalSegmentWidth(int index) const
     const QFontMetricsF fm(segmentStyle(true).font());
     qreal w = 2 * kSegmentPad + fm.horizontalAdvance(s.label);
     if (!s.icon.isNull())
-        w += kIconPx + kIconGap;
+        w += kIconoSegmentoPx + kIconGap;
     return w;
 }
 
@@ -218,12 +218,12 @@ void AppSegmented::paintEvent(QPaintEvent *)
         const QFont f = segmentStyle(selected).font();
         const QFontMetricsF fm(f);
         const QRectF box = segmentRect(i).adjusted(kSegmentPad, 0, -kSegmentPad, 0);
-        const qreal iconW = s.icon.isNull() ? 0 : kIconPx + kIconGap;
+        const qreal iconW = s.icon.isNull() ? 0 : kIconoSegmentoPx + kIconGap;
         const qreal textW = std::min(fm.horizontalAdvance(s.label), std::max<qreal>(0, box.width() - iconW));
         const QString text = fm.elidedText(s.label, Qt::ElideRight, textW + 0.5);
         qreal x = box.left() + std::max<qreal>(0, (box.width() - iconW - textW) / 2);
         if (!s.icon.isNull()) {
-            s.icon.paint(p, QRectF(x, box.center().y() - kIconPx / 2, kIconPx, kIconPx), kIconPx, color);
+            s.icon.paint(p, QRectF(x, box.center().y() - kIconoSegmentoPx / 2, kIconoSegmentoPx, kIconoSegmentoPx), kIconoSegmentoPx, color);
             x += iconW;
         }
         p.setFont(f);

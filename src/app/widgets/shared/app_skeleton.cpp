@@ -11,7 +11,7 @@
 #include <numeric>
 
 namespace {
-constexpr qreal kRadius = 14;
+constexpr qreal kRadioEsqueleto = 14;
 constexpr qreal kHeaderHeight = 44;
 constexpr qreal kSideMargin = 20;
 constexpr qreal kBarGap = 16;
@@ -132,7 +132,7 @@ void TableSkeleton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(frame, kRadius, kRadius);
+    shape.addRoundedRect(frame, kRadioEsqueleto, kRadioEsqueleto);
     p.fillPath(shape, c.surface);
 
     p.save();

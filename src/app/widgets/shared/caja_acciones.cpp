@@ -118,7 +118,7 @@ constexpr char32_t kIcAbrir = 0xE300;    // lock-key-open
 constexpr char32_t kIcCerrar = 0xE2FE;   // lock-key
 constexpr char32_t kIcSede = 0xE470;     // storefront
 
-std::optional<QString> mensajeDe(const Json &resultado)
+std::optional<QString> mensajeCajaDe(const Json &resultado)
 {
     const Json *m = json::find(resultado, "message");
     if (!m || !m->is_string())
@@ -180,7 +180,7 @@ QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> bod
         co_return;
     const bool exito = json::isTrue(resultado, "success");
     cerrarDialogo(body);
-    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja abierta"_s) : mensajeDe(resultado), exito);
+    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja abierta"_s) : mensajeCajaDe(resultado), exito);
 }
 
 QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
@@ -317,7 +317,7 @@ QCoro::Task<> confirmarCierre(QPointer<QWidget> context, QPointer<QWidget> body,
         co_return;
     const bool exito = json::isTrue(resultado, "success");
     cerrarDialogo(body);
-    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja cerrada"_s) : mensajeDe(resultado), exito);
+    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja cerrada"_s) : mensajeCajaDe(resultado), exito);
 }
 
 QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state, Json caja, double esperado)

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kBoxHeight = 48;
 constexpr qreal kBoxPad = 12;
-constexpr qreal kRadius = 9;
+constexpr qreal kRadioCampo = 9;
 const Glyph kArrow = boldGlyph(0xE136);
 const Glyph kCalendar = regularGlyph(0xE7B2);
 
@@ -35,7 +35,7 @@ void paintFieldFrame(QPainter &p, const QRectF &r, const QColor &fill, const QCo
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadioCampo, kRadioCampo);
 }
 } // namespace
 
@@ -209,7 +209,7 @@ AppDateField::AppDateField(const QString &label, std::optional<QDate> value, std
     _face = new Face(this);
     OrvanePressable::Options o;
     o.onTap = [this] { pick(); };
-    o.borderRadius = kRadius;
+    o.borderRadius = kRadioCampo;
     o.semanticLabel = u"Fecha: "_s + shownText();
     _pressable = new OrvanePressable(_face, o, frame);
     auto *frameLayout = new QVBoxLayout(frame);

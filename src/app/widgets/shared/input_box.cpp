@@ -3,11 +3,12 @@
 #include "theme/theme_controller.h"
 #include "widgets/shared/orvane_shadow.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 
 namespace {
-constexpr qreal kRadius = 9;
+constexpr qreal kRadioCaja = 9;
 }
 
 InputBox::InputBox(QWidget *editor, Look look, QWidget *parent)
@@ -108,7 +109,7 @@ void InputBox::syncRing()
     const QPoint at = host == this ? QPoint() : mapTo(host, QPoint());
     const QMarginsF inset(at.x(), at.y(), host->width() - at.x() - width(), host->height() - at.y() - height());
     const BoxShadow shadow{withAlpha(OrvaneColorsX::c(this).accent, 0.15 * ring), QPointF(), 0, 3};
-    ShadowCaster::of(host)->setShadows(ring > 0 ? QList<BoxShadow>{shadow} : QList<BoxShadow>{}, kRadius, inset);
+    ShadowCaster::of(host)->setShadows(ring > 0 ? QList<BoxShadow>{shadow} : QList<BoxShadow>{}, kRadioCaja, inset);
 }
 
 void InputBox::moveEvent(QMoveEvent *e)
@@ -175,5 +176,5 @@ void InputBox::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
     p.setPen(QPen(d.outline, d.width));
     p.setBrush(d.fill);
-    p.drawRoundedRect(box, kRadius - half, kRadius - half);
+    p.drawRoundedRect(box, kRadioCaja - half, kRadioCaja - half);
 }

@@ -16,7 +16,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kRadius = 9;
+constexpr qreal kRadioToast = 9;
 constexpr int kBar = 3;
 constexpr int kPadH = 14;
 constexpr int kPadV = 12;
@@ -87,14 +87,14 @@ protected:
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
         const bool dark = OrvaneColorsX::isDark(this);
-        ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e2, dark), kRadius);
+        ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e2, dark), kRadioToast);
         const QColor kind = c[OrvaneToast::colorFor(_entry.variant)];
         QPainter p(this);
         p.setOpacity(_opacity);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect());
         QPainterPath shape;
-        shape.addRoundedRect(box, kRadius, kRadius);
+        shape.addRoundedRect(box, kRadioToast, kRadioToast);
         p.fillPath(shape, c.surface);
         p.save();
         p.setClipPath(shape);
@@ -104,7 +104,7 @@ protected:
         p.restore();
         p.setPen(QPen(c.border, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadioToast - 0.5, kRadioToast - 0.5);
 
         const qreal left = inner.left() + kBar + kPadH;
         const qreal top = inner.top() + kPadV;

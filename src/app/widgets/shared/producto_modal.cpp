@@ -97,7 +97,7 @@ void sincronizar(Dialogo &d)
         d.f.divisiones = d.divisiones->text();
 }
 
-AppDropdownItems itemsDe(const tarifas::Opciones &opciones)
+AppDropdownItems itemsTarifaDe(const tarifas::Opciones &opciones)
 {
     AppDropdownItems items;
     for (const auto &[valor, texto] : opciones)
@@ -170,7 +170,7 @@ void construir(const std::shared_ptr<Dialogo> &d)
     h->addWidget(presentacion, 1, Qt::AlignTop);
     col->addWidget(fila);
 
-    auto *tarifa = new AppDropdownField(u"TARIFA IVA"_s, f.tarifa, itemsDe(f.opcionesTarifa), [debil](const QVariant &v) {
+    auto *tarifa = new AppDropdownField(u"TARIFA IVA"_s, f.tarifa, itemsTarifaDe(f.opcionesTarifa), [debil](const QVariant &v) {
         cambiar(debil, [v](ProductoFormulario &x) { x.tarifa = v.toString(); });
     });
     tarifa->setObjectName(u"tarifaIva"_s);
@@ -182,7 +182,7 @@ void construir(const std::shared_ptr<Dialogo> &d)
         auto *v = new QVBoxLayout(bloque);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(6);
-        auto *compra = new AppDropdownField(u"IVA DE COMPRA"_s, f.tarifaCompra, itemsDe(tarifas::opcionesTarifaCompra()),
+        auto *compra = new AppDropdownField(u"IVA DE COMPRA"_s, f.tarifaCompra, itemsTarifaDe(tarifas::opcionesTarifaCompra()),
                                             [debil](const QVariant &valor) {
                                                 cambiar(debil, [valor](ProductoFormulario &x) {
                                                     x.tarifaCompra = valor.toString();

@@ -25,19 +25,19 @@ using namespace servicio_modal;
 
 namespace {
 
-const Glyph kAgregar = regularGlyph(0xE3D4);
+const Glyph kAgregarModificador = regularGlyph(0xE3D4);
 const Glyph kEditar = regularGlyph(0xE3B4);
 const Glyph kReceta = regularGlyph(0xE198);
 const Glyph kDesactivar = regularGlyph(0xE3DE);
 constexpr qreal kOpacidadInactivo = 0.55;
 
-QCoro::Task<> nada()
+QCoro::Task<> nadaModificadores()
 {
     co_return;
 }
 
 // `message` of a write result, else the fallback.
-QString mensajeDe(const Json &resultado, const QString &fallback)
+QString mensajeModificadorDe(const Json &resultado, const QString &fallback)
 {
     const Json *m = json::find(resultado, "message");
     return m && !m->is_null() ? json::text(*m) : fallback;
@@ -124,7 +124,7 @@ public:
             col->addWidget(filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }));
         QPointer<DialogoGrupo> self(this);
         col->addWidget(botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
-                                  [self] { return self ? self->guardar() : nada(); }));
+                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
     }
 
     QCoro::Task<> guardar()
@@ -154,7 +154,7 @@ public:
         if (!self)
             co_return;
         if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeDe(r, u"No se pudo guardar el grupo"_s));
+            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar el grupo"_s));
             co_return;
         }
         cerrarDialogoDe(this);
@@ -211,7 +211,7 @@ public:
             col->addWidget(filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }));
         QPointer<DialogoOpcion> self(this);
         col->addWidget(botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
-                                  [self] { return self ? self->guardar() : nada(); }));
+                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
     }
 
     QCoro::Task<> guardar()
@@ -238,7 +238,7 @@ public:
         if (!self)
             co_return;
         if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeDe(r, u"No se pudo guardar la opción"_s));
+            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la opción"_s));
             co_return;
         }
         cerrarDialogoDe(this);
@@ -274,7 +274,7 @@ public:
                                    u"Esta opción todavía no tiene insumos propios."_s, this);
         col->addWidget(_editor);
         QPointer<DialogoRecetaOpcion> self(this);
-        col->addWidget(botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nada(); }));
+        col->addWidget(botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nadaModificadores(); }));
     }
 
     QCoro::Task<> guardar()
@@ -296,7 +296,7 @@ public:
         if (!self)
             co_return;
         if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeDe(r, u"No se pudo guardar la receta"_s));
+            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la receta"_s));
             co_return;
         }
         cerrarDialogoDe(this);
@@ -376,7 +376,7 @@ void SeccionModificadores::reconstruir()
     QPointer<SeccionModificadores> self(this);
     if (_fallo) {
         auto *banner = bannerError(u"No se pudieron cargar los grupos de modificadores de este plato."_s,
-                                   [self] { return self ? self->recargar() : nada(); });
+                                   [self] { return self ? self->recargar() : nadaModificadores(); });
         banner->setParent(this);
         banner->setObjectName(u"bannerModificadores"_s);
         _col->addWidget(banner);
@@ -392,7 +392,7 @@ void SeccionModificadores::reconstruir()
         _col->addWidget(tile(g));
     auto *nuevo = AppButton::secondary(
         u"Nuevo grupo"_s,
-        {.icon = kAgregar,
+        {.icon = kAgregarModificador,
          .onPressed =
              [self] {
                  if (self)
@@ -453,7 +453,7 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
             col->addWidget(filaOpcion(idGrupo, o));
     }
     auto *nueva = AppButton::ghost(u"Nueva opción"_s,
-                                   {.icon = kAgregar,
+                                   {.icon = kAgregarModificador,
                                     .onPressed =
                                         [self, idGrupo] {
                                             if (self)
@@ -556,7 +556,7 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
     if (!self)
         co_return;
     if (!json::isTrue(r, "success")) {
-        OrvaneToast::error(this, mensajeDe(r, u"No se pudo completar la operación"_s));
+        OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo completar la operación"_s));
         co_return;
     }
     co_await recargar();

@@ -22,7 +22,7 @@ namespace servicio_modal {
 namespace {
 
 constexpr qreal kRadio = 9;
-const Glyph kAgregar = regularGlyph(0xE3D4);
+const Glyph kAgregarParte = regularGlyph(0xE3D4);
 const Glyph kQuitar = regularGlyph(0xE4F6);
 const Glyph kInfo = regularGlyph(0xE2CE);
 const Glyph kAviso = regularGlyph(0xE4E0);
@@ -283,7 +283,7 @@ void EditorReceta::reconstruir()
         o, selectorFila);
     _selector->setObjectName(u"selectorInsumo"_s);
     filaSelector->addWidget(_selector, 1);
-    auto *agregar = AppButton::secondary(u"Agregar"_s, {.icon = kAgregar, .onPressed = [this] { this->agregar(); }},
+    auto *agregar = AppButton::secondary(u"Agregar"_s, {.icon = kAgregarParte, .onPressed = [this] { this->agregar(); }},
                                          selectorFila);
     agregar->setObjectName(u"agregarInsumo"_s);
     agregar->setFixedHeight(48);

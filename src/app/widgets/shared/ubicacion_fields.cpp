@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppDropdownItems itemsDe(const QStringList &nombres)
+AppDropdownItems itemsNombresDe(const QStringList &nombres)
 {
     AppDropdownItems items;
     items.reserve(nombres.size());
@@ -37,7 +37,7 @@ QStringList municipiosDe(const std::optional<QString> &departamento)
 
 DepartamentoDropdown::DepartamentoDropdown(std::optional<QString> value, std::function<void(const QString &)> onChanged,
                                            const QString &label, QWidget *parent)
-    : AppDropdownField(label, valorDe(value), itemsDe(nombresDepartamentos()),
+    : AppDropdownField(label, valorDe(value), itemsNombresDe(nombresDepartamentos()),
                        [onChanged](const QVariant &v) {
                            if (onChanged)
                                onChanged(v.toString());
@@ -54,7 +54,7 @@ void DepartamentoDropdown::setDepartamento(const std::optional<QString> &value)
 MunicipioDropdown::MunicipioDropdown(std::optional<QString> departamento, std::optional<QString> value,
                                      std::function<void(const QString &)> onChanged, const QString &label,
                                      QWidget *parent)
-    : AppDropdownField(label, valorDe(value), itemsDe(municipiosDe(departamento)),
+    : AppDropdownField(label, valorDe(value), itemsNombresDe(municipiosDe(departamento)),
                        [onChanged](const QVariant &v) {
                            if (onChanged)
                                onChanged(v.toString());
@@ -69,7 +69,7 @@ void MunicipioDropdown::setDepartamento(const std::optional<QString> &departamen
     if (departamento == _departamento)
         return;
     _departamento = departamento;
-    setItems(itemsDe(municipiosDe(departamento)));
+    setItems(itemsNombresDe(municipiosDe(departamento)));
     setEnabled(departamento.has_value());
 }
 

@@ -1,0 +1,57 @@
+// The main of every area's test program: a QApplication on the offscreen platform, then the
+// registered class named by the first argument (or all of them), with the remaining arguments
+// passed to Qt Test.
+#include "support/test_registry.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMap>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+
+namespace {
+
+QMap<QString, test_registry::Factory> &registry()
+{
+    static QMap<QString, test_registry::Factory> tests;
+    return tests;
+}
+
+} // namespace
+
+bool test_registry::add(const char *file, Factory factory)
+{
+    registry().insert(QFileInfo(QString::fromUtf8(file)).completeBaseName(), std::move(factory));
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+
+    QStringList names = registry().keys();
+    QStringList qtArgs{QString::fromLocal8Bit(argv[0])};
+    int first = 1;
+    if (argc > 1 && argv[1][0] != '-') {
+        const QString name = QString::fromLocal8Bit(argv[1]);
+        if (!registry().contains(name)) {
+            std::fprintf(stderr, "no test named %s; registered: %s\n", argv[1],
+                         qPrintable(registry().keys().join(QLatin1Char(' '))));
+            return 2;
+        }
+        names = {name};
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i)
+        qtArgs << QString::fromLocal8Bit(argv[i]);
+
+    int failures = 0;
+    for (const QString &name : names) {
+        const std::unique_ptr<QObject> test = registry().value(name)();
+        failures += QTest::qExec(test.get(), qtArgs);
+    }
+    return failures;
+}
