@@ -23,6 +23,7 @@
 #include "widgets/shared/orvane_pressable.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include <memory>

@@ -5,7 +5,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The text of a scalar that may be missing or null.
-std::optional<QString> textoOpcional(const Json &obj, std::string_view key)
+std::optional<QString> textoOpcionalReporte(const Json &obj, std::string_view key)
 {
     const Json *v = json::find(obj, key);
     if (!v || v->is_null())
@@ -47,10 +47,10 @@ Json objeto(const Json &obj, std::string_view key)
 ReporteColumna ReporteColumna::fromJson(const Json &json)
 {
     ReporteColumna c;
-    c.clave = textoOpcional(json, "clave").value_or(QString());
-    c.etiqueta = textoOpcional(json, "etiqueta").value_or(QString());
-    c.tipo = textoOpcional(json, "tipo").value_or(u"texto"_s);
-    c.alinear = textoOpcional(json, "alinear").value_or(u"izq"_s);
+    c.clave = textoOpcionalReporte(json, "clave").value_or(QString());
+    c.etiqueta = textoOpcionalReporte(json, "etiqueta").value_or(QString());
+    c.tipo = textoOpcionalReporte(json, "tipo").value_or(u"texto"_s);
+    c.alinear = textoOpcionalReporte(json, "alinear").value_or(u"izq"_s);
     return c;
 }
 
@@ -59,14 +59,14 @@ ReporteData ReporteData::fromJson(const Json &json)
     if (!json.is_object())
         throw ReporteInvalido("el reporte no es un objeto");
     ReporteData r;
-    r.titulo = textoOpcional(json, "titulo").value_or(u"Reporte"_s);
-    r.subtitulo = textoOpcional(json, "subtitulo");
+    r.titulo = textoOpcionalReporte(json, "titulo").value_or(u"Reporte"_s);
+    r.subtitulo = textoOpcionalReporte(json, "subtitulo");
     const Json *periodo = json::find(json, "periodo");
     if (periodo && !periodo->is_null()) {
         if (!periodo->is_object())
             throw ReporteInvalido("periodo no es un objeto");
-        r.desde = textoOpcional(*periodo, "desde");
-        r.hasta = textoOpcional(*periodo, "hasta");
+        r.desde = textoOpcionalReporte(*periodo, "desde");
+        r.hasta = textoOpcionalReporte(*periodo, "hasta");
     }
     for (const Json &c : objetos(json, "columnas"))
         r.columnas.append(ReporteColumna::fromJson(c));

@@ -44,12 +44,6 @@ const Glyph kNuevo = boldGlyph(0xE3D4);        // plus
 const Glyph kProducto = regularGlyph(0xE390);  // package
 const Glyph kAlerta = regularGlyph(0xE4E0);    // warning
 const Glyph kFiltro = regularGlyph(0xE266);    // funnel
-const Glyph kEditar = regularGlyph(0xE34C);
-const Glyph kEliminar = regularGlyph(0xE4A6);
-const Glyph kReactivar = regularGlyph(0xE1A0);
-const Glyph kReactivarBoton = boldGlyph(0xE182);
-const Glyph kError = regularGlyph(0xE1B6);
-const Glyph kReintentar = boldGlyph(0xE094);
 
 const QList<QPair<QString, QString>> kEstados{
     {u"TODOS"_s, u"Todos"_s}, {u"ACTIVOS"_s, u"Activos"_s}, {u"INACTIVOS"_s, u"Inactivos"_s}};
@@ -360,12 +354,12 @@ QWidget *ProductosContent::estadoError()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 48, 0, 48);
     col->setSpacing(10);
-    col->addWidget(new GlyphIcon(kError, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
+    col->addWidget(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
     col->addWidget(new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading()), 0, Qt::AlignHCenter);
     col->addWidget(new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted()), 0,
                    Qt::AlignHCenter);
     QPointer<ProductosContent> self(this);
-    auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = kReintentar, .onPressed = [self] {
+    auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
                                                                   if (self)
                                                                       self->recargar();
                                                               }});
@@ -440,7 +434,7 @@ QWidget *ProductosContent::tabla()
         ha->setContentsMargins(0, 0, 0, 0);
         ha->setSpacing(4);
         const Json registro = p;
-        auto *editar = new AppRowActionButton(kEditar, c.text2, u"Editar"_s,
+        auto *editar = new AppRowActionButton(glifo::editar, c.text2, u"Editar"_s,
                                               act ? std::function<void()>([self, registro] {
                                                   if (self)
                                                       self->abrirFormulario(registro);
@@ -450,13 +444,13 @@ QWidget *ProductosContent::tabla()
         ha->addWidget(editar);
         AppRowActionButton *segunda = nullptr;
         if (act) {
-            segunda = new AppRowActionButton(kEliminar, c.danger, u"Eliminar"_s, [self, registro] {
+            segunda = new AppRowActionButton(glifo::eliminar, c.danger, u"Eliminar"_s, [self, registro] {
                 if (self)
                     QCoro::connect(self->confirmarEliminacion(registro), self.data(), [] {});
             });
             segunda->setObjectName(u"eliminar"_s);
         } else {
-            segunda = new AppRowActionButton(kReactivar, c.info, u"Reactivar"_s, [self, registro] {
+            segunda = new AppRowActionButton(glifo::reactivar, c.info, u"Reactivar"_s, [self, registro] {
                 if (self)
                     QCoro::connect(self->confirmarReactivar(registro), self.data(), [] {});
             });
@@ -520,7 +514,7 @@ QCoro::Task<> ProductosContent::confirmarReactivar(Json producto)
     cuerpo->setObjectName(u"reactivarProducto"_s);
     cuerpo->setWordWrap(true);
     QPointer<QWidget> guardia(cuerpo);
-    auto *reactivar = AppButton::primary(u"Reactivar"_s, {.icon = kReactivarBoton, .onPressed = [guardia] {
+    auto *reactivar = AppButton::primary(u"Reactivar"_s, {.icon = glifo::reactivarBoton, .onPressed = [guardia] {
                                                               cerrar(guardia, true);
                                                           }});
     reactivar->setObjectName(u"confirmarReactivar"_s);

@@ -135,17 +135,11 @@ const Glyph kActivos = regularGlyph(0xE184);
 const Glyph kPromedio = boldGlyph(0xE552);
 const Glyph kCategoria = regularGlyph(0xE256);
 const Glyph kEstado = regularGlyph(0xE266);
-const Glyph kEditar = regularGlyph(0xE34C);
-const Glyph kEliminar = regularGlyph(0xE4A6);
-const Glyph kReactivar = regularGlyph(0xE1A0);
-const Glyph kReactivarBoton = boldGlyph(0xE182);
-const Glyph kVacio = regularGlyph(0xE5D4);
-const Glyph kError = regularGlyph(0xE1B6);
-const Glyph kReintentar = boldGlyph(0xE094);
+const Glyph kVacioServicios = regularGlyph(0xE5D4);
 
 constexpr int kPorPagina = 50;
 
-struct Columna {
+struct ColumnaServicio {
     QString titulo;
     int peso;
     QString clave;  // sort key; empty: not sortable
@@ -153,9 +147,9 @@ struct Columna {
     bool soloServicios = false;  // left out in a restaurant
 };
 
-const QList<Columna> &columnas()
+const QList<ColumnaServicio> &columnasServicio()
 {
-    static const QList<Columna> c{
+    static const QList<ColumnaServicio> c{
         {u"CÓDIGO"_s, 8, u"codigo_comercial"_s},
         {u"NOMBRE"_s, 20, u"nombre"_s},
         {u"CATEGORÍA"_s, 12, {}},
@@ -169,16 +163,16 @@ const QList<Columna> &columnas()
     return c;
 }
 
-QList<Columna> columnasDe(bool restaurante)
+QList<ColumnaServicio> columnasDe(bool restaurante)
 {
-    QList<Columna> r;
-    for (const Columna &c : columnas())
+    QList<ColumnaServicio> r;
+    for (const ColumnaServicio &c : columnasServicio())
         if (!(restaurante && c.soloServicios))
             r.append(c);
     return r;
 }
 
-bool activo(const Json &s)
+bool servicioActivo(const Json &s)
 {
     const Json *v = json::find(s, "activo");
     return !(v && v->is_boolean() && !v->get<bool>());
@@ -376,7 +370,7 @@ QCoro::Task<> ServiciosContent::load()
     _activosPagina = 0;
     double suma = 0;
     for (const Json &s : _items) {
-        if (activo(s))
+        if (servicioActivo(s))
             ++_activosPagina;
         suma += json::num(s, "precio_venta");
     }
@@ -473,12 +467,12 @@ QWidget *ServiciosContent::estadoError()
     col->setContentsMargins(0, 48, 0, 48);
     col->setSpacing(10);
     col->setAlignment(Qt::AlignHCenter);
-    col->addWidget(new GlyphIcon(kError, 64, &OrvaneColors::text3, w), 0, Qt::AlignHCenter);
+    col->addWidget(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3, w), 0, Qt::AlignHCenter);
     col->addWidget(new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading(), w), 0, Qt::AlignHCenter);
     col->addWidget(new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted(), w), 0,
                    Qt::AlignHCenter);
     QPointer<ServiciosContent> self(this);
-    auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = kReintentar, .onPressed = [self] {
+    auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
                                                                   if (self)
                                                                       QCoro::connect(self->load(), self.data(), [] {});
                                                               }},
@@ -495,7 +489,7 @@ QWidget *ServiciosContent::estadoVacio()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 56, 0, 56);
     col->setSpacing(12);
-    auto *icono = new GlyphIcon(kVacio, 56, &OrvaneColors::text3, w);
+    auto *icono = new GlyphIcon(kVacioServicios, 56, &OrvaneColors::text3, w);
     QColor tenue = OrvaneColorsX::c(this).text3;
     tenue.setAlpha(80);
     icono->setColor(tenue);
@@ -507,7 +501,7 @@ QWidget *ServiciosContent::estadoVacio()
 QWidget *ServiciosContent::tabla()
 {
     const bool resto = restaurante();
-    const QList<Columna> cols = columnasDe(resto);
+    const QList<ColumnaServicio> cols = columnasDe(resto);
     const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<ServiciosContent> self(this);
 
@@ -517,7 +511,7 @@ QWidget *ServiciosContent::tabla()
     col->setSpacing(0);
 
     QList<tabla::Columna> columnasTabla;
-    for (const Columna &k : cols)
+    for (const ColumnaServicio &k : cols)
         columnasTabla.append({k.titulo, k.peso, k.clave, k.alineacion});
     auto *cabecera = tabla::bandaCabecera(columnasTabla, _sortBy, _ascending, [self](const QString &clave) {
         if (self)
@@ -531,7 +525,7 @@ QWidget *ServiciosContent::tabla()
         if (!primero)
             col->addWidget(new Divisor);
         primero = false;
-        const bool act = activo(s);
+        const bool act = servicioActivo(s);
         auto *fila = new QWidget;
         fila->setObjectName(u"filaServicio"_s);
         fila->setAccessibleName(json::str(s, "nombre"));
@@ -539,7 +533,7 @@ QWidget *ServiciosContent::tabla()
         auto *h = new QHBoxLayout(fila);
         h->setContentsMargins(10, 4, 10, 4);
         h->setSpacing(0);
-        for (const Columna &k : cols) {
+        for (const ColumnaServicio &k : cols) {
             QWidget *celda = nullptr;
             if (k.titulo == u"CÓDIGO") {
                 const QString codigo = json::str(s, "codigo_comercial");
@@ -571,7 +565,7 @@ QWidget *ServiciosContent::tabla()
                 ha->setContentsMargins(0, 0, 0, 0);
                 ha->setSpacing(4);
                 const Json fila = s;
-                auto *editar = new AppRowActionButton(kEditar, c.text2, u"Editar"_s,
+                auto *editar = new AppRowActionButton(glifo::editar, c.text2, u"Editar"_s,
                                                       act ? std::function<void()>([self, fila] {
                                                           if (self)
                                                               QCoro::connect(self->abrirFormulario(fila), self.data(), [] {});
@@ -580,12 +574,12 @@ QWidget *ServiciosContent::tabla()
                                                       acciones);
                 ha->addWidget(editar);
                 if (act) {
-                    ha->addWidget(new AppRowActionButton(kEliminar, c.danger, u"Eliminar"_s, [self, fila] {
+                    ha->addWidget(new AppRowActionButton(glifo::eliminar, c.danger, u"Eliminar"_s, [self, fila] {
                         if (self)
                             QCoro::connect(self->confirmarEliminacion(fila), self.data(), [] {});
                     }, acciones));
                 } else {
-                    ha->addWidget(new AppRowActionButton(kReactivar, c.info, u"Reactivar"_s, [self, fila] {
+                    ha->addWidget(new AppRowActionButton(glifo::reactivar, c.info, u"Reactivar"_s, [self, fila] {
                         if (self)
                             QCoro::connect(self->confirmarReactivar(fila), self.data(), [] {});
                     }, acciones));
@@ -651,7 +645,7 @@ QCoro::Task<> ServiciosContent::confirmarReactivar(Json servicio)
     QPointer<QWidget> d(cuerpo);
     AppModalOptions o;
     o.subtitle = nombre;
-    auto *reactivar = AppButton::primary(u"Reactivar"_s, {.icon = kReactivarBoton, .onPressed = [d] {
+    auto *reactivar = AppButton::primary(u"Reactivar"_s, {.icon = glifo::reactivarBoton, .onPressed = [d] {
                                                               if (AppModal *m = d ? AppModal::of(d) : nullptr)
                                                                   m->close(true);
                                                           }});

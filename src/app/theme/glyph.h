@@ -25,3 +25,15 @@ struct ORVANE_APP_EXPORT Glyph {
 inline Glyph regularGlyph(char32_t code) { return {code, GlyphWeight::Regular}; }
 inline Glyph boldGlyph(char32_t code) { return {code, GlyphWeight::Bold}; }
 inline Glyph fillGlyph(char32_t code) { return {code, GlyphWeight::Fill}; }
+
+// Icons that several screens use for the same thing.
+namespace glifo {
+inline const Glyph editar = regularGlyph(0xE34C);       // pencil
+inline const Glyph eliminar = regularGlyph(0xE4A6);     // trash
+inline const Glyph reactivar = regularGlyph(0xE1A0);    // arrow counter-clockwise
+inline const Glyph reactivarBoton = boldGlyph(0xE182);  // check circle
+inline const Glyph error = regularGlyph(0xE1B6);        // cloud warning
+inline const Glyph reintentar = boldGlyph(0xE094);      // arrows clockwise
+inline const Glyph desplegar = boldGlyph(0xE136);       // caret down
+inline const Glyph limpiar = boldGlyph(0xE4F6);         // x
+} // namespace glifo

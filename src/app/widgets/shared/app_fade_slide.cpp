@@ -2,6 +2,7 @@
 
 #include "widgets/shared/orvane_shadow.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 
 AppFadeSlide::AppFadeSlide(QWidget *child, int delayMs, QWidget *parent)

@@ -16,7 +16,6 @@ constexpr int kHeight = 42;
 constexpr qreal kPad = 14;
 constexpr qreal kIcon = 16;
 const Glyph kFunnel = regularGlyph(0xE266);
-const Glyph kArrow = boldGlyph(0xE136);
 
 // The value of the "all" entry inside the menu. It never leaves this control: choosing it hands
 // nothing to the caller.
@@ -84,7 +83,7 @@ void AppFilterDropdown::paintEvent(QPaintEvent *)
     const qreal cy = height() / 2.0;
     kFunnel.paint(p, QRectF(kPad, cy - kIcon / 2, kIcon, kIcon), kIcon, iconColor);
     const QRectF arrow(width() - kPad - kIcon, cy - kIcon / 2, kIcon, kIcon);
-    kArrow.paint(p, arrow, kIcon, iconColor);
+    glifo::desplegar.paint(p, arrow, kIcon, iconColor);
     const QFont f = pillStyle().font();
     const QRectF text(kPad + kIcon + 8, 0, std::max<qreal>(0, arrow.left() - 6 - (kPad + kIcon + 8)), height());
     p.setFont(f);

@@ -6,6 +6,7 @@
 
 #include "theme/glyph.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 

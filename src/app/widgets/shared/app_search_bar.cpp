@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const Glyph kSearch = regularGlyph(0xE30C);
-const Glyph kClear = boldGlyph(0xE4F6);
 } // namespace
 
 AppSearchBar::AppSearchBar(const QString &hint, std::function<void(const QString &)> onChanged,
@@ -33,7 +32,7 @@ AppSearchBar::AppSearchBar(const QString &hint, std::function<void(const QString
     o.borderRadius = 6;
     o.semanticLabel = u"Limpiar búsqueda"_s;
     o.padding = QMargins(8, 8, 8, 8);
-    _clear = new OrvanePressable(new GlyphIcon(kClear, 16, &OrvaneColors::text3), o, _box);
+    _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
     _clear->setObjectName(u"limpiarBusqueda"_s);
     _box->addTrailing(_clear);
 

@@ -4,6 +4,7 @@
 #include "theme/fonts.h"
 #include "theme/theme_controller.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 

@@ -21,7 +21,6 @@ namespace {
 constexpr int kBoxHeight = 48;
 constexpr qreal kBoxPad = 12;
 constexpr qreal kRadioCampo = 9;
-const Glyph kArrow = boldGlyph(0xE136);
 const Glyph kCalendar = regularGlyph(0xE7B2);
 
 TextStyle oneLine(TextStyle s)
@@ -67,7 +66,7 @@ protected:
         paintFieldFrame(p, rect(), active ? c.surface : c.surface2, isFocused() ? c.accent : c.border2);
         const QRectF inner = QRectF(rect()).adjusted(kBoxPad, 0, -kBoxPad, 0);
         const QRectF arrow(inner.right() - 18, inner.center().y() - 9, 18, 18);
-        kArrow.paint(p, arrow, 18, active ? c.text3 : c.border2);
+        glifo::desplegar.paint(p, arrow, 18, active ? c.text3 : c.border2);
         const QFont f = oneLine(AppType::body()).font();
         p.setFont(f);
         p.setPen(_field->showsHint() ? c.text4 : c.text);

@@ -20,7 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const Glyph kClear = boldGlyph(0xE4F6);
 const Glyph kAdd = regularGlyph(0xE3D6);
 constexpr int kDividerIndent = 60;
 
@@ -65,7 +64,7 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
     o.borderRadius = 6;
     o.semanticLabel = u"Limpiar"_s;
     o.padding = QMargins(8, 8, 8, 8);
-    _clear = new OrvanePressable(new GlyphIcon(kClear, 16, &OrvaneColors::text3), o, _box);
+    _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
     _clear->setToolTip(u"Limpiar"_s);
     _clear->setObjectName(u"limpiar"_s);
     _box->addTrailing(_clear);
