@@ -19,7 +19,6 @@ timed() {
   /usr/bin/time -f "$label: %e s wall, %U s user + %S s system = CPU %P" "$@" >"$work/log" 2>"$work/time" \
     || { cat "$work/log" "$work/time" >&2; exit 1; }
   tail -1 "$work/time"
-  awk -v l="$label" '/wall/ {split($0, a, " "); }' "$work/time"
 }
 hits() {
   ccache --print-stats | awk -F'\t' '
@@ -37,9 +36,9 @@ clone b
 ccache -z >/dev/null
 timed "warm (second fresh clone)" "$work/b/scripts/build.sh" "$work/b/build"
 hits
-touch "$work/b/src/app/core/json.cpp"
+echo "// edited" >> "$work/b/src/app/core/json.cpp"
 ccache -z >/dev/null
-timed "one source touched" ninja -C "$work/b/build"
+timed "one source edited" ninja -C "$work/b/build"
 hits
 unclone a
 unclone b

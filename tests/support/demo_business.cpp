@@ -509,3 +509,10 @@ std::optional<Json> DemoBusiness::readJsonFile(const QString &path)
         return std::nullopt;
     return json::parse(f.readAll());
 }
+
+QString demoDataDirFromBuild();  // support/demo_data_dir.cpp
+
+QString DemoBusiness::dataDir()
+{
+    return demoDataDirFromBuild();
+}
