@@ -36,7 +36,7 @@ clone b
 ccache -z >/dev/null
 timed "warm (second fresh clone)" "$work/b/scripts/build.sh" "$work/b/build"
 hits
-echo "// edited" >> "$work/b/src/app/core/json.cpp"
+echo "static_assert(sizeof(int) >= 4);  // edited" >> "$work/b/src/app/core/json.cpp"
 ccache -z >/dev/null
 timed "one source edited" ninja -C "$work/b/build"
 hits
