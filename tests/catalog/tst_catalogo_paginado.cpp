@@ -1,6 +1,6 @@
 // The catalogue's client paging and barcode match, for a server that sends the whole list.
+#include "catalog/catalogo_service.h"
 #include "support/test_registry.h"
-#include "services/catalogo_service.h"
 
 #include <QtTest/QtTest>
 

@@ -1,15 +1,15 @@
 // The catalogue requests over HTTP, and the app-wide catalogue providers: loading with the
 // session, reloading, the newest answer winning, and the shared search filter.
-#include "support/test_registry.h"
+#include "catalog/catalogo_provider.h"
+#include "catalog/catalogo_service.h"
+#include "core/api_client.h"
 #include "core/api_config.h"
-#include "providers/auth_provider.h"
-#include "providers/catalogo_provider.h"
-#include "services/api_client.h"
-#include "services/catalogo_service.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
+#include "session/auth_provider.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 

@@ -1,8 +1,8 @@
 // The empty state of the selling screens' catalogue lists.
+#include "catalog/estado_vacio_productos.h"
+#include "kit/app_button.h"
+#include "kit/orvane_label.h"
 #include "support/test_registry.h"
-#include "widgets/shared/app_button.h"
-#include "widgets/shared/estado_vacio_productos.h"
-#include "widgets/shared/orvane_label.h"
 
 #include <QtTest/QtTest>
 

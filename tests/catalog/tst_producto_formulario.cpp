@@ -1,6 +1,6 @@
 // The product dialog's working values: what it opens with and the body it sends.
+#include "catalog/producto_formulario.h"
 #include "support/test_registry.h"
-#include "widgets/shared/producto_formulario.h"
 
 #include <QtTest/QtTest>
 

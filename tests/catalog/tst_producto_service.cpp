@@ -1,13 +1,13 @@
 // The product requests over real HTTP against the stand-in: what each operation sends, how each
 // answer becomes its result, and the success rule of every write.
-#include "support/test_registry.h"
+#include "catalog/producto_service.h"
+#include "core/api_client.h"
 #include "core/api_config.h"
-#include "services/api_client.h"
-#include "services/producto_service.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 

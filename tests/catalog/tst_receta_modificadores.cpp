@@ -1,8 +1,8 @@
 // The recipe lines and their cost summary, and the rules of modifier groups and options: what
 // is costed, what is sent, and how a group or option reads and is shown.
+#include "catalog/costo_receta.h"
+#include "catalog/modificadores.h"
 #include "support/test_registry.h"
-#include "utils/costo_receta.h"
-#include "utils/modificadores.h"
 
 #include <QtTest/QtTest>
 

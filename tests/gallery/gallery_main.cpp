@@ -3,17 +3,17 @@
 // text fields and scroll bars; `--page=dialog` opens a dialog with toasts above it.
 #include "gallery_controles.h"
 #include "gallery_ubicacion.h"
-#include "theme/app_theme.h"
-#include "theme/fonts.h"
-#include "theme/theme_controller.h"
-#include "widgets/shared/app_button.h"
-#include "widgets/shared/app_loader.h"
-#include "widgets/shared/app_modal.h"
-#include "widgets/shared/layers.h"
-#include "widgets/shared/orvane_label.h"
-#include "widgets/shared/orvane_pressable.h"
-#include "widgets/shared/orvane_surface.h"
-#include "widgets/shared/orvane_toast.h"
+#include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/app_modal.h"
+#include "kit/layers.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_surface.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/fonts.h"
+#include "kit/theme/theme_controller.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QTimer>

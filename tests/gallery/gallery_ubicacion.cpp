@@ -1,18 +1,18 @@
 #include "gallery_ubicacion.h"
 
-#include "services/auth_service.h"
+#include "core/api_config.h"
+#include "kit/app_date_field.h"
+#include "kit/form_fields.h"
+#include "kit/orvane_label.h"
+#include "kit/search_dropdown.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/theme_controller.h"
+#include "kit/ubicacion_fields.h"
+#include "session/auth_service.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
-#include "core/api_config.h"
-#include "theme/app_theme.h"
-#include "theme/theme_controller.h"
-#include "widgets/shared/app_date_field.h"
-#include "widgets/shared/form_fields.h"
-#include "widgets/shared/municipio_search_field.h"
-#include "widgets/shared/orvane_label.h"
-#include "widgets/shared/search_dropdown.h"
-#include "widgets/shared/ubicacion_fields.h"
+#include "tax/municipio_search_field.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>

@@ -2,9 +2,9 @@
 // figure strip (change against yesterday, sparkline cut at today, captions, arrangement), the
 // due-date labels and colours of the cards, the chart's geometry, axis labels and hover
 // mapping, and the shortcut row.
-#include "support/test_registry.h"
 #include "core/clock.h"
-#include "screens/home_panel_screen.h"
+#include "home/home_panel_screen.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 

@@ -1,23 +1,23 @@
 // The home panel as a user meets it, over real HTTP against the stand-in and with the clock
 // set: what the body shows for each permission, the error view and its retry, the chart's hover
 // and tooltip, the shortcut row (the register tile, the pending-month refusal, "Nueva orden").
-#include "support/test_registry.h"
+#include "cash/caja_panel.h"
+#include "cash/caja_provider.h"
+#include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/clock.h"
-#include "providers/abrir_nueva_orden_provider.h"
-#include "providers/auth_provider.h"
-#include "providers/caja_provider.h"
-#include "screens/home_panel_screen.h"
-#include "services/api_client.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
+#include "home/home_panel_screen.h"
+#include "kit/app_button.h"
+#include "kit/app_kpi_card.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "orders/abrir_nueva_orden_provider.h"
+#include "session/auth_provider.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
-#include "widgets/shared/app_button.h"
-#include "widgets/shared/app_kpi_card.h"
-#include "widgets/shared/caja_panel.h"
-#include "widgets/shared/orvane_label.h"
-#include "widgets/shared/orvane_toast.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 

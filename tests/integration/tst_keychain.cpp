@@ -1,11 +1,11 @@
 // The token store against a real Secret Service (gnome-keyring), through the runner's native
 // keychain layer. Skipped where no session bus offers one, unless ORVANE_REQUIRE_KEYCHAIN is set
 // (the test command sets it, so CI cannot skip it silently).
-#include "support/test_registry.h"
 #include "native_services.h"
+#include "support/test_registry.h"
 
+#include "core/token_service.h"
 #include "platform/platform_channels.h"
-#include "services/token_service.h"
 #include "support/await.h"
 
 #include <QtDBus/QDBusConnection>

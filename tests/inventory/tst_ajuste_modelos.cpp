@@ -1,6 +1,6 @@
 // Reading inventory-adjustment documents and their lines from the server's JSON.
+#include "inventory/ajuste_inventario.h"
 #include "support/test_registry.h"
-#include "models/ajuste_inventario.h"
 
 #include <QtTest/QtTest>
 

@@ -1,10 +1,10 @@
 // The typed date field: reading typed text, the input mask and how the calendar opens.
+#include "kit/app_date_field.h"
 #include "support/test_registry.h"
-#include "widgets/shared/app_date_field.h"
 
 #include "core/clock.h"
-#include "theme/app_motion.h"
-#include "widgets/shared/orvane_pressable.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/app_motion.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>

@@ -1,6 +1,6 @@
 // The department and municipality table: counts, ends of every list and the stored order.
+#include "kit/colombia_geo.h"
 #include "support/test_registry.h"
-#include "utils/colombia_geo.h"
 
 #include <QtTest/QtTest>
 

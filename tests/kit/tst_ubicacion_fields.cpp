@@ -1,18 +1,18 @@
 // The department and municipality pickers, and the municipality search field against the
 // stand-in service.
-#include "support/test_registry.h"
+#include "core/api_client.h"
 #include "core/api_config.h"
-#include "services/api_client.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
+#include "kit/colombia_geo.h"
+#include "kit/layers.h"
+#include "kit/orvane_pressable.h"
+#include "kit/search_dropdown.h"
+#include "kit/theme/app_motion.h"
+#include "kit/ubicacion_fields.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
-#include "theme/app_motion.h"
-#include "utils/colombia_geo.h"
-#include "widgets/shared/layers.h"
-#include "widgets/shared/municipio_search_field.h"
-#include "widgets/shared/orvane_pressable.h"
-#include "widgets/shared/search_dropdown.h"
-#include "widgets/shared/ubicacion_fields.h"
+#include "support/test_registry.h"
+#include "tax/municipio_search_field.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>

@@ -1,13 +1,13 @@
 // The kitchen-station list over real HTTP: the path and its one query, and every answer that
 // gives nothing.
-#include "support/test_registry.h"
+#include "core/api_client.h"
 #include "core/api_config.h"
-#include "services/api_client.h"
-#include "services/salon_service.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
+#include "restaurant/salon_service.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 

@@ -1,8 +1,8 @@
 // The runner's window, its deferred move to the screen's available area, the channel registry
 // and the folder bookmarks.
-#include "support/test_registry.h"
 #include "main_window.h"
 #include "native_services.h"
+#include "support/test_registry.h"
 
 #include "host/app_loader.h"
 #include "host/channel_registry.h"

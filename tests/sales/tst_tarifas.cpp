@@ -1,7 +1,7 @@
 // The tax-rate table: keys, rates, tribute ids, choice lists and the readers of item and sale
 // maps.
+#include "sales/tarifas.h"
 #include "support/test_registry.h"
-#include "utils/tarifas.h"
 
 #include <QtTest/QtTest>
 

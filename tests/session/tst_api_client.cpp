@@ -1,12 +1,12 @@
 // The API client over real HTTP against the loopback stand-in: headers, the shared token
 // refresh and its outcomes, the pending-password report, time-outs and idempotency keys.
-#include "support/test_registry.h"
+#include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/clock.h"
-#include "services/api_client.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 #include <qcoro/qcorotask.h>

@@ -1,12 +1,12 @@
 // The session provider, the two halves of the permission rule, section visibility, business
 // modes and the console's impersonation session.
-#include "support/test_registry.h"
+#include "console/super_admin_provider.h"
 #include "core/app_state.h"
-#include "providers/auth_provider.h"
-#include "providers/super_admin_provider.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
+#include "session/auth_provider.h"
+#include "session/modo_negocio.h"
 #include "support/test_platform.h"
-#include "utils/modo_negocio.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 #include <qcoro/qcorotask.h>

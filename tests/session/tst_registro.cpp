@@ -1,11 +1,11 @@
 // Business registration: tax-identifier formats and the step checks.
+#include "session/registro_screen.h"
 #include "support/test_registry.h"
-#include "screens/registro_screen.h"
 
+#include "core/api_client.h"
 #include "core/api_config.h"
-#include "services/api_client.h"
-#include "services/auth_service.h"
-#include "services/token_service.h"
+#include "core/token_service.h"
+#include "session/auth_service.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 

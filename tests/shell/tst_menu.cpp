@@ -1,10 +1,10 @@
 // The sidebar menu as a user sees it: filtered by the section permissions and the business
 // mode, groups without entries dropped, and the restaurant's relabelling.
-#include "support/test_registry.h"
 #include "core/app_state.h"
-#include "providers/auth_provider.h"
-#include "utils/modo_negocio.h"
-#include "widgets/app_shell.h"
+#include "session/auth_provider.h"
+#include "session/modo_negocio.h"
+#include "shell/app_shell.h"
+#include "support/test_registry.h"
 
 #include <QtTest/QtTest>
 

@@ -1,6 +1,6 @@
 #include "demo_catalogo.h"
 
-#include "services/catalogo_service.h"
+#include "catalog/catalogo_service.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>

@@ -2,8 +2,8 @@
 #include "main/orvane_app.h"
 
 #include "core/app_state.h"
+#include "kit/theme/fonts.h"
 #include "platform/platform_channels.h"
-#include "theme/fonts.h"
 
 #include "host/app_loader.h"
 #include "host/host_view.h"

@@ -5,7 +5,7 @@
 // application becomes active again, and the one handler that ends an expired session.
 #include "app_export.h"
 
-#include "providers/revalidacion_sesion.h"
+#include "session/revalidacion_sesion.h"
 
 #include <QtCore/QDateTime>
 #include <QtWidgets/QWidget>

@@ -1,0 +1,133 @@
+#include "sede_provider.h"
+
+#include "admin/sede_service.h"
+
+#include <QtCore/QPointer>
+
+using namespace Qt::StringLiterals;
+
+QList<Json> SedeState::activas() const
+{
+    QList<Json> out;
+    for (const Json &s : sedes)
+        if (json::isTrue(s, "activo"))
+            out.append(s);
+    return out;
+}
+
+std::optional<Json> SedeState::sedePorId(const Json &id) const
+{
+    if (id.is_null())
+        return std::nullopt;
+    for (const Json &s : sedes) {
+        const Json *v = json::find(s, "id_sede");
+        if (v && *v == id)
+            return s;
+    }
+    return std::nullopt;
+}
+
+QString SedeState::nombreSede(const Json &id) const
+{
+    const auto sede = sedePorId(id);
+    if (!sede)
+        return u"Sede Principal"_s;
+    const Json *nombre = json::find(*sede, "nombre");
+    if (!nombre || nombre->is_null())
+        return u"Sede Principal"_s;
+    return json::text(*nombre);
+}
+
+SedeNotifier::SedeNotifier(AppState &state)
+    : Provider(state)
+{
+}
+
+QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
+{
+    const quint64 generacion = ++_generacion;
+    QPointer<SedeNotifier> self(this);
+    const std::optional<Json> answer = co_await SedeService::fetchSedes(idNegocio);
+    if (!self || generacion != _generacion || !answer)
+        co_return;
+    SedeState next;
+    if (const Json *sedes = json::find(*answer, "sedes"); sedes && !sedes->is_null()) {
+        if (!sedes->is_array())
+            co_return;  // an unreadable answer changes nothing
+        for (const Json &s : *sedes)
+            next.sedes.append(s);
+    }
+    next.multisede = json::isTrue(*answer, "multisede");
+    next.cargado = true;
+    _state = std::move(next);
+    Q_EMIT changed();
+}
+
+void SedeNotifier::invalidate()
+{
+    ++_generacion;
+    _state = SedeState();
+    Q_EMIT changed();
+}
+
+EsMultisedeProvider::EsMultisedeProvider(AppState &state)
+    : Provider(state)
+{
+    SedeNotifier &sedes = state.read<SedeNotifier>();
+    _value = sedes.state().multisede;
+    connect(&sedes, &Provider::changed, this, [this] { recompute(); });
+}
+
+void EsMultisedeProvider::recompute()
+{
+    const bool next = appState().read<SedeNotifier>().state().multisede;
+    if (next == _value)
+        return;
+    _value = next;
+    Q_EMIT changed();
+}
+
+namespace {
+
+std::optional<qint64> sedeDeSesion(const std::optional<Json> &sesion)
+{
+    if (!sesion)
+        return std::nullopt;
+    const Json *id = json::find(*sesion, "id_sede");
+    if (!id || id->is_null())
+        return std::nullopt;
+    if (id->is_number_integer())
+        return id->get<qint64>();
+    bool ok = false;
+    const qint64 value = json::text(*id).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+SedeUsuarioProvider::SedeUsuarioProvider(AppState &state)
+    : SesionDerivada(state, &sedeDeSesion)
+{
+}
+
+PuedeElegirSedeProvider::PuedeElegirSedeProvider(AppState &state)
+    : Provider(state)
+{
+    // Follows the session and the two flags derived from it.
+    connect(&state.read<AuthNotifier>(), &Provider::changed, this, [this] { recompute(); });
+    connect(&state.read<EsAdminProvider>(), &Provider::changed, this, [this] { recompute(); });
+    connect(&state.read<EsSuperProvider>(), &Provider::changed, this, [this] { recompute(); });
+    recompute();
+}
+
+void PuedeElegirSedeProvider::recompute()
+{
+    AppState &s = appState();
+    const auto &sesion = s.read<AuthNotifier>().state();
+    const bool next = s.read<EsAdminProvider>().value() || s.read<EsSuperProvider>().value()
+        || (sesion && json::isTrue(*sesion, "es_supernumerario"));
+    if (next == _value)
+        return;
+    _value = next;
+    Q_EMIT changed();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The business's sites, one app-wide copy read wherever a site is chosen, named or filtered.
+// Loaded by the signed-in shell (and a few screens) and reset on every sign-out, session end
+// and change of business, so one business never sees another's sites.
+#include "app_export.h"
+
+#include "core/app_state.h"
+#include "core/json.h"
+#include "session/auth_provider.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+struct ORVANE_APP_EXPORT SedeState {
+    QList<Json> sedes;     // site records in the server's order
+    bool multisede = false;
+    bool cargado = false;  // a sites answer has been applied
+
+    // The sites whose `activo` is JSON true, in order.
+    QList<Json> activas() const;
+    // The first site whose `id_sede` equals `id` (a text never equals an integer); nothing for
+    // a null id or no match.
+    std::optional<Json> sedePorId(const Json &id) const;
+    // The site's `nombre` as text; "Sede Principal" when there is no such site or no name.
+    QString nombreSede(const Json &id) const;
+};
+
+class ORVANE_APP_EXPORT SedeNotifier : public Provider {
+    Q_OBJECT
+public:
+    explicit SedeNotifier(AppState &state);
+
+    const SedeState &state() const { return _state; }
+
+    // Loads the business's sites. A failed request leaves the state as it was. When loads
+    // overlap only the newest one's answer is applied, and nothing in flight survives a reset.
+    QCoro::Task<> cargar(qint64 idNegocio);
+
+    void invalidate() override;
+
+private:
+    SedeState _state;
+    quint64 _generacion = 0;
+};
+
+using SedeProviderState = SedeNotifier;
+
+// The business runs in multi-site mode.
+class ORVANE_APP_EXPORT EsMultisedeProvider : public Provider {
+    Q_OBJECT
+public:
+    explicit EsMultisedeProvider(AppState &state);
+    bool value() const { return _value; }
+    void invalidate() override { recompute(); }
+
+private:
+    void recompute();
+    bool _value = false;
+};
+
+// The signed-in user's own site: `id_sede` of the session as an integer (numeric text is read
+// as one); nothing when missing or unreadable.
+class ORVANE_APP_EXPORT SedeUsuarioProvider : public SesionDerivada<std::optional<qint64>> {
+public:
+    explicit SedeUsuarioProvider(AppState &state);
+};
+
+// Whether the user may pick a site other than their own: administrators, super-users and
+// supernumerary staff.
+class ORVANE_APP_EXPORT PuedeElegirSedeProvider : public Provider {
+    Q_OBJECT
+public:
+    explicit PuedeElegirSedeProvider(AppState &state);
+    bool value() const { return _value; }
+    void invalidate() override { recompute(); }
+
+private:
+    void recompute();
+    bool _value = false;
+};

@@ -1,0 +1,459 @@
+#include "caja_acciones.h"
+
+#include "core/app_state.h"
+#include "core/iso8601.h"
+#include "session/auth_provider.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QString formatearFechaHora(const Json &value)
+{
+    if (value.is_null())
+        return u"-"_s;
+    const QString texto = json::text(value);
+    const auto fecha = iso8601::parse(texto);
+    if (!fecha)
+        return texto;
+    // A moment with a zone is shown on the local clock, like every other date-time.
+    return fecha->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
+}
+
+qint64 idNegocioDe(AppState &state)
+{
+    const auto &sesion = state.read<AuthNotifier>().state();
+    if (!sesion)
+        return 0;
+    const Json *id = json::find(*sesion, "id_negocio");
+    if (!id)
+        return 0;
+    if (id->is_number_integer())
+        return id->get<qint64>();
+    if (id->is_string()) {
+        bool ok = false;
+        const qint64 n = json::toQString(id->get<std::string>()).toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    return 0;
+}
+
+namespace caja_acciones {
+
+QString subtituloApertura(double monto, const std::optional<QString> &origen)
+{
+    if (monto > 0 && origen == u"caja_anterior"_s)
+        return u"La caja anterior se cerró sola con efectivo sin retirar: se sugiere como base"_s;
+    if (monto > 0 && origen == u"configuracion"_s)
+        return u"Se sugiere la base de Configuración › Caja: revísala antes de abrir"_s;
+    return u"Registra el efectivo con el que inicia el turno"_s;
+}
+
+QString textoBaseSugerida(double monto)
+{
+    if (!(monto > 0))
+        return {};
+    return QString::number(std::llround(monto));
+}
+
+std::optional<qint64> sedeInicial(std::optional<qint64> sedeUsuario, const QList<Json> &activas)
+{
+    if (sedeUsuario)
+        return sedeUsuario;
+    if (!activas.isEmpty())
+        return json::intId(activas.first(), "id_sede");
+    return std::nullopt;
+}
+
+std::optional<Diferencia> diferenciaArqueo(std::optional<double> contado, double esperado)
+{
+    if (!contado)
+        return std::nullopt;
+    const double diferencia = *contado - esperado;
+    if (diferencia > 0)
+        return Diferencia{u"Sobrante"_s, diferencia, Tono::Info};
+    if (diferencia < 0)
+        return Diferencia{u"Faltante"_s, diferencia, Tono::Danger};
+    return Diferencia{u"Cuadre exacto"_s, 0, Tono::Success};
+}
+
+QString textoSnack(const std::optional<QString> &mensaje, bool exito)
+{
+    if (mensaje)
+        return *mensaje;
+    return exito ? u"Listo"_s : u"Error"_s;
+}
+
+} // namespace caja_acciones
+
+// =========================================================================================
+// Dialogs
+// =========================================================================================
+
+#include "admin/sede_provider.h"
+#include "cash/caja_provider.h"
+#include "cash/caja_service.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "kit/format/moneda.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+namespace {
+
+constexpr char32_t kIcAbrir = 0xE300;    // lock-key-open
+constexpr char32_t kIcCerrar = 0xE2FE;   // lock-key
+constexpr char32_t kIcSede = 0xE470;     // storefront
+
+std::optional<QString> mensajeCajaDe(const Json &resultado)
+{
+    const Json *m = json::find(resultado, "message");
+    if (!m || !m->is_string())
+        return std::nullopt;
+    return json::text(*m);
+}
+
+void cerrarDialogo(QWidget *body)
+{
+    if (!body)
+        return;
+    if (AppModal *modal = AppModal::of(body))
+        modal->close();
+}
+
+AppTextField *campoDinero(const QString &label, const QString &texto, std::function<void(const QString &)> onChanged = {})
+{
+    AppTextField::Options o;
+    o.hint = u"0"_s;
+    o.keyboardType = AppKeyboard::number;
+    o.inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()};
+    o.text = texto;
+    o.onChanged = std::move(onChanged);
+    return new AppTextField(label, o);
+}
+
+AppTextField *campoNotas(const QString &hint)
+{
+    AppTextField::Options o;
+    o.hint = hint;
+    return new AppTextField(u"NOTAS (opcional)"_s, o);
+}
+
+// ---- Opening ------------------------------------------------------------------------------
+
+struct Apertura {
+    bool multisede = false;
+    std::optional<qint64> sede;
+    QPointer<AppTextField> base;
+    QPointer<AppTextField> notas;
+    // Alive while an opening request runs.
+    QPointer<QObject> enCurso;
+};
+
+QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> body, QPointer<AppState> state,
+                                std::shared_ptr<Apertura> datos)
+{
+    if (!state || !datos->base || !datos->notas)
+        co_return;
+    const double base = moneda::parseMonedaOCero(datos->base->text());
+    const std::optional<qint64> sede = datos->multisede ? datos->sede : std::nullopt;
+    const QString notas = datos->notas->text();
+    const qint64 idNegocio = idNegocioDe(*state);
+    auto marca = std::make_unique<QObject>();
+    datos->enCurso = marca.get();
+    const Json resultado = co_await state->read<CajaNotifier>().abrir(idNegocio, sede, notas, base);
+    marca.reset();
+    if (!context)
+        co_return;
+    const bool exito = json::isTrue(resultado, "success");
+    cerrarDialogo(body);
+    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja abierta"_s) : mensajeCajaDe(resultado), exito);
+}
+
+QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
+{
+    if (!context || !state)
+        co_return;
+    const BaseSugerida sugerida = co_await CajaService::baseSugerida(idNegocioDe(*state));
+    if (!context || !state)
+        co_return;
+
+    auto datos = std::make_shared<Apertura>();
+    datos->multisede = state->read<EsMultisedeProvider>().value();
+    const bool puedeElegir = state->read<PuedeElegirSedeProvider>().value();
+    const SedeState &sedes = state->read<SedeNotifier>().state();
+    const QList<Json> activas = sedes.activas();
+    datos->sede = caja_acciones::sedeInicial(state->read<SedeUsuarioProvider>().value(), activas);
+    const QString nombreSede = sedes.nombreSede(datos->sede ? Json(*datos->sede) : Json());
+
+    auto *body = new QWidget;
+    body->setObjectName(u"abrirCaja"_s);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    if (datos->multisede && puedeElegir) {
+        AppDropdownItems items;
+        for (const Json &s : activas)
+            if (const auto id = json::intId(s, "id_sede"))
+                items.append({QVariant(*id), json::str(s, "nombre")});
+        const QVariant valor = datos->sede ? QVariant(*datos->sede) : QVariant();
+        // The field shows what its owner says: the choice is kept here and shown back on it.
+        auto campo = std::make_shared<QPointer<AppDropdownField>>();
+        std::weak_ptr<Apertura> debil = datos;
+        auto *dropdown = new AppDropdownField(u"SEDE DEL TURNO"_s, valor, items, [campo, debil](const QVariant &v) {
+            if (const auto d = debil.lock())
+                d->sede = v.toLongLong();
+            if (*campo)
+                (*campo)->setValue(v);
+        });
+        *campo = dropdown;
+        dropdown->setObjectName(u"sedeDelTurno"_s);
+        col->addWidget(dropdown);
+    } else if (datos->multisede) {
+        auto *fila = new QWidget;
+        auto *h = new QHBoxLayout(fila);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        h->addWidget(new GlyphIcon(regularGlyph(kIcSede), 16, &OrvaneColors::text2));
+        auto *texto = new OrvaneLabel(u"Sede del turno: "_s + nombreSede, AppType::bodyMuted());
+        texto->setObjectName(u"sedeDelTurno"_s);
+        h->addWidget(texto, 1);
+        col->addWidget(fila);
+    }
+    datos->base = campoDinero(u"BASE INICIAL"_s, caja_acciones::textoBaseSugerida(sugerida.monto));
+    datos->base->setObjectName(u"baseInicial"_s);
+    col->addWidget(datos->base);
+    datos->notas = campoNotas(u"Observaciones"_s);
+    datos->notas->setObjectName(u"notas"_s);
+    col->addWidget(datos->notas);
+
+    AppButton::Options cancelar;
+    cancelar.onPressed = [body] { cerrarDialogo(body); };
+    AppButton::Options abrir;
+    abrir.icon = regularGlyph(kIcAbrir);
+    QPointer<QWidget> bodyGuard(body);
+    QPointer<AppState> stateGuard(state);
+    abrir.onPressedAsync = [context, bodyGuard, stateGuard, datos] {
+        return confirmarApertura(context, bodyGuard, stateGuard, datos);
+    };
+    AppModalOptions o;
+    o.subtitle = caja_acciones::subtituloApertura(sugerida.monto, sugerida.origen);
+    o.width = 420;
+    o.barrierDismissible = false;
+    o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), AppButton::primary(u"Abrir"_s, abrir)};
+    co_await AppModal::show(body, context, u"Abrir caja"_s, o);
+    // Closed from its close button while the opening request still runs: wait for it, so the
+    // caller reads the register state as that request left it.
+    if (QPointer<QObject> enCurso = datos->enCurso)
+        co_await qCoro(enCurso.data(), &QObject::destroyed);
+}
+
+// ---- Close with count ---------------------------------------------------------------------
+
+struct Cierre {
+    std::optional<qint64> idSesion;
+    double esperado = 0;
+    QPointer<AppTextField> contado;
+    QPointer<AppTextField> notas;
+    QPointer<QWidget> diferencia;  // the line under the count, rebuilt on every change of it
+};
+
+QWidget *lineaDiferencia(const QString &contado, double esperado)
+{
+    const std::optional<double> valor = contado.trimmed().isEmpty()
+        ? std::nullopt
+        : std::optional<double>(moneda::parseMonedaOCero(contado));
+    const auto dif = caja_acciones::diferenciaArqueo(valor, esperado);
+    if (!dif) {
+        auto *hint = new OrvaneLabel(u"Escribe el efectivo que contaste para ver si cuadra."_s, AppType::caption());
+        hint->setObjectName(u"diferencia"_s);
+        return hint;
+    }
+    OrvaneColors::Slot slot = &OrvaneColors::success;
+    if (dif->tono == caja_acciones::Tono::Info)
+        slot = &OrvaneColors::info;
+    else if (dif->tono == caja_acciones::Tono::Danger)
+        slot = &OrvaneColors::danger;
+    auto *linea = new ResumenLineaCaja(dif->label, dif->monto, slot);
+    linea->setObjectName(u"diferencia"_s);
+    return linea;
+}
+
+QCoro::Task<> confirmarCierre(QPointer<QWidget> context, QPointer<QWidget> body, QPointer<AppState> state,
+                              std::shared_ptr<Cierre> datos)
+{
+    if (!state || !datos->contado || !datos->notas)
+        co_return;
+    const QString contadoTexto = datos->contado->text();
+    if (contadoTexto.trimmed().isEmpty()) {
+        OrvaneToast::error(body ? body.data() : context.data(), u"Escribe el efectivo que contaste antes de cerrar la caja"_s);
+        co_return;
+    }
+    if (!datos->idSesion) {
+        // A session without an integer id cannot be named in the request.
+        if (context) {
+            cerrarDialogo(body);
+            mostrarSnackCaja(context, std::nullopt, false);
+        }
+        co_return;
+    }
+    const double contado = moneda::parseMonedaOCero(contadoTexto);
+    const QString notas = datos->notas->text();
+    const Json resultado = co_await state->read<CajaNotifier>().cerrar(*datos->idSesion, notas, contado);
+    if (!context)
+        co_return;
+    const bool exito = json::isTrue(resultado, "success");
+    cerrarDialogo(body);
+    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja cerrada"_s) : mensajeCajaDe(resultado), exito);
+}
+
+QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state, Json caja, double esperado)
+{
+    if (!context || !state)
+        co_return;
+    auto datos = std::make_shared<Cierre>();
+    datos->idSesion = json::intId(caja, "id_caja_sesion");
+    datos->esperado = esperado;
+
+    auto *body = new QWidget;
+    body->setObjectName(u"cerrarCaja"_s);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    auto *saldo = new ResumenLineaCaja(u"Saldo esperado"_s, esperado, &OrvaneColors::accent);
+    saldo->setObjectName(u"saldoEsperado"_s);
+    col->addWidget(saldo);
+    std::weak_ptr<Cierre> debil = datos;
+    datos->contado = campoDinero(u"EFECTIVO CONTADO"_s, {}, [debil, col](const QString &texto) {
+        const auto d = debil.lock();
+        if (!d || !d->diferencia)
+            return;
+        QWidget *nueva = lineaDiferencia(texto, d->esperado);
+        QWidget *vieja = d->diferencia;
+        col->replaceWidget(vieja, nueva);
+        vieja->deleteLater();
+        d->diferencia = nueva;
+    });
+    datos->contado->setObjectName(u"efectivoContado"_s);
+    col->addWidget(datos->contado);
+    datos->diferencia = lineaDiferencia({}, esperado);
+    col->addWidget(datos->diferencia);
+    datos->notas = campoNotas(u"Observaciones del cierre"_s);
+    datos->notas->setObjectName(u"notas"_s);
+    col->addWidget(datos->notas);
+
+    AppButton::Options cancelar;
+    cancelar.onPressed = [body] { cerrarDialogo(body); };
+    AppButton::DangerOptions cerrar;
+    cerrar.icon = fillGlyph(kIcCerrar);
+    QPointer<QWidget> bodyGuard(body);
+    cerrar.onPressedAsync = [context, bodyGuard, state, datos] {
+        return confirmarCierre(context, bodyGuard, state, datos);
+    };
+    AppModalOptions o;
+    o.subtitle = u"Cuenta el efectivo físico y regístralo"_s;
+    o.width = 440;
+    o.barrierDismissible = false;
+    o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), AppButton::danger(u"Cerrar caja"_s, cerrar)};
+    co_await AppModal::show(body, context, u"Cerrar caja (arqueo)"_s, o);
+}
+
+} // namespace
+
+QCoro::Task<> abrirCajaModal(QWidget *context, AppState &state)
+{
+    return abrirCajaImpl(QPointer<QWidget>(context), QPointer<AppState>(&state));
+}
+
+void cerrarCajaModal(QWidget *context, AppState &state, Json caja, double esperado)
+{
+    QCoro::connect(cerrarCajaImpl(QPointer<QWidget>(context), QPointer<AppState>(&state), std::move(caja), esperado),
+                   context, [] {});
+}
+
+void mostrarSnackCaja(QWidget *context, const std::optional<QString> &mensaje, bool exito)
+{
+    if (!context)
+        return;
+    const QString texto = caja_acciones::textoSnack(mensaje, exito);
+    if (exito)
+        OrvaneToast::success(context, texto);
+    else
+        OrvaneToast::error(context, texto);
+}
+
+// ---- Summary line ------------------------------------------------------------------------
+
+ResumenLineaCaja::ResumenLineaCaja(QString label, std::optional<double> monto, OrvaneColors::Slot color, QWidget *parent)
+    : QWidget(parent)
+    , _label(std::move(label))
+    , _monto(monto)
+    , _color(color)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString ResumenLineaCaja::montoTexto() const
+{
+    return _monto ? moneda::formatoMoneda(*_monto) : u"Pendiente"_s;
+}
+
+namespace {
+TextStyle estiloLabelResumen()
+{
+    return AppType::body().withWeight(600);
+}
+TextStyle estiloMontoResumen()
+{
+    return AppType::body().withSize(14).withWeight(800);
+}
+} // namespace
+
+QSize ResumenLineaCaja::sizeHint() const
+{
+    const QFontMetricsF a(estiloLabelResumen().font());
+    const QFontMetricsF b(estiloMontoResumen().font());
+    return QSize(int(a.horizontalAdvance(_label) + b.horizontalAdvance(montoTexto())) + 24 + 16,
+                 int(std::max(a.height(), b.height())) + 20);
+}
+
+QSize ResumenLineaCaja::minimumSizeHint() const
+{
+    return QSize(120, sizeHint().height());
+}
+
+void ResumenLineaCaja::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    const QColor color = c[_color];
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(color, 0.08));
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    const QRectF dentro = QRectF(rect()).adjusted(12, 0, -12, 0);
+    const QFont fm = estiloMontoResumen().font();
+    const QString monto = montoTexto();
+    const qreal anchoMonto = QFontMetricsF(fm).horizontalAdvance(monto) + 2;
+    p.setFont(fm);
+    p.setPen(color);
+    p.drawText(dentro, Qt::AlignRight | Qt::AlignVCenter, monto);
+    const QFont fl = estiloLabelResumen().font();
+    p.setFont(fl);
+    p.setPen(c.text);
+    p.drawText(dentro.adjusted(0, 0, -anchoMonto - 8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(fl).elidedText(_label, Qt::ElideRight, std::max<qreal>(0, dentro.width() - anchoMonto - 8)));
+}

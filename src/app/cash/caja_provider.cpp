@@ -1,0 +1,98 @@
+#include "caja_provider.h"
+
+#include "cash/caja_service.h"
+
+#include <QtCore/QPointer>
+
+CajaState CajaState::copyWith(std::optional<Json> caja, std::optional<bool> isLoading, bool limpiarCaja,
+                              std::optional<std::optional<Json>> mesPendiente) const
+{
+    CajaState next = *this;
+    if (limpiarCaja)
+        next.caja.reset();
+    else if (caja)
+        next.caja = std::move(caja);
+    if (isLoading)
+        next.isLoading = *isLoading;
+    if (mesPendiente)
+        next.mesPendiente = std::move(*mesPendiente);
+    return next;
+}
+
+CajaNotifier::CajaNotifier(AppState &state)
+    : Provider(state)
+{
+}
+
+void CajaNotifier::publicar(CajaState next)
+{
+    _state = std::move(next);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> CajaNotifier::cargar(qint64 idNegocio)
+{
+    const quint64 epoca = _epoca;
+    const quint64 carga = ++_carga;
+    QPointer<CajaNotifier> self(this);
+    publicar(_state.copyWith(std::nullopt, true));
+    std::optional<Json> caja = co_await CajaService::cajaActual(idNegocio);
+    if (!self || epoca != _epoca)
+        co_return;
+    std::optional<Json> pendiente = co_await CajaService::mesPendiente(idNegocio);
+    if (!self || epoca != _epoca || carga != _carga)
+        co_return;
+    CajaState next;
+    next.caja = std::move(caja);
+    next.isLoading = false;
+    next.mesPendiente = std::move(pendiente);
+    publicar(std::move(next));
+}
+
+QCoro::Task<Json> CajaNotifier::abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas, double baseInicial)
+{
+    const quint64 epoca = _epoca;
+    QPointer<CajaNotifier> self(this);
+    Json result = co_await CajaService::abrir(idNegocio, idSede, std::move(notas), baseInicial);
+    if (!self || epoca != _epoca)
+        co_return result;
+    const Json *data = json::find(result, "data");
+    if (json::isTrue(result, "success")) {
+        std::optional<Json> caja;
+        if (const Json *c = data ? json::find(*data, "caja") : nullptr; c && !c->is_null())
+            caja = *c;
+        publicar(_state.copyWith(std::move(caja), false));
+    } else if (const Json *mes = data ? json::find(*data, "mes_pendiente") : nullptr; mes && !mes->is_null()) {
+        publicar(_state.copyWith(std::nullopt, std::nullopt, false, std::optional<Json>(*mes)));
+    }
+    co_return result;
+}
+
+QCoro::Task<Json> CajaNotifier::cerrar(qint64 idCajaSesion, QString notas, double saldoContado)
+{
+    const quint64 epoca = _epoca;
+    QPointer<CajaNotifier> self(this);
+    Json result = co_await CajaService::cerrar(idCajaSesion, std::move(notas), saldoContado);
+    if (self && epoca == _epoca && json::isTrue(result, "success"))
+        publicar(_state.copyWith(std::nullopt, false, true));
+    co_return result;
+}
+
+QCoro::Task<Json> CajaNotifier::registrarMovimiento(qint64 idCajaSesion, QString categoria, QString concepto,
+                                                   qint64 idNegocio, QString tipo, double monto)
+{
+    const quint64 epoca = _epoca;
+    QPointer<CajaNotifier> self(this);
+    Json result = co_await CajaService::registrarMovimiento(idCajaSesion, std::move(categoria), std::move(concepto),
+                                                            std::move(tipo), monto);
+    if (self && epoca == _epoca && json::isTrue(result, "success"))
+        co_await cargar(idNegocio);
+    co_return result;
+}
+
+void CajaNotifier::invalidate()
+{
+    ++_epoca;
+    ++_carga;
+    publicar(CajaState());
+}

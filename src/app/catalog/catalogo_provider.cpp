@@ -1,0 +1,125 @@
+#include "catalogo_provider.h"
+
+#include "catalog/catalogo_service.h"
+#include "session/auth_provider.h"
+
+#include <QtCore/QPointer>
+
+using namespace Qt::StringLiterals;
+
+CatalogoState CatalogoState::copyWith(bool loading) const
+{
+    CatalogoState copia = *this;
+    copia.isLoading = loading;
+    return copia;
+}
+
+CatalogoNotifier::CatalogoNotifier(AppState &state)
+    : Provider(state)
+{
+    connect(&state.read<AuthNotifier>(), &Provider::changed, this, &CatalogoNotifier::construir);
+    construir();
+}
+
+void CatalogoNotifier::construir()
+{
+    // Whatever was loading belongs to the previous session: its answer is dropped.
+    const quint64 generacion = ++_generacion;
+    if (!appState().read<AuthNotifier>().haySesion()) {
+        setState(CatalogoState{});
+        return;
+    }
+    setState(CatalogoState{Json::array(), true, false});
+    QCoro::connect(cargar(generacion), this, [] {});
+}
+
+void CatalogoNotifier::invalidate()
+{
+    construir();
+}
+
+QCoro::Task<> CatalogoNotifier::refresh()
+{
+    if (!appState().read<AuthNotifier>().haySesion())
+        co_return;
+    const quint64 generacion = ++_generacion;
+    setState(_state.copyWith(true));
+    co_await cargar(generacion);
+}
+
+QCoro::Task<> CatalogoNotifier::cargar(quint64 generacion)
+{
+    QPointer<CatalogoNotifier> self(this);
+    const auto &sesion = appState().read<AuthNotifier>().state();
+    // Only a whole number goes into the path; a session without one cannot load a catalogue.
+    const std::optional<qint64> idNegocio = sesion ? json::intId(*sesion, "id_negocio") : std::nullopt;
+    if (!idNegocio) {
+        setState(CatalogoState{Json::array(), false, true});
+        co_return;
+    }
+    const Json resultado = co_await CatalogoService::fetchCatalogo(*idNegocio);
+    if (!self || generacion != _generacion)
+        co_return;
+    const Json *items = json::find(resultado, "items");
+    setState(CatalogoState{items && items->is_array() ? *items : Json::array(), false,
+                           json::isTrue(resultado, "error")});
+}
+
+void CatalogoNotifier::setState(CatalogoState state)
+{
+    _state = std::move(state);
+    Q_EMIT changed();
+}
+
+FiltroBusquedaCatalogoNotifier::FiltroBusquedaCatalogoNotifier(AppState &state)
+    : Provider(state)
+{
+}
+
+void FiltroBusquedaCatalogoNotifier::setState(const QString &texto)
+{
+    if (texto == _texto)
+        return;
+    _texto = texto;
+    Q_EMIT changed();
+}
+
+void FiltroBusquedaCatalogoNotifier::invalidate()
+{
+    setState(QString());
+}
+
+CatalogoFiltradoProvider::CatalogoFiltradoProvider(AppState &state)
+    : Provider(state)
+{
+    connect(&state.read<CatalogoNotifier>(), &Provider::changed, this, &CatalogoFiltradoProvider::recalcular);
+    connect(&state.read<FiltroBusquedaCatalogoNotifier>(), &Provider::changed, this,
+            &CatalogoFiltradoProvider::recalcular);
+    _items = filtrar(state.read<CatalogoNotifier>().state(), state.read<FiltroBusquedaCatalogoNotifier>().state());
+}
+
+void CatalogoFiltradoProvider::invalidate()
+{
+    recalcular();
+}
+
+void CatalogoFiltradoProvider::recalcular()
+{
+    _items = filtrar(appState().read<CatalogoNotifier>().state(), appState().read<FiltroBusquedaCatalogoNotifier>().state());
+    Q_EMIT changed();
+}
+
+Json CatalogoFiltradoProvider::filtrar(const CatalogoState &catalogo, const QString &texto)
+{
+    if (catalogo.isLoading || catalogo.error)
+        return Json::array();
+    const QString q = texto.toLower().trimmed();
+    if (q.isEmpty())
+        return catalogo.items;
+    Json out = Json::array();
+    for (const Json &item : catalogo.items) {
+        if (json::str(item, "nombre").toLower().contains(q) || json::str(item, "codigo_comercial").toLower().contains(q))
+            out.push_back(item);
+    }
+    return out;
+}

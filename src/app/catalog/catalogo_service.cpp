@@ -1,0 +1,132 @@
+#include "catalogo_service.h"
+
+#include "core/api_client.h"
+#include "core/query_string.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kIncluir = u"producto,servicio"_s;
+
+QString rutaCatalogo(qint64 idNegocio)
+{
+    return u"/api/catalogo/"_s + QString::number(idNegocio);
+}
+
+QStringList palabrasDeBusqueda(const QString &search)
+{
+    static const QRegularExpression blancos(u"\\s+"_s, QRegularExpression::UseUnicodePropertiesOption);
+    return search.toLower().split(blancos, Qt::SkipEmptyParts);
+}
+
+// Every word occurs in at least one of the searched fields.
+bool coincide(const Json &item, const QStringList &palabras)
+{
+    if (palabras.isEmpty())
+        return true;
+    const QString campos[] = {
+        json::str(item, "nombre").toLower(),
+        json::str(item, "codigo_comercial").toLower(),
+        json::str(item, "referencia").toLower(),
+        json::str(item, "codigo_barras").toLower(),
+    };
+    for (const QString &palabra : palabras) {
+        bool enAlguno = false;
+        for (const QString &campo : campos) {
+            if (campo.contains(palabra)) {
+                enAlguno = true;
+                break;
+            }
+        }
+        if (!enAlguno)
+            return false;
+    }
+    return true;
+}
+
+Json coincidenciaBarras(const Json &items, const QString &search)
+{
+    if (search.isEmpty())
+        return nullptr;
+    for (const Json &item : items) {
+        if (json::str(item, "tipo_item", u"producto"_s) != u"producto"_s)
+            continue;
+        const Json *barras = json::find(item, "codigo_barras");
+        if (barras && json::text(*barras) == search)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Json CatalogoService::paginarEnCliente(const Json &items, int page, const QString &search, bool soloFraccionables)
+{
+    const QStringList palabras = palabrasDeBusqueda(search);
+    Json filtrados = Json::array();
+    if (items.is_array()) {
+        for (const Json &item : items) {
+            if (soloFraccionables && !json::isTrue(item, "permite_menudeo"))
+                continue;
+            if (coincide(item, palabras))
+                filtrados.push_back(item);
+        }
+    }
+
+    const qint64 n = qint64(filtrados.size());
+    const qint64 efectiva = page < 1 ? 1 : page;
+    const qint64 desde = (efectiva - 1) * kPorPagina;
+    Json pagina = Json::array();
+    for (qint64 i = desde; i < qMin(efectiva * kPorPagina, n); ++i)
+        pagina.push_back(filtrados[size_t(i)]);
+
+    Json out = Json::object();
+    out["items"] = std::move(pagina);
+    out["total"] = n;
+    out["page"] = page;
+    out["per_page"] = kPorPagina;
+    out["total_pages"] = (n + kPorPagina - 1) / kPorPagina;
+    out["coincidencia_barras"] = items.is_array() ? coincidenciaBarras(items, search) : Json(nullptr);
+    out["error"] = false;
+    return out;
+}
+
+QCoro::Task<Json> CatalogoService::fetchPagina(qint64 idNegocio, int page, QString search, bool soloFraccionables)
+{
+    QueryString q;
+    q.add(u"incluir"_s, kIncluir).add(u"page"_s, page).add(u"per_page"_s, kPorPagina);
+    if (!search.isEmpty())
+        q.add(u"search"_s, search);
+    if (soloFraccionables)
+        q.add(u"solo_fraccionables"_s, "1");
+    const ApiResponse response =
+        co_await ApiClient::get(rutaCatalogo(idNegocio) + u'?' + q.toString(QueryString::Encoding::FormComponent));
+    if (response.ok() && response.statusCode == 200) {
+        if (auto body = response.json()) {
+            if (body->is_object()) {
+                Json pagina = std::move(*body);
+                pagina["error"] = false;
+                co_return pagina;
+            }
+            if (body->is_array())
+                co_return paginarEnCliente(*body, page, search, soloFraccionables);
+        }
+    }
+    co_return Json{{"items", Json::array()}, {"total", 0}, {"page", page}, {"total_pages", 0},
+                   {"coincidencia_barras", nullptr}, {"error", true}};
+}
+
+QCoro::Task<Json> CatalogoService::fetchCatalogo(qint64 idNegocio)
+{
+    const ApiResponse response = co_await ApiClient::get(
+        rutaCatalogo(idNegocio) + u"?incluir="_s + QueryString::encode(kIncluir, QueryString::Encoding::UriComponent));
+    auto body = response.ok() && response.statusCode == 200 ? response.json() : std::nullopt;
+    if (!body)
+        co_return Json{{"items", Json::array()}, {"error", true}};
+    Json items = body->is_array() ? std::move(*body) : Json::array();
+    co_return Json{{"items", std::move(items)}, {"error", false}};
+}

@@ -1,0 +1,576 @@
+#include "servicio_modal_modificadores.h"
+
+#include "catalog/costo_receta.h"
+#include "catalog/modificadores.h"
+#include "catalog/servicio_modal_partes.h"
+#include "catalog/servicio_service.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/format/moneda.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace servicio_modal;
+
+namespace {
+
+const Glyph kAgregarModificador = regularGlyph(0xE3D4);
+const Glyph kEditar = regularGlyph(0xE3B4);
+const Glyph kReceta = regularGlyph(0xE198);
+const Glyph kDesactivar = regularGlyph(0xE3DE);
+constexpr qreal kOpacidadInactivo = 0.55;
+
+QCoro::Task<> nadaModificadores()
+{
+    co_return;
+}
+
+// `message` of a write result, else the fallback.
+QString mensajeModificadorDe(const Json &resultado, const QString &fallback)
+{
+    const Json *m = json::find(resultado, "message");
+    return m && !m->is_null() ? json::text(*m) : fallback;
+}
+
+void cerrarDialogoDe(QWidget *w)
+{
+    if (AppModal *m = w ? AppModal::of(w) : nullptr)
+        m->close();
+}
+
+void atenuar(QWidget *w, bool inactivo)
+{
+    if (!inactivo)
+        return;
+    auto *efecto = new QGraphicsOpacityEffect(w);
+    efecto->setOpacity(kOpacidadInactivo);
+    w->setGraphicsEffect(efecto);
+}
+
+// Two equal buttons at the foot of a small dialog's body: ghost "Cancelar" and the primary one.
+QWidget *botonesPie(QWidget *dialogo, const QString &primario, std::function<QCoro::Task<>()> accion)
+{
+    auto *fila = new QWidget;
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 8, 0, 0);
+    h->setSpacing(10);
+    QPointer<QWidget> d(dialogo);
+    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [d] { cerrarDialogoDe(d); }}, fila);
+    auto *ok = AppButton::primary(primario, {.onPressedAsync = std::move(accion)}, fila);
+    ok->setObjectName(u"primarioDialogo"_s);
+    for (AppButton *b : {cancelar, ok}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        h->addWidget(b, 1);
+    }
+    return fila;
+}
+
+// ---- group dialog --------------------------------------------------------------------------------
+
+class DialogoGrupo : public QWidget {
+    Q_OBJECT
+public:
+    DialogoGrupo(QPointer<SeccionModificadores> seccion, std::optional<qint64> idServicio, std::optional<Json> grupo)
+        : _seccion(std::move(seccion))
+        , _idServicio(idServicio)
+        , _grupo(std::move(grupo))
+    {
+        setObjectName(u"dialogoGrupo"_s);
+        if (_grupo) {
+            _obligatorio = modificadores::esObligatorio(*_grupo);
+            _multiple = !modificadores::esSeleccionUnica(*_grupo);
+            _activo = modificadores::estaActivo(*_grupo);
+        }
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        _nombre = new AppTextField(u"NOMBRE"_s,
+                                   {.hint = u"Ej. Término de la carne, Extras..."_s,
+                                    .autofocus = true,
+                                    .text = _grupo ? json::str(*_grupo, "nombre") : QString()},
+                                   this);
+        _nombre->setObjectName(u"nombreGrupo"_s);
+        col->addWidget(_nombre);
+        if (!_grupo)
+            col->addWidget(notaChica(u"Para que sea obligatorio, agrégale sus opciones y luego edita el grupo con el "
+                                     u"lápiz."_s));
+        else
+            col->addWidget(filaInterruptor(u"Obligatorio (el mesero debe responderlo)"_s, _obligatorio,
+                                           [this](bool v) { _obligatorio = v; }));
+        auto *explicacion = notaChica(QString());
+        const auto explicar = [explicacion](bool multiple) {
+            explicacion->setText(multiple ? u"El mesero puede marcar las opciones que quiera, sin límite."_s
+                                          : u"Las opciones son excluyentes: el mesero elige una sola (radio)."_s);
+        };
+        col->addWidget(filaInterruptor(u"Selección múltiple (checkboxes, sin tope)"_s, _multiple,
+                                       [this, explicar](bool v) {
+                                           _multiple = v;
+                                           explicar(v);
+                                       }));
+        explicar(_multiple);
+        col->addWidget(explicacion);
+        if (_grupo)
+            col->addWidget(filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }));
+        QPointer<DialogoGrupo> self(this);
+        col->addWidget(botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
+                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
+    }
+
+    QCoro::Task<> guardar()
+    {
+        QPointer<DialogoGrupo> self(this);
+        const QString nombre = _nombre->text().trimmed();
+        if (nombre.isEmpty()) {
+            OrvaneToast::warning(this, u"El nombre del grupo es obligatorio"_s);
+            co_return;
+        }
+        // A new group is never mandatory: it has no options yet.
+        Json body = modificadores::cuerpoGrupo(nombre, _grupo && _obligatorio, !_multiple,
+                                               _grupo ? std::optional<bool>(_activo) : std::nullopt);
+        const QPointer<SeccionModificadores> seccion = _seccion;
+        // Only a whole-number id addresses a group (or the dish a new one belongs to).
+        const std::optional<qint64> id =
+            _grupo ? json::intId(*_grupo, "id_modificador_grupo") : _idServicio;
+        if (!id) {
+            OrvaneToast::error(this, u"No se pudo guardar el grupo"_s);
+            co_return;
+        }
+        Json r;
+        if (_grupo)
+            r = co_await ServicioService::actualizarGrupoModificador(*id, std::move(body));
+        else
+            r = co_await ServicioService::crearGrupoModificador(*id, std::move(body));
+        if (!self)
+            co_return;
+        if (!json::isTrue(r, "success")) {
+            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar el grupo"_s));
+            co_return;
+        }
+        cerrarDialogoDe(this);
+        if (seccion)
+            co_await seccion->recargar();
+    }
+
+private:
+    QPointer<SeccionModificadores> _seccion;
+    std::optional<qint64> _idServicio;
+    std::optional<Json> _grupo;
+    bool _obligatorio = false;
+    bool _multiple = false;
+    bool _activo = true;
+    AppTextField *_nombre;
+};
+
+// ---- option dialog -------------------------------------------------------------------------------
+
+class DialogoOpcion : public QWidget {
+    Q_OBJECT
+public:
+    DialogoOpcion(QPointer<SeccionModificadores> seccion, std::optional<qint64> idGrupo, std::optional<Json> opcion)
+        : _seccion(std::move(seccion))
+        , _idGrupo(idGrupo)
+        , _opcion(std::move(opcion))
+    {
+        setObjectName(u"dialogoOpcion"_s);
+        if (_opcion) {
+            _restar = json::num(*_opcion, "delta_precio") < 0;
+            _activa = modificadores::estaActivo(*_opcion);
+        }
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        _nombre = new AppTextField(u"NOMBRE"_s,
+                                   {.hint = u"Ej. Término medio, Extra queso, Sin cebolla..."_s,
+                                    .autofocus = true,
+                                    .text = _opcion ? json::str(*_opcion, "nombre") : QString()},
+                                   this);
+        _nombre->setObjectName(u"nombreOpcion"_s);
+        col->addWidget(_nombre);
+        _delta = new AppTextField(u"DELTA DE PRECIO"_s,
+                                  {.hint = u"0 — \"sin cebolla\" no cuesta"_s,
+                                   .keyboardType = AppKeyboard::number,
+                                   .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()},
+                                   .text = _opcion ? modificadores::textoDelta(*_opcion) : QString()},
+                                  this);
+        _delta->setObjectName(u"deltaOpcion"_s);
+        col->addWidget(_delta);
+        col->addWidget(filaInterruptor(u"Restar (descuento, ej. \"Sin proteína\")"_s, _restar,
+                                       [this](bool v) { _restar = v; }));
+        if (_opcion)
+            col->addWidget(filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }));
+        QPointer<DialogoOpcion> self(this);
+        col->addWidget(botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
+                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
+    }
+
+    QCoro::Task<> guardar()
+    {
+        QPointer<DialogoOpcion> self(this);
+        const QString nombre = _nombre->text().trimmed();
+        if (nombre.isEmpty()) {
+            OrvaneToast::warning(this, u"El nombre de la opción es obligatorio"_s);
+            co_return;
+        }
+        Json body = modificadores::cuerpoOpcion(nombre, _delta->text(), _restar,
+                                                _opcion ? std::optional<bool>(_activa) : std::nullopt);
+        const QPointer<SeccionModificadores> seccion = _seccion;
+        const std::optional<qint64> id = _opcion ? json::intId(*_opcion, "id_modificador") : _idGrupo;
+        if (!id) {
+            OrvaneToast::error(this, u"No se pudo guardar la opción"_s);
+            co_return;
+        }
+        Json r;
+        if (_opcion)
+            r = co_await ServicioService::actualizarOpcionModificador(*id, std::move(body));
+        else
+            r = co_await ServicioService::crearOpcionModificador(*id, std::move(body));
+        if (!self)
+            co_return;
+        if (!json::isTrue(r, "success")) {
+            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la opción"_s));
+            co_return;
+        }
+        cerrarDialogoDe(this);
+        if (seccion)
+            co_await seccion->recargar();
+    }
+
+private:
+    QPointer<SeccionModificadores> _seccion;
+    std::optional<qint64> _idGrupo;
+    std::optional<Json> _opcion;
+    bool _restar = false;
+    bool _activa = true;
+    AppTextField *_nombre;
+    AppTextField *_delta;
+};
+
+// ---- option recipe dialog ------------------------------------------------------------------------
+
+class DialogoRecetaOpcion : public QWidget {
+    Q_OBJECT
+public:
+    DialogoRecetaOpcion(QPointer<SeccionModificadores> seccion, Json opcion, Json productos)
+        : _seccion(std::move(seccion))
+        , _opcion(std::move(opcion))
+    {
+        setObjectName(u"dialogoRecetaOpcion"_s);
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(6);
+        // The option's lines as the last reload brought them; nothing is asked of the server.
+        _editor = new EditorReceta(costo_receta::lineasDe(_opcion), std::move(productos),
+                                   u"Esta opción todavía no tiene insumos propios."_s, this);
+        col->addWidget(_editor);
+        QPointer<DialogoRecetaOpcion> self(this);
+        col->addWidget(botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nadaModificadores(); }));
+    }
+
+    QCoro::Task<> guardar()
+    {
+        QPointer<DialogoRecetaOpcion> self(this);
+        const QList<InsumoDraft> lineas = _editor->lineas();
+        if (const auto error = costo_receta::errorCantidades(lineas)) {
+            OrvaneToast::warning(this, *error);
+            co_return;
+        }
+        const QPointer<SeccionModificadores> seccion = _seccion;
+        const std::optional<qint64> id = json::intId(_opcion, "id_modificador");
+        if (!id) {
+            OrvaneToast::error(this, u"No se pudo guardar la receta"_s);
+            co_return;
+        }
+        // An empty list clears the option's recipe.
+        const Json r = co_await ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas));
+        if (!self)
+            co_return;
+        if (!json::isTrue(r, "success")) {
+            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la receta"_s));
+            co_return;
+        }
+        cerrarDialogoDe(this);
+        if (seccion)
+            co_await seccion->recargar();
+    }
+
+private:
+    QPointer<SeccionModificadores> _seccion;
+    Json _opcion;
+    EditorReceta *_editor;
+};
+
+} // namespace
+
+// ---- SeccionModificadores ------------------------------------------------------------------------
+
+SeccionModificadores::SeccionModificadores(std::optional<qint64> idServicio, bool editando, Json productos, Json grupos,
+                                           bool fallo, QWidget *parent)
+    : QWidget(parent)
+    , _idServicio(idServicio)
+    , _editando(editando)
+    , _productos(std::move(productos))
+    , _grupos(std::move(grupos))
+    , _fallo(fallo)
+    , _col(new QVBoxLayout(this))
+{
+    setObjectName(u"seccionModificadores"_s);
+    _col->setContentsMargins(0, 0, 0, 0);
+    _col->setSpacing(0);
+    reconstruir();
+}
+
+Json SeccionModificadores::gruposDe(const Json &respuesta)
+{
+    Json grupos = Json::array();
+    const Json *lista = json::find(respuesta, "grupos");
+    if (!lista || !lista->is_array())
+        return grupos;
+    for (const Json &g : *lista) {
+        if (g.is_object())
+            grupos.push_back(g);
+    }
+    return grupos;
+}
+
+QCoro::Task<> SeccionModificadores::recargar()
+{
+    QPointer<SeccionModificadores> self(this);
+    std::optional<Json> respuesta;
+    if (_idServicio)
+        respuesta = co_await ServicioService::fetchModificadores(*_idServicio, true);
+    if (!self)
+        co_return;
+    _fallo = !respuesta;
+    if (respuesta)
+        _grupos = gruposDe(*respuesta);
+    reconstruir();
+}
+
+void SeccionModificadores::reconstruir()
+{
+    while (QLayoutItem *item = _col->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (!_editando) {
+        auto *nota = notaChica(u"Los grupos de modificadores se configuran una vez registrado el servicio: guarda "
+                               u"primero y vuelve a editarlo para armarlos."_s);
+        nota->setParent(this);
+        _col->addWidget(nota);
+        return;
+    }
+    QPointer<SeccionModificadores> self(this);
+    if (_fallo) {
+        auto *banner = bannerError(u"No se pudieron cargar los grupos de modificadores de este plato."_s,
+                                   [self] { return self ? self->recargar() : nadaModificadores(); });
+        banner->setParent(this);
+        banner->setObjectName(u"bannerModificadores"_s);
+        _col->addWidget(banner);
+        return;
+    }
+    if (_grupos.empty()) {
+        auto *vacio = new OrvaneLabel(u"Este plato todavía no tiene grupos de modificadores."_s,
+                                      AppType::bodyMuted().withColor(OrvaneColors::light().text3), this);
+        vacio->setContentsMargins(0, 0, 0, 10);
+        _col->addWidget(vacio);
+    }
+    for (const Json &g : _grupos)
+        _col->addWidget(tile(g));
+    auto *nuevo = AppButton::secondary(
+        u"Nuevo grupo"_s,
+        {.icon = kAgregarModificador,
+         .onPressed =
+             [self] {
+                 if (self)
+                     QCoro::connect(self->dialogoGrupo(std::nullopt), self.data(), [] {});
+             },
+         .small = true},
+        this);
+    nuevo->setObjectName(u"nuevoGrupo"_s);
+    _col->addWidget(nuevo, 0, Qt::AlignLeft);
+}
+
+QWidget *SeccionModificadores::tile(const Json &grupo)
+{
+    auto *exterior = new QWidget(this);
+    auto *margen = new QVBoxLayout(exterior);
+    margen->setContentsMargins(0, 0, 0, 10);
+    auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, exterior);
+    caja->setObjectName(u"grupoModificador"_s);
+    caja->setAccessibleName(json::str(grupo, "nombre"));
+    margen->addWidget(caja);
+    atenuar(caja, !modificadores::estaActivo(grupo));
+
+    auto *col = new QVBoxLayout(caja);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(6);
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    QPointer<SeccionModificadores> self(this);
+
+    auto *cabecera = new QHBoxLayout;
+    cabecera->setSpacing(8);
+    cabecera->addWidget(new OrvaneLabel(json::str(grupo, "nombre"), AppType::body().withWeight(700), caja));
+    if (!modificadores::estaActivo(grupo))
+        cabecera->addWidget(badgeChico(u"Inactivo"_s, &OrvaneColors::text3));
+    if (modificadores::esObligatorio(grupo))
+        cabecera->addWidget(badgeChico(u"Obligatorio"_s, &OrvaneColors::warning));
+    cabecera->addStretch(1);
+    auto *editar = new AppRowActionButton(kEditar, c.text2, u"Editar grupo"_s, [self, grupo] {
+        if (self)
+            QCoro::connect(self->dialogoGrupo(grupo), self.data(), [] {});
+    }, caja);
+    auto *desactivar = new AppRowActionButton(kDesactivar, c.danger, u"Desactivar grupo"_s, [self, grupo] {
+        if (self)
+            QCoro::connect(self->confirmarBaja(true, grupo), self.data(), [] {});
+    }, caja);
+    cabecera->addWidget(editar);
+    cabecera->addWidget(desactivar);
+    col->addLayout(cabecera);
+
+    col->addWidget(notaChica(modificadores::esSeleccionUnica(grupo) ? u"Elige una sola opción"_s
+                                                                    : u"Elige las que quiera, sin tope"_s));
+    const std::optional<qint64> idGrupo = json::intId(grupo, "id_modificador_grupo");
+    const Json *opciones = json::find(grupo, "opciones");
+    if (!opciones || !opciones->is_array() || opciones->empty()) {
+        col->addWidget(new OrvaneLabel(u"Sin opciones todavía."_s,
+                                       AppType::bodyMuted().withColor(OrvaneColors::light().text3), caja));
+    } else {
+        for (const Json &o : *opciones)
+            col->addWidget(filaOpcion(idGrupo, o));
+    }
+    auto *nueva = AppButton::ghost(u"Nueva opción"_s,
+                                   {.icon = kAgregarModificador,
+                                    .onPressed =
+                                        [self, idGrupo] {
+                                            if (self)
+                                                QCoro::connect(self->dialogoOpcion(idGrupo, std::nullopt), self.data(), [] {});
+                                        },
+                                    .small = true},
+                                   caja);
+    nueva->setObjectName(u"nuevaOpcion"_s);
+    col->addWidget(nueva, 0, Qt::AlignLeft);
+    return exterior;
+}
+
+QWidget *SeccionModificadores::filaOpcion(std::optional<qint64> idGrupo, const Json &opcion)
+{
+    auto *fila = new QWidget;
+    fila->setObjectName(u"opcionModificador"_s);
+    fila->setAccessibleName(json::str(opcion, "nombre"));
+    atenuar(fila, !modificadores::estaActivo(opcion));
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    auto *texto = new OrvaneLabel(modificadores::textoFilaOpcion(opcion), AppType::body(), fila);
+    texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texto->setObjectName(u"textoOpcion"_s);
+    h->addWidget(texto, 1);
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    QPointer<SeccionModificadores> self(this);
+    h->addWidget(new AppRowActionButton(kReceta, c.text2, u"Receta de la opción"_s, [self, opcion] {
+        if (self)
+            QCoro::connect(self->dialogoInsumosOpcion(opcion), self.data(), [] {});
+    }, fila));
+    h->addWidget(new AppRowActionButton(kEditar, c.text2, u"Editar opción"_s, [self, idGrupo, opcion] {
+        if (self)
+            QCoro::connect(self->dialogoOpcion(idGrupo, opcion), self.data(), [] {});
+    }, fila));
+    h->addWidget(new AppRowActionButton(kDesactivar, c.danger, u"Desactivar opción"_s, [self, opcion] {
+        if (self)
+            QCoro::connect(self->confirmarBaja(false, opcion), self.data(), [] {});
+    }, fila));
+    return fila;
+}
+
+QCoro::Task<> SeccionModificadores::dialogoGrupo(std::optional<Json> grupo)
+{
+    const bool editando = grupo.has_value();
+    auto *cuerpo = new DialogoGrupo(QPointer<SeccionModificadores>(this), _idServicio, std::move(grupo));
+    AppModalOptions o;
+    o.width = 420;
+    co_await AppModal::show(cuerpo, this, editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s,
+                            std::move(o));
+}
+
+QCoro::Task<> SeccionModificadores::dialogoOpcion(std::optional<qint64> idGrupo, std::optional<Json> opcion)
+{
+    const bool editando = opcion.has_value();
+    auto *cuerpo = new DialogoOpcion(QPointer<SeccionModificadores>(this), idGrupo, std::move(opcion));
+    AppModalOptions o;
+    o.width = 420;
+    co_await AppModal::show(cuerpo, this, editando ? u"Editar opción"_s : u"Nueva opción"_s, std::move(o));
+}
+
+QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
+{
+    QPointer<SeccionModificadores> self(this);
+    const QString nombre = json::str(registro, "nombre");
+    const QString mensaje = esGrupo
+        ? u"¿Desactivar \""_s + nombre + u"\"? Sus opciones dejan de ofrecerse al pedir; se puede reactivar editándolo."_s
+        : u"¿Desactivar \""_s + nombre + u"\"? Deja de ofrecerse al pedir; se puede reactivar editándola."_s;
+    auto *cuerpo = new OrvaneLabel(mensaje, AppType::body(), nullptr);
+    cuerpo->setWordWrap(true);
+    cuerpo->setObjectName(u"mensajeBaja"_s);
+    QPointer<QWidget> d(cuerpo);
+    AppModalOptions o;
+    o.width = 400;
+    auto *si = AppButton::danger(u"Desactivar"_s, {.icon = kDesactivar, .onPressed = [d] {
+                                                       if (AppModal *m = d ? AppModal::of(d) : nullptr)
+                                                           m->close(true);
+                                                   }});
+    si->setObjectName(u"confirmarBaja"_s);
+    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed =
+                                                      [d] {
+                                                          if (AppModal *m = d ? AppModal::of(d) : nullptr)
+                                                              m->close(false);
+                                                      }}),
+                 si};
+    const QVariant respuesta =
+        co_await AppModal::show(cuerpo, this, esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s, std::move(o));
+    if (!self || !(respuesta.isValid() && respuesta.toBool()))
+        co_return;
+    const std::optional<qint64> id = json::intId(registro, esGrupo ? "id_modificador_grupo" : "id_modificador");
+    if (!id) {
+        OrvaneToast::error(this, u"No se pudo completar la operación"_s);
+        co_return;
+    }
+    Json r;
+    if (esGrupo)
+        r = co_await ServicioService::eliminarGrupoModificador(*id);
+    else
+        r = co_await ServicioService::eliminarOpcionModificador(*id);
+    if (!self)
+        co_return;
+    if (!json::isTrue(r, "success")) {
+        OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo completar la operación"_s));
+        co_return;
+    }
+    co_await recargar();
+}
+
+QCoro::Task<> SeccionModificadores::dialogoInsumosOpcion(Json opcion)
+{
+    const QString titulo = u"Receta de \""_s + json::str(opcion, "nombre") + u"\""_s;
+    auto *cuerpo = new DialogoRecetaOpcion(QPointer<SeccionModificadores>(this), std::move(opcion), _productos);
+    AppModalOptions o;
+    o.width = 460;
+    o.maxHeight = 580;
+    o.subtitle = u"Insumos propios de esta opción, aparte de la receta del plato"_s;
+    co_await AppModal::show(cuerpo, this, titulo, std::move(o));
+}
+
+#include "servicio_modal_modificadores.moc"

@@ -1,0 +1,391 @@
+#include "servicio_modal_partes.h"
+
+#include "kit/app_button.h"
+#include "kit/app_switch.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "kit/format/cantidad.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace servicio_modal {
+
+namespace {
+
+constexpr qreal kRadio = 9;
+const Glyph kAgregarParte = regularGlyph(0xE3D4);
+const Glyph kQuitar = regularGlyph(0xE4F6);
+const Glyph kInfo = regularGlyph(0xE2CE);
+const Glyph kAviso = regularGlyph(0xE4E0);
+
+// A divider line in `border` that takes the free width.
+class DivisorPartes : public QWidget {
+public:
+    explicit DivisorPartes(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), OrvaneColorsX::c(this).border);
+    }
+};
+
+// A label that cuts its text with an ellipsis to the width it is given.
+class TextoRecortado : public OrvaneLabel {
+public:
+    TextoRecortado(QString texto, TextStyle estilo, QWidget *parent = nullptr)
+        : OrvaneLabel(QString(), estilo, parent)
+        , _completo(std::move(texto))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(_completo);
+        setText(_completo);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        OrvaneLabel::resizeEvent(e);
+        setText(fontMetrics().elidedText(_completo, Qt::ElideRight, width()));
+    }
+
+private:
+    QString _completo;
+};
+
+TextStyle conTono(const TextStyle &estilo, const QColor &tonoClaro)
+{
+    return estilo.withColor(tonoClaro);
+}
+
+} // namespace
+
+// ---- CajaTinte -----------------------------------------------------------------------------------
+
+CajaTinte::CajaTinte(OrvaneColors::Slot relleno, qreal opacidadRelleno, OrvaneColors::Slot borde, qreal opacidadBorde,
+                     QWidget *parent)
+    : QWidget(parent)
+    , _relleno(relleno)
+    , _opacidadRelleno(opacidadRelleno)
+    , _borde(borde)
+    , _opacidadBorde(opacidadBorde)
+{
+}
+
+void CajaTinte::paintEvent(QPaintEvent *)
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withAlpha(c[_borde], _opacidadBorde), 1));
+    p.setBrush(withAlpha(c[_relleno], _opacidadRelleno));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadio, kRadio);
+}
+
+// ---- small blocks --------------------------------------------------------------------------------
+
+QWidget *seccion(const QString &titulo)
+{
+    auto *w = new QWidget;
+    auto *fila = new QHBoxLayout(w);
+    fila->setContentsMargins(0, 0, 0, 12);
+    fila->setSpacing(10);
+    auto *texto = new OrvaneLabel(titulo.toUpper(),
+                                  conTono(AppType::heading(), OrvaneColors::light().accent).withWeight(600), w);
+    fila->addWidget(texto);
+    fila->addWidget(new DivisorPartes(w), 1, Qt::AlignVCenter);
+    return w;
+}
+
+QWidget *filaInterruptor(const QString &etiqueta, bool valor, std::function<void(bool)> alCambiar)
+{
+    auto *w = new QWidget;
+    auto *fila = new QHBoxLayout(w);
+    fila->setContentsMargins(0, 4, 0, 4);
+    fila->setSpacing(12);
+    auto *texto = new OrvaneLabel(etiqueta, AppType::body().withWeight(600), w);
+    texto->setWordWrap(true);
+    auto *sw = new AppSwitch(valor, std::move(alCambiar), w);
+    sw->setAccessibleName(etiqueta);
+    fila->addWidget(texto, 1);
+    fila->addWidget(sw, 0, Qt::AlignVCenter);
+    return w;
+}
+
+OrvaneLabel *notaChica(const QString &texto, const QColor &tonoClaro)
+{
+    auto *l = new OrvaneLabel(texto, conTono(AppType::caption(), tonoClaro));
+    l->setWordWrap(true);
+    return l;
+}
+
+namespace {
+
+QWidget *notaConIcono(const QString &texto, OrvaneColors::Slot relleno, qreal opRelleno, OrvaneColors::Slot borde,
+                      qreal opBorde, OrvaneColors::Slot tono, const QColor &tonoClaro, Glyph icono)
+{
+    auto *caja = new CajaTinte(relleno, opRelleno, borde, opBorde);
+    auto *fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(12, 12, 12, 12);
+    fila->setSpacing(10);
+    fila->addWidget(new GlyphIcon(icono, 16, tono, caja), 0, Qt::AlignTop);
+    auto *l = notaChica(texto, tonoClaro);
+    l->setParent(caja);
+    fila->addWidget(l, 1);
+    return caja;
+}
+
+} // namespace
+
+QWidget *notaInfo(const QString &texto)
+{
+    return notaConIcono(texto, &OrvaneColors::info, 0.10, &OrvaneColors::info, 0.30, &OrvaneColors::info,
+                        OrvaneColors::light().info, kInfo);
+}
+
+QWidget *notaNeutra(const QString &texto)
+{
+    return notaConIcono(texto, &OrvaneColors::surface2, 1, &OrvaneColors::border, 1, &OrvaneColors::text3,
+                        OrvaneColors::light().text3, kInfo);
+}
+
+namespace {
+
+class Badge : public QWidget {
+public:
+    Badge(QString texto, OrvaneColors::Slot color)
+        : _texto(std::move(texto))
+        , _color(color)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QString texto() const { return _texto; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(fuente());
+        return {fm.horizontalAdvance(_texto) + 12, fm.height() + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor c = OrvaneColorsX::c(this)[_color];
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(c, 0.14));
+        p.drawRoundedRect(QRectF(rect()), 6, 6);
+        p.setPen(c);
+        p.setFont(fuente());
+        p.drawText(rect(), Qt::AlignCenter, _texto);
+    }
+
+private:
+    QFont fuente() const { return AppType::caption().withSize(10).withWeight(700).font(); }
+
+    QString _texto;
+    OrvaneColors::Slot _color;
+};
+
+} // namespace
+
+QWidget *badgeChico(const QString &texto, OrvaneColors::Slot color)
+{
+    auto *b = new Badge(texto, color);
+    b->setAccessibleName(texto);
+    return b;
+}
+
+QWidget *bannerError(const QString &texto, std::function<QCoro::Task<>()> reintentar)
+{
+    auto *caja = new CajaTinte(&OrvaneColors::danger, 0.08, &OrvaneColors::danger, 0.30);
+    auto *fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(12, 12, 12, 12);
+    fila->setSpacing(10);
+    fila->addWidget(new GlyphIcon(kAviso, 18, &OrvaneColors::danger, caja), 0, Qt::AlignTop);
+    auto *l = notaChica(texto, OrvaneColors::light().danger);
+    l->setParent(caja);
+    fila->addWidget(l, 1);
+    fila->addWidget(AppButton::ghost(u"Reintentar"_s, {.onPressedAsync = std::move(reintentar), .small = true}, caja), 0,
+                    Qt::AlignVCenter);
+    return caja;
+}
+
+// ---- EditorReceta --------------------------------------------------------------------------------
+
+EditorReceta::EditorReceta(QList<InsumoDraft> lineas, Json productos, QString textoVacio, QWidget *parent)
+    : QWidget(parent)
+    , _lineas(std::move(lineas))
+    , _productos(productos.is_array() ? std::move(productos) : Json::array())
+    , _textoVacio(std::move(textoVacio))
+    , _col(new QVBoxLayout(this))
+{
+    _col->setContentsMargins(0, 0, 0, 0);
+    _col->setSpacing(0);
+    reconstruir();
+}
+
+void EditorReceta::setLineas(QList<InsumoDraft> lineas)
+{
+    _lineas = std::move(lineas);
+    _elegido.reset();
+    reconstruir();
+    Q_EMIT cambio();
+}
+
+void EditorReceta::reconstruir()
+{
+    while (QLayoutItem *item = _col->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+
+    // The picker: products of the list not yet among the lines.
+    const Json libres = costo_receta::productosPorAgregar(_productos, _lineas);
+    AppDropdownItems opciones;
+    for (const Json &p : libres)
+        opciones.append({QVariant(json::integer(p, "id_producto")), json::str(p, "nombre")});
+    if (_elegido && std::none_of(opciones.begin(), opciones.end(),
+                                 [this](const auto &o) { return o.first.toLongLong() == *_elegido; }))
+        _elegido.reset();
+    auto *selectorFila = new QWidget(this);
+    auto *filaSelector = new QHBoxLayout(selectorFila);
+    filaSelector->setContentsMargins(0, 0, 0, 12);
+    filaSelector->setSpacing(10);
+    AppDropdownField::Options o;
+    o.hint = opciones.isEmpty() ? u"Sin más productos para agregar"_s : u"Selecciona un producto..."_s;
+    _selector = new AppDropdownField(
+        u"AGREGAR INSUMO"_s, _elegido ? QVariant(*_elegido) : QVariant(), opciones,
+        [this](const QVariant &v) {
+            _elegido = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+            _selector->setValue(v);
+        },
+        o, selectorFila);
+    _selector->setObjectName(u"selectorInsumo"_s);
+    filaSelector->addWidget(_selector, 1);
+    auto *agregar = AppButton::secondary(u"Agregar"_s, {.icon = kAgregarParte, .onPressed = [this] { this->agregar(); }},
+                                         selectorFila);
+    agregar->setObjectName(u"agregarInsumo"_s);
+    agregar->setFixedHeight(48);
+    filaSelector->addWidget(agregar, 0, Qt::AlignBottom);
+    _col->addWidget(selectorFila);
+
+    if (_lineas.isEmpty()) {
+        auto *vacio = new OrvaneLabel(_textoVacio, AppType::bodyMuted().withColor(OrvaneColors::light().text3), this);
+        vacio->setWordWrap(true);
+        vacio->setContentsMargins(0, 0, 0, 10);
+        _col->addWidget(vacio);
+    }
+    for (int i = 0; i < _lineas.size(); ++i)
+        _col->addWidget(fila(i));
+}
+
+void EditorReceta::agregar()
+{
+    if (!_elegido)
+        return;
+    for (const Json &p : _productos) {
+        if (json::integer(p, "id_producto") == *_elegido && json::find(p, "id_producto")) {
+            _lineas.append(InsumoDraft::desdeProducto(p));
+            break;
+        }
+    }
+    _elegido.reset();
+    reconstruir();
+    Q_EMIT cambio();
+}
+
+QWidget *EditorReceta::fila(int indice)
+{
+    auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, this);
+    caja->setObjectName(u"filaInsumo"_s);
+    auto *exterior = new QWidget(this);
+    auto *margen = new QVBoxLayout(exterior);
+    margen->setContentsMargins(0, 0, 0, 10);
+    margen->addWidget(caja);
+
+    auto *col = new QVBoxLayout(caja);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(6);
+    const InsumoDraft &linea = _lineas[indice];
+
+    auto *arriba = new QHBoxLayout;
+    arriba->setSpacing(10);
+    arriba->addWidget(new TextoRecortado(linea.nombreProducto, AppType::body().withWeight(700), caja), 1,
+                      Qt::AlignVCenter);
+    auto *costo = new OrvaneLabel(linea.textoCosto(),
+                                  AppType::mono().withSize(11).withColor(OrvaneColors::light().text2), caja);
+    costo->setObjectName(u"costoLinea"_s);
+    auto *cantidadCampo = new AppTextField(
+        u"CANTIDAD"_s,
+        {.hint = u"0"_s,
+         .keyboardType = AppKeyboard::decimal,
+         .onChanged =
+             [this, indice, costo](const QString &t) {
+                 if (indice >= _lineas.size())
+                     return;
+                 _lineas[indice].cantidad = t;
+                 costo->setText(_lineas[indice].textoCosto());
+                 Q_EMIT cambio();
+             },
+         .inputFormatters = {std::make_shared<cantidad::CantidadInputFormatter>()},
+         .text = linea.cantidad},
+        caja);
+    cantidadCampo->setObjectName(u"cantidadInsumo"_s);
+    cantidadCampo->setFixedWidth(92);
+    arriba->addWidget(cantidadCampo);
+    auto *quitar = new AppRowActionButton(kQuitar, OrvaneColorsX::c(this).danger, u"Quitar insumo"_s,
+                                          [this, indice] {
+                                              if (indice >= _lineas.size())
+                                                  return;
+                                              _lineas.removeAt(indice);
+                                              reconstruir();
+                                              Q_EMIT cambio();
+                                          },
+                                          caja);
+    arriba->addWidget(quitar, 0, Qt::AlignVCenter);
+    col->addLayout(arriba);
+
+    col->addWidget(filaInterruptor(u"Opcional (el técnico decide si se usó)"_s, linea.opcional, [this, indice](bool v) {
+        if (indice < _lineas.size()) {
+            _lineas[indice].opcional = v;
+            Q_EMIT cambio();
+        }
+    }));
+    auto *notaDescuento = notaChica(u"Apagado: este insumo cuenta para costear el servicio pero NO descuenta stock solo "
+                                    u"— útil cuando el consumo real se registra aparte (p. ej. en la orden de servicio)."_s);
+    notaDescuento->setVisible(!linea.descontarAlVender);
+    col->addWidget(filaInterruptor(u"Descuenta inventario al vender"_s, linea.descontarAlVender,
+                                   [this, indice, notaDescuento](bool v) {
+                                       if (indice >= _lineas.size())
+                                           return;
+                                       _lineas[indice].descontarAlVender = v;
+                                       notaDescuento->setVisible(!v);
+                                       Q_EMIT cambio();
+                                   }));
+    col->addWidget(notaDescuento);
+    col->addWidget(costo);
+    return exterior;
+}
+
+} // namespace servicio_modal

@@ -1,0 +1,393 @@
+#include "api_client.h"
+
+#include "core/api_config.h"
+#include "core/clock.h"
+#include "core/token_service.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QStringDecoder>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The token refresh in flight. Callers that arrive while it runs wait for its signal and read
+// the same result; it is dropped from the slot as soon as it completes.
+class RefreshFlight : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    bool result = false;
+
+    void finish(bool ok)
+    {
+        result = ok;
+        done = true;
+        Q_EMIT finished();
+    }
+
+Q_SIGNALS:
+    void finished();
+};
+
+struct ClientState {
+    QPointer<QNetworkAccessManager> manager;
+    std::shared_ptr<RefreshFlight> refresh;
+    ApiClient::Callback onSesionExpirada;
+    ApiClient::Callback onPasswordPendiente;
+    double timeScale = 1.0;
+};
+
+ClientState &state()
+{
+    static ClientState s;
+    return s;
+}
+
+// One manager, and so one pool of kept-alive connections, for every request of the client.
+QNetworkAccessManager *manager()
+{
+    auto &m = state().manager;
+    if (!m)
+        m = new QNetworkAccessManager(QCoreApplication::instance());
+    return m;
+}
+
+QRandomGenerator &rnd()
+{
+    static QRandomGenerator generator = QRandomGenerator::securelySeeded();
+    return generator;
+}
+
+struct DeleteLater {
+    void operator()(QObject *o) const
+    {
+        if (o)
+            o->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+std::chrono::milliseconds scaled(std::chrono::milliseconds espera)
+{
+    const auto ms = qint64(double(espera.count()) * state().timeScale);
+    return std::chrono::milliseconds(std::max<qint64>(ms, 1));
+}
+
+QString textoTiempoAgotado(std::chrono::milliseconds espera)
+{
+    return u"se agotó el tiempo de espera (%1 s)"_s.arg(double(espera.count()) / 1000.0);
+}
+
+// Network-level failures of an answer that had begun (the connection cut off mid-body).
+// Errors that only mirror an HTTP status (400, 401, 404, 500...) are answers, not failures.
+bool esFalloDeTransporte(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return code >= 1 && code < 100;
+}
+
+ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera)
+{
+    if (timedOut)
+        return ApiResponse::failure(textoTiempoAgotado(espera), true);
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || esFalloDeTransporte(reply.error()))
+        return ApiResponse::failure(reply.errorString());
+    ApiResponse r;
+    r.statusCode = status.toInt();
+    r.headers = reply.rawHeaderPairs();
+    r.body = reply.readAll();
+    return r;
+}
+
+// Sends one request and waits for its answer, at most `espera` when one is given.
+QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray verb,
+                                std::optional<QByteArray> body, std::optional<std::chrono::milliseconds> espera)
+{
+    ReplyPtr reply;
+    if (verb == "GET")
+        reply.reset(nam->get(request));
+    else if (verb == "DELETE")
+        reply.reset(nam->deleteResource(request));
+    else if (verb == "PUT")
+        reply.reset(nam->put(request, body.value_or(QByteArray())));
+    else if (verb == "POST" && body)
+        reply.reset(nam->post(request, *body));
+    else
+        reply.reset(nam->sendCustomRequest(request, verb, body.value_or(QByteArray())));
+
+    bool timedOut = false;
+    QTimer timer;
+    if (espera) {
+        timer.setSingleShot(true);
+        QNetworkReply *raw = reply.get();
+        QObject::connect(&timer, &QTimer::timeout, raw, [&timedOut, raw] {
+            timedOut = true;
+            raw->abort();
+        });
+        timer.start(scaled(*espera));
+    }
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    timer.stop();
+    co_return leerRespuesta(*reply, timedOut, espera.value_or(0ms));
+}
+
+// Headers of one attempt, rebuilt every time from the token cache.
+QCoro::Task<std::optional<QNetworkRequest>> construirPeticion(QString path)
+{
+    QNetworkRequest request(QUrl(ApiConfig::url(path)));
+    request.setRawHeader("Content-Type", "application/json");
+    const std::optional<QString> token = co_await TokenService::getToken();
+    if (token)
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    co_return request;
+}
+
+void llamar(const ApiClient::Callback &callback)
+{
+    // A copy: the callback may install another one while it runs.
+    if (const ApiClient::Callback copy = callback)
+        copy();
+}
+
+void detectarPasswordPendiente(const ApiResponse &response)
+{
+    if (!response.ok() || response.statusCode != 403)
+        return;
+    const auto body = response.json();
+    if (body && json::isTrue(*body, "debe_cambiar_password"))
+        llamar(state().onPasswordPendiente);
+}
+
+} // namespace
+
+QByteArray ApiResponse::header(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+QString ApiResponse::text() const
+{
+    const QByteArray contentType = header("Content-Type").toLower();
+    const qsizetype at = contentType.indexOf("charset=");
+    if (at >= 0) {
+        QByteArray charset = contentType.mid(at + 8);
+        if (const qsizetype end = charset.indexOf(';'); end >= 0)
+            charset.truncate(end);
+        charset = charset.trimmed();
+        if (charset.size() > 1 && charset.startsWith('"') && charset.endsWith('"'))
+            charset = charset.mid(1, charset.size() - 2);
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+
+std::optional<Json> ApiResponse::json() const
+{
+    const QByteArray contentType = header("Content-Type").toLower();
+    if (!contentType.contains("charset=") || contentType.contains("charset=utf-8"))
+        return json::parse(body);
+    return json::parse(text().toUtf8());
+}
+
+ApiResponse ApiResponse::failure(QString errorText, bool timedOut)
+{
+    ApiResponse r;
+    r.transportError = true;
+    r.timedOut = timedOut;
+    r.errorText = std::move(errorText);
+    return r;
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(QString path)
+{
+    co_return co_await conRefresh("GET", std::move(path), std::nullopt, kTiempoEspera, {});
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, Json body, std::optional<std::chrono::milliseconds> espera,
+                                         QString idempotencyKey)
+{
+    std::optional<QByteArray> encoded = json::serialize(body);
+    co_return co_await conRefresh("POST", std::move(path), std::move(encoded), espera.value_or(kTiempoEspera),
+                                  std::move(idempotencyKey));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body)
+{
+    std::optional<QByteArray> encoded = json::serialize(body);
+    co_return co_await conRefresh("PUT", std::move(path), std::move(encoded), kTiempoEspera, {});
+}
+
+QCoro::Task<ApiResponse> ApiClient::del(QString path)
+{
+    co_return co_await conRefresh("DELETE", std::move(path), std::nullopt, kTiempoEspera, {});
+}
+
+QCoro::Task<ApiResponse> ApiClient::conRefresh(QByteArray verb, QString path, std::optional<QByteArray> body,
+                                               std::chrono::milliseconds espera, QString idempotencyKey)
+{
+    ApiResponse response;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<QNetworkRequest> request;
+        try {
+            request = co_await construirPeticion(path);
+        } catch (const std::exception &e) {
+            // The keychain could not be read: nothing was sent.
+            response = ApiResponse::failure(QString::fromUtf8(e.what()));
+            break;
+        }
+        if (!idempotencyKey.isEmpty())
+            request->setRawHeader("Idempotency-Key", idempotencyKey.toUtf8());
+        response = co_await enviar(manager(), *request, verb, body, espera);
+        // Only the first answer may be refreshed; a 401 on the repetition is final.
+        if (attempt > 0 || !response.ok() || response.statusCode != 401)
+            break;
+        const bool renovado = co_await tryRefresh();
+        if (!renovado)
+            break;
+    }
+    detectarPasswordPendiente(response);
+    co_return response;
+}
+
+QString ApiClient::nuevaClaveIdempotencia()
+{
+    constexpr quint32 kLimite = 1u << 30; // draws lie in 0 .. 2^30 − 1
+    const quint32 a = rnd().bounded(kLimite);
+    const quint32 b = rnd().bounded(kLimite);
+    return u"fe-"_s + QString::number(Clock::nowMicros()) + u'-' + QString::number(a, 16) + QString::number(b, 16);
+}
+
+QCoro::Task<bool> ApiClient::tryRefresh()
+{
+    std::shared_ptr<RefreshFlight> flight = state().refresh;
+    if (!flight) {
+        flight = std::make_shared<RefreshFlight>();
+        state().refresh = flight;
+        QCoro::connect(doRefresh(), flight.get(), [flight](bool ok) {
+            if (state().refresh == flight)
+                state().refresh.reset();
+            flight->finish(ok);
+        });
+    }
+    if (!flight->done)
+        co_await qCoro(flight.get(), &RefreshFlight::finished);
+    co_return bool(flight->result);
+}
+
+QCoro::Task<bool> ApiClient::doRefresh()
+{
+    try {
+        const std::optional<QString> refresh = co_await TokenService::getRefreshToken();
+        if (!refresh || refresh->isEmpty()) {
+            notificarSesionExpirada();
+            co_return false;
+        }
+        const bool eraSuper = TokenService::hasSuperToken();
+
+        QNetworkRequest request(QUrl(ApiConfig::url(u"/auth/refresh"_s)));
+        request.setRawHeader("Authorization", "Bearer " + refresh->toUtf8());
+        // No body and no content type: a custom POST with nothing to upload.
+        const ApiResponse response = co_await enviar(manager(), request, "POST", std::nullopt, kTiempoEspera);
+        if (!response.ok())
+            co_return false;
+        if (response.statusCode == 401 || response.statusCode == 422) {
+            notificarSesionExpirada();
+            co_return false;
+        }
+        if (response.statusCode != 200)
+            co_return false;
+
+        const auto body = response.json();
+        const Json *access = body ? json::find(*body, "access_token") : nullptr;
+        if (!access || !access->is_string())
+            co_return false;
+        const QString accessToken = json::text(*access);
+        const Json *nuevoRefresh = json::find(*body, "refresh_token");
+        if (nuevoRefresh && nuevoRefresh->is_string() && !eraSuper)
+            co_await TokenService::saveRefreshToken(json::text(*nuevoRefresh));
+        if (eraSuper)
+            co_await TokenService::saveSuperToken(accessToken);
+        else
+            co_await TokenService::saveToken(accessToken);
+        co_return true;
+    } catch (const std::exception &) {
+        // An unreadable or unwritable keychain: the refresh did not happen.
+    }
+    co_return false;
+}
+
+void ApiClient::setOnSesionExpirada(Callback callback)
+{
+    state().onSesionExpirada = std::move(callback);
+}
+
+void ApiClient::setOnPasswordPendiente(Callback callback)
+{
+    state().onPasswordPendiente = std::move(callback);
+}
+
+void ApiClient::notificarSesionExpirada()
+{
+    llamar(state().onSesionExpirada);
+}
+
+void ApiClient::notificarPasswordPendiente()
+{
+    llamar(state().onPasswordPendiente);
+}
+
+void ApiClient::setTimeScaleForTesting(double factor)
+{
+    state().timeScale = factor > 0 ? factor : 1.0;
+}
+
+void ApiClient::resetForTesting()
+{
+    auto &s = state();
+    s.refresh.reset();
+    s.onSesionExpirada = {};
+    s.onPasswordPendiente = {};
+    s.timeScale = 1.0;
+}
+
+QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers)
+{
+    // A connection of its own, closed with the request: no shared pool, no time-out.
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
+    QNetworkRequest request(QUrl(ApiConfig::url(path)));
+    request.setRawHeader("Content-Type", "application/json");
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    std::optional<QByteArray> encoded = json::serialize(body);
+    co_return co_await enviar(nam.get(), request, "POST", std::move(encoded), std::nullopt);
+}
+
+QCoro::Task<ApiResponse> SolicitudDirecta::get(QString path)
+{
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
+    QNetworkRequest request(QUrl(ApiConfig::url(path)));
+    co_return co_await enviar(nam.get(), request, "GET", std::nullopt, std::nullopt);
+}
+
+#include "api_client.moc"

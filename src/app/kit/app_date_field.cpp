@@ -1,0 +1,640 @@
+#include "kit/app_date_field.h"
+
+#include "core/clock.h"
+#include "kit/layers.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_surface.h"
+#include "kit/theme/app_motion.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtCore/QStringList>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QValidator>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace app_date_field {
+
+namespace {
+
+const QStringList &nombresMeses()
+{
+    static const QStringList meses{u"enero"_s,  u"febrero"_s, u"marzo"_s,      u"abril"_s,
+                                   u"mayo"_s,   u"junio"_s,   u"julio"_s,      u"agosto"_s,
+                                   u"septiembre"_s, u"octubre"_s, u"noviembre"_s, u"diciembre"_s};
+    return meses;
+}
+
+// Day `dia` counted from the first of the month, carried forward as a calendar does
+// (31 April → 1 May, day 0 → the last day of the previous month).
+QDate desbordar(int dia, int mes, int anio)
+{
+    const QDate primero(anio, mes, 1);
+    if (!primero.isValid())
+        return {};
+    return primero.addDays(qint64(dia) - 1);
+}
+
+} // namespace
+
+QString formatear(const std::optional<QDate> &fecha)
+{
+    if (!fecha || !fecha->isValid())
+        return {};
+    return u"%1/%2/%3"_s.arg(fecha->day(), 2, 10, QChar(u'0'))
+        .arg(fecha->month(), 2, 10, QChar(u'0'))
+        .arg(fecha->year());
+}
+
+std::optional<QString> aplicarMascara(const QString &nuevo)
+{
+    QString digitos = nuevo;
+    digitos.remove(u'/');
+    if (digitos.size() > 8)
+        return std::nullopt;
+    QString out;
+    for (int i = 0; i < digitos.size(); ++i) {
+        if (i == 2 || i == 4)
+            out += u'/';
+        out += digitos.at(i);
+    }
+    return out;
+}
+
+LecturaFecha leerTexto(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {LecturaFecha::Tipo::Vacia, {}};
+    const QStringList partes = t.split(u'/');
+    if (partes.size() != 3)
+        return {};
+    int valores[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        valores[i] = partes.at(i).trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    const int dia = valores[0], mes = valores[1], anio = valores[2];
+    if (anio <= 1900)
+        return {};
+    if (mes < 1 || mes > 12)
+        return {};
+    const QDate fecha = desbordar(dia, mes, anio);
+    // Only a date that stays in the typed month is real: this refuses day 0 and impossible days.
+    if (!fecha.isValid() || fecha.month() != mes)
+        return {};
+    return {LecturaFecha::Tipo::Valida, fecha};
+}
+
+AperturaCalendario abrirCalendario(const std::optional<QDate> &valor, const std::optional<QDate> &firstDate,
+                                   const std::optional<QDate> &lastDate, const QDate &hoy)
+{
+    AperturaCalendario a;
+    a.seleccion = valor && valor->isValid() ? *valor : hoy;
+    a.primero = firstDate && firstDate->isValid() ? *firstDate : QDate(2020, 1, 1);
+    a.ultimo = lastDate && lastDate->isValid() ? *lastDate : hoy;
+    if (a.seleccion < a.primero)
+        a.seleccion = a.primero;
+    else if (a.seleccion > a.ultimo)
+        a.seleccion = a.ultimo;
+    a.mes = QDate(a.seleccion.year(), a.seleccion.month(), 1);
+    return a;
+}
+
+int celdasIniciales(const QDate &mes)
+{
+    return QDate(mes.year(), mes.month(), 1).dayOfWeek() - 1;
+}
+
+QString tituloMes(const QDate &mes)
+{
+    const int i = mes.month() - 1;
+    if (i < 0 || i >= nombresMeses().size())
+        return {};
+    return nombresMeses().at(i) + u' ' + QString::number(mes.year());
+}
+
+
+// ---- The input ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPanelWidth = 320;
+constexpr int kPanelPadding = 12;
+constexpr int kPanelOffset = 56;  // from the input's top-left corner to the panel's
+constexpr int kSwitchMs = 180;
+
+const Glyph kIconoFecha = regularGlyph(0xE7B2);
+const Glyph kIconoCalendario = fillGlyph(0xE136);
+const Glyph kIconoAnterior = boldGlyph(0xE138);
+const Glyph kIconoSiguiente = boldGlyph(0xE13A);
+
+TextStyle monoBody()
+{
+    TextStyle t = AppType::body();
+    t.family = AppType::mono().family;
+    return t;
+}
+
+// Only digits and "/" get through, then the dd/mm/aaaa mask; a ninth digit is refused.
+class MascaraFecha : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        QString filtrado;
+        for (const QChar c : std::as_const(input))
+            if ((c >= u'0' && c <= u'9') || c == u'/')
+                filtrado += c;
+        const auto enmascarado = aplicarMascara(filtrado);
+        if (!enmascarado)
+            return Invalid;
+        input = *enmascarado;
+        pos = int(input.size());
+        return Acceptable;
+    }
+};
+
+// A small icon button of the field and the calendar header.
+OrvanePressable *botonIcono(Glyph glyph, qreal px, const QString &texto, std::function<void()> onTap, QWidget *parent)
+{
+    OrvanePressableOptions o;
+    o.onTap = std::move(onTap);
+    o.hoverSlot = &OrvaneColors::text2;
+    o.padding = QMargins(6, 6, 6, 6);
+    o.borderRadius = 6;
+    o.pressedScale = 0.97;
+    o.haptic = OrvaneHaptic::none;
+    o.semanticLabel = texto;
+    auto *b = new OrvanePressable(new GlyphIcon(glyph, px, &OrvaneColors::text2), o, parent);
+    b->setToolTip(texto);
+    return b;
+}
+
+// A fixed slot of at least 36 × 36 with its content centred.
+QWidget *ranura(QWidget *contenido, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setMinimumSize(36, 36);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(contenido, 0, Qt::AlignCenter);
+    return w;
+}
+
+} // namespace
+
+// The outlined box around the input: surface fill, radius 9, 1 px border2, 1.5 px accent while
+// the input has the focus.
+class AppDateField::InputBox : public QWidget {
+public:
+    explicit InputBox(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+    QLineEdit *input = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        const bool focused = input && input->hasFocus();
+        const qreal w = focused ? 1.5 : 1.0;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
+        p.setPen(QPen(focused ? c.accent : c.border2, w));
+        p.setBrush(c.surface);
+        p.drawRoundedRect(r, 9, 9);
+    }
+};
+
+AppDateField::AppDateField(QString label, OnChanged onChanged, Options options, QWidget *parent)
+    : QWidget(parent)
+    , _o(std::move(options))
+    , _onChanged(std::move(onChanged))
+{
+    auto *caption = new OrvaneLabel(label, AppType::label(), this);
+    _box = new InputBox(this);
+    _input = new QLineEdit(_box);
+    _box->input = _input;
+    _input->setProperty("orvaneBare", true);
+    _input->setFont(monoBody().font());
+    _input->setPlaceholderText(u"dd/mm/aaaa"_s);
+    _input->setInputMethodHints(Qt::ImhDigitsOnly);
+    _input->setValidator(new MascaraFecha(_input));
+    _input->setText(formatear(_o.value));
+    _calendarButton = botonIcono(kIconoCalendario, 18, u"Abrir calendario"_s, [this] { abrirCalendario(); }, _box);
+
+    auto *row = new QHBoxLayout(_box);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(0);
+    row->addWidget(ranura(new GlyphIcon(kIconoFecha, 16, &OrvaneColors::text2), _box));
+    row->addWidget(_input, 1);
+    row->addWidget(ranura(_calendarButton, _box));
+    _box->setFixedHeight(qMax(36, int(std::ceil(13 + monoBody().lineHeight() + 13))));
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    col->addWidget(caption, 0, Qt::AlignLeft);
+    col->addWidget(_box);
+
+    _input->installEventFilter(this);
+    connect(_input, &QLineEdit::returnPressed, this, &AppDateField::leerEntrada);
+    // The text colours follow the theme.
+    auto recolor = [this] {
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        // The application's style sheet gives line edits the text face; this one types in mono.
+        const QFont f = monoBody().font();
+        _input->setStyleSheet(u"font-family: \"%1\"; font-size: %2pt;"_s.arg(f.family()).arg(f.pointSizeF()));
+        QPalette pal = _input->palette();
+        pal.setColor(QPalette::Text, c.text);
+        pal.setColor(QPalette::PlaceholderText, c.text4);
+        _input->setPalette(pal);
+        _box->update();
+    };
+    recolor();
+    connect(&ThemeController::of(this), &ThemeController::changed, this, recolor);
+}
+
+AppDateField::~AppDateField()
+{
+    if (_popup)
+        _popup->deleteLater();
+}
+
+void AppDateField::setValue(std::optional<QDate> value)
+{
+    if (value == _o.value)
+        return;
+    _o.value = value;
+    _input->setText(formatear(value));
+}
+
+void AppDateField::setBounds(std::optional<QDate> firstDate, std::optional<QDate> lastDate)
+{
+    _o.firstDate = firstDate;
+    _o.lastDate = lastDate;
+}
+
+bool AppDateField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _input) {
+        if (event->type() == QEvent::FocusOut) {
+            _box->update();
+            leerEntrada();
+        } else if (event->type() == QEvent::FocusIn) {
+            _box->update();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppDateField::leerEntrada()
+{
+    const LecturaFecha l = leerTexto(_input->text());
+    switch (l.tipo) {
+    case LecturaFecha::Tipo::Vacia:
+        if (_onChanged)
+            _onChanged(std::nullopt);
+        break;
+    case LecturaFecha::Tipo::Valida:
+        if (_onChanged)
+            _onChanged(l.fecha);
+        break;
+    case LecturaFecha::Tipo::Rechazada:
+        _input->setText(formatear(_o.value));
+        break;
+    }
+}
+
+void AppDateField::abrirCalendario()
+{
+    cerrarCalendario();
+    const AperturaCalendario a = app_date_field::abrirCalendario(_o.value, _o.firstDate, _o.lastDate, Clock::today());
+    QPointer<AppDateField> self(this);
+    _popup = new CalendarioPopup(_box, a, _direccion, [self](QDate dia) {
+        if (self)
+            self->seleccionarFecha(dia);
+    });
+    connect(_popup, &CalendarioPopup::cerrado, this, [this] {
+        if (_popup)
+            _direccion = _popup->direccion();
+    });
+    Layers::of(this)->addModal(_popup);
+}
+
+void AppDateField::cerrarCalendario()
+{
+    if (!_popup)
+        return;
+    _direccion = _popup->direccion();
+    Layers::of(this)->removeModal(_popup);
+    _popup->hide();
+    _popup->deleteLater();
+    _popup = nullptr;
+}
+
+void AppDateField::seleccionarFecha(const QDate &dia)
+{
+    _input->setText(formatear(dia));
+    cerrarCalendario();
+    if (_onChanged)
+        _onChanged(dia);
+}
+
+// ---- The calendar ------------------------------------------------------------------------------
+
+namespace {
+
+// One day: a circular face with its number.
+class DiaFace : public QWidget {
+public:
+    DiaFace(int dia, bool seleccionado, bool hoy, bool fueraDeRango, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , _dia(dia)
+        , _sel(seleccionado)
+        , _hoy(hoy)
+        , _fuera(fueraDeRango)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal d = qMin(width(), height());
+        const QRectF face((width() - d) / 2, (height() - d) / 2, d, d);
+        if (_sel) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.accent2);
+            p.drawEllipse(face);
+        } else if (_hoy) {
+            p.setPen(QPen(c.accent, 1.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(face.adjusted(0.6, 0.6, -0.6, -0.6));
+        }
+        TextStyle t = AppType::body();
+        t.family = AppType::mono().family;
+        t.size = 13;
+        t.weight = (_hoy && !_sel) ? 700 : 400;
+        p.setFont(t.font());
+        p.setPen(_sel ? QColor(Qt::white) : (_fuera ? c.text4 : c.text));
+        p.drawText(face, Qt::AlignCenter, QString::number(_dia));
+    }
+
+private:
+    int _dia;
+    bool _sel, _hoy, _fuera;
+};
+
+} // namespace
+
+// Holds one child and changes it with a short fade-and-slide: the new one comes in from 30 % of
+// the width on the side of the direction, the old one leaves 30 % towards the other side.
+class CalendarioPopup::Slider : public QWidget {
+public:
+    Slider(Qt::Alignment alineacion, QWidget *parent)
+        : QWidget(parent)
+        , _alineacion(alineacion)
+    {
+        _layout = new QVBoxLayout(this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    QWidget *actual() const { return _actual; }
+
+    void cambiar(QWidget *nuevo, int direccion)
+    {
+        const int ms = AppMotion::of(kSwitchMs);
+        QPixmap antes;
+        if (_actual && ms > 0 && isVisible())
+            antes = _actual->grab();
+        if (_actual) {
+            _layout->removeWidget(_actual);
+            _actual->deleteLater();
+        }
+        _actual = nuevo;
+        _layout->addWidget(nuevo, 0, _alineacion);
+        if (antes.isNull())
+            return;
+        nuevo->adjustSize();
+        _antes = antes;
+        _despues = nuevo->grab();
+        _dir = direccion;
+        nuevo->hide();
+        _anim.start([this] { update(); }, 0, 1, ms);
+        _anim.setOnFinished([this] {
+            _antes = {};
+            _despues = {};
+            if (_actual)
+                _actual->show();
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (_antes.isNull() || !_anim.animating())
+            return;
+        const qreal t = _anim.value();
+        const qreal w = width();
+        QPainter p(this);
+        const qreal tOut = AppCurves::easeIn().valueForProgress(t);
+        const qreal tIn = AppCurves::easeOut().valueForProgress(t);
+        p.setOpacity(1 - tOut);
+        p.drawPixmap(QPointF(-_dir * 0.3 * w * tOut, 0), _antes);
+        p.setOpacity(tIn);
+        p.drawPixmap(QPointF(_dir * 0.3 * w * (1 - tIn), 0), _despues);
+    }
+
+private:
+    Qt::Alignment _alineacion;
+    QVBoxLayout *_layout;
+    QWidget *_actual = nullptr;
+    QPixmap _antes, _despues;
+    int _dir = 1;
+    Anim _anim{this};
+};
+
+CalendarioPopup::CalendarioPopup(QWidget *anchor, AperturaCalendario apertura, int direccion,
+                                 std::function<void(QDate)> onSelect, QWidget *parent)
+    : QWidget(parent)
+    , _anchor(anchor)
+    , _apertura(apertura)
+    , _direccion(direccion)
+    , _onSelect(std::move(onSelect))
+{
+    setObjectName(u"calendarioPopup"_s);
+    // Transparent, but it takes every click that lands outside the panel.
+    setAttribute(Qt::WA_NoSystemBackground);
+
+    auto *contenido = new QWidget;
+    _prev = botonIcono(kIconoAnterior, 16, u"Mes anterior"_s, [this] { cambiarMes(-1); }, contenido);
+    _next = botonIcono(kIconoSiguiente, 16, u"Mes siguiente"_s, [this] { cambiarMes(1); }, contenido);
+    _tituloSlider = new Slider(Qt::AlignVCenter, contenido);
+    _rejillaSlider = new Slider(Qt::AlignTop, contenido);
+
+    TextStyle tituloStyle = AppType::body().withWeight(600);
+    auto *titulo = new OrvaneLabel(tituloMes(_apertura.mes), tituloStyle);
+    titulo->setAlignment(Qt::AlignCenter);
+    _titulo = titulo;
+    _tituloSlider->cambiar(_titulo, _direccion);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(_prev);
+    header->addWidget(_tituloSlider, 1);
+    header->addWidget(_next);
+
+    auto *iniciales = new QHBoxLayout;
+    iniciales->setContentsMargins(0, 0, 0, 0);
+    iniciales->setSpacing(0);
+    for (const QString &l : {u"L"_s, u"M"_s, u"M"_s, u"J"_s, u"V"_s, u"S"_s, u"D"_s}) {
+        TextStyle s = AppType::body().withSize(12);
+        s.color = OrvaneColors::light().text4;
+        auto *lbl = new OrvaneLabel(l, s);
+        lbl->setAlignment(Qt::AlignCenter);
+        iniciales->addWidget(lbl, 1);
+    }
+
+    auto *col = new QVBoxLayout(contenido);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addLayout(header);
+    col->addSpacing(4);
+    col->addLayout(iniciales);
+    col->addSpacing(4);
+    col->addWidget(_rejillaSlider);
+    _rejillaSlider->cambiar(construirRejilla(), _direccion);
+
+    OrvaneSurface::Options so;
+    so.elevation = OrvaneElevation::e1;
+    so.radius = 14;
+    so.padding = QMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
+    _panel = new OrvaneSurface(contenido, so, this);
+    _panel->setObjectName(u"calendarioPanel"_s);
+    _panel->setFixedWidth(kPanelWidth);
+
+    if (_anchor)
+        _anchor->window()->installEventFilter(this);
+    QMetaObject::invokeMethod(this, &CalendarioPopup::colocar, Qt::QueuedConnection);
+}
+
+QWidget *CalendarioPopup::construirRejilla()
+{
+    const QDate mes = _apertura.mes;
+    const QDate hoy = Clock::today();
+    _vacias = celdasIniciales(mes);
+    const int cell = (kPanelWidth - 2 * kPanelPadding - 2) / 7;
+
+    auto *rejilla = new QWidget;
+    auto *grid = new QGridLayout(rejilla);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (int i = 0; i < 7; ++i)
+        grid->setColumnMinimumWidth(i, cell);
+    const int dias = mes.daysInMonth();
+    for (int i = 0; i < _vacias; ++i) {
+        auto *vacia = new QWidget(rejilla);
+        vacia->setFixedSize(cell, cell);
+        grid->addWidget(vacia, 0, i);
+    }
+    for (int d = 1; d <= dias; ++d) {
+        const QDate fecha(mes.year(), mes.month(), d);
+        const bool fuera = fecha < _apertura.primero || fecha > _apertura.ultimo;
+        const bool sel = fecha == _apertura.seleccion;
+        auto *face = new DiaFace(d, sel, fecha == hoy, fuera);
+        OrvanePressableOptions o;
+        o.borderRadius = 999;
+        o.hoverSlot = &OrvaneColors::accent;
+        o.pressedScale = 0.97;
+        o.haptic = OrvaneHaptic::none;
+        o.semanticLabel = QString::number(d);
+        if (!fuera)
+            o.onTap = [this, fecha] {
+                if (_onSelect)
+                    _onSelect(fecha);
+            };
+        auto *celda = new QWidget(rejilla);
+        celda->setFixedSize(cell, cell);
+        auto *cl = new QHBoxLayout(celda);
+        cl->setContentsMargins(2, 2, 2, 2);
+        auto *pressable = new OrvanePressable(face, o, celda);
+        pressable->setObjectName(u"dia%1"_s.arg(d));
+        cl->addWidget(pressable);
+        const int pos = _vacias + d - 1;
+        grid->addWidget(celda, pos / 7, pos % 7);
+    }
+    return rejilla;
+}
+
+OrvanePressable *CalendarioPopup::celda(int dia) const
+{
+    if (!_rejillaSlider->actual())
+        return nullptr;
+    return _rejillaSlider->actual()->findChild<OrvanePressable *>(u"dia%1"_s.arg(dia));
+}
+
+QString CalendarioPopup::titulo() const
+{
+    return tituloMes(_apertura.mes);
+}
+
+void CalendarioPopup::cambiarMes(int delta)
+{
+    _direccion = delta > 0 ? 1 : -1;
+    _apertura.mes = _apertura.mes.addMonths(delta);
+    TextStyle tituloStyle = AppType::body().withWeight(600);
+    auto *titulo = new OrvaneLabel(tituloMes(_apertura.mes), tituloStyle);
+    titulo->setAlignment(Qt::AlignCenter);
+    _titulo = titulo;
+    _tituloSlider->cambiar(_titulo, _direccion);
+    _rejillaSlider->cambiar(construirRejilla(), _direccion);
+    _panel->adjustSize();
+}
+
+void CalendarioPopup::colocar()
+{
+    if (!_anchor || !parentWidget())
+        return;
+    _panel->adjustSize();
+    _panel->move(_anchor->mapTo(parentWidget(), QPoint(0, kPanelOffset)));
+}
+
+void CalendarioPopup::mousePressEvent(QMouseEvent *e)
+{
+    if (!_panel->geometry().contains(e->position().toPoint())) {
+        hide();
+        Q_EMIT cerrado();
+        if (auto *layers = parentWidget() ? Layers::of(parentWidget()) : nullptr)
+            layers->removeModal(this);
+        deleteLater();
+        return;
+    }
+    QWidget::mousePressEvent(e);
+}
+
+bool CalendarioPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        QMetaObject::invokeMethod(this, &CalendarioPopup::colocar, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace app_date_field
+

@@ -1,0 +1,136 @@
+#include "app_filter_dropdown.h"
+
+#include "kit/app_popup_menu.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kHeight = 42;
+constexpr qreal kPad = 14;
+constexpr qreal kIcon = 16;
+const Glyph kFunnel = regularGlyph(0xE266);
+
+// The value of the "all" entry inside the menu. It never leaves this control: choosing it hands
+// nothing to the caller.
+const QString kTodos = QStringLiteral("\u0000todos");
+
+TextStyle pillStyle()
+{
+    TextStyle s = AppType::body().withWeight(600);
+    s.height = 0;
+    return s;
+}
+} // namespace
+
+AppFilterDropdown::AppFilterDropdown(AppFilterOptions options, std::optional<QString> value,
+                                     std::function<void(const std::optional<QString> &)> onChanged, Options look,
+                                     QWidget *parent)
+    : QWidget(parent), _options(std::move(options)), _value(std::move(value)), _onChanged(std::move(onChanged)),
+      _o(std::move(look))
+{
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setToolTip(u"Filtrar por "_s + _o.label.toLower());
+    setAccessibleName(toolTip());
+}
+
+void AppFilterDropdown::setValue(const std::optional<QString> &value)
+{
+    _value = value;
+    updateGeometry();
+    update();
+}
+
+QString AppFilterDropdown::shownText() const
+{
+    if (_value)
+        for (const auto &[key, text] : _options)
+            if (key == *_value)
+                return text;
+    return _o.label;
+}
+
+QSize AppFilterDropdown::sizeHint() const
+{
+    const qreal text = QFontMetricsF(pillStyle().font()).horizontalAdvance(shownText());
+    const qreal w = kPad + kIcon + 8 + text + 6 + kIcon + kPad + 1;
+    return QSize(int(std::min(w, _o.maxWidth)), kHeight);
+}
+
+QSize AppFilterDropdown::minimumSizeHint() const { return sizeHint(); }
+
+void AppFilterDropdown::paintEvent(QPaintEvent *)
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    const bool active = isActive();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(active ? c.accent2 : (hasFocus() ? c.accent : c.border2), 1));
+    p.setBrush(active ? c.accent2 : c.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+
+    const QColor iconColor = active ? QColor(Qt::white) : c.text3;
+    const QColor textColor = active ? QColor(Qt::white) : c.text2;
+    const qreal cy = height() / 2.0;
+    kFunnel.paint(p, QRectF(kPad, cy - kIcon / 2, kIcon, kIcon), kIcon, iconColor);
+    const QRectF arrow(width() - kPad - kIcon, cy - kIcon / 2, kIcon, kIcon);
+    glifo::desplegar.paint(p, arrow, kIcon, iconColor);
+    const QFont f = pillStyle().font();
+    const QRectF text(kPad + kIcon + 8, 0, std::max<qreal>(0, arrow.left() - 6 - (kPad + kIcon + 8)), height());
+    p.setFont(f);
+    p.setPen(textColor);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(f).elidedText(shownText(), Qt::ElideRight, text.width()));
+}
+
+AppPopupMenu *AppFilterDropdown::openMenu()
+{
+    QList<AppMenuEntry> entries;
+    entries.append({AppMenuEntry::Kind::header, _o.label.toUpper(), {}, false});
+    entries.append({AppMenuEntry::Kind::choice, _o.allLabel, kTodos, !_value.has_value()});
+    for (const auto &[key, text] : _options)
+        entries.append({AppMenuEntry::Kind::choice, text, key, _value && *_value == key});
+    AppPopupMenuOptions o;
+    o.fitContent = true;
+    o.radius = 12;
+    o.shadow = false;
+    QPointer self(this);
+    return AppPopupMenu::open(this, entries, o, [self](const QVariant &v) {
+        if (self)
+            self->chosen(v);
+    });
+}
+
+void AppFilterDropdown::chosen(const QVariant &v)
+{
+    if (!_onChanged)
+        return;
+    const QString key = v.toString();
+    if (key == kTodos)
+        _onChanged(std::nullopt);
+    else
+        _onChanged(key);
+}
+
+void AppFilterDropdown::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        openMenu();
+}
+
+void AppFilterDropdown::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Down) {
+        openMenu();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,425 @@
+#include "app_modal.h"
+
+#include "kit/flow_layout.h"
+#include "kit/layers.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_shadow.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qreal kRadioModal = 20;
+constexpr int kInsetH = 40;   // room kept free around the card
+constexpr int kInsetV = 24;
+constexpr int kMinWidth = 280;
+const Glyph kCloseGlyph = boldGlyph(0xE4F6);
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
+};
+
+// The action row: its buttons keep their natural widths and the strip scrolls instead.
+class ActionStrip : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+int heightFor(QWidget *w, int width)
+{
+    return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+}
+
+QScrollArea *makeScroll(QWidget *parent, Qt::Orientation orientation)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(orientation == Qt::Vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(orientation == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    return scroll;
+}
+} // namespace
+
+// Resolves the awaiting show() when the dialog closes (or is destroyed with its window).
+class AppModalResult : public QObject {
+    Q_OBJECT
+public:
+    void deliver(const QVariant &value)
+    {
+        if (_delivered)
+            return;
+        _delivered = true;
+        Q_EMIT done(value);
+    }
+Q_SIGNALS:
+    void done(const QVariant &value);
+
+private:
+    bool _delivered = false;
+};
+
+// The dimmed window behind the card; a click on it closes a dismissible dialog.
+class AppModal::Barrier : public QWidget {
+public:
+    explicit Barrier(AppModal *modal)
+        : _modal(modal)
+    {
+        setObjectName(u"appModalBarrier"_s);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    void setLevel(qreal level)
+    {
+        _level = level;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor barrier = OrvaneColorsX::theme(this).metrics.barrier;
+        barrier.setAlphaF(barrier.alphaF() * std::clamp(_level, 0.0, 1.0));
+        QPainter(this).fillRect(rect(), barrier);
+    }
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && _modal && _modal->options().barrierDismissible && !_modal->isClosing()
+            && !_modal->geometry().contains(e->position().toPoint()))
+            _modal->close();
+    }
+    void wheelEvent(QWheelEvent *e) override { e->accept(); }
+
+private:
+    QPointer<AppModal> _modal;
+    qreal _level = 0;
+};
+
+// The action band: surface2, a hairline on top, the card's bottom corners.
+class AppModal::Footer : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect());
+        QPainterPath path;
+        path.moveTo(r.topLeft());
+        path.lineTo(r.topRight());
+        path.lineTo(r.right(), r.bottom() - kRadioModal);
+        path.arcTo(QRectF(r.right() - 2 * kRadioModal, r.bottom() - 2 * kRadioModal, 2 * kRadioModal, 2 * kRadioModal), 0, -90);
+        path.lineTo(r.left() + kRadioModal, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * kRadioModal, 2 * kRadioModal, 2 * kRadioModal), -90, -90);
+        path.closeSubpath();
+        p.fillPath(path, c.surface2);
+        p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), c.border);
+    }
+};
+
+AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
+    : _o(std::move(options))
+    , _body(body)
+{
+    setObjectName(u"appModal"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(title);
+
+    // Header: title column and close button.
+    _header = new QWidget(this);
+    auto *titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(2);
+    _title = new OrvaneLabel(title, AppType::dialogTitle().withColor(OrvaneColors::light().text), _header);
+    _title->setObjectName(u"appModalTitle"_s);
+    _title->setWordWrap(true);
+    titles->addWidget(_title);
+    if (!_o.subtitle.isEmpty()) {
+        _subtitle = new OrvaneLabel(_o.subtitle, AppType::caption().withColor(OrvaneColors::light().text3), _header);
+        _subtitle->setObjectName(u"appModalSubtitle"_s);
+        _subtitle->setWordWrap(true);
+        titles->addWidget(_subtitle);
+    }
+    OrvanePressable::Options closeOptions;
+    closeOptions.onTap = [this] { onCloseButton(); };
+    closeOptions.borderRadius = 6;
+    closeOptions.hoverSlot = &OrvaneColors::text2;
+    closeOptions.semanticLabel = u"Cerrar"_s;
+    closeOptions.padding = QMargins(6, 6, 6, 6);
+    _closeButton = new OrvanePressable(new GlyphIcon(kCloseGlyph, 17, &OrvaneColors::text3), closeOptions, _header);
+    _closeButton->setObjectName(u"appModalClose"_s);
+    _closeButton->setToolTip(u"Cerrar"_s);
+    auto *headerRow = new QHBoxLayout(_header);
+    headerRow->setContentsMargins(24, 20, 20, 0);
+    headerRow->setSpacing(0);
+    headerRow->addLayout(titles, 1);
+    headerRow->addWidget(_closeButton, 0, Qt::AlignTop);
+
+    // Body: scrolls vertically when it does not fit.
+    _bodyScroll = makeScroll(this, Qt::Vertical);
+    _bodyScroll->setObjectName(u"appModalBodyScroll"_s);
+    auto *bodyFrame = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(bodyFrame);
+    bodyLayout->setContentsMargins(24, 16, 24, 8);
+    bodyLayout->setSpacing(0);
+    if (_body)
+        bodyLayout->addWidget(_body);
+    _bodyScroll->setWidget(bodyFrame);
+    bodyFrame->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
+    bodyFrame->installEventFilter(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_header);
+    column->addSpacing(12);
+    column->addWidget(new Divider(this));
+    column->addWidget(_bodyScroll, 1);
+
+    if (_o.actions.isEmpty()) {
+        column->addSpacing(16);
+    } else {
+        _footer = new Footer(this);
+        _footer->setObjectName(u"appModalFooter"_s);
+        auto *footerLayout = new QVBoxLayout(_footer);
+        footerLayout->setContentsMargins(24, 14, 24, 14);
+        if (_o.envolverAcciones) {
+            auto *flow = new FlowLayout(nullptr, 8, Qt::AlignRight);
+            for (QWidget *a : std::as_const(_o.actions))
+                flow->addWidget(a);
+            footerLayout->addLayout(flow);
+        } else {
+            _actionsScroll = makeScroll(_footer, Qt::Horizontal);
+            _actionsScroll->setObjectName(u"appModalActions"_s);
+            auto *strip = new ActionStrip;
+            auto *row = new QHBoxLayout(strip);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            row->addStretch(1);
+            for (QWidget *a : std::as_const(_o.actions)) {
+                row->addSpacing(8);
+                row->addWidget(a, 0, Qt::AlignVCenter);
+            }
+            _actionsScroll->setWidget(strip);
+            strip->setAutoFillBackground(false);
+            footerLayout->addWidget(_actionsScroll);
+            // The row shows its right end first when it is wider than the card.
+            connect(_actionsScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+                    [this](int, int max) { _actionsScroll->horizontalScrollBar()->setValue(max); });
+        }
+        column->addWidget(_footer);
+    }
+
+}
+
+QWidget *AppModal::barrier() const { return _barrier; }
+
+AppModal::~AppModal()
+{
+    if (_result)
+        _result->deliver(QVariant());
+}
+
+AppModal *AppModal::of(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (auto *m = qobject_cast<AppModal *>(p))
+            return m;
+    return nullptr;
+}
+
+QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString title, AppModalOptions options)
+{
+    Layers *layers = Layers::of(context);
+    auto result = std::make_unique<AppModalResult>();
+    auto *modal = new AppModal(body, title, std::move(options));
+    modal->_result = result.get();
+    auto *barrier = new Barrier(modal);
+    modal->_barrier = barrier;
+    modal->setParent(barrier);
+    barrier->setFocusProxy(modal);
+    QPointer<QWidget> previousFocus = QApplication::focusWidget();
+    layers->addModal(barrier);
+    QObject::connect(layers, &Layers::hostResized, modal, &AppModal::place);
+    modal->place();
+    ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
+    modal->QWidget::show();
+    modal->setFocus(Qt::OtherFocusReason);
+    modal->animate(true);
+    QObject::connect(modal, &QObject::destroyed, layers, [previousFocus] {
+        if (previousFocus)
+            previousFocus->setFocus(Qt::OtherFocusReason);
+    });
+
+    const auto value = co_await qCoro(result.get(), &AppModalResult::done);
+    co_return value;
+}
+
+void AppModal::place()
+{
+    if (!_barrier)
+        return;
+    const QSize host = _barrier->size();
+    const int width = std::max(std::min(int(_o.width), host.width() - 2 * kInsetH), std::min(kMinWidth, host.width()));
+    qreal maxH = std::min<qreal>(host.height() * 0.9, host.height() - 2 * kInsetV);
+    if (_o.maxHeight)
+        maxH = std::min(maxH, *_o.maxHeight);
+    int natural = heightFor(_header, width) + 12 + 1 + heightFor(_bodyScroll->widget(), width);
+    if (_footer) {
+        int footerH = heightFor(_footer, width);
+        if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 48)
+            footerH += _actionsScroll->horizontalScrollBar()->sizeHint().height();
+        natural += footerH;
+    } else {
+        natural += 16;
+    }
+    const int height = std::max(0, std::min(natural, int(maxH)));
+    setGeometry((host.width() - width) / 2, (host.height() - height) / 2, width, height);
+}
+
+void AppModal::animate(bool in)
+{
+    const int ms = AppMotion::of(kTransitionMs);
+    if (ms > 0 && !Anim::disabled() && !_effect && SurfaceEffect::canInstallOn(this)) {
+        _effect = new SurfaceEffect(this);
+        setGraphicsEffect(_effect);
+    }
+    _transition.setOnFinished([this, in] {
+        if (in) {
+            // At rest the card is drawn directly (and its children may use effects of their own).
+            setGraphicsEffect(nullptr);
+            _effect = nullptr;
+        } else {
+            finishClose();
+        }
+    });
+    const qreal from = _transition.value(in ? 0.0 : 1.0);
+    _transition.start([this, in] { applyTransition(_transition.value(), in); }, from, in ? 1.0 : 0.0, ms);
+    if (ms == 0 || Anim::disabled())
+        return;
+    applyTransition(from, in);
+}
+
+void AppModal::applyTransition(qreal a, bool in)
+{
+    a = std::clamp(a, 0.0, 1.0);
+    const qreal c = a >= 1.0 ? 1.0 : (in ? AppCurves::easeOut() : AppCurves::easeIn()).valueForProgress(a);
+    const qreal scale = c >= 1.0 ? 1.0 : 0.96 + 0.04 * c;
+    const QPointF shift(0, (1.0 - c) * 0.02 * height());
+    if (_effect) {
+        _effect->setOpacity(c);
+        _effect->setScale(scale);
+        _effect->setShift(shift);
+    }
+    ShadowCaster *caster = ShadowCaster::of(this);
+    caster->setOpacity(c);
+    caster->setTransform(scale, shift);
+    if (_barrier)
+        _barrier->setLevel(AppCurves::ease().valueForProgress(a));
+}
+
+void AppModal::close(QVariant value)
+{
+    if (_closing)
+        return;
+    _closing = true;
+    if (_barrier)
+        _barrier->setAttribute(Qt::WA_TransparentForMouseEvents);  // the page gets its clicks back at once
+    Q_EMIT finished(value);
+    if (_result)
+        _result->deliver(value);
+    animate(false);
+}
+
+void AppModal::finishClose()
+{
+    if (!_barrier)
+        return;
+    if (Layers *layers = Layers::of(_barrier->parentWidget()))
+        layers->removeModal(_barrier);
+    _barrier->hide();
+    _barrier->deleteLater();
+}
+
+void AppModal::onCloseButton()
+{
+    if (_closing || _confirming)
+        return;
+    if (!_o.confirmarCierre) {
+        close();
+        return;
+    }
+    QCoro::connect(confirmAndClose(), this, [] {});
+}
+
+QCoro::Task<> AppModal::confirmAndClose()
+{
+    QPointer<AppModal> self(this);
+    _confirming = true;
+    bool ok = false;
+    try {
+        auto confirm = _o.confirmarCierre;
+        ok = co_await confirm();
+    } catch (...) {
+        ok = false;  // an error keeps the dialog open
+    }
+    if (!self)
+        co_return;
+    _confirming = false;
+    if (ok && !_closing)
+        close();
+}
+
+bool AppModal::eventFilter(QObject *watched, QEvent *event)
+{
+    // The body grew or shrank: fit the card to it again.
+    if (event->type() == QEvent::LayoutRequest && watched == _bodyScroll->widget())
+        QMetaObject::invokeMethod(this, &AppModal::place, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppModal::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && _o.barrierDismissible) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void AppModal::paintEvent(QPaintEvent *)
+{
+    // Keep the shadow in step with the theme's brightness.
+    ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(this)), kRadioModal);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kRadioModal, kRadioModal);
+    p.fillPath(shape, OrvaneColorsX::c(this).surface);
+}
+
+#include "app_modal.moc"

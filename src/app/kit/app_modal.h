@@ -1,0 +1,99 @@
+#pragma once
+// The frame of nearly every dialog: a rounded card over a dimmed window with a title, an optional
+// subtitle, a close button, a scrolling body and a footer band of actions.
+//
+//   AppModalOptions o;
+//   o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = ...}), ...};
+//   const QVariant result = co_await AppModal::show(body, this, u"Nuevo producto"_s, o);
+//
+// The dialog is an in-window layer (no separate window, no nested event loop). `show` completes
+// with the value the dialog was closed with: an action closes it through
+// AppModal::of(widget)->close(value); the barrier, Escape (both only when barrierDismissible)
+// and the close button close it with no value (an invalid QVariant).
+#include "app_export.h"
+
+#include "kit/theme/app_motion.h"
+
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class AppModalResult;
+class OrvaneLabel;
+class OrvanePressable;
+class QScrollArea;
+class SurfaceEffect;
+
+struct ORVANE_APP_EXPORT AppModalOptions {
+    QList<QWidget *> actions;                       // footer buttons, in order
+    bool barrierDismissible = true;                 // a click outside (or Escape) closes
+    // Asked before the close button closes; false (or an error) keeps the dialog open.
+    std::function<QCoro::Task<bool>()> confirmarCierre;
+    bool envolverAcciones = false;                  // wrap the actions onto lines
+    std::optional<qreal> maxHeight;                 // also never above 90 % of the window
+    QString subtitle;                               // empty: none
+    qreal width = 520;                              // largest width of the card
+};
+
+class ORVANE_APP_EXPORT AppModal : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTransitionMs = AppMotion::kDialog;
+
+    // Opens the dialog over the window of `context` and completes when it closes.
+    static QCoro::Task<QVariant> show(QWidget *body, QWidget *context, QString title, AppModalOptions options = {});
+    // The dialog that holds `w`, or null.
+    static AppModal *of(QWidget *w);
+
+    ~AppModal() override;
+
+    // Closes the dialog with `value` (the result of show). Later calls do nothing.
+    void close(QVariant value = {});
+    bool isClosing() const { return _closing; }
+
+    QWidget *barrier() const;
+    QWidget *body() const { return _body; }
+    QScrollArea *bodyScroll() const { return _bodyScroll; }
+    QScrollArea *actionsScroll() const { return _actionsScroll; }
+    OrvanePressable *closeButton() const { return _closeButton; }
+    const AppModalOptions &options() const { return _o; }
+
+Q_SIGNALS:
+    void finished(const QVariant &value);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Barrier;
+    class Footer;
+    AppModal(QWidget *body, const QString &title, AppModalOptions options);
+
+    void place();
+    void animate(bool in);
+    void applyTransition(qreal a, bool in);
+    void onCloseButton();
+    QCoro::Task<> confirmAndClose();
+    void finishClose();
+
+    AppModalOptions _o;
+    Barrier *_barrier = nullptr;
+    QWidget *_body;
+    OrvaneLabel *_title = nullptr;
+    OrvaneLabel *_subtitle = nullptr;
+    OrvanePressable *_closeButton = nullptr;
+    QWidget *_header = nullptr;
+    QScrollArea *_bodyScroll = nullptr;
+    QScrollArea *_actionsScroll = nullptr;
+    Footer *_footer = nullptr;
+    SurfaceEffect *_effect = nullptr;
+    Anim _transition{this};
+    bool _closing = false;
+    bool _confirming = false;
+    QPointer<AppModalResult> _result;
+};

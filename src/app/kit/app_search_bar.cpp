@@ -1,0 +1,72 @@
+#include "app_search_bar.h"
+
+#include "kit/input_box.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const Glyph kSearch = regularGlyph(0xE30C);
+} // namespace
+
+AppSearchBar::AppSearchBar(const QString &hint, std::function<void(const QString &)> onChanged,
+                           QList<QWidget *> trailing, QWidget *parent)
+    : QWidget(parent), _onChanged(std::move(onChanged))
+{
+    _edit = new QLineEdit(this);
+    _edit->setPlaceholderText(hint);
+    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(14, 10, 6, 10)}, this);
+    _box->setLeading(new GlyphIcon(kSearch, 18, &OrvaneColors::text3, _box), 10);
+
+    OrvanePressable::Options o;
+    o.onTap = [this] { clear(); };
+    o.hoverSlot = &OrvaneColors::text2;
+    o.borderRadius = 6;
+    o.semanticLabel = u"Limpiar búsqueda"_s;
+    o.padding = QMargins(8, 8, 8, 8);
+    _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
+    _clear->setObjectName(u"limpiarBusqueda"_s);
+    _box->addTrailing(_clear);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(28, 12, 28, 12);
+    row->setSpacing(0);
+    row->addWidget(_box, 1);
+    for (QWidget *w : trailing) {
+        row->addSpacing(8);
+        row->addWidget(w);
+    }
+
+    connect(_edit, &QLineEdit::textChanged, this, &AppSearchBar::syncClear);
+    connect(_edit, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (_onChanged)
+            _onChanged(t);
+    });
+    syncClear();
+    setFocusProxy(_edit);
+}
+
+QString AppSearchBar::text() const { return _edit->text(); }
+void AppSearchBar::setText(const QString &text) { _edit->setText(text); }
+
+void AppSearchBar::clear()
+{
+    _edit->clear();
+    if (_onChanged)
+        _onChanged(QString());
+}
+
+void AppSearchBar::syncClear() { _clear->setVisible(!_edit->text().isEmpty()); }
+
+void AppSearchBar::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).surface);
+}

@@ -1,0 +1,116 @@
+#include "cantidad.h"
+
+#include "kit/format/moneda.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace cantidad {
+
+QString formatearCantidad(std::optional<double> valor) { return moneda::formatoNumero(valor.value_or(0), 0, 5); }
+
+std::optional<double> parseCantidad(const QString &texto)
+{
+    QString limpio;
+    bool hayDigito = false;
+    for (const QChar c : texto) {
+        const bool digito = c >= u'0' && c <= u'9';
+        hayDigito = hayDigito || digito;
+        if (digito || c == u',' || c == u'.' || c == u'-')
+            limpio += c;
+    }
+    if (!hayDigito)
+        return std::nullopt;
+    const bool negativo = limpio.startsWith(u'-');
+    limpio.remove(u'-');
+    limpio.remove(u'.');
+    limpio.replace(u',', u'.');
+    // Only digits and at most one "." remain; toDouble refuses anything else ("1.2.3").
+    bool ok = false;
+    const double valor = limpio.toDouble(&ok);
+    if (!ok || !std::isfinite(valor))
+        return std::nullopt;
+    return negativo ? -valor : valor;
+}
+
+double parseCantidadOCero(const QString &texto) { return parseCantidad(texto).value_or(0); }
+
+QString pluralUnidad(const QString &unidad)
+{
+    QString nombre = unidad.trimmed();
+    if (nombre.isEmpty())
+        return nombre;
+    const QChar ultima = nombre.back().toLower();
+    if (u"aeiouáéó"_s.contains(ultima))
+        return nombre + u's';
+    if (ultima == u's' || ultima == u'x')
+        return nombre;
+    // A consonant (or a final "í"/"ú"): the stressed vowel before it loses its accent.
+    if (nombre.size() >= 2) {
+        static const QString acentuadas = u"áéíóú"_s;
+        static const QString planas = u"aeiou"_s;
+        const qsizetype i = acentuadas.indexOf(nombre.at(nombre.size() - 2));
+        if (i >= 0)
+            nombre[nombre.size() - 2] = planas.at(i);
+    }
+    return nombre + u"es"_s;
+}
+
+QString conteo(qint64 n, const QString &singular, const QString &plural)
+{
+    const QString nombre = n == 1 ? singular : (plural.isEmpty() ? singular + u's' : plural);
+    return QString::number(n) + u' ' + nombre;
+}
+
+QString formatearCantidadConUnidad(const QString &unidad, double valor)
+{
+    const QString u = unidad.trimmed();
+    const QString numero = formatearCantidad(valor);
+    return u.isEmpty() ? numero : numero + u' ' + u;
+}
+
+PorUnidad mapaPorUnidad(const Json *objeto)
+{
+    PorUnidad out;
+    if (!objeto || !objeto->is_object())
+        return out;
+    for (auto it = objeto->begin(); it != objeto->end(); ++it)
+        out.append({json::toQString(it.key()), it.value().is_number() ? it.value().get<double>() : 0.0});
+    return out;
+}
+
+QString cantidadesPorUnidad(const PorUnidad &porUnidad, bool conSigno)
+{
+    PorUnidad ordenado = porUnidad;
+    std::stable_sort(ordenado.begin(), ordenado.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList piezas;
+    for (const auto &[nombre, v] : ordenado) {
+        if (std::abs(v) < 1e-9)
+            continue;
+        const QString signo = (conSigno && v > 0) ? u"+"_s : QString();
+        piezas << signo + formatearCantidad(v) + u' ' + (std::abs(v) == 1 ? nombre : pluralUnidad(nombre));
+    }
+    return piezas.isEmpty() ? u"-"_s : piezas.join(u" · "_s);
+}
+
+std::optional<TextEditValue> CantidadInputFormatter::formatear(const TextEditValue &nuevo) const
+{
+    if (nuevo.text.isEmpty())
+        return nuevo;
+    QString limpio;
+    for (const QChar c : nuevo.text) {
+        const QChar d = c == u'.' ? u',' : c;
+        if ((d >= u'0' && d <= u'9') || d == u',')
+            limpio += d;
+    }
+    const QStringList partes = limpio.split(u',');
+    QString texto = partes.at(0);
+    if (partes.size() >= 2)
+        texto += u',' + partes.at(1).left(5);
+    const int caret = qBound(0, nuevo.cursor + int(texto.size() - nuevo.text.size()), int(texto.size()));
+    return TextEditValue{texto, caret};
+}
+
+} // namespace cantidad

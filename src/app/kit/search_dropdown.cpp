@@ -1,0 +1,316 @@
+#include "search_dropdown.h"
+
+#include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/glyph_tile.h"
+#include "kit/input_box.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/overlay_anchor.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const Glyph kAdd = regularGlyph(0xE3D6);
+constexpr int kDividerIndent = 60;
+
+class Divider : public QWidget {
+public:
+    explicit Divider(int indent, QWidget *parent = nullptr) : QWidget(parent), _indent(indent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(_indent, 0, width() - _indent, 1), OrvaneColorsX::c(this).border);
+    }
+
+private:
+    int _indent;
+};
+
+} // namespace
+
+// ---- AppSearchField ----------------------------------------------------------------------------
+
+class AppSearchField::Icon : public GlyphIcon {
+public:
+    using GlyphIcon::GlyphIcon;
+};
+
+AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options, QWidget *parent)
+    : QWidget(parent), _o(std::move(options))
+{
+    _edit = new QLineEdit(this);
+    _edit->setPlaceholderText(hint);
+    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(14, 13, 4, 13)}, this);
+    _icon = new Icon(icon, 18, &OrvaneColors::text3, _box);
+    _box->setLeading(_icon, 10);
+
+    OrvanePressable::Options o;
+    o.onTap = [this] {
+        if (_o.onClear)
+            _o.onClear();
+    };
+    o.hoverSlot = &OrvaneColors::text2;
+    o.borderRadius = 6;
+    o.semanticLabel = u"Limpiar"_s;
+    o.padding = QMargins(8, 8, 8, 8);
+    _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
+    _clear->setToolTip(u"Limpiar"_s);
+    _clear->setObjectName(u"limpiar"_s);
+    _box->addTrailing(_clear);
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (!_o.label.isEmpty()) {
+        _label = new OrvaneLabel(_o.label, AppType::label(), this);
+        col->addWidget(_label);
+        col->addSpacing(6);
+    }
+    col->addWidget(_box);
+
+    connect(_edit, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (_o.onChanged)
+            _o.onChanged(t);
+    });
+    connect(_edit, &QLineEdit::textChanged, this, [this] { _clear->setVisible(clearShown()); });
+    connect(&ThemeController::app(), &ThemeController::themeApplied, this, &AppSearchField::restyle);
+    _edit->setReadOnly(_o.readOnly);
+    setFocusProxy(_edit);
+    restyle();
+}
+
+QString AppSearchField::text() const { return _edit->text(); }
+void AppSearchField::setText(const QString &text) { _edit->setText(text); }
+
+void AppSearchField::setReadOnly(bool readOnly)
+{
+    _o.readOnly = readOnly;
+    _edit->setReadOnly(readOnly);
+}
+
+void AppSearchField::setSet(bool isSet)
+{
+    _o.isSet = isSet;
+    restyle();
+}
+
+bool AppSearchField::clearShown() const { return bool(_o.onClear) && (_o.isSet || !_edit->text().isEmpty()); }
+
+QColor AppSearchField::captionColor() const
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    return _o.isSet ? c.warning : c.text2;
+}
+QColor AppSearchField::iconColor() const
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    return _o.isSet ? c.warning : c.text3;
+}
+QColor AppSearchField::textColor() const
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    return _o.isSet ? c.accent : c.text;
+}
+
+void AppSearchField::restyle()
+{
+    const OrvaneColors &light = OrvaneColors::light();
+    if (_label)
+        _label->setStyle(AppType::label().withColor(_o.isSet ? light.warning : light.text2));
+    _icon->setColor(_o.isSet ? &OrvaneColors::warning : &OrvaneColors::text3);
+    _edit->setStyleSheet(u"QLineEdit { color: %1; font-weight: 700; }"_s.arg(textColor().name()));
+    _clear->setVisible(clearShown());
+}
+
+bool AppSearchField::event(QEvent *e)
+{
+    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange)
+        restyle();
+    return QWidget::event(e);
+}
+
+// ---- AppSearchResultsPanel ---------------------------------------------------------------------
+
+class AppSearchResultsPanel::ListBody : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+
+AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
+    : OrvaneSurface(new QWidget, {.elevation = OrvaneElevation::e2, .radius = 20, .padding = {}}, parent),
+      _o(std::move(options))
+{
+    setObjectName(u"resultadosBusqueda"_s);
+    _content = child();
+    _column = new QVBoxLayout(_content);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+
+    _scroll = new QScrollArea(_content);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _list = new ListBody;
+    _scroll->setWidget(_list);
+    _list->setAutoFillBackground(false);  // setWidget() turns it on
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v > 0 && v == _scroll->verticalScrollBar()->maximum())
+            Q_EMIT scrolledToEnd();
+    });
+
+    _empty = new OrvaneLabel(_o.emptyText, AppType::bodyMuted(), _content);
+    _empty->setWordWrap(true);
+    _empty->setContentsMargins(20, 20, 20, 20);
+
+    _column->addWidget(_scroll);
+    _column->addWidget(_empty);
+    if (_o.footer) {
+        _o.footer->setParent(_content);
+        _column->addWidget(_o.footer);
+    }
+    if (_o.width)
+        setFixedWidth(*_o.width);
+    rebuild();
+}
+
+void AppSearchResultsPanel::setResults(int itemCount, ItemBuilder itemBuilder, bool loadingMore)
+{
+    _count = std::max(0, itemCount);
+    _builder = std::move(itemBuilder);
+    _loadingMore = loadingMore;
+    rebuild();
+}
+
+void AppSearchResultsPanel::setEmptyText(const QString &text)
+{
+    _o.emptyText = text;
+    _empty->setText(text);
+}
+
+QWidget *AppSearchResultsPanel::item(int index) const { return _items.value(index); }
+bool AppSearchResultsPanel::showsSpinner() const { return _spinnerRow && _count > 0; }
+bool AppSearchResultsPanel::showsEmptyText() const { return _count == 0; }
+
+void AppSearchResultsPanel::rebuild()
+{
+    delete _list->layout();
+    qDeleteAll(_list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    _items.clear();
+    _spinnerRow = nullptr;
+
+    auto *col = new QVBoxLayout(_list);
+    col->setContentsMargins(0, 10, 0, 10);
+    col->setSpacing(0);
+    for (int i = 0; i < _count; ++i) {
+        if (i > 0)
+            col->addWidget(new Divider(kDividerIndent, _list));
+        QWidget *w = _builder ? _builder(i) : nullptr;
+        if (!w)
+            w = new QWidget;
+        w->setParent(_list);
+        _items << w;
+        col->addWidget(w);
+    }
+    if (_count > 0 && _loadingMore) {
+        col->addWidget(new Divider(kDividerIndent, _list));
+        _spinnerRow = new QWidget(_list);
+        auto *row = new QHBoxLayout(_spinnerRow);
+        row->setContentsMargins(0, 14, 0, 14);
+        row->addWidget(new AppSpinner(18, 2, std::nullopt, _spinnerRow), 0, Qt::AlignCenter);
+        col->addWidget(_spinnerRow);
+    }
+    col->addStretch(1);
+
+    _scroll->setVisible(_count > 0);
+    _empty->setVisible(_count == 0);
+    _empty->setText(_o.emptyText);
+    // The list is as tall as its rows up to maxHeight, then scrolls.
+    const int natural = col->sizeHint().height();
+    _scroll->setFixedHeight(std::min(natural, _o.maxHeight));
+    updateGeometry();
+}
+
+QSize AppSearchResultsPanel::sizeHint() const { return OrvaneSurface::sizeHint(); }
+
+void AppSearchResultsPanel::attachUnder(QWidget *anchor, int gap)
+{
+    OverlayAnchor::attach(anchor, this, OverlayAnchor::below(gap, _o.width.value_or(0)));
+}
+
+// ---- AppSearchResultTile -----------------------------------------------------------------------
+
+AppSearchResultTile::AppSearchResultTile(Glyph icon, const QString &title, const QString &subtitle,
+                                         std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *tile = new GlyphTile(icon, {.lado = 36, .radio = 9, .tamanoIcono = 20}, content);
+    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(tile, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *t = new OrvaneLabel(title, AppType::body().withWeight(700), content);
+    auto *s = new OrvaneLabel(subtitle, AppType::caption().withWeight(600), content);
+    t->setWordWrap(true);
+    s->setWordWrap(true);
+    texts->addWidget(t);
+    texts->addWidget(s);
+    row->addLayout(texts, 1);
+
+    OrvanePressable::Options o;
+    o.onTap = std::move(onTap);
+    o.borderRadius = 0;
+    o.padding = QMargins(16, 10, 16, 10);
+    o.semanticLabel = title + u", "_s + subtitle;
+    _pressable = new OrvanePressable(content, o, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_pressable);
+}
+
+// ---- AppSearchFooterButton ---------------------------------------------------------------------
+
+AppSearchFooterButton::AppSearchFooterButton(const QString &label, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+{
+    _button = AppButton::ghost(label, {.icon = kAdd, .onPressed = std::move(onTap)}, this);
+    _button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 7, 0, 6);
+    row->addWidget(_button);
+}
+
+void AppSearchFooterButton::paintEvent(QPaintEvent *)
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The band sits at the foot of a card with 20 px corners: round its own bottom corners.
+    const QRectF r = rect();
+    QPainterPath band;
+    const qreal radius = 19;
+    band.moveTo(r.topLeft());
+    band.lineTo(r.topRight());
+    band.lineTo(r.right(), r.bottom() - radius);
+    band.quadTo(r.bottomRight(), QPointF(r.right() - radius, r.bottom()));
+    band.lineTo(r.left() + radius, r.bottom());
+    band.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - radius));
+    band.closeSubpath();
+    p.fillPath(band, c.surface2);
+    p.fillRect(QRectF(0, 0, width(), 1), c.border);
+}

@@ -1,0 +1,79 @@
+#include "kit/ubicacion_fields.h"
+
+#include "kit/colombia_geo.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AppDropdownItems itemsNombresDe(const QStringList &nombres)
+{
+    AppDropdownItems items;
+    items.reserve(nombres.size());
+    for (const QString &n : nombres)
+        items.append({QVariant(n), n});
+    return items;
+}
+
+QVariant valorDe(const std::optional<QString> &s)
+{
+    return s ? QVariant(*s) : QVariant();
+}
+
+AppDropdownFieldOptions opcionesMunicipio(bool conDepartamento)
+{
+    AppDropdownFieldOptions o;
+    o.enabled = conDepartamento;
+    o.disabledHint = u"Primero elige un departamento"_s;
+    return o;
+}
+
+QStringList municipiosDe(const std::optional<QString> &departamento)
+{
+    return departamento ? municipiosPorDepartamento().value(*departamento) : QStringList();
+}
+
+} // namespace
+
+DepartamentoDropdown::DepartamentoDropdown(std::optional<QString> value, std::function<void(const QString &)> onChanged,
+                                           const QString &label, QWidget *parent)
+    : AppDropdownField(label, valorDe(value), itemsNombresDe(nombresDepartamentos()),
+                       [onChanged](const QVariant &v) {
+                           if (onChanged)
+                               onChanged(v.toString());
+                       },
+                       {}, parent)
+{
+}
+
+void DepartamentoDropdown::setDepartamento(const std::optional<QString> &value)
+{
+    setValue(valorDe(value));
+}
+
+MunicipioDropdown::MunicipioDropdown(std::optional<QString> departamento, std::optional<QString> value,
+                                     std::function<void(const QString &)> onChanged, const QString &label,
+                                     QWidget *parent)
+    : AppDropdownField(label, valorDe(value), itemsNombresDe(municipiosDe(departamento)),
+                       [onChanged](const QVariant &v) {
+                           if (onChanged)
+                               onChanged(v.toString());
+                       },
+                       opcionesMunicipio(departamento.has_value()), parent)
+    , _departamento(departamento)
+{
+}
+
+void MunicipioDropdown::setDepartamento(const std::optional<QString> &departamento)
+{
+    if (departamento == _departamento)
+        return;
+    _departamento = departamento;
+    setItems(itemsNombresDe(municipiosDe(departamento)));
+    setEnabled(departamento.has_value());
+}
+
+void MunicipioDropdown::setMunicipio(const std::optional<QString> &value)
+{
+    setValue(valorDe(value));
+}

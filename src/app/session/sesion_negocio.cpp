@@ -1,0 +1,47 @@
+#include "sesion_negocio.h"
+
+#include "admin/sede_provider.h"
+#include "cash/caja_provider.h"
+#include "session/auth_provider.h"
+
+void reiniciarEstadoDelNegocio(AppState &state)
+{
+    state.invalidate<CajaNotifier>();
+    state.invalidate<SedeNotifier>();
+}
+
+namespace {
+
+Json negocioDe(const std::optional<Json> &sesion)
+{
+    if (!sesion)
+        return nullptr;
+    const Json *id = json::find(*sesion, "id_negocio");
+    return id ? *id : Json();
+}
+
+} // namespace
+
+NegocioActualProvider::NegocioActualProvider(AppState &state)
+    : Provider(state)
+{
+    AuthNotifier &auth = state.read<AuthNotifier>();
+    _idNegocio = negocioDe(auth.state());
+    connect(&auth, &Provider::changed, this, [this] { seguirSesion(); });
+}
+
+void NegocioActualProvider::seguirSesion()
+{
+    const auto &sesion = appState().read<AuthNotifier>().state();
+    Json actual = negocioDe(sesion);
+    if (actual == _idNegocio)
+        return;
+    _idNegocio = std::move(actual);
+    reiniciarEstadoDelNegocio(appState());
+    Q_EMIT changed();
+}
+
+void NegocioActualProvider::invalidate()
+{
+    seguirSesion();
+}

@@ -1,0 +1,102 @@
+#include "splash_router.h"
+
+#include "console/super_console_screen.h"
+#include "core/app_state.h"
+#include "core/navigator.h"
+#include "core/token_service.h"
+#include "kit/app_loader.h"
+#include "kit/theme/fonts.h"
+#include "kit/theme/theme_controller.h"
+#include "session/auth_provider.h"
+#include "session/auth_service.h"
+#include "session/home_screen.h"
+#include "shell/dashboard_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The 56 × 56 accent tile with a white "O".
+class BrandTile : public QWidget {
+public:
+    explicit BrandTile(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(56, 56);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(OrvaneColorsX::c(this).accent);
+        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        QFont f(AppFonts::kText);
+        f.setPixelSize(28);
+        f.setWeight(QFont::Black);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, u"O"_s);
+    }
+};
+
+} // namespace
+
+SplashRouter::SplashRouter(AppState &state, Navigator *navigator, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _navigator(navigator)
+{
+    setObjectName(u"SplashRouter"_s);
+    auto *tile = new BrandTile(this);
+    auto *loader = new AppLoader(24, OrvaneColorsX::c(this).navMuted, AppMotion::kLoaderDelay, this);
+
+    auto *column = new QVBoxLayout(this);
+    column->addStretch();
+    column->addWidget(tile, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    column->addWidget(loader, 0, Qt::AlignHCenter);
+    column->addStretch();
+}
+
+void SplashRouter::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).sidebarBg);
+}
+
+void SplashRouter::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    // After the first frame has been drawn.
+    QTimer::singleShot(0, this, [this] { QCoro::connect(checkSession(), this, [] {}); });
+}
+
+QCoro::Task<> SplashRouter::checkSession()
+{
+    // A console session lives in memory only: while its token is held, the console comes back.
+    if (TokenService::hasSuperToken()) {
+        _navigator->replace(new SuperConsoleScreen(_state, _navigator));
+        co_return;
+    }
+    QPointer<SplashRouter> self(this);
+    std::optional<Json> sesion = co_await AuthService::verifyToken();
+    if (!self)
+        co_return;
+    if (!sesion) {
+        // No stored token, a refused one (already deleted), no answer: the welcome screen.
+        _navigator->replace(new HomeScreen(_state, _navigator, HomeAuthMode::welcome));
+        co_return;
+    }
+    _state.read<AuthNotifier>().setState(std::move(sesion));
+    _navigator->replace(new DashboardScreen(_state, _navigator));
+}

@@ -1,0 +1,379 @@
+// The cash-register service and provider over real HTTP against the loopback stand-in: the
+// requests as sent, the success and message rules of each write, and how the app-wide state
+// moves (open, close, pending month, reloads, reset).
+#include "cash/caja_provider.h"
+#include "cash/caja_service.h"
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/token_service.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+struct EscrituraCase {
+    QByteArray method = "POST";
+    QString path;
+    ScriptedReply reply;
+    std::function<QCoro::Task<Json>()> call;
+    bool success = false;
+    std::optional<QString> message;
+    bool conData = false;
+};
+Q_DECLARE_METATYPE(EscrituraCase)
+
+class TestCaja : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void aperturaEnviaLoQueSeEscribio();
+    void cuerposDeMovimientoCierreYMes();
+    void resultadosDeEscritura_data();
+    void resultadosDeEscritura();
+    void lecturas();
+    void vistaPreviaDelCierreMensual();
+    void detalleDeSesion();
+
+    void cargarLeeCajaYMesEnOrden();
+    void cargarSinRespuestaQuedaVacio();
+    void abrirYCerrarMuevenElEstado();
+    void movimientoRecargaSoloSiSalioBien();
+    void copyWithDelMesPendiente();
+    void unaRecargaAnteriorNoPisaLaNueva();
+    void reinicioDescartaLoQueLlegueDespues();
+
+private:
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> app;
+};
+
+void TestCaja::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    app = std::make_unique<AppState>();
+}
+
+void TestCaja::cleanup()
+{
+    app.reset();
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestCaja::aperturaEnviaLoQueSeEscribio()
+{
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 5}}}}));
+
+    awaitTask(CajaService::abrir(3, std::nullopt, QString(), 150000));
+    awaitTask(CajaService::abrir(3, 9, u"  "_s, 0));
+
+    const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
+    QCOMPARE(sent.size(), 2);
+    // Amounts travel as reals, ids as integers; notes only when not empty, sent untrimmed.
+    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":3,"base_inicial":150000.0})"));
+    QCOMPARE(sent[1].body, QByteArray(R"({"id_negocio":3,"base_inicial":0.0,"notas":"  ","id_sede":9})"));
+    // One fresh key per call.
+    const QByteArray k0 = sent[0].header("Idempotency-Key"), k1 = sent[1].header("Idempotency-Key");
+    QVERIFY(k0.startsWith("fe-"));
+    QVERIFY(k1.startsWith("fe-"));
+    QVERIFY(k0 != k1);
+    QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer tok"));
+}
+
+void TestCaja::cuerposDeMovimientoCierreYMes()
+{
+    server->on("POST", u"/api/caja/**"_s, ScriptedReply::json(201, Json::object()));
+
+    awaitTask(CajaService::registrarMovimiento(12, u"gasto"_s, u"Domicilio"_s, u"salida"_s, 8000));
+    awaitTask(CajaService::cerrar(12, QString(), 99500.5));
+    awaitTask(CajaService::cerrar(12, u"faltó cambio"_s, 1));
+    awaitTask(CajaService::cerrarMes(3, 2025, 3, QString()));
+
+    const auto &r = server->requests();
+    QCOMPARE(r.size(), 4);
+    QCOMPARE(r[0].path, u"/api/caja/12/movimiento"_s);
+    QCOMPARE(r[0].body, QByteArray(R"({"tipo":"salida","categoria":"gasto","concepto":"Domicilio","monto":8000.0})"));
+    QCOMPARE(r[1].path, u"/api/caja/12/cerrar"_s);
+    QCOMPARE(r[1].body, QByteArray(R"({"saldo_contado":99500.5})"));
+    QCOMPARE(r[2].json(), (Json{{"saldo_contado", 1.0}, {"notas", "faltó cambio"}}));
+    QCOMPARE(r[3].path, u"/api/caja/3/cierre-mensual"_s);
+    QCOMPARE(r[3].body, QByteArray(R"({"anio":2025,"mes":3})"));
+    for (const auto &req : r)
+        QVERIFY(req.header("Idempotency-Key").startsWith("fe-"));
+}
+
+void TestCaja::resultadosDeEscritura_data()
+{
+    QTest::addColumn<EscrituraCase>("c");
+    const auto abrir = [] { return CajaService::abrir(1, std::nullopt, QString(), 10); };
+    const auto cerrar = [] { return CajaService::cerrar(4, QString(), 10); };
+    const auto mov = [] { return CajaService::registrarMovimiento(4, u"gasto"_s, u"x"_s, u"salida"_s, 1); };
+    const auto mes = [] { return CajaService::cerrarMes(1, 2025, 2, QString()); };
+
+    QTest::newRow("apertura_201") << EscrituraCase{"POST", u"/api/caja/abrir"_s,
+        ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 1}}}}), abrir, true, u"Caja abierta"_s, true};
+    QTest::newRow("apertura_200_es_fallo") << EscrituraCase{"POST", u"/api/caja/abrir"_s,
+        ScriptedReply::json(200, Json::object()), abrir, false, std::nullopt, true};
+    QTest::newRow("apertura_con_mes_pendiente") << EscrituraCase{"POST", u"/api/caja/abrir"_s,
+        ScriptedReply::json(409, Json{{"error", "Cierra marzo"}, {"mes_pendiente", {{"mes", 3}}}}), abrir, false,
+        u"Cierra marzo"_s, true};
+    QTest::newRow("cierre_200") << EscrituraCase{"POST", u"/api/caja/4/cerrar"_s,
+        ScriptedReply::json(200, Json::object()), cerrar, true, u"Caja cerrada"_s, true};
+    QTest::newRow("cierre_201_es_fallo") << EscrituraCase{"POST", u"/api/caja/4/cerrar"_s,
+        ScriptedReply::json(201, Json::object()), cerrar, false, std::nullopt, true};
+    QTest::newRow("movimiento_sin_cuerpo") << EscrituraCase{"POST", u"/api/caja/4/movimiento"_s,
+        ScriptedReply::empty(201), mov, true, u"Movimiento registrado"_s, false};
+    QTest::newRow("movimiento_error_del_servidor_aun_con_exito") << EscrituraCase{"POST", u"/api/caja/4/movimiento"_s,
+        ScriptedReply::json(201, Json{{"error", "Aviso"}}), mov, true, u"Aviso"_s, false};
+    QTest::newRow("mes_201") << EscrituraCase{"POST", u"/api/caja/1/cierre-mensual"_s,
+        ScriptedReply::json(201, Json::object()), mes, true, u"Mes cerrado"_s, false};
+    QTest::newRow("mes_html") << EscrituraCase{"POST", u"/api/caja/1/cierre-mensual"_s,
+        ScriptedReply::text(502, "<html>Bad gateway</html>"), mes, false, u"No se pudo conectar con el servidor"_s, false};
+    QTest::newRow("sin_conexion") << EscrituraCase{"POST", u"/api/caja/4/cerrar"_s, ScriptedReply::dropped(), cerrar,
+        false, u"No se pudo conectar con el servidor"_s, false};
+}
+
+void TestCaja::resultadosDeEscritura()
+{
+    QFETCH(EscrituraCase, c);
+    server->on(c.method, c.path, c.reply);
+    const Json r = awaitTask(c.call());
+    QCOMPARE(json::isTrue(r, "success"), c.success);
+    if (c.message)
+        QCOMPARE(json::str(r, "message"), *c.message);
+    else
+        QVERIFY(!r.contains("message"));  // the dialog shows its own failure text
+    QCOMPARE(r.contains("data"), c.conData);
+    if (c.conData && c.reply.status == 409)
+        QCOMPARE(r["data"]["mes_pendiente"]["mes"], 3);
+}
+
+void TestCaja::lecturas()
+{
+    server->on("GET", u"/api/caja/7/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 2}}}}));
+    server->on("GET", u"/api/caja/8/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
+    server->on("GET", u"/api/caja/9/actual"_s, ScriptedReply::json(500, Json{{"caja", {{"id_caja_sesion", 2}}}}));
+    server->on("GET", u"/api/caja/7/mes-pendiente"_s,
+               ScriptedReply::json(200, Json{{"pendiente", {{"anio", 2025}, {"mes", 3}, {"nombre_mes", "Marzo"}}}}));
+    server->on("GET", u"/api/caja/8/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    server->on("GET", u"/api/caja/7/base-sugerida"_s, ScriptedReply::json(200, Json{{"base_sugerida", 120000}}));
+    server->on("GET", u"/api/caja/8/base-sugerida"_s,
+               ScriptedReply::json(200, Json{{"base_sugerida", 50000.5}, {"origen", "caja_anterior"}}));
+    server->on("GET", u"/api/caja/9/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
+
+    QCOMPARE(awaitTask(CajaService::cajaActual(7)), (Json{{"id_caja_sesion", 2}}));
+    QVERIFY(!awaitTask(CajaService::cajaActual(8)));
+    QVERIFY(!awaitTask(CajaService::cajaActual(9)));
+    QCOMPARE(json::str(*awaitTask(CajaService::mesPendiente(7)), "nombre_mes"), u"Marzo"_s);
+    QVERIFY(!awaitTask(CajaService::mesPendiente(8)));
+
+    const BaseSugerida a = awaitTask(CajaService::baseSugerida(7));
+    QCOMPARE(a.monto, 120000.0);
+    QVERIFY(!a.origen);
+    const BaseSugerida b = awaitTask(CajaService::baseSugerida(8));
+    QCOMPARE(b.monto, 50000.5);
+    QCOMPARE(*b.origen, u"caja_anterior"_s);
+    QCOMPARE(awaitTask(CajaService::baseSugerida(9)).monto, 0.0);
+    QCOMPARE(awaitTask(CajaService::baseSugerida(10)).monto, 0.0);  // 404 of the stand-in
+}
+
+void TestCaja::vistaPreviaDelCierreMensual()
+{
+    server->enqueue("GET", u"/api/caja/3/cierre-mensual/preview"_s,
+                    ScriptedReply::json(200, Json{{"titulo", "Cierre"}, {"totales", {{"base", 10}}},
+                                                  {"meta", {{"puede_cerrar", true}}}}));
+    server->enqueue("GET", u"/api/caja/3/cierre-mensual/preview"_s, ScriptedReply::json(409, Json{{"error", "X"}}));
+    server->enqueue("GET", u"/api/caja/3/cierre-mensual/preview"_s, ScriptedReply::json(409, Json::object()));
+    server->enqueue("GET", u"/api/caja/3/cierre-mensual/preview"_s, ScriptedReply::text(200, "no es json"));
+    server->enqueue("GET", u"/api/caja/3/cierre-mensual/preview"_s,
+                    ScriptedReply::json(200, Json{{"filas", "no es una lista"}}));
+
+    const auto ok = awaitTask(CajaService::previewCierreMensual(3, 2025, 3));
+    QVERIFY(ok.success);
+    QCOMPARE(ok.reporte->titulo, u"Cierre"_s);
+    QVERIFY(json::isTrue(ok.reporte->meta, "puede_cerrar"));
+    QCOMPARE(server->requests().last().rawQuery, QByteArray("anio=2025&mes=3"));
+
+    const auto errores = {u"X"_s, u"No se pudo generar la vista previa"_s, u"No se pudo conectar con el servidor"_s,
+                          u"No se pudo conectar con el servidor"_s};
+    for (const QString &esperado : errores) {
+        const auto r = awaitTask(CajaService::previewCierreMensual(3, 2025, 3));
+        QVERIFY(!r.success);
+        QCOMPARE(r.message, esperado);
+        QVERIFY(!r.reporte);
+    }
+}
+
+void TestCaja::detalleDeSesion()
+{
+    server->on("GET", u"/api/caja/12/detalle"_s,
+               ScriptedReply::json(200, Json{{"columnas", {{{"clave", "entrada"}, {"tipo", "moneda"}, {"alinear", "der"}}}},
+                                             {"filas", {{{"entrada", 5000}}}},
+                                             {"periodo", {{"desde", "2025-03-01"}}},
+                                             {"meta", {{"saldo_esperado", 5000}}}}));
+    server->on("GET", u"/api/caja/13/detalle"_s, ScriptedReply::json(200, Json{{"totales", Json::array()}}));
+
+    const auto r = awaitTask(CajaService::detalle(12));
+    QVERIFY(r);
+    QCOMPARE(r->titulo, u"Reporte"_s);
+    QCOMPARE(*r->desde, u"2025-03-01"_s);
+    QVERIFY(!r->hasta);
+    QCOMPARE(r->columnas.size(), 1);
+    QVERIFY(r->columnas[0].esDerecha());
+    QCOMPARE(r->filas.size(), 1);
+    // A report with a value of the wrong kind is not available.
+    QVERIFY(!awaitTask(CajaService::detalle(13)));
+    QVERIFY(!awaitTask(CajaService::detalle(14)));
+}
+
+void TestCaja::cargarLeeCajaYMesEnOrden()
+{
+    auto &caja = app->read<CajaNotifier>();
+    QVERIFY(!caja.state().caja && !caja.state().isLoading && !caja.state().mesPendiente);
+
+    server->on("GET", u"/api/caja/3/actual"_s,
+               ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 2}, {"base_inicial", 100}}}}, 50));
+    server->on("GET", u"/api/caja/3/mes-pendiente"_s,
+               ScriptedReply::json(200, Json{{"pendiente", {{"anio", 2025}, {"mes", 2}, {"nombre_mes", "Febrero"}}}}));
+    QList<bool> cargando;
+    connect(&caja, &Provider::changed, this, [&] { cargando << caja.state().isLoading; });
+
+    awaitTask(caja.cargar(3));
+    QCOMPARE(cargando, (QList<bool>{true, false}));
+    QCOMPARE(json::integer(*caja.state().caja, "id_caja_sesion"), 2);
+    QCOMPARE(json::str(*caja.state().mesPendiente, "nombre_mes"), u"Febrero"_s);
+    // One after the other: the pending month is asked only once the session read finished.
+    const auto &r = server->requests();
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(r[0].path, u"/api/caja/3/actual"_s);
+    QCOMPARE(r[1].path, u"/api/caja/3/mes-pendiente"_s);
+}
+
+void TestCaja::cargarSinRespuestaQuedaVacio()
+{
+    ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
+    server->on("GET", u"/api/caja/3/**"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 2}}}}, 400));
+    auto &caja = app->read<CajaNotifier>();
+    awaitTask(caja.cargar(3));
+    QVERIFY(!caja.state().caja);
+    QVERIFY(!caja.state().isLoading);
+    QVERIFY(!caja.state().mesPendiente);
+    QCOMPARE(server->requests().size(), 2);
+}
+
+void TestCaja::abrirYCerrarMuevenElEstado()
+{
+    auto &caja = app->read<CajaNotifier>();
+    server->enqueue("POST", u"/api/caja/abrir"_s,
+                    ScriptedReply::json(409, Json{{"error", "Mes"}, {"mes_pendiente", {{"anio", 2025}, {"mes", 1}}}}));
+    server->enqueue("POST", u"/api/caja/abrir"_s, ScriptedReply::json(400, Json{{"error", "Otro"}}));
+    server->enqueue("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"ok", true}}));
+    server->enqueue("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 8}}}}));
+    server->enqueue("POST", u"/api/caja/8/cerrar"_s, ScriptedReply::json(500, Json::object()));
+    server->enqueue("POST", u"/api/caja/8/cerrar"_s, ScriptedReply::json(200, Json::object()));
+
+    // Refused because a month waits: the month is known, no register.
+    QVERIFY(!json::isTrue(awaitTask(caja.abrir(3, std::nullopt, QString(), 0)), "success"));
+    QCOMPARE(caja.state().mesPendiente->at("mes"), 1);
+    QVERIFY(!caja.state().caja);
+    // Refused without a month: nothing changes.
+    awaitTask(caja.abrir(3, std::nullopt, QString(), 0));
+    QCOMPARE(caja.state().mesPendiente->at("mes"), 1);
+    // Accepted without a session in the answer: the previous value stays.
+    QVERIFY(json::isTrue(awaitTask(caja.abrir(3, std::nullopt, QString(), 0)), "success"));
+    QVERIFY(!caja.state().caja);
+    // Accepted with a session: open at once, without a further request.
+    const int antes = server->requests().size();
+    awaitTask(caja.abrir(3, std::nullopt, QString(), 0));
+    QCOMPARE(json::integer(*caja.state().caja, "id_caja_sesion"), 8);
+    QCOMPARE(server->requests().size(), antes + 1);
+
+    // A failed close changes nothing; a good one clears the register and keeps the month.
+    awaitTask(caja.cerrar(8, QString(), 0));
+    QVERIFY(caja.state().caja);
+    awaitTask(caja.cerrar(8, QString(), 0));
+    QVERIFY(!caja.state().caja);
+    QCOMPARE(caja.state().mesPendiente->at("mes"), 1);
+}
+
+void TestCaja::movimientoRecargaSoloSiSalioBien()
+{
+    auto &caja = app->read<CajaNotifier>();
+    server->enqueue("POST", u"/api/caja/8/movimiento"_s, ScriptedReply::json(400, Json::object()));
+    server->enqueue("POST", u"/api/caja/8/movimiento"_s, ScriptedReply::json(201, Json::object()));
+    server->on("GET", u"/api/caja/3/actual"_s,
+               ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 8}, {"total_salidas", 500}}}}));
+    server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+
+    awaitTask(caja.registrarMovimiento(8, u"gasto"_s, u"a"_s, 3, u"salida"_s, 500));
+    QCOMPARE(server->count("GET", u"/api/caja/3/actual"_s), 0);
+    const Json r = awaitTask(caja.registrarMovimiento(8, u"gasto"_s, u"a"_s, 3, u"salida"_s, 500));
+    QVERIFY(json::isTrue(r, "success"));
+    // The totals are fresh when the operation completes.
+    QCOMPARE(server->count("GET", u"/api/caja/3/actual"_s), 1);
+    QCOMPARE(json::num(*caja.state().caja, "total_salidas"), 500.0);
+}
+
+void TestCaja::copyWithDelMesPendiente()
+{
+    CajaState s;
+    s.caja = Json{{"id_caja_sesion", 1}};
+    s.mesPendiente = Json{{"mes", 2}};
+    QVERIFY(s.copyWith().mesPendiente);                                    // left out: kept
+    QVERIFY(!s.copyWith({}, {}, false, std::optional<Json>()).mesPendiente);  // given empty: cleared
+    QVERIFY(s.copyWith({}, {}, false).caja);                               // no session given: kept
+    QVERIFY(!s.copyWith(Json{{"id_caja_sesion", 2}}, {}, true).caja);      // limpiarCaja wins
+}
+
+void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
+{
+    auto &caja = app->read<CajaNotifier>();
+    // The first load's answer is slow and names a register that was closed meanwhile.
+    server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 300));
+    server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
+    server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    auto viejo = caja.cargar(3);
+    QTest::qWait(50);
+    awaitTask(caja.cargar(3));
+    awaitTask(std::move(viejo));
+    QVERIFY(!caja.state().caja);
+    QVERIFY(!caja.state().isLoading);
+}
+
+void TestCaja::reinicioDescartaLoQueLlegueDespues()
+{
+    auto &caja = app->read<CajaNotifier>();
+    server->on("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 200));
+    server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", {{"mes", 1}}}}));
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}}, 200));
+    auto carga = caja.cargar(3);
+    auto apertura = caja.abrir(3, std::nullopt, QString(), 0);
+    QTest::qWait(50);
+    // Sign-out while both are in flight: the next business starts from nothing.
+    app->invalidate<CajaNotifier>();
+    awaitTask(std::move(carga));
+    awaitTask(std::move(apertura));
+    QVERIFY(!caja.state().caja);
+    QVERIFY(!caja.state().isLoading);
+    QVERIFY(!caja.state().mesPendiente);
+}
+
+ORVANE_TEST(TestCaja)
+#include "tst_caja.moc"

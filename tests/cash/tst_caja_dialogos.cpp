@@ -1,0 +1,487 @@
+// The cash-register dialogs and the monthly close: what they derive from their inputs
+// (subtitles, the suggested base, the initial site, the count's difference, the monthly close's
+// notes), shown date-times, the business id they act for, and, over real HTTP against the
+// stand-in, the requests the dialogs send (each with its own Idempotency-Key) and the register
+// state they leave.
+#include "admin/sede_provider.h"
+#include "cash/caja_acciones.h"
+#include "cash/caja_panel.h"
+#include "cash/caja_provider.h"
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/token_service.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "kit/format/moneda.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "session/auth_provider.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+#include <ctime>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace caja_acciones;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<caja_acciones::Diferencia>)
+
+namespace {
+
+Json sesion(bool admin, std::optional<int> sede = std::nullopt)
+{
+    Json s{{"id_negocio", 5}, {"rol", admin ? "Administrador" : "Cajero"},
+           {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false}}}};
+    if (sede)
+        s["id_sede"] = *sede;
+    return s;
+}
+
+const Json kSedes{{"multisede", true},
+                  {"sedes", Json::array({Json{{"id_sede", 1}, {"nombre", "Centro"}, {"activo", true}},
+                                         Json{{"id_sede", 2}, {"nombre", "Bodega Norte"}, {"activo", true}}})}};
+
+AppButton *boton(QWidget *root, const QString &label)
+{
+    for (AppButton *b : root->findChildren<AppButton *>())
+        if (b->label() == label && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// The newest toast's text and kind; empty when none is shown.
+QString ultimoToast()
+{
+    const auto items = OrvaneToast::items();
+    return items.isEmpty() ? QString() : items.last().message;
+}
+
+bool ultimoEsError()
+{
+    const auto items = OrvaneToast::items();
+    return !items.isEmpty() && items.last().variant == OrvaneToastVariant::error;
+}
+
+QCoro::Task<> marcando(QCoro::Task<> task, bool *fin)
+{
+    co_await std::move(task);
+    *fin = true;
+}
+
+} // namespace
+
+class TestCajaDialogos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fechaHora_data();
+    void fechaHora();
+    void negocioDeLaSesion();
+    void apertura();
+    void diferencia_data();
+    void diferencia();
+    void textosDeCierreMensual();
+
+    void abrirEnNegocioDeUnaSede();
+    void abrirSinPoderElegirSede();
+    void abrirEligiendoSede();
+    void aperturaRechazadaPorMesPendiente();
+    void cerrarConArqueo();
+    void cierreFallido();
+    void cierreMensual();
+
+private:
+    void preparar(const Json &s, const Json &sedes);
+    QWidget *dialogo(const QString &nombre);
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+};
+
+void TestCajaDialogos::initTestCase()
+{
+    qputenv("TZ", "America/Bogota");
+    tzset();
+}
+
+void TestCajaDialogos::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    app = std::make_unique<AppState>();
+    window = std::make_unique<QWidget>();
+    window->resize(1000, 800);
+    window->show();
+}
+
+void TestCajaDialogos::cleanup()
+{
+    window.reset();
+    app.reset();
+    server.reset();
+    platform.reset();
+}
+
+void TestCajaDialogos::preparar(const Json &s, const Json &sedes)
+{
+    app->read<AuthNotifier>().setState(s);
+    server->on("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, sedes));
+    QCoro::waitFor(app->read<SedeNotifier>().cargar(5));
+}
+
+QWidget *TestCajaDialogos::dialogo(const QString &nombre)
+{
+    for (QWidget *w : window->findChildren<QWidget *>(nombre))
+        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
+            return w;
+    return nullptr;
+}
+
+void TestCajaDialogos::abrirEnNegocioDeUnaSede()
+{
+    // The session names a site, but a single-site business never sends one.
+    preparar(sesion(true, 2), Json{{"multisede", false}, {"sedes", Json::array()}});
+    server->on("GET", u"/api/caja/5/base-sugerida"_s,
+               ScriptedReply::json(200, Json{{"base_sugerida", 150000}, {"origen", "caja_anterior"}}));
+    const Json sesionCaja{{"id_caja_sesion", 41}, {"base_inicial", 150000.0}};
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", sesionCaja}}));
+
+    bool fin = false;
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QTRY_VERIFY(dialogo(u"abrirCaja"_s));
+    QWidget *body = dialogo(u"abrirCaja"_s);
+    AppModal *modal = AppModal::of(body);
+    QCOMPARE(modal->options().subtitle,
+             u"La caja anterior se cerró sola con efectivo sin retirar: se sugiere como base"_s);
+    QVERIFY(!modal->options().barrierDismissible);
+    QVERIFY(!body->findChild<QWidget *>(u"sedeDelTurno"_s));
+    auto *base = body->findChild<AppTextField *>(u"baseInicial"_s);
+    QCOMPARE(moneda::parseMonedaOCero(base->text()), 150000.0);
+
+    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTRY_VERIFY(fin);
+    const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":5,"base_inicial":150000.0})"));
+    QVERIFY(sent[0].header("Idempotency-Key").startsWith("fe-"));
+    QCOMPARE(app->read<CajaNotifier>().state().caja, std::optional<Json>(sesionCaja));
+    QCOMPARE(ultimoToast(), u"Caja abierta"_s);
+    QVERIFY(!ultimoEsError());
+    QTRY_VERIFY(!dialogo(u"abrirCaja"_s));
+    QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 0);  // the answer's session, no reload
+}
+
+void TestCajaDialogos::abrirSinPoderElegirSede()
+{
+    // A cashier of a multi-site business sees the shift's site and sends it; notes go as typed.
+    preparar(sesion(false, 2), kSedes);
+    server->on("GET", u"/api/caja/5/base-sugerida"_s, ScriptedReply::json(500, Json::object()));
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", Json{{"id_caja_sesion", 3}}}}));
+
+    bool fin = false;
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QTRY_VERIFY(dialogo(u"abrirCaja"_s));
+    QWidget *body = dialogo(u"abrirCaja"_s);
+    QCOMPARE(AppModal::of(body)->options().subtitle, u"Registra el efectivo con el que inicia el turno"_s);
+    auto *sede = body->findChild<OrvaneLabel *>(u"sedeDelTurno"_s);
+    QVERIFY(sede);
+    QCOMPARE(sede->text(), u"Sede del turno: Bodega Norte"_s);
+    QVERIFY(body->findChild<AppTextField *>(u"baseInicial"_s)->text().isEmpty());
+    QTest::keyClicks(body->findChild<AppTextField *>(u"baseInicial"_s)->lineEdit(), u"80000"_s);
+    QTest::keyClicks(body->findChild<AppTextField *>(u"notas"_s)->lineEdit(), u"  turno tarde "_s);
+
+    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTRY_VERIFY(fin);
+    const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].body,
+             QByteArray(R"({"id_negocio":5,"base_inicial":80000.0,"notas":"  turno tarde ","id_sede":2})"));
+}
+
+void TestCajaDialogos::abrirEligiendoSede()
+{
+    // An administrator without a site of their own starts at the first active site and may pick
+    // another; an empty base opens with 0.
+    preparar(sesion(true), kSedes);
+    server->on("GET", u"/api/caja/5/base-sugerida"_s,
+               ScriptedReply::json(200, Json{{"base_sugerida", 50000}, {"origen", "configuracion"}}));
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", Json{{"id_caja_sesion", 3}}}}));
+    bool fin = false;
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QTRY_VERIFY(dialogo(u"abrirCaja"_s));
+    QWidget *body = dialogo(u"abrirCaja"_s);
+    QCOMPARE(AppModal::of(body)->options().subtitle,
+             u"Se sugiere la base de Configuración › Caja: revísala antes de abrir"_s);
+    auto *sede = body->findChild<AppDropdownField *>(u"sedeDelTurno"_s);
+    QVERIFY(sede);
+    QCOMPARE(sede->shownText(), u"Centro"_s);
+    QCOMPARE(sede->items().size(), 2);
+    body->findChild<AppTextField *>(u"baseInicial"_s)->setText({});
+
+    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTRY_VERIFY(fin);
+    QCOMPARE(server->requests("POST", u"/api/caja/abrir"_s).value(0).body,
+             QByteArray(R"({"id_negocio":5,"base_inicial":0.0,"id_sede":1})"));
+}
+
+void TestCajaDialogos::aperturaRechazadaPorMesPendiente()
+{
+    preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
+    server->on("GET", u"/api/caja/5/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
+    const Json mes{{"anio", 2026}, {"mes", 2}, {"nombre_mes", "Febrero"}};
+    server->on("POST", u"/api/caja/abrir"_s,
+               ScriptedReply::json(409, Json{{"error", "Hay un cierre mensual pendiente"}, {"mes_pendiente", mes}}));
+    bool fin = false;
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QTRY_VERIFY(dialogo(u"abrirCaja"_s));
+    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTRY_VERIFY(fin);
+    // The dialog closes on failure too, with the server's text; the state learns the month.
+    QCOMPARE(ultimoToast(), u"Hay un cierre mensual pendiente"_s);
+    QVERIFY(ultimoEsError());
+    QVERIFY(!app->read<CajaNotifier>().state().caja);
+    QCOMPARE(app->read<CajaNotifier>().state().mesPendiente, std::optional<Json>(mes));
+}
+
+void TestCajaDialogos::cerrarConArqueo()
+{
+    preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    server->on("POST", u"/api/caja/41/cerrar"_s, ScriptedReply::json(200, Json{{"diferencia", -5000}}));
+
+    cerrarCajaModal(window.get(), *app, Json{{"id_caja_sesion", 41}, {"base_inicial", 100000}}, 100000);
+    QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
+    QWidget *body = dialogo(u"cerrarCaja"_s);
+    QCOMPARE(body->findChild<ResumenLineaCaja *>(u"saldoEsperado"_s)->montoTexto(), u"$ 100.000"_s);
+    QCOMPARE(body->findChild<OrvaneLabel *>(u"diferencia"_s)->text(),
+             u"Escribe el efectivo que contaste para ver si cuadra."_s);
+
+    // Nothing counted: refused, the dialog stays.
+    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTRY_COMPARE(ultimoToast(), u"Escribe el efectivo que contaste antes de cerrar la caja"_s);
+    QVERIFY(dialogo(u"cerrarCaja"_s));
+    QCOMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 0);
+
+    QTest::keyClicks(body->findChild<AppTextField *>(u"efectivoContado"_s)->lineEdit(), u"95000"_s);
+    // Rebuilt on every keystroke; the lines of earlier keystrokes go away.
+    const auto diferencia = [body] {
+        const auto lineas = body->findChildren<ResumenLineaCaja *>(u"diferencia"_s);
+        return lineas.size() == 1 ? lineas[0]->label() + u' ' + lineas[0]->montoTexto() : QString();
+    };
+    QTRY_COMPARE(diferencia(), u"Faltante -$ 5.000"_s);
+    QTest::keyClicks(body->findChild<AppTextField *>(u"notas"_s)->lineEdit(), u" sin novedad"_s);
+
+    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTRY_VERIFY(!app->read<CajaNotifier>().state().caja);
+    const auto sent = server->requests("POST", u"/api/caja/41/cerrar"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].body, QByteArray(R"({"saldo_contado":95000.0,"notas":" sin novedad"})"));
+    QVERIFY(sent[0].header("Idempotency-Key").startsWith("fe-"));
+    QTRY_COMPARE(ultimoToast(), u"Caja cerrada"_s);
+    QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
+}
+
+void TestCajaDialogos::cierreFallido()
+{
+    preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    server->on("POST", u"/api/caja/41/cerrar"_s, ScriptedReply::json(500, Json::object()));
+
+    cerrarCajaModal(window.get(), *app, Json{{"id_caja_sesion", 41}}, 0);
+    QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
+    QWidget *body = dialogo(u"cerrarCaja"_s);
+    // A typed 0 is a count.
+    QTest::keyClicks(body->findChild<AppTextField *>(u"efectivoContado"_s)->lineEdit(), u"0"_s);
+    QTRY_COMPARE(body->findChild<ResumenLineaCaja *>(u"diferencia"_s)->label(), u"Cuadre exacto"_s);
+    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 1);
+    QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
+    QCOMPARE(ultimoToast(), u"Error"_s);
+    QVERIFY(ultimoEsError());
+    QVERIFY(app->read<CajaNotifier>().state().caja);
+}
+
+void TestCajaDialogos::cierreMensual()
+{
+    preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
+    const Json reporte{{"titulo", "Cierre"},
+                       {"totales", Json{{"base", 100}, {"entradas", 200}, {"diferencia", 0}}},
+                       {"meta", Json{{"puede_cerrar", false}, {"cajas_sin_cerrar", 2}, {"cantidad_sesiones", 3}}}};
+    server->on("GET", u"/api/caja/5/cierre-mensual/preview"_s, ScriptedReply::json(200, reporte));
+    QCoro::connect(cierreMensualDialog(window.get(), *app, 2026, 2, u"Febrero"_s), window.get(), [] {});
+    QTRY_VERIFY(dialogo(u"cierreMensual"_s));
+    QWidget *body = dialogo(u"cierreMensual"_s);
+    QCOMPARE(server->requests("GET", u"/api/caja/5/cierre-mensual/preview"_s).value(0).rawQuery,
+             QByteArray("anio=2026&mes=2"));
+    AppModal *modal = AppModal::of(body);
+    QCOMPARE(modal->options().subtitle, u"3 sesiones de caja"_s);
+    QStringList montos;
+    for (ResumenLineaCaja *l : body->findChildren<ResumenLineaCaja *>())
+        montos << l->label() + u'=' + l->montoTexto();
+    QCOMPARE(montos, (QStringList{u"Base inicial total=$ 100"_s, u"Entradas totales=$ 200"_s,
+                                  u"Salidas totales=Pendiente"_s, u"Esperado total=Pendiente"_s,
+                                  u"Contado total=Pendiente"_s, u"Diferencia total=$ 0"_s}));
+    QVERIFY(boton(window.get(), u"Confirmar cierre"_s)->isDisabled());
+    modal->close();
+    QTRY_VERIFY(!dialogo(u"cierreMensual"_s));
+
+    // A refused preview: its message, and no dialog.
+    server->on("GET", u"/api/caja/5/cierre-mensual/preview"_s, ScriptedReply::json(422, Json{{"error", "Mes inválido"}}));
+    QCoro::connect(cierreMensualDialog(window.get(), *app, 2026, 2, u"Febrero"_s), window.get(), [] {});
+    QTRY_COMPARE(ultimoToast(), u"Mes inválido"_s);
+    QVERIFY(!dialogo(u"cierreMensual"_s));
+
+    // May close: the close goes out with its key, then the register state is reloaded.
+    Json abierto = reporte;
+    abierto["meta"]["puede_cerrar"] = true;
+    server->on("GET", u"/api/caja/5/cierre-mensual/preview"_s, ScriptedReply::json(200, abierto));
+    server->on("POST", u"/api/caja/5/cierre-mensual"_s, ScriptedReply::json(201, Json{{"mensaje", "ok"}}));
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json::object()));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    QCoro::connect(cierreMensualDialog(window.get(), *app, 2026, 2, u"Febrero"_s), window.get(), [] {});
+    QTRY_VERIFY(dialogo(u"cierreMensual"_s));
+    QTest::mouseClick(boton(window.get(), u"Confirmar cierre"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("GET", u"/api/caja/5/mes-pendiente"_s), 1);
+    const auto sent = server->requests("POST", u"/api/caja/5/cierre-mensual"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].body, QByteArray(R"({"anio":2026,"mes":2})"));
+    QVERIFY(sent[0].header("Idempotency-Key").startsWith("fe-"));
+    QCOMPARE(ultimoToast(), u"Mes cerrado correctamente"_s);
+}
+
+void TestCajaDialogos::fechaHora_data()
+{
+    QTest::addColumn<Json>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("local") << Json("2025-03-04T09:05:00") << u"04/03/2025 09:05"_s;
+    QTest::newRow("con_fraccion") << Json("2025-03-04T09:05:59.999") << u"04/03/2025 09:05"_s;
+    // A zoned moment reads on the local clock (Bogotá, UTC−5).
+    QTest::newRow("utc") << Json("2025-03-04T14:05:00Z") << u"04/03/2025 09:05"_s;
+    QTest::newRow("utc_dia_anterior") << Json("2025-03-04T03:00:00+00:00") << u"03/03/2025 22:00"_s;
+    QTest::newRow("solo_fecha") << Json("2025-03-04") << u"04/03/2025 00:00"_s;
+    QTest::newRow("no_es_fecha") << Json("ayer por la tarde") << u"ayer por la tarde"_s;
+    QTest::newRow("sin_valor") << Json() << u"-"_s;
+}
+
+void TestCajaDialogos::fechaHora()
+{
+    QFETCH(Json, valor);
+    QFETCH(QString, texto);
+    QCOMPARE(formatearFechaHora(valor), texto);
+}
+
+void TestCajaDialogos::negocioDeLaSesion()
+{
+    AppState app;
+    QCOMPARE(idNegocioDe(app), qint64(0));
+    auto &auth = app.read<AuthNotifier>();
+    auth.setState(Json{{"id_negocio", 12}});
+    QCOMPARE(idNegocioDe(app), qint64(12));
+    auth.setState(Json{{"id_negocio", "34"}});
+    QCOMPARE(idNegocioDe(app), qint64(34));
+    auth.setState(Json{{"id_negocio", "3a"}});
+    QCOMPARE(idNegocioDe(app), qint64(0));
+    auth.setState(Json{{"id_usuario", 1}});
+    QCOMPARE(idNegocioDe(app), qint64(0));
+}
+
+void TestCajaDialogos::apertura()
+{
+    using O = std::optional<QString>;
+    const QString porDefecto = u"Registra el efectivo con el que inicia el turno"_s;
+    QCOMPARE(subtituloApertura(150000, u"caja_anterior"_s),
+             u"La caja anterior se cerró sola con efectivo sin retirar: se sugiere como base"_s);
+    QCOMPARE(subtituloApertura(80000, u"configuracion"_s),
+             u"Se sugiere la base de Configuración › Caja: revísala antes de abrir"_s);
+    QCOMPARE(subtituloApertura(0, u"caja_anterior"_s), porDefecto);
+    QCOMPARE(subtituloApertura(50000, O()), porDefecto);
+    QCOMPARE(subtituloApertura(50000, u"otro"_s), porDefecto);
+
+    QCOMPARE(textoBaseSugerida(150000.0), u"150000"_s);
+    QCOMPARE(textoBaseSugerida(99999.5), u"100000"_s);
+    QCOMPARE(textoBaseSugerida(0), QString());
+
+    const QList<Json> activas{Json{{"id_sede", 4}, {"nombre", "Norte"}}, Json{{"id_sede", 7}, {"nombre", "Sur"}}};
+    QCOMPARE(sedeInicial(9, activas), std::optional<qint64>(9));
+    QCOMPARE(sedeInicial(std::nullopt, activas), std::optional<qint64>(4));
+    QCOMPARE(sedeInicial(std::nullopt, {}), std::optional<qint64>());
+
+    QCOMPARE(textoSnack(u"Caja abierta"_s, true), u"Caja abierta"_s);
+    QCOMPARE(textoSnack(std::nullopt, true), u"Listo"_s);
+    QCOMPARE(textoSnack(std::nullopt, false), u"Error"_s);
+}
+
+void TestCajaDialogos::diferencia_data()
+{
+    QTest::addColumn<std::optional<double>>("contado");
+    QTest::addColumn<std::optional<Diferencia>>("esperada");
+    using D = std::optional<Diferencia>;
+    // Expected cash 100000 in every row.
+    QTest::newRow("cuadre") << std::optional<double>(100000) << D(Diferencia{u"Cuadre exacto"_s, 0, Tono::Success});
+    QTest::newRow("faltante") << std::optional<double>(95000) << D(Diferencia{u"Faltante"_s, -5000, Tono::Danger});
+    QTest::newRow("cero_contado") << std::optional<double>(0) << D(Diferencia{u"Faltante"_s, -100000, Tono::Danger});
+    QTest::newRow("sobrante") << std::optional<double>(120000) << D(Diferencia{u"Sobrante"_s, 20000, Tono::Info});
+    QTest::newRow("sin_conteo") << std::optional<double>() << D();
+}
+
+void TestCajaDialogos::diferencia()
+{
+    QFETCH(std::optional<double>, contado);
+    QFETCH(std::optional<Diferencia>, esperada);
+    QCOMPARE(diferenciaArqueo(contado, 100000), esperada);
+}
+
+void TestCajaDialogos::textosDeCierreMensual()
+{
+    using namespace caja_panel;
+    QCOMPARE(tituloBanner(Json{{"anio", 2026}, {"mes", 11}, {"nombre_mes", "Noviembre"}}),
+             u"Cierre mensual pendiente: Noviembre de 2026"_s);
+    QCOMPARE(tituloBanner(Json{{"anio", 2026}}), u"Cierre mensual pendiente:  de 2026"_s);
+    QCOMPARE(lineaBanner(true), u"Cierra el mes para que los usuarios puedan abrir caja en el mes actual."_s);
+    QCOMPARE(lineaBanner(false), u"Ningún usuario podrá abrir caja hasta que el administrador cierre este mes."_s);
+
+    QCOMPARE(tituloCierre(u"Diciembre"_s, 2025), u"Cierre mensual — Diciembre 2025"_s);
+    QCOMPARE(subtituloCierre(3), u"3 sesiones de caja"_s);
+    QCOMPARE(subtituloCierre(1), u"1 sesión de caja"_s);
+    QCOMPARE(subtituloCierre(0), u"0 sesiones de caja"_s);
+
+    QVERIFY(notaSinArquear(1).startsWith(u"1 sesión de caja se cerró automáticamente a medianoche sin que nadie "
+                                         u"contara el efectivo (el cajero no cerró su turno a tiempo)."_s));
+    QVERIFY(notaSinArquear(2).startsWith(u"2 sesiones de caja se cerraron automáticamente"_s));
+    QVERIFY(notaSinArquear(2).endsWith(u"El contado y la diferencia del mes quedan pendientes hasta resolverlas."_s));
+
+    QCOMPARE(notaCajasAbiertas(Json{{"cajas_sin_cerrar", 2}}),
+             u"Hay 2 cajas diarias todavía abiertas este mes. Deben cerrarse antes de continuar con el cierre mensual."_s);
+    QVERIFY(notaCajasAbiertas(Json{{"cajas_sin_cerrar", 1}}).startsWith(u"Hay 1 caja diaria todavía abierta este mes."_s));
+    QVERIFY(notaCajasAbiertas(Json::object()).startsWith(u"Hay 0 cajas diarias todavía abiertas"_s));
+
+    QVERIFY(diferenciaCuadra(0.0));
+    QVERIFY(!diferenciaCuadra(-25000.0));
+    QVERIFY(!diferenciaCuadra(std::nullopt));
+}
+
+ORVANE_TEST(TestCajaDialogos)
+#include "tst_caja_dialogos.moc"

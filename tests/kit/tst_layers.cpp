@@ -1,0 +1,345 @@
+// The dialog shell and toasts as in-window layers.
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/layers.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_toast.h"
+#include "platform/desktop_settings.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <qcoro/qcorotimer.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+// A window whose dialogs are followed from show() to the value they close with.
+struct Fixture {
+    QWidget window;
+    std::optional<QVariant> result;  // set when show() completes
+
+    Fixture()
+    {
+        window.resize(900, 700);
+        window.show();
+    }
+
+    AppModal *open(QWidget *body, AppModalOptions o = {}, const QString &title = u"Título"_s)
+    {
+        QCoro::connect(AppModal::show(body, &window, title, std::move(o)), &window,
+                       [this](const QVariant &v) { result = v; });
+        const auto modals = Layers::of(&window)->modals();
+        return modals.isEmpty() ? nullptr : modals.last()->findChild<AppModal *>();
+    }
+};
+
+QWidget *bodyOfHeight(int h)
+{
+    auto *w = new QWidget;
+    w->setMinimumHeight(h);
+    return w;
+}
+
+void clickBarrierOutside(AppModal *modal)
+{
+    QTest::mouseClick(modal->barrier(), Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+} // namespace
+
+class TestLayers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Toasts go with the window that showed them.
+    void cleanup() { QVERIFY(OrvaneToast::items().isEmpty()); }
+    void nonDismissibleIgnoresBarrier();
+    void barrierClosesWithoutAsking();
+    void confirmarCierreGuardsCloseButton_data();
+    void confirmarCierreGuardsCloseButton();
+    void actionClosesWithValue();
+    void tallBodyScrollsInsideCard();
+    void footerOnlyWithActions();
+    void wideActionRowShowsRightEnd();
+    void fourthToastDropsOldest();
+    void toastKindsAndDetail();
+    void hoverKeepsToast();
+    void toastStaysAboveDialog();
+    void animatedOpenAndClose();
+    void focusStaysInDialog();
+};
+
+void TestLayers::nonDismissibleIgnoresBarrier()
+{
+    Fixture f;
+    AppModal *modal = f.open(new QWidget, {.barrierDismissible = false});
+    QVERIFY(modal);
+    clickBarrierOutside(modal);
+    QTest::keyClick(modal, Qt::Key_Escape);
+    QTest::qWait(20);
+    QVERIFY(!f.result);
+    QVERIFY(!modal->isClosing());
+    // The close button still closes, with no value.
+    QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(f.result.has_value());
+    QVERIFY(!f.result->isValid());
+    QTRY_VERIFY(Layers::of(&f.window)->modals().isEmpty());
+}
+
+void TestLayers::barrierClosesWithoutAsking()
+{
+    Fixture f;
+    int asked = 0;
+    AppModal *modal = f.open(new QWidget, {.confirmarCierre = [&asked]() -> QCoro::Task<bool> {
+                                               ++asked;
+                                               co_return false;
+                                           }});
+    // A click on the card is not a click on the barrier.
+    QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::qWait(20);
+    QVERIFY(!f.result);
+    clickBarrierOutside(modal);
+    QTRY_VERIFY(f.result.has_value());
+    QVERIFY(!f.result->isValid());
+    QCOMPARE(asked, 0);
+}
+
+void TestLayers::confirmarCierreGuardsCloseButton_data()
+{
+    QTest::addColumn<int>("answer");  // 0 false, 1 true, 2 raises
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("confirma") << 1 << true;
+    QTest::newRow("rechaza") << 0 << false;
+    QTest::newRow("error") << 2 << false;
+}
+
+void TestLayers::confirmarCierreGuardsCloseButton()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    Fixture f;
+    int asked = 0;
+    AppModal *modal = f.open(new QWidget, {.barrierDismissible = false,
+                                           .confirmarCierre = [&asked, answer]() -> QCoro::Task<bool> {
+                                               ++asked;
+                                               co_await QCoro::sleepFor(20ms);
+                                               if (answer == 2)
+                                                   throw std::runtime_error("falló");
+                                               co_return answer == 1;
+                                           }});
+    QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(modal->closeButton(), Qt::LeftButton);  // asked once while the first is pending
+    QTest::qWait(80);
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.result.has_value(), closes);
+    if (!closes) {
+        QVERIFY(!modal->isClosing());
+        QTest::mouseClick(modal->closeButton(), Qt::LeftButton);  // asks again
+        QTRY_COMPARE(asked, 2);
+    }
+}
+
+void TestLayers::actionClosesWithValue()
+{
+    Fixture f;
+    auto *body = new QWidget;
+    auto *guardar = AppButton::primary(u"Guardar"_s, {.onPressed = [body] { AppModal::of(body)->close(42); }});
+    AppModal *modal = f.open(body, {.actions = {guardar}, .subtitle = u"Paso 1"_s});
+    QVERIFY(modal->findChild<QWidget *>(u"appModalSubtitle"_s));
+    QTest::mouseClick(guardar, Qt::LeftButton);
+    QTRY_VERIFY(f.result.has_value());
+    QCOMPARE(f.result->toInt(), 42);
+    modal->close(7);  // later closes do nothing
+    QCOMPARE(f.result->toInt(), 42);
+}
+
+void TestLayers::tallBodyScrollsInsideCard()
+{
+    Fixture f;
+    AppModal *modal = f.open(bodyOfHeight(2000), {.actions = {AppButton::secondary(u"Cerrar"_s, {.onPressed = [] {}})}});
+    QCoreApplication::processEvents();
+    QVERIFY(modal->height() <= int(0.9 * 700));
+    QVERIFY(modal->bodyScroll()->verticalScrollBar()->maximum() > 0);
+    QVERIFY(modal->width() <= 520);
+    // With a maxHeight the card is lower still.
+    Fixture g;
+    AppModal *low = g.open(bodyOfHeight(2000), {.maxHeight = 300});
+    QCOMPARE(low->height(), 300);
+    // A short body keeps the card as tall as its content.
+    Fixture h;
+    AppModal *small = h.open(bodyOfHeight(40));
+    QVERIFY(small->height() < 200);
+}
+
+void TestLayers::footerOnlyWithActions()
+{
+    Fixture f;
+    AppModal *bare = f.open(new QWidget);
+    QVERIFY(!bare->findChild<QWidget *>(u"appModalFooter"_s));
+    AppModal *withActions = f.open(new QWidget, {.actions = {AppButton::primary(u"Listo"_s, {.onPressed = [] {}})}});
+    QVERIFY(withActions->findChild<QWidget *>(u"appModalFooter"_s));
+    // The later dialog is on top.
+    QCOMPARE(Layers::of(&f.window)->modals().last(), withActions->barrier());
+}
+
+void TestLayers::wideActionRowShowsRightEnd()
+{
+    Fixture f;
+    QList<QWidget *> actions;
+    for (int i = 0; i < 5; ++i)
+        actions.append(AppButton::secondary(u"Acción bastante larga %1"_s.arg(i), {.onPressed = [] {}}));
+    AppModal *modal = f.open(new QWidget, {.actions = actions});
+    QScrollBar *bar = modal->actionsScroll()->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // Wrapped, the same actions take two lines and need no scrolling.
+    QList<QWidget *> wrapped;
+    for (int i = 0; i < 5; ++i)
+        wrapped.append(AppButton::secondary(u"Acción bastante larga %1"_s.arg(i), {.onPressed = [] {}}));
+    AppModal *wrapping = f.open(new QWidget, {.actions = wrapped, .envolverAcciones = true});
+    QCoreApplication::processEvents();
+    QVERIFY(!wrapping->actionsScroll());
+    QVERIFY(wrapped.first()->y() < wrapped.last()->y());
+    QVERIFY(wrapped.last()->geometry().right() > wrapping->width() - 24 - 8);  // right-aligned
+}
+
+void TestLayers::fourthToastDropsOldest()
+{
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    OrvaneToast::success(&window, u"uno"_s);
+    const int first = OrvaneToast::items().first().id;
+    QPointer<QWidget> firstCard = OrvaneToast::cardFor(first);
+    OrvaneToast::info(&window, u"dos"_s);
+    OrvaneToast::warning(&window, u"tres"_s);
+    OrvaneToast::error(&window, u"cuatro"_s);
+    const auto items = OrvaneToast::items();
+    QCOMPARE(items.size(), 3);
+    QStringList messages;
+    for (const auto &e : items)
+        messages << e.message;
+    QCOMPARE(messages, (QStringList{u"dos"_s, u"tres"_s, u"cuatro"_s}));
+    QTRY_VERIFY(!firstCard);  // gone at once, without its exit
+    // Newest on top, 16 px from the top and right edges, 380 wide, 8 px apart.
+    QWidget *newest = OrvaneToast::cardFor(items[2].id);
+    QWidget *middle = OrvaneToast::cardFor(items[1].id);
+    QWidget *oldest = OrvaneToast::cardFor(items[0].id);
+    QTRY_COMPARE(newest->geometry().topRight(), QPoint(900 - 16 - 1, 16));  // after sliding into place
+    QCOMPARE(newest->width(), 380);
+    QCOMPARE(middle->y(), newest->geometry().bottom() + 1 + 8);
+    QVERIFY(oldest->y() > middle->y());
+
+    // A click removes one after its exit; the others stay.
+    QPointer<QWidget> gone = middle;
+    QTest::mouseClick(middle, Qt::LeftButton);
+    QTRY_VERIFY(!gone);
+    QCOMPARE(OrvaneToast::items().size(), 2);
+}
+
+void TestLayers::toastKindsAndDetail()
+{
+    QCOMPARE(OrvaneToast::durationFor(OrvaneToastVariant::error), 4000);
+    QCOMPARE(OrvaneToast::durationFor(OrvaneToastVariant::success), 2200);
+    QCOMPARE(OrvaneToast::durationFor(OrvaneToastVariant::warning), 2200);
+    QCOMPARE(OrvaneToast::durationFor(OrvaneToastVariant::info), 2200);
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    OrvaneToast::error(&window, u"No se pudo guardar"_s, u"El servidor respondió 500"_s);
+    OrvaneToast::success(&window, u"Guardado"_s);
+    const auto items = OrvaneToast::items();
+    QCOMPARE(items[0].detail, std::optional<QString>(u"El servidor respondió 500"_s));
+    QVERIFY(!items[1].detail);
+    // Two lines are taller than one.
+    QVERIFY(OrvaneToast::cardFor(items[0].id)->height() > OrvaneToast::cardFor(items[1].id)->height());
+}
+
+void TestLayers::hoverKeepsToast()
+{
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    OrvaneToast::success(&window, u"Se queda mientras el ratón está encima"_s);
+    const int id = OrvaneToast::items().first().id;
+    QWidget *card = OrvaneToast::cardFor(id);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(card, &enter);
+    QTest::qWait(2600);  // longer than its 2.2 s
+    QCOMPARE(OrvaneToast::items().size(), 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(card, &leave);
+    QTest::qWait(1500);  // a new full count-down started on leaving
+    QCOMPARE(OrvaneToast::items().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(OrvaneToast::items().isEmpty(), 2000);
+    // The next toast puts the stack back.
+    OrvaneToast::info(&window, u"otra"_s);
+    QVERIFY(OrvaneToast::cardFor(OrvaneToast::items().first().id));
+}
+
+void TestLayers::toastStaysAboveDialog()
+{
+    Fixture f;
+    OrvaneToast::warning(&f.window, u"Antes del diálogo"_s);
+    AppModal *modal = f.open(new QWidget);
+    OrvaneToast::error(&f.window, u"Con el diálogo abierto"_s);
+    for (const ToastEntry &e : OrvaneToast::items()) {
+        QWidget *card = OrvaneToast::cardFor(e.id);
+        const QPoint centre = card->geometry().center();
+        QCOMPARE(f.window.childAt(centre), card);
+    }
+    QVERIFY(modal->barrier()->isVisible());
+}
+
+void TestLayers::animatedOpenAndClose()
+{
+    // With motion on, the card fades and scales in over 240 ms through an off-screen copy, then is
+    // drawn directly again; a press inside it meanwhile must not nest effects.
+    QTest::failOnWarning(QRegularExpression(u"QPainter|QWidgetEffectSource"_s));
+    DesktopSettings::instance().setReduceMotionForTesting(false);
+    Fixture f;
+    auto *body = new QWidget;
+    auto *ok = AppButton::primary(u"Aceptar"_s, {.onPressed = [body] { AppModal::of(body)->close(1); }});
+    AppModal *modal = f.open(body, {.actions = {ok}});
+    QVERIFY(modal->graphicsEffect());
+    QTest::qWait(60);
+    f.window.repaint();
+    QTRY_VERIFY(!modal->graphicsEffect());
+    QTest::mousePress(ok, Qt::LeftButton);
+    f.window.repaint();
+    QTest::mouseRelease(ok, Qt::LeftButton);
+    QTRY_COMPARE(f.result.value_or(QVariant()).toInt(), 1);
+    f.window.repaint();
+    QTRY_VERIFY(Layers::of(&f.window)->modals().isEmpty());
+    DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
+}
+
+void TestLayers::focusStaysInDialog()
+{
+    Fixture f;
+    auto *under = new QLineEdit(&f.window);
+    under->show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *field = new QLineEdit;
+    AppModal *modal = f.open(field);
+    under->setFocus(Qt::TabFocusReason);
+    QVERIFY(!under->hasFocus());
+    QVERIFY(modal->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == modal);
+    field->setFocus(Qt::TabFocusReason);
+    QVERIFY(field->hasFocus());
+    // Escape from inside a field closes a dismissible dialog; focus goes back where it was.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTRY_VERIFY(f.result.has_value());
+    QTRY_VERIFY(Layers::of(&f.window)->modals().isEmpty());
+    under->setFocus(Qt::TabFocusReason);
+    QVERIFY(under->hasFocus());
+}
+
+ORVANE_TEST(TestLayers)
+#include "tst_layers.moc"

@@ -1,0 +1,77 @@
+// Paginator: the numbered window, the information text and the buttons.
+#include "kit/app_paginator.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPaginator : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ventana_data();
+    void ventana();
+    void info_data();
+    void info();
+};
+
+// "1 2 … 10" → items.
+static QString escribir(const QList<AppPaginator::PageItem> &items)
+{
+    QStringList out;
+    for (const auto &it : items)
+        out << (it.gap ? u"…"_s : QString::number(it.page));
+    return out.join(u' ');
+}
+
+void TestPaginator::ventana_data()
+{
+    QTest::addColumn<int>("paginas");
+    QTest::addColumn<int>("actual");
+    QTest::addColumn<QString>("ventana");
+    QTest::newRow("10_primera") << 10 << 1 << u"1 2 … 10"_s;
+    QTest::newRow("10_centro") << 10 << 5 << u"1 … 4 5 6 … 10"_s;
+    QTest::newRow("10_ultima") << 10 << 10 << u"1 … 9 10"_s;
+    QTest::newRow("10_cuarta") << 10 << 4 << u"1 … 3 4 5 … 10"_s;
+    QTest::newRow("10_octava") << 10 << 8 << u"1 … 7 8 9 10"_s;
+    QTest::newRow("10_tercera") << 10 << 3 << u"1 2 3 4 … 10"_s;
+    QTest::newRow("7_sin_huecos") << 7 << 4 << u"1 2 3 4 5 6 7"_s;
+    QTest::newRow("8_primera") << 8 << 1 << u"1 2 … 8"_s;
+    QTest::newRow("2_paginas") << 2 << 2 << u"1 2"_s;
+}
+
+void TestPaginator::ventana()
+{
+    QFETCH(int, paginas);
+    QFETCH(int, actual);
+    QFETCH(QString, ventana);
+    QCOMPARE(escribir(AppPaginator::buildItems(paginas, actual)), ventana);
+}
+
+void TestPaginator::info_data()
+{
+    QTest::addColumn<int>("actual");
+    QTest::addColumn<int>("paginas");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("porPagina");
+    QTest::addColumn<bool>("minimo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("primera") << 1 << 2 << 87 << 50 << false << u"Mostrando 1–50 de 87 registros"_s;
+    QTest::newRow("ultima_recortada") << 2 << 2 << 87 << 50 << false << u"Mostrando 51–87 de 87 registros"_s;
+    QTest::newRow("total_minimo") << 1 << 50 << 1000 << 20 << true << u"Mostrando 1–20 de más de 1000 registros"_s;
+    QTest::newRow("sin_registros") << 2 << 3 << 0 << 50 << false << u"Página 2 de 3 · 0 registros"_s;
+}
+
+void TestPaginator::info()
+{
+    QFETCH(int, actual);
+    QFETCH(int, paginas);
+    QFETCH(int, total);
+    QFETCH(int, porPagina);
+    QFETCH(bool, minimo);
+    QFETCH(QString, texto);
+    QCOMPARE(AppPaginator::infoText(actual, paginas, total, porPagina, minimo), texto);
+}
+
+ORVANE_TEST(TestPaginator)
+#include "tst_paginator.moc"

@@ -1,0 +1,203 @@
+// Palette, re-inking, themes, the animated switch and the motion rule.
+#include "kit/app_fade_slide.h"
+#include "kit/app_loader.h"
+#include "kit/theme/app_motion.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/orvane_colors.h"
+#include "kit/theme/theme_controller.h"
+#include "platform/desktop_settings.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+class TestTheme : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+    void tsReinks_data();
+    void tsReinks();
+    void lerpHalfwayKeepsSidebar();
+    void compactTextFieldPadding();
+    void darkThemeDefaultsToStandardDensity();
+    void switchInterpolatesThenAppliesNative();
+    void reduceMotion_data();
+    void reduceMotion();
+    void entrancesAndLoader();
+};
+
+void TestTheme::cleanup()
+{
+    DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
+}
+
+void TestTheme::tsReinks_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<std::optional<QColor>>("in");
+    QTest::addColumn<std::optional<QColor>>("out");
+    const auto c = [](quint32 v) { return std::optional<QColor>(QColor::fromRgba(v)); };
+    // The shared accent/accent2 light tone maps to accent, not to accent2.
+    QTest::newRow("acento_oscuro") << true << c(0xFF2563EB) << c(0xFF5B8DEF);
+    QTest::newRow("acento_claro") << false << c(0xFF2563EB) << c(0xFF2563EB);
+    QTest::newRow("texto_oscuro") << true << c(0xFF14120F) << c(0xFFF5F3F0);
+    QTest::newRow("texto4_oscuro") << true << c(0xFF8C857A) << c(0xFF6F6960);
+    QTest::newRow("info_oscuro") << true << c(0xFF0F6FA8) << c(0xFF5AB4E8);
+    QTest::newRow("peligro_oscuro") << true << c(0xFFC62B2B) << c(0xFFF0716E);
+    // Outside the nine tones, or no colour at all: unchanged in both modes.
+    QTest::newRow("fuera_oscuro") << true << c(0xFF16140F) << c(0xFF16140F);
+    QTest::newRow("fuera_claro") << false << c(0xFF16140F) << c(0xFF16140F);
+    QTest::newRow("accentHover_no_es_tono") << true << c(0xFF1D4ED8) << c(0xFF1D4ED8);
+    QTest::newRow("sin_color") << true << std::optional<QColor>() << std::optional<QColor>();
+}
+
+void TestTheme::tsReinks()
+{
+    QFETCH(bool, dark);
+    QFETCH(std::optional<QColor>, in);
+    QFETCH(std::optional<QColor>, out);
+    // Through a widget that sits under its own theme scope, as a fixed-dark screen would.
+    QWidget scope;
+    auto *child = new QWidget(&scope);
+    ThemeController controller(buildAppTheme(false), buildAppDarkTheme(), dark);
+    controller.attachTo(&scope);
+    TextStyle style = AppType::title();
+    style.color = in;
+    const TextStyle inked = OrvaneColorsX::ts(child, style);
+    QCOMPARE(inked.color.has_value(), out.has_value());
+    if (out)
+        QCOMPARE(inked.color->rgba(), out->rgba());
+    QCOMPARE(inked.size, style.size);
+}
+
+void TestTheme::lerpHalfwayKeepsSidebar()
+{
+    const OrvaneColors &light = OrvaneColors::light();
+    const OrvaneColors &dark = OrvaneColors::dark();
+    const OrvaneColors half = light.lerp(dark, 0.5);
+    for (int i = 0; i < int(OrvaneColors::kSlots.size()); ++i) {
+        const auto slot = OrvaneColors::kSlots[i];
+        const QColor a = light[slot], b = dark[slot], m = half[slot];
+        if (i >= OrvaneColors::kModeSlots) {
+            QCOMPARE(m.rgba(), a.rgba());
+            continue;
+        }
+        const auto mid = [](int x, int y) { return (x + y) / 2.0; };
+        QVERIFY2(std::abs(m.red() - mid(a.red(), b.red())) <= 0.5, qPrintable(QString::number(i)));
+        QVERIFY(std::abs(m.green() - mid(a.green(), b.green())) <= 0.5);
+        QVERIFY(std::abs(m.blue() - mid(a.blue(), b.blue())) <= 0.5);
+        QVERIFY(std::abs(m.alpha() - mid(a.alpha(), b.alpha())) <= 0.5);
+    }
+    QVERIFY(light.lerp(dark, 0.0) == light);
+    QVERIFY(light.lerp(dark, 1.0) == dark);
+}
+
+void TestTheme::compactTextFieldPadding()
+{
+    QCOMPARE(buildAppTheme(true).metrics.inputPadding, QMargins(14, 7, 14, 7));
+    QCOMPARE(buildAppTheme(false).metrics.inputPadding, QMargins(14, 11, 14, 11));
+    QCOMPARE(buildAppDarkTheme(true).metrics.inputPadding.top(), 7);
+
+    // Native line edits take the padding from the theme's style sheet: 2 × 4 px apart.
+    QWidget standardScope, compactScope;
+    auto *standard = new QLineEdit(u"Café"_s, &standardScope);
+    auto *compact = new QLineEdit(u"Café"_s, &compactScope);
+    ThemeController standardTheme(buildAppTheme(false), buildAppDarkTheme(false));
+    ThemeController compactTheme(buildAppTheme(true), buildAppDarkTheme(true));
+    standardTheme.attachTo(&standardScope);
+    compactTheme.attachTo(&compactScope);
+    standard->ensurePolished();
+    compact->ensurePolished();
+    QCOMPARE(standard->sizeHint().height() - compact->sizeHint().height(), 8);
+}
+
+void TestTheme::darkThemeDefaultsToStandardDensity()
+{
+    const AppTheme dark = buildAppDarkTheme();
+    QVERIFY(dark.dark);
+    QVERIFY(!dark.compactDensity());
+    QVERIFY(dark.colors == OrvaneColors::dark());
+    QCOMPARE(dark.scheme.primary.rgba(), 0xFF2C6BE0u);  // accent2
+    QCOMPARE(dark.scheme.onError.rgba(), OrvaneColors::dark().bg.rgba());
+    QCOMPARE(buildAppTheme(false).scheme.onError.rgba(), 0xFFFFFFFFu);
+}
+
+void TestTheme::switchInterpolatesThenAppliesNative()
+{
+    QWidget scope;
+    ThemeController controller(buildAppTheme(false), buildAppDarkTheme(false), false);
+    controller.attachTo(&scope);
+    const quint64 before = controller.version();
+    QSignalSpy applied(&controller, &ThemeController::themeApplied);
+
+    controller.setDark(true);
+    QVERIFY(controller.switching());
+    QTRY_VERIFY_WITH_TIMEOUT(controller.colors().bg != OrvaneColors::light().bg, 150);
+    if (controller.switching()) {
+        // Mid-switch: custom controls paint a blend; native widgets still have the old palette.
+        QVERIFY(controller.colors().bg != OrvaneColors::dark().bg);
+        QCOMPARE(scope.palette().color(QPalette::Window), OrvaneColors::light().bg);
+    }
+    QVERIFY(applied.wait(1000));
+    QVERIFY(controller.colors() == OrvaneColors::dark());
+    QCOMPARE(scope.palette().color(QPalette::Window), OrvaneColors::dark().bg);
+    QVERIFY(controller.version() > before);
+}
+
+void TestTheme::reduceMotion_data()
+{
+    QTest::addColumn<bool>("reduce");
+    QTest::newRow("reducir") << true;
+    QTest::newRow("normal") << false;
+}
+
+void TestTheme::reduceMotion()
+{
+    QFETCH(bool, reduce);
+    DesktopSettings::instance().setReduceMotionForTesting(reduce);
+    QCOMPARE(AppMotion::reduce(), reduce);
+    QCOMPARE(AppMotion::of(240), reduce ? 0 : 240);
+    QCOMPARE(AppMotion::of(AppMotion::kHover), reduce ? 0 : 120);
+    // The cascade timing is not a duration of motion and never changes.
+    QCOMPARE(AppMotion::stagger(3), 180);
+    QCOMPARE(AppMotion::stagger(10), 600);
+    QCOMPARE(AppMotion::stagger(25), 600);
+    QCOMPARE(AppMotion::stagger(4, 25), 100);
+}
+
+void TestTheme::entrancesAndLoader()
+{
+    QCOMPARE(AppStaggeredItem::delayFor(4), 100);
+    QCOMPARE(AppStaggeredItem::delayFor(10), 250);
+    QCOMPARE(AppStaggeredItem::delayFor(11), 0);
+
+    // Under reduce motion an entrance shows its child at once; the loader still waits 150 ms.
+    DesktopSettings::instance().setReduceMotionForTesting(true);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *entrance = new AppFadeSlide(new QWidget, 200);
+    auto *loader = new AppLoader(24);
+    column->addWidget(entrance);
+    column->addWidget(loader);
+    window.show();
+    QCOMPARE(entrance->progress(), 1.0);
+    QTest::qWait(60);
+    QVERIFY(!loader->isShown());
+    QTRY_VERIFY(loader->isShown());
+
+    // With motion, the entrance waits its delay, then plays.
+    DesktopSettings::instance().setReduceMotionForTesting(false);
+    auto *delayed = new AppFadeSlide(new QWidget, 100);
+    column->addWidget(delayed);
+    delayed->show();
+    QTest::qWait(40);
+    QVERIFY(!delayed->started());
+    QTRY_COMPARE(delayed->progress(), 1.0);
+    QVERIFY(!delayed->graphicsEffect());  // at rest it is drawn directly
+}
+
+ORVANE_TEST(TestTheme)
+#include "tst_theme.moc"

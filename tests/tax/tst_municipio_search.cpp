@@ -1,0 +1,102 @@
+// The municipality search over real HTTP: what it asks the server and what it makes of the answer.
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/token_service.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+#include "tax/tarifas_ica_service.h"
+
+#include <QtTest/QtTest>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+namespace {
+const Json kCaliBusqueda{{"codigo", "76001"}, {"municipio", "Cali"}, {"departamento", "Valle del Cauca"}};
+}
+
+class TestMunicipioSearch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void consulta_data();
+    void consulta();
+    void respuestas_data();
+    void respuestas();
+
+private:
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+};
+
+void TestMunicipioSearch::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+}
+
+void TestMunicipioSearch::cleanup()
+{
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestMunicipioSearch::consulta_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QByteArray>("query");
+    QTest::newRow("nombre") << u"cali"_s << QByteArray("limite=30&q=cali");
+    QTest::newRow("recortado") << u"  Cali "_s << QByteArray("limite=30&q=Cali");
+    QTest::newRow("solo_blancos") << u"   "_s << QByteArray("limite=30");
+    QTest::newRow("blanco_y_tilde") << u"san josé"_s << QByteArray("limite=30&q=san+jos%C3%A9");
+    QTest::newRow("reservados") << u"a&limite=1"_s << QByteArray("limite=30&q=a%26limite%3D1");
+}
+
+void TestMunicipioSearch::consulta()
+{
+    QFETCH(QString, texto);
+    QFETCH(QByteArray, query);
+    server->on("GET", u"/api/config/municipios"_s, ScriptedReply::json(200, Json{{"items", Json::array()}}));
+    QCoro::waitFor(TarifasIcaService::fetchMunicipios(texto));
+    const auto sent = server->requests("GET", u"/api/config/municipios"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].rawQuery, query);
+    QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer a1"));
+}
+
+void TestMunicipioSearch::respuestas_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QList<Json>>("items");
+    QTest::newRow("lista") << ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda})}}) << QList<Json>{kCaliBusqueda};
+    QTest::newRow("sin_items") << ScriptedReply::json(200, Json{{"total", 0}}) << QList<Json>{};
+    QTest::newRow("items_no_lista") << ScriptedReply::json(200, Json{{"items", "x"}}) << QList<Json>{};
+    QTest::newRow("item_no_mapa") << ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda, 3})}})
+                                  << QList<Json>{};
+    QTest::newRow("no_json") << ScriptedReply::text(200, "<html>") << QList<Json>{};
+    QTest::newRow("error_500") << ScriptedReply::json(500, Json{{"items", Json::array({kCaliBusqueda})}}) << QList<Json>{};
+    QTest::newRow("conexion_caida") << ScriptedReply::dropped() << QList<Json>{};
+}
+
+void TestMunicipioSearch::respuestas()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QList<Json>, items);
+    server->on("GET", u"/api/config/municipios"_s, reply);
+    QCOMPARE(QCoro::waitFor(TarifasIcaService::fetchMunicipios(u"cali"_s)), items);
+}
+
+ORVANE_TEST(TestMunicipioSearch)
+#include "tst_municipio_search.moc"
