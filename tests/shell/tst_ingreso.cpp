@@ -309,7 +309,7 @@ void TestIngreso::cambioValidaciones()
 {
     QFETCH(CambioCase, c);
     DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
-    CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
+    auto *cambio = qobject_cast<CambiarPasswordObligatorioScreen *>(dash->cambioObligatorio());
     QVERIFY(cambio);
     QVERIFY(!dash->shell());
     escribir(cambio->temporal(), c.temporal);
@@ -332,7 +332,7 @@ void TestIngreso::cambioAceptadoMuestraElShell()
     awaitTask(TokenService::saveToken(u"tok"_s));
     server->on("POST", u"/auth/cambiar-password"_s, ScriptedReply::json(200, Json{{"mensaje", "Listo"}}, 100));
     DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
-    CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
+    auto *cambio = qobject_cast<CambiarPasswordObligatorioScreen *>(dash->cambioObligatorio());
     escribir(cambio->temporal(), u" temp"_s);
     escribir(cambio->nueva(), u"nueva "_s);
     escribir(cambio->confirmacion(), u"nueva "_s);
@@ -358,7 +358,7 @@ void TestIngreso::cambioRechazadoMuestraElMensaje()
     awaitTask(TokenService::saveToken(u"tok"_s));
     server->on("POST", u"/auth/cambiar-password"_s, ScriptedReply::json(400, Json{{"error", "La actual no coincide"}}));
     DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
-    CambiarPasswordObligatorioScreen *cambio = dash->cambioObligatorio();
+    auto *cambio = qobject_cast<CambiarPasswordObligatorioScreen *>(dash->cambioObligatorio());
     escribir(cambio->temporal(), u"t"_s);
     escribir(cambio->nueva(), u"n"_s);
     escribir(cambio->confirmacion(), u"n"_s);
@@ -378,7 +378,7 @@ void TestIngreso::cambioCerrarSesion()
     QVERIFY(state->read<SedeNotifier>().state().cargado);
     DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
 
-    awaitTask(dash->cambioObligatorio()->cerrarSesion());
+    awaitTask(qobject_cast<CambiarPasswordObligatorioScreen *>(dash->cambioObligatorio())->cerrarSesion());
     // The welcome options, not the sign-in form; no tokens; nothing of the business kept.
     auto *home = qobject_cast<HomeScreen *>(navigator->top());
     QVERIFY(home);

@@ -1,6 +1,7 @@
 // The main of every area's test program: a QApplication on the offscreen platform, then the
 // registered class named by the first argument (or all of them), with the remaining arguments
 // passed to Qt Test.
+#include "main/areas.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QFileInfo>
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTEST_DISABLE_KEYPAD_NAVIGATION
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // Pages and section screens as the program registers them.
+    registrarAreas();
 
     QStringList names = registry().keys();
     QStringList qtArgs{QString::fromLocal8Bit(argv[0])};

@@ -2,7 +2,7 @@
 
 #include "console/super_admin_provider.h"
 #include "console/super_console_dialogs.h"
-#include "console/super_login_screen.h"
+#include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -17,7 +17,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "session/auth_provider.h"
-#include "shell/dashboard_screen.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -425,7 +424,7 @@ QWidget *SuperConsoleScreen::negocioCard(const Json &negocio)
 void SuperConsoleScreen::entrarNegocio(const Json &negocio)
 {
     _state.read<AuthNotifier>().setState(contextoImpersonacion(negocio));
-    _navigator->push(new DashboardScreen(_state, _navigator));
+    _navigator->push(Paginas::crear(Pagina::Panel, _state, _navigator));
 }
 
 QCoro::Task<> SuperConsoleScreen::salir()
@@ -434,5 +433,5 @@ QCoro::Task<> SuperConsoleScreen::salir()
     co_await _state.read<SuperAdminNotifier>().salir();
     if (!self)
         co_return;
-    _navigator->replace(new SuperLoginScreen(_state, _navigator));
+    _navigator->replace(Paginas::crear(Pagina::LoginConsola, _state, _navigator));
 }

@@ -2,7 +2,7 @@
 
 #include "console/super_admin_provider.h"
 #include "console/super_console_dialogs.h"
-#include "console/super_console_screen.h"
+#include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -173,7 +173,7 @@ QCoro::Task<> SuperLoginScreen::entrar()
         co_return;
     setLoading(false);
     if (json::isTrue(result, "success")) {
-        _navigator->replace(new SuperConsoleScreen(_state, _navigator));
+        _navigator->replace(Paginas::crear(Pagina::Consola, _state, _navigator));
         co_return;
     }
     const Json *mensaje = json::find(result, "mensaje");

@@ -1,6 +1,8 @@
 #include "orvane_app.h"
 
 #include "console/super_admin_provider.h"
+#include "core/paginas.h"
+#include "main/areas.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -16,7 +18,6 @@
 #include "platform/platform_channels.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
-#include "session/home_screen.h"
 #include "session/preferencias_provider.h"
 #include "session/sesion_negocio.h"
 #include "shell/splash_router.h"
@@ -48,6 +49,7 @@ OrvaneApp::OrvaneApp(AppState &state, QWidget *parent)
     , _renovacion(new QTimer(this))
 {
     setObjectName(u"OrvaneApp"_s);
+    registrarAreas();
     OrvanePageTransitionsBuilder::install(_navigator);
 
     applyPreferences(false);
@@ -135,7 +137,7 @@ QCoro::Task<> OrvaneApp::manejarSesionExpirada()
     QCoro::connect(auth.logout(), this, [] {});
     auth.setState(std::nullopt);
     reiniciarEstadoDelNegocio(_state);
-    _navigator->pushRemovingAll(new HomeScreen(_state, _navigator, HomeAuthMode::login));
+    _navigator->pushRemovingAll(Paginas::crear(Pagina::InicioSesion, _state, _navigator));
     // Explained once the sign-in form has been drawn.
     QTimer::singleShot(0, this, [this] { mostrarSesionTerminada(); });
 }

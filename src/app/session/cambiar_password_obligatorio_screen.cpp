@@ -1,5 +1,6 @@
 #include "cambiar_password_obligatorio_screen.h"
 
+#include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -13,7 +14,6 @@
 #include "kit/theme/theme_controller.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
-#include "session/home_screen.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -185,7 +185,7 @@ QCoro::Task<> CambiarPasswordObligatorioScreen::guardar()
         AuthNotifier &auth = _state.read<AuthNotifier>();
         const auto &sesion = auth.state();
         if (!sesion) {
-            _navigator->pushRemovingAll(new HomeScreen(_state, _navigator, HomeAuthMode::welcome));
+            _navigator->pushRemovingAll(Paginas::crear(Pagina::Bienvenida, _state, _navigator));
             co_return;
         }
         Json copia = *sesion;
@@ -203,7 +203,7 @@ QCoro::Task<> CambiarPasswordObligatorioScreen::cerrarSesion()
     if (_saving)
         co_return;
     AuthNotifier &auth = _state.read<AuthNotifier>();
-    _navigator->pushRemovingAll(new HomeScreen(_state, _navigator, HomeAuthMode::welcome));
+    _navigator->pushRemovingAll(Paginas::crear(Pagina::Bienvenida, _state, _navigator));
     // This screen is gone from here on; only the session provider is touched.
     co_await auth.logout();
 }

@@ -1,6 +1,6 @@
 #include "login_screen.h"
 
-#include "console/super_login_screen.h"
+#include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -16,7 +16,6 @@
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "session/documento_legal_modal.h"
-#include "shell/dashboard_screen.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -230,7 +229,7 @@ QCoro::Task<> LoginForm::handleLogin()
         _usuario->setText(QString());
         _password->setText(QString());
         _enCurso = false;
-        _navigator->push(new SuperLoginScreen(_state, _navigator));
+        _navigator->push(Paginas::crear(Pagina::LoginConsola, _state, _navigator));
         co_return;
     }
     if (!AppForm::validate(this)) {
@@ -246,7 +245,7 @@ QCoro::Task<> LoginForm::handleLogin()
     if (json::isTrue(result, "success")) {
         _state.read<AuthNotifier>().setState(result.value("data", Json()));
         // The pre-sign-in screen (this form's host) is the only page; the signed-in root takes it.
-        _navigator->replace(new DashboardScreen(_state, _navigator));
+        _navigator->replace(Paginas::crear(Pagina::Panel, _state, _navigator));
         co_return;
     }
     const Json *mensaje = json::find(result, "mensaje");

@@ -2,6 +2,7 @@
 
 #include "admin/sede_provider.h"
 #include "console/super_admin_provider.h"
+#include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/navigator.h"
@@ -16,7 +17,6 @@
 #include "platform/platform_channels.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
-#include "session/home_screen.h"
 #include "session/modo_negocio.h"
 #include "session/sesion_negocio.h"
 
@@ -936,5 +936,5 @@ QCoro::Task<> AppShell::logout()
     if (!self)
         co_return;
     // No dialog follows, and nothing of the signed-in pages remains to go back to.
-    navigator->pushRemovingAll(new HomeScreen(state, navigator, HomeAuthMode::login));
+    navigator->pushRemovingAll(Paginas::crear(Pagina::InicioSesion, state, navigator));
 }

@@ -1,13 +1,11 @@
 #include "dashboard_screen.h"
 
-#include "catalog/productos_screen.h"
-#include "catalog/servicios_screen.h"
+#include "core/paginas.h"
+#include "core/secciones.h"
 #include "core/app_state.h"
-#include "home/home_panel_screen.h"
 #include "kit/animated_switcher.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
-#include "session/cambiar_password_obligatorio_screen.h"
 #include "shell/app_shell.h"
 
 #include <QtCore/QTimer>
@@ -41,14 +39,9 @@ QWidget *DashboardScreen::contenido() const
 
 QWidget *DashboardScreen::buildContent(const QString &seccion)
 {
-    // Section screens join this table as they become part of the client; "INICIO",
-    // "TARIFAS_ICA" (a permission key only) and any other key show the home panel.
-    if (seccion == u"PRODUCTOS"_s)
-        return new ProductosContent(_state);
-    if (seccion == u"SERVICIOS"_s)
-        return new ServiciosContent(_state);
-    auto *panel = new HomePanelScreen(_state, [this](const QString &k) { seleccionar(k); });
-    return panel;
+    // Every area registers the screens of its sections; "INICIO", "TARIFAS_ICA" (a permission
+    // key only) and any other key without a screen show the home panel.
+    return Secciones::crear(seccion, {_state, _navigator, [this](const QString &k) { seleccionar(k); }});
 }
 
 void DashboardScreen::rebuild()
@@ -66,7 +59,8 @@ void DashboardScreen::rebuild()
             _shell = nullptr;
         }
         _switcher = nullptr;
-        _cambio = new CambiarPasswordObligatorioScreen(_state, _navigator, this);
+        _cambio = Paginas::crear(Pagina::CambioObligatorio, _state, _navigator);
+        _cambio->setParent(this);
         _cambio->setGeometry(rect());
         _cambio->show();
         return;

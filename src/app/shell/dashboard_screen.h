@@ -5,12 +5,13 @@
 // only the forced password change is shown.
 #include "app_export.h"
 
+#include "core/secciones.h"
+
 #include <QtWidgets/QWidget>
 
 class AnimatedSwitcher;
 class AppShell;
 class AppState;
-class CambiarPasswordObligatorioScreen;
 class Navigator;
 
 class ORVANE_APP_EXPORT DashboardScreen : public QWidget {
@@ -26,7 +27,8 @@ public:
     void seleccionar(const QString &seccion);
 
     AppShell *shell() const { return _shell; }
-    CambiarPasswordObligatorioScreen *cambioObligatorio() const { return _cambio; }
+    // The forced password change while the session asks for it.
+    QWidget *cambioObligatorio() const { return _cambio; }
     // The screen of the current section.
     QWidget *contenido() const;
 
@@ -43,9 +45,9 @@ private:
 
     AppState &_state;
     Navigator *_navigator;
-    QString _seccion = QStringLiteral("INICIO");
+    QString _seccion = seccion::kInicio;
     AppShell *_shell = nullptr;
     AnimatedSwitcher *_switcher = nullptr;
-    CambiarPasswordObligatorioScreen *_cambio = nullptr;
+    QWidget *_cambio = nullptr;
     bool _saludado = false;
 };

@@ -1,6 +1,6 @@
 #include "splash_router.h"
 
-#include "console/super_console_screen.h"
+#include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
@@ -9,8 +9,6 @@
 #include "kit/theme/theme_controller.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
-#include "session/home_screen.h"
-#include "shell/dashboard_screen.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -85,7 +83,7 @@ QCoro::Task<> SplashRouter::checkSession()
 {
     // A console session lives in memory only: while its token is held, the console comes back.
     if (TokenService::hasSuperToken()) {
-        _navigator->replace(new SuperConsoleScreen(_state, _navigator));
+        _navigator->replace(Paginas::crear(Pagina::Consola, _state, _navigator));
         co_return;
     }
     QPointer<SplashRouter> self(this);
@@ -94,9 +92,9 @@ QCoro::Task<> SplashRouter::checkSession()
         co_return;
     if (!sesion) {
         // No stored token, a refused one (already deleted), no answer: the welcome screen.
-        _navigator->replace(new HomeScreen(_state, _navigator, HomeAuthMode::welcome));
+        _navigator->replace(Paginas::crear(Pagina::Bienvenida, _state, _navigator));
         co_return;
     }
     _state.read<AuthNotifier>().setState(std::move(sesion));
-    _navigator->replace(new DashboardScreen(_state, _navigator));
+    _navigator->replace(Paginas::crear(Pagina::Panel, _state, _navigator));
 }

@@ -1,0 +1,16 @@
+#include "areas.h"
+
+#include "catalog/area_catalogo.h"
+#include "console/area_consola.h"
+#include "home/area_inicio.h"
+#include "session/area_sesion.h"
+#include "shell/area_shell.h"
+
+void registrarAreas()
+{
+    registrarAreaSesion();
+    registrarAreaShell();
+    registrarAreaConsola();
+    registrarAreaInicio();
+    registrarAreaCatalogo();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The pages of the session area: welcome, sign-in and the forced password change.
+void registrarAreaSesion();

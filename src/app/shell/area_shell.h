@@ -1,0 +1,3 @@
+#pragma once
+// The page of the shell area: the signed-in shell.
+void registrarAreaShell();

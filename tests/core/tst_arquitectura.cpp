@@ -1,0 +1,157 @@
+// The direction of dependencies in the client's sources: core and platform know no area, the kit
+// knows no business code, no widget builds a screen, screens never include another area's
+// screens, and screens never include one another in a circle. Pages and sections reach each
+// other through the page and section registries instead.
+#include "support/demo_business.h"
+#include "support/test_registry.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtTest/QtTest>
+
+namespace {
+
+// Source file (relative to src/app) → the project headers it includes (relative to src/app).
+using Includes = QMap<QString, QStringList>;
+
+QString raizApp()
+{
+    return QDir::cleanPath(DemoBusiness::dataDir() + QStringLiteral("/../../../src/app"));
+}
+
+Includes leerIncludes()
+{
+    Includes r;
+    const QDir raiz(raizApp());
+    const QRegularExpression include(QStringLiteral("^\\s*#include\\s+\"([^\"]+\\.h)\""));
+    QDirIterator it(raiz.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        const QString rel = raiz.relativeFilePath(ruta);
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QStringList lista;
+        while (!f.atEnd()) {
+            const auto m = include.match(QString::fromUtf8(f.readLine()));
+            if (!m.hasMatch())
+                continue;
+            QString h = m.captured(1);
+            // A bare name is a header of the file's own folder.
+            if (!h.contains(u'/') && h != QStringLiteral("app_export.h"))
+                h = QFileInfo(rel).path() + u'/' + h;
+            lista << h;
+        }
+        r.insert(rel, lista);
+    }
+    return r;
+}
+
+QString carpeta(const QString &rel)
+{
+    return rel.section(u'/', 0, 0);
+}
+
+bool esPantalla(const QString &rel)
+{
+    return QFileInfo(rel).completeBaseName().endsWith(QStringLiteral("_screen"));
+}
+
+// Files that put the program together: they may name any area's screens.
+bool componeAreas(const QString &rel)
+{
+    return carpeta(rel) == QStringLiteral("main") || QFileInfo(rel).completeBaseName().startsWith(QStringLiteral("area_"));
+}
+
+} // namespace
+
+class TestArquitectura : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _includes = leerIncludes();
+        QVERIFY2(_includes.size() > 100, qPrintable(raizApp()));
+    }
+
+    void nucleoYKitSinNegocio()
+    {
+        const QSet<QString> base{QStringLiteral("core"), QStringLiteral("platform"), QStringLiteral("host")};
+        QStringList fallas;
+        for (auto it = _includes.cbegin(); it != _includes.cend(); ++it) {
+            const QString desde = carpeta(it.key());
+            for (const QString &h : it.value()) {
+                const QString hacia = carpeta(h);
+                if (h == QStringLiteral("app_export.h"))
+                    continue;
+                if (base.contains(desde) && !base.contains(hacia))
+                    fallas << it.key() + QStringLiteral(" → ") + h;
+                if (desde == QStringLiteral("kit") && !base.contains(hacia) && hacia != QStringLiteral("kit"))
+                    fallas << it.key() + QStringLiteral(" → ") + h;
+            }
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+    }
+
+    void soloLasPantallasIncluyenPantallasDeSuArea()
+    {
+        QStringList fallas;
+        for (auto it = _includes.cbegin(); it != _includes.cend(); ++it) {
+            if (componeAreas(it.key()))
+                continue;
+            for (const QString &h : it.value()) {
+                if (!esPantalla(h) || QFileInfo(h).completeBaseName() == QFileInfo(it.key()).completeBaseName())
+                    continue;
+                if (!esPantalla(it.key()) || carpeta(h) != carpeta(it.key()))
+                    fallas << it.key() + QStringLiteral(" → ") + h;
+            }
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+    }
+
+    void sinCirculoEntrePantallas()
+    {
+        // Screen → screens it includes (its .h and .cpp together).
+        QMap<QString, QSet<QString>> grafo;
+        for (auto it = _includes.cbegin(); it != _includes.cend(); ++it) {
+            if (!esPantalla(it.key()))
+                continue;
+            const QString nodo = QFileInfo(it.key()).path() + u'/' + QFileInfo(it.key()).completeBaseName();
+            for (const QString &h : it.value())
+                if (esPantalla(h))
+                    grafo[nodo].insert(QFileInfo(h).path() + u'/' + QFileInfo(h).completeBaseName());
+            grafo[nodo].remove(nodo);
+        }
+        QMap<QString, int> estado;  // 1 on the path, 2 done
+        QStringList camino;
+        std::function<bool(const QString &)> visitar = [&](const QString &n) {
+            estado[n] = 1;
+            camino << n;
+            for (const QString &m : grafo.value(n)) {
+                if (estado.value(m) == 1) {
+                    camino << m;
+                    return true;
+                }
+                if (estado.value(m) == 0 && visitar(m))
+                    return true;
+            }
+            camino.removeLast();
+            estado[n] = 2;
+            return false;
+        };
+        for (const QString &n : grafo.keys())
+            if (estado.value(n) == 0 && visitar(n))
+                QFAIL(qPrintable(QStringLiteral("circle: ") + camino.join(QStringLiteral(" → "))));
+    }
+
+private:
+    Includes _includes;
+};
+
+ORVANE_TEST(TestArquitectura)
+#include "tst_arquitectura.moc"
