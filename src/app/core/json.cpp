@@ -1,5 +1,9 @@
 #include "json.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace json {
 
 std::optional<Json> parse(const QByteArray &body)
@@ -92,6 +96,40 @@ qint64 integer(const Json &obj, std::string_view key, qint64 fallback)
         return ok ? qint64(d) : fallback;
     }
     return fallback;
+}
+
+std::optional<qint64> leerEntero(const Json &obj, std::string_view key, qint64 siFalta)
+{
+    const Json *v = find(obj, key);
+    if (!v || v->is_null())
+        return siFalta;
+    // Unsigned first: nlohmann counts unsigned numbers as integers too.
+    if (v->is_number_unsigned()) {
+        const auto u = v->get<std::uint64_t>();
+        return u <= std::uint64_t(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(qint64(u)) : std::nullopt;
+    }
+    if (v->is_number_integer())
+        return v->get<qint64>();
+    if (v->is_number_float()) {
+        // 12.0 is a whole number written as a real; 12.5 and 1e300 are not whole numbers.
+        const double d = v->get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return qint64(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> leerNumero(const Json &obj, std::string_view key, double siFalta)
+{
+    const Json *v = find(obj, key);
+    if (!v || v->is_null())
+        return siFalta;
+    if (v->is_number()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d))
+            return d;
+    }
+    return std::nullopt;
 }
 
 bool isTrue(const Json &obj, std::string_view key)

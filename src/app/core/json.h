@@ -43,6 +43,13 @@ ORVANE_APP_EXPORT bool flag(const Json &obj, std::string_view key, bool fallback
 // An id that may go into a URL path: only a JSON integer qualifies.
 ORVANE_APP_EXPORT std::optional<qint64> intId(const Json &obj, std::string_view key);
 
+// Strict readers for figures the client must read (a total, an amount, a page count): a missing
+// or null key gives `siFalta`; a JSON number of the right kind within range gives its value; any
+// other value (text, a real where a whole number is due, out of range) gives nothing, and the
+// caller treats the answer as unreadable instead of showing an invented 0.
+ORVANE_APP_EXPORT std::optional<qint64> leerEntero(const Json &obj, std::string_view key, qint64 siFalta = 0);
+ORVANE_APP_EXPORT std::optional<double> leerNumero(const Json &obj, std::string_view key, double siFalta = 0);
+
 // Text of a value itself (same rules as str).
 ORVANE_APP_EXPORT QString text(const Json &value, const QString &fallback = {});
 

@@ -1,0 +1,101 @@
+// The strict figure readers, the page reader and the write decoder that every service builds on.
+#include "core/api_client.h"
+#include "core/pagina_registros.h"
+#include "core/resultado.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ApiResponse respuestaDe(int status, QByteArray cuerpo)
+{
+    ApiResponse r;
+    r.statusCode = status;
+    r.body = std::move(cuerpo);
+    return r;
+}
+
+} // namespace
+
+class TestResultado : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void leerEntero_data()
+    {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<bool>("legible");
+        QTest::addColumn<qint64>("valor");
+        QTest::newRow("entero") << QByteArray(R"({"n": 12})") << true << qint64(12);
+        QTest::newRow("negativo") << QByteArray(R"({"n": -3})") << true << qint64(-3);
+        QTest::newRow("real_entero") << QByteArray(R"({"n": 12.0})") << true << qint64(12);
+        QTest::newRow("falta") << QByteArray(R"({})") << true << qint64(7);
+        QTest::newRow("nulo") << QByteArray(R"({"n": null})") << true << qint64(7);
+        QTest::newRow("fraccion") << QByteArray(R"({"n": 12.5})") << false << qint64(0);
+        QTest::newRow("texto") << QByteArray(R"({"n": "abc"})") << false << qint64(0);
+        QTest::newRow("texto_numerico") << QByteArray(R"({"n": "12"})") << false << qint64(0);
+        QTest::newRow("1e19") << QByteArray(R"({"n": 1e19})") << false << qint64(0);
+        QTest::newRow("sin_signo_enorme") << QByteArray(R"({"n": 18446744073709551615})") << false << qint64(0);
+        QTest::newRow("booleano") << QByteArray(R"({"n": true})") << false << qint64(0);
+    }
+    void leerEntero()
+    {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(bool, legible);
+        QFETCH(qint64, valor);
+        const auto v = json::leerEntero(*json::parse(cuerpo), "n", 7);
+        QCOMPARE(v.has_value(), legible);
+        if (legible)
+            QCOMPARE(*v, valor);
+    }
+
+    void paginaIlegibleConCifraDeOtraClase()
+    {
+        QVERIFY(PaginaRegistros::leer(*json::parse(R"({"items": [1, 2], "total": 2, "total_pages": 1})")));
+        QVERIFY(!PaginaRegistros::leer(*json::parse(R"({"items": [], "total": "abc"})")));
+        QVERIFY(!PaginaRegistros::leer(*json::parse(R"({"items": {}, "total": 0})")));
+        QVERIFY(!PaginaRegistros::leer(*json::parse(R"({"items": [], "total": 1e19})")));
+        const auto vacia = PaginaRegistros::leer(*json::parse(R"({})"), "items", 3);
+        QVERIFY(vacia);
+        QCOMPARE(vacia->pagina, 3);
+        QCOMPARE(vacia->totalPaginas, 0);
+    }
+
+    void escrituraPorEstadoYMensajePorLado()
+    {
+        const resultado::Regla regla{{201}, false, {"mensaje", "error"}, u"Creado"_s, u"No se pudo"_s};
+        const auto creado = resultado::escritura(respuestaDe(201, {}), regla);
+        QVERIFY(creado.ok());
+        QCOMPARE(creado.mensaje(), u"Creado"_s);
+        const auto rechazo = resultado::escritura(respuestaDe(400, R"({"requiere_caja": true})"), regla);
+        QVERIFY(!rechazo.ok());
+        QVERIFY(!rechazo.errorRed());
+        QCOMPARE(rechazo.status(), 400);
+        QCOMPARE(rechazo.mensaje(), u"No se pudo"_s);
+        QVERIFY(rechazo.bandera("requiere_caja"));
+        const auto html = resultado::escritura(respuestaDe(500, "<html>"), regla);
+        QCOMPARE(html.mensaje(), u"No se pudo"_s);
+        const auto red = resultado::escritura(ApiResponse::failure(u"Connection refused"_s), regla);
+        QVERIFY(red.errorRed());
+        QCOMPARE(red.mensaje(), u"Error de conexión: Connection refused"_s);
+        const auto conSuccess = resultado::escritura(respuestaDe(200, R"({"success": false, "error": "x"})"),
+                                                     {{200}, true, {"mensaje", "error"}, {}, u"f"_s});
+        QVERIFY(!conSuccess.ok());
+        QCOMPARE(conSuccess.mensaje(), u"x"_s);
+    }
+
+    void lecturaDeFormaInesperadaEsIlegible()
+    {
+        const auto r = resultado::lista(respuestaDe(200, R"({"a": 1})"), u"No se pudo"_s);
+        QVERIFY(r.errorRed());
+        QCOMPARE(r.mensaje(), resultado::textoFormatoInesperado());
+        QVERIFY(resultado::lista(respuestaDe(200, "[1]"), {}).ok());
+        QCOMPARE(resultado::objeto(respuestaDe(404, R"({"error": "Negocio no encontrado"})"), u"f"_s).mensaje(),
+                 u"Negocio no encontrado"_s);
+    }
+};
+
+ORVANE_TEST(TestResultado)
+#include "tst_resultado.moc"
