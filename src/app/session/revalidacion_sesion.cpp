@@ -2,6 +2,7 @@
 
 #include "console/super_admin_provider.h"
 #include "core/clock.h"
+#include "core/json.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 
@@ -21,5 +22,11 @@ QCoro::Task<> RevalidacionSesion::revalidar(AppState &state, QPointer<QObject> d
     std::optional<Json> sesion = co_await AuthService::verifyToken();
     if (!dueno || !sesion)
         co_return;
-    state.read<AuthNotifier>().setState(std::move(sesion));
+    AuthNotifier &actual = state.read<AuthNotifier>();
+    // The forced change may have been asked by a request answered 403 after the server's copy
+    // was made, and its screen holds what the user is typing: it stays until the password is
+    // changed or the user signs out.
+    if (actual.state() && json::isTrue(*actual.state(), "debe_cambiar_password") && sesion->is_object())
+        (*sesion)["debe_cambiar_password"] = true;
+    actual.setState(std::move(sesion));
 }

@@ -4,7 +4,6 @@
 #include "console/super_admin_provider.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
-#include "core/clock.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
 #include "kit/brand_mark.h"
@@ -13,7 +12,6 @@
 #include "kit/theme/fonts.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
-#include "platform/desktop_settings.h"
 #include "platform/platform_channels.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
@@ -829,10 +827,6 @@ AppShell::AppShell(AppState &state, Navigator *navigator, QWidget *contenido, QS
     connect(&_state.read<AuthNotifier>(), &Provider::changed, this, [this] { reconstruir(); });
     connect(&_state.read<SeccionVisibleProvider>(), &Provider::changed, this, [this] { reconstruir(); });
     connect(&_state.read<ModoNegocioProvider>(), &Provider::changed, this, [this] { reconstruir(); });
-    connect(&DesktopSettings::instance(), &DesktopSettings::appActiveChanged, this, [this](bool active) {
-        if (active)
-            QCoro::connect(revalidarSesion(), this, [] {});
-    });
     reconstruir();
 }
 
@@ -913,11 +907,6 @@ void AppShell::cargarSedes()
     if (!idNegocio || sedes.state().cargado)
         return;
     QCoro::connect(sedes.cargar(*idNegocio), &sedes, [] {});
-}
-
-QCoro::Task<> AppShell::revalidarSesion()
-{
-    return _revalidacion.revalidar(_state, this);
 }
 
 QCoro::Task<> AppShell::logout()

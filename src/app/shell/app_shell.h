@@ -5,7 +5,6 @@
 #include "app_export.h"
 
 #include "core/json.h"
-#include "session/revalidacion_sesion.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -73,7 +72,6 @@ public:
     static constexpr int kAnchoSidebar = 260;
     // Below this width the whole shell is laid out this wide and scrolls sideways.
     static constexpr int kAnchoMinimo = 1140;
-    static constexpr qint64 kRevalidacionSegundos = RevalidacionSesion::kSegundos;
 
     AppShell(AppState &state, Navigator *navigator, QWidget *contenido, QString seccionActual,
              std::function<void(const QString &)> onSeleccionar, QWidget *parent = nullptr);
@@ -95,8 +93,6 @@ public:
     // Signs out without confirmation: tokens and session gone, the business's state reset, the
     // sign-in form as the only page.
     QCoro::Task<> logout();
-    // Re-verifies the session (at most once a minute by the shell's own clock).
-    QCoro::Task<> revalidarSesion();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -117,6 +113,5 @@ private:
     std::function<void(const QString &)> _onSeleccionar;
     QScrollArea *_scroll;
     Marco *_marco;
-    RevalidacionSesion _revalidacion;
     bool _sedesPedidas = false;
 };
