@@ -61,6 +61,12 @@ class ORVANE_APP_EXPORT AuthService {
 public:
     AuthService() = delete;
 
+    // Why a sign-in fails when the system keychain cannot keep the tokens.
+    static inline const QString kSinLlavero = QStringLiteral(
+        "El llavero del sistema no está disponible, así que no se puede guardar la sesión. Orvane Vek "
+        "necesita un servicio de llavero activo y desbloqueado (por ejemplo GNOME Keyring o KWallet) "
+        "para iniciar sesión.");
+
     // {success: true, data: the session object} after storing the tokens, or
     // {success: false, mensaje}. The user name is trimmed; the password goes as typed.
     static QCoro::Task<Json> login(QString username, QString password);
