@@ -87,6 +87,7 @@ private Q_SLOTS:
     void vacioConsultaLaConsolaYNoIngresa();
     void palabraDeConsolaNoIniciaSesion();
     void unaPulsacionUnIngreso();
+    void ocupadoDesdeLaConsultaDeAcceso();
     void mensajesDeFallo();
     void volverMuestraLasOpciones();
     void registroAlojadoEnLaBienvenida();
@@ -225,6 +226,27 @@ void TestIngreso::unaPulsacionUnIngreso()
     QCOMPARE(json::str(*state->read<AuthNotifier>().state(), "username"), u"ana"_s);
     QCOMPARE(navigator->depth(), 1);
     QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), u"a"_s);
+}
+
+void TestIngreso::ocupadoDesdeLaConsultaDeAcceso()
+{
+    // A slow access check: "INGRESAR" is busy at once and ignores presses until it answers.
+    server->on("POST", u"/auth/clave-acceso-super"_s, ScriptedReply::json(200, Json{{"acceso", false}}, 400));
+    server->on("POST", u"/auth/login"_s, ScriptedReply::json(401, Json{{"mensaje", "No"}}));
+    auto *form = qobject_cast<LoginForm *>(abrirHome(HomeAuthMode::login)->rightContent());
+    escribir(form->usuario(), u"ana"_s);
+    escribir(form->password(), u"clave"_s);
+    QTest::mouseClick(form->ingresar(), Qt::LeftButton);
+    QVERIFY(form->ingresar()->isBusy());
+    QTRY_COMPARE(server->count("POST", u"/auth/clave-acceso-super"_s), 1);
+    QTest::mouseClick(form->ingresar(), Qt::LeftButton);
+    QTest::keyClick(form->password()->lineEdit(), Qt::Key_Return);
+    QVERIFY(form->ingresar()->isBusy());
+    QCOMPARE(server->count("POST", u"/auth/login"_s), 0);
+    QTRY_VERIFY(toastMessages().contains(u"No"_s));
+    QVERIFY(!form->ingresar()->isBusy());
+    QCOMPARE(server->count("POST", u"/auth/clave-acceso-super"_s), 1);
+    QCOMPARE(server->count("POST", u"/auth/login"_s), 1);
 }
 
 void TestIngreso::mensajesDeFallo()

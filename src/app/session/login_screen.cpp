@@ -217,9 +217,10 @@ void LoginForm::setLoading(bool loading)
 QCoro::Task<> LoginForm::handleLogin()
 {
     // One sign-in at a time: presses and Enter while the check or the sign-in runs are ignored.
-    if (_enCurso)
+    // "INGRESAR" is busy from the access check on, so a slow check shows that something runs.
+    if (_loading)
         co_return;
-    _enCurso = true;
+    setLoading(true);
     QPointer<LoginForm> self(this);
     const bool acceso = co_await AuthService::verificarClaveAccesoSuper(_usuario->text().trimmed());
     if (!self)
@@ -228,20 +229,18 @@ QCoro::Task<> LoginForm::handleLogin()
         // The text is the console access word: it is never sent as a sign-in.
         _usuario->setText(QString());
         _password->setText(QString());
-        _enCurso = false;
+        setLoading(false);
         _navigator->push(Paginas::crear(Pagina::LoginConsola, _state, _navigator));
         co_return;
     }
     if (!AppForm::validate(this)) {
-        _enCurso = false;
+        setLoading(false);
         co_return;
     }
-    setLoading(true);
     Json result = co_await AuthService::login(_usuario->text().trimmed(), _password->text());
     if (!self)
         co_return;
     setLoading(false);
-    _enCurso = false;
     if (json::isTrue(result, "success")) {
         _state.read<AuthNotifier>().setState(result.value("data", Json()));
         // The pre-sign-in screen (this form's host) is the only page; the signed-in root takes it.
