@@ -21,6 +21,7 @@
 #include "session/documento_legal_modal.h"
 #include "session/home_screen.h"
 #include "session/login_screen.h"
+#include "session/registro_branding.h"
 #include "session/registro_screen.h"
 #include "session/sesion_negocio.h"
 #include "shell/dashboard_screen.h"
