@@ -15,6 +15,9 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCalendarWidget>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,6 +100,16 @@ AppDropdownField::AppDropdownField(const QString &label, QVariant value, AppDrop
 }
 
 QWidget *AppDropdownField::box() const { return _box; }
+
+int AppDropdownField::anchoParaOpciones() const
+{
+    const QFontMetricsF fm(oneLine(AppType::body()).font());
+    qreal texto = 0;
+    for (const auto &item : _items)
+        texto = std::max(texto, fm.horizontalAdvance(item.second));
+    // The box's padding on both sides, the arrow and the gap before it, as the box paints them.
+    return int(std::ceil(texto + 2 * kBoxPad + 18 + 4)) + 1;
+}
 
 void AppDropdownField::setValue(const QVariant &value)
 {

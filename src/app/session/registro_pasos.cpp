@@ -158,7 +158,7 @@ public:
         return new AppTextField(label, o);
     }
 
-    // A drop-down of fixed choices.
+    // A drop-down of fixed choices, wide enough to show any chosen one whole.
     AppDropdownField *desplegable(const QString &label, QVariant actual, AppDropdownItems items,
                                   std::function<void(const QVariant &)> fijar) const
     {
@@ -167,6 +167,7 @@ public:
                                            fijar(v);
                                            elegido();
                                        });
+        d->setMinimumWidth(d->anchoParaOpciones());
         return d;
     }
 

@@ -104,6 +104,8 @@ void RegistroForm::setPaso(int paso)
 {
     _paso = paso;
     reconstruir(true);
+    // Each step opens at its top, wherever the previous one was scrolled to.
+    _scroll->verticalScrollBar()->setValue(0);
     Q_EMIT pasoCambiado(paso);
 }
 
@@ -227,7 +229,10 @@ QCoro::Task<> RegistroForm::handleRegistro()
         co_return;
     }
     QPointer<RegistroForm> self(this);
+    // "Registrar empresa" is busy while the request runs; "Anterior" waits too, so the answer
+    // finds the wizard on the access step with every value in place.
     _enviando = true;
+    _izquierdo->setOnPressed({});
     DatosRegistro datos = registro::datosRegistro(_v);
     const Json r = co_await AuthService::registrar(std::move(datos));
     // A form that was closed meanwhile drops the answer.
@@ -240,5 +245,6 @@ QCoro::Task<> RegistroForm::handleRegistro()
             this, [self] { if (self) Q_EMIT self->registrado(); }, Qt::QueuedConnection);
         co_return;
     }
+    actualizarBotones();
     OrvaneToast::error(this, json::str(r, "error", u"Error al registrar"_s));
 }
