@@ -15,6 +15,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_motion.h"
+#include "kit/theme/theme_controller.h"
 #include "platform/desktop_settings.h"
 #include "session/auth_provider.h"
 #include "session/cambiar_password_obligatorio_screen.h"
@@ -31,7 +32,9 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void markdown();
     void negritas();
     void documentoSinTokenYReintento();
+    void documentoAbreArriba();
 
 private:
     HomeScreen *abrirHome(HomeAuthMode mode);
@@ -478,6 +482,31 @@ void TestIngreso::documentoSinTokenYReintento()
         QCOMPARE(r.path, u"/api/documentos/desconocido"_s);
         QVERIFY(r.headers.isEmpty() || !r.hasHeader("Authorization"));
     }
+}
+
+void TestIngreso::documentoAbreArriba()
+{
+    // With the application's style sheet, as in the running program: the dialog opens on the
+    // version line, nothing of the text scrolled away inside its box.
+    ThemeController::app().applyToApplication();
+    QString contenido = u"# Términos\n"_s;
+    for (int i = 0; i < 60; ++i)
+        contenido += u"Párrafo %1 con **negrita** y texto suficiente para ocupar una línea entera.\n"_s.arg(i);
+    server->on("GET", u"/api/documentos/terminos"_s,
+               ScriptedReply::json(200, Json{{"contenido", json::toStd(contenido)}, {"version", "2.1"}}));
+    abrirHome(HomeAuthMode::login);
+    QCoro::connect(DocumentoLegalModal::mostrar(navigator->top(), u"terminos"_s), window.get(), [] {});
+    DocumentoLegalCuerpo *cuerpo = nullptr;
+    QTRY_VERIFY((cuerpo = window->findChild<DocumentoLegalCuerpo *>()) && !cuerpo->isLoading());
+    QTest::qWait(50);
+    DocumentoLegalTexto *texto = cuerpo->texto();
+    QVERIFY(texto->isVisible());
+    QCOMPARE(texto->toPlainText().section(u'\n', 0, 0), u"Versión 2.1"_s);
+    QCOMPARE(texto->verticalScrollBar()->value(), 0);
+    QVERIFY(texto->viewport()->height() >= texto->document()->size().height());
+    for (QWidget *w = texto->parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+            QCOMPARE(area->verticalScrollBar()->value(), 0);
 }
 
 ORVANE_TEST(TestIngreso)

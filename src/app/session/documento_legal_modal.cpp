@@ -145,10 +145,16 @@ DocumentoLegalTexto::DocumentoLegalTexto(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    // Text on the dialog's page, not an input box: none of the text fields' frame and padding.
+    setProperty("orvaneBare", true);
     document()->setDocumentMargin(0);
-    // The dialog's body scrolls; this text is as tall as its content.
+    // The dialog's body scrolls; this text is as tall as its content, whatever frame the style
+    // gives it, so nothing scrolls inside it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this](const QSizeF &size) { setFixedHeight(int(std::ceil(size.height())) + 2); });
+            [this](const QSizeF &size) {
+                const int marco = height() - viewport()->height();
+                setFixedHeight(int(std::ceil(size.height())) + std::max(marco, 0) + 2);
+            });
     connect(&ThemeController::app(), &ThemeController::changed, this, [this] { construir(); });
 }
 
@@ -245,6 +251,10 @@ void DocumentoLegalTexto::construir()
             break;
         }
     }
+    // The document opens on its first line (the version): the caret, which a rebuild leaves at
+    // the end, goes back to the start.
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 
