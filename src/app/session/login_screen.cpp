@@ -136,6 +136,7 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     _ingresar = AppButton::primary(u"INGRESAR"_s, {.icon = regularGlyph(0xE428),
                                                    .onPressed = [this] { QCoro::connect(handleLogin(), this, [] {}); }});
     _ingresar->setObjectName(u"ingresar"_s);
+    _ingresar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // full width
 
     auto *separador = new QHBoxLayout;
     separador->setSpacing(12);
@@ -146,6 +147,7 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     auto *registrar = AppButton::secondary(u"Registrar empresa"_s, {.icon = regularGlyph(0xE102),
                                                                     .onPressed = std::move(onRegistro)});
     registrar->setObjectName(u"registrarEmpresa"_s);
+    registrar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // full width
 
     // The legal footer: five links separated by "  ·  ".
     auto *legal = new QWidget(form);
