@@ -32,6 +32,8 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void negritas();
     void documentoSinTokenYReintento();
     void documentoAbreArriba();
+    void tituloLegibleEnOscuro();
 
 private:
     HomeScreen *abrirHome(HomeAuthMode mode);
@@ -507,6 +510,24 @@ void TestIngreso::documentoAbreArriba()
     for (QWidget *w = texto->parentWidget(); w; w = w->parentWidget())
         if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
             QCOMPARE(area->verticalScrollBar()->value(), 0);
+}
+
+void TestIngreso::tituloLegibleEnOscuro()
+{
+    // The main heading's deep ink is the dark theme's own background: there it takes the text
+    // colour, so it can be read.
+    const auto tintaDelTitulo = [](bool oscuro) {
+        ThemeController::app().setDark(oscuro, false);
+        DocumentoLegalTexto texto;
+        texto.setDocumento(std::nullopt, u"# Términos"_s);
+        const QColor tinta = texto.document()->begin().begin().fragment().charFormat().foreground().color();
+        return std::pair{tinta, OrvaneColorsX::c(&texto)};
+    };
+    const auto [claro, paletaClara] = tintaDelTitulo(false);
+    QCOMPARE(claro, paletaClara.sidebarBg);
+    const auto [oscuro, paletaOscura] = tintaDelTitulo(true);
+    ThemeController::app().setDark(false, false);
+    QCOMPARE(oscuro, paletaOscura.text);
 }
 
 ORVANE_TEST(TestIngreso)

@@ -224,7 +224,10 @@ void DocumentoLegalTexto::construir()
             bloque(bf, b.tipo);
             const bool h1 = b.tipo == BloqueLegal::Tipo::h1, h2 = b.tipo == BloqueLegal::Tipo::h2;
             const TextStyle s = estilo(h1 ? 24 : h2 ? 17 : 14.5, h1 ? 800 : 700, 1.3);
-            cursor.insertText(b.texto, formato(s, h1 ? c.sidebarBg : h2 ? c.accent : c.text2));
+            // The main heading takes the sidebar's deep ink; on the dark theme that ink is the
+            // dialog's own background, so it takes the text colour there.
+            const QColor tintaH1 = OrvaneColorsX::isDark(this) ? c.text : c.sidebarBg;
+            cursor.insertText(b.texto, formato(s, h1 ? tintaH1 : h2 ? c.accent : c.text2));
             break;
         }
         case BloqueLegal::Tipo::cita:
