@@ -1,6 +1,7 @@
 #include "demo_catalogo.h"
 
 #include "catalog/catalogo_service.h"
+#include "demo_enlaces.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
@@ -254,7 +255,8 @@ ScriptedReply barras(Catalogo &c, const RecordedRequest &r)
 } // namespace
 
 bool DemoCatalogo::install(StandInService &service, const QString &dataDir,
-                           std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+                           std::function<bool(const RecordedRequest &)> autorizado, QString *error,
+                           DemoEnlaces *enlaces)
 {
     QFile f(QDir(dataDir).filePath(u"productos.json"_s));
     const auto productos = f.open(QIODevice::ReadOnly) ? json::parse(f.readAll()) : std::nullopt;
@@ -286,5 +288,17 @@ bool DemoCatalogo::install(StandInService &service, const QString &dataDir,
     ruta("DELETE", u"/api/productos/*"_s, eliminar);
     ruta("GET", u"/api/productos/*/eliminable"_s, eliminable);
     ruta("GET", u"/api/catalogo/*"_s, catalogo);
+    if (enlaces) {
+        enlaces->producto = [c](qint64 idNegocio, qint64 id) -> std::optional<Json> {
+            const Json *p = c->buscar(id);
+            if (!p || json::integer(*p, "id_negocio", idNegocio) != idNegocio)
+                return std::nullopt;
+            return publico(*p);
+        };
+        enlaces->descontarStock = [c](qint64, qint64 id, double cantidad) {
+            if (Json *p = c->buscar(id))
+                (*p)["stock_actual"] = json::num(*p, "stock_actual") - cantidad;
+        };
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "demo_inicio.h"
 
 #include "demo_business.h"
+#include "demo_enlaces.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDate>
@@ -231,7 +232,8 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
 } // namespace
 
 bool DemoInicio::install(StandInService &service, const QString &dataDir,
-                         std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+                         std::function<bool(const RecordedRequest &)> autorizado, QString *error,
+                         DemoEnlaces *enlaces)
 {
     protegida(service, "GET", QStringLiteral("/api/dashboard/*"), autorizado, [](const RecordedRequest &) {
         return ScriptedReply::json(200, dashboard(QDate::currentDate()));
@@ -252,5 +254,16 @@ bool DemoInicio::install(StandInService &service, const QString &dataDir,
             caja->origen = v->get<std::string>();
     }
     installCaja(service, caja, autorizado);
+    if (enlaces) {
+        enlaces->cajaAbierta = [caja](qint64 idNegocio) { return caja->de(idNegocio).abierta.has_value(); };
+        // Cash from a sale or a payment: an entry of the open register.
+        enlaces->entradaCaja = [caja](qint64 idNegocio, double monto) {
+            auto &abierta = caja->de(idNegocio).abierta;
+            if (!abierta || monto <= 0)
+                return;
+            (*abierta)["total_entradas"] = json::num(*abierta, "total_entradas") + monto;
+            (*abierta)["saldo_esperado_actual"] = json::num(*abierta, "saldo_esperado_actual") + monto;
+        };
+    }
     return true;
 }
