@@ -2,6 +2,7 @@
 
 #include "demo_business.h"
 #include "demo_enlaces.h"
+#include "demo_peticiones.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDate>
@@ -104,8 +105,7 @@ struct DemoCaja {
     double baseSugerida = 0;
     std::optional<std::string> origen;
     qint64 siguienteId = 41;
-    // Answers already given, by idempotency key: a repeated request gets the same answer.
-    QHash<QByteArray, ScriptedReply> respondidas;
+    RespuestasPorClave respondidas;
 
     CajaNegocio &de(qint64 idNegocio)
     {
@@ -134,18 +134,6 @@ struct DemoCaja {
 qint64 segmento(const RecordedRequest &request, int i)
 {
     return request.path.section(u'/', i, i).toLongLong();
-}
-
-ScriptedReply conClave(DemoCaja &caja, const RecordedRequest &request, const std::function<ScriptedReply()> &accion)
-{
-    const QByteArray clave = request.header("Idempotency-Key");
-    if (clave.isEmpty())
-        return ScriptedReply::json(400, Json{{"error", "Falta el encabezado Idempotency-Key"}});
-    if (const auto it = caja.respondidas.constFind(clave); it != caja.respondidas.cend())
-        return *it;
-    const ScriptedReply reply = accion();
-    caja.respondidas.insert(clave, reply);
-    return reply;
 }
 
 using Guardia = std::function<bool(const RecordedRequest &)>;
@@ -178,7 +166,7 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
         return ScriptedReply::json(200, body);
     });
     protegida(service, "POST", QStringLiteral("/api/caja/abrir"), autorizado, [caja](const RecordedRequest &request) {
-        return conClave(*caja, request, [&] {
+        return caja->respondidas.unaVez(request, [&] {
             const Json body = request.json();
             CajaNegocio &negocio = caja->de(json::integer(body, "id_negocio"));
             if (negocio.mesPendiente)
@@ -196,7 +184,7 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
         });
     });
     protegida(service, "POST", QStringLiteral("/api/caja/*/cerrar"), autorizado, [caja](const RecordedRequest &request) {
-        return conClave(*caja, request, [&] {
+        return caja->respondidas.unaVez(request, [&] {
             CajaNegocio *negocio = caja->conSesion(request.path.section(u'/', 3, 3));
             if (!negocio)
                 return ScriptedReply::json(404, Json{{"error", "La caja no existe o ya está cerrada"}});
@@ -222,7 +210,7 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
     });
     protegida(service, "POST", QStringLiteral("/api/caja/*/cierre-mensual"), autorizado,
               [caja](const RecordedRequest &request) {
-        return conClave(*caja, request, [&] {
+        return caja->respondidas.unaVez(request, [&] {
             caja->de(segmento(request, 3)).mesPendiente.reset();
             return ScriptedReply::json(201, Json{{"mensaje", "Mes cerrado"}});
         });

@@ -2,6 +2,7 @@
 
 #include "demo_business.h"
 #include "demo_enlaces.h"
+#include "demo_peticiones.h"
 #include "sales/dinero.h"
 #include "sales/formas_pago.h"
 #include "stand_in_service.h"
@@ -11,7 +12,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +39,7 @@ struct DemoLibros {
     QHash<qint64, QString> usuarios;  // id_usuario → full name
     qint64 siguienteVenta = 5001;
     qint64 siguienteCxc = 701;
-    // Answers already given, by idempotency key: a repeated request gets the same answer.
-    QHash<QByteArray, ScriptedReply> respondidas;
+    RespuestasPorClave respondidas;
 
     LibroVentas &de(qint64 idNegocio)
     {
@@ -467,20 +466,6 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
 
 // ---- Reading requests ---------------------------------------------------------------------
 
-QHash<QString, QString> consultaDeVentas(const QByteArray &raw)
-{
-    QHash<QString, QString> out;
-    for (const QByteArray &par : raw.split('&')) {
-        if (par.isEmpty())
-            continue;
-        const qsizetype eq = par.indexOf('=');
-        QByteArray v = eq < 0 ? QByteArray() : par.mid(eq + 1);
-        v.replace('+', ' ');
-        out.insert(QString::fromUtf8(eq < 0 ? par : par.left(eq)), QUrl::fromPercentEncoding(v));
-    }
-    return out;
-}
-
 qint64 idEnRutaDeVentas(const RecordedRequest &r, int desdeElFinal = 0)
 {
     const QStringList partes = r.path.split(u'/', Qt::SkipEmptyParts);
@@ -500,7 +485,7 @@ QString llano(const QString &texto)
 ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
 {
     const LibroVentas &libro = libros.de(idEnRutaDeVentas(r));
-    const auto q = consultaDeVentas(r.rawQuery);
+    const auto q = leerConsultaDemo(r.rawQuery);
     const int page = qMax(1, q.value(u"page"_s, u"1"_s).toInt());
     const int perPage = qBound(1, q.value(u"per_page"_s, u"50"_s).toInt(), 200);
     const QString search = llano(q.value(u"search"_s).trimmed());
@@ -571,19 +556,6 @@ ScriptedReply cuentasPorCobrar(DemoLibros &libros, const RecordedRequest &r)
     for (const Json &c : abiertas)
         lista.push_back(c);
     return ScriptedReply::json(200, lista);
-}
-
-// Once per idempotency key: a repeated request gets the answer the first one got.
-ScriptedReply unaVezPorClave(DemoLibros &libros, const RecordedRequest &r, const std::function<ScriptedReply()> &hacer)
-{
-    const QByteArray clave = r.header("Idempotency-Key");
-    if (clave.isEmpty())
-        return rechazoVenta(400, "Falta el encabezado Idempotency-Key");
-    if (const auto it = libros.respondidas.constFind(clave); it != libros.respondidas.cend())
-        return *it;
-    const ScriptedReply respuesta = hacer();
-    libros.respondidas.insert(clave, respuesta);
-    return respuesta;
 }
 
 ScriptedReply registrar(DemoLibros &libros, const RecordedRequest &r)
@@ -735,7 +707,7 @@ bool DemoVentas::install(StandInService &service, const QString &dataDir,
             if (!autorizado(r))
                 return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
             if (unaVez)
-                return unaVezPorClave(*libros, r, [&] { return manejar(*libros, r); });
+                return libros->respondidas.unaVez(r, [&] { return manejar(*libros, r); });
             return manejar(*libros, r);
         });
     };

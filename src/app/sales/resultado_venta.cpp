@@ -44,17 +44,13 @@ ResultadoVenta ResultadoVenta::leer(const ApiResponse &respuesta)
     if (!respuesta.ok())
         return sinConexion(respuesta.errorText);
     const bool aceptada = respuesta.statusCode == 200 || respuesta.statusCode == 201;
-    Json cuerpo = Json::object();
-    if (!respuesta.body.trimmed().isEmpty()) {
-        auto leido = respuesta.json();
-        if (leido && leido->is_object()) {
-            cuerpo = std::move(*leido);
-        } else {
-            ResultadoVenta r = sinConexion(resultado::textoFormatoInesperado());
-            r.status = respuesta.statusCode;
-            return r;
-        }
+    const auto leido = resultado::cuerpoObjeto(respuesta);
+    if (!leido) {
+        ResultadoVenta r = sinConexion(resultado::textoFormatoInesperado());
+        r.status = respuesta.statusCode;
+        return r;
     }
+    const Json &cuerpo = *leido;
 
     ResultadoVenta r;
     r.status = respuesta.statusCode;

@@ -57,14 +57,11 @@ Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
     const QString sinAbono = u"No se pudo registrar el abono"_s;
     if (!respuesta.ok())
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    Json cuerpo = Json::object();
-    if (!respuesta.body.trimmed().isEmpty()) {
-        auto leido = respuesta.json();
-        if (!leido || !leido->is_object())
-            return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(), TipoFallo::Red,
-                                          respuesta.statusCode);
-        cuerpo = std::move(*leido);
-    }
+    const auto leido = resultado::cuerpoObjeto(respuesta);
+    if (!leido)
+        return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                      respuesta.statusCode);
+    const Json &cuerpo = *leido;
     if (respuesta.statusCode == 200 && json::isTrue(cuerpo, "success")) {
         const Json *saldo = json::find(cuerpo, "nuevo_saldo");
         return Resultado<Json>::exito(saldo ? *saldo : Json(),

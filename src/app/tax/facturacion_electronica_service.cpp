@@ -28,14 +28,11 @@ QCoro::Task<Resultado<Json>> FacturacionElectronicaService::reintentarFactura(qi
                                                            Json::object());
     if (!respuesta.ok())
         co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    Json cuerpo = Json::object();
-    if (!respuesta.body.trimmed().isEmpty()) {
-        auto leido = respuesta.json();
-        if (!leido || !leido->is_object())
-            co_return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(),
-                                             TipoFallo::Red, respuesta.statusCode);
-        cuerpo = std::move(*leido);
-    }
+    const auto leido = resultado::cuerpoObjeto(respuesta);
+    if (!leido)
+        co_return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(),
+                                         TipoFallo::Red, respuesta.statusCode);
+    const Json &cuerpo = *leido;
     const auto mensaje = mensajeDeEmision(cuerpo);
     if (json::isTrue(cuerpo, "ok"))
         co_return Resultado<Json>::exito(cuerpo, mensaje.value_or(QString()), cuerpo, respuesta.statusCode);
