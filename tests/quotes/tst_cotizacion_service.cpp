@@ -1,0 +1,298 @@
+// The quote requests over real HTTP against the stand-in: what every operation sends, byte for
+// byte, and what it makes of each kind of answer.
+#include "quotes/cotizacion_service.h"
+#include "support/await.h"
+#include "support/prueba_servicio.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct PeticionCotizacion {
+    std::function<void()> llamar;
+    QByteArray method;
+    QString target;
+    QByteArray body;  // empty: no body
+    bool clave = false;
+};
+
+struct RespuestaCotizacion {
+    std::function<Json()> llamar;
+    ScriptedReply reply;  // status 0: the connection is refused
+    Json esperado;
+};
+
+// A caller's body: whole amounts as integers, fractions as reals, nulls kept; sent as it is.
+const Json kCuerpoEditor = Json::parse("{\"id_negocio\": 3, \"id_cliente\": null, \"concepto_retencion\": \"servicios\","
+                                       " \"dias_validez\": 15, \"notas\": null, \"productos\": [{\"tipo_item\": \"servicio\","
+                                       " \"cantidad\": 1.5, \"total_linea\": 1500000, \"id_servicio\": 4}]}");
+const QByteArray kCuerpoEditorEnviado =
+    "{\"id_negocio\":3,\"id_cliente\":null,\"concepto_retencion\":\"servicios\",\"dias_validez\":15,\"notas\":null,"
+    "\"productos\":[{\"tipo_item\":\"servicio\",\"cantidad\":1.5,\"total_linea\":1500000,\"id_servicio\":4}]}";
+const Json kCobro = Json::parse("{\"tipo_venta\": \"Contado\", \"metodo_pago\": \"Efectivo\", \"facturar_electronicamente\": true}");
+
+const Json kCuerpo200 = Json::parse(
+    "{\"success\": true, \"mensaje\": \"Hecho\", \"id_cotizacion\": 15, \"codigo_comercial\": \"COT-0015\","
+    " \"cotizacion\": {\"id_cotizacion\": 15, \"estado\": \"enviada\"}, \"consolidado\": {\"total_final\": 119000},"
+    " \"id_venta\": 100, \"venta\": {\"codigo_comercial\": \"FV-0100\"},"
+    " \"items\": [{\"id_cotizacion\": 15}], \"total\": 1, \"page\": 1, \"total_pages\": 1,"
+    " \"resumen\": {\"del_mes\": 4, \"monto_vigente\": 250000.5, \"tasa_conversion\": 25}}");
+const Json kCuerpo201 = Json::parse("{\"id_cotizacion\": 16, \"cotizacion\": {\"id_cotizacion\": 16}}");
+const Json kCuerpo400 = Json::parse("{\"error\": \"La cotización no tiene líneas\"}");
+const Json kCuerpo409 = Json::parse("{\"mensaje\": \"Abre una caja para vender\", \"requiere_caja\": true,"
+                                    " \"cliente_incompleto\": \"true\", \"id_venta_generada\": 77,"
+                                    " \"codigo_venta_generada\": \"FV-0077\"}");
+
+Json falla(const char *mensaje, int status)
+{
+    return Json{{"success", false}, {"mensaje", mensaje ? Json(mensaje) : Json()}, {"error_red", false}, {"status", status}};
+}
+
+Json red(const char *mensaje)
+{
+    return Json{{"success", false}, {"mensaje", mensaje}, {"error_red", true}};
+}
+
+Json exito(const char *mensaje, Json extra = Json::object())
+{
+    Json out{{"success", true}, {"mensaje", mensaje ? Json(mensaje) : Json()}, {"error_red", false}};
+    out.update(extra);
+    return out;
+}
+
+const char *const kConexion = "Error de conexión con el servidor: ";
+const char *const kConexionLectura = "Error de conexión: ";
+const char *const kIlegible = "La respuesta del servidor no tiene el formato esperado";
+const char *const kTransaccion = "Error en la transacción";
+
+} // namespace
+
+Q_DECLARE_METATYPE(PeticionCotizacion)
+Q_DECLARE_METATYPE(RespuestaCotizacion)
+
+class TestCotizacionService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { _prueba = std::make_unique<ServicioEnPrueba>(); }
+    void cleanup() { _prueba.reset(); }
+
+    void peticiones_data();
+    void peticiones();
+    void respuestas_data();
+    void respuestas();
+
+private:
+    std::unique_ptr<ServicioEnPrueba> _prueba;
+};
+
+void TestCotizacionService::peticiones_data()
+{
+    QTest::addColumn<PeticionCotizacion>("c");
+    using S = CotizacionService;
+    QTest::newRow("historial_busqueda")
+        << PeticionCotizacion{[] { awaitTask(S::fetchHistorialPaginado(3, 2, u"José & hijos"_s, u"fecha"_s, false, {})); },
+                              "GET",
+                              u"/api/cotizaciones/historial/3?page=2&per_page=50&search=Jos%C3%A9%20%26%20hijos"
+                              "&sort_by=fecha&ascending=false&estado="_s};
+    QTest::newRow("historial_filtro")
+        << PeticionCotizacion{[] { awaitTask(S::fetchHistorialPaginado(3, 1, {}, u"total"_s, true, u"vencidas"_s)); },
+                              "GET",
+                              u"/api/cotizaciones/historial/3?page=1&per_page=50&search=&sort_by=total"
+                              "&ascending=true&estado=vencidas"_s};
+    QTest::newRow("detalle") << PeticionCotizacion{[] { awaitTask(S::fetchDetalle(15)); }, "GET",
+                                                   u"/api/cotizaciones/detalle/15"_s};
+    QTest::newRow("registrar") << PeticionCotizacion{[] { awaitTask(S::registrarCotizacion(kCuerpoEditor)); }, "POST",
+                                                     u"/api/cotizaciones/registrar"_s, kCuerpoEditorEnviado, true};
+    QTest::newRow("actualizar") << PeticionCotizacion{[] { awaitTask(S::actualizarCotizacion(15, kCuerpoEditor)); },
+                                                      "PUT", u"/api/cotizaciones/15"_s, kCuerpoEditorEnviado};
+    QTest::newRow("estado") << PeticionCotizacion{[] { awaitTask(S::cambiarEstado(15, u"enviada"_s)); }, "POST",
+                                                  u"/api/cotizaciones/15/estado"_s, "{\"estado\":\"enviada\"}"};
+    QTest::newRow("anular") << PeticionCotizacion{[] { awaitTask(S::anularCotizacion(15)); }, "POST",
+                                                  u"/api/cotizaciones/15/anular"_s, "{}"};
+    QTest::newRow("convertir")
+        << PeticionCotizacion{[] { awaitTask(S::convertirEnVenta(15, kCobro)); }, "POST", u"/api/cotizaciones/15/convertir"_s,
+                              "{\"tipo_venta\":\"Contado\",\"metodo_pago\":\"Efectivo\",\"facturar_electronicamente\":true}",
+                              true};
+}
+
+void TestCotizacionService::peticiones()
+{
+    QFETCH(PeticionCotizacion, c);
+    _prueba->responderSiempre(ScriptedReply::json(200, Json::object()));
+    c.llamar();
+    c.llamar();
+    const auto &enviadas = _prueba->server->requests();
+    QCOMPARE(enviadas.size(), 2);
+    for (const RecordedRequest &r : enviadas) {
+        QCOMPARE(r.method, c.method);
+        QCOMPARE(r.target(), c.target);
+        QCOMPARE(r.body, c.body);
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-demo"));
+        QCOMPARE(r.hasHeader("Idempotency-Key"), c.clave);
+    }
+    // Each creating call makes its own key: a repeat is a new request, not a replay.
+    if (c.clave) {
+        QVERIFY(enviadas[0].header("Idempotency-Key").startsWith("fe-"));
+        QVERIFY(enviadas[0].header("Idempotency-Key") != enviadas[1].header("Idempotency-Key"));
+    }
+}
+
+void TestCotizacionService::respuestas_data()
+{
+    QTest::addColumn<RespuestaCotizacion>("c");
+    using S = CotizacionService;
+    using R = ScriptedReply;
+
+    const auto historial = [] {
+        return resumenResultado<HistorialCotizaciones>(
+            awaitTask(S::fetchHistorialPaginado(3, 1, {}, u"fecha"_s, false, {})),
+            [](Json &out, const HistorialCotizaciones &h) {
+                out["items"] = h.pagina.items.size();
+                out["total"] = h.pagina.total;
+                out["del_mes"] = h.delMes ? Json(*h.delMes) : Json();
+                out["monto_vigente"] = h.montoVigente ? Json(*h.montoVigente) : Json();
+                out["tasa_conversion"] = h.tasaConversion ? Json(*h.tasaConversion) : Json();
+            });
+    };
+    const auto detalle = [] {
+        return resumenResultado<Json>(awaitTask(S::fetchDetalle(15)),
+                                      [](Json &out, const Json &v) { out["id_cotizacion"] = v.value("id_cotizacion", Json()); });
+    };
+    const auto registrar = [] {
+        return resumenResultado<DocumentoRegistrado>(awaitTask(S::registrarCotizacion(kCuerpoEditor)), escribirRegistrado);
+    };
+    const auto guardada = [](Json &out, const Json &cotizacion) { out["cotizacion"] = cotizacion; };
+    const auto actualizar = [guardada] {
+        return resumenResultado<Json>(awaitTask(S::actualizarCotizacion(15, kCuerpoEditor)), guardada);
+    };
+    const auto estado = [guardada] { return resumenResultado<Json>(awaitTask(S::cambiarEstado(15, u"aceptada"_s)), guardada); };
+    const auto anular = [guardada] { return resumenResultado<Json>(awaitTask(S::anularCotizacion(15)), guardada); };
+    const auto convertir = [] { return resumenVenta(awaitTask(S::convertirEnVenta(15, kCobro))); };
+
+    const Json cotizacion15 = kCuerpo200["cotizacion"];
+    const Json sinVenta{{"requiere_caja", false}, {"cliente_incompleto", false}};
+    const Json rechazo409 = falla("Abre una caja para vender", 409);
+
+    struct Fila {
+        const char *nombre;
+        std::function<Json()> llamar;
+        ScriptedReply reply;
+        Json esperado;
+    };
+    const QList<Fila> filas{
+        {"historial_200", historial, R::json(200, kCuerpo200),
+         exito(nullptr, {{"items", 1}, {"total", 1}, {"del_mes", 4}, {"monto_vigente", 250000.5}, {"tasa_conversion", 25}})},
+        {"historial_sin_resumen", historial, R::json(200, Json{{"items", Json::array()}}),
+         exito(nullptr, {{"items", 0}, {"total", 0}, {"del_mes", nullptr}, {"monto_vigente", nullptr}, {"tasa_conversion", nullptr}})},
+        {"historial_resumen_texto", historial, R::json(200, Json{{"items", Json::array()}, {"resumen", {{"del_mes", "4"}}}}),
+         red(kIlegible)},
+        {"historial_201", historial, R::json(201, kCuerpo201), falla(nullptr, 201)},
+        {"historial_400", historial, R::json(400, kCuerpo400), falla("La cotización no tiene líneas", 400)},
+        {"historial_409", historial, R::json(409, kCuerpo409), rechazo409},
+        {"historial_500", historial, R::json(500, Json::object()), falla(nullptr, 500)},
+        {"historial_rechazada", historial, R{0}, red(kConexionLectura)},
+        {"historial_html", historial, paginaHtml(), red(kIlegible)},
+        {"historial_lista", historial, R::json(200, Json::array()), red(kIlegible)},
+
+        {"detalle_200", detalle, R::json(200, kCuerpo200), exito(nullptr, {{"id_cotizacion", 15}})},
+        {"detalle_201", detalle, R::json(201, kCuerpo201), falla(nullptr, 201)},
+        {"detalle_400", detalle, R::json(400, kCuerpo400), falla("La cotización no tiene líneas", 400)},
+        {"detalle_409", detalle, R::json(409, kCuerpo409), rechazo409},
+        {"detalle_404", detalle, R::json(404, Json::object()), falla(nullptr, 404)},
+        {"detalle_500", detalle, R::json(500, Json::object()), falla(nullptr, 500)},
+        {"detalle_rechazada", detalle, R{0}, red(kConexionLectura)},
+        {"detalle_html", detalle, paginaHtml(), red(kIlegible)},
+
+        {"registrar_200", registrar, R::json(200, kCuerpo200),
+         exito("Hecho", {{"id", 15}, {"codigo_comercial", "COT-0015"}, {"registro", cotizacion15},
+                         {"consolidado", kCuerpo200["consolidado"]}})},
+        {"registrar_201_sin_mensaje", registrar, R::json(201, kCuerpo201),
+         exito(nullptr, {{"id", 16}, {"codigo_comercial", nullptr}, {"registro", kCuerpo201["cotizacion"]}, {"consolidado", nullptr}})},
+        {"registrar_400", registrar, R::json(400, kCuerpo400), falla("La cotización no tiene líneas", 400)},
+        {"registrar_400_sin_mensaje", registrar, R::json(400, kCuerpo201), falla(kTransaccion, 400)},
+        {"registrar_409", registrar, R::json(409, kCuerpo409), rechazo409},
+        {"registrar_500", registrar, R::json(500, Json::object()), falla(kTransaccion, 500)},
+        {"registrar_rechazada", registrar, R{0}, red(kConexion)},
+        // Registered, though the answer does not read: a success without its keys, never a
+        // connection error that would invite registering it again.
+        {"registrar_html", registrar, paginaHtml(),
+         exito(nullptr, {{"id", nullptr}, {"codigo_comercial", nullptr}, {"registro", nullptr}, {"consolidado", nullptr}})},
+        {"registrar_vacia", registrar, R::empty(201),
+         exito(nullptr, {{"id", nullptr}, {"codigo_comercial", nullptr}, {"registro", nullptr}, {"consolidado", nullptr}})},
+
+        {"actualizar_200", actualizar, R::json(200, kCuerpo200), exito("Hecho", {{"cotizacion", cotizacion15}})},
+        {"actualizar_200_success_falso", actualizar, R::json(200, Json{{"success", false}, {"error", "Cotización cerrada"}}),
+         falla("Cotización cerrada", 200)},
+        {"actualizar_200_vacio", actualizar, R::json(200, Json::object()), falla(kTransaccion, 200)},
+        {"actualizar_201", actualizar, R::json(201, kCuerpo200), falla("Hecho", 201)},
+        {"actualizar_400", actualizar, R::json(400, kCuerpo400), falla("La cotización no tiene líneas", 400)},
+        {"actualizar_409", actualizar, R::json(409, kCuerpo409), rechazo409},
+        {"actualizar_500", actualizar, R::json(500, Json::object()), falla(kTransaccion, 500)},
+        {"actualizar_rechazada", actualizar, R{0}, red(kConexion)},
+        {"actualizar_html", actualizar, paginaHtml(), exito(nullptr, {{"cotizacion", nullptr}})},
+
+        {"estado_200", estado, R::json(200, kCuerpo200), exito("Hecho", {{"cotizacion", cotizacion15}})},
+        {"estado_201", estado, R::json(201, kCuerpo201), falla(kTransaccion, 201)},
+        {"estado_400", estado, R::json(400, kCuerpo400), falla("La cotización no tiene líneas", 400)},
+        {"estado_409", estado, R::json(409, kCuerpo409), rechazo409},
+        {"estado_500", estado, R::json(500, Json::object()), falla(kTransaccion, 500)},
+        {"estado_rechazada", estado, R{0}, red(kConexion)},
+        {"estado_html", estado, paginaHtml(), exito(nullptr, {{"cotizacion", nullptr}})},
+
+        {"anular_200", anular, R::json(200, kCuerpo200), exito("Hecho", {{"cotizacion", cotizacion15}})},
+        {"anular_201", anular, R::json(201, kCuerpo201), falla(kTransaccion, 201)},
+        {"anular_400", anular, R::json(400, kCuerpo400), falla("La cotización no tiene líneas", 400)},
+        {"anular_409", anular, R::json(409, kCuerpo409), rechazo409},
+        {"anular_500", anular, R::json(500, Json::object()), falla(kTransaccion, 500)},
+        {"anular_rechazada", anular, R{0}, red(kConexion)},
+        {"anular_html", anular, paginaHtml(), exito(nullptr, {{"cotizacion", nullptr}})},
+
+        {"convertir_200", convertir, R::json(200, kCuerpo200),
+         exito("Hecho", {{"requiere_caja", false}, {"cliente_incompleto", false}, {"id_venta", 100},
+                         {"consolidado", kCuerpo200["consolidado"]}, {"venta", kCuerpo200["venta"]}})},
+        {"convertir_201", convertir, R::json(201, kCuerpo201), exito(nullptr, sinVenta)},
+        {"convertir_400", convertir, R::json(400, kCuerpo400), [&] {
+             Json e = falla("La cotización no tiene líneas", 400);
+             e.update(sinVenta);
+             return e;
+         }()},
+        // The gates count only as JSON true; an earlier sale is passed on as sent.
+        {"convertir_409", convertir, R::json(409, kCuerpo409), [&] {
+             Json e = rechazo409;
+             e.update(Json{{"requiere_caja", true}, {"cliente_incompleto", false}, {"id_venta_generada", 77},
+                           {"codigo_venta_generada", "FV-0077"}});
+             return e;
+         }()},
+        {"convertir_500", convertir, R::json(500, Json::object()), [&] {
+             Json e = falla(kTransaccion, 500);
+             e.update(sinVenta);
+             return e;
+         }()},
+        {"convertir_rechazada", convertir, R{0}, red(kConexion)},
+        {"convertir_html", convertir, paginaHtml(), exito(nullptr, sinVenta)},
+    };
+    for (const Fila &f : filas)
+        QTest::newRow(f.nombre) << RespuestaCotizacion{f.llamar, f.reply, f.esperado};
+}
+
+void TestCotizacionService::respuestas()
+{
+    QFETCH(RespuestaCotizacion, c);
+    if (c.reply.status == 0)
+        ServicioEnPrueba::sinServidor();
+    else
+        _prueba->responderSiempre(c.reply);
+    Json r = c.llamar();
+    for (const char *prefijo : {kConexion, kConexionLectura})
+        recortarMensajeConexion(r, QString::fromUtf8(prefijo));
+    QCOMPARE(r, c.esperado);
+}
+
+ORVANE_TEST(TestCotizacionService)
+#include "tst_cotizacion_service.moc"

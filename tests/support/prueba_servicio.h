@@ -1,0 +1,121 @@
+#pragma once
+// What the service tables share: a signed-in client pointed at a fresh stand-in, an address where
+// nothing listens, and a result written out as JSON so a table row can state it whole.
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/json.h"
+#include "core/resultado.h"
+#include "core/token_service.h"
+#include "sales/resultado_venta.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtNetwork/QTcpServer>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+
+class ServicioEnPrueba {
+public:
+    ServicioEnPrueba()
+    {
+        platform = std::make_unique<TestPlatform>();
+        platform->keychain.entries.insert(TokenService::kAccessKey, QStringLiteral("tok-demo"));
+        server = std::make_unique<StandInService>();
+        if (!server->start())
+            QTest::qFail("the stand-in does not listen", __FILE__, __LINE__);
+        ApiConfig::setBaseUrlForTesting(server->baseUrl());
+        TokenService::resetForTesting();
+        ApiClient::resetForTesting();
+    }
+    ~ServicioEnPrueba()
+    {
+        ApiClient::resetForTesting();
+        server.reset();
+        platform.reset();
+    }
+
+    // Every method and path answers `reply`.
+    void responderSiempre(const ScriptedReply &reply)
+    {
+        for (const char *m : {"GET", "POST", "PUT", "DELETE"})
+            server->on(m, QStringLiteral("/**"), reply);
+    }
+
+    // Points the client at a loopback port that was just closed: the connection is refused.
+    static void sinServidor()
+    {
+        QTcpServer libre;
+        libre.listen(QHostAddress::LocalHost, 0);
+        const quint16 puerto = libre.serverPort();
+        libre.close();
+        ApiConfig::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:%1").arg(puerto));
+    }
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+};
+
+// A proxy's error page sent with a success status.
+inline ScriptedReply paginaHtml(int status = 200)
+{
+    ScriptedReply r;
+    r.status = status;
+    r.body = "<html><body><h1>Servicio</h1></body></html>";
+    r.headers = {{"Content-Type", "text/html"}};
+    return r;
+}
+
+// A result as {success, mensaje, error_red, status (only after a refusal)} plus the keys that
+// `extra` writes from the value (on success) or from the answer (on failure, when given).
+template <typename T>
+Json resumenResultado(const Resultado<T> &r, const std::function<void(Json &, const T &)> &extra = {},
+                      const std::function<void(Json &, const Json &)> &extraFallo = {})
+{
+    Json out{{"success", r.ok()}, {"mensaje", r.mensaje().isEmpty() ? Json() : Json(json::toStd(r.mensaje()))},
+             {"error_red", r.errorRed()}};
+    if (!r.ok() && !r.errorRed())
+        out["status"] = r.status();
+    if (r.ok() && extra)
+        extra(out, r.valor());
+    if (!r.ok() && extraFallo)
+        extraFallo(out, r.cuerpo());
+    return out;
+}
+
+// A connection error's text ends in whatever the network layer said; rows state only its start.
+inline void recortarMensajeConexion(Json &resumen, const QString &prefijo)
+{
+    const QString m = json::str(resumen, "mensaje");
+    if (m.startsWith(prefijo) && m.size() > prefijo.size())
+        resumen["mensaje"] = json::toStd(prefijo);
+}
+
+// A sale result: the common keys, then the gates and the keys the answer holds (none after a
+// transport failure).
+inline Json resumenVenta(const ResultadoVenta &r)
+{
+    Json out = resumenResultado(r);
+    if (r.errorRed())
+        return out;
+    const RespuestaVenta v = RespuestaVenta::de(r);
+    out["requiere_caja"] = v.requiereCaja;
+    out["cliente_incompleto"] = v.clienteIncompleto;
+    const std::pair<const char *, const Json *> claves[] = {
+        {"campos_faltantes", &v.camposFaltantes}, {"id_venta", &v.idVenta}, {"consolidado", &v.consolidado},
+        {"venta", &v.venta}, {"id_venta_generada", &v.idVentaGenerada}, {"codigo_venta_generada", &v.codigoVentaGenerada}};
+    for (const auto &[clave, valor] : claves)
+        if (!valor->is_null())
+            out[clave] = *valor;
+    return out;
+}
+
+// A registration's value: the new id and code, the saved document and the consolidated totals.
+inline void escribirRegistrado(Json &out, const DocumentoRegistrado &d)
+{
+    out["id"] = d.id ? Json(*d.id) : Json();
+    out["codigo_comercial"] = d.codigoComercial ? Json(json::toStd(*d.codigoComercial)) : Json();
+    out["registro"] = d.registro;
+    out["consolidado"] = d.consolidado;
+}
