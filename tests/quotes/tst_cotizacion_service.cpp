@@ -49,27 +49,22 @@ const Json kCuerpo409 = Json::parse("{\"mensaje\": \"Abre una caja para vender\"
                                     " \"cliente_incompleto\": \"true\", \"id_venta_generada\": 77,"
                                     " \"codigo_venta_generada\": \"FV-0077\"}");
 
+using namespace textos_prueba;
+
 Json falla(const char *mensaje, int status)
 {
-    return Json{{"success", false}, {"mensaje", mensaje ? Json(mensaje) : Json()}, {"error_red", false}, {"status", status}};
+    return esperadoRechazo(mensaje, status);
 }
 
 Json red(const char *mensaje)
 {
-    return Json{{"success", false}, {"mensaje", mensaje}, {"error_red", true}};
+    return esperadoSinRespuesta(mensaje);
 }
 
-Json exito(const char *mensaje, Json extra = Json::object())
+Json exito(const char *mensaje, const Json &extra = Json::object())
 {
-    Json out{{"success", true}, {"mensaje", mensaje ? Json(mensaje) : Json()}, {"error_red", false}};
-    out.update(extra);
-    return out;
+    return esperadoExito(mensaje, extra);
 }
-
-const char *const kConexion = "Error de conexión con el servidor: ";
-const char *const kConexionLectura = "Error de conexión: ";
-const char *const kIlegible = "La respuesta del servidor no tiene el formato esperado";
-const char *const kTransaccion = "Error en la transacción";
 
 } // namespace
 
@@ -124,23 +119,7 @@ void TestCotizacionService::peticiones_data()
 void TestCotizacionService::peticiones()
 {
     QFETCH(PeticionCotizacion, c);
-    _prueba->responderSiempre(ScriptedReply::json(200, Json::object()));
-    c.llamar();
-    c.llamar();
-    const auto &enviadas = _prueba->server->requests();
-    QCOMPARE(enviadas.size(), 2);
-    for (const RecordedRequest &r : enviadas) {
-        QCOMPARE(r.method, c.method);
-        QCOMPARE(r.target(), c.target);
-        QCOMPARE(r.body, c.body);
-        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-demo"));
-        QCOMPARE(r.hasHeader("Idempotency-Key"), c.clave);
-    }
-    // Each creating call makes its own key: a repeat is a new request, not a replay.
-    if (c.clave) {
-        QVERIFY(enviadas[0].header("Idempotency-Key").startsWith("fe-"));
-        QVERIFY(enviadas[0].header("Idempotency-Key") != enviadas[1].header("Idempotency-Key"));
-    }
+    comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
 }
 
 void TestCotizacionService::respuestas_data()
@@ -284,14 +263,7 @@ void TestCotizacionService::respuestas_data()
 void TestCotizacionService::respuestas()
 {
     QFETCH(RespuestaCotizacion, c);
-    if (c.reply.status == 0)
-        ServicioEnPrueba::sinServidor();
-    else
-        _prueba->responderSiempre(c.reply);
-    Json r = c.llamar();
-    for (const char *prefijo : {kConexion, kConexionLectura})
-        recortarMensajeConexion(r, QString::fromUtf8(prefijo));
-    QCOMPARE(r, c.esperado);
+    QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
 }
 
 ORVANE_TEST(TestCotizacionService)

@@ -119,3 +119,66 @@ inline void escribirRegistrado(Json &out, const DocumentoRegistrado &d)
     out["registro"] = d.registro;
     out["consolidado"] = d.consolidado;
 }
+
+// Expected results of a table row, in the form of resumenResultado.
+inline Json esperadoExito(const char *mensaje, const Json &extra = Json::object())
+{
+    Json out{{"success", true}, {"mensaje", mensaje ? Json(mensaje) : Json()}, {"error_red", false}};
+    out.update(extra);
+    return out;
+}
+inline Json esperadoRechazo(const char *mensaje, int status, const Json &extra = Json::object())
+{
+    Json out{{"success", false}, {"mensaje", mensaje ? Json(mensaje) : Json()}, {"error_red", false}, {"status", status}};
+    out.update(extra);
+    return out;
+}
+inline Json esperadoSinRespuesta(const char *mensaje)
+{
+    return Json{{"success", false}, {"mensaje", mensaje}, {"error_red", true}};
+}
+
+namespace textos_prueba {
+inline const char *const kConexion = "Error de conexión con el servidor: ";
+inline const char *const kConexionLectura = "Error de conexión: ";
+inline const char *const kIlegible = "La respuesta del servidor no tiene el formato esperado";
+inline const char *const kTransaccion = "Error en la transacción";
+} // namespace textos_prueba
+
+// Runs a row: the scripted answer (status 0: a refused connection), then the call, whose
+// connection texts are cut to their fixed start.
+inline Json responderYLlamar(ServicioEnPrueba &prueba, const ScriptedReply &reply, const std::function<Json()> &llamar)
+{
+    if (reply.status == 0)
+        ServicioEnPrueba::sinServidor();
+    else
+        prueba.responderSiempre(reply);
+    Json r = llamar();
+    for (const char *prefijo : {textos_prueba::kConexion, textos_prueba::kConexionLectura})
+        recortarMensajeConexion(r, QString::fromUtf8(prefijo));
+    return r;
+}
+
+// Sends the call twice and checks both requests: method, target (path and query, byte for byte),
+// body bytes, the bearer token, and the idempotency key: present on creating calls, different on
+// each, absent on the others.
+inline void comprobarPeticion(ServicioEnPrueba &prueba, const std::function<void()> &llamar, const QByteArray &method,
+                              const QString &target, const QByteArray &body, bool clave)
+{
+    prueba.responderSiempre(ScriptedReply::json(200, Json::object()));
+    llamar();
+    llamar();
+    const auto &enviadas = prueba.server->requests();
+    QCOMPARE(enviadas.size(), 2);
+    for (const RecordedRequest &r : enviadas) {
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.target(), target);
+        QCOMPARE(r.body, body);
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-demo"));
+        QCOMPARE(r.hasHeader("Idempotency-Key"), clave);
+    }
+    if (clave) {
+        QVERIFY(enviadas[0].header("Idempotency-Key").startsWith("fe-"));
+        QVERIFY(enviadas[0].header("Idempotency-Key") != enviadas[1].header("Idempotency-Key"));
+    }
+}
