@@ -1,6 +1,7 @@
 #include "demo_business.h"
 
 #include "demo_catalogo.h"
+#include "demo_documentos.h"
 #include "demo_inicio.h"
 #include "demo_servicios.h"
 #include "stand_in_service.h"
@@ -493,9 +494,15 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
     const QDir dir(dataDir);
     auto auth = std::make_shared<DemoAuth>();
     const auto autorizado = [auth](const RecordedRequest &request) { return auth->autorizado(request); };
+    const auto usuario = [auth](const RecordedRequest &request) -> std::optional<Json> {
+        const int i = auth->cuentaDeAcceso(request);
+        return i < 0 ? std::nullopt : std::optional<Json>(auth->cuentas[i].usuario);
+    };
+    std::function<bool(qint64)> cajaAbierta;
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
         && installMunicipios(service, dir, auth, error)
-        && DemoInicio::install(service, dataDir, autorizado, error)
+        && DemoInicio::install(service, dataDir, autorizado, error, &cajaAbierta)
+        && DemoDocumentos::install(service, dataDir, autorizado, usuario, cajaAbierta, error)
         // The hardware store's products; the services businesses keep their own product lists,
         // installed after so their routes win.
         && DemoCatalogo::install(service, dataDir, autorizado, error)

@@ -231,7 +231,8 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
 } // namespace
 
 bool DemoInicio::install(StandInService &service, const QString &dataDir,
-                         std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+                         std::function<bool(const RecordedRequest &)> autorizado, QString *error,
+                         std::function<bool(qint64)> *cajaAbierta)
 {
     protegida(service, "GET", QStringLiteral("/api/dashboard/*"), autorizado, [](const RecordedRequest &) {
         return ScriptedReply::json(200, dashboard(QDate::currentDate()));
@@ -252,5 +253,7 @@ bool DemoInicio::install(StandInService &service, const QString &dataDir,
             caja->origen = v->get<std::string>();
     }
     installCaja(service, caja, autorizado);
+    if (cajaAbierta)
+        *cajaAbierta = [caja](qint64 idNegocio) { return caja->de(idNegocio).abierta.has_value(); };
     return true;
 }
