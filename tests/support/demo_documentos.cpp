@@ -104,6 +104,13 @@ void ordenar(QList<Json> &filas, const QString &clave, bool ascendente)
     });
 }
 
+// A figure as the service writes it: a whole amount as a JSON integer, a fraction as a real.
+Json cifra(double valor)
+{
+    const double entero = std::round(valor);
+    return std::abs(valor - entero) < 1e-9 && std::abs(entero) < 9e15 ? Json(qint64(entero)) : Json(valor);
+}
+
 Json pagina(const QList<Json> &filas, int page, int porPagina)
 {
     Json items = Json::array();
@@ -208,8 +215,8 @@ struct Documentos {
         Json l{{"tipo_item", json::toStd(tipo)}, {claveId, id},
                {"nombre", item.value("nombre", Json(servicio ? "Servicio" : "Producto"))},
                {"unidad_medida", item.value("unidad_medida", item.value("unidad_cobro", Json("Unidad")))},
-               {"cantidad", cantidad}, {"precio_unitario", precio}, {"iva_rate", iva},
-               {"base_gravable", base}, {"subtotal", conIva}, {"tributo", "IVA"},
+               {"cantidad", cifra(cantidad)}, {"precio_unitario", cifra(precio)}, {"iva_rate", iva},
+               {"base_gravable", cifra(base)}, {"subtotal", cifra(conIva)}, {"tributo", "IVA"},
                {"es_menudeo", json::isTrue(entrada, "es_menudeo")},
                {"costo_unitario", item.value("costo_unitario", Json(0))}};
         if (servicio)
@@ -252,13 +259,13 @@ struct Documentos {
         const double tasa = tasaRetencion(concepto, subtotal);
         const double retencion = std::round(subtotal * tasa);
         doc["detalles"] = detalles;
-        doc["subtotal"] = subtotal;
-        doc["iva"] = total - subtotal;
-        doc["tarifa_retencion"] = tasa * 100;
-        doc["valor_retencion"] = retencion;
+        doc["subtotal"] = cifra(subtotal);
+        doc["iva"] = cifra(total - subtotal);
+        doc["tarifa_retencion"] = cifra(tasa * 100);
+        doc["valor_retencion"] = cifra(retencion);
         doc["valor_reteiva"] = 0;
         doc["valor_reteica"] = 0;
-        doc["total"] = total - retencion;
+        doc["total"] = cifra(total - retencion);
     }
 
     static void ponerCliente(const NegocioDemo &n, Json &doc, const Json &idCliente)
@@ -283,8 +290,8 @@ struct Documentos {
         Json retenciones = Json::array();
         if (retencion > 0)
             retenciones.push_back(Json{{"tipo", "retefuente"}, {"concepto", json::toStd(nombreConcepto(concepto))}});
-        return Json{{"subtotal", subtotal}, {"iva", json::num(doc, "iva")}, {"valor_retencion", retencion},
-                    {"valor_reteiva", 0}, {"valor_reteica", 0}, {"total_final", bruto - retencion},
+        return Json{{"subtotal", cifra(subtotal)}, {"iva", cifra(json::num(doc, "iva"))}, {"valor_retencion", cifra(retencion)},
+                    {"valor_reteiva", 0}, {"valor_reteica", 0}, {"total_final", cifra(bruto - retencion)},
                     {"retenciones", retenciones}};
     }
 
@@ -369,8 +376,8 @@ Json lineasAlAzar(const NegocioDemo &n, Azar &azar)
         Json p = opciones[size_t(k)];
         const Json &cantidades = p["cantidad"];
         const double cantidad = cantidades[size_t(azar.entre(int(cantidades.size())))].get<double>();
-        p["cantidad"] = cantidad;
-        p["total_linea"] = std::round(cantidad * p["precio_unitario"].get<double>());
+        p["cantidad"] = cifra(cantidad);
+        p["total_linea"] = cifra(std::round(cantidad * p["precio_unitario"].get<double>()));
         productos.push_back(p);
     }
     return productos;
@@ -560,7 +567,9 @@ void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const QString &ap
             // active, the earlier ones were approved or, now and then, discarded.
             QList<std::pair<QDate, QDate>> periodos;
             QDate desde = inicio;
-            for (QDate corte = siguienteCorte(c, inicio); corte.isValid() && corte < hoy; corte = siguienteCorte(c, corte.addDays(1))) {
+            const QDate fin = fechaDe(c, "fecha_fin");
+            const QDate limite = fin.isValid() && fin < hoy ? fin : hoy;
+            for (QDate corte = siguienteCorte(c, inicio); corte.isValid() && corte < limite; corte = siguienteCorte(c, corte.addDays(1))) {
                 periodos.append({desde, corte.addDays(-1)});
                 desde = corte;
             }
@@ -641,7 +650,7 @@ ScriptedReply historialCotizaciones(Documentos &d, const RecordedRequest &r)
     }
     ordenar(filas, q.value(u"sort_by"_s, u"fecha"_s), q.value(u"ascending"_s) == u"true"_s);
     Json body = pagina(filas, qMax(1, q.value(u"page"_s).toInt()), qBound(1, q.value(u"per_page"_s, u"50"_s).toInt(), 500));
-    body["resumen"] = Json{{"del_mes", delMes}, {"monto_vigente", vigente},
+    body["resumen"] = Json{{"del_mes", delMes}, {"monto_vigente", cifra(vigente)},
                            {"tasa_conversion", pasadasBorrador ? std::round(1000.0 * convertidas / pasadasBorrador) / 10 : 0}};
     return ScriptedReply::json(200, body);
 }
