@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/resultado.h"
 #include "core/token_service.h"
+#include "sales/escritura_comercial.h"
 #include "sales/resultado_venta.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"

@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/resultado.h"
+#include "sales/escritura_comercial.h"
 #include "sales/resultado_venta.h"
 
 #include <QtCore/QString>
