@@ -15,20 +15,6 @@ using namespace textos_prueba;
 
 namespace {
 
-struct PeticionContrato {
-    std::function<void()> llamar;
-    QByteArray method;
-    QString target;
-    QByteArray body;
-    bool clave = false;
-};
-
-struct RespuestaContrato {
-    std::function<Json()> llamar;
-    ScriptedReply reply;
-    Json esperado;
-};
-
 const Json kCuerpoFormulario = Json::parse(
     "{\"id_negocio\": 3, \"id_cliente\": 8, \"id_sede\": null, \"periodicidad\": \"mensual\", \"dia_corte\": 5,"
     " \"fecha_inicio\": \"2026-03-01T00:00:00.000\", \"fecha_fin\": null, \"tipo_venta\": \"Contado\","
@@ -58,8 +44,6 @@ Json contador(const Resultado<Json> &r)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PeticionContrato)
-Q_DECLARE_METATYPE(RespuestaContrato)
 
 class TestContratoService : public QObject {
     Q_OBJECT
@@ -70,13 +54,13 @@ private Q_SLOTS:
     void peticiones_data();
     void peticiones()
     {
-        QFETCH(PeticionContrato, c);
+        QFETCH(PeticionEsperada, c);
         comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
     }
     void respuestas_data();
     void respuestas()
     {
-        QFETCH(RespuestaContrato, c);
+        QFETCH(RespuestaEsperada, c);
         QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
     }
 
@@ -86,39 +70,39 @@ private:
 
 void TestContratoService::peticiones_data()
 {
-    QTest::addColumn<PeticionContrato>("c");
+    QTest::addColumn<PeticionEsperada>("c");
     using S = ContratoService;
-    QTest::newRow("contratos_todos") << PeticionContrato{[] { awaitTask(S::fetchContratos({})); }, "GET",
+    QTest::newRow("contratos_todos") << PeticionEsperada{[] { awaitTask(S::fetchContratos({})); }, "GET",
                                                          u"/api/contratos?estado="_s};
-    QTest::newRow("contratos_codificado") << PeticionContrato{[] { awaitTask(S::fetchContratos(u"en revisión"_s)); },
+    QTest::newRow("contratos_codificado") << PeticionEsperada{[] { awaitTask(S::fetchContratos(u"en revisión"_s)); },
                                                               "GET", u"/api/contratos?estado=en%20revisi%C3%B3n"_s};
-    QTest::newRow("por_renovar") << PeticionContrato{[] { awaitTask(S::fetchPorRenovar()); }, "GET",
+    QTest::newRow("por_renovar") << PeticionEsperada{[] { awaitTask(S::fetchPorRenovar()); }, "GET",
                                                      u"/api/contratos/por_renovar?dias=30"_s};
-    QTest::newRow("detalle") << PeticionContrato{[] { awaitTask(S::fetchDetalle(12)); }, "GET", u"/api/contratos/12"_s};
-    QTest::newRow("registrar") << PeticionContrato{[] { awaitTask(S::registrarContrato(kCuerpoFormulario)); }, "POST",
+    QTest::newRow("detalle") << PeticionEsperada{[] { awaitTask(S::fetchDetalle(12)); }, "GET", u"/api/contratos/12"_s};
+    QTest::newRow("registrar") << PeticionEsperada{[] { awaitTask(S::registrarContrato(kCuerpoFormulario)); }, "POST",
                                                    u"/api/contratos"_s, kCuerpoFormularioEnviado, true};
     QTest::newRow("actualizar_reducido")
-        << PeticionContrato{[] { awaitTask(S::actualizarContrato(12, kCuerpoReducido)); }, "PUT", u"/api/contratos/12"_s,
+        << PeticionEsperada{[] { awaitTask(S::actualizarContrato(12, kCuerpoReducido)); }, "PUT", u"/api/contratos/12"_s,
                             "{\"fecha_fin\":\"2027-02-28T00:00:00.000\",\"notas\":\"Renovado\"}"};
-    QTest::newRow("eliminar") << PeticionContrato{[] { awaitTask(S::eliminarContrato(12)); }, "DELETE",
+    QTest::newRow("eliminar") << PeticionEsperada{[] { awaitTask(S::eliminarContrato(12)); }, "DELETE",
                                                   u"/api/contratos/12"_s};
-    QTest::newRow("estado") << PeticionContrato{[] { awaitTask(S::cambiarEstado(12, u"suspendido"_s)); }, "POST",
+    QTest::newRow("estado") << PeticionEsperada{[] { awaitTask(S::cambiarEstado(12, u"suspendido"_s)); }, "POST",
                                                 u"/api/contratos/12/estado"_s, "{\"estado\":\"suspendido\"}"};
-    QTest::newRow("generaciones") << PeticionContrato{[] { awaitTask(S::fetchGeneraciones(u"pendiente"_s)); }, "GET",
+    QTest::newRow("generaciones") << PeticionEsperada{[] { awaitTask(S::fetchGeneraciones(u"pendiente"_s)); }, "GET",
                                                       u"/api/contratos/generaciones?estado=pendiente"_s};
-    QTest::newRow("aprobar") << PeticionContrato{[] {
+    QTest::newRow("aprobar") << PeticionEsperada{[] {
                                                      awaitTask(S::aprobarGeneracion(40, Json{{"concepto_retencion", nullptr}}));
                                                  },
                                                  "POST", u"/api/contratos/generaciones/40/aprobar"_s,
                                                  "{\"concepto_retencion\":null}", true};
-    QTest::newRow("descartar") << PeticionContrato{[] { awaitTask(S::descartarGeneracion(40, u"Cliente canceló"_s)); },
+    QTest::newRow("descartar") << PeticionEsperada{[] { awaitTask(S::descartarGeneracion(40, u"Cliente canceló"_s)); },
                                                    "POST", u"/api/contratos/generaciones/40/descartar"_s,
                                                    "{\"motivo\":\"Cliente canceló\"}"};
 }
 
 void TestContratoService::respuestas_data()
 {
-    QTest::addColumn<RespuestaContrato>("c");
+    QTest::addColumn<RespuestaEsperada>("c");
     using S = ContratoService;
     using R = ScriptedReply;
 
@@ -147,13 +131,7 @@ void TestContratoService::respuestas_data()
     const char *const k400 = "El contrato necesita líneas";
     const char *const kEliminar = "Error al eliminar";
 
-    struct Fila {
-        const char *nombre;
-        std::function<Json()> llamar;
-        ScriptedReply reply;
-        Json esperado;
-    };
-    const QList<Fila> filas{
+    agregarFilas({
         // A bare list and a list under "items" read the same; other readable bodies are empty lists.
         {"contratos_lista", contratos, R::json(200, kLista), esperadoExito(nullptr, {{"items", kLista}})},
         {"contratos_items", contratos, R::json(200, Json{{"items", kLista}}), esperadoExito(nullptr, {{"items", kLista}})},
@@ -246,9 +224,7 @@ void TestContratoService::respuestas_data()
         {"descartar_500", descartar, R::json(500, Json::object()), esperadoRechazo(kTransaccion, 500)},
         {"descartar_rechazada", descartar, R{0}, esperadoSinRespuesta(kConexion)},
         {"descartar_html", descartar, paginaHtml(), esperadoExito(nullptr)},
-    };
-    for (const Fila &f : filas)
-        QTest::newRow(f.nombre) << RespuestaContrato{f.llamar, f.reply, f.esperado};
+    });
 }
 
 ORVANE_TEST(TestContratoService)

@@ -15,20 +15,6 @@ using namespace textos_prueba;
 
 namespace {
 
-struct PeticionOrden {
-    std::function<void()> llamar;
-    QByteArray method;
-    QString target;
-    QByteArray body;
-    bool clave = false;
-};
-
-struct RespuestaOrden {
-    std::function<Json()> llamar;
-    ScriptedReply reply;
-    Json esperado;
-};
-
 const Json kCuerpoFormulario = Json::parse(
     "{\"id_negocio\": 3, \"id_cliente\": 8, \"id_empleado_responsable\": null,"
     " \"fecha_programada\": \"2026-03-05T08:30:00.000\", \"direccion_servicio\": \"Cra 27 # 45-10\","
@@ -55,8 +41,6 @@ const Json kCuerpo409 = Json::parse("{\"requiere_caja\": true, \"campos_faltante
 
 } // namespace
 
-Q_DECLARE_METATYPE(PeticionOrden)
-Q_DECLARE_METATYPE(RespuestaOrden)
 
 class TestOrdenServicioService : public QObject {
     Q_OBJECT
@@ -67,13 +51,13 @@ private Q_SLOTS:
     void peticiones_data();
     void peticiones()
     {
-        QFETCH(PeticionOrden, c);
+        QFETCH(PeticionEsperada, c);
         comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
     }
     void respuestas_data();
     void respuestas()
     {
-        QFETCH(RespuestaOrden, c);
+        QFETCH(RespuestaEsperada, c);
         QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
     }
 
@@ -83,13 +67,13 @@ private:
 
 void TestOrdenServicioService::peticiones_data()
 {
-    QTest::addColumn<PeticionOrden>("c");
+    QTest::addColumn<PeticionEsperada>("c");
     using S = OrdenServicioService;
     QTest::newRow("historial")
-        << PeticionOrden{[] { awaitTask(S::fetchHistorialPaginado(3, 1, u"fecha"_s, false)); }, "GET",
+        << PeticionEsperada{[] { awaitTask(S::fetchHistorialPaginado(3, 1, u"fecha"_s, false)); }, "GET",
                          u"/api/ordenes-servicio/historial/3?page=1&per_page=50&search=&sort_by=fecha&ascending=false&estado="_s};
     QTest::newRow("historial_busqueda")
-        << PeticionOrden{[] {
+        << PeticionEsperada{[] {
                              awaitTask(S::fetchHistorialPaginado(3, 4, u"total"_s, true,
                                                                  {.search = u"aire acondicionado & filtro"_s,
                                                                   .estado = u"en_proceso"_s}));
@@ -99,7 +83,7 @@ void TestOrdenServicioService::peticiones_data()
                          "&sort_by=total&ascending=true&estado=en_proceso"_s};
     // The agenda's window: its first and last calendar days, both included.
     QTest::newRow("historial_ventana")
-        << PeticionOrden{[] {
+        << PeticionEsperada{[] {
                              awaitTask(S::fetchHistorialPaginado(
                                  3, 1, u"fecha_programada"_s, true,
                                  {.perPage = 500,
@@ -110,29 +94,29 @@ void TestOrdenServicioService::peticiones_data()
                          u"/api/ordenes-servicio/historial/3?page=1&per_page=500&search=&sort_by=fecha_programada"
                          "&ascending=true&estado=&programada_desde=2026-03-05&programada_hasta=2026-03-11"_s};
     QTest::newRow("historial_anio_corto")
-        << PeticionOrden{[] {
+        << PeticionEsperada{[] {
                              awaitTask(S::fetchHistorialPaginado(3, 1, u"fecha"_s, false, {.programadaDesde = QDate(987, 1, 2)}));
                          },
                          "GET",
                          u"/api/ordenes-servicio/historial/3?page=1&per_page=50&search=&sort_by=fecha&ascending=false"
                          "&estado=&programada_desde=0987-01-02"_s};
-    QTest::newRow("detalle") << PeticionOrden{[] { awaitTask(S::fetchDetalle(21)); }, "GET",
+    QTest::newRow("detalle") << PeticionEsperada{[] { awaitTask(S::fetchDetalle(21)); }, "GET",
                                               u"/api/ordenes-servicio/detalle/21"_s};
-    QTest::newRow("registrar") << PeticionOrden{[] { awaitTask(S::registrarOrden(kCuerpoFormulario)); }, "POST",
+    QTest::newRow("registrar") << PeticionEsperada{[] { awaitTask(S::registrarOrden(kCuerpoFormulario)); }, "POST",
                                                 u"/api/ordenes-servicio/registrar"_s, kCuerpoFormularioEnviado, true};
-    QTest::newRow("actualizar") << PeticionOrden{[] { awaitTask(S::actualizarOrden(21, kCuerpoFormulario)); }, "PUT",
+    QTest::newRow("actualizar") << PeticionEsperada{[] { awaitTask(S::actualizarOrden(21, kCuerpoFormulario)); }, "PUT",
                                                  u"/api/ordenes-servicio/21"_s, kCuerpoFormularioEnviado};
-    QTest::newRow("estado") << PeticionOrden{[] { awaitTask(S::cambiarEstado(21, u"en_proceso"_s)); }, "POST",
+    QTest::newRow("estado") << PeticionEsperada{[] { awaitTask(S::cambiarEstado(21, u"en_proceso"_s)); }, "POST",
                                              u"/api/ordenes-servicio/21/estado"_s, "{\"estado\":\"en_proceso\"}"};
-    QTest::newRow("anular") << PeticionOrden{[] { awaitTask(S::anularOrden(21)); }, "POST",
+    QTest::newRow("anular") << PeticionEsperada{[] { awaitTask(S::anularOrden(21)); }, "POST",
                                              u"/api/ordenes-servicio/21/anular"_s, "{}"};
-    QTest::newRow("facturar") << PeticionOrden{[] { awaitTask(S::facturarOrden(21, kCobro)); }, "POST",
+    QTest::newRow("facturar") << PeticionEsperada{[] { awaitTask(S::facturarOrden(21, kCobro)); }, "POST",
                                                u"/api/ordenes-servicio/21/facturar"_s, kCobroEnviado, true};
 }
 
 void TestOrdenServicioService::respuestas_data()
 {
-    QTest::addColumn<RespuestaOrden>("c");
+    QTest::addColumn<RespuestaEsperada>("c");
     using S = OrdenServicioService;
     using R = ScriptedReply;
 
@@ -177,13 +161,7 @@ void TestOrdenServicioService::respuestas_data()
     const Json nada{{"id", nullptr}, {"codigo_comercial", nullptr}, {"registro", nullptr}, {"consolidado", nullptr}};
     const char *const k400 = "La orden necesita un cliente";
 
-    struct Fila {
-        const char *nombre;
-        std::function<Json()> llamar;
-        ScriptedReply reply;
-        Json esperado;
-    };
-    const QList<Fila> filas{
+    agregarFilas({
         {"historial_200", historial, R::json(200, kCuerpo200),
          esperadoExito(nullptr, {{"items", 2}, {"pagina", 1}, {"contadores", {5, 2, 1, 40}}})},
         // Without a summary the counters are 0 and the records counter is the page's total.
@@ -259,9 +237,7 @@ void TestOrdenServicioService::respuestas_data()
         {"facturar_500", facturar, R::json(500, Json::object()), esperadoRechazo(kTransaccion, 500, sinGates)},
         {"facturar_rechazada", facturar, R{0}, esperadoSinRespuesta(kConexion)},
         {"facturar_html", facturar, paginaHtml(), esperadoExito(nullptr, sinGates)},
-    };
-    for (const Fila &f : filas)
-        QTest::newRow(f.nombre) << RespuestaOrden{f.llamar, f.reply, f.esperado};
+    });
 }
 
 ORVANE_TEST(TestOrdenServicioService)

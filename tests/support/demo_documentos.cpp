@@ -295,6 +295,14 @@ struct Documentos {
                     {"retenciones", retenciones}};
     }
 
+    // The preview answer of a document with its own withholding concept.
+    ScriptedReply previsualizar(const Json *doc, const char *siFalta) const
+    {
+        if (!doc)
+            return ScriptedReply::json(404, Json{{"success", false}, {"error", siFalta}});
+        return ScriptedReply::json(200, previsualizacion(*doc, doc->value("concepto_retencion", Json())));
+    }
+
     // The gates of a sale: an open register, then a customer fit for an electronic invoice (a
     // customer marked without e-mail is refused once; the next attempt goes through, as after
     // the user completes the customer).
@@ -339,6 +347,29 @@ struct Documentos {
             v["estado_dian"] = "emitida";
         }
         return v;
+    }
+
+    // The sale of a document (`origen`: the quote, the order, the generation's contract) once it
+    // passes the gates; `registro` remembers it and takes its final state.
+    ScriptedReply vender(NegocioDemo &n, Json &registro, const Json &origen, const Json &cobro, bool electronica,
+                         const QString &vendedor, const Json &concepto, const char *estadoFinal, const char *mensaje)
+    {
+        if (auto puerta = puertasDeVenta(n, origen, electronica))
+            return *puerta;
+        const Json v = venta(origen, cobro, vendedor, concepto);
+        registro["estado"] = estadoFinal;
+        registro["id_venta_generada"] = v["id_venta"];
+        registro["codigo_venta_generada"] = v["codigo_comercial"];
+        return ScriptedReply::json(201, Json{{"mensaje", mensaje}, {"id_venta", v["id_venta"]}, {"venta", v},
+                                             {"consolidado", {{"total_final", v["total"]}}}});
+    }
+
+    // A document sold before names its sale.
+    static ScriptedReply yaVendido(const Json &registro, const char *mensaje)
+    {
+        return ScriptedReply::json(409, Json{{"success", false}, {"mensaje", mensaje},
+                                             {"id_venta_generada", registro.value("id_venta_generada", Json())},
+                                             {"codigo_venta_generada", registro.value("codigo_venta_generada", Json())}});
     }
 
     ScriptedReply unaVez(const RecordedRequest &r, const std::function<ScriptedReply()> &accion)
@@ -731,9 +762,8 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
                                              {"cotizacion", cotizacionPublica(*q)}});
     });
     ruta("POST", u"/api/cotizaciones/*/previsualizar"_s, [d](const RecordedRequest &r) {
-        const Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r, 1));
-        return q ? ScriptedReply::json(200, d->previsualizacion(*q, q->value("concepto_retencion", Json())))
-                 : rechazo(404, "Cotización no encontrada");
+        return d->previsualizar(d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r, 1)),
+                                "Cotización no encontrada");
     });
     ruta("POST", u"/api/cotizaciones/*/convertir"_s, [d](const RecordedRequest &r) {
         return d->unaVez(r, [&] {
@@ -742,22 +772,14 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
             if (!q)
                 return rechazo(404, "Cotización no encontrada");
             if (json::str(*q, "estado") == u"convertida"_s)
-                return ScriptedReply::json(409, Json{{"success", false}, {"mensaje", "Esta cotización ya se convirtió en venta"},
-                                                     {"id_venta_generada", (*q)["id_venta_generada"]},
-                                                     {"codigo_venta_generada", (*q)["codigo_venta_generada"]}});
+                return Documentos::yaVendido(*q, "Esta cotización ya se convirtió en venta");
             if (json::str(*q, "estado") == u"anulada"_s)
                 return rechazo(409, "La cotización está anulada");
             if (json::isTrue(*q, "requiere_orden"))
                 return rechazo(409, "La cotización incluye servicios que se facturan con una orden de servicio");
             const Json cobro = r.json();
-            if (auto puerta = d->puertasDeVenta(*n, *q, json::flag(cobro, "facturar_electronicamente", true)))
-                return *puerta;
-            const Json v = d->venta(*q, cobro, d->nombreUsuario(r), q->value("concepto_retencion", Json()));
-            (*q)["estado"] = "convertida";
-            (*q)["id_venta_generada"] = v["id_venta"];
-            (*q)["codigo_venta_generada"] = v["codigo_comercial"];
-            return ScriptedReply::json(201, Json{{"mensaje", "Cotización convertida en venta"}, {"id_venta", v["id_venta"]},
-                                                 {"venta", v}, {"consolidado", {{"total_final", v["total"]}}}});
+            return d->vender(*n, *q, *q, cobro, json::flag(cobro, "facturar_electronicamente", true), d->nombreUsuario(r),
+                             q->value("concepto_retencion", Json()), "convertida", "Cotización convertida en venta");
         });
     });
 }
@@ -879,9 +901,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
         return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Orden anulada"}, {"orden", *o}});
     });
     ruta("POST", u"/api/ordenes-servicio/*/previsualizar"_s, [d](const RecordedRequest &r) {
-        const Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1));
-        return o ? ScriptedReply::json(200, d->previsualizacion(*o, o->value("concepto_retencion", Json())))
-                 : rechazo(404, "Orden no encontrada");
+        return d->previsualizar(d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1)), "Orden no encontrada");
     });
     ruta("POST", u"/api/ordenes-servicio/*/facturar"_s, [d](const RecordedRequest &r) {
         return d->unaVez(r, [&] {
@@ -891,20 +911,12 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
                 return rechazo(404, "Orden no encontrada");
             const QString estado = json::str(*o, "estado", u"borrador"_s);
             if (estado == u"facturada"_s)
-                return ScriptedReply::json(409, Json{{"success", false}, {"mensaje", "Esta orden ya se facturó"},
-                                                     {"id_venta_generada", (*o)["id_venta_generada"]},
-                                                     {"codigo_venta_generada", (*o)["codigo_venta_generada"]}});
+                return Documentos::yaVendido(*o, "Esta orden ya se facturó");
             if (!ordenes_estados::puedeFacturar(estado))
                 return rechazo(409, "Solo se facturan órdenes ejecutadas");
             const Json cobro = r.json();
-            if (auto puerta = d->puertasDeVenta(*n, *o, json::flag(cobro, "facturar_electronicamente", true)))
-                return *puerta;
-            const Json v = d->venta(*o, cobro, d->nombreUsuario(r), o->value("concepto_retencion", Json()));
-            (*o)["estado"] = "facturada";
-            (*o)["id_venta_generada"] = v["id_venta"];
-            (*o)["codigo_venta_generada"] = v["codigo_comercial"];
-            return ScriptedReply::json(201, Json{{"mensaje", "Orden facturada"}, {"venta", v},
-                                                 {"consolidado", {{"total_final", v["total"]}}}});
+            return d->vender(*n, *o, *o, cobro, json::flag(cobro, "facturar_electronicamente", true), d->nombreUsuario(r),
+                             o->value("concepto_retencion", Json()), "facturada", "Orden facturada");
         });
     });
     // The technicians the order form offers.
@@ -1058,20 +1070,15 @@ void installContratos(const std::shared_ptr<Documentos> &d,
             if (!c)
                 return rechazo(404, "Generación no encontrada");
             if (json::str(*g, "estado") == u"aprobada"_s)
-                return ScriptedReply::json(409, Json{{"success", false}, {"mensaje", "Este período ya se facturó"},
-                                                     {"id_venta_generada", (*g)["id_venta_generada"]},
-                                                     {"codigo_venta_generada", (*g)["codigo_venta_generada"]}});
+                return Documentos::yaVendido(*g, "Este período ya se facturó");
             if (json::str(*g, "estado") != u"pendiente"_s)
                 return rechazo(409, "La generación ya fue descartada");
-            if (auto puerta = d->puertasDeVenta(*n, *c, json::flag(*c, "facturar_electronicamente", true)))
-                return *puerta;
-            const Json v = d->venta(*c, *c, d->nombreUsuario(r), r.json().value("concepto_retencion", Json()));
-            (*g)["estado"] = "aprobada";
-            (*g)["id_venta_generada"] = v["id_venta"];
-            (*g)["codigo_venta_generada"] = v["codigo_comercial"];
-            (*g)["nombre_usuario_resolvio"] = json::toStd(d->nombreUsuario(r));
-            return ScriptedReply::json(201, Json{{"mensaje", "Generación aprobada"}, {"venta", v},
-                                                 {"consolidado", {{"total_final", v["total"]}}}});
+            ScriptedReply reply = d->vender(*n, *g, *c, *c, json::flag(*c, "facturar_electronicamente", true),
+                                            d->nombreUsuario(r), r.json().value("concepto_retencion", Json()), "aprobada",
+                                            "Generación aprobada");
+            if (reply.status == 201)
+                (*g)["nombre_usuario_resolvio"] = json::toStd(d->nombreUsuario(r));
+            return reply;
         });
     });
     ruta("POST", u"/api/contratos/generaciones/*/descartar"_s, [d](const RecordedRequest &r) {

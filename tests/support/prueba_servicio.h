@@ -17,6 +17,39 @@
 #include <functional>
 #include <memory>
 
+// A row of a requests table: the call, and what it must send.
+struct PeticionEsperada {
+    std::function<void()> llamar;
+    QByteArray method;
+    QString target;   // path and query, byte for byte
+    QByteArray body;  // empty: no body
+    bool clave = false;  // a fresh Idempotency-Key on every call
+};
+
+// A row of an answers table: the call, the scripted answer (status 0: the connection is
+// refused) and the result written out by resumenResultado.
+struct RespuestaEsperada {
+    std::function<Json()> llamar;
+    ScriptedReply reply;
+    Json esperado;
+};
+
+Q_DECLARE_METATYPE(PeticionEsperada)
+Q_DECLARE_METATYPE(RespuestaEsperada)
+
+// The rows of an answers table, each under its name, for a column "c".
+struct FilaRespuesta {
+    const char *nombre;
+    std::function<Json()> llamar;
+    ScriptedReply reply;
+    Json esperado;
+};
+inline void agregarFilas(const QList<FilaRespuesta> &filas)
+{
+    for (const FilaRespuesta &f : filas)
+        QTest::newRow(f.nombre) << RespuestaEsperada{f.llamar, f.reply, f.esperado};
+}
+
 class ServicioEnPrueba {
 public:
     ServicioEnPrueba()
