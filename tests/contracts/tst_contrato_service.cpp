@@ -213,7 +213,9 @@ void TestContratoService::respuestas_data()
         {"aprobar_500", aprobar, R::json(500, Json::object()), esperadoRechazo(kTransaccion, 500, sinGates)},
         {"aprobar_rechazada", aprobar, R{0}, esperadoSinRespuesta(kConexion)},
         {"aprobar_html", aprobar, paginaHtml(), esperadoExito(nullptr, sinGates)},
-        {"aprobar_502_html", aprobar, paginaHtml(502), esperadoRechazo(kTransaccion, 502, sinGates)},
+        // A refusal that is a proxy's error page reads as a connection error.
+        {"aprobar_502_html", aprobar, paginaHtml(502), esperadoSinRespuesta(kConexion)},
+        {"descartar_502_html", descartar, paginaHtml(502), esperadoSinRespuesta(kConexion)},
 
         {"descartar_200", descartar, R::json(200, Json{{"success", true}}), esperadoExito(nullptr)},
         {"descartar_201", descartar, R::json(201, Json{{"success", true}}), esperadoRechazo(kTransaccion, 201)},

@@ -1,12 +1,19 @@
 // The demo's quotes, service orders, contracts and generations, driven through the client's own
 // services: what someone running the program by hand finds and can do.
+#include "cash/caja_service.h"
 #include "contracts/contrato_service.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
 #include "quotes/cotizacion_service.h"
+#include "sales/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
+#include "support/demo_catalogo.h"
 #include "support/demo_documentos.h"
+#include "support/demo_enlaces.h"
+#include "support/demo_inicio.h"
+#include "support/demo_servicios.h"
+#include "support/demo_ventas.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 
@@ -36,14 +43,20 @@ private Q_SLOTS:
     void init()
     {
         _prueba = std::make_unique<ServicioEnPrueba>();
-        _caja = false;
+        const Json usuario{{"id_negocio", kServicios}, {"id_usuario", 31},
+                           {"nombre_completo", "Camilo Andrés Prada Villamizar"}};
+        const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
+        DemoEnlaces enlaces;
         QString error;
-        const Json usuario{{"id_negocio", kServicios}, {"nombre_completo", "Camilo Andrés Prada Villamizar"}};
-        QVERIFY2(DemoDocumentos::install(
-                     *_prueba->server, DemoBusiness::dataDir(),
-                     [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
-                     [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); },
-                     [this](qint64) { return _caja; }, &error),
+        StandInService &s = *_prueba->server;
+        const QString dir = DemoBusiness::dataDir();
+        QVERIFY2(DemoInicio::install(s, dir, autorizado, &error, &enlaces)
+                     && DemoCatalogo::install(s, dir, autorizado, &error, &enlaces)
+                     && DemoServicios::install(s, dir, autorizado, &error, &enlaces)
+                     && DemoVentas::install(s, dir, autorizado, enlaces, &error)
+                     && DemoDocumentos::install(
+                         s, dir, autorizado, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); },
+                         enlaces, &error),
                  qPrintable(error));
     }
     void cleanup() { _prueba.reset(); }
@@ -61,40 +74,42 @@ private Q_SLOTS:
         QCOMPARE(segunda.valor().pagina.items.size(), 14u);
 
         // Search ignores case and accents; the filter of expired quotes holds only those.
-        const auto clinica = awaitTask(S::fetchHistorialPaginado(kServicios, 1, u"clinica santa"_s, u"total"_s, true, {}));
+        const auto clinica = awaitTask(S::fetchHistorialPaginado(kServicios, 1, u"clinica DENTAL"_s, u"total"_s, true, {}));
         QVERIFY(clinica.valor().pagina.total > 0);
         for (const Json &q : clinica.valor().pagina.items)
-            QCOMPARE(json::str(q, "nombre_cliente"), u"Clínica Santa Teresa IPS"_s);
+            QCOMPARE(json::str(q, "nombre_cliente"), u"Clínica Dental Sonrisas S.A.S."_s);
         const auto vencidas = awaitTask(S::fetchHistorialPaginado(kServicios, 1, {}, u"fecha"_s, false, u"vencidas"_s));
         QVERIFY(vencidas.valor().pagina.total > 0);
         for (const Json &q : vencidas.valor().pagina.items)
             QCOMPARE(json::str(q, "estado_efectivo"), u"vencida"_s);
 
-        // A new quote of a product (no service order needed) goes through the selling gates.
+        // A new quote of a service that needs no service order goes through the selling gates.
         const Json body{{"id_negocio", kServicios}, {"id_cliente", 705}, {"concepto_retencion", nullptr},
                         {"dias_validez", 15}, {"fecha_vencimiento", "2099-01-01T00:00:00.000"}, {"notas", nullptr},
-                        {"productos", {{{"tipo_item", "producto"}, {"cantidad", 2}, {"total_linea", 64000},
-                                        {"precio_unitario", 32000}, {"iva_rate", 0.19}, {"id_producto", 302},
-                                        {"es_menudeo", false}}}}};
+                        {"productos", {{{"tipo_item", "servicio"}, {"cantidad", 2}, {"total_linea", 140000},
+                                        {"precio_unitario", 70000}, {"iva_rate", 0.19}, {"id_servicio", 3004}}}}};
         const auto registrada = awaitTask(S::registrarCotizacion(body));
         QVERIFY(registrada.ok());
         const qint64 id = *registrada.valor().id;
         QCOMPARE(json::str(registrada.valor().registro, "nombre_cliente"), u"Laura Camila Serrano Duarte"_s);
-        QCOMPARE(json::num(registrada.valor().registro, "total"), 64000.0);
+        QCOMPARE(json::num(registrada.valor().registro, "total"), 140000.0);
 
         const Json cobro{{"tipo_venta", "Contado"}, {"metodo_pago", "Efectivo"}, {"facturar_electronicamente", true}};
         const auto sinCaja = awaitTask(S::convertirEnVenta(id, cobro));
-        QVERIFY(!sinCaja.ok());
-        QVERIFY(RespuestaVenta::de(sinCaja).requiereCaja);
-        _caja = true;
+        QVERIFY(!sinCaja.success);
+        QVERIFY(sinCaja.requiereCaja);
+        abrirCaja();
         const auto convertida = awaitTask(S::convertirEnVenta(id, cobro));
-        QVERIFY2(convertida.ok(), qPrintable(convertida.mensaje()));
-        const QString codigo = RespuestaVenta::de(convertida).codigoVenta();
-        QVERIFY(codigo.startsWith(u"FV-"_s));
+        QVERIFY2(convertida.success, qPrintable(convertida.mensajeO({})));
+        const QString codigo = json::str(convertida.venta.value_or(Json()), "codigo_comercial");
+        QVERIFY(codigo.startsWith(u"SV-"_s));
+        // The sale is in the sales book like any other.
+        QCOMPARE(awaitTask(VentaService::fetchHistorialVentasPaginado(kServicios, 1, codigo, u"fecha"_s, false))
+                     .valor().registros.total, 1);
         const auto otraVez = awaitTask(S::convertirEnVenta(id, cobro));
-        QVERIFY(!otraVez.ok());
-        QVERIFY(RespuestaVenta::de(otraVez).yaGenerada());
-        QCOMPARE(RespuestaVenta::de(otraVez).codigoGenerada(), codigo);
+        QVERIFY(!otraVez.success);
+        QVERIFY(!otraVez.idVentaGenerada.is_null());
+        QCOMPARE(json::text(otraVez.codigoVentaGenerada), codigo);
         QVERIFY(!awaitTask(S::anularCotizacion(id)).ok());
     }
 
@@ -129,10 +144,10 @@ private Q_SLOTS:
             QVERIFY2(paso.ok(), qPrintable(paso.mensaje()));
             QCOMPARE(json::str(paso.valor().orden, "estado"), estado);
         }
-        _caja = true;
+        abrirCaja();
         const auto facturada = awaitTask(S::facturarOrden(id, Json{{"tipo_venta", "Contado"}, {"metodo_pago", "Efectivo"},
                                                                    {"facturar_electronicamente", false}}));
-        QVERIFY2(facturada.ok(), qPrintable(facturada.mensaje()));
+        QVERIFY2(facturada.success, qPrintable(facturada.mensajeO({})));
         QCOMPARE(json::str(awaitTask(S::fetchDetalle(id)).valor(), "estado"), u"facturada"_s);
     }
 
@@ -152,10 +167,10 @@ private Q_SLOTS:
         const auto sinMotivo = awaitTask(S::descartarGeneracion(pendiente, u"  "_s));
         QCOMPARE(sinMotivo.status(), 422);
         QCOMPARE(sinMotivo.mensaje(), u"Indica el motivo del descarte"_s);
-        _caja = true;
+        abrirCaja();
         const auto aprobada = awaitTask(S::aprobarGeneracion(pendiente, Json{{"concepto_retencion", nullptr}}));
-        QVERIFY2(aprobada.ok(), qPrintable(aprobada.mensaje()));
-        QVERIFY(RespuestaVenta::de(aprobada).codigoVenta().startsWith(u"FV-"_s));
+        QVERIFY2(aprobada.success, qPrintable(aprobada.mensajeO({})));
+        QVERIFY(aprobada.venta && json::str(*aprobada.venta, "codigo_comercial").startsWith(u"SV-"_s));
 
         // Only a draft is deleted; a running contract is refused with the server's reason.
         const Json activo = activos.valor()[0];
@@ -168,8 +183,9 @@ private Q_SLOTS:
     }
 
 private:
+    static void abrirCaja() { QVERIFY(json::isTrue(awaitTask(CajaService::abrir(kServicios, std::nullopt, {}, 100000)), "success")); }
+
     std::unique_ptr<ServicioEnPrueba> _prueba;
-    bool _caja = false;
 };
 
 ORVANE_TEST(TestDemoDocumentos)

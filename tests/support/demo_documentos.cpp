@@ -1,6 +1,8 @@
 #include "demo_documentos.h"
 
 #include "demo_business.h"
+#include "demo_enlaces.h"
+#include "demo_peticiones.h"
 #include "orders/ordenes_servicio_estados.h"
 #include "stand_in_service.h"
 
@@ -45,23 +47,6 @@ std::string momentoIso(const QDateTime &dt)
 QDate fechaDe(const Json &doc, const char *clave)
 {
     return QDate::fromString(json::str(doc, clave).left(10), Qt::ISODate);
-}
-
-// Query values as the client writes them: percent escapes, "+" or "%20" for a blank.
-QMap<QString, QString> valoresConsulta(const QByteArray &raw)
-{
-    QMap<QString, QString> out;
-    for (const QByteArray &par : raw.split('&')) {
-        if (par.isEmpty())
-            continue;
-        const qsizetype eq = par.indexOf('=');
-        QByteArray k = eq < 0 ? par : par.left(eq);
-        QByteArray v = eq < 0 ? QByteArray() : par.mid(eq + 1);
-        k.replace('+', ' ');
-        v.replace('+', ' ');
-        out.insert(QUrl::fromPercentEncoding(k), QUrl::fromPercentEncoding(v));
-    }
-    return out;
 }
 
 // Lower case without accents, for searching.
@@ -129,7 +114,8 @@ ScriptedReply rechazo(int status, const std::string &error)
 
 struct NegocioDemo {
     qint64 id = 0;
-    Json semilla;  // documentos.json for this business: customers, technicians, lines...
+    Json semilla;                    // documentos.json for this business: technicians, lines, notes...
+    Json clientes = Json::array();   // the sales book's customers (ventas.json)
     QList<Json> cotizaciones;
     QList<Json> ordenes;
     QList<Json> contratos;
@@ -140,7 +126,7 @@ struct NegocioDemo {
 
     const Json *cliente(const Json &id) const
     {
-        for (const Json &c : semilla["clientes"])
+        for (const Json &c : clientes)
             if (!id.is_null() && c["id_cliente"] == id)
                 return &c;
         return nullptr;
@@ -156,17 +142,14 @@ struct NegocioDemo {
 
 struct Documentos {
     QMap<qint64, NegocioDemo> negocios;
-    QHash<QString, Json> catalogo;  // "servicio:3001", "producto:121" → the catalogue entry
+    DemoEnlaces enlaces;
     Json conceptos = Json::array();
-    DemoDocumentos::CajaAbierta cajaAbierta;
     DemoDocumentos::UsuarioDe usuarioDe;
     qint64 idCotizacion = 1;
     qint64 idOrden = 1;
     qint64 idContrato = 1;
     qint64 idGeneracion = 1;
-    qint64 idVenta = 5000;
-    // Answers already given, by idempotency key: a repeated request gets the same answer.
-    QHash<QByteArray, ScriptedReply> respondidas;
+    RespuestasPorClave respondidas;
 
     NegocioDemo *negocio(qint64 id) { return negocios.contains(id) ? &negocios[id] : nullptr; }
 
@@ -181,6 +164,12 @@ struct Documentos {
     {
         const auto usuario = usuarioDe(r);
         return usuario ? json::str(*usuario, "nombre_completo") : u"Operador de consola"_s;
+    }
+
+    qint64 idUsuario(const RecordedRequest &r) const
+    {
+        const auto usuario = usuarioDe(r);
+        return usuario ? json::integer(*usuario, "id_usuario") : 0;
     }
 
     // The record whose `clave` is `id`, with its business.
@@ -198,15 +187,16 @@ struct Documentos {
         return nullptr;
     }
 
-    // A document line from a request entry (or a seed line): its name and flags from the catalogue,
-    // its amount with tax, the taxable base and the tax.
-    Json linea(const Json &entrada) const
+    // A document line from a request entry (or a seed line): its name and flags from the
+    // business's catalogue, its amount with tax, the taxable base and the tax.
+    Json linea(qint64 idNegocio, const Json &entrada) const
     {
         const QString tipo = json::str(entrada, "tipo_item", u"producto"_s);
         const bool servicio = tipo == u"servicio"_s;
         const char *claveId = servicio ? "id_servicio" : "id_producto";
         const qint64 id = json::integer(entrada, claveId);
-        const Json item = catalogo.value(tipo + u':' + QString::number(id), Json::object());
+        const auto &buscarItem = servicio ? enlaces.servicio : enlaces.producto;
+        const Json item = (buscarItem ? buscarItem(idNegocio, id) : std::nullopt).value_or(Json::object());
         const double cantidad = json::num(entrada, "cantidad", 1);
         const double precio = json::num(entrada, "precio_unitario", json::num(item, "precio_venta"));
         const double iva = json::num(entrada, "iva_rate", json::num(item, "iva_rate", 0.19));
@@ -242,14 +232,14 @@ struct Documentos {
     }
 
     // Lines, amounts and withholding of a document from the request's `productos`.
-    void totalizar(Json &doc, const Json &productos) const
+    void totalizar(qint64 idNegocio, Json &doc, const Json &productos) const
     {
         Json detalles = Json::array();
         double subtotal = 0;
         double total = 0;
         if (productos.is_array()) {
             for (const Json &p : productos) {
-                Json l = linea(p);
+                Json l = linea(idNegocio, p);
                 subtotal += l["base_gravable"].get<double>();
                 total += l["subtotal"].get<double>();
                 detalles.push_back(std::move(l));
@@ -303,65 +293,45 @@ struct Documentos {
         return ScriptedReply::json(200, previsualizacion(*doc, doc->value("concepto_retencion", Json())));
     }
 
-    // The gates of a sale: an open register, then a customer fit for an electronic invoice (a
-    // customer marked without e-mail is refused once; the next attempt goes through, as after
-    // the user completes the customer).
-    std::optional<ScriptedReply> puertasDeVenta(NegocioDemo &n, const Json &doc, bool electronica)
+    // The sale of a document (`origen`: the quote, the order, the generation's contract) with the
+    // charge the user chose, made in the sales book behind the gates of any sale (an open
+    // register, a customer fit for an electronic invoice, stock); `registro` remembers it and
+    // takes its final state. A sale `hecha` in the past is written without gates.
+    ScriptedReply vender(NegocioDemo &n, Json &registro, const Json &origen, const Json &cobro, qint64 idUsuario,
+                         const Json &concepto, const char *estadoFinal, const char *mensaje,
+                         std::optional<QDateTime> hecha = std::nullopt)
     {
-        if (cajaAbierta && !cajaAbierta(n.id))
-            return ScriptedReply::json(409, Json{{"success", false}, {"requiere_caja", true},
-                                                 {"mensaje", "No hay una caja abierta. Abre la caja para registrar la venta."}});
-        if (!electronica)
-            return std::nullopt;
-        for (Json &c : n.semilla["clientes"]) {
-            if (c["id_cliente"] == doc.value("id_cliente", Json()) && json::isTrue(c, "sin_correo")) {
-                c["sin_correo"] = false;
-                return ScriptedReply::json(
-                    422, Json{{"success", false}, {"cliente_incompleto", true}, {"campos_faltantes", {"correo"}},
-                              {"mensaje", "El cliente no tiene correo electrónico: la factura electrónica lo necesita para enviarse."}});
-            }
+        Json productos = Json::array();
+        for (const Json &l : origen.value("detalles", Json::array())) {
+            const bool servicio = json::str(l, "tipo_item") == u"servicio"_s;
+            Json p{{"tipo_item", l.value("tipo_item", Json("producto"))}, {"cantidad", l["cantidad"]},
+                   {"total_linea", l["subtotal"]}, {"precio_unitario", l["precio_unitario"]}, {"iva_rate", l["iva_rate"]}};
+            if (servicio)
+                p["id_servicio"] = l["id_servicio"];
+            else
+                p["id_producto"] = l["id_producto"];
+            productos.push_back(p);
         }
-        return std::nullopt;
-    }
-
-    // The sale made from a document with the charge the user chose.
-    Json venta(const Json &doc, const Json &cobro, const QString &vendedor, const Json &concepto)
-    {
-        const qint64 id = idVenta++;
-        const Json previa = previsualizacion(doc, concepto);
-        Json v{{"id_venta", id}, {"codigo_comercial", QStringLiteral("FV-%1").arg(id).toStdString()},
-               {"fecha", momentoIso(QDateTime::currentDateTime())}, {"estado", "registrada"},
-               {"nombre_usuario", json::toStd(vendedor)},
-               {"nombre_cliente", doc.value("nombre_cliente", Json())},
-               {"identificacion_cliente", doc.value("identificacion_cliente", Json())},
-               {"tipo_venta", cobro.value("tipo_venta", Json("Contado"))},
-               {"metodo_pago", cobro.value("metodo_pago", Json("Efectivo"))},
-               {"detalles", doc.value("detalles", Json::array())},
-               {"subtotal", previa["subtotal"]}, {"iva", previa["iva"]},
-               {"valor_retencion", previa["valor_retencion"]}, {"valor_reteiva", 0}, {"valor_reteica", 0},
-               {"concepto_retencion", concepto}, {"total", previa["total_final"]}};
-        if (const Json *pagos = json::find(cobro, "pagos"))
-            v["pagos"] = *pagos;
-        if (json::flag(cobro, "facturar_electronicamente", true)) {
-            v["tipo_documento_dian"] = "factura";
-            v["estado_dian"] = "emitida";
-        }
-        return v;
-    }
-
-    // The sale of a document (`origen`: the quote, the order, the generation's contract) once it
-    // passes the gates; `registro` remembers it and takes its final state.
-    ScriptedReply vender(NegocioDemo &n, Json &registro, const Json &origen, const Json &cobro, bool electronica,
-                         const QString &vendedor, const Json &concepto, const char *estadoFinal, const char *mensaje)
-    {
-        if (auto puerta = puertasDeVenta(n, origen, electronica))
-            return *puerta;
-        const Json v = venta(origen, cobro, vendedor, concepto);
+        Json body{{"id_usuario", idUsuario}, {"id_cliente", origen.value("id_cliente", Json())},
+                  {"tipo_venta", cobro.value("tipo_venta", Json("Contado"))},
+                  {"metodo_pago", cobro.value("metodo_pago", Json("Efectivo"))},
+                  {"facturar_electronicamente", cobro.value("facturar_electronicamente", Json(true))},
+                  {"concepto_retencion", concepto}, {"productos", productos}};
+        for (const char *clave : {"pagos", "dias_credito", "efectivo_recibido", "cambio"})
+            if (const Json *v = json::find(cobro, clave); v && !v->is_null())
+                body[clave] = *v;
+        if (!enlaces.registrarVenta)
+            return ScriptedReply::json(503, Json{{"error", "Las ventas no están disponibles"}});
+        const ScriptedReply reply = enlaces.registrarVenta(n.id, body, hecha);
+        auto respuesta = json::parse(reply.body);
+        if (reply.status != 201 || !respuesta)
+            return reply;
+        const Json venta = respuesta->value("venta", Json::object());
         registro["estado"] = estadoFinal;
-        registro["id_venta_generada"] = v["id_venta"];
-        registro["codigo_venta_generada"] = v["codigo_comercial"];
-        return ScriptedReply::json(201, Json{{"mensaje", mensaje}, {"id_venta", v["id_venta"]}, {"venta", v},
-                                             {"consolidado", {{"total_final", v["total"]}}}});
+        registro["id_venta_generada"] = venta.value("id_venta", Json());
+        registro["codigo_venta_generada"] = venta.value("codigo_comercial", Json());
+        (*respuesta)["mensaje"] = mensaje;
+        return ScriptedReply::json(201, *respuesta);
     }
 
     // A document sold before names its sale.
@@ -370,18 +340,6 @@ struct Documentos {
         return ScriptedReply::json(409, Json{{"success", false}, {"mensaje", mensaje},
                                              {"id_venta_generada", registro.value("id_venta_generada", Json())},
                                              {"codigo_venta_generada", registro.value("codigo_venta_generada", Json())}});
-    }
-
-    ScriptedReply unaVez(const RecordedRequest &r, const std::function<ScriptedReply()> &accion)
-    {
-        const QByteArray clave = r.header("Idempotency-Key");
-        if (clave.isEmpty())
-            return ScriptedReply::json(400, Json{{"error", "Falta el encabezado Idempotency-Key"}});
-        if (const auto it = respondidas.constFind(clave); it != respondidas.cend())
-            return *it;
-        const ScriptedReply reply = accion();
-        respondidas.insert(clave, reply);
-        return reply;
     }
 };
 
@@ -418,8 +376,7 @@ Json clienteAlAzar(const NegocioDemo &n, Azar &azar, int sinClientePorCiento)
 {
     if (azar.probabilidad(sinClientePorCiento))
         return Json();
-    const Json &clientes = n.semilla["clientes"];
-    return clientes[size_t(azar.entre(int(clientes.size())))]["id_cliente"];
+    return n.clientes.empty() ? Json() : n.clientes[size_t(azar.entre(int(n.clientes.size())))]["id_cliente"];
 }
 
 QString textoAlAzar(const Json &lista, Azar &azar)
@@ -427,7 +384,13 @@ QString textoAlAzar(const Json &lista, Azar &azar)
     return lista.empty() ? QString() : json::text(lista[size_t(azar.entre(int(lista.size())))]);
 }
 
-void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const QString &vendedor)
+// Who made the demo's documents of a business (a user of cuentas.json).
+struct Vendedor {
+    qint64 id;
+    QString nombre;
+};
+
+void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &vendedor)
 {
     const QDate hoy = QDate::currentDate();
     const int cuantas = int(json::integer(n.semilla["cantidades"], "cotizaciones"));
@@ -436,10 +399,10 @@ void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const QString 
         const QDateTime fecha(dia, QTime(8 + azar.entre(10), azar.entre(60)));
         Json q{{"id_cotizacion", d.idCotizacion++},
                {"codigo_comercial", QStringLiteral("COT-%1").arg(++n.codigoCotizacion, 4, 10, QLatin1Char('0')).toStdString()},
-               {"fecha", momentoIso(fecha)}, {"nombre_usuario", json::toStd(vendedor)}};
+               {"fecha", momentoIso(fecha)}, {"nombre_usuario", json::toStd(vendedor.nombre)}};
         Documentos::ponerCliente(n, q, clienteAlAzar(n, azar, 15));
         q["concepto_retencion"] = azar.probabilidad(30) && n.id == 3 ? Json("servicios_generales") : Json();
-        d.totalizar(q, lineasAlAzar(n, azar));
+        d.totalizar(n.id, q, lineasAlAzar(n, azar));
         const bool conVigencia = !azar.probabilidad(10);
         q["fecha_vencimiento"] = conVigencia ? Json(momentoIso(QDateTime(dia.addDays(15), QTime(23, 59, 59)))) : Json();
         q["notas"] = azar.probabilidad(50) ? Json(json::toStd(textoAlAzar(n.semilla["notas"], azar))) : Json();
@@ -460,18 +423,17 @@ void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const QString 
         for (const Json &l : q["detalles"])
             requiereOrden |= json::isTrue(l, "requiere_orden");
         q["requiere_orden"] = requiereOrden;
-        if (estado == u"convertida"_s && !requiereOrden) {
-            const Json v = d.venta(q, Json::object(), vendedor, q["concepto_retencion"]);
-            q["codigo_venta_generada"] = v["codigo_comercial"];
-            q["id_venta_generada"] = v["id_venta"];
-        } else if (estado == u"convertida"_s) {
+        // A converted quote's sale is in the sales book, made a day after the quote.
+        if (estado == u"convertida"_s
+            && (requiereOrden
+                || d.vender(n, q, q, Json::object(), vendedor.id, q["concepto_retencion"], "convertida", "",
+                            fecha.addDays(1)).status != 201))
             q["estado"] = "aceptada";
-        }
         n.cotizaciones.push_back(q);
     }
 }
 
-void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar)
+void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &vendedor)
 {
     const QDate hoy = QDate::currentDate();
     const int cuantas = int(json::integer(n.semilla["cantidades"], "ordenes"));
@@ -510,7 +472,7 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar)
         o["nombre_empleado_responsable"] = tecnico.is_null() ? Json() : Json(json::toStd(n.tecnico(tecnico)));
         o["direccion_servicio"] = json::toStd(textoAlAzar(n.semilla["direcciones"], azar));
         o["concepto_retencion"] = azar.probabilidad(25) ? Json("servicios_generales") : Json();
-        d.totalizar(o, lineasAlAzar(n, azar));
+        d.totalizar(n.id, o, lineasAlAzar(n, azar));
         o["diagnostico"] = azar.probabilidad(40) ? Json("Equipo con baja eficiencia; se recomienda limpieza y revisión de carga.") : Json();
         o["notas"] = azar.probabilidad(40) ? Json(json::toStd(textoAlAzar(n.semilla["notas"], azar))) : Json();
         const bool empezada = estado == u"en_proceso"_s || estado == u"ejecutada"_s || estado == u"facturada"_s;
@@ -518,11 +480,10 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar)
         o["fecha_inicio"] = empezada && !sinProgramar ? Json(momentoIso(programada.addSecs(600))) : Json();
         o["fecha_fin"] = terminada && !sinProgramar ? Json(momentoIso(programada.addSecs(600 + 3600 * (1 + azar.entre(4))))) : Json();
         o["observaciones_cierre"] = terminada ? Json("Trabajo terminado y probado con el cliente.") : Json();
-        if (estado == u"facturada"_s) {
-            const Json v = d.venta(o, Json::object(), u"Sistema"_s, o["concepto_retencion"]);
-            o["id_venta_generada"] = v["id_venta"];
-            o["codigo_venta_generada"] = v["codigo_comercial"];
-        }
+        if (estado == u"facturada"_s
+            && d.vender(n, o, o, Json::object(), vendedor.id, o["concepto_retencion"], "facturada", "",
+                        programada.addDays(1)).status != 201)
+            o["estado"] = "ejecutada";
         n.ordenes.push_back(o);
     }
 }
@@ -556,7 +517,7 @@ Json generacion(Documentos &d, const Json &contrato, const QDate &inicio, const 
                 {"total_estimado", contrato["total"]}};
 }
 
-void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const QString &aprobador)
+void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &aprobador)
 {
     const QDate hoy = QDate::currentDate();
     const int cuantos = int(json::integer(n.semilla["cantidades"], "contratos"));
@@ -585,7 +546,7 @@ void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const QString &ap
         c["dias_credito"] = credito ? Json(30) : Json();
         c["facturar_electronicamente"] = !azar.probabilidad(20);
         c["notas"] = azar.probabilidad(50) ? Json(json::toStd(textoAlAzar(n.semilla["notas"], azar))) : Json();
-        d.totalizar(c, lineasAlAzar(n, azar));
+        d.totalizar(n.id, c, lineasAlAzar(n, azar));
         if (estado == u"activo"_s)
             c["proxima_generacion"] = fechaIso(siguienteCorte(c, hoy));
         else if (estado == u"suspendido"_s)  // suspended long ago: its next generation lies in the past
@@ -612,15 +573,14 @@ void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const QString &ap
                     : azar.probabilidad(15)                       ? u"descartada"_s
                                                                    : u"aprobada"_s;
                 Json g = generacion(d, c, periodos[k].first, periodos[k].second, estadoGen);
-                if (estadoGen == u"aprobada"_s) {
-                    const Json v = d.venta(c, c, aprobador, Json());
-                    g["id_venta_generada"] = v["id_venta"];
-                    g["codigo_venta_generada"] = v["codigo_comercial"];
-                    g["nombre_usuario_resolvio"] = json::toStd(aprobador);
-                } else if (estadoGen == u"descartada"_s) {
+                if (estadoGen == u"aprobada"_s
+                    && d.vender(n, g, c, c, aprobador.id, Json(), "aprobada", "",
+                                QDateTime(periodos[k].second.addDays(2), QTime(10, 0))).status != 201)
+                    g["estado"] = "pendiente";
+                if (estadoGen == u"descartada"_s)
                     g["motivo_descarte"] = json::toStd(textoAlAzar(n.semilla["motivos_descarte"], azar));
-                    g["nombre_usuario_resolvio"] = json::toStd(aprobador);
-                }
+                if (json::str(g, "estado") != u"pendiente"_s)
+                    g["nombre_usuario_resolvio"] = json::toStd(aprobador.nombre);
                 n.generaciones.push_back(g);
             }
         }
@@ -659,7 +619,7 @@ bool cotizacionCerrada(const Json &q)
 ScriptedReply historialCotizaciones(Documentos &d, const RecordedRequest &r)
 {
     NegocioDemo *n = d.negocio(segmentoFinal(r));
-    const auto q = valoresConsulta(r.rawQuery);
+    const auto q = leerConsultaDemo(r.rawQuery);
     const QString filtro = q.value(u"estado"_s);
     QList<Json> filas;
     qint64 delMes = 0, pasadasBorrador = 0, convertidas = 0;
@@ -695,7 +655,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
         return q ? ScriptedReply::json(200, cotizacionPublica(*q)) : rechazo(404, "Cotización no encontrada");
     });
     ruta("POST", u"/api/cotizaciones/registrar"_s, [d](const RecordedRequest &r) {
-        return d->unaVez(r, [&] {
+        return d->respondidas.unaVez(r, [&] {
             const Json body = r.json();
             NegocioDemo *n = body.is_object() ? d->negocio(json::integer(body, "id_negocio")) : nullptr;
             if (!n)
@@ -709,7 +669,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
                    {"estado", "borrador"}, {"concepto_retencion", body.value("concepto_retencion", Json())},
                    {"fecha_vencimiento", body.value("fecha_vencimiento", Json())}, {"notas", body.value("notas", Json())}};
             Documentos::ponerCliente(*n, q, body.value("id_cliente", Json()));
-            d->totalizar(q, body["productos"]);
+            d->totalizar(n->id, q, body["productos"]);
             bool requiereOrden = false;
             for (const Json &l : q["detalles"])
                 requiereOrden |= json::isTrue(l, "requiere_orden");
@@ -734,7 +694,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
         for (const char *k : {"concepto_retencion", "fecha_vencimiento", "notas"})
             (*q)[k] = body.value(k, Json());
         Documentos::ponerCliente(*n, *q, body.value("id_cliente", Json()));
-        d->totalizar(*q, body["productos"]);
+        d->totalizar(n->id, *q, body["productos"]);
         return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Cotización actualizada"},
                                              {"cotizacion", cotizacionPublica(*q)}});
     });
@@ -766,7 +726,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
                                 "Cotización no encontrada");
     });
     ruta("POST", u"/api/cotizaciones/*/convertir"_s, [d](const RecordedRequest &r) {
-        return d->unaVez(r, [&] {
+        return d->respondidas.unaVez(r, [&] {
             NegocioDemo *n = nullptr;
             Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r, 1), &n);
             if (!q)
@@ -778,8 +738,8 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
             if (json::isTrue(*q, "requiere_orden"))
                 return rechazo(409, "La cotización incluye servicios que se facturan con una orden de servicio");
             const Json cobro = r.json();
-            return d->vender(*n, *q, *q, cobro, json::flag(cobro, "facturar_electronicamente", true), d->nombreUsuario(r),
-                             q->value("concepto_retencion", Json()), "convertida", "Cotización convertida en venta");
+            return d->vender(*n, *q, *q, cobro, d->idUsuario(r), q->value("concepto_retencion", Json()), "convertida",
+                             "Cotización convertida en venta");
         });
     });
 }
@@ -789,7 +749,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
 ScriptedReply historialOrdenes(Documentos &d, const RecordedRequest &r)
 {
     NegocioDemo *n = d.negocio(segmentoFinal(r));
-    const auto q = valoresConsulta(r.rawQuery);
+    const auto q = leerConsultaDemo(r.rawQuery);
     const QString filtro = q.value(u"estado"_s);
     const QDate desde = QDate::fromString(q.value(u"programada_desde"_s), Qt::ISODate);
     const QDate hasta = QDate::fromString(q.value(u"programada_hasta"_s), Qt::ISODate);
@@ -829,7 +789,7 @@ void aplicarFormularioOrden(const Documentos &d, const NegocioDemo &n, Json &o, 
     const QString tecnico = n.tecnico(o["id_empleado_responsable"]);
     o["nombre_empleado_responsable"] = tecnico.isEmpty() ? Json() : Json(json::toStd(tecnico));
     Documentos::ponerCliente(n, o, body.value("id_cliente", Json()));
-    d.totalizar(o, body.value("productos", Json::array()));
+    d.totalizar(n.id, o, body.value("productos", Json::array()));
 }
 
 void installOrdenes(const std::shared_ptr<Documentos> &d,
@@ -841,7 +801,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
         return o ? ScriptedReply::json(200, *o) : rechazo(404, "Orden no encontrada");
     });
     ruta("POST", u"/api/ordenes-servicio/registrar"_s, [d](const RecordedRequest &r) {
-        return d->unaVez(r, [&] {
+        return d->respondidas.unaVez(r, [&] {
             const Json body = r.json();
             NegocioDemo *n = body.is_object() ? d->negocio(json::integer(body, "id_negocio")) : nullptr;
             if (!n)
@@ -904,7 +864,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
         return d->previsualizar(d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1)), "Orden no encontrada");
     });
     ruta("POST", u"/api/ordenes-servicio/*/facturar"_s, [d](const RecordedRequest &r) {
-        return d->unaVez(r, [&] {
+        return d->respondidas.unaVez(r, [&] {
             NegocioDemo *n = nullptr;
             Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1), &n);
             if (!o)
@@ -915,8 +875,8 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
             if (!ordenes_estados::puedeFacturar(estado))
                 return rechazo(409, "Solo se facturan órdenes ejecutadas");
             const Json cobro = r.json();
-            return d->vender(*n, *o, *o, cobro, json::flag(cobro, "facturar_electronicamente", true), d->nombreUsuario(r),
-                             o->value("concepto_retencion", Json()), "facturada", "Orden facturada");
+            return d->vender(*n, *o, *o, cobro, d->idUsuario(r), o->value("concepto_retencion", Json()), "facturada",
+                             "Orden facturada");
         });
     });
     // The technicians the order form offers.
@@ -941,7 +901,7 @@ const char *const kCamposContrato[] = {"id_sede", "periodicidad", "dia_corte", "
 
 ScriptedReply listaPorEstado(const QList<Json> &docs, const RecordedRequest &r, const char *orden)
 {
-    const QString estado = valoresConsulta(r.rawQuery).value(u"estado"_s);
+    const QString estado = leerConsultaDemo(r.rawQuery).value(u"estado"_s);
     QList<Json> filas;
     for (const Json &doc : docs)
         if (estado.isEmpty() || json::str(doc, "estado") == estado)
@@ -967,7 +927,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
     });
     ruta("GET", u"/api/contratos/por_renovar"_s, [d](const RecordedRequest &r) {
         NegocioDemo *n = d->negocioDe(r);
-        const int dias = valoresConsulta(r.rawQuery).value(u"dias"_s, u"30"_s).toInt();
+        const int dias = leerConsultaDemo(r.rawQuery).value(u"dias"_s, u"30"_s).toInt();
         const QDate hoy = QDate::currentDate();
         Json items = Json::array();
         for (const Json &c : n ? n->contratos : QList<Json>()) {
@@ -978,7 +938,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
         return ScriptedReply::json(200, Json{{"items", items}});
     });
     ruta("POST", u"/api/contratos"_s, [d](const RecordedRequest &r) {
-        return d->unaVez(r, [&] {
+        return d->respondidas.unaVez(r, [&] {
             const Json body = r.json();
             NegocioDemo *n = body.is_object() ? d->negocio(json::integer(body, "id_negocio")) : nullptr;
             if (!n)
@@ -993,7 +953,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
             for (const char *k : kCamposContrato)
                 c[k] = body.value(k, Json());
             Documentos::ponerCliente(*n, c, body["id_cliente"]);
-            d->totalizar(c, body["productos"]);
+            d->totalizar(n->id, c, body["productos"]);
             n->contratos.push_back(c);
             return ScriptedReply::json(201, Json{{"mensaje", "Contrato creado"}, {"contrato", c}});
         });
@@ -1013,7 +973,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
             for (const char *k : kCamposContrato)
                 (*c)[k] = body.value(k, Json());
             Documentos::ponerCliente(*n, *c, body.value("id_cliente", (*c)["id_cliente"]));
-            d->totalizar(*c, body.value("productos", Json::array()));
+            d->totalizar(n->id, *c, body.value("productos", Json::array()));
         } else {
             // A running contract changes only its end and its notes.
             (*c)["fecha_fin"] = body.value("fecha_fin", Json());
@@ -1063,7 +1023,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
         return ScriptedReply::json(200, d->previsualizacion(*c, r.json().value("concepto_retencion", Json())));
     });
     ruta("POST", u"/api/contratos/generaciones/*/aprobar"_s, [d](const RecordedRequest &r) {
-        return d->unaVez(r, [&] {
+        return d->respondidas.unaVez(r, [&] {
             NegocioDemo *n = nullptr;
             Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinal(r, 1), &n);
             const Json *c = g ? d->buscar(&NegocioDemo::contratos, "id_contrato", json::integer(*g, "id_contrato")) : nullptr;
@@ -1073,9 +1033,8 @@ void installContratos(const std::shared_ptr<Documentos> &d,
                 return Documentos::yaVendido(*g, "Este período ya se facturó");
             if (json::str(*g, "estado") != u"pendiente"_s)
                 return rechazo(409, "La generación ya fue descartada");
-            ScriptedReply reply = d->vender(*n, *g, *c, *c, json::flag(*c, "facturar_electronicamente", true),
-                                            d->nombreUsuario(r), r.json().value("concepto_retencion", Json()), "aprobada",
-                                            "Generación aprobada");
+            ScriptedReply reply = d->vender(*n, *g, *c, *c, d->idUsuario(r), r.json().value("concepto_retencion", Json()),
+                                            "aprobada", "Generación aprobada");
             if (reply.status == 201)
                 (*g)["nombre_usuario_resolvio"] = json::toStd(d->nombreUsuario(r));
             return reply;
@@ -1101,7 +1060,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
 
 bool DemoDocumentos::install(StandInService &service, const QString &dataDir,
                              std::function<bool(const RecordedRequest &)> autorizado, UsuarioDe usuarioDe,
-                             CajaAbierta cajaAbierta, QString *error)
+                             const DemoEnlaces &enlaces, QString *error)
 {
     const QDir dir(dataDir);
     const auto fallo = [error](const QString &texto) {
@@ -1110,36 +1069,31 @@ bool DemoDocumentos::install(StandInService &service, const QString &dataDir,
         return false;
     };
     const auto semillas = DemoBusiness::readJsonFile(dir.filePath(u"documentos.json"_s));
-    const auto servicios = DemoBusiness::readJsonFile(dir.filePath(u"catalogo_servicios.json"_s));
-    const auto productos = DemoBusiness::readJsonFile(dir.filePath(u"productos.json"_s));
+    const auto ventas = DemoBusiness::readJsonFile(dir.filePath(u"ventas.json"_s));
     const auto retenciones = DemoBusiness::readJsonFile(dir.filePath(u"retenciones.json"_s));
-    if (!semillas || !semillas->is_object())
-        return fallo(u"documentos.json missing or invalid in "_s + dir.path());
-    if (!servicios || !productos || !retenciones)
-        return fallo(u"the catalogue files are missing in "_s + dir.path());
+    if (!semillas || !semillas->is_object() || !ventas || !ventas->is_object() || !retenciones)
+        return fallo(u"documentos.json, ventas.json or retenciones.json missing or invalid in "_s + dir.path());
+    if (!enlaces.registrarVenta || !enlaces.producto || !enlaces.servicio)
+        return fallo(u"the demo documents need the catalogue and the sales installed first"_s);
 
     auto d = std::make_shared<Documentos>();
-    d->cajaAbierta = std::move(cajaAbierta);
+    d->enlaces = enlaces;
     d->usuarioDe = std::move(usuarioDe);
     d->conceptos = retenciones->value("conceptos", Json::array());
-    for (const Json &p : *productos)
-        d->catalogo.insert(u"producto:"_s + json::str(p, "id_producto"), p);
-    for (const auto &[k, n] : servicios->items()) {
-        for (const Json &s : n.value("servicios", Json::array()))
-            d->catalogo.insert(u"servicio:"_s + json::str(s, "id_servicio"), s);
-        for (const Json &p : n.value("productos", Json::array()))
-            d->catalogo.insert(u"producto:"_s + json::str(p, "id_producto"), p);
-    }
+    const Json libros = ventas->value("negocios", Json::object());
     for (const auto &[k, semilla] : semillas->items()) {
         NegocioDemo n;
         n.id = QString::fromStdString(k).toLongLong();
         n.semilla = semilla;
+        n.clientes = libros.value(k, Json::object()).value("clientes", Json::array());
+        const Json &quien = semilla["vendedor"];
+        const Vendedor vendedor{json::integer(quien, "id_usuario"), json::str(quien, "nombre_completo")};
         Azar azar{quint32(20260301 + n.id)};
-        const QString vendedor = n.id == 3 ? u"Camilo Andrés Prada Villamizar"_s : u"Laura Marcela Quintero Díaz"_s;
-        crearCotizaciones(*d, n, azar, vendedor);
-        crearOrdenes(*d, n, azar);
-        crearContratos(*d, n, azar, vendedor);
         d->negocios.insert(n.id, std::move(n));
+        NegocioDemo &negocio = d->negocios[n.id];
+        crearCotizaciones(*d, negocio, azar, vendedor);
+        crearOrdenes(*d, negocio, azar, vendedor);
+        crearContratos(*d, negocio, azar, vendedor);
     }
 
     const auto ruta = [&service, autorizado](const char *method, const QString &pattern, RouteHandler handler) {

@@ -8,13 +8,15 @@
 #include <functional>
 
 class StandInService;
+struct DemoEnlaces;
 struct RecordedRequest;
 
 class DemoInicio {
 public:
     // `autorizado` tells whether a request carries a valid access token; the others get 401.
-    // `cajaAbierta`, when given, is set to tell whether a business has an open register now.
+    // `enlaces`, when given, learns whether a business has a register open and where its cash
+    // goes.
     static bool install(StandInService &service, const QString &dataDir,
                         std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr,
-                        std::function<bool(qint64)> *cajaAbierta = nullptr);
+                        DemoEnlaces *enlaces = nullptr);
 };

@@ -126,22 +126,25 @@ inline void recortarMensajeConexion(Json &resumen, const QString &prefijo)
         resumen["mensaje"] = json::toStd(prefijo);
 }
 
-// A sale result: the common keys, then the gates and the keys the answer holds (none after a
-// transport failure).
+// A sale result in the same form: the common keys, then the gates and the keys the answer holds
+// (none after a transport failure).
 inline Json resumenVenta(const ResultadoVenta &r)
 {
-    Json out = resumenResultado(r);
-    if (r.errorRed())
+    Json out{{"success", r.success}, {"mensaje", r.mensaje ? Json(json::toStd(*r.mensaje)) : Json()},
+             {"error_red", r.errorRed}};
+    if (!r.success && !r.errorRed)
+        out["status"] = r.status;
+    if (r.errorRed)
         return out;
-    const RespuestaVenta v = RespuestaVenta::de(r);
-    out["requiere_caja"] = v.requiereCaja;
-    out["cliente_incompleto"] = v.clienteIncompleto;
-    const std::pair<const char *, const Json *> claves[] = {
-        {"campos_faltantes", &v.camposFaltantes}, {"id_venta", &v.idVenta}, {"consolidado", &v.consolidado},
-        {"venta", &v.venta}, {"id_venta_generada", &v.idVentaGenerada}, {"codigo_venta_generada", &v.codigoVentaGenerada}};
+    out["requiere_caja"] = r.requiereCaja;
+    out["cliente_incompleto"] = r.clienteIncompleto;
+    const std::pair<const char *, Json> claves[] = {
+        {"campos_faltantes", r.camposFaltantes}, {"id_venta", r.idVenta ? Json(*r.idVenta) : Json()},
+        {"consolidado", r.consolidado.value_or(Json())}, {"venta", r.venta.value_or(Json())},
+        {"id_venta_generada", r.idVentaGenerada}, {"codigo_venta_generada", r.codigoVentaGenerada}};
     for (const auto &[clave, valor] : claves)
-        if (!valor->is_null())
-            out[clave] = *valor;
+        if (!valor.is_null())
+            out[clave] = valor;
     return out;
 }
 

@@ -98,7 +98,7 @@ QCoro::Task<ResultadoVenta> ContratoService::aprobarGeneracion(qint64 idGeneraci
 {
     const ApiResponse respuesta = co_await ApiClient::post(rutaGeneracion(idGeneracion, u"/aprobar"_s), std::move(body),
                                                            std::nullopt, ApiClient::nuevaClaveIdempotencia());
-    co_return resultadoVenta(respuesta);
+    co_return ResultadoVenta::leer(respuesta);
 }
 
 QCoro::Task<Resultado<Json>> ContratoService::descartarGeneracion(qint64 idGeneracion, QString motivo)

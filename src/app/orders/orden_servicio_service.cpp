@@ -109,5 +109,5 @@ QCoro::Task<ResultadoVenta> OrdenServicioService::facturarOrden(qint64 idOrden, 
 {
     const ApiResponse respuesta = co_await ApiClient::post(rutaOrden(idOrden, u"/facturar"_s), std::move(body),
                                                            std::nullopt, ApiClient::nuevaClaveIdempotencia());
-    co_return resultadoVenta(respuesta);
+    co_return ResultadoVenta::leer(respuesta);
 }

@@ -105,5 +105,5 @@ QCoro::Task<ResultadoVenta> CotizacionService::convertirEnVenta(qint64 idCotizac
     const ApiResponse respuesta = co_await ApiClient::post(rutaCotizacion(idCotizacion, u"/convertir"_s),
                                                            std::move(body), std::nullopt,
                                                            ApiClient::nuevaClaveIdempotencia());
-    co_return resultadoVenta(respuesta);
+    co_return ResultadoVenta::leer(respuesta);
 }

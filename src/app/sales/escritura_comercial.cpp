@@ -25,6 +25,11 @@ Resultado<Json> escrituraComercial(const ApiResponse &respuesta, ExitoEscritura 
     regla.clavesMensaje = {"mensaje", "error"};
     regla.textoFallo = textoFallo;
     regla.prefijoConexion = u"Error de conexión con el servidor: "_s;
+    // A refusal whose body does not read (a proxy's error page) never reached the service's
+    // answer: it reads as a connection error, with its status.
+    if (respuesta.ok() && !regla.exitos.contains(respuesta.statusCode) && !resultado::cuerpoObjeto(respuesta))
+        return Resultado<Json>::fallo(regla.prefijoConexion + resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                      respuesta.statusCode);
     return resultado::escritura(respuesta, regla);
 }
 

@@ -7,7 +7,9 @@
 //
 // An expected status whose body is empty or not a JSON object is a success without further
 // keys: the document was made or changed, and reporting it as a connection error would invite
-// sending it again with a new idempotency key.
+// sending it again with a new idempotency key. Any other status with a body that is not a JSON
+// object (a proxy's error page) reads as a connection error; with an empty body it is a refusal
+// with the failure text.
 #include "app_export.h"
 
 #include "core/api_client.h"
