@@ -49,23 +49,13 @@ QDate fechaDe(const Json &doc, const char *clave)
     return QDate::fromString(json::str(doc, clave).left(10), Qt::ISODate);
 }
 
-// Lower case without accents, for searching.
-QString sinTildes(const QString &texto)
-{
-    QString out;
-    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c.toCaseFolded();
-    return out;
-}
-
 bool contiene(const Json &doc, const QString &busqueda, std::initializer_list<const char *> claves)
 {
-    const QString q = sinTildes(busqueda.trimmed());
+    const QString q = textoLlanoDemo(busqueda.trimmed());
     if (q.isEmpty())
         return true;
     for (const char *k : claves)
-        if (sinTildes(json::str(doc, k)).contains(q))
+        if (textoLlanoDemo(json::str(doc, k)).contains(q))
             return true;
     return false;
 }
@@ -152,6 +142,12 @@ struct Documentos {
     RespuestasPorClave respondidas;
 
     NegocioDemo *negocio(qint64 id) { return negocios.contains(id) ? &negocios[id] : nullptr; }
+
+    // The business a creating body names.
+    NegocioDemo *negocioDelCuerpo(const Json &body)
+    {
+        return body.is_object() ? negocio(json::integer(body, "id_negocio")) : nullptr;
+    }
 
     // The business of the request's user (the contract routes carry none in their path).
     NegocioDemo *negocioDe(const RecordedRequest &r)
@@ -342,12 +338,6 @@ struct Documentos {
                                              {"codigo_venta_generada", registro.value("codigo_venta_generada", Json())}});
     }
 };
-
-qint64 segmentoFinal(const RecordedRequest &r, int desdeElFinal = 0)
-{
-    const QStringList partes = r.path.split(u'/', Qt::SkipEmptyParts);
-    return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
-}
 
 // ---- Making the documents of a business --------------------------------------------------
 
@@ -618,7 +608,7 @@ bool cotizacionCerrada(const Json &q)
 
 ScriptedReply historialCotizaciones(Documentos &d, const RecordedRequest &r)
 {
-    NegocioDemo *n = d.negocio(segmentoFinal(r));
+    NegocioDemo *n = d.negocio(segmentoFinalDemo(r));
     const auto q = leerConsultaDemo(r.rawQuery);
     const QString filtro = q.value(u"estado"_s);
     QList<Json> filas;
@@ -651,13 +641,13 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
 {
     ruta("GET", u"/api/cotizaciones/historial/*"_s, [d](const RecordedRequest &r) { return historialCotizaciones(*d, r); });
     ruta("GET", u"/api/cotizaciones/detalle/*"_s, [d](const RecordedRequest &r) {
-        const Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r));
+        const Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinalDemo(r));
         return q ? ScriptedReply::json(200, cotizacionPublica(*q)) : rechazo(404, "Cotización no encontrada");
     });
     ruta("POST", u"/api/cotizaciones/registrar"_s, [d](const RecordedRequest &r) {
         return d->respondidas.unaVez(r, [&] {
             const Json body = r.json();
-            NegocioDemo *n = body.is_object() ? d->negocio(json::integer(body, "id_negocio")) : nullptr;
+            NegocioDemo *n = d->negocioDelCuerpo(body);
             if (!n)
                 return rechazo(400, "Negocio no válido");
             if (!body.contains("productos") || body["productos"].empty())
@@ -683,7 +673,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
     });
     ruta("PUT", u"/api/cotizaciones/*"_s, [d](const RecordedRequest &r) {
         NegocioDemo *n = nullptr;
-        Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r), &n);
+        Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinalDemo(r), &n);
         const Json body = r.json();
         if (!q)
             return rechazo(404, "Cotización no encontrada");
@@ -699,7 +689,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
                                              {"cotizacion", cotizacionPublica(*q)}});
     });
     ruta("POST", u"/api/cotizaciones/*/estado"_s, [d](const RecordedRequest &r) {
-        Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r, 1));
+        Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinalDemo(r, 1));
         const QString estado = json::str(r.json(), "estado");
         if (!q)
             return rechazo(404, "Cotización no encontrada");
@@ -712,7 +702,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
                                              {"cotizacion", cotizacionPublica(*q)}});
     });
     ruta("POST", u"/api/cotizaciones/*/anular"_s, [d](const RecordedRequest &r) {
-        Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r, 1));
+        Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinalDemo(r, 1));
         if (!q)
             return rechazo(404, "Cotización no encontrada");
         if (cotizacionCerrada(*q))
@@ -722,13 +712,13 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
                                              {"cotizacion", cotizacionPublica(*q)}});
     });
     ruta("POST", u"/api/cotizaciones/*/previsualizar"_s, [d](const RecordedRequest &r) {
-        return d->previsualizar(d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r, 1)),
+        return d->previsualizar(d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinalDemo(r, 1)),
                                 "Cotización no encontrada");
     });
     ruta("POST", u"/api/cotizaciones/*/convertir"_s, [d](const RecordedRequest &r) {
         return d->respondidas.unaVez(r, [&] {
             NegocioDemo *n = nullptr;
-            Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinal(r, 1), &n);
+            Json *q = d->buscar(&NegocioDemo::cotizaciones, "id_cotizacion", segmentoFinalDemo(r, 1), &n);
             if (!q)
                 return rechazo(404, "Cotización no encontrada");
             if (json::str(*q, "estado") == u"convertida"_s)
@@ -748,7 +738,7 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
 
 ScriptedReply historialOrdenes(Documentos &d, const RecordedRequest &r)
 {
-    NegocioDemo *n = d.negocio(segmentoFinal(r));
+    NegocioDemo *n = d.negocio(segmentoFinalDemo(r));
     const auto q = leerConsultaDemo(r.rawQuery);
     const QString filtro = q.value(u"estado"_s);
     const QDate desde = QDate::fromString(q.value(u"programada_desde"_s), Qt::ISODate);
@@ -797,16 +787,14 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
 {
     ruta("GET", u"/api/ordenes-servicio/historial/*"_s, [d](const RecordedRequest &r) { return historialOrdenes(*d, r); });
     ruta("GET", u"/api/ordenes-servicio/detalle/*"_s, [d](const RecordedRequest &r) {
-        const Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r));
+        const Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinalDemo(r));
         return o ? ScriptedReply::json(200, *o) : rechazo(404, "Orden no encontrada");
     });
     ruta("POST", u"/api/ordenes-servicio/registrar"_s, [d](const RecordedRequest &r) {
         return d->respondidas.unaVez(r, [&] {
             const Json body = r.json();
-            NegocioDemo *n = body.is_object() ? d->negocio(json::integer(body, "id_negocio")) : nullptr;
-            if (!n)
-                return rechazo(400, "Negocio no válido");
-            if (!n->cliente(body.value("id_cliente", Json())))
+            NegocioDemo *n = d->negocioDelCuerpo(body);
+            if (!n || !n->cliente(body.value("id_cliente", Json())))
                 return rechazo(400, "La orden de servicio necesita un cliente");
             Json o{{"id_orden", d->idOrden++},
                    {"codigo_comercial", QStringLiteral("OS-%1").arg(++n->codigoOrden, 4, 10, QLatin1Char('0')).toStdString()},
@@ -820,7 +808,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
     });
     ruta("PUT", u"/api/ordenes-servicio/*"_s, [d](const RecordedRequest &r) {
         NegocioDemo *n = nullptr;
-        Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r), &n);
+        Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinalDemo(r), &n);
         const Json body = r.json();
         if (!o)
             return rechazo(404, "Orden no encontrada");
@@ -832,7 +820,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
         return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Orden de servicio actualizada"}, {"orden", *o}});
     });
     ruta("POST", u"/api/ordenes-servicio/*/estado"_s, [d](const RecordedRequest &r) {
-        Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1));
+        Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinalDemo(r, 1));
         if (!o)
             return rechazo(404, "Orden no encontrada");
         const QString actual = json::str(*o, "estado", u"borrador"_s);
@@ -851,7 +839,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
                                              {"estado_actual", json::toStd(actual)}, {"estado_solicitado", json::toStd(destino)}});
     });
     ruta("POST", u"/api/ordenes-servicio/*/anular"_s, [d](const RecordedRequest &r) {
-        Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1));
+        Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinalDemo(r, 1));
         if (!o)
             return rechazo(404, "Orden no encontrada");
         if (!ordenes_estados::puedeAnular(json::str(*o, "estado", u"borrador"_s)))
@@ -861,12 +849,12 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
         return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Orden anulada"}, {"orden", *o}});
     });
     ruta("POST", u"/api/ordenes-servicio/*/previsualizar"_s, [d](const RecordedRequest &r) {
-        return d->previsualizar(d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1)), "Orden no encontrada");
+        return d->previsualizar(d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinalDemo(r, 1)), "Orden no encontrada");
     });
     ruta("POST", u"/api/ordenes-servicio/*/facturar"_s, [d](const RecordedRequest &r) {
         return d->respondidas.unaVez(r, [&] {
             NegocioDemo *n = nullptr;
-            Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinal(r, 1), &n);
+            Json *o = d->buscar(&NegocioDemo::ordenes, "id_orden", segmentoFinalDemo(r, 1), &n);
             if (!o)
                 return rechazo(404, "Orden no encontrada");
             const QString estado = json::str(*o, "estado", u"borrador"_s);
@@ -881,7 +869,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
     });
     // The technicians the order form offers.
     ruta("GET", u"/api/empleados/*"_s, [d](const RecordedRequest &r) {
-        const NegocioDemo *n = d->negocio(segmentoFinal(r));
+        const NegocioDemo *n = d->negocio(segmentoFinalDemo(r));
         Json empleados = Json::array();
         for (const Json &t : n ? n->semilla["tecnicos"] : Json::array()) {
             const QString nombre = json::str(t, "nombre_completo");
@@ -918,7 +906,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
 {
     // Registered before the fixed paths under "/api/contratos/", which must win over "*".
     ruta("GET", u"/api/contratos/*"_s, [d](const RecordedRequest &r) {
-        const Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinal(r));
+        const Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinalDemo(r));
         return c ? ScriptedReply::json(200, *c) : rechazo(404, "Contrato no encontrado");
     });
     ruta("GET", u"/api/contratos"_s, [d](const RecordedRequest &r) {
@@ -940,10 +928,8 @@ void installContratos(const std::shared_ptr<Documentos> &d,
     ruta("POST", u"/api/contratos"_s, [d](const RecordedRequest &r) {
         return d->respondidas.unaVez(r, [&] {
             const Json body = r.json();
-            NegocioDemo *n = body.is_object() ? d->negocio(json::integer(body, "id_negocio")) : nullptr;
-            if (!n)
-                return rechazo(400, "Negocio no válido");
-            if (!n->cliente(body.value("id_cliente", Json())))
+            NegocioDemo *n = d->negocioDelCuerpo(body);
+            if (!n || !n->cliente(body.value("id_cliente", Json())))
                 return rechazo(400, "El contrato necesita un cliente");
             if (!body.contains("productos") || body["productos"].empty())
                 return rechazo(400, "El contrato debe tener al menos una línea");
@@ -960,7 +946,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
     });
     ruta("PUT", u"/api/contratos/*"_s, [d](const RecordedRequest &r) {
         NegocioDemo *n = nullptr;
-        Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinal(r), &n);
+        Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinalDemo(r), &n);
         const Json body = r.json();
         if (!c)
             return rechazo(404, "Contrato no encontrado");
@@ -983,7 +969,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
     });
     ruta("DELETE", u"/api/contratos/*"_s, [d](const RecordedRequest &r) {
         NegocioDemo *n = nullptr;
-        const qint64 id = segmentoFinal(r);
+        const qint64 id = segmentoFinalDemo(r);
         const Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", id, &n);
         if (!c)
             return rechazo(404, "Contrato no encontrado");
@@ -993,7 +979,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
         return ScriptedReply::json(200, Json{{"mensaje", "Contrato eliminado"}});
     });
     ruta("POST", u"/api/contratos/*/estado"_s, [d](const RecordedRequest &r) {
-        Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinal(r, 1));
+        Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinalDemo(r, 1));
         if (!c)
             return rechazo(404, "Contrato no encontrado");
         const QString actual = json::str(*c, "estado", u"borrador"_s);
@@ -1016,7 +1002,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
         return listaPorEstado(n ? n->generaciones : QList<Json>(), r, "fecha_generada");
     });
     ruta("POST", u"/api/contratos/generaciones/*/previsualizar"_s, [d](const RecordedRequest &r) {
-        const Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinal(r, 1));
+        const Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1));
         const Json *c = g ? d->buscar(&NegocioDemo::contratos, "id_contrato", json::integer(*g, "id_contrato")) : nullptr;
         if (!c)
             return rechazo(404, "Generación no encontrada");
@@ -1025,7 +1011,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
     ruta("POST", u"/api/contratos/generaciones/*/aprobar"_s, [d](const RecordedRequest &r) {
         return d->respondidas.unaVez(r, [&] {
             NegocioDemo *n = nullptr;
-            Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinal(r, 1), &n);
+            Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1), &n);
             const Json *c = g ? d->buscar(&NegocioDemo::contratos, "id_contrato", json::integer(*g, "id_contrato")) : nullptr;
             if (!c)
                 return rechazo(404, "Generación no encontrada");
@@ -1041,7 +1027,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
         });
     });
     ruta("POST", u"/api/contratos/generaciones/*/descartar"_s, [d](const RecordedRequest &r) {
-        Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinal(r, 1));
+        Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1));
         if (!g)
             return rechazo(404, "Generación no encontrada");
         if (json::str(*g, "estado") != u"pendiente"_s)
