@@ -22,3 +22,15 @@ std::optional<PaginaRegistros> PaginaRegistros::leer(const Json &respuesta, std:
     p.respuesta = respuesta;
     return p;
 }
+
+Resultado<PaginaRegistros> PaginaRegistros::de(const Resultado<Json> &lectura, std::string_view claveItems,
+                                               qint64 paginaPedida)
+{
+    if (!lectura.ok())
+        return Resultado<PaginaRegistros>::falloDe(lectura);
+    auto pagina = leer(lectura.valor(), claveItems, paginaPedida);
+    if (!pagina)
+        return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                                 lectura.status(), lectura.cuerpo());
+    return Resultado<PaginaRegistros>::exito(std::move(*pagina), lectura.mensaje(), lectura.cuerpo(), lectura.status());
+}

@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <optional>
 #include <string_view>
@@ -22,4 +23,8 @@ struct ORVANE_APP_EXPORT PaginaRegistros {
     // number of items, the page to `paginaPedida`, the page count to 1 when there are items.
     static std::optional<PaginaRegistros> leer(const Json &respuesta, std::string_view claveItems = "items",
                                                qint64 paginaPedida = 1);
+    // A list read (resultado::objeto) as a page: its failure as it is, an answer that cannot be
+    // read as a page as an unreadable answer.
+    static Resultado<PaginaRegistros> de(const Resultado<Json> &lectura, std::string_view claveItems = "items",
+                                         qint64 paginaPedida = 1);
 };
