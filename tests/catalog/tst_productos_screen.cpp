@@ -111,7 +111,8 @@ QStringList nombresDeFilas(ProductosContent *screen)
 // Clicks a row action where the row draws it.
 void pulsarAccion(ProductosContent *screen, int fila, const QString &id)
 {
-    waitUntil([&] { return !screen->tabla()->rectAccion(fila, id).isEmpty(); }, "the row action is not drawn");
+    waitUntil([&] { return screen->tabla()->areaFilas()->rect().contains(screen->tabla()->rectAccion(fila, id)); },
+              "the row action is not drawn");
     QTest::mouseClick(screen->tabla()->areaFilas(), Qt::LeftButton, {}, screen->tabla()->rectAccion(fila, id).center());
 }
 

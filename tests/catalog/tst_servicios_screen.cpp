@@ -342,6 +342,8 @@ void TestServiciosScreen::inactiveRowReactivates()
     QVERIFY(inactiva >= 0);
     QCOMPARE(acciones(s, inactiva), (QMap<QString, bool>{{u"editar"_s, false}, {u"reactivar"_s, true}}));
     QVERIFY(acciones(s, fila(s, u"Diagnóstico técnico"_s)).value(u"eliminar"_s));
+    waitUntil([&] { return s->tabla()->areaFilas()->rect().contains(s->tabla()->rectAccion(inactiva, u"reactivar"_s)); },
+              "the row action is not drawn");
     QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(inactiva, u"reactivar"_s).center());
     AppButton *confirmar = nullptr;
     QTRY_VERIFY((confirmar = hijoServicios<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);

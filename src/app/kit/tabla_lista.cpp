@@ -12,7 +12,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QListView>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
@@ -27,14 +26,12 @@ namespace {
 
 const Glyph kOrdenAsc = fillGlyph(0xE13C);
 const Glyph kOrden = fillGlyph(0xE136);
-constexpr int kMarcaOrden = 18;  // the sort mark (14) and its gap
+constexpr int kMarcaOrden = 17;  // the sort mark (13) and its gap
 constexpr int kBoton = 32;       // a row action
 constexpr int kEntreBotones = 4;
 constexpr int kIconoAccion = 16;
 constexpr qreal kAtenuada = 0.55;
 constexpr int kAltoCabecera = 40;
-
-QFont fuenteCabecera() { return AppType::label().font(); }
 
 int anchoAcciones(int n) { return n <= 0 ? 0 : n * kBoton + (n - 1) * kEntreBotones; }
 
@@ -86,21 +83,31 @@ Celda Celda::insignia(AppStatusBadge::Kind clase, QString texto, qreal anchoMaxi
 
 // ---- Widths ------------------------------------------------------------------------------------
 
-int anchoMinimo(const Columna &c, int numAcciones)
+QFont fuenteCabecera(int paso)
 {
-    const qreal titulo = QFontMetricsF(fuenteCabecera()).horizontalAdvance(c.titulo);
+    TextStyle s = AppType::label();
+    if (paso >= 1) {
+        s.size = paso == 1 ? 9.5 : 9;
+        s.letterSpacing = paso == 1 ? 0.4 : 0.1;
+    }
+    return s.font();
+}
+
+int anchoMinimo(const Columna &c, int numAcciones, const QFont &fuente)
+{
+    const qreal titulo = QFontMetricsF(fuente).horizontalAdvance(c.titulo);
     int w = int(std::ceil(titulo)) + 2 + (c.clave.isEmpty() ? 0 : kMarcaOrden);
     if (!c.celda)
         w = std::max(w, anchoAcciones(numAcciones));
     return w + 2 * TablaLista::kRelleno;
 }
 
-QList<int> anchos(const QList<Columna> &columnas, int numAcciones, int ancho)
+namespace {
+
+QList<int> porPesos(const QList<Columna> &columnas, const QList<int> &minimos, int ancho)
 {
     const int n = int(columnas.size());
-    QList<int> minimos, r(n, 0);
-    for (const Columna &c : columnas)
-        minimos.append(anchoMinimo(c, numAcciones));
+    QList<int> r(n, 0);
     QList<bool> fijo(n, false);
     // Shares by weight; a column whose share is below its minimum keeps its minimum and the
     // others share what is left, until every share holds.
@@ -140,6 +147,24 @@ QList<int> anchos(const QList<Columna> &columnas, int numAcciones, int ancho)
             r[ultimo] += std::max(0, ancho - usado);
         return r;
     }
+}
+
+} // namespace
+
+Reparto repartir(const QList<Columna> &columnas, int numAcciones, int ancho)
+{
+    Reparto r;
+    for (int paso = 0; paso < kPasosCabecera; ++paso) {
+        r.fuente = fuenteCabecera(paso);
+        QList<int> minimos;
+        for (const Columna &c : columnas)
+            minimos.append(anchoMinimo(c, numAcciones, r.fuente));
+        if (std::accumulate(minimos.begin(), minimos.end(), 0) <= ancho || paso == kPasosCabecera - 1) {
+            r.anchos = porPesos(columnas, minimos, ancho);
+            return r;
+        }
+    }
+    return r;
 }
 
 // ---- Model -------------------------------------------------------------------------------------
@@ -278,6 +303,12 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+    // The columns follow the rows' width (which also changes when the scroll bar comes and goes).
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QListView::resizeEvent(e);
+        _tabla->recalcular();
+    }
 
 private:
     int rowCountSafe() const { return model() ? model()->rowCount() : 0; }
@@ -432,7 +463,8 @@ public:
     bool ordenable() const { return !_col.clave.isEmpty(); }
     bool completo() const
     {
-        return QFontMetrics(fuenteCabecera()).horizontalAdvance(_col.titulo) <= width() - (ordenable() ? kMarcaOrden : 0);
+        return QFontMetrics(_cabecera->_tabla->_fuenteCabecera).horizontalAdvance(_col.titulo)
+            <= width() - (ordenable() ? kMarcaOrden : 0);
     }
 
 protected:
@@ -443,7 +475,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor tinta = esClave ? c.accent : c.text3;
-        const QFont f = fuenteCabecera();
+        const QFont f = _cabecera->_tabla->_fuenteCabecera;
         p.setFont(f);
         const QFontMetrics fm(f);
         const int hueco = ordenable() ? kMarcaOrden : 0;
@@ -458,13 +490,13 @@ protected:
         // Ascending only on the current key in ascending order.
         const Glyph marca = esClave && _cabecera->_ascendente ? kOrdenAsc : kOrden;
         if (ordenable() && (_col.alineacion & Qt::AlignRight)) {
-            marca.paint(p, QRectF(x, 0, 14, height()), 14, tinta);
+            marca.paint(p, QRectF(x, 0, 13, height()), 13, tinta);
             x += hueco;
         }
         p.setPen(tinta);
         p.drawText(QRect(x, 0, ancho + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, texto);
         if (ordenable() && !(_col.alineacion & Qt::AlignRight))
-            marca.paint(p, QRectF(x + ancho + 4, 0, 14, height()), 14, tinta);
+            marca.paint(p, QRectF(x + ancho + 4, 0, 13, height()), 13, tinta);
     }
 
     void mouseReleaseEvent(QMouseEvent *e) override
@@ -596,8 +628,6 @@ TablaLista::TablaLista(QList<Columna> columnas, QList<AccionFila> acciones, QWid
     raiz->addWidget(card);
 
     _cabecera->reconstruir();
-    // The view's width changes when its scroll bar comes and goes: the columns follow.
-    connect(_vista->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { recalcular(); });
 }
 
 TablaLista::~TablaLista() = default;
@@ -619,6 +649,10 @@ void TablaLista::setAcciones(QList<AccionFila> acciones)
 void TablaLista::setRegistros(Json registros)
 {
     _modelo->set(std::move(registros));
+    // The actions column is as wide as the most actions a row shows.
+    _maxAcciones = 0;
+    for (int i = 0; i < filas() && _maxAcciones < _acciones.size(); ++i)
+        _maxAcciones = std::max<int>(_maxAcciones, accionesDe(i).size());
     _vista->scrollToTop();
     _vista->updateGeometry();
     recalcular();
@@ -655,18 +689,15 @@ QWidget *TablaLista::areaFilas() const { return _vista->viewport(); }
 
 QList<int> TablaLista::anchosActuales() const { return _anchos; }
 
-void TablaLista::resizeEvent(QResizeEvent *e)
-{
-    QWidget::resizeEvent(e);
-    recalcular();
-}
-
 void TablaLista::recalcular()
 {
     // The rows and the header share the columns; the rows lose the scroll bar's width.
     const int ancho = _vista->viewport()->width() - 2 * kMargen;
-    _anchos = anchos(_columnas, int(_acciones.size()), std::max(0, ancho));
+    Reparto r = repartir(_columnas, _maxAcciones, std::max(0, ancho));
+    _anchos = std::move(r.anchos);
+    _fuenteCabecera = r.fuente;
     _cabecera->colocar(_anchos);
+    _cabecera->update();
     _vista->viewport()->update();
 }
 

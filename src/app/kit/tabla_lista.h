@@ -22,6 +22,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -71,12 +72,21 @@ struct ORVANE_APP_EXPORT AccionFila {
     std::function<bool(const Json &)> habilitar;  // nothing: always (a disabled action is drawn in border2)
 };
 
-// The widths of the columns in `ancho` pixels: shares by weight, but never below a column's
-// header (its title in the header style, its sort mark, its padding) nor, for the actions column,
-// below its buttons. When even those do not fit, every column keeps its minimum.
-ORVANE_APP_EXPORT QList<int> anchos(const QList<Columna> &columnas, int numAcciones, int ancho);
-// The narrowest width at which the header of `c` is whole.
-ORVANE_APP_EXPORT int anchoMinimo(const Columna &c, int numAcciones);
+// How `ancho` pixels are shared among the columns, and the header font that makes it possible.
+struct ORVANE_APP_EXPORT Reparto {
+    QList<int> anchos;
+    QFont fuente;
+};
+// Shares by weight, but no column below its minimum: its header whole (title, sort mark,
+// padding), and for the actions column its buttons. When the minimums do
+// not fit with the header style, the header takes the smaller header style; when they still do
+// not fit, every column keeps its minimum.
+ORVANE_APP_EXPORT Reparto repartir(const QList<Columna> &columnas, int numAcciones, int ancho);
+// The narrowest width of `c` with the header in `fuente`.
+ORVANE_APP_EXPORT int anchoMinimo(const Columna &c, int numAcciones, const QFont &fuente);
+// The header styles: the type scale's label (step 0), and two smaller ones for crowded tables.
+inline constexpr int kPasosCabecera = 3;
+ORVANE_APP_EXPORT QFont fuenteCabecera(int paso = 0);
 
 class CabeceraTabla;
 class VistaFilas;
@@ -123,11 +133,9 @@ public:
     QWidget *areaFilas() const;
     QListView *vista() const;
     CabeceraTabla *cabecera() const { return _cabecera; }
-    // The columns' widths now.
+    // The columns' widths and the header font now.
     QList<int> anchosActuales() const;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override;
+    QFont fuenteCabeceraActual() const { return _fuenteCabecera; }
 
 private:
     friend class VistaFilas;
@@ -142,6 +150,8 @@ private:
     std::function<bool(const Json &)> _atenuada;
     std::function<void(const QString &)> _alOrdenar;
     QList<int> _anchos;
+    QFont _fuenteCabecera;
+    int _maxAcciones = 0;
     Modelo *_modelo;
     VistaFilas *_vista;
     CabeceraTabla *_cabecera;
