@@ -95,6 +95,8 @@ private Q_SLOTS:
     void marcadoComoTexto_data();
     void marcadoComoTexto();
     void recetaMuestraElNombreComoTexto();
+    void cifrasIlegibles_data();
+    void cifrasIlegibles();
 
 private:
     ListaRegistros *abrir(Pantalla p, const char *modo = "comercio_servicios");
@@ -282,6 +284,31 @@ void TestListasCatalogo::recetaMuestraElNombreComoTexto()
         QCOMPARE(l->textFormat(), Qt::PlainText);
     }
     QVERIFY(visto);
+}
+
+void TestListasCatalogo::cifrasIlegibles_data()
+{
+    QTest::addColumn<Pantalla>("pantalla");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::newRow("productos_total_texto") << Pantalla::productos << QByteArray(R"({"items": [], "total": "abc"})");
+    QTest::newRow("productos_total_enorme") << Pantalla::productos << QByteArray(R"({"items": [], "total": 1e19})");
+    QTest::newRow("servicios_paginas_texto") << Pantalla::servicios << QByteArray(R"({"items": [], "total_pages": "x"})");
+    QTest::newRow("servicios_items_objeto") << Pantalla::servicios << QByteArray(R"({"items": {"a": 1}, "total": 1})");
+}
+
+// A page whose figures cannot be read is the error state, never "0 productos".
+void TestListasCatalogo::cifrasIlegibles()
+{
+    QFETCH(Pantalla, pantalla);
+    QFETCH(QByteArray, cuerpo);
+    server->on("GET", rutaDe(pantalla), ScriptedReply::text(200, cuerpo));
+    ListaRegistros *s = abrir(pantalla);
+    QVERIFY(s->conError());
+    QWidget *error = s->findChild<QWidget *>(pantalla == Pantalla::productos ? u"errorProductos"_s : u"errorServicios"_s);
+    QTRY_VERIFY(error && error->isVisible());
+    QCOMPARE(error->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"La respuesta del servidor no tiene el formato esperado"_s);
+    for (OrvaneLabel *l : s->findChildren<OrvaneLabel *>())
+        QVERIFY2(!l->text().contains(u" 0 "_s) && !l->text().startsWith(u"0 "_s), qPrintable(l->text()));
 }
 
 ORVANE_TEST(TestListasCatalogo)
