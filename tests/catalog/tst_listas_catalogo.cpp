@@ -208,7 +208,7 @@ void TestListasCatalogo::cabecerasEnteras()
     for (int k = 0; k < t->columnas().size(); ++k)
         if (t->columnas()[k].titulo == u"NOMBRE")
             nombre = k;
-    QVERIFY(t->anchosActuales()[nombre] >= (ventana <= 1024 ? 115 : 150));
+    QVERIFY(t->anchosActuales()[nombre] >= (ventana <= 1024 ? 100 : 150));
     // Nothing runs past the rows' right edge: the actions stay in reach.
     const QList<int> anchos = t->anchosActuales();
     QVERIFY(std::accumulate(anchos.begin(), anchos.end(), 0) <= t->areaFilas()->width() - 2 * tabla::TablaLista::kMargen);

@@ -10,6 +10,8 @@
 #include "kit/format/moneda.h"
 #include "session/auth_provider.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,7 +48,8 @@ QList<tabla::Columna> columnasProductos()
          [](const Json &p) {
              return ListaRegistros::activo(p) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)
                                               : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
-         }},
+         },
+         int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
         {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
     };
 }

@@ -11,6 +11,8 @@
 #include "kit/format/moneda.h"
 #include "session/auth_provider.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -127,7 +129,8 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
          [](const Json &s) {
              return activo(s) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s, 90)
                               : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s, 90);
-         }},
+         },
+         int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
         {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
     };
     return c;

@@ -96,7 +96,7 @@ QFont fuenteCabecera(int paso)
 int anchoMinimo(const Columna &c, int numAcciones, const QFont &fuente)
 {
     const qreal titulo = QFontMetricsF(fuente).horizontalAdvance(c.titulo);
-    int w = int(std::ceil(titulo)) + 2 + (c.clave.isEmpty() ? 0 : kMarcaOrden);
+    int w = std::max(int(std::ceil(titulo)) + 2 + (c.clave.isEmpty() ? 0 : kMarcaOrden), c.anchoCelda);
     if (!c.celda)
         w = std::max(w, anchoAcciones(numAcciones));
     return w + 2 * TablaLista::kRelleno;

@@ -59,6 +59,9 @@ struct ORVANE_APP_EXPORT Columna {
     Qt::Alignment alineacion = Qt::AlignLeft;
     // The cell of a record; nothing: the column holds the row actions.
     std::function<Celda(const Json &)> celda;
+    // The narrowest its cells may get, padding left out (0: as narrow as its header); for
+    // cells that must stay whole, such as a state badge.
+    int anchoCelda = 0;
 };
 
 // An icon action at the end of a row (edit, delete, reactivate, ...).
@@ -78,7 +81,7 @@ struct ORVANE_APP_EXPORT Reparto {
     QFont fuente;
 };
 // Shares by weight, but no column below its minimum: its header whole (title, sort mark,
-// padding), and for the actions column its buttons. When the minimums do
+// padding), its `anchoCelda`, and for the actions column its buttons. When the minimums do
 // not fit with the header style, the header takes the smaller header style; when they still do
 // not fit, every column keeps its minimum.
 ORVANE_APP_EXPORT Reparto repartir(const QList<Columna> &columnas, int numAcciones, int ancho);
