@@ -75,7 +75,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductoService::inventarioPaginado(qint
                                                                             OpcionesInventario opciones)
 {
     const ApiResponse response = co_await ApiClient::get(rutaInventario(idNegocio, page, search, opciones));
-    co_return PaginaRegistros::de(resultado::objeto(response, u"No se pudo cargar el inventario"_s), "items", page);
+    co_return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page);
 }
 
 QCoro::Task<Json> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int page, QString search,

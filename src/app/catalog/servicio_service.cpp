@@ -60,7 +60,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ServicioService::catalogoPaginado(qint64
 {
     const ApiResponse response =
         co_await ApiClient::get(rutaCatalogo(idNegocio, page, search, sortBy, ascending, estado, idCategoria));
-    co_return PaginaRegistros::de(resultado::objeto(response, u"No se pudo cargar el catálogo"_s), "items", page);
+    co_return leerPagina(response, u"No se pudo cargar el catálogo"_s, "items", page);
 }
 
 QCoro::Task<Json> ServicioService::fetchCatalogoPaginado(qint64 idNegocio, int page, QString search, QString sortBy,

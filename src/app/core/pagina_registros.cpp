@@ -23,14 +23,15 @@ std::optional<PaginaRegistros> PaginaRegistros::leer(const Json &respuesta, std:
     return p;
 }
 
-Resultado<PaginaRegistros> PaginaRegistros::de(const Resultado<Json> &lectura, std::string_view claveItems,
-                                               qint64 paginaPedida)
+Resultado<PaginaRegistros> leerPagina(const ApiResponse &respuesta, const QString &textoFallo,
+                                      std::string_view claveItems, qint64 paginaPedida)
 {
-    if (!lectura.ok())
-        return Resultado<PaginaRegistros>::falloDe(lectura);
-    auto pagina = leer(lectura.valor(), claveItems, paginaPedida);
+    const Resultado<Json> leido = resultado::objeto(respuesta, textoFallo);
+    if (!leido)
+        return Resultado<PaginaRegistros>::falloDe(leido);
+    auto pagina = PaginaRegistros::leer(leido.valor(), claveItems, paginaPedida);
     if (!pagina)
         return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
-                                                 lectura.status(), lectura.cuerpo());
-    return Resultado<PaginaRegistros>::exito(std::move(*pagina), lectura.mensaje(), lectura.cuerpo(), lectura.status());
+                                                 respuesta.statusCode);
+    return Resultado<PaginaRegistros>::exito(std::move(*pagina), {}, leido.cuerpo(), respuesta.statusCode);
 }
