@@ -3,7 +3,7 @@
 // due-date labels and colours of the cards, the chart's geometry, axis labels and hover
 // mapping, and the shortcut row.
 #include "core/clock.h"
-#include "home/home_panel_screen.h"
+#include "home/home_panel.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

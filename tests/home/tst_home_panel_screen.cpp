@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/token_service.h"
 #include "home/home_panel_screen.h"
+#include "home/panel_grafica.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/orvane_label.h"
