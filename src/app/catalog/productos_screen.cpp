@@ -320,7 +320,9 @@ void ProductosContent::irAPagina(int page)
 
 void ProductosContent::actualizarFiguras()
 {
-    if (_error) {
+    // Before the first answer, and after a failed one, the figures are unknown: a "0" would
+    // read as an empty catalogue. A reload keeps the last known figures until its answer.
+    if (_error || _loading) {
         _kpiTotal->setValue(u"—"_s);
         _kpiBajoStock->setValue(u"—"_s);
         return;

@@ -315,7 +315,9 @@ void ServiciosContent::actualizarFiguras()
 {
     if (!_kpiTotal)
         return;
-    if (_error) {
+    // Before the first answer, and after a failed one, the figures are unknown: a "0" or "$ 0"
+    // would read as an empty catalogue. A reload keeps the last known figures until its answer.
+    if (_error || _loading) {
         for (AppKpiCard *k : {_kpiTotal, _kpiActivos, _kpiPromedio})
             k->setValue(u"—"_s);
         return;
