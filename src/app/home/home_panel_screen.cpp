@@ -15,6 +15,7 @@
 #include "kit/app_page_header.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/texto_parrafo.h"
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -88,6 +89,24 @@ QWidget *centrado(QWidget *w)
     col->addWidget(w, 0, Qt::AlignHCenter);
     col->addStretch(1);
     return holder;
+}
+
+// The same in a vertical scroll area, for a block whose height follows its text (a long answer
+// of the server scrolls instead of pushing "Reintentar" out of sight).
+QWidget *centradoDesplazable(QWidget *w)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *fondo = new Fondo;
+    auto *col = new QVBoxLayout(fondo);
+    col->setContentsMargins(28, 20, 28, 20);
+    col->addStretch(1);
+    col->addWidget(w, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    scroll->setWidget(fondo);
+    return scroll;
 }
 
 } // namespace
@@ -211,12 +230,11 @@ QWidget *HomePanelScreen::construirError()
     auto *titulo = new OrvaneLabel(u"No se pudieron cargar los datos"_s, AppType::title());
     titulo->setAlignment(Qt::AlignHCenter);
     v->addWidget(titulo, 0, Qt::AlignHCenter);
-    auto *detalle = new OrvaneLabel(*_error, AppType::caption());
+    // The failure's whole text, wrapped under the title; the view grows with its lines.
+    auto *detalle = new TextoParrafo(*_error, AppType::caption(), Qt::AlignHCenter);
     detalle->setObjectName(u"errorText"_s);
-    detalle->setAlignment(Qt::AlignHCenter);
-    detalle->setWordWrap(true);
     detalle->setMaximumWidth(480);
-    v->addWidget(detalle, 0, Qt::AlignHCenter);
+    v->addWidget(detalle);
     v->addSpacing(4);
     AppButton::GhostOptions o;
     o.icon = regularGlyph(icono::kRefresh);
@@ -225,7 +243,7 @@ QWidget *HomePanelScreen::construirError()
     auto *reintentar = AppButton::ghost(u"Reintentar"_s, o);
     reintentar->setObjectName(u"reintentar"_s);
     v->addWidget(reintentar, 0, Qt::AlignHCenter);
-    return centrado(col);
+    return centradoDesplazable(col);
 }
 
 QWidget *HomePanelScreen::construirCuerpo()
