@@ -169,6 +169,15 @@ void TestHomePanelScreen::cuerpoDeAdministrador()
         QVERIFY2(panel->findChild<QWidget *>(QString::fromLatin1(card)), card);
     // Missing inventory summary and receivables: their cards show zeros and the empty text.
     QVERIFY(panel->findChild<QWidget *>(u"graficaArea"_s));
+
+    // Each branch's icon stands in the middle of its badge.
+    const auto insignias = panel->findChild<QWidget *>(u"ingresoPorRama"_s)->findChildren<QWidget *>(u"insigniaRama"_s);
+    QCOMPARE(insignias.size(), 2);
+    for (QWidget *insignia : insignias) {
+        auto *icono = insignia->findChild<GlyphIcon *>();
+        QVERIFY(icono);
+        QTRY_COMPARE(QRectF(icono->geometry()).center(), QRectF(insignia->rect()).center());
+    }
 }
 
 void TestHomePanelScreen::cuerpoDeCajero()

@@ -80,8 +80,11 @@ QWidget *ramaCifra(Glyph icono, const QString &label, const QString &valor, doub
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
     auto *badge = new Bloque(QSize(34, 34), 9, tinta(tono, 0.12));
-    auto *ic = new GlyphIcon(icono, 16, slotDe(tono), badge);
-    ic->setGeometry(0, 0, 34, 34);
+    badge->setObjectName(u"insigniaRama"_s);
+    // The icon keeps its own 16-point box: a layout centres it in the badge.
+    auto *enBadge = new QVBoxLayout(badge);
+    enBadge->setContentsMargins(0, 0, 0, 0);
+    enBadge->addWidget(new GlyphIcon(icono, 16, slotDe(tono)), 0, Qt::AlignCenter);
     h->addWidget(badge, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
