@@ -85,6 +85,7 @@ private Q_SLOTS:
     void vistaDeErrorYReintento();
     void lineaDeErrorEntera_data();
     void lineaDeErrorEntera();
+    void cifrasIlegibles();
     void sinSesionNoCarga();
     void hoverDeLaGrafica();
     void atajosYCaja();
@@ -273,6 +274,25 @@ void TestHomePanelScreen::lineaDeErrorEntera()
     QVERIFY(panel->rect().contains(enPanel));
     auto *reintentar = panel->findChild<AppButton *>(u"reintentar"_s);
     QVERIFY(reintentar->mapTo(panel, QPoint(0, 0)).y() >= enPanel.bottom());
+}
+
+void TestHomePanelScreen::cifrasIlegibles()
+{
+    // A figure of the wrong kind makes the whole answer unreadable: the error view, never "$ 0".
+    Json data = dashboard();
+    data["kpis"]["ventas_hoy"] = "abc";
+    server->on("GET", u"/api/dashboard/5"_s, ScriptedReply::json(200, data));
+    HomePanelScreen *panel = abrir(sesion(true, kTodas));
+    QTRY_VERIFY(!panel->isLoading());
+    QCOMPARE(panel->error().value_or(QString()), u"La respuesta del servidor no tiene el formato esperado"_s);
+    QVERIFY(!panel->findChild<QWidget *>(u"metricStrip"_s));
+    QVERIFY(panel->findChild<AppButton *>(u"reintentar"_s));
+
+    // Read once the answer can be.
+    server->on("GET", u"/api/dashboard/5"_s, ScriptedReply::json(200, dashboard()));
+    QTest::mouseClick(panel->findChild<AppButton *>(u"reintentar"_s), Qt::LeftButton);
+    QTRY_VERIFY(panel->findChild<QWidget *>(u"metricStrip"_s));
+    QCOMPARE(panel->findChild<AppKpiCard *>(u"cifra_ventas_hoy"_s)->value(), u"$ 1.200.000"_s);
 }
 
 void TestHomePanelScreen::sinSesionNoCarga()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,62 @@ Json serieDiaria(const Json &data)
             return *serie;
     }
     return Json::array();
+}
+
+namespace {
+
+// Missing or null (the panel's default) or a finite JSON number.
+bool numeroLegible(const Json &obj, std::string_view key)
+{
+    return json::leerNumero(obj, key).has_value();
+}
+
+// The same for a figure taken as a whole number: it must also fit one.
+bool enteroLegible(const Json &obj, std::string_view key)
+{
+    const auto v = json::leerNumero(obj, key);
+    return v && std::fabs(*v) < 9.0e15;
+}
+
+bool todos(const Json &obj, std::initializer_list<std::string_view> claves, bool (*legible)(const Json &, std::string_view))
+{
+    return std::all_of(claves.begin(), claves.end(), [&](std::string_view k) { return legible(obj, k); });
+}
+
+// Every item of the list `key` (when there is one) has its figures readable.
+bool listaLegible(const Json &data, std::string_view key, std::initializer_list<std::string_view> numeros,
+                  std::initializer_list<std::string_view> enteros = {})
+{
+    const Json *lista = json::find(data, key);
+    if (!lista || !lista->is_array())
+        return true;
+    return std::all_of(lista->begin(), lista->end(), [&](const Json &item) {
+        return todos(item, numeros, numeroLegible) && todos(item, enteros, enteroLegible);
+    });
+}
+
+const Json &parte(const Json &data, std::string_view key)
+{
+    static const Json kNinguna = Json::object();
+    const Json *v = json::find(data, key);
+    return v && v->is_object() ? *v : kNinguna;
+}
+
+} // namespace
+
+bool figurasLegibles(const Json &data)
+{
+    const Json serie{{"serie", serieDiaria(data)}};
+    return todos(parte(data, "kpis"),
+                 {"ventas_hoy", "ventas_mes", "ventas_count_mes", "compras_mes", "cxp_pendiente", "cxc_pendiente"},
+                 numeroLegible)
+        && listaLegible(serie, "serie", {"total"}, {"count"}) && listaLegible(data, "ultimas_ventas", {"total"})
+        && todos(parte(data, "resumen_inventario"), {"unidades", "valor_costo"}, numeroLegible)
+        && todos(parte(data, "resumen_inventario"), {"productos", "en_negativo", "agotados"}, enteroLegible)
+        && listaLegible(data, "cxp_proximas", {"saldo_pendiente"})
+        && listaLegible(data, "cxc_proximas", {"saldo_pendiente"})
+        && todos(parte(data, "ingreso_por_rama"), {"producto", "servicio"}, numeroLegible)
+        && todos(parte(data, "servicios"), {"ordenes_abiertas", "agendadas_hoy"}, numeroLegible);
 }
 
 QString numeroPlano(double valor)

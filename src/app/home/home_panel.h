@@ -31,6 +31,11 @@ ORVANE_APP_EXPORT QString subtitulo(const QDate &hoy);
 // The daily sales series: `ventas_mes_dias`, else `ventas_7dias`, else an empty list.
 ORVANE_APP_EXPORT Json serieDiaria(const Json &data);
 
+// Whether every figure of an answer can be read: each one the panel shows or sums is missing,
+// null or a JSON number (the whole numbers among them within range). A figure of another kind
+// makes the answer unreadable rather than a 0 on screen.
+ORVANE_APP_EXPORT bool figurasLegibles(const Json &data);
+
 // A number written plainly: whole values without decimals ("12"), others as they are ("2.5").
 ORVANE_APP_EXPORT QString numeroPlano(double valor);
 

@@ -3,6 +3,7 @@
 #include "cash/caja_panel.h"
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/resultado.h"
 #include "home/dashboard_service.h"
 #include "home/home_panel.h"
 #include "home/panel_atajos.h"
@@ -191,6 +192,11 @@ QCoro::Task<> HomePanelScreen::cargar()
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
+    }
+    // A figure that cannot be read would show as a 0: the answer as a whole cannot be shown.
+    if (data && !figurasLegibles(*data)) {
+        data.reset();
+        error = resultado::textoFormatoInesperado();
     }
     if (!self || carga != _carga)
         co_return;
