@@ -1,8 +1,10 @@
 #include "demo_business.h"
 
 #include "demo_catalogo.h"
+#include "demo_enlaces.h"
 #include "demo_inicio.h"
 #include "demo_servicios.h"
+#include "demo_ventas.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
@@ -493,13 +495,16 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
     const QDir dir(dataDir);
     auto auth = std::make_shared<DemoAuth>();
     const auto autorizado = [auth](const RecordedRequest &request) { return auth->autorizado(request); };
+    // The sales reach the catalogue and the register through these.
+    DemoEnlaces enlaces;
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
         && installMunicipios(service, dir, auth, error)
-        && DemoInicio::install(service, dataDir, autorizado, error)
+        && DemoInicio::install(service, dataDir, autorizado, error, &enlaces)
         // The hardware store's products; the services businesses keep their own product lists,
         // installed after so their routes win.
-        && DemoCatalogo::install(service, dataDir, autorizado, error)
-        && DemoServicios::install(service, dataDir, autorizado, error);
+        && DemoCatalogo::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoServicios::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoVentas::install(service, dataDir, autorizado, enlaces, error);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

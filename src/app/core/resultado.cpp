@@ -26,6 +26,16 @@ QString textoFormatoInesperado()
     return u"La respuesta del servidor no tiene el formato esperado"_s;
 }
 
+std::optional<Json> cuerpoObjeto(const ApiResponse &respuesta)
+{
+    if (respuesta.body.trimmed().isEmpty())
+        return Json::object();
+    auto cuerpo = respuesta.json();
+    if (!cuerpo || !cuerpo->is_object())
+        return std::nullopt;
+    return cuerpo;
+}
+
 QString primerTexto(const Json &cuerpo, const QList<const char *> &claves, const QString &siFalta)
 {
     for (const char *clave : claves) {

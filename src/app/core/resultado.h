@@ -122,4 +122,8 @@ ORVANE_APP_EXPORT Resultado<Json> lista(const ApiResponse &respuesta, const QStr
 // The text of an unreadable answer.
 ORVANE_APP_EXPORT QString textoFormatoInesperado();
 
+// The body of an answer that is to be a JSON object: an empty body reads as an empty object (the
+// status alone then speaks); nothing when the body is something else (an HTML error page).
+ORVANE_APP_EXPORT std::optional<Json> cuerpoObjeto(const ApiResponse &respuesta);
+
 } // namespace resultado
