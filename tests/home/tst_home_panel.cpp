@@ -18,6 +18,7 @@ Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(home_panel::Tono)
 Q_DECLARE_METATYPE(home_panel::grafica::EtiquetaDia)
 Q_DECLARE_METATYPE(home_panel::Reparto)
+Q_DECLARE_METATYPE(home_panel::Tarjetas)
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void cambioContraAyer();
     void sparklineCortadaHoy_data();
     void sparklineCortadaHoy();
+    void tarjetasPorPermiso_data();
+    void tarjetasPorPermiso();
     void cifrasPorSeccion_data();
     void cifrasPorSeccion();
     void captionsDeCifras();
@@ -251,6 +254,34 @@ void TestHomePanel::sparklineCortadaHoy()
     const auto lista = cifras(Json::object(), serie, nullptr, soloEstas({u"HISTORIAL_VENTAS"_s}), Clock::now());
     QCOMPARE(lista.at(1).label, u"Ventas del mes"_s);
     QCOMPARE(lista.at(1).sparkline, valores);
+}
+
+void TestHomePanel::tarjetasPorPermiso_data()
+{
+    QTest::addColumn<QStringList>("secciones");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<Tarjetas>("tarjetas");
+
+    const QStringList todas{u"VENTAS"_s, u"HISTORIAL_VENTAS"_s, u"SERVICIOS"_s, u"PRODUCTOS"_s, u"INVENTARIO"_s,
+                            u"CUENTAS_POR_PAGAR"_s, u"CUENTAS_POR_COBRAR"_s};
+    QTest::newRow("administrador") << todas << true << Tarjetas{true, true, true, true, true, true};
+    // Not an administrator, every section visible: no chart, no income per branch, no payables.
+    QTest::newRow("cajero") << todas << false << Tarjetas{false, false, true, true, false, true};
+    QStringList sinServicios = todas;
+    sinServicios.removeAll(u"SERVICIOS"_s);
+    QTest::newRow("sin_servicios") << sinServicios << true << Tarjetas{true, false, true, true, true, true};
+    QStringList sinVentas = todas;
+    sinVentas.removeAll(u"VENTAS"_s);
+    QTest::newRow("sin_ventas") << sinVentas << true << Tarjetas{false, false, true, true, true, true};
+    QTest::newRow("ninguna") << QStringList{u"CLIENTES"_s} << true << Tarjetas{};
+}
+
+void TestHomePanel::tarjetasPorPermiso()
+{
+    QFETCH(QStringList, secciones);
+    QFETCH(bool, admin);
+    QFETCH(Tarjetas, tarjetas);
+    QCOMPARE(home_panel::tarjetas(soloEstas(secciones), admin), tarjetas);
 }
 
 void TestHomePanel::cifrasPorSeccion_data()

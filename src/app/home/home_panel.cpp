@@ -126,6 +126,18 @@ QString numeroPlano(double valor)
     return QString::number(valor, 'g', 15);
 }
 
+Tarjetas tarjetas(const SeccionVisible &visible, bool admin)
+{
+    Tarjetas t;
+    t.grafica = admin && visible(u"VENTAS"_s);
+    t.ingresoPorRama = t.grafica && visible(u"SERVICIOS"_s) && visible(u"PRODUCTOS"_s);
+    t.ultimasVentas = visible(u"HISTORIAL_VENTAS"_s);
+    t.inventario = visible(u"INVENTARIO"_s);
+    t.cxp = admin && visible(u"CUENTAS_POR_PAGAR"_s);
+    t.cxc = visible(u"CUENTAS_POR_COBRAR"_s);
+    return t;
+}
+
 // ---- Figure strip ------------------------------------------------------------------------
 
 std::optional<double> cambioVsAyer(const Json &kpis, const Json &serie, const QDateTime &ahora)

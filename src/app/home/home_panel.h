@@ -39,6 +39,18 @@ ORVANE_APP_EXPORT bool figurasLegibles(const Json &data);
 // A number written plainly: whole values without decimals ("12"), others as they are ("2.5").
 ORVANE_APP_EXPORT QString numeroPlano(double valor);
 
+// Which cards of the two columns the body shows, by permission and business mode.
+struct ORVANE_APP_EXPORT Tarjetas {
+    bool grafica = false;         // administrators who see the sales section
+    bool ingresoPorRama = false;  // the same, with products and services both visible
+    bool ultimasVentas = false;
+    bool inventario = false;
+    bool cxp = false;             // administrators only
+    bool cxc = false;
+    bool operator==(const Tarjetas &) const = default;
+};
+ORVANE_APP_EXPORT Tarjetas tarjetas(const SeccionVisible &visible, bool admin);
+
 // ---- Figure strip ------------------------------------------------------------------------
 
 // Today's sales against yesterday's point of the series, in per cent; nothing unless both are

@@ -298,23 +298,21 @@ QWidget *HomePanelScreen::construirCuerpo()
     auto *der = new QVBoxLayout;
     for (auto *c : {izq, der})
         c->setSpacing(16);
-    const bool ventasAdmin = admin && visible(u"VENTAS"_s);
-    if (ventasAdmin)
+    const Tarjetas cuales = tarjetas(visible, admin);
+    if (cuales.grafica)
         izq->addWidget(entra(chartCard(serie), 2));
-    if (ventasAdmin && visible(u"SERVICIOS"_s) && visible(u"PRODUCTOS"_s))
-        izq->addWidget(entra(ingresoPorRamaCard(parte("ingreso_por_rama", Json::object()),
-                                                _state.read<ModoNegocioProvider>().value() == u"restaurante"_s),
-                             3));
-    if (visible(u"HISTORIAL_VENTAS"_s))
+    if (cuales.ingresoPorRama) {
+        const bool restaurante = _state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
+        izq->addWidget(entra(ingresoPorRamaCard(parte("ingreso_por_rama", Json::object()), restaurante), 3));
+    }
+    if (cuales.ultimasVentas)
         izq->addWidget(entra(ultimasVentasCard(data["ultimas_ventas"]), 4));
-    if (visible(u"INVENTARIO"_s))
+    if (cuales.inventario)
         der->addWidget(entra(resumenInventarioCard(parte("resumen_inventario", Json::object())), 2));
-    if (admin && visible(u"CUENTAS_POR_PAGAR"_s))
-        der->addWidget(entra(vencimientosCard(data["cxp_proximas"], vencimientosCxp()),
-                             3));
-    if (visible(u"CUENTAS_POR_COBRAR"_s))
-        der->addWidget(entra(vencimientosCard(parte("cxc_proximas", Json::array()), vencimientosCxc()),
-                             4));
+    if (cuales.cxp)
+        der->addWidget(entra(vencimientosCard(data["cxp_proximas"], vencimientosCxp()), 3));
+    if (cuales.cxc)
+        der->addWidget(entra(vencimientosCard(parte("cxc_proximas", Json::array()), vencimientosCxc()), 4));
     izq->addStretch(1);
     der->addStretch(1);
     columnas->addLayout(izq, 3);
