@@ -82,32 +82,28 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).bg); }
 };
 
-QWidget *centrado(QWidget *w)
-{
-    auto *holder = new QWidget;
-    auto *col = new QVBoxLayout(holder);
-    col->addStretch(1);
-    col->addWidget(w, 0, Qt::AlignHCenter);
-    col->addStretch(1);
-    return holder;
-}
-
-// The same in a vertical scroll area, for a block whose height follows its text (a long answer
-// of the server scrolls instead of pushing "Reintentar" out of sight).
-QWidget *centradoDesplazable(QWidget *w)
+// The room under the header, scrolling vertically when what it holds is taller.
+QScrollArea *desplazable(QWidget *interior)
 {
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(interior);
+    return scroll;
+}
+
+// A block in the middle of that room (a long answer of the server in the error view scrolls
+// instead of pushing "Reintentar" out of sight).
+QWidget *centrado(QWidget *w)
+{
     auto *fondo = new Fondo;
     auto *col = new QVBoxLayout(fondo);
     col->setContentsMargins(28, 20, 28, 20);
     col->addStretch(1);
     col->addWidget(w, 0, Qt::AlignHCenter);
     col->addStretch(1);
-    scroll->setWidget(fondo);
-    return scroll;
+    return desplazable(fondo);
 }
 
 } // namespace
@@ -249,7 +245,7 @@ QWidget *HomePanelScreen::construirError()
     auto *reintentar = AppButton::ghost(u"Reintentar"_s, o);
     reintentar->setObjectName(u"reintentar"_s);
     v->addWidget(reintentar, 0, Qt::AlignHCenter);
-    return centradoDesplazable(col);
+    return centrado(col);
 }
 
 QWidget *HomePanelScreen::construirCuerpo()
@@ -264,13 +260,9 @@ QWidget *HomePanelScreen::construirCuerpo()
         return v && !v->is_null() ? *v : porDefecto;
     };
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"homeBody"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *cuerpo = new Fondo;
-    scroll->setWidget(cuerpo);
+    auto *scroll = desplazable(cuerpo);
+    scroll->setObjectName(u"homeBody"_s);
     auto *col = new QVBoxLayout(cuerpo);
     col->setContentsMargins(28, 20, 28, 28);
     col->setSpacing(0);
