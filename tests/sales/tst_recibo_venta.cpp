@@ -381,15 +381,17 @@ void TestReciboVenta::benchmark()
     const Json venta = ventaDian("emitida", "factura");
     const Json sesion = sesionFerreteria();
     const QByteArray logo = png(600, 200, Qt::white, QRect(60, 40, 480, 120));
-    QElapsedTimer reloj;
-    int vueltas = 0;
-    reloj.start();
+    // Once before measuring: the fonts are registered and loaded once per process.
+    QVERIFY(!ReciboVentaPdf::documento(venta, sesion, {}, {}, logo).pdf().isEmpty());
     QBENCHMARK {
-        const QByteArray pdf = ReciboVentaPdf::documento(venta, sesion, {}, {}, logo).pdf();
-        QVERIFY(!pdf.isEmpty());
-        ++vueltas;
+        QVERIFY(!ReciboVentaPdf::documento(venta, sesion, {}, {}, logo).pdf().isEmpty());
     }
-    const double ms = double(reloj.elapsed()) / std::max(1, vueltas);
+    constexpr int kVueltas = 20;
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int i = 0; i < kVueltas; ++i)
+        ReciboVentaPdf::documento(venta, sesion, {}, {}, logo).pdf();
+    const double ms = double(reloj.nsecsElapsed()) / 1e6 / kVueltas;
     QVERIFY2(ms < 50, qPrintable(QString::number(ms) + u" ms"_s));
 }
 
