@@ -186,8 +186,10 @@ void TestVentaService::resultadoDeVenta_data()
         ScriptedReply::json(400, Json{{"mensaje", nullptr}, {"error", "Sin stock"}}), false, u"Sin stock"_s};
     QTest::newRow("pagina_html") << RegistroCase{ScriptedReply::text(502, "<html><body>Bad Gateway</body></html>"), false,
                                               u"Error de conexión con el servidor: …"_s, false, false, true};
-    QTest::newRow("lista_json") << RegistroCase{ScriptedReply::json(200, Json::array()), false,
-                                             u"Error de conexión con el servidor: …"_s, false, false, true};
+    // An accepted status whose body does not read is a sale made all the same: reporting it as a
+    // connection error would invite charging it again under a new key.
+    QTest::newRow("lista_json") << RegistroCase{ScriptedReply::json(200, Json::array()), true, std::nullopt};
+    QTest::newRow("201_html") << RegistroCase{ScriptedReply::text(201, "<html><body>OK</body></html>"), true, std::nullopt};
     QTest::newRow("conexion_cortada") << RegistroCase{ScriptedReply::dropped(), false,
                                                    u"Error de conexión con el servidor: …"_s, false, false, true};
 }

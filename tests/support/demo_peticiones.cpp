@@ -1,5 +1,6 @@
 #include "demo_peticiones.h"
 
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
 QMap<QString, QString> leerConsultaDemo(const QByteArray &raw)
@@ -15,6 +16,21 @@ QMap<QString, QString> leerConsultaDemo(const QByteArray &raw)
         v.replace('+', ' ');
         out.insert(QUrl::fromPercentEncoding(k), QUrl::fromPercentEncoding(v));
     }
+    return out;
+}
+
+qint64 segmentoFinalDemo(const RecordedRequest &request, int desdeElFinal)
+{
+    const QStringList partes = request.path.split(u'/', Qt::SkipEmptyParts);
+    return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
+}
+
+QString textoLlanoDemo(const QString &texto)
+{
+    QString out;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c.toCaseFolded();
     return out;
 }
 

@@ -466,37 +466,21 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
 
 // ---- Reading requests ---------------------------------------------------------------------
 
-qint64 idEnRutaDeVentas(const RecordedRequest &r, int desdeElFinal = 0)
-{
-    const QStringList partes = r.path.split(u'/', Qt::SkipEmptyParts);
-    return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
-}
-
-// Text for a search: lower case, without accents.
-QString llano(const QString &texto)
-{
-    QString out;
-    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c.toCaseFolded();
-    return out;
-}
-
 ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
 {
-    const LibroVentas &libro = libros.de(idEnRutaDeVentas(r));
+    const LibroVentas &libro = libros.de(segmentoFinalDemo(r));
     const auto q = leerConsultaDemo(r.rawQuery);
     const int page = qMax(1, q.value(u"page"_s, u"1"_s).toInt());
     const int perPage = qBound(1, q.value(u"per_page"_s, u"50"_s).toInt(), 200);
-    const QString search = llano(q.value(u"search"_s).trimmed());
+    const QString search = textoLlanoDemo(q.value(u"search"_s).trimmed());
     const QString sortBy = q.value(u"sort_by"_s, u"fecha"_s);
     const bool asc = q.value(u"ascending"_s) == u"true"_s;
 
     QList<Json> filas;
     for (const Json &v : libro.ventas) {
-        if (search.isEmpty() || llano(json::str(v, "codigo_comercial")).contains(search)
-            || llano(json::str(v, "nombre_cliente")).contains(search)
-            || llano(json::str(v, "nombre_usuario")).contains(search))
+        if (search.isEmpty() || textoLlanoDemo(json::str(v, "codigo_comercial")).contains(search)
+            || textoLlanoDemo(json::str(v, "nombre_cliente")).contains(search)
+            || textoLlanoDemo(json::str(v, "nombre_usuario")).contains(search))
             filas.append(v);
     }
     const std::string clave = sortBy.toStdString();
@@ -543,7 +527,7 @@ Json cuentaPublica(const Json &c)
 ScriptedReply cuentasPorCobrar(DemoLibros &libros, const RecordedRequest &r)
 {
     QList<Json> abiertas;
-    for (const Json &c : libros.de(idEnRutaDeVentas(r)).cuentas)
+    for (const Json &c : libros.de(segmentoFinalDemo(r)).cuentas)
         if (json::num(c, "saldo_pendiente") > 0)
             abiertas.append(cuentaPublica(c));
     // Those due first on top; without a due date last.
@@ -558,9 +542,8 @@ ScriptedReply cuentasPorCobrar(DemoLibros &libros, const RecordedRequest &r)
     return ScriptedReply::json(200, lista);
 }
 
-ScriptedReply registrar(DemoLibros &libros, const RecordedRequest &r)
+ScriptedReply registrarCuerpo(DemoLibros &libros, const Json &body)
 {
-    const Json body = r.json();
     if (!body.is_object())
         return rechazoVenta(400, "Solicitud inválida");
     const auto idNegocio = json::intId(body, "id_negocio");
@@ -615,6 +598,11 @@ ScriptedReply registrar(DemoLibros &libros, const RecordedRequest &r)
                                          {"venta", venta}});
 }
 
+ScriptedReply registrar(DemoLibros &libros, const RecordedRequest &r)
+{
+    return registrarCuerpo(libros, r.json());
+}
+
 ScriptedReply cobrar(DemoLibros &libros, const RecordedRequest &r)
 {
     const Json body = r.json();
@@ -642,7 +630,7 @@ ScriptedReply cobrar(DemoLibros &libros, const RecordedRequest &r)
 // A queued invoice answers on the second try; a rejected one is accepted at once.
 ScriptedReply emitir(DemoLibros &libros, const RecordedRequest &r)
 {
-    Json *venta = libros.venta(idEnRutaDeVentas(r, 2), idEnRutaDeVentas(r));
+    Json *venta = libros.venta(segmentoFinalDemo(r, 2), segmentoFinalDemo(r));
     if (!venta)
         return ScriptedReply::json(404, Json{{"ok", false}, {"error", "Venta no encontrada"}});
     const QString estado = json::str(*venta, "estado_dian");
@@ -666,7 +654,7 @@ ScriptedReply emitir(DemoLibros &libros, const RecordedRequest &r)
 } // namespace
 
 bool DemoVentas::install(StandInService &service, const QString &dataDir,
-                         std::function<bool(const RecordedRequest &)> autorizado, const DemoEnlaces &enlaces,
+                         std::function<bool(const RecordedRequest &)> autorizado, DemoEnlaces &enlaces,
                          QString *error)
 {
     const QDir dir(dataDir);
@@ -719,10 +707,21 @@ bool DemoVentas::install(StandInService &service, const QString &dataDir,
         return ScriptedReply::json(200, vistaPrevia(std::get<Liquidacion>(liquidada)));
     }, false);
     ruta("POST", u"/api/ventas/registrar"_s, registrar, true);
+    enlaces.registrarVenta = [libros](qint64 idNegocio, const Json &cuerpo, std::optional<QDateTime> hecha) {
+        Json body = cuerpo;
+        body["id_negocio"] = idNegocio;
+        if (!hecha)
+            return registrarCuerpo(*libros, body);
+        auto hecho = registrarEnLibro(*libros, idNegocio, body, *hecha);
+        if (auto *rechazo = std::get_if<ScriptedReply>(&hecho))
+            return *rechazo;
+        const Json &venta = std::get<Registro>(hecho).venta;
+        return ScriptedReply::json(201, Json{{"id_venta", venta["id_venta"]}, {"venta", venta}});
+    };
     ruta("GET", u"/api/ventas/historial/*"_s, historial, false);
     ruta("GET", u"/api/ventas/cxc/*"_s, cuentasPorCobrar, false);
     ruta("GET", u"/api/ventas/cxc/abonos/*"_s, [](DemoLibros &l, const RecordedRequest &r) {
-        const Json *cuenta = l.cuenta(idEnRutaDeVentas(r));
+        const Json *cuenta = l.cuenta(segmentoFinalDemo(r));
         return ScriptedReply::json(200, cuenta ? cuenta->value("abonos", Json::array()) : Json::array());
     }, false);
     ruta("POST", u"/api/ventas/cobrar"_s, cobrar, true);

@@ -17,8 +17,9 @@ class DemoVentas {
 public:
     // `autorizado` tells whether a request carries a valid access token; the others get 401.
     // `enlaces` must already hold the catalogue and the register: the sales name what they sold,
-    // take it out of stock and put their cash in the open register.
+    // take it out of stock and put their cash in the open register. It learns how other
+    // documents make their sales.
     static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, const DemoEnlaces &enlaces,
+                        std::function<bool(const RecordedRequest &)> autorizado, DemoEnlaces &enlaces,
                         QString *error = nullptr);
 };

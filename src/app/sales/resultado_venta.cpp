@@ -1,6 +1,6 @@
 #include "resultado_venta.h"
 
-#include "core/resultado.h"
+#include "sales/escritura_comercial.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,59 +12,29 @@ std::optional<Json> objetoEn(const Json &cuerpo, std::string_view clave)
     return v && v->is_object() ? std::optional<Json>(*v) : std::nullopt;
 }
 
-// The first of "mensaje" and "error" that holds text (or a number or a boolean, written out).
-std::optional<QString> textoDelServidor(const Json &cuerpo)
-{
-    for (const char *clave : {"mensaje", "error"}) {
-        const Json *v = json::find(cuerpo, clave);
-        if (v && (v->is_string() || v->is_number() || v->is_boolean()))
-            return json::text(*v);
-    }
-    return std::nullopt;
-}
-
-Json talComoVino(const Json &cuerpo, std::string_view clave)
-{
-    const Json *v = json::find(cuerpo, clave);
-    return v ? *v : Json();
-}
-
 } // namespace
-
-ResultadoVenta ResultadoVenta::sinConexion(const QString &motivo)
-{
-    ResultadoVenta r;
-    r.mensaje = u"Error de conexión con el servidor: "_s + motivo;
-    r.errorRed = true;
-    return r;
-}
 
 ResultadoVenta ResultadoVenta::leer(const ApiResponse &respuesta)
 {
-    if (!respuesta.ok())
-        return sinConexion(respuesta.errorText);
-    const bool aceptada = respuesta.statusCode == 200 || respuesta.statusCode == 201;
-    const auto leido = resultado::cuerpoObjeto(respuesta);
-    if (!leido) {
-        ResultadoVenta r = sinConexion(resultado::textoFormatoInesperado());
-        r.status = respuesta.statusCode;
-        return r;
-    }
-    const Json &cuerpo = *leido;
-
+    // Judged as every creating write: 200 or 201 whatever the body says; an accepted answer
+    // whose body does not read is still a sale made, without its keys.
+    const Resultado<Json> escrito = escrituraComercial(respuesta, ExitoEscritura::Creacion);
     ResultadoVenta r;
-    r.status = respuesta.statusCode;
-    r.success = aceptada;
-    r.mensaje = textoDelServidor(cuerpo);
-    if (!r.mensaje && !r.success)
-        r.mensaje = u"Error en la transacción"_s;
+    r.success = escrito.ok();
+    r.errorRed = escrito.errorRed();
+    r.status = escrito.status();
+    if (!escrito.mensaje().isEmpty())
+        r.mensaje = escrito.mensaje();
+    if (r.errorRed)
+        return r;
+    const Json &cuerpo = escrito.cuerpo();
     r.requiereCaja = json::isTrue(cuerpo, "requiere_caja");
     r.clienteIncompleto = json::isTrue(cuerpo, "cliente_incompleto");
-    r.camposFaltantes = talComoVino(cuerpo, "campos_faltantes");
+    r.camposFaltantes = claveDe(cuerpo, "campos_faltantes");
     r.idVenta = json::intId(cuerpo, "id_venta");
     r.consolidado = objetoEn(cuerpo, "consolidado");
     r.venta = objetoEn(cuerpo, "venta");
-    r.idVentaGenerada = talComoVino(cuerpo, "id_venta_generada");
-    r.codigoVentaGenerada = talComoVino(cuerpo, "codigo_venta_generada");
+    r.idVentaGenerada = claveDe(cuerpo, "id_venta_generada");
+    r.codigoVentaGenerada = claveDe(cuerpo, "codigo_venta_generada");
     return r;
 }

@@ -47,10 +47,10 @@ struct ORVANE_APP_EXPORT ResultadoVenta {
     // `mensaje`, or `siFalta` when there is none.
     QString mensajeO(const QString &siFalta) const { return mensaje.value_or(siFalta); }
 
-    // Reads an answer. The body is decoded before the status is looked at: a body that is not a
-    // JSON object (an HTML error page) reads as a connection error. An empty body is no such
-    // failure: with an accepted status it is a success that carries nothing else.
+    // Reads an answer with the decoder of every creating commercial write (escritura_comercial.h):
+    // an accepted status whose body is empty or not a JSON object is a success that carries
+    // nothing else (the sale was made: it must not read as a connection error and be sent again
+    // with a new key); a refused status with such a body (a proxy's error page) reads as a
+    // connection error.
     static ResultadoVenta leer(const ApiResponse &respuesta);
-    // The result of a request that got no readable answer.
-    static ResultadoVenta sinConexion(const QString &motivo);
 };
