@@ -4,15 +4,11 @@
 // allowed).
 #include "admin/logo_negocio.h"
 #include "admin/logo_negocio_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "session/auth_provider.h"
 #include "session/sesion_negocio.h"
 #include "support/await.h"
-#include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -102,29 +98,24 @@ private Q_SLOTS:
 private:
     void iniciarSesion(Json idNegocio);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
+    std::unique_ptr<ServicioEnPrueba> prueba;
+    TestPlatform *platform = nullptr;
+    StandInService *server = nullptr;
     std::unique_ptr<AppState> state;
 };
 
 void TestLogoNegocio::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prueba = std::make_unique<ServicioEnPrueba>();
+    platform = prueba->platform.get();
+    server = prueba->server.get();
     state = std::make_unique<AppState>();
 }
 
 void TestLogoNegocio::cleanup()
 {
     state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    prueba.reset();
 }
 
 void TestLogoNegocio::iniciarSesion(Json idNegocio)
@@ -256,7 +247,7 @@ void TestLogoNegocio::unaVezPorNegocio()
     QCOMPARE(segundo, logo_negocio::recortarMargenes(png));
     QCOMPARE(awaitTask(logoParaImprimir(*state)), segundo);
     QCOMPARE(server->count("GET", u"/api/negocio/7/logo"_s), 1);
-    QCOMPARE(server->requests().first().header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(server->requests().first().header("Authorization"), QByteArray("Bearer tok-demo"));
 
     // Other changes of the session fetch nothing again; invalidating does.
     state->read<AuthNotifier>().setState(Json{{"id_usuario", 2}, {"id_negocio", 7}});

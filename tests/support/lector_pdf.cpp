@@ -10,17 +10,25 @@ namespace lector_pdf {
 
 namespace {
 
-// Runs a tool on the PDF written to a temporary file; gives what it printed.
-QByteArray correr(const QString &programa, QStringList argumentos, const QByteArray &pdf)
+// The PDF written into `dir` as "documento.pdf"; its path, or empty when it could not be written.
+QString escribir(const QTemporaryDir &dir, const QByteArray &pdf)
 {
-    QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("documento.pdf"));
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
         return {};
-    f.close();
+    return ruta;
+}
+
+// Runs a tool on the PDF written to a temporary file; gives what it printed.
+QByteArray correr(const QString &programa, QStringList argumentos, const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString ruta = escribir(dir, pdf);
+    if (ruta.isEmpty())
+        return {};
     for (QString &a : argumentos)
-        a.replace(QStringLiteral("{pdf}"), ruta).replace(QStringLiteral("{dir}"), dir.path());
+        a.replace(QStringLiteral("{pdf}"), ruta);
     QProcess p;
     p.start(programa, argumentos);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) {
@@ -73,11 +81,9 @@ QList<QSizeF> paginas(const QByteArray &pdf)
 QImage imagen(const QByteArray &pdf, int dpi, int pagina)
 {
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("documento.pdf"));
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+    const QString ruta = escribir(dir, pdf);
+    if (ruta.isEmpty())
         return {};
-    f.close();
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
