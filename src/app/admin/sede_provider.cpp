@@ -89,18 +89,9 @@ void EsMultisedeProvider::recompute()
 
 namespace {
 
-std::optional<qint64> sedeDeSesion(const std::optional<Json> &sesion)
+std::optional<qint64> sedeDeSesion(const std::optional<Sesion> &sesion)
 {
-    if (!sesion)
-        return std::nullopt;
-    const Json *id = json::find(*sesion, "id_sede");
-    if (!id || id->is_null())
-        return std::nullopt;
-    if (id->is_number_integer())
-        return id->get<qint64>();
-    bool ok = false;
-    const qint64 value = json::text(*id).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return sesion ? sesion->idSede : std::nullopt;
 }
 
 } // namespace
@@ -123,9 +114,9 @@ PuedeElegirSedeProvider::PuedeElegirSedeProvider(AppState &state)
 void PuedeElegirSedeProvider::recompute()
 {
     AppState &s = appState();
-    const auto &sesion = s.read<AuthNotifier>().state();
+    const auto &sesion = s.read<AuthNotifier>().sesion();
     const bool next = s.read<EsAdminProvider>().value() || s.read<EsSuperProvider>().value()
-        || (sesion && json::isTrue(*sesion, "es_supernumerario"));
+        || (sesion && sesion->esSupernumerario);
     if (next == _value)
         return;
     _value = next;

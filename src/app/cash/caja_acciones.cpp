@@ -22,20 +22,8 @@ QString formatearFechaHora(const Json &value)
 
 qint64 idNegocioDe(AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().state();
-    if (!sesion)
-        return 0;
-    const Json *id = json::find(*sesion, "id_negocio");
-    if (!id)
-        return 0;
-    if (id->is_number_integer())
-        return id->get<qint64>();
-    if (id->is_string()) {
-        bool ok = false;
-        const qint64 n = json::toQString(id->get<std::string>()).toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    return 0;
+    const auto &sesion = state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio.value_or(0) : 0;
 }
 
 namespace caja_acciones {

@@ -143,7 +143,7 @@ QCoro::Task<> SuperAdminNotifier::salir()
     ++_generacion;
     setState(SuperAdminState{});
     AuthNotifier &auth = appState().read<AuthNotifier>();
-    if (esSesionImpersonada(auth.state()))
+    if (auth.sesion() && auth.sesion()->esImpersonado)
         auth.setState(std::nullopt);
 }
 
