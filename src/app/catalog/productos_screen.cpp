@@ -266,7 +266,7 @@ void ProductosContent::recargar()
 QCoro::Task<> ProductosContent::load()
 {
     QPointer<ProductosContent> self(this);
-    const std::optional<Json> &sesion = _state.read<AuthNotifier>().state();
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     const quint64 g = ++_generacion;
@@ -276,18 +276,18 @@ QCoro::Task<> ProductosContent::load()
     opciones.sortBy = _sortBy;
     opciones.ascending = _ascending;
     opciones.filtroEstado = _filtroEstado;
-    const Json pagina = co_await ProductoService::fetchInventarioPaginado(json::integer(*sesion, "id_negocio"), _page,
-                                                                          _search->text(), opciones);
+    const Resultado<PaginaRegistros> pagina = co_await ProductoService::fetchInventarioPaginado(
+        sesion->idNegocio.value_or(0), _page, _search->text(), opciones);
     // A later load (another keystroke, filter or page) owns the screen now.
     if (!self || g != _generacion)
         co_return;
-    const Json *items = json::find(pagina, "items");
-    _items = items && items->is_array() ? *items : Json::array();
-    _total = json::integer(pagina, "total", 0);
-    _totalPages = int(json::integer(pagina, "total_pages", 1));
-    _bajoStock = bajoStockDe(pagina);
+    const PaginaRegistros leida = pagina.valorO({});
+    _items = leida.items;
+    _total = leida.total;
+    _totalPages = int(leida.totalPaginas);
+    _bajoStock = bajoStockDe(leida.respuesta);
     _loading = false;
-    _error = json::isTrue(pagina, "error");
+    _error = !pagina.ok();
     actualizarFiguras();
     mostrarContenido();
 }

@@ -11,6 +11,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
@@ -36,11 +37,21 @@ QCoro::Task<> nadaModificadores()
     co_return;
 }
 
-// `message` of a write result, else the fallback.
-QString mensajeModificadorDe(const Json &resultado, const QString &fallback)
+QCoro::Task<> recargarSeccion(QPointer<SeccionModificadores> seccion)
 {
-    const Json *m = json::find(resultado, "message");
-    return m && !m->is_null() ? json::text(*m) : fallback;
+    if (seccion)
+        co_await seccion->recargar();
+}
+
+// A write of this section's dialogs: the error toast keeps the dialog; a success closes it and
+// reloads the section (no toast: the tiles show the change).
+QCoro::Task<> escribirDesde(QWidget *dialogo, QCoro::Task<Resultado<Json>> escritura,
+                            QPointer<SeccionModificadores> seccion)
+{
+    co_await solicitud::enviar(dialogo, std::move(escritura),
+                               {.dialogo = dialogo,
+                                .avisarExito = false,
+                                .recargar = [seccion] { return recargarSeccion(seccion); }});
 }
 
 void cerrarDialogoDe(QWidget *w)
@@ -129,7 +140,6 @@ public:
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoGrupo> self(this);
         const QString nombre = _nombre->text().trimmed();
         if (nombre.isEmpty()) {
             OrvaneToast::warning(this, u"El nombre del grupo es obligatorio"_s);
@@ -146,20 +156,10 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar el grupo"_s);
             co_return;
         }
-        Json r;
-        if (_grupo)
-            r = co_await ServicioService::actualizarGrupoModificador(*id, std::move(body));
-        else
-            r = co_await ServicioService::crearGrupoModificador(*id, std::move(body));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar el grupo"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        co_await escribirDesde(this,
+                               _grupo ? ServicioService::actualizarGrupoModificador(*id, std::move(body))
+                                      : ServicioService::crearGrupoModificador(*id, std::move(body)),
+                               seccion);
     }
 
 private:
@@ -216,7 +216,6 @@ public:
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoOpcion> self(this);
         const QString nombre = _nombre->text().trimmed();
         if (nombre.isEmpty()) {
             OrvaneToast::warning(this, u"El nombre de la opción es obligatorio"_s);
@@ -230,20 +229,10 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar la opción"_s);
             co_return;
         }
-        Json r;
-        if (_opcion)
-            r = co_await ServicioService::actualizarOpcionModificador(*id, std::move(body));
-        else
-            r = co_await ServicioService::crearOpcionModificador(*id, std::move(body));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la opción"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        co_await escribirDesde(this,
+                               _opcion ? ServicioService::actualizarOpcionModificador(*id, std::move(body))
+                                       : ServicioService::crearOpcionModificador(*id, std::move(body)),
+                               seccion);
     }
 
 private:
@@ -279,7 +268,6 @@ public:
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoRecetaOpcion> self(this);
         const QList<InsumoDraft> lineas = _editor->lineas();
         if (const auto error = costo_receta::errorCantidades(lineas)) {
             OrvaneToast::warning(this, *error);
@@ -292,16 +280,7 @@ public:
             co_return;
         }
         // An empty list clears the option's recipe.
-        const Json r = co_await ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la receta"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        co_await escribirDesde(this, ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas)), seccion);
     }
 
 private:
@@ -346,14 +325,14 @@ Json SeccionModificadores::gruposDe(const Json &respuesta)
 QCoro::Task<> SeccionModificadores::recargar()
 {
     QPointer<SeccionModificadores> self(this);
-    std::optional<Json> respuesta;
+    Resultado<Json> respuesta = Resultado<Json>::ilegible();
     if (_idServicio)
         respuesta = co_await ServicioService::fetchModificadores(*_idServicio, true);
     if (!self)
         co_return;
     _fallo = !respuesta;
     if (respuesta)
-        _grupos = gruposDe(*respuesta);
+        _grupos = gruposDe(respuesta.valor());
     reconstruir();
 }
 
@@ -548,18 +527,10 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
         OrvaneToast::error(this, u"No se pudo completar la operación"_s);
         co_return;
     }
-    Json r;
-    if (esGrupo)
-        r = co_await ServicioService::eliminarGrupoModificador(*id);
-    else
-        r = co_await ServicioService::eliminarOpcionModificador(*id);
-    if (!self)
-        co_return;
-    if (!json::isTrue(r, "success")) {
-        OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo completar la operación"_s));
-        co_return;
-    }
-    co_await recargar();
+    co_await solicitud::enviar(this,
+                               esGrupo ? ServicioService::eliminarGrupoModificador(*id)
+                                       : ServicioService::eliminarOpcionModificador(*id),
+                               {.avisarExito = false, .recargar = [self] { return recargarSeccion(self); }});
 }
 
 QCoro::Task<> SeccionModificadores::dialogoInsumosOpcion(Json opcion)

@@ -329,14 +329,14 @@ void ServiciosContent::actualizarFiguras()
 QCoro::Task<> ServiciosContent::cargarCategorias()
 {
     QPointer<ServiciosContent> self(this);
-    const std::optional<Json> &sesion = _state.read<AuthNotifier>().state();
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     const quint64 g = ++_generacionCategorias;
-    Json categorias = co_await ServicioService::fetchCategorias(json::integer(*sesion, "id_negocio"));
+    Resultado<Json> categorias = co_await ServicioService::fetchCategorias(sesion->idNegocio.value_or(0));
     if (!self || g != _generacionCategorias)
         co_return;
-    _categorias = std::move(categorias);
+    _categorias = categorias.valorO(Json::array());
     PildoraFiltro::Opciones opciones{{QVariant(), u"Todas"_s}};
     for (const Json &c : _categorias) {
         if (const auto id = json::intId(c, "id_categoria"))
@@ -351,22 +351,21 @@ QCoro::Task<> ServiciosContent::cargarCategorias()
 QCoro::Task<> ServiciosContent::load()
 {
     QPointer<ServiciosContent> self(this);
-    const std::optional<Json> &sesion = _state.read<AuthNotifier>().state();
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     // Only the newest of overlapping loads is shown.
     const quint64 g = ++_generacion;
     _loading = true;
     mostrarContenido();
-    const Json pagina = co_await ServicioService::fetchCatalogoPaginado(
-        json::integer(*sesion, "id_negocio"), _page, _search->text(), _sortBy, _ascending, _filtroEstado,
-        _filtroCategoria);
+    const Resultado<PaginaRegistros> pagina = co_await ServicioService::fetchCatalogoPaginado(
+        sesion->idNegocio.value_or(0), _page, _search->text(), _sortBy, _ascending, _filtroEstado, _filtroCategoria);
     if (!self || g != _generacion)
         co_return;
-    const Json *items = json::find(pagina, "items");
-    _items = items && items->is_array() ? *items : Json::array();
-    _total = json::integer(pagina, "total", 0);
-    _totalPages = int(json::integer(pagina, "total_pages", 1));
+    const PaginaRegistros leida = pagina.valorO({});
+    _items = leida.items;
+    _total = leida.total;
+    _totalPages = int(leida.totalPaginas);
     _activosPagina = 0;
     double suma = 0;
     for (const Json &s : _items) {
@@ -376,7 +375,7 @@ QCoro::Task<> ServiciosContent::load()
     }
     _promedioPagina = _items.empty() ? 0 : suma / double(_items.size());
     _loading = false;
-    _error = json::isTrue(pagina, "error");
+    _error = !pagina.ok();
     actualizarFiguras();
     mostrarContenido();
 }

@@ -14,14 +14,16 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 
-// A request of the caller's service that completes with its result map.
-using OperacionEliminacion = std::function<QCoro::Task<Json>()>;
+// A request of the caller's service that completes with its result. The check's value is the
+// server's answer (`nombre`, `bloqueado`, `puede_eliminar`, `motivo`).
+using OperacionEliminacion = std::function<QCoro::Task<Resultado<Json>>()>;
 
 // `entidad`: the record kind in lower case ("producto", "cliente", "cuenta", …). Every step after
 // a wait checks that `context` still exists and stops with false (no toast, no request) when it

@@ -8,10 +8,11 @@
 //
 // Once the request has answered, and only while `contexto` still stands (not destroyed, not
 // inside a dialog that is closing), it closes the dialog that holds `dialogo` (on success, or
-// always), shows the result's message as a success or an error toast (nothing where neither the
-// server nor the operation gave a text) and, on success, awaits the reload. Given as the
-// button's `onPressedAsync`, the button stays busy meanwhile and ignores presses, so one press
-// sends one request.
+// always) and shows the result's message as a success or an error toast (nothing where neither
+// the server nor the operation gave a text). A success is then followed by the reload, also when
+// `contexto` went away meanwhile: the reload guards what it reloads. Given as the button's
+// `onPressedAsync`, the button stays busy meanwhile and ignores presses, so one press sends one
+// request.
 #include "app_export.h"
 
 #include "core/resultado.h"
@@ -37,15 +38,15 @@ struct ORVANE_APP_EXPORT Opciones {
     std::function<void(const QString &)> mostrarFallo;
     // The busy state of the caller's own inputs (they belong to `contexto`).
     std::function<void(bool)> ocupado;
-    // Awaited after a success.
+    // Awaited after a success; it must guard what it reloads.
     std::function<QCoro::Task<>()> recargar;
 };
 
 // `w` still exists and is not inside a dialog that is closing.
 ORVANE_APP_EXPORT bool sigueEnPantalla(const QPointer<QWidget> &w);
 
-// What follows the answer: the dialog, the busy state, the toast. False when nothing may
-// follow any more (the reload included).
+// What follows the answer: the dialog, the busy state, the toast. False when `contexto` no
+// longer stands (nothing was done).
 ORVANE_APP_EXPORT bool concluir(const QPointer<QWidget> &contexto, const QPointer<QWidget> &dialogo, bool exito,
                                 const QString &mensaje, const Opciones &o);
 
@@ -58,10 +59,11 @@ QCoro::Task<std::optional<Resultado<T>>> enviar(QWidget *contexto, QCoro::Task<R
     if (o.ocupado)
         o.ocupado(true);
     Resultado<T> r = co_await std::move(tarea);
-    if (!concluir(ctx, dialogo, r.ok(), r.mensaje(), o))
-        co_return std::nullopt;
+    const bool sigue = concluir(ctx, dialogo, r.ok(), r.mensaje(), o);
     if (r.ok() && o.recargar)
         co_await o.recargar();
+    if (!sigue || !ctx)
+        co_return std::nullopt;
     co_return std::optional<Resultado<T>>(std::move(r));
 }
 
