@@ -48,10 +48,9 @@ QCoro::Task<> recargarSeccion(QPointer<SeccionModificadores> seccion)
 QCoro::Task<> escribirDesde(QWidget *dialogo, QCoro::Task<Resultado<Json>> escritura,
                             QPointer<SeccionModificadores> seccion)
 {
-    co_await solicitud::enviar(dialogo, std::move(escritura),
-                               {.dialogo = dialogo,
-                                .avisarExito = false,
-                                .recargar = [seccion] { return recargarSeccion(seccion); }});
+    solicitud::Opciones opciones;
+    opciones.cerrando(dialogo).sinAvisoDeExito().recargando([seccion] { return recargarSeccion(seccion); });
+    co_await solicitud::enviar(dialogo, std::move(escritura), std::move(opciones));
 }
 
 void cerrarDialogoDe(QWidget *w)
@@ -527,10 +526,12 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
         OrvaneToast::error(this, u"No se pudo completar la operación"_s);
         co_return;
     }
+    solicitud::Opciones opciones;
+    opciones.sinAvisoDeExito().recargando([self] { return recargarSeccion(self); });
     co_await solicitud::enviar(this,
                                esGrupo ? ServicioService::eliminarGrupoModificador(*id)
                                        : ServicioService::eliminarOpcionModificador(*id),
-                               {.avisarExito = false, .recargar = [self] { return recargarSeccion(self); }});
+                               std::move(opciones));
 }
 
 QCoro::Task<> SeccionModificadores::dialogoInsumosOpcion(Json opcion)

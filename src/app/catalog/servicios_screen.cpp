@@ -36,6 +36,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <chrono>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -612,13 +613,16 @@ QWidget *ServiciosContent::tabla()
 QCoro::Task<> ServiciosContent::abrirFormulario(std::optional<Json> servicio)
 {
     QPointer<ServiciosContent> self(this);
-    co_await ServicioModal::show(this, _state, _categorias, [self](const Json &) {
+    // Named before the co_await: GCC 12 destroys a capturing lambda that is a temporary of a
+    // co_await expression twice.
+    std::function<void(const Json &)> alGuardar = [self](const Json &) {
         if (!self)
             return;
         // A category created in the dialog reaches the filter this way.
         QCoro::connect(self->cargarCategorias(), self.data(), [] {});
         QCoro::connect(self->load(), self.data(), [] {});
-    }, std::move(servicio));
+    };
+    co_await ServicioModal::show(this, _state, _categorias, std::move(alGuardar), std::move(servicio));
 }
 
 QCoro::Task<> ServiciosContent::confirmarEliminacion(Json servicio)

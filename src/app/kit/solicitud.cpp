@@ -5,6 +5,43 @@
 
 namespace solicitud {
 
+Opciones &Opciones::cerrando(QWidget *widget, Cierre cuando)
+{
+    dialogo = widget;
+    cierre = cuando;
+    return *this;
+}
+
+Opciones &Opciones::sinAvisoDeExito()
+{
+    avisarExito = false;
+    return *this;
+}
+
+Opciones &Opciones::conTextoExito(QString texto)
+{
+    textoExito = std::move(texto);
+    return *this;
+}
+
+Opciones &Opciones::conFalloEn(std::function<void(const QString &)> mostrar)
+{
+    mostrarFallo = std::move(mostrar);
+    return *this;
+}
+
+Opciones &Opciones::conOcupado(std::function<void(bool)> marcar)
+{
+    marcarOcupado = std::move(marcar);
+    return *this;
+}
+
+Opciones &Opciones::recargando(std::function<QCoro::Task<>()> recargar)
+{
+    recarga = std::move(recargar);
+    return *this;
+}
+
 bool sigueEnPantalla(const QPointer<QWidget> &w)
 {
     if (!w)
@@ -22,8 +59,8 @@ bool concluir(const QPointer<QWidget> &contexto, const QPointer<QWidget> &dialog
     if (cierra) {
         if (AppModal *modal = AppModal::of(dialogo))
             modal->close();
-    } else if (o.ocupado) {
-        o.ocupado(false);
+    } else if (o.marcarOcupado) {
+        o.marcarOcupado(false);
     }
     if (exito) {
         const QString texto = o.textoExito.isEmpty() ? mensaje : o.textoExito;
