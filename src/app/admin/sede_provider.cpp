@@ -47,17 +47,17 @@ QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
 {
     const quint64 generacion = ++_generacion;
     QPointer<SedeNotifier> self(this);
-    const std::optional<Json> answer = co_await SedeService::fetchSedes(idNegocio);
+    const Resultado<Json> answer = co_await SedeService::fetchSedes(idNegocio);
     if (!self || generacion != _generacion || !answer)
         co_return;
     SedeState next;
-    if (const Json *sedes = json::find(*answer, "sedes"); sedes && !sedes->is_null()) {
+    if (const Json *sedes = json::find(answer.valor(), "sedes"); sedes && !sedes->is_null()) {
         if (!sedes->is_array())
             co_return;  // an unreadable answer changes nothing
         for (const Json &s : *sedes)
             next.sedes.append(s);
     }
-    next.multisede = json::isTrue(*answer, "multisede");
+    next.multisede = json::isTrue(answer.valor(), "multisede");
     next.cargado = true;
     _state = std::move(next);
     Q_EMIT changed();
