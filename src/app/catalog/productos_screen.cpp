@@ -498,9 +498,9 @@ QCoro::Task<> ProductosContent::confirmarEliminacion(Json producto)
     if (!id)
         co_return;
     const qint64 idProducto = *id;
-    const bool cambio = co_await ::confirmarEliminacion(
-        this, [idProducto] { return ProductoService::checkEliminable(idProducto); },
-        [idProducto] { return ProductoService::deleteProducto(idProducto); }, u"producto"_s);
+    OperacionEliminacion verificar = [idProducto] { return ProductoService::checkEliminable(idProducto); };
+    OperacionEliminacion eliminar = [idProducto] { return ProductoService::deleteProducto(idProducto); };
+    const bool cambio = co_await ::confirmarEliminacion(this, std::move(verificar), std::move(eliminar), u"producto"_s);
     if (self && cambio)
         co_await self->load();
 }

@@ -718,7 +718,8 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
                                              }}),
         guardar,
     };
-    co_await AppModal::show(body, ctx, editando ? u"Editar servicio"_s : u"Nuevo servicio"_s, std::move(o));
+    const QString titulo = editando ? u"Editar servicio"_s : u"Nuevo servicio"_s;
+    co_await AppModal::show(body, ctx, titulo, std::move(o));
 }
 
 #include "servicio_modal.moc"

@@ -155,10 +155,9 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar el grupo"_s);
             co_return;
         }
-        co_await escribirDesde(this,
-                               _grupo ? ServicioService::actualizarGrupoModificador(*id, std::move(body))
-                                      : ServicioService::crearGrupoModificador(*id, std::move(body)),
-                               seccion);
+        QCoro::Task<Resultado<Json>> escritura = _grupo ? ServicioService::actualizarGrupoModificador(*id, std::move(body))
+                                                        : ServicioService::crearGrupoModificador(*id, std::move(body));
+        co_await escribirDesde(this, std::move(escritura), seccion);
     }
 
 private:
@@ -228,10 +227,9 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar la opción"_s);
             co_return;
         }
-        co_await escribirDesde(this,
-                               _opcion ? ServicioService::actualizarOpcionModificador(*id, std::move(body))
-                                       : ServicioService::crearOpcionModificador(*id, std::move(body)),
-                               seccion);
+        QCoro::Task<Resultado<Json>> escritura = _opcion ? ServicioService::actualizarOpcionModificador(*id, std::move(body))
+                                                         : ServicioService::crearOpcionModificador(*id, std::move(body));
+        co_await escribirDesde(this, std::move(escritura), seccion);
     }
 
 private:
@@ -480,7 +478,8 @@ QCoro::Task<> SeccionModificadores::dialogoGrupo(std::optional<Json> grupo)
     auto *cuerpo = new DialogoGrupo(QPointer<SeccionModificadores>(this), _idServicio, std::move(grupo));
     AppModalOptions o;
     o.width = 420;
-    co_await AppModal::show(cuerpo, this, editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s,
+    const QString titulo = editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s;
+    co_await AppModal::show(cuerpo, this, titulo,
                             std::move(o));
 }
 
@@ -490,7 +489,8 @@ QCoro::Task<> SeccionModificadores::dialogoOpcion(std::optional<qint64> idGrupo,
     auto *cuerpo = new DialogoOpcion(QPointer<SeccionModificadores>(this), idGrupo, std::move(opcion));
     AppModalOptions o;
     o.width = 420;
-    co_await AppModal::show(cuerpo, this, editando ? u"Editar opción"_s : u"Nueva opción"_s, std::move(o));
+    const QString titulo = editando ? u"Editar opción"_s : u"Nueva opción"_s;
+    co_await AppModal::show(cuerpo, this, titulo, std::move(o));
 }
 
 QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
@@ -517,8 +517,8 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
                                                               m->close(false);
                                                       }}),
                  si};
-    const QVariant respuesta =
-        co_await AppModal::show(cuerpo, this, esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s, std::move(o));
+    const QString titulo = esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s;
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !(respuesta.isValid() && respuesta.toBool()))
         co_return;
     const std::optional<qint64> id = json::intId(registro, esGrupo ? "id_modificador_grupo" : "id_modificador");
@@ -528,10 +528,9 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
     }
     solicitud::Opciones opciones;
     opciones.sinAvisoDeExito().recargando([self] { return recargarSeccion(self); });
-    co_await solicitud::enviar(this,
-                               esGrupo ? ServicioService::eliminarGrupoModificador(*id)
-                                       : ServicioService::eliminarOpcionModificador(*id),
-                               std::move(opciones));
+    QCoro::Task<Resultado<Json>> baja = esGrupo ? ServicioService::eliminarGrupoModificador(*id)
+                                                : ServicioService::eliminarOpcionModificador(*id);
+    co_await solicitud::enviar(this, std::move(baja), std::move(opciones));
 }
 
 QCoro::Task<> SeccionModificadores::dialogoInsumosOpcion(Json opcion)

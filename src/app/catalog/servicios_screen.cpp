@@ -631,9 +631,9 @@ QCoro::Task<> ServiciosContent::confirmarEliminacion(Json servicio)
     const qint64 id = json::integer(servicio, "id_servicio");
     if (!json::intId(servicio, "id_servicio"))
         co_return;
-    const bool cambio = co_await ::confirmarEliminacion(
-        this, [id] { return ServicioService::checkEliminable(id); }, [id] { return ServicioService::deleteServicio(id); },
-        u"servicio"_s);
+    OperacionEliminacion verificar = [id] { return ServicioService::checkEliminable(id); };
+    OperacionEliminacion eliminar = [id] { return ServicioService::deleteServicio(id); };
+    const bool cambio = co_await ::confirmarEliminacion(this, std::move(verificar), std::move(eliminar), u"servicio"_s);
     if (self && cambio)
         co_await load();
 }

@@ -2,9 +2,9 @@
 // The one flow through which the directories remove a record. The server decides whether the
 // record may be deleted outright, may only be deactivated (history refers to it) or neither:
 //
-//   const bool cambio = co_await confirmarEliminacion(this,
-//       [id] { return ClienteService::checkEliminable(id); },
-//       [id] { return ClienteService::deleteCliente(id); }, u"cliente"_s);
+//   OperacionEliminacion verificar = [id] { return ClienteService::checkEliminable(id); };
+//   OperacionEliminacion eliminar = [id] { return ClienteService::deleteCliente(id); };
+//   const bool cambio = co_await confirmarEliminacion(this, verificar, eliminar, u"cliente"_s);
 //   if (cambio) recargar();
 //
 // It asks the server first, shows the one dialog that fits the answer ("Acción no disponible",

@@ -17,8 +17,10 @@ QCoro::Task<> RevalidacionSesion::revalidar(AppState &state, QPointer<QObject> d
     if (_ultima && _ultima->secsTo(ahora) < kSegundos)
         co_return;
     _ultima = ahora;
-    std::optional<Json> sesion = co_await AuthService::verifyToken();
+    Resultado<Json> sesion = co_await AuthService::verifyToken();
+    // A failed verification keeps the session; one the server refused is ended by the expiry
+    // callback.
     if (!dueno || !sesion)
         co_return;
-    state.read<AuthNotifier>().setState(std::move(sesion));
+    state.read<AuthNotifier>().setState(std::move(sesion.valor()));
 }
