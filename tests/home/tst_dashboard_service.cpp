@@ -68,8 +68,9 @@ void TestDashboardService::cargaExitosa()
 {
     const Json answer = con("ventas_7dias", Json::array({Json{{"fecha", "2026-03-09"}, {"total", 1500.5}}}));
     server->on("GET", u"/api/dashboard/7"_s, ScriptedReply::json(200, answer));
-    const Json data = awaitTask(DashboardService::fetchDashboard(7));
-    QCOMPARE(data, answer);
+    const Resultado<Json> data = awaitTask(DashboardService::fetchDashboard(7));
+    QVERIFY(data);
+    QCOMPARE(data.valor(), answer);
 
     const auto sent = server->requests("GET", u"/api/dashboard/7"_s);
     QCOMPARE(sent.size(), 1);
@@ -95,7 +96,7 @@ void TestDashboardService::fallos_data()
     QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Exception: Error 403: ["x"])"_s;
     QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Exception: Error 503: "_s;
     // Status 200 with something the panel cannot show.
-    const QString invalida = DashboardError::respuestaInvalida().texto();
+    const QString invalida = resultado::textoFormatoInesperado();
     QTest::newRow("200_no_json") << ScriptedReply::text(200, "ok") << invalida;
     QTest::newRow("200_lista") << ScriptedReply::json(200, Json::array()) << invalida;
     Json sinKpis = kMinima;
@@ -106,6 +107,14 @@ void TestDashboardService::fallos_data()
                                           << invalida;
     QTest::newRow("200_resumen_lista") << ScriptedReply::json(200, con("resumen_inventario", Json::array()))
                                        << invalida;
+    // A figure of another kind is never shown as 0.
+    QTest::newRow("200_kpi_en_texto") << ScriptedReply::json(200, con("kpis", Json{{"ventas_hoy", "1500"}}))
+                                      << invalida;
+    QTest::newRow("200_total_de_serie_booleano")
+        << ScriptedReply::json(200, con("ventas_7dias", Json::array({Json{{"fecha", "2026-03-09"}, {"total", true}}})))
+        << invalida;
+    QTest::newRow("200_saldo_en_texto")
+        << ScriptedReply::json(200, con("cxp_proximas", Json::array({Json{{"saldo_pendiente", "10"}}}))) << invalida;
 }
 
 void TestDashboardService::fallos()
@@ -113,12 +122,9 @@ void TestDashboardService::fallos()
     QFETCH(ScriptedReply, reply);
     QFETCH(QString, texto);
     server->on("GET", u"/api/dashboard/3"_s, reply);
-    try {
-        awaitTask(DashboardService::fetchDashboard(3));
-        QFAIL("the load should have failed");
-    } catch (const DashboardError &e) {
-        QCOMPARE(e.texto(), texto);
-    }
+    const Resultado<Json> r = awaitTask(DashboardService::fetchDashboard(3));
+    QVERIFY(!r);
+    QCOMPARE(r.mensaje(), texto);
 }
 
 void TestDashboardService::sinConexion()
@@ -126,17 +132,14 @@ void TestDashboardService::sinConexion()
     // Optional parts given as null are fine: the panel takes their defaults.
     server->on("GET", u"/api/dashboard/3"_s,
                ScriptedReply::json(200, con("servicios", nullptr)));
-    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)), con("servicios", nullptr));
+    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)).valor(), con("servicios", nullptr));
 
     server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::dropped());
-    try {
-        awaitTask(DashboardService::fetchDashboard(3));
-        QFAIL("the load should have failed");
-    } catch (const DashboardError &e) {
-        // The HTTP client's own text, not a status text.
-        QVERIFY(!e.texto().isEmpty());
-        QVERIFY(!e.texto().startsWith(u"Exception: Error"_s));
-    }
+    const Resultado<Json> r = awaitTask(DashboardService::fetchDashboard(3));
+    // The HTTP client's own text, not a status text.
+    QVERIFY(r.errorRed());
+    QVERIFY(!r.mensaje().isEmpty());
+    QVERIFY(!r.mensaje().startsWith(u"Exception: Error"_s));
 }
 
 ORVANE_TEST(TestDashboardService)

@@ -1162,20 +1162,23 @@ protected:
 private:
     void cargarCaja()
     {
-        const auto &sesion = _state.read<AuthNotifier>().state();
-        if (!sesion)
+        const auto &sesion = _state.read<AuthNotifier>().sesion();
+        if (!sesion || !sesion->idNegocio)
             return;
-        const auto id = json::intId(*sesion, "id_negocio");
-        if (!id)
-            return;
-        QCoro::connect(_state.read<CajaNotifier>().cargar(*id), this, [] {});
+        QCoro::connect(_state.read<CajaNotifier>().cargar(*sesion->idNegocio), this, [] {});
     }
+
+    // The register could not be read: whether one is open is unknown, so the tile offers the
+    // retry instead of opening one.
+    static bool cajaSinConsultar(const CajaState &caja) { return caja.error && !caja.hayCaja(); }
 
     void construir()
     {
         const CajaState &caja = _state.read<CajaNotifier>().state();
         auto &visible = _state.read<SeccionVisibleProvider>();
-        const QList<Atajo> lista = atajos([&](const QString &s) { return visible.visible(s); }, caja.hayCaja());
+        QList<Atajo> lista = atajos([&](const QString &s) { return visible.visible(s); }, caja.hayCaja());
+        if (cajaSinConsultar(caja) && !lista.isEmpty() && lista.first().seccion.isEmpty())
+            lista.first() = Atajo{u"Reintentar caja"_s, {}, Tono::Danger};
         if (_grid) {
             _layout->removeWidget(_grid);
             _grid->hide();
@@ -1212,6 +1215,10 @@ private:
     void accionCajaTocada()
     {
         const CajaState &caja = _state.read<CajaNotifier>().state();
+        if (cajaSinConsultar(caja)) {
+            cargarCaja();
+            return;
+        }
         const AccionCaja accion = accionCaja(caja.caja, caja.mesPendiente);
         switch (accion.tipo) {
         case AccionCaja::Tipo::Abrir:
@@ -1563,7 +1570,7 @@ void HomePanelScreen::load()
 
 QCoro::Task<> HomePanelScreen::cargar()
 {
-    const std::optional<Json> sesion = _state.read<AuthNotifier>().state();
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     const quint64 carga = ++_carga;
@@ -1571,19 +1578,17 @@ QCoro::Task<> HomePanelScreen::cargar()
     _error.reset();
     mostrar();
     QPointer<HomePanelScreen> self(this);
-    const auto id = json::intId(*sesion, "id_negocio");
+    const std::optional<qint64> id = sesion->idNegocio;
     std::optional<Json> data;
     std::optional<QString> error;
     if (!id) {
         error = u"La sesión no tiene un negocio válido"_s;
     } else {
-        try {
-            data = co_await DashboardService::fetchDashboard(*id);
-        } catch (const DashboardError &e) {
-            error = e.texto();
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        }
+        Resultado<Json> leido = co_await DashboardService::fetchDashboard(*id);
+        if (leido)
+            data = std::move(leido.valor());
+        else
+            error = leido.mensaje();
     }
     if (!self || carga != _carga)
         co_return;
