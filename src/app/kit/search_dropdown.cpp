@@ -47,7 +47,7 @@ public:
 };
 
 AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options, QWidget *parent)
-    : QWidget(parent), _o(std::move(options))
+    : LabeledField(options.label, parent), _o(std::move(options))
 {
     _edit = new QLineEdit(this);
     _edit->setPlaceholderText(hint);
@@ -69,15 +69,7 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
     _clear->setObjectName(u"limpiar"_s);
     _box->addTrailing(_clear);
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    if (!_o.label.isEmpty()) {
-        _label = new OrvaneLabel(_o.label, AppType::label(), this);
-        col->addWidget(_label);
-        col->addSpacing(6);
-    }
-    col->addWidget(_box);
+    setBox(_box);
 
     connect(_edit, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (_o.onChanged)
@@ -126,8 +118,8 @@ QColor AppSearchField::textColor() const
 void AppSearchField::restyle()
 {
     const OrvaneColors &light = OrvaneColors::light();
-    if (_label)
-        _label->setStyle(AppType::label().withColor(_o.isSet ? light.warning : light.text2));
+    if (OrvaneLabel *label = labelWidget())
+        label->setStyle(AppType::label().withColor(_o.isSet ? light.warning : light.text2));
     _icon->setColor(_o.isSet ? &OrvaneColors::warning : &OrvaneColors::text3);
     _edit->setStyleSheet(u"QLineEdit { color: %1; font-weight: 700; }"_s.arg(textColor().name()));
     _clear->setVisible(clearShown());
@@ -137,7 +129,7 @@ bool AppSearchField::event(QEvent *e)
 {
     if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange)
         restyle();
-    return QWidget::event(e);
+    return LabeledField::event(e);
 }
 
 // ---- AppSearchResultsPanel ---------------------------------------------------------------------
