@@ -6,6 +6,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_switch.h"
+#include "kit/divider.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
@@ -33,14 +34,6 @@ constexpr char32_t kIcGuardar = 0xE248;    // floppy-disk
 constexpr char32_t kIcInfo = 0xE2CE;       // info
 
 constexpr int kGapFilas = 14;
-
-class DivisorProducto : public QWidget {
-public:
-    DivisorProducto() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
-};
 
 // The note under the form: a box tinted with the info colour around an icon and the text.
 class NotaInfo : public QWidget {
@@ -198,7 +191,7 @@ void construir(const std::shared_ptr<Dialogo> &d)
         col->addWidget(bloque);
     }
 
-    col->addWidget(new DivisorProducto);
+    col->addWidget(new Divider);
 
     auto *menudeo = new QWidget;
     auto *hm = new QHBoxLayout(menudeo);

@@ -3,6 +3,7 @@
 #include "kit/app_button.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
+#include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
 #include "kit/orvane_label.h"
@@ -26,24 +27,6 @@ const Glyph kAgregarParte = regularGlyph(0xE3D4);
 const Glyph kQuitar = regularGlyph(0xE4F6);
 const Glyph kInfo = regularGlyph(0xE2CE);
 const Glyph kAviso = regularGlyph(0xE4E0);
-
-// A divider line in `border` that takes the free width.
-class DivisorPartes : public QWidget {
-public:
-    explicit DivisorPartes(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), OrvaneColorsX::c(this).border);
-    }
-};
 
 // A label that cuts its text with an ellipsis to the width it is given.
 class TextoRecortado : public OrvaneLabel {
@@ -108,7 +91,7 @@ QWidget *seccion(const QString &titulo)
     auto *texto = new OrvaneLabel(titulo.toUpper(),
                                   conTono(AppType::heading(), OrvaneColors::light().accent).withWeight(600), w);
     fila->addWidget(texto);
-    fila->addWidget(new DivisorPartes(w), 1, Qt::AlignVCenter);
+    fila->addWidget(new Divider(w), 1, Qt::AlignVCenter);
     return w;
 }
 

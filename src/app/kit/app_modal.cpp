@@ -1,5 +1,6 @@
 #include "app_modal.h"
 
+#include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
@@ -24,18 +25,6 @@ constexpr int kInsetH = 40;   // room kept free around the card
 constexpr int kInsetV = 24;
 constexpr int kMinWidth = 280;
 const Glyph kCloseGlyph = boldGlyph(0xE4F6);
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
-};
 
 // The action row: its buttons keep their natural widths and the strip scrolls instead.
 class ActionStrip : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
+#include "kit/divider.h"
 #include "kit/glyph_tile.h"
 #include "kit/input_box.h"
 #include "kit/orvane_label.h"
@@ -23,19 +24,13 @@ namespace {
 const Glyph kAdd = regularGlyph(0xE3D6);
 constexpr int kDividerIndent = 60;
 
-class Divider : public QWidget {
-public:
-    explicit Divider(int indent, QWidget *parent = nullptr) : QWidget(parent), _indent(indent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(_indent, 0, width() - _indent, 1), OrvaneColorsX::c(this).border);
-    }
-
-private:
-    int _indent;
-};
+// The line between two results, from under their text to the end.
+Divider *divisorFila(QWidget *parent)
+{
+    auto *d = new Divider(parent);
+    d->setIndent(kDividerIndent);
+    return d;
+}
 
 } // namespace
 
@@ -207,7 +202,7 @@ void AppSearchResultsPanel::rebuild()
     col->setSpacing(0);
     for (int i = 0; i < _count; ++i) {
         if (i > 0)
-            col->addWidget(new Divider(kDividerIndent, _list));
+            col->addWidget(divisorFila(_list));
         QWidget *w = _builder ? _builder(i) : nullptr;
         if (!w)
             w = new QWidget;
@@ -216,7 +211,7 @@ void AppSearchResultsPanel::rebuild()
         col->addWidget(w);
     }
     if (_count > 0 && _loadingMore) {
-        col->addWidget(new Divider(kDividerIndent, _list));
+        col->addWidget(divisorFila(_list));
         _spinnerRow = new QWidget(_list);
         auto *row = new QHBoxLayout(_spinnerRow);
         row->setContentsMargins(0, 14, 0, 14);
