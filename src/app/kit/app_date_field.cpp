@@ -134,7 +134,7 @@ QString tituloMes(const QDate &mes)
 namespace {
 
 constexpr int kPanelWidth = 320;
-constexpr int kPanelPadding = 12;
+constexpr int kPanelPadding = Metrics::kGapRow;
 constexpr int kPanelOffset = 56;  // from the input's top-left corner to the panel's
 constexpr int kSwitchMs = 180;
 constexpr qreal kGlifo = 16;   // the calendar glyph at the start of the box
@@ -177,8 +177,8 @@ OrvanePressable *botonIcono(Glyph glyph, qreal px, const QString &texto, std::fu
     OrvanePressableOptions o;
     o.onTap = std::move(onTap);
     o.hoverSlot = &OrvaneColors::text2;
-    o.padding = QMargins(6, 6, 6, 6);
-    o.borderRadius = 6;
+    o.padding = Metrics::kIconPadding;
+    o.borderRadius = Metrics::kRadiusSmall;
     o.pressedScale = 0.97;
     o.haptic = OrvaneHaptic::none;
     o.semanticLabel = texto;
@@ -662,15 +662,15 @@ CalendarioPopup::CalendarioPopup(QWidget *anchor, AperturaCalendario apertura, i
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addLayout(header);
-    col->addSpacing(4);
+    col->addSpacing(Metrics::kGapTight);
     col->addLayout(iniciales);
-    col->addSpacing(4);
+    col->addSpacing(Metrics::kGapTight);
     col->addWidget(_rejillaSlider);
     _rejillaSlider->cambiar(construirRejilla(), _direccion);
 
     OrvaneSurface::Options so;
     so.elevation = OrvaneElevation::e1;
-    so.radius = 14;
+    so.radius = Metrics::kRadiusCard;
     so.padding = QMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
     _panel = new OrvaneSurface(contenido, so, this);
     _panel->setObjectName(u"calendarioPanel"_s);
@@ -706,7 +706,7 @@ QWidget *CalendarioPopup::construirRejilla()
         const bool sel = fecha == _apertura.seleccion;
         auto *face = new DiaFace(d, sel, fecha == hoy, fuera);
         OrvanePressableOptions o;
-        o.borderRadius = 999;
+        o.borderRadius = Metrics::pill(cell - 2 * Metrics::kGapHair);  // a circle inside the cell's margin
         o.hoverSlot = &OrvaneColors::accent;
         o.pressedScale = 0.97;
         o.haptic = OrvaneHaptic::none;
@@ -719,7 +719,7 @@ QWidget *CalendarioPopup::construirRejilla()
         auto *celda = new QWidget(rejilla);
         celda->setFixedSize(cell, cell);
         auto *cl = new QHBoxLayout(celda);
-        cl->setContentsMargins(2, 2, 2, 2);
+        cl->setContentsMargins(Metrics::kGapHair, Metrics::kGapHair, Metrics::kGapHair, Metrics::kGapHair);
         auto *pressable = new OrvanePressable(face, o, celda);
         pressable->setObjectName(u"dia%1"_s.arg(d));
         cl->addWidget(pressable);

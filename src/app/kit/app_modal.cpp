@@ -6,6 +6,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QKeyEvent>
@@ -20,11 +21,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qreal kRadioModal = 20;
+constexpr qreal kRadioModal = Metrics::kRadiusDialog;
 constexpr int kInsetH = 40;   // room kept free around the card
-constexpr int kInsetV = 24;
+constexpr int kInsetV = Metrics::kGapGutter;
+constexpr qreal kCloseGlyph = 17;
 constexpr int kMinWidth = 280;
-const Glyph kCloseGlyph = boldGlyph(0xE4F6);
+const Glyph kCloseIcon = boldGlyph(0xE4F6);
 
 // The action row: its buttons keep their natural widths and the strip scrolls instead.
 class ActionStrip : public QWidget {
@@ -142,7 +144,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     _header = new QWidget(this);
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
-    titles->setSpacing(2);
+    titles->setSpacing(Metrics::kGapHair);
     _title = new OrvaneLabel(title, AppType::dialogTitle().withColor(OrvaneColors::light().text), _header);
     _title->setObjectName(u"appModalTitle"_s);
     _title->setWordWrap(true);
@@ -155,15 +157,16 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     }
     OrvanePressable::Options closeOptions;
     closeOptions.onTap = [this] { onCloseButton(); };
-    closeOptions.borderRadius = 6;
+    closeOptions.borderRadius = Metrics::kRadiusSmall;
     closeOptions.hoverSlot = &OrvaneColors::text2;
     closeOptions.semanticLabel = u"Cerrar"_s;
-    closeOptions.padding = QMargins(6, 6, 6, 6);
-    _closeButton = new OrvanePressable(new GlyphIcon(kCloseGlyph, 17, &OrvaneColors::text3), closeOptions, _header);
+    closeOptions.padding = Metrics::kIconPadding;
+    _closeButton =
+        new OrvanePressable(new GlyphIcon(kCloseIcon, kCloseGlyph, &OrvaneColors::text3), closeOptions, _header);
     _closeButton->setObjectName(u"appModalClose"_s);
     _closeButton->setToolTip(u"Cerrar"_s);
     auto *headerRow = new QHBoxLayout(_header);
-    headerRow->setContentsMargins(24, 20, 20, 0);
+    headerRow->setContentsMargins(Metrics::kDialogHeader);
     headerRow->setSpacing(0);
     headerRow->addLayout(titles, 1);
     headerRow->addWidget(_closeButton, 0, Qt::AlignTop);
@@ -173,7 +176,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     _bodyScroll->setObjectName(u"appModalBodyScroll"_s);
     auto *bodyFrame = new QWidget;
     auto *bodyLayout = new QVBoxLayout(bodyFrame);
-    bodyLayout->setContentsMargins(24, 16, 24, 8);
+    bodyLayout->setContentsMargins(Metrics::kDialogBody);
     bodyLayout->setSpacing(0);
     if (_body)
         bodyLayout->addWidget(_body);
@@ -185,19 +188,19 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(_header);
-    column->addSpacing(12);
+    column->addSpacing(Metrics::kGapRow);
     column->addWidget(new Divider(this));
     column->addWidget(_bodyScroll, 1);
 
     if (_o.actions.isEmpty()) {
-        column->addSpacing(16);
+        column->addSpacing(Metrics::kGapBlock);
     } else {
         _footer = new Footer(this);
         _footer->setObjectName(u"appModalFooter"_s);
         auto *footerLayout = new QVBoxLayout(_footer);
-        footerLayout->setContentsMargins(24, 14, 24, 14);
+        footerLayout->setContentsMargins(Metrics::kDialogFooter);
         if (_o.envolverAcciones) {
-            auto *flow = new FlowLayout(nullptr, 8, Qt::AlignRight);
+            auto *flow = new FlowLayout(nullptr, Metrics::kGapInline, Qt::AlignRight);
             for (QWidget *a : std::as_const(_o.actions))
                 flow->addWidget(a);
             footerLayout->addLayout(flow);
@@ -210,7 +213,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
             row->setSpacing(0);
             row->addStretch(1);
             for (QWidget *a : std::as_const(_o.actions)) {
-                row->addSpacing(8);
+                row->addSpacing(Metrics::kGapInline);
                 row->addWidget(a, 0, Qt::AlignVCenter);
             }
             _actionsScroll->setWidget(strip);
@@ -277,14 +280,15 @@ void AppModal::place()
     qreal maxH = std::min<qreal>(host.height() * 0.9, host.height() - 2 * kInsetV);
     if (_o.maxHeight)
         maxH = std::min(maxH, *_o.maxHeight);
-    int natural = heightFor(_header, width) + 12 + 1 + heightFor(_bodyScroll->widget(), width);
+    int natural =
+        heightFor(_header, width) + Metrics::kGapRow + Metrics::kHairline + heightFor(_bodyScroll->widget(), width);
     if (_footer) {
         int footerH = heightFor(_footer, width);
-        if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 48)
+        if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 2 * Metrics::kGapGutter)
             footerH += _actionsScroll->horizontalScrollBar()->sizeHint().height();
         natural += footerH;
     } else {
-        natural += 16;
+        natural += Metrics::kGapBlock;
     }
     const int height = std::max(0, std::min(natural, int(maxH)));
     setGeometry((host.width() - width) / 2, (host.height() - height) / 2, width, height);

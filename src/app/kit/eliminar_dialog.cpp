@@ -6,6 +6,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
@@ -17,6 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qreal kDialogWidth = 440;
+constexpr int kIcono = 40;        // the tinted square of the icon
+constexpr qreal kIconoPx = 22;
 
 // The message of a dialog: the outcome's icon on a tinted square, then the text, which wraps.
 class Cuerpo : public QWidget {
@@ -26,12 +29,12 @@ public:
         setObjectName(u"mensajeEliminacion"_s);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(14);
-        row->addSpacing(40 + 14);  // the icon square and its gap (no layout spacing next to a spacer)
+        row->setSpacing(Metrics::kGapRowLoose);
+        row->addSpacing(kIcono + Metrics::kGapRowLoose);  // the icon square and its gap (no layout spacing next to a spacer)
         _text = new OrvaneLabel(text, AppType::body(), this);
         _text->setWordWrap(true);
         row->addWidget(_text, 1, Qt::AlignTop);
-        setMinimumHeight(40);
+        setMinimumHeight(kIcono);
     }
     QString text() const { return _text->text(); }
 
@@ -41,11 +44,11 @@ protected:
         const QColor c = OrvaneColorsX::c(this)[_color];
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF square(0, 0, 40, 40);
+        const QRectF square(0, 0, kIcono, kIcono);
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(c, 0.12));
-        p.drawRoundedRect(square, 9, 9);
-        _icon.paint(p, square, 22, c);
+        p.drawRoundedRect(square, Metrics::kRadiusControl, Metrics::kRadiusControl);
+        _icon.paint(p, square, kIconoPx, c);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/overlay_anchor.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
@@ -46,7 +47,8 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
 {
     _edit = new QLineEdit(this);
     _edit->setPlaceholderText(hint);
-    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(14, 13, 4, 13)}, this);
+    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(Metrics::kInputPaddingX, 13, Metrics::kGapTight, 13)},
+                       this);
     _icon = new Icon(icon, 18, &OrvaneColors::text3, _box);
     _box->setLeading(_icon, 10);
 
@@ -56,9 +58,9 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
             _o.onClear();
     };
     o.hoverSlot = &OrvaneColors::text2;
-    o.borderRadius = 6;
+    o.borderRadius = Metrics::kRadiusSmall;
     o.semanticLabel = u"Limpiar"_s;
-    o.padding = QMargins(8, 8, 8, 8);
+    o.padding = QMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
     _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
     _clear->setToolTip(u"Limpiar"_s);
     _clear->setObjectName(u"limpiar"_s);
@@ -135,7 +137,7 @@ public:
 };
 
 AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
-    : OrvaneSurface(new QWidget, {.elevation = OrvaneElevation::e2, .radius = 20, .padding = {}}, parent),
+    : OrvaneSurface(new QWidget, {.elevation = OrvaneElevation::e2, .radius = Metrics::kRadiusDialog, .padding = {}}, parent),
       _o(std::move(options))
 {
     setObjectName(u"resultadosBusqueda"_s);
@@ -159,7 +161,7 @@ AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
 
     _empty = new OrvaneLabel(_o.emptyText, AppType::bodyMuted(), _content);
     _empty->setWordWrap(true);
-    _empty->setContentsMargins(20, 20, 20, 20);
+    _empty->setContentsMargins(Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup);
 
     _column->addWidget(_scroll);
     _column->addWidget(_empty);
@@ -198,7 +200,7 @@ void AppSearchResultsPanel::rebuild()
     _spinnerRow = nullptr;
 
     auto *col = new QVBoxLayout(_list);
-    col->setContentsMargins(0, 10, 0, 10);
+    col->setContentsMargins(0, Metrics::kGapIcon, 0, Metrics::kGapIcon);
     col->setSpacing(0);
     for (int i = 0; i < _count; ++i) {
         if (i > 0)
@@ -214,7 +216,7 @@ void AppSearchResultsPanel::rebuild()
         col->addWidget(divisorFila(_list));
         _spinnerRow = new QWidget(_list);
         auto *row = new QHBoxLayout(_spinnerRow);
-        row->setContentsMargins(0, 14, 0, 14);
+        row->setContentsMargins(0, Metrics::kGapRowLoose, 0, Metrics::kGapRowLoose);
         row->addWidget(new AppSpinner(18, 2, std::nullopt, _spinnerRow), 0, Qt::AlignCenter);
         col->addWidget(_spinnerRow);
     }
@@ -245,8 +247,8 @@ AppSearchResultTile::AppSearchResultTile(Glyph icon, const QString &title, const
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto *tile = new GlyphTile(icon, {.lado = 36, .radio = 9, .tamanoIcono = 20}, content);
+    row->setSpacing(Metrics::kGapRow);
+    auto *tile = new GlyphTile(icon, {.lado = 36, .radio = Metrics::kRadiusControl, .tamanoIcono = 20}, content);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(tile, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
@@ -262,7 +264,7 @@ AppSearchResultTile::AppSearchResultTile(Glyph icon, const QString &title, const
     OrvanePressable::Options o;
     o.onTap = std::move(onTap);
     o.borderRadius = 0;
-    o.padding = QMargins(16, 10, 16, 10);
+    o.padding = QMargins(Metrics::kGapBlock, Metrics::kGapIcon, Metrics::kGapBlock, Metrics::kGapIcon);
     o.semanticLabel = title + u", "_s + subtitle;
     _pressable = new OrvanePressable(content, o, this);
     auto *outer = new QVBoxLayout(this);
@@ -290,7 +292,7 @@ void AppSearchFooterButton::paintEvent(QPaintEvent *)
     // The band sits at the foot of a card with 20 px corners: round its own bottom corners.
     const QRectF r = rect();
     QPainterPath band;
-    const qreal radius = 19;
+    const qreal radius = Metrics::kRadiusDialog - 1;  // inside the panel's 1 px border
     band.moveTo(r.topLeft());
     band.lineTo(r.topRight());
     band.lineTo(r.right(), r.bottom() - radius);
