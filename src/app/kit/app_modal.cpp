@@ -3,6 +3,7 @@
 #include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/layers.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
@@ -13,12 +14,12 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 
 namespace {
 constexpr qreal kRadioModal = Metrics::kRadiusDialog;
@@ -142,18 +143,13 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
 
     // Header: title column and close button.
     _header = new QWidget(this);
-    auto *titles = new QVBoxLayout;
-    titles->setContentsMargins(0, 0, 0, 0);
-    titles->setSpacing(Metrics::kGapHair);
-    _title = new OrvaneLabel(title, AppType::dialogTitle().withColor(OrvaneColors::light().text), _header);
+    _title = new OrvaneLabel(title, AppType::dialogTitle().withColor(OrvaneColors::light().text));
     _title->setObjectName(u"appModalTitle"_s);
     _title->setWordWrap(true);
-    titles->addWidget(_title);
     if (!_o.subtitle.isEmpty()) {
-        _subtitle = new OrvaneLabel(_o.subtitle, AppType::caption().withColor(OrvaneColors::light().text3), _header);
+        _subtitle = new OrvaneLabel(_o.subtitle, AppType::caption().withColor(OrvaneColors::light().text3));
         _subtitle->setObjectName(u"appModalSubtitle"_s);
         _subtitle->setWordWrap(true);
-        titles->addWidget(_subtitle);
     }
     OrvanePressable::Options closeOptions;
     closeOptions.onTap = [this] { onCloseButton(); };
@@ -161,71 +157,58 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     closeOptions.hoverSlot = &OrvaneColors::text2;
     closeOptions.semanticLabel = u"Cerrar"_s;
     closeOptions.padding = Metrics::kIconPadding;
-    _closeButton =
-        new OrvanePressable(new GlyphIcon(kCloseIcon, kCloseGlyph, &OrvaneColors::text3), closeOptions, _header);
+    _closeButton = new OrvanePressable(new GlyphIcon(kCloseIcon, kCloseGlyph, &OrvaneColors::text3), closeOptions);
     _closeButton->setObjectName(u"appModalClose"_s);
     _closeButton->setToolTip(u"Cerrar"_s);
-    auto *headerRow = new QHBoxLayout(_header);
-    headerRow->setContentsMargins(Metrics::kDialogHeader);
-    headerRow->setSpacing(0);
-    headerRow->addLayout(titles, 1);
-    headerRow->addWidget(_closeButton, 0, Qt::AlignTop);
+    Row{grow(Column{_title, _subtitle}.spacing(Metrics::kGapHair)), align(_closeButton, Qt::AlignTop)}
+        .spacing(0)
+        .margins(Metrics::kDialogHeader)
+        .attachTo(_header);
 
     // Body: scrolls vertically when it does not fit.
     _bodyScroll = makeScroll(this, Qt::Vertical);
     _bodyScroll->setObjectName(u"appModalBodyScroll"_s);
     auto *bodyFrame = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(bodyFrame);
-    bodyLayout->setContentsMargins(Metrics::kDialogBody);
-    bodyLayout->setSpacing(0);
-    if (_body)
-        bodyLayout->addWidget(_body);
+    Column{_body}.margins(Metrics::kDialogBody).attachTo(bodyFrame);
     _bodyScroll->setWidget(bodyFrame);
     bodyFrame->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     bodyFrame->installEventFilter(this);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(_header);
-    column->addSpacing(Metrics::kGapRow);
-    column->addWidget(new Divider(this));
-    column->addWidget(_bodyScroll, 1);
-
-    if (_o.actions.isEmpty()) {
-        column->addSpacing(Metrics::kGapBlock);
-    } else {
+    // Footer: the actions on a band, in a row that scrolls (or wraps) when wider than the card.
+    if (!_o.actions.isEmpty()) {
         _footer = new Footer(this);
         _footer->setObjectName(u"appModalFooter"_s);
-        auto *footerLayout = new QVBoxLayout(_footer);
-        footerLayout->setContentsMargins(Metrics::kDialogFooter);
         if (_o.envolverAcciones) {
             auto *flow = new FlowLayout(nullptr, Metrics::kGapInline, Qt::AlignRight);
             for (QWidget *a : std::as_const(_o.actions))
                 flow->addWidget(a);
-            footerLayout->addLayout(flow);
+            Column{flow}.margins(Metrics::kDialogFooter).attachTo(_footer);
         } else {
             _actionsScroll = makeScroll(_footer, Qt::Horizontal);
             _actionsScroll->setObjectName(u"appModalActions"_s);
             auto *strip = new ActionStrip;
-            auto *row = new QHBoxLayout(strip);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(0);
-            row->addStretch(1);
-            for (QWidget *a : std::as_const(_o.actions)) {
-                row->addSpacing(Metrics::kGapInline);
-                row->addWidget(a, 0, Qt::AlignVCenter);
-            }
+            Row row{st};
+            for (QWidget *a : std::as_const(_o.actions))
+                row.add(space(Metrics::kGapInline)).add(align(a, Qt::AlignVCenter));
+            row.spacing(0).attachTo(strip);
             _actionsScroll->setWidget(strip);
             strip->setAutoFillBackground(false);
-            footerLayout->addWidget(_actionsScroll);
             // The row shows its right end first when it is wider than the card.
             connect(_actionsScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
                     [this](int, int max) { _actionsScroll->horizontalScrollBar()->setValue(max); });
+            Column{_actionsScroll}.margins(Metrics::kDialogFooter).attachTo(_footer);
         }
-        column->addWidget(_footer);
     }
 
+    Column{
+        _header,
+        space(Metrics::kGapRow),
+        new Divider,
+        grow(_bodyScroll),
+        _footer ? Item(_footer) : Item(space(Metrics::kGapBlock)),
+    }
+        .spacing(0)
+        .attachTo(this);
 }
 
 QWidget *AppModal::barrier() const { return _barrier; }

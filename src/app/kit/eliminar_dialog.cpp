@@ -2,6 +2,7 @@
 
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
@@ -11,9 +12,9 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtWidgets/QBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 
 namespace {
 
@@ -27,13 +28,10 @@ public:
     Cuerpo(OrvaneColors::Slot color, Glyph icon, const QString &text) : _color(color), _icon(icon)
     {
         setObjectName(u"mensajeEliminacion"_s);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Metrics::kGapRowLoose);
-        row->addSpacing(kIcono + Metrics::kGapRowLoose);  // the icon square and its gap (no layout spacing next to a spacer)
-        _text = new OrvaneLabel(text, AppType::body(), this);
+        _text = new OrvaneLabel(text, AppType::body());
         _text->setWordWrap(true);
-        row->addWidget(_text, 1, Qt::AlignTop);
+        // Room for the painted icon square and its gap, then the text.
+        Row{space(kIcono + Metrics::kGapRowLoose), grow(align(_text, Qt::AlignTop))}.spacing(0).attachTo(this);
         setMinimumHeight(kIcono);
     }
     QString text() const { return _text->text(); }

@@ -23,7 +23,8 @@ void addToBox(QBoxLayout *box, const Item &item)
 {
     switch (item.kind) {
     case Item::Kind::widget:
-        box->addWidget(item.widget, item.amount, item.alignment);
+        if (item.widget)
+            box->addWidget(item.widget, item.amount, item.alignment);
         break;
     case Item::Kind::layout:
         if (item.alignment)
@@ -99,6 +100,13 @@ Layout::~Layout()
         delete _layout;
 }
 
+Layout &Layout::add(Item item)
+{
+    if (auto *box = qobject_cast<QBoxLayout *>(_layout))
+        addToBox(box, item);
+    return *this;
+}
+
 Layout &Layout::spacing(int px)
 {
     _layout->setSpacing(px);
@@ -162,11 +170,13 @@ Grid::Grid(std::initializer_list<Item> items, Shape shape)
             const Item &item = *cells[c];
             const int span = form && cells.size() == 1 ? 2 : 1;
             Qt::Alignment alignment = item.alignment;
+            // A label keeps the column's width (so long ones wrap at its edge), a field its own.
             if (form && !alignment && span == 1)
-                alignment = Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+                alignment = c == 0 ? Qt::AlignVCenter : Qt::AlignVCenter | Qt::AlignRight;
             switch (item.kind) {
             case Item::Kind::widget:
-                grid->addWidget(item.widget, r, c, 1, span, alignment);
+                if (item.widget)
+                    grid->addWidget(item.widget, r, c, 1, span, alignment);
                 break;
             case Item::Kind::layout:
                 grid->addLayout(item.layout, r, c, 1, span, alignment);

@@ -13,7 +13,7 @@
 // Every builder starts without margins and with Metrics::kGapRow between its items (Grid and Form
 // in both directions); spacing() and margins() change that.
 //
-// Items: a widget, a layout, another builder, `st` (the free room), space(n) (n more room, one of
+// Items: a widget (a null one is left out: parts shown only sometimes), a layout, another builder, `st` (the free room), space(n) (n more room, one of
 // the Metrics steps, added to the usual gap: under spacing(0) the gap is exactly n), `br` (the
 // next row of a Grid or Form), grow(item, n) (a stretch factor) and align(item, alignment). A text is a label: in a Form in the form's label style (body, semi-bold,
 // wrapping), elsewhere in the body style.
@@ -26,6 +26,7 @@
 #include "app_export.h"
 
 #include <QtCore/QMargins>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <initializer_list>
@@ -55,6 +56,8 @@ public:
     enum class Kind { widget, layout, stretch, space, lineBreak, text };
 
     Item(QWidget *w) : kind(Kind::widget), widget(w) {}
+    template <typename W>
+    Item(const QPointer<W> &w) : Item(static_cast<QWidget *>(w.data())) {}
     Item(QLayout *l) : kind(Kind::layout), layout(l) {}
     Item(const Layout &builder);
     Item(Stretch s) : kind(Kind::stretch), amount(s.factor) {}
@@ -83,6 +86,8 @@ public:
     virtual ~Layout();
 
     QLayout *layout() const { return _layout; }
+    // One more item at the end of a Column, Row or Group (for lists built in a loop).
+    Layout &add(Item item);
     Layout &spacing(int px);
     Layout &margins(QMargins m);
     // Gives the layout to `w` (which must have none yet).
