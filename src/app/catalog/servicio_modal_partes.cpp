@@ -8,6 +8,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/texto_plano.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
@@ -39,7 +40,7 @@ public:
         , _completo(std::move(texto))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(_completo);
+        textoPlano::ponerTooltip(this, _completo);
         setText(_completo);
     }
 
