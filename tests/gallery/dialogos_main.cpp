@@ -227,9 +227,11 @@ int main(int argc, char **argv)
     } else if (escena == u"servicio"_s) {
         QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(3), nada), ventana, [] {});
     } else if (escena == u"servicio-editar"_s) {
-        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(3), nada, leerServicio(3, 3001)), ventana, [] {});
+        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(3), nada, leerServicio(3, 3001)), ventana,
+                       [] {});
     } else if (escena == u"servicio-plato"_s) {
-        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(2), nada, leerServicio(2, 2001)), ventana, [] {});
+        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(2), nada, leerServicio(2, 2001)), ventana,
+                       [] {});
     } else if (escena == u"categoria"_s) {
         QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(3), nada), ventana, [] {});
         esperar([&] { return ventana->findChild<QWidget *>(u"nuevaCategoria"_s) != nullptr; });

@@ -321,7 +321,8 @@ void ServicioModalBody::construirReceta()
     resumen->setObjectName(u"resumenCosto"_s);
     _costoInsumos = new OrvaneLabel(QString(), AppType::body().withWeight(700));
     _costoInsumos->setObjectName(u"costoInsumos"_s);
-    _costoTotal = new OrvaneLabel(QString(), AppType::heading().withWeight(800).withColor(OrvaneColors::light().accent));
+    _costoTotal =
+        new OrvaneLabel(QString(), AppType::heading().withWeight(800).withColor(OrvaneColors::light().accent));
     _costoTotal->setObjectName(u"costoTotal"_s);
     Form{
         new OrvaneLabel(u"COSTO DE INSUMOS"_s, AppType::label()), _costoInsumos, br,
@@ -374,9 +375,9 @@ QWidget *ServicioModalBody::ejecucion()
          .text = _f.duracion});
     duracion->setObjectName(u"duracionServicio"_s);
     return Group{u"Ejecución"_s,
-                 {notaInfo(u"«Requiere orden» bloquea vender este servicio directo en el POS · «Requiere agenda» "
-                           u"exige fecha programada al crear la orden · «Ejecutable en sitio» habilita la dirección "
-                           u"del servicio en la orden."_s),
+                 {notaInfo(u"«Requiere orden» bloquea vender este servicio directo en el POS · «Requiere "
+                           u"agenda» exige fecha programada al crear la orden · «Ejecutable en sitio» habilita la "
+                           u"dirección del servicio en la orden."_s),
                   duracion,
                   filaInterruptor(u"Requiere agenda"_s, _f.requiereAgenda, [this](bool v) { _f.requiereAgenda = v; }),
                   filaInterruptor(u"Requiere orden de servicio"_s, _f.requiereOrden,
@@ -393,9 +394,9 @@ QWidget *ServicioModalBody::cocina()
                                  [this](const QVariant &v) { _f.estacion = v.toLongLong(); }, nullptr);
     estacion->setObjectName(u"estacionServicio"_s);
     return Group{u"Cocina"_s,
-                 {estacion, notaChica(u"A qué puesto de la cocina va este plato (\"Parrilla\", \"Fría\"...). Sin "
-                                      u"estación, cae al balde \"Sin estación\" de la pantalla de cocina — se sigue "
-                                      u"viendo, solo que sin filtrar."_s)}}
+                 {estacion, notaChica(u"A qué puesto de la cocina va este plato (\"Parrilla\", \"Fría\"...). "
+                                      u"Sin estación, cae al balde \"Sin estación\" de la pantalla de cocina — se "
+                                      u"sigue viendo, solo que sin filtrar."_s)}}
         .spacing(Metrics::kGapInline)
         .emerge();
 }

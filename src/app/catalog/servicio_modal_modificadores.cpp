@@ -399,14 +399,13 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
     caja->setObjectName(u"grupoModificador"_s);
     caja->setAccessibleName(json::str(grupo, "nombre"));
     atenuar(caja, !modificadores::estaActivo(grupo));
-    const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<SeccionModificadores> self(this);
 
-    auto *editar = new AppRowActionButton(kEditar, c.text2, u"Editar grupo"_s, [self, grupo] {
+    auto *editar = new AppRowActionButton(kEditar, &OrvaneColors::text2, u"Editar grupo"_s, [self, grupo] {
         if (self)
             QCoro::connect(self->dialogoGrupo(grupo), self.data(), [] {});
     });
-    auto *desactivar = new AppRowActionButton(kDesactivar, c.danger, u"Desactivar grupo"_s, [self, grupo] {
+    auto *desactivar = new AppRowActionButton(kDesactivar, &OrvaneColors::danger, u"Desactivar grupo"_s, [self, grupo] {
         if (self)
             QCoro::connect(self->confirmarBaja(true, grupo), self.data(), [] {});
     });
@@ -426,7 +425,8 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
     const std::optional<qint64> idGrupo = json::intId(grupo, "id_modificador_grupo");
     const Json *opciones = json::find(grupo, "opciones");
     if (!opciones || !opciones->is_array() || opciones->empty()) {
-        col.add(new OrvaneLabel(u"Sin opciones todavía."_s, AppType::bodyMuted().withColor(OrvaneColors::light().text3)));
+        col.add(
+            new OrvaneLabel(u"Sin opciones todavía."_s, AppType::bodyMuted().withColor(OrvaneColors::light().text3)));
     } else {
         for (const Json &o : *opciones)
             col.add(filaOpcion(idGrupo, o));
@@ -454,21 +454,20 @@ QWidget *SeccionModificadores::filaOpcion(std::optional<qint64> idGrupo, const J
     auto *texto = new OrvaneLabel(modificadores::textoFilaOpcion(opcion), AppType::body());
     texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texto->setObjectName(u"textoOpcion"_s);
-    const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<SeccionModificadores> self(this);
     Row{
         grow(texto),
-        new AppRowActionButton(kReceta, c.text2, u"Receta de la opción"_s,
+        new AppRowActionButton(kReceta, &OrvaneColors::text2, u"Receta de la opción"_s,
                                [self, opcion] {
                                    if (self)
                                        QCoro::connect(self->dialogoInsumosOpcion(opcion), self.data(), [] {});
                                }),
-        new AppRowActionButton(kEditar, c.text2, u"Editar opción"_s,
+        new AppRowActionButton(kEditar, &OrvaneColors::text2, u"Editar opción"_s,
                                [self, idGrupo, opcion] {
                                    if (self)
                                        QCoro::connect(self->dialogoOpcion(idGrupo, opcion), self.data(), [] {});
                                }),
-        new AppRowActionButton(kDesactivar, c.danger, u"Desactivar opción"_s,
+        new AppRowActionButton(kDesactivar, &OrvaneColors::danger, u"Desactivar opción"_s,
                                [self, opcion] {
                                    if (self)
                                        QCoro::connect(self->confirmarBaja(false, opcion), self.data(), [] {});

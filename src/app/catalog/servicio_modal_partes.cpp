@@ -177,7 +177,8 @@ QWidget *bannerError(const QString &texto, std::function<QCoro::Task<>()> reinte
     Row{
         align(new GlyphIcon(kAviso, kIconoAviso, &OrvaneColors::danger), Qt::AlignTop),
         grow(notaChica(texto, OrvaneColors::light().danger)),
-        align(AppButton::ghost(u"Reintentar"_s, {.onPressedAsync = std::move(reintentar), .small = true}), Qt::AlignVCenter),
+        align(AppButton::ghost(u"Reintentar"_s, {.onPressedAsync = std::move(reintentar), .small = true}),
+              Qt::AlignVCenter),
     }
         .spacing(Metrics::kGapIcon)
         .margins(Metrics::kTilePadding)
@@ -235,7 +236,8 @@ void EditorReceta::reconstruir()
         },
         o);
     _selector->setObjectName(u"selectorInsumo"_s);
-    auto *agregar = AppButton::secondary(u"Agregar"_s, {.icon = kAgregarParte, .onPressed = [this] { this->agregar(); }});
+    auto *agregar =
+        AppButton::secondary(u"Agregar"_s, {.icon = kAgregarParte, .onPressed = [this] { this->agregar(); }});
     agregar->setObjectName(u"agregarInsumo"_s);
     agregar->setFixedHeight(Metrics::kFieldHeight);
     _col->addWidget(Row{grow(_selector), align(agregar, Qt::AlignBottom)}.spacing(Metrics::kGapIcon).emerge());
@@ -294,7 +296,7 @@ QWidget *EditorReceta::fila(int indice)
          .text = linea.cantidad});
     cantidadCampo->setObjectName(u"cantidadInsumo"_s);
     cantidadCampo->setFixedWidth(kAnchoCantidad);
-    auto *quitar = new AppRowActionButton(kQuitar, OrvaneColorsX::c(this).danger, u"Quitar insumo"_s, [this, indice] {
+    auto *quitar = new AppRowActionButton(kQuitar, &OrvaneColors::danger, u"Quitar insumo"_s, [this, indice] {
         if (indice >= _lineas.size())
             return;
         _lineas.removeAt(indice);

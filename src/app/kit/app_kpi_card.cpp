@@ -148,7 +148,8 @@ AppKpiCard::AppKpiCard(const QString &label, const QString &value, Glyph icon, O
 }
 
 AppKpiCard::AppKpiCard(Content *content, QWidget *parent)
-    : OrvaneSurface(content, {.elevation = OrvaneElevation::e0, .radius = Metrics::kRadiusCard, .padding = Metrics::kCardPadding},
+    : OrvaneSurface(content,
+                    {.elevation = OrvaneElevation::e0, .radius = Metrics::kRadiusCard, .padding = Metrics::kCardPadding},
                     parent),
       _content(content)
 {

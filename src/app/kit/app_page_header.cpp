@@ -262,5 +262,5 @@ void AppPageHeader::paintEvent(QPaintEvent *)
     const OrvaneColors &c = OrvaneColorsX::c(this);
     QPainter p(this);
     p.fillRect(rect(), c.surface);
-    p.fillRect(QRect(28, height() - 1, width() - 56, 1), c.border);
+    p.fillRect(QRect(Metrics::kGapPage, height() - 1, width() - 2 * Metrics::kGapPage, Metrics::kHairline), c.border);
 }

@@ -24,9 +24,9 @@ AppSearchBar::AppSearchBar(const QString &hint, std::function<void(const QString
 {
     _edit = new QLineEdit(this);
     _edit->setPlaceholderText(hint);
-    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(Metrics::kInputPaddingX, Metrics::kGapIcon, Metrics::kGapLabel, Metrics::kGapIcon)},
-                       this);
-    _box->setLeading(new GlyphIcon(kSearch, 18, &OrvaneColors::text3, _box), 10);
+    const QMargins padding(Metrics::kInputPaddingX, Metrics::kGapIcon, Metrics::kGapLabel, Metrics::kGapIcon);
+    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = padding}, this);
+    _box->setLeading(new GlyphIcon(kSearch, 18, &OrvaneColors::text3, _box), Metrics::kGapIcon);
 
     OrvanePressable::Options o;
     o.onTap = [this] { clear(); };

@@ -106,7 +106,8 @@ void InputBox::syncRing()
     const QPoint at = host == this ? QPoint() : mapTo(host, QPoint());
     const QMarginsF inset(at.x(), at.y(), host->width() - at.x() - width(), host->height() - at.y() - height());
     const BoxShadow shadow{withAlpha(OrvaneColorsX::c(this).accent, 0.15 * ring), QPointF(), 0, 3};
-    ShadowCaster::of(host)->setShadows(ring > 0 ? QList<BoxShadow>{shadow} : QList<BoxShadow>{}, Metrics::kRadiusControl, inset);
+    ShadowCaster::of(host)->setShadows(ring > 0 ? QList<BoxShadow>{shadow} : QList<BoxShadow>{}, Metrics::kRadiusControl,
+                                       inset);
 }
 
 void InputBox::moveEvent(QMoveEvent *e)

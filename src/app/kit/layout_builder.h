@@ -13,10 +13,11 @@
 // Every builder starts without margins and with Metrics::kGapRow between its items (Grid and Form
 // in both directions); spacing() and margins() change that.
 //
-// Items: a widget (a null one is left out: parts shown only sometimes), a layout, another builder, `st` (the free room), space(n) (n more room, one of
-// the Metrics steps, added to the usual gap: under spacing(0) the gap is exactly n), `br` (the
-// next row of a Grid or Form), grow(item, n) (a stretch factor) and align(item, alignment). A text is a label: in a Form in the form's label style (body, semi-bold,
-// wrapping), elsewhere in the body style.
+// Items: a widget (a null one is left out: parts shown only sometimes), a layout, another builder,
+// `st` (the free room), space(n) (n more room, one of the Metrics steps, added to the usual gap:
+// under spacing(0) the gap is exactly n), `br` (the next row of a Grid or Form), grow(item, n) (a
+// stretch factor) and align(item, alignment). A text is a label: in a Form in the form's label
+// style (body, semi-bold, wrapping), elsewhere in the body style.
 //
 // Form rows put the label at the start and the field at the end of the row, both centred on the
 // row's middle; a row with one item spans the width. Group is a column under a section title (the

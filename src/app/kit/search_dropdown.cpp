@@ -47,10 +47,10 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
 {
     _edit = new QLineEdit(this);
     _edit->setPlaceholderText(hint);
-    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(Metrics::kInputPaddingX, 13, Metrics::kGapTight, 13)},
-                       this);
+    const QMargins padding(Metrics::kInputPaddingX, 13, Metrics::kGapTight, 13);
+    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = padding}, this);
     _icon = new Icon(icon, 18, &OrvaneColors::text3, _box);
-    _box->setLeading(_icon, 10);
+    _box->setLeading(_icon, Metrics::kGapIcon);
 
     OrvanePressable::Options o;
     o.onTap = [this] {
@@ -137,7 +137,8 @@ public:
 };
 
 AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
-    : OrvaneSurface(new QWidget, {.elevation = OrvaneElevation::e2, .radius = Metrics::kRadiusDialog, .padding = {}}, parent),
+    : OrvaneSurface(new QWidget, {.elevation = OrvaneElevation::e2, .radius = Metrics::kRadiusDialog, .padding = {}},
+                    parent),
       _o(std::move(options))
 {
     setObjectName(u"resultadosBusqueda"_s);

@@ -48,7 +48,8 @@ inline constexpr QMargins kDialogBody{kGapGutter, kGapBlock, kGapGutter, kGapInl
 inline constexpr QMargins kDialogFooter{kGapGutter, kGapRowLoose, kGapGutter, kGapRowLoose};
 inline constexpr QMargins kTilePadding{kGapRow, kGapRow, kGapRow, kGapRow};   // tiles and notes inside a dialog
 inline constexpr QMargins kCardPadding{kGapBlock, kGapRowLoose, kGapBlock, kGapRowLoose};
-inline constexpr QMargins kIconPadding{kGapLabel, kGapLabel, kGapLabel, kGapLabel};  // around the glyph of an icon button
+// Around the glyph of an icon button.
+inline constexpr QMargins kIconPadding{kGapLabel, kGapLabel, kGapLabel, kGapLabel};
 inline constexpr int kFieldPaddingX = 12;      // inside drop-down and date boxes
 inline constexpr int kInputPaddingX = 14;      // inside text boxes
 
