@@ -44,6 +44,7 @@ private Q_SLOTS:
     void unaAlturaPorFila();
     void fechaSelector();
     void divisorSigueAlTema();
+    void fechaTecleadaSigueSuTema();
 };
 
 void TestMaquetacion::espaciosDeLasMetricas()
@@ -155,6 +156,22 @@ void TestMaquetacion::divisorSigueAlTema()
     QCOMPARE(linea->shownColor(), OrvaneColors::dark().border);
     linea->setColor(&OrvaneColors::text3);
     QCOMPARE(linea->shownColor(), OrvaneColors::dark().text3);
+}
+
+void TestMaquetacion::fechaTecleadaSigueSuTema()
+{
+    // A field made before it is placed under a subtree that is always dark types in the dark
+    // palette's text colour, and follows that subtree's switches.
+    ThemeController oscuro(buildAppTheme(false), buildAppDarkTheme(false), true);
+    QWidget raiz;
+    oscuro.attachTo(&raiz);
+    auto *campo = new app_date_field::AppDateField(u"DESDE"_s, [](std::optional<QDate>) {});
+    Column{campo}.attachTo(&raiz);
+    raiz.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&raiz));
+    QCOMPARE(campo->input()->palette().color(QPalette::Text), OrvaneColors::dark().text);
+    oscuro.setDark(false, false);
+    QCOMPARE(campo->input()->palette().color(QPalette::Text), OrvaneColors::light().text);
 }
 
 ORVANE_TEST(TestMaquetacion)

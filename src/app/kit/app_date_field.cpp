@@ -296,20 +296,34 @@ void AppDateField::buildTyped()
 
     _input->installEventFilter(this);
     connect(_input, &QLineEdit::returnPressed, this, &AppDateField::leerEntrada);
-    // The text colours follow the theme.
-    auto recolor = [this] {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        // The application's style sheet gives line edits the text face; this one types in mono.
-        const QFont f = monoBody().font();
-        _input->setStyleSheet(u"font-family: \"%1\"; font-size: %2pt;"_s.arg(f.family()).arg(f.pointSizeF()));
-        QPalette pal = _input->palette();
-        pal.setColor(QPalette::Text, c.text);
-        pal.setColor(QPalette::PlaceholderText, c.text4);
-        _input->setPalette(pal);
-        _box->update();
-    };
-    recolor();
-    connect(&ThemeController::of(this), &ThemeController::changed, this, recolor);
+    restyleInput();
+}
+
+void AppDateField::restyleInput()
+{
+    // The input is native: its text colours are set from the palette of the theme that governs
+    // the field, now and on every change of that theme.
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    // The application's style sheet gives line edits the text face; this one types in mono.
+    const QFont f = monoBody().font();
+    _input->setStyleSheet(u"font-family: \"%1\"; font-size: %2pt;"_s.arg(f.family()).arg(f.pointSizeF()));
+    QPalette pal = _input->palette();
+    pal.setColor(QPalette::Text, c.text);
+    pal.setColor(QPalette::PlaceholderText, c.text4);
+    _input->setPalette(pal);
+    _box->update();
+}
+
+bool AppDateField::event(QEvent *e)
+{
+    // Placed under a theme of its own (the console's), the field follows that one.
+    if (_input && e->type() == QEvent::Show) {
+        disconnect(_themeConnection);
+        _themeConnection =
+            connect(&ThemeController::of(this), &ThemeController::changed, this, &AppDateField::restyleInput);
+        restyleInput();
+    }
+    return LabeledField::event(e);
 }
 
 void AppDateField::buildPicker()

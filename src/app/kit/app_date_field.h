@@ -124,12 +124,14 @@ public:
     int naturalBoxHeight() const override;
 
 protected:
+    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Frame;
     class Face;
     void buildTyped();
+    void restyleInput();
     void buildPicker();
     void leerEntrada();
     void seleccionarFecha(const QDate &dia);
@@ -144,6 +146,7 @@ private:
     OrvanePressable *_pressable = nullptr;
     QPointer<CalendarioPopup> _popup;
     int _direccion = 1;  // last slide direction of the calendar, kept while the field lives
+    QMetaObject::Connection _themeConnection;
 };
 
 // The drop-down calendar: a transparent layer over the window that closes it when clicked, and on
