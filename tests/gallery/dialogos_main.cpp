@@ -150,7 +150,7 @@ int main(int argc, char **argv)
     parser.addOption({u"escena"_s,
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
-                      u"registro-2."_s,
+                      u"registro-2, registro-fecha."_s,
                       u"escena"_s});
     parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
     parser.addOption({u"alto"_s, u"Window height."_s, u"px"_s, u"800"_s});
@@ -261,14 +261,14 @@ int main(int argc, char **argv)
     } else if (escena == u"baja"_s) {
         abrirSeccion();
         QCoro::connect(seccion->confirmarBaja(true, grupo(0)), ventana, [] {});
-    } else if (escena == u"registro"_s || escena == u"registro-2"_s) {
+    } else if (escena == u"registro"_s || escena == u"registro-2"_s || escena == u"registro-fecha"_s) {
         auto *col = new QVBoxLayout(ventana);
         col->setContentsMargins(0, 0, 0, 0);
         auto *form = new RegistroForm;
         form->setFixedWidth(620);
         col->addWidget(form, 0, Qt::AlignHCenter);
         pausa(300);
-        if (escena == u"registro-2"_s) {
+        if (escena != u"registro"_s) {
             escribir(form, u"RAZÓN SOCIAL *"_s, u"Ferretería El Tornillo"_s);
             escribir(form, u"NIT *"_s, u"9001234567"_s);
             elegir(form, u"tipoNegocio"_s, 3);
@@ -279,12 +279,20 @@ int main(int argc, char **argv)
             pulsar(form->botonDerecho());
             pausa(300);
         }
+        if (escena == u"registro-fecha"_s) {
+            // The birth date's calendar dialog.
+            for (QWidget *w : form->findChildren<QWidget *>())
+                if (w->accessibleName().startsWith(u"Fecha: "_s) && w->isVisible()) {
+                    pulsar(w);
+                    break;
+                }
+        }
     } else {
         qWarning("dialogos: unknown scene");
         return 2;
     }
 
-    const bool esRegistro = escena.startsWith(u"registro"_s);
+    const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s;
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;
