@@ -104,11 +104,14 @@ void TestMaquetacion::unaAlturaPorFila()
     auto *largo = new AppTextField(u"DESCRIPCIÓN"_s, {.maxLines = 3});
     auto *fecha = app_date_field::AppDateField::picker(u"FECHA"_s, std::nullopt, [](const QDate &) {});
     auto *otroTexto = new AppTextField(u"CARGO"_s);
+    auto *enRejilla = new AppTextField(u"BANCO"_s);
+    auto *listaEnRejilla = desplegable(u"TIPO DE CUENTA"_s);
     Column{
         Row{grow(texto), grow(lista)},
         solo,
         Row{grow(largo), grow(desplegable(u"TIPO"_s))},
         Row{grow(otroTexto), grow(fecha)},
+        Grid{enRejilla, listaEnRejilla, br, new AppTextField(u"NÚMERO"_s)},
     }.attachTo(&ventana);
     ventana.resize(500, 600);
     ventana.show();
@@ -121,8 +124,9 @@ void TestMaquetacion::unaAlturaPorFila()
     QVERIFY(solo->box()->height() < Metrics::kFieldHeight);
     // A multi-line box keeps its height.
     QVERIFY(largo->box()->height() > Metrics::kFieldHeight);
-    // The picker date field lines up the same way.
+    // The picker date field lines up the same way, and so does a row of a grid.
     QCOMPARE(otroTexto->box()->height(), fecha->fieldBox()->height());
+    QCOMPARE(enRejilla->box()->height(), Metrics::kFieldHeight);
 }
 
 void TestMaquetacion::fechaSelector()

@@ -6,20 +6,40 @@
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGridLayout>
 
 namespace {
 
-// The box layout that holds `w` as one of its own items, searched from `layout` down.
-QBoxLayout *layoutHolding(QLayout *layout, QWidget *w)
+// The layout that holds `w` as one of its own items, searched from `layout` down.
+QLayout *layoutHolding(QLayout *layout, QWidget *w)
 {
     if (!layout)
         return nullptr;
     if (layout->indexOf(w) >= 0)
-        return qobject_cast<QBoxLayout *>(layout);
+        return layout;
     for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout *found = layoutHolding(layout->itemAt(i)->layout(), w))
+        if (QLayout *found = layoutHolding(layout->itemAt(i)->layout(), w))
             return found;
     return nullptr;
+}
+
+// The widgets that share `w`'s row: the items of a horizontal box, or of `w`'s row of a grid.
+QList<QWidget *> rowOf(QLayout *layout, QWidget *w)
+{
+    QList<QWidget *> row;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int r = 0, c = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(w), &r, &c, &rowSpan, &columnSpan);
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (QLayoutItem *item = grid->itemAtPosition(r, column); item && item->widget())
+                row.append(item->widget());
+    } else if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        if (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)
+            for (int i = 0; i < box->count(); ++i)
+                if (QWidget *peer = box->itemAt(i)->widget())
+                    row.append(peer);
+    }
+    return row;
 }
 
 bool hiddenByCaller(const QWidget *w)
@@ -63,12 +83,10 @@ int LabeledField::naturalBoxHeight() const
 void LabeledField::alignRow(LabeledField *field)
 {
     QWidget *parent = field->parentWidget();
-    QBoxLayout *row = parent ? layoutHolding(parent->layout(), field) : nullptr;
-    if (!row || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft))
-        return;
+    QLayout *layout = parent ? layoutHolding(parent->layout(), field) : nullptr;
     QList<LabeledField *> peers;
-    for (int i = 0; i < row->count(); ++i) {
-        auto *peer = qobject_cast<LabeledField *>(row->itemAt(i)->widget());
+    for (QWidget *w : rowOf(layout, field)) {
+        auto *peer = qobject_cast<LabeledField *>(w);
         if (peer && peer->_box && peer->alignsInRow() && !hiddenByCaller(peer))
             peers.append(peer);
     }

@@ -3,10 +3,10 @@
 // search fields): the label in the `label` style, 6 px, the control's box and, for fields that
 // validate, a message under it. A field without a label shows its box alone.
 //
-// One height per row: fields that sit side by side in a horizontal layout show their boxes at one
-// height, the tallest natural box among them (a 40 px text box beside a 48 px drop-down grows to
-// 48), so their labels and boxes line up whatever layout code placed them. Multi-line boxes keep
-// their own height and take no part.
+// One height per row: fields that sit side by side in a horizontal layout (or in one row of a
+// grid) show their boxes at one height, the tallest natural box among them (a 40 px text box beside
+// a 48 px drop-down grows to 48), so their labels and boxes line up whatever layout code placed
+// them. Multi-line boxes keep their own height and take no part.
 #include "app_export.h"
 
 #include <QtWidgets/QWidget>
@@ -26,7 +26,7 @@ public:
     // Whether the box lines up with the other boxes of its row (one-line boxes do).
     virtual bool alignsInRow() const { return true; }
 
-    // Gives the boxes of the fields that share `field`'s horizontal layout one height.
+    // Gives the boxes of the fields that share `field`'s row one height.
     static void alignRow(LabeledField *field);
 
 protected:
