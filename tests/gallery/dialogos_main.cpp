@@ -155,6 +155,7 @@ int main(int argc, char **argv)
     parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
     parser.addOption({u"alto"_s, u"Window height."_s, u"px"_s, u"800"_s});
     parser.addOption({u"dark"_s, u"Dark theme."_s});
+    parser.addOption({u"cambiar-tema"_s, u"Open in the light theme and switch to dark before saving."_s});
     parser.addOption({u"salida"_s, u"PNG path; pages get -1, -2, … before the extension."_s, u"png"_s});
     parser.process(app);
 
@@ -298,6 +299,11 @@ int main(int argc, char **argv)
         return 1;
     }
     pausa(600);
+    if (parser.isSet(u"cambiar-tema"_s)) {
+        // What a switch while the dialog is open shows must match a dialog opened in dark.
+        ThemeController::app().setDark(true, false);
+        pausa(300);
+    }
 
     QString salida = parser.value(u"salida"_s);
     if (salida.isEmpty())
