@@ -84,17 +84,17 @@ void TestDashboardService::fallos_data()
     QTest::addColumn<QString>("texto");
 
     QTest::newRow("404_error") << ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}})
-                               << u"Exception: Error 404: Negocio no encontrado"_s;
+                               << u"Error 404: Negocio no encontrado"_s;
     QTest::newRow("500_message") << ScriptedReply::json(500, Json{{"message", "Fallo interno"}})
-                                 << u"Exception: Error 500: Fallo interno"_s;
+                                 << u"Error 500: Fallo interno"_s;
     QTest::newRow("error_nulo_usa_message") << ScriptedReply::json(400, Json{{"error", nullptr}, {"message", "m"}})
-                                            << u"Exception: Error 400: m"_s;
+                                            << u"Error 400: m"_s;
     QTest::newRow("error_no_texto") << ScriptedReply::json(400, Json{{"error", 5}})
-                                    << uR"(Exception: Error 400: {"error":5})"_s;
+                                    << uR"(Error 400: {"error":5})"_s;
     QTest::newRow("502_html") << ScriptedReply::text(502, "<html><body>Bad gateway</body></html>")
-                              << u"Exception: Error 502: <html><body>Bad gateway</body></html>"_s;
-    QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Exception: Error 403: ["x"])"_s;
-    QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Exception: Error 503: "_s;
+                              << u"Error 502: <html><body>Bad gateway</body></html>"_s;
+    QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Error 403: ["x"])"_s;
+    QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Error 503"_s;
     // Status 200 with something the panel cannot show.
     const QString invalida = resultado::textoFormatoInesperado();
     QTest::newRow("200_no_json") << ScriptedReply::text(200, "ok") << invalida;
@@ -107,14 +107,6 @@ void TestDashboardService::fallos_data()
                                           << invalida;
     QTest::newRow("200_resumen_lista") << ScriptedReply::json(200, con("resumen_inventario", Json::array()))
                                        << invalida;
-    // A figure of another kind is never shown as 0.
-    QTest::newRow("200_kpi_en_texto") << ScriptedReply::json(200, con("kpis", Json{{"ventas_hoy", "1500"}}))
-                                      << invalida;
-    QTest::newRow("200_total_de_serie_booleano")
-        << ScriptedReply::json(200, con("ventas_7dias", Json::array({Json{{"fecha", "2026-03-09"}, {"total", true}}})))
-        << invalida;
-    QTest::newRow("200_saldo_en_texto")
-        << ScriptedReply::json(200, con("cxp_proximas", Json::array({Json{{"saldo_pendiente", "10"}}}))) << invalida;
 }
 
 void TestDashboardService::fallos()
@@ -134,12 +126,18 @@ void TestDashboardService::sinConexion()
                ScriptedReply::json(200, con("servicios", nullptr)));
     QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)).valor(), con("servicios", nullptr));
 
+    // No answer: the connection-error text, never a status text.
     server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::dropped());
-    const Resultado<Json> r = awaitTask(DashboardService::fetchDashboard(3));
-    // The HTTP client's own text, not a status text.
-    QVERIFY(r.errorRed());
-    QVERIFY(!r.mensaje().isEmpty());
-    QVERIFY(!r.mensaje().startsWith(u"Exception: Error"_s));
+    const Resultado<Json> caido = awaitTask(DashboardService::fetchDashboard(3));
+    QVERIFY(caido.errorRed());
+    QVERIFY2(caido.mensaje().startsWith(u"Error de conexión: "_s), qPrintable(caido.mensaje()));
+    QVERIFY(caido.mensaje().size() > u"Error de conexión: "_s.size());
+
+    // The client's time-out, whole.
+    ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
+    server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::json(200, kMinima, 400));
+    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)).mensaje(),
+             u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
 }
 
 ORVANE_TEST(TestDashboardService)

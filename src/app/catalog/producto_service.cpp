@@ -87,13 +87,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductoService::fetchInventarioPaginado
         .add(u"estado"_s, opciones.filtroEstado);
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/inventario/"_s + QString::number(idNegocio)
                                                          + u'?' + q.toString(Encoding::UriComponent));
-    const Resultado<Json> leido = resultado::objeto(response, {});
-    if (!leido)
-        co_return Resultado<PaginaRegistros>::falloDe(leido);
-    auto pagina = PaginaRegistros::leer(leido.valor(), "items", page);
-    if (!pagina)
-        co_return Resultado<PaginaRegistros>::ilegible(leido.status());
-    co_return Resultado<PaginaRegistros>::exito(std::move(*pagina));
+    co_return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page);
 }
 
 QCoro::Task<Resultado<Json>> ProductoService::buscarPorCodigoBarras(qint64 idNegocio, QString codigo)

@@ -48,13 +48,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ServicioService::fetchCatalogoPaginado(q
         q.add(u"id_categoria"_s, *idCategoria);
     const ApiResponse response =
         co_await ApiClient::get(ruta(u"/api/servicios/catalogo/"_s, idNegocio) + u'?' + q.toString());
-    const Resultado<Json> leido = resultado::objeto(response, {});
-    if (!leido)
-        co_return Resultado<PaginaRegistros>::falloDe(leido);
-    auto pagina = PaginaRegistros::leer(leido.valor(), "items", page);
-    if (!pagina)
-        co_return Resultado<PaginaRegistros>::ilegible(leido.status());
-    co_return Resultado<PaginaRegistros>::exito(std::move(*pagina));
+    co_return leerPagina(response, u"No se pudo cargar el catálogo"_s, "items", page);
 }
 
 QCoro::Task<Resultado<Json>> ServicioService::fetchCategorias(qint64 idNegocio)

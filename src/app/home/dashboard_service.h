@@ -15,13 +15,12 @@ public:
     DashboardService() = delete;
 
     // GET "/api/dashboard/<id>": the answer object on status 200. A failure's text: for another
-    // status "Exception: Error 404: " followed by the body's `error`, else its `message`, else the
-    // whole body text; for an answer that cannot be shown, the text of an unreadable answer; for
-    // no answer, the HTTP client's own text.
+    // status "Error 404: " followed by the body's `error`, else its `message`, else the whole body
+    // text ("Error 404" alone without one); for an answer that cannot be shown, the text of an
+    // unreadable answer; for no answer, "Error de conexión: " and the client's text.
     static QCoro::Task<Resultado<Json>> fetchDashboard(qint64 idNegocio);
 
     // Whether an answer can be shown: `kpis` an object, `ultimas_ventas` and `cxp_proximas`
-    // lists, every optional part, when present, of its kind, and every figure the panel reads a
-    // number (missing or null takes its default).
+    // lists, and every optional part, when present, of its kind.
     static bool respuestaValida(const Json &data);
 };

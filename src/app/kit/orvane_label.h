@@ -11,6 +11,7 @@
 #include "kit/theme/orvane_colors.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QLabel>
 
 class ThemeController;
@@ -46,6 +47,8 @@ public:
     void setGlyph(Glyph glyph);
     void setColor(OrvaneColors::Slot color);
     void setColor(const QColor &color);  // a fixed colour instead of a slot
+    // The slot's colour at this opacity (0..1), read when the icon paints.
+    void setOpacity(qreal opacity);
     QSize sizeHint() const override;
 
 protected:
@@ -56,6 +59,7 @@ private:
     qreal _px;
     OrvaneColors::Slot _slot;
     std::optional<QColor> _fixed;
+    qreal _opacity = 1;
 };
 
 class ORVANE_APP_EXPORT TextBlock {
@@ -63,6 +67,10 @@ public:
     TextBlock() = delete;
     // Height of `text` wrapped to `width` in `style`.
     static qreal height(const QString &text, const TextStyle &style, qreal width);
-    // Paints `text` wrapped inside `box` (from its top) in `style` and `color`; returns the height used.
-    static qreal paint(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, const QColor &color);
+    // Paints `text` wrapped inside `box` (from its top) in `style` and `color`, each line placed
+    // by `align`; returns the height used.
+    static qreal paint(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, const QColor &color,
+                       Qt::Alignment align = Qt::AlignLeft);
+    // The lines `text` takes when wrapped to `width`.
+    static QStringList lines(const QString &text, const TextStyle &style, qreal width);
 };
