@@ -400,8 +400,9 @@ void TestCajaDialogos::negocioDeLaSesion()
     auto &auth = app.read<AuthNotifier>();
     auth.setState(Json{{"id_negocio", 12}});
     QCOMPARE(idNegocioDe(app), qint64(12));
+    // Only a JSON integer may go into the register's request paths.
     auth.setState(Json{{"id_negocio", "34"}});
-    QCOMPARE(idNegocioDe(app), qint64(34));
+    QCOMPARE(idNegocioDe(app), qint64(0));
     auth.setState(Json{{"id_negocio", "3a"}});
     QCOMPARE(idNegocioDe(app), qint64(0));
     auth.setState(Json{{"id_usuario", 1}});

@@ -189,9 +189,9 @@ int main(int argc, char **argv)
     if (!escena.startsWith(u"registro"_s)) {
         std::optional<Json> sesion;
         bool hecho = false;
-        QCoro::connect(AuthService::login(usuario, clave), &app, [&](const Json &r) {
-            if (const Json *d = json::find(r, "data"))
-                sesion = *d;
+        QCoro::connect(AuthService::login(usuario, clave), &app, [&](const Resultado<Json> &r) {
+            if (r)
+                sesion = r.valor();
             hecho = true;
         });
         if (!esperar([&] { return hecho; }) || !sesion) {

@@ -398,7 +398,7 @@ void openEliminar(QWidget *root, const QString &kind)
     else
         answer = Json::parse(R"({"nombre": "Café molido 500 g", "bloqueado": true,
                                  "motivo": "El producto hace parte de una orden de servicio abierta."})");
-    auto verificar = [answer]() -> QCoro::Task<Json> { co_return answer; };
-    auto ejecutar = []() -> QCoro::Task<Json> { co_return Json::object(); };
+    auto verificar = [answer]() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::exito(answer); };
+    auto ejecutar = []() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::exito(Json::object()); };
     QCoro::connect(confirmarEliminacion(root, verificar, ejecutar, u"producto"_s), root, [](bool) {});
 }

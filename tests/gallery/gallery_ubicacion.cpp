@@ -39,8 +39,8 @@ struct Demo {
 
 QCoro::Task<> iniciarSesionDemo()
 {
-    const Json r = co_await AuthService::login(u"demo"_s, u"demo1234"_s);
-    if (!json::isTrue(r, "success"))
+    const Resultado<Json> r = co_await AuthService::login(u"demo"_s, u"demo1234"_s);
+    if (!r)
         qWarning("gallery: the demo sign-in failed");
 }
 

@@ -170,8 +170,9 @@ void TestRegistro::cuerpo()
     v.password = u" clave con blancos "_s;
     v.aceptaLegal = true;
 
-    const Json r = QCoro::waitFor(AuthService::registrar(registro::datosRegistro(v)));
-    QCOMPARE(r, (Json{{"success", true}, {"data", {{"id_negocio", 7}}}}));
+    const Resultado<Json> r = QCoro::waitFor(AuthService::registrar(registro::datosRegistro(v)));
+    QVERIFY(r);
+    QCOMPARE(r.valor(), (Json{{"id_negocio", 7}}));
     const auto sent = server.requests("POST", u"/auth/register"_s);
     QCOMPARE(sent.size(), 1);
     const QByteArray esperado =

@@ -194,21 +194,20 @@ QCoro::Task<> guardar(std::shared_ptr<Dialogo> d)
             co_return;
         }
     }
-    const std::optional<Json> &sesion = d->state->read<AuthNotifier>().state();
-    const Json *idNegocio = sesion ? json::find(*sesion, "id_negocio") : nullptr;
-    const Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr));
-    const Json resultado = co_await ProductoService::saveProducto(cuerpo, id);
+    const auto &sesion = d->state->read<AuthNotifier>().sesion();
+    const std::optional<qint64> idNegocio = sesion ? sesion->idNegocio : std::nullopt;
+    const Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr));
+    const Resultado<Json> resultado = co_await ProductoService::saveProducto(cuerpo, id);
     if (!body)
         co_return;
-    if (json::isTrue(resultado, "success")) {
+    if (resultado) {
         if (AppModal *m = AppModal::of(body))
             m->close(true);
         if (d->onGuardado)
             d->onGuardado(cuerpo);
         co_return;
     }
-    const QString mensaje = json::str(resultado, "message");
-    OrvaneToast::error(body, mensaje.isEmpty() ? u"No se pudo guardar el producto"_s : mensaje);
+    OrvaneToast::error(body, resultado.mensaje());
 }
 
 } // namespace

@@ -350,9 +350,9 @@ QCoro::Task<> ServicioModalBody::reintentarReceta()
 {
     QPointer<ServicioModalBody> self(this);
     const auto id = _f.idServicio();
-    std::optional<Json> receta;
-    if (id)
-        receta = co_await ServicioService::fetchInsumos(*id);
+    if (!id)
+        co_return;
+    const Resultado<Json> receta = co_await ServicioService::fetchInsumos(*id);
     if (!self)
         co_return;
     if (!receta) {
@@ -360,7 +360,7 @@ QCoro::Task<> ServicioModalBody::reintentarReceta()
         co_return;
     }
     _d.recetaFallo = false;
-    _d.lineas = costo_receta::lineasDe(*receta);
+    _d.lineas = costo_receta::lineasDe(receta.valor());
     construirReceta();
 }
 
@@ -457,20 +457,18 @@ QCoro::Task<> ServicioModalBody::crearCategoria(QPointer<ServicioModalBody> self
     Json body = Json::object();
     body["id_negocio"] = idNegocio;
     body["nombre"] = json::toStd(nombre);
-    const Json r = co_await ServicioService::saveCategoria(std::move(body));
+    const Resultado<Json> r = co_await ServicioService::saveCategoria(std::move(body));
     if (!self || !dialogo)
         co_return;
-    if (!json::isTrue(r, "success")) {
-        const Json *m = json::find(r, "message");
-        OrvaneToast::error(dialogo, m && !m->is_null() ? json::text(*m) : u"No se pudo crear la categoría"_s);
+    if (!r) {
+        OrvaneToast::error(dialogo, r.mensaje());
         co_return;
     }
-    // The new id: `data.categoria.id_categoria`, else `data.id_categoria`; only a whole number.
-    const Json *data = json::find(r, "data");
-    const Json *categoria = data ? json::find(*data, "categoria") : nullptr;
+    // The new id: `categoria.id_categoria` of the answer, else its `id_categoria`; only a whole number.
+    const Json *categoria = json::find(r.valor(), "categoria");
     const Json *id = categoria ? json::find(*categoria, "id_categoria") : nullptr;
     if (!id || id->is_null())
-        id = data ? json::find(*data, "id_categoria") : nullptr;
+        id = json::find(r.valor(), "id_categoria");
     const bool entero = id && (id->is_number_integer()
                                || (id->is_number_float() && std::trunc(id->get<double>()) == id->get<double>()));
     if (entero) {
@@ -506,20 +504,17 @@ QCoro::Task<> ServicioModalBody::guardar()
     const auto onSaved = _d.onSaved;
     const QPointer<AppModal> modal(AppModal::of(this));
 
-    const Json r = co_await ServicioService::saveServicio(body, idEditado);
+    const Resultado<Json> r = co_await ServicioService::saveServicio(body, idEditado);
     if (!contexto)
         co_return;
-    if (!json::isTrue(r, "success")) {
-        const Json *m = json::find(r, "message");
-        OrvaneToast::error(self ? static_cast<QWidget *>(self) : contexto.data(),
-                           m && !m->is_null() ? json::text(*m) : u"No se pudo guardar el servicio"_s);
+    if (!r) {
+        OrvaneToast::error(self ? static_cast<QWidget *>(self) : contexto.data(), r.mensaje());
         co_return;
     }
 
     std::optional<qint64> id = idEditado;
     if (!editando) {
-        const Json *data = json::find(r, "data");
-        const Json *servicio = data ? json::find(*data, "servicio") : nullptr;
+        const Json *servicio = json::find(r.valor(), "servicio");
         id = servicio ? json::intId(*servicio, "id_servicio") : std::nullopt;
     }
 
@@ -534,12 +529,10 @@ QCoro::Task<> ServicioModalBody::guardar()
         }
     } else if (!recetaSinLeer) {
         // The whole list, also an empty one: the recipe is replaced as it stands.
-        const Json rr = co_await ServicioService::saveInsumos(*id, costo_receta::entradas(lineas));
-        recetaGuardada = json::isTrue(rr, "success");
-        if (!recetaGuardada) {
-            const Json *m = json::find(rr, "message");
-            motivo = m && !m->is_null() ? json::text(*m) : u"error desconocido"_s;
-        }
+        const Resultado<Json> rr = co_await ServicioService::saveInsumos(*id, costo_receta::entradas(lineas));
+        recetaGuardada = rr.ok();
+        if (!recetaGuardada)
+            motivo = rr.mensaje().isEmpty() ? u"error desconocido"_s : rr.mensaje();
     }
     if (!contexto)
         co_return;
@@ -566,25 +559,27 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
                                   std::function<void(const Json &)> onSaved, std::optional<Json> servicio)
 {
     QPointer<QWidget> ctx(context);
-    const std::optional<ConfigTributaria> catalogo = co_await ConfigService::fetchRetenciones();
+    const Resultado<ConfigTributaria> leido = co_await ConfigService::fetchRetenciones();
     if (!ctx)
         co_return;
-    const std::optional<Json> &sesion = state.read<AuthNotifier>().state();
-    if (!sesion)
+    // Without the catalogue the withholding concept offers only "no withholding".
+    const std::optional<ConfigTributaria> catalogo =
+        leido ? std::optional<ConfigTributaria>(leido.valor()) : std::nullopt;
+    const auto &sesion = state.read<AuthNotifier>().sesion();
+    if (!sesion || !sesion->idNegocio)
         co_return;
-    const qint64 idNegocio = json::integer(*sesion, "id_negocio");
-    Json productos = co_await ProductoService::fetchProductos(idNegocio);
+    const qint64 idNegocio = *sesion->idNegocio;
+    Json productos = (co_await ProductoService::fetchProductos(idNegocio)).valorO(Json::array());
     if (!ctx)
         co_return;
 
     const bool restaurante = state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
     Json estaciones = Json::array();
     if (restaurante) {
-        const std::optional<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
+        const Resultado<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
         if (!ctx)
             co_return;
-        if (lista)
-            estaciones = *lista;
+        estaciones = lista.valorO(Json::array());
     }
 
     const bool editando = servicio && servicio->is_object();
@@ -592,13 +587,13 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     QList<InsumoDraft> lineas;
     bool recetaFallo = false;
     if (editando) {
-        std::optional<Json> receta;
+        Resultado<Json> receta = Resultado<Json>::ilegible();
         if (id)
             receta = co_await ServicioService::fetchInsumos(*id);
         if (!ctx)
             co_return;
         if (receta)
-            lineas = costo_receta::lineasDe(*receta);
+            lineas = costo_receta::lineasDe(receta.valor());
         else
             recetaFallo = true;
     }
@@ -606,13 +601,13 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     Json grupos = Json::array();
     bool gruposFallo = false;
     if (editando && restaurante) {
-        std::optional<Json> respuesta;
+        Resultado<Json> respuesta = Resultado<Json>::ilegible();
         if (id)
             respuesta = co_await ServicioService::fetchModificadores(*id, true);
         if (!ctx)
             co_return;
         if (respuesta)
-            grupos = SeccionModificadores::gruposDe(*respuesta);
+            grupos = SeccionModificadores::gruposDe(respuesta.valor());
         else
             gruposFallo = true;
     }
@@ -649,7 +644,8 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
                                              }}),
         guardar,
     };
-    co_await AppModal::show(body, ctx, editando ? u"Editar servicio"_s : u"Nuevo servicio"_s, std::move(o));
+    const QString titulo = editando ? u"Editar servicio"_s : u"Nuevo servicio"_s;
+    co_await AppModal::show(body, ctx, titulo, std::move(o));
 }
 
 #include "servicio_modal.moc"

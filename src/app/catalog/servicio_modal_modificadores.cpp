@@ -12,6 +12,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
@@ -38,11 +39,20 @@ QCoro::Task<> nadaModificadores()
     co_return;
 }
 
-// `message` of a write result, else the fallback.
-QString mensajeModificadorDe(const Json &resultado, const QString &fallback)
+QCoro::Task<> recargarSeccion(QPointer<SeccionModificadores> seccion)
 {
-    const Json *m = json::find(resultado, "message");
-    return m && !m->is_null() ? json::text(*m) : fallback;
+    if (seccion)
+        co_await seccion->recargar();
+}
+
+// A write of this section's dialogs: the error toast keeps the dialog; a success closes it and
+// reloads the section (no toast: the tiles show the change).
+QCoro::Task<> escribirDesde(QWidget *dialogo, QCoro::Task<Resultado<Json>> escritura,
+                            QPointer<SeccionModificadores> seccion)
+{
+    solicitud::Opciones opciones;
+    opciones.cerrando(dialogo).sinAvisoDeExito().recargando([seccion] { return recargarSeccion(seccion); });
+    co_await solicitud::enviar(dialogo, std::move(escritura), std::move(opciones));
 }
 
 void cerrarDialogoDe(QWidget *w)
@@ -121,7 +131,6 @@ public:
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoGrupo> self(this);
         const QString nombre = _nombre->text().trimmed();
         if (nombre.isEmpty()) {
             OrvaneToast::warning(this, u"El nombre del grupo es obligatorio"_s);
@@ -138,20 +147,9 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar el grupo"_s);
             co_return;
         }
-        Json r;
-        if (_grupo)
-            r = co_await ServicioService::actualizarGrupoModificador(*id, std::move(body));
-        else
-            r = co_await ServicioService::crearGrupoModificador(*id, std::move(body));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar el grupo"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        QCoro::Task<Resultado<Json>> escritura = _grupo ? ServicioService::actualizarGrupoModificador(*id, std::move(body))
+                                                        : ServicioService::crearGrupoModificador(*id, std::move(body));
+        co_await escribirDesde(this, std::move(escritura), seccion);
     }
 
 private:
@@ -204,7 +202,6 @@ public:
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoOpcion> self(this);
         const QString nombre = _nombre->text().trimmed();
         if (nombre.isEmpty()) {
             OrvaneToast::warning(this, u"El nombre de la opción es obligatorio"_s);
@@ -218,20 +215,9 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar la opción"_s);
             co_return;
         }
-        Json r;
-        if (_opcion)
-            r = co_await ServicioService::actualizarOpcionModificador(*id, std::move(body));
-        else
-            r = co_await ServicioService::crearOpcionModificador(*id, std::move(body));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la opción"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        QCoro::Task<Resultado<Json>> escritura = _opcion ? ServicioService::actualizarOpcionModificador(*id, std::move(body))
+                                                         : ServicioService::crearOpcionModificador(*id, std::move(body));
+        co_await escribirDesde(this, std::move(escritura), seccion);
     }
 
 private:
@@ -266,7 +252,6 @@ public:
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoRecetaOpcion> self(this);
         const QList<InsumoDraft> lineas = _editor->lineas();
         if (const auto error = costo_receta::errorCantidades(lineas)) {
             OrvaneToast::warning(this, *error);
@@ -279,16 +264,7 @@ public:
             co_return;
         }
         // An empty list clears the option's recipe.
-        const Json r = co_await ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la receta"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        co_await escribirDesde(this, ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas)), seccion);
     }
 
 private:
@@ -333,14 +309,14 @@ Json SeccionModificadores::gruposDe(const Json &respuesta)
 QCoro::Task<> SeccionModificadores::recargar()
 {
     QPointer<SeccionModificadores> self(this);
-    std::optional<Json> respuesta;
+    Resultado<Json> respuesta = Resultado<Json>::ilegible();
     if (_idServicio)
         respuesta = co_await ServicioService::fetchModificadores(*_idServicio, true);
     if (!self)
         co_return;
     _fallo = !respuesta;
     if (respuesta)
-        _grupos = gruposDe(*respuesta);
+        _grupos = gruposDe(respuesta.valor());
     reconstruir();
 }
 
@@ -484,7 +460,8 @@ QCoro::Task<> SeccionModificadores::dialogoGrupo(std::optional<Json> grupo)
     auto *cuerpo = new DialogoGrupo(QPointer<SeccionModificadores>(this), _idServicio, std::move(grupo));
     AppModalOptions o;
     o.width = 420;
-    co_await AppModal::show(cuerpo, this, editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s,
+    const QString titulo = editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s;
+    co_await AppModal::show(cuerpo, this, titulo,
                             std::move(o));
 }
 
@@ -494,7 +471,8 @@ QCoro::Task<> SeccionModificadores::dialogoOpcion(std::optional<qint64> idGrupo,
     auto *cuerpo = new DialogoOpcion(QPointer<SeccionModificadores>(this), idGrupo, std::move(opcion));
     AppModalOptions o;
     o.width = 420;
-    co_await AppModal::show(cuerpo, this, editando ? u"Editar opción"_s : u"Nueva opción"_s, std::move(o));
+    const QString titulo = editando ? u"Editar opción"_s : u"Nueva opción"_s;
+    co_await AppModal::show(cuerpo, this, titulo, std::move(o));
 }
 
 QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
@@ -521,8 +499,8 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
                                                               m->close(false);
                                                       }}),
                  si};
-    const QVariant respuesta =
-        co_await AppModal::show(cuerpo, this, esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s, std::move(o));
+    const QString titulo = esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s;
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !(respuesta.isValid() && respuesta.toBool()))
         co_return;
     const std::optional<qint64> id = json::intId(registro, esGrupo ? "id_modificador_grupo" : "id_modificador");
@@ -530,18 +508,11 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
         OrvaneToast::error(this, u"No se pudo completar la operación"_s);
         co_return;
     }
-    Json r;
-    if (esGrupo)
-        r = co_await ServicioService::eliminarGrupoModificador(*id);
-    else
-        r = co_await ServicioService::eliminarOpcionModificador(*id);
-    if (!self)
-        co_return;
-    if (!json::isTrue(r, "success")) {
-        OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo completar la operación"_s));
-        co_return;
-    }
-    co_await recargar();
+    solicitud::Opciones opciones;
+    opciones.sinAvisoDeExito().recargando([self] { return recargarSeccion(self); });
+    QCoro::Task<Resultado<Json>> baja = esGrupo ? ServicioService::eliminarGrupoModificador(*id)
+                                                : ServicioService::eliminarOpcionModificador(*id);
+    co_await solicitud::enviar(this, std::move(baja), std::move(opciones));
 }
 
 QCoro::Task<> SeccionModificadores::dialogoInsumosOpcion(Json opcion)

@@ -64,26 +64,21 @@ void cierraCon(AppButton *button, QVariant value)
     });
 }
 
-// A message the caller's service put in the result; nothing when missing or empty.
-QString mensajeDe(const Json &result) { return json::str(result, "message"); }
-
 } // namespace
 
 QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion verificar, OperacionEliminacion ejecutar,
                                        QString entidad)
 {
     QPointer<QWidget> ctx(context);
-    const Json check = co_await verificar();
+    const Resultado<Json> verificado = co_await verificar();
     if (!ctx)
         co_return false;
-
-    // Only an explicit false is a failed check; a missing `success` means the answer is valid.
-    const Json *success = json::find(check, "success");
-    if (success && success->is_boolean() && !success->get<bool>()) {
-        const QString m = mensajeDe(check);
+    if (!verificado) {
+        const QString &m = verificado.mensaje();
         OrvaneToast::error(ctx, m.isEmpty() ? u"No se pudo verificar el registro"_s : m);
         co_return false;
     }
+    const Json &check = verificado.valor();
 
     const QString nombre = json::str(check, "nombre");
     const bool bloqueado = json::isTrue(check, "bloqueado");
@@ -133,11 +128,11 @@ QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion ve
     if (!ctx || respuesta.typeId() != QMetaType::Bool || !respuesta.toBool())
         co_return false;
 
-    const Json resultado = co_await ejecutar();
+    const Resultado<Json> resultado = co_await ejecutar();
     if (!ctx)
         co_return false;
-    const QString m = mensajeDe(resultado);
-    if (json::isTrue(resultado, "success")) {
+    const QString &m = resultado.mensaje();
+    if (resultado) {
         OrvaneToast::success(ctx, m.isEmpty() ? u"Operación realizada"_s : m);
         co_return true;
     }

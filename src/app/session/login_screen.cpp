@@ -207,7 +207,7 @@ QCoro::Task<> LoginForm::handleLogin()
         co_return;
     _enCurso = true;
     QPointer<LoginForm> self(this);
-    const bool acceso = co_await AuthService::verificarClaveAccesoSuper(_usuario->text().trimmed());
+    const bool acceso = (co_await AuthService::verificarClaveAccesoSuper(_usuario->text().trimmed())).valorO(false);
     if (!self)
         co_return;
     if (acceso) {
@@ -223,19 +223,18 @@ QCoro::Task<> LoginForm::handleLogin()
         co_return;
     }
     setLoading(true);
-    Json result = co_await AuthService::login(_usuario->text().trimmed(), _password->text());
+    Resultado<Json> result = co_await AuthService::login(_usuario->text().trimmed(), _password->text());
     if (!self)
         co_return;
     setLoading(false);
     _enCurso = false;
-    if (json::isTrue(result, "success")) {
-        _state.read<AuthNotifier>().setState(result.value("data", Json()));
+    if (result) {
+        _state.read<AuthNotifier>().setState(std::move(result.valor()));
         // The pre-sign-in screen (this form's host) is the only page; the signed-in root takes it.
         _navigator->replace(Paginas::crear(Pagina::Panel, _state, _navigator));
         co_return;
     }
-    const Json *mensaje = json::find(result, "mensaje");
-    OrvaneToast::error(this, mensaje && !mensaje->is_null() ? json::text(*mensaje) : u"Credenciales incorrectas"_s);
+    OrvaneToast::error(this, result.mensaje().isEmpty() ? u"Credenciales incorrectas"_s : result.mensaje());
 }
 
 QCoro::Task<> LoginForm::mostrarAyudaPassword(QWidget *context)
