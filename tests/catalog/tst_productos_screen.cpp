@@ -337,7 +337,7 @@ void TestProductosScreen::editarProductoConImpuestoAlConsumo()
     QCOMPARE(puts.size(), 1);
     QCOMPARE(json::serialize(puts.first().json()),
              json::serialize(Json::parse(R"({"id_negocio": 5, "referencia": "CAF-TINTO", "codigo_barras": "",
-                "nombre": "Café tinto", "unidad_medida": "Unidad", "precio_venta": 2500.0, "permite_menudeo": false,
+                "nombre": "Café tinto", "unidad_medida": "Unidad", "precio_venta": 2500, "permite_menudeo": false,
                 "unidades_por_empaque": 1, "iva_rate": 0.08, "tribute_id": 4, "iva_compra_rate": 0.05,
                 "id_producto": 146})")));
     QVERIFY(!puts.first().hasHeader("Idempotency-Key"));
@@ -404,7 +404,7 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     QCOMPARE(posts.size(), 3);
     QCOMPARE(json::serialize(posts.last().json()),
              json::serialize(Json::parse(R"({"id_negocio": 5, "referencia": "AREPA", "codigo_barras": "",
-                "nombre": "Arepa de queso", "unidad_medida": "Kilo", "precio_venta": 4500.0, "permite_menudeo": true,
+                "nombre": "Arepa de queso", "unidad_medida": "Kilo", "precio_venta": 4500, "permite_menudeo": true,
                 "unidades_por_empaque": 4, "iva_rate": 0.08, "tribute_id": 4, "iva_compra_rate": 0.19})")));
     // Each attempt is its own request with its own key.
     QVERIFY(!posts[1].header("Idempotency-Key").isEmpty());

@@ -100,13 +100,46 @@ bool esFalloDeTransporte(QNetworkReply::NetworkError error)
     return code >= 1 && code < 100;
 }
 
+// What went wrong on the way, in the words the screens show after "Error de conexión: ". Qt's
+// own texts are English and carry host names and ports; none of them reaches the user.
+QString textoFalloTransporte(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return u"el servidor rechazó la conexión"_s;
+    case QNetworkReply::RemoteHostClosedError:
+        return u"el servidor cerró la conexión"_s;
+    case QNetworkReply::HostNotFoundError:
+        return u"no se encontró el servidor"_s;
+    case QNetworkReply::TimeoutError:
+        return u"se agotó el tiempo de espera"_s;
+    case QNetworkReply::SslHandshakeFailedError:
+        return u"no se pudo establecer una conexión segura con el servidor"_s;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return u"la red no está disponible"_s;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return u"no se pudo conectar a través del proxy"_s;
+    case QNetworkReply::OperationCanceledError:
+        return u"la solicitud se canceló"_s;
+    default:
+        return u"no se pudo contactar el servidor"_s;
+    }
+}
+
 ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera)
 {
     if (timedOut)
         return ApiResponse::failure(textoTiempoAgotado(espera), true);
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || esFalloDeTransporte(reply.error()))
-        return ApiResponse::failure(reply.errorString());
+    if (!status.isValid() || esFalloDeTransporte(reply.error())) {
+        const bool expirado = reply.error() == QNetworkReply::TimeoutError;
+        return ApiResponse::failure(textoFalloTransporte(reply.error()), expirado);
+    }
     ApiResponse r;
     r.statusCode = status.toInt();
     r.headers = reply.rawHeaderPairs();
@@ -227,14 +260,14 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path)
 QCoro::Task<ApiResponse> ApiClient::post(QString path, Json body, std::optional<std::chrono::milliseconds> espera,
                                          QString idempotencyKey)
 {
-    std::optional<QByteArray> encoded = json::serialize(body);
+    std::optional<QByteArray> encoded = json::serializeCuerpo(body);
     co_return co_await conRefresh("POST", std::move(path), std::move(encoded), espera.value_or(kTiempoEspera),
                                   std::move(idempotencyKey));
 }
 
 QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body)
 {
-    std::optional<QByteArray> encoded = json::serialize(body);
+    std::optional<QByteArray> encoded = json::serializeCuerpo(body);
     co_return co_await conRefresh("PUT", std::move(path), std::move(encoded), kTiempoEspera, {});
 }
 
@@ -251,9 +284,9 @@ QCoro::Task<ApiResponse> ApiClient::conRefresh(QByteArray verb, QString path, st
         std::optional<QNetworkRequest> request;
         try {
             request = co_await construirPeticion(path);
-        } catch (const std::exception &e) {
+        } catch (const std::exception &) {
             // The keychain could not be read: nothing was sent.
-            response = ApiResponse::failure(QString::fromUtf8(e.what()));
+            response = ApiResponse::failure(u"no se pudo leer el llavero del sistema"_s);
             break;
         }
         if (!idempotencyKey.isEmpty())
@@ -373,21 +406,21 @@ void ApiClient::resetForTesting()
 
 QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers)
 {
-    // A connection of its own, closed with the request: no shared pool, no time-out.
+    // A connection of its own, closed with the request: no shared pool.
     std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
     QNetworkRequest request(QUrl(ApiConfig::url(path)));
     request.setRawHeader("Content-Type", "application/json");
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    std::optional<QByteArray> encoded = json::serialize(body);
-    co_return co_await enviar(nam.get(), request, "POST", std::move(encoded), std::nullopt);
+    std::optional<QByteArray> encoded = json::serializeCuerpo(body);
+    co_return co_await enviar(nam.get(), request, "POST", std::move(encoded), ApiClient::kTiempoEspera);
 }
 
 QCoro::Task<ApiResponse> SolicitudDirecta::get(QString path)
 {
     std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
     QNetworkRequest request(QUrl(ApiConfig::url(path)));
-    co_return co_await enviar(nam.get(), request, "GET", std::nullopt, std::nullopt);
+    co_return co_await enviar(nam.get(), request, "GET", std::nullopt, ApiClient::kTiempoEspera);
 }
 
 #include "api_client.moc"

@@ -53,6 +53,33 @@ QByteArray serialize(const Json &value)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+namespace {
+
+void enterosEnSitio(Json &value)
+{
+    if (value.is_object() || value.is_array()) {
+        for (Json &hijo : value)
+            enterosEnSitio(hijo);
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (const auto entero = enteroTruncado(d); entero && double(*entero) == d)
+            value = *entero;
+    }
+}
+
+} // namespace
+
+Json conEnterosExactos(Json value)
+{
+    enterosEnSitio(value);
+    return value;
+}
+
+QByteArray serializeCuerpo(const Json &value)
+{
+    return serialize(conEnterosExactos(value));
+}
+
 QString toQString(const std::string &s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));

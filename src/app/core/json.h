@@ -23,6 +23,10 @@ ORVANE_APP_EXPORT std::optional<Json> parse(const QByteArray &body);
 // Parses a body that must be an object; nothing when it is not.
 ORVANE_APP_EXPORT std::optional<Json> parseObject(const QByteArray &body);
 ORVANE_APP_EXPORT QByteArray serialize(const Json &value);
+// A request body as it goes out: every real that holds a whole number is written as an integer
+// (1500000.0 as 1500000, -0.0 as 0), at any depth; fractions stay reals.
+ORVANE_APP_EXPORT QByteArray serializeCuerpo(const Json &value);
+ORVANE_APP_EXPORT Json conEnterosExactos(Json value);
 
 ORVANE_APP_EXPORT QString toQString(const std::string &s);
 ORVANE_APP_EXPORT std::string toStd(const QString &s);
