@@ -24,6 +24,7 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
@@ -260,15 +261,20 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
 
 void TestProductosScreen::laCargaMasNuevaGana()
 {
-    // The first answer comes last: it must not replace the newer one.
-    server->enqueue("GET", kInventario, ScriptedReply::json(200, paginaCon("Viejo", 90), 400));
-    server->on("GET", kInventario, ScriptedReply::json(200, paginaCon("Nuevo", 1)));
+    // The first load is answered last: it must not replace the newer one. Answers go by the
+    // search sent, not by arrival order, which a slow run may swap.
+    server->on("GET", kInventario, [](const RecordedRequest &r) {
+        return r.rawQuery.contains("search=&") ? ScriptedReply::json(200, paginaCon("Viejo", 90), 400)
+                                               : ScriptedReply::json(200, paginaCon("Nuevo", 1));
+    });
     auto *screen = abrir();
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"n"_s);
     QTRY_COMPARE(cargas().size(), 2);
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(nombresDeFilas(screen), QStringList{u"Nuevo"_s});
-    QTest::qWait(600);  // the old answer has arrived by now
+    // The old answer has gone out; give the client a moment to take it in.
+    waitUntil([this] { return server->answersSent() == 2; }, "la respuesta vieja");
+    QTest::qWait(100);
     QCOMPARE(nombresDeFilas(screen), QStringList{u"Nuevo"_s});
     QCOMPARE(screen->total(), 1);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"1 producto"_s);

@@ -149,13 +149,16 @@ void TestLayers::actionClosesWithValue()
     Fixture f;
     auto *body = new QWidget;
     auto *guardar = AppButton::primary(u"Guardar"_s, {.onPressed = [body] { AppModal::of(body)->close(42); }});
-    AppModal *modal = f.open(body, {.actions = {guardar}, .subtitle = u"Paso 1"_s});
+    QPointer<AppModal> modal = f.open(body, {.actions = {guardar}, .subtitle = u"Paso 1"_s});
     QVERIFY(modal->findChild<QWidget *>(u"appModalSubtitle"_s));
     QTest::mouseClick(guardar, Qt::LeftButton);
+    // A closed dialog is deleted once its exit has run, so a second close has to come before the
+    // event loop turns again; it changes nothing.
+    QVERIFY(modal);
+    modal->close(7);
     QTRY_VERIFY(f.result.has_value());
     QCOMPARE(f.result->toInt(), 42);
-    modal->close(7);  // later closes do nothing
-    QCOMPARE(f.result->toInt(), 42);
+    QTRY_VERIFY(!modal);
 }
 
 void TestLayers::tallBodyScrollsInsideCard()
