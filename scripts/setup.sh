@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Orvane Vek needs on Debian 12, and nothing that
 # is already there. Safe to run again and again.
+#   scripts/setup.sh           what the build, the tests and the program need
+#   scripts/setup.sh --fuzz    also clang and its libFuzzer, for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,10 @@ packages=(
   # reading documents back in tests, running headless
   poppler-utils unzip xvfb xauth xdotool
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -124,23 +124,29 @@ void TestLayers::confirmarCierreGuardsCloseButton()
     QFETCH(bool, closes);
     Fixture f;
     int asked = 0;
+    int answered = 0;
     AppModal *modal = f.open(new QWidget, {.barrierDismissible = false,
-                                           .confirmarCierre = [&asked, answer]() -> QCoro::Task<bool> {
+                                           .confirmarCierre = [&asked, &answered, answer]() -> QCoro::Task<bool> {
                                                ++asked;
                                                co_await QCoro::sleepFor(20ms);
+                                               ++answered;
                                                if (answer == 2)
                                                    throw std::runtime_error("falló");
                                                co_return answer == 1;
                                            }});
     QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
     QTest::mouseClick(modal->closeButton(), Qt::LeftButton);  // asked once while the first is pending
-    QTest::qWait(80);
+    QTRY_COMPARE(answered, 1);
     QCOMPARE(asked, 1);
-    QCOMPARE(f.result.has_value(), closes);
-    if (!closes) {
+    if (closes) {
+        QTRY_VERIFY(f.result.has_value());
+    } else {
+        QVERIFY(!f.result);
         QVERIFY(!modal->isClosing());
         QTest::mouseClick(modal->closeButton(), Qt::LeftButton);  // asks again
         QTRY_COMPARE(asked, 2);
+        // The question ends before the counters it writes go out of scope.
+        QTRY_COMPARE(answered, 2);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
+#include <coroutine>
 #include <exception>
 #include <memory>
 
@@ -80,6 +81,27 @@ struct DeleteLater {
     }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+// The manager of one direct request. The application owns it too, so a request still waiting
+// when the application ends is ended with it instead of waiting for ever.
+class ManagerPropio {
+public:
+    ManagerPropio()
+        : _nam(new QNetworkAccessManager(QCoreApplication::instance()))
+    {
+    }
+    ManagerPropio(const ManagerPropio &) = delete;
+    ManagerPropio &operator=(const ManagerPropio &) = delete;
+    ~ManagerPropio()
+    {
+        if (_nam)
+            _nam->deleteLater();
+    }
+    QNetworkAccessManager *get() const { return _nam; }
+
+private:
+    QPointer<QNetworkAccessManager> _nam;
+};
 
 std::chrono::milliseconds scaled(std::chrono::milliseconds espera)
 {
@@ -147,6 +169,47 @@ ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::mill
     return r;
 }
 
+// Waits for a reply to finish. It also resumes when the reply is destroyed unfinished (its
+// manager went away with the application): a request never stays suspended for ever, and so never
+// keeps its own frame and those of the services and screens that await it.
+class EsperaRespuesta {
+public:
+    explicit EsperaRespuesta(QNetworkReply *reply)
+        : _reply(reply)
+    {
+    }
+    bool await_ready() const noexcept { return _reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        _fin = QObject::connect(
+            _reply, &QNetworkReply::finished, _reply,
+            [this, h] {
+                soltar();
+                h.resume();
+            },
+            Qt::QueuedConnection);
+        _destruida = QObject::connect(_reply, &QObject::destroyed, [this, h] {
+            _perdida = true;
+            soltar();
+            h.resume();
+        });
+    }
+    // False when the reply was destroyed before it finished.
+    bool await_resume() const noexcept { return !_perdida; }
+
+private:
+    void soltar()
+    {
+        QObject::disconnect(_fin);
+        QObject::disconnect(_destruida);
+    }
+
+    QNetworkReply *_reply;
+    QMetaObject::Connection _fin;
+    QMetaObject::Connection _destruida;
+    bool _perdida = false;
+};
+
 // Sends one request and waits for its answer, at most `espera` when one is given.
 QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray verb,
                                 std::optional<QByteArray> body, std::optional<std::chrono::milliseconds> espera)
@@ -174,8 +237,11 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
         });
         timer.start(scaled(*espera));
     }
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    const bool viva = co_await EsperaRespuesta(reply.get());
+    if (!viva) {
+        (void)reply.release();  // already gone with its manager
+        co_return ApiResponse::failure(textoFalloTransporte(QNetworkReply::OperationCanceledError));
+    }
     timer.stop();
     co_return leerRespuesta(*reply, timedOut, espera.value_or(0ms));
 }
@@ -407,7 +473,7 @@ void ApiClient::resetForTesting()
 QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers)
 {
     // A connection of its own, closed with the request: no shared pool.
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
+    const ManagerPropio nam;
     QNetworkRequest request(QUrl(ApiConfig::url(path)));
     request.setRawHeader("Content-Type", "application/json");
     for (const auto &[name, value] : headers)
@@ -418,7 +484,7 @@ QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<Q
 
 QCoro::Task<ApiResponse> SolicitudDirecta::get(QString path)
 {
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
+    const ManagerPropio nam;
     QNetworkRequest request(QUrl(ApiConfig::url(path)));
     co_return co_await enviar(nam.get(), request, "GET", std::nullopt, ApiClient::kTiempoEspera);
 }
