@@ -10,12 +10,16 @@
 
 namespace {
 
-bool soloSeguros(const QString &s, bool conMas)
+// What an encoded value may hold: the unreserved set, "%" escapes, "+" for a blank in a form
+// component, and in a URI component the marks encodeURIComponent keeps ("!*'()"). Never "&",
+// "=", "#" or a blank, which would end or add a parameter.
+bool soloSeguros(const QString &s, bool form)
 {
     for (QChar c : s) {
         const char16_t u = c.unicode();
         const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
-            || u == u'_' || u == u'.' || u == u'~' || u == u'%' || (conMas && u == u'+');
+            || u == u'_' || u == u'.' || u == u'~' || u == u'%' || (form && u == u'+')
+            || (!form && (u == u'!' || u == u'*' || u == u'\'' || u == u'(' || u == u')'));
         if (!ok)
             return false;
     }

@@ -58,9 +58,6 @@ int main(int argc, char *argv[])
     }
     // What the last test left on its way (an answer, a dialog's result, a deferred deletion) runs
     // to its end before the program does: nothing is left suspended for the leak check.
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QTest::qWait(200);
     return failures;
 }

@@ -45,8 +45,10 @@ QCoro::Task<host::ChannelResult> PlatformChannels::call(QString channel, QString
         promise->addResult(std::move(result));
         promise->finish();
     });
-    // A registry that goes away unanswered drops the promise: the future then ends cancelled and
-    // without a result, which reads as a failure (its result must not be read).
+    // Only the reply callback keeps the promise. A registry that goes away unanswered drops it,
+    // and the future then ends cancelled and without a result, which reads as a failure (its
+    // result must not be read). Kept here as well, it would wait for ever.
+    promise.reset();
     QFutureWatcher<host::ChannelResult> watcher;
     watcher.setFuture(future);
     if (!future.isFinished())
