@@ -7,6 +7,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtPrintSupport/QPrintDialog>
@@ -45,11 +46,22 @@ void registerAll(host::ChannelRegistry *registry, QWidget *dialogParent)
 // --- File picker ----------------------------------------------------------------------------
 // openFile {title, filter, directory} → path, or null when cancelled.
 // chooseFolder {title, directory} → path, or null when cancelled.
+// documentsFolder → the user's documents folder (created when missing), where files are saved
+// when no download folder was chosen.
 void registerFilePicker(host::ChannelRegistry *registry, QWidget *dialogParent)
 {
     QPointer<QWidget> parent(dialogParent);
     registry->registerChannel(host::channels::kFilePicker,
         [parent](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            if (method == QLatin1String("documentsFolder")) {
+                const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                if (folder.isEmpty() || !QDir().mkpath(folder)) {
+                    reply(ChannelResult::failure(QStringLiteral("unavailable"), QStringLiteral("no documents folder")));
+                    return;
+                }
+                reply(ChannelResult::success(folder));
+                return;
+            }
             const QString title = args.value(QStringLiteral("title")).toString();
             const QString dir = args.value(QStringLiteral("directory")).toString();
             QString chosen;
@@ -227,10 +239,22 @@ void registerPreferences(host::ChannelRegistry *registry, QSettings *settings)
 
 // --- URL launcher ---------------------------------------------------------------------------
 // launch {url} → true when the desktop opened it. Only web addresses are opened.
+// openFile {path} → true when the desktop opened the file with its default application; only an
+// existing local file is opened.
 void registerUrlLauncher(host::ChannelRegistry *registry)
 {
     registry->registerChannel(host::channels::kUrlLauncher,
         [](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            if (method == QLatin1String("openFile")) {
+                const QFileInfo file(args.value(QStringLiteral("path")).toString());
+                if (!file.isFile()) {
+                    reply(ChannelResult::failure(QStringLiteral("not_found"), QStringLiteral("no such file")));
+                    return;
+                }
+                reply(ChannelResult::success(
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))));
+                return;
+            }
             if (method != QLatin1String("launch")) {
                 reply(unknownMethod(method));
                 return;

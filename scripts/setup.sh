@@ -14,7 +14,7 @@ packages=(
   # keychain (Secret Service) for the program and the keychain test
   gnome-keyring dbus libsecret-tools
   # reading documents back in tests, running headless
-  poppler-utils unzip xvfb xauth xdotool
+  poppler-utils zbar-tools unzip xvfb xauth xdotool
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

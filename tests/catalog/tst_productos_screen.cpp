@@ -97,13 +97,23 @@ AppButton *botonProductos(QWidget *root, const QString &label)
     return nullptr;
 }
 
-QStringList nombresDeFilas(QWidget *root)
+// The names the table's rows show (the name column, in capitals).
+QStringList nombresDeFilas(ProductosContent *screen)
 {
     QStringList l;
-    for (QWidget *w : root->findChildren<QWidget *>(u"filaProducto"_s))
-        if (w->isVisible())
-            l << w->accessibleName();
+    if (!screen->tabla()->isVisible())
+        return l;
+    for (int i = 0; i < screen->tabla()->filas(); ++i)
+        l << screen->tabla()->celda(i, 2).texto;
     return l;
+}
+
+// Clicks a row action where the row draws it.
+void pulsarAccion(ProductosContent *screen, int fila, const QString &id)
+{
+    waitUntil([&] { return screen->tabla()->areaFilas()->rect().contains(screen->tabla()->rectAccion(fila, id)); },
+              "the row action is not drawn");
+    QTest::mouseClick(screen->tabla()->areaFilas(), Qt::LeftButton, {}, screen->tabla()->rectAccion(fila, id).center());
 }
 
 void elegir(QWidget *root, AppDropdownField *campo, int indice)
@@ -193,21 +203,19 @@ void TestProductosScreen::cargaYFilas()
     // Without `resumen`: the candado (5) and the broca (no stock) are at or below 5.
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiBajoStock"_s)->value(), u"2 alertas"_s);
 
-    QCOMPARE(nombresDeFilas(screen), (QStringList{u"Café tinto"_s, u"Candado"_s, u"Broca sin estado"_s}));
-    const auto filas = screen->findChildren<QWidget *>(u"filaProducto"_s);
-    const auto margen = [&](int i) { return filas[i]->findChild<OrvaneLabel *>(u"margen"_s)->text(); };
+    QCOMPARE(nombresDeFilas(screen), (QStringList{u"CAFÉ TINTO"_s, u"CANDADO"_s, u"BROCA SIN ESTADO"_s}));
+    tabla::TablaLista *t = screen->tabla();
+    const auto margen = [&](int i) { return t->celda(i, 5).texto; };
     QCOMPARE(margen(0), u"35.5%"_s);
     QCOMPARE(margen(2), u"0%"_s);
-    const auto estado = [&](int i) { return filas[i]->findChild<AppStatusBadge *>(u"estado"_s)->label(); };
+    const auto estado = [&](int i) { return t->celda(i, 6).texto; };
     QCOMPARE(estado(0), u"Activo"_s);
     QCOMPARE(estado(1), u"Inactivo"_s);
     QCOMPARE(estado(2), u"Activo"_s);  // no `activo` counts as active
     // An inactive product cannot be edited and offers reactivation instead of deletion.
-    QVERIFY(filas[0]->findChild<AppRowActionButton *>(u"editar"_s)->options().onTap);
-    QVERIFY(!filas[1]->findChild<AppRowActionButton *>(u"editar"_s)->options().onTap);
-    QVERIFY(filas[1]->findChild<AppRowActionButton *>(u"reactivar"_s));
-    QVERIFY(!filas[1]->findChild<AppRowActionButton *>(u"eliminar"_s));
-    QVERIFY(filas[0]->findChild<AppRowActionButton *>(u"eliminar"_s));
+    using Acciones = QList<QPair<QString, bool>>;
+    QCOMPARE(t->accionesDe(0), (Acciones{{u"editar"_s, true}, {u"eliminar"_s, true}}));
+    QCOMPARE(t->accionesDe(1), (Acciones{{u"editar"_s, false}, {u"reactivar"_s, true}}));
 
     // An answer with `resumen` gives its figure as it is.
     QCOMPARE(ProductosContent::bajoStockDe(paginaCon("x", 1)), 4);
@@ -254,7 +262,7 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
     QVERIFY(menu->entries()[0].selected);
     menu->choose(2);
     QTRY_VERIFY(!screen->cargando());
-    QCOMPARE(screen->filtroEstado(), u"INACTIVOS"_s);
+    QCOMPARE(screen->filtro(u"estado"_s), u"INACTIVOS"_s);
     QCOMPARE(cargas().last().rawQuery,
              "page=1&per_page=50&search=m%20a&sort_by=precio_venta&ascending=true&estado=INACTIVOS");
 }
@@ -271,11 +279,11 @@ void TestProductosScreen::laCargaMasNuevaGana()
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"n"_s);
     QTRY_COMPARE(cargas().size(), 2);
     QTRY_VERIFY(!screen->cargando());
-    QCOMPARE(nombresDeFilas(screen), QStringList{u"Nuevo"_s});
+    QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
     // The old answer has gone out; give the client a moment to take it in.
     waitUntil([this] { return server->answersSent() == 2; }, "la respuesta vieja");
     QTest::qWait(100);
-    QCOMPARE(nombresDeFilas(screen), QStringList{u"Nuevo"_s});
+    QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
     QCOMPARE(screen->total(), 1);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"1 producto"_s);
 }
@@ -301,10 +309,9 @@ void TestProductosScreen::reactivar()
     server->on("PUT", u"/api/productos/7"_s, ScriptedReply::json(500, Json{{"error", "no"}}));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    const auto filas = screen->findChildren<QWidget *>(u"filaProducto"_s);
-    QTest::mouseClick(filas[1]->findChild<AppRowActionButton *>(u"reactivar"_s), Qt::LeftButton);
-    QTRY_VERIFY(visible<OrvaneLabel>(window.get(), u"reactivarProducto"_s));
-    auto *cuerpo = visible<OrvaneLabel>(window.get(), u"reactivarProducto"_s);
+    pulsarAccion(screen, 1, u"reactivar"_s);
+    QTRY_VERIFY(visible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s));
+    auto *cuerpo = visible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s);
     QCOMPARE(cuerpo->text(), u"¿Deseas reactivar \"Candado\"?"_s);
     QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"Candado"_s);
     QTest::mouseClick(botonProductos(window.get(), u"Reactivar"_s), Qt::LeftButton);
@@ -324,8 +331,7 @@ void TestProductosScreen::editarProductoConImpuestoAlConsumo()
     server->on("PUT", u"/api/productos/146"_s, ScriptedReply::json(200, Json{{"mensaje", "Producto actualizado"}}));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    QTest::mouseClick(screen->findChildren<QWidget *>(u"filaProducto"_s)[0]->findChild<AppRowActionButton *>(u"editar"_s),
-                      Qt::LeftButton);
+    pulsarAccion(screen, 0, u"editar"_s);
     QTRY_VERIFY(dialogo());
     QWidget *body = dialogo();
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Café tinto"_s);

@@ -74,20 +74,23 @@ QWidget *cabecera(QWidget *raiz, const QString &titulo)
     return nullptr;
 }
 
-QWidget *fila(QWidget *raiz, const QString &nombre)
+// The row of the table that shows the service named `nombre`, or -1.
+int fila(ServiciosContent *s, const QString &nombre)
 {
-    for (QWidget *w : raiz->findChildren<QWidget *>(u"filaServicio"_s))
-        if (w->isVisible() && w->accessibleName() == nombre)
-            return w;
-    return nullptr;
+    const Json &registros = s->tabla()->registros();
+    for (int i = 0; i < s->tabla()->filas(); ++i)
+        if (json::str(registros[size_t(i)], "nombre") == nombre)
+            return i;
+    return -1;
 }
 
-AppRowActionButton *accion(QWidget *dentro, const QString &ayuda)
+// The row's actions shown, with whether each is enabled.
+QMap<QString, bool> acciones(ServiciosContent *s, int fila)
 {
-    for (AppRowActionButton *b : dentro->findChildren<AppRowActionButton *>())
-        if (b->toolTip() == ayuda)
-            return b;
-    return nullptr;
+    QMap<QString, bool> r;
+    for (const auto &[id, habilitada] : s->tabla()->accionesDe(fila))
+        r.insert(id, habilitada);
+    return r;
 }
 
 } // namespace
@@ -205,7 +208,7 @@ void TestServiciosScreen::firstPageAndFigures()
     QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"MODALIDAD"_s, u"UNIDAD"_s,
                                         u"PRECIO (IVA INC.)"_s, u"DURACIÓN"_s, u"ESTADO"_s, u"ACCIONES"_s}));
-    QCOMPARE(s->findChildren<QWidget *>(u"filaServicio"_s).size(), 7);
+    QCOMPARE(s->tabla()->filas(), 7);
 }
 
 void TestServiciosScreen::restaurantMode()
@@ -324,9 +327,9 @@ void TestServiciosScreen::newestLoadWins()
     // A slow answer for the active ones, then a quick one for the inactive ones.
     server->enqueue("GET", kCatalogoServicios,
                     ScriptedReply::json(200, Json{{"items", Json::array({Json{{"nombre", "Lento"}}})}, {"total", 1}}, 400));
-    s->setFiltroEstado(u"ACTIVOS"_s);
+    s->setFiltro(u"estado"_s, u"ACTIVOS"_s);
     QTest::qWait(50);
-    s->setFiltroEstado(u"INACTIVOS"_s);
+    s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
     QTest::qWait(700);
     QCOMPARE(s->items().size(), 1u);
     QCOMPARE(json::str(s->items()[0], "nombre"), u"Recarga de gas nevera"_s);
@@ -335,12 +338,13 @@ void TestServiciosScreen::newestLoadWins()
 void TestServiciosScreen::inactiveRowReactivates()
 {
     ServiciosContent *s = abrir();
-    QWidget *inactiva = fila(s, u"Recarga de gas nevera"_s);
-    QVERIFY(inactiva);
-    QVERIFY(!accion(inactiva, u"Editar"_s)->options().onTap);
-    QVERIFY(!accion(inactiva, u"Eliminar"_s));
-    QVERIFY(accion(fila(s, u"Diagnóstico técnico"_s), u"Eliminar"_s));
-    QTest::mouseClick(accion(inactiva, u"Reactivar"_s), Qt::LeftButton);
+    const int inactiva = fila(s, u"Recarga de gas nevera"_s);
+    QVERIFY(inactiva >= 0);
+    QCOMPARE(acciones(s, inactiva), (QMap<QString, bool>{{u"editar"_s, false}, {u"reactivar"_s, true}}));
+    QVERIFY(acciones(s, fila(s, u"Diagnóstico técnico"_s)).value(u"eliminar"_s));
+    waitUntil([&] { return s->tabla()->areaFilas()->rect().contains(s->tabla()->rectAccion(inactiva, u"reactivar"_s)); },
+              "the row action is not drawn");
+    QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(inactiva, u"reactivar"_s).center());
     AppButton *confirmar = nullptr;
     QTRY_VERIFY((confirmar = hijoServicios<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
     QCOMPARE(AppModal::of(confirmar) ? AppModal::of(confirmar)->findChild<QLabel *>() != nullptr : false, true);
@@ -351,8 +355,8 @@ void TestServiciosScreen::inactiveRowReactivates()
     QCOMPARE(puts.size(), 1);
     QCOMPARE(puts[0].body, QByteArray(R"({"activo":true})"));
     QTRY_VERIFY(!s->cargando());
-    QTRY_VERIFY(fila(s, u"Recarga de gas nevera"_s));
-    QVERIFY(accion(fila(s, u"Recarga de gas nevera"_s), u"Eliminar"_s));
+    QTRY_VERIFY(fila(s, u"Recarga de gas nevera"_s) >= 0);
+    QVERIFY(acciones(s, fila(s, u"Recarga de gas nevera"_s)).value(u"eliminar"_s));
 }
 
 ORVANE_TEST(TestServiciosScreen)

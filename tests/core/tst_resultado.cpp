@@ -84,6 +84,11 @@ private Q_SLOTS:
                                                      {{200}, true, {"mensaje", "error"}, {}, u"f"_s});
         QVERIFY(!conSuccess.ok());
         QCOMPARE(conSuccess.mensaje(), u"x"_s);
+        // An answer that cannot be read cannot deny its status: the change was made.
+        const resultado::Regla exigeSuccess{{200}, true, {"mensaje", "error"}, {}, u"f"_s};
+        QVERIFY(resultado::escritura(respuestaDe(200, {}), exigeSuccess).ok());
+        QVERIFY(resultado::escritura(respuestaDe(200, "<html>"), exigeSuccess).ok());
+        QVERIFY(!resultado::escritura(respuestaDe(200, "{}"), exigeSuccess).ok());
     }
 
     void lecturaDeFormaInesperadaEsIlegible()

@@ -121,6 +121,28 @@ private Q_SLOTS:
         registry.invoke(host::channels::kUrlLauncher, u"launch"_s, {{u"url"_s, u"file:///etc/passwd"_s}},
                         [&](host::ChannelResult r) { denied = !r.ok() && r.error().code == u"denied"_s; });
         QTRY_VERIFY(denied);
+
+        // Opening a saved file: only one that exists.
+        bool noFile = false;
+        registry.invoke(host::channels::kUrlLauncher, u"openFile"_s, {{u"path"_s, u"/no/such/recibo.pdf"_s}},
+                        [&](host::ChannelResult r) { noFile = !r.ok() && r.error().code == u"not_found"_s; });
+        QTRY_VERIFY(noFile);
+    }
+
+    void documentsFolderExists()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        host::ChannelRegistry registry;
+        NativeServices::registerFilePicker(&registry, nullptr);
+        QString folder;
+        registry.invoke(host::channels::kFilePicker, u"documentsFolder"_s, {},
+                        [&](host::ChannelResult r) { folder = r.value().toString(); });
+        QTRY_VERIFY(!folder.isEmpty());
+        qputenv("HOME", oldHome);
+        // Created when missing, so the first document saved has somewhere to go.
+        QVERIFY(QFileInfo(folder).isDir());
     }
 };
 

@@ -1,8 +1,11 @@
 #include "demo_business.h"
 
 #include "demo_catalogo.h"
+#include "demo_documentos.h"
+#include "demo_enlaces.h"
 #include "demo_inicio.h"
 #include "demo_servicios.h"
+#include "demo_ventas.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
@@ -493,13 +496,22 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
     const QDir dir(dataDir);
     auto auth = std::make_shared<DemoAuth>();
     const auto autorizado = [auth](const RecordedRequest &request) { return auth->autorizado(request); };
+    const auto usuario = [auth](const RecordedRequest &request) -> std::optional<Json> {
+        const int i = auth->cuentaDeAcceso(request);
+        return i < 0 ? std::nullopt : std::optional<Json>(auth->cuentas[i].usuario);
+    };
+    // The sales reach the catalogue and the register through these; the documents that end in a
+    // sale reach the sales.
+    DemoEnlaces enlaces;
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
         && installMunicipios(service, dir, auth, error)
-        && DemoInicio::install(service, dataDir, autorizado, error)
+        && DemoInicio::install(service, dataDir, autorizado, error, &enlaces)
         // The hardware store's products; the services businesses keep their own product lists,
         // installed after so their routes win.
-        && DemoCatalogo::install(service, dataDir, autorizado, error)
-        && DemoServicios::install(service, dataDir, autorizado, error);
+        && DemoCatalogo::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoServicios::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoVentas::install(service, dataDir, autorizado, enlaces, error)
+        && DemoDocumentos::install(service, dataDir, autorizado, usuario, enlaces, error);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -1,11 +1,12 @@
 #include "demo_catalogo.h"
 
 #include "catalog/catalogo_service.h"
+#include "demo_enlaces.h"
+#include "demo_peticiones.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -27,23 +28,6 @@ struct Catalogo {
         return nullptr;
     }
 };
-
-// Query values as the client encodes them: "+" or "%20" for a blank, UTF-8 percent escapes.
-QMap<QString, QString> leerQuery(const QByteArray &raw)
-{
-    QMap<QString, QString> out;
-    for (const QByteArray &par : raw.split('&')) {
-        if (par.isEmpty())
-            continue;
-        const qsizetype eq = par.indexOf('=');
-        QByteArray k = eq < 0 ? par : par.left(eq);
-        QByteArray v = eq < 0 ? QByteArray() : par.mid(eq + 1);
-        k.replace('+', ' ');
-        v.replace('+', ' ');
-        out.insert(QUrl::fromPercentEncoding(k), QUrl::fromPercentEncoding(v));
-    }
-    return out;
-}
 
 qint64 ultimoSegmento(const QString &path, int desdeElFinal = 0)
 {
@@ -88,7 +72,7 @@ bool menor(const Json &a, const Json &b, const QString &clave)
 
 ScriptedReply inventario(Catalogo &c, const RecordedRequest &r)
 {
-    const auto q = leerQuery(r.rawQuery);
+    const auto q = leerConsultaDemo(r.rawQuery);
     const int page = qMax(1, q.value(u"page"_s, u"1"_s).toInt());
     const int perPage = qBound(1, q.value(u"per_page"_s, u"50"_s).toInt(), 200);
     const QString estado = q.value(u"estado"_s, u"TODOS"_s);
@@ -226,7 +210,7 @@ ScriptedReply catalogo(Catalogo &c, const RecordedRequest &r)
         item["tipo_item"] = "producto";
         items.push_back(item);
     }
-    const auto q = leerQuery(r.rawQuery);
+    const auto q = leerConsultaDemo(r.rawQuery);
     if (!q.contains(u"page"_s))
         return ScriptedReply::json(200, items);
     return ScriptedReply::json(200, CatalogoService::paginarEnCliente(items, q.value(u"page"_s).toInt(),
@@ -244,7 +228,7 @@ ScriptedReply lista(Catalogo &c, const RecordedRequest &)
 
 ScriptedReply barras(Catalogo &c, const RecordedRequest &r)
 {
-    const QString codigo = leerQuery(r.rawQuery).value(u"codigo"_s);
+    const QString codigo = leerConsultaDemo(r.rawQuery).value(u"codigo"_s);
     for (const Json &p : c.productos)
         if (activo(p) && !codigo.isEmpty() && json::str(p, "codigo_barras") == codigo)
             return ScriptedReply::json(200, publico(p));
@@ -254,7 +238,8 @@ ScriptedReply barras(Catalogo &c, const RecordedRequest &r)
 } // namespace
 
 bool DemoCatalogo::install(StandInService &service, const QString &dataDir,
-                           std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+                           std::function<bool(const RecordedRequest &)> autorizado, QString *error,
+                           DemoEnlaces *enlaces)
 {
     QFile f(QDir(dataDir).filePath(u"productos.json"_s));
     const auto productos = f.open(QIODevice::ReadOnly) ? json::parse(f.readAll()) : std::nullopt;
@@ -286,5 +271,17 @@ bool DemoCatalogo::install(StandInService &service, const QString &dataDir,
     ruta("DELETE", u"/api/productos/*"_s, eliminar);
     ruta("GET", u"/api/productos/*/eliminable"_s, eliminable);
     ruta("GET", u"/api/catalogo/*"_s, catalogo);
+    if (enlaces) {
+        enlaces->producto = [c](qint64 idNegocio, qint64 id) -> std::optional<Json> {
+            const Json *p = c->buscar(id);
+            if (!p || json::integer(*p, "id_negocio", idNegocio) != idNegocio)
+                return std::nullopt;
+            return publico(*p);
+        };
+        enlaces->descontarStock = [c](qint64, qint64 id, double cantidad) {
+            if (Json *p = c->buscar(id))
+                (*p)["stock_actual"] = json::num(*p, "stock_actual") - cantidad;
+        };
+    }
     return true;
 }

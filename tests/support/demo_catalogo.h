@@ -7,11 +7,14 @@
 #include <functional>
 
 class StandInService;
+struct DemoEnlaces;
 struct RecordedRequest;
 
 class DemoCatalogo {
 public:
     // `autorizado` tells whether a request carries a valid access token; others are answered 401.
+    // `enlaces`, when given, learns how to find a product and take sold units out of its stock.
     static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr);
+                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr,
+                        DemoEnlaces *enlaces = nullptr);
 };

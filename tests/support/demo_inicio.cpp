@@ -1,6 +1,8 @@
 #include "demo_inicio.h"
 
 #include "demo_business.h"
+#include "demo_enlaces.h"
+#include "demo_peticiones.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDate>
@@ -103,8 +105,7 @@ struct DemoCaja {
     double baseSugerida = 0;
     std::optional<std::string> origen;
     qint64 siguienteId = 41;
-    // Answers already given, by idempotency key: a repeated request gets the same answer.
-    QHash<QByteArray, ScriptedReply> respondidas;
+    RespuestasPorClave respondidas;
 
     CajaNegocio &de(qint64 idNegocio)
     {
@@ -133,18 +134,6 @@ struct DemoCaja {
 qint64 segmento(const RecordedRequest &request, int i)
 {
     return request.path.section(u'/', i, i).toLongLong();
-}
-
-ScriptedReply conClave(DemoCaja &caja, const RecordedRequest &request, const std::function<ScriptedReply()> &accion)
-{
-    const QByteArray clave = request.header("Idempotency-Key");
-    if (clave.isEmpty())
-        return ScriptedReply::json(400, Json{{"error", "Falta el encabezado Idempotency-Key"}});
-    if (const auto it = caja.respondidas.constFind(clave); it != caja.respondidas.cend())
-        return *it;
-    const ScriptedReply reply = accion();
-    caja.respondidas.insert(clave, reply);
-    return reply;
 }
 
 using Guardia = std::function<bool(const RecordedRequest &)>;
@@ -177,7 +166,7 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
         return ScriptedReply::json(200, body);
     });
     protegida(service, "POST", QStringLiteral("/api/caja/abrir"), autorizado, [caja](const RecordedRequest &request) {
-        return conClave(*caja, request, [&] {
+        return caja->respondidas.unaVez(request, [&] {
             const Json body = request.json();
             CajaNegocio &negocio = caja->de(json::integer(body, "id_negocio"));
             if (negocio.mesPendiente)
@@ -195,7 +184,7 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
         });
     });
     protegida(service, "POST", QStringLiteral("/api/caja/*/cerrar"), autorizado, [caja](const RecordedRequest &request) {
-        return conClave(*caja, request, [&] {
+        return caja->respondidas.unaVez(request, [&] {
             CajaNegocio *negocio = caja->conSesion(request.path.section(u'/', 3, 3));
             if (!negocio)
                 return ScriptedReply::json(404, Json{{"error", "La caja no existe o ya está cerrada"}});
@@ -221,7 +210,7 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
     });
     protegida(service, "POST", QStringLiteral("/api/caja/*/cierre-mensual"), autorizado,
               [caja](const RecordedRequest &request) {
-        return conClave(*caja, request, [&] {
+        return caja->respondidas.unaVez(request, [&] {
             caja->de(segmento(request, 3)).mesPendiente.reset();
             return ScriptedReply::json(201, Json{{"mensaje", "Mes cerrado"}});
         });
@@ -231,7 +220,8 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
 } // namespace
 
 bool DemoInicio::install(StandInService &service, const QString &dataDir,
-                         std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+                         std::function<bool(const RecordedRequest &)> autorizado, QString *error,
+                         DemoEnlaces *enlaces)
 {
     protegida(service, "GET", QStringLiteral("/api/dashboard/*"), autorizado, [](const RecordedRequest &) {
         return ScriptedReply::json(200, dashboard(QDate::currentDate()));
@@ -252,5 +242,16 @@ bool DemoInicio::install(StandInService &service, const QString &dataDir,
             caja->origen = v->get<std::string>();
     }
     installCaja(service, caja, autorizado);
+    if (enlaces) {
+        enlaces->cajaAbierta = [caja](qint64 idNegocio) { return caja->de(idNegocio).abierta.has_value(); };
+        // Cash from a sale or a payment: an entry of the open register.
+        enlaces->entradaCaja = [caja](qint64 idNegocio, double monto) {
+            auto &abierta = caja->de(idNegocio).abierta;
+            if (!abierta || monto <= 0)
+                return;
+            (*abierta)["total_entradas"] = json::num(*abierta, "total_entradas") + monto;
+            (*abierta)["saldo_esperado_actual"] = json::num(*abierta, "saldo_esperado_actual") + monto;
+        };
+    }
     return true;
 }

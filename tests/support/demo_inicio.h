@@ -8,11 +8,15 @@
 #include <functional>
 
 class StandInService;
+struct DemoEnlaces;
 struct RecordedRequest;
 
 class DemoInicio {
 public:
     // `autorizado` tells whether a request carries a valid access token; the others get 401.
+    // `enlaces`, when given, learns whether a business has a register open and where its cash
+    // goes.
     static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr);
+                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr,
+                        DemoEnlaces *enlaces = nullptr);
 };

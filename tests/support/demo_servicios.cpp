@@ -1,6 +1,7 @@
 #include "demo_servicios.h"
 
 #include "demo_business.h"
+#include "demo_enlaces.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDir>
@@ -119,7 +120,8 @@ ScriptedReply noEncontrado()
 } // namespace
 
 bool DemoServicios::install(StandInService &service, const QString &dataDir,
-                            std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+                            std::function<bool(const RecordedRequest &)> autorizado, QString *error,
+                            DemoEnlaces *enlaces)
 {
     const QDir dir(dataDir);
     const auto datos = DemoBusiness::readJsonFile(dir.filePath(QStringLiteral("catalogo_servicios.json")));
@@ -357,6 +359,18 @@ bool DemoServicios::install(StandInService &service, const QString &dataDir,
         (*o)["insumos"] = body["insumos"];
         return ScriptedReply::json(200, Json{{"mensaje", "Receta de la opción actualizada"}});
     });
+    if (enlaces) {
+        enlaces->servicio = [st](qint64 idNegocio, qint64 id) -> std::optional<Json> {
+            Json *n = st->negocio(Servicios::clave(idNegocio));
+            if (!n)
+                return std::nullopt;
+            for (const Json &s : (*n)["servicios"]) {
+                if (json::integer(s, "id_servicio") == id)
+                    return Servicios::sinInternos(s);
+            }
+            return std::nullopt;
+        };
+    }
     return true;
 }
 

@@ -7,11 +7,14 @@
 #include <functional>
 
 class StandInService;
+struct DemoEnlaces;
 struct RecordedRequest;
 
 class DemoServicios {
 public:
     // `autorizado` tells whether a request carries a valid access token; others are answered 401.
+    // `enlaces`, when given, learns how to find a service of a business.
     static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr);
+                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr,
+                        DemoEnlaces *enlaces = nullptr);
 };

@@ -29,6 +29,10 @@ void TestPlatform::install()
 {
     registry.registerChannel(host::channels::kFilePicker,
         [this](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            if (method == QLatin1String("documentsFolder"))
+                return reply(filePicker.documentsFolder.isEmpty()
+                                 ? ChannelResult::failure(QStringLiteral("unavailable"))
+                                 : ChannelResult::success(filePicker.documentsFolder));
             QVariantMap call = args;
             call.insert(QStringLiteral("method"), method);
             filePicker.calls.append(call);
@@ -75,6 +79,14 @@ void TestPlatform::install()
                 return reply(ChannelResult::success(
                     QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("valid"), valid}}));
             }
+            const QString token = args.value(QStringLiteral("token")).toString();
+            if (method == QLatin1String("startAccess")) {
+                if (bookmarkAccess.deny)
+                    return reply(ChannelResult::success(false));
+                bookmarkAccess.started.append(token);
+            } else if (method == QLatin1String("stopAccess")) {
+                bookmarkAccess.stopped.append(token);
+            }
             reply(ChannelResult::success(true));
         });
     registry.registerChannel(host::channels::kPrinting,
@@ -110,7 +122,13 @@ void TestPlatform::install()
             reply(ChannelResult::success(true));
         });
     registry.registerChannel(host::channels::kUrlLauncher,
-        [this](const QString &, const QVariantMap &args, ChannelReply reply) {
+        [this](const QString &method, const QVariantMap &args, ChannelReply reply) {
+            if (method == QLatin1String("openFile")) {
+                if (launcher.failOpen)
+                    return reply(ChannelResult::failure(QStringLiteral("unavailable"), QStringLiteral("no viewer")));
+                launcher.openedFiles.append(args.value(QStringLiteral("path")).toString());
+                return reply(ChannelResult::success(true));
+            }
             openedUrls.append(args.value(QStringLiteral("url")).toString());
             reply(ChannelResult::success(true));
         });

@@ -1,7 +1,8 @@
 #pragma once
 // In-memory native services answering the same channels as the runner's, for tests: a keychain
 // that can be told to fail, a preferences store, a printer that keeps the pages it was given,
-// a file picker with scripted answers and a URL launcher that records what it opened.
+// a file picker with scripted answers, folder bookmarks whose access can be refused and a URL
+// launcher that records what it opened.
 #include "host/channel_registry.h"
 
 #include <QtCore/QMap>
@@ -24,6 +25,18 @@ struct MemoryFilePicker {
     QString nextFile;        // empty: the user cancels
     QString nextFolder;
     QList<QVariantMap> calls;
+    QString documentsFolder; // the user's documents folder; empty: the service fails
+};
+
+struct MemoryBookmarkAccess {
+    bool deny = false;       // startAccess is refused
+    QStringList started;     // tokens, in order
+    QStringList stopped;
+};
+
+struct MemoryLauncher {
+    QStringList openedFiles; // paths opened with their default application
+    bool failOpen = false;
 };
 
 class TestPlatform {
@@ -38,7 +51,9 @@ public:
     MemoryPrinter printer;
     MemoryFilePicker filePicker;
     QStringList openedUrls;
+    MemoryLauncher launcher;
     QMap<QString, QString> bookmarks;  // token → folder
+    MemoryBookmarkAccess bookmarkAccess;
 
 private:
     void install();

@@ -57,8 +57,8 @@ QCoro::Task<Json> ProductoService::fetchProductos(qint64 idNegocio)
     co_return cuerpoProducto200(response, Json::value_t::array).value_or(Json::array());
 }
 
-QCoro::Task<Json> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int page, QString search,
-                                                           OpcionesInventario opciones)
+namespace {
+QString rutaInventario(qint64 idNegocio, int page, const QString &search, const OpcionesInventario &opciones)
 {
     QueryString q;
     q.add(u"page"_s, page)
@@ -67,8 +67,21 @@ QCoro::Task<Json> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int
         .add(u"sort_by"_s, opciones.sortBy)
         .add(u"ascending"_s, opciones.ascending)
         .add(u"estado"_s, opciones.filtroEstado);
-    const ApiResponse response = co_await ApiClient::get(u"/api/productos/inventario/"_s + QString::number(idNegocio)
-                                                         + u'?' + q.toString(Encoding::UriComponent));
+    return u"/api/productos/inventario/"_s + QString::number(idNegocio) + u'?' + q.toString(Encoding::UriComponent);
+}
+} // namespace
+
+QCoro::Task<Resultado<PaginaRegistros>> ProductoService::inventarioPaginado(qint64 idNegocio, int page, QString search,
+                                                                            OpcionesInventario opciones)
+{
+    const ApiResponse response = co_await ApiClient::get(rutaInventario(idNegocio, page, search, opciones));
+    co_return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page);
+}
+
+QCoro::Task<Json> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int page, QString search,
+                                                           OpcionesInventario opciones)
+{
+    const ApiResponse response = co_await ApiClient::get(rutaInventario(idNegocio, page, search, opciones));
     if (auto body = cuerpoProducto200(response, Json::value_t::object))
         co_return std::move(*body);
     co_return Json{{"items", Json::array()}, {"total", 0},           {"page", 1},

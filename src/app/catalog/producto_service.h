@@ -7,6 +7,8 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/pagina_registros.h"
+#include "core/resultado.h"
 #include "inventory/ajuste_inventario.h"
 
 #include <QtCore/QList>
@@ -44,6 +46,10 @@ public:
     // `resumen`), or the failure page marked `error` true.
     static QCoro::Task<Json> fetchInventarioPaginado(qint64 idNegocio, int page, QString search,
                                                      OpcionesInventario opciones = {});
+    // The same page read strictly: a refusal or no answer as a failure, figures that cannot be
+    // read as an unreadable answer.
+    static QCoro::Task<Resultado<PaginaRegistros>> inventarioPaginado(qint64 idNegocio, int page, QString search,
+                                                                      OpcionesInventario opciones = {});
     // The product whose barcode is `codigo`, or nothing.
     static QCoro::Task<std::optional<Json>> buscarPorCodigoBarras(qint64 idNegocio, QString codigo);
     // The product's stock movements; an empty list on any failure.

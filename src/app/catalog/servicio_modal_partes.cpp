@@ -7,6 +7,7 @@
 #include "kit/format/cantidad.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/texto_plano.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
@@ -53,7 +54,7 @@ public:
         , _completo(std::move(texto))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(_completo);
+        textoPlano::ponerTooltip(this, _completo);
         setText(_completo);
     }
 

@@ -37,9 +37,9 @@ QCoro::Task<Json> ServicioService::fetchServicios(qint64 idNegocio)
     co_return cuerpoServicio200(response, Json::value_t::array).value_or(Json::array());
 }
 
-QCoro::Task<Json> ServicioService::fetchCatalogoPaginado(qint64 idNegocio, int page, QString search, QString sortBy,
-                                                         bool ascending, QString estado,
-                                                         std::optional<qint64> idCategoria)
+namespace {
+QString rutaCatalogo(qint64 idNegocio, int page, const QString &search, const QString &sortBy, bool ascending,
+                     const QString &estado, std::optional<qint64> idCategoria)
 {
     QueryString q;
     q.add(u"page"_s, page)
@@ -50,8 +50,25 @@ QCoro::Task<Json> ServicioService::fetchCatalogoPaginado(qint64 idNegocio, int p
         .add(u"estado"_s, estado);
     if (idCategoria)
         q.add(u"id_categoria"_s, *idCategoria);
+    return ruta(u"/api/servicios/catalogo/"_s, idNegocio) + u'?' + q.toString();
+}
+} // namespace
+
+QCoro::Task<Resultado<PaginaRegistros>> ServicioService::catalogoPaginado(qint64 idNegocio, int page, QString search,
+                                                                          QString sortBy, bool ascending, QString estado,
+                                                                          std::optional<qint64> idCategoria)
+{
     const ApiResponse response =
-        co_await ApiClient::get(ruta(u"/api/servicios/catalogo/"_s, idNegocio) + u'?' + q.toString());
+        co_await ApiClient::get(rutaCatalogo(idNegocio, page, search, sortBy, ascending, estado, idCategoria));
+    co_return leerPagina(response, u"No se pudo cargar el catálogo"_s, "items", page);
+}
+
+QCoro::Task<Json> ServicioService::fetchCatalogoPaginado(qint64 idNegocio, int page, QString search, QString sortBy,
+                                                         bool ascending, QString estado,
+                                                         std::optional<qint64> idCategoria)
+{
+    const ApiResponse response =
+        co_await ApiClient::get(rutaCatalogo(idNegocio, page, search, sortBy, ascending, estado, idCategoria));
     if (auto body = cuerpoServicio200(response, Json::value_t::object))
         co_return std::move(*body);
     co_return Json{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 50}, {"total_pages", 0},

@@ -6,6 +6,8 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/pagina_registros.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
@@ -22,6 +24,11 @@ public:
     static QCoro::Task<Json> fetchCatalogoPaginado(qint64 idNegocio, int page, QString search, QString sortBy,
                                                    bool ascending, QString estado,
                                                    std::optional<qint64> idCategoria = std::nullopt);
+    // The same page read strictly: a refusal or no answer as a failure, figures that cannot be
+    // read as an unreadable answer.
+    static QCoro::Task<Resultado<PaginaRegistros>> catalogoPaginado(qint64 idNegocio, int page, QString search,
+                                                                    QString sortBy, bool ascending, QString estado,
+                                                                    std::optional<qint64> idCategoria = std::nullopt);
     static QCoro::Task<Json> fetchCategorias(qint64 idNegocio);
     // The recipe answer (`insumos`), or nothing.
     static QCoro::Task<std::optional<Json>> fetchInsumos(qint64 idServicio);

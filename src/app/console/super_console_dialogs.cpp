@@ -241,7 +241,7 @@ QCoro::Task<> mostrarPasswordTemporal(QWidget *context, QString arroba, QString 
     valor->setObjectName(u"ValorTemporal"_s);
     valor->setTextFormat(Qt::PlainText);
     valor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto *copiar = new AppRowActionButton(kCopiar, OrvaneColorsX::c(context).accent, u"Copiar"_s, [valor] {
+    auto *copiar = new AppRowActionButton(kCopiar, &OrvaneColors::accent, u"Copiar"_s, [valor] {
         QGuiApplication::clipboard()->setText(valor->text());
         OrvaneToast::success(valor, u"Copiada al portapapeles"_s);
     });

@@ -393,7 +393,7 @@ QWidget *SuperConsoleScreen::negocioCard(const Json &negocio)
         QCoro::connect(SuperConsoleDialogs::gestionarTipoNegocio(this, &_state, negocio), this, [] {});
     });
     tipo->setObjectName(u"TipoNegocio"_s);
-    auto *reset = new AppRowActionButton(kLlave, c.warning, u"Restablecer contraseña de una cuenta del negocio"_s,
+    auto *reset = new AppRowActionButton(kLlave, &OrvaneColors::warning, u"Restablecer contraseña de una cuenta del negocio"_s,
                                          [this, negocio] {
                                              QCoro::connect(SuperConsoleDialogs::resetearPasswordNegocio(this, negocio),
                                                             this, [] {});

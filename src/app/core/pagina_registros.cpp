@@ -22,3 +22,16 @@ std::optional<PaginaRegistros> PaginaRegistros::leer(const Json &respuesta, std:
     p.respuesta = respuesta;
     return p;
 }
+
+Resultado<PaginaRegistros> leerPagina(const ApiResponse &respuesta, const QString &textoFallo,
+                                      std::string_view claveItems, qint64 paginaPedida)
+{
+    const Resultado<Json> leido = resultado::objeto(respuesta, textoFallo);
+    if (!leido)
+        return Resultado<PaginaRegistros>::falloDe(leido);
+    auto pagina = PaginaRegistros::leer(leido.valor(), claveItems, paginaPedida);
+    if (!pagina)
+        return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                                 respuesta.statusCode);
+    return Resultado<PaginaRegistros>::exito(std::move(*pagina), {}, leido.cuerpo(), respuesta.statusCode);
+}

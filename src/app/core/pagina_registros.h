@@ -4,7 +4,9 @@
 // never a silent 0; a missing or null figure takes the default given here.
 #include "app_export.h"
 
+#include "core/api_client.h"
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <optional>
 #include <string_view>
@@ -23,3 +25,24 @@ struct ORVANE_APP_EXPORT PaginaRegistros {
     static std::optional<PaginaRegistros> leer(const Json &respuesta, std::string_view claveItems = "items",
                                                qint64 paginaPedida = 1);
 };
+
+// A page answer as a result: the page on status 200; a refusal (with the body's message or
+// `textoFallo`) on any other status; an answer that is not a JSON object, or whose page does not
+// read, is unreadable (a connection-side failure).
+ORVANE_APP_EXPORT Resultado<PaginaRegistros> leerPagina(const ApiResponse &respuesta, const QString &textoFallo = {},
+                                                        std::string_view claveItems = "items",
+                                                        qint64 paginaPedida = 1);
+
+// The page read further by `leer` (PaginaRegistros → std::optional<T>), for the pages that carry
+// figures of their own (a summary): nothing from `leer` makes the answer unreadable.
+template <typename T, typename F>
+Resultado<T> leerPaginaComo(const ApiResponse &respuesta, qint64 paginaPedida, F &&leer)
+{
+    const Resultado<PaginaRegistros> pagina = leerPagina(respuesta, {}, "items", paginaPedida);
+    if (!pagina)
+        return Resultado<T>::falloDe(pagina);
+    std::optional<T> valor = leer(pagina.valor());
+    if (!valor)
+        return Resultado<T>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, pagina.status());
+    return Resultado<T>::exito(std::move(*valor), {}, pagina.cuerpo(), pagina.status());
+}

@@ -26,6 +26,16 @@ QString textoFormatoInesperado()
     return u"La respuesta del servidor no tiene el formato esperado"_s;
 }
 
+std::optional<Json> cuerpoObjeto(const ApiResponse &respuesta)
+{
+    if (respuesta.body.trimmed().isEmpty())
+        return Json::object();
+    auto cuerpo = respuesta.json();
+    if (!cuerpo || !cuerpo->is_object())
+        return std::nullopt;
+    return cuerpo;
+}
+
 QString primerTexto(const Json &cuerpo, const QList<const char *> &claves, const QString &siFalta)
 {
     for (const char *clave : claves) {
@@ -40,9 +50,13 @@ Resultado<Json> escritura(const ApiResponse &respuesta, const Regla &regla)
 {
     if (!respuesta.ok())
         return sinRespuesta<Json>(respuesta, regla.prefijoConexion);
-    Json cuerpo = objetoDe(respuesta);
+    const auto leido = respuesta.json();
+    const bool legible = leido && leido->is_object();
+    Json cuerpo = legible ? *leido : Json::object();
+    // A body that says nothing (empty, an error page, not an object) cannot deny the status:
+    // only a readable body is asked for its "success".
     const bool exito = regla.exitos.contains(respuesta.statusCode)
-        && (!regla.exigeSuccessTrue || json::isTrue(cuerpo, "success"));
+        && (!regla.exigeSuccessTrue || !legible || json::isTrue(cuerpo, "success"));
     const QString mensaje = primerTexto(cuerpo, regla.clavesMensaje, exito ? regla.textoExito : regla.textoFallo);
     if (exito)
         return Resultado<Json>::exito(cuerpo, mensaje, cuerpo, respuesta.statusCode);

@@ -108,7 +108,9 @@ ORVANE_APP_EXPORT QString primerTexto(const Json &cuerpo, const QList<const char
 
 // A write (or any answer judged by status): success by the rule, the message by its keys, the
 // decoded object kept as value and body. An expected status with an empty or non-JSON body is a
-// success (an empty object); no answer gives `prefijoConexion` + the transport's text.
+// success (an empty object), also under `exigeSuccessTrue`: a created or changed record is never
+// reported as failed because its answer could not be read. No answer gives `prefijoConexion` +
+// the transport's text.
 ORVANE_APP_EXPORT Resultado<Json> escritura(const ApiResponse &respuesta, const Regla &regla);
 
 // A read of one object: the decoded object on one of `exitos`; a refusal with the body's message
@@ -121,5 +123,9 @@ ORVANE_APP_EXPORT Resultado<Json> lista(const ApiResponse &respuesta, const QStr
 
 // The text of an unreadable answer.
 ORVANE_APP_EXPORT QString textoFormatoInesperado();
+
+// The body of an answer that is to be a JSON object: an empty body reads as an empty object (the
+// status alone then speaks); nothing when the body is something else (an HTML error page).
+ORVANE_APP_EXPORT std::optional<Json> cuerpoObjeto(const ApiResponse &respuesta);
 
 } // namespace resultado

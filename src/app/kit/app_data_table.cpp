@@ -18,10 +18,10 @@ NumericCell *AppTableCell::numeric(const QString &text, std::optional<QColor> co
     return new NumericCell(text, std::move(color), strong, parent);
 }
 
-QFont NumericCell::font() const
+QFont NumericCell::fontFor(bool strong)
 {
     TextStyle s = AppType::mono();
-    if (_strong)
+    if (strong)
         s = s.withWeight(600);
     return s.font();
 }
@@ -42,19 +42,25 @@ QSize NumericCell::sizeHint() const
 
 QSize NumericCell::minimumSizeHint() const { return QSize(0, QFontMetricsF(font()).height()); }
 
+void NumericCell::paint(QPainter &p, const QRectF &box, const QString &text, const QColor &color, bool strong)
+{
+    const QFont f = fontFor(strong);
+    const QFontMetricsF fm(f);
+    const qreal natural = fm.horizontalAdvance(text);
+    const qreal s = (natural <= 0 || natural <= box.width()) ? 1.0 : box.width() / natural;
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(f);
+    p.setPen(color);
+    // Scale about the right edge's vertical centre so a shrunk figure stays right-aligned.
+    p.translate(box.right(), box.center().y());
+    p.scale(s, s);
+    p.drawText(QRectF(-natural - 1, -fm.height() / 2, natural + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, text);
+    p.restore();
+}
+
 void NumericCell::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QFont f = font();
-    const QFontMetricsF fm(f);
-    const qreal natural = fm.horizontalAdvance(_text);
-    const qreal s = fitScale();
-    p.setFont(f);
-    p.setPen(shownColor());
-    // Scale about the right edge's vertical centre so a shrunk figure stays right-aligned.
-    p.translate(width(), height() / 2.0);
-    p.scale(s, s);
-    p.drawText(QRectF(-natural - 1, -fm.height() / 2, natural + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               _text);
+    paint(p, rect(), _text, shownColor(), _strong);
 }

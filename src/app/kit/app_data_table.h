@@ -22,11 +22,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The figure drawn without a widget (the painted rows of a list), right-aligned in `box` and
+    // shrunk to its width.
+    static void paint(QPainter &p, const QRectF &box, const QString &text, const QColor &color, bool strong);
+
 protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    QFont font() const;
+    static QFont fontFor(bool strong);
+    QFont font() const { return fontFor(_strong); }
 
     QString _text;
     std::optional<QColor> _color;

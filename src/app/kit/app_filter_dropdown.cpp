@@ -15,7 +15,6 @@ namespace {
 constexpr int kHeight = 42;
 constexpr qreal kPad = 14;
 constexpr qreal kIcon = 16;
-const Glyph kFunnel = regularGlyph(0xE266);
 
 // The value of the "all" entry inside the menu. It never leaves this control: choosing it hands
 // nothing to the caller.
@@ -50,9 +49,16 @@ void AppFilterDropdown::setValue(const std::optional<QString> &value)
     update();
 }
 
+void AppFilterDropdown::setOptions(AppFilterOptions options)
+{
+    _options = std::move(options);
+    updateGeometry();
+    update();
+}
+
 QString AppFilterDropdown::shownText() const
 {
-    if (_value)
+    if (_value && !_o.fixedLabel)
         for (const auto &[key, text] : _options)
             if (key == *_value)
                 return text;
@@ -81,7 +87,7 @@ void AppFilterDropdown::paintEvent(QPaintEvent *)
     const QColor iconColor = active ? QColor(Qt::white) : c.text3;
     const QColor textColor = active ? QColor(Qt::white) : c.text2;
     const qreal cy = height() / 2.0;
-    kFunnel.paint(p, QRectF(kPad, cy - kIcon / 2, kIcon, kIcon), kIcon, iconColor);
+    _o.icon.paint(p, QRectF(kPad, cy - kIcon / 2, kIcon, kIcon), kIcon, iconColor);
     const QRectF arrow(width() - kPad - kIcon, cy - kIcon / 2, kIcon, kIcon);
     glifo::desplegar.paint(p, arrow, kIcon, iconColor);
     const QFont f = pillStyle().font();
@@ -94,7 +100,8 @@ void AppFilterDropdown::paintEvent(QPaintEvent *)
 AppPopupMenu *AppFilterDropdown::openMenu()
 {
     QList<AppMenuEntry> entries;
-    entries.append({AppMenuEntry::Kind::header, _o.label.toUpper(), {}, false});
+    if (_o.menuHeader)
+        entries.append({AppMenuEntry::Kind::header, _o.label.toUpper(), {}, false});
     entries.append({AppMenuEntry::Kind::choice, _o.allLabel, kTodos, !_value.has_value()});
     for (const auto &[key, text] : _options)
         entries.append({AppMenuEntry::Kind::choice, text, key, _value && *_value == key});

@@ -1,9 +1,12 @@
 #pragma once
-// The state filter pill of the document lists. It shows the chosen state's text (filled in
-// accent) or its label (outlined) and opens a menu: a header with the label in capitals, the
-// "all" entry and one entry per state. onChanged receives the chosen state's key, or nothing
-// for "all"; the caller shows the new filter with setValue().
+// The filter pill of the lists. It shows the chosen option's text (filled in accent) or its label
+// (outlined) and opens a menu: a header with the label in capitals, the "all" entry and one entry
+// per option. onChanged receives the chosen option's key, or nothing for "all"; the caller shows
+// the new filter with setValue(). The catalogue lists keep the label on the pill whatever is
+// chosen and leave the header out of the menu (fixedLabel, menuHeader).
 #include "app_export.h"
+
+#include "kit/theme/glyph.h"
 
 #include <QtWidgets/QWidget>
 
@@ -19,6 +22,9 @@ struct ORVANE_APP_EXPORT AppFilterDropdownOptions {
     QString label = QStringLiteral("Estado");
     QString allLabel = QStringLiteral("Todas");
     qreal maxWidth = 220;
+    Glyph icon = regularGlyph(0xE266);  // funnel
+    bool fixedLabel = false;  // the pill reads `label` even while an option is chosen
+    bool menuHeader = true;   // the menu opens with `label` in capitals
 };
 
 class ORVANE_APP_EXPORT AppFilterDropdown : public QWidget {
@@ -31,6 +37,8 @@ public:
                       QWidget *parent = nullptr);
 
     void setValue(const std::optional<QString> &value);
+    // New options (loaded after the pill was built); the value stays.
+    void setOptions(AppFilterOptions options);
     std::optional<QString> value() const { return _value; }
     // A filter is chosen (the pill is filled).
     bool isActive() const { return _value.has_value(); }

@@ -57,18 +57,20 @@ AppStatusBadge *AppStatusBadge::info(const QString &label, QWidget *parent)
     return new AppStatusBadge(Kind::info, label, parent);
 }
 
-QColor AppStatusBadge::foreground() const
+QColor AppStatusBadge::kindColor(Kind kind, const OrvaneColors &c)
 {
-    if (!_kind)
-        return _color;
-    const OrvaneColors &c = OrvaneColorsX::c(this);
-    switch (*_kind) {
+    switch (kind) {
     case Kind::success: return c.success;
     case Kind::error: return c.danger;
     case Kind::warning: return c.warning;
     case Kind::info: return c.info;
     }
     return c.text;
+}
+
+QColor AppStatusBadge::foreground() const
+{
+    return _kind ? kindColor(*_kind, OrvaneColorsX::c(this)) : _color;
 }
 
 QColor AppStatusBadge::background() const
@@ -82,12 +84,15 @@ QColor AppStatusBadge::background() const
     return c;
 }
 
-QSize AppStatusBadge::sizeHint() const
+QSizeF AppStatusBadge::naturalSize(const QString &label)
 {
     const QFontMetricsF fm(badgeStyle().font());
-    const qreal w = kPadX + kDot + kDotGap + fm.horizontalAdvance(_label) + kPadX;
-    const qreal h = kPadY + std::max(fm.height(), kDot) + kPadY;
-    return QSizeF(w, h).toSize() + QSize(1, 0);
+    return {kPadX + kDot + kDotGap + fm.horizontalAdvance(label) + kPadX, kPadY + std::max(fm.height(), kDot) + kPadY};
+}
+
+QSize AppStatusBadge::sizeHint() const
+{
+    return naturalSize(_label).toSize() + QSize(1, 0);
 }
 
 void AppStatusBadge::changeEvent(QEvent *e)
@@ -97,19 +102,26 @@ void AppStatusBadge::changeEvent(QEvent *e)
         updateGeometry();
 }
 
+void AppStatusBadge::paint(QPainter &p, const QRectF &r, const QString &label, const QColor &foreground,
+                           const QColor &background)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setBrush(foreground);
+    p.drawEllipse(QRectF(r.left() + kPadX, r.top() + (r.height() - kDot) / 2, kDot, kDot));
+    const QFont f = badgeStyle().font();
+    p.setFont(f);
+    p.setPen(foreground);
+    const QRectF text(r.left() + kPadX + kDot + kDotGap, r.top(), r.width() - kPadX * 2 - kDot - kDotGap + 1, r.height());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(f).elidedText(label, Qt::ElideRight, text.width()));
+    p.restore();
+}
+
 void AppStatusBadge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    const QColor fg = foreground();
-    p.setPen(Qt::NoPen);
-    p.setBrush(background());
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setBrush(fg);
-    p.drawEllipse(QRectF(kPadX, (r.height() - kDot) / 2, kDot, kDot));
-    p.setFont(badgeStyle().font());
-    p.setPen(fg);
-    const QRectF text(kPadX + kDot + kDotGap, 0, r.width() - kPadX * 2 - kDot - kDotGap + 1, r.height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, _label);
+    paint(p, rect(), _label, foreground(), background());
 }

@@ -4,10 +4,14 @@
 // from a colour (on that colour at alpha 20, unless a background is given).
 #include "app_export.h"
 
+#include "kit/theme/orvane_colors.h"
+
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 #include <optional>
+
+class QPainter;
 
 class ORVANE_APP_EXPORT AppStatusBadge : public QWidget {
     Q_OBJECT
@@ -29,6 +33,14 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The pill drawn without a widget (the painted rows of a list): its natural size, and the pill
+    // itself inside `box` (cut with an ellipsis when narrower).
+    static QSizeF naturalSize(const QString &label);
+    static void paint(QPainter &p, const QRectF &box, const QString &label, const QColor &foreground,
+                      const QColor &background);
+    // The foreground of a kind in palette `c`.
+    static QColor kindColor(Kind kind, const OrvaneColors &c);
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -144,12 +144,20 @@ void GlyphIcon::setColor(const QColor &color)
     update();
 }
 
+void GlyphIcon::setOpacity(qreal opacity)
+{
+    _opacity = opacity;
+    update();
+}
+
 QSize GlyphIcon::sizeHint() const { return QSize(int(std::ceil(_px)), int(std::ceil(_px))); }
 
 void GlyphIcon::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = _fixed ? *_fixed : OrvaneColorsX::c(this)[_slot ? _slot : &OrvaneColors::text];
+    QColor color = _fixed ? *_fixed : OrvaneColorsX::c(this)[_slot ? _slot : &OrvaneColors::text];
+    if (_opacity < 1)
+        color.setAlphaF(color.alphaF() * _opacity);
     _glyph.paint(p, QRectF(rect()), _px, color);
 }

@@ -46,6 +46,8 @@ public:
     void setGlyph(Glyph glyph);
     void setColor(OrvaneColors::Slot color);
     void setColor(const QColor &color);  // a fixed colour instead of a slot
+    // The slot's colour at this opacity (0..1), read when the icon paints.
+    void setOpacity(qreal opacity);
     QSize sizeHint() const override;
 
 protected:
@@ -56,6 +58,7 @@ private:
     qreal _px;
     OrvaneColors::Slot _slot;
     std::optional<QColor> _fixed;
+    qreal _opacity = 1;
 };
 
 class ORVANE_APP_EXPORT TextBlock {

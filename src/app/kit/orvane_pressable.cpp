@@ -268,12 +268,14 @@ QSize OrvanePressable::minimumSizeHint() const
 // ---- AppRowActionButton ------------------------------------------------------------------------
 
 namespace {
-OrvanePressable::Options rowActionOptions(std::function<void()> onTap, const QColor &color, const QString &tooltip)
+OrvanePressable::Options rowActionOptions(std::function<void()> onTap, OrvaneColors::Slot tone,
+                                          std::optional<QColor> color, const QString &tooltip)
 {
     OrvanePressable::Options o;
     o.onTap = std::move(onTap);
     o.borderRadius = 6;
     o.hoverColor = color;
+    o.hoverSlot = tone;
     o.pressedScale = 0.97;
     o.semanticLabel = tooltip;
     o.padding = QMargins(6, 6, 6, 6);
@@ -282,20 +284,33 @@ OrvanePressable::Options rowActionOptions(std::function<void()> onTap, const QCo
 }
 } // namespace
 
-AppRowActionButton::AppRowActionButton(Glyph icon, QColor color, QString tooltip, std::function<void()> onTap,
-                                       QWidget *parent)
-    : OrvanePressable(nullptr, rowActionOptions(std::move(onTap), color, tooltip), parent)
+AppRowActionButton::AppRowActionButton(Glyph icon, OrvaneColors::Slot tone, QString tooltip,
+                                       std::function<void()> onTap, QWidget *parent)
+    : OrvanePressable(nullptr, rowActionOptions(std::move(onTap), tone, std::nullopt, tooltip), parent)
     , _icon(icon)
-    , _color(color)
+    , _tone(tone)
 {
     setToolTip(tooltip);
     // The glyph (16) inside the 6 px margin.
     setFixedSize(32, 32);
 }
 
+AppRowActionButton::AppRowActionButton(Glyph icon, QColor color, QString tooltip, std::function<void()> onTap,
+                                       QWidget *parent)
+    : OrvanePressable(nullptr, rowActionOptions(std::move(onTap), nullptr, color, tooltip), parent)
+    , _icon(icon)
+    , _color(color)
+{
+    setToolTip(tooltip);
+    setFixedSize(32, 32);
+}
+
 QColor AppRowActionButton::glyphColor() const
 {
-    return isActive() ? _color : OrvaneColorsX::c(this).border2;
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    if (!isActive())
+        return c.border2;
+    return _tone ? c[_tone] : _color;
 }
 
 void AppRowActionButton::paintContent(QPainter &p)

@@ -133,10 +133,14 @@ private:
 class ORVANE_APP_EXPORT AppRowActionButton : public OrvanePressable {
     Q_OBJECT
 public:
+    // `tone` is a palette slot read each time the button paints, so it follows the theme.
+    AppRowActionButton(Glyph icon, OrvaneColors::Slot tone, QString tooltip, std::function<void()> onTap = {},
+                       QWidget *parent = nullptr);
+    // A colour that is the same in every theme.
     AppRowActionButton(Glyph icon, QColor color, QString tooltip, std::function<void()> onTap = {},
                        QWidget *parent = nullptr);
 
-    // The glyph's colour now: `color`, or border2 without an action.
+    // The glyph's colour now: the tone in the current palette, or border2 without an action.
     QColor glyphColor() const;
 
 protected:
@@ -144,5 +148,6 @@ protected:
 
 private:
     Glyph _icon;
+    OrvaneColors::Slot _tone = nullptr;
     QColor _color;
 };

@@ -1,51 +1,570 @@
 #include "tabla_lista.h"
 
-#include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
+#include "kit/app_data_table.h"
+#include "kit/orvane_surface.h"
+#include "kit/texto_plano.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtCore/QAbstractListModel>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
+
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
 namespace tabla {
 
 namespace {
+
 const Glyph kOrdenAsc = fillGlyph(0xE13C);
 const Glyph kOrden = fillGlyph(0xE136);
-} // namespace
+constexpr int kMarcaOrden = 17;  // the sort mark (13) and its gap
+constexpr int kBoton = 32;       // a row action
+constexpr int kEntreBotones = 4;
+constexpr int kIconoAccion = 16;
+constexpr qreal kAtenuada = 0.55;
+constexpr int kAltoCabecera = 40;
 
-void agregarCelda(QHBoxLayout *fila, QWidget *celda, int peso, Qt::Alignment alineacion)
+int anchoAcciones(int n) { return n <= 0 ? 0 : n * kBoton + (n - 1) * kEntreBotones; }
+
+// The x of each column's left edge inside a row, from the left margin.
+QList<int> bordes(const QList<int> &anchos)
 {
-    auto *host = new QWidget;
-    host->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *h = new QHBoxLayout(host);
-    h->setContentsMargins(6, 0, 6, 0);
-    h->setSpacing(0);
-    if (alineacion & (Qt::AlignRight | Qt::AlignHCenter))
-        h->addStretch(1);
-    h->addWidget(celda, alineacion == Qt::AlignLeft ? 1 : 0);
-    if (alineacion & Qt::AlignHCenter)
-        h->addStretch(1);
-    fila->addWidget(host, peso);
+    QList<int> x;
+    int pos = TablaLista::kMargen;
+    for (int a : anchos) {
+        x.append(pos);
+        pos += a;
+    }
+    return x;
 }
 
-void vaciar(QVBoxLayout *col)
+} // namespace
+
+// ---- Celda -------------------------------------------------------------------------------------
+
+Celda Celda::linea(QString texto, TextStyle estilo, OrvaneColors::Slot tono)
 {
-    while (QLayoutItem *item = col->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
+    Celda c;
+    c.tipo = Tipo::texto;
+    c.texto = std::move(texto);
+    c.estilo = std::move(estilo);
+    c.tono = tono;
+    return c;
+}
+
+Celda Celda::cifra(QString texto, bool fuerte, OrvaneColors::Slot tono)
+{
+    Celda c;
+    c.tipo = Tipo::cifra;
+    c.texto = std::move(texto);
+    c.fuerte = fuerte;
+    c.tono = tono;
+    return c;
+}
+
+Celda Celda::insignia(AppStatusBadge::Kind clase, QString texto, qreal anchoMaximo)
+{
+    Celda c;
+    c.tipo = Tipo::insignia;
+    c.texto = std::move(texto);
+    c.clase = clase;
+    c.anchoMaximo = anchoMaximo;
+    return c;
+}
+
+// ---- Widths ------------------------------------------------------------------------------------
+
+QFont fuenteCabecera(int paso)
+{
+    TextStyle s = AppType::label();
+    if (paso >= 1) {
+        s.size = paso == 1 ? 9.5 : 9;
+        s.letterSpacing = paso == 1 ? 0.4 : 0.1;
+    }
+    return s.font();
+}
+
+int anchoMinimo(const Columna &c, int numAcciones, const QFont &fuente)
+{
+    const qreal titulo = QFontMetricsF(fuente).horizontalAdvance(c.titulo);
+    int w = std::max(int(std::ceil(titulo)) + 2 + (c.clave.isEmpty() ? 0 : kMarcaOrden), c.anchoCelda);
+    if (!c.celda)
+        w = std::max(w, anchoAcciones(numAcciones));
+    return w + 2 * TablaLista::kRelleno;
+}
+
+namespace {
+
+QList<int> porPesos(const QList<Columna> &columnas, const QList<int> &minimos, int ancho)
+{
+    const int n = int(columnas.size());
+    QList<int> r(n, 0);
+    QList<bool> fijo(n, false);
+    // Shares by weight; a column whose share is below its minimum keeps its minimum and the
+    // others share what is left, until every share holds.
+    for (;;) {
+        int restante = ancho, pesoLibre = 0;
+        for (int i = 0; i < n; ++i) {
+            if (fijo[i])
+                restante -= minimos[i];
+            else
+                pesoLibre += std::max(1, columnas[i].peso);
         }
-        delete item;
+        if (pesoLibre == 0)
+            return minimos;
+        bool cambio = false;
+        for (int i = 0; i < n; ++i) {
+            if (fijo[i])
+                continue;
+            const double parte = double(std::max(0, restante)) * std::max(1, columnas[i].peso) / pesoLibre;
+            if (parte < minimos[i]) {
+                fijo[i] = true;
+                cambio = true;
+            }
+        }
+        if (cambio)
+            continue;
+        int usado = 0, ultimo = -1;
+        for (int i = 0; i < n; ++i) {
+            if (fijo[i]) {
+                r[i] = minimos[i];
+            } else {
+                r[i] = int(double(restante) * std::max(1, columnas[i].peso) / pesoLibre);
+                ultimo = i;
+            }
+            usado += r[i];
+        }
+        if (ultimo >= 0)
+            r[ultimo] += std::max(0, ancho - usado);
+        return r;
     }
 }
 
-void BandaCabecera::paintEvent(QPaintEvent *)
+} // namespace
+
+Reparto repartir(const QList<Columna> &columnas, int numAcciones, int ancho)
+{
+    Reparto r;
+    for (int paso = 0; paso < kPasosCabecera; ++paso) {
+        r.fuente = fuenteCabecera(paso);
+        QList<int> minimos;
+        for (const Columna &c : columnas)
+            minimos.append(anchoMinimo(c, numAcciones, r.fuente));
+        if (std::accumulate(minimos.begin(), minimos.end(), 0) <= ancho || paso == kPasosCabecera - 1) {
+            r.anchos = porPesos(columnas, minimos, ancho);
+            return r;
+        }
+    }
+    return r;
+}
+
+// ---- Model -------------------------------------------------------------------------------------
+
+class TablaLista::Modelo : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void set(Json registros)
+    {
+        beginResetModel();
+        _registros = registros.is_array() ? std::move(registros) : Json::array();
+        endResetModel();
+    }
+    const Json &registros() const { return _registros; }
+    const Json &at(int fila) const { return _registros[size_t(fila)]; }
+
+    int rowCount(const QModelIndex &padre = {}) const override
+    {
+        return padre.isValid() ? 0 : int(_registros.size());
+    }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+
+private:
+    Json _registros = Json::array();
+};
+
+// ---- Rows --------------------------------------------------------------------------------------
+
+// The rows: an item view over the records, painted row by row by the delegate. It tracks which
+// action the pointer is over and which one it pressed, and answers tooltips itself.
+class VistaFilas : public QListView {
+public:
+    explicit VistaFilas(TablaLista *tabla)
+        : QListView(tabla)
+        , _tabla(tabla)
+    {
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setMouseTracking(true);
+        viewport()->setMouseTracking(true);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    struct Objetivo {
+        int fila = -1;
+        QString accion;
+        bool operator==(const Objetivo &) const = default;
+    };
+
+    const Objetivo &sobre() const { return _sobre; }
+    const Objetivo &pulsado() const { return _pulsado; }
+
+    // The action under `pos`, if shown and enabled there.
+    Objetivo accionEn(const QPoint &pos) const
+    {
+        const QModelIndex i = indexAt(pos);
+        if (!i.isValid())
+            return {};
+        for (const AccionFila &a : _tabla->acciones()) {
+            if (_tabla->rectAccion(i.row(), a.id).contains(pos)) {
+                const Json &r = _tabla->_modelo->at(i.row());
+                if (!a.ejecutar || (a.habilitar && !a.habilitar(r)))
+                    return {};
+                return {i.row(), a.id};
+            }
+        }
+        return {};
+    }
+
+    // Everything a row holds fits: the view is as tall as its rows (the layout may give less, and
+    // then it scrolls).
+    QSize sizeHint() const override
+    {
+        const int filas = model() ? model()->rowCount() : 0;
+        return {QListView::sizeHint().width(), std::min(filas, 200) * (TablaLista::kAltoFila + 1)};
+    }
+    QSize minimumSizeHint() const override { return {0, std::min(rowCountSafe(), 3) * (TablaLista::kAltoFila + 1)}; }
+
+protected:
+    bool viewportEvent(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            setSobre(accionEn(static_cast<QMouseEvent *>(e)->position().toPoint()));
+            break;
+        case QEvent::Leave:
+            setSobre({});
+            break;
+        case QEvent::MouseButtonPress: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (m->button() == Qt::LeftButton) {
+                _pulsado = accionEn(m->position().toPoint());
+                viewport()->update();
+                if (_pulsado.fila >= 0)
+                    return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (m->button() == Qt::LeftButton && _pulsado.fila >= 0) {
+                const Objetivo pulsado = std::exchange(_pulsado, {});
+                viewport()->update();
+                if (accionEn(m->position().toPoint()) == pulsado)
+                    ejecutar(pulsado);
+                return true;
+            }
+            break;
+        }
+        case QEvent::ToolTip: {
+            auto *h = static_cast<QHelpEvent *>(e);
+            const QString tip = _tabla->tooltipEn(h->pos());
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(h->globalPos(), tip, viewport());
+            return true;
+        }
+        default:
+            break;
+        }
+        return QListView::viewportEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        // No selection and no current item: a press on a row does nothing by itself.
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+    // The columns follow the rows' width (which also changes when the scroll bar comes and goes).
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QListView::resizeEvent(e);
+        _tabla->recalcular();
+    }
+
+private:
+    int rowCountSafe() const { return model() ? model()->rowCount() : 0; }
+
+    void setSobre(const Objetivo &o)
+    {
+        if (o == _sobre)
+            return;
+        _sobre = o;
+        viewport()->setCursor(o.fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        viewport()->update();
+    }
+
+    void ejecutar(const Objetivo &o)
+    {
+        if (o.fila < 0 || o.fila >= rowCountSafe())
+            return;
+        // A copy: the action may reload the list, which replaces the records.
+        const Json registro = _tabla->_modelo->at(o.fila);
+        for (const AccionFila &a : _tabla->acciones())
+            if (a.id == o.accion && a.ejecutar) {
+                const auto accion = a.ejecutar;
+                accion(registro);
+                return;
+            }
+    }
+
+    TablaLista *_tabla;
+    Objetivo _sobre;
+    Objetivo _pulsado;
+};
+
+class TablaLista::Delegado : public QStyledItemDelegate {
+public:
+    explicit Delegado(TablaLista *tabla)
+        : QStyledItemDelegate(tabla)
+        , _tabla(tabla)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {0, TablaLista::kAltoFila + 1};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        const QWidget *w = _tabla->_vista->viewport();
+        const OrvaneColors &c = OrvaneColorsX::c(w);
+        const int fila = i.row();
+        const QRect r = o.rect;
+        p->save();
+        // The divider above every row but the first.
+        if (fila > 0)
+            p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c.border);
+        const Json &registro = _tabla->_modelo->at(fila);
+        if (_tabla->_atenuada && _tabla->_atenuada(registro))
+            p->setOpacity(kAtenuada);
+        const QList<Columna> &cols = _tabla->_columnas;
+        for (int k = 0; k < cols.size(); ++k) {
+            if (cols[k].celda)
+                pintarCelda(*p, _tabla->rectCelda(fila, k), cols[k].celda(registro), cols[k].alineacion, c, w);
+            else
+                pintarAcciones(*p, fila, registro, c);
+        }
+        p->restore();
+    }
+
+private:
+    static void pintarCelda(QPainter &p, const QRect &box, const Celda &celda, Qt::Alignment alineacion,
+                            const OrvaneColors &c, const QWidget *w)
+    {
+        switch (celda.tipo) {
+        case Celda::Tipo::texto: {
+            const TextStyle estilo = OrvaneColorsX::ts(w, celda.estilo);
+            const QFont f = estilo.font();
+            const QString visible = QFontMetrics(f).elidedText(celda.texto, Qt::ElideRight, box.width());
+            p.setFont(f);
+            p.setPen(celda.tono ? c[celda.tono] : estilo.color.value_or(c.text));
+            p.drawText(box, Qt::AlignVCenter | (alineacion & Qt::AlignHorizontal_Mask) | Qt::TextSingleLine, visible);
+            break;
+        }
+        case Celda::Tipo::cifra:
+            NumericCell::paint(p, box, celda.texto, celda.tono ? c[celda.tono] : c.text, celda.fuerte);
+            break;
+        case Celda::Tipo::insignia: {
+            const QSizeF natural = AppStatusBadge::naturalSize(celda.texto);
+            qreal ancho = std::min<qreal>(natural.width() + 1, box.width());
+            if (celda.anchoMaximo > 0)
+                ancho = std::min(ancho, celda.anchoMaximo);
+            qreal x = box.left();
+            if (alineacion & Qt::AlignHCenter)
+                x += (box.width() - ancho) / 2;
+            else if (alineacion & Qt::AlignRight)
+                x = box.right() + 1 - ancho;
+            const QRectF pill(x, box.top() + (box.height() - natural.height()) / 2, ancho, natural.height());
+            const QColor fg = AppStatusBadge::kindColor(celda.clase, c);
+            AppStatusBadge::paint(p, pill, celda.texto, fg, withAlpha(fg, 0.12));
+            break;
+        }
+        }
+    }
+
+    void pintarAcciones(QPainter &p, int fila, const Json &registro, const OrvaneColors &c) const
+    {
+        const auto *vista = _tabla->_vista;
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const AccionFila &a : _tabla->_acciones) {
+            const QRect box = _tabla->rectAccion(fila, a.id);
+            if (box.isEmpty())
+                continue;
+            const bool habilitada = a.ejecutar && (!a.habilitar || a.habilitar(registro));
+            const QColor tono = a.tono ? c[a.tono] : c.text2;
+            if (habilitada) {
+                const VistaFilas::Objetivo yo{fila, a.id};
+                qreal tinte = 0;
+                if (vista->pulsado() == yo)
+                    tinte = 0.10;
+                else if (vista->sobre() == yo)
+                    tinte = 0.05;
+                if (tinte > 0) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(withAlpha(tono, tinte));
+                    p.drawRoundedRect(QRectF(box), 6, 6);
+                }
+            }
+            a.icono.paint(p, QRectF(box), kIconoAccion, habilitada ? tono : c.border2);
+        }
+    }
+
+    TablaLista *_tabla;
+};
+
+// ---- Header ------------------------------------------------------------------------------------
+
+// A header title: the label in the header style and, when sortable, the sort mark after it
+// (before it in a right-aligned column), both in accent on the current key.
+class CabeceraTabla::Titulo : public QWidget {
+public:
+    Titulo(Columna col, CabeceraTabla *cabecera)
+        : QWidget(cabecera)
+        , _col(std::move(col))
+        , _cabecera(cabecera)
+    {
+        setObjectName(u"cabecera_"_s + _col.titulo);
+        setAccessibleName(_col.titulo);
+        if (!_col.clave.isEmpty())
+            setCursor(Qt::PointingHandCursor);
+    }
+
+    const Columna &columna() const { return _col; }
+    bool ordenable() const { return !_col.clave.isEmpty(); }
+    bool completo() const
+    {
+        return QFontMetrics(_cabecera->_tabla->_fuenteCabecera).horizontalAdvance(_col.titulo)
+            <= width() - (ordenable() ? kMarcaOrden : 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        const bool esClave = ordenable() && _col.clave == _cabecera->_clave;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor tinta = esClave ? c.accent : c.text3;
+        const QFont f = _cabecera->_tabla->_fuenteCabecera;
+        p.setFont(f);
+        const QFontMetrics fm(f);
+        const int hueco = ordenable() ? kMarcaOrden : 0;
+        const QString texto = fm.elidedText(_col.titulo, Qt::ElideRight, std::max(0, width() - hueco));
+        const int ancho = fm.horizontalAdvance(texto);
+        int x = 0;
+        if (_col.alineacion & Qt::AlignRight)
+            x = width() - ancho - hueco;
+        else if (_col.alineacion & Qt::AlignHCenter)
+            x = (width() - ancho - hueco) / 2;
+        x = std::max(0, x);
+        // Ascending only on the current key in ascending order.
+        const Glyph marca = esClave && _cabecera->_ascendente ? kOrdenAsc : kOrden;
+        if (ordenable() && (_col.alineacion & Qt::AlignRight)) {
+            marca.paint(p, QRectF(x, 0, 13, height()), 13, tinta);
+            x += hueco;
+        }
+        p.setPen(tinta);
+        p.drawText(QRect(x, 0, ancho + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, texto);
+        if (ordenable() && !(_col.alineacion & Qt::AlignRight))
+            marca.paint(p, QRectF(x + ancho + 4, 0, 13, height()), 13, tinta);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (ordenable() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())
+            && _cabecera->_tabla->_alOrdenar) {
+            const auto alOrdenar = _cabecera->_tabla->_alOrdenar;
+            alOrdenar(_col.clave);
+        }
+    }
+
+private:
+    Columna _col;
+    CabeceraTabla *_cabecera;
+};
+
+CabeceraTabla::CabeceraTabla(TablaLista *tabla)
+    : QWidget(tabla)
+    , _tabla(tabla)
+{
+    setFixedHeight(kAltoCabecera);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CabeceraTabla::reconstruir()
+{
+    qDeleteAll(_titulos);
+    _titulos.clear();
+    for (const Columna &c : _tabla->_columnas) {
+        auto *t = new Titulo(c, this);
+        t->show();
+        _titulos.append(t);
+    }
+}
+
+void CabeceraTabla::setOrden(const QString &clave, bool ascendente)
+{
+    _clave = clave;
+    _ascendente = ascendente;
+    for (Titulo *t : std::as_const(_titulos))
+        t->update();
+}
+
+void CabeceraTabla::colocar(const QList<int> &anchos)
+{
+    const QList<int> x = bordes(anchos);
+    for (int i = 0; i < _titulos.size() && i < anchos.size(); ++i)
+        _titulos[i]->setGeometry(x[i] + TablaLista::kRelleno, 0, std::max(0, anchos[i] - 2 * TablaLista::kRelleno),
+                                 height());
+}
+
+QWidget *CabeceraTabla::celda(const QString &titulo) const
+{
+    for (Titulo *t : _titulos)
+        if (t->columna().titulo == titulo)
+            return t;
+    return nullptr;
+}
+
+bool CabeceraTabla::completa(const QString &titulo) const
+{
+    for (Titulo *t : _titulos)
+        if (t->columna().titulo == titulo)
+            return t->completo();
+    return false;
+}
+
+void CabeceraTabla::paintEvent(QPaintEvent *)
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
     QPainter p(this);
@@ -63,99 +582,197 @@ void BandaCabecera::paintEvent(QPaintEvent *)
     p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), c.border);
 }
 
-BandaCabecera *bandaCabecera(const QList<Columna> &columnas, const QString &claveOrden, bool ascendente,
-                             std::function<void(const QString &)> alOrdenar)
-{
-    auto *banda = new BandaCabecera;
-    auto *h = new QHBoxLayout(banda);
-    h->setContentsMargins(10, 0, 10, 0);
-    h->setSpacing(0);
-    for (const Columna &k : columnas) {
-        const QString clave = k.clave;
-        auto *celda = new CeldaCabecera(k, !clave.isEmpty() && clave == claveOrden, ascendente,
-                                        [alOrdenar, clave] { alOrdenar(clave); });
-        agregarCelda(h, celda, k.peso, Qt::AlignLeft);
+// ---- Table -------------------------------------------------------------------------------------
+
+namespace {
+// The line between the rows and the footer.
+class LineaPie : public QWidget {
+public:
+    explicit LineaPie(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
     }
-    return banda;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
+};
+} // namespace
+
+TablaLista::TablaLista(QList<Columna> columnas, QList<AccionFila> acciones, QWidget *parent)
+    : QWidget(parent)
+    , _columnas(std::move(columnas))
+    , _acciones(std::move(acciones))
+    , _modelo(new Modelo(this))
+{
+    auto *interior = new QWidget;
+    _cabecera = new CabeceraTabla(this);
+    _cabecera->setParent(interior);
+    _vista = new VistaFilas(this);
+    _vista->setParent(interior);
+    _vista->setModel(_modelo);
+    _vista->setItemDelegate(new Delegado(this));
+    _divisorPie = new LineaPie(interior);
+    _divisorPie->hide();
+
+    _col = new QVBoxLayout(interior);
+    _col->setContentsMargins(0, 0, 0, 0);
+    _col->setSpacing(0);
+    _col->addWidget(_cabecera);
+    _col->addWidget(_vista, 1);
+    _col->addWidget(_divisorPie);
+
+    auto *card = new AppCard(interior, QMargins(), this);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(card);
+
+    _cabecera->reconstruir();
 }
 
-Divisor::Divisor()
+TablaLista::~TablaLista() = default;
+
+void TablaLista::setColumnas(QList<Columna> columnas)
 {
-    setFixedHeight(1);
+    _columnas = std::move(columnas);
+    _cabecera->reconstruir();
+    recalcular();
+    _vista->viewport()->update();
 }
 
-void Divisor::paintEvent(QPaintEvent *)
+void TablaLista::setAcciones(QList<AccionFila> acciones)
 {
-    QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border);
+    _acciones = std::move(acciones);
+    recalcular();
 }
 
-CeldaCabecera::CeldaCabecera(Columna col, bool esClave, bool ascendente, std::function<void()> alPulsar)
-    : _col(std::move(col))
-    , _esClave(esClave)
-    , _ascendente(ascendente)
-    , _alPulsar(std::move(alPulsar))
+void TablaLista::setRegistros(Json registros)
 {
-    setObjectName(u"cabecera_"_s + _col.titulo);
-    setAccessibleName(_col.titulo);
-    if (!_col.clave.isEmpty())
-        setCursor(Qt::PointingHandCursor);
-    setFixedHeight(40);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    _modelo->set(std::move(registros));
+    // The actions column is as wide as the most actions a row shows.
+    _maxAcciones = 0;
+    for (int i = 0; i < filas() && _maxAcciones < _acciones.size(); ++i)
+        _maxAcciones = std::max<int>(_maxAcciones, accionesDe(i).size());
+    _vista->scrollToTop();
+    _vista->updateGeometry();
+    recalcular();
 }
 
-void CeldaCabecera::paintEvent(QPaintEvent *)
+const Json &TablaLista::registros() const { return _modelo->registros(); }
+
+int TablaLista::filas() const { return _modelo->rowCount(); }
+
+void TablaLista::setOrden(const QString &clave, bool ascendente) { _cabecera->setOrden(clave, ascendente); }
+
+void TablaLista::setAtenuada(std::function<bool(const Json &)> atenuada) { _atenuada = std::move(atenuada); }
+
+void TablaLista::setAlOrdenar(std::function<void(const QString &)> alOrdenar) { _alOrdenar = std::move(alOrdenar); }
+
+void TablaLista::setPie(QWidget *pie)
 {
-    const OrvaneColors &c = OrvaneColorsX::c(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor tinta = _esClave ? c.accent : c.text3;
-    const QFont f = AppType::label().font();
-    p.setFont(f);
-    const QFontMetrics fm(f);
-    const bool ordenable = !_col.clave.isEmpty();
-    const int hueco = ordenable ? 18 : 0;
-    const QString texto = fm.elidedText(_col.titulo, Qt::ElideRight, qMax(0, width() - hueco));
-    const int ancho = fm.horizontalAdvance(texto);
-    int x = 0;
-    if (_col.alineacion & Qt::AlignRight)
-        x = width() - ancho - hueco;
-    else if (_col.alineacion & Qt::AlignHCenter)
-        x = (width() - ancho - hueco) / 2;
-    x = qMax(0, x);
-    // Ascending only on the current key in ascending order.
-    const Glyph indicador = _esClave && _ascendente ? kOrdenAsc : kOrden;
-    if (ordenable && (_col.alineacion & Qt::AlignRight)) {
-        indicador.paint(p, QRectF(x, 0, 14, height()), 14, tinta);
-        x += hueco;
+    if (_pie)
+        _pie->deleteLater();
+    _pie = pie;
+    if (_pie) {
+        _col->addWidget(_pie);
+        _divisorPie->show();
+    } else {
+        _divisorPie->hide();
     }
-    p.setPen(tinta);
-    p.drawText(QRect(x, 0, ancho + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, texto);
-    if (ordenable && !(_col.alineacion & Qt::AlignRight))
-        indicador.paint(p, QRectF(x + ancho + 4, 0, 14, height()), 14, tinta);
 }
 
-void CeldaCabecera::mouseReleaseEvent(QMouseEvent *e)
+void TablaLista::refrescar() { _vista->viewport()->update(); }
+
+QListView *TablaLista::vista() const { return _vista; }
+
+QWidget *TablaLista::areaFilas() const { return _vista->viewport(); }
+
+QList<int> TablaLista::anchosActuales() const { return _anchos; }
+
+void TablaLista::recalcular()
 {
-    if (!_col.clave.isEmpty() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())
-        && _alPulsar)
-        _alPulsar();
+    // The rows and the header share the columns; the rows lose the scroll bar's width.
+    const int ancho = _vista->viewport()->width() - 2 * kMargen;
+    Reparto r = repartir(_columnas, _maxAcciones, std::max(0, ancho));
+    _anchos = std::move(r.anchos);
+    _fuenteCabecera = r.fuente;
+    _cabecera->colocar(_anchos);
+    _cabecera->update();
+    _vista->viewport()->update();
 }
 
-TextoCelda::TextoCelda(QString texto, const TextStyle &estilo)
-    : OrvaneLabel(QString(), estilo)
-    , _completo(std::move(texto))
+QRect TablaLista::rectCelda(int fila, int columna) const
 {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setText(_completo);
-    setAccessibleName(_completo);
+    if (columna < 0 || columna >= _anchos.size() || fila < 0 || fila >= filas())
+        return {};
+    const QRect fila0 = _vista->visualRect(_modelo->index(fila));
+    const QList<int> x = bordes(_anchos);
+    return {x[columna] + kRelleno, fila0.top() + 1, std::max(0, _anchos[columna] - 2 * kRelleno), kAltoFila};
 }
 
-void TextoCelda::resizeEvent(QResizeEvent *e)
+QRect TablaLista::rectAccion(int fila, const QString &id) const
 {
-    OrvaneLabel::resizeEvent(e);
-    const QString cortado = fontMetrics().elidedText(_completo, Qt::ElideRight, width());
-    setText(cortado);
-    setToolTip(cortado == _completo ? QString() : _completo);
+    int columna = -1;
+    for (int k = 0; k < _columnas.size(); ++k)
+        if (!_columnas[k].celda)
+            columna = k;
+    const QRect celda = rectCelda(fila, columna);
+    if (celda.isEmpty())
+        return {};
+    const Json &r = _modelo->at(fila);
+    int x = celda.left();
+    for (const AccionFila &a : _acciones) {
+        if (a.mostrar && !a.mostrar(r))
+            continue;
+        if (a.id == id)
+            return {x, celda.top() + (kAltoFila - kBoton) / 2, kBoton, kBoton};
+        x += kBoton + kEntreBotones;
+    }
+    return {};
+}
+
+Celda TablaLista::celda(int fila, int columna) const
+{
+    if (fila < 0 || fila >= filas() || columna < 0 || columna >= _columnas.size() || !_columnas[columna].celda)
+        return {};
+    return _columnas[columna].celda(_modelo->at(fila));
+}
+
+QList<QPair<QString, bool>> TablaLista::accionesDe(int fila) const
+{
+    QList<QPair<QString, bool>> r;
+    if (fila < 0 || fila >= filas())
+        return r;
+    const Json &registro = _modelo->at(fila);
+    for (const AccionFila &a : _acciones)
+        if (!a.mostrar || a.mostrar(registro))
+            r.append({a.id, a.ejecutar && (!a.habilitar || a.habilitar(registro))});
+    return r;
+}
+
+QString TablaLista::tooltipEn(const QPoint &pos) const
+{
+    const QModelIndex i = _vista->indexAt(pos);
+    if (!i.isValid())
+        return {};
+    const int fila = i.row();
+    for (const AccionFila &a : _acciones)
+        if (rectAccion(fila, a.id).contains(pos))
+            return textoPlano::tooltip(a.ayuda);
+    for (int k = 0; k < _columnas.size(); ++k) {
+        const QRect box = rectCelda(fila, k);
+        if (!box.contains(pos) || !_columnas[k].celda)
+            continue;
+        const Celda c = _columnas[k].celda(_modelo->at(fila));
+        if (c.tipo != Celda::Tipo::texto)
+            return {};
+        // Only a cut text shows itself whole.
+        const QFont f = c.estilo.font();
+        if (QFontMetrics(f).horizontalAdvance(c.texto) <= box.width())
+            return {};
+        return textoPlano::tooltip(c.texto);
+    }
+    return {};
 }
 
 } // namespace tabla

@@ -1,89 +1,190 @@
 #pragma once
-// The pieces of the catalogue lists' tables: rows whose cells take widths by their columns'
-// weights, the header band with its sortable cells, the row divider and the one-line text cell.
+// The table of the list screens: a card with a header band, the rows and a footer (the
+// paginator). Rows are painted by an item view over the records, so only the rows in sight cost
+// anything: a page of fifty and an answer of twenty thousand records take the same widgets.
+//
+// A table is described by its columns and its row actions:
+//
+//   tabla::Columna{u"NOMBRE"_s, 22, u"nombre"_s, Qt::AlignLeft,
+//                  [](const Json &r) { return tabla::Celda::linea(json::str(r, "nombre"), AppType::title()); }}
+//   tabla::AccionFila{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s, ...}
+//
+// Column widths come from the weights, but no column is narrower than its header (title and sort
+// mark), so headers are whole at every window size the client supports. Colours are read from
+// the palette each time a row paints.
 #include "app_export.h"
 
-#include "kit/orvane_label.h"
+#include "core/json.h"
+#include "kit/app_status_badge.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/orvane_colors.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 
-class QHBoxLayout;
+class QListView;
 class QVBoxLayout;
 
 namespace tabla {
 
-struct Columna {
+// What one cell shows for a record.
+struct ORVANE_APP_EXPORT Celda {
+    enum class Tipo { texto, cifra, insignia };
+
+    Tipo tipo = Tipo::texto;
+    QString texto;
+    TextStyle estilo;                   // texto: its style (its colour is re-inked for the theme)
+    OrvaneColors::Slot tono = nullptr;  // a palette slot that replaces the style's colour
+    bool fuerte = false;                // cifra: semi-bold
+    AppStatusBadge::Kind clase = AppStatusBadge::Kind::success;  // insignia
+    qreal anchoMaximo = 0;              // insignia: at most this wide (0: as wide as its text)
+
+    // One line cut with an ellipsis; the whole text in the tooltip when cut.
+    static Celda linea(QString texto, TextStyle estilo, OrvaneColors::Slot tono = nullptr);
+    // A figure in the monospaced figure font, shrunk rather than cut (AppTableCell::numeric).
+    static Celda cifra(QString texto, bool fuerte = false, OrvaneColors::Slot tono = nullptr);
+    // A status badge.
+    static Celda insignia(AppStatusBadge::Kind clase, QString texto, qreal anchoMaximo = 0);
+};
+
+struct ORVANE_APP_EXPORT Columna {
     QString titulo;
-    int peso;
+    int peso = 1;
     QString clave;  // sort key sent to the server; empty: not sortable
     Qt::Alignment alineacion = Qt::AlignLeft;
+    // The cell of a record; nothing: the column holds the row actions.
+    std::function<Celda(const Json &)> celda;
+    // The narrowest its cells may get, padding left out (0: as narrow as its header); for
+    // cells that must stay whole, such as a state badge.
+    int anchoCelda = 0;
 };
 
-// Adds `celda` to a row band, in a slot of the column's weight, aligned within it.
-ORVANE_APP_EXPORT void agregarCelda(QHBoxLayout *fila, QWidget *celda, int peso, Qt::Alignment alineacion);
-
-// Takes every item out of `col`, hiding and deleting its widgets.
-ORVANE_APP_EXPORT void vaciar(QVBoxLayout *col);
-
-// The header band of the table: surface2 with its top corners rounded, a line under it.
-class ORVANE_APP_EXPORT BandaCabecera : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
+// An icon action at the end of a row (edit, delete, reactivate, ...).
+struct ORVANE_APP_EXPORT AccionFila {
+    QString id;  // names the action for tests ("editar")
+    Glyph icono;
+    OrvaneColors::Slot tono = nullptr;
+    QString ayuda;  // tooltip
+    std::function<void(const Json &)> ejecutar;
+    std::function<bool(const Json &)> mostrar;    // nothing: on every row
+    std::function<bool(const Json &)> habilitar;  // nothing: always (a disabled action is drawn in border2)
 };
 
-// The header band with a cell per column: `claveOrden` marks the sort key; a press on a sortable
-// cell calls `alOrdenar` with its key.
-ORVANE_APP_EXPORT BandaCabecera *bandaCabecera(const QList<Columna> &columnas, const QString &claveOrden,
-                                               bool ascendente, std::function<void(const QString &)> alOrdenar);
-
-// The line between rows.
-class ORVANE_APP_EXPORT Divisor : public QWidget {
-public:
-    Divisor();
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
+// How `ancho` pixels are shared among the columns, and the header font that makes it possible.
+struct ORVANE_APP_EXPORT Reparto {
+    QList<int> anchos;
+    QFont fuente;
 };
+// Shares by weight, but no column below its minimum: its header whole (title, sort mark,
+// padding), its `anchoCelda`, and for the actions column its buttons. When the minimums do
+// not fit with the header style, the header takes the smaller header style; when they still do
+// not fit, every column keeps its minimum.
+ORVANE_APP_EXPORT Reparto repartir(const QList<Columna> &columnas, int numAcciones, int ancho);
+// The narrowest width of `c` with the header in `fuente`.
+ORVANE_APP_EXPORT int anchoMinimo(const Columna &c, int numAcciones, const QFont &fuente);
+// The header styles: the type scale's label (step 0), and two smaller ones for crowded tables.
+inline constexpr int kPasosCabecera = 3;
+ORVANE_APP_EXPORT QFont fuenteCabecera(int paso = 0);
 
-// A header cell: the label in the header style and, when sortable, the sort indicator after it
-// (before it in a right-aligned column); both in accent when the column is the sort key. In a
-// narrow column the label gives way with an ellipsis, never the indicator.
-class ORVANE_APP_EXPORT CeldaCabecera : public QWidget {
+class CabeceraTabla;
+class VistaFilas;
+
+class ORVANE_APP_EXPORT TablaLista : public QWidget {
+    Q_OBJECT
 public:
-    CeldaCabecera(Columna col, bool esClave, bool ascendente, std::function<void()> alPulsar);
+    static constexpr int kAltoFila = 48;
+    static constexpr int kMargen = 10;  // inside the card, left and right
+    static constexpr int kRelleno = 6;  // inside each cell, left and right
 
-    QSize sizeHint() const override { return {40, 40}; }
+    TablaLista(QList<Columna> columnas, QList<AccionFila> acciones, QWidget *parent = nullptr);
+    ~TablaLista() override;
 
-protected:
-    void paintEvent(QPaintEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
+    void setColumnas(QList<Columna> columnas);
+    void setAcciones(QList<AccionFila> acciones);
+    const QList<Columna> &columnas() const { return _columnas; }
+    const QList<AccionFila> &acciones() const { return _acciones; }
+    // Replaces the rows (the view scrolls back to the top).
+    void setRegistros(Json registros);
+    const Json &registros() const;
+    int filas() const;
+    // Marks the sort key in the header.
+    void setOrden(const QString &clave, bool ascendente);
+    // Rows for which this answers true are drawn faded (55 %).
+    void setAtenuada(std::function<bool(const Json &)> atenuada);
+    // Called with the key of a sortable header that was pressed.
+    void setAlOrdenar(std::function<void(const QString &)> alOrdenar);
+    // A widget under the rows (the paginator), with a divider above it while it is shown.
+    void setPie(QWidget *pie);
+    // Repaints the rows (after what the cells read changed, such as a lookup list).
+    void refrescar();
+
+    // What the rows show, for tests and screenshots (row numbers count from 0, in view order).
+    Celda celda(int fila, int columna) const;
+    // The actions shown on a row, with whether each is enabled.
+    QList<QPair<QString, bool>> accionesDe(int fila) const;
+    // Where an action is drawn, in the coordinates of areaFilas(); empty when not shown there.
+    QRect rectAccion(int fila, const QString &id) const;
+    QRect rectCelda(int fila, int columna) const;
+    // The tooltip the rows show at `pos` (in areaFilas() coordinates), as handed to Qt.
+    QString tooltipEn(const QPoint &pos) const;
+    // The widget that receives the rows' mouse events.
+    QWidget *areaFilas() const;
+    QListView *vista() const;
+    CabeceraTabla *cabecera() const { return _cabecera; }
+    // The columns' widths and the header font now.
+    QList<int> anchosActuales() const;
+    QFont fuenteCabeceraActual() const { return _fuenteCabecera; }
 
 private:
-    Columna _col;
-    bool _esClave;
-    bool _ascendente;
-    std::function<void()> _alPulsar;
+    friend class VistaFilas;
+    friend class CabeceraTabla;
+    class Modelo;
+    class Delegado;
+
+    void recalcular();
+
+    QList<Columna> _columnas;
+    QList<AccionFila> _acciones;
+    std::function<bool(const Json &)> _atenuada;
+    std::function<void(const QString &)> _alOrdenar;
+    QList<int> _anchos;
+    QFont _fuenteCabecera;
+    int _maxAcciones = 0;
+    Modelo *_modelo;
+    VistaFilas *_vista;
+    CabeceraTabla *_cabecera;
+    QWidget *_divisorPie;
+    QWidget *_pie = nullptr;
+    QVBoxLayout *_col;
 };
 
-// A cell's text on one line, cut with an ellipsis to the column's width (whole in its tooltip).
-class ORVANE_APP_EXPORT TextoCelda : public OrvaneLabel {
+// The header band: surface2 with its top corners rounded and a line under it, one cell per column.
+class ORVANE_APP_EXPORT CabeceraTabla : public QWidget {
+    Q_OBJECT
 public:
-    TextoCelda(QString texto, const TextStyle &estilo);
-
-    const QString &completo() const { return _completo; }
+    explicit CabeceraTabla(TablaLista *tabla);
+    void reconstruir();
+    void setOrden(const QString &clave, bool ascendente);
+    void colocar(const QList<int> &anchos);
+    // The cell of a column (named "cabecera_" + title, accessible by its title).
+    QWidget *celda(const QString &titulo) const;
+    // Whether the title of that header is drawn whole.
+    bool completa(const QString &titulo) const;
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
-    QString _completo;
+    class Titulo;
+    TablaLista *_tabla;
+    QList<Titulo *> _titulos;
+    QString _clave;
+    bool _ascendente = true;
 };
 
 } // namespace tabla

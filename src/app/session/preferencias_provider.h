@@ -4,6 +4,7 @@
 #include "app_export.h"
 
 #include "core/app_state.h"
+#include "platform/preferences_store.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
@@ -22,14 +23,6 @@ struct ORVANE_APP_EXPORT PreferenciasState {
                                std::optional<TemaModo> temaModo = {}) const;
     bool operator==(const PreferenciasState &) const = default;
 };
-
-namespace PreferenceKeys {
-inline const QString kEscalaFuente = QStringLiteral("pref_escala_fuente");
-inline const QString kTablasCompactas = QStringLiteral("pref_tablas_compactas");
-inline const QString kCarpetaDescargas = QStringLiteral("pref_carpeta_descargas");
-inline const QString kCarpetaDescargasBookmark = QStringLiteral("pref_carpeta_descargas_bookmark");
-inline const QString kTemaModo = QStringLiteral("pref_tema_modo");
-} // namespace PreferenceKeys
 
 // "light" and "dark" as stored; anything else (also "Dark") is the system mode.
 ORVANE_APP_EXPORT TemaModo temaModoFromStored(const QString &stored);

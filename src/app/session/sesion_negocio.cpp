@@ -1,5 +1,6 @@
 #include "sesion_negocio.h"
 
+#include "admin/logo_negocio_provider.h"
 #include "admin/sede_provider.h"
 #include "cash/caja_provider.h"
 #include "session/auth_provider.h"
@@ -8,6 +9,7 @@ void reiniciarEstadoDelNegocio(AppState &state)
 {
     state.invalidate<CajaNotifier>();
     state.invalidate<SedeNotifier>();
+    state.invalidate<LogoNegocioNotifier>();
 }
 
 namespace {

@@ -1,0 +1,985 @@
+#include "documento.h"
+
+#include "kit/theme/fonts.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPagedPaintDevice>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPdfWriter>
+#include <QtGui/QTextLayout>
+
+#include <qrencode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace documento {
+
+ErrorDocumento::ErrorDocumento(const QString &mensaje)
+    : std::runtime_error(mensaje.toStdString())
+    , _mensaje(mensaje)
+{
+}
+
+// One drawing operation, in points, relative to the top-left corner inside the page margins.
+struct Operacion {
+    enum class Tipo { Texto, Relleno, Imagen, Figura };
+    Tipo tipo = Tipo::Relleno;
+    QRectF rect;             // Relleno, Imagen: the area; Texto: x of the start, y of the baseline
+    QColor color;
+    QString texto;
+    Estilo estilo;
+    QList<double> posiciones;  // spaced text: x of each grapheme from the start
+    QImage imagen;
+    QPainterPath figura;     // Figura: filled in `color`
+};
+
+using Operaciones = QList<Operacion>;
+
+namespace {
+
+// Text is measured on a reference device of 1152 dpi (16 device pixels to the point), with
+// hinting off, so that widths are the font's own and scale to any device.
+constexpr double kEscalaReferencia = 16;
+
+const QPaintDevice *dispositivoReferencia()
+{
+    static const QImage referencia = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        const int ppm = int(std::lround(72 * kEscalaReferencia / 0.0254));
+        img.setDotsPerMeterX(ppm);
+        img.setDotsPerMeterY(ppm);
+        return img;
+    }();
+    return &referencia;
+}
+
+QFont fuente(const Estilo &estilo)
+{
+    AppFonts::registerAll();
+    QFont f(estilo.familia.isEmpty() ? AppFonts::kText : estilo.familia);
+    f.setPointSizeF(estilo.tamano);
+    f.setWeight(estilo.negrita ? QFont::Bold : QFont::Normal);
+    f.setItalic(estilo.cursiva);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    // No contextual alternates: Inter would draw "6x1" as "6×1" and swap brackets and signs for
+    // forms that a PDF reader cannot map back to text.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+// One laid-out line of text: its characters and, for spaced text, where each grapheme starts.
+struct LineaTexto {
+    QString texto;
+    double ancho = 0;
+    QList<double> posiciones;
+};
+
+struct TextoPartido {
+    QList<LineaTexto> lineas;
+    double altoLinea = 0;
+    double ascenso = 0;
+    double anchoMayor = 0;
+};
+
+// Grapheme by grapheme, so letter spacing is the one the document asks for on every device
+// (Qt's own letter spacing is scaled wrongly on a PDF device).
+LineaTexto espaciar(const QString &texto, const QFontMetricsF &fm, double espaciado)
+{
+    LineaTexto linea;
+    linea.texto = texto;
+    QTextBoundaryFinder bordes(QTextBoundaryFinder::Grapheme, texto);
+    qsizetype inicio = 0;
+    double x = 0;
+    while (true) {
+        const qsizetype fin = bordes.toNextBoundary();
+        if (fin < 0)
+            break;
+        linea.posiciones.append(x);
+        x += fm.horizontalAdvance(texto.mid(inicio, fin - inicio)) / kEscalaReferencia + espaciado;
+        inicio = fin;
+    }
+    linea.ancho = x;
+    return linea;
+}
+
+// Greedy word wrap of spaced text (short titles): whole words while they fit, a word wider than
+// the line alone on its own line.
+QList<LineaTexto> partirEspaciado(const QString &parrafo, const QFontMetricsF &fm, double espaciado, double limite)
+{
+    const LineaTexto entera = espaciar(parrafo, fm, espaciado);
+    if (entera.ancho <= limite)
+        return {entera};
+    QList<LineaTexto> out;
+    QString actual;
+    for (const QString &palabra : parrafo.split(u' ', Qt::SkipEmptyParts)) {
+        const QString prueba = actual.isEmpty() ? palabra : actual + u' ' + palabra;
+        if (!actual.isEmpty() && espaciar(prueba, fm, espaciado).ancho > limite) {
+            out.append(espaciar(actual, fm, espaciado));
+            actual = palabra;
+        } else {
+            actual = prueba;
+        }
+    }
+    if (!actual.isEmpty() || out.isEmpty())
+        out.append(espaciar(actual, fm, espaciado));
+    return out;
+}
+
+TextoPartido partirTexto(const QString &texto, const Estilo &estilo, double ancho, int maxLineas)
+{
+    TextoPartido out;
+    const QFont f = fuente(estilo);
+    const QFontMetricsF fm(f, dispositivoReferencia());
+    out.altoLinea = (fm.ascent() + fm.descent()) / kEscalaReferencia;
+    out.ascenso = fm.ascent() / kEscalaReferencia;
+    const double limite = std::max(0.0, ancho);
+
+    const QStringList parrafos = texto.split(u'\n');
+    for (const QString &parrafo : parrafos) {
+        if (estilo.espaciado != 0) {
+            out.lineas.append(partirEspaciado(parrafo, fm, estilo.espaciado, limite));
+            continue;
+        }
+        QTextLayout layout(parrafo, f, const_cast<QPaintDevice *>(dispositivoReferencia()));
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opcion);
+        layout.beginLayout();
+        while (true) {
+            QTextLine l = layout.createLine();
+            if (!l.isValid())
+                break;
+            l.setLineWidth(limite * kEscalaReferencia);
+            QString trozo = parrafo.mid(l.textStart(), l.textLength());
+            while (trozo.endsWith(u' '))
+                trozo.chop(1);
+            out.lineas.append(LineaTexto{trozo, fm.horizontalAdvance(trozo) / kEscalaReferencia, {}});
+        }
+        layout.endLayout();
+        if (layout.lineCount() == 0)
+            out.lineas.append(LineaTexto{});
+    }
+    for (const LineaTexto &l : out.lineas)
+        out.anchoMayor = std::max(out.anchoMayor, l.ancho);
+    if (maxLineas > 0 && out.lineas.size() > maxLineas)
+        out.lineas.resize(maxLineas);
+    return out;
+}
+
+double desplazamiento(Alineacion alineacion, double libre)
+{
+    switch (alineacion) {
+    case Alineacion::Centro:
+        return libre / 2;
+    case Alineacion::Fin:
+        return libre;
+    default:
+        return 0;
+    }
+}
+
+void rellenarRect(Operaciones &ops, const QRectF &r, const QColor &color)
+{
+    if (!color.isValid() || r.width() <= 0 || r.height() <= 0)
+        return;
+    Operacion op;
+    op.tipo = Operacion::Tipo::Relleno;
+    op.rect = r;
+    op.color = color;
+    ops.append(std::move(op));
+}
+
+// A border drawn inside the rectangle's edges.
+void bordeRect(Operaciones &ops, const QRectF &r, double grosor, const QColor &color)
+{
+    if (grosor <= 0)
+        return;
+    rellenarRect(ops, QRectF(r.left(), r.top(), r.width(), grosor), color);
+    rellenarRect(ops, QRectF(r.left(), r.bottom() - grosor, r.width(), grosor), color);
+    rellenarRect(ops, QRectF(r.left(), r.top(), grosor, r.height()), color);
+    rellenarRect(ops, QRectF(r.right() - grosor, r.top(), grosor, r.height()), color);
+}
+
+} // namespace
+
+// --- Elements -------------------------------------------------------------------------------
+
+// A piece of a flow: something of a known height put at a point of the page.
+struct Trozo {
+    double alto = 0;
+    std::function<void(Operaciones &, QPointF)> colocar;
+};
+// A run of pieces; its header pieces are put again on every page the run continues on.
+struct Segmento {
+    QList<Trozo> cabecera;
+    QList<Trozo> cuerpo;
+};
+using Flujo = QList<Segmento>;
+
+class Elemento : public std::enable_shared_from_this<Elemento> {
+public:
+    virtual ~Elemento() = default;
+    // The size taken when given `ancho` points of width (a width up to `ancho`).
+    virtual QSizeF medir(double ancho) const = 0;
+    // Draws itself into `area`, whose width is the one given and height what medir gave.
+    virtual void colocar(Operaciones &ops, const QRectF &area) const = 0;
+    // The pieces it flows in across pages; one unbreakable piece unless it says otherwise.
+    virtual Flujo fluir(double ancho) const
+    {
+        const double alto = medir(ancho).height();
+        auto self = shared_from_this();
+        return {Segmento{{}, {Trozo{alto, [self, ancho, alto](Operaciones &ops, QPointF o) {
+                                        self->colocar(ops, QRectF(o, QSizeF(ancho, alto)));
+                                    }}}}};
+    }
+};
+
+namespace {
+
+class ElementoTexto final : public Elemento {
+public:
+    ElementoTexto(QString texto, Estilo estilo, Alineacion alineacion, int maxLineas)
+        : _texto(std::move(texto))
+        , _estilo(std::move(estilo))
+        , _alineacion(alineacion)
+        , _maxLineas(maxLineas)
+    {
+    }
+
+    QSizeF medir(double ancho) const override
+    {
+        const TextoPartido &t = partido(ancho);
+        return {std::min(ancho, t.anchoMayor), t.altoLinea * double(t.lineas.size())};
+    }
+
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        const TextoPartido &t = partido(area.width());
+        double y = area.top();
+        for (const LineaTexto &linea : t.lineas) {
+            if (!linea.texto.isEmpty()) {
+                Operacion op;
+                op.tipo = Operacion::Tipo::Texto;
+                op.rect = QRectF(area.left() + desplazamiento(_alineacion, area.width() - linea.ancho),
+                                 y + t.ascenso, linea.ancho, t.altoLinea);
+                op.texto = linea.texto;
+                op.estilo = _estilo;
+                op.color = _estilo.color;
+                op.posiciones = linea.posiciones;
+                ops.append(std::move(op));
+            }
+            y += t.altoLinea;
+        }
+    }
+
+private:
+    // The last width asked is laid out once: measuring and placing ask the same width.
+    const TextoPartido &partido(double ancho) const
+    {
+        if (!_cache || _anchoCache != ancho) {
+            _cache = partirTexto(_texto, _estilo, ancho, _maxLineas);
+            _anchoCache = ancho;
+        }
+        return *_cache;
+    }
+
+    QString _texto;
+    Estilo _estilo;
+    Alineacion _alineacion;
+    int _maxLineas;
+    mutable std::optional<TextoPartido> _cache;
+    mutable double _anchoCache = -1;
+};
+
+class ElementoEspacio final : public Elemento {
+public:
+    ElementoEspacio(double ancho, double alto)
+        : _tamano(std::max(0.0, ancho), std::max(0.0, alto))
+    {
+    }
+    QSizeF medir(double ancho) const override { return {std::min(ancho, _tamano.width()), _tamano.height()}; }
+    void colocar(Operaciones &, const QRectF &) const override {}
+
+private:
+    QSizeF _tamano;
+};
+
+class ElementoLinea final : public Elemento {
+public:
+    ElementoLinea(double grosor, QColor color, double alto)
+        : _grosor(grosor)
+        , _color(std::move(color))
+        , _alto(std::max(alto, grosor))
+    {
+    }
+    QSizeF medir(double ancho) const override { return {ancho, _alto}; }
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        rellenarRect(ops, QRectF(area.left(), area.top() + (_alto - _grosor) / 2, area.width(), _grosor), _color);
+    }
+
+private:
+    double _grosor;
+    QColor _color;
+    double _alto;
+};
+
+class ElementoPunteado final : public Elemento {
+public:
+    ElementoPunteado(QSizeF guion, double paso, QColor color, int maximo)
+        : _guion(guion)
+        , _paso(paso)
+        , _color(std::move(color))
+        , _maximo(maximo)
+    {
+    }
+    QSizeF medir(double ancho) const override { return {ancho, _guion.height()}; }
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        if (_paso <= 0 || !std::isfinite(area.width()))
+            return;
+        const int n = std::clamp(int(area.width() / _paso), 0, _maximo);
+        const double hueco = n > 1 ? (area.width() - _guion.width()) / (n - 1) : 0;
+        for (int i = 0; i < n; ++i)
+            rellenarRect(ops, QRectF(QPointF(area.left() + i * hueco, area.top()), _guion), _color);
+    }
+
+private:
+    QSizeF _guion;
+    double _paso;
+    QColor _color;
+    int _maximo;
+};
+
+class ElementoColumna final : public Elemento {
+public:
+    ElementoColumna(QList<Nodo> hijos, Alineacion alineacion)
+        : _hijos(std::move(hijos))
+        , _alineacion(alineacion)
+    {
+        _hijos.removeAll(nullptr);
+    }
+
+    QSizeF medir(double ancho) const override
+    {
+        double alto = 0;
+        double mayor = 0;
+        for (const Nodo &h : _hijos) {
+            const QSizeF s = h->medir(ancho);
+            alto += s.height();
+            mayor = std::max(mayor, s.width());
+        }
+        return {_alineacion == Alineacion::Estirar && !_hijos.isEmpty() ? ancho : mayor, alto};
+    }
+
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        double y = area.top();
+        for (const Nodo &h : _hijos) {
+            const QSizeF s = h->medir(area.width());
+            h->colocar(ops, lugar(area.left(), y, area.width(), s));
+            y += s.height();
+        }
+    }
+
+    Flujo fluir(double ancho) const override
+    {
+        Flujo flujo;
+        for (const Nodo &h : _hijos) {
+            if (_alineacion == Alineacion::Estirar) {
+                flujo.append(h->fluir(ancho));
+                continue;
+            }
+            const QSizeF s = h->medir(ancho);
+            const QRectF r = lugar(0, 0, ancho, s);
+            flujo.append(Segmento{{}, {Trozo{s.height(), [h, r](Operaciones &ops, QPointF o) {
+                                              h->colocar(ops, r.translated(o));
+                                          }}}});
+        }
+        return flujo;
+    }
+
+private:
+    QRectF lugar(double x, double y, double ancho, QSizeF s) const
+    {
+        if (_alineacion == Alineacion::Estirar)
+            return {x, y, ancho, s.height()};
+        return {x + desplazamiento(_alineacion, ancho - s.width()), y, s.width(), s.height()};
+    }
+
+    QList<Nodo> _hijos;
+    Alineacion _alineacion;
+};
+
+class ElementoFila final : public Elemento {
+public:
+    ElementoFila(QList<Celda> celdas, AlineacionVertical alineacion, double separacion)
+        : _celdas(std::move(celdas))
+        , _alineacion(alineacion)
+        , _separacion(separacion)
+    {
+        _celdas.removeIf([](const Celda &c) { return !c.nodo; });
+    }
+
+    QSizeF medir(double ancho) const override
+    {
+        const Reparto r = repartir(ancho);
+        return {r.ancho, r.alto};
+    }
+
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        const Reparto r = repartir(area.width());
+        double x = area.left();
+        for (int i = 0; i < _celdas.size(); ++i) {
+            const QSizeF s = r.tamanos.at(i);
+            double y = area.top();
+            if (_alineacion == AlineacionVertical::Centro)
+                y += (r.alto - s.height()) / 2;
+            else if (_alineacion == AlineacionVertical::Abajo)
+                y += r.alto - s.height();
+            _celdas.at(i).nodo->colocar(ops, QRectF(QPointF(x, y), s));
+            x += s.width() + _separacion;
+        }
+    }
+
+private:
+    struct Reparto {
+        QList<QSizeF> tamanos;
+        double ancho = 0;
+        double alto = 0;
+    };
+
+    Reparto repartir(double ancho) const
+    {
+        Reparto r;
+        const int n = int(_celdas.size());
+        r.tamanos.resize(n);
+        double libre = std::max(0.0, ancho - _separacion * std::max(0, n - 1));
+        int flexTotal = 0;
+        for (int i = 0; i < n; ++i) {
+            const Celda &c = _celdas.at(i);
+            if (c.flex > 0) {
+                flexTotal += c.flex;
+                continue;
+            }
+            const QSizeF s = c.nodo->medir(libre);
+            r.tamanos[i] = s;
+            libre = std::max(0.0, libre - s.width());
+        }
+        double usado = 0;
+        for (int i = 0; i < n; ++i) {
+            const Celda &c = _celdas.at(i);
+            if (c.flex > 0) {
+                const double w = libre * c.flex / flexTotal;
+                r.tamanos[i] = QSizeF(w, c.nodo->medir(w).height());
+            }
+            usado += r.tamanos.at(i).width();
+            r.alto = std::max(r.alto, r.tamanos.at(i).height());
+        }
+        r.ancho = flexTotal > 0 ? ancho : usado + _separacion * std::max(0, n - 1);
+        return r;
+    }
+
+    QList<Celda> _celdas;
+    AlineacionVertical _alineacion;
+    double _separacion;
+};
+
+class ElementoMarco final : public Elemento {
+public:
+    ElementoMarco(Nodo hijo, Marco marco)
+        : _hijo(std::move(hijo))
+        , _marco(std::move(marco))
+    {
+    }
+
+    QSizeF medir(double ancho) const override
+    {
+        const QMarginsF &m = _marco.relleno;
+        const QSizeF s = _hijo ? _hijo->medir(std::max(0.0, ancho - m.left() - m.right())) : QSizeF();
+        return {s.width() + m.left() + m.right(), s.height() + m.top() + m.bottom()};
+    }
+
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        rellenarRect(ops, area, _marco.fondo);
+        if (_hijo)
+            _hijo->colocar(ops, area.marginsRemoved(_marco.relleno));
+        bordeRect(ops, area, _marco.borde, _marco.colorBorde);
+    }
+
+private:
+    Nodo _hijo;
+    Marco _marco;
+};
+
+class ElementoImagen final : public Elemento {
+public:
+    ElementoImagen(QImage imagen, QSizeF tamano)
+        : _imagen(std::move(imagen))
+        , _tamano(tamano)
+    {
+    }
+    QSizeF medir(double) const override { return _tamano; }
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        if (_imagen.isNull() || _tamano.isEmpty())
+            return;
+        const QSizeF dibujo = QSizeF(_imagen.size()).scaled(_tamano, Qt::KeepAspectRatio);
+        Operacion op;
+        op.tipo = Operacion::Tipo::Imagen;
+        op.rect = QRectF(area.left() + (_tamano.width() - dibujo.width()) / 2,
+                         area.top() + (_tamano.height() - dibujo.height()) / 2, dibujo.width(), dibujo.height());
+        op.imagen = _imagen;
+        ops.append(std::move(op));
+    }
+
+private:
+    QImage _imagen;
+    QSizeF _tamano;
+};
+
+class ElementoQr final : public Elemento {
+public:
+    ElementoQr(const QString &datos, double lado, QColor color)
+        : _lado(lado)
+        , _color(std::move(color))
+    {
+        const QByteArray utf8 = datos.toUtf8();
+        QRcode *qr = QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M);
+        if (!qr)
+            return;
+        _modulos = qr->width;
+        // Dark modules as one figure of horizontal runs: no seams between neighbours.
+        for (int y = 0; y < qr->width; ++y) {
+            int x = 0;
+            while (x < qr->width) {
+                if (!(qr->data[y * qr->width + x] & 1)) {
+                    ++x;
+                    continue;
+                }
+                const int inicio = x;
+                while (x < qr->width && (qr->data[y * qr->width + x] & 1))
+                    ++x;
+                _figura.addRect(inicio, y, x - inicio, 1);
+            }
+        }
+        _figura.setFillRule(Qt::WindingFill);
+        QRcode_free(qr);
+    }
+
+    QSizeF medir(double) const override { return _modulos > 0 ? QSizeF(_lado, _lado) : QSizeF(); }
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        if (_modulos <= 0)
+            return;
+        const double escala = _lado / _modulos;
+        Operacion op;
+        op.tipo = Operacion::Tipo::Figura;
+        op.color = _color;
+        op.figura = QTransform::fromTranslate(area.left(), area.top()).scale(escala, escala).map(_figura);
+        ops.append(std::move(op));
+    }
+
+private:
+    double _lado;
+    QColor _color;
+    int _modulos = 0;
+    QPainterPath _figura;
+};
+
+class ElementoTabla final : public Elemento {
+public:
+    explicit ElementoTabla(Tabla tabla)
+        : _t(std::move(tabla))
+    {
+    }
+
+    QSizeF medir(double ancho) const override
+    {
+        const QList<double> anchos = anchosColumnas(ancho);
+        double alto = 0;
+        for (const FilaTabla &f : _t.encabezado)
+            alto += altoFila(f, anchos);
+        for (const FilaTabla &f : _t.filas)
+            alto += altoFila(f, anchos);
+        return {ancho, alto};
+    }
+
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        const QList<double> anchos = anchosColumnas(area.width());
+        double y = area.top();
+        for (const FilaTabla &f : _t.encabezado)
+            y += colocarFila(ops, f, anchos, QPointF(area.left(), y), _t.fondoEncabezado);
+        for (int i = 0; i < _t.filas.size(); ++i)
+            y += colocarFila(ops, _t.filas.at(i), anchos, QPointF(area.left(), y), fondoCuerpo(i));
+    }
+
+    Flujo fluir(double ancho) const override
+    {
+        const QList<double> anchos = anchosColumnas(ancho);
+        auto self = std::static_pointer_cast<const ElementoTabla>(shared_from_this());
+        Segmento s;
+        for (const FilaTabla &f : _t.encabezado)
+            s.cabecera.append(Trozo{altoFila(f, anchos), [self, f, anchos](Operaciones &ops, QPointF o) {
+                                        self->colocarFila(ops, f, anchos, o, self->_t.fondoEncabezado);
+                                    }});
+        for (int i = 0; i < _t.filas.size(); ++i) {
+            const FilaTabla &f = _t.filas.at(i);
+            s.cuerpo.append(Trozo{altoFila(f, anchos), [self, f, anchos, i](Operaciones &ops, QPointF o) {
+                                      self->colocarFila(ops, f, anchos, o, self->fondoCuerpo(i));
+                                  }});
+        }
+        return {s};
+    }
+
+private:
+    QList<double> anchosColumnas(double ancho) const
+    {
+        double fijos = 0;
+        int flex = 0;
+        for (const AnchoColumna &c : _t.columnas) {
+            if (c.puntos > 0)
+                fijos += c.puntos;
+            else
+                flex += std::max(0, c.flex);
+        }
+        const double resto = std::max(0.0, ancho - fijos);
+        QList<double> out;
+        for (const AnchoColumna &c : _t.columnas)
+            out.append(c.puntos > 0 ? c.puntos : (flex > 0 ? resto * std::max(0, c.flex) / flex : 0));
+        return out;
+    }
+
+    double altoFila(const FilaTabla &f, const QList<double> &anchos) const
+    {
+        const QMarginsF &m = _t.rellenoCelda;
+        double alto = 0;
+        for (int c = 0; c < anchos.size() && c < f.celdas.size(); ++c)
+            if (f.celdas.at(c))
+                alto = std::max(alto, f.celdas.at(c)->medir(std::max(0.0, anchos.at(c) - m.left() - m.right())).height());
+        return alto + m.top() + m.bottom();
+    }
+
+    QColor fondoCuerpo(int i) const { return i % 2 == 1 ? _t.fondoAlterno : QColor(); }
+
+    double colocarFila(Operaciones &ops, const FilaTabla &f, const QList<double> &anchos, QPointF o,
+                       const QColor &fondo) const
+    {
+        const double alto = altoFila(f, anchos);
+        double total = 0;
+        for (double w : anchos)
+            total += w;
+        rellenarRect(ops, QRectF(o, QSizeF(total, alto)), f.fondo.isValid() ? f.fondo : fondo);
+        const QMarginsF &m = _t.rellenoCelda;
+        double x = o.x();
+        for (int c = 0; c < anchos.size(); ++c) {
+            const QRectF celda(x, o.y(), anchos.at(c), alto);
+            if (c < f.celdas.size() && f.celdas.at(c)) {
+                const QRectF dentro = celda.marginsRemoved(m);
+                const double h = f.celdas.at(c)->medir(dentro.width()).height();
+                f.celdas.at(c)->colocar(ops, QRectF(dentro.topLeft(), QSizeF(dentro.width(), h)));
+            }
+            x += anchos.at(c);
+        }
+        if (_t.grosorReja > 0) {
+            const double g = _t.grosorReja;
+            // Each row draws its own top and bottom, so a row that starts a page is closed too.
+            rellenarRect(ops, QRectF(o.x(), o.y(), total, g), _t.colorReja);
+            rellenarRect(ops, QRectF(o.x(), o.y() + alto - g, total, g), _t.colorReja);
+            double xl = o.x();
+            rellenarRect(ops, QRectF(xl, o.y(), g, alto), _t.colorReja);
+            for (double w : anchos) {
+                xl += w;
+                rellenarRect(ops, QRectF(xl - g, o.y(), g, alto), _t.colorReja);
+            }
+        }
+        return alto;
+    }
+
+    Tabla _t;
+};
+
+QPageLayout formatoHoja(double ancho, double alto, const QMarginsF &margenes)
+{
+    return QPageLayout(QPageSize(QSizeF(ancho, alto), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, margenes, QPageLayout::Point);
+}
+
+void pintarOperaciones(QPainter &p, const Operaciones &ops, double k)
+{
+    for (const Operacion &op : ops) {
+        switch (op.tipo) {
+        case Operacion::Tipo::Relleno:
+            p.fillRect(QRectF(op.rect.x() * k, op.rect.y() * k, op.rect.width() * k, op.rect.height() * k), op.color);
+            break;
+        case Operacion::Tipo::Figura:
+            p.fillPath(QTransform::fromScale(k, k).map(op.figura), op.color);
+            break;
+        case Operacion::Tipo::Imagen:
+            p.drawImage(QRectF(op.rect.x() * k, op.rect.y() * k, op.rect.width() * k, op.rect.height() * k), op.imagen);
+            break;
+        case Operacion::Tipo::Texto: {
+            p.setFont(fuente(op.estilo));
+            p.setPen(op.color);
+            const double y = op.rect.y() * k;
+            if (op.posiciones.isEmpty()) {
+                p.drawText(QPointF(op.rect.x() * k, y), op.texto);
+                break;
+            }
+            QTextBoundaryFinder bordes(QTextBoundaryFinder::Grapheme, op.texto);
+            qsizetype inicio = 0;
+            for (double x : op.posiciones) {
+                const qsizetype fin = bordes.toNextBoundary();
+                if (fin < 0)
+                    break;
+                p.drawText(QPointF((op.rect.x() + x) * k, y), op.texto.mid(inicio, fin - inicio));
+                inicio = fin;
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+// --- Factories ------------------------------------------------------------------------------
+
+Nodo texto(const QString &t, const Estilo &estilo, Alineacion alineacion, int maxLineas)
+{
+    return std::make_shared<ElementoTexto>(t, estilo, alineacion, maxLineas);
+}
+
+Nodo espacio(double alto, double ancho)
+{
+    return std::make_shared<ElementoEspacio>(ancho, alto);
+}
+
+Nodo vacio()
+{
+    return espacio(0, 0);
+}
+
+Nodo linea(double grosor, const QColor &color, double alto)
+{
+    return std::make_shared<ElementoLinea>(grosor, color, alto);
+}
+
+Nodo lineaPunteada(QSizeF guion, double paso, const QColor &color, int maximo)
+{
+    return std::make_shared<ElementoPunteado>(guion, paso, color, maximo);
+}
+
+Nodo columna(QList<Nodo> hijos, Alineacion alineacion)
+{
+    return std::make_shared<ElementoColumna>(std::move(hijos), alineacion);
+}
+
+Nodo fila(QList<Celda> celdas, AlineacionVertical alineacion, double separacion)
+{
+    return std::make_shared<ElementoFila>(std::move(celdas), alineacion, separacion);
+}
+
+Nodo enmarcar(Nodo hijo, const Marco &marco)
+{
+    return std::make_shared<ElementoMarco>(std::move(hijo), marco);
+}
+
+Nodo rellenar(Nodo hijo, const QMarginsF &relleno)
+{
+    return enmarcar(std::move(hijo), Marco{relleno, 0, Qt::black, QColor()});
+}
+
+Nodo imagen(const QImage &img, QSizeF tamano)
+{
+    return std::make_shared<ElementoImagen>(img, tamano);
+}
+
+Nodo codigoQr(const QString &datos, double lado, const QColor &color)
+{
+    return std::make_shared<ElementoQr>(datos, lado, color);
+}
+
+Nodo tabla(Tabla t)
+{
+    return std::make_shared<ElementoTabla>(std::move(t));
+}
+
+QSizeF medir(const Nodo &nodo, double ancho)
+{
+    return nodo ? nodo->medir(ancho) : QSizeF();
+}
+
+// --- Paper ----------------------------------------------------------------------------------
+
+FormatoPagina FormatoPagina::fija(QSizeF tamano, const QMarginsF &margenes)
+{
+    FormatoPagina f;
+    f._ancho = tamano.width();
+    f._alto = tamano.height();
+    f._margenes = margenes;
+    return f;
+}
+
+FormatoPagina FormatoPagina::a4(const QMarginsF &margenes)
+{
+    return fija(QSizeF(mm(210), mm(297)), margenes);
+}
+
+FormatoPagina FormatoPagina::rollo(double ancho, double margen)
+{
+    FormatoPagina f;
+    f._ancho = ancho;
+    f._margenes = QMarginsF(margen, margen, margen, margen);
+    return f;
+}
+
+// --- Layout ---------------------------------------------------------------------------------
+
+Documento::Documento(FormatoPagina formato)
+    : _formato(std::move(formato))
+{
+}
+
+void Documento::agregar(Nodo nodo)
+{
+    if (nodo)
+        _contenido.append(std::move(nodo));
+}
+
+void Documento::setPie(std::function<Nodo(int, int)> pie)
+{
+    _pie = std::move(pie);
+}
+
+Maquetado Documento::maquetar() const
+{
+    Maquetado out;
+    if (_contenido.isEmpty())
+        return out;
+    const double ancho = _formato.anchoUtil();
+    const QMarginsF &m = _formato.margenes();
+    Flujo flujo;
+    for (const Nodo &n : _contenido)
+        flujo.append(n->fluir(ancho));
+
+    if (!_formato.alto()) {
+        // A roll: everything on one page, as tall as it came out.
+        auto ops = std::make_shared<Operaciones>();
+        double y = 0;
+        for (const Segmento &s : flujo) {
+            for (const QList<Trozo> *parte : {&s.cabecera, &s.cuerpo}) {
+                for (const Trozo &t : *parte) {
+                    t.colocar(*ops, QPointF(0, y));
+                    y += t.alto;
+                }
+            }
+        }
+        // Whole points, rounded up: the paper never cuts the last line.
+        const double alto = std::ceil(y + m.top() + m.bottom());
+        out._hojas.append(Hoja{formatoHoja(_formato.ancho(), alto, m), ops});
+        return out;
+    }
+
+    const double altoPagina = *_formato.alto();
+    const double altoPie = _pie ? _pie(1, 1)->medir(ancho).height() : 0;
+    const double altoUtil = altoPagina - m.top() - m.bottom() - altoPie;
+    constexpr double kTolerancia = 0.01;
+    QList<std::shared_ptr<Operaciones>> paginas{std::make_shared<Operaciones>()};
+    double y = 0;
+    for (const Segmento &s : flujo) {
+        double altoCabecera = 0;
+        for (const Trozo &t : s.cabecera)
+            altoCabecera += t.alto;
+        QList<Trozo> cuerpo = s.cuerpo;
+        bool cabeceraPuesta = s.cabecera.isEmpty();
+        if (cuerpo.isEmpty() && !s.cabecera.isEmpty()) {
+            // A header alone is one block.
+            cuerpo.append(Trozo{0, [](Operaciones &, QPointF) {}});
+        }
+        for (const Trozo &t : cuerpo) {
+            const double necesario = t.alto + (cabeceraPuesta ? 0 : altoCabecera);
+            if (y > 0 && y + necesario > altoUtil + kTolerancia) {
+                paginas.append(std::make_shared<Operaciones>());
+                y = 0;
+                cabeceraPuesta = s.cabecera.isEmpty();
+            }
+            if (!cabeceraPuesta) {
+                for (const Trozo &c : s.cabecera) {
+                    c.colocar(*paginas.last(), QPointF(0, y));
+                    y += c.alto;
+                }
+                cabeceraPuesta = true;
+            }
+            t.colocar(*paginas.last(), QPointF(0, y));
+            y += t.alto;
+        }
+    }
+    const int total = int(paginas.size());
+    for (int i = 0; i < total; ++i) {
+        if (_pie) {
+            const Nodo pie = _pie(i + 1, total);
+            const double h = pie->medir(ancho).height();
+            pie->colocar(*paginas[i], QRectF(0, altoPagina - m.top() - m.bottom() - h, ancho, h));
+        }
+        out._hojas.append(Hoja{formatoHoja(_formato.ancho(), altoPagina, m), paginas.at(i)});
+    }
+    return out;
+}
+
+// --- Painting -------------------------------------------------------------------------------
+
+bool Maquetado::pintar(QPagedPaintDevice *dispositivo, bool conFormato) const
+{
+    if (!dispositivo || _hojas.isEmpty())
+        return dispositivo != nullptr;
+    if (conFormato)
+        dispositivo->setPageLayout(_hojas.first().formato);
+    QPainter p;
+    if (!p.begin(dispositivo))
+        return false;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < _hojas.size(); ++i) {
+        if (i > 0) {
+            if (conFormato)
+                dispositivo->setPageLayout(_hojas.at(i).formato);
+            if (!dispositivo->newPage())
+                return false;
+        }
+        const double k = dispositivo->logicalDpiX() / 72.0;
+        pintarOperaciones(p, *_hojas.at(i).operaciones, k);
+    }
+    return p.end();
+}
+
+QByteArray Maquetado::pdf(const QString &titulo) const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setCreator(u"Orvane Vek"_s);
+        writer.setTitle(titulo);
+        if (_hojas.isEmpty()) {
+            // A PDF holds at least one page: a blank A4 one.
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter vacio(&writer);
+        } else {
+            pintar(&writer);
+        }
+    }
+    return buffer.data();
+}
+
+} // namespace documento

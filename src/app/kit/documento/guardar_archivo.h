@@ -1,0 +1,28 @@
+#pragma once
+// Saving a finished document (PDF, workbook, web page) where the user keeps downloads, and
+// opening it with its default application. The folder is the one chosen in the settings, kept
+// with its access bookmark in the preferences store, else the user's documents folder.
+#include "app_export.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <qcoro/qcorotask.h>
+
+namespace documento {
+
+// base + "_" + yyyyMMdd + "_" + HHmmss + "." + extension, at the local time of the clock:
+// "cotizacion_COT_12_20250305_090703.pdf".
+ORVANE_APP_EXPORT QString nombreArchivoUnico(const QString &base, const QString &extension);
+
+// Writes `bytes` as `nombreArchivo` into the download folder (or the documents folder) and opens
+// the file; gives the path written. A file already there is never replaced: a second document
+// of the same name (two saves within one second) is written as "<name>_2.<ext>", "_3"... Only the
+// file-name part of `nombreArchivo` is used, so a name never reaches another folder.
+//
+// Raises ErrorDocumento when the chosen folder has no access bookmark, when access to it is
+// refused, or when the file cannot be written; a failure of the native services (preferences,
+// opening the file) is raised as PlatformError. Access opened on the chosen folder is closed
+// again in every case.
+ORVANE_APP_EXPORT QCoro::Task<QString> guardarYAbrir(QString nombreArchivo, QByteArray bytes);
+
+} // namespace documento

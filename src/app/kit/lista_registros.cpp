@@ -1,0 +1,381 @@
+#include "lista_registros.h"
+
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_paginator.h"
+#include "kit/app_search_bar.h"
+#include "kit/app_skeleton.h"
+#include "kit/eliminar_dialog.h"
+#include "kit/orvane_label.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <chrono>
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A part of the table area that keeps its content at the top (the table takes the height it
+// needs and no more, up to what the area has).
+QWidget *arriba(QWidget *contenido)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(contenido);
+    col->addStretch(1);
+    return w;
+}
+
+void cerrarDialogo(const QPointer<QWidget> &dentro, bool valor)
+{
+    if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+        m->close(valor);
+}
+
+} // namespace
+
+ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
+    : QWidget(parent)
+    , _o(std::move(opciones))
+    , _col(new QVBoxLayout(this))
+    , _espera(new QTimer(this))
+{
+    _consulta.porPagina = _o.porPagina;
+    _consulta.ordenarPor = _o.orden;
+    _consulta.ascendente = _o.ascendente;
+
+    QPointer<ListaRegistros> self(this);
+    QList<QWidget *> pildoras;
+    for (const FiltroLista &f : std::as_const(_o.filtros)) {
+        _consulta.filtros.insert(f.clave, std::nullopt);
+        AppFilterDropdownOptions look;
+        look.label = f.etiqueta;
+        look.allLabel = f.textoTodos;
+        look.icon = f.icono;
+        look.fixedLabel = true;
+        look.menuHeader = false;
+        const QString clave = f.clave;
+        auto *p = new AppFilterDropdown(f.opciones, std::nullopt, [self, clave](const std::optional<QString> &v) {
+            if (self)
+                self->setFiltro(clave, v);
+        }, look);
+        p->setObjectName(f.nombreObjeto);
+        _pildoras.insert(f.clave, p);
+        pildoras.append(p);
+    }
+    _busqueda = new AppSearchBar(_o.pistaBusqueda, [self](const QString &) {
+        if (self)
+            self->alCambiarBusqueda();
+    }, pildoras, this);
+    _busqueda->setObjectName(u"busqueda"_s + _o.nombre);
+
+    _tabla = new tabla::TablaLista({}, {});
+    _tabla->setObjectName(u"tabla"_s + _o.nombre);
+    _tabla->cabecera()->setObjectName(u"cabecera"_s + _o.nombre);
+    _tabla->setAtenuada([](const Json &r) { return !activo(r); });
+    _tabla->setAlOrdenar([self](const QString &clave) {
+        if (self)
+            self->toggleSort(clave);
+    });
+    _paginador = new AppPaginator({}, [self](int p) {
+        if (self)
+            self->irAPagina(p);
+    });
+    _paginador->setObjectName(u"paginador"_s + _o.nombre);
+    _tabla->setPie(_paginador);
+    _vacio = arriba(vistaVacia());
+
+    auto *area = new QWidget(this);
+    _area = new QStackedLayout(area);
+    auto *marcoTabla = new QWidget;
+    auto *colTabla = new QVBoxLayout(marcoTabla);
+    colTabla->setContentsMargins(0, 0, 0, 0);
+    colTabla->addWidget(_tabla);
+    colTabla->addStretch(1);
+    _area->addWidget(marcoTabla);
+    _area->addWidget(_vacio);
+
+    _col->setContentsMargins(28, 24, 28, 24);
+    _col->setSpacing(16);
+    _col->addWidget(_busqueda);
+    _col->addWidget(area, 1);
+
+    _espera->setSingleShot(true);
+    _espera->setInterval(std::chrono::milliseconds(kEsperaBusquedaMs));
+    connect(_espera, &QTimer::timeout, this, [this] {
+        _consulta.pagina = 1;
+        recargar();
+    });
+}
+
+ListaRegistros::~ListaRegistros()
+{
+    _espera->stop();
+}
+
+AppFilterDropdown *ListaRegistros::pildora(const QString &clave) const { return _pildoras.value(clave); }
+
+void ListaRegistros::setEncabezado(QWidget *encabezado)
+{
+    if (_encabezado) {
+        _encabezado->hide();
+        _encabezado->deleteLater();
+    }
+    _encabezado = encabezado;
+    if (_encabezado)
+        _col->insertWidget(0, _encabezado);
+}
+
+void ListaRegistros::setColumnas(QList<tabla::Columna> columnas)
+{
+    _tabla->setColumnas(std::move(columnas));
+    if (_cargando)
+        mostrarContenido();  // the skeleton follows the columns
+}
+
+void ListaRegistros::setAcciones(QList<tabla::AccionFila> acciones)
+{
+    _tabla->setAcciones(std::move(acciones));
+}
+
+void ListaRegistros::iniciar()
+{
+    mostrarFiguras();
+    mostrarContenido();
+    recargar();
+}
+
+void ListaRegistros::recargar()
+{
+    QCoro::connect(load(), this, [] {});
+}
+
+QCoro::Task<> ListaRegistros::load()
+{
+    QPointer<ListaRegistros> self(this);
+    if (!puedeCargar())
+        co_return;
+    const quint64 g = ++_generacion;
+    _consulta.busqueda = _busqueda->text();
+    _cargando = true;
+    mostrarContenido();
+    Resultado<PaginaRegistros> r = co_await cargarPagina(_consulta);
+    // A later load (another keystroke, filter or page) owns the screen now.
+    if (!self || g != _generacion)
+        co_return;
+    _cargando = false;
+    if (r.ok()) {
+        _pagina = std::move(r.valor());
+        _fallo.reset();
+    } else {
+        // Nothing of the failed page is shown: no rows, no figures.
+        _pagina = PaginaRegistros();
+        _fallo = std::move(r);
+    }
+    _tabla->setRegistros(_pagina.items);
+    _tabla->setOrden(_consulta.ordenarPor, _consulta.ascendente);
+    _paginador->setPaging({_consulta.pagina, totalPaginas(), int(std::min<qint64>(_pagina.total, INT_MAX)),
+                           _consulta.porPagina, false});
+    mostrarFiguras();
+    mostrarContenido();
+}
+
+void ListaRegistros::alCambiarBusqueda()
+{
+    if (_o.esperarAlEscribir) {
+        _espera->start();
+        return;
+    }
+    _consulta.pagina = 1;
+    recargar();
+}
+
+void ListaRegistros::toggleSort(const QString &clave)
+{
+    if (clave == _consulta.ordenarPor) {
+        _consulta.ascendente = !_consulta.ascendente;
+    } else {
+        _consulta.ordenarPor = clave;
+        _consulta.ascendente = true;
+    }
+    _consulta.pagina = 1;
+    recargar();
+}
+
+void ListaRegistros::setFiltro(const QString &clave, std::optional<QString> valor)
+{
+    _consulta.filtros.insert(clave, valor);
+    if (AppFilterDropdown *p = pildora(clave))
+        p->setValue(valor);
+    _consulta.pagina = 1;
+    recargar();
+}
+
+void ListaRegistros::irAPagina(int pagina)
+{
+    _consulta.pagina = pagina;
+    recargar();
+}
+
+void ListaRegistros::mostrarContenido()
+{
+    if (_cargando) {
+        // A new skeleton each time: it is shaped by the columns and pulses only while shown.
+        QList<int> pesos;
+        for (const tabla::Columna &c : _tabla->columnas())
+            pesos.append(c.peso);
+        if (_esqueleto)
+            _esqueleto->deleteLater();
+        auto *esqueleto = new TableSkeleton(pesos, 8, 48);
+        esqueleto->setObjectName(u"esqueleto"_s + _o.nombre);
+        _esqueleto = arriba(esqueleto);
+        _area->addWidget(_esqueleto);
+        _area->setCurrentWidget(_esqueleto);
+        return;
+    }
+    if (_esqueleto) {
+        _area->removeWidget(_esqueleto);
+        _esqueleto->deleteLater();
+    }
+    if (_error) {
+        _area->removeWidget(_error);
+        _error->deleteLater();
+    }
+    if (_fallo) {
+        _error = arriba(vistaError());
+        _area->addWidget(_error);
+        _area->setCurrentWidget(_error);
+    } else if (_pagina.items.empty()) {
+        _area->setCurrentWidget(_vacio);
+    } else {
+        _area->setCurrentWidget(_tabla->parentWidget());
+    }
+}
+
+QWidget *ListaRegistros::vistaError()
+{
+    VistaError vista = _o.error;
+    if (_fallo->tipoFallo() == TipoFallo::Servidor && _o.errorServidor)
+        vista = *_o.errorServidor;
+    // An answer that came but could not be read is not the connection's fault: say what it was.
+    if (_fallo->mensaje() == resultado::textoFormatoInesperado())
+        vista.ayuda = _fallo->mensaje();
+
+    auto *w = new QWidget;
+    w->setObjectName(u"error"_s + _o.nombre);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 48, 0, 48);
+    col->setSpacing(10);
+    col->addWidget(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
+    auto *titulo = new OrvaneLabel(vista.titulo, AppType::heading());
+    titulo->setObjectName(u"tituloError"_s);
+    col->addWidget(titulo, 0, Qt::AlignHCenter);
+    auto *ayuda = new OrvaneLabel(vista.ayuda, AppType::bodyMuted());
+    ayuda->setObjectName(u"ayudaError"_s);
+    ayuda->setWordWrap(true);
+    ayuda->setAlignment(Qt::AlignHCenter);
+    col->addWidget(ayuda);
+    QPointer<ListaRegistros> self(this);
+    auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                  if (self)
+                                                                      self->recargar();
+                                                              }});
+    reintentar->setObjectName(u"reintentar"_s + _o.nombre);
+    col->addWidget(reintentar, 0, Qt::AlignHCenter);
+    return w;
+}
+
+QWidget *ListaRegistros::vistaVacia()
+{
+    auto *w = new QWidget;
+    w->setObjectName(u"vacio"_s + _o.nombre);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 56, 0, 56);
+    col->setSpacing(12);
+    auto *icono = new GlyphIcon(_o.iconoVacio, 56, &OrvaneColors::text3);
+    // The muted tone, fainter; read from the palette each time the icon paints.
+    icono->setOpacity(80.0 / 255.0);
+    col->addWidget(icono, 0, Qt::AlignHCenter);
+    col->addWidget(new OrvaneLabel(_o.textoVacio, AppType::bodyMuted()), 0, Qt::AlignHCenter);
+    return w;
+}
+
+bool ListaRegistros::activo(const Json &registro)
+{
+    const Json *v = json::find(registro, "activo");
+    return !(v && v->is_boolean() && !v->get<bool>());
+}
+
+tabla::AccionFila ListaRegistros::accionEditar(std::function<void(const Json &)> abrir, Predicado activo)
+{
+    return {u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s, std::move(abrir), {}, std::move(activo)};
+}
+
+tabla::AccionFila ListaRegistros::accionEliminar(QString entidad, PeticionId verificar, PeticionId ejecutar,
+                                                 Predicado activo)
+{
+    QPointer<ListaRegistros> self(this);
+    return {u"eliminar"_s, glifo::eliminar, &OrvaneColors::danger, u"Eliminar"_s,
+            [self, entidad, verificar, ejecutar](const Json &r) {
+                if (self)
+                    QCoro::connect(self->eliminar(entidad, verificar, ejecutar, r), self.data(), [] {});
+            },
+            std::move(activo)};
+}
+
+tabla::AccionFila ListaRegistros::accionReactivar(QString titulo, PeticionId guardar, Predicado activo)
+{
+    QPointer<ListaRegistros> self(this);
+    return {u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
+            [self, titulo, guardar](const Json &r) {
+                if (self)
+                    QCoro::connect(self->reactivar(titulo, guardar, r), self.data(), [] {});
+            },
+            [activo](const Json &r) { return !activo(r); }};
+}
+
+QCoro::Task<> ListaRegistros::eliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Json registro)
+{
+    QPointer<ListaRegistros> self(this);
+    // Ids go into paths only as JSON integers.
+    const auto id = json::intId(registro, _o.claveId);
+    if (!id)
+        co_return;
+    const qint64 n = *id;
+    const bool cambio = co_await confirmarEliminacion(
+        this, [verificar, n] { return verificar(n); }, [ejecutar, n] { return ejecutar(n); }, entidad);
+    if (self && cambio)
+        co_await self->load();
+}
+
+QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionId guardar, Json registro)
+{
+    QPointer<ListaRegistros> self(this);
+    const auto id = json::intId(registro, _o.claveId);
+    const QString nombre = json::str(registro, _o.claveNombre);
+    auto *cuerpo = new OrvaneLabel(u"¿Deseas reactivar \""_s + nombre + u"\"?"_s, AppType::body());
+    cuerpo->setObjectName(u"cuerpoReactivar"_s);
+    cuerpo->setWordWrap(true);
+    QPointer<QWidget> guardia(cuerpo);
+    auto *boton = AppButton::primary(u"Reactivar"_s, {.icon = glifo::reactivarBoton, .onPressed = [guardia] {
+                                                          cerrarDialogo(guardia, true);
+                                                      }});
+    boton->setObjectName(u"confirmarReactivar"_s);
+    AppModalOptions o;
+    o.subtitle = nombre;
+    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [guardia] { cerrarDialogo(guardia, false); }}), boton};
+    const QVariant r = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
+    if (!self || !(r.isValid() && r.toBool()) || !id)
+        co_return;
+    // The outcome is not reported: the reloaded list shows it.
+    co_await guardar(*id);
+    if (self)
+        co_await self->load();
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The list screen: a page header given by the screen, the search band with its filter pills, and
+// the table area that shows the skeleton while a page loads, the error state when it failed, the
+// empty state when it holds nothing, else the table (kit/tabla_lista.h) with the paginator.
+//
+// It holds the list state (records, page, total pages, total, sort key and direction, search
+// text, filters) and loads: every change of search, filter or sort goes back to page 1; a newer
+// load always wins over an older one still on its way. A screen derives from it and gives:
+//
+//   - its columns and row actions (edit, delete or deactivate through the delete confirmation,
+//     reactivate: accionEditar, accionEliminar, accionReactivar build them);
+//   - cargarPagina(): the service call, answering Resultado<PaginaRegistros>;
+//   - optionally mostrarFiguras() (its KPI cards from ultimaPagina()) and puedeCargar().
+//
+// The derived constructor sets its columns and actions (setColumnas, setAcciones) and its page
+// header (setEncabezado), then calls iniciar(): the first load starts there.
+#include "app_export.h"
+
+#include "core/pagina_registros.h"
+#include "core/resultado.h"
+#include "kit/app_filter_dropdown.h"
+#include "kit/tabla_lista.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class AppPaginator;
+class AppSearchBar;
+class QStackedLayout;
+class QTimer;
+class QVBoxLayout;
+
+// What one load asks for.
+struct ORVANE_APP_EXPORT ConsultaLista {
+    int pagina = 1;
+    int porPagina = 50;
+    QString busqueda;  // as typed
+    QString ordenarPor;
+    bool ascendente = true;
+    QMap<QString, std::optional<QString>> filtros;  // by the filter's key; nothing: all
+
+    std::optional<QString> filtro(const QString &clave) const { return filtros.value(clave); }
+};
+
+// A filter pill beside the search.
+struct ORVANE_APP_EXPORT FiltroLista {
+    QString clave;          // its key in ConsultaLista::filtros
+    QString etiqueta;       // "Estado", "Categoría": on the pill and in its tooltip
+    Glyph icono = regularGlyph(0xE266);
+    AppFilterOptions opciones;
+    QString textoTodos = QStringLiteral("Todos");
+    QString nombreObjeto;   // object name of the pill
+};
+
+// Title and hint of an error view.
+struct ORVANE_APP_EXPORT VistaError {
+    QString titulo = QStringLiteral("No se pudo cargar la información");
+    QString ayuda = QStringLiteral("Verifica tu conexión e inténtalo de nuevo");
+};
+
+struct ORVANE_APP_EXPORT OpcionesLista {
+    QString nombre;               // names the parts: "esqueleto" + nombre, "error" + nombre, ...
+    QString pistaBusqueda;
+    bool esperarAlEscribir = true;  // search 300 ms after the last keystroke; false: at every change
+    int porPagina = 50;
+    QString orden = QStringLiteral("nombre");
+    bool ascendente = true;
+    QList<FiltroLista> filtros;
+    const char *claveId = "id";        // the records' id (sent in paths only when a JSON integer)
+    const char *claveNombre = "nombre";  // the records' display name
+    QString textoVacio;
+    Glyph iconoVacio;
+    VistaError error;                       // a failed load
+    std::optional<VistaError> errorServidor;  // when given, a refusal by the server shows this instead
+};
+
+class ORVANE_APP_EXPORT ListaRegistros : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kEsperaBusquedaMs = 300;
+
+    explicit ListaRegistros(OpcionesLista opciones, QWidget *parent = nullptr);
+    ~ListaRegistros() override;
+
+    // What the screen holds now.
+    const Json &items() const { return _pagina.items; }
+    const PaginaRegistros &ultimaPagina() const { return _pagina; }
+    bool cargando() const { return _cargando; }
+    bool conError() const { return _fallo.has_value(); }
+    // The failure of the last load (its kind and message), when it failed.
+    const std::optional<Resultado<PaginaRegistros>> &fallo() const { return _fallo; }
+    int pagina() const { return _consulta.pagina; }
+    int totalPaginas() const { return int(std::max<qint64>(1, _pagina.totalPaginas)); }
+    qint64 total() const { return _pagina.total; }
+    const QString &ordenarPor() const { return _consulta.ordenarPor; }
+    bool ascendente() const { return _consulta.ascendente; }
+    std::optional<QString> filtro(const QString &clave) const { return _consulta.filtro(clave); }
+    const ConsultaLista &consulta() const { return _consulta; }
+    AppSearchBar *busqueda() const { return _busqueda; }
+    AppFilterDropdown *pildora(const QString &clave) const;
+    tabla::TablaLista *tabla() const { return _tabla; }
+    AppPaginator *paginador() const { return _paginador; }
+
+    // The flows, as the controls start them.
+    QCoro::Task<> load();      // the current page again (Reintentar, after a change)
+    void recargar();           // load() without waiting for it
+    void toggleSort(const QString &clave);
+    void setFiltro(const QString &clave, std::optional<QString> valor);
+    void irAPagina(int pagina);
+
+    // Row actions built on the kit's flows. `activo` tells an active record (edit only on those;
+    // delete on active ones, reactivate on inactive ones).
+    using Predicado = std::function<bool(const Json &)>;
+    // A request about one record, by its id.
+    using PeticionId = std::function<QCoro::Task<Json>(qint64)>;
+    static tabla::AccionFila accionEditar(std::function<void(const Json &)> abrir, Predicado activo);
+    // The delete confirmation with the caller's check and removal of the record; reloads when
+    // something changed.
+    tabla::AccionFila accionEliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Predicado activo);
+    // A dialog titled `titulo` asking "¿Deseas reactivar "<nombre>"?"; on "Reactivar" it sends
+    // `guardar` (its outcome is not shown: the reloaded list tells it) and reloads.
+    tabla::AccionFila accionReactivar(QString titulo, PeticionId guardar, Predicado activo);
+    // A record is active unless its `activo` is false.
+    static bool activo(const Json &registro);
+
+protected:
+    // The page the query asks for.
+    virtual QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) = 0;
+    // Whether a load may start now (a screen without a session asks nothing).
+    virtual bool puedeCargar() const { return true; }
+    // After every answer shown (and once at start): the screen's figures.
+    virtual void mostrarFiguras() {}
+
+    // Puts the screen's page header at the top (replacing the one there).
+    void setEncabezado(QWidget *encabezado);
+    void setColumnas(QList<tabla::Columna> columnas);
+    void setAcciones(QList<tabla::AccionFila> acciones);
+    // Shows what the state says; the first load starts.
+    void iniciar();
+
+private:
+    void mostrarContenido();
+    QWidget *vistaError();
+    QWidget *vistaVacia();
+    void alCambiarBusqueda();
+    QCoro::Task<> reactivar(QString titulo, PeticionId guardar, Json registro);
+    QCoro::Task<> eliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Json registro);
+
+    OpcionesLista _o;
+    QVBoxLayout *_col;
+    QWidget *_encabezado = nullptr;
+    AppSearchBar *_busqueda;
+    QMap<QString, AppFilterDropdown *> _pildoras;
+    QStackedLayout *_area;
+    QPointer<QWidget> _esqueleto;
+    QPointer<QWidget> _error;
+    QWidget *_vacio;
+    tabla::TablaLista *_tabla;
+    AppPaginator *_paginador;
+    QTimer *_espera;
+
+    ConsultaLista _consulta;
+    PaginaRegistros _pagina;
+    std::optional<Resultado<PaginaRegistros>> _fallo;
+    bool _cargando = true;
+    // Loads overlap (a keystroke, a filter, a page): only the newest may change what is shown.
+    quint64 _generacion = 0;
+};

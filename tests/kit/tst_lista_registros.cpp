@@ -1,0 +1,203 @@
+// The list-screen piece with a loader of its own: which error view a failure shows, the paging
+// it hands the paginator, the row actions' colours after a theme switch, and the column shares.
+#include "kit/app_paginator.h"
+#include "kit/lista_registros.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/fonts.h"
+#include "kit/theme/theme_controller.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QListView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A list whose next answer the test sets.
+class ListaDePrueba : public ListaRegistros {
+public:
+    explicit ListaDePrueba(OpcionesLista o)
+        : ListaRegistros(std::move(o))
+    {
+        setColumnas({{u"NOMBRE"_s, 10, u"nombre"_s, Qt::AlignLeft,
+                      [](const Json &r) { return tabla::Celda::linea(json::str(r, "nombre"), AppType::body()); }},
+                     {u"ACCIONES"_s, 4, {}, Qt::AlignLeft, {}}});
+        setAcciones({accionEditar([](const Json &) {}, activo)});
+    }
+    void empezar() { iniciar(); }
+
+    Resultado<PaginaRegistros> siguiente = Resultado<PaginaRegistros>::exito({});
+    QList<ConsultaLista> pedidas;
+
+protected:
+    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
+    {
+        pedidas.append(consulta);
+        co_return siguiente;
+    }
+};
+
+PaginaRegistros paginaDe(int n, qint64 total, qint64 paginas)
+{
+    PaginaRegistros p;
+    for (int i = 0; i < n; ++i)
+        p.items.push_back(Json{{"nombre", "Registro " + std::to_string(i)}});
+    p.total = total;
+    p.totalPaginas = paginas;
+    return p;
+}
+
+QString textoDe(QWidget *raiz, const QString &nombre)
+{
+    for (OrvaneLabel *l : raiz->findChildren<OrvaneLabel *>(nombre))
+        if (l->isVisible())
+            return l->text();
+    return {};
+}
+
+} // namespace
+
+class TestListaRegistros : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { AppFonts::registerAll(); }  // the icon font, for the painted actions
+    void vistasDeError_data();
+    void vistasDeError();
+    void paginasAlPaginador();
+    void accionesSiguenElTema();
+    void repartoDeColumnas();
+};
+
+void TestListaRegistros::vistasDeError_data()
+{
+    QTest::addColumn<int>("tipo");  // TipoFallo
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("dosVistas");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("ayuda");
+    const QString conexion = u"Verifica tu conexión e inténtalo de nuevo"_s;
+    const QString formato = resultado::textoFormatoInesperado();
+    QTest::newRow("red_una_vista") << int(TipoFallo::Red) << u"Error de conexión: x"_s << false
+                                   << u"No se pudo cargar la información"_s << conexion;
+    QTest::newRow("servidor_una_vista") << int(TipoFallo::Servidor) << u"caído"_s << false
+                                        << u"No se pudo cargar la información"_s << conexion;
+    QTest::newRow("servidor_dos_vistas") << int(TipoFallo::Servidor) << u"caído"_s << true
+                                         << u"El servidor no pudo procesar la solicitud"_s << u"No es tu conexión"_s;
+    QTest::newRow("red_dos_vistas") << int(TipoFallo::Red) << u"Error de conexión: x"_s << true
+                                    << u"No se pudo cargar la información"_s << conexion;
+    QTest::newRow("cifras_ilegibles") << int(TipoFallo::Red) << formato << false
+                                      << u"No se pudo cargar la información"_s << formato;
+}
+
+void TestListaRegistros::vistasDeError()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, dosVistas);
+    QFETCH(QString, titulo);
+    QFETCH(QString, ayuda);
+    OpcionesLista o;
+    o.nombre = u"Prueba"_s;
+    if (dosVistas)
+        o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s, u"No es tu conexión"_s};
+    ListaDePrueba lista(o);
+    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(2, 2, 1));
+    lista.resize(900, 700);
+    lista.show();
+    lista.empezar();
+    QTRY_VERIFY(!lista.cargando());
+    QCOMPARE(lista.tabla()->filas(), 2);
+
+    lista.siguiente = Resultado<PaginaRegistros>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 500 : 0);
+    lista.recargar();
+    QTRY_VERIFY(lista.conError());
+    // Nothing of the earlier page stays.
+    QVERIFY(lista.items().empty());
+    QTRY_COMPARE(textoDe(&lista, u"tituloError"_s), titulo);
+    QCOMPARE(textoDe(&lista, u"ayudaError"_s), ayuda);
+    QVERIFY(lista.findChild<QWidget *>(u"reintentarPrueba"_s)->isVisible());
+}
+
+void TestListaRegistros::paginasAlPaginador()
+{
+    ListaDePrueba lista({});
+    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(50, 87, 2));
+    lista.resize(900, 700);
+    lista.show();
+    lista.empezar();
+    QTRY_VERIFY(!lista.cargando());
+    lista.irAPagina(2);
+    QTRY_COMPARE(lista.pedidas.size(), 2);
+    QTRY_VERIFY(!lista.cargando());
+    QCOMPARE(lista.paginador()->paging(), (AppPaginator::Paging{2, 2, 87, 50, false}));
+    QCOMPARE(lista.paginador()->shownInfo(), u"Mostrando 51–87 de 87 registros"_s);
+    // A sort goes back to page 1 with the key and direction asked.
+    lista.toggleSort(u"nombre"_s);
+    QTRY_COMPARE(lista.pedidas.size(), 3);
+    QCOMPARE(lista.pedidas.last().pagina, 1);
+    QCOMPARE(lista.pedidas.last().ascendente, false);
+}
+
+// Colours come from the palette when the control paints: after a switch to dark, a row action
+// (a widget or a painted one) shows the dark tone, not the one it was built with.
+void TestListaRegistros::accionesSiguenElTema()
+{
+    QWidget scope;
+    ThemeController tema(buildAppTheme(false), buildAppDarkTheme(false), false);
+    tema.attachTo(&scope);
+    auto *boton = new AppRowActionButton(regularGlyph(0xE34C), &OrvaneColors::text2, u"Editar"_s, [] {}, &scope);
+    auto *lista = new ListaDePrueba({});
+    lista->setParent(&scope);
+    lista->siguiente = Resultado<PaginaRegistros>::exito(paginaDe(1, 1, 1));
+    lista->resize(600, 400);
+    scope.resize(600, 400);
+    scope.show();
+    lista->empezar();
+    QTRY_VERIFY(!lista->cargando());
+    waitUntil([&] { return lista->tabla()->areaFilas()->rect().contains(lista->tabla()->rectAccion(0, u"editar"_s)); },
+              "the row is not laid out");
+    QCOMPARE(boton->glyphColor(), OrvaneColors::light().text2);
+
+    tema.setDark(true, false);
+    QCOMPARE(boton->glyphColor(), OrvaneColors::dark().text2);
+    // The painted action: its glyph's pixels are in the dark tone.
+    const QRect r = lista->tabla()->rectAccion(0, u"editar"_s);
+    QWidget *filas = lista->tabla()->areaFilas();
+    const QImage imagen = scope.grab(QRect(filas->mapTo(&scope, r.topLeft()), r.size())).toImage();
+    const auto cerca = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    // (The light tone drawn on the dark surface never comes near the dark tone, even blended.)
+    bool oscuro = false;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            oscuro |= cerca(imagen.pixelColor(x, y), OrvaneColors::dark().text2);
+    QVERIFY(oscuro);
+}
+
+void TestListaRegistros::repartoDeColumnas()
+{
+    const auto col = [](const QString &titulo, int peso, const QString &clave = {}) {
+        return tabla::Columna{titulo, peso, clave, Qt::AlignLeft, [](const Json &) { return tabla::Celda(); }};
+    };
+    const QList<tabla::Columna> cols{col(u"A"_s, 1), col(u"PRECIO DE VENTA SUGERIDO"_s, 1, u"p"_s), col(u"B"_s, 8)};
+    // Wide: shares by weight, but the long header keeps its whole width.
+    const tabla::Reparto ancho = tabla::repartir(cols, 0, 1000);
+    QCOMPARE(std::accumulate(ancho.anchos.begin(), ancho.anchos.end(), 0), 1000);
+    QVERIFY(ancho.anchos[1] >= tabla::anchoMinimo(cols[1], 0, tabla::fuenteCabecera(0)));
+    QVERIFY(ancho.anchos[2] > 4 * ancho.anchos[0]);
+    QCOMPARE(ancho.fuente, tabla::fuenteCabecera(0));
+    // Narrow: a smaller header step before anything is cut.
+    int minimos = 0;
+    for (const tabla::Columna &c : cols)
+        minimos += tabla::anchoMinimo(c, 0, tabla::fuenteCabecera(0));
+    const tabla::Reparto estrecho = tabla::repartir(cols, 0, minimos - 5);
+    QVERIFY(estrecho.fuente != tabla::fuenteCabecera(0));
+    QCOMPARE(std::accumulate(estrecho.anchos.begin(), estrecho.anchos.end(), 0), minimos - 5);
+}
+
+ORVANE_TEST(TestListaRegistros)
+#include "tst_lista_registros.moc"

@@ -1,0 +1,29 @@
+#pragma once
+// What one part of the demo business asks of another: the sales name what they sold and take it
+// out of stock (the catalogue), and put their cash in the open register (the cash register); the
+// quotes, service orders and contracts make their sales in the sales book. Each part fills in
+// what it owns when it is installed.
+#include "core/json.h"
+#include "stand_in_service.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+struct DemoEnlaces {
+    // A product of the business as the catalogue holds it, or nothing.
+    std::function<std::optional<Json>(qint64 idNegocio, qint64 idProducto)> producto;
+    // A service (a menu item in a restaurant) of the business, or nothing.
+    std::function<std::optional<Json>(qint64 idNegocio, qint64 idServicio)> servicio;
+    // Takes sold units out of a product's stock.
+    std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
+    // Whether the business has a register open, and cash coming into it.
+    std::function<bool(qint64 idNegocio)> cajaAbierta;
+    std::function<void(qint64 idNegocio, double monto)> entradaCaja;
+    // Makes a sale from another document as a registration at the counter does: `body` is a
+    // registration body, and the answer is that registration's (its gates included). A sale
+    // `hecha` in the past goes into the books as it was, without gates, stock or cash.
+    std::function<ScriptedReply(qint64 idNegocio, const Json &body, std::optional<QDateTime> hecha)> registrarVenta;
+};

@@ -1,0 +1,730 @@
+#include "demo_ventas.h"
+
+#include "demo_business.h"
+#include "demo_enlaces.h"
+#include "demo_peticiones.h"
+#include "sales/dinero.h"
+#include "sales/formas_pago.h"
+#include "stand_in_service.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sales of one business.
+struct LibroVentas {
+    QString prefijo;         // of the commercial code ("FV-1241")
+    QString prefijoDian;     // of the electronic document number
+    qint64 consecutivo = 0;  // the last commercial number given
+    Json clientes = Json::array();
+    QList<Json> ventas;   // sale records, in the order they were made
+    QList<Json> cuentas;  // receivables, each with its "abonos" and "id_negocio"
+};
+
+struct DemoLibros {
+    QHash<qint64, LibroVentas> negocios;
+    DemoEnlaces enlaces;
+    Json conceptos = Json::array();  // withholding concepts (retenciones.json)
+    QHash<qint64, QString> usuarios;  // id_usuario → full name
+    qint64 siguienteVenta = 5001;
+    qint64 siguienteCxc = 701;
+    RespuestasPorClave respondidas;
+
+    LibroVentas &de(qint64 idNegocio)
+    {
+        auto it = negocios.find(idNegocio);
+        if (it == negocios.end()) {
+            LibroVentas nuevo;
+            nuevo.prefijo = u"FV"_s;
+            nuevo.prefijoDian = u"FE"_s;
+            it = negocios.insert(idNegocio, nuevo);
+        }
+        return *it;
+    }
+
+    const Json *cliente(qint64 idNegocio, qint64 idCliente)
+    {
+        for (const Json &c : de(idNegocio).clientes)
+            if (json::integer(c, "id_cliente") == idCliente)
+                return &c;
+        return nullptr;
+    }
+
+    Json *venta(qint64 idNegocio, qint64 idVenta)
+    {
+        for (Json &v : de(idNegocio).ventas)
+            if (json::integer(v, "id_venta") == idVenta)
+                return &v;
+        return nullptr;
+    }
+
+    Json *cuenta(qint64 idCxc)
+    {
+        for (auto &libro : negocios)
+            for (Json &c : libro.cuentas)
+                if (json::integer(c, "id_cxc") == idCxc)
+                    return &c;
+        return nullptr;
+    }
+};
+
+ScriptedReply rechazoVenta(int status, const char *mensaje)
+{
+    return ScriptedReply::json(status, Json{{"error", mensaje}});
+}
+
+std::string horaLocal(const QDateTime &momento)
+{
+    return momento.toString(Qt::ISODate).toStdString();
+}
+
+double centavosDe(double valor)
+{
+    return dinero::redondearCentavos(valor);
+}
+
+// What a charge comes to: the sale lines with their bases and taxes, and the totals.
+struct Liquidacion {
+    Json detalles = Json::array();
+    double subtotal = 0;
+    double iva = 0;
+    double inc = 0;
+    double baseInc = 0;
+    double retencion = 0;
+    double tarifaRetencion = 0;
+    QString concepto;
+    double propina = 0;
+
+    double total() const { return centavosDe(subtotal + iva + inc - retencion + propina); }
+
+    Json impuestos() const
+    {
+        Json lista = Json::array();
+        if (inc > 0)
+            lista.push_back(Json{{"tributo", "INC"}, {"valor", dinero::aJson(centavosDe(inc))},
+                                 {"base", dinero::aJson(centavosDe(baseInc))}});
+        return lista;
+    }
+};
+
+// The lines and totals of a request body ("productos", "concepto_retencion", "propina"), or the
+// answer that refuses it.
+std::variant<Liquidacion, ScriptedReply> liquidar(DemoLibros &libros, qint64 idNegocio, const Json &body)
+{
+    const Json *productos = json::find(body, "productos");
+    if (!productos || !productos->is_array() || productos->empty())
+        return rechazoVenta(400, "La venta no tiene productos");
+    Liquidacion l;
+    dinero::Suma bases, iva, inc, baseInc;
+    for (const Json &p : *productos) {
+        const bool esServicio = json::str(p, "tipo_item") == u"servicio"_s;
+        const qint64 id = json::integer(p, esServicio ? "id_servicio" : "id_producto", -1);
+        const auto item = esServicio ? (libros.enlaces.servicio ? libros.enlaces.servicio(idNegocio, id) : std::nullopt)
+                                     : (libros.enlaces.producto ? libros.enlaces.producto(idNegocio, id) : std::nullopt);
+        if (!item)
+            return rechazoVenta(400, esServicio ? "Servicio no encontrado" : "Producto no encontrado");
+        const double cantidad = json::num(p, "cantidad");
+        const double total = json::num(p, "total_linea");
+        const double tasa = json::num(p, "iva_rate", 0.19);
+        if (!(cantidad > 0) || total < 0)
+            return rechazoVenta(400, "Cantidad o valor de línea no válido");
+        const double base = centavosDe(tasa > 0 ? dinero::sinImpuesto(total, tasa) : total);
+        const bool conInc = json::integer(*item, "tribute_id") == 4;
+        Json detalle{{"nombre", item->value("nombre", Json("Producto"))},
+                     {"cantidad", dinero::aJson(cantidad)},
+                     {"precio_unitario", dinero::copiaParaEnvio(p.value("precio_unitario", Json(0)))},
+                     {"subtotal", dinero::aJson(total)},
+                     {"iva_rate", tasa},
+                     {"base_gravable", dinero::aJson(base)},
+                     {"tributo", conInc ? "INC" : "IVA"},
+                     {"tipo_item", esServicio ? "servicio" : "producto"},
+                     {"modificadores", p.value("modificadores", Json::array())}};
+        if (!esServicio)
+            detalle["id_producto"] = id;
+        else
+            detalle["id_servicio"] = id;
+        l.detalles.push_back(detalle);
+        bases += base;
+        if (conInc) {
+            inc += total - base;
+            baseInc += base;
+        } else {
+            iva += total - base;
+        }
+    }
+    l.subtotal = centavosDe(bases.valor());
+    l.iva = centavosDe(iva.valor());
+    l.inc = centavosDe(inc.valor());
+    l.baseInc = centavosDe(baseInc.valor());
+    if (const Json *c = json::find(body, "concepto_retencion"); c && c->is_string()) {
+        l.concepto = json::text(*c);
+        for (const Json &concepto : libros.conceptos) {
+            if (json::str(concepto, "codigo") != l.concepto)
+                continue;
+            const double tasa = json::num(concepto, "rate_declarante");
+            if (l.subtotal >= json::num(concepto, "base_pesos")) {
+                l.retencion = dinero::redondearPesos(l.subtotal * tasa);
+                l.tarifaRetencion = std::round(tasa * 1000) / 10;
+            }
+        }
+    }
+    l.propina = json::num(body, "propina");
+    return l;
+}
+
+Json vistaPrevia(const Liquidacion &l)
+{
+    return Json{{"subtotal", dinero::aJson(l.subtotal)},
+                {"iva", dinero::aJson(l.iva)},
+                {"impuestos", l.impuestos()},
+                {"valor_retencion", dinero::aJson(l.retencion)},
+                {"valor_reteiva", 0},
+                {"valor_reteica", 0},
+                {"total_final", dinero::aJson(l.total())}};
+}
+
+// The cash part of a sale: the cash payments of its split, or the whole total of a cash sale
+// paid in cash without a split.
+double efectivoDeVenta(const Json &body, double total)
+{
+    const Json *pagos = json::find(body, "pagos");
+    if (pagos && pagos->is_array() && !pagos->empty()) {
+        dinero::Suma suma;
+        for (const Json &p : *pagos)
+            if (formas_pago::esEfectivo(json::str(p, "metodo")))
+                suma += json::num(p, "monto");
+        return suma.valor();
+    }
+    const bool credito = json::str(body, "tipo_venta") == u"Crédito"_s;
+    return !credito && formas_pago::esEfectivo(json::str(body, "metodo_pago")) ? total : 0;
+}
+
+QString hexAleatorio(int largo)
+{
+    QString out;
+    static const char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < largo; ++i)
+        out += QLatin1Char(kHex[QRandomGenerator::global()->bounded(16)]);
+    return out;
+}
+
+struct Registro {
+    Json venta;
+    std::optional<Json> cuenta;
+};
+
+// A sale as the server records it, from a registration body; `momento` is when it was made.
+// The gates (register, customer, stock) are the caller's; this only refuses a body it cannot
+// record.
+std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint64 idNegocio, const Json &body,
+                                                       const QDateTime &momento)
+{
+    auto liquidada = liquidar(libros, idNegocio, body);
+    if (auto *rechazo = std::get_if<ScriptedReply>(&liquidada))
+        return *rechazo;
+    const Liquidacion &l = std::get<Liquidacion>(liquidada);
+    LibroVentas &libro = libros.de(idNegocio);
+    const bool credito = json::str(body, "tipo_venta") == u"Crédito"_s;
+    const Json *cliente = nullptr;
+    if (const auto id = json::intId(body, "id_cliente"))
+        cliente = libros.cliente(idNegocio, *id);
+
+    const qint64 idVenta = libros.siguienteVenta++;
+    const qint64 numero = ++libro.consecutivo;
+    Json v = Json::object();
+    v["id_venta"] = idVenta;
+    v["codigo_comercial"] = json::toStd(libro.prefijo + u'-' + QString::number(numero));
+    v["fecha"] = horaLocal(momento);
+    v["estado"] = "completada";
+    v["nombre_usuario"] = json::toStd(libros.usuarios.value(json::integer(body, "id_usuario"), u"Usuario"_s));
+    if (cliente) {
+        v["id_cliente"] = cliente->at("id_cliente");
+        v["nombre_cliente"] = cliente->value("nombre", Json(""));
+        v["identificacion_cliente"] = cliente->value("identificacion", Json(""));
+    }
+    v["tipo_venta"] = credito ? "Crédito" : "Contado";
+    v["metodo_pago"] = body.value("metodo_pago", Json("Efectivo"));
+    if (const Json *pagos = json::find(body, "pagos"); pagos && pagos->is_array())
+        v["pagos"] = *pagos;
+    for (const char *clave : {"efectivo_recibido", "cambio"})
+        if (const Json *x = json::find(body, clave); x && x->is_number())
+            v[clave] = *x;
+    if (credito) {
+        const qint64 dias = json::integer(body, "dias_credito", 30);
+        v["fecha_vencimiento"] = momento.date().addDays(dias).toString(Qt::ISODate).toStdString();
+    }
+    v["subtotal"] = dinero::aJson(l.subtotal);
+    v["iva"] = dinero::aJson(l.iva);
+    v["impuestos"] = l.impuestos();
+    v["valor_retencion"] = dinero::aJson(l.retencion);
+    v["valor_reteiva"] = 0;
+    v["valor_reteica"] = 0;
+    if (!l.concepto.isEmpty() && l.retencion > 0) {
+        v["concepto_retencion"] = json::toStd(l.concepto);
+        v["tarifa_retencion"] = l.tarifaRetencion;
+    }
+    v["propina"] = dinero::aJson(l.propina);
+    v["total"] = dinero::aJson(l.total());
+    v["detalles"] = l.detalles;
+    if (json::isTrue(body, "facturar_electronicamente")) {
+        v["tipo_documento_dian"] = cliente ? "factura" : "equivalente";
+        v["estado_dian"] = "emitida";
+        v["numero_dian"] = json::toStd(libro.prefijoDian + QString::number(numero));
+        const QString cufe = hexAleatorio(96);
+        v["cufe"] = json::toStd(cufe);
+        v["qr_url"] = json::toStd(u"https://catalogo-vpfe.dian.gov.co/document/searchqr?documentkey="_s + cufe);
+    }
+
+    Registro r{v, std::nullopt};
+    if (credito) {
+        dinero::Suma pagado;
+        Json abonos = Json::array();
+        if (const Json *pagos = json::find(body, "pagos"); pagos && pagos->is_array()) {
+            for (const Json &p : *pagos) {
+                pagado += json::num(p, "monto");
+                abonos.push_back(Json{{"monto", p.value("monto", Json(0))},
+                                      {"fecha_pago", momento.toUTC().toString(Qt::ISODate).toStdString()},
+                                      {"metodo_pago", p.value("metodo", Json("Efectivo"))}});
+            }
+        }
+        r.cuenta = Json{{"id_cxc", libros.siguienteCxc++},
+                        {"id_venta", idVenta},
+                        {"nombre_cliente", v.value("nombre_cliente", Json("Cliente"))},
+                        {"codigo_venta", v["codigo_comercial"]},
+                        {"numero_factura", v.value("numero_dian", Json(""))},
+                        {"saldo_pendiente", dinero::aJson(centavosDe(l.total() - pagado.valor()))},
+                        {"fecha_vencimiento", v["fecha_vencimiento"]},
+                        {"id_negocio", idNegocio},
+                        {"abonos", abonos}};
+    }
+    libro.ventas.append(v);
+    if (r.cuenta)
+        libro.cuentas.append(*r.cuenta);
+    return r;
+}
+
+// ---- The sales the demo starts with -------------------------------------------------------
+
+// Small deterministic numbers, so that every run starts from the same history.
+struct Sorteo {
+    quint32 estado;
+    quint32 siguiente(quint32 tope)
+    {
+        estado = estado * 1664525u + 1013904223u;
+        return (estado >> 8) % tope;
+    }
+};
+
+// A registration body from a written-out sale of ventas.json: its lines take the catalogue's
+// prices, its split is given in shares of the total ("parte"; the last payment takes the rest).
+std::optional<Json> cuerpoSembrado(DemoLibros &libros, qint64 idNegocio, const Json &s, QString *error)
+{
+    Json productos = Json::array();
+    for (const Json &linea : s.value("lineas", Json::array())) {
+        const bool esServicio = linea.contains("id_servicio");
+        const qint64 id = json::integer(linea, esServicio ? "id_servicio" : "id_producto");
+        const auto item = esServicio ? libros.enlaces.servicio(idNegocio, id) : libros.enlaces.producto(idNegocio, id);
+        if (!item) {
+            *error = u"ventas.json: no item %1 in business %2"_s.arg(id).arg(idNegocio);
+            return std::nullopt;
+        }
+        const double cantidad = json::num(linea, "cantidad", 1);
+        double precio = json::num(*item, "precio_venta");
+        for (const Json &m : linea.value("modificadores", Json::array()))
+            precio += json::num(m, "delta_precio");
+        Json p{{"tipo_item", esServicio ? "servicio" : "producto"},
+               {"cantidad", dinero::aJson(cantidad)},
+               {"total_linea", dinero::aJson(dinero::redondearPesos(precio * cantidad))},
+               {"precio_unitario", dinero::aJson(precio)},
+               {"iva_rate", item->value("iva_rate", Json(0.19))},
+               {esServicio ? "id_servicio" : "id_producto", id}};
+        if (linea.contains("modificadores"))
+            p["modificadores"] = linea["modificadores"];
+        productos.push_back(p);
+    }
+    Json body{{"id_negocio", idNegocio},
+              {"id_usuario", s.value("usuario", Json(1))},
+              {"id_cliente", s.value("cliente", Json())},
+              {"metodo_pago", s.value("metodo_pago", Json("Efectivo"))},
+              {"tipo_venta", s.contains("credito") ? "Crédito" : "Contado"},
+              {"concepto_retencion", s.value("concepto_retencion", Json())},
+              {"facturar_electronicamente", s.value("facturar", Json(true))},
+              {"productos", productos}};
+    if (s.contains("credito"))
+        body["dias_credito"] = s["credito"].value("dias", Json(30));
+    if (s.contains("propina"))
+        body["propina"] = s["propina"];
+    // The total, to turn the shares of the split into amounts.
+    auto liquidada = liquidar(libros, idNegocio, body);
+    if (!std::holds_alternative<Liquidacion>(liquidada)) {
+        *error = u"ventas.json: a sale of business %1 cannot be charged"_s.arg(idNegocio);
+        return std::nullopt;
+    }
+    const double total = std::get<Liquidacion>(liquidada).total();
+    if (const Json *reparto = json::find(s, "pagos"); reparto && reparto->is_array()) {
+        Json pagos = Json::array();
+        dinero::Suma asignado;
+        const double cubre = s.contains("credito") ? total * json::num(s["credito"], "pagado") : total;
+        for (size_t i = 0; i < reparto->size(); ++i) {
+            const Json &r = (*reparto)[i];
+            const bool ultimo = i + 1 == reparto->size();
+            const double monto = ultimo ? dinero::redondearPesos(cubre - asignado.valor())
+                                        : dinero::redondearPesos(cubre * json::num(r, "parte"));
+            asignado += monto;
+            Json pago{{"metodo", r.value("metodo", Json("Efectivo"))}, {"monto", dinero::aJson(monto)}};
+            if (r.contains("referencia"))
+                pago["referencia"] = r["referencia"];
+            pagos.push_back(pago);
+        }
+        body["pagos"] = pagos;
+    }
+    if (const Json *recibido = json::find(s, "efectivo_recibido")) {
+        body["efectivo_recibido"] = *recibido;
+        body["cambio"] = dinero::aJson(json::num(s, "efectivo_recibido") - total);
+    }
+    return body;
+}
+
+bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *error)
+{
+    LibroVentas &libro = libros.de(idNegocio);
+    libro.prefijo = json::str(datos, "prefijo", u"FV"_s);
+    libro.prefijoDian = json::str(datos, "prefijo_dian", u"FE"_s);
+    libro.consecutivo = json::integer(datos, "consecutivo");
+    libro.clientes = datos.value("clientes", Json::array());
+    const QDateTime ahora = QDateTime::currentDateTime();
+
+    // The ordinary sales first (oldest first), then the written-out cases at their own times.
+    QList<QPair<QDateTime, Json>> siembra;
+    if (const Json *g = json::find(datos, "generadas"); g && g->is_object()) {
+        Sorteo sorteo{quint32(json::integer(*g, "semilla", 7))};
+        const int cantidad = int(json::integer(*g, "cantidad"));
+        const double horas = json::num(*g, "dias") * 24;
+        // Items as {"id_producto": …} or {"id_servicio": …}.
+        const Json items = g->value("items", Json::array());
+        const QStringList metodos{u"Efectivo"_s, u"Efectivo"_s, u"Transferencia"_s, u"Datáfono"_s};
+        for (int i = 0; i < cantidad && !items.empty(); ++i) {
+            Json lineas = Json::array();
+            const int n = 1 + int(sorteo.siguiente(3));
+            for (int k = 0; k < n; ++k) {
+                Json linea = items[sorteo.siguiente(quint32(items.size()))];
+                linea["cantidad"] = 1 + sorteo.siguiente(3);
+                lineas.push_back(linea);
+            }
+            Json s{{"usuario", sorteo.siguiente(3) ? 2 : 1},
+                   {"lineas", lineas},
+                   {"metodo_pago", json::toStd(metodos[int(sorteo.siguiente(4))])},
+                   {"facturar", sorteo.siguiente(5) != 0}};
+            const double hace = horas * (cantidad - i) / cantidad + sorteo.siguiente(50) / 10.0;
+            siembra.append({ahora.addSecs(-qint64(hace * 3600)), s});
+        }
+    }
+    for (const Json &s : datos.value("ventas", Json::array()))
+        siembra.append({ahora.addSecs(-qint64(json::num(s, "hace_horas") * 3600)), s});
+    std::stable_sort(siembra.begin(), siembra.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    for (const auto &[momento, s] : siembra) {
+        const auto body = cuerpoSembrado(libros, idNegocio, s, error);
+        if (!body)
+            return false;
+        auto hecho = registrarEnLibro(libros, idNegocio, *body, momento);
+        if (!std::holds_alternative<Registro>(hecho)) {
+            *error = u"ventas.json: a sale of business %1 was refused"_s.arg(idNegocio);
+            return false;
+        }
+        Json &venta = libro.ventas.last();
+        for (const char *clave : {"estado", "estado_dian", "tipo_documento_dian"})
+            if (s.contains(clave))
+                venta[clave] = s[clave];
+        if (s.contains("estado_dian") && json::str(s, "estado_dian") != u"emitida"_s) {
+            venta.erase("cufe");
+            venta.erase("qr_url");
+        }
+        if (s.contains("credito") && !libro.cuentas.isEmpty()) {
+            Json &cuenta = libro.cuentas.last();
+            if (const Json *vence = json::find(s["credito"], "vence_en_dias")) {
+                const std::string fecha = QDate::currentDate().addDays(json::integer(s["credito"], "vence_en_dias"))
+                                              .toString(Qt::ISODate).toStdString();
+                cuenta["fecha_vencimiento"] = vence->is_null() ? Json() : Json(fecha);
+                venta["fecha_vencimiento"] = cuenta["fecha_vencimiento"];
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Reading requests ---------------------------------------------------------------------
+
+ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
+{
+    const LibroVentas &libro = libros.de(segmentoFinalDemo(r));
+    const auto q = leerConsultaDemo(r.rawQuery);
+    const int page = qMax(1, q.value(u"page"_s, u"1"_s).toInt());
+    const int perPage = qBound(1, q.value(u"per_page"_s, u"50"_s).toInt(), 200);
+    const QString search = textoLlanoDemo(q.value(u"search"_s).trimmed());
+    const QString sortBy = q.value(u"sort_by"_s, u"fecha"_s);
+    const bool asc = q.value(u"ascending"_s) == u"true"_s;
+
+    QList<Json> filas;
+    for (const Json &v : libro.ventas) {
+        if (search.isEmpty() || textoLlanoDemo(json::str(v, "codigo_comercial")).contains(search)
+            || textoLlanoDemo(json::str(v, "nombre_cliente")).contains(search)
+            || textoLlanoDemo(json::str(v, "nombre_usuario")).contains(search))
+            filas.append(v);
+    }
+    const std::string clave = sortBy.toStdString();
+    std::stable_sort(filas.begin(), filas.end(), [&](const Json &a, const Json &b) {
+        bool menorQue;
+        if (clave == "total" || clave == "id_venta")
+            menorQue = json::num(a, clave) < json::num(b, clave);
+        else
+            menorQue = json::str(a, clave) < json::str(b, clave);
+        return menorQue;
+    });
+    if (!asc)
+        std::reverse(filas.begin(), filas.end());
+
+    qint64 hoy = 0;
+    dinero::Suma vendidoHoy;
+    const QString fechaHoy = QDate::currentDate().toString(Qt::ISODate);
+    for (const Json &v : libro.ventas) {
+        if (json::str(v, "fecha").startsWith(fechaHoy) && json::str(v, "estado") != u"anulada"_s) {
+            ++hoy;
+            vendidoHoy += json::num(v, "total");
+        }
+    }
+    Json items = Json::array();
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i)
+        items.push_back(filas[i]);
+    const qint64 total = filas.size();
+    return ScriptedReply::json(200, Json{{"items", items},
+                                         {"total", total},
+                                         {"page", page},
+                                         {"per_page", perPage},
+                                         {"total_pages", (total + perPage - 1) / perPage},
+                                         {"resumen_hoy", {{"cantidad", hoy}, {"total", dinero::aJson(vendidoHoy.valor())}}}});
+}
+
+Json cuentaPublica(const Json &c)
+{
+    Json copia = c;
+    copia.erase("abonos");
+    copia.erase("id_negocio");
+    return copia;
+}
+
+ScriptedReply cuentasPorCobrar(DemoLibros &libros, const RecordedRequest &r)
+{
+    QList<Json> abiertas;
+    for (const Json &c : libros.de(segmentoFinalDemo(r)).cuentas)
+        if (json::num(c, "saldo_pendiente") > 0)
+            abiertas.append(cuentaPublica(c));
+    // Those due first on top; without a due date last.
+    std::stable_sort(abiertas.begin(), abiertas.end(), [](const Json &a, const Json &b) {
+        const QString fa = json::str(a, "fecha_vencimiento", u"9999"_s);
+        const QString fb = json::str(b, "fecha_vencimiento", u"9999"_s);
+        return fa < fb;
+    });
+    Json lista = Json::array();
+    for (const Json &c : abiertas)
+        lista.push_back(c);
+    return ScriptedReply::json(200, lista);
+}
+
+ScriptedReply registrarCuerpo(DemoLibros &libros, const Json &body)
+{
+    if (!body.is_object())
+        return rechazoVenta(400, "Solicitud inválida");
+    const auto idNegocio = json::intId(body, "id_negocio");
+    if (!idNegocio)
+        return rechazoVenta(400, "Falta el negocio");
+    if (libros.enlaces.cajaAbierta && !libros.enlaces.cajaAbierta(*idNegocio))
+        return ScriptedReply::json(409, Json{{"requiere_caja", true},
+                                             {"mensaje", "Debes abrir la caja antes de registrar ventas."}});
+    const bool credito = json::str(body, "tipo_venta") == u"Crédito"_s;
+    const Json *cliente = nullptr;
+    if (const Json *id = json::find(body, "id_cliente"); id && !id->is_null()) {
+        const auto idCliente = json::intId(body, "id_cliente");
+        cliente = idCliente ? libros.cliente(*idNegocio, *idCliente) : nullptr;
+        if (!cliente)
+            return rechazoVenta(400, "El cliente no existe");
+    }
+    if (credito && !cliente)
+        return rechazoVenta(400, "Las ventas a crédito requieren un cliente");
+    if (cliente && json::isTrue(body, "facturar_electronicamente") && !json::flag(*cliente, "datos_completos", true))
+        return ScriptedReply::json(422, Json{{"cliente_incompleto", true},
+                                             {"mensaje", "Al cliente le falta el correo electrónico para enviarle la "
+                                                         "factura electrónica. Complétalo y vuelve a cobrar."},
+                                             {"campos_faltantes", Json::array({"email"})}});
+    // Stock of the products sold.
+    QHash<qint64, double> vendidas;
+    for (const Json &p : body.value("productos", Json::array()))
+        if (json::str(p, "tipo_item") != u"servicio"_s)
+            vendidas[json::integer(p, "id_producto")] += json::num(p, "cantidad");
+    for (auto it = vendidas.cbegin(); it != vendidas.cend(); ++it) {
+        const auto item = libros.enlaces.producto ? libros.enlaces.producto(*idNegocio, it.key()) : std::nullopt;
+        if (item && json::num(*item, "stock_actual") + 1e-9 < it.value())
+            return ScriptedReply::json(409, Json{{"error", json::toStd(u"Stock insuficiente para "_s + json::str(*item, "nombre")
+                                                                      + u": quedan "_s + json::str(*item, "stock_actual"))}});
+    }
+
+    auto hecho = registrarEnLibro(libros, *idNegocio, body, QDateTime::currentDateTime());
+    if (auto *rechazo = std::get_if<ScriptedReply>(&hecho))
+        return *rechazo;
+    const Json venta = std::get<Registro>(hecho).venta;
+    for (auto it = vendidas.cbegin(); it != vendidas.cend(); ++it)
+        if (libros.enlaces.descontarStock)
+            libros.enlaces.descontarStock(*idNegocio, it.key(), it.value());
+    if (libros.enlaces.entradaCaja)
+        libros.enlaces.entradaCaja(*idNegocio, efectivoDeVenta(body, json::num(venta, "total")));
+    return ScriptedReply::json(201, Json{{"mensaje", "Venta registrada"},
+                                         {"id_venta", venta["id_venta"]},
+                                         {"codigo_comercial", venta["codigo_comercial"]},
+                                         {"consolidado", {{"subtotal", venta["subtotal"]},
+                                                          {"iva", venta["iva"]},
+                                                          {"valor_retencion", venta["valor_retencion"]},
+                                                          {"total_final", venta["total"]}}},
+                                         {"venta", venta}});
+}
+
+ScriptedReply registrar(DemoLibros &libros, const RecordedRequest &r)
+{
+    return registrarCuerpo(libros, r.json());
+}
+
+ScriptedReply cobrar(DemoLibros &libros, const RecordedRequest &r)
+{
+    const Json body = r.json();
+    Json *cuenta = json::intId(body, "id_cxc") ? libros.cuenta(*json::intId(body, "id_cxc")) : nullptr;
+    if (!cuenta)
+        return ScriptedReply::json(404, Json{{"success", false}, {"error", "La cuenta por cobrar no existe"}});
+    const double monto = json::num(body, "monto");
+    const double saldo = json::num(*cuenta, "saldo_pendiente");
+    if (!(monto > 0))
+        return ScriptedReply::json(400, Json{{"success", false}, {"error", "El monto debe ser mayor que cero"}});
+    if (monto - saldo > 0.9)
+        return ScriptedReply::json(400, Json{{"success", false}, {"error", "El monto supera el saldo pendiente"}});
+    const double nuevo = qMax(0.0, centavosDe(saldo - monto));
+    (*cuenta)["saldo_pendiente"] = dinero::aJson(nuevo);
+    const QString metodo = json::str(body, "metodo_pago", u"Efectivo"_s);
+    (*cuenta)["abonos"].push_back(Json{{"monto", dinero::aJson(monto)},
+                                       {"fecha_pago", QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()},
+                                       {"metodo_pago", json::toStd(metodo)}});
+    if (libros.enlaces.entradaCaja && formas_pago::esEfectivo(metodo))
+        libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto);
+    return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Abono registrado"},
+                                         {"nuevo_saldo", dinero::aJson(nuevo)}});
+}
+
+// A queued invoice answers on the second try; a rejected one is accepted at once.
+ScriptedReply emitir(DemoLibros &libros, const RecordedRequest &r)
+{
+    Json *venta = libros.venta(segmentoFinalDemo(r, 2), segmentoFinalDemo(r));
+    if (!venta)
+        return ScriptedReply::json(404, Json{{"ok", false}, {"error", "Venta no encontrada"}});
+    const QString estado = json::str(*venta, "estado_dian");
+    if (estado == u"emitida"_s)
+        return ScriptedReply::json(409, Json{{"ok", false}, {"error", "La factura ya fue emitida ante la DIAN"}});
+    if (estado == u"pendiente"_s && !json::isTrue(*venta, "reintentada")) {
+        (*venta)["reintentada"] = true;
+        return ScriptedReply::json(200, Json{{"ok", false},
+                                             {"resultado", {{"mensaje", "La DIAN no respondió a tiempo; la factura "
+                                                                        "sigue en cola. Inténtalo de nuevo en un momento."}}}});
+    }
+    (*venta)["estado_dian"] = "emitida";
+    venta->erase("reintentada");
+    const QString cufe = hexAleatorio(96);
+    (*venta)["cufe"] = json::toStd(cufe);
+    (*venta)["qr_url"] = json::toStd(u"https://catalogo-vpfe.dian.gov.co/document/searchqr?documentkey="_s + cufe);
+    return ScriptedReply::json(200, Json{{"ok", true}, {"resultado", {{"mensaje", "Documento validado por la DIAN"}}},
+                                         {"venta", *venta}});
+}
+
+} // namespace
+
+bool DemoVentas::install(StandInService &service, const QString &dataDir,
+                         std::function<bool(const RecordedRequest &)> autorizado, DemoEnlaces &enlaces,
+                         QString *error)
+{
+    const QDir dir(dataDir);
+    QString falla;
+    const auto datos = DemoBusiness::readJsonFile(dir.filePath(u"ventas.json"_s));
+    const auto cuentas = DemoBusiness::readJsonFile(dir.filePath(u"cuentas.json"_s));
+    const auto retenciones = DemoBusiness::readJsonFile(dir.filePath(u"retenciones.json"_s));
+    if (!datos || !datos->is_object() || !cuentas || !cuentas->is_array() || !retenciones) {
+        if (error)
+            *error = u"ventas.json, cuentas.json or retenciones.json missing or invalid in "_s + dataDir;
+        return false;
+    }
+    if (!enlaces.producto || !enlaces.servicio) {
+        if (error)
+            *error = u"the demo sales need the catalogue installed first"_s;
+        return false;
+    }
+    auto libros = std::make_shared<DemoLibros>();
+    libros->enlaces = enlaces;
+    libros->conceptos = retenciones->value("conceptos", Json::array());
+    for (const Json &c : *cuentas) {
+        const Json usuario = c.value("usuario", Json::object());
+        libros->usuarios.insert(json::integer(usuario, "id_usuario"), json::str(usuario, "nombre_completo"));
+    }
+    const Json negocios = datos->value("negocios", Json::object());
+    for (const auto &[clave, negocio] : negocios.items()) {
+        if (!sembrar(*libros, QString::fromStdString(clave).toLongLong(), negocio, &falla)) {
+            if (error)
+                *error = falla;
+            return false;
+        }
+    }
+
+    using Manejador = ScriptedReply (*)(DemoLibros &, const RecordedRequest &);
+    const auto ruta = [&service, libros, autorizado](const char *method, const QString &pattern, Manejador manejar,
+                                                     bool unaVez) {
+        service.on(method, pattern, [libros, autorizado, manejar, unaVez](const RecordedRequest &r) {
+            if (!autorizado(r))
+                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
+            if (unaVez)
+                return libros->respondidas.unaVez(r, [&] { return manejar(*libros, r); });
+            return manejar(*libros, r);
+        });
+    };
+    ruta("POST", u"/api/ventas/previsualizar"_s, [](DemoLibros &l, const RecordedRequest &r) {
+        const Json body = r.json();
+        auto liquidada = liquidar(l, json::integer(body, "id_negocio"), body);
+        if (auto *rechazo = std::get_if<ScriptedReply>(&liquidada))
+            return *rechazo;
+        return ScriptedReply::json(200, vistaPrevia(std::get<Liquidacion>(liquidada)));
+    }, false);
+    ruta("POST", u"/api/ventas/registrar"_s, registrar, true);
+    enlaces.registrarVenta = [libros](qint64 idNegocio, const Json &cuerpo, std::optional<QDateTime> hecha) {
+        Json body = cuerpo;
+        body["id_negocio"] = idNegocio;
+        if (!hecha)
+            return registrarCuerpo(*libros, body);
+        auto hecho = registrarEnLibro(*libros, idNegocio, body, *hecha);
+        if (auto *rechazo = std::get_if<ScriptedReply>(&hecho))
+            return *rechazo;
+        const Json &venta = std::get<Registro>(hecho).venta;
+        return ScriptedReply::json(201, Json{{"id_venta", venta["id_venta"]}, {"venta", venta}});
+    };
+    ruta("GET", u"/api/ventas/historial/*"_s, historial, false);
+    ruta("GET", u"/api/ventas/cxc/*"_s, cuentasPorCobrar, false);
+    ruta("GET", u"/api/ventas/cxc/abonos/*"_s, [](DemoLibros &l, const RecordedRequest &r) {
+        const Json *cuenta = l.cuenta(segmentoFinalDemo(r));
+        return ScriptedReply::json(200, cuenta ? cuenta->value("abonos", Json::array()) : Json::array());
+    }, false);
+    ruta("POST", u"/api/ventas/cobrar"_s, cobrar, true);
+    ruta("POST", u"/api/facturacion-electronica/*/emitir/*"_s, emitir, false);
+    return true;
+}

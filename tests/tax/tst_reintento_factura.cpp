@@ -1,0 +1,105 @@
+// Emitting a sale's electronic invoice again: the request as sent, success read from the
+// answer's "ok" alone, and the message of each side.
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/token_service.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+#include "tax/facturacion_electronica_service.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+struct ReintentoCase {
+    ScriptedReply reply;
+    bool ok = false;
+    QString mensaje;  // a text ending in "…" is a prefix
+    bool red = false;
+};
+Q_DECLARE_METATYPE(ReintentoCase)
+
+class TestReintentoFactura : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void peticion();
+    void resultado_data();
+    void resultado();
+
+private:
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+};
+
+void TestReintentoFactura::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+}
+
+void TestReintentoFactura::cleanup()
+{
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestReintentoFactura::peticion()
+{
+    server->on("POST", u"/api/facturacion-electronica/4/emitir/57"_s, ScriptedReply::json(200, Json{{"ok", true}}));
+    QVERIFY(awaitTask(FacturacionElectronicaService::reintentarFactura(4, 57)));
+    const auto &r = server->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0].body, QByteArray("{}"));
+    QVERIFY(!r[0].hasHeader("Idempotency-Key"));
+    QCOMPARE(r[0].header("Authorization"), QByteArray("Bearer tok"));
+}
+
+void TestReintentoFactura::resultado_data()
+{
+    QTest::addColumn<ReintentoCase>("c");
+    QTest::newRow("ok") << ReintentoCase{
+        ScriptedReply::json(200, Json{{"ok", true}, {"resultado", {{"mensaje", "Factura validada"}}}}), true,
+        u"Factura validada"_s};
+    // The status is not what decides.
+    QTest::newRow("ok_con_500") << ReintentoCase{ScriptedReply::json(500, Json{{"ok", true}}), true, QString()};
+    QTest::newRow("mensaje_del_resultado_gana") << ReintentoCase{
+        ScriptedReply::json(200, Json{{"ok", false}, {"resultado", {{"mensaje", "Rechazada: NIT"}}}, {"error", "x"}}),
+        false, u"Rechazada: NIT"_s};
+    QTest::newRow("solo_error") << ReintentoCase{ScriptedReply::json(422, Json{{"ok", false}, {"error", "Sin resolución"}}),
+                                                 false, u"Sin resolución"_s};
+    QTest::newRow("sin_nada") << ReintentoCase{ScriptedReply::json(200, Json{{"ok", false}}), false, u"Sin respuesta"_s};
+    QTest::newRow("ok_en_texto") << ReintentoCase{ScriptedReply::json(200, Json{{"ok", "true"}}), false,
+                                                  u"Sin respuesta"_s};
+    QTest::newRow("vacio") << ReintentoCase{ScriptedReply::empty(200), false, u"Sin respuesta"_s};
+    QTest::newRow("html") << ReintentoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
+                                           u"Error de conexión: …"_s, true};
+    QTest::newRow("sin_conexion") << ReintentoCase{ScriptedReply::dropped(), false, u"Error de conexión: …"_s, true};
+}
+
+void TestReintentoFactura::resultado()
+{
+    QFETCH(ReintentoCase, c);
+    server->on("POST", u"/api/facturacion-electronica/4/emitir/57"_s, c.reply);
+    const auto r = awaitTask(FacturacionElectronicaService::reintentarFactura(4, 57));
+    QCOMPARE(r.ok(), c.ok);
+    QCOMPARE(r.errorRed(), c.red);
+    if (c.mensaje.endsWith(u'…'))
+        QVERIFY2(r.mensaje().startsWith(c.mensaje.chopped(1)), qPrintable(r.mensaje()));
+    else
+        QCOMPARE(r.mensaje(), c.mensaje);
+}
+
+ORVANE_TEST(TestReintentoFactura)
+#include "tst_reintento_factura.moc"
