@@ -8,19 +8,21 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QGraphicsOpacityEffect>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 using namespace servicio_modal;
 
 namespace {
@@ -61,19 +63,13 @@ void atenuar(QWidget *w, bool inactivo)
 // Two equal buttons at the foot of a small dialog's body: ghost "Cancelar" and the primary one.
 QWidget *botonesPie(QWidget *dialogo, const QString &primario, std::function<QCoro::Task<>()> accion)
 {
-    auto *fila = new QWidget;
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(0, 8, 0, 0);
-    h->setSpacing(10);
     QPointer<QWidget> d(dialogo);
-    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [d] { cerrarDialogoDe(d); }}, fila);
-    auto *ok = AppButton::primary(primario, {.onPressedAsync = std::move(accion)}, fila);
+    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [d] { cerrarDialogoDe(d); }});
+    auto *ok = AppButton::primary(primario, {.onPressedAsync = std::move(accion)});
     ok->setObjectName(u"primarioDialogo"_s);
-    for (AppButton *b : {cancelar, ok}) {
+    for (AppButton *b : {cancelar, ok})
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        h->addWidget(b, 1);
-    }
-    return fila;
+    return Row{grow(cancelar), grow(ok)}.spacing(Metrics::kGapIcon).margins({0, Metrics::kGapInline, 0, 0}).emerge();
 }
 
 // ---- group dialog --------------------------------------------------------------------------------
@@ -92,39 +88,35 @@ public:
             _multiple = !modificadores::esSeleccionUnica(*_grupo);
             _activo = modificadores::estaActivo(*_grupo);
         }
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
         _nombre = new AppTextField(u"NOMBRE"_s,
                                    {.hint = u"Ej. Término de la carne, Extras..."_s,
                                     .autofocus = true,
-                                    .text = _grupo ? json::str(*_grupo, "nombre") : QString()},
-                                   this);
+                                    .text = _grupo ? json::str(*_grupo, "nombre") : QString()});
         _nombre->setObjectName(u"nombreGrupo"_s);
-        col->addWidget(_nombre);
-        if (!_grupo)
-            col->addWidget(notaChica(u"Para que sea obligatorio, agrégale sus opciones y luego edita el grupo con el "
-                                     u"lápiz."_s));
-        else
-            col->addWidget(filaInterruptor(u"Obligatorio (el mesero debe responderlo)"_s, _obligatorio,
-                                           [this](bool v) { _obligatorio = v; }));
         auto *explicacion = notaChica(QString());
         const auto explicar = [explicacion](bool multiple) {
             explicacion->setText(multiple ? u"El mesero puede marcar las opciones que quiera, sin límite."_s
                                           : u"Las opciones son excluyentes: el mesero elige una sola (radio)."_s);
         };
-        col->addWidget(filaInterruptor(u"Selección múltiple (checkboxes, sin tope)"_s, _multiple,
-                                       [this, explicar](bool v) {
-                                           _multiple = v;
-                                           explicar(v);
-                                       }));
         explicar(_multiple);
-        col->addWidget(explicacion);
-        if (_grupo)
-            col->addWidget(filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }));
         QPointer<DialogoGrupo> self(this);
-        col->addWidget(botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
-                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
+        Column{
+            _nombre,
+            _grupo ? filaInterruptor(u"Obligatorio (el mesero debe responderlo)"_s, _obligatorio,
+                                     [this](bool v) { _obligatorio = v; })
+                   : notaChica(u"Para que sea obligatorio, agrégale sus opciones y luego edita el grupo con el "
+                               u"lápiz."_s),
+            filaInterruptor(u"Selección múltiple (checkboxes, sin tope)"_s, _multiple,
+                            [this, explicar](bool v) {
+                                _multiple = v;
+                                explicar(v);
+                            }),
+            explicacion,
+            _grupo ? filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }) : nullptr,
+            botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
+                       [self] { return self ? self->guardar() : nadaModificadores(); }),
+        }
+            .attachTo(this);
     }
 
     QCoro::Task<> guardar()
@@ -187,31 +179,27 @@ public:
             _restar = json::num(*_opcion, "delta_precio") < 0;
             _activa = modificadores::estaActivo(*_opcion);
         }
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
         _nombre = new AppTextField(u"NOMBRE"_s,
                                    {.hint = u"Ej. Término medio, Extra queso, Sin cebolla..."_s,
                                     .autofocus = true,
-                                    .text = _opcion ? json::str(*_opcion, "nombre") : QString()},
-                                   this);
+                                    .text = _opcion ? json::str(*_opcion, "nombre") : QString()});
         _nombre->setObjectName(u"nombreOpcion"_s);
-        col->addWidget(_nombre);
         _delta = new AppTextField(u"DELTA DE PRECIO"_s,
                                   {.hint = u"0 — \"sin cebolla\" no cuesta"_s,
                                    .keyboardType = AppKeyboard::number,
                                    .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()},
-                                   .text = _opcion ? modificadores::textoDelta(*_opcion) : QString()},
-                                  this);
+                                   .text = _opcion ? modificadores::textoDelta(*_opcion) : QString()});
         _delta->setObjectName(u"deltaOpcion"_s);
-        col->addWidget(_delta);
-        col->addWidget(filaInterruptor(u"Restar (descuento, ej. \"Sin proteína\")"_s, _restar,
-                                       [this](bool v) { _restar = v; }));
-        if (_opcion)
-            col->addWidget(filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }));
         QPointer<DialogoOpcion> self(this);
-        col->addWidget(botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
-                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
+        Column{
+            _nombre,
+            _delta,
+            filaInterruptor(u"Restar (descuento, ej. \"Sin proteína\")"_s, _restar, [this](bool v) { _restar = v; }),
+            _opcion ? filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }) : nullptr,
+            botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
+                       [self] { return self ? self->guardar() : nadaModificadores(); }),
+        }
+            .attachTo(this);
     }
 
     QCoro::Task<> guardar()
@@ -266,15 +254,14 @@ public:
         , _opcion(std::move(opcion))
     {
         setObjectName(u"dialogoRecetaOpcion"_s);
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(6);
         // The option's lines as the last reload brought them; nothing is asked of the server.
         _editor = new EditorReceta(costo_receta::lineasDe(_opcion), std::move(productos),
-                                   u"Esta opción todavía no tiene insumos propios."_s, this);
-        col->addWidget(_editor);
+                                   u"Esta opción todavía no tiene insumos propios."_s);
         QPointer<DialogoRecetaOpcion> self(this);
-        col->addWidget(botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nadaModificadores(); }));
+        Column{_editor,
+               botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nadaModificadores(); })}
+            .spacing(Metrics::kGapLabel)
+            .attachTo(this);
     }
 
     QCoro::Task<> guardar()
@@ -385,11 +372,13 @@ void SeccionModificadores::reconstruir()
     if (_grupos.empty()) {
         auto *vacio = new OrvaneLabel(u"Este plato todavía no tiene grupos de modificadores."_s,
                                       AppType::bodyMuted().withColor(OrvaneColors::light().text3), this);
-        vacio->setContentsMargins(0, 0, 0, 10);
         _col->addWidget(vacio);
+        _col->addSpacing(Metrics::kGapIcon);
     }
-    for (const Json &g : _grupos)
+    for (const Json &g : _grupos) {
         _col->addWidget(tile(g));
+        _col->addSpacing(Metrics::kGapIcon);
+    }
     auto *nuevo = AppButton::secondary(
         u"Nuevo grupo"_s,
         {.icon = kAgregarModificador,
@@ -406,51 +395,41 @@ void SeccionModificadores::reconstruir()
 
 QWidget *SeccionModificadores::tile(const Json &grupo)
 {
-    auto *exterior = new QWidget(this);
-    auto *margen = new QVBoxLayout(exterior);
-    margen->setContentsMargins(0, 0, 0, 10);
-    auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, exterior);
+    auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, this);
     caja->setObjectName(u"grupoModificador"_s);
     caja->setAccessibleName(json::str(grupo, "nombre"));
-    margen->addWidget(caja);
     atenuar(caja, !modificadores::estaActivo(grupo));
-
-    auto *col = new QVBoxLayout(caja);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(6);
-    const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<SeccionModificadores> self(this);
 
-    auto *cabecera = new QHBoxLayout;
-    cabecera->setSpacing(8);
-    cabecera->addWidget(new OrvaneLabel(json::str(grupo, "nombre"), AppType::body().withWeight(700), caja));
-    if (!modificadores::estaActivo(grupo))
-        cabecera->addWidget(badgeChico(u"Inactivo"_s, &OrvaneColors::text3));
-    if (modificadores::esObligatorio(grupo))
-        cabecera->addWidget(badgeChico(u"Obligatorio"_s, &OrvaneColors::warning));
-    cabecera->addStretch(1);
-    auto *editar = new AppRowActionButton(kEditar, c.text2, u"Editar grupo"_s, [self, grupo] {
+    auto *editar = new AppRowActionButton(kEditar, &OrvaneColors::text2, u"Editar grupo"_s, [self, grupo] {
         if (self)
             QCoro::connect(self->dialogoGrupo(grupo), self.data(), [] {});
-    }, caja);
-    auto *desactivar = new AppRowActionButton(kDesactivar, c.danger, u"Desactivar grupo"_s, [self, grupo] {
+    });
+    auto *desactivar = new AppRowActionButton(kDesactivar, &OrvaneColors::danger, u"Desactivar grupo"_s, [self, grupo] {
         if (self)
             QCoro::connect(self->confirmarBaja(true, grupo), self.data(), [] {});
-    }, caja);
-    cabecera->addWidget(editar);
-    cabecera->addWidget(desactivar);
-    col->addLayout(cabecera);
-
-    col->addWidget(notaChica(modificadores::esSeleccionUnica(grupo) ? u"Elige una sola opción"_s
-                                                                    : u"Elige las que quiera, sin tope"_s));
+    });
+    const bool activo = modificadores::estaActivo(grupo);
+    Column col{
+        Row{
+            new OrvaneLabel(json::str(grupo, "nombre"), AppType::body().withWeight(700)),
+            activo ? nullptr : badgeChico(u"Inactivo"_s, &OrvaneColors::text3),
+            modificadores::esObligatorio(grupo) ? badgeChico(u"Obligatorio"_s, &OrvaneColors::warning) : nullptr,
+            st,
+            editar,
+            desactivar,
+        }.spacing(Metrics::kGapInline),
+        notaChica(modificadores::esSeleccionUnica(grupo) ? u"Elige una sola opción"_s
+                                                         : u"Elige las que quiera, sin tope"_s),
+    };
     const std::optional<qint64> idGrupo = json::intId(grupo, "id_modificador_grupo");
     const Json *opciones = json::find(grupo, "opciones");
     if (!opciones || !opciones->is_array() || opciones->empty()) {
-        col->addWidget(new OrvaneLabel(u"Sin opciones todavía."_s,
-                                       AppType::bodyMuted().withColor(OrvaneColors::light().text3), caja));
+        col.add(
+            new OrvaneLabel(u"Sin opciones todavía."_s, AppType::bodyMuted().withColor(OrvaneColors::light().text3)));
     } else {
         for (const Json &o : *opciones)
-            col->addWidget(filaOpcion(idGrupo, o));
+            col.add(filaOpcion(idGrupo, o));
     }
     auto *nueva = AppButton::ghost(u"Nueva opción"_s,
                                    {.icon = kAgregarModificador,
@@ -462,8 +441,8 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
                                     .small = true},
                                    caja);
     nueva->setObjectName(u"nuevaOpcion"_s);
-    col->addWidget(nueva, 0, Qt::AlignLeft);
-    return exterior;
+    col.add(align(nueva, Qt::AlignLeft)).spacing(Metrics::kGapLabel).margins(Metrics::kTilePadding).attachTo(caja);
+    return caja;
 }
 
 QWidget *SeccionModificadores::filaOpcion(std::optional<qint64> idGrupo, const Json &opcion)
@@ -472,27 +451,30 @@ QWidget *SeccionModificadores::filaOpcion(std::optional<qint64> idGrupo, const J
     fila->setObjectName(u"opcionModificador"_s);
     fila->setAccessibleName(json::str(opcion, "nombre"));
     atenuar(fila, !modificadores::estaActivo(opcion));
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    auto *texto = new OrvaneLabel(modificadores::textoFilaOpcion(opcion), AppType::body(), fila);
+    auto *texto = new OrvaneLabel(modificadores::textoFilaOpcion(opcion), AppType::body());
     texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texto->setObjectName(u"textoOpcion"_s);
-    h->addWidget(texto, 1);
-    const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<SeccionModificadores> self(this);
-    h->addWidget(new AppRowActionButton(kReceta, c.text2, u"Receta de la opción"_s, [self, opcion] {
-        if (self)
-            QCoro::connect(self->dialogoInsumosOpcion(opcion), self.data(), [] {});
-    }, fila));
-    h->addWidget(new AppRowActionButton(kEditar, c.text2, u"Editar opción"_s, [self, idGrupo, opcion] {
-        if (self)
-            QCoro::connect(self->dialogoOpcion(idGrupo, opcion), self.data(), [] {});
-    }, fila));
-    h->addWidget(new AppRowActionButton(kDesactivar, c.danger, u"Desactivar opción"_s, [self, opcion] {
-        if (self)
-            QCoro::connect(self->confirmarBaja(false, opcion), self.data(), [] {});
-    }, fila));
+    Row{
+        grow(texto),
+        new AppRowActionButton(kReceta, &OrvaneColors::text2, u"Receta de la opción"_s,
+                               [self, opcion] {
+                                   if (self)
+                                       QCoro::connect(self->dialogoInsumosOpcion(opcion), self.data(), [] {});
+                               }),
+        new AppRowActionButton(kEditar, &OrvaneColors::text2, u"Editar opción"_s,
+                               [self, idGrupo, opcion] {
+                                   if (self)
+                                       QCoro::connect(self->dialogoOpcion(idGrupo, opcion), self.data(), [] {});
+                               }),
+        new AppRowActionButton(kDesactivar, &OrvaneColors::danger, u"Desactivar opción"_s,
+                               [self, opcion] {
+                                   if (self)
+                                       QCoro::connect(self->confirmarBaja(false, opcion), self.data(), [] {});
+                               }),
+    }
+        .spacing(Metrics::kGapTight)
+        .attachTo(fila);
     return fila;
 }
 

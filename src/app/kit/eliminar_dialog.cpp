@@ -2,21 +2,25 @@
 
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtWidgets/QBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 
 namespace {
 
 constexpr qreal kDialogWidth = 440;
+constexpr int kIcono = 40;        // the tinted square of the icon
+constexpr qreal kIconoPx = 22;
 
 // The message of a dialog: the outcome's icon on a tinted square, then the text, which wraps.
 class Cuerpo : public QWidget {
@@ -24,14 +28,11 @@ public:
     Cuerpo(OrvaneColors::Slot color, Glyph icon, const QString &text) : _color(color), _icon(icon)
     {
         setObjectName(u"mensajeEliminacion"_s);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(14);
-        row->addSpacing(40 + 14);  // the icon square and its gap (no layout spacing next to a spacer)
-        _text = new OrvaneLabel(text, AppType::body(), this);
+        _text = new OrvaneLabel(text, AppType::body());
         _text->setWordWrap(true);
-        row->addWidget(_text, 1, Qt::AlignTop);
-        setMinimumHeight(40);
+        // Room for the painted icon square and its gap, then the text.
+        Row{space(kIcono + Metrics::kGapRowLoose), grow(align(_text, Qt::AlignTop))}.spacing(0).attachTo(this);
+        setMinimumHeight(kIcono);
     }
     QString text() const { return _text->text(); }
 
@@ -41,11 +42,11 @@ protected:
         const QColor c = OrvaneColorsX::c(this)[_color];
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF square(0, 0, 40, 40);
+        const QRectF square(0, 0, kIcono, kIcono);
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(c, 0.12));
-        p.drawRoundedRect(square, 9, 9);
-        _icon.paint(p, square, 22, c);
+        p.drawRoundedRect(square, Metrics::kRadiusControl, Metrics::kRadiusControl);
+        _icon.paint(p, square, kIconoPx, c);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "kit/app_button.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
+#include "kit/app_date_field.h"
 #include "kit/form_fields.h"
 #include "kit/orvane_shadow.h"
 #include "kit/orvane_surface.h"
@@ -876,7 +877,8 @@ QWidget *RegistroForm::construirPropietario()
                                             elegido();
                                         });
     genero->setObjectName(u"genero"_s);
-    auto *nacimiento = new form_fields::AppDateField(u"FECHA NACIMIENTO"_s, _v.fechaNacimiento, [this](const QDate &d) {
+    using app_date_field::AppDateField;
+    auto *nacimiento = AppDateField::picker(u"FECHA NACIMIENTO"_s, _v.fechaNacimiento, [this](const QDate &d) {
         _v.fechaNacimiento = d;
         elegido();
     });
@@ -906,7 +908,7 @@ QWidget *RegistroForm::construirPropietario()
                          {desplegable(u"TIPO CONTRATO"_s, &_v.tipoContrato, registro::tiposContrato(),
                                       [this](const QString &s) { _v.tipoContrato = s; }),
                           1}}));
-    auto *ingreso = new form_fields::AppDateField(u"FECHA INGRESO"_s, _v.fechaIngreso, [this](const QDate &d) {
+    auto *ingreso = AppDateField::picker(u"FECHA INGRESO"_s, _v.fechaIngreso, [this](const QDate &d) {
         _v.fechaIngreso = d;
         elegido();
     });
