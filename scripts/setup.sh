@@ -9,7 +9,7 @@ packages=(
   # toolchain
   cmake ninja-build g++ ccache pkgconf lld
   # libraries
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libqrencode-dev libxlsxwriter-dev
   # keychain (Secret Service) for the program and the keychain test
   gnome-keyring dbus libsecret-tools
