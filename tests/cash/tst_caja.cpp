@@ -85,9 +85,9 @@ void TestCaja::aperturaEnviaLoQueSeEscribio()
 
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 2);
-    // Amounts travel as reals, ids as integers; notes only when not empty, sent untrimmed.
-    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":3,"base_inicial":150000.0})"));
-    QCOMPARE(sent[1].body, QByteArray(R"({"id_negocio":3,"base_inicial":0.0,"notas":"  ","id_sede":9})"));
+    // Whole amounts travel as integers, as ids do; notes only when not empty, sent untrimmed.
+    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":3,"base_inicial":150000})"));
+    QCOMPARE(sent[1].body, QByteArray(R"({"id_negocio":3,"base_inicial":0,"notas":"  ","id_sede":9})"));
     // One fresh key per call.
     const QByteArray k0 = sent[0].header("Idempotency-Key"), k1 = sent[1].header("Idempotency-Key");
     QVERIFY(k0.startsWith("fe-"));
@@ -108,10 +108,10 @@ void TestCaja::cuerposDeMovimientoCierreYMes()
     const auto &r = server->requests();
     QCOMPARE(r.size(), 4);
     QCOMPARE(r[0].path, u"/api/caja/12/movimiento"_s);
-    QCOMPARE(r[0].body, QByteArray(R"({"tipo":"salida","categoria":"gasto","concepto":"Domicilio","monto":8000.0})"));
+    QCOMPARE(r[0].body, QByteArray(R"({"tipo":"salida","categoria":"gasto","concepto":"Domicilio","monto":8000})"));
     QCOMPARE(r[1].path, u"/api/caja/12/cerrar"_s);
     QCOMPARE(r[1].body, QByteArray(R"({"saldo_contado":99500.5})"));
-    QCOMPARE(r[2].json(), (Json{{"saldo_contado", 1.0}, {"notas", "faltó cambio"}}));
+    QCOMPARE(r[2].body, QByteArray(R"({"saldo_contado":1,"notas":"faltó cambio"})"));
     QCOMPARE(r[3].path, u"/api/caja/3/cierre-mensual"_s);
     QCOMPARE(r[3].body, QByteArray(R"({"anio":2025,"mes":3})"));
     for (const auto &req : r)

@@ -56,6 +56,10 @@ Json mismo(const Json &v)
 const Json kProducto = Json::parse(R"({"id_negocio": 7, "referencia": "TUB-12", "codigo_barras": "",
     "nombre": "Tubo PVC 1/2 pulgada", "unidad_medida": "Metro", "precio_venta": 4500.0, "permite_menudeo": true,
     "unidades_por_empaque": 1, "iva_rate": 0.19, "tribute_id": 1, "iva_compra_rate": null})");
+// The same product as it goes out: a whole price is written as an integer.
+const Json kProductoEnviado = Json::parse(R"({"id_negocio": 7, "referencia": "TUB-12", "codigo_barras": "",
+    "nombre": "Tubo PVC 1/2 pulgada", "unidad_medida": "Metro", "precio_venta": 4500, "permite_menudeo": true,
+    "unidades_por_empaque": 1, "iva_rate": 0.19, "tribute_id": 1, "iva_compra_rate": null})");
 
 Json sinCuerpoProducto()
 {
@@ -145,9 +149,9 @@ void TestProductoService::peticiones_data()
     QTest::newRow("historial") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchHistorialProducto(12)); },
                                                "GET", u"/api/productos/historial/12"_s, {}, sinCuerpoProducto()};
     QTest::newRow("crear") << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto)); }, "POST",
-                                           u"/api/productos/"_s, "*", kProducto};
+                                           u"/api/productos/"_s, "*", kProductoEnviado};
     QTest::newRow("editar") << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto, 12)); }, "PUT",
-                                            u"/api/productos/12"_s, {}, kProducto};
+                                            u"/api/productos/12"_s, {}, kProductoEnviado};
     QTest::newRow("reactivar")
         << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(Json{{"activo", true}}, 12)); }, "PUT",
                         u"/api/productos/12"_s, {}, Json{{"activo", true}}};

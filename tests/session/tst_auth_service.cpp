@@ -331,7 +331,8 @@ void TestAuthService::registrarRequest()
     QVERIFY(body.at("ciudad_empleado").is_null());
     QVERIFY(body.at("departamento_empleado").is_null());
     QCOMPARE(body.at("fecha_ingreso"), "2025-02-03T00:00:00.000");
-    QVERIFY(body.at("salario_base").is_number_float());
+    // A whole salary goes out as an integer.
+    QVERIFY(sent[0].body.contains(R"("salario_base":1500000,)"));
     QCOMPARE(body.at("num_sedes"), 2);
     QCOMPARE(body.at("eps"), "");
     QCOMPARE(body.at("password"), " con blanco ");

@@ -322,7 +322,8 @@ QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state
             return;
         QWidget *nueva = lineaDiferencia(texto, d->esperado);
         QWidget *vieja = d->diferencia;
-        col->replaceWidget(vieja, nueva);
+        // The layout hands back the item that held the old line; it is ours to delete.
+        delete col->replaceWidget(vieja, nueva);
         vieja->deleteLater();
         d->diferencia = nueva;
     });

@@ -7,6 +7,7 @@
 //    dialog. Used for birth and hire dates.
 // Both show the calendar glyph and the date in the mono face in the same box.
 #include "app_export.h"
+#include "kit/format/fecha_tecleada.h"
 
 #include "kit/labeled_field.h"
 
@@ -23,26 +24,6 @@ class OrvaneLabel;
 class OrvanePressable;
 
 namespace app_date_field {
-
-// dd/mm/yyyy: two-digit day and month, the year as a plain number; empty without a date.
-ORVANE_APP_EXPORT QString formatear(const std::optional<QDate> &fecha);
-
-// The mask applied to every edit, after everything but digits and "/" was dropped: the "/" are
-// taken out and put back before the third and fifth character. More than eight characters
-// refuse the edit (nothing is returned and the previous text stays).
-ORVANE_APP_EXPORT std::optional<QString> aplicarMascara(const QString &nuevo);
-
-// What the input holds when it is read (Enter, or the input losing the focus).
-struct ORVANE_APP_EXPORT LecturaFecha {
-    enum class Tipo { Vacia, Valida, Rechazada };
-    Tipo tipo = Tipo::Rechazada;
-    QDate fecha;  // when valid
-
-    bool operator==(const LecturaFecha &) const = default;
-};
-// Three "/"-separated integers (day, month, year), the year above 1900, naming a real day.
-// The calendar's bounds are not applied to typed dates.
-ORVANE_APP_EXPORT LecturaFecha leerTexto(const QString &texto);
 
 // The calendar as it opens: the selection clamped into [primero, ultimo] and the month shown.
 struct ORVANE_APP_EXPORT AperturaCalendario {
