@@ -1,5 +1,6 @@
 #include "session/registro_pasos.h"
 
+#include "kit/app_date_field.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
@@ -185,9 +186,9 @@ public:
                            [v = _v, destino](const QVariant &x) { v->*destino = x.toString(); });
     }
 
-    form_fields::AppDateField *fecha(const QString &label, std::optional<QDate> RegistroValores::*destino) const
+    app_date_field::AppDateField *fecha(const QString &label, std::optional<QDate> RegistroValores::*destino) const
     {
-        return new form_fields::AppDateField(label, _v->*destino, [v = _v, destino, elegido = _c.elegido](const QDate &d) {
+        return app_date_field::AppDateField::picker(label, _v->*destino, [v = _v, destino, elegido = _c.elegido](const QDate &d) {
             v->*destino = d;
             elegido();
         });

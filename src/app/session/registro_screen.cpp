@@ -234,17 +234,17 @@ QCoro::Task<> RegistroForm::handleRegistro()
     _enviando = true;
     _izquierdo->setOnPressed({});
     DatosRegistro datos = registro::datosRegistro(_v);
-    const Json r = co_await AuthService::registrar(std::move(datos));
+    const Resultado<Json> r = co_await AuthService::registrar(std::move(datos));
     // A form that was closed meanwhile drops the answer.
     if (!self)
         co_return;
     _enviando = false;
-    if (json::isTrue(r, "success")) {
+    if (r) {
         OrvaneToast::success(this, u"¡Registro exitoso! Ya puedes iniciar sesión"_s);
         QMetaObject::invokeMethod(
             this, [self] { if (self) Q_EMIT self->registrado(); }, Qt::QueuedConnection);
         co_return;
     }
     actualizarBotones();
-    OrvaneToast::error(this, json::str(r, "error", u"Error al registrar"_s));
+    OrvaneToast::error(this, r.mensaje());
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "kit/brand_mark.h"
+#include "kit/divider.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/app_motion.h"
 #include "kit/theme/fonts.h"
@@ -452,17 +453,12 @@ private:
 };
 
 // A 1-point divider in the sidebar's divider colour.
-class Divisor : public QWidget {
-public:
-    explicit Divisor(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).divider); }
-};
+Divider *divisorLateral(QWidget *parent)
+{
+    auto *d = new Divider(parent);
+    d->setColor(&OrvaneColors::divider);
+    return d;
+}
 
 QString firmaMenu(const Menu &m)
 {
@@ -499,9 +495,9 @@ Sidebar::Sidebar(AppState &state, std::function<void(const QString &)> onSelecci
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     v->addWidget(_header);
-    v->addWidget(new Divisor(this));
+    v->addWidget(divisorLateral(this));
     v->addWidget(_lista, 1);
-    v->addWidget(new Divisor(this));
+    v->addWidget(divisorLateral(this));
     v->addWidget(_footer);
 }
 
