@@ -239,7 +239,7 @@ QWidget *DesglosePagos::tarjeta(int i)
     QWidget *filas = Column{Row{grow(t.metodo), grow(t.monto), align(quitar, Qt::AlignBottom)}, t.referencia}
                          .spacing(Metrics::kGapInline)
                          .emerge();
-    auto *cuerpo = new CajaTono(&OrvaneColors::text3, filas);
+    auto *cuerpo = new CajaTono(nullptr, filas);
     cuerpo->setObjectName(u"pago"_s);
     cuerpo->setProperty("indice", i);
     _tarjetas.append(t);

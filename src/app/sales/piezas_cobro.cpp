@@ -31,9 +31,14 @@ void CajaTono::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = OrvaneColorsX::c(this)[_tono];
-    p.setPen(QPen(withAlpha(color, 0.35), Metrics::kHairline));
-    p.setBrush(withAlpha(color, 0.09));
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    if (_tono) {
+        p.setPen(QPen(withAlpha(c[_tono], 0.35), Metrics::kHairline));
+        p.setBrush(withAlpha(c[_tono], 0.09));
+    } else {
+        p.setPen(QPen(c.border, Metrics::kHairline));
+        p.setBrush(c.surface2);
+    }
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
 }
 

@@ -15,8 +15,9 @@
 class OrvaneLabel;
 class QCheckBox;
 
-// A box filled with a light tint of `tono` and outlined in it; the colours are read from the
-// palette at paint time, so the box follows the theme.
+// A box filled with a light tint of `tono` and outlined in it, or without a tone a plain panel
+// (the secondary surface with a hairline); the colours are read from the palette at paint time,
+// so the box follows the theme.
 class ORVANE_APP_EXPORT CajaTono : public QWidget {
     Q_OBJECT
 public:
