@@ -654,11 +654,10 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     const bool restaurante = state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
     Json estaciones = Json::array();
     if (restaurante) {
-        const std::optional<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
+        const Resultado<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
         if (!ctx)
             co_return;
-        if (lista)
-            estaciones = *lista;
+        estaciones = lista.valorO(Json::array());
     }
 
     const bool editando = servicio && servicio->is_object();
