@@ -1,0 +1,373 @@
+#include "administrar_estaciones_screen.h"
+
+#include "core/app_state.h"
+#include "core/navigator.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_page_header.h"
+#include "kit/app_skeleton.h"
+#include "kit/app_text_field.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "kit/tabla_lista.h"
+#include "restaurant/salon_service.h"
+#include "restaurant/vistas_estado.h"
+#include "session/auth_provider.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kModuloCocina = u"COCINA"_s;
+const Glyph kIconoEstacion = regularGlyph(0xE262);  // fork and knife
+
+// The ORDEN field takes digits only.
+class SoloDigitos final : public TextInputFormatter {
+public:
+    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override
+    {
+        TextEditValue v;
+        for (qsizetype i = 0; i < nuevo.text.size(); ++i) {
+            if (nuevo.text.at(i).isDigit() && nuevo.text.at(i).unicode() < 128)
+                v.text += nuevo.text.at(i);
+            else if (i < nuevo.cursor)
+                --v.cursor;
+            if (i < nuevo.cursor)
+                ++v.cursor;
+        }
+        v.cursor = std::clamp(v.cursor, 0, int(v.text.size()));
+        return v;
+    }
+};
+
+QString nombreDe(const Json &estacion)
+{
+    return json::str(estacion, "nombre");
+}
+
+qint64 ordenDe(const Json &estacion)
+{
+    return json::integer(estacion, "orden", 0);
+}
+
+void cerrarCon(const QPointer<QWidget> &dentro, const QVariant &valor)
+{
+    if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+        m->close(valor);
+}
+
+// "Cancelar" and the dialog's confirming button, answering false and true.
+QList<QWidget *> accionesDialogo(QWidget *cuerpo, AppButton *confirmar)
+{
+    QPointer<QWidget> dentro(cuerpo);
+    confirmar->setOnPressed([dentro] { cerrarCon(dentro, true); });
+    return {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro] { cerrarCon(dentro, false); }}), confirmar};
+}
+
+} // namespace
+
+AdministrarEstacionesScreen::AdministrarEstacionesScreen(AppState &state, Navigator *navigator, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _navigator(navigator)
+{
+    setObjectName(u"administrarEstaciones"_s);
+    QPointer<AdministrarEstacionesScreen> self(this);
+
+    _nueva = AppButton::primary(u"Nueva estación"_s, {.icon = boldGlyph(0xE3D4), .onPressed = [self] {
+                                                          if (self)
+                                                              QCoro::connect(self->formulario(), self.data(), [] {});
+                                                      },
+                                                      .small = true});
+    _nueva->setObjectName(u"nuevaEstacion"_s);
+    AppPageHeaderOptions o;
+    o.subtitle = u"Los puestos de la cocina — se arman una vez y casi no se vuelven a tocar"_s;
+    o.actions = {_nueva};
+    o.onBack = [self] {
+        if (self && self->_navigator)
+            self->_navigator->pop();
+    };
+    auto *encabezado = new AppPageHeader(u"Administrar estaciones"_s, o, this);
+
+    _casilla = new QCheckBox(u"Ver estaciones inactivas"_s, this);
+    _casilla->setObjectName(u"verInactivas"_s);
+    _casilla->setCursor(Qt::PointingHandCursor);
+    _casilla->setFont(AppType::body().font());
+
+    _tabla = new tabla::TablaLista({}, {});
+    _tabla->setObjectName(u"tablaEstaciones"_s);
+    _tabla->setAtenuada([](const Json &e) { return !activa(e); });
+    _tabla->setColumnas({
+        {u"ESTACIÓN"_s, 5, {}, Qt::AlignLeft,
+         [](const Json &e) { return tabla::Celda::linea(nombreDe(e), AppType::title()); }},
+        {u"ESTADO"_s, 2, {}, Qt::AlignLeft,
+         [](const Json &e) {
+             return activa(e) ? tabla::Celda::linea({}, AppType::body())
+                              : tabla::Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
+         },
+         int(AppStatusBadge::naturalSize(u"Inactivo"_s).width()) + 1},
+        {u"ORDEN"_s, 2, {}, Qt::AlignLeft,
+         [](const Json &e) {
+             return tabla::Celda::linea(u"Orden "_s + QString::number(ordenDe(e)), AppType::bodyMuted());
+         }},
+        {u""_s, 2, {}, Qt::AlignRight, {}},
+    });
+    const auto abrir = [self](auto metodo) {
+        return [self, metodo](const Json &e) {
+            if (self)
+                QCoro::connect(((*self).*metodo)(e), self.data(), [] {});
+        };
+    };
+    _tabla->setAcciones({
+        {u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
+         [self](const Json &e) {
+             if (self)
+                 QCoro::connect(self->formulario(e), self.data(), [] {});
+         },
+         [self](const Json &e) { return self && activa(e) && self->puede(u"editar"_s); }},
+        {u"eliminar"_s, glifo::eliminar, &OrvaneColors::danger, u"Eliminar"_s, abrir(&AdministrarEstacionesScreen::eliminar),
+         [self](const Json &e) { return self && activa(e) && self->puede(u"eliminar"_s); }},
+        {u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
+         abrir(&AdministrarEstacionesScreen::reactivar),
+         [self](const Json &e) { return self && !activa(e) && self->puede(u"editar"_s); }},
+    });
+
+    _esqueleto = new TableSkeleton({1, 1, 1});
+    _vacio = vistas_estado::vacia(kIconoEstacion, u"Sin estaciones todavía"_s);
+    _vacio->setObjectName(u"sinEstaciones"_s);
+    _marcoTabla = new QWidget;
+    auto *colTabla = new QVBoxLayout(_marcoTabla);
+    colTabla->setContentsMargins(0, 0, 0, 0);
+    colTabla->addWidget(_tabla);
+    colTabla->addStretch(1);
+
+    auto *area = new QWidget(this);
+    _area = new QStackedLayout(area);
+    _area->addWidget(_esqueleto);
+    _area->addWidget(_vacio);
+    _area->addWidget(_marcoTabla);
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(28, 24, 28, 24);
+    col->setSpacing(16);
+    col->addWidget(encabezado);
+    col->addWidget(_casilla);
+    col->addWidget(area, 1);
+
+    connect(_casilla, &QCheckBox::toggled, this, [this](bool on) { setIncluirInactivas(on); });
+    connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
+    seguirPermisos();
+    mostrar();
+    recargar();
+}
+
+AdministrarEstacionesScreen::~AdministrarEstacionesScreen() = default;
+
+bool AdministrarEstacionesScreen::activa(const Json &estacion)
+{
+    const Json *v = json::find(estacion, "activa");
+    return !(v && v->is_boolean() && !v->get<bool>());
+}
+
+bool AdministrarEstacionesScreen::puede(const QString &accion) const
+{
+    return _state.read<PuedeProvider>().puede(kModuloCocina, accion);
+}
+
+std::optional<qint64> AdministrarEstacionesScreen::idNegocio() const
+{
+    const std::optional<Json> &sesion = _state.read<AuthNotifier>().state();
+    return sesion ? json::intId(*sesion, "id_negocio") : std::nullopt;
+}
+
+void AdministrarEstacionesScreen::seguirPermisos()
+{
+    _nueva->setVisible(puede(u"crear"_s));
+    _tabla->refrescar();
+}
+
+void AdministrarEstacionesScreen::recargar()
+{
+    QCoro::connect(cargar(), this, [] {});
+}
+
+void AdministrarEstacionesScreen::setIncluirInactivas(bool incluir)
+{
+    if (_casilla->isChecked() != incluir) {
+        _casilla->setChecked(incluir);  // comes back here through toggled
+        return;
+    }
+    _incluirInactivas = incluir;
+    recargar();
+}
+
+QCoro::Task<> AdministrarEstacionesScreen::cargar()
+{
+    QPointer<AdministrarEstacionesScreen> self(this);
+    const auto negocio = idNegocio();
+    if (!negocio)
+        co_return;
+    const quint64 g = ++_generacion;
+    _cargando = true;
+    mostrar();
+    Resultado<Json> r = co_await SalonService::fetchEstaciones(*negocio, _incluirInactivas);
+    if (!self || g != _generacion)
+        co_return;
+    _cargando = false;
+    if (r) {
+        _estaciones = std::move(r.valor());
+        _fallo.reset();
+    } else {
+        _estaciones = Json::array();
+        _fallo = std::move(r);
+    }
+    _tabla->setRegistros(_estaciones);
+    mostrar();
+}
+
+void AdministrarEstacionesScreen::mostrar()
+{
+    if (_vistaFallo && (_cargando || !_fallo)) {
+        _area->removeWidget(_vistaFallo);
+        _vistaFallo->deleteLater();
+    }
+    if (_cargando) {
+        _area->setCurrentWidget(_esqueleto);
+    } else if (_fallo) {
+        if (!_vistaFallo) {
+            QPointer<AdministrarEstacionesScreen> self(this);
+            _vistaFallo = vistas_estado::fallo(u"No se pudieron cargar las estaciones"_s,
+                                               _fallo->errorRed() ? u"Verifica tu conexión e inténtalo de nuevo"_s
+                                                                  : _fallo->mensaje(),
+                                               [self] {
+                                                   if (self)
+                                                       self->recargar();
+                                               },
+                                               u"reintentarEstaciones"_s);
+            _vistaFallo->setObjectName(u"errorEstaciones"_s);
+            _area->addWidget(_vistaFallo);
+        }
+        _area->setCurrentWidget(_vistaFallo);
+    } else if (_estaciones.empty()) {
+        _area->setCurrentWidget(_vacio);
+    } else {
+        _area->setCurrentWidget(_marcoTabla);
+    }
+}
+
+QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estacion)
+{
+    QPointer<AdministrarEstacionesScreen> self(this);
+    const bool editando = estacion.has_value();
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    auto *nombre = new AppTextField(u"NOMBRE"_s, {.hint = u"Parrilla, Fría, Barra..."_s, .autofocus = true,
+                                                  .text = editando ? nombreDe(*estacion) : QString()});
+    nombre->setObjectName(u"nombreEstacion"_s);
+    auto *orden = new AppTextField(u"ORDEN"_s, {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
+                                                .inputFormatters = {std::make_shared<SoloDigitos>()},
+                                                .text = QString::number(editando ? ordenDe(*estacion) : 0)});
+    orden->setObjectName(u"ordenEstacion"_s);
+    col->addWidget(nombre);
+    col->addWidget(orden);
+
+    AppModalOptions o;
+    o.width = 400;
+    o.actions = accionesDialogo(cuerpo, AppButton::primary(editando ? u"Guardar"_s : u"Crear estación"_s));
+    QPointer<AppTextField> campoNombre(nombre), campoOrden(orden);
+    const QVariant respuesta =
+        co_await AppModal::show(cuerpo, this, editando ? u"Editar estación"_s : u"Nueva estación"_s, std::move(o));
+    if (!self || !respuesta.toBool() || !campoNombre || !campoOrden)
+        co_return;
+    const QString texto = campoNombre->text().trimmed();
+    if (texto.isEmpty()) {
+        OrvaneToast::warning(this, u"El nombre de la estación es obligatorio"_s);
+        co_return;
+    }
+    bool esNumero = false;
+    const qint64 numero = campoOrden->text().toLongLong(&esNumero);
+    Json body = Json::object();
+    if (!editando) {
+        const auto negocio = idNegocio();
+        if (!negocio)
+            co_return;
+        body["id_negocio"] = *negocio;
+    }
+    body["nombre"] = json::toStd(texto);
+    body["orden"] = esNumero ? numero : 0;
+
+    Resultado<Json> r;
+    if (editando) {
+        const auto id = json::intId(*estacion, "id_estacion");
+        if (!id)
+            co_return;
+        r = co_await SalonService::actualizarEstacion(*id, std::move(body));
+    } else {
+        r = co_await SalonService::crearEstacion(std::move(body));
+    }
+    if (!self)
+        co_return;
+    if (r) {
+        OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Listo"_s : r.mensaje());
+        recargar();
+    } else {
+        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo guardar la estación"_s : r.mensaje());
+    }
+}
+
+QCoro::Task<> AdministrarEstacionesScreen::eliminar(Json estacion)
+{
+    QPointer<AdministrarEstacionesScreen> self(this);
+    const auto id = json::intId(estacion, "id_estacion");
+    if (!id)
+        co_return;
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *texto = new OrvaneLabel(u"Vas a dar de baja \""_s + nombreDe(estacion)
+                                      + u"\". Los platos que la tengan asignada no se pierden: aparecen en el balde "
+                                        "\"Sin estación\" de la pantalla de cocina hasta que la reactives."_s,
+                                  AppType::body());
+    texto->setObjectName(u"textoBajaEstacion"_s);
+    texto->setWordWrap(true);
+    col->addWidget(texto);
+    AppModalOptions o;
+    o.width = 420;
+    o.actions = accionesDialogo(cuerpo, AppButton::danger(u"Eliminar"_s));
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Confirmar borrado"_s, std::move(o));
+    if (!self || !respuesta.toBool())
+        co_return;
+    const Resultado<Json> r = co_await SalonService::eliminarEstacion(*id);
+    if (!self)
+        co_return;
+    if (r) {
+        OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Estación eliminada"_s : r.mensaje());
+        recargar();
+    } else {
+        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo eliminar"_s : r.mensaje());
+    }
+}
+
+QCoro::Task<> AdministrarEstacionesScreen::reactivar(Json estacion)
+{
+    QPointer<AdministrarEstacionesScreen> self(this);
+    const auto id = json::intId(estacion, "id_estacion");
+    if (!id)
+        co_return;
+    Json body{{"activa", true}};
+    const Resultado<Json> r = co_await SalonService::actualizarEstacion(*id, std::move(body));
+    if (!self)
+        co_return;
+    if (r) {
+        OrvaneToast::success(this, u"Estación reactivada"_s);
+        recargar();
+    } else {
+        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo reactivar"_s : r.mensaje());
+    }
+}
