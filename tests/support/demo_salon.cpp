@@ -288,7 +288,8 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         r.zonas = datos->value("zonas", Json::array());
         r.mesas = datos->value("mesas", Json::array());
         r.estaciones = estaciones ? estaciones->value("estaciones", Json::array()) : Json::array();
-        for (const auto &[id, nombre] : datos->value("empleados", Json::object()).items())
+        const Json empleados = datos->value("empleados", Json::object());
+        for (const auto &[id, nombre] : empleados.items())
             r.empleados.insert(QString::fromStdString(id).toLongLong(), json::toQString(nombre.get<std::string>()));
         for (Json c : datos->value("cuentas", Json::array())) {
             c["abierta_en"] = momentoHace(c, "abierta_hace_min");
