@@ -68,8 +68,9 @@ void TestDashboardService::cargaExitosa()
 {
     const Json answer = con("ventas_7dias", Json::array({Json{{"fecha", "2026-03-09"}, {"total", 1500.5}}}));
     server->on("GET", u"/api/dashboard/7"_s, ScriptedReply::json(200, answer));
-    const Json data = awaitTask(DashboardService::fetchDashboard(7));
-    QCOMPARE(data, answer);
+    const Resultado<Json> data = awaitTask(DashboardService::fetchDashboard(7));
+    QVERIFY(data);
+    QCOMPARE(data.valor(), answer);
 
     const auto sent = server->requests("GET", u"/api/dashboard/7"_s);
     QCOMPARE(sent.size(), 1);
@@ -83,19 +84,19 @@ void TestDashboardService::fallos_data()
     QTest::addColumn<QString>("texto");
 
     QTest::newRow("404_error") << ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}})
-                               << u"Exception: Error 404: Negocio no encontrado"_s;
+                               << u"Error 404: Negocio no encontrado"_s;
     QTest::newRow("500_message") << ScriptedReply::json(500, Json{{"message", "Fallo interno"}})
-                                 << u"Exception: Error 500: Fallo interno"_s;
+                                 << u"Error 500: Fallo interno"_s;
     QTest::newRow("error_nulo_usa_message") << ScriptedReply::json(400, Json{{"error", nullptr}, {"message", "m"}})
-                                            << u"Exception: Error 400: m"_s;
+                                            << u"Error 400: m"_s;
     QTest::newRow("error_no_texto") << ScriptedReply::json(400, Json{{"error", 5}})
-                                    << uR"(Exception: Error 400: {"error":5})"_s;
+                                    << uR"(Error 400: {"error":5})"_s;
     QTest::newRow("502_html") << ScriptedReply::text(502, "<html><body>Bad gateway</body></html>")
-                              << u"Exception: Error 502: <html><body>Bad gateway</body></html>"_s;
-    QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Exception: Error 403: ["x"])"_s;
-    QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Exception: Error 503: "_s;
+                              << u"Error 502: <html><body>Bad gateway</body></html>"_s;
+    QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Error 403: ["x"])"_s;
+    QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Error 503"_s;
     // Status 200 with something the panel cannot show.
-    const QString invalida = DashboardError::respuestaInvalida().texto();
+    const QString invalida = resultado::textoFormatoInesperado();
     QTest::newRow("200_no_json") << ScriptedReply::text(200, "ok") << invalida;
     QTest::newRow("200_lista") << ScriptedReply::json(200, Json::array()) << invalida;
     Json sinKpis = kMinima;
@@ -113,12 +114,9 @@ void TestDashboardService::fallos()
     QFETCH(ScriptedReply, reply);
     QFETCH(QString, texto);
     server->on("GET", u"/api/dashboard/3"_s, reply);
-    try {
-        awaitTask(DashboardService::fetchDashboard(3));
-        QFAIL("the load should have failed");
-    } catch (const DashboardError &e) {
-        QCOMPARE(e.texto(), texto);
-    }
+    const Resultado<Json> r = awaitTask(DashboardService::fetchDashboard(3));
+    QVERIFY(!r);
+    QCOMPARE(r.mensaje(), texto);
 }
 
 void TestDashboardService::sinConexion()
@@ -126,17 +124,20 @@ void TestDashboardService::sinConexion()
     // Optional parts given as null are fine: the panel takes their defaults.
     server->on("GET", u"/api/dashboard/3"_s,
                ScriptedReply::json(200, con("servicios", nullptr)));
-    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)), con("servicios", nullptr));
+    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)).valor(), con("servicios", nullptr));
 
+    // No answer: the connection-error text, never a status text.
     server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::dropped());
-    try {
-        awaitTask(DashboardService::fetchDashboard(3));
-        QFAIL("the load should have failed");
-    } catch (const DashboardError &e) {
-        // The HTTP client's own text, not a status text.
-        QVERIFY(!e.texto().isEmpty());
-        QVERIFY(!e.texto().startsWith(u"Exception: Error"_s));
-    }
+    const Resultado<Json> caido = awaitTask(DashboardService::fetchDashboard(3));
+    QVERIFY(caido.errorRed());
+    QVERIFY2(caido.mensaje().startsWith(u"Error de conexión: "_s), qPrintable(caido.mensaje()));
+    QVERIFY(caido.mensaje().size() > u"Error de conexión: "_s.size());
+
+    // The client's time-out, whole.
+    ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
+    server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::json(200, kMinima, 400));
+    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)).mensaje(),
+             u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
 }
 
 ORVANE_TEST(TestDashboardService)

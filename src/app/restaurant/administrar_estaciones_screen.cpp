@@ -281,8 +281,8 @@ QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estaci
     o.width = 400;
     o.actions = accionesDialogo(cuerpo, AppButton::primary(editando ? u"Guardar"_s : u"Crear estación"_s));
     QPointer<AppTextField> campoNombre(nombre), campoOrden(orden);
-    const QVariant respuesta =
-        co_await AppModal::show(cuerpo, this, editando ? u"Editar estación"_s : u"Nueva estación"_s, std::move(o));
+    const QString titulo = editando ? u"Editar estación"_s : u"Nueva estación"_s;
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !respuesta.toBool() || !campoNombre || !campoOrden)
         co_return;
     const QString texto = campoNombre->text().trimmed();

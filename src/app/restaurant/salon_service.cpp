@@ -40,26 +40,23 @@ QString conInactivas(QString ruta, bool incluirInactivas)
     return ruta;
 }
 
-// The value under `clave` of a 200 answer, which must be of the kind `esDelTipo` asks.
-Resultado<Json> valorEn(const ApiResponse &respuesta, std::string_view clave, bool (Json::*esDelTipo)() const noexcept)
+Resultado<Json> listaEnClave(const ApiResponse &respuesta, std::string_view clave)
+{
+    resultado::Regla regla;
+    regla.exitos = {200};
+    return resultado::listaEn(respuesta, clave, regla, false);
+}
+
+// The object under `clave` of a 200 answer; a missing key or another kind is unreadable.
+Resultado<Json> objetoEnClave(const ApiResponse &respuesta, std::string_view clave)
 {
     const Resultado<Json> cuerpo = resultado::objeto(respuesta, {});
     if (!cuerpo)
         return cuerpo;
     const Json *valor = json::find(cuerpo.valor(), clave);
-    if (!valor || !((*valor).*esDelTipo)())
-        return Resultado<Json>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, cuerpo.status());
+    if (!valor || !valor->is_object())
+        return Resultado<Json>::ilegible(cuerpo.status());
     return Resultado<Json>::exito(*valor, {}, cuerpo.cuerpo(), cuerpo.status());
-}
-
-Resultado<Json> listaEnClave(const ApiResponse &respuesta, std::string_view clave)
-{
-    return valorEn(respuesta, clave, &Json::is_array);
-}
-
-Resultado<Json> objetoEnClave(const ApiResponse &respuesta, std::string_view clave)
-{
-    return valorEn(respuesta, clave, &Json::is_object);
 }
 
 // Every write: success only on the expected status; the operation's own text only on success.
