@@ -8,15 +8,17 @@
 #include "kit/app_skeleton.h"
 #include "kit/app_text_field.h"
 #include "kit/orvane_label.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/tabla_lista.h"
+#include "kit/theme/metrics.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
 #include "session/auth_provider.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedLayout>
-#include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,25 @@ void cerrarCon(const QPointer<QWidget> &dentro, const QVariant &valor)
 {
     if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
         m->close(valor);
+}
+
+QCoro::Task<> recargarEstaciones(QPointer<AdministrarEstacionesScreen> pagina)
+{
+    if (pagina)
+        co_await pagina->cargar();
+}
+
+// A station write: the toast of its answer (the page's own failure text when the server gave
+// none) and, after a success, the list again.
+solicitud::Opciones escrituraEstacion(QPointer<AdministrarEstacionesScreen> pagina, QString textoFallo)
+{
+    solicitud::Opciones o;
+    o.recargando([pagina] { return recargarEstaciones(pagina); })
+        .conFalloEn([pagina, textoFallo](const QString &mensaje) {
+            if (pagina)
+                OrvaneToast::error(pagina, mensaje.isEmpty() ? textoFallo : mensaje);
+        });
+    return o;
 }
 
 // "Cancelar" and the dialog's confirming button, answering false and true.
@@ -139,24 +160,18 @@ AdministrarEstacionesScreen::AdministrarEstacionesScreen(AppState &state, Naviga
     _esqueleto = new TableSkeleton({1, 1, 1});
     _vacio = vistas_estado::vacia(kIconoEstacion, u"Sin estaciones todavía"_s);
     _vacio->setObjectName(u"sinEstaciones"_s);
-    _marcoTabla = new QWidget;
-    auto *colTabla = new QVBoxLayout(_marcoTabla);
-    colTabla->setContentsMargins(0, 0, 0, 0);
-    colTabla->addWidget(_tabla);
-    colTabla->addStretch(1);
-
+    using namespace Layouting;
+    _marcoTabla = Column{_tabla, st}.emerge();
     auto *area = new QWidget(this);
     _area = new QStackedLayout(area);
     _area->addWidget(_esqueleto);
     _area->addWidget(_vacio);
     _area->addWidget(_marcoTabla);
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(28, 24, 28, 24);
-    col->setSpacing(16);
-    col->addWidget(encabezado);
-    col->addWidget(_casilla);
-    col->addWidget(area, 1);
+    Column{encabezado, _casilla, grow(area)}
+        .spacing(Metrics::kGapBlock)
+        .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
+        .attachTo(this);
 
     connect(_casilla, &QCheckBox::toggled, this, [this](bool on) { setIncluirInactivas(on); });
     connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
@@ -180,8 +195,8 @@ bool AdministrarEstacionesScreen::puede(const QString &accion) const
 
 std::optional<qint64> AdministrarEstacionesScreen::idNegocio() const
 {
-    const std::optional<Json> &sesion = _state.read<AuthNotifier>().state();
-    return sesion ? json::intId(*sesion, "id_negocio") : std::nullopt;
+    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio : std::nullopt;
 }
 
 void AdministrarEstacionesScreen::seguirPermisos()
@@ -263,10 +278,6 @@ QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estaci
 {
     QPointer<AdministrarEstacionesScreen> self(this);
     const bool editando = estacion.has_value();
-    auto *cuerpo = new QWidget;
-    auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
     auto *nombre = new AppTextField(u"NOMBRE"_s, {.hint = u"Parrilla, Fría, Barra..."_s, .autofocus = true,
                                                   .text = editando ? nombreDe(*estacion) : QString()});
     nombre->setObjectName(u"nombreEstacion"_s);
@@ -274,8 +285,8 @@ QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estaci
                                                 .inputFormatters = {std::make_shared<SoloDigitos>()},
                                                 .text = QString::number(editando ? ordenDe(*estacion) : 0)});
     orden->setObjectName(u"ordenEstacion"_s);
-    col->addWidget(nombre);
-    col->addWidget(orden);
+    using namespace Layouting;
+    QWidget *cuerpo = Column{nombre, orden}.emerge();
 
     AppModalOptions o;
     o.width = 400;
@@ -302,23 +313,13 @@ QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estaci
     body["nombre"] = json::toStd(texto);
     body["orden"] = esNumero ? numero : 0;
 
-    Resultado<Json> r;
-    if (editando) {
-        const auto id = json::intId(*estacion, "id_estacion");
-        if (!id)
-            co_return;
-        r = co_await SalonService::actualizarEstacion(*id, std::move(body));
-    } else {
-        r = co_await SalonService::crearEstacion(std::move(body));
-    }
-    if (!self)
+    const std::optional<qint64> id = editando ? json::intId(*estacion, "id_estacion") : std::nullopt;
+    if (editando && !id)
         co_return;
-    if (r) {
-        OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Listo"_s : r.mensaje());
-        recargar();
-    } else {
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo guardar la estación"_s : r.mensaje());
-    }
+    QCoro::Task<Resultado<Json>> escritura =
+        editando ? SalonService::actualizarEstacion(*id, std::move(body)) : SalonService::crearEstacion(std::move(body));
+    solicitud::Opciones opciones = escrituraEstacion(self, u"No se pudo guardar la estación"_s);
+    co_await solicitud::enviar(this, std::move(escritura), std::move(opciones));
 }
 
 QCoro::Task<> AdministrarEstacionesScreen::eliminar(Json estacion)
@@ -327,31 +328,22 @@ QCoro::Task<> AdministrarEstacionesScreen::eliminar(Json estacion)
     const auto id = json::intId(estacion, "id_estacion");
     if (!id)
         co_return;
-    auto *cuerpo = new QWidget;
-    auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(0, 0, 0, 0);
     auto *texto = new OrvaneLabel(u"Vas a dar de baja \""_s + nombreDe(estacion)
                                       + u"\". Los platos que la tengan asignada no se pierden: aparecen en el balde "
                                         "\"Sin estación\" de la pantalla de cocina hasta que la reactives."_s,
                                   AppType::body());
     texto->setObjectName(u"textoBajaEstacion"_s);
     texto->setWordWrap(true);
-    col->addWidget(texto);
+    using namespace Layouting;
+    QWidget *cuerpo = Column{texto}.emerge();
     AppModalOptions o;
     o.width = 420;
     o.actions = accionesDialogo(cuerpo, AppButton::danger(u"Eliminar"_s));
     const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Confirmar borrado"_s, std::move(o));
     if (!self || !respuesta.toBool())
         co_return;
-    const Resultado<Json> r = co_await SalonService::eliminarEstacion(*id);
-    if (!self)
-        co_return;
-    if (r) {
-        OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Estación eliminada"_s : r.mensaje());
-        recargar();
-    } else {
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo eliminar"_s : r.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraEstacion(self, u"No se pudo eliminar"_s);
+    co_await solicitud::enviar(this, SalonService::eliminarEstacion(*id), std::move(opciones));
 }
 
 QCoro::Task<> AdministrarEstacionesScreen::reactivar(Json estacion)
@@ -361,13 +353,8 @@ QCoro::Task<> AdministrarEstacionesScreen::reactivar(Json estacion)
     if (!id)
         co_return;
     Json body{{"activa", true}};
-    const Resultado<Json> r = co_await SalonService::actualizarEstacion(*id, std::move(body));
-    if (!self)
-        co_return;
-    if (r) {
-        OrvaneToast::success(this, u"Estación reactivada"_s);
-        recargar();
-    } else {
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo reactivar"_s : r.mensaje());
-    }
+    // The page's own text, whatever the server says on success.
+    solicitud::Opciones opciones = escrituraEstacion(self, u"No se pudo reactivar"_s);
+    opciones.conTextoExito(u"Estación reactivada"_s);
+    co_await solicitud::enviar(this, SalonService::actualizarEstacion(*id, std::move(body)), std::move(opciones));
 }

@@ -6,7 +6,9 @@
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_toast.h"
+#include "kit/theme/metrics.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/administrar_estaciones_screen.h"
 #include "restaurant/cocina_estados.h"
@@ -16,11 +18,9 @@
 #include "session/auth_provider.h"
 
 #include <QtCore/QTimer>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
-#include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -66,11 +66,8 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
     o.actions = {actualizar, _botonEstaciones};
     auto *encabezado = new AppPageHeader(u"Cocina"_s, o, this);
 
-    _espera = new QWidget;
-    auto *colEspera = new QVBoxLayout(_espera);
-    colEspera->addStretch(1);
-    colEspera->addWidget(new AppLoader(32), 0, Qt::AlignHCenter);
-    colEspera->addStretch(2);
+    using namespace Layouting;
+    _espera = Column{st, align(new AppLoader(32), Qt::AlignHCenter), Stretch{2}}.emerge();
     _vacio = vistas_estado::vacia(kIconoCocina, u"Sin platos pendientes"_s,
                                   u"Lo que se envíe desde una cuenta aparece acá"_s);
     _vacio->setObjectName(u"sinPlatos"_s);
@@ -87,11 +84,10 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
     _area->addWidget(_vacio);
     _area->addWidget(_tablero);
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(28, 24, 28, 24);
-    col->setSpacing(16);
-    col->addWidget(encabezado);
-    col->addWidget(area, 1);
+    Column{encabezado, grow(area)}
+        .spacing(Metrics::kGapBlock)
+        .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
+        .attachTo(this);
 
     connect(_refresco, &QTimer::timeout, this, [this] { recargar(true); });
     connect(&DesktopSettings::instance(), &DesktopSettings::appActiveChanged, this,
@@ -155,8 +151,8 @@ void CocinaScreen::recargar(bool silencioso)
 QCoro::Task<> CocinaScreen::cargar(bool silencioso)
 {
     QPointer<CocinaScreen> self(this);
-    const std::optional<Json> &sesion = _state.read<AuthNotifier>().state();
-    const auto negocio = sesion ? json::intId(*sesion, "id_negocio") : std::nullopt;
+    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
+    const std::optional<qint64> negocio = sesion ? sesion->idNegocio : std::nullopt;
     if (!negocio)
         co_return;
     const quint64 g = ++_generacion;
@@ -218,13 +214,11 @@ void CocinaScreen::construirTablero()
     const bool editar = puede(u"editar"_s);
     const QDateTime ahora = Clock::now();
     const int desplazado = _tablero->horizontalScrollBar() ? _tablero->horizontalScrollBar()->value() : 0;
-    auto *fila = new QWidget;
-    fila->setAutoFillBackground(false);
-    auto *filas = new QHBoxLayout(fila);
-    filas->setContentsMargins(0, 0, 0, 4);
-    filas->setSpacing(14);
+    using namespace Layouting;
+    Row filas(std::initializer_list<Item>{});
+    filas.spacing(Metrics::kGapRowLoose).margins({0, 0, 0, Metrics::kGapTight});
     for (const Json &estacion : _estaciones) {
-        filas->addWidget(new ColumnaEstacion(
+        filas.add(new ColumnaEstacion(
             estacion, editar, ahora,
             [self](const Json &plato) {
                 if (self)
@@ -235,8 +229,10 @@ void CocinaScreen::construirTablero()
                     QCoro::connect(self->devolverAPreparacion(plato), self.data(), [] {});
             }));
     }
-    filas->addStretch(1);
+    filas.add(st);
     // The old board goes with its columns; the new one keeps the sideways position.
+    QWidget *fila = filas.emerge();
+    fila->setAutoFillBackground(false);
     _tablero->setWidget(fila);
     _tablero->horizontalScrollBar()->setValue(desplazado);
 }
