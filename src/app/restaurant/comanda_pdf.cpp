@@ -188,7 +188,8 @@ QCoro::Task<ComandaPdf::Impresion> ComandaPdf::imprimir(Json tanda)
         const Json *grupos = json::find(tanda, "por_estacion");
         if (grupos && grupos->is_array())
             for (const Json &g : *grupos)
-                r.pendientes << nombreEstacion(g);
+                if (const Json *lineas = json::find(g, "lineas"); lineas && lineas->is_array() && !lineas->empty())
+                    r.pendientes << nombreEstacion(g);
         co_return r;
     }
     for (qsizetype i = 0; i < tickets.size(); ++i) {
