@@ -12,11 +12,14 @@
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 #include "kit/tabla_lista.h"
+#include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
+#include "kit/theme/theme_controller.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
 #include "session/auth_provider.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedLayout>
 
@@ -26,6 +29,7 @@ namespace {
 
 const QString kModuloCocina = u"COCINA"_s;
 const Glyph kIconoEstacion = regularGlyph(0xE262);  // fork and knife
+const Glyph kMarcaCasilla = boldGlyph(0xE182);     // check
 
 // The ORDEN field takes digits only.
 class SoloDigitos final : public TextInputFormatter {
@@ -43,6 +47,60 @@ public:
         }
         v.cursor = std::clamp(v.cursor, 0, int(v.text.size()));
         return v;
+    }
+};
+
+// The check box of the inactive stations, painted from the palette of the moment: the native
+// indicator all but disappears on the dark theme.
+class CasillaInactivas final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    static constexpr qreal kLado = 16;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {int(kLado) + Metrics::kGapInline + fm.horizontalAdvance(text()) + 2,
+                std::max(int(kLado), fm.height()) + Metrics::kGapTight};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        constexpr qreal lado = kLado;
+        const QRectF caja(0.5, (height() - lado) / 2 + 0.5, lado - 1, lado - 1);
+        const bool marcada = isChecked();
+        p.setPen(QPen(marcada ? c.accent2 : (underMouse() ? c.accent : c.border3), 1));
+        p.setBrush(marcada ? c.accent2 : c.surface);
+        p.drawRoundedRect(caja, Metrics::kRadiusSmall - 2, Metrics::kRadiusSmall - 2);
+        if (marcada)
+            kMarcaCasilla.paint(p, caja.adjusted(2, 2, -2, -2), lado - 4, Qt::white);
+        if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+            p.setPen(QPen(withAlpha(c.accent, 0.5), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(caja.adjusted(-2, -2, 2, 2), Metrics::kRadiusSmall, Metrics::kRadiusSmall);
+        }
+        p.setFont(font());
+        p.setPen(c.text);
+        p.drawText(QRectF(lado + Metrics::kGapInline, 0, width() - lado - Metrics::kGapInline, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+    void enterEvent(QEnterEvent *e) override
+    {
+        QCheckBox::enterEvent(e);
+        update();
+    }
+    void leaveEvent(QEvent *e) override
+    {
+        QCheckBox::leaveEvent(e);
+        update();
     }
 };
 
@@ -114,7 +172,7 @@ AdministrarEstacionesScreen::AdministrarEstacionesScreen(AppState &state, Naviga
     };
     auto *encabezado = new AppPageHeader(u"Administrar estaciones"_s, o, this);
 
-    _casilla = new QCheckBox(u"Ver estaciones inactivas"_s, this);
+    _casilla = new CasillaInactivas(u"Ver estaciones inactivas"_s, this);
     _casilla->setObjectName(u"verInactivas"_s);
     _casilla->setCursor(Qt::PointingHandCursor);
     _casilla->setFont(AppType::body().font());
