@@ -20,16 +20,6 @@ constexpr double kAnchoComanda = 80;     // mm
 constexpr double kMargenComanda = 6;     // mm
 constexpr double kColumnaCantidad = 11;  // mm
 
-Estilo estiloComanda(double tamano, bool negrita, const QColor &color = Qt::black, double espaciado = 0)
-{
-    Estilo e;
-    e.tamano = tamano;
-    e.negrita = negrita;
-    e.color = color;
-    e.espaciado = espaciado;
-    return e;
-}
-
 QString textoClave(const Json &obj, std::string_view clave)
 {
     const Json *v = json::find(obj, clave);
@@ -74,7 +64,7 @@ QString lineaInformacion(const Json &tanda)
 Nodo sangrado(const QString &texto)
 {
     return columna({espacio(2), fila({fijo(espacio(0, mm(kColumnaCantidad))),
-                                      flexible(documento::texto(texto, estiloComanda(11, true)))})});
+                                      flexible(documento::texto(texto, Estilo{.tamano = 11, .negrita = true}))})});
 }
 
 Nodo bloquePlato(const Json &linea)
@@ -82,10 +72,11 @@ Nodo bloquePlato(const Json &linea)
     const Json *cantidad = json::find(linea, "cantidad");
     const QString plato = tieneValor(linea, "nombre") ? textoClave(linea, "nombre") : u"—"_s;
     QList<Nodo> partes;
-    partes << fila({fijo(columna({texto(ComandaPdf::textoCantidad(cantidad ? *cantidad : Json()), estiloComanda(14, true)),
+    const QString textoCantidad = ComandaPdf::textoCantidad(cantidad ? *cantidad : Json());
+    partes << fila({fijo(columna({texto(textoCantidad, Estilo{.tamano = 14, .negrita = true}),
                                   espacio(0, mm(kColumnaCantidad))},
                                  Alineacion::Inicio)),
-                    flexible(texto(plato, estiloComanda(13, true)))});
+                    flexible(texto(plato, Estilo{.tamano = 13, .negrita = true}))});
     if (const Json *mods = json::find(linea, "modificadores"); mods && mods->is_array()) {
         for (const Json &m : *mods) {
             const QString t = json::text(m).trimmed();
@@ -101,13 +92,13 @@ Nodo bloquePlato(const Json &linea)
 
 Maquetado ticket(const Json &tanda, const Json &grupo, const Json &lineas)
 {
-    const Estilo gris = estiloComanda(8.5, false, kGrisComanda);
+    const Estilo gris{.tamano = 8.5, .color = kGrisComanda};
     const QString numero = tieneValor(tanda, "numero") ? textoClave(tanda, "numero") : u"—"_s;
     Documento doc(FormatoPagina::rollo(mm(kAnchoComanda), mm(kMargenComanda)));
-    doc.agregar(texto(nombreEstacion(grupo).toUpper(), estiloComanda(17, true, Qt::black, 1)));
+    doc.agregar(texto(nombreEstacion(grupo).toUpper(), Estilo{.tamano = 17, .negrita = true, .espaciado = 1}));
     doc.agregar(espacio(4));
-    doc.agregar(fila({flexible(texto(tituloPedido(tanda), estiloComanda(15, true))),
-                      fijo(texto(u"TANDA "_s + numero, estiloComanda(15, true)))},
+    doc.agregar(fila({flexible(texto(tituloPedido(tanda), Estilo{.tamano = 15, .negrita = true})),
+                      fijo(texto(u"TANDA "_s + numero, Estilo{.tamano = 15, .negrita = true}))},
                      AlineacionVertical::Abajo, 6));
     doc.agregar(espacio(2));
     doc.agregar(texto(lineaInformacion(tanda), gris));
