@@ -206,8 +206,9 @@ void TestCocinaScreen::titulos()
 
 void TestCocinaScreen::refrescoSoloActiva()
 {
-    auto *screen = abrir(Json(), 150ms);
-    QCOMPARE(screen->findChild<QTimer *>(u"refrescoCocina"_s)->interval(), 150);
+    auto *screen = abrir(Json(), 400ms);
+    const QTimer *refresco = screen->findChild<QTimer *>(u"refrescoCocina"_s);
+    QCOMPARE(refresco->interval(), 400);
     QTRY_VERIFY(!screen->cargando());
     QTRY_VERIFY(lecturas() >= 3);  // ticks while active
     QVERIFY(screen->refrescando());
@@ -217,14 +218,15 @@ void TestCocinaScreen::refrescoSoloActiva()
     QVERIFY(!screen->refrescando());
     QTest::qWait(50);  // an answer already on its way may still come
     const int enPausa = lecturas();
-    QTest::qWait(600);
+    QTest::qWait(1000);
     QCOMPARE(lecturas(), enPausa);
 
     // Back: one read at once, silently (the board stays), and the rhythm from that moment.
     DesktopSettings::instance().setAppActiveForTesting(true);
     QVERIFY(screen->refrescando());
+    QVERIFY(refresco->remainingTime() > 300);
     QVERIFY(!screen->cargando());
-    QTRY_COMPARE_WITH_TIMEOUT(lecturas(), enPausa + 1, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(lecturas(), enPausa + 1, 350);
     QTRY_VERIFY(lecturas() >= enPausa + 3);
 
     // The elapsed times follow the clock with each reload.
