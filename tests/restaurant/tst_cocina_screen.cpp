@@ -20,6 +20,7 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void arrancaInactiva();
     void fallos();
     void vacia();
+    void recargaEnSuSitio();
     void movimientos();
     void permisos_data();
     void permisos();
@@ -281,6 +283,44 @@ void TestCocinaScreen::vacia()
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     QTRY_VERIFY(screen->findChild<QWidget *>(u"sinPlatos"_s)->isVisible());
+}
+
+void TestCocinaScreen::recargaEnSuSitio()
+{
+    const auto parrilla = [](qint64 desde, int cuantos) {
+        Json lineas = Json::array();
+        for (qint64 id = desde; id < desde + cuantos; ++id)
+            lineas.push_back(plato(id, "en_preparacion", "4"));
+        return Json{{"estaciones", Json::array({Json{{"nombre_estacion", "Parrilla"}, {"lineas", lineas}}})}};
+    };
+    server->on("GET", kCocina, ScriptedReply::json(200, parrilla(1, 30)));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    ColumnaEstacion *columna = screen->columnas().at(0);
+    QScrollBar *barra = columna->desplazamiento()->verticalScrollBar();
+    QTRY_VERIFY(barra->maximum() > 400);
+    barra->setValue(400);
+
+    // A cook reading down the column is not sent back to the top by the refresh.
+    server->on("GET", kCocina, ScriptedReply::json(200, parrilla(1, 29)));
+    QCoro::waitFor(screen->cargar(true));
+    QCOMPARE(screen->columnas().at(0), columna);
+    QCOMPARE(columna->tarjetas().size(), 29);
+    QCOMPARE(barra->value(), 400);
+
+    // A press that spans a refresh which moved the dishes up is dropped, never taken for the
+    // dish that slid under the pointer.
+    const QPoint punto = columna->rectTarjeta(12).center();
+    QTest::mousePress(columna->areaTarjetas(), Qt::LeftButton, {}, punto);
+    server->on("GET", kCocina, ScriptedReply::json(200, parrilla(2, 28)));
+    QCoro::waitFor(screen->cargar(true));
+    QTest::mouseRelease(columna->areaTarjetas(), Qt::LeftButton, {}, punto);
+    QTest::qWait(50);
+    QCOMPARE(server->count("POST", u"/api/salon/lineas/*/estado"_s), 0);
+    // Other stations: a new board.
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+    QCoro::waitFor(screen->cargar(true));
+    QCOMPARE(screen->columnas().size(), 3);
 }
 
 void TestCocinaScreen::movimientos()

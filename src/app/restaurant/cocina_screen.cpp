@@ -112,7 +112,8 @@ bool CocinaScreen::refrescando() const
 
 QList<ColumnaEstacion *> CocinaScreen::columnas() const
 {
-    return _tablero->widget() ? _tablero->widget()->findChildren<ColumnaEstacion *>() : QList<ColumnaEstacion *>();
+    return _tablero->widget() ? _tablero->widget()->findChildren<ColumnaEstacion *>(Qt::FindDirectChildrenOnly)
+                              : QList<ColumnaEstacion *>();
 }
 
 bool CocinaScreen::puede(const QString &accion) const
@@ -210,9 +211,21 @@ void CocinaScreen::mostrar()
 
 void CocinaScreen::construirTablero()
 {
-    QPointer<CocinaScreen> self(this);
     const bool editar = puede(u"editar"_s);
     const QDateTime ahora = Clock::now();
+    // The same stations as on the board: the columns take the new dishes in place and keep
+    // where each one was scrolled to.
+    const QList<ColumnaEstacion *> actuales = columnas();
+    bool mismas = _estaciones.is_array() && actuales.size() == qsizetype(_estaciones.size());
+    for (qsizetype i = 0; mismas && i < actuales.size(); ++i)
+        mismas = actuales.at(i)->nombre() == ColumnaEstacion::nombreDe(_estaciones.at(size_t(i)));
+    if (mismas) {
+        for (qsizetype i = 0; i < actuales.size(); ++i)
+            actuales.at(i)->actualizar(_estaciones.at(size_t(i)), editar, ahora);
+        return;
+    }
+
+    QPointer<CocinaScreen> self(this);
     const int desplazado = _tablero->horizontalScrollBar() ? _tablero->horizontalScrollBar()->value() : 0;
     using namespace Layouting;
     Row filas(std::initializer_list<Item>{});
@@ -230,7 +243,7 @@ void CocinaScreen::construirTablero()
             }));
     }
     filas.add(st);
-    // The old board goes with its columns; the new one keeps the sideways position.
+    // Other stations: a new board, at the same sideways position.
     QWidget *fila = filas.emerge();
     fila->setAutoFillBackground(false);
     _tablero->setWidget(fila);

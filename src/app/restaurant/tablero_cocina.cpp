@@ -3,19 +3,20 @@
 #include "core/iso8601.h"
 #include "kit/app_status_badge.h"
 #include "kit/format/cantidad.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/texto_plano.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/etiqueta_mesa.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
-#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
@@ -185,6 +186,32 @@ public:
         verticalScrollBar()->setRange(0, std::max(0, _altoTotal - viewport()->height()));
         verticalScrollBar()->setPageStep(viewport()->height());
         viewport()->update();
+    }
+
+    // The cards changed under the pointer: a press follows its dish to its new place (or ends
+    // when the dish left), so a release never acts on another dish; the hover is worked out anew.
+    void renovar(const std::optional<qint64> &idPulsado)
+    {
+        disponerTodo();
+        if (_pulsado.first >= 0) {
+            _pulsado.first = -1;
+            for (int i = 0; idPulsado && i < _columna->_tarjetas.size(); ++i)
+                if (json::intId(_columna->_tarjetas.at(i).plato, "id_detalle_cuenta_mesa") == idPulsado)
+                    _pulsado.first = i;
+        }
+        const auto [tarjeta, enlace] = objetivoEn(viewport()->mapFromGlobal(QCursor::pos()));
+        const bool dentro = viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
+        _sobre = dentro && (enlace || (tarjeta >= 0 && _columna->_tarjetas.at(tarjeta).esBoton)) ? tarjeta : -1;
+        _sobreEnlace = _sobre >= 0 && enlace;
+        viewport()->setCursor(_sobre >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+    // The dish being pressed, if any.
+    std::optional<qint64> idPulsado() const
+    {
+        if (_pulsado.first < 0 || _pulsado.first >= _columna->_tarjetas.size())
+            return std::nullopt;
+        return json::intId(_columna->_tarjetas.at(_pulsado.first).plato, "id_detalle_cuenta_mesa");
     }
 
     QRect rectTarjeta(int i) const
@@ -371,49 +398,60 @@ private:
     std::pair<int, bool> _pulsado{-1, false};
 };
 
+QString ColumnaEstacion::nombreDe(const Json &estacion)
+{
+    const Json *nombre = json::find(estacion, "nombre_estacion");
+    return nombre && !nombre->is_null() ? json::text(*nombre) : u"Sin estación"_s;
+}
+
 ColumnaEstacion::ColumnaEstacion(const Json &estacion, bool puedeEditar, const QDateTime &ahora, Accion marcarLista,
                                  Accion devolverAPreparacion, QWidget *parent)
     : QWidget(parent)
+    , _nombre(nombreDe(estacion))
 {
     setObjectName(u"columnaEstacion"_s);
     setFixedWidth(kAncho);
-    const Json *nombre = json::find(estacion, "nombre_estacion");
-    _nombre = nombre && !nombre->is_null() ? json::text(*nombre) : u"Sin estación"_s;
-    if (const Json *lineas = json::find(estacion, "lineas"); lineas && lineas->is_array())
-        for (const Json &l : *lineas)
-            _tarjetas << TarjetaPlato::de(l, puedeEditar, ahora);
 
     auto *titulo = new OrvaneLabel(_nombre.toUpper(), AppType::label().withSize(12).withWeight(700), this);
     titulo->setObjectName(u"tituloEstacion"_s);
     textoPlano::ponerTooltip(titulo, _nombre);
     titulo->setMinimumWidth(0);
-    auto *cuenta = new OrvaneLabel(QString::number(_tarjetas.size()), AppType::label().withWeight(700), this);
-    cuenta->setObjectName(u"cuentaEstacion"_s);
-    cuenta->setAlignment(Qt::AlignCenter);
-    cuenta->setMinimumWidth(26);
-    cuenta->setContentsMargins(8, 2, 8, 2);
-    cuenta->setAutoFillBackground(false);
-    auto *cabecera = new QHBoxLayout;
-    cabecera->setContentsMargins(4, 0, 4, 0);
-    cabecera->setSpacing(8);
-    cabecera->addWidget(titulo, 1);
-    cabecera->addWidget(cuenta);
-
+    _cuenta = new OrvaneLabel(QString(), AppType::label().withWeight(700), this);
+    _cuenta->setObjectName(u"cuentaEstacion"_s);
+    _cuenta->setAlignment(Qt::AlignCenter);
+    _cuenta->setMinimumWidth(26);
+    _cuenta->setContentsMargins(8, 2, 8, 2);
+    _cuenta->setAutoFillBackground(false);
+    _sinPendientes = new OrvaneLabel(u"Sin pendientes"_s, AppType::bodyMuted(), this);
+    _sinPendientes->setObjectName(u"sinPendientes"_s);
+    _sinPendientes->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     _lista = new ListaTarjetas(this, std::move(marcarLista), std::move(devolverAPreparacion));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(12, 14, 12, 12);
-    col->setSpacing(12);
-    col->addLayout(cabecera);
-    if (_tarjetas.isEmpty()) {
-        auto *sin = new OrvaneLabel(u"Sin pendientes"_s, AppType::bodyMuted(), this);
-        sin->setObjectName(u"sinPendientes"_s);
-        sin->setAlignment(Qt::AlignHCenter);
-        col->addWidget(sin);
-        col->addStretch(1);
-        _lista->hide();
-    } else {
-        col->addWidget(_lista, 1);
+
+    using namespace Layouting;
+    Column{
+        Row{grow(titulo), _cuenta}.spacing(Metrics::kGapInline).margins({Metrics::kGapTight, 0, Metrics::kGapTight, 0}),
+        grow(_sinPendientes),
+        grow(_lista),
     }
+        .margins({Metrics::kGapRow, Metrics::kGapRowLoose, Metrics::kGapRow, Metrics::kGapRow})
+        .attachTo(this);
+    actualizar(estacion, puedeEditar, ahora);
+}
+
+void ColumnaEstacion::actualizar(const Json &estacion, bool puedeEditar, const QDateTime &ahora)
+{
+    const std::optional<qint64> pulsado = _lista->idPulsado();
+    _tarjetas.clear();
+    if (const Json *lineas = json::find(estacion, "lineas"); lineas && lineas->is_array())
+        for (const Json &l : *lineas)
+            _tarjetas << TarjetaPlato::de(l, puedeEditar, ahora);
+    _cuenta->setText(QString::number(_tarjetas.size()));
+    _sinPendientes->setVisible(_tarjetas.isEmpty());
+    _lista->setVisible(!_tarjetas.isEmpty());
+    // The same scroll position and pointer state over the new cards, so a cook reading down a
+    // long column is not sent back to the top at every refresh.
+    _lista->renovar(pulsado);
+    update();
 }
 
 QRect ColumnaEstacion::rectTarjeta(int i) const { return _lista->rectTarjeta(i); }
@@ -430,10 +468,8 @@ void ColumnaEstacion::paintEvent(QPaintEvent *)
     p.setBrush(c.surface2);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     // The pill behind the count, in the palette of the moment.
-    if (auto *cuenta = findChild<QWidget *>(u"cuentaEstacion"_s)) {
-        const QRectF pildora = QRectF(cuenta->geometry());
-        p.setPen(Qt::NoPen);
-        p.setBrush(c.border);
-        p.drawRoundedRect(pildora, pildora.height() / 2, pildora.height() / 2);
-    }
+    const QRectF pildora = QRectF(_cuenta->geometry());
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.border);
+    p.drawRoundedRect(pildora, Metrics::pill(pildora.height()), Metrics::pill(pildora.height()));
 }

@@ -48,6 +48,13 @@ public:
     ColumnaEstacion(const Json &estacion, bool puedeEditar, const QDateTime &ahora, Accion marcarLista,
                     Accion devolverAPreparacion, QWidget *parent = nullptr);
 
+    // The heading of a kitchen column: its station, "Sin estación" for dishes of none.
+    static QString nombreDe(const Json &estacion);
+
+    // The dishes of a newer answer for the same station, in place: the column keeps its scroll
+    // position and the pointer over it.
+    void actualizar(const Json &estacion, bool puedeEditar, const QDateTime &ahora);
+
     QString nombre() const { return _nombre; }
     const QList<TarjetaPlato> &tarjetas() const { return _tarjetas; }
     // Where card `i` and its link are drawn, in the coordinates of areaTarjetas(); empty when
@@ -65,5 +72,7 @@ private:
     class ListaTarjetas;
     QString _nombre;
     QList<TarjetaPlato> _tarjetas;
+    class OrvaneLabel *_cuenta;
+    class OrvaneLabel *_sinPendientes;
     ListaTarjetas *_lista;
 };
