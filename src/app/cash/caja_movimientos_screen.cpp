@@ -292,8 +292,6 @@ QWidget *CajaMovimientosScreen::vistaSinCaja()
     icono->setOpacity(0.35);
     auto *titulo = new OrvaneLabel(u"No tienes una caja abierta"_s, AppType::heading());
     auto *linea = new OrvaneLabel(u"Ábrela para poder registrar entradas y salidas de efectivo."_s, AppType::bodyMuted());
-    linea->setWordWrap(true);
-    linea->setAlignment(Qt::AlignHCenter);
     AppButton::Options abrir;
     abrir.icon = kMovAbrir;
     abrir.onPressedAsync = [this] { return abrirCaja(); };
