@@ -5,11 +5,9 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_movimientos_screen.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
+#include "cash/prueba_caja.h"
 #include "core/app_state.h"
 #include "core/secciones.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -19,8 +17,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/tabla_lista.h"
 #include "session/auth_provider.h"
-#include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -29,6 +26,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace prueba_caja;
 
 namespace {
 
@@ -40,27 +38,6 @@ const Json kSesionCaja{{"id_caja_sesion", 41}, {"base_inicial", 100000}, {"total
 Json detalleCon(Json filas)
 {
     return Json{{"titulo", "Detalle"}, {"filas", std::move(filas)}, {"meta", Json::object()}};
-}
-
-AppButton *botonMov(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-QString ultimoAviso()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-// The id of the newest toast, 0 when none is shown: a new toast has a larger one.
-int ultimoIdAviso()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? 0 : items.last().id;
 }
 
 } // namespace
@@ -80,21 +57,16 @@ private:
     CajaMovimientosScreen *abrir();
     QWidget *dialogo(const QString &nombre);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
+    std::unique_ptr<ServicioEnPrueba> servicio;
+    StandInService *server = nullptr;
     std::unique_ptr<AppState> app;
     std::unique_ptr<QWidget> window;
 };
 
 void TestCajaMovimientos::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    servicio = std::make_unique<ServicioEnPrueba>();
+    server = servicio->server.get();
     app = std::make_unique<AppState>();
     app->read<AuthNotifier>().setState(
         Json{{"id_negocio", 5}, {"permisos", Json{{"es_admin", true}, {"es_superusuario", false}}}});
@@ -108,9 +80,7 @@ void TestCajaMovimientos::cleanup()
 {
     window.reset();
     app.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    servicio.reset();
 }
 
 CajaMovimientosScreen *TestCajaMovimientos::abrir()
@@ -128,10 +98,7 @@ CajaMovimientosScreen *TestCajaMovimientos::abrir()
 
 QWidget *TestCajaMovimientos::dialogo(const QString &nombre)
 {
-    for (QWidget *w : window->findChildren<QWidget *>(nombre))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
+    return prueba_caja::dialogo(window.get(), nombre);
 }
 
 void TestCajaMovimientos::muestraLosMovimientosDelTurno()
@@ -171,7 +138,7 @@ void TestCajaMovimientos::muestraLosMovimientosDelTurno()
         cifras << k->label() + u'=' + k->value();
     QCOMPARE(cifras, (QStringList{u"Base inicial=$ 100.000"_s, u"Entradas=$ 50.000"_s, u"Salidas=$ 15.000"_s,
                                   u"Esperado en caja=$ 135.000"_s}));
-    QVERIFY(botonMov(screen, u"Nuevo movimiento"_s));
+    QVERIFY(boton(screen, u"Nuevo movimiento"_s));
 }
 
 void TestCajaMovimientos::sinCajaAbierta()
@@ -181,16 +148,16 @@ void TestCajaMovimientos::sinCajaAbierta()
     QTRY_COMPARE(screen->vista(), Vista::SinCaja);
     // Neither figures nor "Nuevo movimiento" without a register.
     QVERIFY(screen->encabezado()->findChildren<AppKpiCard *>().isEmpty());
-    QVERIFY(!botonMov(screen, u"Nuevo movimiento"_s));
+    QVERIFY(!boton(screen, u"Nuevo movimiento"_s));
     QCOMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 0);
 
     // Opened from here, the screen turns to the open register and reads its movements.
     server->on("GET", u"/api/caja/5/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
     server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", kSesionCaja}}));
     server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(200, detalleCon(Json::array())));
-    QTest::mouseClick(botonMov(screen, u"Abrir caja"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(screen, u"Abrir caja"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
-    QTest::mouseClick(botonMov(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::SinMovimientos);
     QCOMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 1);
     QCOMPARE(screen->encabezado()->findChildren<AppKpiCard *>().size(), 4);
@@ -202,7 +169,7 @@ void TestCajaMovimientos::registrarMovimiento()
     server->on("POST", u"/api/caja/41/movimiento"_s, ScriptedReply::json(201, Json{{"mensaje", "ok"}}));
     CajaMovimientosScreen *screen = abrir();
     QTRY_COMPARE(screen->vista(), Vista::SinMovimientos);
-    QTest::mouseClick(botonMov(screen, u"Nuevo movimiento"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(screen, u"Nuevo movimiento"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"movimientoCaja"_s));
     QWidget *body = dialogo(u"movimientoCaja"_s);
     auto *monto = body->findChild<AppTextField *>(u"monto"_s);
@@ -215,10 +182,10 @@ void TestCajaMovimientos::registrarMovimiento()
     for (const Intento &i : {Intento{{}, u"Bolsas"_s}, Intento{u"0"_s, u"Bolsas"_s}, Intento{u"15000"_s, u"   "_s}}) {
         monto->setText(i.monto);
         concepto->setText(i.concepto);
-        const int antes = ultimoIdAviso();
-        QTest::mouseClick(botonMov(window.get(), u"Registrar"_s), Qt::LeftButton);
-        QTRY_VERIFY(ultimoIdAviso() > antes);
-        QCOMPARE(ultimoAviso(), u"Monto y concepto son obligatorios"_s);
+        const int antes = ultimoIdToast();
+        QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+        QTRY_VERIFY(ultimoIdToast() > antes);
+        QCOMPARE(ultimoToast(), u"Monto y concepto son obligatorios"_s);
         QVERIFY(dialogo(u"movimientoCaja"_s));
         QCOMPARE(concepto->text(), i.concepto);
     }
@@ -232,8 +199,8 @@ void TestCajaMovimientos::registrarMovimiento()
     QTest::keyClicks(monto->lineEdit(), u"15000"_s);
     concepto->setText(u"  Bolsas de empaque "_s);
     const int lecturas = server->count("GET", u"/api/caja/5/actual"_s);
-    QTest::mouseClick(botonMov(window.get(), u"Registrar"_s), Qt::LeftButton);
-    QTRY_COMPARE(ultimoAviso(), u"Movimiento registrado"_s);
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_COMPARE(ultimoToast(), u"Movimiento registrado"_s);
     const auto sent = server->requests("POST", u"/api/caja/41/movimiento"_s);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body,
@@ -251,23 +218,23 @@ void TestCajaMovimientos::fallosConReintentar()
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(500, Json::object()));
     CajaMovimientosScreen *screen = abrir();
     QTRY_COMPARE(screen->vista(), Vista::ErrorCaja);
-    QVERIFY(!botonMov(screen, u"Abrir caja"_s));
+    QVERIFY(!boton(screen, u"Abrir caja"_s));
 
     // A detail that failed is not an empty shift; nor is one whose amounts are not numbers.
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", kSesionCaja}}));
     server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
-    QTest::mouseClick(botonMov(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::ErrorDetalle);
     server->on("GET", u"/api/caja/41/detalle"_s,
                ScriptedReply::json(200, detalleCon(Json::array({Json{{"entrada", "mucho"}}}))));
-    QTest::mouseClick(botonMov(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 2);
     QTRY_COMPARE(screen->vista(), Vista::ErrorDetalle);
     QVERIFY(!screen->detalle());
 
     server->on("GET", u"/api/caja/41/detalle"_s,
                ScriptedReply::json(200, detalleCon(Json::array({Json{{"entrada", 1000}, {"saldo", 101000}}}))));
-    QTest::mouseClick(botonMov(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::Tabla);
     QCOMPARE(screen->tabla()->filas(), 1);
 }

@@ -5,19 +5,16 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
+#include "cash/prueba_caja.h"
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/secciones.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
-#include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -26,6 +23,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace prueba_caja;
 
 Q_DECLARE_METATYPE(caja_panel::MesCierre)
 
@@ -38,35 +36,6 @@ Json sesionPanel(bool admin)
 }
 
 const Json kMesPendiente{{"anio", 2025}, {"mes", 11}, {"nombre_mes", "Noviembre"}};
-
-void asentar();
-
-AppButton *botonPanel(QWidget *root, const QString &label)
-{
-    asentar();
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-// What is shown once the pending showings and deletions of a rebuild have run.
-void asentar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-QStringList textosPanel(QWidget *root)
-{
-    asentar();
-    QStringList r;
-    for (OrvaneLabel *l : root->findChildren<OrvaneLabel *>())
-        if (l->isVisible())
-            r << l->text();
-    return r;
-}
 
 } // namespace
 
@@ -91,8 +60,8 @@ private:
     void cargar(const Json &caja, const Json &pendiente);
     QWidget *dialogo(const QString &nombre);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
+    std::unique_ptr<ServicioEnPrueba> servicio;
+    StandInService *server = nullptr;
     std::unique_ptr<AppState> app;
     std::unique_ptr<QWidget> window;
     CajaPanel *panel = nullptr;
@@ -100,13 +69,8 @@ private:
 
 void TestCajaPanel::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    servicio = std::make_unique<ServicioEnPrueba>();
+    server = servicio->server.get();
     app = std::make_unique<AppState>();
     app->read<AuthNotifier>().setState(sesionPanel(true));
     window = std::make_unique<QWidget>();
@@ -121,9 +85,7 @@ void TestCajaPanel::cleanup()
     Clock::resetForTesting();
     window.reset();
     app.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    servicio.reset();
 }
 
 void TestCajaPanel::cargar(const Json &caja, const Json &pendiente)
@@ -135,10 +97,7 @@ void TestCajaPanel::cargar(const Json &caja, const Json &pendiente)
 
 QWidget *TestCajaPanel::dialogo(const QString &nombre)
 {
-    for (QWidget *w : window->findChildren<QWidget *>(nombre))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
+    return prueba_caja::dialogo(window.get(), nombre);
 }
 
 void TestCajaPanel::mesAnterior_data()
@@ -174,16 +133,16 @@ void TestCajaPanel::abiertaConSusCifras()
     const Json caja{{"id_caja_sesion", 41}, {"base_inicial", 150000}, {"total_entradas", 80000},
                     {"fecha_apertura", "2026-01-15T08:30:00"}};
     cargar(caja, Json());
-    const QStringList t = textosPanel(panel);
+    const QStringList t = textos(panel);
     QVERIFY(t.contains(u"Caja abierta"_s));
     QVERIFY(t.contains(u"Abierta: 15/01/2026 08:30"_s));
     QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraEntradas"_s)->text(), u"$ 80.000"_s);
     QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraSalidas"_s)->text(), u"$ 0"_s);
     QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraEsperado"_s)->text(), u"$ 150.000"_s);
-    QVERIFY(!botonPanel(panel, u"Abrir caja"_s));
-    QVERIFY(botonPanel(panel, u"Cierre mensual"_s));
+    QVERIFY(!boton(panel, u"Abrir caja"_s));
+    QVERIFY(boton(panel, u"Cierre mensual"_s));
 
-    QTest::mouseClick(botonPanel(panel, u"Cerrar caja"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(panel, u"Cerrar caja"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
     QCOMPARE(dialogo(u"cerrarCaja"_s)->findChild<ResumenLineaCaja *>(u"saldoEsperado"_s)->montoTexto(),
              u"$ 150.000"_s);
@@ -192,43 +151,43 @@ void TestCajaPanel::abiertaConSusCifras()
 void TestCajaPanel::cerradaYMesPendiente()
 {
     cargar(Json(), Json());
-    QVERIFY(textosPanel(panel).contains(u"Abre la caja para registrar movimientos de efectivo del turno."_s));
-    QVERIFY(!botonPanel(panel, u"Abrir caja"_s)->isDisabled());
+    QVERIFY(textos(panel).contains(u"Abre la caja para registrar movimientos de efectivo del turno."_s));
+    QVERIFY(!boton(panel, u"Abrir caja"_s)->isDisabled());
     QVERIFY(!panel->findChild<BannerMesPendiente *>()->isVisibleTo(panel)
             || panel->findChild<BannerMesPendiente *>()->vacio());
 
     // A month waits: the banner with "Cerrar mes", opening refused, no monthly close of its own.
     cargar(Json(), kMesPendiente);
-    QTRY_VERIFY(textosPanel(panel).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
-    QVERIFY(textosPanel(panel).contains(u"No puedes abrir caja hasta que se cierre el mes pendiente."_s));
-    QVERIFY(botonPanel(panel, u"Abrir caja"_s)->isDisabled());
-    QVERIFY(botonPanel(panel, u"Cerrar mes"_s));
-    QVERIFY(!botonPanel(panel, u"Cierre mensual"_s));
+    QTRY_VERIFY(textos(panel).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
+    QVERIFY(textos(panel).contains(u"No puedes abrir caja hasta que se cierre el mes pendiente."_s));
+    QVERIFY(boton(panel, u"Abrir caja"_s)->isDisabled());
+    QVERIFY(boton(panel, u"Cerrar mes"_s));
+    QVERIFY(!boton(panel, u"Cierre mensual"_s));
 
     // A cashier reads the banner without any close.
     app->read<AuthNotifier>().setState(sesionPanel(false));
-    QTRY_VERIFY(textosPanel(panel).contains(
+    QTRY_VERIFY(textos(panel).contains(
         u"Ningún usuario podrá abrir caja hasta que el administrador cierre este mes."_s));
-    QVERIFY(!botonPanel(panel, u"Cerrar mes"_s));
-    QVERIFY(!botonPanel(panel, u"Cierre mensual"_s));
+    QVERIFY(!boton(panel, u"Cerrar mes"_s));
+    QVERIFY(!boton(panel, u"Cierre mensual"_s));
     cargar(Json(), Json());
-    QVERIFY(!botonPanel(panel, u"Cierre mensual"_s));
+    QVERIFY(!boton(panel, u"Cierre mensual"_s));
 }
 
 void TestCajaPanel::cargandoOcultaLaCaja()
 {
     cargar(Json{{"id_caja_sesion", 41}, {"base_inicial", 1000}}, Json());
-    QVERIFY(textosPanel(panel).contains(u"Caja abierta"_s));
+    QVERIFY(textos(panel).contains(u"Caja abierta"_s));
     server->on("GET", u"/api/caja/5/actual"_s,
                ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}, 400));
     bool fin = false;
     QCoro::connect(app->read<CajaNotifier>().cargar(5), window.get(), [&fin] { fin = true; });
     // While it reloads the card shows only the indicator, even with a register open.
     QTRY_VERIFY(panel->findChild<QWidget *>(u"cargandoCaja"_s));
-    QVERIFY(!textosPanel(panel).contains(u"Caja abierta"_s));
-    QVERIFY(!botonPanel(panel, u"Cerrar caja"_s));
+    QVERIFY(!textos(panel).contains(u"Caja abierta"_s));
+    QVERIFY(!boton(panel, u"Cerrar caja"_s));
     QTRY_VERIFY(fin);
-    QTRY_VERIFY(textosPanel(panel).contains(u"Caja abierta"_s));
+    QTRY_VERIFY(textos(panel).contains(u"Caja abierta"_s));
 }
 
 void TestCajaPanel::cajaIlegibleOfreceReintentar()
@@ -237,12 +196,12 @@ void TestCajaPanel::cajaIlegibleOfreceReintentar()
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
     QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
-    QVERIFY(textosPanel(panel).contains(u"No se pudo consultar la caja"_s));
-    QVERIFY(!botonPanel(panel, u"Abrir caja"_s));
+    QVERIFY(textos(panel).contains(u"No se pudo consultar la caja"_s));
+    QVERIFY(!boton(panel, u"Abrir caja"_s));
 
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json()}}));
-    QTest::mouseClick(botonPanel(panel, u"Reintentar"_s), Qt::LeftButton);
-    QTRY_VERIFY(botonPanel(panel, u"Abrir caja"_s));
+    QTest::mouseClick(boton(panel, u"Reintentar"_s), Qt::LeftButton);
+    QTRY_VERIFY(boton(panel, u"Abrir caja"_s));
     QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 2);
 }
 
@@ -257,28 +216,27 @@ void TestCajaPanel::cierreMensualDelMesAnterior()
     // The close answers late, so a second press lands while the first still runs.
     server->on("POST", u"/api/caja/5/cierre-mensual"_s, ScriptedReply::json(201, Json{{"mensaje", "ok"}}, 300));
 
-    QTest::mouseClick(botonPanel(panel, u"Cierre mensual"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(panel, u"Cierre mensual"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"cierreMensual"_s));
     QWidget *body = dialogo(u"cierreMensual"_s);
     const auto preview = server->requests("GET", u"/api/caja/5/cierre-mensual/preview"_s);
     QCOMPARE(preview.size(), 1);
     QCOMPARE(preview[0].rawQuery, QByteArray("anio=2025&mes=12"));
-    QVERIFY(textosPanel(AppModal::of(body)).contains(u"Cierre mensual — Diciembre 2025"_s));
+    QVERIFY(textos(AppModal::of(body)).contains(u"Cierre mensual — Diciembre 2025"_s));
     QCOMPARE(AppModal::of(body)->options().subtitle, u"1 sesión de caja"_s);
     QStringList lineas;
     for (ResumenLineaCaja *l : body->findChildren<ResumenLineaCaja *>())
         if (l->label() == u"Diferencia total"_s)
             lineas << l->montoTexto() << (l->color() == &OrvaneColors::warning ? u"aviso"_s : u"otro"_s);
     QCOMPARE(lineas, (QStringList{u"Pendiente"_s, u"aviso"_s}));
-    QVERIFY(textosPanel(body).join(u'\n').contains(u"1 sesión de caja se cerró automáticamente a medianoche"_s));
+    QVERIFY(textos(body).join(u'\n').contains(u"1 sesión de caja se cerró automáticamente a medianoche"_s));
 
-    AppButton *confirmar = botonPanel(window.get(), u"Confirmar cierre"_s);
+    AppButton *confirmar = boton(window.get(), u"Confirmar cierre"_s);
     QVERIFY(!confirmar->isDisabled());
     QTest::mouseClick(confirmar, Qt::LeftButton);
     QTest::mouseClick(confirmar, Qt::LeftButton);
     QVERIFY(confirmar->isBusy());
-    QTRY_COMPARE(OrvaneToast::items().isEmpty() ? QString() : OrvaneToast::items().last().message,
-                 u"Mes cerrado correctamente"_s);
+    QTRY_COMPARE(ultimoToast(), u"Mes cerrado correctamente"_s);
     const auto sent = server->requests("POST", u"/api/caja/5/cierre-mensual"_s);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body, QByteArray(R"({"anio":2025,"mes":12})"));
@@ -297,7 +255,7 @@ void TestCajaPanel::seccionDeReportesLlevaLaTarjeta()
     reportes->resize(1000, 700);
     reportes->show();
     // Shown, it reads the register and the pending month for the card.
-    QTRY_VERIFY(textosPanel(reportes.get()).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
+    QTRY_VERIFY(textos(reportes.get()).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
     QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 1);
 }
 

@@ -135,11 +135,15 @@ QCoro::Task<> CajaMovimientosScreen::recargar()
 {
     QPointer<CajaMovimientosScreen> self(this);
     const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion)
+    if (!sesion) {
+        _registroLeido = true;
+        mostrar();
         co_return;
+    }
     co_await _state.read<CajaNotifier>().cargar(idNegocioDe(_state));
     if (!self)
         co_return;
+    _registroLeido = true;
     co_await cargarDetalle();
 }
 
@@ -270,7 +274,7 @@ void CajaMovimientosScreen::mostrar()
     if (!caja.hayCaja()) {
         // While the register is being read nothing invites opening one, and a register that
         // could not be read is not shown as closed.
-        if (caja.isLoading)
+        if (caja.isLoading || !_registroLeido)
             _vista = Vista::Cargando;
         else
             _vista = caja.error ? Vista::ErrorCaja : Vista::SinCaja;

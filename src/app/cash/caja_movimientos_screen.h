@@ -67,6 +67,8 @@ private:
     bool _cargando = false;
     bool _detalleFallido = false;
     bool _iniciada = false;
+    // Until the register has been read once, no register is not yet "no register open".
+    bool _registroLeido = false;
     // Loads overlap (after a movement, a retry): only the newest answer is shown.
     quint64 _generacion = 0;
 };
