@@ -102,6 +102,7 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -162,6 +163,14 @@ std::optional<double> total(const Json &totales, std::string_view key)
     if (!v || !v->is_number())
         return std::nullopt;
     return v->get<double>();
+}
+
+// What the register views watch: the register state and whether the user is an administrator.
+void seguirCajaYAdmin(QWidget *vista, AppState &state, const std::function<void()> &reconstruir)
+{
+    for (Provider *p : std::initializer_list<Provider *>{&state.read<CajaNotifier>(), &state.read<EsAdminProvider>(),
+                                                         &state.read<EsSuperProvider>()})
+        QObject::connect(p, &Provider::changed, vista, reconstruir);
 }
 
 QCoro::Task<> recargarCaja(QPointer<AppState> state, qint64 idNegocio)
@@ -262,9 +271,7 @@ BannerMesPendiente::BannerMesPendiente(AppState &state, QWidget *parent)
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     construir();
-    for (Provider *p : std::initializer_list<Provider *>{&state.read<CajaNotifier>(), &state.read<EsAdminProvider>(),
-                                                         &state.read<EsSuperProvider>()})
-        connect(p, &Provider::changed, this, [this] { construir(); });
+    seguirCajaYAdmin(this, state, [this] { construir(); });
 }
 
 void BannerMesPendiente::paintEvent(QPaintEvent *)
@@ -380,9 +387,7 @@ CajaPanel::CajaPanel(AppState &state, QWidget *parent)
     // The banner follows the same state by itself, and takes no room while no month waits.
     _layout->addWidget(new BannerMesPendiente(state, this));
     construir();
-    for (Provider *p : std::initializer_list<Provider *>{&state.read<CajaNotifier>(), &state.read<EsAdminProvider>(),
-                                                         &state.read<EsSuperProvider>()})
-        connect(p, &Provider::changed, this, [this] { construir(); });
+    seguirCajaYAdmin(this, state, [this] { construir(); });
 }
 
 void CajaPanel::construir()
