@@ -259,7 +259,8 @@ void CajaMovimientosScreen::construirEncabezado(bool abierta)
     auto *nuevo = new AppPageHeader(u"Movimientos de Caja"_s, o);
     nuevo->setObjectName(u"encabezadoMovimientos"_s);
     if (_encabezado) {
-        _col->replaceWidget(_encabezado, nuevo);
+        // The layout hands back the item that held the old header; it is ours to delete.
+        delete _col->replaceWidget(_encabezado, nuevo);
         _encabezado->hide();
         _encabezado->deleteLater();
     } else {
