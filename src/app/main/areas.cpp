@@ -5,6 +5,7 @@
 #include "console/area_consola.h"
 #include "home/area_inicio.h"
 #include "reports/area_reportes.h"
+#include "restaurant/area_restaurante.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
 
@@ -17,4 +18,5 @@ void registrarAreas()
     registrarAreaCatalogo();
     registrarAreaCaja();
     registrarAreaReportes();
+    registrarAreaRestaurante();
 }
