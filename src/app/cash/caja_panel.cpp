@@ -421,7 +421,7 @@ void CajaPanel::construir()
 QWidget *CajaPanel::tarjeta()
 {
     const CajaState &caja = _state.read<CajaNotifier>().state();
-    auto *marco = new MarcoCaja(caja.hayCaja() && !caja.isLoading ? &OrvaneColors::success : &OrvaneColors::border);
+    auto *marco = new MarcoCaja(caja.hayCaja() ? &OrvaneColors::success : &OrvaneColors::border);
     marco->setObjectName(u"tarjetaCaja"_s);
     QWidget *vista = nullptr;
     if (caja.isLoading) {
