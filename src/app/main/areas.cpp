@@ -1,8 +1,10 @@
 #include "areas.h"
 
+#include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
 #include "home/area_inicio.h"
+#include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
@@ -14,5 +16,7 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaCaja();
+    registrarAreaReportes();
     registrarAreaRestaurante();
 }
