@@ -4,6 +4,7 @@
 #include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/texto_plano.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
 #include "support/test_registry.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void paginasAlPaginador();
     void accionesSiguenElTema();
     void repartoDeColumnas();
+    void filasQueAbrenSuRegistro();
 };
 
 void TestListaRegistros::vistasDeError_data()
@@ -197,6 +199,42 @@ void TestListaRegistros::repartoDeColumnas()
     const tabla::Reparto estrecho = tabla::repartir(cols, 0, minimos - 5);
     QVERIFY(estrecho.fuente != tabla::fuenteCabecera(0));
     QCOMPARE(std::accumulate(estrecho.anchos.begin(), estrecho.anchos.end(), 0), minimos - 5);
+}
+
+
+// Rows that open their record: a click on a row opens it, a click on its action runs only the
+// action, a press dragged to another row opens nothing; a row names itself in its tooltip where
+// no cut cell shows its text.
+void TestListaRegistros::filasQueAbrenSuRegistro()
+{
+    ListaDePrueba lista({});
+    PaginaRegistros p = paginaDe(2, 2, 1);
+    p.items[1]["nombre"] = std::string(300, 'x');
+    lista.siguiente = Resultado<PaginaRegistros>::exito(p);
+    QStringList abiertos;
+    lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << json::str(r, "nombre"); });
+    lista.tabla()->setAyudaFila([](const Json &r) -> QString { return u"Fila de "_s + json::str(r, "nombre").left(10); });
+    lista.resize(900, 700);
+    lista.show();
+    lista.empezar();
+    QTRY_VERIFY(!lista.cargando());
+    tabla::TablaLista *t = lista.tabla();
+    QWidget *filas = t->areaFilas();
+    waitUntil([&] { return filas->rect().contains(t->rectCelda(1, 0)); }, "the rows are not laid out");
+
+    QTest::mouseClick(filas, Qt::LeftButton, {}, t->rectCelda(0, 0).center());
+    QCOMPARE(abiertos, QStringList{u"Registro 0"_s});
+    QTest::mouseClick(filas, Qt::LeftButton, {}, t->rectAccion(0, u"editar"_s).center());
+    QCOMPARE(abiertos.size(), 1);
+    QTest::mousePress(filas, Qt::LeftButton, {}, t->rectCelda(0, 0).center());
+    QTest::mouseRelease(filas, Qt::LeftButton, {}, t->rectCelda(1, 0).center());
+    QCOMPARE(abiertos.size(), 1);
+    QTest::mouseMove(filas, t->rectCelda(1, 0).center());
+    QTRY_COMPARE(filas->cursor().shape(), Qt::PointingHandCursor);
+
+    QCOMPARE(t->tooltipEn(t->rectCelda(0, 0).center()), textoPlano::tooltip(u"Fila de Registro 0"_s));
+    QCOMPARE(t->tooltipEn(t->rectCelda(1, 0).center()), textoPlano::tooltip(QString(300, u'x')));
+    QCOMPARE(t->tooltipEn(t->rectAccion(0, u"editar"_s).center()), textoPlano::tooltip(u"Editar"_s));
 }
 
 ORVANE_TEST(TestListaRegistros)

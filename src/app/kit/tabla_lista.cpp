@@ -223,6 +223,7 @@ public:
 
     const Objetivo &sobre() const { return _sobre; }
     const Objetivo &pulsado() const { return _pulsado; }
+    int filaSobre() const { return _filaSobre; }
 
     // The action under `pos`, if shown and enabled there.
     Objetivo accionEn(const QPoint &pos) const
@@ -254,18 +255,22 @@ protected:
     bool viewportEvent(QEvent *e) override
     {
         switch (e->type()) {
-        case QEvent::MouseMove:
-            setSobre(accionEn(static_cast<QMouseEvent *>(e)->position().toPoint()));
+        case QEvent::MouseMove: {
+            const QPoint pos = static_cast<QMouseEvent *>(e)->position().toPoint();
+            setSobre(accionEn(pos), filaPulsableEn(pos));
             break;
+        }
         case QEvent::Leave:
-            setSobre({});
+            setSobre({}, -1);
             break;
         case QEvent::MouseButtonPress: {
             auto *m = static_cast<QMouseEvent *>(e);
             if (m->button() == Qt::LeftButton) {
-                _pulsado = accionEn(m->position().toPoint());
+                const QPoint pos = m->position().toPoint();
+                _pulsado = accionEn(pos);
+                _filaPulsada = _pulsado.fila >= 0 ? -1 : filaPulsableEn(pos);
                 viewport()->update();
-                if (_pulsado.fila >= 0)
+                if (_pulsado.fila >= 0 || _filaPulsada >= 0)
                     return true;
             }
             break;
@@ -277,6 +282,14 @@ protected:
                 viewport()->update();
                 if (accionEn(m->position().toPoint()) == pulsado)
                     ejecutar(pulsado);
+                return true;
+            }
+            if (m->button() == Qt::LeftButton && _filaPulsada >= 0) {
+                const int fila = std::exchange(_filaPulsada, -1);
+                viewport()->update();
+                // Released on the row it was pressed on, and not on one of its actions.
+                if (filaPulsableEn(m->position().toPoint()) == fila && accionEn(m->position().toPoint()).fila < 0)
+                    abrirFila(fila);
                 return true;
             }
             break;
@@ -313,13 +326,33 @@ protected:
 private:
     int rowCountSafe() const { return model() ? model()->rowCount() : 0; }
 
-    void setSobre(const Objetivo &o)
+    // The row under `pos` when rows open their record, else -1.
+    int filaPulsableEn(const QPoint &pos) const
     {
-        if (o == _sobre)
+        if (!_tabla->_alPulsarFila)
+            return -1;
+        const QModelIndex i = indexAt(pos);
+        return i.isValid() ? i.row() : -1;
+    }
+
+    void setSobre(const Objetivo &o, int fila)
+    {
+        if (o == _sobre && fila == _filaSobre)
             return;
         _sobre = o;
-        viewport()->setCursor(o.fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        _filaSobre = fila;
+        viewport()->setCursor(o.fila >= 0 || fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
         viewport()->update();
+    }
+
+    void abrirFila(int fila)
+    {
+        if (fila < 0 || fila >= rowCountSafe() || !_tabla->_alPulsarFila)
+            return;
+        // Copies: opening may reload the list, which replaces the records.
+        const Json registro = _tabla->_modelo->at(fila);
+        const auto abrir = _tabla->_alPulsarFila;
+        abrir(registro);
     }
 
     void ejecutar(const Objetivo &o)
@@ -339,6 +372,8 @@ private:
     TablaLista *_tabla;
     Objetivo _sobre;
     Objetivo _pulsado;
+    int _filaSobre = -1;    // the row under the pointer, when rows open their record
+    int _filaPulsada = -1;  // the row pressed, when rows open their record
 };
 
 class TablaLista::Delegado : public QStyledItemDelegate {
@@ -364,6 +399,8 @@ public:
         // The divider above every row but the first.
         if (fila > 0)
             p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c.border);
+        if (_tabla->_vista->filaSobre() == fila)
+            p->fillRect(QRect(r.left(), r.top() + 1, r.width(), r.height() - 1), c.surface2);
         const Json &registro = _tabla->_modelo->at(fila);
         if (_tabla->_atenuada && _tabla->_atenuada(registro))
             p->setOpacity(kAtenuada);
@@ -668,6 +705,10 @@ void TablaLista::setAtenuada(std::function<bool(const Json &)> atenuada) { _aten
 
 void TablaLista::setAlOrdenar(std::function<void(const QString &)> alOrdenar) { _alOrdenar = std::move(alOrdenar); }
 
+void TablaLista::setAlPulsarFila(std::function<void(const Json &)> alPulsar) { _alPulsarFila = std::move(alPulsar); }
+
+void TablaLista::setAyudaFila(std::function<QString(const Json &)> ayuda) { _ayudaFila = std::move(ayuda); }
+
 void TablaLista::setPie(QWidget *pie)
 {
     if (_pie)
@@ -759,20 +800,18 @@ QString TablaLista::tooltipEn(const QPoint &pos) const
     for (const AccionFila &a : _acciones)
         if (rectAccion(fila, a.id).contains(pos))
             return textoPlano::tooltip(a.ayuda);
+    const Json &registro = _modelo->at(fila);
     for (int k = 0; k < _columnas.size(); ++k) {
         const QRect box = rectCelda(fila, k);
         if (!box.contains(pos) || !_columnas[k].celda)
             continue;
-        const Celda c = _columnas[k].celda(_modelo->at(fila));
-        if (c.tipo != Celda::Tipo::texto)
-            return {};
         // Only a cut text shows itself whole.
-        const QFont f = c.estilo.font();
-        if (QFontMetrics(f).horizontalAdvance(c.texto) <= box.width())
-            return {};
-        return textoPlano::tooltip(c.texto);
+        const Celda c = _columnas[k].celda(registro);
+        if (c.tipo == Celda::Tipo::texto && QFontMetrics(c.estilo.font()).horizontalAdvance(c.texto) > box.width())
+            return textoPlano::tooltip(c.texto);
+        break;
     }
-    return {};
+    return _ayudaFila ? textoPlano::tooltip(_ayudaFila(registro)) : QString();
 }
 
 } // namespace tabla

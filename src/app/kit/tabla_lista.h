@@ -118,6 +118,11 @@ public:
     void setAtenuada(std::function<bool(const Json &)> atenuada);
     // Called with the key of a sortable header that was pressed.
     void setAlOrdenar(std::function<void(const QString &)> alOrdenar);
+    // Rows that open their record: a press and release on one row (not on one of its actions)
+    // calls `alPulsar` with it; the rows then show the hand cursor and tint the row under it.
+    void setAlPulsarFila(std::function<void(const Json &)> alPulsar);
+    // The tooltip of a row, where the pointer is neither on an action nor on a cut cell.
+    void setAyudaFila(std::function<QString(const Json &)> ayuda);
     // A widget under the rows (the paginator), with a divider above it while it is shown.
     void setPie(QWidget *pie);
     // Repaints the rows (after what the cells read changed, such as a lookup list).
@@ -152,6 +157,8 @@ private:
     QList<AccionFila> _acciones;
     std::function<bool(const Json &)> _atenuada;
     std::function<void(const QString &)> _alOrdenar;
+    std::function<void(const Json &)> _alPulsarFila;
+    std::function<QString(const Json &)> _ayudaFila;
     QList<int> _anchos;
     QFont _fuenteCabecera;
     int _maxAcciones = 0;
