@@ -195,6 +195,9 @@ void TestProductosScreen::cargaYFilas()
     server->on("GET", kInventario, ScriptedReply::json(200, pagina()));
     auto *screen = abrir();
     QVERIFY(screen->cargando());
+    // Nothing is known yet: no figure reads as a count of nothing.
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"—"_s);
+    QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiBajoStock"_s)->value(), u"—"_s);
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(cargas().size(), 1);
     QCOMPARE(cargas().first().rawQuery, "page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS");

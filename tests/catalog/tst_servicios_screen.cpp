@@ -109,6 +109,7 @@ private Q_SLOTS:
     void searchWaitsForTheTyping();
     void categoryFilterAndAll();
     void failedPageShowsError();
+    void figuresWhileLoading();
     void newestLoadWins();
     void inactiveRowReactivates();
 
@@ -306,6 +307,20 @@ void TestServiciosScreen::categoryFilterAndAll()
     QCOMPARE(consultas()[1],
              QByteArray("page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS&id_categoria=32"));
     QCOMPARE(consultas()[2], QByteArray("page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS"));
+}
+
+void TestServiciosScreen::figuresWhileLoading()
+{
+    server->enqueue("GET", kCatalogoServicios, ScriptedReply::json(200, Json{{"items", Json::array()}, {"total", 0}}, 300));
+    state->read<AuthNotifier>().setState(sesionServicios(3, "comercio_servicios"));
+    auto *s = new ServiciosContent(*state, window.get());
+    window->show();
+    QVERIFY(s->cargando());
+    // Nothing is known yet: no figure reads as a count of nothing or "$ 0".
+    for (const char *k : {"kpiTotal", "kpiActivos", "kpiPromedio"})
+        QCOMPARE(hijoServicios<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
+    waitUntil([s] { return !s->cargando(); }, "the services list did not load");
+    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"0 servicios"_s);
 }
 
 void TestServiciosScreen::failedPageShowsError()

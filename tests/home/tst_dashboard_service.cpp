@@ -83,17 +83,17 @@ void TestDashboardService::fallos_data()
     QTest::addColumn<QString>("texto");
 
     QTest::newRow("404_error") << ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}})
-                               << u"Exception: Error 404: Negocio no encontrado"_s;
+                               << u"Error 404: Negocio no encontrado"_s;
     QTest::newRow("500_message") << ScriptedReply::json(500, Json{{"message", "Fallo interno"}})
-                                 << u"Exception: Error 500: Fallo interno"_s;
+                                 << u"Error 500: Fallo interno"_s;
     QTest::newRow("error_nulo_usa_message") << ScriptedReply::json(400, Json{{"error", nullptr}, {"message", "m"}})
-                                            << u"Exception: Error 400: m"_s;
+                                            << u"Error 400: m"_s;
     QTest::newRow("error_no_texto") << ScriptedReply::json(400, Json{{"error", 5}})
-                                    << uR"(Exception: Error 400: {"error":5})"_s;
+                                    << uR"(Error 400: {"error":5})"_s;
     QTest::newRow("502_html") << ScriptedReply::text(502, "<html><body>Bad gateway</body></html>")
-                              << u"Exception: Error 502: <html><body>Bad gateway</body></html>"_s;
-    QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Exception: Error 403: ["x"])"_s;
-    QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Exception: Error 503: "_s;
+                              << u"Error 502: <html><body>Bad gateway</body></html>"_s;
+    QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Error 403: ["x"])"_s;
+    QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Error 503"_s;
     // Status 200 with something the panel cannot show.
     const QString invalida = DashboardError::respuestaInvalida().texto();
     QTest::newRow("200_no_json") << ScriptedReply::text(200, "ok") << invalida;
@@ -128,14 +128,24 @@ void TestDashboardService::sinConexion()
                ScriptedReply::json(200, con("servicios", nullptr)));
     QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)), con("servicios", nullptr));
 
+    // No answer: the connection-error text, never a status text.
     server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::dropped());
     try {
         awaitTask(DashboardService::fetchDashboard(3));
         QFAIL("the load should have failed");
     } catch (const DashboardError &e) {
-        // The HTTP client's own text, not a status text.
-        QVERIFY(!e.texto().isEmpty());
-        QVERIFY(!e.texto().startsWith(u"Exception: Error"_s));
+        QVERIFY2(e.texto().startsWith(u"Error de conexión: "_s), qPrintable(e.texto()));
+        QVERIFY(e.texto().size() > u"Error de conexión: "_s.size());
+    }
+
+    // The client's time-out, whole.
+    ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
+    server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::json(200, kMinima, 400));
+    try {
+        awaitTask(DashboardService::fetchDashboard(3));
+        QFAIL("the load should have timed out");
+    } catch (const DashboardError &e) {
+        QCOMPARE(e.texto(), u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
     }
 }
 

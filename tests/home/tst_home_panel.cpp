@@ -3,7 +3,7 @@
 // due-date labels and colours of the cards, the chart's geometry, axis labels and hover
 // mapping, and the shortcut row.
 #include "core/clock.h"
-#include "home/home_panel_screen.h"
+#include "home/home_panel.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -18,6 +18,7 @@ Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(home_panel::Tono)
 Q_DECLARE_METATYPE(home_panel::grafica::EtiquetaDia)
 Q_DECLARE_METATYPE(home_panel::Reparto)
+Q_DECLARE_METATYPE(home_panel::Tarjetas)
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
@@ -62,10 +63,14 @@ private Q_SLOTS:
     void lineaDeFecha_data();
     void lineaDeFecha();
     void serieDiariaElegida();
+    void figurasLegibles_data();
+    void figurasLegibles();
     void cambioContraAyer_data();
     void cambioContraAyer();
     void sparklineCortadaHoy_data();
     void sparklineCortadaHoy();
+    void tarjetasPorPermiso_data();
+    void tarjetasPorPermiso();
     void cifrasPorSeccion_data();
     void cifrasPorSeccion();
     void captionsDeCifras();
@@ -127,6 +132,52 @@ void TestHomePanel::serieDiariaElegida()
     QCOMPARE(serieDiaria(Json{{"ventas_7dias", semana}}), semana);
     QCOMPARE(serieDiaria(Json{{"ventas_mes_dias", nullptr}, {"ventas_7dias", semana}}), semana);
     QCOMPARE(serieDiaria(Json{{"kpis", Json::object()}}), Json::array());
+}
+
+void TestHomePanel::figurasLegibles_data()
+{
+    QTest::addColumn<Json>("data");
+    QTest::addColumn<bool>("legible");
+
+    const Json minima{{"kpis", Json::object()}, {"ultimas_ventas", Json::array()}, {"cxp_proximas", Json::array()}};
+    const auto con = [&](const char *parte, const Json &valor) {
+        Json d = minima;
+        d[parte] = valor;
+        return d;
+    };
+    const auto punto = [](const Json &total, const Json &count) {
+        return Json::array({Json{{"fecha", "2026-03-09"}, {"total", total}, {"count", count}}});
+    };
+    QTest::newRow("minima") << minima << true;
+    QTest::newRow("enteros_y_reales")
+        << con("kpis", Json{{"ventas_hoy", 1200000}, {"ventas_mes", 5500000.5}, {"ventas_count_mes", 55}}) << true;
+    QTest::newRow("nulos_y_ausentes") << con("kpis", Json{{"ventas_hoy", nullptr}}) << true;
+    QTest::newRow("kpi_texto") << con("kpis", Json{{"ventas_hoy", "abc"}}) << false;
+    QTest::newRow("kpi_texto_numerico") << con("kpis", Json{{"compras_mes", "1500"}}) << false;
+    QTest::newRow("kpi_booleano") << con("kpis", Json{{"cxp_pendiente", true}}) << false;
+    QTest::newRow("serie_total_texto") << con("ventas_mes_dias", punto("x", 1)) << false;
+    QTest::newRow("serie_count_fuera_de_rango") << con("ventas_mes_dias", punto(10, 1e19)) << false;
+    QTest::newRow("serie_sin_total") << con("ventas_mes_dias", Json::array({Json{{"fecha", "2026-03-09"}}})) << true;
+    Json semanaMala = con("ventas_mes_dias", punto(10, 1));
+    semanaMala["ventas_7dias"] = punto("x", 1);
+    QTest::newRow("serie_no_usada") << semanaMala << true;
+    QTest::newRow("semana_usada") << con("ventas_7dias", punto("x", 1)) << false;
+    QTest::newRow("venta_total_texto") << con("ultimas_ventas", Json::array({Json{{"total", "5000"}}})) << false;
+    QTest::newRow("productos_fuera_de_rango") << con("resumen_inventario", Json{{"productos", 1e300}}) << false;
+    QTest::newRow("en_negativo_texto") << con("resumen_inventario", Json{{"en_negativo", "3"}}) << false;
+    QTest::newRow("unidades_fraccion") << con("resumen_inventario", Json{{"unidades", 45210.5}}) << true;
+    QTest::newRow("cxp_saldo_texto") << con("cxp_proximas", Json::array({Json{{"saldo_pendiente", "x"}}})) << false;
+    QTest::newRow("cxc_saldo_lista") << con("cxc_proximas", Json::array({Json{{"saldo_pendiente", Json::array()}}}))
+                                     << false;
+    QTest::newRow("rama_texto") << con("ingreso_por_rama", Json{{"producto", "300000"}}) << false;
+    QTest::newRow("ordenes_texto") << con("servicios", Json{{"ordenes_abiertas", "2"}}) << false;
+}
+
+void TestHomePanel::figurasLegibles()
+{
+    QFETCH(Json, data);
+    QFETCH(bool, legible);
+    QCOMPARE(home_panel::figurasLegibles(data), legible);
 }
 
 void TestHomePanel::cambioContraAyer_data()
@@ -203,6 +254,34 @@ void TestHomePanel::sparklineCortadaHoy()
     const auto lista = cifras(Json::object(), serie, nullptr, soloEstas({u"HISTORIAL_VENTAS"_s}), Clock::now());
     QCOMPARE(lista.at(1).label, u"Ventas del mes"_s);
     QCOMPARE(lista.at(1).sparkline, valores);
+}
+
+void TestHomePanel::tarjetasPorPermiso_data()
+{
+    QTest::addColumn<QStringList>("secciones");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<Tarjetas>("tarjetas");
+
+    const QStringList todas{u"VENTAS"_s, u"HISTORIAL_VENTAS"_s, u"SERVICIOS"_s, u"PRODUCTOS"_s, u"INVENTARIO"_s,
+                            u"CUENTAS_POR_PAGAR"_s, u"CUENTAS_POR_COBRAR"_s};
+    QTest::newRow("administrador") << todas << true << Tarjetas{true, true, true, true, true, true};
+    // Not an administrator, every section visible: no chart, no income per branch, no payables.
+    QTest::newRow("cajero") << todas << false << Tarjetas{false, false, true, true, false, true};
+    QStringList sinServicios = todas;
+    sinServicios.removeAll(u"SERVICIOS"_s);
+    QTest::newRow("sin_servicios") << sinServicios << true << Tarjetas{true, false, true, true, true, true};
+    QStringList sinVentas = todas;
+    sinVentas.removeAll(u"VENTAS"_s);
+    QTest::newRow("sin_ventas") << sinVentas << true << Tarjetas{false, false, true, true, true, true};
+    QTest::newRow("ninguna") << QStringList{u"CLIENTES"_s} << true << Tarjetas{};
+}
+
+void TestHomePanel::tarjetasPorPermiso()
+{
+    QFETCH(QStringList, secciones);
+    QFETCH(bool, admin);
+    QFETCH(Tarjetas, tarjetas);
+    QCOMPARE(home_panel::tarjetas(soloEstas(secciones), admin), tarjetas);
 }
 
 void TestHomePanel::cifrasPorSeccion_data()

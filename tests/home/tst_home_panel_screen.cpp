@@ -9,10 +9,12 @@
 #include "core/clock.h"
 #include "core/token_service.h"
 #include "home/home_panel_screen.h"
+#include "home/panel_grafica.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/texto_parrafo.h"
 #include "orders/abrir_nueva_orden_provider.h"
 #include "session/auth_provider.h"
 #include "support/stand_in_service.h"
@@ -81,6 +83,9 @@ private Q_SLOTS:
     void cuerpoDeAdministrador();
     void cuerpoDeCajero();
     void vistaDeErrorYReintento();
+    void lineaDeErrorEntera_data();
+    void lineaDeErrorEntera();
+    void cifrasIlegibles();
     void sinSesionNoCarga();
     void hoverDeLaGrafica();
     void atajosYCaja();
@@ -165,6 +170,15 @@ void TestHomePanelScreen::cuerpoDeAdministrador()
         QVERIFY2(panel->findChild<QWidget *>(QString::fromLatin1(card)), card);
     // Missing inventory summary and receivables: their cards show zeros and the empty text.
     QVERIFY(panel->findChild<QWidget *>(u"graficaArea"_s));
+
+    // Each branch's icon stands in the middle of its badge.
+    const auto insignias = panel->findChild<QWidget *>(u"ingresoPorRama"_s)->findChildren<QWidget *>(u"insigniaRama"_s);
+    QCOMPARE(insignias.size(), 2);
+    for (QWidget *insignia : insignias) {
+        auto *icono = insignia->findChild<GlyphIcon *>();
+        QVERIFY(icono);
+        QTRY_COMPARE(QRectF(icono->geometry()).center(), QRectF(insignia->rect()).center());
+    }
 }
 
 void TestHomePanelScreen::cuerpoDeCajero()
@@ -192,12 +206,10 @@ void TestHomePanelScreen::vistaDeErrorYReintento()
     server->enqueue("GET", u"/api/dashboard/5"_s, ScriptedReply::json(404, Json{{"error", "Negocio no encontrado"}}));
     HomePanelScreen *panel = abrir(sesion(true, kTodas));
     QTRY_VERIFY(!panel->isLoading());
-    QCOMPARE(*panel->error(), u"Exception: Error 404: Negocio no encontrado"_s);
-    auto *texto = panel->findChild<OrvaneLabel *>(u"errorText"_s);
+    QCOMPARE(*panel->error(), u"Error 404: Negocio no encontrado"_s);
+    auto *texto = panel->findChild<TextoParrafo *>(u"errorText"_s);
     QVERIFY(texto);
-    QCOMPARE(texto->text(), u"Exception: Error 404: Negocio no encontrado"_s);
-    QCOMPARE(texto->textFormat(), Qt::PlainText);
-    QVERIFY(panel->findChildren<OrvaneLabel *>().size() >= 2);
+    QCOMPARE(texto->texto(), u"Error 404: Negocio no encontrado"_s);
 
     auto *reintentar = panel->findChild<AppButton *>(u"reintentar"_s);
     QVERIFY(reintentar);
@@ -211,6 +223,76 @@ void TestHomePanelScreen::vistaDeErrorYReintento()
     panel->load();
     QTRY_VERIFY(panel->error().has_value());
     QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 2);
+}
+
+void TestHomePanelScreen::lineaDeErrorEntera_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("anchoPanel");
+
+    const QString largo = u"No se pudo calcular el resumen del mes porque la sede principal tiene movimientos de "
+                          u"inventario sin costo asignado; revise los ajustes pendientes y vuelva a intentarlo"_s;
+    const QString sinEspacios = QString(u"x"_s).repeated(260);
+    const QString marcado = u"<h1><font color=\"red\">Rojo</font></h1><a href=\"file:///etc/passwd\">enlace</a>"_s;
+    // The panel's width in a 1024 px window (the shell lays itself out 1140 wide) and in a 1280 one.
+    for (const int ancho : {880, 1020}) {
+        QTest::addRow("404_%d", ancho) << 404 << u"Negocio no encontrado"_s << u"Error 404: Negocio no encontrado"_s
+                                      << ancho;
+        QTest::addRow("largo_%d", ancho) << 500 << largo << u"Error 500: "_s + largo << ancho;
+        QTest::addRow("sin_espacios_%d", ancho) << 500 << sinEspacios << u"Error 500: "_s + sinEspacios << ancho;
+        QTest::addRow("marcado_%d", ancho) << 400 << marcado << u"Error 400: "_s + marcado << ancho;
+    }
+}
+
+void TestHomePanelScreen::lineaDeErrorEntera()
+{
+    // The whole text stands in the error view: wrapped (between words, or inside a word longer
+    // than a line), every line within the width and the view as tall as its lines.
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    QFETCH(QString, texto);
+    QFETCH(int, anchoPanel);
+    server->on("GET", u"/api/dashboard/5"_s, ScriptedReply::json(status, Json{{"error", error.toStdString()}}));
+    window->resize(anchoPanel, 660);
+    HomePanelScreen *panel = abrir(sesion(true, kTodas));
+    QTRY_VERIFY(panel->findChild<TextoParrafo *>(u"errorText"_s));
+    auto *linea = panel->findChild<TextoParrafo *>(u"errorText"_s);
+    QTRY_VERIFY(linea->isVisible() && linea->width() > 0);
+    QCOMPARE(linea->texto(), texto);
+
+    const QStringList lineas = linea->lineas();
+    QCOMPARE(lineas.join(QString()).remove(u' '), QString(texto).remove(u' '));
+    const QFontMetricsF fm(linea->estilo().font());
+    for (const QString &l : lineas)
+        QVERIFY2(fm.horizontalAdvance(l.trimmed()) <= linea->width() + 0.5, qPrintable(l));
+    QVERIFY(linea->height() >= linea->heightForWidth(linea->width()));
+    QVERIFY(linea->height() >= int(lineas.size() * linea->estilo().lineHeight()));
+    // Inside the panel, above the retry button.
+    const QRect enPanel(linea->mapTo(panel, QPoint(0, 0)), linea->size());
+    QVERIFY(panel->rect().contains(enPanel));
+    auto *reintentar = panel->findChild<AppButton *>(u"reintentar"_s);
+    QVERIFY(reintentar->mapTo(panel, QPoint(0, 0)).y() >= enPanel.bottom());
+}
+
+void TestHomePanelScreen::cifrasIlegibles()
+{
+    // A figure of the wrong kind makes the whole answer unreadable: the error view, never "$ 0".
+    Json data = dashboard();
+    data["kpis"]["ventas_hoy"] = "abc";
+    server->on("GET", u"/api/dashboard/5"_s, ScriptedReply::json(200, data));
+    HomePanelScreen *panel = abrir(sesion(true, kTodas));
+    QTRY_VERIFY(!panel->isLoading());
+    QCOMPARE(panel->error().value_or(QString()), u"La respuesta del servidor no tiene el formato esperado"_s);
+    QVERIFY(!panel->findChild<QWidget *>(u"metricStrip"_s));
+    QVERIFY(panel->findChild<AppButton *>(u"reintentar"_s));
+
+    // Read once the answer can be.
+    server->on("GET", u"/api/dashboard/5"_s, ScriptedReply::json(200, dashboard()));
+    QTest::mouseClick(panel->findChild<AppButton *>(u"reintentar"_s), Qt::LeftButton);
+    QTRY_VERIFY(panel->findChild<QWidget *>(u"metricStrip"_s));
+    QCOMPARE(panel->findChild<AppKpiCard *>(u"cifra_ventas_hoy"_s)->value(), u"$ 1.200.000"_s);
 }
 
 void TestHomePanelScreen::sinSesionNoCarga()

@@ -150,7 +150,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductosContent::cargarPagina(ConsultaL
 
 void ProductosContent::mostrarFiguras()
 {
-    if (conError()) {
+    if (sinFiguras()) {
         _kpiTotal->setValue(u"—"_s);
         _kpiBajoStock->setValue(u"—"_s);
         return;

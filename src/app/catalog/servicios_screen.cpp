@@ -169,7 +169,7 @@ void ServiciosContent::seguirModo()
 
 void ServiciosContent::mostrarFiguras()
 {
-    if (conError()) {
+    if (sinFiguras()) {
         for (AppKpiCard *k : {_kpiTotal, _kpiActivos, _kpiPromedio})
             k->setValue(u"—"_s);
         return;

@@ -22,7 +22,8 @@ DashboardError DashboardError::porEstado(const ApiResponse &response)
         if (valor && valor->is_string())
             detalle = json::toQString(valor->get<std::string>());
     }
-    return DashboardError(u"Exception: Error "_s + QString::number(response.statusCode) + u": "_s + detalle);
+    const QString estado = u"Error "_s + QString::number(response.statusCode);
+    return DashboardError(detalle.trimmed().isEmpty() ? estado : estado + u": "_s + detalle);
 }
 
 DashboardError DashboardError::respuestaInvalida()
@@ -73,7 +74,7 @@ QCoro::Task<Json> DashboardService::fetchDashboard(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/dashboard/"_s + QString::number(idNegocio));
     if (!response.ok())
-        throw DashboardError(response.errorText);
+        throw DashboardError(u"Error de conexión: "_s + response.errorText);
     if (response.statusCode != 200)
         throw DashboardError::porEstado(response);
     std::optional<Json> data = response.json();

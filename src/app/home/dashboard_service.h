@@ -20,8 +20,8 @@ public:
     const QString &texto() const { return _texto; }
     const char *what() const noexcept override { return _utf8.constData(); }
 
-    // The text of an answer with an unexpected status: "Exception: Error 404: " followed by the
-    // body's `error`, else its `message`, else the whole body text.
+    // The text of an answer with an unexpected status: "Error 404: " followed by the body's
+    // `error`, else its `message`, else the whole body text ("Error 404" alone without one).
     static DashboardError porEstado(const ApiResponse &response);
     // The answer came but cannot be shown (not an object, or its parts of the wrong kind).
     static DashboardError respuestaInvalida();
@@ -37,7 +37,7 @@ public:
 
     // GET "/api/dashboard/<id>": the answer object on status 200. Raises DashboardError for any
     // other status, an answer that is not an object or lacks what the panel needs, and for a
-    // failure without an answer (with the HTTP client's own text).
+    // failure without an answer ("Error de conexión: " and the client's text).
     static QCoro::Task<Json> fetchDashboard(qint64 idNegocio);
 
     // Whether an answer can be shown: `kpis` an object, `ultimas_ventas` and `cxp_proximas`

@@ -10,7 +10,8 @@
 //   - its columns and row actions (edit, delete or deactivate through the delete confirmation,
 //     reactivate: accionEditar, accionEliminar, accionReactivar build them);
 //   - cargarPagina(): the service call, answering Resultado<PaginaRegistros>;
-//   - optionally mostrarFiguras() (its KPI cards from ultimaPagina()) and puedeCargar().
+//   - optionally mostrarFiguras() (its KPI cards from ultimaPagina(), "—" while sinFiguras()) and
+//     puedeCargar().
 //
 // The derived constructor sets its columns and actions (setColumnas, setAcciones) and its page
 // header (setEncabezado), then calls iniciar(): the first load starts there.
@@ -95,6 +96,9 @@ public:
     const PaginaRegistros &ultimaPagina() const { return _pagina; }
     bool cargando() const { return _cargando; }
     bool conError() const { return _fallo.has_value(); }
+    // No figures are known: before the first answer, while a page loads, after a failed load. A
+    // screen's KPI cards then read "—", never a count of nothing.
+    bool sinFiguras() const { return _cargando || conError(); }
     // The failure of the last load (its kind and message), when it failed.
     const std::optional<Resultado<PaginaRegistros>> &fallo() const { return _fallo; }
     int pagina() const { return _consulta.pagina; }

@@ -74,12 +74,14 @@ bool OrvaneLabel::event(QEvent *e)
 
 namespace {
 template <typename Fn>
-qreal layoutLines(const QString &text, const TextStyle &style, qreal width, Fn &&onLine)
+qreal layoutLines(const QString &text, const TextStyle &style, qreal width, Fn &&onLine,
+                  Qt::Alignment align = Qt::AlignLeft)
 {
     const QFont font = style.font();
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align);
     layout.setTextOption(option);
     const qreal advance = style.lineHeight();
     qreal y = 0;
@@ -105,14 +107,30 @@ qreal TextBlock::height(const QString &text, const TextStyle &style, qreal width
     return layoutLines(text, style, width, [](QTextLayout &) {});
 }
 
-qreal TextBlock::paint(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, const QColor &color)
+qreal TextBlock::paint(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, const QColor &color,
+                       Qt::Alignment align)
 {
-    return layoutLines(text, style, box.width(), [&](QTextLayout &layout) {
-        p.save();
-        p.setPen(color);
-        layout.draw(&p, box.topLeft());
-        p.restore();
+    return layoutLines(
+        text, style, box.width(),
+        [&](QTextLayout &layout) {
+            p.save();
+            p.setPen(color);
+            layout.draw(&p, box.topLeft());
+            p.restore();
+        },
+        align);
+}
+
+QStringList TextBlock::lines(const QString &text, const TextStyle &style, qreal width)
+{
+    QStringList lines;
+    layoutLines(text, style, width, [&](QTextLayout &layout) {
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
     });
+    return lines;
 }
 
 GlyphIcon::GlyphIcon(Glyph glyph, qreal px, OrvaneColors::Slot color, QWidget *parent)

@@ -11,6 +11,7 @@
 #include "kit/theme/orvane_colors.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QLabel>
 
 class ThemeController;
@@ -66,6 +67,10 @@ public:
     TextBlock() = delete;
     // Height of `text` wrapped to `width` in `style`.
     static qreal height(const QString &text, const TextStyle &style, qreal width);
-    // Paints `text` wrapped inside `box` (from its top) in `style` and `color`; returns the height used.
-    static qreal paint(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, const QColor &color);
+    // Paints `text` wrapped inside `box` (from its top) in `style` and `color`, each line placed
+    // by `align`; returns the height used.
+    static qreal paint(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, const QColor &color,
+                       Qt::Alignment align = Qt::AlignLeft);
+    // The lines `text` takes when wrapped to `width`.
+    static QStringList lines(const QString &text, const TextStyle &style, qreal width);
 };

@@ -1,0 +1,223 @@
+#include "panel_piezas.h"
+
+#include "kit/format/moneda.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace home_panel {
+
+namespace {
+const QColor kVioleta = QColor::fromRgba(0xFF6D28D9);
+} // namespace
+
+Tinta tinta(OrvaneColors::Slot slot, qreal alpha)
+{
+    return [slot, alpha](const OrvaneColors &c) { return alpha >= 1.0 ? c[slot] : withAlpha(c[slot], alpha); };
+}
+
+OrvaneColors::Slot slotDe(Tono tono)
+{
+    switch (tono) {
+    case Tono::Text: return &OrvaneColors::text;
+    case Tono::Text2: return &OrvaneColors::text2;
+    case Tono::Text3: return &OrvaneColors::text3;
+    case Tono::Text4: return &OrvaneColors::text4;
+    case Tono::Accent: return &OrvaneColors::accent;
+    case Tono::Info: return &OrvaneColors::info;
+    case Tono::Success: return &OrvaneColors::success;
+    case Tono::Warning: return &OrvaneColors::warning;
+    case Tono::Danger: return &OrvaneColors::danger;
+    case Tono::Violeta: break;
+    }
+    return &OrvaneColors::accent;
+}
+
+Tinta tinta(Tono tono, qreal alpha)
+{
+    if (tono == Tono::Violeta)
+        return [alpha](const OrvaneColors &) { return withAlpha(kVioleta, alpha); };
+    return tinta(slotDe(tono), alpha);
+}
+
+TextStyle estilo(qreal size, int weight, qreal spacing, QString family)
+{
+    TextStyle s;
+    s.family = std::move(family);
+    s.size = size;
+    s.weight = weight;
+    s.letterSpacing = spacing;
+    return s;
+}
+
+QString dinero(double v)
+{
+    return moneda::formatoMoneda(v);
+}
+
+Linea::Linea(QString texto, TextStyle st, Tinta color, QWidget *parent, Ajuste ajuste, Qt::Alignment align)
+    : QWidget(parent)
+    , _texto(std::move(texto))
+    , _st(std::move(st))
+    , _color(std::move(color))
+    , _ajuste(ajuste)
+    , _align(align)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(_texto);
+}
+
+QSize Linea::sizeHint() const
+{
+    const QFontMetricsF fm(_st.font());
+    return QSize(int(std::ceil(fm.horizontalAdvance(_texto))) + 1, int(std::ceil(fm.height())));
+}
+
+QSize Linea::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
+void Linea::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = _st.font();
+    const QFontMetricsF fm(f);
+    QString texto = _texto;
+    const qreal ancho = fm.horizontalAdvance(texto);
+    if (ancho > width()) {
+        if (_ajuste == Ajuste::Escalar && ancho > 0) {
+            f.setPointSizeF(f.pointSizeF() * width() / ancho);
+        } else {
+            texto = fm.elidedText(texto, Qt::ElideRight, width());
+        }
+    }
+    p.setFont(f);
+    p.setPen(color());
+    p.drawText(rect(), int(_align | Qt::AlignVCenter) | Qt::TextSingleLine, texto);
+}
+
+Chip::Chip(QString texto, TextStyle st, Tinta fg, Tinta bg, QWidget *parent)
+    : QWidget(parent)
+    , _texto(std::move(texto))
+    , _st(std::move(st))
+    , _fg(std::move(fg))
+    , _bg(std::move(bg))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Chip::sizeHint() const
+{
+    const QFontMetricsF fm(_st.font());
+    return QSize(int(std::ceil(fm.horizontalAdvance(_texto))) + 14, int(std::ceil(fm.height())) + 4);
+}
+
+void Chip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_bg(c));
+    p.drawRoundedRect(QRectF(rect()), 5, 5);
+    p.setFont(_st.font());
+    p.setPen(_fg(c));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _texto);
+}
+
+Bloque::Bloque(QSize size, qreal radio, Tinta color, QWidget *parent)
+    : QWidget(parent)
+    , _radio(radio)
+    , _color(std::move(color))
+{
+    setFixedSize(size);
+}
+
+void Bloque::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_color(OrvaneColorsX::c(this)));
+    p.drawRoundedRect(QRectF(rect()), _radio, _radio);
+}
+
+QWidget *divisor(QWidget *parent)
+{
+    auto *d = new Bloque(QSize(1, 1), 0, tinta(&OrvaneColors::border), parent);
+    d->setMinimumWidth(0);
+    d->setMaximumWidth(QWIDGETSIZE_MAX);
+    d->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return d;
+}
+
+Tile::Tile(QWidget *parent)
+    : QWidget(parent)
+    , _col(new QVBoxLayout(this))
+{
+    _col->setContentsMargins(1, 1, 1, 1);
+    _col->setSpacing(0);
+}
+
+void Tile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(c.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+QWidget *sectionLabel(const QString &titulo, Tinta color, QWidget *trailing)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *fila = new QHBoxLayout;
+    fila->setContentsMargins(kPadX, 13, kPadX, 12);
+    fila->setSpacing(0);
+    fila->addWidget(new Bloque(QSize(3, 13), 2, std::move(color)));
+    fila->addSpacing(8);
+    fila->addWidget(new Linea(titulo, estilo(10, 600, 0.5), tinta(&OrvaneColors::text2)), 1);
+    if (trailing) {
+        fila->addSpacing(8);
+        fila->addWidget(trailing, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    col->addLayout(fila);
+    col->addWidget(divisor(w));
+    return w;
+}
+
+Linea *textoFinal(const QString &texto)
+{
+    return new Linea(texto, estilo(9, 400, 0.4), tinta(&OrvaneColors::text3));
+}
+
+QWidget *rejilla(const QList<QWidget *> &items, int espacio)
+{
+    const Reparto r = reparto(int(items.size()));
+    auto *w = new QWidget;
+    auto *grid = new QGridLayout(w);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(espacio);
+    grid->setVerticalSpacing(espacio);
+    for (int i = 0; i < items.size(); ++i)
+        grid->addWidget(items[i], i / r.porFila, i % r.porFila);
+    for (int c = 0; c < r.porFila; ++c)
+        grid->setColumnStretch(c, 1);
+    return w;
+}
+
+} // namespace home_panel
