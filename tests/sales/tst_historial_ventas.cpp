@@ -14,6 +14,7 @@
 #include "kit/app_status_badge.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/texto_parrafo.h"
 #include "kit/texto_plano.h"
 #include "sales/historial_ventas_screen.h"
 #include "sales/venta_detalle_view.h"
@@ -362,6 +363,8 @@ void TestHistorialVentas::filasDelDetalle()
     QStringList etiquetas;
     for (OrvaneLabel *l : vista.findChildren<OrvaneLabel *>())
         etiquetas << l->text();
+    for (TextoParrafo *p : vista.findChildren<TextoParrafo *>())
+        etiquetas << p->texto();
     for (const FilaDesglose &f : c.desglose + c.pagos)
         QVERIFY2(etiquetas.contains(f.etiqueta) && etiquetas.contains(f.valor), qPrintable(f.etiqueta));
     QCOMPARE(etiquetas.contains(u"FORMAS DE PAGO"_s), !c.pagos.isEmpty());
@@ -391,12 +394,11 @@ void TestHistorialVentas::lineasYRegistrosIlegibles()
     QCOMPARE(d->lineas[2].modificadores, QString());
     QCOMPARE(d->total, u"$ 140.000"_s);
 
-    // The customer's name is shown as text, markup and all.
+    // The customer's name is shown as text, markup and all, on as many lines as it takes.
     VentaDetalleView vista(*d);
-    auto *cliente = vista.findChild<OrvaneLabel *>(u"clienteVenta"_s);
+    auto *cliente = vista.findChild<TextoParrafo *>(u"clienteVenta"_s);
     QVERIFY(cliente);
-    QCOMPARE(cliente->text(), u"Cliente: <b>Conjunto</b> Los Pinos"_s);
-    QCOMPARE(cliente->textFormat(), Qt::PlainText);
+    QCOMPARE(cliente->texto(), u"Cliente: <b>Conjunto</b> Los Pinos"_s);
 
     // A figure of the wrong kind, or a list holding something else, makes the record unreadable.
     for (const Json &malo : {Json{{"total", "140000"}}, Json{{"detalles", "x"}},
@@ -584,7 +586,7 @@ void TestHistorialVentas::detalleYAccionesPorPermiso()
     for (AppStatusBadge *b : detalle->findChildren<AppStatusBadge *>())
         insignias << b->label();
     QCOMPARE(insignias, (QStringList{u"Factura electrónica"_s, u"Rechazada DIAN"_s}));
-    QCOMPARE(detalle->findChild<OrvaneLabel *>(u"clienteVenta"_s)->text(), u"Cliente: <b>Conjunto</b> Los Pinos"_s);
+    QCOMPARE(detalle->findChild<TextoParrafo *>(u"clienteVenta"_s)->texto(), u"Cliente: <b>Conjunto</b> Los Pinos"_s);
     QCOMPARE(detalle->findChildren<QWidget *>(u"lineaVenta"_s).size(), 1);
     QStringList acciones;
     for (QWidget *w : modal->options().actions)

@@ -184,7 +184,7 @@ HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &
 
 void HistorialVentasScreen::mostrarFiguras()
 {
-    if (conError()) {
+    if (sinFiguras()) {
         for (AppKpiCard *k : {_kpiHoy, _kpiVendido, _kpiTotal})
             k->setValue(u"—"_s);
         return;

@@ -5,6 +5,7 @@
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
+#include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
@@ -125,12 +126,10 @@ private:
 
 TextStyle conTono(const TextStyle &estilo, OrvaneColors::Slot tono) { return estilo.withColor(OrvaneColors::light()[tono]); }
 
-OrvaneLabel *etiqueta(const QString &texto, const TextStyle &estilo, bool ajustar = false)
-{
-    auto *l = new OrvaneLabel(texto, estilo);
-    l->setWordWrap(ajustar);
-    return l;
-}
+OrvaneLabel *etiqueta(const QString &texto, const TextStyle &estilo) { return new OrvaneLabel(texto, estilo); }
+
+// Text from the server that may be long: it wraps, inside a word too, and is never cut.
+TextoParrafo *parrafo(const QString &texto, const TextStyle &estilo) { return new TextoParrafo(texto, estilo); }
 
 QWidget *filaLinea(const LineaDetalleVenta &linea)
 {
@@ -143,9 +142,9 @@ QWidget *filaLinea(const LineaDetalleVenta &linea)
 
     auto *datos = new QVBoxLayout;
     datos->setSpacing(2);
-    datos->addWidget(etiqueta(linea.nombre, AppType::title().withWeight(700), true));
+    datos->addWidget(parrafo(linea.nombre, AppType::title().withWeight(700)));
     if (!linea.modificadores.isEmpty())
-        datos->addWidget(etiqueta(linea.modificadores, conTono(AppType::caption(), &OrvaneColors::text2), true));
+        datos->addWidget(parrafo(linea.modificadores, conTono(AppType::caption(), &OrvaneColors::text2)));
     datos->addWidget(etiqueta(linea.unitario, AppType::caption()));
     fila->addLayout(datos, 1);
 
@@ -169,7 +168,7 @@ QWidget *filaDesglose(const FilaDesglose &f)
     auto *fila = new QHBoxLayout(w);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(12);
-    fila->addWidget(etiqueta(f.etiqueta, conTono(AppType::body(), &OrvaneColors::text3), true), 1);
+    fila->addWidget(parrafo(f.etiqueta, conTono(AppType::body(), &OrvaneColors::text3)), 1);
     const TextStyle valor = AppType::body().withWeight(600);
     auto *monto = etiqueta(f.valor, f.deduccion ? conTono(valor, &OrvaneColors::danger) : valor);
     monto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -318,7 +317,7 @@ VentaDetalleView::VentaDetalleView(const DetalleVenta &d, QWidget *parent)
         col->addSpacing(12);
     }
     if (d.cliente) {
-        auto *cliente = etiqueta(u"Cliente: "_s + *d.cliente, AppType::title(), true);
+        auto *cliente = parrafo(u"Cliente: "_s + *d.cliente, AppType::title());
         cliente->setObjectName(u"clienteVenta"_s);
         col->addWidget(cliente);
         col->addSpacing(12);
