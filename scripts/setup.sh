@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Orvane Vek needs on Debian 12, and nothing that
 # is already there. Safe to run again and again.
+#   scripts/setup.sh           what the build, the tests and the program need
+#   scripts/setup.sh --fuzz    also clang and its libFuzzer, for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(
   # toolchain
   cmake ninja-build g++ ccache pkgconf lld
   # libraries
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libqrencode-dev libxlsxwriter-dev
   # keychain (Secret Service) for the program and the keychain test
   gnome-keyring dbus libsecret-tools
   # reading documents back in tests, running headless
   poppler-utils zbar-tools unzip xvfb xauth xdotool
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test headless.
+#   scripts/test.sh              the ordinary suite (what CI runs), in build/
+#   scripts/test.sh --sanitize   the same tests built with AddressSanitizer and UBSan, leaks
+#                                reported, in build-asan/; any report fails the test
+# Arguments after the mode go to ctest (for instance -R tst_layers).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
 build="$root/build"
-"$root/scripts/build.sh" "$build"
+options=()
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  build="$root/build-asan"
+  options=(-DORVANE_SANITIZE=ON)
+  # Stop at the first report with a stack. Leaks are checked when each test program ends;
+  # lsan.supp names the few system libraries that keep their allocations for the whole process.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+fi
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$build" "${options[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ORVANE_REQUIRE_KEYCHAIN=1
 cd "$build"
-"$root/scripts/with_keyring.sh" ctest --output-on-failure -j"$(nproc)" --timeout 300
+"$root/scripts/with_keyring.sh" ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"

@@ -97,8 +97,9 @@ void TestRetenciones::cleanup()
 void TestRetenciones::readsWholeCatalogue()
 {
     server->on("GET", kRuta, ScriptedReply::json(200, catalogo()));
-    const auto config = awaitTask(ConfigService::fetchRetenciones());
-    QVERIFY(config);
+    const auto leido = awaitTask(ConfigService::fetchRetenciones());
+    QVERIFY(leido);
+    const ConfigTributaria *config = &leido.valor();
     QCOMPARE(config->uvt(), 47065);
     QCOMPARE(config->ivaRate(), 0.19);
     QCOMPARE(config->conceptos().size(), 2);
@@ -181,7 +182,7 @@ void TestRetenciones::failureIsRetriedThenCached()
     server->on("GET", kRuta, ScriptedReply::json(500, Json::object()));
     const auto again = awaitTask(ConfigService::fetchRetenciones());
     QVERIFY(again);
-    QCOMPARE(again->conceptos()[1].codigo(), u"servicios"_s);
+    QCOMPARE(again.valor().conceptos()[1].codigo(), u"servicios"_s);
     QCOMPARE(server->count("GET", kRuta), antes + 2);
 }
 
@@ -201,7 +202,7 @@ void TestRetenciones::emptyListIsACatalogue()
     server->on("GET", kRuta, ScriptedReply::json(200, con(catalogo(), "conceptos", Json::array())));
     const auto config = awaitTask(ConfigService::fetchRetenciones());
     QVERIFY(config);
-    QVERIFY(config->conceptos().isEmpty());
+    QVERIFY(config.valor().conceptos().isEmpty());
     QVERIFY(awaitTask(ConfigService::fetchRetenciones()));
     QCOMPARE(server->count("GET", kRuta), 1);
 }

@@ -167,14 +167,14 @@ void TestSedes::rutaDeStock()
                ScriptedReply::json(200, Json{{"stock", {{{"id_producto", 5}, {"stock_total", 2.5}}}}}));
     const auto rows = awaitTask(SedeService::fetchStockPorSede(4, c.sede, c.productos));
     QVERIFY(rows);
-    QCOMPARE(rows->size(), 1);
+    QCOMPARE(rows.valor().size(), 1);
     QCOMPARE(server->requests().last().target(), c.ruta);
 }
 
 void TestSedes::stockSinProductosNoPregunta()
 {
     const auto rows = awaitTask(SedeService::fetchStockPorSede(4, 3, QList<qint64>()));
-    QVERIFY(rows && rows->isEmpty());
+    QVERIFY(rows && rows.valor().isEmpty());
     QVERIFY(server->requests().isEmpty());
 
     server->enqueue("GET", u"/api/sedes/stock/4"_s, ScriptedReply::json(200, Json{{"stock", "x"}}));
@@ -189,33 +189,33 @@ void TestSedes::escrituras()
     server->enqueue("POST", u"/api/sedes/traslado"_s, ScriptedReply::json(400, Json::object()));
     server->enqueue("POST", u"/api/sedes/"_s, ScriptedReply::json(201, Json{{"message", "Lista"}, {"id_sede", 4}}));
     server->enqueue("POST", u"/api/sedes/"_s, ScriptedReply::json(409, Json{{"error", "Nombre repetido"}}));
-    server->on("PUT", u"/api/sedes/4"_s, ScriptedReply::text(200, "<html/>"));
+    server->on("PUT", u"/api/sedes/4"_s, ScriptedReply::dropped());
 
-    Json r = awaitTask(SedeService::trasladarStock(1, 2, 3, 4, 1.5, u"menudeo"_s, QString()));
-    QVERIFY(json::isTrue(r, "success"));
-    QCOMPARE(json::str(r, "message"), u"Traslado registrado"_s);
+    Resultado<Json> r = awaitTask(SedeService::trasladarStock(1, 2, 3, 4, 1.5, u"menudeo"_s, QString()));
+    QVERIFY(r);
+    QCOMPARE(r.mensaje(), u"Traslado registrado"_s);
     QCOMPARE(server->requests().last().body,
              QByteArray(R"({"id_negocio":1,"id_producto":2,"id_sede_origen":3,"id_sede_destino":4,"cantidad":1.5,"tipo_stock":"menudeo"})"));
     // A refusal without a text never reads as the success text; the caller shows its own.
     r = awaitTask(SedeService::trasladarStock(1, 2, 3, 4, 2, u"empaquetado"_s, u"Reposición"_s));
-    QVERIFY(!json::isTrue(r, "success"));
-    QVERIFY(!r.contains("message"));
+    QVERIFY(!r);
+    QVERIFY(r.mensaje().isEmpty());
     QCOMPARE(server->requests().last().json()["motivo"], "Reposición");
 
     Json sede{{"nombre", "Norte"}, {"activo", true}};
     r = awaitTask(SedeService::crearSede(sede));
-    QVERIFY(json::isTrue(r, "success"));
-    QCOMPARE(json::str(r, "message"), u"Lista"_s);
-    QCOMPARE(r["data"]["id_sede"], 4);
+    QVERIFY(r);
+    QCOMPARE(r.mensaje(), u"Lista"_s);
+    QCOMPARE(r.valor()["id_sede"], 4);
     QCOMPARE(server->requests().last().json(), sede);
     r = awaitTask(SedeService::crearSede(sede));
-    QCOMPARE(json::str(r, "message"), u"Nombre repetido"_s);
+    QVERIFY(!r);
+    QCOMPARE(r.mensaje(), u"Nombre repetido"_s);
 
     Json cambios{{"activo", false}};
     r = awaitTask(SedeService::actualizarSede(4, cambios));
-    QVERIFY(!json::isTrue(r, "success"));
-    QVERIFY(json::str(r, "message").startsWith(u"Error de conexión: "_s));
-    QVERIFY(!r.contains("data"));
+    QVERIFY(r.errorRed());
+    QVERIFY(r.mensaje().startsWith(u"Error de conexión: "_s));
 }
 
 void TestSedes::sesion_data()

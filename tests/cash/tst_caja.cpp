@@ -22,10 +22,9 @@ struct EscrituraCase {
     QByteArray method = "POST";
     QString path;
     ScriptedReply reply;
-    std::function<QCoro::Task<Json>()> call;
+    std::function<QCoro::Task<Resultado<Json>>()> call;
     bool success = false;
-    std::optional<QString> message;
-    bool conData = false;
+    QString message;
 };
 Q_DECLARE_METATYPE(EscrituraCase)
 
@@ -44,7 +43,7 @@ private Q_SLOTS:
     void detalleDeSesion();
 
     void cargarLeeCajaYMesEnOrden();
-    void cargarSinRespuestaQuedaVacio();
+    void cargarSinRespuestaEsUnError();
     void abrirYCerrarMuevenElEstado();
     void movimientoRecargaSoloSiSalioBien();
     void copyWithDelMesPendiente();
@@ -86,9 +85,9 @@ void TestCaja::aperturaEnviaLoQueSeEscribio()
 
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 2);
-    // Amounts travel as reals, ids as integers; notes only when not empty, sent untrimmed.
-    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":3,"base_inicial":150000.0})"));
-    QCOMPARE(sent[1].body, QByteArray(R"({"id_negocio":3,"base_inicial":0.0,"notas":"  ","id_sede":9})"));
+    // Whole amounts travel as integers, as ids do; notes only when not empty, sent untrimmed.
+    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":3,"base_inicial":150000})"));
+    QCOMPARE(sent[1].body, QByteArray(R"({"id_negocio":3,"base_inicial":0,"notas":"  ","id_sede":9})"));
     // One fresh key per call.
     const QByteArray k0 = sent[0].header("Idempotency-Key"), k1 = sent[1].header("Idempotency-Key");
     QVERIFY(k0.startsWith("fe-"));
@@ -109,10 +108,10 @@ void TestCaja::cuerposDeMovimientoCierreYMes()
     const auto &r = server->requests();
     QCOMPARE(r.size(), 4);
     QCOMPARE(r[0].path, u"/api/caja/12/movimiento"_s);
-    QCOMPARE(r[0].body, QByteArray(R"({"tipo":"salida","categoria":"gasto","concepto":"Domicilio","monto":8000.0})"));
+    QCOMPARE(r[0].body, QByteArray(R"({"tipo":"salida","categoria":"gasto","concepto":"Domicilio","monto":8000})"));
     QCOMPARE(r[1].path, u"/api/caja/12/cerrar"_s);
     QCOMPARE(r[1].body, QByteArray(R"({"saldo_contado":99500.5})"));
-    QCOMPARE(r[2].json(), (Json{{"saldo_contado", 1.0}, {"notas", "faltó cambio"}}));
+    QCOMPARE(r[2].body, QByteArray(R"({"saldo_contado":1,"notas":"faltó cambio"})"));
     QCOMPARE(r[3].path, u"/api/caja/3/cierre-mensual"_s);
     QCOMPARE(r[3].body, QByteArray(R"({"anio":2025,"mes":3})"));
     for (const auto &req : r)
@@ -127,42 +126,41 @@ void TestCaja::resultadosDeEscritura_data()
     const auto mov = [] { return CajaService::registrarMovimiento(4, u"gasto"_s, u"x"_s, u"salida"_s, 1); };
     const auto mes = [] { return CajaService::cerrarMes(1, 2025, 2, QString()); };
 
+    // A failure without a text of the server's reads "Error"; "No se pudo conectar con el
+    // servidor" is kept for answers that never came.
     QTest::newRow("apertura_201") << EscrituraCase{"POST", u"/api/caja/abrir"_s,
-        ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 1}}}}), abrir, true, u"Caja abierta"_s, true};
+        ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 1}}}}), abrir, true, u"Caja abierta"_s};
     QTest::newRow("apertura_200_es_fallo") << EscrituraCase{"POST", u"/api/caja/abrir"_s,
-        ScriptedReply::json(200, Json::object()), abrir, false, std::nullopt, true};
+        ScriptedReply::json(200, Json::object()), abrir, false, u"Error"_s};
     QTest::newRow("apertura_con_mes_pendiente") << EscrituraCase{"POST", u"/api/caja/abrir"_s,
         ScriptedReply::json(409, Json{{"error", "Cierra marzo"}, {"mes_pendiente", {{"mes", 3}}}}), abrir, false,
-        u"Cierra marzo"_s, true};
+        u"Cierra marzo"_s};
     QTest::newRow("cierre_200") << EscrituraCase{"POST", u"/api/caja/4/cerrar"_s,
-        ScriptedReply::json(200, Json::object()), cerrar, true, u"Caja cerrada"_s, true};
+        ScriptedReply::json(200, Json::object()), cerrar, true, u"Caja cerrada"_s};
     QTest::newRow("cierre_201_es_fallo") << EscrituraCase{"POST", u"/api/caja/4/cerrar"_s,
-        ScriptedReply::json(201, Json::object()), cerrar, false, std::nullopt, true};
+        ScriptedReply::json(201, Json::object()), cerrar, false, u"Error"_s};
     QTest::newRow("movimiento_sin_cuerpo") << EscrituraCase{"POST", u"/api/caja/4/movimiento"_s,
-        ScriptedReply::empty(201), mov, true, u"Movimiento registrado"_s, false};
+        ScriptedReply::empty(201), mov, true, u"Movimiento registrado"_s};
     QTest::newRow("movimiento_error_del_servidor_aun_con_exito") << EscrituraCase{"POST", u"/api/caja/4/movimiento"_s,
-        ScriptedReply::json(201, Json{{"error", "Aviso"}}), mov, true, u"Aviso"_s, false};
+        ScriptedReply::json(201, Json{{"error", "Aviso"}}), mov, true, u"Aviso"_s};
     QTest::newRow("mes_201") << EscrituraCase{"POST", u"/api/caja/1/cierre-mensual"_s,
-        ScriptedReply::json(201, Json::object()), mes, true, u"Mes cerrado"_s, false};
+        ScriptedReply::json(201, Json::object()), mes, true, u"Mes cerrado"_s};
     QTest::newRow("mes_html") << EscrituraCase{"POST", u"/api/caja/1/cierre-mensual"_s,
-        ScriptedReply::text(502, "<html>Bad gateway</html>"), mes, false, u"No se pudo conectar con el servidor"_s, false};
+        ScriptedReply::text(502, "<html>Bad gateway</html>"), mes, false, u"Error"_s};
     QTest::newRow("sin_conexion") << EscrituraCase{"POST", u"/api/caja/4/cerrar"_s, ScriptedReply::dropped(), cerrar,
-        false, u"No se pudo conectar con el servidor"_s, false};
+        false, u"No se pudo conectar con el servidor"_s};
 }
 
 void TestCaja::resultadosDeEscritura()
 {
     QFETCH(EscrituraCase, c);
     server->on(c.method, c.path, c.reply);
-    const Json r = awaitTask(c.call());
-    QCOMPARE(json::isTrue(r, "success"), c.success);
-    if (c.message)
-        QCOMPARE(json::str(r, "message"), *c.message);
-    else
-        QVERIFY(!r.contains("message"));  // the dialog shows its own failure text
-    QCOMPARE(r.contains("data"), c.conData);
-    if (c.conData && c.reply.status == 409)
-        QCOMPARE(r["data"]["mes_pendiente"]["mes"], 3);
+    const Resultado<Json> r = awaitTask(c.call());
+    QCOMPARE(r.ok(), c.success);
+    QCOMPARE(r.mensaje(), c.message);
+    // A refused opening keeps the pending month in the answer's body.
+    if (c.reply.status == 409)
+        QCOMPARE(r.cuerpo()["mes_pendiente"]["mes"], 3);
 }
 
 void TestCaja::lecturas()
@@ -178,20 +176,29 @@ void TestCaja::lecturas()
                ScriptedReply::json(200, Json{{"base_sugerida", 50000.5}, {"origen", "caja_anterior"}}));
     server->on("GET", u"/api/caja/9/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
 
-    QCOMPARE(awaitTask(CajaService::cajaActual(7)), (Json{{"id_caja_sesion", 2}}));
-    QVERIFY(!awaitTask(CajaService::cajaActual(8)));
-    QVERIFY(!awaitTask(CajaService::cajaActual(9)));
-    QCOMPARE(json::str(*awaitTask(CajaService::mesPendiente(7)), "nombre_mes"), u"Marzo"_s);
-    QVERIFY(!awaitTask(CajaService::mesPendiente(8)));
+    server->on("GET", u"/api/caja/10/actual"_s, ScriptedReply::json(200, Json{{"caja", "abierta"}}));
+    server->on("GET", u"/api/caja/10/base-sugerida"_s, ScriptedReply::json(200, Json{{"base_sugerida", "120000"}}));
 
-    const BaseSugerida a = awaitTask(CajaService::baseSugerida(7));
+    // An open register, none open, and a read that failed are three different answers.
+    QCOMPARE(awaitTask(CajaService::cajaActual(7)).valor(), std::optional<Json>(Json{{"id_caja_sesion", 2}}));
+    const auto ninguna = awaitTask(CajaService::cajaActual(8));
+    QVERIFY(ninguna.ok() && !ninguna.valor());
+    const auto fallida = awaitTask(CajaService::cajaActual(9));
+    QVERIFY(!fallida.ok());
+    QCOMPARE(fallida.status(), 500);
+    QVERIFY(awaitTask(CajaService::cajaActual(10)).errorRed());  // a session that is not a record
+    QCOMPARE(json::str(*awaitTask(CajaService::mesPendiente(7)).valor(), "nombre_mes"), u"Marzo"_s);
+    QVERIFY(!awaitTask(CajaService::mesPendiente(8)).valor());
+
+    const BaseSugerida a = awaitTask(CajaService::baseSugerida(7)).valor();
     QCOMPARE(a.monto, 120000.0);
     QVERIFY(!a.origen);
-    const BaseSugerida b = awaitTask(CajaService::baseSugerida(8));
+    const BaseSugerida b = awaitTask(CajaService::baseSugerida(8)).valor();
     QCOMPARE(b.monto, 50000.5);
     QCOMPARE(*b.origen, u"caja_anterior"_s);
-    QCOMPARE(awaitTask(CajaService::baseSugerida(9)).monto, 0.0);
-    QCOMPARE(awaitTask(CajaService::baseSugerida(10)).monto, 0.0);  // 404 of the stand-in
+    QCOMPARE(awaitTask(CajaService::baseSugerida(9)).valor().monto, 0.0);
+    QVERIFY(!awaitTask(CajaService::baseSugerida(10)));  // a figure that is not a number
+    QVERIFY(!awaitTask(CajaService::baseSugerida(11)));  // 404 of the stand-in
 }
 
 void TestCaja::vistaPreviaDelCierreMensual()
@@ -206,18 +213,17 @@ void TestCaja::vistaPreviaDelCierreMensual()
                     ScriptedReply::json(200, Json{{"filas", "no es una lista"}}));
 
     const auto ok = awaitTask(CajaService::previewCierreMensual(3, 2025, 3));
-    QVERIFY(ok.success);
-    QCOMPARE(ok.reporte->titulo, u"Cierre"_s);
-    QVERIFY(json::isTrue(ok.reporte->meta, "puede_cerrar"));
+    QVERIFY(ok);
+    QCOMPARE(ok.valor().titulo, u"Cierre"_s);
+    QVERIFY(json::isTrue(ok.valor().meta, "puede_cerrar"));
     QCOMPARE(server->requests().last().rawQuery, QByteArray("anio=2025&mes=3"));
 
-    const auto errores = {u"X"_s, u"No se pudo generar la vista previa"_s, u"No se pudo conectar con el servidor"_s,
-                          u"No se pudo conectar con el servidor"_s};
+    const auto errores = {u"X"_s, u"No se pudo generar la vista previa"_s, resultado::textoFormatoInesperado(),
+                          resultado::textoFormatoInesperado()};
     for (const QString &esperado : errores) {
         const auto r = awaitTask(CajaService::previewCierreMensual(3, 2025, 3));
-        QVERIFY(!r.success);
-        QCOMPARE(r.message, esperado);
-        QVERIFY(!r.reporte);
+        QVERIFY(!r);
+        QCOMPARE(r.mensaje(), esperado);
     }
 }
 
@@ -230,8 +236,9 @@ void TestCaja::detalleDeSesion()
                                              {"meta", {{"saldo_esperado", 5000}}}}));
     server->on("GET", u"/api/caja/13/detalle"_s, ScriptedReply::json(200, Json{{"totales", Json::array()}}));
 
-    const auto r = awaitTask(CajaService::detalle(12));
-    QVERIFY(r);
+    const auto leido = awaitTask(CajaService::detalle(12));
+    QVERIFY(leido);
+    const ReporteData *r = &leido.valor();
     QCOMPARE(r->titulo, u"Reporte"_s);
     QCOMPARE(*r->desde, u"2025-03-01"_s);
     QVERIFY(!r->hasta);
@@ -266,16 +273,36 @@ void TestCaja::cargarLeeCajaYMesEnOrden()
     QCOMPARE(r[1].path, u"/api/caja/3/mes-pendiente"_s);
 }
 
-void TestCaja::cargarSinRespuestaQuedaVacio()
+void TestCaja::cargarSinRespuestaEsUnError()
 {
     ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
     server->on("GET", u"/api/caja/3/**"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 2}}}}, 400));
     auto &caja = app->read<CajaNotifier>();
     awaitTask(caja.cargar(3));
+    // Not a closed register: an error, with nothing known.
+    QVERIFY(caja.state().error);
     QVERIFY(!caja.state().caja);
     QVERIFY(!caja.state().isLoading);
     QVERIFY(!caja.state().mesPendiente);
     QCOMPARE(server->requests().size(), 2);
+
+    // A register known open stays shown as it was when a reload fails, marked as an error; the
+    // next good load clears the mark.
+    ApiClient::setTimeScaleForTesting(1);
+    server->on("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 2}}}}));
+    server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    awaitTask(caja.cargar(3));
+    QVERIFY(!caja.state().error);
+    QCOMPARE(json::integer(*caja.state().caja, "id_caja_sesion"), 2);
+    server->on("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(503, Json{{"error", "Mantenimiento"}}));
+    awaitTask(caja.cargar(3));
+    QVERIFY(caja.state().error);
+    QCOMPARE(json::integer(*caja.state().caja, "id_caja_sesion"), 2);
+    // An answer that no register is open is not an error.
+    server->on("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
+    awaitTask(caja.cargar(3));
+    QVERIFY(!caja.state().error);
+    QVERIFY(!caja.state().caja);
 }
 
 void TestCaja::abrirYCerrarMuevenElEstado()
@@ -290,14 +317,14 @@ void TestCaja::abrirYCerrarMuevenElEstado()
     server->enqueue("POST", u"/api/caja/8/cerrar"_s, ScriptedReply::json(200, Json::object()));
 
     // Refused because a month waits: the month is known, no register.
-    QVERIFY(!json::isTrue(awaitTask(caja.abrir(3, std::nullopt, QString(), 0)), "success"));
+    QVERIFY(!awaitTask(caja.abrir(3, std::nullopt, QString(), 0)));
     QCOMPARE(caja.state().mesPendiente->at("mes"), 1);
     QVERIFY(!caja.state().caja);
     // Refused without a month: nothing changes.
     awaitTask(caja.abrir(3, std::nullopt, QString(), 0));
     QCOMPARE(caja.state().mesPendiente->at("mes"), 1);
     // Accepted without a session in the answer: the previous value stays.
-    QVERIFY(json::isTrue(awaitTask(caja.abrir(3, std::nullopt, QString(), 0)), "success"));
+    QVERIFY(awaitTask(caja.abrir(3, std::nullopt, QString(), 0)));
     QVERIFY(!caja.state().caja);
     // Accepted with a session: open at once, without a further request.
     const int antes = server->requests().size();
@@ -324,8 +351,7 @@ void TestCaja::movimientoRecargaSoloSiSalioBien()
 
     awaitTask(caja.registrarMovimiento(8, u"gasto"_s, u"a"_s, 3, u"salida"_s, 500));
     QCOMPARE(server->count("GET", u"/api/caja/3/actual"_s), 0);
-    const Json r = awaitTask(caja.registrarMovimiento(8, u"gasto"_s, u"a"_s, 3, u"salida"_s, 500));
-    QVERIFY(json::isTrue(r, "success"));
+    QVERIFY(awaitTask(caja.registrarMovimiento(8, u"gasto"_s, u"a"_s, 3, u"salida"_s, 500)));
     // The totals are fresh when the operation completes.
     QCOMPARE(server->count("GET", u"/api/caja/3/actual"_s), 1);
     QCOMPARE(json::num(*caja.state().caja, "total_salidas"), 500.0);

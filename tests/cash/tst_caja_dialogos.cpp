@@ -181,7 +181,7 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     QTRY_VERIFY(fin);
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":5,"base_inicial":150000.0})"));
+    QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":5,"base_inicial":150000})"));
     QVERIFY(sent[0].header("Idempotency-Key").startsWith("fe-"));
     QCOMPARE(app->read<CajaNotifier>().state().caja, std::optional<Json>(sesionCaja));
     QCOMPARE(ultimoToast(), u"Caja abierta"_s);
@@ -214,7 +214,7 @@ void TestCajaDialogos::abrirSinPoderElegirSede()
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body,
-             QByteArray(R"({"id_negocio":5,"base_inicial":80000.0,"notas":"  turno tarde ","id_sede":2})"));
+             QByteArray(R"({"id_negocio":5,"base_inicial":80000,"notas":"  turno tarde ","id_sede":2})"));
 }
 
 void TestCajaDialogos::abrirEligiendoSede()
@@ -240,7 +240,7 @@ void TestCajaDialogos::abrirEligiendoSede()
     QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     QCOMPARE(server->requests("POST", u"/api/caja/abrir"_s).value(0).body,
-             QByteArray(R"({"id_negocio":5,"base_inicial":0.0,"id_sede":1})"));
+             QByteArray(R"({"id_negocio":5,"base_inicial":0,"id_sede":1})"));
 }
 
 void TestCajaDialogos::aperturaRechazadaPorMesPendiente()
@@ -296,7 +296,7 @@ void TestCajaDialogos::cerrarConArqueo()
     QTRY_VERIFY(!app->read<CajaNotifier>().state().caja);
     const auto sent = server->requests("POST", u"/api/caja/41/cerrar"_s);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].body, QByteArray(R"({"saldo_contado":95000.0,"notas":" sin novedad"})"));
+    QCOMPARE(sent[0].body, QByteArray(R"({"saldo_contado":95000,"notas":" sin novedad"})"));
     QVERIFY(sent[0].header("Idempotency-Key").startsWith("fe-"));
     QTRY_COMPARE(ultimoToast(), u"Caja cerrada"_s);
     QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
@@ -400,8 +400,9 @@ void TestCajaDialogos::negocioDeLaSesion()
     auto &auth = app.read<AuthNotifier>();
     auth.setState(Json{{"id_negocio", 12}});
     QCOMPARE(idNegocioDe(app), qint64(12));
+    // Only a JSON integer may go into the register's request paths.
     auth.setState(Json{{"id_negocio", "34"}});
-    QCOMPARE(idNegocioDe(app), qint64(34));
+    QCOMPARE(idNegocioDe(app), qint64(0));
     auth.setState(Json{{"id_negocio", "3a"}});
     QCOMPARE(idNegocioDe(app), qint64(0));
     auth.setState(Json{{"id_usuario", 1}});

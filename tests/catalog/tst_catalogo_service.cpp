@@ -25,7 +25,7 @@ struct PaginaHttpCase {
     bool solo = false;
     QByteArray query;
     ScriptedReply reply;
-    Json esperado;
+    Json esperado;  // the page's answer; null for a failure
 };
 
 struct FiltroCase {
@@ -106,15 +106,18 @@ void TestCatalogoService::fetchPagina_data()
     QTest::addColumn<PaginaHttpCase>("c");
     using R = ScriptedReply;
     const Json servidor{{"items", {item(1, "Martillo", "P-1")}}, {"total", 1}, {"page", 1}, {"per_page", 25},
-                        {"total_pages", 1}, {"coincidencia_barras", nullptr}, {"error", true}, {"extra", "x"}};
-    Json copia = servidor;
-    copia["error"] = false;  // the server's own keys pass; only `error` is set
+                        {"total_pages", 1}, {"coincidencia_barras", nullptr}, {"extra", "x"}};
     const Json lista{item(1, "Martillo", "P-1"), item(2, "Tubo PVC", "P-2")};
-    const Json fallo{{"items", Json::array()}, {"total", 0}, {"page", 2}, {"total_pages", 0},
-                     {"coincidencia_barras", nullptr}, {"error", true}};
+    const Json fallo;
+    Json totalIlegible = servidor;
+    totalIlegible["total"] = "1";
 
     QTest::newRow("pagina_del_servidor")
-        << PaginaHttpCase{1, {}, false, "incluir=producto%2Cservicio&page=1&per_page=30", R::json(200, servidor), copia};
+        << PaginaHttpCase{1, {}, false, "incluir=producto%2Cservicio&page=1&per_page=30", R::json(200, servidor),
+                          servidor};
+    QTest::newRow("total_ilegible")
+        << PaginaHttpCase{1, {}, false, "incluir=producto%2Cservicio&page=1&per_page=30",
+                          R::json(200, totalIlegible), fallo};
     QTest::newRow("lista_paginada_aqui")
         << PaginaHttpCase{1, u"tubo"_s, false, "incluir=producto%2Cservicio&page=1&per_page=30&search=tubo",
                           R::json(200, lista), CatalogoService::paginarEnCliente(lista, 1, u"tubo"_s, false)};
@@ -140,24 +143,29 @@ void TestCatalogoService::fetchPagina()
 {
     QFETCH(PaginaHttpCase, c);
     server->on("GET", u"/api/catalogo/7"_s, c.reply);
-    const Json r = awaitTask(CatalogoService::fetchPagina(7, c.page, c.search, c.solo));
+    const Resultado<PaginaRegistros> r = awaitTask(CatalogoService::fetchPagina(7, c.page, c.search, c.solo));
     QVERIFY(!server->requests().isEmpty());  // a dropped connection is tried again by the network stack
     QCOMPARE(server->requests().first().rawQuery, c.query);
     QCOMPARE(server->requests().first().header("Authorization"), QByteArray("Bearer tok-demo"));
-    QCOMPARE(r, c.esperado);
+    QCOMPARE(r.ok(), !c.esperado.is_null());
+    if (!r.ok())
+        return;
+    QCOMPARE(r.valor().respuesta, c.esperado);
+    QCOMPARE(r.valor().items, c.esperado.at("items"));
+    QCOMPARE(r.valor().total, c.esperado.at("total").get<qint64>());
 }
 
 void TestCatalogoService::fetchCatalogo_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<Json>("esperado");
+    // `esperado`: the list, or null for a failure (never an empty catalogue in its place).
     const Json lista{item(1, "Martillo", "P-1")};
-    QTest::newRow("lista") << ScriptedReply::json(200, lista) << Json{{"items", lista}, {"error", false}};
-    QTest::newRow("objeto") << ScriptedReply::json(200, Json{{"items", lista}})
-                            << Json{{"items", Json::array()}, {"error", false}};
-    QTest::newRow("no_json") << ScriptedReply::text(200, "<html>") << Json{{"items", Json::array()}, {"error", true}};
-    QTest::newRow("estado_403") << ScriptedReply::json(403, lista) << Json{{"items", Json::array()}, {"error", true}};
-    QTest::newRow("sin_respuesta") << ScriptedReply::dropped() << Json{{"items", Json::array()}, {"error", true}};
+    QTest::newRow("lista") << ScriptedReply::json(200, lista) << lista;
+    QTest::newRow("objeto") << ScriptedReply::json(200, Json{{"items", lista}}) << Json();
+    QTest::newRow("no_json") << ScriptedReply::text(200, "<html>") << Json();
+    QTest::newRow("estado_403") << ScriptedReply::json(403, lista) << Json();
+    QTest::newRow("sin_respuesta") << ScriptedReply::dropped() << Json();
 }
 
 void TestCatalogoService::fetchCatalogo()
@@ -165,7 +173,8 @@ void TestCatalogoService::fetchCatalogo()
     QFETCH(ScriptedReply, reply);
     QFETCH(Json, esperado);
     server->on("GET", u"/api/catalogo/7"_s, reply);
-    QCOMPARE(awaitTask(CatalogoService::fetchCatalogo(7)), esperado);
+    const Resultado<Json> r = awaitTask(CatalogoService::fetchCatalogo(7));
+    QCOMPARE(r.valorO(Json()), esperado);
     QCOMPARE(server->requests().first().target(), u"/api/catalogo/7?incluir=producto%2Cservicio"_s);
 }
 

@@ -36,13 +36,29 @@ struct ProductoEscrituraCase {
 };
 
 struct ProductoLecturaCase {
-    std::function<Json()> leer;  // the operation's result, as JSON
+    std::function<Json()> leer;  // the operation's value as JSON, or "fallo"
     ScriptedReply reply;
     Json esperado;
 };
 
+// A read's value as JSON, or "fallo": a failed read never passes for an empty value.
+template <typename T, typename F>
+Json valorOFallo(const Resultado<T> &r, F comoJson)
+{
+    return r ? comoJson(r.valor()) : Json("fallo");
+}
+
+Json mismo(const Json &v)
+{
+    return v;
+}
+
 const Json kProducto = Json::parse(R"({"id_negocio": 7, "referencia": "TUB-12", "codigo_barras": "",
     "nombre": "Tubo PVC 1/2 pulgada", "unidad_medida": "Metro", "precio_venta": 4500.0, "permite_menudeo": true,
+    "unidades_por_empaque": 1, "iva_rate": 0.19, "tribute_id": 1, "iva_compra_rate": null})");
+// The same product as it goes out: a whole price is written as an integer.
+const Json kProductoEnviado = Json::parse(R"({"id_negocio": 7, "referencia": "TUB-12", "codigo_barras": "",
+    "nombre": "Tubo PVC 1/2 pulgada", "unidad_medida": "Metro", "precio_venta": 4500, "permite_menudeo": true,
     "unidades_por_empaque": 1, "iva_rate": 0.19, "tribute_id": 1, "iva_compra_rate": null})");
 
 Json sinCuerpoProducto()
@@ -133,9 +149,9 @@ void TestProductoService::peticiones_data()
     QTest::newRow("historial") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchHistorialProducto(12)); },
                                                "GET", u"/api/productos/historial/12"_s, {}, sinCuerpoProducto()};
     QTest::newRow("crear") << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto)); }, "POST",
-                                           u"/api/productos/"_s, "*", kProducto};
+                                           u"/api/productos/"_s, "*", kProductoEnviado};
     QTest::newRow("editar") << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(kProducto, 12)); }, "PUT",
-                                            u"/api/productos/12"_s, {}, kProducto};
+                                            u"/api/productos/12"_s, {}, kProductoEnviado};
     QTest::newRow("reactivar")
         << ProductoPeticionCase{[] { awaitTask(ProductoService::saveProducto(Json{{"activo", true}}, 12)); }, "PUT",
                         u"/api/productos/12"_s, {}, Json{{"activo", true}}};
@@ -199,7 +215,8 @@ void TestProductoService::escrituras_data()
     QTest::addColumn<ProductoEscrituraCase>("c");
     using R = ScriptedReply;
     const Json ambos{{"mensaje", "Producto creado"}, {"error", "otro"}};
-    // Save: 200 or 201; `mensaje`, then `error`; "Operación finalizada" only beside a success.
+    // Save: 200 or 201; `mensaje`, then `error`; "Operación finalizada" only beside a success,
+    // "No se pudo guardar el producto" only beside a failure.
     QTest::newRow("crear_201_mensaje") << ProductoEscrituraCase{Op::Guardar, R::json(201, ambos), true, u"Producto creado"_s};
     QTest::newRow("crear_409_error")
         << ProductoEscrituraCase{Op::Guardar, R::json(409, Json{{"error", "La referencia ya existe"}}), false,
@@ -209,9 +226,11 @@ void TestProductoService::escrituras_data()
     QTest::newRow("editar_200_sin_cuerpo") << ProductoEscrituraCase{Op::Editar, R::empty(200), true, u"Operación finalizada"_s};
     QTest::newRow("editar_mensaje_nulo")
         << ProductoEscrituraCase{Op::Editar, R::json(200, Json{{"mensaje", nullptr}, {"error", "Aviso"}}), true, u"Aviso"_s};
-    QTest::newRow("crear_500_sin_mensaje") << ProductoEscrituraCase{Op::Guardar, R::json(500, Json::object()), false, {}};
+    QTest::newRow("crear_500_sin_mensaje")
+        << ProductoEscrituraCase{Op::Guardar, R::json(500, Json::object()), false, u"No se pudo guardar el producto"_s};
     QTest::newRow("crear_502_pagina_html")
-        << ProductoEscrituraCase{Op::Guardar, R::text(502, "<html>Bad gateway</html>"), false, {}};
+        << ProductoEscrituraCase{Op::Guardar, R::text(502, "<html>Bad gateway</html>"), false,
+                                 u"No se pudo guardar el producto"_s};
     QTest::newRow("crear_sin_respuesta")
         << ProductoEscrituraCase{Op::Guardar, R::dropped(), false, u"Error de conexión: "_s};
     // Delete: 200 only; `message`, `mensaje`, `error`; "Error al eliminar" only beside a failure.
@@ -255,7 +274,7 @@ void TestProductoService::escrituras()
     server->on("PUT", u"/**"_s, c.reply);
     server->on("DELETE", u"/**"_s, c.reply);
     server->on("GET", u"/**"_s, c.reply);
-    Json r;
+    Resultado<Json> r;
     switch (c.op) {
     case Op::Guardar: r = awaitTask(ProductoService::saveProducto(kProducto)); break;
     case Op::Editar: r = awaitTask(ProductoService::saveProducto(kProducto, 12)); break;
@@ -263,8 +282,8 @@ void TestProductoService::escrituras()
     case Op::Eliminable: r = awaitTask(ProductoService::checkEliminable(12)); break;
     case Op::Lote: r = awaitTask(ProductoService::registrarAjusteLote(Json::object(), u"k"_s)); break;
     }
-    QCOMPARE(r.at("success"), Json(c.success));
-    const QString message = json::str(r, "message");
+    QCOMPARE(r.ok(), c.success);
+    const QString message = r.mensaje();
     if (c.message.startsWith(u"Error de conexión: "_s))
         QVERIFY2(message.startsWith(c.message) && message.size() > c.message.size(), qPrintable(message));
     else
@@ -275,22 +294,20 @@ void TestProductoService::guardarDevuelveData()
 {
     const Json creado{{"mensaje", "Producto creado"}, {"producto", {{"id_producto", 88}}}};
     server->on("POST", u"/api/productos/"_s, ScriptedReply::json(201, creado));
-    const Json r = awaitTask(ProductoService::saveProducto(kProducto));
-    QCOMPARE(r, (Json{{"success", true}, {"message", "Producto creado"}, {"data", creado}}));
+    const Resultado<Json> r = awaitTask(ProductoService::saveProducto(kProducto));
+    QVERIFY(r);
+    QCOMPARE(r.mensaje(), u"Producto creado"_s);
+    QCOMPARE(r.valor(), creado);
 
-    // The deletability answer is the flag followed by every key of the server's answer.
+    // The deletability answer is the server's answer as it came.
     const Json answer{{"nombre", "Tubo"}, {"bloqueado", false}, {"puede_eliminar", false}, {"motivo", "Tiene ventas"}};
     server->on("GET", u"/api/productos/12/eliminable"_s, ScriptedReply::json(200, answer));
-    Json esperado{{"success", true}};
-    esperado.update(answer);
-    QCOMPARE(awaitTask(ProductoService::checkEliminable(12)), esperado);
+    QCOMPARE(awaitTask(ProductoService::checkEliminable(12)).valor(), answer);
 
-    // The batch copies what it registered; what the server left out is null.
-    server->on("POST", u"/api/productos/ajuste/lote"_s,
-               ScriptedReply::json(201, Json{{"message", "Ajuste registrado"}, {"aplicados", 3}, {"codigo", "AJ-9"}}));
-    QCOMPARE(awaitTask(ProductoService::registrarAjusteLote(Json::object(), u"k"_s)),
-             (Json{{"success", true}, {"message", "Ajuste registrado"}, {"aplicados", 3}, {"codigos", nullptr},
-                   {"codigo", "AJ-9"}, {"id_ajuste", nullptr}}));
+    // The batch answers what it registered.
+    const Json lote{{"message", "Ajuste registrado"}, {"aplicados", 3}, {"codigo", "AJ-9"}};
+    server->on("POST", u"/api/productos/ajuste/lote"_s, ScriptedReply::json(201, lote));
+    QCOMPARE(awaitTask(ProductoService::registrarAjusteLote(Json::object(), u"k"_s)).valor(), lote);
 }
 
 void TestProductoService::lecturas_data()
@@ -300,39 +317,41 @@ void TestProductoService::lecturas_data()
     const Json lista = Json::parse(R"([{"id_producto": 1}, {"id_producto": 2}])");
     const Json pagina = Json::parse(R"({"items": [{"id_producto": 1}], "total": 1, "page": 1, "per_page": 50,
                                         "total_pages": 1, "resumen": {"bajo_stock": 0}})");
-    const Json fallaInventario{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 20},
-                               {"total_pages", 0}, {"error", true}};
-    auto productos = [] { return awaitTask(ProductoService::fetchProductos(7)); };
-    auto historial = [] { return awaitTask(ProductoService::fetchHistorialProducto(12)); };
+    Json totalIlegible = pagina;
+    totalIlegible["total"] = "1";
+    auto productos = [] { return valorOFallo(awaitTask(ProductoService::fetchProductos(7)), mismo); };
+    auto historial = [] { return valorOFallo(awaitTask(ProductoService::fetchHistorialProducto(12)), mismo); };
     auto inventario = [] {
-        return awaitTask(ProductoService::fetchInventarioPaginado(7, 3, u"x"_s, {u"nombre"_s, true, u"TODOS"_s, 20}));
+        return valorOFallo(
+            awaitTask(ProductoService::fetchInventarioPaginado(7, 3, u"x"_s, {u"nombre"_s, true, u"TODOS"_s, 20})),
+            [](const PaginaRegistros &p) { return p.respuesta; });
     };
-    auto barras = [] {
-        const auto p = awaitTask(ProductoService::buscarPorCodigoBarras(7, u"770"_s));
-        return p ? *p : Json(u"ninguno"_s.toStdString());
+    auto barras = [] { return valorOFallo(awaitTask(ProductoService::buscarPorCodigoBarras(7, u"770"_s)), mismo); };
+    auto ajustes = [] {
+        return valorOFallo(awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 4, {})), paginaAjustesComoJson);
     };
-    auto ajustes = [] { return paginaAjustesComoJson(awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 4, {}))); };
     auto detalle = [] {
-        const auto d = awaitTask(ProductoService::fetchAjusteDetalle(41));
-        return d ? Json{{"id", d->idAjuste}, {"lineas", d->lineas.size()}} : Json(u"ninguno"_s.toStdString());
+        return valorOFallo(awaitTask(ProductoService::fetchAjusteDetalle(41)), [](const AjusteDocumento &d) {
+            return Json{{"id", d.idAjuste}, {"lineas", d.lineas.size()}};
+        });
     };
-    const Json sinAjustes{{"ids", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 50}, {"total_pages", 0},
-                          {"stats", Json::object()}};
+    const Json sinAjustes("fallo");
 
     QTest::newRow("productos_lista") << ProductoLecturaCase{productos, R::json(200, lista), lista};
-    QTest::newRow("productos_objeto") << ProductoLecturaCase{productos, R::json(200, pagina), Json::array()};
-    QTest::newRow("productos_500") << ProductoLecturaCase{productos, R::json(500, lista), Json::array()};
+    QTest::newRow("productos_objeto") << ProductoLecturaCase{productos, R::json(200, pagina), "fallo"};
+    QTest::newRow("productos_500") << ProductoLecturaCase{productos, R::json(500, lista), "fallo"};
     QTest::newRow("historial_lista") << ProductoLecturaCase{historial, R::json(200, lista), lista};
-    QTest::newRow("historial_caido") << ProductoLecturaCase{historial, R::dropped(), Json::array()};
-    // The server's page passes untouched: no `error` key is added to it.
+    QTest::newRow("historial_caido") << ProductoLecturaCase{historial, R::dropped(), "fallo"};
+    // The server's page passes untouched.
     QTest::newRow("inventario_pagina") << ProductoLecturaCase{inventario, R::json(200, pagina), pagina};
-    QTest::newRow("inventario_lista") << ProductoLecturaCase{inventario, R::json(200, lista), fallaInventario};
-    QTest::newRow("inventario_500") << ProductoLecturaCase{inventario, R::json(500, pagina), fallaInventario};
-    QTest::newRow("inventario_no_json") << ProductoLecturaCase{inventario, R::text(200, "ok"), fallaInventario};
+    QTest::newRow("inventario_lista") << ProductoLecturaCase{inventario, R::json(200, lista), "fallo"};
+    QTest::newRow("inventario_total_ilegible") << ProductoLecturaCase{inventario, R::json(200, totalIlegible), "fallo"};
+    QTest::newRow("inventario_500") << ProductoLecturaCase{inventario, R::json(500, pagina), "fallo"};
+    QTest::newRow("inventario_no_json") << ProductoLecturaCase{inventario, R::text(200, "ok"), "fallo"};
     QTest::newRow("barras_encontrado")
         << ProductoLecturaCase{barras, R::json(200, Json{{"id_producto", 5}}), Json{{"id_producto", 5}}};
-    QTest::newRow("barras_404") << ProductoLecturaCase{barras, R::json(404, Json{{"error", "No encontrado"}}), "ninguno"};
-    QTest::newRow("barras_lista") << ProductoLecturaCase{barras, R::json(200, lista), "ninguno"};
+    QTest::newRow("barras_404") << ProductoLecturaCase{barras, R::json(404, Json{{"error", "No encontrado"}}), "fallo"};
+    QTest::newRow("barras_lista") << ProductoLecturaCase{barras, R::json(200, lista), "fallo"};
     QTest::newRow("ajustes_defectos")
         << ProductoLecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}], "total": 1})")),
                        Json{{"ids", {5}}, {"total", 1}, {"page", 4}, {"per_page", 50}, {"total_pages", 1},
@@ -355,14 +374,16 @@ void TestProductoService::lecturas_data()
         << ProductoLecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"codigo": "x"}]})")),
                        sinAjustes};
     QTest::newRow("ajustes_500") << ProductoLecturaCase{ajustes, R::json(500, Json::object()), sinAjustes};
+    QTest::newRow("ajustes_total_texto")
+        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", Json::array()}, {"total", "52"}}), sinAjustes};
     QTest::newRow("detalle_legible")
         << ProductoLecturaCase{detalle,
                        R::json(200, Json::parse(
                                         R"({"id_ajuste": 41, "lineas": [{"id_detalle_ajuste": 1, "id_producto": 2}]})")),
                        Json{{"id", 41}, {"lineas", 1}}};
     QTest::newRow("detalle_ilegible")
-        << ProductoLecturaCase{detalle, R::json(200, Json{{"id_ajuste", "41"}}), "ninguno"};
-    QTest::newRow("detalle_404") << ProductoLecturaCase{detalle, R::json(404, Json::object()), "ninguno"};
+        << ProductoLecturaCase{detalle, R::json(200, Json{{"id_ajuste", "41"}}), "fallo"};
+    QTest::newRow("detalle_404") << ProductoLecturaCase{detalle, R::json(404, Json::object()), "fallo"};
 }
 
 void TestProductoService::lecturas()
@@ -376,11 +397,11 @@ void TestProductoService::tiempoAgotado()
 {
     ApiClient::setTimeScaleForTesting(0.001);  // 20 s become 20 ms
     server->on("PUT", u"/api/productos/12"_s, ScriptedReply::json(200, Json::object(), 500));
-    const Json r = awaitTask(ProductoService::saveProducto(kProducto, 12));
-    QCOMPARE(r.at("success"), Json(false));
-    QCOMPARE(json::str(r, "message"), u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
+    const Resultado<Json> r = awaitTask(ProductoService::saveProducto(kProducto, 12));
+    QVERIFY(r.errorRed());
+    QCOMPARE(r.mensaje(), u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
     server->on("GET", u"/**"_s, ScriptedReply::json(200, Json::object(), 500));
-    QCOMPARE(awaitTask(ProductoService::fetchInventarioPaginado(7, 2, {})).at("error"), Json(true));
+    QVERIFY(awaitTask(ProductoService::fetchInventarioPaginado(7, 2, {})).errorRed());
 }
 
 ORVANE_TEST(TestProductoService)

@@ -272,15 +272,20 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
 
 void TestProductosScreen::laCargaMasNuevaGana()
 {
-    // The first answer comes last: it must not replace the newer one.
-    server->enqueue("GET", kInventario, ScriptedReply::json(200, paginaCon("Viejo", 90), 400));
-    server->on("GET", kInventario, ScriptedReply::json(200, paginaCon("Nuevo", 1)));
+    // The first load is answered last: it must not replace the newer one. Answers go by the
+    // search sent, not by arrival order, which a slow run may swap.
+    server->on("GET", kInventario, [](const RecordedRequest &r) {
+        return r.rawQuery.contains("search=&") ? ScriptedReply::json(200, paginaCon("Viejo", 90), 400)
+                                               : ScriptedReply::json(200, paginaCon("Nuevo", 1));
+    });
     auto *screen = abrir();
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"n"_s);
     QTRY_COMPARE(cargas().size(), 2);
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
-    QTest::qWait(600);  // the old answer has arrived by now
+    // The old answer has gone out; give the client a moment to take it in.
+    waitUntil([this] { return server->answersSent() == 2; }, "la respuesta vieja");
+    QTest::qWait(100);
     QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
     QCOMPARE(screen->total(), 1);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"1 producto"_s);
@@ -347,7 +352,7 @@ void TestProductosScreen::editarProductoConImpuestoAlConsumo()
     QCOMPARE(puts.size(), 1);
     QCOMPARE(json::serialize(puts.first().json()),
              json::serialize(Json::parse(R"({"id_negocio": 5, "referencia": "CAF-TINTO", "codigo_barras": "",
-                "nombre": "Café tinto", "unidad_medida": "Unidad", "precio_venta": 2500.0, "permite_menudeo": false,
+                "nombre": "Café tinto", "unidad_medida": "Unidad", "precio_venta": 2500, "permite_menudeo": false,
                 "unidades_por_empaque": 1, "iva_rate": 0.08, "tribute_id": 4, "iva_compra_rate": 0.05,
                 "id_producto": 146})")));
     QVERIFY(!puts.first().hasHeader("Idempotency-Key"));
@@ -414,7 +419,7 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     QCOMPARE(posts.size(), 3);
     QCOMPARE(json::serialize(posts.last().json()),
              json::serialize(Json::parse(R"({"id_negocio": 5, "referencia": "AREPA", "codigo_barras": "",
-                "nombre": "Arepa de queso", "unidad_medida": "Kilo", "precio_venta": 4500.0, "permite_menudeo": true,
+                "nombre": "Arepa de queso", "unidad_medida": "Kilo", "precio_venta": 4500, "permite_menudeo": true,
                 "unidades_por_empaque": 4, "iva_rate": 0.08, "tribute_id": 4, "iva_compra_rate": 0.19})")));
     // Each attempt is its own request with its own key.
     QVERIFY(!posts[1].header("Idempotency-Key").isEmpty());

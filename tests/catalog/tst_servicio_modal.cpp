@@ -281,7 +281,7 @@ void TestServicioModal::newServiceBodies_data()
     QTest::addColumn<QByteArray>("cuerpo");
     QTest::newRow("servicios") << 3 << u"servicios"_s
                                << QByteArray(R"({"id_negocio":3,"nombre":"Visita técnica","descripcion":"",)"
-                                             R"("id_categoria":null,"modalidad_cobro":"fijo","precio_venta":45000.0,)"
+                                             R"("id_categoria":null,"modalidad_cobro":"fijo","precio_venta":45000,)"
                                              R"("unidad_cobro":"","iva_rate":0.19,"tribute_id":1,"precio_minimo":null,)"
                                              R"("costo_mano_obra":null,"costo_indirecto":null,)"
                                              R"("duracion_estimada_min":null,"requiere_agenda":false,)"
@@ -289,7 +289,7 @@ void TestServicioModal::newServiceBodies_data()
                                              R"("concepto_retencion_default":null})");
     QTest::newRow("restaurante") << 2 << u"restaurante"_s
                                  << QByteArray(R"({"id_negocio":2,"nombre":"Visita técnica","descripcion":"",)"
-                                               R"("id_categoria":null,"modalidad_cobro":"fijo","precio_venta":45000.0,)"
+                                               R"("id_categoria":null,"modalidad_cobro":"fijo","precio_venta":45000,)"
                                                R"("unidad_cobro":"","iva_rate":0.19,"tribute_id":1,"precio_minimo":null,)"
                                                R"("costo_mano_obra":null,"costo_indirecto":null,)"
                                                R"("duracion_estimada_min":null,"requiere_agenda":false,)"
@@ -320,7 +320,7 @@ void TestServicioModal::newServiceBodies()
     QVERIFY(!posts[0].header("Idempotency-Key").isEmpty());
     // The callback gets the body that was sent (a creation carries no id).
     QVERIFY(guardado);
-    QCOMPARE(json::serialize(*guardado), cuerpo);
+    QCOMPARE(*guardado, *json::parse(cuerpo));
     // A new service without lines still gets its (empty) recipe once it has an id.
     const auto recetas = server->requests();
     QCOMPARE(recetas.size(), 2);
@@ -602,7 +602,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              escribir(hijoModal<AppTextField>(d, u"nombreOpcion"_s), u"Azul"_s);
              QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
-         "POST", u"/api/servicios/modificadores/grupos/301/opciones"_s, R"({"nombre":"Azul","delta_precio":0.0})"},
+         "POST", u"/api/servicios/modificadores/grupos/301/opciones"_s, R"({"nombre":"Azul","delta_precio":0})"},
         {"editar_opcion",
          [&] {
              QTest::mouseClick(accion(opcion(u"Sin yuca"_s), u"Editar opción"_s), Qt::LeftButton);
@@ -612,7 +612,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/407"_s,
-         R"({"nombre":"Sin yuca","delta_precio":-2000.0,"activo":true})"},
+         R"({"nombre":"Sin yuca","delta_precio":-2000,"activo":true})"},
         {"desactivar_opcion",
          [&] {
              QTest::mouseClick(accion(opcion(u"Chorizo"_s), u"Desactivar opción"_s), Qt::LeftButton);

@@ -27,13 +27,14 @@ struct ServicioPeticionCase {
 };
 
 struct ServicioEscrituraCase {
-    std::function<Json()> escribir;
+    std::function<Resultado<Json>()> escribir;
     ScriptedReply reply;
-    Json esperado;       // the whole result, `data` left out
+    bool exito = false;
+    QString mensaje;     // a prefix for the connection failures
 };
 
 struct ServicioLecturaCase {
-    std::function<Json()> leer;
+    std::function<Json()> leer;  // the value as JSON, or "fallo"
     ScriptedReply reply;
     Json esperado;
 };
@@ -52,15 +53,9 @@ Json sinCuerpoServicio()
     return Json(Json::value_t::discarded);
 }
 
-Json sinData(Json r)
+Json valorOFalloServicio(const Resultado<Json> &r)
 {
-    r.erase("data");
-    return r;
-}
-
-Json opcional(const std::optional<Json> &v)
-{
-    return v ? *v : Json("ninguno");
+    return r ? r.valor() : Json("fallo");
 }
 
 } // namespace
@@ -188,47 +183,46 @@ void TestServicioService::escrituras_data()
     QTest::addColumn<ServicioEscrituraCase>("c");
     using S = ServicioService;
     using R = ScriptedReply;
-    auto guardar = [] { return sinData(awaitTask(S::saveServicio(kServicio))); };
-    auto insumos = [] { return sinData(awaitTask(S::saveInsumos(5, kInsumos))); };
-    auto categoria = [] { return sinData(awaitTask(S::saveCategoria(Json{{"nombre", "x"}}))); };
-    auto opcion = [] { return sinData(awaitTask(S::actualizarOpcionModificador(8, kOpcion))); };
-    auto grupo = [] { return sinData(awaitTask(S::eliminarGrupoModificador(3))); };
+    auto guardar = [] { return awaitTask(S::saveServicio(kServicio)); };
+    auto insumos = [] { return awaitTask(S::saveInsumos(5, kInsumos)); };
+    auto categoria = [] { return awaitTask(S::saveCategoria(Json{{"nombre", "x"}})); };
+    auto opcion = [] { return awaitTask(S::actualizarOpcionModificador(8, kOpcion)); };
+    auto grupo = [] { return awaitTask(S::eliminarGrupoModificador(3)); };
+    auto receta = [] { return awaitTask(S::saveInsumosOpcion(8, kInsumos)); };
     auto eliminar = [] { return awaitTask(S::deleteServicio(5)); };
-    auto ok = [](const char *m) { return Json{{"success", true}, {"message", m}}; };
-    auto falla = [](const char *m) { return Json{{"success", false}, {"message", m}}; };
+    using C = ServicioEscrituraCase;
 
-    QTest::newRow("servicio_201") << ServicioEscrituraCase{guardar, R::json(201, Json{{"mensaje", "Creado"}}), ok("Creado")};
+    QTest::newRow("servicio_201") << C{guardar, R::json(201, Json{{"mensaje", "Creado"}}), true, u"Creado"_s};
     QTest::newRow("servicio_200_solo_message")
-        << ServicioEscrituraCase{guardar, R::json(200, Json{{"message", "ignorado"}}), ok("Operación finalizada")};
+        << C{guardar, R::json(200, Json{{"message", "ignorado"}}), true, u"Operación finalizada"_s};
     QTest::newRow("servicio_409_error")
-        << ServicioEscrituraCase{guardar, R::json(409, Json{{"error", "Nombre repetido"}}), falla("Nombre repetido")};
-    QTest::newRow("servicio_500_sin_mensaje") << ServicioEscrituraCase{guardar, R::json(500, Json::object()), falla("")};
-    QTest::newRow("insumos_201_falla") << ServicioEscrituraCase{insumos, R::json(201, Json::object()), falla("")};
-    QTest::newRow("insumos_200") << ServicioEscrituraCase{insumos, R::empty(200), ok("Operación finalizada")};
-    QTest::newRow("categoria_201") << ServicioEscrituraCase{categoria, R::json(201, Json{{"mensaje", "Categoría creada"}}),
-                                                    ok("Categoría creada")};
+        << C{guardar, R::json(409, Json{{"error", "Nombre repetido"}}), false, u"Nombre repetido"_s};
+    QTest::newRow("servicio_500_sin_mensaje")
+        << C{guardar, R::json(500, Json::object()), false, u"No se pudo guardar el servicio"_s};
+    QTest::newRow("insumos_201_falla") << C{insumos, R::json(201, Json::object()), false, {}};
+    QTest::newRow("insumos_200") << C{insumos, R::empty(200), true, u"Operación finalizada"_s};
+    QTest::newRow("categoria_201")
+        << C{categoria, R::json(201, Json{{"mensaje", "Categoría creada"}}), true, u"Categoría creada"_s};
+    QTest::newRow("categoria_500") << C{categoria, R::json(500, Json::object()), false, u"No se pudo crear la categoría"_s};
     QTest::newRow("opcion_200_solo_message")
-        << ServicioEscrituraCase{opcion, R::json(200, Json{{"message", "Opción actualizada"}}), ok("Opción actualizada")};
+        << C{opcion, R::json(200, Json{{"message", "Opción actualizada"}}), true, u"Opción actualizada"_s};
     QTest::newRow("opcion_orden_claves")
-        << ServicioEscrituraCase{opcion, R::json(400, Json{{"error", "c"}, {"message", "b"}, {"mensaje", "Inválida"}}),
-                         falla("Inválida")};
-    QTest::newRow("grupo_201") << ServicioEscrituraCase{grupo, R::json(201, Json::object()), ok("Operación finalizada")};
-    QTest::newRow("grupo_sin_respuesta")
-        << ServicioEscrituraCase{grupo, R::dropped(), falla("Error de conexión: ")};
+        << C{opcion, R::json(400, Json{{"error", "c"}, {"message", "b"}, {"mensaje", "Inválida"}}), false, u"Inválida"_s};
+    QTest::newRow("opcion_500_sin_mensaje")
+        << C{opcion, R::json(500, Json::object()), false, u"No se pudo guardar la opción"_s};
+    QTest::newRow("grupo_201") << C{grupo, R::json(201, Json::object()), true, u"Operación finalizada"_s};
+    QTest::newRow("grupo_500") << C{grupo, R::json(500, Json::object()), false, u"No se pudo completar la operación"_s};
+    QTest::newRow("grupo_sin_respuesta") << C{grupo, R::dropped(), false, u"Error de conexión: "_s};
+    QTest::newRow("receta_opcion_400") << C{receta, R::json(400, Json::object()), false, u"No se pudo guardar la receta"_s};
     // Deletion: the answer's own `success` wins over the status.
     QTest::newRow("eliminar_200_dice_que_no")
-        << ServicioEscrituraCase{eliminar, R::json(200, Json{{"success", false}}),
-                         Json{{"success", false}, {"message", "Error al eliminar"}, {"status", nullptr}}};
+        << C{eliminar, R::json(200, Json{{"success", false}}), false, u"Error al eliminar"_s};
     QTest::newRow("eliminar_409_dice_que_si")
-        << ServicioEscrituraCase{eliminar, R::json(409, Json{{"success", true}, {"status", "desactivado"}}),
-                         Json{{"success", true}, {"message", ""}, {"status", "desactivado"}}};
-    QTest::newRow("eliminar_200_sin_cuerpo")
-        << ServicioEscrituraCase{eliminar, R::empty(200), Json{{"success", true}, {"message", ""}, {"status", nullptr}}};
+        << C{eliminar, R::json(409, Json{{"success", true}, {"status", "desactivado"}}), true, {}};
+    QTest::newRow("eliminar_200_sin_cuerpo") << C{eliminar, R::empty(200), true, {}};
     QTest::newRow("eliminar_success_nulo")
-        << ServicioEscrituraCase{eliminar, R::json(404, Json{{"success", nullptr}, {"mensaje", "No existe"}}),
-                         Json{{"success", false}, {"message", "No existe"}, {"status", nullptr}}};
-    QTest::newRow("eliminar_sin_respuesta")
-        << ServicioEscrituraCase{eliminar, R::dropped(), falla("Error de conexión: ")};
+        << C{eliminar, R::json(404, Json{{"success", nullptr}, {"mensaje", "No existe"}}), false, u"No existe"_s};
+    QTest::newRow("eliminar_sin_respuesta") << C{eliminar, R::dropped(), false, u"Error de conexión: "_s};
 }
 
 void TestServicioService::escrituras()
@@ -236,14 +230,15 @@ void TestServicioService::escrituras()
     QFETCH(ServicioEscrituraCase, c);
     for (const char *m : {"GET", "POST", "PUT", "DELETE"})
         server->on(m, u"/**"_s, c.reply);
-    Json r = c.escribir();
-    const QString esperado = json::str(c.esperado, "message");
-    if (esperado.startsWith(u"Error de conexión: "_s)) {
-        QVERIFY(json::str(r, "message").size() > esperado.size());
-        QVERIFY(json::str(r, "message").startsWith(esperado));
-        r["message"] = json::toStd(esperado);
-    }
-    QCOMPARE(r, c.esperado);
+    const Resultado<Json> r = c.escribir();
+    QCOMPARE(r.ok(), c.exito);
+    if (c.mensaje.startsWith(u"Error de conexión: "_s))
+        QVERIFY2(r.mensaje().startsWith(c.mensaje) && r.mensaje().size() > c.mensaje.size(), qPrintable(r.mensaje()));
+    else
+        QCOMPARE(r.mensaje(), c.mensaje);
+    // What the server did with a deletion stays readable beside the outcome.
+    if (QTest::currentDataTag() == QByteArray("eliminar_409_dice_que_si"))
+        QCOMPARE(json::str(r.cuerpo(), "status"), u"desactivado"_s);
 }
 
 void TestServicioService::lecturas_data()
@@ -253,30 +248,31 @@ void TestServicioService::lecturas_data()
     using R = ScriptedReply;
     const Json lista = Json::parse(R"([{"id_servicio": 1}])");
     const Json objeto = Json::parse(R"({"grupos": [], "insumos": []})");
-    const Json fallo{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"per_page", 50}, {"total_pages", 0},
-                     {"error", true}};
-    auto servicios = [] { return awaitTask(S::fetchServicios(7)); };
-    auto categorias = [] { return awaitTask(S::fetchCategorias(7)); };
-    auto catalogo = [] { return awaitTask(S::fetchCatalogoPaginado(7, 4, {}, u"nombre"_s, true, u"TODOS"_s)); };
-    auto insumos = [] { return opcional(awaitTask(S::fetchInsumos(5))); };
-    auto modificadores = [] { return opcional(awaitTask(S::fetchModificadores(5))); };
-    auto eliminable = [] { return awaitTask(S::checkEliminable(5)); };
+    const Json fallo("fallo");
+    auto servicios = [] { return valorOFalloServicio(awaitTask(S::fetchServicios(7))); };
+    auto categorias = [] { return valorOFalloServicio(awaitTask(S::fetchCategorias(7))); };
+    auto catalogo = [] {
+        const auto r = awaitTask(S::fetchCatalogoPaginado(7, 4, {}, u"nombre"_s, true, u"TODOS"_s));
+        return r ? r.valor().respuesta : Json("fallo");
+    };
+    auto insumos = [] { return valorOFalloServicio(awaitTask(S::fetchInsumos(5))); };
+    auto modificadores = [] { return valorOFalloServicio(awaitTask(S::fetchModificadores(5))); };
+    auto eliminable = [] { return valorOFalloServicio(awaitTask(S::checkEliminable(5))); };
 
     QTest::newRow("servicios_lista") << ServicioLecturaCase{servicios, R::json(200, lista), lista};
-    QTest::newRow("servicios_objeto") << ServicioLecturaCase{servicios, R::json(200, objeto), Json::array()};
-    QTest::newRow("categorias_500") << ServicioLecturaCase{categorias, R::json(500, lista), Json::array()};
+    QTest::newRow("servicios_objeto") << ServicioLecturaCase{servicios, R::json(200, objeto), fallo};
+    QTest::newRow("categorias_500") << ServicioLecturaCase{categorias, R::json(500, lista), fallo};
     QTest::newRow("catalogo_objeto") << ServicioLecturaCase{catalogo, R::json(200, objeto), objeto};
     QTest::newRow("catalogo_lista") << ServicioLecturaCase{catalogo, R::json(200, lista), fallo};
     QTest::newRow("catalogo_sin_respuesta") << ServicioLecturaCase{catalogo, R::dropped(), fallo};
     QTest::newRow("insumos_objeto") << ServicioLecturaCase{insumos, R::json(200, objeto), objeto};
-    QTest::newRow("insumos_lista") << ServicioLecturaCase{insumos, R::json(200, lista), "ninguno"};
-    QTest::newRow("modificadores_404") << ServicioLecturaCase{modificadores, R::json(404, objeto), "ninguno"};
+    QTest::newRow("insumos_lista") << ServicioLecturaCase{insumos, R::json(200, lista), fallo};
+    QTest::newRow("modificadores_404") << ServicioLecturaCase{modificadores, R::json(404, objeto), fallo};
     QTest::newRow("eliminable_claves")
         << ServicioLecturaCase{eliminable, R::json(200, Json{{"nombre", "Corte"}, {"puede_eliminar", true}}),
-                       Json{{"success", true}, {"nombre", "Corte"}, {"puede_eliminar", true}}};
+                               Json{{"nombre", "Corte"}, {"puede_eliminar", true}}};
     QTest::newRow("eliminable_propio_success")
-        << ServicioLecturaCase{eliminable, R::json(200, Json{{"success", false}, {"motivo", "x"}}),
-                       Json{{"success", false}, {"motivo", "x"}}};
+        << ServicioLecturaCase{eliminable, R::json(200, Json{{"success", false}, {"motivo", "x"}}), fallo};
 }
 
 void TestServicioService::lecturas()

@@ -31,12 +31,13 @@ struct RequestCase {
 };
 Q_DECLARE_METATYPE(RequestCase)
 
+// A result as JSON: {ok, mensaje, valor} (valor only on success).
 struct WriteCase {
     std::function<Json()> call;
     QByteArray method;
     QString path;
     ScriptedReply reply;
-    Json expected;  // the whole result map
+    Json expected;
 };
 Q_DECLARE_METATYPE(WriteCase)
 
@@ -46,6 +47,28 @@ struct LoginCase {
     std::optional<QString> access;
     std::optional<QString> refresh;
 };
+
+template <typename T>
+Json comoJson(const Resultado<T> &r)
+{
+    Json out{{"ok", r.ok()}, {"mensaje", json::toStd(r.mensaje())}};
+    if constexpr (std::is_same_v<T, QString>) {
+        if (r)
+            out["valor"] = json::toStd(r.valor());
+    } else {
+        if (r)
+            out["valor"] = r.valor();
+    }
+    return out;
+}
+
+Json resultadoEsperado(bool ok, const char *mensaje, std::optional<Json> valor = std::nullopt)
+{
+    Json out{{"ok", ok}, {"mensaje", mensaje}};
+    if (valor)
+        out["valor"] = *valor;
+    return out;
+}
 Q_DECLARE_METATYPE(LoginCase)
 
 class TestSuperAdmin : public QObject {
@@ -188,66 +211,61 @@ void TestSuperAdmin::requests()
 void TestSuperAdmin::writeResults_data()
 {
     QTest::addColumn<WriteCase>("c");
-    const auto crear = [] { return awaitTask(SuperAdminService::crearSuperusuario(u"Ana"_s, u"p"_s, u"ana"_s)); };
+    const auto crear = [] { return comoJson(awaitTask(SuperAdminService::crearSuperusuario(u"Ana"_s, u"p"_s, u"ana"_s))); };
     const auto actualizar = [] {
-        return awaitTask(SuperAdminService::actualizarSuperusuario(5, u"Ana"_s, QString(), u"ana"_s));
+        return comoJson(awaitTask(SuperAdminService::actualizarSuperusuario(5, u"Ana"_s, QString(), u"ana"_s)));
     };
-    const auto clave = [] { return awaitTask(SuperAdminService::actualizarClaveAccesoSuper(u"faro"_s)); };
-    const auto modo = [] { return awaitTask(SuperAdminService::cambiarModoNegocio(7, u"servicios"_s)); };
-    const auto reset = [] { return awaitTask(SuperAdminService::resetearPasswordUsuario(7, 12, u"mia"_s)); };
+    const auto clave = [] { return comoJson(awaitTask(SuperAdminService::actualizarClaveAccesoSuper(u"faro"_s))); };
+    const auto modo = [] { return comoJson(awaitTask(SuperAdminService::cambiarModoNegocio(7, u"servicios"_s))); };
+    const auto reset = [] { return comoJson(awaitTask(SuperAdminService::resetearPasswordUsuario(7, 12, u"mia"_s))); };
     const QString su = u"/api/superadmin/superusuarios"_s;
     const QString conf = u"/api/superadmin/configuracion"_s;
     const QString pathModo = u"/api/superadmin/negocios/7/modo"_s;
     const QString pathReset = u"/api/superadmin/negocios/7/usuarios/12/resetear-password"_s;
-    const Json sinConexion{{"success", false}, {"message", "No se pudo conectar con el servidor"}};
+    const Json sinConexion = resultadoEsperado(false, "No se pudo conectar con el servidor", std::nullopt);
 
     QTest::newRow("crear_201") << WriteCase{crear, "POST", su,
                                             ScriptedReply::json(201, Json{{"mensaje", "Superusuario creado"}}),
-                                            Json{{"success", true},
-                                                 {"data", {{"mensaje", "Superusuario creado"}}},
-                                                 {"message", "Superusuario creado"}}};
+                                            resultadoEsperado(true, "Superusuario creado", Json{{"mensaje", "Superusuario creado"}})};
     // Only 201 creates; the fixed text speaks only for a failure.
     QTest::newRow("crear_200_es_fallo") << WriteCase{
-        crear, "POST", su, ScriptedReply::json(200, Json::object()),
-        Json{{"success", false}, {"data", Json::object()}, {"message", "Error al crear superusuario"}}};
+        crear, "POST", su, ScriptedReply::json(200, Json::object()), resultadoEsperado(false, "Error al crear superusuario")};
     QTest::newRow("crear_201_sin_cuerpo") << WriteCase{
-        crear, "POST", su, ScriptedReply::empty(201),
-        Json{{"success", true}, {"data", Json::object()}, {"message", ""}}};
+        crear, "POST", su, ScriptedReply::empty(201), resultadoEsperado(true, "", Json::object())};
     QTest::newRow("crear_409_error") << WriteCase{
         crear, "POST", su, ScriptedReply::json(409, Json{{"error", "Ese usuario ya existe"}}),
-        Json{{"success", false}, {"data", {{"error", "Ese usuario ya existe"}}}, {"message", "Ese usuario ya existe"}}};
+        resultadoEsperado(false, "Ese usuario ya existe")};
     QTest::newRow("crear_sin_conexion") << WriteCase{crear, "POST", su, ScriptedReply::dropped(), sinConexion};
     QTest::newRow("actualizar_404") << WriteCase{
         actualizar, "PUT", su + u"/5"_s, ScriptedReply::json(404, Json::object()),
-        Json{{"success", false}, {"data", Json::object()}, {"message", "Error al actualizar superusuario"}}};
-    QTest::newRow("clave_200_sin_data") << WriteCase{
+        resultadoEsperado(false, "Error al actualizar superusuario")};
+    QTest::newRow("clave_200") << WriteCase{
         clave, "PUT", conf, ScriptedReply::json(200, Json{{"mensaje", "Palabra clave actualizada"}}),
-        Json{{"success", true}, {"message", "Palabra clave actualizada"}}};
+        resultadoEsperado(true, "Palabra clave actualizada", Json{{"mensaje", "Palabra clave actualizada"}})};
     QTest::newRow("clave_400_mensaje_antes_que_error") << WriteCase{
-        clave, "PUT", conf, ScriptedReply::json(400, Json{{"error", "e"}, {"mensaje", "m"}}),
-        Json{{"success", false}, {"message", "m"}}};
+        clave, "PUT", conf, ScriptedReply::json(400, Json{{"error", "e"}, {"mensaje", "m"}}), resultadoEsperado(false, "m")};
     QTest::newRow("clave_400_vacio") << WriteCase{
-        clave, "PUT", conf, ScriptedReply::json(400, Json::object()),
-        Json{{"success", false}, {"message", "Error al actualizar la palabra clave"}}};
+        clave, "PUT", conf, ScriptedReply::json(400, Json::object()), resultadoEsperado(false, "Error al actualizar la palabra clave")};
     QTest::newRow("modo_200") << WriteCase{
         modo, "PUT", pathModo, ScriptedReply::json(200, Json{{"negocio_modo", "servicios"}}),
-        Json{{"success", true}, {"data", {{"negocio_modo", "servicios"}}}, {"message", ""}}};
+        resultadoEsperado(true, "", Json{{"negocio_modo", "servicios"}})};
+    // An error page is a refusal judged by its status; "No se pudo conectar con el servidor" is
+    // kept for answers that never came.
     QTest::newRow("modo_html") << WriteCase{
         modo, "PUT", pathModo, ScriptedReply{502, "<html>Bad gateway</html>", {{"Content-Type", "text/html"}}},
-        sinConexion};
+        resultadoEsperado(false, "Error al cambiar el tipo de negocio")};
+    QTest::newRow("modo_sin_conexion") << WriteCase{modo, "PUT", pathModo, ScriptedReply::dropped(), sinConexion};
     QTest::newRow("reset_200") << WriteCase{
         reset, "POST", pathReset,
         ScriptedReply::json(200, Json{{"mensaje", "Listo"}, {"password_temporal", "Tmp-4821"}}),
-        Json{{"success", true}, {"password_temporal", "Tmp-4821"}, {"message", "Listo"}}};
+        resultadoEsperado(true, "Listo", Json("Tmp-4821"))};
     QTest::newRow("reset_403") << WriteCase{
         reset, "POST", pathReset, ScriptedReply::json(403, Json{{"error", "Contraseña incorrecta"}}),
-        Json{{"success", false}, {"password_temporal", nullptr}, {"message", "Contraseña incorrecta"}}};
+        resultadoEsperado(false, "Contraseña incorrecta")};
     QTest::newRow("reset_500_vacio") << WriteCase{
         reset, "POST", pathReset, ScriptedReply::json(500, Json::object()),
-        Json{{"success", false}, {"password_temporal", nullptr}, {"message", "No se pudo restablecer la contraseña"}}};
-    QTest::newRow("reset_sin_conexion") << WriteCase{
-        reset, "POST", pathReset, ScriptedReply::dropped(),
-        Json{{"success", false}, {"password_temporal", nullptr}, {"message", "No se pudo conectar con el servidor"}}};
+        resultadoEsperado(false, "No se pudo restablecer la contraseña")};
+    QTest::newRow("reset_sin_conexion") << WriteCase{reset, "POST", pathReset, ScriptedReply::dropped(), sinConexion};
 }
 
 void TestSuperAdmin::writeResults()
@@ -261,23 +279,23 @@ void TestSuperAdmin::writeResults()
 void TestSuperAdmin::superLoginResults_data()
 {
     QTest::addColumn<LoginCase>("c");
-    const Json sinConexion{{"success", false}, {"mensaje", "No se pudo conectar con el servidor"}};
+    const Json sinConexion = resultadoEsperado(false, "No se pudo conectar con el servidor", std::nullopt);
     QTest::newRow("ok") << LoginCase{
         ScriptedReply::json(200, Json{{"access_token", "sa"}, {"refresh_token", "sr"}, {"usuario", kUsuarioOperador}}),
-        Json{{"success", true}, {"data", kUsuarioOperador}}, u"sa"_s, u"sr"_s};
+        resultadoEsperado(true, "", kUsuarioOperador), u"sa"_s, u"sr"_s};
     QTest::newRow("ok_sin_refresh") << LoginCase{
         ScriptedReply::json(200, Json{{"access_token", "sa"}, {"usuario", kUsuarioOperador}}),
-        Json{{"success", true}, {"data", kUsuarioOperador}}, u"sa"_s, std::nullopt};
+        resultadoEsperado(true, "", kUsuarioOperador), u"sa"_s, std::nullopt};
     QTest::newRow("200_sin_access_token") << LoginCase{
         ScriptedReply::json(200, Json{{"usuario", kUsuarioOperador}}), sinConexion, std::nullopt, std::nullopt};
     QTest::newRow("200_access_token_numero") << LoginCase{
         ScriptedReply::json(200, Json{{"access_token", 42}}), sinConexion, std::nullopt, std::nullopt};
     QTest::newRow("401_sin_mensaje") << LoginCase{
         ScriptedReply::json(401, Json{{"error", "no"}}),
-        Json{{"success", false}, {"mensaje", "Credenciales inválidas"}}, std::nullopt, std::nullopt};
+        resultadoEsperado(false, "Credenciales inválidas"), std::nullopt, std::nullopt};
     QTest::newRow("401_con_mensaje") << LoginCase{
         ScriptedReply::json(401, Json{{"mensaje", "Cuenta bloqueada"}}),
-        Json{{"success", false}, {"mensaje", "Cuenta bloqueada"}}, std::nullopt, std::nullopt};
+        resultadoEsperado(false, "Cuenta bloqueada"), std::nullopt, std::nullopt};
     QTest::newRow("401_html") << LoginCase{
         ScriptedReply{401, "<html>no</html>", {{"Content-Type", "text/html"}}}, sinConexion, std::nullopt, std::nullopt};
     QTest::newRow("sin_conexion") << LoginCase{ScriptedReply::dropped(), sinConexion, std::nullopt, std::nullopt};
@@ -288,7 +306,7 @@ void TestSuperAdmin::superLoginResults()
     QFETCH(LoginCase, c);
     platform->keychain.entries.insert(TokenService::kAccessKey, u"usuario-acceso"_s);
     server->on("POST", u"/auth/superlogin"_s, c.reply);
-    const Json r = awaitTask(SuperAdminService::superLogin(u"operador"_s, u"clave"_s));
+    const Json r = comoJson(awaitTask(SuperAdminService::superLogin(u"operador"_s, u"clave"_s)));
     QCOMPARE(json::serialize(r), json::serialize(c.expected));
 
     // The console's tokens live in memory only and then hide the stored user's.
@@ -301,32 +319,35 @@ void TestSuperAdmin::superLoginResults()
 
 void TestSuperAdmin::readsFailQuietly()
 {
+    // A read that failed is a failure, never an empty list or a false flag.
     server->on("GET", u"/api/superadmin/metricas"_s, ScriptedReply::json(200, Json::array()));
-    QCOMPARE(awaitTask(SuperAdminService::fetchMetricas()), std::nullopt);
+    QVERIFY(!awaitTask(SuperAdminService::fetchMetricas()));
     server->on("GET", u"/api/superadmin/metricas"_s, ScriptedReply::json(500, Json{{"total_negocios", 1}}));
-    QCOMPARE(awaitTask(SuperAdminService::fetchMetricas()), std::nullopt);
+    QVERIFY(!awaitTask(SuperAdminService::fetchMetricas()));
 
     server->on("GET", u"/api/superadmin/negocios"_s, ScriptedReply::json(200, Json::object()));
-    QCOMPARE(awaitTask(SuperAdminService::fetchNegocios()), Json::array());
+    QCOMPARE(awaitTask(SuperAdminService::fetchNegocios()).valor(), Json::array());
     server->on("GET", u"/api/superadmin/negocios"_s,
                ScriptedReply::json(200, Json{{"negocios", Json::array({kNegocio, "x", nullptr})}}));
-    QCOMPARE(awaitTask(SuperAdminService::fetchNegocios()), Json::array({kNegocio}));
+    QCOMPARE(awaitTask(SuperAdminService::fetchNegocios()).valor(), Json::array({kNegocio}));
     server->on("GET", u"/api/superadmin/negocios"_s, ScriptedReply::dropped());
-    QCOMPARE(awaitTask(SuperAdminService::fetchNegocios()), Json::array());
+    QVERIFY(awaitTask(SuperAdminService::fetchNegocios()).errorRed());
 
     server->on("GET", u"/api/superadmin/negocios/7"_s, ScriptedReply::json(404, Json{{"error", "no"}}));
-    QCOMPARE(awaitTask(SuperAdminService::fetchNegocio(7)), std::nullopt);
+    QVERIFY(!awaitTask(SuperAdminService::fetchNegocio(7)));
 
     server->on("GET", u"/api/superadmin/superusuarios"_s, ScriptedReply::json(403, Json::object()));
-    QCOMPARE(awaitTask(SuperAdminService::fetchSuperusuarios()), Json::array());
+    QVERIFY(!awaitTask(SuperAdminService::fetchSuperusuarios()));
 
     // Only a JSON true counts as configured.
     server->on("GET", u"/api/superadmin/configuracion"_s,
                ScriptedReply::json(200, Json{{"clave_secreta_configurada", "true"}}));
-    QVERIFY(!awaitTask(SuperAdminService::claveAccesoSuperConfigurada()));
+    QVERIFY(!awaitTask(SuperAdminService::claveAccesoSuperConfigurada()).valor());
     server->on("GET", u"/api/superadmin/configuracion"_s,
                ScriptedReply::json(200, Json{{"clave_secreta_configurada", true}}));
-    QVERIFY(awaitTask(SuperAdminService::claveAccesoSuperConfigurada()));
+    QVERIFY(awaitTask(SuperAdminService::claveAccesoSuperConfigurada()).valor());
+    server->on("GET", u"/api/superadmin/configuracion"_s, ScriptedReply::json(500, Json::object()));
+    QVERIFY(!awaitTask(SuperAdminService::claveAccesoSuperConfigurada()));
 }
 
 void TestSuperAdmin::loginState()
@@ -335,14 +356,13 @@ void TestSuperAdmin::loginState()
     server->on("POST", u"/auth/superlogin"_s, ScriptedReply::json(401, Json{{"mensaje", "No"}}, 50));
     auto intento = consola.login(u"operador"_s, u"mala"_s);
     QVERIFY(consola.state().isLoading);
-    const Json fallo = awaitTask(std::move(intento));
-    QCOMPARE(fallo.at("mensaje"), "No");
+    const Resultado<Json> fallo = awaitTask(std::move(intento));
+    QCOMPARE(fallo.mensaje(), u"No"_s);
     QCOMPARE(consola.state(), SuperAdminState{});
 
     server->on("POST", u"/auth/superlogin"_s,
                ScriptedReply::json(200, Json{{"access_token", "sa"}, {"refresh_token", "sr"}, {"usuario", kUsuarioOperador}}));
-    const Json ok = awaitTask(consola.login(u"operador"_s, u"buena"_s));
-    QVERIFY(json::isTrue(ok, "success"));
+    QVERIFY(awaitTask(consola.login(u"operador"_s, u"buena"_s)));
     QVERIFY(consola.state().autenticado);
     QCOMPARE(consola.state().superUsuario, std::optional<Json>(kUsuarioOperador));
     QVERIFY(!consola.state().isLoading);
@@ -354,7 +374,7 @@ void TestSuperAdmin::cargarConsolaKeepsOnlyMetrics()
     const Json negocios{{"negocios", {kNegocio}}};
     const Json superusuarios{{"superusuarios", {kUsuarioOperador}}};
 
-    // First load: metrics fail and stay none; the rest arrives.
+    // First load: metrics fail and stay none, marked as an error; the rest arrives.
     server->on("GET", u"/api/superadmin/metricas"_s, ScriptedReply::json(500, Json::object()));
     answer("GET", u"/api/superadmin/negocios"_s, negocios);
     answer("GET", u"/api/superadmin/superusuarios"_s, superusuarios);
@@ -364,6 +384,7 @@ void TestSuperAdmin::cargarConsolaKeepsOnlyMetrics()
     QCOMPARE(consola.state().negocios, Json::array({kNegocio}));
     QCOMPARE(consola.state().superusuarios, Json::array({kUsuarioOperador}));
     QVERIFY(consola.state().claveAccesoSuperConfigurada);
+    QVERIFY(consola.state().errorCarga);
     QVERIFY(!consola.state().isLoading);
     // Strictly one after the other, in this order.
     QStringList orden;
@@ -376,16 +397,19 @@ void TestSuperAdmin::cargarConsolaKeepsOnlyMetrics()
     answer("GET", u"/api/superadmin/metricas"_s, metricas);
     awaitTask(consola.cargarConsola());
     QCOMPARE(consola.state().metricas, std::optional<Json>(metricas));
+    QVERIFY(!consola.state().errorCarga);
 
-    // Everything fails on a reload: the previous metrics stay, the rest is emptied.
+    // Everything fails on a reload: what was known stays, marked as an error; a tenant list
+    // that could not be read never shows as an empty one.
     for (const QString &path : {u"/api/superadmin/metricas"_s, u"/api/superadmin/negocios"_s,
                                 u"/api/superadmin/superusuarios"_s, u"/api/superadmin/configuracion"_s})
         server->on("GET", path, ScriptedReply::json(500, Json::object()));
     awaitTask(consola.cargarConsola());
     QCOMPARE(consola.state().metricas, std::optional<Json>(metricas));
-    QCOMPARE(consola.state().negocios, Json::array());
-    QCOMPARE(consola.state().superusuarios, Json::array());
-    QVERIFY(!consola.state().claveAccesoSuperConfigurada);
+    QCOMPARE(consola.state().negocios, Json::array({kNegocio}));
+    QCOMPARE(consola.state().superusuarios, Json::array({kUsuarioOperador}));
+    QVERIFY(consola.state().claveAccesoSuperConfigurada);
+    QVERIFY(consola.state().errorCarga);
 }
 
 void TestSuperAdmin::newestLoadWins()
@@ -415,13 +439,13 @@ void TestSuperAdmin::writesUpdateState()
 
     // A failed creation leaves the list and sends no reload.
     server->on("POST", u"/api/superadmin/superusuarios"_s, ScriptedReply::json(409, Json{{"error", "Existe"}}));
-    Json r = awaitTask(consola.crearSuperusuario(u"ana"_s, u"p"_s, QString()));
-    QCOMPARE(r.at("message"), "Existe");
+    Resultado<Json> r = awaitTask(consola.crearSuperusuario(u"ana"_s, u"p"_s, QString()));
+    QCOMPARE(r.mensaje(), u"Existe"_s);
     QCOMPARE(server->count("GET", u"/api/superadmin/superusuarios"_s), 0);
 
     server->on("POST", u"/api/superadmin/superusuarios"_s, ScriptedReply::json(201, Json::object()));
     r = awaitTask(consola.crearSuperusuario(u"ana"_s, u"p"_s, u"Ana"_s));
-    QVERIFY(json::isTrue(r, "success"));
+    QVERIFY(r);
     QCOMPARE(server->requests("POST", u"/api/superadmin/superusuarios"_s).last().body,
              QByteArray(R"({"username":"ana","password":"p","nombre_completo":"Ana"})"));
     QCOMPARE(consola.state().superusuarios, Json::array({kUsuarioOperador}));
@@ -446,7 +470,7 @@ void TestSuperAdmin::writesUpdateState()
     QCOMPARE(server->count("GET", u"/api/superadmin/negocios"_s), 0);
     server->on("PUT", u"/api/superadmin/negocios/7/modo"_s, ScriptedReply::json(200, Json{{"negocio_modo", "servicios"}}));
     r = awaitTask(consola.cambiarModoNegocio(7, u"servicios"_s));
-    QCOMPARE(r.at("data").at("negocio_modo"), "servicios");
+    QCOMPARE(r.valor().at("negocio_modo"), "servicios");
     QCOMPARE(server->count("GET", u"/api/superadmin/negocios"_s), 1);
     QCOMPARE(consola.state().negocios, Json::array({kNegocio}));
 }
@@ -526,12 +550,12 @@ void TestSuperAdmin::demoRoundTrip()
     QString error;
     QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
 
-    QVERIFY(!awaitTask(AuthService::verificarClaveAccesoSuper(u"demo"_s)));
-    QVERIFY(awaitTask(AuthService::verificarClaveAccesoSuper(u"faro-de-medianoche"_s)));
+    QVERIFY(!awaitTask(AuthService::verificarClaveAccesoSuper(u"demo"_s)).valor());
+    QVERIFY(awaitTask(AuthService::verificarClaveAccesoSuper(u"faro-de-medianoche"_s)).valor());
 
     auto &consola = app->read<SuperAdminNotifier>();
-    QVERIFY(!json::isTrue(awaitTask(consola.login(u"operador"_s, u"mala"_s)), "success"));
-    QVERIFY(json::isTrue(awaitTask(consola.login(u"operador"_s, u"consola2025"_s)), "success"));
+    QVERIFY(!awaitTask(consola.login(u"operador"_s, u"mala"_s)));
+    QVERIFY(awaitTask(consola.login(u"operador"_s, u"consola2025"_s)));
     awaitTask(consola.cargarConsola());
     const SuperAdminState &s = consola.state();
     QCOMPARE(s.negocios.size(), size_t(5));
@@ -546,16 +570,15 @@ void TestSuperAdmin::demoRoundTrip()
     QVERIFY(!s.negocios[0].contains("usuarios_lista"));
 
     // A reset hands out a temporary password that then signs the tenant's account in.
-    const Json sinClave = awaitTask(SuperAdminService::resetearPasswordUsuario(1, 2, u"otra"_s));
-    QVERIFY(!json::isTrue(sinClave, "success"));
-    const Json reset = awaitTask(SuperAdminService::resetearPasswordUsuario(1, 2, u"consola2025"_s));
-    QVERIFY(json::isTrue(reset, "success"));
-    const QString temporal = json::str(reset, "password_temporal");
+    QVERIFY(!awaitTask(SuperAdminService::resetearPasswordUsuario(1, 2, u"otra"_s)));
+    const Resultado<QString> reset = awaitTask(SuperAdminService::resetearPasswordUsuario(1, 2, u"consola2025"_s));
+    QVERIFY(reset);
+    const QString temporal = reset.valor();
     QVERIFY(!temporal.isEmpty());
     TokenService::resetForTesting();
-    const Json login = awaitTask(AuthService::login(u"cajero"_s, temporal));
-    QVERIFY(json::isTrue(login, "success"));
-    QVERIFY(json::isTrue(login.at("data"), "debe_cambiar_password"));
+    const Resultado<Json> login = awaitTask(AuthService::login(u"cajero"_s, temporal));
+    QVERIFY(login);
+    QVERIFY(json::isTrue(login.valor(), "debe_cambiar_password"));
 }
 
 ORVANE_TEST(TestSuperAdmin)

@@ -463,7 +463,8 @@ void TestSuperConsole::superuserDialog()
 void TestSuperConsole::accessWordDialog()
 {
     SuperConsoleScreen *consola = abrirConsola();
-    server->on("GET", u"/api/superadmin/configuracion"_s, ScriptedReply::json(500, Json::object()));
+    server->on("GET", u"/api/superadmin/configuracion"_s,
+               ScriptedReply::json(200, Json{{"clave_secreta_configurada", false}}));
     QCoro::waitFor(app->read<SuperAdminNotifier>().cargarConsola());
     OrvanePressable *chip = nullptr;
     QTRY_VERIFY((chip = consola->findChildren<OrvanePressable *>(u"ChipConsola"_s).last())->toolTip()

@@ -149,6 +149,44 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QStringLiteral("circle: ") + camino.join(QStringLiteral(" → "))));
     }
 
+    // GCC 12 mishandles some temporaries of a co_await expression: both arms of a conditional
+    // are evaluated, and an aggregate or a capturing lambda made there is destroyed twice (a
+    // started request sent twice, a heap corrupted at exit). Such values get a statement of their
+    // own before the co_await. Empty braces pass: they stand for a default value.
+    void coAwaitSinTemporalesFragiles()
+    {
+        static const QRegularExpression sinTextos(
+            QStringLiteral("//[^\\n]*|/\\*.*?\\*/|R\"\\((?:.|\\n)*?\\)\"|\"(?:[^\"\\\\\\n]|\\\\.)*\"|'(?:[^'\\\\]|\\\\.)'"),
+            QRegularExpression::DotMatchesEverythingOption);
+        QStringList fallas;
+        QDirIterator it(raizApp(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            QFile f(ruta);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QString codigo = QString::fromUtf8(f.readAll());
+            // Texts and comments become blanks of the same length, so positions keep their lines.
+            for (auto m = sinTextos.globalMatch(codigo); m.hasNext();) {
+                const auto t = m.next();
+                for (qsizetype i = t.capturedStart(); i < t.capturedEnd(); ++i)
+                    if (codigo[i] != u'\n')
+                        codigo[i] = u' ';
+            }
+            for (qsizetype at = codigo.indexOf(QStringLiteral("co_await")); at >= 0;
+                 at = codigo.indexOf(QStringLiteral("co_await"), at + 8)) {
+                const qsizetype fin = codigo.indexOf(u';', at);
+                QString expresion = codigo.mid(at, fin < 0 ? -1 : fin - at);
+                expresion.remove(QRegularExpression(QStringLiteral("\\{\\s*\\}")));
+                if (expresion.contains(u'?') || expresion.contains(u'{'))
+                    fallas << QDir(raizApp()).relativeFilePath(ruta) + u':'
+                            + QString::number(codigo.left(at).count(u'\n') + 1);
+            }
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+    }
+
 private:
     Includes _includes;
 };

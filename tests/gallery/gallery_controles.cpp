@@ -16,6 +16,7 @@
 #include "kit/app_status_badge.h"
 #include "kit/app_text_field.h"
 #include "kit/eliminar_dialog.h"
+#include "kit/app_date_field.h"
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
@@ -103,8 +104,9 @@ QWidget *camposBlock()
     grid->addWidget(sede, 2, 1);
     grid->addWidget(clave, 3, 0);
     grid->addWidget(notas, 3, 1, 2, 1);
-    auto *fecha = new form_fields::AppDateField(u"FECHA DE NACIMIENTO"_s, std::nullopt, [](const QDate &) {});
-    auto *ingreso = new form_fields::AppDateField(u"FECHA DE INGRESO"_s, QDate(2024, 3, 5), [](const QDate &) {});
+    auto *fecha = app_date_field::AppDateField::picker(u"FECHA DE NACIMIENTO"_s, std::nullopt, [](const QDate &) {});
+    auto *ingreso =
+        app_date_field::AppDateField::picker(u"FECHA DE INGRESO"_s, QDate(2024, 3, 5), [](const QDate &) {});
     grid->addWidget(row({fecha, ingreso}), 5, 0, 1, 2);
     return w;
 }
@@ -396,7 +398,7 @@ void openEliminar(QWidget *root, const QString &kind)
     else
         answer = Json::parse(R"({"nombre": "Café molido 500 g", "bloqueado": true,
                                  "motivo": "El producto hace parte de una orden de servicio abierta."})");
-    auto verificar = [answer]() -> QCoro::Task<Json> { co_return answer; };
-    auto ejecutar = []() -> QCoro::Task<Json> { co_return Json::object(); };
+    auto verificar = [answer]() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::exito(answer); };
+    auto ejecutar = []() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::exito(Json::object()); };
     QCoro::connect(confirmarEliminacion(root, verificar, ejecutar, u"producto"_s), root, [](bool) {});
 }

@@ -56,7 +56,7 @@ public:
              }},
             {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
         });
-        const auto nada = [](qint64) -> QCoro::Task<Json> { co_return Json{{"success", true}}; };
+        const auto nada = [](qint64) -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::exito(Json::object()); };
         setAcciones({accionEditar([](const Json &) {}, activo), accionEliminar(u"producto"_s, nada, nada, activo),
                      accionReactivar(u"Reactivar producto"_s, nada, activo)});
         _kpi = new AppKpiCard(u"Total productos"_s, QString(), regularGlyph(0xE390));

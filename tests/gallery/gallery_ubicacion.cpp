@@ -39,8 +39,8 @@ struct Demo {
 
 QCoro::Task<> iniciarSesionDemo()
 {
-    const Json r = co_await AuthService::login(u"demo"_s, u"demo1234"_s);
-    if (!json::isTrue(r, "success"))
+    const Resultado<Json> r = co_await AuthService::login(u"demo"_s, u"demo1234"_s);
+    if (!r)
         qWarning("gallery: the demo sign-in failed");
 }
 
@@ -114,7 +114,8 @@ QWidget *ubicacionPage()
     der->addWidget(new app_date_field::AppDateField(u"DESDE"_s, [](std::optional<QDate>) {}));
     der->addSpacing(8);
     der->addWidget(new OrvaneLabel(u"FECHA ELEGIDA"_s, AppType::label()));
-    der->addWidget(new form_fields::AppDateField(u"FECHA NACIMIENTO"_s, QDate(1988, 6, 14), [](const QDate &) {}));
+    der->addWidget(
+        app_date_field::AppDateField::picker(u"FECHA NACIMIENTO"_s, QDate(1988, 6, 14), [](const QDate &) {}));
     der->addStretch(1);
     return page;
 }

@@ -68,8 +68,9 @@ void TestDashboardService::cargaExitosa()
 {
     const Json answer = con("ventas_7dias", Json::array({Json{{"fecha", "2026-03-09"}, {"total", 1500.5}}}));
     server->on("GET", u"/api/dashboard/7"_s, ScriptedReply::json(200, answer));
-    const Json data = awaitTask(DashboardService::fetchDashboard(7));
-    QCOMPARE(data, answer);
+    const Resultado<Json> data = awaitTask(DashboardService::fetchDashboard(7));
+    QVERIFY(data);
+    QCOMPARE(data.valor(), answer);
 
     const auto sent = server->requests("GET", u"/api/dashboard/7"_s);
     QCOMPARE(sent.size(), 1);
@@ -95,7 +96,7 @@ void TestDashboardService::fallos_data()
     QTest::newRow("lista_json") << ScriptedReply::json(403, Json::array({"x"})) << uR"(Error 403: ["x"])"_s;
     QTest::newRow("sin_cuerpo") << ScriptedReply::empty(503) << u"Error 503"_s;
     // Status 200 with something the panel cannot show.
-    const QString invalida = DashboardError::respuestaInvalida().texto();
+    const QString invalida = resultado::textoFormatoInesperado();
     QTest::newRow("200_no_json") << ScriptedReply::text(200, "ok") << invalida;
     QTest::newRow("200_lista") << ScriptedReply::json(200, Json::array()) << invalida;
     Json sinKpis = kMinima;
@@ -113,12 +114,9 @@ void TestDashboardService::fallos()
     QFETCH(ScriptedReply, reply);
     QFETCH(QString, texto);
     server->on("GET", u"/api/dashboard/3"_s, reply);
-    try {
-        awaitTask(DashboardService::fetchDashboard(3));
-        QFAIL("the load should have failed");
-    } catch (const DashboardError &e) {
-        QCOMPARE(e.texto(), texto);
-    }
+    const Resultado<Json> r = awaitTask(DashboardService::fetchDashboard(3));
+    QVERIFY(!r);
+    QCOMPARE(r.mensaje(), texto);
 }
 
 void TestDashboardService::sinConexion()
@@ -126,27 +124,20 @@ void TestDashboardService::sinConexion()
     // Optional parts given as null are fine: the panel takes their defaults.
     server->on("GET", u"/api/dashboard/3"_s,
                ScriptedReply::json(200, con("servicios", nullptr)));
-    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)), con("servicios", nullptr));
+    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)).valor(), con("servicios", nullptr));
 
     // No answer: the connection-error text, never a status text.
     server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::dropped());
-    try {
-        awaitTask(DashboardService::fetchDashboard(3));
-        QFAIL("the load should have failed");
-    } catch (const DashboardError &e) {
-        QVERIFY2(e.texto().startsWith(u"Error de conexión: "_s), qPrintable(e.texto()));
-        QVERIFY(e.texto().size() > u"Error de conexión: "_s.size());
-    }
+    const Resultado<Json> caido = awaitTask(DashboardService::fetchDashboard(3));
+    QVERIFY(caido.errorRed());
+    QVERIFY2(caido.mensaje().startsWith(u"Error de conexión: "_s), qPrintable(caido.mensaje()));
+    QVERIFY(caido.mensaje().size() > u"Error de conexión: "_s.size());
 
     // The client's time-out, whole.
     ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
     server->on("GET", u"/api/dashboard/3"_s, ScriptedReply::json(200, kMinima, 400));
-    try {
-        awaitTask(DashboardService::fetchDashboard(3));
-        QFAIL("the load should have timed out");
-    } catch (const DashboardError &e) {
-        QCOMPARE(e.texto(), u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
-    }
+    QCOMPARE(awaitTask(DashboardService::fetchDashboard(3)).mensaje(),
+             u"Error de conexión: se agotó el tiempo de espera (20 s)"_s);
 }
 
 ORVANE_TEST(TestDashboardService)

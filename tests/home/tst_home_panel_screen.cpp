@@ -356,6 +356,16 @@ void TestHomePanelScreen::atajosYCaja()
              u"No puedes abrir caja: falta cerrar febrero de 2026 (cierre mensual)."_s);
     QCOMPARE(server->count("GET", u"/api/caja/5/base-sugerida"_s), 0);
 
+    // A register that could not be read is not a closed one: the tile retries the read and
+    // opens nothing.
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(503, Json{{"error", "Mantenimiento"}}));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QTRY_COMPARE(panel->findChild<QWidget *>(u"atajo_caja"_s)->accessibleName(), u"Reintentar caja"_s);
+    const int lecturas = server->count("GET", u"/api/caja/5/actual"_s);
+    QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_caja"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("GET", u"/api/caja/5/actual"_s), lecturas + 1);
+    QCOMPARE(server->count("GET", u"/api/caja/5/base-sugerida"_s), 0);
+
     // An open register turns the tile into "Cerrar caja" at once.
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 8}}}}));
     QCoro::waitFor(app->read<CajaNotifier>().cargar(5));

@@ -22,33 +22,18 @@ namespace {
 const QString kCheck = u"/api/productos/7/eliminable"_s;
 const QString kDelete = u"/api/productos/7"_s;
 
-// A service as the directories write them: the check copies the answer over the status, the
-// removal reports success by status and passes the server's message on.
-QCoro::Task<Json> checkEliminable()
+// A service as the directories write them: the check succeeds on 200 unless the answer says
+// otherwise, the removal succeeds by status and passes the server's message on.
+QCoro::Task<Resultado<Json>> checkEliminable()
 {
     const ApiResponse r = co_await ApiClient::get(kCheck);
-    Json out = Json::object();
-    if (!r.ok()) {
-        out["success"] = false;
-        out["message"] = json::toStd(u"Error de conexión: "_s + r.errorText);
-        co_return out;
-    }
-    out["success"] = r.statusCode == 200;
-    if (const auto body = r.json(); body && body->is_object())
-        for (auto it = body->begin(); it != body->end(); ++it)
-            out[it.key()] = it.value();
-    co_return out;
+    co_return resultado::escritura(r, {.exitos = {200}, .clavesMensaje = {"message"}, .successDelCuerpo = true});
 }
 
-QCoro::Task<Json> deleteProducto()
+QCoro::Task<Resultado<Json>> deleteProducto()
 {
     const ApiResponse r = co_await ApiClient::del(kDelete);
-    Json out = Json::object();
-    out["success"] = r.ok() && r.statusCode == 200;
-    if (const auto body = r.json(); body && body->is_object())
-        if (const Json *m = json::find(*body, "message"))
-            out["message"] = *m;
-    co_return out;
+    co_return resultado::escritura(r, {.exitos = {200}, .clavesMensaje = {"message"}});
 }
 
 struct Dialogo {

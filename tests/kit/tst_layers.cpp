@@ -124,23 +124,29 @@ void TestLayers::confirmarCierreGuardsCloseButton()
     QFETCH(bool, closes);
     Fixture f;
     int asked = 0;
+    int answered = 0;
     AppModal *modal = f.open(new QWidget, {.barrierDismissible = false,
-                                           .confirmarCierre = [&asked, answer]() -> QCoro::Task<bool> {
+                                           .confirmarCierre = [&asked, &answered, answer]() -> QCoro::Task<bool> {
                                                ++asked;
                                                co_await QCoro::sleepFor(20ms);
+                                               ++answered;
                                                if (answer == 2)
                                                    throw std::runtime_error("falló");
                                                co_return answer == 1;
                                            }});
     QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
     QTest::mouseClick(modal->closeButton(), Qt::LeftButton);  // asked once while the first is pending
-    QTest::qWait(80);
+    QTRY_COMPARE(answered, 1);
     QCOMPARE(asked, 1);
-    QCOMPARE(f.result.has_value(), closes);
-    if (!closes) {
+    if (closes) {
+        QTRY_VERIFY(f.result.has_value());
+    } else {
+        QVERIFY(!f.result);
         QVERIFY(!modal->isClosing());
         QTest::mouseClick(modal->closeButton(), Qt::LeftButton);  // asks again
         QTRY_COMPARE(asked, 2);
+        // The question ends before the counters it writes go out of scope.
+        QTRY_COMPARE(answered, 2);
     }
 }
 
@@ -149,13 +155,16 @@ void TestLayers::actionClosesWithValue()
     Fixture f;
     auto *body = new QWidget;
     auto *guardar = AppButton::primary(u"Guardar"_s, {.onPressed = [body] { AppModal::of(body)->close(42); }});
-    AppModal *modal = f.open(body, {.actions = {guardar}, .subtitle = u"Paso 1"_s});
+    QPointer<AppModal> modal = f.open(body, {.actions = {guardar}, .subtitle = u"Paso 1"_s});
     QVERIFY(modal->findChild<QWidget *>(u"appModalSubtitle"_s));
     QTest::mouseClick(guardar, Qt::LeftButton);
+    // A closed dialog is deleted once its exit has run, so a second close has to come before the
+    // event loop turns again; it changes nothing.
+    QVERIFY(modal);
+    modal->close(7);
     QTRY_VERIFY(f.result.has_value());
     QCOMPARE(f.result->toInt(), 42);
-    modal->close(7);  // later closes do nothing
-    QCOMPARE(f.result->toInt(), 42);
+    QTRY_VERIFY(!modal);
 }
 
 void TestLayers::tallBodyScrollsInsideCard()

@@ -183,7 +183,7 @@ private Q_SLOTS:
     }
 
 private:
-    static void abrirCaja() { QVERIFY(json::isTrue(awaitTask(CajaService::abrir(kServicios, std::nullopt, {}, 100000)), "success")); }
+    static void abrirCaja() { QVERIFY(awaitTask(CajaService::abrir(kServicios, std::nullopt, {}, 100000)).ok()); }
 
     std::unique_ptr<ServicioEnPrueba> _prueba;
 };

@@ -61,7 +61,7 @@ void TestSalonEstaciones::request()
     server->on("GET", kRuta, ScriptedReply::json(200, Json{{"estaciones", kEstaciones}}));
     const auto activas = awaitTask(SalonService::fetchEstaciones(12));
     QVERIFY(activas);
-    QCOMPARE(*activas, kEstaciones);
+    QCOMPARE(activas.valor(), kEstaciones);
     awaitTask(SalonService::fetchEstaciones(12, true));
 
     const auto sent = server->requests("GET", kRuta);
@@ -90,7 +90,7 @@ void TestSalonEstaciones::answers()
     QFETCH(ScriptedReply, reply);
     QFETCH(bool, lista);
     server->on("GET", kRuta, reply);
-    QCOMPARE(awaitTask(SalonService::fetchEstaciones(12)).has_value(), lista);
+    QCOMPARE(awaitTask(SalonService::fetchEstaciones(12)).ok(), lista);
 }
 
 ORVANE_TEST(TestSalonEstaciones)

@@ -159,7 +159,7 @@ void TestDemoVentas::venderConCajaAbierta()
     const ResultadoVenta sinCaja = awaitTask(VentaService::registrarVenta(body));
     QVERIFY(!sinCaja.success && sinCaja.requiereCaja);
 
-    QVERIFY(json::isTrue(awaitTask(CajaService::abrir(1, 1, {}, 200000)), "success"));
+    QVERIFY(awaitTask(CajaService::abrir(1, 1, {}, 200000)).ok());
     const auto vista = awaitTask(VentaService::previsualizarVenta(
         Json{{"id_negocio", 1}, {"id_cliente", nullptr}, {"concepto_retencion", nullptr},
              {"productos", carrito::lineasParaPayload(carrito)}}));
@@ -178,7 +178,7 @@ void TestDemoVentas::venderConCajaAbierta()
              json::str(*hecha.venta, "codigo_comercial"));
     QCOMPARE(json::num(*enlaces.producto(1, 101), "stock_actual"), stockAntes - 2);
     // The cash went into the register.
-    QCOMPARE(json::num(*awaitTask(CajaService::cajaActual(1)), "saldo_esperado_actual"), 200000 + total);
+    QCOMPARE(json::num(*awaitTask(CajaService::cajaActual(1)).valor(), "saldo_esperado_actual"), 200000 + total);
 
     // A customer without the data invoicing needs: the gate, with the server's text.
     const ResultadoVenta incompleto = awaitTask(VentaService::registrarVenta(cuerpoVenta(carrito, 503, {}, false)));
@@ -195,7 +195,7 @@ void TestDemoVentas::venderConCajaAbierta()
 
 void TestDemoVentas::unaClaveUnaVenta()
 {
-    QVERIFY(json::isTrue(awaitTask(CajaService::abrir(1, 1, {}, 0)), "success"));
+    QVERIFY(awaitTask(CajaService::abrir(1, 1, {}, 0)).ok());
     const Json body = cuerpoVenta(carritoDe({{102, 1}}, enlaces), nullptr, {}, false);
     const qint64 antes = pagina(1).valor().registros.total;
     const QString clave = ApiClient::nuevaClaveIdempotencia();
@@ -208,7 +208,7 @@ void TestDemoVentas::unaClaveUnaVenta()
 
 void TestDemoVentas::creditoYAbonos()
 {
-    QVERIFY(json::isTrue(awaitTask(CajaService::abrir(1, 1, {}, 0)), "success"));
+    QVERIFY(awaitTask(CajaService::abrir(1, 1, {}, 0)).ok());
     const QList<Json> carrito = carritoDe({{121, 4}}, enlaces);  // 139600
     const QList<FormaPago> inicial{{u"Efectivo"_s, 39600, std::nullopt}};
     QCOMPARE(formas_pago::validarPagos(inicial, true, carrito::totalBrutoCarrito(carrito)), std::nullopt);

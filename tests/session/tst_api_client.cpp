@@ -8,6 +8,8 @@
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 #include <qcoro/qcorotask.h>
 
@@ -40,7 +42,11 @@ private Q_SLOTS:
     void cleanup();
 
     void requestShape();
+    void wholeRealsGoOutAsIntegers();
     void transportFailure();
+    void transportFailureTexts_data();
+    void transportFailureTexts();
+    void directRequestsTimeOut();
     void concurrent401ShareOneRefresh();
     void repeated401IsReturnedAsIs();
     void refreshOutcomes_data();
@@ -139,6 +145,25 @@ void TestApiClient::transportFailure()
     QVERIFY(!r.timedOut);
     QVERIFY(!r.errorText.isEmpty());
     QCOMPARE(r.statusCode, 0);
+}
+
+void TestApiClient::wholeRealsGoOutAsIntegers()
+{
+    server->on("POST", u"/**"_s, ScriptedReply::json(201, Json::object()));
+    server->on("PUT", u"/**"_s, ScriptedReply::json(200, Json::object()));
+    // Whole amounts and quantities at any depth lose their ".0"; fractions, texts, integers and a
+    // figure too large for a whole number keep their form.
+    const Json body = Json::parse(R"({"salario_base": 1500000.0, "iva_rate": 0.19, "cantidades": [2.0, -0.0, 0.5],
+        "linea": {"delta_precio": -2000.0, "precio": "3.0"}, "id_negocio": 7, "enorme": 1e19, "nada": null})");
+    const QByteArray esperado = R"({"salario_base":1500000,"iva_rate":0.19,"cantidades":[2,0,0.5],)"
+                                R"("linea":{"delta_precio":-2000,"precio":"3.0"},"id_negocio":7,"enorme":1e+19,"nada":null})";
+    QCoro::waitFor(ApiClient::post(u"/api/a"_s, body));
+    QCoro::waitFor(ApiClient::put(u"/api/b"_s, body));
+    QCoro::waitFor(SolicitudDirecta::post(u"/auth/register"_s, body));
+    const auto &reqs = server->requests();
+    QCOMPARE(reqs.size(), 3);
+    for (const auto &r : reqs)
+        QCOMPARE(r.body, esperado);
 }
 
 void TestApiClient::concurrent401ShareOneRefresh()
@@ -289,6 +314,67 @@ void TestApiClient::passwordPendiente()
     QCOMPARE(r.statusCode, c.reply.status);
     QCOMPARE(r.body, c.reply.body);
     QCOMPARE(pendientes, c.llamadas);
+}
+
+void TestApiClient::transportFailureTexts_data()
+{
+    QTest::addColumn<QString>("base");  // empty: the stand-in
+    QTest::addColumn<QString>("texto");
+    QTcpServer cerrado;
+    cerrado.listen(QHostAddress::LocalHost);
+    const quint16 libre = cerrado.serverPort();
+    cerrado.close();
+    QTest::newRow("cerrada") << QString() << u"el servidor cerró la conexión"_s;
+    QTest::newRow("rechazada") << u"http://127.0.0.1:%1"_s.arg(libre) << u"el servidor rechazó la conexión"_s;
+    QTest::newRow("sin_servidor") << u"http://servidor.invalid"_s << u"no se encontró el servidor"_s;
+    // TLS spoken to a server that answers in clear text: no secure connection can be made.
+    QTest::newRow("tls") << u"https"_s << u"no se pudo establecer una conexión segura con el servidor"_s;
+}
+
+void TestApiClient::transportFailureTexts()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, texto);
+    server->on("GET", u"/**"_s, ScriptedReply::dropped());
+    server->on("POST", u"/**"_s, ScriptedReply::dropped());
+    QTcpServer enClaro;
+    if (base == u"https") {
+        QVERIFY(enClaro.listen(QHostAddress::LocalHost));
+        connect(&enClaro, &QTcpServer::newConnection, &enClaro, [&enClaro] {
+            while (QTcpSocket *s = enClaro.nextPendingConnection())
+                s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+        });
+        ApiConfig::setBaseUrlForTesting(u"https://127.0.0.1:%1"_s.arg(enClaro.serverPort()));
+    } else if (!base.isEmpty()) {
+        ApiConfig::setBaseUrlForTesting(base);
+    }
+    // The same Spanish text through the client and on a direct request, never Qt's English.
+    for (const ApiResponse &r : {QCoro::waitFor(ApiClient::get(u"/api/x"_s)),
+                                 QCoro::waitFor(SolicitudDirecta::post(u"/auth/login"_s, Json::object()))}) {
+        QVERIFY(r.transportError);
+        QVERIFY(!r.timedOut);
+        QCOMPARE(r.errorText, texto);
+    }
+}
+
+void TestApiClient::directRequestsTimeOut()
+{
+    // The entrance requests wait the client's 20 s (here 200 ms), no longer.
+    ApiClient::setTimeScaleForTesting(0.01);
+    server->on("POST", u"/auth/clave-acceso-super"_s, ScriptedReply::json(200, Json{{"acceso", false}}, 3000));
+    server->on("GET", u"/api/documentos/terminos"_s, ScriptedReply::text(200, "texto", 3000));
+    server->on("POST", u"/auth/login"_s, ScriptedReply::json(200, Json::object(), 60));
+    QElapsedTimer t;
+    t.start();
+    const ApiResponse post = QCoro::waitFor(SolicitudDirecta::post(u"/auth/clave-acceso-super"_s, Json{{"clave", "x"}}));
+    const ApiResponse get = QCoro::waitFor(SolicitudDirecta::get(u"/api/documentos/terminos"_s));
+    QVERIFY(t.elapsed() < 1500);
+    for (const ApiResponse &r : {post, get}) {
+        QVERIFY(r.timedOut);
+        QCOMPARE(r.errorText, u"se agotó el tiempo de espera (20 s)"_s);
+    }
+    // An answer within the time-out is an answer.
+    QCOMPARE(QCoro::waitFor(SolicitudDirecta::post(u"/auth/login"_s, Json::object())).statusCode, 200);
 }
 
 void TestApiClient::defaultTimeoutIs20s()

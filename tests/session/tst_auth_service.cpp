@@ -18,9 +18,25 @@ using namespace Qt::StringLiterals;
 
 struct ResultCase {
     ScriptedReply reply;
-    Json expected;           // the whole result map
+    Json expected;           // {ok, mensaje, valor}: the whole result (valor only on success)
     QString prefix;          // when set, the message only has to start with it
 };
+
+Json comoJson(const Resultado<Json> &r)
+{
+    Json out{{"ok", r.ok()}, {"mensaje", json::toStd(r.mensaje())}};
+    if (r)
+        out["valor"] = r.valor();
+    return out;
+}
+
+Json esperado(bool ok, const char *mensaje, std::optional<Json> valor = std::nullopt)
+{
+    Json out{{"ok", ok}, {"mensaje", mensaje}};
+    if (valor)
+        out["valor"] = *valor;
+    return out;
+}
 Q_DECLARE_METATYPE(ResultCase)
 
 struct VerifyCase {
@@ -106,47 +122,43 @@ void TestAuthService::loginRequest()
 void TestAuthService::loginResults_data()
 {
     QTest::addColumn<ResultCase>("c");
+    const Json fallo = esperado(false, "");
     QTest::newRow("ok") << ResultCase{
         ScriptedReply::json(200, Json{{"access_token", "a1"}, {"refresh_token", "r1"}, {"usuario", kUsuario}}),
-        Json{{"success", true}, {"data", kUsuario}}};
+        esperado(true, "", kUsuario)};
     QTest::newRow("ok_sin_refresh") << ResultCase{
-        ScriptedReply::json(200, Json{{"access_token", "a1"}, {"usuario", kUsuario}}),
-        Json{{"success", true}, {"data", kUsuario}}};
+        ScriptedReply::json(200, Json{{"access_token", "a1"}, {"usuario", kUsuario}}), esperado(true, "", kUsuario)};
     QTest::newRow("401_con_mensaje") << ResultCase{
-        ScriptedReply::json(401, Json{{"mensaje", "Usuario inactivo"}}),
-        Json{{"success", false}, {"mensaje", "Usuario inactivo"}}};
+        ScriptedReply::json(401, Json{{"mensaje", "Usuario inactivo"}}), esperado(false, "Usuario inactivo")};
     QTest::newRow("401_objeto_vacio") << ResultCase{
-        ScriptedReply::json(401, Json::object()), Json{{"success", false}, {"mensaje", "Credenciales inválidas"}}};
-    QTest::newRow("401_sin_cuerpo") << ResultCase{
-        ScriptedReply::empty(401), Json{{"success", false}, {"mensaje", "Credenciales inválidas"}}};
+        ScriptedReply::json(401, Json::object()), esperado(false, "Credenciales inválidas")};
+    QTest::newRow("401_sin_cuerpo") << ResultCase{ScriptedReply::empty(401), esperado(false, "Credenciales inválidas")};
     QTest::newRow("html") << ResultCase{
-        ScriptedReply{502, "<html><body>Bad gateway</body></html>", {{"Content-Type", "text/html"}}},
-        Json{{"success", false}}, u"Error al procesar la respuesta: "_s};
-    QTest::newRow("200_sin_access_token") << ResultCase{
-        ScriptedReply::json(200, Json{{"usuario", kUsuario}}), Json{{"success", false}},
+        ScriptedReply{502, "<html><body>Bad gateway</body></html>", {{"Content-Type", "text/html"}}}, fallo,
         u"Error al procesar la respuesta: "_s};
+    QTest::newRow("200_sin_access_token") << ResultCase{
+        ScriptedReply::json(200, Json{{"usuario", kUsuario}}), fallo, u"Error al procesar la respuesta: "_s};
     QTest::newRow("200_access_token_numero") << ResultCase{
-        ScriptedReply::json(200, Json{{"access_token", 5}, {"usuario", kUsuario}}), Json{{"success", false}},
+        ScriptedReply::json(200, Json{{"access_token", 5}, {"usuario", kUsuario}}), fallo,
         u"Error al procesar la respuesta: "_s};
     QTest::newRow("sin_conexion") << ResultCase{
-        ScriptedReply::dropped(),
-        Json{{"success", false}, {"mensaje", "Error de conexión: no se pudo contactar el servidor"}}};
+        ScriptedReply::dropped(), esperado(false, "Error de conexión: no se pudo contactar el servidor")};
 }
 
 void TestAuthService::loginResults()
 {
     QFETCH(ResultCase, c);
     server->on("POST", u"/auth/login"_s, c.reply);
-    const Json r = QCoro::waitFor(AuthService::login(u"ana"_s, u"secreto"_s));
+    const Resultado<Json> r = QCoro::waitFor(AuthService::login(u"ana"_s, u"secreto"_s));
     if (c.prefix.isEmpty()) {
-        QCOMPARE(json::serialize(r), json::serialize(c.expected));
+        QCOMPARE(json::serialize(comoJson(r)), json::serialize(c.expected));
     } else {
-        QCOMPARE(r.at("success"), false);
-        QVERIFY2(json::str(r, "mensaje").startsWith(c.prefix), qPrintable(json::str(r, "mensaje")));
+        QVERIFY(!r);
+        QVERIFY2(r.mensaje().startsWith(c.prefix), qPrintable(r.mensaje()));
     }
     // Tokens are stored only by a successful sign-in, and only those the answer brought.
     const auto &keys = platform->keychain.entries;
-    const bool ok = json::isTrue(r, "success");
+    const bool ok = r.ok();
     QCOMPARE(keys.value(TokenService::kAccessKey), ok ? u"a1"_s : QString());
     const bool conRefresh = ok && json::find(*json::parse(c.reply.body), "refresh_token");
     QCOMPARE(keys.value(TokenService::kRefreshKey), conRefresh ? u"r1"_s : QString());
@@ -188,10 +200,10 @@ void TestAuthService::verifyToken()
     server->on("GET", u"/auth/verify"_s, c.verifyReplies.last());
     server->on("POST", u"/auth/refresh"_s, c.refreshReply);
 
-    const std::optional<Json> sesion = QCoro::waitFor(AuthService::verifyToken());
-    QCOMPARE(sesion.has_value(), c.sesion);
+    const Resultado<Json> sesion = QCoro::waitFor(AuthService::verifyToken());
+    QCOMPARE(sesion.ok(), c.sesion);
     if (c.sesion)
-        QCOMPARE(*sesion, kUsuario);
+        QCOMPARE(sesion.valor(), kUsuario);
     QCOMPARE(platform->keychain.entries.isEmpty(), c.tokensBorrados);
     QCOMPARE(QCoro::waitFor(TokenService::getToken()).has_value(), !c.tokensBorrados);
     QCOMPARE(expiradas, c.expiradas);
@@ -221,7 +233,7 @@ void TestAuthService::claveAccesoSuper()
     QFETCH(ClaveCase, c);
     platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
     server->on("POST", u"/auth/clave-acceso-super"_s, c.reply);
-    QCOMPARE(QCoro::waitFor(AuthService::verificarClaveAccesoSuper(u"palabra secreta"_s)), c.acceso);
+    QCOMPARE(QCoro::waitFor(AuthService::verificarClaveAccesoSuper(u"palabra secreta"_s)).valorO(false), c.acceso);
     const auto sent = server->requests("POST", u"/auth/clave-acceso-super"_s);
     QVERIFY(!sent.isEmpty());
     QCOMPARE(sent[0].body, QByteArray(R"({"clave":"palabra secreta"})"));
@@ -231,8 +243,8 @@ void TestAuthService::claveAccesoSuper()
 void TestAuthService::cambiarPasswordRequest()
 {
     // No stored token: refused without a request.
-    QCOMPARE(QCoro::waitFor(AuthService::cambiarPassword(u"a"_s, u"b"_s)),
-             (Json{{"success", false}, {"message", "Sesión no válida"}}));
+    QCOMPARE(comoJson(QCoro::waitFor(AuthService::cambiarPassword(u"a"_s, u"b"_s))),
+             esperado(false, "Sesión no válida"));
     QCOMPARE(server->requests().size(), 0);
 
     QCoro::waitFor(TokenService::saveToken(u"a1"_s));
@@ -248,22 +260,22 @@ void TestAuthService::cambiarPasswordRequest()
 void TestAuthService::cambiarPasswordResults_data()
 {
     QTest::addColumn<ResultCase>("c");
-    QTest::newRow("ok") << ResultCase{ScriptedReply::json(200, Json{{"mensaje", "Contraseña actualizada"}}),
-                                      Json{{"success", true}, {"message", "Contraseña actualizada"}}};
+    const Json actualizada{{"mensaje", "Contraseña actualizada"}};
+    QTest::newRow("ok") << ResultCase{ScriptedReply::json(200, actualizada),
+                                      esperado(true, "Contraseña actualizada", actualizada)};
     // A success never carries the failure text.
-    QTest::newRow("ok_sin_cuerpo") << ResultCase{ScriptedReply::empty(200), Json{{"success", true}, {"message", ""}}};
+    QTest::newRow("ok_sin_cuerpo") << ResultCase{ScriptedReply::empty(200), esperado(true, "", Json::object())};
     QTest::newRow("400_solo_error") << ResultCase{ScriptedReply::json(400, Json{{"error", "Clave temporal vencida"}}),
-                                                  Json{{"success", false}, {"message", "Clave temporal vencida"}}};
+                                                  esperado(false, "Clave temporal vencida")};
     QTest::newRow("400_mensaje_antes_que_error")
-        << ResultCase{ScriptedReply::json(400, Json{{"error", "e"}, {"mensaje", "m"}}),
-                      Json{{"success", false}, {"message", "m"}}};
+        << ResultCase{ScriptedReply::json(400, Json{{"error", "e"}, {"mensaje", "m"}}), esperado(false, "m")};
     QTest::newRow("400_vacio") << ResultCase{ScriptedReply::json(400, Json::object()),
-                                             Json{{"success", false}, {"message", "No se pudo cambiar la contraseña"}}};
+                                             esperado(false, "No se pudo cambiar la contraseña")};
     QTest::newRow("500_html") << ResultCase{ScriptedReply{500, "<html>error</html>", {{"Content-Type", "text/html"}}},
-                                            Json{{"success", false}, {"message", "No se pudo cambiar la contraseña"}}};
+                                            esperado(false, "No se pudo cambiar la contraseña")};
     QTest::newRow("201_no_es_200") << ResultCase{ScriptedReply::json(201, Json{{"mensaje", "Creado"}}),
-                                                 Json{{"success", false}, {"message", "Creado"}}};
-    QTest::newRow("sin_conexion") << ResultCase{ScriptedReply::dropped(), Json{{"success", false}},
+                                                 esperado(false, "Creado")};
+    QTest::newRow("sin_conexion") << ResultCase{ScriptedReply::dropped(), esperado(false, ""),
                                                 u"Error de conexión: "_s};
 }
 
@@ -272,13 +284,13 @@ void TestAuthService::cambiarPasswordResults()
     QFETCH(ResultCase, c);
     platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
     server->on("POST", u"/auth/cambiar-password"_s, c.reply);
-    const Json r = QCoro::waitFor(AuthService::cambiarPassword(u"x"_s, u"y"_s));
+    const Resultado<Json> r = QCoro::waitFor(AuthService::cambiarPassword(u"x"_s, u"y"_s));
     if (c.prefix.isEmpty()) {
-        QCOMPARE(json::serialize(r), json::serialize(c.expected));
+        QCOMPARE(json::serialize(comoJson(r)), json::serialize(c.expected));
     } else {
-        QCOMPARE(r.at("success"), false);
-        QVERIFY(json::str(r, "message").startsWith(c.prefix));
-        QVERIFY(json::str(r, "message").size() > c.prefix.size());
+        QVERIFY(!r);
+        QVERIFY(r.mensaje().startsWith(c.prefix));
+        QVERIFY(r.mensaje().size() > c.prefix.size());
     }
 }
 
@@ -297,8 +309,8 @@ void TestAuthService::registrarRequest()
     d.username = u"espiga"_s;
     d.password = u" con blanco "_s;
     d.aceptaLegal = true;
-    const Json r = QCoro::waitFor(AuthService::registrar(d));
-    QCOMPARE(r, (Json{{"success", true}, {"data", {{"id_negocio", 12}}}}));
+    const Resultado<Json> r = QCoro::waitFor(AuthService::registrar(d));
+    QCOMPARE(comoJson(r), esperado(true, "", Json{{"id_negocio", 12}}));
 
     const auto sent = server->requests("POST", u"/auth/register"_s);
     QCOMPARE(sent.size(), 1);
@@ -319,7 +331,8 @@ void TestAuthService::registrarRequest()
     QVERIFY(body.at("ciudad_empleado").is_null());
     QVERIFY(body.at("departamento_empleado").is_null());
     QCOMPARE(body.at("fecha_ingreso"), "2025-02-03T00:00:00.000");
-    QVERIFY(body.at("salario_base").is_number_float());
+    // A whole salary goes out as an integer.
+    QVERIFY(sent[0].body.contains(R"("salario_base":1500000,)"));
     QCOMPARE(body.at("num_sedes"), 2);
     QCOMPARE(body.at("eps"), "");
     QCOMPARE(body.at("password"), " con blanco ");
@@ -332,25 +345,26 @@ void TestAuthService::registrarResults_data()
 {
     QTest::addColumn<ResultCase>("c");
     QTest::newRow("201") << ResultCase{ScriptedReply::json(201, Json{{"id_negocio", 9}}),
-                                       Json{{"success", true}, {"data", {{"id_negocio", 9}}}}};
-    QTest::newRow("201_sin_cuerpo") << ResultCase{ScriptedReply::empty(201), Json{{"success", true}, {"data", nullptr}}};
+                                       esperado(true, "", Json{{"id_negocio", 9}})};
+    QTest::newRow("201_sin_cuerpo") << ResultCase{ScriptedReply::empty(201), esperado(true, "", Json::object())};
     QTest::newRow("200_no_es_exito") << ResultCase{ScriptedReply::json(200, Json{{"id_negocio", 9}}),
-                                                   Json{{"success", false}, {"error", "Error al registrar"}}};
+                                                   esperado(false, "Error al registrar")};
     QTest::newRow("409_error") << ResultCase{ScriptedReply::json(409, Json{{"error", "El NIT ya está registrado"}}),
-                                             Json{{"success", false}, {"error", "El NIT ya está registrado"}}};
+                                             esperado(false, "El NIT ya está registrado")};
     QTest::newRow("400_solo_mensaje") << ResultCase{ScriptedReply::json(400, Json{{"mensaje", "x"}}),
-                                                    Json{{"success", false}, {"error", "Error al registrar"}}};
+                                                    esperado(false, "Error al registrar")};
     QTest::newRow("500_html") << ResultCase{ScriptedReply{500, "<html/>", {{"Content-Type", "text/html"}}},
-                                            Json{{"success", false}, {"error", "Error al registrar"}}};
+                                            esperado(false, "Error al registrar")};
     QTest::newRow("sin_conexion") << ResultCase{ScriptedReply::dropped(),
-                                                Json{{"success", false}, {"error", "No se pudo conectar con el servidor"}}};
+                                                esperado(false, "No se pudo conectar con el servidor")};
 }
 
 void TestAuthService::registrarResults()
 {
     QFETCH(ResultCase, c);
     server->on("POST", u"/auth/register"_s, c.reply);
-    QCOMPARE(json::serialize(QCoro::waitFor(AuthService::registrar(DatosRegistro{}))), json::serialize(c.expected));
+    QCOMPARE(json::serialize(comoJson(QCoro::waitFor(AuthService::registrar(DatosRegistro{})))),
+             json::serialize(c.expected));
 }
 
 void TestAuthService::demoSignInAndPasswordWithBlanks()
@@ -359,25 +373,24 @@ void TestAuthService::demoSignInAndPasswordWithBlanks()
     QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
 
     // A leading blank in the user name does not matter.
-    const Json admin = QCoro::waitFor(AuthService::login(u" demo"_s, u"demo1234"_s));
-    QVERIFY(json::isTrue(admin, "success"));
-    QCOMPARE(json::str(admin.at("data"), "nombre_negocio"), u"Ferretería El Progreso"_s);
-    QCOMPARE(json::str(admin.at("data").at("ajustes_operativos"), "negocio_modo"), u"comercio"_s);
+    const Resultado<Json> admin = QCoro::waitFor(AuthService::login(u" demo"_s, u"demo1234"_s));
+    QVERIFY(admin);
+    QCOMPARE(json::str(admin.valor(), "nombre_negocio"), u"Ferretería El Progreso"_s);
+    QCOMPARE(json::str(admin.valor().at("ajustes_operativos"), "negocio_modo"), u"comercio"_s);
     const auto verificada = QCoro::waitFor(AuthService::verifyToken());
     QVERIFY(verificada);
-    QCOMPARE(json::str(*verificada, "username"), u"demo"_s);
-    QVERIFY(!QCoro::waitFor(AuthService::verificarClaveAccesoSuper(u"demo"_s)));
+    QCOMPARE(json::str(verificada.valor(), "username"), u"demo"_s);
+    QVERIFY(!QCoro::waitFor(AuthService::verificarClaveAccesoSuper(u"demo"_s)).valor());
 
     // A password chosen with blanks around it signs in exactly as typed, and only so.
-    const Json cambio = QCoro::waitFor(AuthService::cambiarPassword(u"demo1234"_s, u" nueva clave "_s));
-    QVERIFY(json::isTrue(cambio, "success"));
-    QVERIFY(json::isTrue(QCoro::waitFor(AuthService::login(u"demo"_s, u" nueva clave "_s)), "success"));
-    const Json recortada = QCoro::waitFor(AuthService::login(u"demo"_s, u"nueva clave"_s));
-    QCOMPARE(recortada, (Json{{"success", false}, {"mensaje", "Usuario o contraseña incorrectos"}}));
+    QVERIFY(QCoro::waitFor(AuthService::cambiarPassword(u"demo1234"_s, u" nueva clave "_s)));
+    QVERIFY(QCoro::waitFor(AuthService::login(u"demo"_s, u" nueva clave "_s)));
+    const Resultado<Json> recortada = QCoro::waitFor(AuthService::login(u"demo"_s, u"nueva clave"_s));
+    QCOMPARE(comoJson(recortada), esperado(false, "Usuario o contraseña incorrectos"));
 
-    const Json cajero = QCoro::waitFor(AuthService::login(u"cajero"_s, u"cajero123"_s));
-    QVERIFY(json::isTrue(cajero, "success"));
-    QCOMPARE(cajero.at("data").at("permisos").at("secciones"), (Json{"INICIO", "VENTAS", "HISTORIAL_VENTAS"}));
+    const Resultado<Json> cajero = QCoro::waitFor(AuthService::login(u"cajero"_s, u"cajero123"_s));
+    QVERIFY(cajero);
+    QCOMPARE(cajero.valor().at("permisos").at("secciones"), (Json{"INICIO", "VENTAS", "HISTORIAL_VENTAS"}));
 
     // A stale access token is renewed with the refresh token the sign-in stored.
     QCoro::waitFor(TokenService::saveToken(u"caducado"_s));

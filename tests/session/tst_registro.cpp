@@ -170,8 +170,9 @@ void TestRegistro::cuerpo()
     v.password = u" clave con blancos "_s;
     v.aceptaLegal = true;
 
-    const Json r = QCoro::waitFor(AuthService::registrar(registro::datosRegistro(v)));
-    QCOMPARE(r, (Json{{"success", true}, {"data", {{"id_negocio", 7}}}}));
+    const Resultado<Json> r = QCoro::waitFor(AuthService::registrar(registro::datosRegistro(v)));
+    QVERIFY(r);
+    QCOMPARE(r.valor(), (Json{{"id_negocio", 7}}));
     const auto sent = server.requests("POST", u"/auth/register"_s);
     QCOMPARE(sent.size(), 1);
     const QByteArray esperado =
@@ -182,7 +183,7 @@ void TestRegistro::cuerpo()
         R"("tipo_documento":"CC","numero_documento":"43123456","genero":"femenino",)"
         R"("fecha_nacimiento":"1988-02-29T00:00:00.000","email":"ana@correo.co","celular":"3001234567",)"
         R"("direccion_empleado":"","ciudad_empleado":null,"departamento_empleado":null,)"
-        R"("cargo":"Administrador","tipo_contrato":"indefinido","salario_base":1500000.0,)"
+        R"("cargo":"Administrador","tipo_contrato":"indefinido","salario_base":1500000,)"
         R"("fecha_ingreso":null,"eps":"","afp_pension":"","arl":"","caja_compensacion":"",)"
         R"("banco":"Bancolombia","tipo_cuenta":"ahorros","numero_cuenta":"","username":"ana.restrepo",)"
         R"("password":" clave con blancos ","acepta_legal":true})";

@@ -236,4 +236,5 @@ void StandInService::send(QTcpSocket *socket, const ScriptedReply &reply)
     out += reply.body;
     socket->write(out);
     socket->flush();
+    ++_answersSent;
 }

@@ -68,6 +68,8 @@ public:
     const QList<RecordedRequest> &requests() const { return _requests; }
     QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
     int count(const QByteArray &method, const QString &path) const;
+    // Answers written so far (a delayed answer counts once it has gone out).
+    int answersSent() const { return _answersSent; }
     void clearRequests() { _requests.clear(); }
 
     static bool matches(const QString &pattern, const QString &path);
@@ -95,4 +97,5 @@ private:
     QList<Route> _routes;
     QList<Queued> _queued;
     QList<RecordedRequest> _requests;
+    int _answersSent = 0;
 };

@@ -56,5 +56,8 @@ int main(int argc, char *argv[])
         const std::unique_ptr<QObject> test = registry().value(name)();
         failures += QTest::qExec(test.get(), qtArgs);
     }
+    // What the last test left on its way (an answer, a dialog's result, a deferred deletion) runs
+    // to its end before the program does: nothing is left suspended for the leak check.
+    QTest::qWait(200);
     return failures;
 }

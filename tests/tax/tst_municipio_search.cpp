@@ -80,22 +80,28 @@ void TestMunicipioSearch::respuestas_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<QList<Json>>("items");
-    QTest::newRow("lista") << ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda})}}) << QList<Json>{kCaliBusqueda};
-    QTest::newRow("sin_items") << ScriptedReply::json(200, Json{{"total", 0}}) << QList<Json>{};
-    QTest::newRow("items_no_lista") << ScriptedReply::json(200, Json{{"items", "x"}}) << QList<Json>{};
+    QTest::addColumn<bool>("leida");
+    QTest::newRow("lista") << ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda})}})
+                           << QList<Json>{kCaliBusqueda} << true;
+    QTest::newRow("sin_items") << ScriptedReply::json(200, Json{{"total", 0}}) << QList<Json>{} << true;
+    QTest::newRow("items_no_lista") << ScriptedReply::json(200, Json{{"items", "x"}}) << QList<Json>{} << false;
     QTest::newRow("item_no_mapa") << ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda, 3})}})
-                                  << QList<Json>{};
-    QTest::newRow("no_json") << ScriptedReply::text(200, "<html>") << QList<Json>{};
-    QTest::newRow("error_500") << ScriptedReply::json(500, Json{{"items", Json::array({kCaliBusqueda})}}) << QList<Json>{};
-    QTest::newRow("conexion_caida") << ScriptedReply::dropped() << QList<Json>{};
+                                  << QList<Json>{} << false;
+    QTest::newRow("no_json") << ScriptedReply::text(200, "<html>") << QList<Json>{} << false;
+    QTest::newRow("error_500") << ScriptedReply::json(500, Json{{"items", Json::array({kCaliBusqueda})}})
+                               << QList<Json>{} << false;
+    QTest::newRow("conexion_caida") << ScriptedReply::dropped() << QList<Json>{} << false;
 }
 
 void TestMunicipioSearch::respuestas()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(QList<Json>, items);
+    QFETCH(bool, leida);
     server->on("GET", u"/api/config/municipios"_s, reply);
-    QCOMPARE(QCoro::waitFor(TarifasIcaService::fetchMunicipios(u"cali"_s)), items);
+    const Resultado<QList<Json>> r = QCoro::waitFor(TarifasIcaService::fetchMunicipios(u"cali"_s));
+    QCOMPARE(r.ok(), leida);
+    QCOMPARE(r.valorO({}), items);
 }
 
 ORVANE_TEST(TestMunicipioSearch)

@@ -91,23 +91,21 @@ std::optional<ConfigTributaria> ConfigTributaria::fromJson(const Json &value)
     return ConfigTributaria(uvt->get<qint64>(), *ivaRate, std::move(conceptos));
 }
 
-QCoro::Task<std::optional<ConfigTributaria>> ConfigService::fetchRetenciones()
+QCoro::Task<Resultado<ConfigTributaria>> ConfigService::fetchRetenciones()
 {
     if (cacheRetenciones())
-        co_return std::optional<ConfigTributaria>(*cacheRetenciones());
+        co_return Resultado<ConfigTributaria>::exito(*cacheRetenciones());
 
     const ApiResponse response = co_await ApiClient::get(u"/api/config/retenciones"_s);
-    if (!response.ok() || response.statusCode != 200)
-        co_return std::nullopt;
-    const auto body = response.json();
-    if (!body)
-        co_return std::nullopt;
-    auto leida = ConfigTributaria::fromJson(*body);
-    if (!leida)
-        co_return std::nullopt;
+    const Resultado<Json> leido = resultado::objeto(response, {});
+    if (!leido)
+        co_return Resultado<ConfigTributaria>::falloDe(leido);
+    auto catalogo = ConfigTributaria::fromJson(leido.valor());
+    if (!catalogo)
+        co_return Resultado<ConfigTributaria>::ilegible(leido.status());
     // Two calls made before the first success each store their own answer; the last one stays.
-    cacheRetenciones() = *leida;
-    co_return leida;
+    cacheRetenciones() = *catalogo;
+    co_return Resultado<ConfigTributaria>::exito(std::move(*catalogo));
 }
 
 void ConfigService::resetForTesting()

@@ -6,6 +6,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -64,8 +65,8 @@ public:
     ConfigService() = delete;
 
     // The cached catalogue without a request; else GET "/api/config/retenciones" and, on a 200
-    // that reads, the catalogue (kept from then on). Nothing on any failure.
-    static QCoro::Task<std::optional<ConfigTributaria>> fetchRetenciones();
+    // that reads, the catalogue (kept from then on). A failure keeps nothing.
+    static QCoro::Task<Resultado<ConfigTributaria>> fetchRetenciones();
 
     // Empties the cache (each test starts from a fresh run).
     static void resetForTesting();

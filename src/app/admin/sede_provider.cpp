@@ -47,17 +47,17 @@ QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
 {
     const quint64 generacion = ++_generacion;
     QPointer<SedeNotifier> self(this);
-    const std::optional<Json> answer = co_await SedeService::fetchSedes(idNegocio);
+    const Resultado<Json> answer = co_await SedeService::fetchSedes(idNegocio);
     if (!self || generacion != _generacion || !answer)
         co_return;
     SedeState next;
-    if (const Json *sedes = json::find(*answer, "sedes"); sedes && !sedes->is_null()) {
+    if (const Json *sedes = json::find(answer.valor(), "sedes"); sedes && !sedes->is_null()) {
         if (!sedes->is_array())
             co_return;  // an unreadable answer changes nothing
         for (const Json &s : *sedes)
             next.sedes.append(s);
     }
-    next.multisede = json::isTrue(*answer, "multisede");
+    next.multisede = json::isTrue(answer.valor(), "multisede");
     next.cargado = true;
     _state = std::move(next);
     Q_EMIT changed();
@@ -89,18 +89,9 @@ void EsMultisedeProvider::recompute()
 
 namespace {
 
-std::optional<qint64> sedeDeSesion(const std::optional<Json> &sesion)
+std::optional<qint64> sedeDeSesion(const std::optional<Sesion> &sesion)
 {
-    if (!sesion)
-        return std::nullopt;
-    const Json *id = json::find(*sesion, "id_sede");
-    if (!id || id->is_null())
-        return std::nullopt;
-    if (id->is_number_integer())
-        return id->get<qint64>();
-    bool ok = false;
-    const qint64 value = json::text(*id).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return sesion ? sesion->idSede : std::nullopt;
 }
 
 } // namespace
@@ -123,9 +114,9 @@ PuedeElegirSedeProvider::PuedeElegirSedeProvider(AppState &state)
 void PuedeElegirSedeProvider::recompute()
 {
     AppState &s = appState();
-    const auto &sesion = s.read<AuthNotifier>().state();
+    const auto &sesion = s.read<AuthNotifier>().sesion();
     const bool next = s.read<EsAdminProvider>().value() || s.read<EsSuperProvider>().value()
-        || (sesion && json::isTrue(*sesion, "es_supernumerario"));
+        || (sesion && sesion->esSupernumerario);
     if (next == _value)
         return;
     _value = next;

@@ -8,58 +8,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A write answer: success by status alone; the server's `message` or `error`, else the
-// operation's own text, which is only ever shown on its own side (a failure without a text
-// carries none, so the caller shows its own).
-Json resultadoEscritura(const ApiResponse &response, int esperado, const char *textoExito)
+resultado::Regla reglaSede(int exito, QString textoExito)
 {
-    if (!response.ok())
-        return Json{{"success", false}, {"message", json::toStd(u"Error de conexión: "_s + response.errorText)}};
-    Json data = Json::object();
-    if (!response.body.trimmed().isEmpty()) {
-        const auto parsed = response.json();
-        if (!parsed)
-            return Json{{"success", false},
-                        {"message", json::toStd(u"Error de conexión: la respuesta no es JSON"_s)}};
-        data = *parsed;
-    }
-    const bool success = response.statusCode == esperado;
-    Json r = Json::object();
-    r["success"] = success;
-    r["data"] = data;
-    const Json *message = json::find(data, "message");
-    if (!message || message->is_null())
-        message = json::find(data, "error");
-    if (message && !message->is_null())
-        r["message"] = json::toStd(json::text(*message));
-    else if (success)
-        r["message"] = textoExito;
-    return r;
+    return {.exitos = {exito}, .clavesMensaje = {"message", "error"}, .textoExito = std::move(textoExito)};
 }
 
 } // namespace
 
-QCoro::Task<std::optional<Json>> SedeService::fetchSedes(qint64 idNegocio)
+QCoro::Task<Resultado<Json>> SedeService::fetchSedes(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/sedes/"_s + QString::number(idNegocio));
-    if (!response.ok() || response.statusCode != 200)
-        co_return std::nullopt;
-    auto body = response.json();
-    if (!body || !body->is_object())
-        co_return std::nullopt;
-    co_return body;
+    co_return resultado::objeto(response, {});
 }
 
-QCoro::Task<Json> SedeService::crearSede(Json sede)
+QCoro::Task<Resultado<Json>> SedeService::crearSede(Json sede)
 {
     const ApiResponse response = co_await ApiClient::post(u"/api/sedes/"_s, std::move(sede));
-    co_return resultadoEscritura(response, 201, "Sede creada");
+    co_return resultado::escritura(response, reglaSede(201, u"Sede creada"_s));
 }
 
-QCoro::Task<Json> SedeService::actualizarSede(qint64 idSede, Json cambios)
+QCoro::Task<Resultado<Json>> SedeService::actualizarSede(qint64 idSede, Json cambios)
 {
     const ApiResponse response = co_await ApiClient::put(u"/api/sedes/"_s + QString::number(idSede), std::move(cambios));
-    co_return resultadoEscritura(response, 200, "Sede actualizada");
+    co_return resultado::escritura(response, reglaSede(200, u"Sede actualizada"_s));
 }
 
 QString SedeService::rutaStock(qint64 idNegocio, std::optional<qint64> idSede,
@@ -81,27 +52,25 @@ QString SedeService::rutaStock(qint64 idNegocio, std::optional<qint64> idSede,
     return path;
 }
 
-QCoro::Task<std::optional<QList<Json>>> SedeService::fetchStockPorSede(qint64 idNegocio, std::optional<qint64> idSede,
-                                                                      std::optional<QList<qint64>> idsProductos)
+QCoro::Task<Resultado<QList<Json>>> SedeService::fetchStockPorSede(qint64 idNegocio, std::optional<qint64> idSede,
+                                                                  std::optional<QList<qint64>> idsProductos)
 {
     if (idsProductos && idsProductos->isEmpty())
-        co_return QList<Json>();
+        co_return Resultado<QList<Json>>::exito({});
     const ApiResponse response = co_await ApiClient::get(rutaStock(idNegocio, idSede, idsProductos));
-    if (!response.ok() || response.statusCode != 200)
-        co_return std::nullopt;
-    const auto body = response.json();
-    const Json *stock = body ? json::find(*body, "stock") : nullptr;
-    if (!stock || !stock->is_array())
-        co_return std::nullopt;
-    QList<Json> rows;
-    for (const Json &row : *stock)
-        if (row.is_object())
-            rows.append(row);
-    co_return rows;
+    const Resultado<Json> leido = resultado::listaEn(response, "stock", {.exitos = {200}}, false);
+    co_return leido.mapear([](const Json &stock) {
+        QList<Json> rows;
+        for (const Json &row : stock)
+            if (row.is_object())
+                rows.append(row);
+        return rows;
+    });
 }
 
-QCoro::Task<Json> SedeService::trasladarStock(qint64 idNegocio, qint64 idProducto, qint64 idSedeOrigen,
-                                              qint64 idSedeDestino, double cantidad, QString tipoStock, QString motivo)
+QCoro::Task<Resultado<Json>> SedeService::trasladarStock(qint64 idNegocio, qint64 idProducto, qint64 idSedeOrigen,
+                                                         qint64 idSedeDestino, double cantidad, QString tipoStock,
+                                                         QString motivo)
 {
     Json body = Json::object();
     body["id_negocio"] = idNegocio;
@@ -113,5 +82,5 @@ QCoro::Task<Json> SedeService::trasladarStock(qint64 idNegocio, qint64 idProduct
     if (!motivo.isEmpty())
         body["motivo"] = json::toStd(motivo);
     const ApiResponse response = co_await ApiClient::post(u"/api/sedes/traslado"_s, std::move(body));
-    co_return resultadoEscritura(response, 201, "Traslado registrado");
+    co_return resultado::escritura(response, reglaSede(201, u"Traslado registrado"_s));
 }

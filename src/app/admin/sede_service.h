@@ -4,6 +4,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -15,19 +16,20 @@ class ORVANE_APP_EXPORT SedeService {
 public:
     SedeService() = delete;
 
-    // The sites answer ({sedes, multisede}) on 200; nothing on any other status, a body that is
-    // not an object, or a failure.
-    static QCoro::Task<std::optional<Json>> fetchSedes(qint64 idNegocio);
-    // Write results {success, data, message}: success on 201 (create) or 200 (update).
-    static QCoro::Task<Json> crearSede(Json sede);
-    static QCoro::Task<Json> actualizarSede(qint64 idSede, Json cambios);
+    // The sites answer ({sedes, multisede}) on 200.
+    static QCoro::Task<Resultado<Json>> fetchSedes(qint64 idNegocio);
+    // Writes: success on 201 (create) or 200 (update); the server's `message`, else `error`,
+    // else the operation's own text on success; the decoded answer as value.
+    static QCoro::Task<Resultado<Json>> crearSede(Json sede);
+    static QCoro::Task<Resultado<Json>> actualizarSede(qint64 idSede, Json cambios);
     // The `stock` rows of a business, of one site when given, of the listed products when given
-    // (an empty list asks nothing and gives no rows). Nothing on failure.
-    static QCoro::Task<std::optional<QList<Json>>> fetchStockPorSede(qint64 idNegocio, std::optional<qint64> idSede,
-                                                                    std::optional<QList<qint64>> idsProductos = std::nullopt);
+    // (an empty list asks nothing and gives no rows).
+    static QCoro::Task<Resultado<QList<Json>>> fetchStockPorSede(qint64 idNegocio, std::optional<qint64> idSede,
+                                                                std::optional<QList<qint64>> idsProductos = std::nullopt);
     // Moves stock between two sites; success on 201. `motivo` is sent only when not empty.
-    static QCoro::Task<Json> trasladarStock(qint64 idNegocio, qint64 idProducto, qint64 idSedeOrigen,
-                                            qint64 idSedeDestino, double cantidad, QString tipoStock, QString motivo);
+    static QCoro::Task<Resultado<Json>> trasladarStock(qint64 idNegocio, qint64 idProducto, qint64 idSedeOrigen,
+                                                       qint64 idSedeDestino, double cantidad, QString tipoStock,
+                                                       QString motivo);
 
     // The path of the stock query (exposed for its tests).
     static QString rutaStock(qint64 idNegocio, std::optional<qint64> idSede, const std::optional<QList<qint64>> &idsProductos);

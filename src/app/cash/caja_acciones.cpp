@@ -22,20 +22,8 @@ QString formatearFechaHora(const Json &value)
 
 qint64 idNegocioDe(AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().state();
-    if (!sesion)
-        return 0;
-    const Json *id = json::find(*sesion, "id_negocio");
-    if (!id)
-        return 0;
-    if (id->is_number_integer())
-        return id->get<qint64>();
-    if (id->is_string()) {
-        bool ok = false;
-        const qint64 n = json::toQString(id->get<std::string>()).toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    return 0;
+    const auto &sesion = state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio.value_or(0) : 0;
 }
 
 namespace caja_acciones {
@@ -100,6 +88,7 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 #include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
@@ -117,14 +106,6 @@ namespace {
 constexpr char32_t kIcAbrir = 0xE300;    // lock-key-open
 constexpr char32_t kIcCerrar = 0xE2FE;   // lock-key
 constexpr char32_t kIcSede = 0xE470;     // storefront
-
-std::optional<QString> mensajeCajaDe(const Json &resultado)
-{
-    const Json *m = json::find(resultado, "message");
-    if (!m || !m->is_string())
-        return std::nullopt;
-    return json::text(*m);
-}
 
 void cerrarDialogo(QWidget *body)
 {
@@ -174,20 +155,20 @@ QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> bod
     const qint64 idNegocio = idNegocioDe(*state);
     auto marca = std::make_unique<QObject>();
     datos->enCurso = marca.get();
-    const Json resultado = co_await state->read<CajaNotifier>().abrir(idNegocio, sede, notas, base);
-    marca.reset();
-    if (!context)
-        co_return;
-    const bool exito = json::isTrue(resultado, "success");
-    cerrarDialogo(body);
-    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja abierta"_s) : mensajeCajaDe(resultado), exito);
+    // The dialog closes on failure too; the user opens it again to retry.
+    solicitud::Opciones opciones;
+    opciones.cerrando(body, solicitud::Cierre::Siempre).conTextoExito(u"Caja abierta"_s);
+    co_await solicitud::enviar(context, state->read<CajaNotifier>().abrir(idNegocio, sede, notas, base),
+                               std::move(opciones));
 }
 
 QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
 {
     if (!context || !state)
         co_return;
-    const BaseSugerida sugerida = co_await CajaService::baseSugerida(idNegocioDe(*state));
+    // Without a suggestion the base starts empty, with the default subtitle.
+    const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(idNegocioDe(*state));
+    const BaseSugerida sugerida = leida.valorO(BaseSugerida());
     if (!context || !state)
         co_return;
 
@@ -312,12 +293,10 @@ QCoro::Task<> confirmarCierre(QPointer<QWidget> context, QPointer<QWidget> body,
     }
     const double contado = moneda::parseMonedaOCero(contadoTexto);
     const QString notas = datos->notas->text();
-    const Json resultado = co_await state->read<CajaNotifier>().cerrar(*datos->idSesion, notas, contado);
-    if (!context)
-        co_return;
-    const bool exito = json::isTrue(resultado, "success");
-    cerrarDialogo(body);
-    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Caja cerrada"_s) : mensajeCajaDe(resultado), exito);
+    solicitud::Opciones opciones;
+    opciones.cerrando(body, solicitud::Cierre::Siempre).conTextoExito(u"Caja cerrada"_s);
+    co_await solicitud::enviar(context, state->read<CajaNotifier>().cerrar(*datos->idSesion, notas, contado),
+                               std::move(opciones));
 }
 
 QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state, Json caja, double esperado)
@@ -343,7 +322,8 @@ QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state
             return;
         QWidget *nueva = lineaDiferencia(texto, d->esperado);
         QWidget *vieja = d->diferencia;
-        col->replaceWidget(vieja, nueva);
+        // The layout hands back the item that held the old line; it is ours to delete.
+        delete col->replaceWidget(vieja, nueva);
         vieja->deleteLater();
         d->diferencia = nueva;
     });

@@ -71,6 +71,7 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/orvane_label.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
@@ -139,22 +140,21 @@ std::optional<double> total(const Json &totales, std::string_view key)
     return v->get<double>();
 }
 
+QCoro::Task<> recargarCaja(QPointer<AppState> state, qint64 idNegocio)
+{
+    if (state)
+        co_await state->read<CajaNotifier>().cargar(idNegocio);
+}
+
 QCoro::Task<> confirmarCierreMensual(QPointer<QWidget> context, QPointer<QWidget> body, QPointer<AppState> state,
                                      qint64 idNegocio, int anio, int mes, QPointer<AppTextField> notas)
 {
     const QString texto = notas ? notas->text() : QString();
-    const Json resultado = co_await CajaService::cerrarMes(idNegocio, anio, mes, texto);
-    if (!context)
-        co_return;
-    const bool exito = json::isTrue(resultado, "success");
-    if (body)
-        if (AppModal *modal = AppModal::of(body))
-            modal->close();
-    const Json *m = json::find(resultado, "message");
-    const std::optional<QString> mensaje = m && m->is_string() ? std::optional<QString>(json::text(*m)) : std::nullopt;
-    mostrarSnackCaja(context, exito ? std::optional<QString>(u"Mes cerrado correctamente"_s) : mensaje, exito);
-    if (exito && state)
-        co_await state->read<CajaNotifier>().cargar(idNegocio);
+    solicitud::Opciones opciones;
+    opciones.cerrando(body, solicitud::Cierre::Siempre)
+        .conTextoExito(u"Mes cerrado correctamente"_s)
+        .recargando([state, idNegocio] { return recargarCaja(state, idNegocio); });
+    co_await solicitud::enviar(context, CajaService::cerrarMes(idNegocio, anio, mes, texto), std::move(opciones));
 }
 
 QCoro::Task<> cierreMensualImpl(QPointer<QWidget> context, QPointer<AppState> state, int anio, int mes,
@@ -163,15 +163,15 @@ QCoro::Task<> cierreMensualImpl(QPointer<QWidget> context, QPointer<AppState> st
     if (!context || !state)
         co_return;
     const qint64 idNegocio = idNegocioDe(*state);
-    const PreviewCierreMensual preview = co_await CajaService::previewCierreMensual(idNegocio, anio, mes);
+    const Resultado<ReporteData> preview = co_await CajaService::previewCierreMensual(idNegocio, anio, mes);
     if (!context || !state)
         co_return;
-    if (!preview.success || !preview.reporte) {
-        mostrarSnackCaja(context, preview.message, false);
+    if (!preview) {
+        mostrarSnackCaja(context, preview.mensaje(), false);
         co_return;
     }
-    const Json &meta = preview.reporte->meta;
-    const Json &totales = preview.reporte->totales;
+    const Json &meta = preview.valor().meta;
+    const Json &totales = preview.valor().totales;
     const bool puedeCerrar = json::isTrue(meta, "puede_cerrar");
     const qint64 sinArquear = json::integer(meta, "sesiones_sin_arquear");
     const qint64 sesiones = json::integer(meta, "cantidad_sesiones");

@@ -36,56 +36,67 @@ QCoro::Task<> CajaNotifier::cargar(qint64 idNegocio)
     const quint64 carga = ++_carga;
     QPointer<CajaNotifier> self(this);
     publicar(_state.copyWith(std::nullopt, true));
-    std::optional<Json> caja = co_await CajaService::cajaActual(idNegocio);
+    Resultado<std::optional<Json>> caja = co_await CajaService::cajaActual(idNegocio);
     if (!self || epoca != _epoca)
         co_return;
-    std::optional<Json> pendiente = co_await CajaService::mesPendiente(idNegocio);
+    Resultado<std::optional<Json>> pendiente = co_await CajaService::mesPendiente(idNegocio);
     if (!self || epoca != _epoca || carga != _carga)
         co_return;
-    CajaState next;
-    next.caja = std::move(caja);
+    // What could not be read stays as it was known; the error mark says so.
+    CajaState next = _state;
+    if (caja)
+        next.caja = caja.valor();
+    if (pendiente)
+        next.mesPendiente = pendiente.valor();
     next.isLoading = false;
-    next.mesPendiente = std::move(pendiente);
+    next.error = !caja || !pendiente;
     publicar(std::move(next));
 }
 
-QCoro::Task<Json> CajaNotifier::abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas, double baseInicial)
+QCoro::Task<Resultado<Json>> CajaNotifier::abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,
+                                                 double baseInicial)
 {
     const quint64 epoca = _epoca;
     QPointer<CajaNotifier> self(this);
-    Json result = co_await CajaService::abrir(idNegocio, idSede, std::move(notas), baseInicial);
+    Resultado<Json> result = co_await CajaService::abrir(idNegocio, idSede, std::move(notas), baseInicial);
     if (!self || epoca != _epoca)
         co_return result;
-    const Json *data = json::find(result, "data");
-    if (json::isTrue(result, "success")) {
+    if (result) {
         std::optional<Json> caja;
-        if (const Json *c = data ? json::find(*data, "caja") : nullptr; c && !c->is_null())
+        if (const Json *c = json::find(result.valor(), "caja"); c && !c->is_null())
             caja = *c;
-        publicar(_state.copyWith(std::move(caja), false));
-    } else if (const Json *mes = data ? json::find(*data, "mes_pendiente") : nullptr; mes && !mes->is_null()) {
+        CajaState next = _state.copyWith(std::move(caja), false);
+        // A register the server answered open is known, whatever an earlier load said.
+        next.error = next.error && !next.caja;
+        publicar(std::move(next));
+    } else if (const Json *mes = json::find(result.cuerpo(), "mes_pendiente"); mes && !mes->is_null()) {
         publicar(_state.copyWith(std::nullopt, std::nullopt, false, std::optional<Json>(*mes)));
     }
     co_return result;
 }
 
-QCoro::Task<Json> CajaNotifier::cerrar(qint64 idCajaSesion, QString notas, double saldoContado)
+QCoro::Task<Resultado<Json>> CajaNotifier::cerrar(qint64 idCajaSesion, QString notas, double saldoContado)
 {
     const quint64 epoca = _epoca;
     QPointer<CajaNotifier> self(this);
-    Json result = co_await CajaService::cerrar(idCajaSesion, std::move(notas), saldoContado);
-    if (self && epoca == _epoca && json::isTrue(result, "success"))
-        publicar(_state.copyWith(std::nullopt, false, true));
+    Resultado<Json> result = co_await CajaService::cerrar(idCajaSesion, std::move(notas), saldoContado);
+    if (self && epoca == _epoca && result) {
+        CajaState next = _state.copyWith(std::nullopt, false, true);
+        next.error = false;
+        publicar(std::move(next));
+    }
     co_return result;
 }
 
-QCoro::Task<Json> CajaNotifier::registrarMovimiento(qint64 idCajaSesion, QString categoria, QString concepto,
-                                                   qint64 idNegocio, QString tipo, double monto)
+QCoro::Task<Resultado<Json>> CajaNotifier::registrarMovimiento(qint64 idCajaSesion, QString categoria,
+                                                              QString concepto, qint64 idNegocio, QString tipo,
+                                                              double monto)
 {
     const quint64 epoca = _epoca;
     QPointer<CajaNotifier> self(this);
-    Json result = co_await CajaService::registrarMovimiento(idCajaSesion, std::move(categoria), std::move(concepto),
-                                                            std::move(tipo), monto);
-    if (self && epoca == _epoca && json::isTrue(result, "success"))
+    Resultado<Json> result = co_await CajaService::registrarMovimiento(idCajaSesion, std::move(categoria),
+                                                                       std::move(concepto), std::move(tipo), monto);
+    if (self && epoca == _epoca && result)
         co_await cargar(idNegocio);
     co_return result;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The cash-register state of the signed-in business: the open cash session, whether a load is
-// running, and a past month waiting for its close. The point of sale refuses to charge while
-// no register is open; selling flows answered "requiere_caja" reload it and offer to open one.
-// Reset on every sign-out, session end and change of business.
+// running, a past month waiting for its close, and whether the last load failed. The point of
+// sale refuses to charge while no register is open; selling flows answered "requiere_caja"
+// reload it and offer to open one. A failed load is never taken for a closed register: it
+// marks the state as an error and leaves what was known in place. Reset on every sign-out,
+// session end and change of business.
 #include "app_export.h"
 
 #include "core/app_state.h"
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
@@ -17,6 +20,9 @@ struct ORVANE_APP_EXPORT CajaState {
     std::optional<Json> caja;          // the open cash session; nothing = no register open
     bool isLoading = false;
     std::optional<Json> mesPendiente;  // {anio, mes, nombre_mes}
+    // The last load could not read the register: `caja` and `mesPendiente` are what was known
+    // before it (none before any good load), not the register's state.
+    bool error = false;
 
     // `caja` replaces the session only when given with a value; `limpiarCaja` removes it.
     // `mesPendiente` left out keeps the current one; given (even as nothing) replaces it.
@@ -34,14 +40,16 @@ public:
 
     const CajaState &state() const { return _state; }
 
-    // Reloads the open session, then the pending month. Failed reads count as none.
+    // Reloads the open session, then the pending month. A failed read sets `error` and keeps
+    // the previous values.
     QCoro::Task<> cargar(qint64 idNegocio);
     // The service's write result, unchanged; on success the answer's session is open at once.
-    QCoro::Task<Json> abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas, double baseInicial);
-    QCoro::Task<Json> cerrar(qint64 idCajaSesion, QString notas, double saldoContado);
+    QCoro::Task<Resultado<Json>> abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,
+                                       double baseInicial);
+    QCoro::Task<Resultado<Json>> cerrar(qint64 idCajaSesion, QString notas, double saldoContado);
     // On success the state is reloaded before the result is given back.
-    QCoro::Task<Json> registrarMovimiento(qint64 idCajaSesion, QString categoria, QString concepto, qint64 idNegocio,
-                                          QString tipo, double monto);
+    QCoro::Task<Resultado<Json>> registrarMovimiento(qint64 idCajaSesion, QString categoria, QString concepto,
+                                                     qint64 idNegocio, QString tipo, double monto);
 
     void invalidate() override;
 

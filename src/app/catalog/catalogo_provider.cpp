@@ -50,19 +50,17 @@ QCoro::Task<> CatalogoNotifier::refresh()
 QCoro::Task<> CatalogoNotifier::cargar(quint64 generacion)
 {
     QPointer<CatalogoNotifier> self(this);
-    const auto &sesion = appState().read<AuthNotifier>().state();
+    const auto &sesion = appState().read<AuthNotifier>().sesion();
     // Only a whole number goes into the path; a session without one cannot load a catalogue.
-    const std::optional<qint64> idNegocio = sesion ? json::intId(*sesion, "id_negocio") : std::nullopt;
+    const std::optional<qint64> idNegocio = sesion ? sesion->idNegocio : std::nullopt;
     if (!idNegocio) {
         setState(CatalogoState{Json::array(), false, true});
         co_return;
     }
-    const Json resultado = co_await CatalogoService::fetchCatalogo(*idNegocio);
+    const Resultado<Json> catalogo = co_await CatalogoService::fetchCatalogo(*idNegocio);
     if (!self || generacion != _generacion)
         co_return;
-    const Json *items = json::find(resultado, "items");
-    setState(CatalogoState{items && items->is_array() ? *items : Json::array(), false,
-                           json::isTrue(resultado, "error")});
+    setState(CatalogoState{catalogo.valorO(Json::array()), false, !catalogo.ok()});
 }
 
 void CatalogoNotifier::setState(CatalogoState state)

@@ -95,7 +95,8 @@ Json CatalogoService::paginarEnCliente(const Json &items, int page, const QStrin
     return out;
 }
 
-QCoro::Task<Json> CatalogoService::fetchPagina(qint64 idNegocio, int page, QString search, bool soloFraccionables)
+QCoro::Task<Resultado<PaginaRegistros>> CatalogoService::fetchPagina(qint64 idNegocio, int page, QString search,
+                                                                     bool soloFraccionables)
 {
     QueryString q;
     q.add(u"incluir"_s, kIncluir).add(u"page"_s, page).add(u"per_page"_s, kPorPagina);
@@ -105,28 +106,22 @@ QCoro::Task<Json> CatalogoService::fetchPagina(qint64 idNegocio, int page, QStri
         q.add(u"solo_fraccionables"_s, "1");
     const ApiResponse response =
         co_await ApiClient::get(rutaCatalogo(idNegocio) + u'?' + q.toString(QueryString::Encoding::FormComponent));
-    if (response.ok() && response.statusCode == 200) {
-        if (auto body = response.json()) {
-            if (body->is_object()) {
-                Json pagina = std::move(*body);
-                pagina["error"] = false;
-                co_return pagina;
-            }
-            if (body->is_array())
-                co_return paginarEnCliente(*body, page, search, soloFraccionables);
-        }
-    }
-    co_return Json{{"items", Json::array()}, {"total", 0}, {"page", page}, {"total_pages", 0},
-                   {"coincidencia_barras", nullptr}, {"error", true}};
+    Resultado<Json> leido = resultado::objeto(response, {});
+    // A whole list instead of a page is paged here.
+    if (!leido && leido.tipoFallo() == TipoFallo::Red && response.statusCode == 200)
+        if (auto lista = response.json(); lista && lista->is_array())
+            leido = Resultado<Json>::exito(paginarEnCliente(*lista, page, search, soloFraccionables));
+    if (!leido)
+        co_return Resultado<PaginaRegistros>::falloDe(leido);
+    auto pagina = PaginaRegistros::leer(leido.valor(), "items", page);
+    if (!pagina)
+        co_return Resultado<PaginaRegistros>::ilegible(response.statusCode);
+    co_return Resultado<PaginaRegistros>::exito(std::move(*pagina));
 }
 
-QCoro::Task<Json> CatalogoService::fetchCatalogo(qint64 idNegocio)
+QCoro::Task<Resultado<Json>> CatalogoService::fetchCatalogo(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(
         rutaCatalogo(idNegocio) + u"?incluir="_s + QueryString::encode(kIncluir, QueryString::Encoding::UriComponent));
-    auto body = response.ok() && response.statusCode == 200 ? response.json() : std::nullopt;
-    if (!body)
-        co_return Json{{"items", Json::array()}, {"error", true}};
-    Json items = body->is_array() ? std::move(*body) : Json::array();
-    co_return Json{{"items", std::move(items)}, {"error", false}};
+    co_return resultado::lista(response, {});
 }

@@ -6,6 +6,8 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/pagina_registros.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
@@ -16,17 +18,20 @@ public:
 
     static constexpr int kPorPagina = 30;
 
-    // One page of products and services (30 a page). The server's page comes back as it sent
-    // it with `error` false; a whole list is paged here. Never fails: any failure gives an
-    // empty page with `error` true and no `per_page`.
-    static QCoro::Task<Json> fetchPagina(qint64 idNegocio, int page, QString search, bool soloFraccionables);
-    // The whole catalogue: {items, error}. A 200 whose JSON is not a list gives no items and
-    // no error; any failure (also a body that is not JSON) gives no items and `error` true.
-    static QCoro::Task<Json> fetchCatalogo(qint64 idNegocio);
+    // One page of products and services (30 a page), read as a page record whose answer keeps
+    // `per_page` and `coincidencia_barras`. A page of the server's is read as it came; a whole
+    // list is paged here. Another status, another kind of answer or a page figure of the wrong
+    // kind is a failure.
+    static QCoro::Task<Resultado<PaginaRegistros>> fetchPagina(qint64 idNegocio, int page, QString search,
+                                                               bool soloFraccionables);
+    // The whole catalogue: the list on 200; anything else (also a 200 that is not a list) is a
+    // failure, never an empty catalogue.
+    static QCoro::Task<Resultado<Json>> fetchCatalogo(qint64 idNegocio);
 
     // Filters and pages a whole list: every search word (lower case, split at blanks) must
     // occur in the item's name, commercial code, reference or barcode, and with
     // `soloFraccionables` only items sold in fractions stay. The barcode match looks at the
-    // whole list and compares the search text exactly.
+    // whole list and compares the search text exactly. The page map: `items`, `total`, `page`
+    // (as asked), `per_page` 30, `total_pages`, `coincidencia_barras`, `error` false.
     static Json paginarEnCliente(const Json &items, int page, const QString &search, bool soloFraccionables);
 };

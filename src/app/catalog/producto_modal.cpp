@@ -2,75 +2,36 @@
 
 #include "catalog/producto_formulario.h"
 #include "catalog/producto_service.h"
+#include "catalog/servicio_modal_partes.h"
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
+#include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QKeyEvent>
-#include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 
 namespace {
 
 constexpr char32_t kIcRegistrar = 0xE3D4;  // plus
 constexpr char32_t kIcGuardar = 0xE248;    // floppy-disk
-constexpr char32_t kIcInfo = 0xE2CE;       // info
-
-constexpr int kGapFilas = 14;
-
-class DivisorProducto : public QWidget {
-public:
-    DivisorProducto() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
-};
-
-// The note under the form: a box tinted with the info colour around an icon and the text.
-class NotaInfo : public QWidget {
-public:
-    explicit NotaInfo(const QString &texto)
-    {
-        setObjectName(u"notaStock"_s);
-        auto *h = new QHBoxLayout(this);
-        h->setContentsMargins(12, 10, 12, 10);
-        h->setSpacing(10);
-        h->addWidget(new GlyphIcon(regularGlyph(kIcInfo), 16, &OrvaneColors::info), 0, Qt::AlignTop);
-        auto *l = new OrvaneLabel(texto, AppType::caption().withColor(OrvaneColors::light().info));
-        l->setWordWrap(true);
-        h->addWidget(l, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor relleno = OrvaneColorsX::c(this).info;
-        QColor borde = relleno;
-        relleno.setAlphaF(0.10);
-        borde.setAlphaF(0.30);
-        p.setPen(QPen(borde, 1));
-        p.setBrush(relleno);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    }
-};
 
 // What one open dialog holds: its working values and its fields while they are shown.
 struct Dialogo {
@@ -150,9 +111,6 @@ void construir(const std::shared_ptr<Dialogo> &d)
     d->nombre = campo(u"NOMBRE DEL PRODUCTO"_s, u"Nombre descriptivo del producto"_s, f.nombre, "nombre");
     d->precio = campo(u"PRECIO VENTA"_s, u"0"_s, f.precio, "precio", AppKeyboard::number,
                       {std::make_shared<moneda::MonedaInputFormatter>()});
-    col->addWidget(d->referencia);
-    col->addWidget(d->codigoBarras);
-    col->addWidget(d->nombre);
 
     AppDropdownItems unidades;
     for (const QString &u : f.unidades)
@@ -161,27 +119,15 @@ void construir(const std::shared_ptr<Dialogo> &d)
         cambiar(debil, [v](ProductoFormulario &x) { x.unidad = v.toString(); });
     });
     presentacion->setObjectName(u"presentacion"_s);
-    auto *fila = new QWidget;
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
-    // The labels line up; the kit's drop-down box stands a little taller than a text box.
-    h->addWidget(d->precio, 1, Qt::AlignTop);
-    h->addWidget(presentacion, 1, Qt::AlignTop);
-    col->addWidget(fila);
 
     auto *tarifa = new AppDropdownField(u"TARIFA IVA"_s, f.tarifa, itemsTarifaDe(f.opcionesTarifa), [debil](const QVariant &v) {
         cambiar(debil, [v](ProductoFormulario &x) { x.tarifa = v.toString(); });
     });
     tarifa->setObjectName(u"tarifaIva"_s);
-    col->addWidget(tarifa);
 
+    // The purchase VAT of a product sold with the consumption tax, with its explanation.
+    QWidget *bloque = nullptr;
     if (f.pideIvaCompra()) {
-        auto *bloque = new QWidget;
-        bloque->setObjectName(u"bloqueIvaCompra"_s);
-        auto *v = new QVBoxLayout(bloque);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(6);
         auto *compra = new AppDropdownField(u"IVA DE COMPRA"_s, f.tarifaCompra, itemsTarifaDe(tarifas::opcionesTarifaCompra()),
                                             [debil](const QVariant &valor) {
                                                 cambiar(debil, [valor](ProductoFormulario &x) {
@@ -189,38 +135,43 @@ void construir(const std::shared_ptr<Dialogo> &d)
                                                 });
                                             });
         compra->setObjectName(u"ivaCompra"_s);
-        v->addWidget(compra);
         auto *ayuda = new OrvaneLabel(u"El IVA que te cobra el proveedor. Como lo vendes con impuesto al consumo, ese "
                                       "IVA se suma al costo del producto."_s,
                                       AppType::caption());
         ayuda->setWordWrap(true);
-        v->addWidget(ayuda);
-        col->addWidget(bloque);
+        bloque = Column{compra, ayuda}.spacing(Metrics::kGapLabel).emerge();
+        bloque->setObjectName(u"bloqueIvaCompra"_s);
     }
 
-    col->addWidget(new DivisorProducto);
-
-    auto *menudeo = new QWidget;
-    auto *hm = new QHBoxLayout(menudeo);
-    hm->setContentsMargins(0, 0, 0, 0);
-    hm->addWidget(new OrvaneLabel(u"Venta por menudeo"_s, AppType::title()), 1);
     auto *interruptor = new AppSwitch(f.menudeo, [debil](bool on) {
         cambiar(debil, [on](ProductoFormulario &x) { x.setMenudeo(on); });
     });
     interruptor->setObjectName(u"menudeo"_s);
     interruptor->setAccessibleName(u"Venta por menudeo"_s);
-    hm->addWidget(interruptor);
-    col->addWidget(menudeo);
 
     d->divisiones = nullptr;
-    if (f.menudeo) {
+    if (f.menudeo)
         d->divisiones = campo(u"DIVISIONES POR "_s + f.unidad, u"Cantidad de partes"_s, f.divisiones, "divisiones",
                               AppKeyboard::number);
-        col->addWidget(d->divisiones);
-    }
 
-    col->addWidget(new NotaInfo(
-        u"El stock no se gestiona aquí. Para ver existencias, vaya al módulo de Inventario."_s));
+    QWidget *nota = servicio_modal::notaInfo(
+        u"El stock no se gestiona aquí. Para ver existencias, vaya al módulo de Inventario."_s);
+    nota->setObjectName(u"notaStock"_s);
+
+    col->addWidget(Column{
+        d->referencia,
+        d->codigoBarras,
+        d->nombre,
+        Row{grow(d->precio), grow(presentacion)},
+        tarifa,
+        bloque,
+        new Divider,
+        Form{new OrvaneLabel(u"Venta por menudeo"_s, AppType::title()), interruptor},
+        d->divisiones,
+        nota,
+    }
+                       .spacing(Metrics::kGapRowLoose)
+                       .emerge());
 }
 
 QCoro::Task<> guardar(std::shared_ptr<Dialogo> d)
@@ -243,21 +194,20 @@ QCoro::Task<> guardar(std::shared_ptr<Dialogo> d)
             co_return;
         }
     }
-    const std::optional<Json> &sesion = d->state->read<AuthNotifier>().state();
-    const Json *idNegocio = sesion ? json::find(*sesion, "id_negocio") : nullptr;
-    const Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr));
-    const Json resultado = co_await ProductoService::saveProducto(cuerpo, id);
+    const auto &sesion = d->state->read<AuthNotifier>().sesion();
+    const std::optional<qint64> idNegocio = sesion ? sesion->idNegocio : std::nullopt;
+    const Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr));
+    const Resultado<Json> resultado = co_await ProductoService::saveProducto(cuerpo, id);
     if (!body)
         co_return;
-    if (json::isTrue(resultado, "success")) {
+    if (resultado) {
         if (AppModal *m = AppModal::of(body))
             m->close(true);
         if (d->onGuardado)
             d->onGuardado(cuerpo);
         co_return;
     }
-    const QString mensaje = json::str(resultado, "message");
-    OrvaneToast::error(body, mensaje.isEmpty() ? u"No se pudo guardar el producto"_s : mensaje);
+    OrvaneToast::error(body, resultado.mensaje());
 }
 
 } // namespace
@@ -274,7 +224,6 @@ void ProductoModal::show(QWidget *context, OnGuardado onGuardado, AppState &stat
     d->body = body;
     d->col = new QVBoxLayout(body);
     d->col->setContentsMargins(0, 0, 0, 0);
-    d->col->setSpacing(kGapFilas);
     construir(d);
 
     const bool editando = d->f.editando();

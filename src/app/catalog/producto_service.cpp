@@ -2,24 +2,12 @@
 
 #include "core/api_client.h"
 #include "core/query_string.h"
-#include "core/respuesta_servicio.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using Encoding = QueryString::Encoding;
-
-// The answer's JSON when the status is 200 and it is of the kind asked for.
-std::optional<Json> cuerpoProducto200(const ApiResponse &response, Json::value_t tipo)
-{
-    if (!response.ok() || response.statusCode != 200)
-        return std::nullopt;
-    auto body = response.json();
-    if (!body || body->type() != tipo)
-        return std::nullopt;
-    return body;
-}
 
 // A key of the answer, or `fallback` when it is missing or null.
 Json oDefecto(const Json &body, std::string_view key, Json fallback)
@@ -41,24 +29,54 @@ std::optional<PaginaAjustes> leerPaginaAjustes(const Json &body, int page)
             return std::nullopt;
         out.items.append(std::move(*doc));
     }
-    out.total = json::integer(body, "total", 0);
-    out.page = json::integer(body, "page", page);
-    out.perPage = json::integer(body, "per_page", 50);
-    out.totalPages = json::integer(body, "total_pages", 1);
+    const auto total = json::leerEntero(body, "total", 0);
+    const auto pagina = json::leerEntero(body, "page", page);
+    const auto porPagina = json::leerEntero(body, "per_page", 50);
+    const auto paginas = json::leerEntero(body, "total_pages", 1);
+    if (!total || !pagina || !porPagina || !paginas)
+        return std::nullopt;
+    out.total = *total;
+    out.page = *pagina;
+    out.perPage = *porPagina;
+    out.totalPages = *paginas;
     out.stats = stats;
     return out;
 }
 
-} // namespace
-
-QCoro::Task<Json> ProductoService::fetchProductos(qint64 idNegocio)
+resultado::Regla reglaGuardarProducto()
 {
-    const ApiResponse response = co_await ApiClient::get(u"/api/productos/"_s + QString::number(idNegocio));
-    co_return cuerpoProducto200(response, Json::value_t::array).value_or(Json::array());
+    return {.exitos = {200, 201},
+            .clavesMensaje = {"mensaje", "error"},
+            .textoExito = u"Operación finalizada"_s,
+            .textoFallo = u"No se pudo guardar el producto"_s};
 }
 
-namespace {
-QString rutaInventario(qint64 idNegocio, int page, const QString &search, const OpcionesInventario &opciones)
+resultado::Regla reglaEliminarProducto()
+{
+    return {.exitos = {200}, .clavesMensaje = {"message", "mensaje", "error"}, .textoFallo = u"Error al eliminar"_s};
+}
+
+resultado::Regla reglaEliminableProducto()
+{
+    return {.exitos = {200}, .clavesMensaje = {"message"}, .successDelCuerpo = true};
+}
+
+resultado::Regla reglaLote()
+{
+    return {.exitos = {200, 201}, .clavesMensaje = {"message", "error"}, .textoFallo = u"Error al registrar el ajuste"_s};
+}
+
+} // namespace
+
+QCoro::Task<Resultado<Json>> ProductoService::fetchProductos(qint64 idNegocio)
+{
+    const ApiResponse response = co_await ApiClient::get(u"/api/productos/"_s + QString::number(idNegocio));
+    co_return resultado::lista(response, {});
+}
+
+QCoro::Task<Resultado<PaginaRegistros>> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int page,
+                                                                                 QString search,
+                                                                                 OpcionesInventario opciones)
 {
     QueryString q;
     q.add(u"page"_s, page)
@@ -67,42 +85,26 @@ QString rutaInventario(qint64 idNegocio, int page, const QString &search, const 
         .add(u"sort_by"_s, opciones.sortBy)
         .add(u"ascending"_s, opciones.ascending)
         .add(u"estado"_s, opciones.filtroEstado);
-    return u"/api/productos/inventario/"_s + QString::number(idNegocio) + u'?' + q.toString(Encoding::UriComponent);
-}
-} // namespace
-
-QCoro::Task<Resultado<PaginaRegistros>> ProductoService::inventarioPaginado(qint64 idNegocio, int page, QString search,
-                                                                            OpcionesInventario opciones)
-{
-    const ApiResponse response = co_await ApiClient::get(rutaInventario(idNegocio, page, search, opciones));
+    const ApiResponse response = co_await ApiClient::get(u"/api/productos/inventario/"_s + QString::number(idNegocio)
+                                                         + u'?' + q.toString(Encoding::UriComponent));
     co_return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page);
 }
 
-QCoro::Task<Json> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int page, QString search,
-                                                           OpcionesInventario opciones)
-{
-    const ApiResponse response = co_await ApiClient::get(rutaInventario(idNegocio, page, search, opciones));
-    if (auto body = cuerpoProducto200(response, Json::value_t::object))
-        co_return std::move(*body);
-    co_return Json{{"items", Json::array()}, {"total", 0},           {"page", 1},
-                   {"per_page", opciones.perPage}, {"total_pages", 0}, {"error", true}};
-}
-
-QCoro::Task<std::optional<Json>> ProductoService::buscarPorCodigoBarras(qint64 idNegocio, QString codigo)
+QCoro::Task<Resultado<Json>> ProductoService::buscarPorCodigoBarras(qint64 idNegocio, QString codigo)
 {
     const QString path = u"/api/productos/barcode/"_s + QString::number(idNegocio) + u"?codigo="_s
         + QueryString::encode(codigo, Encoding::FormComponent);
     const ApiResponse response = co_await ApiClient::get(path);
-    co_return cuerpoProducto200(response, Json::value_t::object);
+    co_return resultado::objeto(response, {});
 }
 
-QCoro::Task<Json> ProductoService::fetchHistorialProducto(qint64 idProducto)
+QCoro::Task<Resultado<Json>> ProductoService::fetchHistorialProducto(qint64 idProducto)
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/historial/"_s + QString::number(idProducto));
-    co_return cuerpoProducto200(response, Json::value_t::array).value_or(Json::array());
+    co_return resultado::lista(response, {});
 }
 
-QCoro::Task<Json> ProductoService::saveProducto(Json body, std::optional<qint64> idProducto)
+QCoro::Task<Resultado<Json>> ProductoService::saveProducto(Json body, std::optional<qint64> idProducto)
 {
     ApiResponse response;
     if (idProducto)
@@ -110,32 +112,24 @@ QCoro::Task<Json> ProductoService::saveProducto(Json body, std::optional<qint64>
     else
         response = co_await ApiClient::post(u"/api/productos/"_s, std::move(body), std::nullopt,
                                             ApiClient::nuevaClaveIdempotencia());
-    const respuesta::Escritura regla{{200, 201}, {"mensaje", "error"}, u"Operación finalizada"_s, {}};
-    co_return respuesta::resultadoEscritura(response, regla, true);
+    co_return resultado::escritura(response, reglaGuardarProducto());
 }
 
-QCoro::Task<Json> ProductoService::deleteProducto(qint64 idProducto)
+QCoro::Task<Resultado<Json>> ProductoService::deleteProducto(qint64 idProducto)
 {
     const ApiResponse response = co_await ApiClient::del(u"/api/productos/"_s + QString::number(idProducto));
-    const respuesta::Escritura regla{{200}, {"message", "mensaje", "error"}, {}, u"Error al eliminar"_s};
-    co_return respuesta::resultadoEscritura(response, regla, false);
+    co_return resultado::escritura(response, reglaEliminarProducto());
 }
 
-QCoro::Task<Json> ProductoService::checkEliminable(qint64 idProducto)
+QCoro::Task<Resultado<Json>> ProductoService::checkEliminable(qint64 idProducto)
 {
     const ApiResponse response =
         co_await ApiClient::get(u"/api/productos/"_s + QString::number(idProducto) + u"/eliminable"_s);
-    if (!response.ok())
-        co_return respuesta::errorConexion(response);
-    Json out{{"success", response.statusCode == 200}};
-    const Json answer = respuesta::cuerpoObjeto(response);
-    for (const auto &[key, value] : answer.items())
-        out[key] = value;
-    co_return out;
+    co_return resultado::escritura(response, reglaEliminableProducto());
 }
 
-QCoro::Task<PaginaAjustes> ProductoService::fetchAjustes(qint64 idNegocio, std::optional<qint64> idSede, int page,
-                                                         QString search)
+QCoro::Task<Resultado<PaginaAjustes>> ProductoService::fetchAjustes(qint64 idNegocio, std::optional<qint64> idSede,
+                                                                    int page, QString search)
 {
     QueryString q;
     q.add(u"page"_s, page)
@@ -147,33 +141,31 @@ QCoro::Task<PaginaAjustes> ProductoService::fetchAjustes(qint64 idNegocio, std::
         q.add(u"id_sede"_s, *idSede);
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/ajustes/"_s + QString::number(idNegocio)
                                                          + u'?' + q.toString(Encoding::UriComponent));
-    if (const auto body = cuerpoProducto200(response, Json::value_t::object)) {
-        if (auto pagina = leerPaginaAjustes(*body, page))
-            co_return std::move(*pagina);
-    }
-    co_return PaginaAjustes{};
+    const Resultado<Json> leido = resultado::objeto(response, {});
+    if (!leido)
+        co_return Resultado<PaginaAjustes>::falloDe(leido);
+    auto pagina = leerPaginaAjustes(leido.valor(), page);
+    if (!pagina)
+        co_return Resultado<PaginaAjustes>::ilegible(leido.status());
+    co_return Resultado<PaginaAjustes>::exito(std::move(*pagina));
 }
 
-QCoro::Task<std::optional<AjusteDocumento>> ProductoService::fetchAjusteDetalle(qint64 idAjuste)
+QCoro::Task<Resultado<AjusteDocumento>> ProductoService::fetchAjusteDetalle(qint64 idAjuste)
 {
     const ApiResponse response =
         co_await ApiClient::get(u"/api/productos/ajustes/detalle/"_s + QString::number(idAjuste));
-    const auto body = cuerpoProducto200(response, Json::value_t::object);
-    if (!body)
-        co_return std::nullopt;
-    co_return AjusteDocumento::fromJson(*body);
+    const Resultado<Json> leido = resultado::objeto(response, {});
+    if (!leido)
+        co_return Resultado<AjusteDocumento>::falloDe(leido);
+    auto documento = AjusteDocumento::fromJson(leido.valor());
+    if (!documento)
+        co_return Resultado<AjusteDocumento>::ilegible(leido.status());
+    co_return Resultado<AjusteDocumento>::exito(std::move(*documento));
 }
 
-QCoro::Task<Json> ProductoService::registrarAjusteLote(Json body, QString idempotencyKey)
+QCoro::Task<Resultado<Json>> ProductoService::registrarAjusteLote(Json body, QString idempotencyKey)
 {
     const ApiResponse response =
         co_await ApiClient::post(u"/api/productos/ajuste/lote"_s, std::move(body), std::nullopt, idempotencyKey);
-    const respuesta::Escritura regla{{200, 201}, {"message", "error"}, {}, u"Error al registrar el ajuste"_s};
-    Json out = respuesta::resultadoEscritura(response, regla, false);
-    if (!response.ok())
-        co_return out;
-    const Json answer = respuesta::cuerpoObjeto(response);
-    for (const char *key : {"aplicados", "codigos", "codigo", "id_ajuste"})
-        out[key] = oDefecto(answer, key, nullptr);
-    co_return out;
+    co_return resultado::escritura(response, reglaLote());
 }

@@ -144,8 +144,9 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductosContent::cargarPagina(ConsultaL
     opciones.ascending = consulta.ascendente;
     opciones.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
     opciones.perPage = consulta.porPagina;
-    const qint64 negocio = json::integer(*_state.read<AuthNotifier>().state(), "id_negocio");
-    return ProductoService::inventarioPaginado(negocio, consulta.pagina, consulta.busqueda, opciones);
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+    return ProductoService::fetchInventarioPaginado(negocio, consulta.pagina, consulta.busqueda, opciones);
 }
 
 void ProductosContent::mostrarFiguras()

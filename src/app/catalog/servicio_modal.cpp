@@ -13,20 +13,22 @@
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "restaurant/salon_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 using namespace servicio_modal;
 
 namespace {
@@ -142,158 +144,108 @@ ServicioModalBody::ServicioModalBody(Datos datos)
     , _f(_d.formulario)
 {
     setObjectName(u"servicioModal"_s);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(18);
-    col->addWidget(identificacion());
-    col->addWidget(cobro());
-    col->addWidget(costo());
-
     auto *receta = new QWidget(this);
     _recetaCol = new QVBoxLayout(receta);
     _recetaCol->setContentsMargins(0, 0, 0, 0);
     _recetaCol->setSpacing(0);
-    col->addWidget(receta);
     construirReceta();
 
-    if (_f.restaurante) {
-        auto *mods = new QWidget(this);
-        auto *m = new QVBoxLayout(mods);
-        m->setContentsMargins(0, 0, 0, 0);
-        m->setSpacing(0);
-        m->addWidget(seccion(u"Modificadores"_s));
-        m->addWidget(new SeccionModificadores(_f.editando() ? _f.idServicio() : std::nullopt, _f.editando(),
-                                              _d.productos, _d.grupos, _d.gruposFallo, mods));
-        col->addWidget(mods);
-    }
-    col->addWidget(ejecucion());
+    QWidget *modificadores = nullptr;
     if (_f.restaurante)
-        col->addWidget(cocina());
-    col->addWidget(tributario());
+        modificadores = new SeccionModificadores(_f.editando() ? _f.idServicio() : std::nullopt, _f.editando(),
+                                                 _d.productos, _d.grupos, _d.gruposFallo);
+    Column{
+        identificacion(),
+        cobro(),
+        costo(),
+        Group{u"Insumos (receta)"_s, {receta}}.spacing(0),
+        _f.restaurante ? Group{u"Modificadores"_s, {modificadores}}.spacing(0).emerge() : nullptr,
+        ejecucion(),
+        _f.restaurante ? cocina() : nullptr,
+        tributario(),
+    }
+        .spacing(Metrics::kGapSection)
+        .attachTo(this);
 }
 
 QWidget *ServicioModalBody::identificacion()
 {
-    auto *w = new QWidget(this);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    col->addWidget(seccion(u"Identificación"_s));
+    QWidget *codigo = nullptr;
     if (_f.editando()) {
-        // The code, read only.
-        auto *codigo = new QWidget(w);
-        auto *c = new QVBoxLayout(codigo);
-        c->setContentsMargins(0, 0, 0, 0);
-        c->setSpacing(6);
-        c->addWidget(new OrvaneLabel(u"CÓDIGO"_s, AppType::label(), codigo));
-        auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, codigo);
-        auto *cc = new QHBoxLayout(caja);
-        cc->setContentsMargins(14, 12, 14, 12);
+        // The code, read only, in a box of the fields' look.
         const QString texto = json::str(*_f.servicio, "codigo_comercial", u"-"_s);
         auto *valor = new OrvaneLabel(texto.isEmpty() && !json::find(*_f.servicio, "codigo_comercial") ? u"-"_s : texto,
-                                      AppType::mono().withColor(OrvaneColors::light().text2), caja);
+                                      AppType::mono().withColor(OrvaneColors::light().text2));
         valor->setObjectName(u"codigoServicio"_s);
-        cc->addWidget(valor);
-        c->addWidget(caja);
-        col->addWidget(codigo);
+        auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1);
+        Row{valor}.margins({Metrics::kInputPaddingX, Metrics::kGapRow, Metrics::kInputPaddingX, Metrics::kGapRow})
+            .attachTo(caja);
+        codigo = Column{new OrvaneLabel(u"CÓDIGO"_s, AppType::label()), caja}.spacing(Metrics::kGapLabel).emerge();
     }
     auto *nombre = new AppTextField(u"NOMBRE DEL SERVICIO"_s,
                                     {.hint = u"Nombre descriptivo del servicio"_s,
                                      .onChanged = [this](const QString &t) { _f.nombre = t; },
-                                     .text = _f.nombre},
-                                    w);
+                                     .text = _f.nombre});
     nombre->setObjectName(u"nombreServicio"_s);
-    col->addWidget(nombre);
     auto *descripcion = new AppTextField(u"DESCRIPCIÓN"_s,
                                          {.hint = u"Detalle visible en la cotización/factura (opcional)"_s,
                                           .onChanged = [this](const QString &t) { _f.descripcion = t; },
                                           .maxLines = 3,
                                           .textAlignVertical = Qt::AlignVCenter,
-                                          .text = _f.descripcion},
-                                         w);
+                                          .text = _f.descripcion});
     descripcion->setObjectName(u"descripcionServicio"_s);
-    col->addWidget(descripcion);
 
-    auto *fila = new QHBoxLayout;
-    fila->setSpacing(10);
     _categoria = desplegable(u"CATEGORÍA"_s, QVariant(_f.categoria), itemsDe(_f.opcionesCategoria),
-                             [this](const QVariant &v) { _f.categoria = v.toLongLong(); }, w);
+                             [this](const QVariant &v) { _f.categoria = v.toLongLong(); }, nullptr);
     _categoria->setObjectName(u"categoriaServicio"_s);
-    fila->addWidget(_categoria, 1);
     auto *nueva = new OrvanePressable(new GlyphIcon(kAgregar, 20, &OrvaneColors::text2),
                                       {.onTap = [this] { QCoro::connect(crearCategoriaRapida(), this, [] {}); },
-                                       .borderRadius = 9,
-                                       .semanticLabel = u"Nueva categoría"_s},
-                                      w);
+                                       .borderRadius = Metrics::kRadiusControl,
+                                       .semanticLabel = u"Nueva categoría"_s});
     nueva->setObjectName(u"nuevaCategoria"_s);
     nueva->setToolTip(u"Nueva categoría"_s);
-    nueva->setFixedSize(48, 48);
-    auto *marco = new CajaTinte(&OrvaneColors::surface, 0, &OrvaneColors::border, 1, w);
-    marco->setFixedSize(48, 48);
-    auto *mc = new QHBoxLayout(marco);
-    mc->setContentsMargins(0, 0, 0, 0);
-    mc->addWidget(nueva);
-    fila->addWidget(marco, 0, Qt::AlignBottom);
-    col->addLayout(fila);
-    return w;
+    nueva->setFixedSize(Metrics::kFieldHeight, Metrics::kFieldHeight);
+    // The button stands in a frame of the drop-down's height, beside its box.
+    auto *marco = new CajaTinte(&OrvaneColors::surface, 0, &OrvaneColors::border, 1);
+    marco->setFixedSize(Metrics::kFieldHeight, Metrics::kFieldHeight);
+    Row{nueva}.attachTo(marco);
+
+    return Group{u"Identificación"_s,
+                 {codigo, nombre, descripcion,
+                  Row{grow(_categoria), align(marco, Qt::AlignBottom)}.spacing(Metrics::kGapIcon)}}
+        .emerge();
 }
 
 QWidget *ServicioModalBody::cobro()
 {
-    auto *w = new QWidget(this);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    col->addWidget(seccion(u"Cobro"_s));
     auto *modalidad = desplegable(u"MODALIDAD DE COBRO"_s, QVariant(_f.modalidad),
                                   itemsDe(ServicioFormulario::modalidadesCobro()),
-                                  [this](const QVariant &v) { _f.modalidad = v.toString(); }, w);
+                                  [this](const QVariant &v) { _f.modalidad = v.toString(); }, nullptr);
     modalidad->setObjectName(u"modalidadServicio"_s);
-    col->addWidget(modalidad);
-
-    auto *fila = new QHBoxLayout;
-    fila->setSpacing(12);
     auto *precio = new AppTextField(u"PRECIO DE VENTA (CON IVA)"_s,
                                     {.hint = u"0"_s,
                                      .keyboardType = AppKeyboard::number,
                                      .onChanged = [this](const QString &t) { _f.precioVenta = t; },
                                      .inputFormatters = formatoMoneda(),
-                                     .text = _f.precioVenta},
-                                    w);
+                                     .text = _f.precioVenta});
     precio->setObjectName(u"precioVenta"_s);
     auto *unidad = new AppTextField(u"UNIDAD DE COBRO"_s,
                                     {.hint = u"Ej: hora, sesión, m²"_s,
                                      .onChanged = [this](const QString &t) { _f.unidad = t; },
-                                     .text = _f.unidad},
-                                    w);
+                                     .text = _f.unidad});
     unidad->setObjectName(u"unidadCobro"_s);
-    fila->addWidget(precio, 1);
-    fila->addWidget(unidad, 1);
-    col->addLayout(fila);
     auto *minimo = new AppTextField(u"PRECIO MÍNIMO (OPCIONAL)"_s,
                                     {.hint = u"Piso de descuento permitido al vender"_s,
                                      .keyboardType = AppKeyboard::number,
                                      .onChanged = [this](const QString &t) { _f.precioMinimo = t; },
                                      .inputFormatters = formatoMoneda(),
-                                     .text = _f.precioMinimo},
-                                    w);
+                                     .text = _f.precioMinimo});
     minimo->setObjectName(u"precioMinimo"_s);
-    col->addWidget(minimo);
-    return w;
+    return Group{u"Cobro"_s, {modalidad, Row{grow(precio), grow(unidad)}, minimo}}.emerge();
 }
 
 QWidget *ServicioModalBody::costo()
 {
-    auto *w = new QWidget(this);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    col->addWidget(seccion(u"Costo"_s));
-    col->addWidget(notaInfo(u"Este costo, sumado al de los insumos de la receta (más abajo), es lo que determina el "
-                            u"margen real de este servicio. Un servicio sin costo mano de obra, sin costo indirecto y "
-                            u"sin receta tiene margen del 100% — casi nunca es el número real."_s));
-    auto *fila = new QHBoxLayout;
-    fila->setSpacing(12);
     auto *manoObra = new AppTextField(u"COSTO MANO DE OBRA"_s,
                                       {.hint = u"0"_s,
                                        .keyboardType = AppKeyboard::number,
@@ -303,8 +255,7 @@ QWidget *ServicioModalBody::costo()
                                                actualizarResumen();
                                            },
                                        .inputFormatters = formatoMoneda(),
-                                       .text = _f.costoManoObra},
-                                      w);
+                                       .text = _f.costoManoObra});
     manoObra->setObjectName(u"costoManoObra"_s);
     auto *indirecto = new AppTextField(u"COSTO INDIRECTO"_s,
                                        {.hint = u"0"_s,
@@ -315,13 +266,14 @@ QWidget *ServicioModalBody::costo()
                                                 actualizarResumen();
                                             },
                                         .inputFormatters = formatoMoneda(),
-                                        .text = _f.costoIndirecto},
-                                       w);
+                                        .text = _f.costoIndirecto});
     indirecto->setObjectName(u"costoIndirecto"_s);
-    fila->addWidget(manoObra, 1);
-    fila->addWidget(indirecto, 1);
-    col->addLayout(fila);
-    return w;
+    return Group{u"Costo"_s,
+                 {notaInfo(u"Este costo, sumado al de los insumos de la receta (más abajo), es lo que determina el "
+                           u"margen real de este servicio. Un servicio sin costo mano de obra, sin costo indirecto y "
+                           u"sin receta tiene margen del 100% — casi nunca es el número real."_s),
+                  Row{grow(manoObra), grow(indirecto)}}}
+        .emerge();
 }
 
 void ServicioModalBody::construirReceta()
@@ -337,7 +289,6 @@ void ServicioModalBody::construirReceta()
     _costoInsumos = _costoTotal = nullptr;
 
     QWidget *contenedor = _recetaCol->parentWidget();
-    _recetaCol->addWidget(seccion(u"Insumos (receta)"_s));
     if (_f.editando() && _d.recetaFallo) {
         // Locked until the recipe is read: a recipe that was not read is never saved empty.
         QPointer<ServicioModalBody> self(this);
@@ -347,14 +298,14 @@ void ServicioModalBody::construirReceta()
         banner->setObjectName(u"bannerReceta"_s);
         banner->setParent(contenedor);
         _recetaCol->addWidget(banner);
-        _recetaCol->addSpacing(14);
+        _recetaCol->addSpacing(Metrics::kGapRowLoose);
         return;
     }
     if (!_f.editando()) {
         auto *nota = notaChica(u"Arma la receta ahora si quieres — se guarda al registrar el servicio."_s);
         nota->setParent(contenedor);
-        nota->setContentsMargins(0, 0, 0, 10);
         _recetaCol->addWidget(nota);
+        _recetaCol->addSpacing(Metrics::kGapIcon);
     }
     _editor = new EditorReceta(_d.lineas, _d.productos, u"Este servicio todavía no tiene insumos en su receta."_s,
                                contenedor);
@@ -368,29 +319,21 @@ void ServicioModalBody::construirReceta()
     // The cost summary: recomputed on every change, never stored or sent.
     auto *resumen = new CajaTinte(&OrvaneColors::accentSoft, 1, &OrvaneColors::accent, 0.30, contenedor);
     resumen->setObjectName(u"resumenCosto"_s);
-    auto *rc = new QVBoxLayout(resumen);
-    rc->setContentsMargins(14, 14, 14, 14);
-    rc->setSpacing(8);
-    auto *f1 = new QHBoxLayout;
-    f1->addWidget(new OrvaneLabel(u"COSTO DE INSUMOS"_s, AppType::label(), resumen));
-    f1->addStretch(1);
-    _costoInsumos = new OrvaneLabel(QString(), AppType::body().withWeight(700), resumen);
+    _costoInsumos = new OrvaneLabel(QString(), AppType::body().withWeight(700));
     _costoInsumos->setObjectName(u"costoInsumos"_s);
-    f1->addWidget(_costoInsumos);
-    rc->addLayout(f1);
-    auto *f2 = new QHBoxLayout;
-    f2->addWidget(new OrvaneLabel(u"COSTO TOTAL DEL SERVICIO"_s,
-                                  AppType::label().withColor(OrvaneColors::light().accent), resumen));
-    f2->addStretch(1);
-    _costoTotal = new OrvaneLabel(QString(), AppType::heading().withWeight(800).withColor(OrvaneColors::light().accent),
-                                  resumen);
+    _costoTotal =
+        new OrvaneLabel(QString(), AppType::heading().withWeight(800).withColor(OrvaneColors::light().accent));
     _costoTotal->setObjectName(u"costoTotal"_s);
-    f2->addWidget(_costoTotal);
-    rc->addLayout(f2);
-    auto *nota = notaChica(u"Mano de obra + costo indirecto + Σ(cantidad × costo neto de cada insumo) — el margen de "
-                           u"este servicio se calcula sobre este número."_s);
-    nota->setParent(resumen);
-    rc->addWidget(nota);
+    Form{
+        new OrvaneLabel(u"COSTO DE INSUMOS"_s, AppType::label()), _costoInsumos, br,
+        new OrvaneLabel(u"COSTO TOTAL DEL SERVICIO"_s, AppType::label().withColor(OrvaneColors::light().accent)),
+        _costoTotal, br,
+        notaChica(u"Mano de obra + costo indirecto + Σ(cantidad × costo neto de cada insumo) — el margen de "
+                  u"este servicio se calcula sobre este número."_s),
+    }
+        .spacing(Metrics::kGapInline)
+        .margins({Metrics::kGapRowLoose, Metrics::kGapRowLoose, Metrics::kGapRowLoose, Metrics::kGapRowLoose})
+        .attachTo(resumen);
     _recetaCol->addWidget(resumen);
     actualizarResumen();
 }
@@ -407,9 +350,9 @@ QCoro::Task<> ServicioModalBody::reintentarReceta()
 {
     QPointer<ServicioModalBody> self(this);
     const auto id = _f.idServicio();
-    std::optional<Json> receta;
-    if (id)
-        receta = co_await ServicioService::fetchInsumos(*id);
+    if (!id)
+        co_return;
+    const Resultado<Json> receta = co_await ServicioService::fetchInsumos(*id);
     if (!self)
         co_return;
     if (!receta) {
@@ -417,86 +360,69 @@ QCoro::Task<> ServicioModalBody::reintentarReceta()
         co_return;
     }
     _d.recetaFallo = false;
-    _d.lineas = costo_receta::lineasDe(*receta);
+    _d.lineas = costo_receta::lineasDe(receta.valor());
     construirReceta();
 }
 
 QWidget *ServicioModalBody::ejecucion()
 {
-    auto *w = new QWidget(this);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
-    col->addWidget(seccion(u"Ejecución"_s));
-    col->addWidget(notaInfo(u"«Requiere orden» bloquea vender este servicio directo en el POS · «Requiere agenda» exige "
-                            u"fecha programada al crear la orden · «Ejecutable en sitio» habilita la dirección del "
-                            u"servicio en la orden."_s));
     auto *duracion = new AppTextField(
         u"DURACIÓN ESTIMADA (MINUTOS)"_s,
         {.hint = u"Opcional"_s,
          .keyboardType = AppKeyboard::number,
          .onChanged = [this](const QString &t) { _f.duracion = t; },
          .inputFormatters = {std::make_shared<SoloDigitos>()},
-         .text = _f.duracion},
-        w);
+         .text = _f.duracion});
     duracion->setObjectName(u"duracionServicio"_s);
-    col->addWidget(duracion);
-    col->addWidget(filaInterruptor(u"Requiere agenda"_s, _f.requiereAgenda, [this](bool v) { _f.requiereAgenda = v; }));
-    col->addWidget(
-        filaInterruptor(u"Requiere orden de servicio"_s, _f.requiereOrden, [this](bool v) { _f.requiereOrden = v; }));
-    col->addWidget(filaInterruptor(u"Ejecutable en el sitio del cliente"_s, _f.ejecutableEnSitio,
-                                   [this](bool v) { _f.ejecutableEnSitio = v; }));
-    return w;
+    return Group{u"Ejecución"_s,
+                 {notaInfo(u"«Requiere orden» bloquea vender este servicio directo en el POS · «Requiere "
+                           u"agenda» exige fecha programada al crear la orden · «Ejecutable en sitio» habilita la "
+                           u"dirección del servicio en la orden."_s),
+                  duracion,
+                  filaInterruptor(u"Requiere agenda"_s, _f.requiereAgenda, [this](bool v) { _f.requiereAgenda = v; }),
+                  filaInterruptor(u"Requiere orden de servicio"_s, _f.requiereOrden,
+                                  [this](bool v) { _f.requiereOrden = v; }),
+                  filaInterruptor(u"Ejecutable en el sitio del cliente"_s, _f.ejecutableEnSitio,
+                                  [this](bool v) { _f.ejecutableEnSitio = v; })}}
+        .spacing(Metrics::kGapIcon)
+        .emerge();
 }
 
 QWidget *ServicioModalBody::cocina()
 {
-    auto *w = new QWidget(this);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    col->addWidget(seccion(u"Cocina"_s));
     auto *estacion = desplegable(u"ESTACIÓN"_s, QVariant(_f.estacion), itemsDe(_f.opcionesEstacion),
-                                 [this](const QVariant &v) { _f.estacion = v.toLongLong(); }, w);
+                                 [this](const QVariant &v) { _f.estacion = v.toLongLong(); }, nullptr);
     estacion->setObjectName(u"estacionServicio"_s);
-    col->addWidget(estacion);
-    col->addWidget(notaChica(u"A qué puesto de la cocina va este plato (\"Parrilla\", \"Fría\"...). Sin estación, cae "
-                             u"al balde \"Sin estación\" de la pantalla de cocina — se sigue viendo, solo que sin "
-                             u"filtrar."_s));
-    return w;
+    return Group{u"Cocina"_s,
+                 {estacion, notaChica(u"A qué puesto de la cocina va este plato (\"Parrilla\", \"Fría\"...). "
+                                      u"Sin estación, cae al balde \"Sin estación\" de la pantalla de cocina — se "
+                                      u"sigue viendo, solo que sin filtrar."_s)}}
+        .spacing(Metrics::kGapInline)
+        .emerge();
 }
 
 QWidget *ServicioModalBody::tributario()
 {
-    auto *w = new QWidget(this);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    col->addWidget(seccion(u"Tributario y DIAN"_s));
     auto *tarifa = desplegable(u"TARIFA IVA"_s, QVariant(_f.tarifa), itemsDe(_f.opcionesTarifa),
-                               [this](const QVariant &v) { _f.tarifa = v.toString(); }, w);
+                               [this](const QVariant &v) { _f.tarifa = v.toString(); }, nullptr);
     tarifa->setObjectName(u"tarifaServicio"_s);
-    col->addWidget(tarifa);
     auto *concepto = desplegable(u"CONCEPTO DE RETENCIÓN POR DEFECTO"_s, QVariant(_f.concepto),
                                  itemsDe(_f.opcionesConcepto),
-                                 [this](const QVariant &v) { _f.concepto = v.toString(); }, w);
+                                 [this](const QVariant &v) { _f.concepto = v.toString(); }, nullptr);
     concepto->setObjectName(u"conceptoServicio"_s);
-    col->addWidget(concepto);
-    col->addWidget(notaNeutra(u"La unidad de medida, el código estándar y el tipo de tributo para la factura "
-                              u"electrónica DIAN se resuelven con los valores por defecto del negocio — igual que ya "
-                              u"ocurre hoy con los productos."_s));
-    return w;
+    return Group{u"Tributario y DIAN"_s,
+                 {tarifa, concepto,
+                  notaNeutra(u"La unidad de medida, el código estándar y el tipo de tributo para la factura "
+                             u"electrónica DIAN se resuelven con los valores por defecto del negocio — igual que ya "
+                             u"ocurre hoy con los productos."_s)}}
+        .emerge();
 }
 
 QCoro::Task<> ServicioModalBody::crearCategoriaRapida()
 {
-    auto *cuerpo = new QWidget;
-    auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto *nombre =
-        new AppTextField(u"NOMBRE"_s, {.hint = u"Ej. Peluquería, Mantenimiento..."_s, .autofocus = true}, cuerpo);
+    auto *nombre = new AppTextField(u"NOMBRE"_s, {.hint = u"Ej. Peluquería, Mantenimiento..."_s, .autofocus = true});
     nombre->setObjectName(u"nombreCategoria"_s);
-    col->addWidget(nombre);
+    QWidget *cuerpo = Column{nombre}.emerge();
 
     QPointer<ServicioModalBody> self(this);
     QPointer<QWidget> dialogo(cuerpo);
@@ -531,20 +457,18 @@ QCoro::Task<> ServicioModalBody::crearCategoria(QPointer<ServicioModalBody> self
     Json body = Json::object();
     body["id_negocio"] = idNegocio;
     body["nombre"] = json::toStd(nombre);
-    const Json r = co_await ServicioService::saveCategoria(std::move(body));
+    const Resultado<Json> r = co_await ServicioService::saveCategoria(std::move(body));
     if (!self || !dialogo)
         co_return;
-    if (!json::isTrue(r, "success")) {
-        const Json *m = json::find(r, "message");
-        OrvaneToast::error(dialogo, m && !m->is_null() ? json::text(*m) : u"No se pudo crear la categoría"_s);
+    if (!r) {
+        OrvaneToast::error(dialogo, r.mensaje());
         co_return;
     }
-    // The new id: `data.categoria.id_categoria`, else `data.id_categoria`; only a whole number.
-    const Json *data = json::find(r, "data");
-    const Json *categoria = data ? json::find(*data, "categoria") : nullptr;
+    // The new id: `categoria.id_categoria` of the answer, else its `id_categoria`; only a whole number.
+    const Json *categoria = json::find(r.valor(), "categoria");
     const Json *id = categoria ? json::find(*categoria, "id_categoria") : nullptr;
     if (!id || id->is_null())
-        id = data ? json::find(*data, "id_categoria") : nullptr;
+        id = json::find(r.valor(), "id_categoria");
     const bool entero = id && (id->is_number_integer()
                                || (id->is_number_float() && std::trunc(id->get<double>()) == id->get<double>()));
     if (entero) {
@@ -580,20 +504,17 @@ QCoro::Task<> ServicioModalBody::guardar()
     const auto onSaved = _d.onSaved;
     const QPointer<AppModal> modal(AppModal::of(this));
 
-    const Json r = co_await ServicioService::saveServicio(body, idEditado);
+    const Resultado<Json> r = co_await ServicioService::saveServicio(body, idEditado);
     if (!contexto)
         co_return;
-    if (!json::isTrue(r, "success")) {
-        const Json *m = json::find(r, "message");
-        OrvaneToast::error(self ? static_cast<QWidget *>(self) : contexto.data(),
-                           m && !m->is_null() ? json::text(*m) : u"No se pudo guardar el servicio"_s);
+    if (!r) {
+        OrvaneToast::error(self ? static_cast<QWidget *>(self) : contexto.data(), r.mensaje());
         co_return;
     }
 
     std::optional<qint64> id = idEditado;
     if (!editando) {
-        const Json *data = json::find(r, "data");
-        const Json *servicio = data ? json::find(*data, "servicio") : nullptr;
+        const Json *servicio = json::find(r.valor(), "servicio");
         id = servicio ? json::intId(*servicio, "id_servicio") : std::nullopt;
     }
 
@@ -608,12 +529,10 @@ QCoro::Task<> ServicioModalBody::guardar()
         }
     } else if (!recetaSinLeer) {
         // The whole list, also an empty one: the recipe is replaced as it stands.
-        const Json rr = co_await ServicioService::saveInsumos(*id, costo_receta::entradas(lineas));
-        recetaGuardada = json::isTrue(rr, "success");
-        if (!recetaGuardada) {
-            const Json *m = json::find(rr, "message");
-            motivo = m && !m->is_null() ? json::text(*m) : u"error desconocido"_s;
-        }
+        const Resultado<Json> rr = co_await ServicioService::saveInsumos(*id, costo_receta::entradas(lineas));
+        recetaGuardada = rr.ok();
+        if (!recetaGuardada)
+            motivo = rr.mensaje().isEmpty() ? u"error desconocido"_s : rr.mensaje();
     }
     if (!contexto)
         co_return;
@@ -640,25 +559,27 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
                                   std::function<void(const Json &)> onSaved, std::optional<Json> servicio)
 {
     QPointer<QWidget> ctx(context);
-    const std::optional<ConfigTributaria> catalogo = co_await ConfigService::fetchRetenciones();
+    const Resultado<ConfigTributaria> leido = co_await ConfigService::fetchRetenciones();
     if (!ctx)
         co_return;
-    const std::optional<Json> &sesion = state.read<AuthNotifier>().state();
-    if (!sesion)
+    // Without the catalogue the withholding concept offers only "no withholding".
+    const std::optional<ConfigTributaria> catalogo =
+        leido ? std::optional<ConfigTributaria>(leido.valor()) : std::nullopt;
+    const auto &sesion = state.read<AuthNotifier>().sesion();
+    if (!sesion || !sesion->idNegocio)
         co_return;
-    const qint64 idNegocio = json::integer(*sesion, "id_negocio");
-    Json productos = co_await ProductoService::fetchProductos(idNegocio);
+    const qint64 idNegocio = *sesion->idNegocio;
+    Json productos = (co_await ProductoService::fetchProductos(idNegocio)).valorO(Json::array());
     if (!ctx)
         co_return;
 
     const bool restaurante = state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
     Json estaciones = Json::array();
     if (restaurante) {
-        const std::optional<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
+        const Resultado<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
         if (!ctx)
             co_return;
-        if (lista)
-            estaciones = *lista;
+        estaciones = lista.valorO(Json::array());
     }
 
     const bool editando = servicio && servicio->is_object();
@@ -666,13 +587,13 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     QList<InsumoDraft> lineas;
     bool recetaFallo = false;
     if (editando) {
-        std::optional<Json> receta;
+        Resultado<Json> receta = Resultado<Json>::ilegible();
         if (id)
             receta = co_await ServicioService::fetchInsumos(*id);
         if (!ctx)
             co_return;
         if (receta)
-            lineas = costo_receta::lineasDe(*receta);
+            lineas = costo_receta::lineasDe(receta.valor());
         else
             recetaFallo = true;
     }
@@ -680,13 +601,13 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     Json grupos = Json::array();
     bool gruposFallo = false;
     if (editando && restaurante) {
-        std::optional<Json> respuesta;
+        Resultado<Json> respuesta = Resultado<Json>::ilegible();
         if (id)
             respuesta = co_await ServicioService::fetchModificadores(*id, true);
         if (!ctx)
             co_return;
         if (respuesta)
-            grupos = SeccionModificadores::gruposDe(*respuesta);
+            grupos = SeccionModificadores::gruposDe(respuesta.valor());
         else
             gruposFallo = true;
     }
@@ -723,7 +644,8 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
                                              }}),
         guardar,
     };
-    co_await AppModal::show(body, ctx, editando ? u"Editar servicio"_s : u"Nuevo servicio"_s, std::move(o));
+    const QString titulo = editando ? u"Editar servicio"_s : u"Nuevo servicio"_s;
+    co_await AppModal::show(body, ctx, titulo, std::move(o));
 }
 
 #include "servicio_modal.moc"

@@ -8,19 +8,22 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QGraphicsOpacityEffect>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 using namespace servicio_modal;
 
 namespace {
@@ -36,11 +39,20 @@ QCoro::Task<> nadaModificadores()
     co_return;
 }
 
-// `message` of a write result, else the fallback.
-QString mensajeModificadorDe(const Json &resultado, const QString &fallback)
+QCoro::Task<> recargarSeccion(QPointer<SeccionModificadores> seccion)
 {
-    const Json *m = json::find(resultado, "message");
-    return m && !m->is_null() ? json::text(*m) : fallback;
+    if (seccion)
+        co_await seccion->recargar();
+}
+
+// A write of this section's dialogs: the error toast keeps the dialog; a success closes it and
+// reloads the section (no toast: the tiles show the change).
+QCoro::Task<> escribirDesde(QWidget *dialogo, QCoro::Task<Resultado<Json>> escritura,
+                            QPointer<SeccionModificadores> seccion)
+{
+    solicitud::Opciones opciones;
+    opciones.cerrando(dialogo).sinAvisoDeExito().recargando([seccion] { return recargarSeccion(seccion); });
+    co_await solicitud::enviar(dialogo, std::move(escritura), std::move(opciones));
 }
 
 void cerrarDialogoDe(QWidget *w)
@@ -61,19 +73,13 @@ void atenuar(QWidget *w, bool inactivo)
 // Two equal buttons at the foot of a small dialog's body: ghost "Cancelar" and the primary one.
 QWidget *botonesPie(QWidget *dialogo, const QString &primario, std::function<QCoro::Task<>()> accion)
 {
-    auto *fila = new QWidget;
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(0, 8, 0, 0);
-    h->setSpacing(10);
     QPointer<QWidget> d(dialogo);
-    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [d] { cerrarDialogoDe(d); }}, fila);
-    auto *ok = AppButton::primary(primario, {.onPressedAsync = std::move(accion)}, fila);
+    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [d] { cerrarDialogoDe(d); }});
+    auto *ok = AppButton::primary(primario, {.onPressedAsync = std::move(accion)});
     ok->setObjectName(u"primarioDialogo"_s);
-    for (AppButton *b : {cancelar, ok}) {
+    for (AppButton *b : {cancelar, ok})
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        h->addWidget(b, 1);
-    }
-    return fila;
+    return Row{grow(cancelar), grow(ok)}.spacing(Metrics::kGapIcon).margins({0, Metrics::kGapInline, 0, 0}).emerge();
 }
 
 // ---- group dialog --------------------------------------------------------------------------------
@@ -92,44 +98,39 @@ public:
             _multiple = !modificadores::esSeleccionUnica(*_grupo);
             _activo = modificadores::estaActivo(*_grupo);
         }
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
         _nombre = new AppTextField(u"NOMBRE"_s,
                                    {.hint = u"Ej. Término de la carne, Extras..."_s,
                                     .autofocus = true,
-                                    .text = _grupo ? json::str(*_grupo, "nombre") : QString()},
-                                   this);
+                                    .text = _grupo ? json::str(*_grupo, "nombre") : QString()});
         _nombre->setObjectName(u"nombreGrupo"_s);
-        col->addWidget(_nombre);
-        if (!_grupo)
-            col->addWidget(notaChica(u"Para que sea obligatorio, agrégale sus opciones y luego edita el grupo con el "
-                                     u"lápiz."_s));
-        else
-            col->addWidget(filaInterruptor(u"Obligatorio (el mesero debe responderlo)"_s, _obligatorio,
-                                           [this](bool v) { _obligatorio = v; }));
         auto *explicacion = notaChica(QString());
         const auto explicar = [explicacion](bool multiple) {
             explicacion->setText(multiple ? u"El mesero puede marcar las opciones que quiera, sin límite."_s
                                           : u"Las opciones son excluyentes: el mesero elige una sola (radio)."_s);
         };
-        col->addWidget(filaInterruptor(u"Selección múltiple (checkboxes, sin tope)"_s, _multiple,
-                                       [this, explicar](bool v) {
-                                           _multiple = v;
-                                           explicar(v);
-                                       }));
         explicar(_multiple);
-        col->addWidget(explicacion);
-        if (_grupo)
-            col->addWidget(filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }));
         QPointer<DialogoGrupo> self(this);
-        col->addWidget(botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
-                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
+        Column{
+            _nombre,
+            _grupo ? filaInterruptor(u"Obligatorio (el mesero debe responderlo)"_s, _obligatorio,
+                                     [this](bool v) { _obligatorio = v; })
+                   : notaChica(u"Para que sea obligatorio, agrégale sus opciones y luego edita el grupo con el "
+                               u"lápiz."_s),
+            filaInterruptor(u"Selección múltiple (checkboxes, sin tope)"_s, _multiple,
+                            [this, explicar](bool v) {
+                                _multiple = v;
+                                explicar(v);
+                            }),
+            explicacion,
+            _grupo ? filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }) : nullptr,
+            botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
+                       [self] { return self ? self->guardar() : nadaModificadores(); }),
+        }
+            .attachTo(this);
     }
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoGrupo> self(this);
         const QString nombre = _nombre->text().trimmed();
         if (nombre.isEmpty()) {
             OrvaneToast::warning(this, u"El nombre del grupo es obligatorio"_s);
@@ -146,20 +147,9 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar el grupo"_s);
             co_return;
         }
-        Json r;
-        if (_grupo)
-            r = co_await ServicioService::actualizarGrupoModificador(*id, std::move(body));
-        else
-            r = co_await ServicioService::crearGrupoModificador(*id, std::move(body));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar el grupo"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        QCoro::Task<Resultado<Json>> escritura = _grupo ? ServicioService::actualizarGrupoModificador(*id, std::move(body))
+                                                        : ServicioService::crearGrupoModificador(*id, std::move(body));
+        co_await escribirDesde(this, std::move(escritura), seccion);
     }
 
 private:
@@ -187,36 +177,31 @@ public:
             _restar = json::num(*_opcion, "delta_precio") < 0;
             _activa = modificadores::estaActivo(*_opcion);
         }
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
         _nombre = new AppTextField(u"NOMBRE"_s,
                                    {.hint = u"Ej. Término medio, Extra queso, Sin cebolla..."_s,
                                     .autofocus = true,
-                                    .text = _opcion ? json::str(*_opcion, "nombre") : QString()},
-                                   this);
+                                    .text = _opcion ? json::str(*_opcion, "nombre") : QString()});
         _nombre->setObjectName(u"nombreOpcion"_s);
-        col->addWidget(_nombre);
         _delta = new AppTextField(u"DELTA DE PRECIO"_s,
                                   {.hint = u"0 — \"sin cebolla\" no cuesta"_s,
                                    .keyboardType = AppKeyboard::number,
                                    .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()},
-                                   .text = _opcion ? modificadores::textoDelta(*_opcion) : QString()},
-                                  this);
+                                   .text = _opcion ? modificadores::textoDelta(*_opcion) : QString()});
         _delta->setObjectName(u"deltaOpcion"_s);
-        col->addWidget(_delta);
-        col->addWidget(filaInterruptor(u"Restar (descuento, ej. \"Sin proteína\")"_s, _restar,
-                                       [this](bool v) { _restar = v; }));
-        if (_opcion)
-            col->addWidget(filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }));
         QPointer<DialogoOpcion> self(this);
-        col->addWidget(botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
-                                  [self] { return self ? self->guardar() : nadaModificadores(); }));
+        Column{
+            _nombre,
+            _delta,
+            filaInterruptor(u"Restar (descuento, ej. \"Sin proteína\")"_s, _restar, [this](bool v) { _restar = v; }),
+            _opcion ? filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }) : nullptr,
+            botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
+                       [self] { return self ? self->guardar() : nadaModificadores(); }),
+        }
+            .attachTo(this);
     }
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoOpcion> self(this);
         const QString nombre = _nombre->text().trimmed();
         if (nombre.isEmpty()) {
             OrvaneToast::warning(this, u"El nombre de la opción es obligatorio"_s);
@@ -230,20 +215,9 @@ public:
             OrvaneToast::error(this, u"No se pudo guardar la opción"_s);
             co_return;
         }
-        Json r;
-        if (_opcion)
-            r = co_await ServicioService::actualizarOpcionModificador(*id, std::move(body));
-        else
-            r = co_await ServicioService::crearOpcionModificador(*id, std::move(body));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la opción"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        QCoro::Task<Resultado<Json>> escritura = _opcion ? ServicioService::actualizarOpcionModificador(*id, std::move(body))
+                                                         : ServicioService::crearOpcionModificador(*id, std::move(body));
+        co_await escribirDesde(this, std::move(escritura), seccion);
     }
 
 private:
@@ -266,20 +240,18 @@ public:
         , _opcion(std::move(opcion))
     {
         setObjectName(u"dialogoRecetaOpcion"_s);
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(6);
         // The option's lines as the last reload brought them; nothing is asked of the server.
         _editor = new EditorReceta(costo_receta::lineasDe(_opcion), std::move(productos),
-                                   u"Esta opción todavía no tiene insumos propios."_s, this);
-        col->addWidget(_editor);
+                                   u"Esta opción todavía no tiene insumos propios."_s);
         QPointer<DialogoRecetaOpcion> self(this);
-        col->addWidget(botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nadaModificadores(); }));
+        Column{_editor,
+               botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nadaModificadores(); })}
+            .spacing(Metrics::kGapLabel)
+            .attachTo(this);
     }
 
     QCoro::Task<> guardar()
     {
-        QPointer<DialogoRecetaOpcion> self(this);
         const QList<InsumoDraft> lineas = _editor->lineas();
         if (const auto error = costo_receta::errorCantidades(lineas)) {
             OrvaneToast::warning(this, *error);
@@ -292,16 +264,7 @@ public:
             co_return;
         }
         // An empty list clears the option's recipe.
-        const Json r = co_await ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas));
-        if (!self)
-            co_return;
-        if (!json::isTrue(r, "success")) {
-            OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo guardar la receta"_s));
-            co_return;
-        }
-        cerrarDialogoDe(this);
-        if (seccion)
-            co_await seccion->recargar();
+        co_await escribirDesde(this, ServicioService::saveInsumosOpcion(*id, costo_receta::entradas(lineas)), seccion);
     }
 
 private:
@@ -346,14 +309,14 @@ Json SeccionModificadores::gruposDe(const Json &respuesta)
 QCoro::Task<> SeccionModificadores::recargar()
 {
     QPointer<SeccionModificadores> self(this);
-    std::optional<Json> respuesta;
+    Resultado<Json> respuesta = Resultado<Json>::ilegible();
     if (_idServicio)
         respuesta = co_await ServicioService::fetchModificadores(*_idServicio, true);
     if (!self)
         co_return;
     _fallo = !respuesta;
     if (respuesta)
-        _grupos = gruposDe(*respuesta);
+        _grupos = gruposDe(respuesta.valor());
     reconstruir();
 }
 
@@ -385,11 +348,13 @@ void SeccionModificadores::reconstruir()
     if (_grupos.empty()) {
         auto *vacio = new OrvaneLabel(u"Este plato todavía no tiene grupos de modificadores."_s,
                                       AppType::bodyMuted().withColor(OrvaneColors::light().text3), this);
-        vacio->setContentsMargins(0, 0, 0, 10);
         _col->addWidget(vacio);
+        _col->addSpacing(Metrics::kGapIcon);
     }
-    for (const Json &g : _grupos)
+    for (const Json &g : _grupos) {
         _col->addWidget(tile(g));
+        _col->addSpacing(Metrics::kGapIcon);
+    }
     auto *nuevo = AppButton::secondary(
         u"Nuevo grupo"_s,
         {.icon = kAgregarModificador,
@@ -406,51 +371,41 @@ void SeccionModificadores::reconstruir()
 
 QWidget *SeccionModificadores::tile(const Json &grupo)
 {
-    auto *exterior = new QWidget(this);
-    auto *margen = new QVBoxLayout(exterior);
-    margen->setContentsMargins(0, 0, 0, 10);
-    auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, exterior);
+    auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, this);
     caja->setObjectName(u"grupoModificador"_s);
     caja->setAccessibleName(json::str(grupo, "nombre"));
-    margen->addWidget(caja);
     atenuar(caja, !modificadores::estaActivo(grupo));
-
-    auto *col = new QVBoxLayout(caja);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(6);
-    const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<SeccionModificadores> self(this);
 
-    auto *cabecera = new QHBoxLayout;
-    cabecera->setSpacing(8);
-    cabecera->addWidget(new OrvaneLabel(json::str(grupo, "nombre"), AppType::body().withWeight(700), caja));
-    if (!modificadores::estaActivo(grupo))
-        cabecera->addWidget(badgeChico(u"Inactivo"_s, &OrvaneColors::text3));
-    if (modificadores::esObligatorio(grupo))
-        cabecera->addWidget(badgeChico(u"Obligatorio"_s, &OrvaneColors::warning));
-    cabecera->addStretch(1);
-    auto *editar = new AppRowActionButton(kEditar, c.text2, u"Editar grupo"_s, [self, grupo] {
+    auto *editar = new AppRowActionButton(kEditar, &OrvaneColors::text2, u"Editar grupo"_s, [self, grupo] {
         if (self)
             QCoro::connect(self->dialogoGrupo(grupo), self.data(), [] {});
-    }, caja);
-    auto *desactivar = new AppRowActionButton(kDesactivar, c.danger, u"Desactivar grupo"_s, [self, grupo] {
+    });
+    auto *desactivar = new AppRowActionButton(kDesactivar, &OrvaneColors::danger, u"Desactivar grupo"_s, [self, grupo] {
         if (self)
             QCoro::connect(self->confirmarBaja(true, grupo), self.data(), [] {});
-    }, caja);
-    cabecera->addWidget(editar);
-    cabecera->addWidget(desactivar);
-    col->addLayout(cabecera);
-
-    col->addWidget(notaChica(modificadores::esSeleccionUnica(grupo) ? u"Elige una sola opción"_s
-                                                                    : u"Elige las que quiera, sin tope"_s));
+    });
+    const bool activo = modificadores::estaActivo(grupo);
+    Column col{
+        Row{
+            new OrvaneLabel(json::str(grupo, "nombre"), AppType::body().withWeight(700)),
+            activo ? nullptr : badgeChico(u"Inactivo"_s, &OrvaneColors::text3),
+            modificadores::esObligatorio(grupo) ? badgeChico(u"Obligatorio"_s, &OrvaneColors::warning) : nullptr,
+            st,
+            editar,
+            desactivar,
+        }.spacing(Metrics::kGapInline),
+        notaChica(modificadores::esSeleccionUnica(grupo) ? u"Elige una sola opción"_s
+                                                         : u"Elige las que quiera, sin tope"_s),
+    };
     const std::optional<qint64> idGrupo = json::intId(grupo, "id_modificador_grupo");
     const Json *opciones = json::find(grupo, "opciones");
     if (!opciones || !opciones->is_array() || opciones->empty()) {
-        col->addWidget(new OrvaneLabel(u"Sin opciones todavía."_s,
-                                       AppType::bodyMuted().withColor(OrvaneColors::light().text3), caja));
+        col.add(
+            new OrvaneLabel(u"Sin opciones todavía."_s, AppType::bodyMuted().withColor(OrvaneColors::light().text3)));
     } else {
         for (const Json &o : *opciones)
-            col->addWidget(filaOpcion(idGrupo, o));
+            col.add(filaOpcion(idGrupo, o));
     }
     auto *nueva = AppButton::ghost(u"Nueva opción"_s,
                                    {.icon = kAgregarModificador,
@@ -462,8 +417,8 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
                                     .small = true},
                                    caja);
     nueva->setObjectName(u"nuevaOpcion"_s);
-    col->addWidget(nueva, 0, Qt::AlignLeft);
-    return exterior;
+    col.add(align(nueva, Qt::AlignLeft)).spacing(Metrics::kGapLabel).margins(Metrics::kTilePadding).attachTo(caja);
+    return caja;
 }
 
 QWidget *SeccionModificadores::filaOpcion(std::optional<qint64> idGrupo, const Json &opcion)
@@ -472,27 +427,30 @@ QWidget *SeccionModificadores::filaOpcion(std::optional<qint64> idGrupo, const J
     fila->setObjectName(u"opcionModificador"_s);
     fila->setAccessibleName(json::str(opcion, "nombre"));
     atenuar(fila, !modificadores::estaActivo(opcion));
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    auto *texto = new OrvaneLabel(modificadores::textoFilaOpcion(opcion), AppType::body(), fila);
+    auto *texto = new OrvaneLabel(modificadores::textoFilaOpcion(opcion), AppType::body());
     texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texto->setObjectName(u"textoOpcion"_s);
-    h->addWidget(texto, 1);
-    const OrvaneColors &c = OrvaneColorsX::c(this);
     QPointer<SeccionModificadores> self(this);
-    h->addWidget(new AppRowActionButton(kReceta, c.text2, u"Receta de la opción"_s, [self, opcion] {
-        if (self)
-            QCoro::connect(self->dialogoInsumosOpcion(opcion), self.data(), [] {});
-    }, fila));
-    h->addWidget(new AppRowActionButton(kEditar, c.text2, u"Editar opción"_s, [self, idGrupo, opcion] {
-        if (self)
-            QCoro::connect(self->dialogoOpcion(idGrupo, opcion), self.data(), [] {});
-    }, fila));
-    h->addWidget(new AppRowActionButton(kDesactivar, c.danger, u"Desactivar opción"_s, [self, opcion] {
-        if (self)
-            QCoro::connect(self->confirmarBaja(false, opcion), self.data(), [] {});
-    }, fila));
+    Row{
+        grow(texto),
+        new AppRowActionButton(kReceta, &OrvaneColors::text2, u"Receta de la opción"_s,
+                               [self, opcion] {
+                                   if (self)
+                                       QCoro::connect(self->dialogoInsumosOpcion(opcion), self.data(), [] {});
+                               }),
+        new AppRowActionButton(kEditar, &OrvaneColors::text2, u"Editar opción"_s,
+                               [self, idGrupo, opcion] {
+                                   if (self)
+                                       QCoro::connect(self->dialogoOpcion(idGrupo, opcion), self.data(), [] {});
+                               }),
+        new AppRowActionButton(kDesactivar, &OrvaneColors::danger, u"Desactivar opción"_s,
+                               [self, opcion] {
+                                   if (self)
+                                       QCoro::connect(self->confirmarBaja(false, opcion), self.data(), [] {});
+                               }),
+    }
+        .spacing(Metrics::kGapTight)
+        .attachTo(fila);
     return fila;
 }
 
@@ -502,7 +460,8 @@ QCoro::Task<> SeccionModificadores::dialogoGrupo(std::optional<Json> grupo)
     auto *cuerpo = new DialogoGrupo(QPointer<SeccionModificadores>(this), _idServicio, std::move(grupo));
     AppModalOptions o;
     o.width = 420;
-    co_await AppModal::show(cuerpo, this, editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s,
+    const QString titulo = editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s;
+    co_await AppModal::show(cuerpo, this, titulo,
                             std::move(o));
 }
 
@@ -512,7 +471,8 @@ QCoro::Task<> SeccionModificadores::dialogoOpcion(std::optional<qint64> idGrupo,
     auto *cuerpo = new DialogoOpcion(QPointer<SeccionModificadores>(this), idGrupo, std::move(opcion));
     AppModalOptions o;
     o.width = 420;
-    co_await AppModal::show(cuerpo, this, editando ? u"Editar opción"_s : u"Nueva opción"_s, std::move(o));
+    const QString titulo = editando ? u"Editar opción"_s : u"Nueva opción"_s;
+    co_await AppModal::show(cuerpo, this, titulo, std::move(o));
 }
 
 QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
@@ -539,8 +499,8 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
                                                               m->close(false);
                                                       }}),
                  si};
-    const QVariant respuesta =
-        co_await AppModal::show(cuerpo, this, esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s, std::move(o));
+    const QString titulo = esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s;
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !(respuesta.isValid() && respuesta.toBool()))
         co_return;
     const std::optional<qint64> id = json::intId(registro, esGrupo ? "id_modificador_grupo" : "id_modificador");
@@ -548,18 +508,11 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
         OrvaneToast::error(this, u"No se pudo completar la operación"_s);
         co_return;
     }
-    Json r;
-    if (esGrupo)
-        r = co_await ServicioService::eliminarGrupoModificador(*id);
-    else
-        r = co_await ServicioService::eliminarOpcionModificador(*id);
-    if (!self)
-        co_return;
-    if (!json::isTrue(r, "success")) {
-        OrvaneToast::error(this, mensajeModificadorDe(r, u"No se pudo completar la operación"_s));
-        co_return;
-    }
-    co_await recargar();
+    solicitud::Opciones opciones;
+    opciones.sinAvisoDeExito().recargando([self] { return recargarSeccion(self); });
+    QCoro::Task<Resultado<Json>> baja = esGrupo ? ServicioService::eliminarGrupoModificador(*id)
+                                                : ServicioService::eliminarOpcionModificador(*id);
+    co_await solicitud::enviar(this, std::move(baja), std::move(opciones));
 }
 
 QCoro::Task<> SeccionModificadores::dialogoInsumosOpcion(Json opcion)

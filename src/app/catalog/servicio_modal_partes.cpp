@@ -5,46 +5,32 @@
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/texto_plano.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 
 namespace servicio_modal {
 
 namespace {
 
-constexpr qreal kRadio = 9;
 const Glyph kAgregarParte = regularGlyph(0xE3D4);
 const Glyph kQuitar = regularGlyph(0xE4F6);
 const Glyph kInfo = regularGlyph(0xE2CE);
 const Glyph kAviso = regularGlyph(0xE4E0);
-
-// A divider line in `border` that takes the free width.
-class DivisorPartes : public QWidget {
-public:
-    explicit DivisorPartes(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), OrvaneColorsX::c(this).border);
-    }
-};
+constexpr qreal kIconoNota = 16;
+constexpr qreal kIconoAviso = 18;
+constexpr int kAnchoCantidad = 92;
 
 // A label that cuts its text with an ellipsis to the width it is given.
 class TextoRecortado : public OrvaneLabel {
@@ -69,11 +55,6 @@ private:
     QString _completo;
 };
 
-TextStyle conTono(const TextStyle &estilo, const QColor &tonoClaro)
-{
-    return estilo.withColor(tonoClaro);
-}
-
 } // namespace
 
 // ---- CajaTinte -----------------------------------------------------------------------------------
@@ -95,42 +76,21 @@ void CajaTinte::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(withAlpha(c[_borde], _opacidadBorde), 1));
     p.setBrush(withAlpha(c[_relleno], _opacidadRelleno));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadio, kRadio);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
 }
 
 // ---- small blocks --------------------------------------------------------------------------------
 
-QWidget *seccion(const QString &titulo)
-{
-    auto *w = new QWidget;
-    auto *fila = new QHBoxLayout(w);
-    fila->setContentsMargins(0, 0, 0, 12);
-    fila->setSpacing(10);
-    auto *texto = new OrvaneLabel(titulo.toUpper(),
-                                  conTono(AppType::heading(), OrvaneColors::light().accent).withWeight(600), w);
-    fila->addWidget(texto);
-    fila->addWidget(new DivisorPartes(w), 1, Qt::AlignVCenter);
-    return w;
-}
-
 QWidget *filaInterruptor(const QString &etiqueta, bool valor, std::function<void(bool)> alCambiar)
 {
-    auto *w = new QWidget;
-    auto *fila = new QHBoxLayout(w);
-    fila->setContentsMargins(0, 4, 0, 4);
-    fila->setSpacing(12);
-    auto *texto = new OrvaneLabel(etiqueta, AppType::body().withWeight(600), w);
-    texto->setWordWrap(true);
-    auto *sw = new AppSwitch(valor, std::move(alCambiar), w);
+    auto *sw = new AppSwitch(valor, std::move(alCambiar));
     sw->setAccessibleName(etiqueta);
-    fila->addWidget(texto, 1);
-    fila->addWidget(sw, 0, Qt::AlignVCenter);
-    return w;
+    return Form{etiqueta, sw}.margins({0, Metrics::kGapTight, 0, Metrics::kGapTight}).emerge();
 }
 
 OrvaneLabel *notaChica(const QString &texto, const QColor &tonoClaro)
 {
-    auto *l = new OrvaneLabel(texto, conTono(AppType::caption(), tonoClaro));
+    auto *l = new OrvaneLabel(texto, AppType::caption().withColor(tonoClaro));
     l->setWordWrap(true);
     return l;
 }
@@ -141,13 +101,10 @@ QWidget *notaConIcono(const QString &texto, OrvaneColors::Slot relleno, qreal op
                       qreal opBorde, OrvaneColors::Slot tono, const QColor &tonoClaro, Glyph icono)
 {
     auto *caja = new CajaTinte(relleno, opRelleno, borde, opBorde);
-    auto *fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(12, 12, 12, 12);
-    fila->setSpacing(10);
-    fila->addWidget(new GlyphIcon(icono, 16, tono, caja), 0, Qt::AlignTop);
-    auto *l = notaChica(texto, tonoClaro);
-    l->setParent(caja);
-    fila->addWidget(l, 1);
+    Row{align(new GlyphIcon(icono, kIconoNota, tono), Qt::AlignTop), grow(notaChica(texto, tonoClaro))}
+        .spacing(Metrics::kGapIcon)
+        .margins(Metrics::kTilePadding)
+        .attachTo(caja);
     return caja;
 }
 
@@ -181,7 +138,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics fm(fuente());
-        return {fm.horizontalAdvance(_texto) + 12, fm.height() + 4};
+        return {fm.horizontalAdvance(_texto) + 2 * Metrics::kGapLabel, fm.height() + 2 * Metrics::kGapHair};
     }
 
 protected:
@@ -192,7 +149,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(c, 0.14));
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
+        p.drawRoundedRect(QRectF(rect()), Metrics::kRadiusSmall, Metrics::kRadiusSmall);
         p.setPen(c);
         p.setFont(fuente());
         p.drawText(rect(), Qt::AlignCenter, _texto);
@@ -217,15 +174,15 @@ QWidget *badgeChico(const QString &texto, OrvaneColors::Slot color)
 QWidget *bannerError(const QString &texto, std::function<QCoro::Task<>()> reintentar)
 {
     auto *caja = new CajaTinte(&OrvaneColors::danger, 0.08, &OrvaneColors::danger, 0.30);
-    auto *fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(12, 12, 12, 12);
-    fila->setSpacing(10);
-    fila->addWidget(new GlyphIcon(kAviso, 18, &OrvaneColors::danger, caja), 0, Qt::AlignTop);
-    auto *l = notaChica(texto, OrvaneColors::light().danger);
-    l->setParent(caja);
-    fila->addWidget(l, 1);
-    fila->addWidget(AppButton::ghost(u"Reintentar"_s, {.onPressedAsync = std::move(reintentar), .small = true}, caja), 0,
-                    Qt::AlignVCenter);
+    Row{
+        align(new GlyphIcon(kAviso, kIconoAviso, &OrvaneColors::danger), Qt::AlignTop),
+        grow(notaChica(texto, OrvaneColors::light().danger)),
+        align(AppButton::ghost(u"Reintentar"_s, {.onPressedAsync = std::move(reintentar), .small = true}),
+              Qt::AlignVCenter),
+    }
+        .spacing(Metrics::kGapIcon)
+        .margins(Metrics::kTilePadding)
+        .attachTo(caja);
     return caja;
 }
 
@@ -269,10 +226,6 @@ void EditorReceta::reconstruir()
     if (_elegido && std::none_of(opciones.begin(), opciones.end(),
                                  [this](const auto &o) { return o.first.toLongLong() == *_elegido; }))
         _elegido.reset();
-    auto *selectorFila = new QWidget(this);
-    auto *filaSelector = new QHBoxLayout(selectorFila);
-    filaSelector->setContentsMargins(0, 0, 0, 12);
-    filaSelector->setSpacing(10);
     AppDropdownField::Options o;
     o.hint = opciones.isEmpty() ? u"Sin más productos para agregar"_s : u"Selecciona un producto..."_s;
     _selector = new AppDropdownField(
@@ -281,24 +234,26 @@ void EditorReceta::reconstruir()
             _elegido = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
             _selector->setValue(v);
         },
-        o, selectorFila);
+        o);
     _selector->setObjectName(u"selectorInsumo"_s);
-    filaSelector->addWidget(_selector, 1);
-    auto *agregar = AppButton::secondary(u"Agregar"_s, {.icon = kAgregarParte, .onPressed = [this] { this->agregar(); }},
-                                         selectorFila);
+    auto *agregar =
+        AppButton::secondary(u"Agregar"_s, {.icon = kAgregarParte, .onPressed = [this] { this->agregar(); }});
     agregar->setObjectName(u"agregarInsumo"_s);
-    agregar->setFixedHeight(48);
-    filaSelector->addWidget(agregar, 0, Qt::AlignBottom);
-    _col->addWidget(selectorFila);
+    agregar->setFixedHeight(Metrics::kFieldHeight);
+    _col->addWidget(Row{grow(_selector), align(agregar, Qt::AlignBottom)}.spacing(Metrics::kGapIcon).emerge());
+    _col->addSpacing(Metrics::kGapRow);
 
+    // The lines, or the empty text, each with a short gap under it.
     if (_lineas.isEmpty()) {
         auto *vacio = new OrvaneLabel(_textoVacio, AppType::bodyMuted().withColor(OrvaneColors::light().text3), this);
         vacio->setWordWrap(true);
-        vacio->setContentsMargins(0, 0, 0, 10);
         _col->addWidget(vacio);
+        _col->addSpacing(Metrics::kGapIcon);
     }
-    for (int i = 0; i < _lineas.size(); ++i)
+    for (int i = 0; i < _lineas.size(); ++i) {
         _col->addWidget(fila(i));
+        _col->addSpacing(Metrics::kGapIcon);
+    }
 }
 
 void EditorReceta::agregar()
@@ -320,22 +275,10 @@ QWidget *EditorReceta::fila(int indice)
 {
     auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1, this);
     caja->setObjectName(u"filaInsumo"_s);
-    auto *exterior = new QWidget(this);
-    auto *margen = new QVBoxLayout(exterior);
-    margen->setContentsMargins(0, 0, 0, 10);
-    margen->addWidget(caja);
-
-    auto *col = new QVBoxLayout(caja);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(6);
     const InsumoDraft &linea = _lineas[indice];
 
-    auto *arriba = new QHBoxLayout;
-    arriba->setSpacing(10);
-    arriba->addWidget(new TextoRecortado(linea.nombreProducto, AppType::body().withWeight(700), caja), 1,
-                      Qt::AlignVCenter);
     auto *costo = new OrvaneLabel(linea.textoCosto(),
-                                  AppType::mono().withSize(11).withColor(OrvaneColors::light().text2), caja);
+                                  AppType::mono().withSize(11).withColor(OrvaneColors::light().text2));
     costo->setObjectName(u"costoLinea"_s);
     auto *cantidadCampo = new AppTextField(
         u"CANTIDAD"_s,
@@ -350,43 +293,49 @@ QWidget *EditorReceta::fila(int indice)
                  Q_EMIT cambio();
              },
          .inputFormatters = {std::make_shared<cantidad::CantidadInputFormatter>()},
-         .text = linea.cantidad},
-        caja);
+         .text = linea.cantidad});
     cantidadCampo->setObjectName(u"cantidadInsumo"_s);
-    cantidadCampo->setFixedWidth(92);
-    arriba->addWidget(cantidadCampo);
-    auto *quitar = new AppRowActionButton(kQuitar, OrvaneColorsX::c(this).danger, u"Quitar insumo"_s,
-                                          [this, indice] {
-                                              if (indice >= _lineas.size())
-                                                  return;
-                                              _lineas.removeAt(indice);
-                                              reconstruir();
-                                              Q_EMIT cambio();
-                                          },
-                                          caja);
-    arriba->addWidget(quitar, 0, Qt::AlignVCenter);
-    col->addLayout(arriba);
-
-    col->addWidget(filaInterruptor(u"Opcional (el técnico decide si se usó)"_s, linea.opcional, [this, indice](bool v) {
-        if (indice < _lineas.size()) {
-            _lineas[indice].opcional = v;
-            Q_EMIT cambio();
-        }
-    }));
+    cantidadCampo->setFixedWidth(kAnchoCantidad);
+    auto *quitar = new AppRowActionButton(kQuitar, &OrvaneColors::danger, u"Quitar insumo"_s, [this, indice] {
+        if (indice >= _lineas.size())
+            return;
+        _lineas.removeAt(indice);
+        reconstruir();
+        Q_EMIT cambio();
+    });
+    auto *opcional =
+        filaInterruptor(u"Opcional (el técnico decide si se usó)"_s, linea.opcional, [this, indice](bool v) {
+            if (indice < _lineas.size()) {
+                _lineas[indice].opcional = v;
+                Q_EMIT cambio();
+            }
+        });
     auto *notaDescuento = notaChica(u"Apagado: este insumo cuenta para costear el servicio pero NO descuenta stock solo "
                                     u"— útil cuando el consumo real se registra aparte (p. ej. en la orden de servicio)."_s);
     notaDescuento->setVisible(!linea.descontarAlVender);
-    col->addWidget(filaInterruptor(u"Descuenta inventario al vender"_s, linea.descontarAlVender,
-                                   [this, indice, notaDescuento](bool v) {
-                                       if (indice >= _lineas.size())
-                                           return;
-                                       _lineas[indice].descontarAlVender = v;
-                                       notaDescuento->setVisible(!v);
-                                       Q_EMIT cambio();
-                                   }));
-    col->addWidget(notaDescuento);
-    col->addWidget(costo);
-    return exterior;
+    auto *descuenta = filaInterruptor(u"Descuenta inventario al vender"_s, linea.descontarAlVender,
+                                      [this, indice, notaDescuento](bool v) {
+                                          if (indice >= _lineas.size())
+                                              return;
+                                          _lineas[indice].descontarAlVender = v;
+                                          notaDescuento->setVisible(!v);
+                                          Q_EMIT cambio();
+                                      });
+    Column{
+        Row{
+            grow(align(new TextoRecortado(linea.nombreProducto, AppType::body().withWeight(700)), Qt::AlignVCenter)),
+            cantidadCampo,
+            align(quitar, Qt::AlignVCenter),
+        }.spacing(Metrics::kGapIcon),
+        opcional,
+        descuenta,
+        notaDescuento,
+        costo,
+    }
+        .spacing(Metrics::kGapLabel)
+        .margins(Metrics::kTilePadding)
+        .attachTo(caja);
+    return caja;
 }
 
 } // namespace servicio_modal

@@ -1,7 +1,8 @@
 #pragma once
 // Building blocks shared by the parts of the service dialog (the form, the recipe and the
-// modifier groups): the switch and its row, tinted boxes, section headers, notes, small
-// badges, the error banner with its retry, and the editor of a supplies recipe.
+// modifier groups): the switch and its row, tinted boxes, notes, small badges, the error banner
+// with its retry, and the editor of a supplies recipe. (Section titles are the layout builder's
+// Group.)
 #include "app_export.h"
 
 #include "catalog/costo_receta.h"
@@ -38,8 +39,6 @@ private:
     qreal _opacidadBorde;
 };
 
-// The title in capitals (15, semi-bold, accent), a divider filling the row, 12 below.
-ORVANE_APP_EXPORT QWidget *seccion(const QString &titulo);
 // The label (13.5, semi-bold) at the left and a switch at the right end. The switch carries
 // the label as its accessible name.
 ORVANE_APP_EXPORT QWidget *filaInterruptor(const QString &etiqueta, bool valor, std::function<void(bool)> alCambiar);

@@ -12,6 +12,7 @@
 #include "session/auth_provider.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -197,22 +198,23 @@ QCoro::Task<Resultado<PaginaRegistros>> ServiciosContent::cargarPagina(ConsultaL
     std::optional<qint64> categoria;
     if (const auto id = c.filtro(u"categoria"_s))
         categoria = id->toLongLong();
-    const qint64 negocio = json::integer(*_state.read<AuthNotifier>().state(), "id_negocio");
-    return ServicioService::catalogoPaginado(negocio, c.pagina, c.busqueda, c.ordenarPor, c.ascendente,
-                                             c.filtro(u"estado"_s).value_or(u"TODOS"_s), categoria);
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+    return ServicioService::fetchCatalogoPaginado(negocio, c.pagina, c.busqueda, c.ordenarPor, c.ascendente,
+                                                  c.filtro(u"estado"_s).value_or(u"TODOS"_s), categoria);
 }
 
 QCoro::Task<> ServiciosContent::cargarCategorias()
 {
     QPointer<ServiciosContent> self(this);
-    const std::optional<Json> &sesion = _state.read<AuthNotifier>().state();
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     const quint64 g = ++_generacionCategorias;
-    Json categorias = co_await ServicioService::fetchCategorias(json::integer(*sesion, "id_negocio"));
+    Resultado<Json> categorias = co_await ServicioService::fetchCategorias(sesion->idNegocio.value_or(0));
     if (!self || g != _generacionCategorias)
         co_return;
-    _categorias = std::move(categorias);
+    _categorias = categorias.valorO(Json::array());
     AppFilterOptions opciones;
     for (const Json &c : _categorias)
         if (const auto id = json::intId(c, "id_categoria"))
@@ -240,11 +242,14 @@ QString ServiciosContent::nombreCategoria(const Json &servicio) const
 QCoro::Task<> ServiciosContent::abrirFormulario(std::optional<Json> servicio)
 {
     QPointer<ServiciosContent> self(this);
-    co_await ServicioModal::show(this, _state, _categorias, [self](const Json &) {
+    // Named before the co_await: GCC 12 destroys a capturing lambda that is a temporary of a
+    // co_await expression twice.
+    std::function<void(const Json &)> alGuardar = [self](const Json &) {
         if (!self)
             return;
         // A category created in the dialog reaches the filter this way.
         QCoro::connect(self->cargarCategorias(), self.data(), [] {});
         self->recargar();
-    }, std::move(servicio));
+    };
+    co_await ServicioModal::show(this, _state, _categorias, std::move(alGuardar), std::move(servicio));
 }

@@ -21,25 +21,24 @@ void SuperAdminNotifier::setState(SuperAdminState next)
     Q_EMIT changed();
 }
 
-QCoro::Task<Json> SuperAdminNotifier::login(QString username, QString password)
+QCoro::Task<Resultado<Json>> SuperAdminNotifier::login(QString username, QString password)
 {
     QPointer self(this);
     SuperAdminState cargando = _state;
     cargando.isLoading = true;
     setState(std::move(cargando));
 
-    Json result = co_await SuperAdminService::superLogin(std::move(username), std::move(password));
+    Resultado<Json> result = co_await SuperAdminService::superLogin(std::move(username), std::move(password));
     if (!self)
         co_return result;
-    if (json::isTrue(result, "success")) {
+    if (result) {
         // A new console session starts from nothing: what an earlier one loaded is not shown to
         // this operator, and its loads still running are dropped.
         ++_generacion;
         SuperAdminState nuevo;
         nuevo.autenticado = true;
-        const Json *usuario = json::find(result, "data");
-        if (usuario && !usuario->is_null())
-            nuevo.superUsuario = *usuario;
+        if (!result.valor().is_null())
+            nuevo.superUsuario = result.valor();
         setState(std::move(nuevo));
     } else {
         SuperAdminState listo = _state;
@@ -57,67 +56,71 @@ QCoro::Task<> SuperAdminNotifier::cargarConsola()
     cargando.isLoading = true;
     setState(std::move(cargando));
 
-    std::optional<Json> metricas = co_await SuperAdminService::fetchMetricas();
+    Resultado<Json> metricas = co_await SuperAdminService::fetchMetricas();
     if (!self || generacion != _generacion)
         co_return;
-    Json negocios = co_await SuperAdminService::fetchNegocios();
+    Resultado<Json> negocios = co_await SuperAdminService::fetchNegocios();
     if (!self || generacion != _generacion)
         co_return;
-    Json superusuarios = co_await SuperAdminService::fetchSuperusuarios();
+    Resultado<Json> superusuarios = co_await SuperAdminService::fetchSuperusuarios();
     if (!self || generacion != _generacion)
         co_return;
-    const bool clave = co_await SuperAdminService::claveAccesoSuperConfigurada();
+    const Resultado<bool> clave = co_await SuperAdminService::claveAccesoSuperConfigurada();
     if (!self || generacion != _generacion)
         co_return;
 
     SuperAdminState listo = _state;
     if (metricas)
-        listo.metricas = std::move(metricas);
-    listo.negocios = std::move(negocios);
-    listo.superusuarios = std::move(superusuarios);
-    listo.claveAccesoSuperConfigurada = clave;
+        listo.metricas = std::move(metricas.valor());
+    if (negocios)
+        listo.negocios = std::move(negocios.valor());
+    if (superusuarios)
+        listo.superusuarios = std::move(superusuarios.valor());
+    if (clave)
+        listo.claveAccesoSuperConfigurada = clave.valor();
+    listo.errorCarga = !metricas || !negocios || !superusuarios || !clave;
     listo.isLoading = false;
     setState(std::move(listo));
 }
 
-QCoro::Task<Json> SuperAdminNotifier::crearSuperusuario(QString username, QString password, QString nombreCompleto)
+QCoro::Task<> SuperAdminNotifier::recargarSuperusuarios()
 {
     QPointer self(this);
-    Json result = co_await SuperAdminService::crearSuperusuario(std::move(nombreCompleto), std::move(password),
-                                                                std::move(username));
-    if (self && json::isTrue(result, "success")) {
-        Json superusuarios = co_await SuperAdminService::fetchSuperusuarios();
-        if (self) {
-            SuperAdminState next = _state;
-            next.superusuarios = std::move(superusuarios);
-            setState(std::move(next));
-        }
-    }
+    Resultado<Json> superusuarios = co_await SuperAdminService::fetchSuperusuarios();
+    if (!self || !superusuarios)
+        co_return;
+    SuperAdminState next = _state;
+    next.superusuarios = std::move(superusuarios.valor());
+    setState(std::move(next));
+}
+
+QCoro::Task<Resultado<Json>> SuperAdminNotifier::crearSuperusuario(QString username, QString password,
+                                                                   QString nombreCompleto)
+{
+    QPointer self(this);
+    Resultado<Json> result = co_await SuperAdminService::crearSuperusuario(std::move(nombreCompleto),
+                                                                           std::move(password), std::move(username));
+    if (self && result)
+        co_await recargarSuperusuarios();
     co_return result;
 }
 
-QCoro::Task<Json> SuperAdminNotifier::actualizarSuperusuario(qint64 idUsuario, QString nombreCompleto,
-                                                             QString password, QString username)
+QCoro::Task<Resultado<Json>> SuperAdminNotifier::actualizarSuperusuario(qint64 idUsuario, QString nombreCompleto,
+                                                                        QString password, QString username)
 {
     QPointer self(this);
-    Json result = co_await SuperAdminService::actualizarSuperusuario(idUsuario, std::move(nombreCompleto),
-                                                                     std::move(password), std::move(username));
-    if (self && json::isTrue(result, "success")) {
-        Json superusuarios = co_await SuperAdminService::fetchSuperusuarios();
-        if (self) {
-            SuperAdminState next = _state;
-            next.superusuarios = std::move(superusuarios);
-            setState(std::move(next));
-        }
-    }
+    Resultado<Json> result = co_await SuperAdminService::actualizarSuperusuario(
+        idUsuario, std::move(nombreCompleto), std::move(password), std::move(username));
+    if (self && result)
+        co_await recargarSuperusuarios();
     co_return result;
 }
 
-QCoro::Task<Json> SuperAdminNotifier::actualizarClaveAccesoSuper(QString clave)
+QCoro::Task<Resultado<Json>> SuperAdminNotifier::actualizarClaveAccesoSuper(QString clave)
 {
     QPointer self(this);
-    Json result = co_await SuperAdminService::actualizarClaveAccesoSuper(std::move(clave));
-    if (self && json::isTrue(result, "success")) {
+    Resultado<Json> result = co_await SuperAdminService::actualizarClaveAccesoSuper(std::move(clave));
+    if (self && result) {
         SuperAdminState next = _state;
         next.claveAccesoSuperConfigurada = true;
         setState(std::move(next));
@@ -125,11 +128,11 @@ QCoro::Task<Json> SuperAdminNotifier::actualizarClaveAccesoSuper(QString clave)
     co_return result;
 }
 
-QCoro::Task<Json> SuperAdminNotifier::cambiarModoNegocio(qint64 idNegocio, QString modo)
+QCoro::Task<Resultado<Json>> SuperAdminNotifier::cambiarModoNegocio(qint64 idNegocio, QString modo)
 {
     QPointer self(this);
-    Json result = co_await SuperAdminService::cambiarModoNegocio(idNegocio, std::move(modo));
-    if (self && json::isTrue(result, "success"))
+    Resultado<Json> result = co_await SuperAdminService::cambiarModoNegocio(idNegocio, std::move(modo));
+    if (self && result)
         co_await cargarConsola();
     co_return result;
 }
@@ -143,7 +146,7 @@ QCoro::Task<> SuperAdminNotifier::salir()
     ++_generacion;
     setState(SuperAdminState{});
     AuthNotifier &auth = appState().read<AuthNotifier>();
-    if (esSesionImpersonada(auth.state()))
+    if (auth.sesion() && auth.sesion()->esImpersonado)
         auth.setState(std::nullopt);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QStringList>
 #include <qcoro/qcorotask.h>
@@ -22,6 +23,9 @@ struct ORVANE_APP_EXPORT SuperAdminState {
     Json negocios = Json::array();      // the tenants
     Json superusuarios = Json::array(); // the operators' accounts
     bool claveAccesoSuperConfigurada = false;
+    // The last console load could not read all of it: what it could not read is what an earlier
+    // load left (nothing at first), not the server's state.
+    bool errorCarga = false;
 
     bool operator==(const SuperAdminState &) const = default;
 };
@@ -33,18 +37,19 @@ public:
 
     const SuperAdminState &state() const { return _state; }
 
-    // Each write hands the service's result map back unchanged.
-    QCoro::Task<Json> login(QString username, QString password);
+    // Each write hands the service's result back unchanged.
+    QCoro::Task<Resultado<Json>> login(QString username, QString password);
     // Metrics, tenants, operators and the access-word flag, one request after the other, set at
-    // once at the end. A failed metrics request keeps the previous metrics; the others empty
-    // their value. Only the newest of overlapping loads sets the state.
+    // once at the end. A failed request keeps the previous value and marks `errorCarga` (a
+    // tenant list that failed is never shown as an empty one). Only the newest of overlapping
+    // loads sets the state.
     QCoro::Task<> cargarConsola();
-    QCoro::Task<Json> crearSuperusuario(QString username, QString password, QString nombreCompleto);
-    QCoro::Task<Json> actualizarSuperusuario(qint64 idUsuario, QString nombreCompleto, QString password,
-                                             QString username);
-    QCoro::Task<Json> actualizarClaveAccesoSuper(QString clave);
+    QCoro::Task<Resultado<Json>> crearSuperusuario(QString username, QString password, QString nombreCompleto);
+    QCoro::Task<Resultado<Json>> actualizarSuperusuario(qint64 idUsuario, QString nombreCompleto, QString password,
+                                                        QString username);
+    QCoro::Task<Resultado<Json>> actualizarClaveAccesoSuper(QString clave);
     // On success the whole console is reloaded before the result is returned.
-    QCoro::Task<Json> cambiarModoNegocio(qint64 idNegocio, QString modo);
+    QCoro::Task<Resultado<Json>> cambiarModoNegocio(qint64 idNegocio, QString modo);
     // Forgets the console's tokens and returns to the initial state. An impersonation session
     // left in the session provider goes too, so nothing of the console stays behind.
     QCoro::Task<> salir();
@@ -54,6 +59,8 @@ public:
 
 private:
     void setState(SuperAdminState next);
+    // After a write of an operator account: the fresh list, or the current one when it failed.
+    QCoro::Task<> recargarSuperusuarios();
 
     SuperAdminState _state;
     quint64 _generacion = 0;  // bumped by every load and by leaving: older answers are dropped

@@ -11,6 +11,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/password_toggle.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "session/modo_negocio.h"
@@ -64,10 +65,14 @@ void cerrar(QWidget *body, QVariant value = {})
         modal->close(std::move(value));
 }
 
-bool cerrado(QWidget *body)
+// A dialog's error line as the place a failed request tells its message.
+std::function<void(const QString &)> mostrarErrorEn(ErrorLinea *linea)
 {
-    AppModal *modal = AppModal::of(body);
-    return !modal || modal->isClosing();
+    QPointer<ErrorLinea> guardia(linea);
+    return [guardia](const QString &mensaje) {
+        if (guardia)
+            guardia->setMessage(mensaje);
+    };
 }
 
 QString arrobaDe(const Json &cuenta)
@@ -192,21 +197,17 @@ public:
             _error->setMessage(u"Ingresa tu contraseña de superusuario"_s);
             co_return;
         }
-        QPointer<ConfirmarReset> self(this);
-        setBusy(true);
         _error->setMessage(QString());
-        Json result = co_await SuperAdminService::resetearPasswordUsuario(_idNegocio, _idUsuario, password);
-        if (!self || cerrado(this))
+        solicitud::Opciones opciones;
+        opciones.sinAvisoDeExito().conFalloEn(mostrarErrorEn(_error)).conOcupado([this](bool b) { setBusy(b); });
+        std::optional<Resultado<QString>> result = co_await solicitud::enviar(
+            this, SuperAdminService::resetearPasswordUsuario(_idNegocio, _idUsuario, password), std::move(opciones));
+        if (!result || !*result)
             co_return;
-        if (json::isTrue(result, "success")) {
-            const Json *temporal = json::find(result, "password_temporal");
-            const QString texto = temporal && !temporal->is_null() ? json::text(*temporal) : QString();
-            result = Json();
-            cerrar(this, texto);
-            co_return;
-        }
-        setBusy(false);
-        _error->setMessage(json::str(result, "message"));
+        // The temporary password leaves with the dialog's value; nothing here keeps it.
+        QString temporal = std::move(result->valor());
+        result.reset();
+        cerrar(this, temporal);
     }
 
 private:
@@ -364,26 +365,22 @@ public:
             _error->setMessage(u"Usuario y contraseña son obligatorios"_s);
             co_return;
         }
-        QPointer<SuperusuarioBody> self(this);
-        setBusy(true);
+        const auto id = nuevo ? std::nullopt : json::intId(*_cuenta, "id_usuario");
+        if (!nuevo && !id) {
+            // An account without an integer id cannot be named in the request.
+            _error->setMessage(u"Error al actualizar superusuario"_s);
+            co_return;
+        }
         _error->setMessage(QString());
         SuperAdminNotifier &consola = _state->read<SuperAdminNotifier>();
-        Json result;
-        if (nuevo) {
-            result = co_await consola.crearSuperusuario(usuario, password, nombre);
-        } else if (const auto id = json::intId(*_cuenta, "id_usuario")) {
-            result = co_await consola.actualizarSuperusuario(*id, nombre, password, usuario);
-        } else {
-            result = Json{{"success", false}, {"message", "Error al actualizar superusuario"}};
-        }
-        if (!self || cerrado(this))
-            co_return;
-        if (json::isTrue(result, "success")) {
-            cerrar(this, true);
-            co_return;
-        }
-        setBusy(false);
-        _error->setMessage(json::str(result, "message"));
+        // On success the notifier has reloaded the operators already: the console's chips change.
+        solicitud::Opciones opciones;
+        opciones.cerrando(this).sinAvisoDeExito().conFalloEn(mostrarErrorEn(_error)).conOcupado([this](bool b) {
+            setBusy(b);
+        });
+        QCoro::Task<Resultado<Json>> escritura = nuevo ? consola.crearSuperusuario(usuario, password, nombre)
+                                                       : consola.actualizarSuperusuario(*id, nombre, password, usuario);
+        co_await solicitud::enviar(this, std::move(escritura), std::move(opciones));
     }
 
 private:
@@ -434,18 +431,13 @@ public:
             _error->setMessage(u"La palabra clave es obligatoria"_s);
             co_return;
         }
-        QPointer<ClaveAccesoBody> self(this);
-        setBusy(true);
         _error->setMessage(QString());
-        const Json result = co_await _state->read<SuperAdminNotifier>().actualizarClaveAccesoSuper(clave);
-        if (!self || cerrado(this))
-            co_return;
-        if (json::isTrue(result, "success")) {
-            cerrar(this, true);
-            co_return;
-        }
-        setBusy(false);
-        _error->setMessage(json::str(result, "message"));
+        solicitud::Opciones opciones;
+        opciones.cerrando(this).sinAvisoDeExito().conFalloEn(mostrarErrorEn(_error)).conOcupado([this](bool b) {
+            setBusy(b);
+        });
+        co_await solicitud::enviar(this, _state->read<SuperAdminNotifier>().actualizarClaveAccesoSuper(clave),
+                                   std::move(opciones));
     }
 
 private:
@@ -608,29 +600,25 @@ public:
         const std::optional<QString> elegido = co_await SuperConsoleDialogs::elegirModoNegocio(this, _modo);
         if (!elegido || !self)
             co_return;
-        _busy = true;
-        _cambiar->setEnabled(false);
-        Json result;
-        if (const auto id = json::intId(_negocio, "id_negocio"))
-            result = co_await _state->read<SuperAdminNotifier>().cambiarModoNegocio(*id, *elegido);
-        else
-            result = Json{{"success", false}, {"message", "Error al cambiar el tipo de negocio"}};
-        if (!self)
+        const auto id = json::intId(_negocio, "id_negocio");
+        if (!id) {
+            // A tenant without an integer id cannot be named in the request.
+            OrvaneToast::error(this, u"Error al cambiar el tipo de negocio"_s);
             co_return;
-        _busy = false;
-        _cambiar->setEnabled(true);
-        const bool ok = json::isTrue(result, "success");
-        if (ok) {
-            const Json *data = json::find(result, "data");
-            const Json *nuevo = data ? json::find(*data, "negocio_modo") : nullptr;
-            _modo = nuevo && !nuevo->is_null() ? json::text(*nuevo) : *elegido;
-            sync();
         }
-        const QString message = json::str(result, "message");
-        if (!ok)
-            OrvaneToast::error(this, message);
-        else if (!message.isEmpty())
-            OrvaneToast::success(this, message);
+        // The toast tells the outcome: the server's text, or the operation's own on a failure.
+        solicitud::Opciones opciones;
+        opciones.conOcupado([this](bool b) {
+            _busy = b;
+            _cambiar->setEnabled(!b);
+        });
+        const auto result = co_await solicitud::enviar(
+            this, _state->read<SuperAdminNotifier>().cambiarModoNegocio(*id, *elegido), std::move(opciones));
+        if (!result || !*result)
+            co_return;
+        const Json *nuevo = json::find(result->valor(), "negocio_modo");
+        _modo = nuevo && !nuevo->is_null() ? json::text(*nuevo) : *elegido;
+        sync();
     }
 
 private:
@@ -693,7 +681,7 @@ QCoro::Task<> SuperConsoleDialogs::resetearPasswordNegocio(QWidget *context, Jso
 {
     QPointer<QWidget> ctx(context);
     const auto idNegocio = json::intId(negocio, "id_negocio");
-    std::optional<Json> detalle;
+    Resultado<Json> detalle = Resultado<Json>::ilegible();
     if (idNegocio)
         detalle = co_await SuperAdminService::fetchNegocio(*idNegocio);
     if (!ctx)
@@ -702,7 +690,7 @@ QCoro::Task<> SuperConsoleDialogs::resetearPasswordNegocio(QWidget *context, Jso
         OrvaneToast::error(ctx, u"No se pudo cargar el negocio"_s);
         co_return;
     }
-    const Json *cuentas = json::find(*detalle, "usuarios_lista");
+    const Json *cuentas = json::find(detalle.valor(), "usuarios_lista");
     if (!cuentas || !cuentas->is_array() || cuentas->empty()) {
         OrvaneToast::error(ctx, u"Este negocio no tiene cuentas registradas"_s);
         co_return;
@@ -732,8 +720,8 @@ QCoro::Task<> SuperConsoleDialogs::abrirDialogoSuperusuario(QWidget *context, Ap
     o.subtitle = nuevo ? u"Cuenta cross-negocio con acceso total al sistema."_s
                        : u"Deja la contraseña vacía para no cambiarla."_s;
     o.width = 420;
-    co_await mostrar(new SuperusuarioBody(state, std::move(superusuario)), context,
-                     nuevo ? u"Nuevo superusuario"_s : u"Editar superusuario"_s, std::move(o));
+    const QString titulo = nuevo ? u"Nuevo superusuario"_s : u"Editar superusuario"_s;
+    co_await mostrar(new SuperusuarioBody(state, std::move(superusuario)), context, titulo, std::move(o));
 }
 
 QCoro::Task<> SuperConsoleDialogs::abrirDialogoClaveAcceso(QWidget *context, AppState *state)

@@ -15,6 +15,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_surface.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
 #include "session/auth_provider.h"
 
@@ -359,7 +360,13 @@ void SuperConsoleScreen::rebuildClave()
 void SuperConsoleScreen::rebuildNegocios()
 {
     vaciar(_negocios->layout());
-    const Json visibles = filtrarNegocios(_state.read<SuperAdminNotifier>().state().negocios, _busqueda->text());
+    const SuperAdminState &s = _state.read<SuperAdminNotifier>().state();
+    // A load that failed is told as such, never as a console without tenants.
+    if (s.errorCarga) {
+        _negocios->layout()->addWidget(errorDeCarga(s.isLoading));
+        return;
+    }
+    const Json visibles = filtrarNegocios(s.negocios, _busqueda->text());
     if (visibles.empty()) {
         auto *vacio = new OrvaneLabel(u"Sin negocios registrados"_s, AppType::bodyMuted(), _negocios);
         vacio->setObjectName(u"SinNegocios"_s);
@@ -370,6 +377,27 @@ void SuperConsoleScreen::rebuildNegocios()
     }
     for (const Json &n : visibles)
         _negocios->layout()->addWidget(negocioCard(n));
+}
+
+QWidget *SuperConsoleScreen::errorDeCarga(bool cargando)
+{
+    auto *w = new QWidget(_negocios);
+    w->setObjectName(u"ErrorConsola"_s);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 32, 0, 32);
+    col->setSpacing(10);
+    col->addWidget(new GlyphIcon(glifo::error, 48, &OrvaneColors::text3, w), 0, Qt::AlignHCenter);
+    auto *titulo = new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading(), w);
+    col->addWidget(titulo, 0, Qt::AlignHCenter);
+    auto *pista = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted(), w);
+    col->addWidget(pista, 0, Qt::AlignHCenter);
+    auto *reintentar = AppButton::secondary(
+        u"Reintentar"_s, {.icon = glifo::reintentar,
+                          .isLoading = cargando,
+                          .onPressedAsync = [this] { return _state.read<SuperAdminNotifier>().cargarConsola(); }});
+    reintentar->setObjectName(u"ReintentarConsola"_s);
+    col->addWidget(reintentar, 0, Qt::AlignHCenter);
+    return w;
 }
 
 QWidget *SuperConsoleScreen::negocioCard(const Json &negocio)

@@ -46,6 +46,9 @@ private:
     void rebuildClave();
     void rebuildNegocios();
     QWidget *negocioCard(const Json &negocio);
+    // In the tenants' place while the last load failed: what failed, and "Reintentar" (busy
+    // while a load runs).
+    QWidget *errorDeCarga(bool cargando);
 
     AppState &_state;
     Navigator *_navigator;

@@ -168,14 +168,13 @@ QCoro::Task<> SuperLoginScreen::entrar()
     // Nothing is checked first: empty fields go as empty texts. The password goes as typed.
     const QString usuario = _usuario->text().trimmed();
     const QString password = _password->text();
-    const Json result = co_await _state.read<SuperAdminNotifier>().login(usuario, password);
+    const Resultado<Json> result = co_await _state.read<SuperAdminNotifier>().login(usuario, password);
     if (!self)
         co_return;
     setLoading(false);
-    if (json::isTrue(result, "success")) {
+    if (result) {
         _navigator->replace(Paginas::crear(Pagina::Consola, _state, _navigator));
         co_return;
     }
-    const Json *mensaje = json::find(result, "mensaje");
-    setError(mensaje && !mensaje->is_null() ? json::text(*mensaje) : u"Credenciales inválidas"_s);
+    setError(result.mensaje().isEmpty() ? u"Credenciales inválidas"_s : result.mensaje());
 }

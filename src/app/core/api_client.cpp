@@ -16,6 +16,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
+#include <coroutine>
 #include <exception>
 #include <memory>
 
@@ -81,6 +82,27 @@ struct DeleteLater {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
 
+// The manager of one direct request. The application owns it too, so a request still waiting
+// when the application ends is ended with it instead of waiting for ever.
+class ManagerPropio {
+public:
+    ManagerPropio()
+        : _nam(new QNetworkAccessManager(QCoreApplication::instance()))
+    {
+    }
+    ManagerPropio(const ManagerPropio &) = delete;
+    ManagerPropio &operator=(const ManagerPropio &) = delete;
+    ~ManagerPropio()
+    {
+        if (_nam)
+            _nam->deleteLater();
+    }
+    QNetworkAccessManager *get() const { return _nam; }
+
+private:
+    QPointer<QNetworkAccessManager> _nam;
+};
+
 std::chrono::milliseconds scaled(std::chrono::milliseconds espera)
 {
     const auto ms = qint64(double(espera.count()) * state().timeScale);
@@ -100,19 +122,93 @@ bool esFalloDeTransporte(QNetworkReply::NetworkError error)
     return code >= 1 && code < 100;
 }
 
+// What went wrong on the way, in the words the screens show after "Error de conexión: ". Qt's
+// own texts are English and carry host names and ports; none of them reaches the user.
+QString textoFalloTransporte(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return u"el servidor rechazó la conexión"_s;
+    case QNetworkReply::RemoteHostClosedError:
+        return u"el servidor cerró la conexión"_s;
+    case QNetworkReply::HostNotFoundError:
+        return u"no se encontró el servidor"_s;
+    case QNetworkReply::TimeoutError:
+        return u"se agotó el tiempo de espera"_s;
+    case QNetworkReply::SslHandshakeFailedError:
+        return u"no se pudo establecer una conexión segura con el servidor"_s;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return u"la red no está disponible"_s;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return u"no se pudo conectar a través del proxy"_s;
+    case QNetworkReply::OperationCanceledError:
+        return u"la solicitud se canceló"_s;
+    default:
+        return u"no se pudo contactar el servidor"_s;
+    }
+}
+
 ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera)
 {
     if (timedOut)
         return ApiResponse::failure(textoTiempoAgotado(espera), true);
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || esFalloDeTransporte(reply.error()))
-        return ApiResponse::failure(reply.errorString());
+    if (!status.isValid() || esFalloDeTransporte(reply.error())) {
+        const bool expirado = reply.error() == QNetworkReply::TimeoutError;
+        return ApiResponse::failure(textoFalloTransporte(reply.error()), expirado);
+    }
     ApiResponse r;
     r.statusCode = status.toInt();
     r.headers = reply.rawHeaderPairs();
     r.body = reply.readAll();
     return r;
 }
+
+// Waits for a reply to finish. It also resumes when the reply is destroyed unfinished (its
+// manager went away with the application): a request never stays suspended for ever, and so never
+// keeps its own frame and those of the services and screens that await it.
+class EsperaRespuesta {
+public:
+    explicit EsperaRespuesta(QNetworkReply *reply)
+        : _reply(reply)
+    {
+    }
+    bool await_ready() const noexcept { return _reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        _fin = QObject::connect(
+            _reply, &QNetworkReply::finished, _reply,
+            [this, h] {
+                soltar();
+                h.resume();
+            },
+            Qt::QueuedConnection);
+        _destruida = QObject::connect(_reply, &QObject::destroyed, [this, h] {
+            _perdida = true;
+            soltar();
+            h.resume();
+        });
+    }
+    // False when the reply was destroyed before it finished.
+    bool await_resume() const noexcept { return !_perdida; }
+
+private:
+    void soltar()
+    {
+        QObject::disconnect(_fin);
+        QObject::disconnect(_destruida);
+    }
+
+    QNetworkReply *_reply;
+    QMetaObject::Connection _fin;
+    QMetaObject::Connection _destruida;
+    bool _perdida = false;
+};
 
 // Sends one request and waits for its answer, at most `espera` when one is given.
 QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray verb,
@@ -141,8 +237,11 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
         });
         timer.start(scaled(*espera));
     }
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    const bool viva = co_await EsperaRespuesta(reply.get());
+    if (!viva) {
+        (void)reply.release();  // already gone with its manager
+        co_return ApiResponse::failure(textoFalloTransporte(QNetworkReply::OperationCanceledError));
+    }
     timer.stop();
     co_return leerRespuesta(*reply, timedOut, espera.value_or(0ms));
 }
@@ -227,14 +326,14 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path)
 QCoro::Task<ApiResponse> ApiClient::post(QString path, Json body, std::optional<std::chrono::milliseconds> espera,
                                          QString idempotencyKey)
 {
-    std::optional<QByteArray> encoded = json::serialize(body);
+    std::optional<QByteArray> encoded = json::serializeCuerpo(body);
     co_return co_await conRefresh("POST", std::move(path), std::move(encoded), espera.value_or(kTiempoEspera),
                                   std::move(idempotencyKey));
 }
 
 QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body)
 {
-    std::optional<QByteArray> encoded = json::serialize(body);
+    std::optional<QByteArray> encoded = json::serializeCuerpo(body);
     co_return co_await conRefresh("PUT", std::move(path), std::move(encoded), kTiempoEspera, {});
 }
 
@@ -251,9 +350,9 @@ QCoro::Task<ApiResponse> ApiClient::conRefresh(QByteArray verb, QString path, st
         std::optional<QNetworkRequest> request;
         try {
             request = co_await construirPeticion(path);
-        } catch (const std::exception &e) {
+        } catch (const std::exception &) {
             // The keychain could not be read: nothing was sent.
-            response = ApiResponse::failure(QString::fromUtf8(e.what()));
+            response = ApiResponse::failure(u"no se pudo leer el llavero del sistema"_s);
             break;
         }
         if (!idempotencyKey.isEmpty())
@@ -373,21 +472,21 @@ void ApiClient::resetForTesting()
 
 QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers)
 {
-    // A connection of its own, closed with the request: no shared pool, no time-out.
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
+    // A connection of its own, closed with the request: no shared pool.
+    const ManagerPropio nam;
     QNetworkRequest request(QUrl(ApiConfig::url(path)));
     request.setRawHeader("Content-Type", "application/json");
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    std::optional<QByteArray> encoded = json::serialize(body);
-    co_return co_await enviar(nam.get(), request, "POST", std::move(encoded), std::nullopt);
+    std::optional<QByteArray> encoded = json::serializeCuerpo(body);
+    co_return co_await enviar(nam.get(), request, "POST", std::move(encoded), ApiClient::kTiempoEspera);
 }
 
 QCoro::Task<ApiResponse> SolicitudDirecta::get(QString path)
 {
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam(new QNetworkAccessManager);
+    const ManagerPropio nam;
     QNetworkRequest request(QUrl(ApiConfig::url(path)));
-    co_return co_await enviar(nam.get(), request, "GET", std::nullopt, std::nullopt);
+    co_return co_await enviar(nam.get(), request, "GET", std::nullopt, ApiClient::kTiempoEspera);
 }
 
 #include "api_client.moc"

@@ -18,7 +18,8 @@
 #include <optional>
 
 // A raw HTTP answer, or the failure that kept it from coming (no connection, time-out,
-// refused TLS, an unreadable keychain). Services decode it into their own results.
+// refused TLS, an unreadable keychain). Services decode it into their own results. `errorText`
+// says in Spanish what failed, in lower case, to follow "Error de conexión: ".
 struct ORVANE_APP_EXPORT ApiResponse {
     int statusCode = 0;
     QByteArray body;
@@ -81,8 +82,9 @@ private:
 };
 
 // A request sent on a one-off connection of its own, outside the API client: no bearer token
-// unless given, no time-out and no refresh (sign-in, registration and the other entrance
-// requests).
+// unless given and no refresh (sign-in, registration and the other entrance requests). It has
+// the client's time-out all the same: an entrance that never answers must not leave the form
+// waiting for ever.
 class ORVANE_APP_EXPORT SolicitudDirecta {
 public:
     SolicitudDirecta() = delete;

@@ -6,6 +6,31 @@
 
 namespace json {
 
+namespace {
+
+// A whole number kept by a JSON unsigned integer, when it fits.
+std::optional<qint64> enteroSinSigno(std::uint64_t u)
+{
+    if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(u);
+}
+
+// A real truncated towards zero, when the result fits: converting a real outside the range of
+// qint64 (1e19, infinity, NaN) is undefined behaviour, and a wrapped figure is worse than none.
+std::optional<qint64> enteroTruncado(double d)
+{
+    constexpr double kLimite = 9223372036854775808.0;  // 2^63, exact as a double
+    if (!std::isfinite(d))
+        return std::nullopt;
+    const double t = std::trunc(d);
+    if (t < -kLimite || t >= kLimite)
+        return std::nullopt;
+    return qint64(t);
+}
+
+} // namespace
+
 std::optional<Json> parse(const QByteArray &body)
 {
     Json value = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
@@ -26,6 +51,33 @@ QByteArray serialize(const Json &value)
 {
     const std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+namespace {
+
+void enterosEnSitio(Json &value)
+{
+    if (value.is_object() || value.is_array()) {
+        for (Json &hijo : value)
+            enterosEnSitio(hijo);
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (const auto entero = enteroTruncado(d); entero && double(*entero) == d)
+            value = *entero;
+    }
+}
+
+} // namespace
+
+Json conEnterosExactos(Json value)
+{
+    enterosEnSitio(value);
+    return value;
+}
+
+QByteArray serializeCuerpo(const Json &value)
+{
+    return serialize(conEnterosExactos(value));
 }
 
 QString toQString(const std::string &s)
@@ -67,12 +119,14 @@ double num(const Json &obj, std::string_view key, double fallback)
     const Json *v = find(obj, key);
     if (!v)
         return fallback;
-    if (v->is_number())
-        return v->get<double>();
+    if (v->is_number()) {
+        const double d = v->get<double>();
+        return std::isfinite(d) ? d : fallback;
+    }
     if (v->is_string()) {
         bool ok = false;
         const double d = toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
-        return ok ? d : fallback;
+        return ok && std::isfinite(d) ? d : fallback;
     }
     return fallback;
 }
@@ -82,10 +136,12 @@ qint64 integer(const Json &obj, std::string_view key, qint64 fallback)
     const Json *v = find(obj, key);
     if (!v)
         return fallback;
+    if (v->is_number_unsigned())
+        return enteroSinSigno(v->get<std::uint64_t>()).value_or(fallback);
     if (v->is_number_integer())
         return v->get<qint64>();
     if (v->is_number_float())
-        return qint64(v->get<double>());
+        return enteroTruncado(v->get<double>()).value_or(fallback);
     if (v->is_string()) {
         bool ok = false;
         const QString t = toQString(v->get_ref<const std::string &>()).trimmed();
@@ -93,7 +149,7 @@ qint64 integer(const Json &obj, std::string_view key, qint64 fallback)
         if (ok)
             return i;
         const double d = t.toDouble(&ok);
-        return ok ? qint64(d) : fallback;
+        return ok ? enteroTruncado(d).value_or(fallback) : fallback;
     }
     return fallback;
 }
@@ -104,10 +160,8 @@ std::optional<qint64> leerEntero(const Json &obj, std::string_view key, qint64 s
     if (!v || v->is_null())
         return siFalta;
     // Unsigned first: nlohmann counts unsigned numbers as integers too.
-    if (v->is_number_unsigned()) {
-        const auto u = v->get<std::uint64_t>();
-        return u <= std::uint64_t(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(qint64(u)) : std::nullopt;
-    }
+    if (v->is_number_unsigned())
+        return enteroSinSigno(v->get<std::uint64_t>());
     if (v->is_number_integer())
         return v->get<qint64>();
     if (v->is_number_float()) {
@@ -149,6 +203,8 @@ std::optional<qint64> intId(const Json &obj, std::string_view key)
     const Json *v = find(obj, key);
     if (!v || !v->is_number_integer())
         return std::nullopt;
+    if (v->is_number_unsigned())
+        return enteroSinSigno(v->get<std::uint64_t>());
     return v->get<qint64>();
 }
 

@@ -23,6 +23,10 @@ ORVANE_APP_EXPORT std::optional<Json> parse(const QByteArray &body);
 // Parses a body that must be an object; nothing when it is not.
 ORVANE_APP_EXPORT std::optional<Json> parseObject(const QByteArray &body);
 ORVANE_APP_EXPORT QByteArray serialize(const Json &value);
+// A request body as it goes out: every real that holds a whole number is written as an integer
+// (1500000.0 as 1500000, -0.0 as 0), at any depth; fractions stay reals.
+ORVANE_APP_EXPORT QByteArray serializeCuerpo(const Json &value);
+ORVANE_APP_EXPORT Json conEnterosExactos(Json value);
 
 ORVANE_APP_EXPORT QString toQString(const std::string &s);
 ORVANE_APP_EXPORT std::string toStd(const QString &s);
@@ -32,15 +36,16 @@ ORVANE_APP_EXPORT const Json *find(const Json &obj, std::string_view key);
 
 // Text of a key: strings as they are, numbers and booleans written out, else `fallback`.
 ORVANE_APP_EXPORT QString str(const Json &obj, std::string_view key, const QString &fallback = {});
-// Number of a key: JSON numbers, or text that reads as a number; else `fallback`.
+// Number of a key: finite JSON numbers, or text that reads as a finite number; else `fallback`.
 ORVANE_APP_EXPORT double num(const Json &obj, std::string_view key, double fallback = 0);
-// Whole number of a key: integers, reals truncated, numeric text; else `fallback`.
+// Whole number of a key: integers, reals truncated, numeric text; else `fallback`, also for a
+// value outside the range of qint64 (never a wrapped figure).
 ORVANE_APP_EXPORT qint64 integer(const Json &obj, std::string_view key, qint64 fallback = 0);
 // True only for a JSON true (the text "true" is not true).
 ORVANE_APP_EXPORT bool isTrue(const Json &obj, std::string_view key);
 // A boolean key, `fallback` when missing or not a boolean.
 ORVANE_APP_EXPORT bool flag(const Json &obj, std::string_view key, bool fallback = false);
-// An id that may go into a URL path: only a JSON integer qualifies.
+// An id that may go into a URL path: only a JSON integer within the range of qint64 qualifies.
 ORVANE_APP_EXPORT std::optional<qint64> intId(const Json &obj, std::string_view key);
 
 // Strict readers for figures the client must read (a total, an amount, a page count): a missing

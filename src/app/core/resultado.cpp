@@ -13,10 +13,10 @@ Json objetoDe(const ApiResponse &respuesta)
     return Json::object();
 }
 
-template <typename T>
-Resultado<T> sinRespuesta(const ApiResponse &respuesta, const QString &prefijo)
+Resultado<Json> sinRespuesta(const ApiResponse &respuesta, const Regla &regla)
 {
-    return Resultado<T>::fallo(prefijo + respuesta.errorText, TipoFallo::Red);
+    return Resultado<Json>::fallo(regla.prefijoConexion + (regla.conTextoTransporte ? respuesta.errorText : QString()),
+                                  TipoFallo::Red);
 }
 
 } // namespace
@@ -49,14 +49,16 @@ QString primerTexto(const Json &cuerpo, const QList<const char *> &claves, const
 Resultado<Json> escritura(const ApiResponse &respuesta, const Regla &regla)
 {
     if (!respuesta.ok())
-        return sinRespuesta<Json>(respuesta, regla.prefijoConexion);
+        return sinRespuesta(respuesta, regla);
     const auto leido = respuesta.json();
     const bool legible = leido && leido->is_object();
     Json cuerpo = legible ? *leido : Json::object();
     // A body that says nothing (empty, an error page, not an object) cannot deny the status:
     // only a readable body is asked for its "success".
-    const bool exito = regla.exitos.contains(respuesta.statusCode)
+    bool exito = regla.exitos.contains(respuesta.statusCode)
         && (!regla.exigeSuccessTrue || !legible || json::isTrue(cuerpo, "success"));
+    if (const Json *propio = json::find(cuerpo, "success"); regla.successDelCuerpo && propio && !propio->is_null())
+        exito = json::isTrue(cuerpo, "success");
     const QString mensaje = primerTexto(cuerpo, regla.clavesMensaje, exito ? regla.textoExito : regla.textoFallo);
     if (exito)
         return Resultado<Json>::exito(cuerpo, mensaje, cuerpo, respuesta.statusCode);
@@ -65,31 +67,64 @@ Resultado<Json> escritura(const ApiResponse &respuesta, const Regla &regla)
 
 namespace {
 
-Resultado<Json> lectura(const ApiResponse &respuesta, const QString &textoFallo, const QList<int> &exitos,
-                        bool (Json::*esDelTipo)() const noexcept)
+Resultado<Json> lectura(const ApiResponse &respuesta, const Regla &regla, bool (Json::*esDelTipo)() const noexcept)
 {
     if (!respuesta.ok())
-        return sinRespuesta<Json>(respuesta, u"Error de conexión: "_s);
+        return sinRespuesta(respuesta, regla);
     const Json cuerpoObjeto = objetoDe(respuesta);
-    if (!exitos.contains(respuesta.statusCode))
-        return Resultado<Json>::fallo(primerTexto(cuerpoObjeto, {"mensaje", "message", "error"}, textoFallo),
+    if (!regla.exitos.contains(respuesta.statusCode))
+        return Resultado<Json>::fallo(primerTexto(cuerpoObjeto, regla.clavesMensaje, regla.textoFallo),
                                       TipoFallo::Servidor, respuesta.statusCode, cuerpoObjeto);
     auto cuerpo = respuesta.json();
     if (!cuerpo || !((*cuerpo).*esDelTipo)())
-        return Resultado<Json>::fallo(textoFormatoInesperado(), TipoFallo::Red, respuesta.statusCode);
+        return Resultado<Json>::ilegible(respuesta.statusCode);
     return Resultado<Json>::exito(*cuerpo, {}, cuerpoObjeto, respuesta.statusCode);
+}
+
+Regla reglaLectura(const QString &textoFallo, QList<int> exitos)
+{
+    Regla regla;
+    regla.exitos = std::move(exitos);
+    regla.textoFallo = textoFallo;
+    return regla;
 }
 
 } // namespace
 
 Resultado<Json> objeto(const ApiResponse &respuesta, const QString &textoFallo, QList<int> exitos)
 {
-    return lectura(respuesta, textoFallo, exitos, &Json::is_object);
+    return lectura(respuesta, reglaLectura(textoFallo, std::move(exitos)), &Json::is_object);
 }
 
 Resultado<Json> lista(const ApiResponse &respuesta, const QString &textoFallo, QList<int> exitos)
 {
-    return lectura(respuesta, textoFallo, exitos, &Json::is_array);
+    return lectura(respuesta, reglaLectura(textoFallo, std::move(exitos)), &Json::is_array);
+}
+
+Resultado<Json> objetoSegun(const ApiResponse &respuesta, const Regla &regla)
+{
+    return lectura(respuesta, regla, &Json::is_object);
+}
+
+Resultado<Json> listaSegun(const ApiResponse &respuesta, const Regla &regla)
+{
+    return lectura(respuesta, regla, &Json::is_array);
+}
+
+Resultado<Json> listaEn(const ApiResponse &respuesta, std::string_view clave, const Regla &regla, bool faltaEsVacia)
+{
+    const Resultado<Json> leido = objetoSegun(respuesta, regla);
+    if (!leido)
+        return leido;
+    const Json *valor = json::find(leido.valor(), clave);
+    if (!valor || valor->is_null()) {
+        if (!faltaEsVacia)
+            return Resultado<Json>::ilegible(leido.status());
+        return Resultado<Json>::exito(Json::array(), {}, leido.cuerpo(), leido.status());
+    }
+    if (!valor->is_array())
+        return Resultado<Json>::ilegible(leido.status());
+    return Resultado<Json>::exito(*valor, {}, leido.cuerpo(), leido.status());
 }
 
 } // namespace resultado

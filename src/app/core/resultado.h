@@ -17,7 +17,13 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <string_view>
 #include <utility>
+
+namespace resultado {
+// The text of an unreadable answer.
+ORVANE_APP_EXPORT QString textoFormatoInesperado();
+} // namespace resultado
 
 enum class TipoFallo {
     Ninguno,
@@ -47,6 +53,12 @@ public:
         r._status = status;
         r._cuerpo = std::move(cuerpo);
         return r;
+    }
+    // An answer that came but cannot be read (a figure of the wrong kind, a list where a record
+    // was due): the connection side, with the text of an unreadable answer.
+    static Resultado ilegible(int status = 0)
+    {
+        return fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, status);
     }
     // A failure carried over from another result (the same message, kind, status and body).
     template <typename U>
@@ -100,7 +112,9 @@ struct ORVANE_APP_EXPORT Regla {
     QList<const char *> clavesMensaje{"mensaje", "message", "error"};  // first present wins
     QString textoExito;                            // on success when the body has no message
     QString textoFallo;                            // on failure when the body has no message
-    QString prefijoConexion = QStringLiteral("Error de conexión: ");  // + the transport's text
+    QString prefijoConexion = QStringLiteral("Error de conexión: ");  // when no answer came
+    bool conTextoTransporte = true;                // the transport's own text follows the prefix
+    bool successDelCuerpo = false;                 // a non-null "success" of the body decides instead
 };
 
 // The first of `claves` the body holds with a non-null value, as text; else `siFalta`.
@@ -120,9 +134,13 @@ ORVANE_APP_EXPORT Resultado<Json> objeto(const ApiResponse &respuesta, const QSt
 // The same for an answer that must be a JSON list.
 ORVANE_APP_EXPORT Resultado<Json> lista(const ApiResponse &respuesta, const QString &textoFallo,
                                         QList<int> exitos = {200});
-
-// The text of an unreadable answer.
-ORVANE_APP_EXPORT QString textoFormatoInesperado();
+// The same two reads by a whole rule (its statuses, message keys, failure and connection texts).
+ORVANE_APP_EXPORT Resultado<Json> objetoSegun(const ApiResponse &respuesta, const Regla &regla);
+ORVANE_APP_EXPORT Resultado<Json> listaSegun(const ApiResponse &respuesta, const Regla &regla);
+// A read of the list an object answer keeps under `clave`: a missing or null key is an empty
+// list when `faltaEsVacia`, else unreadable; any other kind is unreadable.
+ORVANE_APP_EXPORT Resultado<Json> listaEn(const ApiResponse &respuesta, std::string_view clave, const Regla &regla,
+                                          bool faltaEsVacia = true);
 
 // The body of an answer that is to be a JSON object: an empty body reads as an empty object (the
 // status alone then speaks); nothing when the body is something else (an HTML error page).

@@ -2,34 +2,7 @@
 
 #include "core/api_client.h"
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
-
-DashboardError::DashboardError(QString texto)
-    : _texto(std::move(texto))
-    , _utf8(_texto.toUtf8())
-{
-}
-
-DashboardError DashboardError::porEstado(const ApiResponse &response)
-{
-    QString detalle = response.text();
-    if (const auto decoded = response.json(); decoded && decoded->is_object()) {
-        const Json *valor = json::find(*decoded, "error");
-        if (!valor || valor->is_null())
-            valor = json::find(*decoded, "message");
-        if (valor && valor->is_string())
-            detalle = json::toQString(valor->get<std::string>());
-    }
-    const QString estado = u"Error "_s + QString::number(response.statusCode);
-    return DashboardError(detalle.trimmed().isEmpty() ? estado : estado + u": "_s + detalle);
-}
-
-DashboardError DashboardError::respuestaInvalida()
-{
-    return DashboardError(u"La respuesta del servidor no tiene el formato esperado"_s);
-}
 
 namespace {
 
@@ -55,6 +28,19 @@ bool esObjeto(const Json &value)
     return value.is_object();
 }
 
+QString detalleDeEstado(const ApiResponse &response)
+{
+    QString detalle = response.text();
+    if (const auto decoded = response.json(); decoded && decoded->is_object()) {
+        const Json *valor = json::find(*decoded, "error");
+        if (!valor || valor->is_null())
+            valor = json::find(*decoded, "message");
+        if (valor && valor->is_string())
+            detalle = json::toQString(valor->get<std::string>());
+    }
+    return detalle;
+}
+
 } // namespace
 
 bool DashboardService::respuestaValida(const Json &data)
@@ -70,15 +56,17 @@ bool DashboardService::respuestaValida(const Json &data)
         && opcional(data, "ingreso_por_rama", esObjeto) && opcional(data, "servicios", esObjeto);
 }
 
-QCoro::Task<Json> DashboardService::fetchDashboard(qint64 idNegocio)
+QCoro::Task<Resultado<Json>> DashboardService::fetchDashboard(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/dashboard/"_s + QString::number(idNegocio));
-    if (!response.ok())
-        throw DashboardError(u"Error de conexión: "_s + response.errorText);
-    if (response.statusCode != 200)
-        throw DashboardError::porEstado(response);
-    std::optional<Json> data = response.json();
-    if (!data || !respuestaValida(*data))
-        throw DashboardError::respuestaInvalida();
-    co_return std::move(*data);
+    Resultado<Json> leido = resultado::objetoSegun(response, {.exitos = {200}});
+    if (!leido && leido.tipoFallo() == TipoFallo::Servidor) {
+        const QString estado = u"Error "_s + QString::number(response.statusCode);
+        const QString detalle = detalleDeEstado(response);
+        co_return Resultado<Json>::fallo(detalle.trimmed().isEmpty() ? estado : estado + u": "_s + detalle,
+                                         TipoFallo::Servidor, response.statusCode, leido.cuerpo());
+    }
+    if (leido && !respuestaValida(leido.valor()))
+        co_return Resultado<Json>::ilegible(response.statusCode);
+    co_return leido;
 }

@@ -167,7 +167,7 @@ void HomePanelScreen::load()
 
 QCoro::Task<> HomePanelScreen::cargar()
 {
-    const std::optional<Json> sesion = _state.read<AuthNotifier>().state();
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     const quint64 carga = ++_carga;
@@ -175,19 +175,17 @@ QCoro::Task<> HomePanelScreen::cargar()
     _error.reset();
     mostrar();
     QPointer<HomePanelScreen> self(this);
-    const auto id = json::intId(*sesion, "id_negocio");
+    const std::optional<qint64> id = sesion->idNegocio;
     std::optional<Json> data;
     std::optional<QString> error;
     if (!id) {
         error = u"La sesión no tiene un negocio válido"_s;
     } else {
-        try {
-            data = co_await DashboardService::fetchDashboard(*id);
-        } catch (const DashboardError &e) {
-            error = e.texto();
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        }
+        Resultado<Json> leido = co_await DashboardService::fetchDashboard(*id);
+        if (leido)
+            data = std::move(leido.valor());
+        else
+            error = leido.mensaje();
     }
     // A figure that cannot be read would show as a 0: the answer as a whole cannot be shown.
     if (data && !figurasLegibles(*data)) {

@@ -153,20 +153,30 @@ void ShortcutRow::showEvent(QShowEvent *e)
 
 void ShortcutRow::cargarCaja()
 {
-    const auto &sesion = _state.read<AuthNotifier>().state();
-    if (!sesion)
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    if (!sesion || !sesion->idNegocio)
         return;
-    const auto id = json::intId(*sesion, "id_negocio");
-    if (!id)
-        return;
-    QCoro::connect(_state.read<CajaNotifier>().cargar(*id), this, [] {});
+    QCoro::connect(_state.read<CajaNotifier>().cargar(*sesion->idNegocio), this, [] {});
 }
+
+namespace {
+
+// The register could not be read: whether one is open is unknown, so the tile offers the retry
+// instead of opening one.
+bool cajaSinConsultar(const CajaState &caja)
+{
+    return caja.error && !caja.hayCaja();
+}
+
+} // namespace
 
 void ShortcutRow::construir()
 {
     const CajaState &caja = _state.read<CajaNotifier>().state();
     auto &visible = _state.read<SeccionVisibleProvider>();
-    const QList<Atajo> lista = atajos([&](const QString &s) { return visible.visible(s); }, caja.hayCaja());
+    QList<Atajo> lista = atajos([&](const QString &s) { return visible.visible(s); }, caja.hayCaja());
+    if (cajaSinConsultar(caja) && !lista.isEmpty() && lista.first().seccion.isEmpty())
+        lista.first() = Atajo{u"Reintentar caja"_s, {}, Tono::Danger};
     if (_grid) {
         _layout->removeWidget(_grid);
         _grid->hide();
@@ -203,6 +213,10 @@ void ShortcutRow::tocar(const Atajo &a)
 void ShortcutRow::accionCajaTocada()
 {
     const CajaState &caja = _state.read<CajaNotifier>().state();
+    if (cajaSinConsultar(caja)) {
+        cargarCaja();
+        return;
+    }
     const AccionCaja accion = accionCaja(caja.caja, caja.mesPendiente);
     switch (accion.tipo) {
     case AccionCaja::Tipo::Abrir:

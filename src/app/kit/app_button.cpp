@@ -2,6 +2,7 @@
 
 #include "kit/app_loader.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QVariantAnimation>
@@ -12,14 +13,19 @@
 #include <exception>
 
 namespace {
-struct Metrics {
+// The two sizes: height, padding across, icon and label size.
+struct Medidas {
     int height, padding;
     qreal icon, label;
 };
-Metrics metricsFor(bool small) { return small ? Metrics{30, 14, 14, 12} : Metrics{38, 20, 16, 13}; }
+Medidas metricsFor(bool small)
+{
+    return small ? Medidas{Metrics::kButtonHeightSmall, Metrics::kGapRowLoose, 14, 12}
+                 : Medidas{Metrics::kButtonHeight, Metrics::kGapGroup, 16, 13};
+}
 
-constexpr qreal kRadioBoton = 9;
-constexpr qreal kGap = 8;
+constexpr qreal kRadioBoton = Metrics::kRadiusControl;
+constexpr qreal kGap = Metrics::kGapInline;
 constexpr qreal kSpinner = 16;
 constexpr qreal kPressedScale = 0.97;
 const QColor kPrimaryGlow = QColor::fromRgba(0x3D2563EB);
@@ -265,7 +271,7 @@ void AppButton::changeEvent(QEvent *e)
 
 QSize AppButton::sizeHint() const
 {
-    const Metrics m = metricsFor(_small);
+    const Medidas m = metricsFor(_small);
     if (_width)
         return QSize(int(std::ceil(*_width)), m.height);
     qreal content = kSpinner;
@@ -279,7 +285,7 @@ QSize AppButton::sizeHint() const
 
 QSize AppButton::minimumSizeHint() const
 {
-    const Metrics m = metricsFor(_small);
+    const Medidas m = metricsFor(_small);
     if (_width)
         return sizeHint();
     return QSize(int(kSpinner) + 2 * m.padding, m.height);
@@ -287,7 +293,7 @@ QSize AppButton::minimumSizeHint() const
 
 void AppButton::paintEvent(QPaintEvent *)
 {
-    const Metrics m = metricsFor(_small);
+    const Medidas m = metricsFor(_small);
     const Decor d = shownDecor();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -1,12 +1,16 @@
 #include "kit/app_date_field.h"
 
 #include "core/clock.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/input_box.h"
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_surface.h"
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QStringList>
@@ -15,6 +19,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QValidator>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
 
@@ -32,68 +37,7 @@ const QStringList &nombresMeses()
     return meses;
 }
 
-// Day `dia` counted from the first of the month, carried forward as a calendar does
-// (31 April → 1 May, day 0 → the last day of the previous month).
-QDate desbordar(int dia, int mes, int anio)
-{
-    const QDate primero(anio, mes, 1);
-    if (!primero.isValid())
-        return {};
-    return primero.addDays(qint64(dia) - 1);
-}
-
 } // namespace
-
-QString formatear(const std::optional<QDate> &fecha)
-{
-    if (!fecha || !fecha->isValid())
-        return {};
-    return u"%1/%2/%3"_s.arg(fecha->day(), 2, 10, QChar(u'0'))
-        .arg(fecha->month(), 2, 10, QChar(u'0'))
-        .arg(fecha->year());
-}
-
-std::optional<QString> aplicarMascara(const QString &nuevo)
-{
-    QString digitos = nuevo;
-    digitos.remove(u'/');
-    if (digitos.size() > 8)
-        return std::nullopt;
-    QString out;
-    for (int i = 0; i < digitos.size(); ++i) {
-        if (i == 2 || i == 4)
-            out += u'/';
-        out += digitos.at(i);
-    }
-    return out;
-}
-
-LecturaFecha leerTexto(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return {LecturaFecha::Tipo::Vacia, {}};
-    const QStringList partes = t.split(u'/');
-    if (partes.size() != 3)
-        return {};
-    int valores[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        valores[i] = partes.at(i).trimmed().toInt(&ok);
-        if (!ok)
-            return {};
-    }
-    const int dia = valores[0], mes = valores[1], anio = valores[2];
-    if (anio <= 1900)
-        return {};
-    if (mes < 1 || mes > 12)
-        return {};
-    const QDate fecha = desbordar(dia, mes, anio);
-    // Only a date that stays in the typed month is real: this refuses day 0 and impossible days.
-    if (!fecha.isValid() || fecha.month() != mes)
-        return {};
-    return {LecturaFecha::Tipo::Valida, fecha};
-}
 
 AperturaCalendario abrirCalendario(const std::optional<QDate> &valor, const std::optional<QDate> &firstDate,
                                    const std::optional<QDate> &lastDate, const QDate &hoy)
@@ -129,9 +73,11 @@ QString tituloMes(const QDate &mes)
 namespace {
 
 constexpr int kPanelWidth = 320;
-constexpr int kPanelPadding = 12;
+constexpr int kPanelPadding = Metrics::kGapRow;
 constexpr int kPanelOffset = 56;  // from the input's top-left corner to the panel's
 constexpr int kSwitchMs = 180;
+constexpr qreal kGlifo = 16;   // the calendar glyph at the start of the box
+constexpr int kRanura = 36;    // the slots of the typed field's glyph and button
 
 const Glyph kIconoFecha = regularGlyph(0xE7B2);
 const Glyph kIconoCalendario = fillGlyph(0xE136);
@@ -170,8 +116,8 @@ OrvanePressable *botonIcono(Glyph glyph, qreal px, const QString &texto, std::fu
     OrvanePressableOptions o;
     o.onTap = std::move(onTap);
     o.hoverSlot = &OrvaneColors::text2;
-    o.padding = QMargins(6, 6, 6, 6);
-    o.borderRadius = 6;
+    o.padding = Metrics::kIconPadding;
+    o.borderRadius = Metrics::kRadiusSmall;
     o.pressedScale = 0.97;
     o.haptic = OrvaneHaptic::none;
     o.semanticLabel = texto;
@@ -184,7 +130,7 @@ OrvanePressable *botonIcono(Glyph glyph, qreal px, const QString &texto, std::fu
 QWidget *ranura(QWidget *contenido, QWidget *parent)
 {
     auto *w = new QWidget(parent);
-    w->setMinimumSize(36, 36);
+    w->setMinimumSize(kRanura, kRanura);
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(contenido, 0, Qt::AlignCenter);
@@ -193,13 +139,14 @@ QWidget *ranura(QWidget *contenido, QWidget *parent)
 
 } // namespace
 
-// The outlined box around the input: surface fill, radius 9, 1 px border2, 1.5 px accent while
-// the input has the focus.
-class AppDateField::InputBox : public QWidget {
+// The box of both kinds: surface fill, control radius, a 1 px border2 outline, 1.5 px accent
+// while the typed input has the focus.
+class AppDateField::Frame : public QWidget {
 public:
-    explicit InputBox(QWidget *parent)
+    explicit Frame(QWidget *parent)
         : QWidget(parent)
     {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     QLineEdit *input = nullptr;
 
@@ -208,23 +155,66 @@ protected:
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
         const bool focused = input && input->hasFocus();
-        const qreal w = focused ? 1.5 : 1.0;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
-        p.setPen(QPen(focused ? c.accent : c.border2, w));
-        p.setBrush(c.surface);
-        p.drawRoundedRect(r, 9, 9);
+        ::InputBox::paintFrame(p, QRectF(rect()), c.surface, focused ? c.accent : c.border2, focused ? 1.5 : 1.0);
     }
 };
 
+// What the picker's box shows: the glyph and the date, or the placeholder in text4.
+class AppDateField::Face : public QWidget {
+public:
+    explicit Face(AppDateField *field)
+        : _field(field)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF inner = QRectF(rect()).adjusted(Metrics::kFieldPaddingX, 0, -Metrics::kFieldPaddingX, 0);
+        kIconoFecha.paint(p, QRectF(inner.left(), inner.center().y() - kGlifo / 2, kGlifo, kGlifo), kGlifo, c.text2);
+        p.setFont(AppType::mono().withSize(13.5).withWeight(400).font());
+        p.setPen(_field->_o.value ? c.text : c.text4);
+        p.drawText(inner.adjusted(kGlifo + Metrics::kGapIcon, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   _field->shownText());
+    }
+
+private:
+    AppDateField *_field;
+};
+
 AppDateField::AppDateField(QString label, OnChanged onChanged, Options options, QWidget *parent)
-    : QWidget(parent)
+    : LabeledField(label, parent)
     , _o(std::move(options))
     , _onChanged(std::move(onChanged))
 {
-    auto *caption = new OrvaneLabel(label, AppType::label(), this);
-    _box = new InputBox(this);
+    _box = new Frame(this);
+    if (_o.kind == Kind::picker)
+        buildPicker();
+    else
+        buildTyped();
+    _box->setMinimumHeight(_naturalHeight);
+    setBox(_box);
+}
+
+AppDateField *AppDateField::picker(const QString &label, std::optional<QDate> value,
+                                   std::function<void(const QDate &)> onChanged, QWidget *parent)
+{
+    return new AppDateField(
+        label,
+        [onChanged = std::move(onChanged)](std::optional<QDate> d) {
+            if (d && onChanged)
+                onChanged(*d);
+        },
+        {.value = value, .kind = Kind::picker}, parent);
+}
+
+void AppDateField::buildTyped()
+{
     _input = new QLineEdit(_box);
     _box->input = _input;
     _input->setProperty("orvaneBare", true);
@@ -236,35 +226,57 @@ AppDateField::AppDateField(QString label, OnChanged onChanged, Options options, 
     _calendarButton = botonIcono(kIconoCalendario, 18, u"Abrir calendario"_s, [this] { abrirCalendario(); }, _box);
 
     auto *row = new QHBoxLayout(_box);
-    row->setContentsMargins(4, 0, 4, 0);
+    row->setContentsMargins(Metrics::kGapTight, 0, Metrics::kGapTight, 0);
     row->setSpacing(0);
-    row->addWidget(ranura(new GlyphIcon(kIconoFecha, 16, &OrvaneColors::text2), _box));
+    row->addWidget(ranura(new GlyphIcon(kIconoFecha, kGlifo, &OrvaneColors::text2), _box));
     row->addWidget(_input, 1);
     row->addWidget(ranura(_calendarButton, _box));
-    _box->setFixedHeight(qMax(36, int(std::ceil(13 + monoBody().lineHeight() + 13))));
-
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
-    col->addWidget(caption, 0, Qt::AlignLeft);
-    col->addWidget(_box);
+    _naturalHeight = qMax(kRanura, int(std::ceil(13 + monoBody().lineHeight() + 13)));
 
     _input->installEventFilter(this);
     connect(_input, &QLineEdit::returnPressed, this, &AppDateField::leerEntrada);
-    // The text colours follow the theme.
-    auto recolor = [this] {
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        // The application's style sheet gives line edits the text face; this one types in mono.
-        const QFont f = monoBody().font();
-        _input->setStyleSheet(u"font-family: \"%1\"; font-size: %2pt;"_s.arg(f.family()).arg(f.pointSizeF()));
-        QPalette pal = _input->palette();
-        pal.setColor(QPalette::Text, c.text);
-        pal.setColor(QPalette::PlaceholderText, c.text4);
-        _input->setPalette(pal);
-        _box->update();
-    };
-    recolor();
-    connect(&ThemeController::of(this), &ThemeController::changed, this, recolor);
+    restyleInput();
+}
+
+void AppDateField::restyleInput()
+{
+    // The input is native: its text colours are set from the palette of the theme that governs
+    // the field, now and on every change of that theme.
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    // The application's style sheet gives line edits the text face; this one types in mono.
+    const QFont f = monoBody().font();
+    _input->setStyleSheet(u"font-family: \"%1\"; font-size: %2pt;"_s.arg(f.family()).arg(f.pointSizeF()));
+    QPalette pal = _input->palette();
+    pal.setColor(QPalette::Text, c.text);
+    pal.setColor(QPalette::PlaceholderText, c.text4);
+    _input->setPalette(pal);
+    _box->update();
+}
+
+bool AppDateField::event(QEvent *e)
+{
+    // Placed under a theme of its own (the console's), the field follows that one.
+    if (_input && e->type() == QEvent::Show) {
+        disconnect(_themeConnection);
+        _themeConnection =
+            connect(&ThemeController::of(this), &ThemeController::changed, this, &AppDateField::restyleInput);
+        restyleInput();
+    }
+    return LabeledField::event(e);
+}
+
+void AppDateField::buildPicker()
+{
+    auto *face = new Face(this);
+    OrvanePressable::Options o;
+    o.onTap = [this] { pick(); };
+    o.borderRadius = Metrics::kRadiusControl;
+    o.semanticLabel = u"Fecha: "_s + shownText();
+    _pressable = new OrvanePressable(face, o, _box);
+    auto *frameLayout = new QVBoxLayout(_box);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(_pressable);
+    _naturalHeight = Metrics::kFieldHeight;
 }
 
 AppDateField::~AppDateField()
@@ -273,18 +285,54 @@ AppDateField::~AppDateField()
         _popup->deleteLater();
 }
 
+int AppDateField::naturalBoxHeight() const { return _naturalHeight; }
+
 void AppDateField::setValue(std::optional<QDate> value)
 {
     if (value == _o.value)
         return;
     _o.value = value;
-    _input->setText(formatear(value));
+    if (_input)
+        _input->setText(formatear(value));
+    if (_pressable) {
+        _pressable->setAccessibleName(u"Fecha: "_s + shownText());
+        _pressable->update();
+        _box->update();
+    }
 }
 
 void AppDateField::setBounds(std::optional<QDate> firstDate, std::optional<QDate> lastDate)
 {
     _o.firstDate = firstDate;
     _o.lastDate = lastDate;
+}
+
+QDate AppDateField::firstDay() const
+{
+    if (_o.firstDate && _o.firstDate->isValid())
+        return *_o.firstDate;
+    return _o.kind == Kind::picker ? QDate(1950, 1, 1) : QDate(2020, 1, 1);
+}
+
+QDate AppDateField::lastDay() const
+{
+    if (_o.lastDate && _o.lastDate->isValid())
+        return *_o.lastDate;
+    return _o.kind == Kind::picker ? QDate(Clock::today().year() + 1, 1, 1) : Clock::today();
+}
+
+QString AppDateField::shownText() const
+{
+    const QString texto = formatear(_o.value);
+    return texto.isEmpty() ? u"dd/mm/aaaa"_s : texto;
+}
+
+QDate AppDateField::initialDate() const
+{
+    const QDate fallback(Clock::today().year() - 25, 1, 1);
+    const QDate d = (_o.value && _o.value->isValid()) ? *_o.value : fallback;
+    // The calendar cannot open outside its range: a value beyond it opens on the nearest end.
+    return std::clamp(d, firstDay(), lastDay());
 }
 
 bool AppDateField::eventFilter(QObject *watched, QEvent *event)
@@ -297,7 +345,7 @@ bool AppDateField::eventFilter(QObject *watched, QEvent *event)
             _box->update();
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return LabeledField::eventFilter(watched, event);
 }
 
 void AppDateField::leerEntrada()
@@ -320,6 +368,8 @@ void AppDateField::leerEntrada()
 
 void AppDateField::abrirCalendario()
 {
+    if (!_input)
+        return;
     cerrarCalendario();
     const AperturaCalendario a = app_date_field::abrirCalendario(_o.value, _o.firstDate, _o.lastDate, Clock::today());
     QPointer<AppDateField> self(this);
@@ -351,6 +401,55 @@ void AppDateField::seleccionarFecha(const QDate &dia)
     cerrarCalendario();
     if (_onChanged)
         _onChanged(dia);
+}
+
+void AppDateField::pick()
+{
+    if (_pressable)
+        QCoro::connect(pickAsync(), this, [] {});
+}
+
+QCoro::Task<> AppDateField::pickAsync()
+{
+    QPointer self(this);
+    auto *calendar = new QCalendarWidget;
+    calendar->setObjectName(u"calendario"_s);
+    calendar->setLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setMinimumDate(firstDay());
+    calendar->setMaximumDate(lastDay());
+    calendar->setSelectedDate(initialDate());
+    // The day grid takes the card's colours; left alone it is drawn on a dark base.
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    calendar->setStyleSheet(
+        u"QCalendarWidget QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
+        u" selection-color: white; outline: none; }"
+        u" QCalendarWidget QAbstractItemView:disabled { color: %4; }"_s.arg(c.surface.name(), c.text.name(),
+                                                                            c.accent2.name(), c.text4.name()));
+
+    auto *cancel = AppButton::ghost(u"Cancelar"_s);
+    auto *accept = AppButton::primary(u"Aceptar"_s);
+    cancel->setOnPressed([cancel] {
+        if (AppModal *m = AppModal::of(cancel))
+            m->close();
+    });
+    accept->setOnPressed([accept, calendar] {
+        if (AppModal *m = AppModal::of(accept))
+            m->close(calendar->selectedDate());
+    });
+    QObject::connect(calendar, &QCalendarWidget::activated, calendar, [calendar](const QDate &d) {
+        if (AppModal *m = AppModal::of(calendar))
+            m->close(d);
+    });
+    AppModalOptions o;
+    o.actions = {cancel, accept};
+    o.width = 380;
+    const QVariant result = co_await AppModal::show(calendar, this, u"Seleccionar fecha"_s, std::move(o));
+    if (!self || !result.isValid())
+        co_return;
+    if (self->_onChanged)
+        self->_onChanged(result.toDate());
 }
 
 // ---- The calendar ------------------------------------------------------------------------------
@@ -516,15 +615,15 @@ CalendarioPopup::CalendarioPopup(QWidget *anchor, AperturaCalendario apertura, i
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addLayout(header);
-    col->addSpacing(4);
+    col->addSpacing(Metrics::kGapTight);
     col->addLayout(iniciales);
-    col->addSpacing(4);
+    col->addSpacing(Metrics::kGapTight);
     col->addWidget(_rejillaSlider);
     _rejillaSlider->cambiar(construirRejilla(), _direccion);
 
     OrvaneSurface::Options so;
     so.elevation = OrvaneElevation::e1;
-    so.radius = 14;
+    so.radius = Metrics::kRadiusCard;
     so.padding = QMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
     _panel = new OrvaneSurface(contenido, so, this);
     _panel->setObjectName(u"calendarioPanel"_s);
@@ -560,7 +659,7 @@ QWidget *CalendarioPopup::construirRejilla()
         const bool sel = fecha == _apertura.seleccion;
         auto *face = new DiaFace(d, sel, fecha == hoy, fuera);
         OrvanePressableOptions o;
-        o.borderRadius = 999;
+        o.borderRadius = Metrics::pill(cell - 2 * Metrics::kGapHair);  // a circle inside the cell's margin
         o.hoverSlot = &OrvaneColors::accent;
         o.pressedScale = 0.97;
         o.haptic = OrvaneHaptic::none;
@@ -573,7 +672,7 @@ QWidget *CalendarioPopup::construirRejilla()
         auto *celda = new QWidget(rejilla);
         celda->setFixedSize(cell, cell);
         auto *cl = new QHBoxLayout(celda);
-        cl->setContentsMargins(2, 2, 2, 2);
+        cl->setContentsMargins(Metrics::kGapHair, Metrics::kGapHair, Metrics::kGapHair, Metrics::kGapHair);
         auto *pressable = new OrvanePressable(face, o, celda);
         pressable->setObjectName(u"dia%1"_s.arg(d));
         cl->addWidget(pressable);

@@ -1,14 +1,20 @@
 #pragma once
-// The typed date field: a labelled input where a date is typed as dd/mm/aaaa through a mask, or
-// picked from a small calendar that drops down under the input. Used for date filters and due
-// dates. (The read-only picker of the forms is another class of the same name in form_fields;
-// each lives in its module's namespace.)
+// The date field of every form, in two kinds:
+//  - typed (the default): a labelled input where a date is typed as dd/mm/aaaa through a mask, or
+//    picked from a small calendar that drops down under the input. Used for date filters and
+//    due dates.
+//  - picker (AppDateField::selector): a labelled, read-only box; a click opens the calendar
+//    dialog. Used for birth and hire dates.
+// Both show the calendar glyph and the date in the mono face in the same box.
 #include "app_export.h"
+#include "kit/format/fecha_tecleada.h"
+
+#include "kit/labeled_field.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -18,26 +24,6 @@ class OrvaneLabel;
 class OrvanePressable;
 
 namespace app_date_field {
-
-// dd/mm/yyyy: two-digit day and month, the year as a plain number; empty without a date.
-ORVANE_APP_EXPORT QString formatear(const std::optional<QDate> &fecha);
-
-// The mask applied to every edit, after everything but digits and "/" was dropped: the "/" are
-// taken out and put back before the third and fifth character. More than eight characters
-// refuse the edit (nothing is returned and the previous text stays).
-ORVANE_APP_EXPORT std::optional<QString> aplicarMascara(const QString &nuevo);
-
-// What the input holds when it is read (Enter, or the input losing the focus).
-struct ORVANE_APP_EXPORT LecturaFecha {
-    enum class Tipo { Vacia, Valida, Rechazada };
-    Tipo tipo = Tipo::Rechazada;
-    QDate fecha;  // when valid
-
-    bool operator==(const LecturaFecha &) const = default;
-};
-// Three "/"-separated integers (day, month, year), the year above 1900, naming a real day.
-// The calendar's bounds are not applied to typed dates.
-ORVANE_APP_EXPORT LecturaFecha leerTexto(const QString &texto);
 
 // The calendar as it opens: the selection clamped into [primero, ultimo] and the month shown.
 struct ORVANE_APP_EXPORT AperturaCalendario {
@@ -61,51 +47,87 @@ ORVANE_APP_EXPORT QString tituloMes(const QDate &mes);
 
 class CalendarioPopup;
 
-// The field: label, 6 px, then the input box with a calendar glyph at its start and the button
-// that opens the calendar at its end.
-class ORVANE_APP_EXPORT AppDateField : public QWidget {
+// The field: label, 6 px, then the box. Typed: the calendar glyph at its start, the input, and the
+// button that opens the drop-down calendar at its end. Picker: the glyph and the date (or the
+// placeholder "dd/mm/aaaa"), the whole box pressable.
+struct ORVANE_APP_EXPORT AppDateFieldOptions {
+    enum class Kind { typed, picker };
+
+    std::optional<QDate> value;
+    std::optional<QDate> firstDate;  // nothing: 1 January 2020 (typed), 1 January 1950 (picker)
+    std::optional<QDate> lastDate;   // nothing: today (typed), 1 January of next year (picker)
+    Kind kind = Kind::typed;
+};
+
+class ORVANE_APP_EXPORT AppDateField : public LabeledField {
     Q_OBJECT
 public:
     using OnChanged = std::function<void(std::optional<QDate>)>;
-
-    struct Options {
-        std::optional<QDate> value;
-        std::optional<QDate> firstDate;  // nothing: 1 January 2020
-        std::optional<QDate> lastDate;   // nothing: today
-    };
+    using Options = AppDateFieldOptions;
+    using Kind = Options::Kind;
 
     AppDateField(QString label, OnChanged onChanged, Options options = {}, QWidget *parent = nullptr);
     ~AppDateField() override;
 
-    // The parent's value. The input is refilled only when it differs from the previous one, so
-    // text being typed is left alone.
+    // The picker: `onChanged` receives the date picked in the dialog; closing it without one
+    // changes nothing.
+    static AppDateField *picker(const QString &label, std::optional<QDate> value,
+                                std::function<void(const QDate &)> onChanged, QWidget *parent = nullptr);
+
+    Kind kind() const { return _o.kind; }
+    // The parent's value. The typed input is refilled only when it differs from the previous one,
+    // so text being typed is left alone.
     void setValue(std::optional<QDate> value);
     std::optional<QDate> value() const { return _o.value; }
     void setBounds(std::optional<QDate> firstDate, std::optional<QDate> lastDate);
+    // The bounds in force (the kind's defaults when none were given).
+    QDate firstDay() const;
+    QDate lastDay() const;
 
+    // Typed only (null for the picker): the input and the button of the drop-down calendar.
     QLineEdit *input() const { return _input; }
     OrvanePressable *calendarButton() const { return _calendarButton; }
-
     void abrirCalendario();
     void cerrarCalendario();
-    // The open calendar panel, or null.
+    // The open drop-down calendar, or null.
     CalendarioPopup *calendario() const { return _popup; }
 
+    // Picker only (null for the typed field): the pressable box.
+    OrvanePressable *pressable() const { return _pressable; }
+    // "05/03/2024", or the placeholder "dd/mm/aaaa".
+    QString shownText() const;
+    // The day the picker's dialog opens on: the value kept inside the bounds, or 1 January of the
+    // year 25 years back.
+    QDate initialDate() const;
+    // Opens the picker's calendar dialog (what a click on its box does).
+    void pick();
+
+    int naturalBoxHeight() const override;
+
 protected:
+    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class InputBox;
+    class Frame;
+    class Face;
+    void buildTyped();
+    void restyleInput();
+    void buildPicker();
     void leerEntrada();
     void seleccionarFecha(const QDate &dia);
+    QCoro::Task<> pickAsync();
 
     Options _o;
     OnChanged _onChanged;
-    InputBox *_box;
-    QLineEdit *_input;
-    OrvanePressable *_calendarButton;
+    Frame *_box;
+    int _naturalHeight = 0;
+    QLineEdit *_input = nullptr;
+    OrvanePressable *_calendarButton = nullptr;
+    OrvanePressable *_pressable = nullptr;
     QPointer<CalendarioPopup> _popup;
     int _direccion = 1;  // last slide direction of the calendar, kept while the field lives
+    QMetaObject::Connection _themeConnection;
 };
 
 // The drop-down calendar: a transparent layer over the window that closes it when clicked, and on

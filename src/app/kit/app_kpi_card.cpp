@@ -1,6 +1,7 @@
 #include "app_kpi_card.h"
 
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QFontMetricsF>
@@ -111,7 +112,7 @@ public:
             const QRectF pill(0, bTop + (kBottomRow - ph) / 2, pw, ph);
             p.setPen(Qt::NoPen);
             p.setBrush(withAlpha(sc, 0.12));
-            p.drawRoundedRect(pill, ph / 2, ph / 2);
+            p.drawRoundedRect(pill, Metrics::pill(ph), Metrics::pill(ph));
             const Glyph g = AppKpiCard::deltaRises(*_o.delta) ? kUp : kDown;
             g.paint(p, QRectF(pill.left() + 6, pill.center().y() - 5, 10, 10), 10, sc);
             p.setFont(f);
@@ -147,7 +148,8 @@ AppKpiCard::AppKpiCard(const QString &label, const QString &value, Glyph icon, O
 }
 
 AppKpiCard::AppKpiCard(Content *content, QWidget *parent)
-    : OrvaneSurface(content, {.elevation = OrvaneElevation::e0, .radius = 14, .padding = QMargins(16, 14, 16, 14)},
+    : OrvaneSurface(content,
+                    {.elevation = OrvaneElevation::e0, .radius = Metrics::kRadiusCard, .padding = Metrics::kCardPadding},
                     parent),
       _content(content)
 {

@@ -1,41 +1,33 @@
 #include "app_modal.h"
 
+#include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/layers.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 
 namespace {
-constexpr qreal kRadioModal = 20;
+constexpr qreal kRadioModal = Metrics::kRadiusDialog;
 constexpr int kInsetH = 40;   // room kept free around the card
-constexpr int kInsetV = 24;
+constexpr int kInsetV = Metrics::kGapGutter;
+constexpr qreal kCloseGlyph = 17;
 constexpr int kMinWidth = 280;
-const Glyph kCloseGlyph = boldGlyph(0xE4F6);
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
-};
+const Glyph kCloseIcon = boldGlyph(0xE4F6);
 
 // The action row: its buttons keep their natural widths and the strip scrolls instead.
 class ActionStrip : public QWidget {
@@ -151,89 +143,72 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
 
     // Header: title column and close button.
     _header = new QWidget(this);
-    auto *titles = new QVBoxLayout;
-    titles->setContentsMargins(0, 0, 0, 0);
-    titles->setSpacing(2);
-    _title = new OrvaneLabel(title, AppType::dialogTitle().withColor(OrvaneColors::light().text), _header);
+    _title = new OrvaneLabel(title, AppType::dialogTitle().withColor(OrvaneColors::light().text));
     _title->setObjectName(u"appModalTitle"_s);
     _title->setWordWrap(true);
-    titles->addWidget(_title);
     if (!_o.subtitle.isEmpty()) {
-        _subtitle = new OrvaneLabel(_o.subtitle, AppType::caption().withColor(OrvaneColors::light().text3), _header);
+        _subtitle = new OrvaneLabel(_o.subtitle, AppType::caption().withColor(OrvaneColors::light().text3));
         _subtitle->setObjectName(u"appModalSubtitle"_s);
         _subtitle->setWordWrap(true);
-        titles->addWidget(_subtitle);
     }
     OrvanePressable::Options closeOptions;
     closeOptions.onTap = [this] { onCloseButton(); };
-    closeOptions.borderRadius = 6;
+    closeOptions.borderRadius = Metrics::kRadiusSmall;
     closeOptions.hoverSlot = &OrvaneColors::text2;
     closeOptions.semanticLabel = u"Cerrar"_s;
-    closeOptions.padding = QMargins(6, 6, 6, 6);
-    _closeButton = new OrvanePressable(new GlyphIcon(kCloseGlyph, 17, &OrvaneColors::text3), closeOptions, _header);
+    closeOptions.padding = Metrics::kIconPadding;
+    _closeButton = new OrvanePressable(new GlyphIcon(kCloseIcon, kCloseGlyph, &OrvaneColors::text3), closeOptions);
     _closeButton->setObjectName(u"appModalClose"_s);
     _closeButton->setToolTip(u"Cerrar"_s);
-    auto *headerRow = new QHBoxLayout(_header);
-    headerRow->setContentsMargins(24, 20, 20, 0);
-    headerRow->setSpacing(0);
-    headerRow->addLayout(titles, 1);
-    headerRow->addWidget(_closeButton, 0, Qt::AlignTop);
+    Row{grow(Column{_title, _subtitle}.spacing(Metrics::kGapHair)), align(_closeButton, Qt::AlignTop)}
+        .spacing(0)
+        .margins(Metrics::kDialogHeader)
+        .attachTo(_header);
 
     // Body: scrolls vertically when it does not fit.
     _bodyScroll = makeScroll(this, Qt::Vertical);
     _bodyScroll->setObjectName(u"appModalBodyScroll"_s);
     auto *bodyFrame = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(bodyFrame);
-    bodyLayout->setContentsMargins(24, 16, 24, 8);
-    bodyLayout->setSpacing(0);
-    if (_body)
-        bodyLayout->addWidget(_body);
+    Column{_body}.margins(Metrics::kDialogBody).attachTo(bodyFrame);
     _bodyScroll->setWidget(bodyFrame);
     bodyFrame->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     bodyFrame->installEventFilter(this);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(_header);
-    column->addSpacing(12);
-    column->addWidget(new Divider(this));
-    column->addWidget(_bodyScroll, 1);
-
-    if (_o.actions.isEmpty()) {
-        column->addSpacing(16);
-    } else {
+    // Footer: the actions on a band, in a row that scrolls (or wraps) when wider than the card.
+    if (!_o.actions.isEmpty()) {
         _footer = new Footer(this);
         _footer->setObjectName(u"appModalFooter"_s);
-        auto *footerLayout = new QVBoxLayout(_footer);
-        footerLayout->setContentsMargins(24, 14, 24, 14);
         if (_o.envolverAcciones) {
-            auto *flow = new FlowLayout(nullptr, 8, Qt::AlignRight);
+            auto *flow = new FlowLayout(nullptr, Metrics::kGapInline, Qt::AlignRight);
             for (QWidget *a : std::as_const(_o.actions))
                 flow->addWidget(a);
-            footerLayout->addLayout(flow);
+            Column{flow}.margins(Metrics::kDialogFooter).attachTo(_footer);
         } else {
             _actionsScroll = makeScroll(_footer, Qt::Horizontal);
             _actionsScroll->setObjectName(u"appModalActions"_s);
             auto *strip = new ActionStrip;
-            auto *row = new QHBoxLayout(strip);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(0);
-            row->addStretch(1);
-            for (QWidget *a : std::as_const(_o.actions)) {
-                row->addSpacing(8);
-                row->addWidget(a, 0, Qt::AlignVCenter);
-            }
+            Row row{st};
+            for (QWidget *a : std::as_const(_o.actions))
+                row.add(space(Metrics::kGapInline)).add(align(a, Qt::AlignVCenter));
+            row.spacing(0).attachTo(strip);
             _actionsScroll->setWidget(strip);
             strip->setAutoFillBackground(false);
-            footerLayout->addWidget(_actionsScroll);
             // The row shows its right end first when it is wider than the card.
             connect(_actionsScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
                     [this](int, int max) { _actionsScroll->horizontalScrollBar()->setValue(max); });
+            Column{_actionsScroll}.margins(Metrics::kDialogFooter).attachTo(_footer);
         }
-        column->addWidget(_footer);
     }
 
+    Column{
+        _header,
+        space(Metrics::kGapRow),
+        new Divider,
+        grow(_bodyScroll),
+        _footer ? Item(_footer) : Item(space(Metrics::kGapBlock)),
+    }
+        .spacing(0)
+        .attachTo(this);
 }
 
 QWidget *AppModal::barrier() const { return _barrier; }
@@ -288,14 +263,15 @@ void AppModal::place()
     qreal maxH = std::min<qreal>(host.height() * 0.9, host.height() - 2 * kInsetV);
     if (_o.maxHeight)
         maxH = std::min(maxH, *_o.maxHeight);
-    int natural = heightFor(_header, width) + 12 + 1 + heightFor(_bodyScroll->widget(), width);
+    int natural =
+        heightFor(_header, width) + Metrics::kGapRow + Metrics::kHairline + heightFor(_bodyScroll->widget(), width);
     if (_footer) {
         int footerH = heightFor(_footer, width);
-        if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 48)
+        if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 2 * Metrics::kGapGutter)
             footerH += _actionsScroll->horizontalScrollBar()->sizeHint().height();
         natural += footerH;
     } else {
-        natural += 16;
+        natural += Metrics::kGapBlock;
     }
     const int height = std::max(0, std::min(natural, int(maxH)));
     setGeometry((host.width() - width) / 2, (host.height() - height) / 2, width, height);

@@ -5,6 +5,7 @@
 #include "kit/orvane_shadow.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QTimer>
@@ -157,13 +158,13 @@ AppPageHeader::AppPageHeader(const QString &title, Options options, QWidget *par
     if (_o.onBack) {
         OrvanePressable::Options o;
         o.onTap = _o.onBack;
-        o.padding = QMargins(8, 8, 8, 8);
-        o.borderRadius = 9;
+        o.padding = QMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
+        o.borderRadius = Metrics::kRadiusControl;
         o.semanticLabel = u"Volver"_s;
         _back = new OrvanePressable(new GlyphIcon(kBack, 20, &OrvaneColors::text2), o, _titleRow);
         _back->setToolTip(u"Volver"_s);
         row->addWidget(_back, 0, Qt::AlignVCenter);
-        row->addSpacing(4);
+        row->addSpacing(Metrics::kGapTight);
     }
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -174,17 +175,17 @@ AppPageHeader::AppPageHeader(const QString &title, Options options, QWidget *par
     }
     row->addLayout(texts, 1);
     for (QWidget *a : std::as_const(_o.actions)) {
-        row->addSpacing(8);
+        row->addSpacing(Metrics::kGapInline);
         a->setParent(_titleRow);
         row->addWidget(a, 0, Qt::AlignVCenter);
     }
 
     auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(28, 20, 28, 0);
+    col->setContentsMargins(Metrics::kGapPage, Metrics::kGapGroup, Metrics::kGapPage, 0);
     col->setSpacing(0);
     col->addWidget(_titleRow);
     if (!_o.metrics.isEmpty()) {
-        col->addSpacing(16);
+        col->addSpacing(Metrics::kGapBlock);
         auto *strip = new QWidget;
         auto *metrics = new QHBoxLayout(strip);
         metrics->setContentsMargins(0, 0, 0, 0);
@@ -193,7 +194,7 @@ AppPageHeader::AppPageHeader(const QString &title, Options options, QWidget *par
             auto *entry = new StaggeredEntry(i, _o.metrics[i], strip);
             _entries << entry;
             metrics->addWidget(entry);
-            metrics->addSpacing(12);
+            metrics->addSpacing(Metrics::kGapRow);
         }
         metrics->addStretch(1);
         _metricsScroll = new QScrollArea(this);
@@ -207,8 +208,8 @@ AppPageHeader::AppPageHeader(const QString &title, Options options, QWidget *par
         _metricsScroll->setFixedHeight(strip->sizeHint().height() + 10);
         col->addWidget(_metricsScroll);
     }
-    col->addSpacing(16);
-    col->addSpacing(1);  // the divider, painted along the bottom edge
+    col->addSpacing(Metrics::kGapBlock);
+    col->addSpacing(Metrics::kHairline);  // the divider, painted along the bottom edge
 }
 
 bool AppPageHeader::entranceDone() const
@@ -261,5 +262,5 @@ void AppPageHeader::paintEvent(QPaintEvent *)
     const OrvaneColors &c = OrvaneColorsX::c(this);
     QPainter p(this);
     p.fillRect(rect(), c.surface);
-    p.fillRect(QRect(28, height() - 1, width() - 56, 1), c.border);
+    p.fillRect(QRect(Metrics::kGapPage, height() - 1, width() - 2 * Metrics::kGapPage, Metrics::kHairline), c.border);
 }

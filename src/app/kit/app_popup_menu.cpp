@@ -3,6 +3,7 @@
 #include "kit/orvane_shadow.h"
 #include "kit/overlay_anchor.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QFontMetricsF>
@@ -17,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kPadV = 8;
+constexpr int kPadV = Metrics::kGapInline;
 constexpr int kRowPadH = 12;
 constexpr qreal kMarkPx = 14;
 constexpr qreal kMarkGap = 10;

@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
@@ -33,7 +34,7 @@ struct ORVANE_APP_EXPORT AppPopupMenuOptions {
     int maxWidth = 280;
     bool fitContent = false; // as wide as the widest entry (between minWidth and maxWidth)
     int maxHeight = 360;
-    qreal radius = 9;
+    qreal radius = Metrics::kRadiusControl;
     bool shadow = true;
 };
 

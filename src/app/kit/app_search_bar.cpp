@@ -5,6 +5,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
@@ -23,25 +24,26 @@ AppSearchBar::AppSearchBar(const QString &hint, std::function<void(const QString
 {
     _edit = new QLineEdit(this);
     _edit->setPlaceholderText(hint);
-    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(14, 10, 6, 10)}, this);
-    _box->setLeading(new GlyphIcon(kSearch, 18, &OrvaneColors::text3, _box), 10);
+    const QMargins padding(Metrics::kInputPaddingX, Metrics::kGapIcon, Metrics::kGapLabel, Metrics::kGapIcon);
+    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = padding}, this);
+    _box->setLeading(new GlyphIcon(kSearch, 18, &OrvaneColors::text3, _box), Metrics::kGapIcon);
 
     OrvanePressable::Options o;
     o.onTap = [this] { clear(); };
     o.hoverSlot = &OrvaneColors::text2;
-    o.borderRadius = 6;
+    o.borderRadius = Metrics::kRadiusSmall;
     o.semanticLabel = u"Limpiar búsqueda"_s;
-    o.padding = QMargins(8, 8, 8, 8);
+    o.padding = QMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
     _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
     _clear->setObjectName(u"limpiarBusqueda"_s);
     _box->addTrailing(_clear);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(28, 12, 28, 12);
+    row->setContentsMargins(Metrics::kGapPage, Metrics::kGapRow, Metrics::kGapPage, Metrics::kGapRow);
     row->setSpacing(0);
     row->addWidget(_box, 1);
     for (QWidget *w : trailing) {
-        row->addSpacing(8);
+        row->addSpacing(Metrics::kGapInline);
         row->addWidget(w);
     }
 

@@ -2,6 +2,7 @@
 
 #include "kit/orvane_shadow.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QFontMetricsF>
@@ -196,15 +197,15 @@ void AppSegmented::paintEvent(QPaintEvent *)
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(c.border, 1));
     p.setBrush(dark ? c.surface : c.surface2);
-    p.drawRoundedRect(track, 9, 9);
+    p.drawRoundedRect(track, Metrics::kRadiusControl, Metrics::kRadiusControl);
 
     const QRectF thumb = thumbRect();
     if (!thumb.isEmpty()) {
         const BoxShadow shadow{QColor::fromRgba(0x0A14120F), QPointF(0, 1), 2, 0};
-        ShadowPainter::paint(p, thumb, 7, {shadow});
+        ShadowPainter::paint(p, thumb, Metrics::kRadiusInner, {shadow});
         p.setPen(Qt::NoPen);
         p.setBrush(thumbColor());
-        p.drawRoundedRect(thumb, 7, 7);
+        p.drawRoundedRect(thumb, Metrics::kRadiusInner, Metrics::kRadiusInner);
     }
 
     const int sel = selectedIndex();

@@ -1,5 +1,6 @@
 #include "app_skeleton.h"
 
+#include "kit/theme/metrics.h"
 #include "kit/theme/orvane_colors.h"
 #include "kit/theme/theme_controller.h"
 
@@ -11,7 +12,7 @@
 #include <numeric>
 
 namespace {
-constexpr qreal kRadioEsqueleto = 14;
+constexpr qreal kRadioEsqueleto = Metrics::kRadiusCard;
 constexpr qreal kHeaderHeight = 44;
 constexpr qreal kSideMargin = 20;
 constexpr qreal kBarGap = 16;

@@ -5,6 +5,8 @@
 // height it is given (rows that do not fit are cut), so place it where the height is bounded.
 #include "app_export.h"
 
+#include "kit/theme/metrics.h"
+
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
@@ -16,7 +18,7 @@ class QVariantAnimation;
 class ORVANE_APP_EXPORT SkeletonBox : public QWidget {
     Q_OBJECT
 public:
-    SkeletonBox(qreal height, qreal width, qreal radius = 6, QWidget *parent = nullptr);
+    SkeletonBox(qreal height, qreal width, qreal radius = Metrics::kRadiusSmall, QWidget *parent = nullptr);
 
     // The fill's opacity now (0.35 … 0.75).
     qreal pulseOpacity() const;

@@ -1,5 +1,6 @@
 #include "app_switch.h"
 
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QKeyEvent>
@@ -73,7 +74,7 @@ void AppSwitch::paintEvent(QPaintEvent *)
     p.setPen(oscuro ? QPen(c.border3, 1) : Qt::NoPen);
     p.setBrush(relleno);
     const QRectF borde = oscuro ? pista.adjusted(0.5, 0.5, -0.5, -0.5) : pista;
-    p.drawRoundedRect(borde, borde.height() / 2, borde.height() / 2);
+    p.drawRoundedRect(borde, Metrics::pill(borde.height()), Metrics::pill(borde.height()));
 
     QColor perilla = c.surface;
     if (!activo)
@@ -90,7 +91,7 @@ void AppSwitch::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(withAlpha(c.accent, 0.5), 1.5));
-        p.drawRoundedRect(pista.adjusted(-1.5, -1.5, 1.5, 1.5), kAlto / 2.0 + 1.5, kAlto / 2.0 + 1.5);
+        p.drawRoundedRect(pista.adjusted(-1.5, -1.5, 1.5, 1.5), Metrics::pill(kAlto + 3), Metrics::pill(kAlto + 3));
     }
 }
 

@@ -3,11 +3,11 @@
 #include "kit/input_box.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -31,7 +31,7 @@ TextStyle errorStyle() { return AppType::caption().withColor(OrvaneColors::light
 } // namespace
 
 AppTextField::AppTextField(const QString &label, Options options, QWidget *parent)
-    : QWidget(parent), _o(std::move(options))
+    : LabeledField(label, parent), _o(std::move(options))
 {
     const QMargins pad = OrvaneColorsX::theme(this).metrics.inputPadding;
     const bool oneLine = _o.obscure || _o.maxLines <= 1;
@@ -69,28 +69,21 @@ AppTextField::AppTextField(const QString &label, Options options, QWidget *paren
     }
     editor->setInputMethodHints(hintsFor(_o.keyboardType));
 
-    _label = new OrvaneLabel(label, AppType::label(), this);
     _box = new InputBox(editor, {.hoverOutline = true, .focusRing = true, .padding = pad}, this);
     _box->setRingHost(this);
     if (!_o.icon.isNull()) {
         auto *icon = new GlyphIcon(_o.icon, 17, &OrvaneColors::text3, _box);
-        _box->setLeading(icon, 10);
+        _box->setLeading(icon, Metrics::kGapIcon);
     }
     if (_o.suffix)
         _box->addTrailing(_o.suffix);
     _error = new OrvaneLabel(QString(), errorStyle(), this);
     _error->setObjectName(u"fieldError"_s);
     _error->setWordWrap(true);
-    _error->setContentsMargins(pad.left(), 6, 0, 0);
+    _error->setContentsMargins(pad.left(), Metrics::kGapLabel, 0, 0);
     _error->hide();
-
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(_label);
-    col->addSpacing(6);
-    col->addWidget(_box);
-    col->addWidget(_error);
+    setBox(_box);
+    setMessage(_error);
 
     setFocusProxy(editor);
     setEnabled(_o.enabled);

@@ -14,9 +14,8 @@
 #include "app_export.h"
 
 #include "kit/format/text_input_formatter.h"
+#include "kit/labeled_field.h"
 #include "kit/theme/glyph.h"
-
-#include <QtWidgets/QWidget>
 
 #include <functional>
 #include <optional>
@@ -45,7 +44,7 @@ struct ORVANE_APP_EXPORT AppTextFieldOptions {
     QString text;                                 // initial text
 };
 
-class ORVANE_APP_EXPORT AppTextField : public QWidget {
+class ORVANE_APP_EXPORT AppTextField : public LabeledField {
     Q_OBJECT
 public:
     using Options = AppTextFieldOptions;
@@ -70,12 +69,14 @@ public:
     InputBox *box() const { return _box; }
     QWidget *editor() const;
 
+    // One-line fields line up with the other fields of their row.
+    bool alignsInRow() const override { return _line != nullptr; }
+
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     Options _o;
-    OrvaneLabel *_label;
     InputBox *_box;
     QLineEdit *_line = nullptr;
     QPlainTextEdit *_multi = nullptr;

@@ -2,21 +2,25 @@
 
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtWidgets/QBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Layouting;
 
 namespace {
 
 constexpr qreal kDialogWidth = 440;
+constexpr int kIcono = 40;        // the tinted square of the icon
+constexpr qreal kIconoPx = 22;
 
 // The message of a dialog: the outcome's icon on a tinted square, then the text, which wraps.
 class Cuerpo : public QWidget {
@@ -24,14 +28,11 @@ public:
     Cuerpo(OrvaneColors::Slot color, Glyph icon, const QString &text) : _color(color), _icon(icon)
     {
         setObjectName(u"mensajeEliminacion"_s);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(14);
-        row->addSpacing(40 + 14);  // the icon square and its gap (no layout spacing next to a spacer)
-        _text = new OrvaneLabel(text, AppType::body(), this);
+        _text = new OrvaneLabel(text, AppType::body());
         _text->setWordWrap(true);
-        row->addWidget(_text, 1, Qt::AlignTop);
-        setMinimumHeight(40);
+        // Room for the painted icon square and its gap, then the text.
+        Row{space(kIcono + Metrics::kGapRowLoose), grow(align(_text, Qt::AlignTop))}.spacing(0).attachTo(this);
+        setMinimumHeight(kIcono);
     }
     QString text() const { return _text->text(); }
 
@@ -41,11 +42,11 @@ protected:
         const QColor c = OrvaneColorsX::c(this)[_color];
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF square(0, 0, 40, 40);
+        const QRectF square(0, 0, kIcono, kIcono);
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(c, 0.12));
-        p.drawRoundedRect(square, 9, 9);
-        _icon.paint(p, square, 22, c);
+        p.drawRoundedRect(square, Metrics::kRadiusControl, Metrics::kRadiusControl);
+        _icon.paint(p, square, kIconoPx, c);
     }
 
 private:
@@ -63,26 +64,21 @@ void cierraCon(AppButton *button, QVariant value)
     });
 }
 
-// A message the caller's service put in the result; nothing when missing or empty.
-QString mensajeDe(const Json &result) { return json::str(result, "message"); }
-
 } // namespace
 
 QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion verificar, OperacionEliminacion ejecutar,
                                        QString entidad)
 {
     QPointer<QWidget> ctx(context);
-    const Json check = co_await verificar();
+    const Resultado<Json> verificado = co_await verificar();
     if (!ctx)
         co_return false;
-
-    // Only an explicit false is a failed check; a missing `success` means the answer is valid.
-    const Json *success = json::find(check, "success");
-    if (success && success->is_boolean() && !success->get<bool>()) {
-        const QString m = mensajeDe(check);
+    if (!verificado) {
+        const QString &m = verificado.mensaje();
         OrvaneToast::error(ctx, m.isEmpty() ? u"No se pudo verificar el registro"_s : m);
         co_return false;
     }
+    const Json &check = verificado.valor();
 
     const QString nombre = json::str(check, "nombre");
     const bool bloqueado = json::isTrue(check, "bloqueado");
@@ -132,11 +128,11 @@ QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion ve
     if (!ctx || respuesta.typeId() != QMetaType::Bool || !respuesta.toBool())
         co_return false;
 
-    const Json resultado = co_await ejecutar();
+    const Resultado<Json> resultado = co_await ejecutar();
     if (!ctx)
         co_return false;
-    const QString m = mensajeDe(resultado);
-    if (json::isTrue(resultado, "success")) {
+    const QString &m = resultado.mensaje();
+    if (resultado) {
         OrvaneToast::success(ctx, m.isEmpty() ? u"Operación realizada"_s : m);
         co_return true;
     }

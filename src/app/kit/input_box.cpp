@@ -1,15 +1,12 @@
 #include "input_box.h"
 
 #include "kit/orvane_shadow.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
-
-namespace {
-constexpr qreal kRadioCaja = 9;
-}
 
 InputBox::InputBox(QWidget *editor, Look look, QWidget *parent)
     : QWidget(parent), _editor(editor), _look(look)
@@ -109,7 +106,8 @@ void InputBox::syncRing()
     const QPoint at = host == this ? QPoint() : mapTo(host, QPoint());
     const QMarginsF inset(at.x(), at.y(), host->width() - at.x() - width(), host->height() - at.y() - height());
     const BoxShadow shadow{withAlpha(OrvaneColorsX::c(this).accent, 0.15 * ring), QPointF(), 0, 3};
-    ShadowCaster::of(host)->setShadows(ring > 0 ? QList<BoxShadow>{shadow} : QList<BoxShadow>{}, kRadioCaja, inset);
+    ShadowCaster::of(host)->setShadows(ring > 0 ? QList<BoxShadow>{shadow} : QList<BoxShadow>{}, Metrics::kRadiusControl,
+                                       inset);
 }
 
 void InputBox::moveEvent(QMoveEvent *e)
@@ -167,14 +165,21 @@ void InputBox::mousePressEvent(QMouseEvent *e)
         _editor->setFocus(Qt::MouseFocusReason);
 }
 
+void InputBox::paintFrame(QPainter &p, const QRectF &r, const QColor &fill, const QColor &outline, qreal width)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = width / 2;
+    p.setPen(QPen(outline, width));
+    p.setBrush(fill);
+    p.drawRoundedRect(r.adjusted(half, half, -half, -half), Metrics::kRadiusControl - half,
+                      Metrics::kRadiusControl - half);
+    p.restore();
+}
+
 void InputBox::paintEvent(QPaintEvent *)
 {
     const Decor d = shown();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal half = d.width / 2;
-    const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
-    p.setPen(QPen(d.outline, d.width));
-    p.setBrush(d.fill);
-    p.drawRoundedRect(box, kRadioCaja - half, kRadioCaja - half);
+    paintFrame(p, QRectF(rect()), d.fill, d.outline, d.width);
 }

@@ -12,6 +12,7 @@
 #include <QtWidgets/QWidget>
 
 class QHBoxLayout;
+class QPainter;
 
 class ORVANE_APP_EXPORT InputBox : public QWidget {
     Q_OBJECT
@@ -40,6 +41,9 @@ public:
     QColor outlineColor() const;
     qreal outlineWidth() const;
     bool ringShown() const;
+
+    // The frame of every field box of the kit: `fill` inside a `width` outline, control radius.
+    static void paintFrame(QPainter &p, const QRectF &r, const QColor &fill, const QColor &outline, qreal width = 1);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

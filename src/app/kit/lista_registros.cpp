@@ -349,8 +349,11 @@ QCoro::Task<> ListaRegistros::eliminar(QString entidad, PeticionId verificar, Pe
     if (!id)
         co_return;
     const qint64 n = *id;
-    const bool cambio = co_await confirmarEliminacion(
-        this, [verificar, n] { return verificar(n); }, [ejecutar, n] { return ejecutar(n); }, entidad);
+    // Named before the co_await: GCC 12 destroys a capturing lambda made inside one twice.
+    OperacionEliminacion verificarRegistro = [verificar, n] { return verificar(n); };
+    OperacionEliminacion eliminarRegistro = [ejecutar, n] { return ejecutar(n); };
+    const bool cambio =
+        co_await confirmarEliminacion(this, std::move(verificarRegistro), std::move(eliminarRegistro), entidad);
     if (self && cambio)
         co_await self->load();
 }

@@ -124,7 +124,7 @@ public:
     // delete on active ones, reactivate on inactive ones).
     using Predicado = std::function<bool(const Json &)>;
     // A request about one record, by its id.
-    using PeticionId = std::function<QCoro::Task<Json>(qint64)>;
+    using PeticionId = std::function<QCoro::Task<Resultado<Json>>(qint64)>;
     static tabla::AccionFila accionEditar(std::function<void(const Json &)> abrir, Predicado activo);
     // The delete confirmation with the caller's check and removal of the record; reloads when
     // something changed.

@@ -10,6 +10,7 @@
 #include "app_export.h"
 
 #include "kit/orvane_shadow.h"
+#include "kit/theme/metrics.h"
 
 #include <QtWidgets/QWidget>
 
@@ -20,7 +21,7 @@ class ORVANE_APP_EXPORT OrvaneSurface : public QWidget {
 public:
     struct Options {
         OrvaneElevation elevation = OrvaneElevation::e1;
-        qreal radius = 12;
+        qreal radius = Metrics::kRadiusSurface;
         std::optional<QColor> color;   // nothing: surface
         QMargins padding;
     };

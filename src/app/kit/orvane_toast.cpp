@@ -4,6 +4,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_shadow.h"
 #include "kit/theme/app_motion.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QElapsedTimer>
@@ -17,7 +18,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kRadioToast = 9;
+constexpr qreal kRadioToast = Metrics::kRadiusControl;
 constexpr int kBar = 3;
 constexpr int kPadH = 14;
 constexpr int kPadV = 12;

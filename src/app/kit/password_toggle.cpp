@@ -1,6 +1,7 @@
 #include "password_toggle.h"
 
 #include "kit/app_text_field.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
@@ -13,7 +14,7 @@ const Glyph kOjoTachado = regularGlyph(0xE224); // eye-slash
 } // namespace
 
 PasswordToggle::PasswordToggle(QWidget *parent)
-    : OrvanePressable(nullptr, {.borderRadius = 6, .hoverSlot = &OrvaneColors::text2}, parent)
+    : OrvanePressable(nullptr, {.borderRadius = Metrics::kRadiusSmall, .hoverSlot = &OrvaneColors::text2}, parent)
 {
     setObjectName(u"PasswordToggle"_s);
     setOnTap([this] { toggle(); });

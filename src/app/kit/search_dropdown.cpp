@@ -2,12 +2,14 @@
 
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
+#include "kit/divider.h"
 #include "kit/glyph_tile.h"
 #include "kit/input_box.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/overlay_anchor.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
@@ -23,19 +25,13 @@ namespace {
 const Glyph kAdd = regularGlyph(0xE3D6);
 constexpr int kDividerIndent = 60;
 
-class Divider : public QWidget {
-public:
-    explicit Divider(int indent, QWidget *parent = nullptr) : QWidget(parent), _indent(indent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(_indent, 0, width() - _indent, 1), OrvaneColorsX::c(this).border);
-    }
-
-private:
-    int _indent;
-};
+// The line between two results, from under their text to the end.
+Divider *divisorFila(QWidget *parent)
+{
+    auto *d = new Divider(parent);
+    d->setIndent(kDividerIndent);
+    return d;
+}
 
 } // namespace
 
@@ -47,13 +43,14 @@ public:
 };
 
 AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options, QWidget *parent)
-    : QWidget(parent), _o(std::move(options))
+    : LabeledField(options.label, parent), _o(std::move(options))
 {
     _edit = new QLineEdit(this);
     _edit->setPlaceholderText(hint);
-    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = QMargins(14, 13, 4, 13)}, this);
+    const QMargins padding(Metrics::kInputPaddingX, 13, Metrics::kGapTight, 13);
+    _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = padding}, this);
     _icon = new Icon(icon, 18, &OrvaneColors::text3, _box);
-    _box->setLeading(_icon, 10);
+    _box->setLeading(_icon, Metrics::kGapIcon);
 
     OrvanePressable::Options o;
     o.onTap = [this] {
@@ -61,23 +58,15 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
             _o.onClear();
     };
     o.hoverSlot = &OrvaneColors::text2;
-    o.borderRadius = 6;
+    o.borderRadius = Metrics::kRadiusSmall;
     o.semanticLabel = u"Limpiar"_s;
-    o.padding = QMargins(8, 8, 8, 8);
+    o.padding = QMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
     _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
     _clear->setToolTip(u"Limpiar"_s);
     _clear->setObjectName(u"limpiar"_s);
     _box->addTrailing(_clear);
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    if (!_o.label.isEmpty()) {
-        _label = new OrvaneLabel(_o.label, AppType::label(), this);
-        col->addWidget(_label);
-        col->addSpacing(6);
-    }
-    col->addWidget(_box);
+    setBox(_box);
 
     connect(_edit, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (_o.onChanged)
@@ -126,8 +115,8 @@ QColor AppSearchField::textColor() const
 void AppSearchField::restyle()
 {
     const OrvaneColors &light = OrvaneColors::light();
-    if (_label)
-        _label->setStyle(AppType::label().withColor(_o.isSet ? light.warning : light.text2));
+    if (OrvaneLabel *label = labelWidget())
+        label->setStyle(AppType::label().withColor(_o.isSet ? light.warning : light.text2));
     _icon->setColor(_o.isSet ? &OrvaneColors::warning : &OrvaneColors::text3);
     _edit->setStyleSheet(u"QLineEdit { color: %1; font-weight: 700; }"_s.arg(textColor().name()));
     _clear->setVisible(clearShown());
@@ -137,7 +126,7 @@ bool AppSearchField::event(QEvent *e)
 {
     if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange)
         restyle();
-    return QWidget::event(e);
+    return LabeledField::event(e);
 }
 
 // ---- AppSearchResultsPanel ---------------------------------------------------------------------
@@ -148,7 +137,8 @@ public:
 };
 
 AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
-    : OrvaneSurface(new QWidget, {.elevation = OrvaneElevation::e2, .radius = 20, .padding = {}}, parent),
+    : OrvaneSurface(new QWidget, {.elevation = OrvaneElevation::e2, .radius = Metrics::kRadiusDialog, .padding = {}},
+                    parent),
       _o(std::move(options))
 {
     setObjectName(u"resultadosBusqueda"_s);
@@ -172,7 +162,7 @@ AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
 
     _empty = new OrvaneLabel(_o.emptyText, AppType::bodyMuted(), _content);
     _empty->setWordWrap(true);
-    _empty->setContentsMargins(20, 20, 20, 20);
+    _empty->setContentsMargins(Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup);
 
     _column->addWidget(_scroll);
     _column->addWidget(_empty);
@@ -211,11 +201,11 @@ void AppSearchResultsPanel::rebuild()
     _spinnerRow = nullptr;
 
     auto *col = new QVBoxLayout(_list);
-    col->setContentsMargins(0, 10, 0, 10);
+    col->setContentsMargins(0, Metrics::kGapIcon, 0, Metrics::kGapIcon);
     col->setSpacing(0);
     for (int i = 0; i < _count; ++i) {
         if (i > 0)
-            col->addWidget(new Divider(kDividerIndent, _list));
+            col->addWidget(divisorFila(_list));
         QWidget *w = _builder ? _builder(i) : nullptr;
         if (!w)
             w = new QWidget;
@@ -224,10 +214,10 @@ void AppSearchResultsPanel::rebuild()
         col->addWidget(w);
     }
     if (_count > 0 && _loadingMore) {
-        col->addWidget(new Divider(kDividerIndent, _list));
+        col->addWidget(divisorFila(_list));
         _spinnerRow = new QWidget(_list);
         auto *row = new QHBoxLayout(_spinnerRow);
-        row->setContentsMargins(0, 14, 0, 14);
+        row->setContentsMargins(0, Metrics::kGapRowLoose, 0, Metrics::kGapRowLoose);
         row->addWidget(new AppSpinner(18, 2, std::nullopt, _spinnerRow), 0, Qt::AlignCenter);
         col->addWidget(_spinnerRow);
     }
@@ -258,8 +248,8 @@ AppSearchResultTile::AppSearchResultTile(Glyph icon, const QString &title, const
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto *tile = new GlyphTile(icon, {.lado = 36, .radio = 9, .tamanoIcono = 20}, content);
+    row->setSpacing(Metrics::kGapRow);
+    auto *tile = new GlyphTile(icon, {.lado = 36, .radio = Metrics::kRadiusControl, .tamanoIcono = 20}, content);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(tile, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
@@ -275,7 +265,7 @@ AppSearchResultTile::AppSearchResultTile(Glyph icon, const QString &title, const
     OrvanePressable::Options o;
     o.onTap = std::move(onTap);
     o.borderRadius = 0;
-    o.padding = QMargins(16, 10, 16, 10);
+    o.padding = QMargins(Metrics::kGapBlock, Metrics::kGapIcon, Metrics::kGapBlock, Metrics::kGapIcon);
     o.semanticLabel = title + u", "_s + subtitle;
     _pressable = new OrvanePressable(content, o, this);
     auto *outer = new QVBoxLayout(this);
@@ -303,7 +293,7 @@ void AppSearchFooterButton::paintEvent(QPaintEvent *)
     // The band sits at the foot of a card with 20 px corners: round its own bottom corners.
     const QRectF r = rect();
     QPainterPath band;
-    const qreal radius = 19;
+    const qreal radius = Metrics::kRadiusDialog - 1;  // inside the panel's 1 px border
     band.moveTo(r.topLeft());
     band.lineTo(r.topRight());
     band.lineTo(r.right(), r.bottom() - radius);

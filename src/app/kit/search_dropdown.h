@@ -10,6 +10,7 @@
 //   panel->setResults(n, [&](int i) { return new AppSearchResultTile(...); });
 #include "app_export.h"
 
+#include "kit/labeled_field.h"
 #include "kit/orvane_surface.h"
 #include "kit/theme/glyph.h"
 
@@ -38,7 +39,7 @@ struct ORVANE_APP_EXPORT AppSearchFieldOptions {
 // The input of a type-ahead picker. With `isSet` the caption and icon turn to warning and the
 // text to bold accent; the clear button shows (when onClear is given) while a choice is set or
 // there is text.
-class ORVANE_APP_EXPORT AppSearchField : public QWidget {
+class ORVANE_APP_EXPORT AppSearchField : public LabeledField {
     Q_OBJECT
 public:
     using Options = AppSearchFieldOptions;
@@ -67,7 +68,6 @@ private:
     void restyle();
 
     Options _o;
-    OrvaneLabel *_label = nullptr;
     InputBox *_box;
     class Icon;
     Icon *_icon;

@@ -1,10 +1,11 @@
 #include "platform_channels.h"
 
 #include <QtCore/QFuture>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
 
-#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +45,17 @@ QCoro::Task<host::ChannelResult> PlatformChannels::call(QString channel, QString
         promise->addResult(std::move(result));
         promise->finish();
     });
-    co_return co_await future;
+    // Only the reply callback keeps the promise. A registry that goes away unanswered drops it,
+    // and the future then ends cancelled and without a result, which reads as a failure (its
+    // result must not be read). Kept here as well, it would wait for ever.
+    promise.reset();
+    QFutureWatcher<host::ChannelResult> watcher;
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    if (future.isCanceled() || future.resultCount() == 0)
+        co_return host::ChannelResult::failure(u"unavailable"_s, u"no answer"_s);
+    co_return future.result();
 }
 
 QCoro::Task<QVariant> PlatformChannels::invoke(QString channel, QString method, QVariantMap args)

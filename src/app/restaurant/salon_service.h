@@ -1,9 +1,10 @@
 #pragma once
 // The "/api/salon" requests of the restaurant. Reads accept only status 200 and give the value
-// under the answer's key, or nothing; no operation raises or keeps state.
+// under the answer's key; no operation raises or keeps state.
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,7 +15,7 @@ public:
     SalonService() = delete;
 
     // The business's kitchen stations (`id_estacion`, `nombre`, `orden`, `activa`) as a JSON
-    // list; the inactive ones too when asked. Nothing on another status, an answer without a
-    // list under `estaciones`, or any failure.
-    static QCoro::Task<std::optional<Json>> fetchEstaciones(qint64 idNegocio, bool incluirInactivas = false);
+    // list; the inactive ones too when asked. An answer without a list under `estaciones` is
+    // unreadable.
+    static QCoro::Task<Resultado<Json>> fetchEstaciones(qint64 idNegocio, bool incluirInactivas = false);
 };

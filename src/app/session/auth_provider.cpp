@@ -1,6 +1,5 @@
 #include "auth_provider.h"
 
-#include "console/super_admin_provider.h"
 #include "core/token_service.h"
 #include "session/modo_negocio.h"
 
@@ -10,114 +9,76 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Sesion = std::optional<Json>;
+using SesionLeida = std::optional<Sesion>;
 
-const Json *permisosDe(const Sesion &s)
+bool permisosCargados(const SesionLeida &s)
 {
-    if (!s)
-        return nullptr;
-    const Json *p = json::find(*s, "permisos");
-    return p && p->is_object() ? p : nullptr;
+    return s && s->permisosCargados;
 }
 
-QStringList textos(const Json *lista)
+QMap<QString, QStringList> permisosMatrix(const SesionLeida &s)
 {
-    QStringList out;
-    if (!lista || !lista->is_array())
-        return out;
-    for (const Json &v : *lista)
-        out.append(json::text(v));
-    return out;
+    return s ? s->permisos : QMap<QString, QStringList>();
 }
 
-bool permisosCargados(const Sesion &s)
+QStringList permisos(const SesionLeida &s)
 {
-    return permisosDe(s) != nullptr;
+    return s ? s->secciones : QStringList();
 }
 
-QMap<QString, QStringList> permisosMatrix(const Sesion &s)
+bool esSuper(const SesionLeida &s)
 {
-    QMap<QString, QStringList> matriz;
-    const Json *permisos = permisosDe(s);
-    const Json *m = permisos ? json::find(*permisos, "permisos") : nullptr;
-    if (!m || !m->is_object())
-        return matriz;
-    for (auto it = m->begin(); it != m->end(); ++it)
-        matriz.insert(json::toQString(it.key()), textos(&it.value()));
-    return matriz;
+    return s && s->esSuperusuario;
 }
 
-QStringList permisos(const Sesion &s)
+QString rol(const SesionLeida &s)
 {
-    const Json *p = permisosDe(s);
-    return textos(p ? json::find(*p, "secciones") : nullptr);
+    return s ? s->rol : QString();
 }
 
-bool esSuper(const Sesion &s)
+bool esAdmin(const SesionLeida &s)
 {
-    const Json *p = permisosDe(s);
-    return p && json::isTrue(*p, "es_superusuario");
+    return s && s->esAdmin;
 }
 
-QString rol(const Sesion &s)
-{
-    return s ? json::str(*s, "rol").toLower() : QString();
-}
-
-bool esAdmin(const Sesion &s)
-{
-    const Json *p = permisosDe(s);
-    return (p && json::isTrue(*p, "es_admin")) || rol(s) == u"administrador";
-}
-
-ReglaAcciones reglaAcciones(const Sesion &s)
+ReglaAcciones reglaAcciones(const SesionLeida &s)
 {
     return {esSuper(s), esAdmin(s), permisosCargados(s), permisosMatrix(s)};
 }
 
-ReglaSecciones reglaSecciones(const Sesion &s)
+ReglaSecciones reglaSecciones(const SesionLeida &s)
 {
     return {permisosCargados(s), permisos(s)};
 }
 
-Json ajustesOperativos(const Sesion &s)
+Json ajustesOperativos(const SesionLeida &s)
 {
-    const Json *a = s ? json::find(*s, "ajustes_operativos") : nullptr;
-    return a && a->is_object() ? *a : Json::object();
+    return s ? s->ajustesOperativos : Json::object();
 }
 
-QString modoNegocio(const Sesion &s)
+QString modoNegocio(const SesionLeida &s)
 {
-    const Json ajustes = ajustesOperativos(s);
-    const Json *modo = json::find(ajustes, "negocio_modo");
-    if (modo && modo->is_string()) {
-        const QString texto = json::text(*modo);
-        if (esModoNegocioValido(texto))
-            return texto;
-    }
-    return u"comercio"_s;
+    return s ? s->modo : u"comercio"_s;
 }
 
-bool permiteInventarioNegativo(const Sesion &s)
+bool permiteInventarioNegativo(const SesionLeida &s)
 {
-    return json::isTrue(ajustesOperativos(s), "inventario_permitir_negativo");
+    return s && s->inventarioPermitirNegativo;
 }
 
-QString saludo(const Sesion &s)
+QString saludo(const SesionLeida &s)
 {
     if (!s)
         return u"Bienvenido/a"_s;
-    const QString nombre = json::str(*s, "nombre_completo", u"Usuario"_s);
-    const QString primerNombre = nombre.section(u' ', 0, 0);
-    const QString genero = json::str(*s, "genero", u"otro"_s).toLower();
-    if (genero == u"femenino")
+    const QString primerNombre = s->nombreCompleto.section(u' ', 0, 0);
+    if (s->genero == u"femenino")
         return u"Bienvenida, "_s + primerNombre;
-    if (genero == u"masculino")
+    if (s->genero == u"masculino")
         return u"Bienvenido, "_s + primerNombre;
     return u"Hola, "_s + primerNombre;
 }
 
-ReglaVisibilidad reglaVisibilidad(const Sesion &s)
+ReglaVisibilidad reglaVisibilidad(const SesionLeida &s)
 {
     return {reglaSecciones(s), modoNegocio(s)};
 }
@@ -138,9 +99,10 @@ void AuthNotifier::setState(std::optional<Json> sesion)
 {
     if (sesion && sesion->is_null())
         sesion.reset();
-    if (sesion == _sesion)
+    if (sesion == _datos)
         return;
-    _sesion = std::move(sesion);
+    _sesion = sesion ? std::optional<Sesion>(Sesion::leer(*sesion)) : std::nullopt;
+    _datos = std::move(sesion);
     Q_EMIT changed();
 }
 
@@ -149,7 +111,7 @@ QCoro::Task<> AuthNotifier::logout()
     QPointer self(this);
     // A console operator acting inside a business signs in with the console's tokens only: ending
     // that session forgets them and leaves the stored user's tokens alone.
-    const bool impersonado = esSesionImpersonada(_sesion);
+    const bool impersonado = _sesion && _sesion->esImpersonado;
     try {
         if (impersonado)
             co_await TokenService::clearSuperToken();
@@ -165,9 +127,9 @@ QCoro::Task<> AuthNotifier::logout()
 
 void AuthNotifier::marcarDebeCambiarPassword()
 {
-    if (!_sesion || json::isTrue(*_sesion, "debe_cambiar_password"))
+    if (!_sesion || _sesion->debeCambiarPassword)
         return;
-    Json copia = *_sesion;
+    Json copia = *_datos;
     copia["debe_cambiar_password"] = true;
     setState(std::move(copia));
 }
@@ -176,9 +138,9 @@ void AuthNotifier::actualizarAjusteOperativo(bool valor)
 {
     if (!_sesion)
         return;
-    Json ajustes = ajustesOperativos(_sesion);
+    Json ajustes = _sesion->ajustesOperativos;
     ajustes["inventario_permitir_negativo"] = valor;
-    Json copia = *_sesion;
+    Json copia = *_datos;
     copia["ajustes_operativos"] = std::move(ajustes);
     setState(std::move(copia));
 }

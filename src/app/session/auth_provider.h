@@ -1,13 +1,14 @@
 #pragma once
 // The signed-in session and what is derived from it. `authProvider` holds the session object
 // the server sent (the `usuario` map of sign-in and verification), or none while nobody is
-// signed in. The derived providers recompute whenever the session changes and signal only when
-// their own value changed, so a sign-in, a re-verification or a settings change shows at once
-// everywhere.
+// signed in, and the session record read once from it. The derived providers recompute from the
+// record whenever the session changes and signal only when their own value changed, so a
+// sign-in, a re-verification or a settings change shows at once everywhere.
 #include "app_export.h"
 
 #include "core/app_state.h"
 #include "core/json.h"
+#include "session/sesion.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -21,7 +22,9 @@ class ORVANE_APP_EXPORT AuthNotifier : public Provider {
 public:
     explicit AuthNotifier(AppState &state);
 
-    const std::optional<Json> &state() const { return _sesion; }
+    const std::optional<Json> &state() const { return _datos; }
+    // The session record of that object; none without a session.
+    const std::optional<Sesion> &sesion() const { return _sesion; }
     bool haySesion() const { return _sesion.has_value(); }
 
     // Replaces the whole session (a JSON null is no session).
@@ -38,7 +41,8 @@ public:
     void invalidate() override;
 
 private:
-    std::optional<Json> _sesion;
+    std::optional<Json> _datos;
+    std::optional<Sesion> _sesion;
 };
 
 using AuthProvider = AuthNotifier;
@@ -51,21 +55,21 @@ public:
     void invalidate() override { recompute(); }
 
 protected:
-    using Calculo = T (*)(const std::optional<Json> &);
+    using Calculo = T (*)(const std::optional<Sesion> &);
 
     SesionDerivada(AppState &state, Calculo calculo)
         : Provider(state)
         , _calculo(calculo)
     {
         AuthNotifier &auth = state.read<AuthNotifier>();
-        _value = _calculo(auth.state());
+        _value = _calculo(auth.sesion());
         QObject::connect(&auth, &Provider::changed, this, [this] { recompute(); });
     }
 
 private:
     void recompute()
     {
-        T next = _calculo(appState().template read<AuthNotifier>().state());
+        T next = _calculo(appState().template read<AuthNotifier>().sesion());
         if (next == _value)
             return;
         _value = std::move(next);

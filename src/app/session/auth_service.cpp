@@ -4,7 +4,6 @@
 #include "core/token_service.h"
 
 #include <exception>
-#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -18,26 +17,6 @@ Json textoJson(const QString &s)
 Json textoONulo(const std::optional<QString> &s)
 {
     return s ? textoJson(*s) : Json(nullptr);
-}
-
-// The first of `keys` that the body holds with a value, as text; else `fallback`.
-QString primerTexto(const Json &body, std::initializer_list<std::string_view> keys, const QString &fallback)
-{
-    for (const std::string_view key : keys) {
-        const Json *v = json::find(body, key);
-        if (v && !v->is_null())
-            return json::text(*v, fallback);
-    }
-    return fallback;
-}
-
-// The body of an answer whose status decides the outcome: an empty body, or one that is not
-// JSON, reads as an empty object, so the status alone speaks.
-Json cuerpoOVacio(const ApiResponse &response)
-{
-    if (auto body = response.json(); body && body->is_object())
-        return *body;
-    return Json::object();
 }
 
 QString motivoNoJson(const ApiResponse &response)
@@ -100,67 +79,61 @@ Json DatosRegistro::toJson() const
     return b;
 }
 
-QCoro::Task<Json> AuthService::login(QString username, QString password)
+QCoro::Task<Resultado<Json>> AuthService::login(QString username, QString password)
 {
     Json body = Json::object();
     body["username"] = textoJson(username.trimmed());
     body["password"] = textoJson(password);
     const ApiResponse response = co_await SolicitudDirecta::post(u"/auth/login"_s, std::move(body));
     if (!response.ok())
-        co_return Json{{"success", false}, {"mensaje", "Error de conexión: no se pudo contactar el servidor"}};
+        co_return Resultado<Json>::fallo(u"Error de conexión: no se pudo contactar el servidor"_s, TipoFallo::Red);
 
-    const auto fallo = [](const QString &motivo) {
-        return Json{{"success", false}, {"mensaje", json::toStd(u"Error al procesar la respuesta: "_s + motivo)}};
+    const auto ilegible = [&response](const QString &motivo) {
+        return Resultado<Json>::fallo(u"Error al procesar la respuesta: "_s + motivo, TipoFallo::Red,
+                                      response.statusCode);
     };
     Json answer = Json::object();
     if (!response.body.trimmed().isEmpty()) {
         const auto parsed = response.json();
         if (!parsed || !parsed->is_object())
-            co_return fallo(motivoNoJson(response));
+            co_return ilegible(motivoNoJson(response));
         answer = *parsed;
     }
 
     if (response.statusCode != 200)
-        co_return Json{{"success", false},
-                       {"mensaje", json::toStd(primerTexto(answer, {"mensaje"}, u"Credenciales inválidas"_s))}};
+        co_return Resultado<Json>::fallo(resultado::primerTexto(answer, {"mensaje"}, u"Credenciales inválidas"_s),
+                                         TipoFallo::Servidor, response.statusCode, answer);
 
     const Json *access = json::find(answer, "access_token");
     if (!access || !access->is_string())
-        co_return fallo(u"la respuesta no trae access_token"_s);
+        co_return ilegible(u"la respuesta no trae access_token"_s);
     const Json *refresh = json::find(answer, "refresh_token");
     try {
         co_await TokenService::saveToken(json::text(*access));
         if (refresh && refresh->is_string())
             co_await TokenService::saveRefreshToken(json::text(*refresh));
     } catch (const std::exception &e) {
-        co_return fallo(QString::fromUtf8(e.what()));
+        co_return ilegible(QString::fromUtf8(e.what()));
     }
     const Json *usuario = json::find(answer, "usuario");
-    co_return Json{{"success", true}, {"data", usuario ? *usuario : Json()}};
+    // The tokens stay out of the result.
+    co_return Resultado<Json>::exito(usuario ? *usuario : Json());
 }
 
-QCoro::Task<std::optional<Json>> AuthService::verifyToken()
+QCoro::Task<Resultado<Json>> AuthService::verifyToken()
 {
     std::optional<QString> token;
     try {
         token = co_await TokenService::getToken();
     } catch (const std::exception &) {
-        co_return std::nullopt;
+        token.reset();
     }
     if (!token)
-        co_return std::nullopt;
+        co_return Resultado<Json>::fallo({}, TipoFallo::Servidor);
 
     const ApiResponse response = co_await ApiClient::get(u"/auth/verify"_s);
-    if (!response.ok())
-        co_return std::nullopt;
-    switch (response.statusCode) {
-    case 200: {
-        const auto body = response.json();
-        const Json *usuario = body ? json::find(*body, "usuario") : nullptr;
-        if (usuario && usuario->is_object())
-            co_return *usuario;
-        co_return std::nullopt;
-    }
+    const Resultado<Json> leido = resultado::objeto(response, {});
+    switch (leido.status()) {
     case 401:
     case 403:
     case 404:
@@ -171,24 +144,27 @@ QCoro::Task<std::optional<Json>> AuthService::verifyToken()
             // The cache is already empty; the server has ended this session either way.
         }
         ApiClient::notificarSesionExpirada();
-        co_return std::nullopt;
+        co_return leido;
     default:
-        co_return std::nullopt;
+        break;
     }
+    if (!leido)
+        co_return leido;
+    const Json *usuario = json::find(leido.valor(), "usuario");
+    if (!usuario || !usuario->is_object())
+        co_return Resultado<Json>::ilegible(leido.status());
+    co_return Resultado<Json>::exito(*usuario);
 }
 
-QCoro::Task<bool> AuthService::verificarClaveAccesoSuper(QString clave)
+QCoro::Task<Resultado<bool>> AuthService::verificarClaveAccesoSuper(QString clave)
 {
     Json body = Json::object();
     body["clave"] = textoJson(clave);
     const ApiResponse response = co_await SolicitudDirecta::post(u"/auth/clave-acceso-super"_s, std::move(body));
-    if (!response.ok() || response.statusCode != 200)
-        co_return false;
-    const auto answer = response.json();
-    co_return answer && json::isTrue(*answer, "acceso");
+    co_return resultado::objeto(response, {}).mapear([](const Json &answer) { return json::isTrue(answer, "acceso"); });
 }
 
-QCoro::Task<Json> AuthService::cambiarPassword(QString actual, QString nueva)
+QCoro::Task<Resultado<Json>> AuthService::cambiarPassword(QString actual, QString nueva)
 {
     std::optional<QString> token;
     try {
@@ -197,7 +173,7 @@ QCoro::Task<Json> AuthService::cambiarPassword(QString actual, QString nueva)
         token.reset();
     }
     if (!token)
-        co_return Json{{"success", false}, {"message", "Sesión no válida"}};
+        co_return Resultado<Json>::fallo(u"Sesión no válida"_s, TipoFallo::Servidor);
 
     Json body = Json::object();
     body["password_actual"] = textoJson(actual);
@@ -205,25 +181,17 @@ QCoro::Task<Json> AuthService::cambiarPassword(QString actual, QString nueva)
     QList<QPair<QByteArray, QByteArray>> headers{{"Authorization", "Bearer " + token->toUtf8()}};
     const ApiResponse response =
         co_await SolicitudDirecta::post(u"/auth/cambiar-password"_s, std::move(body), std::move(headers));
-    if (!response.ok())
-        co_return Json{{"success", false}, {"message", json::toStd(u"Error de conexión: "_s + response.errorText)}};
-
-    const Json answer = cuerpoOVacio(response);
-    const bool success = response.statusCode == 200;
-    // A failure text never accompanies a success: without a message of the server's, a
-    // success carries an empty one.
-    const QString message = primerTexto(answer, {"mensaje", "error"},
-                                        success ? QString() : u"No se pudo cambiar la contraseña"_s);
-    co_return Json{{"success", success}, {"message", json::toStd(message)}};
+    co_return resultado::escritura(response, {.exitos = {200},
+                                              .clavesMensaje = {"mensaje", "error"},
+                                              .textoFallo = u"No se pudo cambiar la contraseña"_s});
 }
 
-QCoro::Task<Json> AuthService::registrar(DatosRegistro datos)
+QCoro::Task<Resultado<Json>> AuthService::registrar(DatosRegistro datos)
 {
     const ApiResponse response = co_await SolicitudDirecta::post(u"/auth/register"_s, datos.toJson());
-    if (!response.ok())
-        co_return Json{{"success", false}, {"error", "No se pudo conectar con el servidor"}};
-    if (response.statusCode == 201)
-        co_return Json{{"success", true}, {"data", response.json().value_or(Json())}};
-    const Json answer = cuerpoOVacio(response);
-    co_return Json{{"success", false}, {"error", json::toStd(primerTexto(answer, {"error"}, u"Error al registrar"_s))}};
+    co_return resultado::escritura(response, {.exitos = {201},
+                                              .clavesMensaje = {"error"},
+                                              .textoFallo = u"Error al registrar"_s,
+                                              .prefijoConexion = u"No se pudo conectar con el servidor"_s,
+                                              .conTextoTransporte = false});
 }

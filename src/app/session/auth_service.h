@@ -2,10 +2,11 @@
 // The "/auth" requests: sign-in, verification of the stored token, the access check of the
 // console entrance, business registration and password change. Only the verification goes
 // through the API client; the others are sent directly, without time-out or refresh. Each turns
-// its answer into a small result map; none raises to its caller.
+// its answer into a typed result; none raises to its caller.
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -61,16 +62,20 @@ class ORVANE_APP_EXPORT AuthService {
 public:
     AuthService() = delete;
 
-    // {success: true, data: the session object} after storing the tokens, or
-    // {success: false, mensaje}. The user name is trimmed; the password goes as typed.
-    static QCoro::Task<Json> login(QString username, QString password);
-    // The session object of the stored token, or nothing. A token the server refuses (401,
-    // 403, 404, 422) is deleted and the session-expiry callback runs.
-    static QCoro::Task<std::optional<Json>> verifyToken();
+    // The session object after storing the tokens. A refusal reads the server's `mensaje`, else
+    // "Credenciales inválidas"; an answer that cannot be read "Error al procesar la respuesta: "
+    // and why. The user name is trimmed; the password goes as typed.
+    static QCoro::Task<Resultado<Json>> login(QString username, QString password);
+    // The session object of the stored token. Without a stored token nothing is sent (a failure
+    // without status). A token the server refuses (401, 403, 404, 422) is deleted and the
+    // session-expiry callback runs.
+    static QCoro::Task<Resultado<Json>> verifyToken();
     // Whether the word opens the console sign-in: only a 200 whose `acceso` is JSON true.
-    static QCoro::Task<bool> verificarClaveAccesoSuper(QString clave);
-    // {success, message}; both passwords go exactly as typed.
-    static QCoro::Task<Json> cambiarPassword(QString actual, QString nueva);
-    // {success: true, data} on 201, else {success: false, error}. Stores no token.
-    static QCoro::Task<Json> registrar(DatosRegistro datos);
+    static QCoro::Task<Resultado<bool>> verificarClaveAccesoSuper(QString clave);
+    // Success on 200; both passwords go exactly as typed. Without a stored token nothing is sent
+    // ("Sesión no válida").
+    static QCoro::Task<Resultado<Json>> cambiarPassword(QString actual, QString nueva);
+    // Success on 201, the decoded answer as value; a refusal reads the server's `error`, else
+    // "Error al registrar". Stores no token.
+    static QCoro::Task<Resultado<Json>> registrar(DatosRegistro datos);
 };

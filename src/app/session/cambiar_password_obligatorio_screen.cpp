@@ -177,11 +177,11 @@ QCoro::Task<> CambiarPasswordObligatorioScreen::guardar()
     setSaving(true);
     QPointer<CambiarPasswordObligatorioScreen> self(this);
     // Both passwords exactly as typed.
-    const Json result = co_await AuthService::cambiarPassword(_temporal->text(), _nueva->text());
+    const Resultado<Json> result = co_await AuthService::cambiarPassword(_temporal->text(), _nueva->text());
     if (!self)
         co_return;
     setSaving(false);
-    if (json::isTrue(result, "success")) {
+    if (result) {
         AuthNotifier &auth = _state.read<AuthNotifier>();
         const auto &sesion = auth.state();
         if (!sesion) {
@@ -194,8 +194,7 @@ QCoro::Task<> CambiarPasswordObligatorioScreen::guardar()
         auth.setState(std::move(copia));
         co_return;
     }
-    const Json *mensaje = json::find(result, "message");
-    OrvaneToast::error(this, mensaje && !mensaje->is_null() ? json::text(*mensaje) : u"No se pudo cambiar la contraseña"_s);
+    OrvaneToast::error(this, result.mensaje());
 }
 
 QCoro::Task<> CambiarPasswordObligatorioScreen::cerrarSesion()

@@ -320,7 +320,7 @@ QCoro::Task<> DocumentoLegalCuerpo::cargar()
     _loading = true;
     _error = false;
     _stack->setCurrentWidget(_cargando);
-    const std::optional<Json> doc = co_await DocumentoService::fetchDocumento(_slug);
+    const Resultado<Json> doc = co_await DocumentoService::fetchDocumento(_slug);
     if (!self || generacion != _generacion)
         co_return;
     _loading = false;
@@ -330,8 +330,8 @@ QCoro::Task<> DocumentoLegalCuerpo::cargar()
         co_return;
     }
     std::optional<QString> version;
-    if (const Json *v = json::find(*doc, "version"); v && !v->is_null())
+    if (const Json *v = json::find(doc.valor(), "version"); v && !v->is_null())
         version = json::text(*v);
-    _texto->setDocumento(version, json::str(*doc, "contenido"));
+    _texto->setDocumento(version, json::str(doc.valor(), "contenido"));
     _stack->setCurrentWidget(_texto);
 }

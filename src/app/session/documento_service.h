@@ -4,16 +4,16 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
 
-#include <optional>
 
 class ORVANE_APP_EXPORT DocumentoService {
 public:
     DocumentoService() = delete;
 
-    // The document object ({contenido, version}) on 200; nothing otherwise.
-    static QCoro::Task<std::optional<Json>> fetchDocumento(QString slug);
+    // The document object ({contenido, version}) on 200.
+    static QCoro::Task<Resultado<Json>> fetchDocumento(QString slug);
 };

@@ -6,6 +6,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/glyph_tile.h"
 #include "kit/orvane_label.h"
@@ -18,7 +19,6 @@
 #include "session/documento_legal_modal.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
@@ -44,20 +44,6 @@ OrvanePressable *enlace(const QString &texto, const TextStyle &style, std::funct
     p->setToolTip(texto);
     return p;
 }
-
-// A thin horizontal rule.
-class Regla : public QWidget {
-public:
-    explicit Regla(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
-};
 
 // A row of the password help: icon tile, bold title over the text.
 QWidget *ayudaItem(Glyph icon, const QString &titulo, const QString &texto)
@@ -139,9 +125,9 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
 
     auto *separador = new QHBoxLayout;
     separador->setSpacing(12);
-    separador->addWidget(new Regla(form), 1);
+    separador->addWidget(new Divider(form), 1);
     separador->addWidget(new OrvaneLabel(u"¿Nuevo negocio?"_s, AppType::caption(), form));
-    separador->addWidget(new Regla(form), 1);
+    separador->addWidget(new Divider(form), 1);
 
     auto *registrar = AppButton::secondary(u"Registrar empresa"_s, {.icon = regularGlyph(0xE102),
                                                                     .onPressed = std::move(onRegistro)});
@@ -221,7 +207,7 @@ QCoro::Task<> LoginForm::handleLogin()
         co_return;
     _enCurso = true;
     QPointer<LoginForm> self(this);
-    const bool acceso = co_await AuthService::verificarClaveAccesoSuper(_usuario->text().trimmed());
+    const bool acceso = (co_await AuthService::verificarClaveAccesoSuper(_usuario->text().trimmed())).valorO(false);
     if (!self)
         co_return;
     if (acceso) {
@@ -237,19 +223,18 @@ QCoro::Task<> LoginForm::handleLogin()
         co_return;
     }
     setLoading(true);
-    Json result = co_await AuthService::login(_usuario->text().trimmed(), _password->text());
+    Resultado<Json> result = co_await AuthService::login(_usuario->text().trimmed(), _password->text());
     if (!self)
         co_return;
     setLoading(false);
     _enCurso = false;
-    if (json::isTrue(result, "success")) {
-        _state.read<AuthNotifier>().setState(result.value("data", Json()));
+    if (result) {
+        _state.read<AuthNotifier>().setState(std::move(result.valor()));
         // The pre-sign-in screen (this form's host) is the only page; the signed-in root takes it.
         _navigator->replace(Paginas::crear(Pagina::Panel, _state, _navigator));
         co_return;
     }
-    const Json *mensaje = json::find(result, "mensaje");
-    OrvaneToast::error(this, mensaje && !mensaje->is_null() ? json::text(*mensaje) : u"Credenciales incorrectas"_s);
+    OrvaneToast::error(this, result.mensaje().isEmpty() ? u"Credenciales incorrectas"_s : result.mensaje());
 }
 
 QCoro::Task<> LoginForm::mostrarAyudaPassword(QWidget *context)

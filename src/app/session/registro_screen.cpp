@@ -11,6 +11,7 @@
 #include "kit/app_button.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
+#include "kit/app_date_field.h"
 #include "kit/form_fields.h"
 #include "kit/orvane_shadow.h"
 #include "kit/orvane_surface.h"
@@ -876,7 +877,8 @@ QWidget *RegistroForm::construirPropietario()
                                             elegido();
                                         });
     genero->setObjectName(u"genero"_s);
-    auto *nacimiento = new form_fields::AppDateField(u"FECHA NACIMIENTO"_s, _v.fechaNacimiento, [this](const QDate &d) {
+    using app_date_field::AppDateField;
+    auto *nacimiento = AppDateField::picker(u"FECHA NACIMIENTO"_s, _v.fechaNacimiento, [this](const QDate &d) {
         _v.fechaNacimiento = d;
         elegido();
     });
@@ -906,7 +908,7 @@ QWidget *RegistroForm::construirPropietario()
                          {desplegable(u"TIPO CONTRATO"_s, &_v.tipoContrato, registro::tiposContrato(),
                                       [this](const QString &s) { _v.tipoContrato = s; }),
                           1}}));
-    auto *ingreso = new form_fields::AppDateField(u"FECHA INGRESO"_s, _v.fechaIngreso, [this](const QDate &d) {
+    auto *ingreso = AppDateField::picker(u"FECHA INGRESO"_s, _v.fechaIngreso, [this](const QDate &d) {
         _v.fechaIngreso = d;
         elegido();
     });
@@ -1015,16 +1017,16 @@ QCoro::Task<> RegistroForm::handleRegistro()
     QPointer<RegistroForm> self(this);
     _enviando = true;
     DatosRegistro datos = registro::datosRegistro(_v);
-    const Json r = co_await AuthService::registrar(std::move(datos));
+    const Resultado<Json> r = co_await AuthService::registrar(std::move(datos));
     // A form that was closed meanwhile drops the answer.
     if (!self)
         co_return;
     _enviando = false;
-    if (json::isTrue(r, "success")) {
+    if (r) {
         OrvaneToast::success(this, u"¡Registro exitoso! Ya puedes iniciar sesión"_s);
         QMetaObject::invokeMethod(
             this, [self] { if (self) Q_EMIT self->registrado(); }, Qt::QueuedConnection);
     } else {
-        OrvaneToast::error(this, json::str(r, "error", u"Error al registrar"_s));
+        OrvaneToast::error(this, r.mensaje());
     }
 }

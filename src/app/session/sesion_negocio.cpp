@@ -14,11 +14,11 @@ void reiniciarEstadoDelNegocio(AppState &state)
 
 namespace {
 
-Json negocioDe(const std::optional<Json> &sesion)
+Json negocioDe(const std::optional<Sesion> &sesion)
 {
     if (!sesion)
         return nullptr;
-    const Json *id = json::find(*sesion, "id_negocio");
+    const Json *id = json::find(sesion->datos, "id_negocio");
     return id ? *id : Json();
 }
 
@@ -28,13 +28,13 @@ NegocioActualProvider::NegocioActualProvider(AppState &state)
     : Provider(state)
 {
     AuthNotifier &auth = state.read<AuthNotifier>();
-    _idNegocio = negocioDe(auth.state());
+    _idNegocio = negocioDe(auth.sesion());
     connect(&auth, &Provider::changed, this, [this] { seguirSesion(); });
 }
 
 void NegocioActualProvider::seguirSesion()
 {
-    const auto &sesion = appState().read<AuthNotifier>().state();
+    const auto &sesion = appState().read<AuthNotifier>().sesion();
     Json actual = negocioDe(sesion);
     if (actual == _idNegocio)
         return;

@@ -8,6 +8,7 @@
 #include "core/navigator.h"
 #include "core/token_service.h"
 #include "kit/brand_mark.h"
+#include "kit/divider.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/fonts.h"
@@ -660,17 +661,12 @@ private:
 };
 
 // A 1-point divider in the sidebar's divider colour.
-class Divisor : public QWidget {
-public:
-    explicit Divisor(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).divider); }
-};
+Divider *divisorLateral(QWidget *parent)
+{
+    auto *d = new Divider(parent);
+    d->setColor(&OrvaneColors::divider);
+    return d;
+}
 
 QString firmaMenu(const shell::Menu &m)
 {
@@ -710,9 +706,9 @@ public:
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
         v->addWidget(_header);
-        v->addWidget(new Divisor(this));
+        v->addWidget(divisorLateral(this));
         v->addWidget(_lista, 1);
-        v->addWidget(new Divisor(this));
+        v->addWidget(divisorLateral(this));
         v->addWidget(_footer);
     }
 

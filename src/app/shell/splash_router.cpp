@@ -87,7 +87,7 @@ QCoro::Task<> SplashRouter::checkSession()
         co_return;
     }
     QPointer<SplashRouter> self(this);
-    std::optional<Json> sesion = co_await AuthService::verifyToken();
+    Resultado<Json> sesion = co_await AuthService::verifyToken();
     if (!self)
         co_return;
     if (!sesion) {
@@ -95,6 +95,6 @@ QCoro::Task<> SplashRouter::checkSession()
         _navigator->replace(Paginas::crear(Pagina::Bienvenida, _state, _navigator));
         co_return;
     }
-    _state.read<AuthNotifier>().setState(std::move(sesion));
+    _state.read<AuthNotifier>().setState(std::move(sesion.valor()));
     _navigator->replace(Paginas::crear(Pagina::Panel, _state, _navigator));
 }

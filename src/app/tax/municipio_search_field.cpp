@@ -53,11 +53,11 @@ QCoro::Task<> MunicipioSearchField::buscar(QString texto)
     QPointer<MunicipioSearchField> self(this);
     const int generacion = ++_generacion;
     _buscando = true;
-    const QList<Json> items = co_await TarifasIcaService::fetchMunicipios(texto);
-    // Only the newest search may fill the panel.
+    const Resultado<QList<Json>> items = co_await TarifasIcaService::fetchMunicipios(texto);
+    // Only the newest search may fill the panel; a failed search offers nothing to pick.
     if (!self || generacion != _generacion)
         co_return;
-    _resultados = items;
+    _resultados = items.valorO({});
     _buscando = false;
     mostrarOverlay();
 }

@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<QList<Json>> TarifasIcaService::fetchMunicipios(QString texto)
+QCoro::Task<Resultado<QList<Json>>> TarifasIcaService::fetchMunicipios(QString texto)
 {
     QueryString query;
     query.add(u"limite"_s, u"30"_s);
@@ -14,22 +14,14 @@ QCoro::Task<QList<Json>> TarifasIcaService::fetchMunicipios(QString texto)
         query.add(u"q"_s, q);
     const QString path = u"/api/config/municipios?"_s + query.toString(QueryString::Encoding::FormComponent);
     const ApiResponse response = co_await ApiClient::get(path);
-    if (!response.ok() || response.statusCode != 200)
-        co_return QList<Json>{};
-    const auto body = response.json();
-    if (!body || !body->is_object())
-        co_return QList<Json>{};
-    const Json *items = json::find(*body, "items");
+    const Resultado<Json> items = resultado::listaEn(response, "items", {.exitos = {200}});
     if (!items)
-        co_return QList<Json>{};
-    if (!items->is_array())
-        co_return QList<Json>{};
+        co_return Resultado<QList<Json>>::falloDe(items);
     QList<Json> lista;
-    for (const Json &item : *items) {
-        // A list that is not made of records is unreadable as a whole.
+    for (const Json &item : items.valor()) {
         if (!item.is_object())
-            co_return QList<Json>{};
+            co_return Resultado<QList<Json>>::ilegible(items.status());
         lista.append(item);
     }
-    co_return lista;
+    co_return Resultado<QList<Json>>::exito(std::move(lista));
 }

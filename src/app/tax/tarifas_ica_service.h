@@ -4,6 +4,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -14,7 +15,7 @@ public:
     TarifasIcaService() = delete;
 
     // Up to 30 municipalities matching the text (all of them when it is blank), each a map with
-    // at least `codigo` (DANE code), `municipio` and `departamento`. Any failure gives an empty
-    // list.
-    static QCoro::Task<QList<Json>> fetchMunicipios(QString texto);
+    // at least `codigo` (DANE code), `municipio` and `departamento`. A missing `items` is no
+    // match; a list that is not made of records is unreadable as a whole.
+    static QCoro::Task<Resultado<QList<Json>>> fetchMunicipios(QString texto);
 };

@@ -2,6 +2,7 @@
 
 #include "kit/theme/app_motion.h"
 #include "kit/theme/fonts.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QFontMetricsF>
@@ -178,7 +179,7 @@ AppTheme buildOrvaneTheme(bool dark, const OrvaneColors &colors, bool tablasComp
     t.data = d;
     t.scheme = buildColorScheme(d, dark);
     const int padV = tablasCompactas ? 7 : 11;
-    t.metrics.inputPadding = QMargins(14, padV, 14, padV);
+    t.metrics.inputPadding = QMargins(Metrics::kInputPaddingX, padV, Metrics::kInputPaddingX, padV);
     t.metrics.cardShadow = QColor::fromRgba(dark ? 0x14000000 : 0x0A14120F);
     return t;
 }

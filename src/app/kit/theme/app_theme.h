@@ -11,6 +11,7 @@
 #include "app_export.h"
 
 #include "core/navigator.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/orvane_colors.h"
 
 #include <QtCore/QMargins>
@@ -72,16 +73,16 @@ ORVANE_APP_EXPORT AppColorScheme buildColorScheme(const OrvanePaletteData &d, bo
 // paint time).
 struct ORVANE_APP_EXPORT AppComponentMetrics {
     QMargins inputPadding;          // text fields: 14 across, 7 (compact) or 11 down
-    qreal inputRadius = 9;
+    qreal inputRadius = Metrics::kRadiusControl;
     qreal inputBorder = 1;
     qreal inputFocusedBorder = 1.5;
-    qreal buttonRadius = 9;
-    qreal cardRadius = 14;
-    qreal dialogRadius = 20;
+    qreal buttonRadius = Metrics::kRadiusControl;
+    qreal cardRadius = Metrics::kRadiusCard;
+    qreal dialogRadius = Metrics::kRadiusDialog;
     QColor barrier = QColor::fromRgba(0x66000000);
     QColor cardShadow;              // 0x14000000 dark, 0x0A14120F light
-    qreal popupRadius = 9;
-    qreal tooltipRadius = 6;
+    qreal popupRadius = Metrics::kRadiusControl;
+    qreal tooltipRadius = Metrics::kRadiusSmall;
     int tooltipDelayMs = 400;
     int scrollbarThickness = 6;
     int scrollbarMargin = 2;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses of tests/fuzz with clang (libFuzzer, AddressSanitizer and UBSan) in
+# build-fuzz/ and runs them side by side for a set time each.
+#   scripts/fuzz.sh [SECONDS] [HARNESS...]     default: 120 s, every harness
+# The corpus grows in build-fuzz/corpus/<harness>/ (seeded from tests/fuzz/seeds/<harness>/);
+# an input that fails is kept in build-fuzz/artifacts/. Exits non-zero when any harness failed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-120}
+[ $# -gt 0 ] && shift
+harnesses=("$@")
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_json fuzz_formatos fuzz_query fuzz_fecha)
+
+"$root/scripts/setup.sh" --fuzz
+build="$root/build-fuzz"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON >/dev/null
+ninja -C "$build" -j"$(nproc)" "${harnesses[@]}"
+
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+mkdir -p "$build/artifacts"
+pids=()
+for h in "${harnesses[@]}"; do
+  mkdir -p "$build/corpus/$h"
+  seeds=()
+  [ -d "$root/tests/fuzz/seeds/$h" ] && seeds=("$root/tests/fuzz/seeds/$h")
+  "$build/bin/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$h-" "$build/corpus/$h" "${seeds[@]}" >"$build/$h.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!harnesses[@]}"; do
+  h=${harnesses[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$h.log" | grep -o '[0-9]*$' || echo '?')
+    echo "$h: sin fallos, $runs entradas en ${seconds} s"
+  else
+    failed=1
+    echo "$h: FALLÓ (detalle en $build/$h.log)"
+    grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$build/$h.log" | head -5 || true
+  fi
+done
+exit $failed

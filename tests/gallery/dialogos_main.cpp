@@ -1,0 +1,328 @@
+// Opens one dialog of the catalogue (or the registration wizard) against the demo business served
+// in-process and saves what the window shows, page by page down the dialog's body, for people to
+// compare before and after a change of layout:
+//
+//   orvane-dialogos --escena=servicio-plato --ancho=1280 [--dark] --salida=/tmp/servicio.png
+//
+// writes /tmp/servicio-1.png, /tmp/servicio-2.png, … (one per screenful of the body).
+#include "catalog/producto_modal.h"
+#include "catalog/servicio_modal.h"
+#include "catalog/servicio_modal_modificadores.h"
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_popup_menu.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "kit/layers.h"
+#include "kit/orvane_label.h"
+#include "kit/theme/app_motion.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/fonts.h"
+#include "kit/theme/theme_controller.h"
+#include "session/auth_provider.h"
+#include "session/auth_service.h"
+#include "session/registro_screen.h"
+#include "support/demo_business.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QFile>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Fondo : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).bg); }
+};
+
+bool esperar(const std::function<bool()> &listo, int ms = 8000)
+{
+    QDeadlineTimer limite(ms);
+    while (!listo()) {
+        if (limite.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void pausa(int ms)
+{
+    QDeadlineTimer limite(ms);
+    while (!limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+Json leerServicio(int negocio, qint64 id)
+{
+    const auto todo = DemoBusiness::readJsonFile(DemoBusiness::dataDir() + u"/catalogo_servicios.json"_s);
+    if (!todo)
+        return Json::object();
+    for (Json s : (*todo)[std::to_string(negocio)]["servicios"])
+        if (json::integer(s, "id_servicio") == id) {
+            s.erase("insumos");
+            s.erase("grupos");
+            return s;
+        }
+    return Json::object();
+}
+
+Json categoriasDe(int negocio)
+{
+    const auto todo = DemoBusiness::readJsonFile(DemoBusiness::dataDir() + u"/catalogo_servicios.json"_s);
+    return todo ? (*todo)[std::to_string(negocio)].value("categorias", Json::array()) : Json::array();
+}
+
+Json producto(qint64 id)
+{
+    const auto todo = DemoBusiness::readJsonFile(DemoBusiness::dataDir() + u"/productos.json"_s);
+    if (todo)
+        for (const Json &p : *todo)
+            if (json::integer(p, "id_producto") == id)
+                return p;
+    return Json::object();
+}
+
+// The dialog shown last (the top one).
+AppModal *modalArriba(QWidget *ventana)
+{
+    AppModal *arriba = nullptr;
+    for (AppModal *m : ventana->findChildren<AppModal *>())
+        if (m->isVisible() && !m->isClosing())
+            arriba = m;
+    return arriba;
+}
+
+void escribir(QWidget *raiz, const QString &etiqueta, const QString &texto)
+{
+    for (auto *f : raiz->findChildren<AppTextField *>())
+        for (auto *l : f->findChildren<OrvaneLabel *>())
+            if (l->text() == etiqueta && f->lineEdit()) {
+                f->lineEdit()->insert(texto);
+                return;
+            }
+}
+
+// A click in the middle of `w`, as the user would give it.
+void pulsar(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+void elegir(QWidget *raiz, const QString &nombre, int indice)
+{
+    auto *d = raiz->findChild<AppDropdownField *>(nombre);
+    if (!d)
+        return;
+    d->openMenu();
+    if (AppPopupMenu *menu = AppPopupMenu::current(d))
+        menu->choose(indice);
+    pausa(100);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({u"escena"_s,
+                      u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
+                      u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
+                      u"registro-2, registro-fecha."_s,
+                      u"escena"_s});
+    parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
+    parser.addOption({u"alto"_s, u"Window height."_s, u"px"_s, u"800"_s});
+    parser.addOption({u"dark"_s, u"Dark theme."_s});
+    parser.addOption({u"cambiar-tema"_s, u"Open in the light theme and switch to dark before saving."_s});
+    parser.addOption({u"salida"_s, u"PNG path; pages get -1, -2, … before the extension."_s, u"png"_s});
+    parser.process(app);
+
+    AppFonts::registerAll();
+    Anim::setDisabled(true);
+    ThemeController::app().setThemes(buildAppTheme(false), buildAppDarkTheme(false), parser.isSet(u"dark"_s), false);
+    ThemeController::app().applyToApplication();
+
+    TestPlatform platform;
+    StandInService servicio;
+    QString error;
+    if (!DemoBusiness::install(servicio, DemoBusiness::dataDir(), &error) || !servicio.start()) {
+        qWarning("dialogos: demo stand-in: %s", qPrintable(error));
+        return 1;
+    }
+    ApiConfig::setBaseUrlForTesting(servicio.baseUrl());
+
+    const QString escena = parser.value(u"escena"_s);
+    QString usuario = u"demo"_s, clave = u"demo1234"_s;
+    if (escena.startsWith(u"servicio"_s) || escena == u"categoria"_s) {
+        usuario = u"servicios"_s;
+        clave = u"servicios123"_s;
+    }
+    if (escena == u"servicio-plato"_s || escena == u"producto-restaurante"_s || escena.startsWith(u"grupo"_s)
+        || escena.startsWith(u"opcion"_s) || escena == u"receta-opcion"_s || escena == u"baja"_s) {
+        usuario = u"restaurante"_s;
+        clave = u"resto1234"_s;
+    }
+
+    AppState state;
+    if (!escena.startsWith(u"registro"_s)) {
+        std::optional<Json> sesion;
+        bool hecho = false;
+        QCoro::connect(AuthService::login(usuario, clave), &app, [&](const Resultado<Json> &r) {
+            if (r)
+                sesion = r.valor();
+            hecho = true;
+        });
+        if (!esperar([&] { return hecho; }) || !sesion) {
+            qWarning("dialogos: the demo sign-in failed");
+            return 1;
+        }
+        state.read<AuthNotifier>().setState(sesion);
+    }
+
+    auto *ventana = new Fondo;
+    Layers::install(ventana);
+    ventana->resize(parser.value(u"ancho"_s).toInt(), parser.value(u"alto"_s).toInt());
+    ventana->show();
+    pausa(200);
+
+    QPointer<SeccionModificadores> seccion;
+    auto abrirSeccion = [&] {
+        auto *s = new SeccionModificadores(2001, true, Json::array(), Json::array(), false, ventana);
+        s->hide();
+        seccion = s;
+        bool listo = false;
+        QCoro::connect(s->recargar(), s, [&] { listo = true; });
+        esperar([&] { return listo; });
+    };
+    auto grupo = [&](int i) { return seccion->grupos()[size_t(i)]; };
+
+    const auto nada = [](auto &&...) {};
+    if (escena == u"producto"_s) {
+        ProductoModal::show(ventana, nada, state);
+    } else if (escena == u"producto-editar"_s) {
+        ProductoModal::show(ventana, nada, state, producto(107));
+    } else if (escena == u"producto-restaurante"_s) {
+        ProductoModal::show(ventana, nada, state);
+    } else if (escena == u"servicio"_s) {
+        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(3), nada), ventana, [] {});
+    } else if (escena == u"servicio-editar"_s) {
+        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(3), nada, leerServicio(3, 3001)), ventana,
+                       [] {});
+    } else if (escena == u"servicio-plato"_s) {
+        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(2), nada, leerServicio(2, 2001)), ventana,
+                       [] {});
+    } else if (escena == u"categoria"_s) {
+        QCoro::connect(ServicioModal::show(ventana, state, categoriasDe(3), nada), ventana, [] {});
+        esperar([&] { return ventana->findChild<QWidget *>(u"nuevaCategoria"_s) != nullptr; });
+        pausa(300);
+        if (auto *b = ventana->findChild<QWidget *>(u"nuevaCategoria"_s))
+            pulsar(b);
+    } else if (escena == u"grupo"_s || escena == u"grupo-editar"_s) {
+        abrirSeccion();
+        QCoro::connect(seccion->dialogoGrupo(escena == u"grupo"_s ? std::nullopt : std::optional<Json>(grupo(0))),
+                       ventana, [] {});
+    } else if (escena == u"opcion"_s || escena == u"opcion-editar"_s) {
+        abrirSeccion();
+        const Json g = grupo(0);
+        QCoro::connect(seccion->dialogoOpcion(json::intId(g, "id_modificador_grupo"),
+                                              escena == u"opcion"_s ? std::nullopt
+                                                                    : std::optional<Json>(g["opciones"][0])),
+                       ventana, [] {});
+    } else if (escena == u"receta-opcion"_s) {
+        abrirSeccion();
+        // An option with a recipe of its own, if the demo has one.
+        Json opcion = grupo(0)["opciones"][0];
+        for (const Json &g : seccion->grupos())
+            for (const Json &o : g["opciones"])
+                if (!o.value("insumos", Json::array()).empty())
+                    opcion = o;
+        QCoro::connect(seccion->dialogoInsumosOpcion(opcion), ventana, [] {});
+    } else if (escena == u"baja"_s) {
+        abrirSeccion();
+        QCoro::connect(seccion->confirmarBaja(true, grupo(0)), ventana, [] {});
+    } else if (escena == u"registro"_s || escena == u"registro-2"_s || escena == u"registro-fecha"_s) {
+        auto *col = new QVBoxLayout(ventana);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *form = new RegistroForm;
+        form->setFixedWidth(620);
+        col->addWidget(form, 0, Qt::AlignHCenter);
+        pausa(300);
+        if (escena != u"registro"_s) {
+            escribir(form, u"RAZÓN SOCIAL *"_s, u"Ferretería El Tornillo"_s);
+            escribir(form, u"NIT *"_s, u"9001234567"_s);
+            elegir(form, u"tipoNegocio"_s, 3);
+            escribir(form, u"CORREO DE FACTURACIÓN *"_s, u"facturas@tornillo.co"_s);
+            elegir(form, u"departamento"_s, 4);
+            elegir(form, u"municipio"_s, 0);
+            escribir(form, u"DIRECCIÓN *"_s, u"Calle 10 # 4-21"_s);
+            pulsar(form->botonDerecho());
+            pausa(300);
+        }
+        if (escena == u"registro-fecha"_s) {
+            // The birth date's calendar dialog.
+            for (QWidget *w : form->findChildren<QWidget *>())
+                if (w->accessibleName().startsWith(u"Fecha: "_s) && w->isVisible()) {
+                    pulsar(w);
+                    break;
+                }
+        }
+    } else {
+        qWarning("dialogos: unknown scene");
+        return 2;
+    }
+
+    const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s;
+    if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
+        qWarning("dialogos: the dialog did not open");
+        return 1;
+    }
+    pausa(600);
+    if (parser.isSet(u"cambiar-tema"_s)) {
+        // What a switch while the dialog is open shows must match a dialog opened in dark.
+        ThemeController::app().setDark(true, false);
+        pausa(300);
+    }
+
+    QString salida = parser.value(u"salida"_s);
+    if (salida.isEmpty())
+        salida = u"/tmp/dialogo.png"_s;
+    const QString base = salida.endsWith(u".png"_s) ? salida.chopped(4) : salida;
+    QScrollArea *scroll = nullptr;
+    if (AppModal *m = modalArriba(ventana))
+        scroll = m->bodyScroll();
+    else if (esRegistro)
+        scroll = ventana->findChild<QScrollArea *>();
+    QScrollBar *barra = scroll ? scroll->verticalScrollBar() : nullptr;
+    int pagina = 1;
+    for (;;) {
+        ventana->grab().save(base + u"-%1.png"_s.arg(pagina));
+        if (!barra || barra->value() >= barra->maximum() || pagina >= 8)
+            break;
+        barra->setValue(barra->value() + std::max(1, scroll->viewport()->height() - 40));
+        pausa(150);
+        ++pagina;
+    }
+    return 0;
+}
