@@ -71,6 +71,7 @@ private Q_SLOTS:
     void accionesSiguenElTema();
     void repartoDeColumnas();
     void filasQueAbrenSuRegistro();
+    void columnaEnteraNoCortaSusTextos();
 };
 
 void TestListaRegistros::vistasDeError_data()
@@ -235,6 +236,30 @@ void TestListaRegistros::filasQueAbrenSuRegistro()
     QCOMPARE(t->tooltipEn(t->rectCelda(0, 0).center()), textoPlano::tooltip(u"Fila de Registro 0"_s));
     QCOMPARE(t->tooltipEn(t->rectCelda(1, 0).center()), textoPlano::tooltip(QString(300, u'x')));
     QCOMPARE(t->tooltipEn(t->rectAccion(0, u"editar"_s).center()), textoPlano::tooltip(u"Editar"_s));
+}
+
+// A column marked whole is as wide as its widest text of the records shown, however narrow the
+// table and whatever its weight; the others share what is left.
+void TestListaRegistros::columnaEnteraNoCortaSusTextos()
+{
+    const auto texto = [](const char *clave) {
+        return [clave](const Json &r) { return tabla::Celda::linea(json::str(r, clave), AppType::body()); };
+    };
+    QList<tabla::Columna> columnas{{u"ID"_s, 1, {}, Qt::AlignLeft, texto("id"), 0, true},
+                                   {u"NOMBRE"_s, 20, {}, Qt::AlignLeft, texto("nombre")}};
+    tabla::TablaLista t(columnas, {});
+    t.resize(420, 300);
+    t.show();
+    const QString largo = u"FEP-2026-000123"_s;
+    t.setRegistros(Json::array({Json{{"id", "FV-1"}, {"nombre", std::string(80, 'n')}},
+                                Json{{"id", json::toStd(largo)}, {"nombre", "x"}}}));
+    QTRY_VERIFY(!t.anchosActuales().isEmpty());
+    const int necesario = QFontMetrics(AppType::body().font()).horizontalAdvance(largo);
+    QTRY_VERIFY(t.rectCelda(1, 0).width() >= necesario);
+    QVERIFY(t.rectCelda(0, 1).width() > 100);
+    // A shorter page gives the room back.
+    t.setRegistros(Json::array({Json{{"id", "FV-1"}, {"nombre", "x"}}}));
+    QTRY_VERIFY(t.rectCelda(0, 0).width() < necesario);
 }
 
 ORVANE_TEST(TestListaRegistros)

@@ -672,6 +672,7 @@ TablaLista::~TablaLista() = default;
 void TablaLista::setColumnas(QList<Columna> columnas)
 {
     _columnas = std::move(columnas);
+    medirTextos();
     _cabecera->reconstruir();
     recalcular();
     _vista->viewport()->update();
@@ -690,6 +691,7 @@ void TablaLista::setRegistros(Json registros)
     _maxAcciones = 0;
     for (int i = 0; i < filas() && _maxAcciones < _acciones.size(); ++i)
         _maxAcciones = std::max<int>(_maxAcciones, accionesDe(i).size());
+    medirTextos();
     _vista->scrollToTop();
     _vista->updateGeometry();
     recalcular();
@@ -730,11 +732,31 @@ QWidget *TablaLista::areaFilas() const { return _vista->viewport(); }
 
 QList<int> TablaLista::anchosActuales() const { return _anchos; }
 
+void TablaLista::medirTextos()
+{
+    _anchosTexto = QList<int>(_columnas.size(), 0);
+    for (int k = 0; k < _columnas.size(); ++k) {
+        const Columna &c = _columnas[k];
+        if (!c.entera || !c.celda)
+            continue;
+        int ancho = 0;
+        for (int i = 0; i < filas(); ++i) {
+            const Celda celda = c.celda(_modelo->at(i));
+            if (celda.tipo == Celda::Tipo::texto)
+                ancho = std::max(ancho, QFontMetrics(celda.estilo.font()).horizontalAdvance(celda.texto) + 1);
+        }
+        _anchosTexto[k] = ancho;
+    }
+}
+
 void TablaLista::recalcular()
 {
     // The rows and the header share the columns; the rows lose the scroll bar's width.
     const int ancho = _vista->viewport()->width() - 2 * kMargen;
-    Reparto r = repartir(_columnas, _maxAcciones, std::max(0, ancho));
+    QList<Columna> columnas = _columnas;
+    for (int k = 0; k < columnas.size() && k < _anchosTexto.size(); ++k)
+        columnas[k].anchoCelda = std::max(columnas[k].anchoCelda, _anchosTexto[k]);
+    Reparto r = repartir(columnas, _maxAcciones, std::max(0, ancho));
     _anchos = std::move(r.anchos);
     _fuenteCabecera = r.fuente;
     _cabecera->colocar(_anchos);

@@ -62,6 +62,9 @@ struct ORVANE_APP_EXPORT Columna {
     // The narrowest its cells may get, padding left out (0: as narrow as its header); for
     // cells that must stay whole, such as a state badge.
     int anchoCelda = 0;
+    // Its text cells are never cut: the column is at least as wide as its widest text of the
+    // records shown (short codes and dates, which tell nothing once cut).
+    bool entera = false;
 };
 
 // An icon action at the end of a row (edit, delete, reactivate, ...).
@@ -152,6 +155,7 @@ private:
     class Delegado;
 
     void recalcular();
+    void medirTextos();
 
     QList<Columna> _columnas;
     QList<AccionFila> _acciones;
@@ -160,6 +164,7 @@ private:
     std::function<void(const Json &)> _alPulsarFila;
     std::function<QString(const Json &)> _ayudaFila;
     QList<int> _anchos;
+    QList<int> _anchosTexto;  // by column: its widest text of the records shown, when `entera`
     QFont _fuenteCabecera;
     int _maxAcciones = 0;
     Modelo *_modelo;

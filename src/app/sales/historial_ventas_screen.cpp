@@ -50,10 +50,11 @@ QList<tabla::Columna> columnasHistorial()
 {
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Devuelta parcial"_s).width()));
     return {
+        // The code and the date tell nothing once cut: those two columns keep them whole.
         {u"ID"_s, 8, u"id_venta"_s, Qt::AlignLeft,
-         [](const Json &v) { return Celda::linea(numeroVenta(v), AppType::caption().withWeight(700)); }},
+         [](const Json &v) { return Celda::linea(numeroVenta(v), AppType::caption().withWeight(700)); }, 0, true},
         {u"FECHA Y HORA"_s, 18, u"fecha"_s, Qt::AlignLeft,
-         [](const Json &v) { return Celda::linea(fechaDe(v), AppType::body()); }},
+         [](const Json &v) { return Celda::linea(fechaDe(v), AppType::body()); }, 0, true},
         {u"VENDEDOR"_s, 15, {}, Qt::AlignLeft,
          [](const Json &v) { return Celda::linea(nombreO(v, "nombre_usuario", u"N/A"_s), AppType::body()); }},
         {u"CLIENTE"_s, 15, {}, Qt::AlignLeft,
