@@ -11,10 +11,12 @@
 #include "kit/app_page_header.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "sales/recibo_venta_pdf.h"
 #include "sales/venta_detalle_view.h"
 #include "sales/venta_service.h"
 #include "session/auth_provider.h"
+#include "session/sesion.h"
 #include "tax/facturacion_electronica_service.h"
 
 #include <cmath>
@@ -102,16 +104,25 @@ OpcionesLista opcionesHistorial()
     return o;
 }
 
-void cerrarDetalle(const QPointer<QWidget> &dentro)
-{
-    if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
-        m->close();
-}
-
 std::optional<qint64> negocioDe(AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().state();
-    return sesion ? json::intId(*sesion, "id_negocio") : std::nullopt;
+    const auto &sesion = state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio : std::nullopt;
+}
+
+// The service always names why it failed; the fixed text stands in should it ever not.
+QCoro::Task<Resultado<Json>> emitir(qint64 idNegocio, qint64 idVenta)
+{
+    Resultado<Json> r = co_await FacturacionElectronicaService::reintentarFactura(idNegocio, idVenta);
+    if (!r && r.mensaje().isEmpty())
+        co_return Resultado<Json>::fallo(u"No se pudo emitir"_s, r.tipoFallo(), r.status(), r.cuerpo());
+    co_return r;
+}
+
+QCoro::Task<> recargarSiSigue(QPointer<HistorialVentasScreen> screen)
+{
+    if (screen)
+        co_await screen->load();
 }
 
 } // namespace
@@ -245,7 +256,7 @@ QCoro::Task<> HistorialVentasScreen::reimprimir(QPointer<HistorialVentasScreen> 
 {
     if (!self)
         co_return;
-    const std::optional<Json> sesion = self->_state.read<AuthNotifier>().state();
+    const std::optional<Sesion> sesion = self->_state.read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     std::optional<QString> fallo;
@@ -253,7 +264,7 @@ QCoro::Task<> HistorialVentasScreen::reimprimir(QPointer<HistorialVentasScreen> 
         const QByteArray logo = co_await logoParaImprimir(self->_state);
         if (!self)
             co_return;
-        co_await ReciboVentaPdf::imprimir(std::move(venta), sesion, logo);
+        co_await ReciboVentaPdf::imprimir(std::move(venta), sesion->datos, logo);
     } catch (const std::exception &e) {
         fallo = QString::fromUtf8(e.what());
     }
@@ -270,14 +281,10 @@ QCoro::Task<> HistorialVentasScreen::reintentarEmision(QPointer<HistorialVentasS
     const auto idVenta = json::intId(venta, "id_venta");
     if (!negocio || !idVenta)
         co_return;
-    const Resultado<Json> r = co_await FacturacionElectronicaService::reintentarFactura(*negocio, *idVenta);
-    if (!self)
-        co_return;
-    if (r.ok()) {
-        cerrarDetalle(dialogo);
-        OrvaneToast::success(self, u"Factura emitida ante la DIAN"_s);
-        self->recargar();
-        co_return;
-    }
-    OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo emitir"_s : r.mensaje());
+    // Accepted: the dialog closes and the same page is read again; refused: the dialog stays.
+    solicitud::Opciones opciones;
+    opciones.cerrando(dialogo)
+        .conTextoExito(u"Factura emitida ante la DIAN"_s)
+        .recargando([self] { return recargarSiSigue(self); });
+    co_await solicitud::enviar(self, emitir(*negocio, *idVenta), std::move(opciones));
 }
