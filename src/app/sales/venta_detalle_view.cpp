@@ -1,18 +1,19 @@
 #include "venta_detalle_view.h"
 
 #include "cash/caja_acciones.h"
+#include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
@@ -22,6 +23,7 @@ namespace {
 
 const Glyph kIconoProducto = regularGlyph(0xE390);  // package
 const Glyph kIconoServicio = regularGlyph(0xE5D4);  // wrench
+constexpr int kMarca = 34;  // the round mark before a line, its glyph half as large
 
 // A list key that, when present and not null, must hold objects; nullptr when absent.
 bool listaDeObjetos(const Json &venta, std::string_view clave, const Json *&lista)
@@ -91,21 +93,13 @@ QString menos(double monto) { return u"- "_s + moneda::formatoMoneda(monto); }
 
 // ---- The view's parts -----------------------------------------------------------------------
 
-class DivisorDetalle : public QWidget {
-public:
-    DivisorDetalle() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).border); }
-};
-
 // The round mark before a line: a product or service icon in the success colour on a tint of it.
 class MarcaLinea : public QWidget {
 public:
     explicit MarcaLinea(bool servicio)
         : _glifo(servicio ? kIconoServicio : kIconoProducto)
     {
-        setFixedSize(34, 34);
+        setFixedSize(kMarca, kMarca);
     }
 
 protected:
@@ -117,7 +111,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(tono, 0.10));
         p.drawEllipse(QRectF(rect()));
-        _glifo.paint(p, QRectF(rect()), 17, tono);
+        _glifo.paint(p, QRectF(rect()), kMarca / 2.0, tono);
     }
 
 private:
@@ -133,46 +127,37 @@ TextoParrafo *parrafo(const QString &texto, const TextStyle &estilo) { return ne
 
 QWidget *filaLinea(const LineaDetalleVenta &linea)
 {
-    auto *w = new QWidget;
-    w->setObjectName(u"lineaVenta"_s);
-    auto *fila = new QHBoxLayout(w);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(12);
-    fila->addWidget(new MarcaLinea(linea.servicio), 0, Qt::AlignTop);
-
-    auto *datos = new QVBoxLayout;
-    datos->setSpacing(2);
-    datos->addWidget(parrafo(linea.nombre, AppType::title().withWeight(700)));
-    if (!linea.modificadores.isEmpty())
-        datos->addWidget(parrafo(linea.modificadores, conTono(AppType::caption(), &OrvaneColors::text2)));
-    datos->addWidget(etiqueta(linea.unitario, AppType::caption()));
-    fila->addLayout(datos, 1);
-
-    auto *cifras = new QVBoxLayout;
-    cifras->setSpacing(2);
+    auto *nombre = parrafo(linea.nombre, AppType::title().withWeight(700));
+    auto *modificadores = linea.modificadores.isEmpty()
+        ? nullptr
+        : parrafo(linea.modificadores, conTono(AppType::caption(), &OrvaneColors::text2));
     auto *cantidad = etiqueta(linea.cantidad, AppType::title().withWeight(700));
     cantidad->setAlignment(Qt::AlignRight);
-    cifras->addWidget(cantidad, 0, Qt::AlignRight);
     auto *importe = etiqueta(linea.importe, conTono(AppType::mono().withWeight(600), &OrvaneColors::accent));
     importe->setAlignment(Qt::AlignRight);
-    cifras->addWidget(importe, 0, Qt::AlignRight);
-    cifras->addStretch(1);
-    fila->addLayout(cifras);
+
+    using namespace Layouting;
+    auto *w = new QWidget;
+    w->setObjectName(u"lineaVenta"_s);
+    Row{align(new MarcaLinea(linea.servicio), Qt::AlignTop),
+        grow(Column{nombre, modificadores, etiqueta(linea.unitario, AppType::caption())}.spacing(Metrics::kGapHair)),
+        Column{align(cantidad, Qt::AlignRight), align(importe, Qt::AlignRight), st}.spacing(Metrics::kGapHair)}
+        .attachTo(w);
     return w;
 }
 
 QWidget *filaDesglose(const FilaDesglose &f)
 {
-    auto *w = new QWidget;
-    w->setObjectName(u"filaDesglose"_s);
-    auto *fila = new QHBoxLayout(w);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(12);
-    fila->addWidget(parrafo(f.etiqueta, conTono(AppType::body(), &OrvaneColors::text3)), 1);
     const TextStyle valor = AppType::body().withWeight(600);
     auto *monto = etiqueta(f.valor, f.deduccion ? conTono(valor, &OrvaneColors::danger) : valor);
     monto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fila->addWidget(monto, 0, Qt::AlignRight | Qt::AlignTop);
+
+    using namespace Layouting;
+    auto *w = new QWidget;
+    w->setObjectName(u"filaDesglose"_s);
+    Row{grow(parrafo(f.etiqueta, conTono(AppType::body(), &OrvaneColors::text3))),
+        align(monto, Qt::AlignRight | Qt::AlignTop)}
+        .attachTo(w);
     return w;
 }
 
@@ -303,53 +288,42 @@ VentaDetalleView::VentaDetalleView(const DetalleVenta &d, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"ventaDetalle"_s);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    using namespace Layouting;
+    Column col{};
+    col.spacing(0);
 
     if (!d.insignias.isEmpty()) {
         auto *insignias = new QWidget;
         insignias->setObjectName(u"insigniasVenta"_s);
-        auto *flujo = new FlowLayout(insignias, 8);
+        auto *flujo = new FlowLayout(insignias, Metrics::kGapInline);
         for (const InsigniaVenta &i : d.insignias)
             flujo->addWidget(AppStatusBadge::ofKind(i.clase, i.etiqueta));
-        col->addWidget(insignias);
-        col->addSpacing(12);
+        col.add(insignias).add(space(Metrics::kGapRow));
     }
     if (d.cliente) {
         auto *cliente = parrafo(u"Cliente: "_s + *d.cliente, AppType::title());
         cliente->setObjectName(u"clienteVenta"_s);
-        col->addWidget(cliente);
-        col->addSpacing(12);
+        col.add(cliente).add(space(Metrics::kGapRow));
     }
-    col->addWidget(new DivisorDetalle);
-    col->addSpacing(8);
-    for (const LineaDetalleVenta &l : d.lineas) {
-        col->addWidget(filaLinea(l));
-        col->addSpacing(12);
-    }
-    col->addWidget(new DivisorDetalle);
-    col->addSpacing(8);
-    for (const FilaDesglose &f : d.desglose) {
-        col->addWidget(filaDesglose(f));
-        col->addSpacing(4);
-    }
+    col.add(new Divider).add(space(Metrics::kGapInline));
+    for (const LineaDetalleVenta &l : d.lineas)
+        col.add(filaLinea(l)).add(space(Metrics::kGapRow));
+    col.add(new Divider).add(space(Metrics::kGapInline));
+    for (const FilaDesglose &f : d.desglose)
+        col.add(filaDesglose(f)).add(space(Metrics::kGapTight));
     if (!d.pagos.isEmpty()) {
-        col->addSpacing(8);
-        col->addWidget(etiqueta(u"FORMAS DE PAGO"_s, AppType::labelMuted()));
-        col->addSpacing(6);
-        for (const FilaDesglose &f : d.pagos) {
-            col->addWidget(filaDesglose(f));
-            col->addSpacing(4);
-        }
+        col.add(space(Metrics::kGapInline))
+            .add(etiqueta(u"FORMAS DE PAGO"_s, AppType::labelMuted()))
+            .add(space(Metrics::kGapLabel));
+        for (const FilaDesglose &f : d.pagos)
+            col.add(filaDesglose(f)).add(space(Metrics::kGapTight));
     }
-    col->addSpacing(6);
-    auto *cierre = new QHBoxLayout;
-    cierre->setSpacing(12);
-    const TextStyle acento = conTono(AppType::label(), &OrvaneColors::accent);
-    cierre->addWidget(etiqueta(u"TOTAL FACTURADO"_s, acento), 1, Qt::AlignVCenter);
+
     auto *total = etiqueta(d.total, conTono(AppType::mono().withSize(20).withWeight(700), &OrvaneColors::accent));
     total->setObjectName(u"totalVenta"_s);
-    cierre->addWidget(total, 0, Qt::AlignRight | Qt::AlignVCenter);
-    col->addLayout(cierre);
+    col.add(space(Metrics::kGapLabel))
+        .add(Row{grow(align(etiqueta(u"TOTAL FACTURADO"_s, conTono(AppType::label(), &OrvaneColors::accent)),
+                            Qt::AlignVCenter)),
+                 align(total, Qt::AlignRight | Qt::AlignVCenter)});
+    col.attachTo(this);
 }
