@@ -20,11 +20,7 @@
 #include "sales/venta_detalle_view.h"
 #include "session/auth_provider.h"
 #include "support/demo_business.h"
-#include "support/demo_catalogo.h"
 #include "support/demo_enlaces.h"
-#include "support/demo_inicio.h"
-#include "support/demo_servicios.h"
-#include "support/demo_ventas.h"
 #include "support/lector_pdf.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -690,11 +686,7 @@ void TestHistorialVentas::contraLaDemo()
     DemoEnlaces enlaces;
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok"; };
     QString error;
-    const QString dir = DemoBusiness::dataDir();
-    QVERIFY2(DemoInicio::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoCatalogo::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoServicios::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoVentas::install(*server, dir, autorizado, enlaces, &error),
+    QVERIFY2(DemoBusiness::installVentas(*server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
              qPrintable(error));
     ApiConfig::setBaseUrlForTesting(server->baseUrl());
     Json demo = sesion(true);
