@@ -32,6 +32,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -486,9 +487,14 @@ void TestHistorialVentas::busquedaOrdenYPaginas()
     QTRY_COMPARE(cargas().size(), 2);
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"Jo "_s);
     QTRY_COMPARE(cargas().size(), 5);
-    QCOMPARE(cargas()[2].rawQuery, "page=1&per_page=50&search=J&sort_by=fecha&ascending=false");
-    QCOMPARE(cargas()[3].rawQuery, "page=1&per_page=50&search=Jo&sort_by=fecha&ascending=false");
-    QCOMPARE(cargas()[4].rawQuery, "page=1&per_page=50&search=Jo%20&sort_by=fecha&ascending=false");
+    // They go out together on their own connections, so they may arrive in any order.
+    QList<QByteArray> porTecla;
+    for (int i = 2; i < 5; ++i)
+        porTecla << cargas()[i].rawQuery;
+    std::sort(porTecla.begin(), porTecla.end());
+    QCOMPARE(porTecla, (QList<QByteArray>{"page=1&per_page=50&search=J&sort_by=fecha&ascending=false",
+                                          "page=1&per_page=50&search=Jo%20&sort_by=fecha&ascending=false",
+                                          "page=1&per_page=50&search=Jo&sort_by=fecha&ascending=false"}));
     QTRY_VERIFY(!screen->cargando());
 
     // "TOTAL" sorts descending first, then ascending; a new key starts descending, on page 1.

@@ -3,6 +3,7 @@
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
 #include "home/area_inicio.h"
+#include "restaurant/area_restaurante.h"
 #include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
@@ -15,4 +16,5 @@ void registrarAreas()
     registrarAreaInicio();
     registrarAreaCatalogo();
     registrarAreaVentas();
+    registrarAreaRestaurante();
 }
