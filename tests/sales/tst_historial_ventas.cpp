@@ -3,10 +3,7 @@
 // the two error views by kind of failure, today's figures, the detail's rows for the sales the
 // system describes, its actions by state and permission, the DIAN retry, and the reprinted
 // receipt read back from the printer. The last case runs against the demo business.
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -22,6 +19,7 @@
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
 #include "support/lector_pdf.h"
+#include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -173,15 +171,14 @@ private Q_SLOTS:
 
 private:
     HistorialVentasScreen *abrir(bool admin = true);
-    QList<RecordedRequest> cargas() const { return server->requests("GET", kHistorial); }
+    QList<RecordedRequest> cargas() const { return prueba->server->requests("GET", kHistorial); }
     // Clicks row `fila` and waits for its detail dialog.
     VentaDetalleView *abrirDetalle(HistorialVentasScreen *screen, int fila);
     VentaDetalleView *detalleAbierto() const;
     void cerrarDetalle();
 
     QByteArray _tz;
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
+    std::unique_ptr<ServicioEnPrueba> prueba;
     std::unique_ptr<AppState> app;
     std::unique_ptr<QWidget> window;
 };
@@ -205,13 +202,7 @@ void TestHistorialVentas::cleanupTestCase()
 
 void TestHistorialVentas::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prueba = std::make_unique<ServicioEnPrueba>();
     app = std::make_unique<AppState>();
     window = std::make_unique<QWidget>();
     window->resize(1280, 900);
@@ -221,8 +212,7 @@ void TestHistorialVentas::cleanup()
 {
     window.reset();
     app.reset();
-    server.reset();
-    platform.reset();
+    prueba.reset();
 }
 
 HistorialVentasScreen *TestHistorialVentas::abrir(bool admin)
@@ -439,13 +429,13 @@ void TestHistorialVentas::figurasDeHoy()
 
 void TestHistorialVentas::cargaFilasYFiguras()
 {
-    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas(), {{"cantidad", 4}, {"total", 845000.5}})));
+    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas(), {{"cantidad", 4}, {"total", 845000.5}})));
     auto *screen = abrir();
     QVERIFY(screen->cargando());
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(cargas().size(), 1);
     QCOMPARE(cargas().first().rawQuery, "page=1&per_page=50&search=&sort_by=fecha&ascending=false");
-    QCOMPARE(cargas().first().header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(cargas().first().header("Authorization"), QByteArray("Bearer tok-demo"));
 
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiVentasHoy"_s)->value(), u"4"_s);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiVendidoHoy"_s)->value(), u"$ 845.001"_s);
@@ -478,7 +468,7 @@ void TestHistorialVentas::cargaFilasYFiguras()
 
 void TestHistorialVentas::busquedaOrdenYPaginas()
 {
-    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
 
@@ -546,9 +536,9 @@ void TestHistorialVentas::vistasDeError_data()
 void TestHistorialVentas::vistasDeError()
 {
     QFETCH(ErrorCase, c);
-    server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
-    server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
-    server->on("GET", kHistorial, c.reply);
+    prueba->server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    prueba->server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    prueba->server->on("GET", kHistorial, c.reply);
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     screen->irAPagina(2);
@@ -562,7 +552,7 @@ void TestHistorialVentas::vistasDeError()
         QCOMPARE(screen->findChild<AppKpiCard *>(QString::fromLatin1(kpi))->value(), u"—"_s);
 
     // "Reintentar" asks for the same page, search and sort again.
-    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     const int antes = cargas().size();
     QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_VERIFY(!screen->conError() && !screen->cargando());
@@ -574,7 +564,7 @@ void TestHistorialVentas::vistasDeError()
 
 void TestHistorialVentas::detalleYAccionesPorPermiso()
 {
-    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     auto *screen = abrir(true);
     QTRY_VERIFY(!screen->cargando());
 
@@ -616,11 +606,11 @@ void TestHistorialVentas::detalleYAccionesPorPermiso()
 
 void TestHistorialVentas::reintentarEmision()
 {
-    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
-    server->enqueue("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", false}}));
-    server->enqueue("POST", kEmitir58,
+    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    prueba->server->enqueue("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", false}}));
+    prueba->server->enqueue("POST", kEmitir58,
                     ScriptedReply::json(200, Json{{"ok", false}, {"resultado", {{"mensaje", "<b>DIAN</b> sin respuesta"}}}}));
-    server->on("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", true}}, 300));
+    prueba->server->on("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", true}}, 300));
     auto *screen = abrir(true);
     QTRY_VERIFY(!screen->cargando());
     screen->irAPagina(2);
@@ -643,8 +633,8 @@ void TestHistorialVentas::reintentarEmision()
     QTest::mouseClick(reintentar, Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Factura emitida ante la DIAN"_s);
     QCOMPARE(OrvaneToast::items().last().variant, OrvaneToastVariant::success);
-    QCOMPARE(server->count("POST", kEmitir58), 3);
-    const RecordedRequest &post = server->requests("POST", kEmitir58).last();
+    QCOMPARE(prueba->server->count("POST", kEmitir58), 3);
+    const RecordedRequest &post = prueba->server->requests("POST", kEmitir58).last();
     QVERIFY(!post.hasHeader("Idempotency-Key"));
     QTRY_VERIFY(!detalleAbierto());
     QTRY_COMPARE(cargas().size(), cargasAntes + 1);
@@ -653,27 +643,27 @@ void TestHistorialVentas::reintentarEmision()
 
 void TestHistorialVentas::reimprimirRecibo()
 {
-    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     auto *screen = abrir(true);
     QTRY_VERIFY(!screen->cargando());
     abrirDetalle(screen, 1);
     QTest::mouseClick(boton(window.get(), u"Reimprimir recibo"_s), Qt::LeftButton);
-    waitUntil([&] { return platform->printer.documents.size() == 1; }, "nothing was printed");
-    QCOMPARE(platform->printer.jobNames, QStringList{u"Recibo FV-58"_s});
-    const QStringList lineas = lector_pdf::lineas(platform->printer.documents.first());
+    waitUntil([&] { return prueba->platform->printer.documents.size() == 1; }, "nothing was printed");
+    QCOMPARE(prueba->platform->printer.jobNames, QStringList{u"Recibo FV-58"_s});
+    const QStringList lineas = lector_pdf::lineas(prueba->platform->printer.documents.first());
     for (const QString &l : {u"FERRETERÍA EL TORNILLO"_s, u"FACTURA ELECTRÓNICA DE VENTA"_s, u"Fecha 04/03/2025 16:40"_s,
                              u"Cliente <b>Conjunto</b> Los Pinos"_s, u"Pintura vinilo tipo 1 blanco"_s,
                              u"TOTAL $ 169.000"_s})
         QVERIFY2(lineas.contains(l), qPrintable(l + u" not in: "_s + lineas.join(u" | "_s)));
     // A reprint knows neither the cash handed over nor the change.
-    const QString texto = lector_pdf::texto(platform->printer.documents.first());
+    const QString texto = lector_pdf::texto(prueba->platform->printer.documents.first());
     QVERIFY(!texto.contains(u"Recibido"_s) && !texto.contains(u"Cambio"_s));
     QVERIFY(detalleAbierto());  // the dialog stays open
     QTRY_VERIFY(!boton(window.get(), u"Reimprimir recibo"_s)->isBusy());
     QCOMPARE(ultimoToast(), QString());
 
     // The print service failing: a warning toast, the dialog still open.
-    platform->registry.registerChannel(host::channels::kPrinting, [](const QString &, const QVariantMap &,
+    prueba->platform->registry.registerChannel(host::channels::kPrinting, [](const QString &, const QVariantMap &,
                                                                      host::ChannelReply reply) {
         reply(host::ChannelResult::failure(u"sin_impresora"_s, u"No hay impresoras"_s));
     });
@@ -687,14 +677,11 @@ void TestHistorialVentas::reimprimirRecibo()
 // customer whose name carries markup, whose invoice is queued at the DIAN, and send it again.
 void TestHistorialVentas::contraLaDemo()
 {
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
     DemoEnlaces enlaces;
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok"; };
+    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
-    QVERIFY2(DemoBusiness::installVentas(*server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
+    QVERIFY2(DemoBusiness::installVentas(*prueba->server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
              qPrintable(error));
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
     Json demo = sesion(true);
     demo["id_negocio"] = 1;
     app->read<AuthNotifier>().setState(demo);
@@ -708,7 +695,7 @@ void TestHistorialVentas::contraLaDemo()
 
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"pinos"_s);
     QTRY_VERIFY(!screen->cargando() && screen->busqueda()->text() == u"pinos"_s
-                && server->requests("GET", u"/api/ventas/historial/1"_s).last().rawQuery.contains("search=pinos"));
+                && prueba->server->requests("GET", u"/api/ventas/historial/1"_s).last().rawQuery.contains("search=pinos"));
     QTRY_VERIFY(screen->tabla()->filas() >= 1);
     int fila = -1;
     for (int i = 0; i < screen->tabla()->filas(); ++i)
