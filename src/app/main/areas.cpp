@@ -6,6 +6,7 @@
 #include "home/area_inicio.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
+#include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
 
@@ -18,5 +19,6 @@ void registrarAreas()
     registrarAreaCatalogo();
     registrarAreaCaja();
     registrarAreaReportes();
+    registrarAreaVentas();
     registrarAreaRestaurante();
 }
