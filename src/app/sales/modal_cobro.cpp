@@ -47,7 +47,7 @@ double totalPrevisto(const std::optional<VistaPreviaCobro> &vista, double siFalt
     return vista && vista->totalFinal ? *vista->totalFinal : siFalta;
 }
 
-QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &vista)
+QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &vista, const QString &signo)
 {
     QList<FilaResumenCobro> filas;
     if (!vista)
@@ -57,7 +57,7 @@ QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &
                                                       {u"ReteICA"_s, vista->valorReteica}};
     for (const auto &[nombre, valor] : retenciones)
         if (valor > 0)
-            filas.append({u"\u2212 "_s + nombre, u"- "_s + moneda::formatoMoneda(valor)});
+            filas.append({u"\u2212 "_s + nombre, signo + moneda::formatoMoneda(valor)});
     return filas;
 }
 
