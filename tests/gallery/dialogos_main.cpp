@@ -21,6 +21,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "sales/confirmar_venta_modal.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
@@ -151,7 +152,7 @@ int main(int argc, char **argv)
     parser.addOption({u"escena"_s,
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
-                      u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito."_s,
+                      u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta."_s,
                       u"escena"_s});
     parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
     parser.addOption({u"alto"_s, u"Window height."_s, u"px"_s, u"800"_s});
@@ -289,6 +290,23 @@ int main(int argc, char **argv)
                     break;
                 }
         }
+    } else if (escena == u"venta"_s) {
+        // The point of sale's "Confirmar venta" after a preview with a withholding.
+        VistaPreviaCobro vista;
+        vista.totalFinal = 95000;
+        vista.valorRetencion = 5000;
+        EntradaConfirmarVenta e;
+        e.subtotal = 84033.61;
+        e.iva = 15966.39;
+        e.total = totalPrevisto(vista, 100000);
+        e.retenciones = filasDeRetencion(vista, u"\u2212 "_s);
+        e.cliente = Json{{"id_cliente", 1}, {"nombre", "FERRETERÍA LA 14 S.A.S."}, {"cupo_credito", 500000}};
+        e.feDisponible = true;
+        QCoro::connect(ConfirmarVentaModal::show(ventana, std::move(e)), ventana,
+                       [](const std::optional<EleccionCobro> &) {});
+        esperar([&] { return modalArriba(ventana) != nullptr; });
+        pausa(300);
+        escribir(ventana, u"DINERO RECIBIDO"_s, u"100000"_s);
     } else if (escena.startsWith(u"cobro"_s)) {
         // The shared charge dialog as a table account opens it: tip and customer allowed.
         OpcionesCobro o;
