@@ -113,10 +113,12 @@ void TestLineasEscaneadas::valoresPorDefecto_data()
                                       << 1.0 << 0.0 << u"Unidad"_s << 0.0;
     QTest::newRow("empaque_ilegible") << Json{{"id_producto", 1}, {"unidades_por_empaque", "x"}, {"iva_rate", "0.05"}}
                                       << 1.0 << 0.05 << u"Unidad"_s << 0.0;
-    // The base unit wins; "stock_actual" is not consulted for the line.
+    // The base unit wins; without packaged stock the line keeps the product's stock.
     QTest::newRow("unidad_base") << Json{{"id_producto", 1}, {"unidad_medida", "Caja"}, {"unidad_medida_base", "Metro"},
                                          {"stock_actual", 9}}
-                                 << 1.0 << 0.19 << u"Metro"_s << 0.0;
+                                 << 1.0 << 0.19 << u"Metro"_s << 9.0;
+    QTest::newRow("empaquetado_gana") << Json{{"id_producto", 1}, {"stock_empaquetado", 2}, {"stock_actual", 9}}
+                                      << 1.0 << 0.19 << u"Unidad"_s << 2.0;
 }
 
 void TestLineasEscaneadas::valoresPorDefecto()

@@ -3,6 +3,7 @@
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
 #include "home/area_inicio.h"
+#include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
 
@@ -13,4 +14,5 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaVentas();
 }

@@ -79,7 +79,7 @@ EdicionLinea::EdicionLinea(bool editando, const Json &linea, const Json &catalog
         _porEmpaque = 1;
     _permiteMenudeo = json::isTrue(_item, "permite_menudeo");
     _tasa = json::num(_item, "iva_rate", kTasaEdicion);
-    _stockEntero = escaneo::num(_item, "stock_empaquetado");
+    _stockEntero = escaneo::stockEntero(_item);
     _stockSuelto = escaneo::num(_item, "stock_menudeo");
     _costo = escaneo::costoNeto(_item, _linea, _tasa);
     _fraccional = editando && json::isTrue(_linea, "es_menudeo");

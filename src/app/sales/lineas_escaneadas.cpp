@@ -49,6 +49,14 @@ bool mismoId(const Json &a, const Json &b)
 
 } // namespace
 
+double stockEntero(const Json &producto)
+{
+    for (const char *clave : {"stock_empaquetado", "stock_actual"})
+        if (tieneValorEsc(json::find(producto, clave)))
+            return num(producto, clave);
+    return 0;
+}
+
 double num(const Json &obj, std::string_view clave, double porDefecto)
 {
     return json::num(obj, clave, porDefecto);
@@ -115,7 +123,7 @@ Json lineaDeUnaUnidad(const Json &producto)
         {"unidad_medida_base", json::toStd(unidad)},
         {"precio_venta", precio},
         {"permite_menudeo", json::isTrue(producto, "permite_menudeo")},
-        {"stock_empaquetado", num(producto, "stock_empaquetado")},
+        {"stock_empaquetado", stockEntero(producto)},
         {"stock_menudeo", num(producto, "stock_menudeo")},
         {"requiere_orden", false},
         {"requiere_agenda", false},

@@ -16,6 +16,10 @@
 
 namespace escaneo {
 
+// The whole-unit stock of a product: "stock_empaquetado", else "stock_actual" (a catalogue that
+// keeps no packaged stock sends only the latter), else 0.
+ORVANE_APP_EXPORT double stockEntero(const Json &producto);
+
 // A value of `obj` written as text and read as a decimal number; `porDefecto` when it is
 // missing or is not a number.
 ORVANE_APP_EXPORT double num(const Json &obj, std::string_view clave, double porDefecto = 0);

@@ -1,0 +1,3 @@
+#pragma once
+// The sections of the sales area: the point of sale.
+void registrarAreaVentas();
