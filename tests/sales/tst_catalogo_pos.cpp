@@ -63,6 +63,7 @@ private Q_SLOTS:
     void falloEsError();
     void coincidenciaDeBarras();
     void cambioDeSesion();
+    void ajustesDeLaMismaSesion();
 
 private:
     std::unique_ptr<ServicioEnPrueba> prueba;
@@ -211,6 +212,23 @@ void TestCatalogoPos::cambioDeSesion()
     awaitTask(catalogo->buscar(u"y"_s));
     QCOMPARE(prueba->server->count("GET", kRuta), 1);
     QVERIFY(catalogo->state().busqueda.isEmpty());
+}
+
+void TestCatalogoPos::ajustesDeLaMismaSesion()
+{
+    prueba->server->on("GET", kRuta, ScriptedReply::json(200, pagina("Martillo", 1, 1)));
+    awaitTask(catalogo->buscar(u"mar"_s));
+    // A settings change of the same session keeps the page: no screen would ask for it again.
+    state->read<AuthNotifier>().actualizarAjusteOperativo(true);
+    QCOMPARE(nombres(catalogo->state()), QStringList{u"Martillo"_s});
+    QCOMPARE(catalogo->state().busqueda, u"mar"_s);
+    // Another business starts again.
+    Json otra = sesionPos();
+    otra["id_negocio"] = 6;
+    state->read<AuthNotifier>().setState(otra);
+    QVERIFY(catalogo->state().items.empty());
+    QVERIFY(catalogo->state().busqueda.isEmpty());
+    QVERIFY(catalogo->state().cargando);
 }
 
 ORVANE_TEST(TestCatalogoPos)

@@ -17,16 +17,36 @@ using namespace std::chrono_literals;
 CatalogoPosNotifier::CatalogoPosNotifier(AppState &state)
     : Provider(state)
 {
-    connect(&state.read<AuthNotifier>(), &Provider::changed, this, &CatalogoPosNotifier::invalidate);
-    _state.cargando = state.read<AuthNotifier>().haySesion();
+    connect(&state.read<AuthNotifier>(), &Provider::changed, this, &CatalogoPosNotifier::alCambiarSesion);
+    _dueno = duenoActual();
+    _state.cargando = _dueno.haySesion;
+}
+
+CatalogoPosNotifier::Dueno CatalogoPosNotifier::duenoActual() const
+{
+    const auto &sesion = appState().read<AuthNotifier>().sesion();
+    if (!sesion)
+        return {};
+    return {true, sesion->idNegocio, sesion->idUsuario};
+}
+
+void CatalogoPosNotifier::alCambiarSesion()
+{
+    // A re-verification or a settings change of the same user in the same business keeps the
+    // page: no screen would ask for it again while it stays open.
+    const Dueno dueno = duenoActual();
+    if (dueno == _dueno)
+        return;
+    invalidate();
 }
 
 void CatalogoPosNotifier::invalidate()
 {
     // An answer still on its way belongs to the session that was: it is dropped.
     ++_consultas;
+    _dueno = duenoActual();
     CatalogoPosState inicial;
-    inicial.cargando = appState().read<AuthNotifier>().haySesion();
+    inicial.cargando = _dueno.haySesion;
     publicar(std::move(inicial));
 }
 

@@ -4,8 +4,9 @@
 // of sale, the quote editor), so they show one search text, page and filter. Calls made in the
 // same turn of the event loop collapse into the last one, and of overlapping queries only the
 // newest answer is applied. A page also names the product whose barcode equals the search text,
-// which a screen adds to its cart as a scanned unit. Back to the start on every change of the
-// session: nothing of one business is shown under another.
+// which a screen adds to its cart as a scanned unit. Back to the start on every sign-in, sign-out
+// and change of business or user: nothing of one business is shown under another. A change of
+// the same session's settings keeps the page on show.
 #include "app_export.h"
 
 #include "core/app_state.h"
@@ -57,9 +58,20 @@ public:
 
 private:
     void publicar(CatalogoPosState estado);
+    void alCambiarSesion();
+
+    // Who the state belongs to: the business and user of the session, none while signed out.
+    struct Dueno {
+        bool haySesion = false;
+        std::optional<qint64> negocio;
+        std::optional<qint64> usuario;
+        bool operator==(const Dueno &) const = default;
+    };
+    Dueno duenoActual() const;
 
     CatalogoPosState _state;
     quint64 _consultas = 0;  // every query started; only the newest applies its answer
+    Dueno _dueno;
 };
 
 using CatalogoPosProvider = CatalogoPosNotifier;
