@@ -76,8 +76,12 @@ CarritoLineaTile::CarritoLineaTile(const Json &linea, std::function<void()> onEd
     _quitar = new AppRowActionButton(glifo::eliminar, &OrvaneColors::danger, u"Quitar producto"_s, std::move(onQuitar));
     _quitar->setObjectName(u"quitarLinea"_s);
 
-    QWidget *filaNombre = _menudeo ? Row{grow(_nombre), align(_menudeo, Qt::AlignVCenter)}.spacing(Metrics::kGapLabel).emerge()
-                                   : _nombre;
+    QWidget *filaNombre = _nombre;
+    if (_menudeo) {
+        // The marker follows the name; a long name is cut before it.
+        _nombre->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        filaNombre = Row{_nombre, align(_menudeo, Qt::AlignVCenter), st}.spacing(Metrics::kGapLabel).emerge();
+    }
     Row{align(insignia, Qt::AlignVCenter), grow(Column{filaNombre, _detalle}.spacing(Metrics::kGapHair)), _editar,
         _quitar}
         .spacing(Metrics::kGapIcon)

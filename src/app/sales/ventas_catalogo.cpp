@@ -293,14 +293,19 @@ ChipFraccionables::ChipFraccionables(std::function<void()> onTap, QWidget *paren
 
 void ChipFraccionables::setActivo(bool activo)
 {
+    if (activo == _activo)
+        return;
     _activo = activo;
+    // The check mark takes its own room, so the chip is only as wide as it must be.
+    setFixedSize(sizeHint());
     update();
 }
 
 QSize ChipFraccionables::sizeHint() const
 {
     const QFontMetricsF fm(AppType::label().font());
-    return {int(std::ceil(fm.horizontalAdvance(kTextoChip))) + 2 * Metrics::kGapRow + 18, 40};
+    const int marca = _activo ? 14 + Metrics::kGapTight : 0;
+    return {int(std::ceil(fm.horizontalAdvance(kTextoChip))) + 2 * Metrics::kGapRow + marca, 40};
 }
 
 void ChipFraccionables::paintContent(QPainter &p)

@@ -141,7 +141,7 @@ VentasScreen::VentasScreen(AppState &state, QWidget *parent)
     auto *catalogo = new PanelVentas(u"panelCatalogo"_s);
     Column{buildSearchAndFilters(), grow(buildCatalogoList())}
         .spacing(Metrics::kGapRow)
-        .margins({Metrics::kGapBlock, Metrics::kGapBlock, Metrics::kGapBlock, Metrics::kGapRow})
+        .margins({Metrics::kGapRow, Metrics::kGapBlock, Metrics::kGapRow, Metrics::kGapRow})
         .attachTo(catalogo);
     QWidget *carrito = buildRightPanel();
 
