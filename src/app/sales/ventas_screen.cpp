@@ -440,8 +440,10 @@ QCoro::Task<> VentasScreen::mostrarEditorProducto(Json item, std::optional<int> 
     if (!self || !nueva)
         co_return;
     if (editando) {
-        // The line is found again by what it was: the cart may have changed meanwhile.
-        const int i = _carrito.indexOf(linea);
+        // The line is found again by what it was should the cart have changed meanwhile.
+        int i = *indexEnCarrito;
+        if (i >= _carrito.size() || _carrito[i] != linea)
+            i = int(_carrito.indexOf(linea));
         if (i < 0)
             co_return;
         _carrito[i] = *nueva;
