@@ -27,6 +27,7 @@
 
 using namespace Qt::StringLiterals;
 using ventas_catalogo::Insignia;
+Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void retencionSugerida();
     void clienteYNota();
     void lecturaDeCajaFallida();
+    void facturacionElectronica_data();
+    void facturacionElectronica();
 
 private:
     void abrir(bool negativo = false, const char *modo = "comercio");
@@ -383,6 +386,31 @@ void TestVentasScreen::lecturaDeCajaFallida()
     QTest::mouseClick(boton(u"Reintentar"_s), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"cajaCerrada"_s); }, "no closed-register dialog"));
     QCOMPARE(prueba->server->count("GET", u"/api/caja/5/actual"_s), 1);
+}
+
+void TestVentasScreen::facturacionElectronica_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<bool>("disponible");
+    QTest::addColumn<bool>("desconocida");
+    QTest::newRow("activa") << ScriptedReply::json(200, Json{{"fe_activa", true}, {"fe_credenciales_completas", true}})
+                            << true << false;
+    QTest::newRow("inactiva") << ScriptedReply::json(200, Json{{"fe_activa", false}}) << false << false;
+    QTest::newRow("ilegible") << ScriptedReply::json(500, Json{{"error", "x"}}) << false << true;
+}
+
+void TestVentasScreen::facturacionElectronica()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(bool, disponible);
+    QFETCH(bool, desconocida);
+    prueba->server->on("GET", u"/api/facturacion-electronica/5/config"_s, reply);
+    abrir();
+    QVERIFY(waitUntil([&] { return prueba->server->answersSent() > 0
+                                   && prueba->server->count("GET", u"/api/facturacion-electronica/5/config"_s) == 1; },
+                      "the configuration was not asked for"));
+    QVERIFY(waitUntil([&] { return screen->feDisponible() == disponible && screen->feDesconocida() == desconocida; },
+                      "the availability was not recorded"));
 }
 
 ORVANE_TEST(TestVentasScreen)
