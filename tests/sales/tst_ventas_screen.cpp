@@ -221,7 +221,7 @@ void TestVentasScreen::filasYPaginador()
     QCOMPARE(lista->fila(3).insignia, Insignia::SoloPorOrden);
     QCOMPARE(lista->fila(3).detalle, u"COD: SRV-7  ·  Servicio"_s);
 
-    PaginadorCompacto *pag = screen->paginador();
+    PaginadorCatalogoPos *pag = screen->paginador();
     QVERIFY(pag->isVisible());
     QCOMPARE(pag->resultados()->text(), u"31 resultados"_s);
     QCOMPARE(pag->paginas()->text(), u"1 / 2"_s);

@@ -249,7 +249,7 @@ void NavIconBtn::paintContent(QPainter &p)
     _icono.paint(p, QRectF(rect()), 18, activo ? c.text2 : c.text4);
 }
 
-PaginadorCompacto::PaginadorCompacto(std::function<void(int)> irA, QWidget *parent)
+PaginadorCatalogoPos::PaginadorCatalogoPos(std::function<void(int)> irA, QWidget *parent)
     : QWidget(parent)
     , _irA(std::move(irA))
 {
@@ -266,7 +266,7 @@ PaginadorCompacto::PaginadorCompacto(std::function<void(int)> irA, QWidget *pare
     Row{_resultados, st, _anterior, _paginas, _siguiente}.spacing(Metrics::kGapInline).attachTo(this);
 }
 
-void PaginadorCompacto::mostrar(qint64 total, int pagina, int totalPaginas)
+void PaginadorCatalogoPos::mostrar(qint64 total, int pagina, int totalPaginas)
 {
     _pagina = pagina;
     _resultados->setText(textoResultados(total));

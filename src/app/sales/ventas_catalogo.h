@@ -85,10 +85,10 @@ private:
 };
 
 // "31 resultados" and, at the right, ‹ 1 / 2 ›.
-class ORVANE_APP_EXPORT PaginadorCompacto : public QWidget {
+class ORVANE_APP_EXPORT PaginadorCatalogoPos : public QWidget {
     Q_OBJECT
 public:
-    explicit PaginadorCompacto(std::function<void(int)> irA, QWidget *parent = nullptr);
+    explicit PaginadorCatalogoPos(std::function<void(int)> irA, QWidget *parent = nullptr);
     void mostrar(qint64 total, int pagina, int totalPaginas);
 
     OrvaneLabel *resultados() const { return _resultados; }

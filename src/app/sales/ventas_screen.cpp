@@ -271,7 +271,7 @@ QWidget *VentasScreen::buildCatalogoList()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    _paginador = new PaginadorCompacto([this](int n) {
+    _paginador = new PaginadorCatalogoPos([this](int n) {
         QCoro::connect(_state.read<CatalogoPosNotifier>().irAPagina(n), this, [] {});
     });
     _vistaLista = Column{grow(scroll), _paginador}.spacing(Metrics::kGapInline).emerge();
