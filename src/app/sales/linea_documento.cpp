@@ -20,7 +20,7 @@ bool tieneValorEd(const Json *v)
     return v && !v->is_null();
 }
 
-QString tipoDe(const Json &m)
+QString tipoItemDe(const Json &m)
 {
     const Json *tipo = json::find(m, "tipo_item");
     return tieneValorEd(tipo) ? json::text(*tipo) : u"producto"_s;
@@ -36,7 +36,7 @@ bool mismoValor(const Json *a, const Json *b)
 }
 
 // The first key holding a non-empty text.
-QString primerTexto(const Json &m, std::initializer_list<const char *> claves, const QString &siFalta)
+QString primerTextoDe(const Json &m, std::initializer_list<const char *> claves, const QString &siFalta)
 {
     for (const char *clave : claves) {
         if (const Json *v = json::find(m, clave); tieneValorEd(v)) {
@@ -48,7 +48,7 @@ QString primerTexto(const Json &m, std::initializer_list<const char *> claves, c
     return siFalta;
 }
 
-Json valorDe(const Json &m, const char *clave)
+Json valorLineaDe(const Json &m, const char *clave)
 {
     const Json *v = json::find(m, clave);
     return v ? *v : Json();
@@ -60,19 +60,19 @@ EdicionLinea::EdicionLinea(bool editando, const Json &linea, const Json &catalog
     : _editando(editando)
     , _linea(linea.is_object() ? linea : Json::object())
 {
-    _tipo = tipoDe(_linea);
+    _tipo = tipoItemDe(_linea);
     _nombre = json::str(_linea, "nombre");
     const char *claveId = esServicio() ? "id_servicio" : "id_producto";
     _item = _linea;
     if (catalogo.is_array()) {
         for (const Json &candidato : catalogo) {
-            if (tipoDe(candidato) == _tipo && mismoValor(json::find(candidato, claveId), json::find(_linea, claveId))) {
+            if (tipoItemDe(candidato) == _tipo && mismoValor(json::find(candidato, claveId), json::find(_linea, claveId))) {
                 _item = candidato;
                 break;
             }
         }
     }
-    _unidad = primerTexto(_item, {"unidad_medida_base", "unidad_medida"}, u"Unidad"_s);
+    _unidad = primerTextoDe(_item, {"unidad_medida_base", "unidad_medida"}, u"Unidad"_s);
     _precioCatalogo = escaneo::num(_item, "precio_venta");
     _porEmpaque = escaneo::num(_item, "unidades_por_empaque", 1);
     if (!(_porEmpaque > 0))
@@ -295,7 +295,7 @@ Json EdicionLinea::lineaConfirmada() const
     const bool servicio = esServicio();
     const auto deItemOLinea = [&](const char *clave) {
         const Json *v = json::find(_item, clave);
-        return tieneValorEd(v) ? *v : valorDe(_linea, clave);
+        return tieneValorEd(v) ? *v : valorLineaDe(_linea, clave);
     };
     const QString unidadLinea = _fraccional ? textoFraccion() + u' ' + _unidad : _unidad;
     return Json{
@@ -320,6 +320,6 @@ Json EdicionLinea::lineaConfirmada() const
         {"requiere_orden", servicio && json::isTrue(_item, "requiere_orden")},
         {"requiere_agenda", servicio && json::isTrue(_item, "requiere_agenda")},
         {"ejecutable_en_sitio", servicio && json::isTrue(_item, "ejecutable_en_sitio")},
-        {"concepto_retencion_default", servicio ? valorDe(_item, "concepto_retencion_default") : Json()},
+        {"concepto_retencion_default", servicio ? valorLineaDe(_item, "concepto_retencion_default") : Json()},
     };
 }

@@ -15,14 +15,14 @@ bool tieneValorEsc(const Json *v)
     return v && !v->is_null();
 }
 
-bool esProducto(const Json &linea)
+bool esLineaDeProducto(const Json &linea)
 {
     const Json *tipo = json::find(linea, "tipo_item");
     return !tieneValorEsc(tipo) || json::text(*tipo) == u"producto"_s;
 }
 
 // The unit a line is counted in: the base unit, else the unit, else "Unidad".
-QString unidadDe(const Json &producto)
+QString unidadDeProducto(const Json &producto)
 {
     for (const char *clave : {"unidad_medida_base", "unidad_medida"}) {
         if (const Json *v = json::find(producto, clave); tieneValorEsc(v)) {
@@ -36,7 +36,7 @@ QString unidadDe(const Json &producto)
 
 // Two ids are the same product when they are the same number, whatever their JSON kind (an id
 // may come back as 12 or 12.0 once a line has been through a request).
-bool mismoId(const Json &a, const Json &b)
+bool mismoProducto(const Json &a, const Json &b)
 {
     const Json *x = json::find(a, "id_producto");
     const Json *y = json::find(b, "id_producto");
@@ -83,7 +83,7 @@ int indiceLineaEscaneable(const QList<Json> &lineas, const Json &producto)
 {
     for (int i = 0; i < lineas.size(); ++i) {
         const Json &linea = lineas[i];
-        if (esProducto(linea) && mismoId(linea, producto) && !json::isTrue(linea, "es_menudeo"))
+        if (esLineaDeProducto(linea) && mismoProducto(linea, producto) && !json::isTrue(linea, "es_menudeo"))
             return i;
     }
     return -1;
@@ -104,7 +104,7 @@ Json lineaDeUnaUnidad(const Json &producto)
     const double tasa = num(producto, "iva_rate", kTasaEscaneo);
     const double porEmpaque = num(producto, "unidades_por_empaque", 1);
     const double costo = costoNeto(producto, producto, tasa);
-    const QString unidad = unidadDe(producto);
+    const QString unidad = unidadDeProducto(producto);
     const Json *id = json::find(producto, "id_producto");
     return Json{
         {"tipo_item", "producto"},

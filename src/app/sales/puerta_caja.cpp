@@ -17,7 +17,7 @@ namespace {
 
 const Glyph kAvisoCaja = regularGlyph(0xE4E0);  // warning
 
-enum class Respuesta { Ninguna, Abrir, Reintentar };
+enum class RespuestaPuerta { Ninguna, Abrir, Reintentar };
 
 QWidget *cuerpoAviso(const QString &texto, OrvaneColors::Slot tono, const QString &nombre)
 {
@@ -30,12 +30,12 @@ QWidget *cuerpoAviso(const QString &texto, OrvaneColors::Slot tono, const QStrin
     return cuerpo;
 }
 
-QCoro::Task<Respuesta> preguntar(QWidget *context, QString titulo, QString texto, OrvaneColors::Slot tono,
-                                 QString nombre, QString primario, Respuesta siAcepta)
+QCoro::Task<RespuestaPuerta> preguntarCaja(QWidget *context, QString titulo, QString texto, OrvaneColors::Slot tono,
+                                 QString nombre, QString primario, RespuestaPuerta siAcepta)
 {
     QWidget *cuerpo = cuerpoAviso(texto, tono, nombre);
     QPointer<QWidget> guardia(cuerpo);
-    const auto cerrarCon = [guardia](Respuesta r) {
+    const auto cerrarCon = [guardia](RespuestaPuerta r) {
         return [guardia, r] {
             if (guardia)
                 if (AppModal *m = AppModal::of(guardia))
@@ -44,10 +44,10 @@ QCoro::Task<Respuesta> preguntar(QWidget *context, QString titulo, QString texto
     };
     AppModalOptions o;
     o.width = 440;
-    o.actions = {AppButton::ghost(u"Ahora no"_s, {.onPressed = cerrarCon(Respuesta::Ninguna)}),
+    o.actions = {AppButton::ghost(u"Ahora no"_s, {.onPressed = cerrarCon(RespuestaPuerta::Ninguna)}),
                  AppButton::primary(primario, {.onPressed = cerrarCon(siAcepta)})};
     const QVariant r = co_await AppModal::show(cuerpo, context, titulo, o);
-    co_return r.isValid() ? Respuesta(r.toInt()) : Respuesta::Ninguna;
+    co_return r.isValid() ? RespuestaPuerta(r.toInt()) : RespuestaPuerta::Ninguna;
 }
 
 } // namespace
@@ -66,10 +66,10 @@ QCoro::Task<bool> exigeCajaAbierta(QWidget *context, AppState &state)
     if (caja.state().hayCaja())
         co_return true;
     if (caja.state().error) {
-        const Respuesta r = co_await preguntar(context, u"No se pudo consultar la caja"_s,
+        const RespuestaPuerta r = co_await preguntarCaja(context, u"No se pudo consultar la caja"_s,
                                                u"Verifica tu conexión e inténtalo de nuevo"_s, &OrvaneColors::danger,
-                                               u"cajaSinConsultar"_s, u"Reintentar"_s, Respuesta::Reintentar);
-        if (r != Respuesta::Reintentar || !vista)
+                                               u"cajaSinConsultar"_s, u"Reintentar"_s, RespuestaPuerta::Reintentar);
+        if (r != RespuestaPuerta::Reintentar || !vista)
             co_return false;
         const qint64 negocio = idNegocioDe(state);
         co_await caja.cargar(negocio);
@@ -78,10 +78,10 @@ QCoro::Task<bool> exigeCajaAbierta(QWidget *context, AppState &state)
         const bool abierta = co_await exigeCajaAbierta(context, state);
         co_return abierta;
     }
-    const Respuesta r = co_await preguntar(context, u"Caja cerrada"_s,
+    const RespuestaPuerta r = co_await preguntarCaja(context, u"Caja cerrada"_s,
                                            u"Debes abrir tu caja antes de registrar ventas. Ábrela para continuar."_s,
-                                           &OrvaneColors::warning, u"cajaCerrada"_s, u"Abrir caja"_s, Respuesta::Abrir);
-    if (r == Respuesta::Abrir && vista)
+                                           &OrvaneColors::warning, u"cajaCerrada"_s, u"Abrir caja"_s, RespuestaPuerta::Abrir);
+    if (r == RespuestaPuerta::Abrir && vista)
         co_await abrirCajaModal(context, state);
     co_return false;
 }

@@ -102,7 +102,7 @@ protected:
     }
 };
 
-OrvaneLabel *cifra(const TextStyle &estilo, const QString &nombre)
+OrvaneLabel *cifraTotal(const TextStyle &estilo, const QString &nombre)
 {
     auto *l = new OrvaneLabel(QString(), estilo);
     l->setObjectName(nombre);
@@ -110,7 +110,7 @@ OrvaneLabel *cifra(const TextStyle &estilo, const QString &nombre)
     return l;
 }
 
-void vaciar(QLayout *layout)
+void vaciarMarco(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -308,7 +308,7 @@ void VentasScreen::mostrarCatalogo()
         return;
     }
     if (sinItems) {
-        vaciar(_marcoVacio);
+        vaciarMarco(_marcoVacio);
         QPointer<VentasScreen> self(this);
         _marcoVacio->addWidget(new EstadoVacioProductos(_buscador->text(), s.soloFraccionables, [self] {
             if (self)
@@ -498,9 +498,9 @@ QWidget *VentasScreen::buildRightPanel()
                                       {.hint = u"Sin retención"_s});
     _retencion->setObjectName(u"retencion"_s);
 
-    _subtotal = cifra(AppType::mono(), u"subtotal"_s);
-    _iva = cifra(AppType::mono(), u"iva"_s);
-    _total = cifra(AppType::monoDisplay(), u"totalAPagar"_s);
+    _subtotal = cifraTotal(AppType::mono(), u"subtotal"_s);
+    _iva = cifraTotal(AppType::mono(), u"iva"_s);
+    _total = cifraTotal(AppType::monoDisplay(), u"totalAPagar"_s);
     auto *notaIcono = new GlyphIcon(kIcoInfo, 14, &OrvaneColors::warning);
     auto *nota = new OrvaneLabel(u"Las retenciones de este cliente se descuentan al cobrar."_s, AppType::caption());
     nota->setWordWrap(true);
@@ -556,7 +556,7 @@ void VentasScreen::elegirCliente(const Json &cliente)
 void VentasScreen::mostrarCliente()
 {
     using namespace Layouting;
-    vaciar(_marcoCliente);
+    vaciarMarco(_marcoCliente);
     if (_clienteSeleccionado) {
         QPointer<VentasScreen> self(this);
         _marcoCliente->addWidget(new TarjetaCliente(*_clienteSeleccionado, [self] {
@@ -579,7 +579,7 @@ void VentasScreen::mostrarCliente()
 
 void VentasScreen::buildCarritoList()
 {
-    vaciar(_marcoLineas);
+    vaciarMarco(_marcoLineas);
     QPointer<VentasScreen> self(this);
     for (int i = 0; i < _carrito.size(); ++i) {
         auto *tile = new CarritoLineaTile(
