@@ -319,8 +319,10 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
                         .emerge();
     } else {
         _punto = new PuntoStock(this);
-        _stock = new OrvaneLabel(QString(), AppType::bodyMuted());
+        // One line: a long unit name is cut, the warning after it stays whole.
+        _stock = new LineaRecortada(QString(), AppType::bodyMuted());
         _stock->setObjectName(u"lineaStock"_s);
+        _stock->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         _aviso = new OrvaneLabel(QString(), AppType::title());
         _aviso->setObjectName(u"avisoStock"_s);
         filaStock = Row{align(_punto, Qt::AlignVCenter), _stock, _aviso, st}.spacing(Metrics::kGapLabel).emerge();
@@ -487,7 +489,7 @@ void LineaDocumentoModal::refrescar()
     const bool excede = e.excede();
     if (_stock) {
         _punto->setHay(e.disponible() > 0);
-        _stock->setText(e.textoStock());
+        _stock->setTexto(e.textoStock());
         _aviso->setVisible(excede);
         if (excede) {
             _aviso->setText(negativo ? u"· Quedará en negativo"_s : u"· Stock insuficiente"_s);

@@ -24,6 +24,7 @@ class AppButton;
 class AppState;
 class AppTextField;
 class EdicionLinea;
+class LineaRecortada;
 class OrvaneLabel;
 
 struct ORVANE_APP_EXPORT OpcionesLineaDocumento {
@@ -66,7 +67,7 @@ private:
     std::unique_ptr<EdicionLinea> _edicion;
 
     PuntoStock *_punto = nullptr;
-    OrvaneLabel *_stock = nullptr;
+    LineaRecortada *_stock = nullptr;
     OrvaneLabel *_aviso = nullptr;
     SelectorModo *_selector = nullptr;
     OrvaneLabel *_etiquetaCantidad = nullptr;

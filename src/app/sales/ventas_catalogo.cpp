@@ -246,7 +246,7 @@ void NavIconBtn::paintContent(QPainter &p)
     p.setPen(QPen(activo ? c.border2 : withAlpha(c.border2, 0.3), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusSmall, Metrics::kRadiusSmall);
-    _icono.paint(p, QRectF(rect()), 18, activo ? c.text2 : c.text4);
+    _icono.paint(p, QRectF(rect()), 18, activo ? c.text2 : c.text3);
 }
 
 PaginadorCatalogoPos::PaginadorCatalogoPos(std::function<void(int)> irA, QWidget *parent)
@@ -313,7 +313,7 @@ void ChipFraccionables::paintContent(QPainter &p)
     const OrvaneColors &c = OrvaneColorsX::c(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(_activo ? withAlpha(c.warning, 0.4) : c.border2, 1));
+    p.setPen(QPen(_activo ? withAlpha(c.warning, 0.4) : c.border, 1));
     p.setBrush(_activo ? withAlpha(c.warning, 0.14) : c.surface);
     p.drawRoundedRect(r, Metrics::kRadiusControl, Metrics::kRadiusControl);
     const QColor tinta = _activo ? c.warning : c.text3;
