@@ -8,6 +8,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
+#include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void retencionSugerida();
     void clienteYNota();
     void lecturaDeCajaFallida();
+    void productoNuevoDesdeElVacio();
     void facturacionElectronica_data();
     void facturacionElectronica();
 
@@ -386,6 +388,30 @@ void TestVentasScreen::lecturaDeCajaFallida()
     QTest::mouseClick(boton(u"Reintentar"_s), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"cajaCerrada"_s); }, "no closed-register dialog"));
     QCOMPARE(prueba->server->count("GET", u"/api/caja/5/actual"_s), 1);
+}
+
+void TestVentasScreen::productoNuevoDesdeElVacio()
+{
+    catalogo = Json::array();
+    prueba->server->on("POST", u"/api/productos/"_s, [this](const RecordedRequest &r) {
+        Json nuevo = martillo();
+        nuevo["id_producto"] = 40;
+        nuevo["nombre"] = "TALADRO percutor";
+        catalogo.push_back(nuevo);
+        return ScriptedReply::json(201, Json{{"mensaje", "Producto registrado"}, {"producto", r.json()}});
+    });
+    abrir();
+    QCOMPARE(screen->vistaCatalogo(), u"vacio"_s);
+    QTest::mouseClick(boton(u"Registrar producto"_s), Qt::LeftButton);
+    QWidget *nombre = nullptr;
+    QVERIFY(waitUntil([&] { return (nombre = window->findChild<QWidget *>(u"nombre"_s)); }, "no product dialog"));
+    QTest::keyClicks(window->findChild<AppTextField *>(u"nombre"_s)->lineEdit(), u"Taladro percutor"_s);
+    QTest::keyClicks(window->findChild<AppTextField *>(u"precio"_s)->lineEdit(), u"38900"_s);
+    QTest::mouseClick(boton(u"Registrar"_s), Qt::LeftButton);
+    // The new product is searched by its name and opened in the line editor, ready for the cart.
+    QVERIFY(waitUntil([&] { return window->findChild<LineaDocumentoModal *>(); }, "the editor did not open"));
+    QCOMPARE(screen->buscador()->text(), u"Taladro percutor"_s);
+    QCOMPARE(AppModal::of(window->findChild<LineaDocumentoModal *>())->options().subtitle, u"TALADRO percutor"_s);
 }
 
 void TestVentasScreen::facturacionElectronica_data()
