@@ -57,7 +57,8 @@ std::optional<PaginaRegistros> ClienteNotifier::leerPagina(const Json &respuesta
         p.items = *lista;
     }
     const Json *stats = json::find(respuesta, "stats");
-    if (stats && !stats->is_null() && !stats->is_object())
+    if (stats && !stats->is_null()
+        && (!stats->is_object() || !json::leerEntero(*stats, "total_registros") || !json::leerEntero(*stats, "nuevos_mes")))
         return std::nullopt;
     const Json *total = json::find(respuesta, "total");
     if (total && !total->is_null()) {
