@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Glyph kRecibo = regularGlyph(0xE3B6);     // receipt
+const Glyph kRecibo = regularGlyph(0xE3EC);     // receipt
 const Glyph kCalendario = regularGlyph(0xE108); // calendar
 const Glyph kHistorial = regularGlyph(0xE1A0);  // clock counter-clockwise
 constexpr int kRelleno = 18;
