@@ -1,6 +1,7 @@
 #include "tabla_lista.h"
 
 #include "kit/app_data_table.h"
+#include "kit/lista_pintada.h"
 #include "kit/orvane_surface.h"
 #include "kit/texto_plano.h"
 #include "kit/theme/theme_controller.h"
@@ -196,36 +197,27 @@ private:
 
 // The rows: an item view over the records, painted row by row by the delegate. It tracks which
 // action the pointer is over and which one it pressed, and answers tooltips itself.
-class VistaFilas : public QListView {
+class VistaFilas : public ListaPintada {
 public:
     explicit VistaFilas(TablaLista *tabla)
-        : QListView(tabla)
+        : ListaPintada(tabla)
         , _tabla(tabla)
     {
-        setUniformItemSizes(true);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setFocusPolicy(Qt::NoFocus);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setMouseTracking(true);
-        viewport()->setMouseTracking(true);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
-    struct Objetivo {
-        int fila = -1;
-        QString accion;
-        bool operator==(const Objetivo &) const = default;
-    };
+    // Everything a row holds fits: the view is as tall as its rows (the layout may give less, and
+    // then it scrolls).
+    QSize sizeHint() const override
+    {
+        const int filas = model() ? model()->rowCount() : 0;
+        return {QListView::sizeHint().width(), std::min(filas, 200) * (TablaLista::kAltoFila + 1)};
+    }
+    QSize minimumSizeHint() const override { return {0, std::min(rowCountSafe(), 3) * (TablaLista::kAltoFila + 1)}; }
 
-    const Objetivo &sobre() const { return _sobre; }
-    const Objetivo &pulsado() const { return _pulsado; }
-
+protected:
     // The action under `pos`, if shown and enabled there.
-    Objetivo accionEn(const QPoint &pos) const
+    Objetivo objetivoEn(const QPoint &pos) const override
     {
         const QModelIndex i = indexAt(pos);
         if (!i.isValid())
@@ -241,47 +233,23 @@ public:
         return {};
     }
 
-    // Everything a row holds fits: the view is as tall as its rows (the layout may give less, and
-    // then it scrolls).
-    QSize sizeHint() const override
+    void activar(const Objetivo &o) override
     {
-        const int filas = model() ? model()->rowCount() : 0;
-        return {QListView::sizeHint().width(), std::min(filas, 200) * (TablaLista::kAltoFila + 1)};
+        if (o.fila < 0 || o.fila >= rowCountSafe())
+            return;
+        // A copy: the action may reload the list, which replaces the records.
+        const Json registro = _tabla->_modelo->at(o.fila);
+        for (const AccionFila &a : _tabla->acciones())
+            if (a.id == o.id && a.ejecutar) {
+                const auto accion = a.ejecutar;
+                accion(registro);
+                return;
+            }
     }
-    QSize minimumSizeHint() const override { return {0, std::min(rowCountSafe(), 3) * (TablaLista::kAltoFila + 1)}; }
 
-protected:
     bool viewportEvent(QEvent *e) override
     {
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            setSobre(accionEn(static_cast<QMouseEvent *>(e)->position().toPoint()));
-            break;
-        case QEvent::Leave:
-            setSobre({});
-            break;
-        case QEvent::MouseButtonPress: {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() == Qt::LeftButton) {
-                _pulsado = accionEn(m->position().toPoint());
-                viewport()->update();
-                if (_pulsado.fila >= 0)
-                    return true;
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() == Qt::LeftButton && _pulsado.fila >= 0) {
-                const Objetivo pulsado = std::exchange(_pulsado, {});
-                viewport()->update();
-                if (accionEn(m->position().toPoint()) == pulsado)
-                    ejecutar(pulsado);
-                return true;
-            }
-            break;
-        }
-        case QEvent::ToolTip: {
+        if (e->type() == QEvent::ToolTip) {
             auto *h = static_cast<QHelpEvent *>(e);
             const QString tip = _tabla->tooltipEn(h->pos());
             if (tip.isEmpty())
@@ -290,19 +258,9 @@ protected:
                 QToolTip::showText(h->globalPos(), tip, viewport());
             return true;
         }
-        default:
-            break;
-        }
-        return QListView::viewportEvent(e);
+        return ListaPintada::viewportEvent(e);
     }
 
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        // No selection and no current item: a press on a row does nothing by itself.
-        e->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
     // The columns follow the rows' width (which also changes when the scroll bar comes and goes).
     void resizeEvent(QResizeEvent *e) override
     {
@@ -313,32 +271,7 @@ protected:
 private:
     int rowCountSafe() const { return model() ? model()->rowCount() : 0; }
 
-    void setSobre(const Objetivo &o)
-    {
-        if (o == _sobre)
-            return;
-        _sobre = o;
-        viewport()->setCursor(o.fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        viewport()->update();
-    }
-
-    void ejecutar(const Objetivo &o)
-    {
-        if (o.fila < 0 || o.fila >= rowCountSafe())
-            return;
-        // A copy: the action may reload the list, which replaces the records.
-        const Json registro = _tabla->_modelo->at(o.fila);
-        for (const AccionFila &a : _tabla->acciones())
-            if (a.id == o.accion && a.ejecutar) {
-                const auto accion = a.ejecutar;
-                accion(registro);
-                return;
-            }
-    }
-
     TablaLista *_tabla;
-    Objetivo _sobre;
-    Objetivo _pulsado;
 };
 
 class TablaLista::Delegado : public QStyledItemDelegate {
