@@ -195,8 +195,9 @@ private:
 
 // ---- Rows --------------------------------------------------------------------------------------
 
-// The rows: an item view over the records, painted row by row by the delegate. It tracks which
-// action the pointer is over and which one it pressed, and answers tooltips itself.
+// The rows: an item view over the records, painted row by row by the delegate. Its targets are
+// the enabled row actions and, when rows open their record, the row itself (where no action
+// is); it answers tooltips itself.
 class VistaFilas : public ListaPintada {
 public:
     explicit VistaFilas(TablaLista *tabla)
@@ -205,6 +206,9 @@ public:
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
+
+    // The row under the pointer, when rows open their record (also over one of its actions).
+    int filaSobre() const { return _tabla->_alPulsarFila ? sobre().fila : -1; }
 
     // Everything a row holds fits: the view is as tall as its rows (the layout may give less, and
     // then it scrolls).
@@ -216,7 +220,8 @@ public:
     QSize minimumSizeHint() const override { return {0, std::min(rowCountSafe(), 3) * (TablaLista::kAltoFila + 1)}; }
 
 protected:
-    // The action under `pos`, if shown and enabled there.
+    // The action under `pos` if shown and enabled there; else the row, when rows open their
+    // record (the id is empty then).
     Objetivo objetivoEn(const QPoint &pos) const override
     {
         const QModelIndex i = indexAt(pos);
@@ -225,11 +230,13 @@ protected:
         for (const AccionFila &a : _tabla->acciones()) {
             if (_tabla->rectAccion(i.row(), a.id).contains(pos)) {
                 const Json &r = _tabla->_modelo->at(i.row());
-                if (!a.ejecutar || (a.habilitar && !a.habilitar(r)))
-                    return {};
-                return {i.row(), a.id};
+                if (a.ejecutar && (!a.habilitar || a.habilitar(r)))
+                    return {i.row(), a.id};
+                break;
             }
         }
+        if (_tabla->_alPulsarFila)
+            return {i.row(), QString()};
         return {};
     }
 
@@ -237,8 +244,13 @@ protected:
     {
         if (o.fila < 0 || o.fila >= rowCountSafe())
             return;
-        // A copy: the action may reload the list, which replaces the records.
+        // Copies: the action or the opening may reload the list, which replaces the records.
         const Json registro = _tabla->_modelo->at(o.fila);
+        if (o.id.isEmpty()) {
+            if (const auto abrir = _tabla->_alPulsarFila)
+                abrir(registro);
+            return;
+        }
         for (const AccionFila &a : _tabla->acciones())
             if (a.id == o.id && a.ejecutar) {
                 const auto accion = a.ejecutar;
@@ -297,6 +309,8 @@ public:
         // The divider above every row but the first.
         if (fila > 0)
             p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c.border);
+        if (_tabla->_vista->filaSobre() == fila)
+            p->fillRect(QRect(r.left(), r.top() + 1, r.width(), r.height() - 1), c.surface2);
         const Json &registro = _tabla->_modelo->at(fila);
         if (_tabla->_atenuada && _tabla->_atenuada(registro))
             p->setOpacity(kAtenuada);
@@ -568,6 +582,7 @@ TablaLista::~TablaLista() = default;
 void TablaLista::setColumnas(QList<Columna> columnas)
 {
     _columnas = std::move(columnas);
+    medirTextos();
     _cabecera->reconstruir();
     recalcular();
     _vista->viewport()->update();
@@ -586,6 +601,7 @@ void TablaLista::setRegistros(Json registros)
     _maxAcciones = 0;
     for (int i = 0; i < filas() && _maxAcciones < _acciones.size(); ++i)
         _maxAcciones = std::max<int>(_maxAcciones, accionesDe(i).size());
+    medirTextos();
     _vista->scrollToTop();
     _vista->updateGeometry();
     recalcular();
@@ -600,6 +616,10 @@ void TablaLista::setOrden(const QString &clave, bool ascendente) { _cabecera->se
 void TablaLista::setAtenuada(std::function<bool(const Json &)> atenuada) { _atenuada = std::move(atenuada); }
 
 void TablaLista::setAlOrdenar(std::function<void(const QString &)> alOrdenar) { _alOrdenar = std::move(alOrdenar); }
+
+void TablaLista::setAlPulsarFila(std::function<void(const Json &)> alPulsar) { _alPulsarFila = std::move(alPulsar); }
+
+void TablaLista::setAyudaFila(std::function<QString(const Json &)> ayuda) { _ayudaFila = std::move(ayuda); }
 
 void TablaLista::setPie(QWidget *pie)
 {
@@ -622,11 +642,31 @@ QWidget *TablaLista::areaFilas() const { return _vista->viewport(); }
 
 QList<int> TablaLista::anchosActuales() const { return _anchos; }
 
+void TablaLista::medirTextos()
+{
+    _anchosTexto = QList<int>(_columnas.size(), 0);
+    for (int k = 0; k < _columnas.size(); ++k) {
+        const Columna &c = _columnas[k];
+        if (!c.entera || !c.celda)
+            continue;
+        int ancho = 0;
+        for (int i = 0; i < filas(); ++i) {
+            const Celda celda = c.celda(_modelo->at(i));
+            if (celda.tipo == Celda::Tipo::texto)
+                ancho = std::max(ancho, QFontMetrics(celda.estilo.font()).horizontalAdvance(celda.texto) + 1);
+        }
+        _anchosTexto[k] = ancho;
+    }
+}
+
 void TablaLista::recalcular()
 {
     // The rows and the header share the columns; the rows lose the scroll bar's width.
     const int ancho = _vista->viewport()->width() - 2 * kMargen;
-    Reparto r = repartir(_columnas, _maxAcciones, std::max(0, ancho));
+    QList<Columna> columnas = _columnas;
+    for (int k = 0; k < columnas.size() && k < _anchosTexto.size(); ++k)
+        columnas[k].anchoCelda = std::max(columnas[k].anchoCelda, _anchosTexto[k]);
+    Reparto r = repartir(columnas, _maxAcciones, std::max(0, ancho));
     _anchos = std::move(r.anchos);
     _fuenteCabecera = r.fuente;
     _cabecera->colocar(_anchos);
@@ -692,20 +732,18 @@ QString TablaLista::tooltipEn(const QPoint &pos) const
     for (const AccionFila &a : _acciones)
         if (rectAccion(fila, a.id).contains(pos))
             return textoPlano::tooltip(a.ayuda);
+    const Json &registro = _modelo->at(fila);
     for (int k = 0; k < _columnas.size(); ++k) {
         const QRect box = rectCelda(fila, k);
         if (!box.contains(pos) || !_columnas[k].celda)
             continue;
-        const Celda c = _columnas[k].celda(_modelo->at(fila));
-        if (c.tipo != Celda::Tipo::texto)
-            return {};
         // Only a cut text shows itself whole.
-        const QFont f = c.estilo.font();
-        if (QFontMetrics(f).horizontalAdvance(c.texto) <= box.width())
-            return {};
-        return textoPlano::tooltip(c.texto);
+        const Celda c = _columnas[k].celda(registro);
+        if (c.tipo == Celda::Tipo::texto && QFontMetrics(c.estilo.font()).horizontalAdvance(c.texto) > box.width())
+            return textoPlano::tooltip(c.texto);
+        break;
     }
-    return {};
+    return _ayudaFila ? textoPlano::tooltip(_ayudaFila(registro)) : QString();
 }
 
 } // namespace tabla

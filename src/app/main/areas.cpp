@@ -1,10 +1,13 @@
 #include "areas.h"
 
+#include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
+#include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
+#include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
 
@@ -16,5 +19,8 @@ void registrarAreas()
     registrarAreaInicio();
     registrarAreaCatalogo();
     registrarAreaClientes();
+    registrarAreaCaja();
+    registrarAreaReportes();
+    registrarAreaVentas();
     registrarAreaRestaurante();
 }
