@@ -82,7 +82,7 @@ private:
     QCoro::Task<> mostrarEditorProducto(Json item, std::optional<int> indexEnCarrito = std::nullopt);
     void quitarLinea(int index);
     void sugerirRetencion();
-    // The charge (ventas_cobro.cpp): the register gate, the preview, "Confirmar venta", the
+    // The charge (ventas_cobro_screen.cpp): the register gate, the preview, "Confirmar venta", the
     // registration and every answer of it, the customer correction and the receipt.
     QCoro::Task<> mostrarModalPago();
     QCoro::Task<> finalizarVenta(EleccionCobro eleccion);
