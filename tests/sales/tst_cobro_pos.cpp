@@ -76,6 +76,7 @@ private Q_SLOTS:
     void ventaMixta();
     void ventaACreditoFacturada();
     void requiereCaja();
+    void clienteIncompletoYReintento();
     void rechazoConservaElCarrito();
     void unaPulsacionUnaPrevia();
 
@@ -309,6 +310,41 @@ void TestCobroPos::requiereCaja()
     QVERIFY(!state->read<CajaNotifier>().state().hayCaja());
     QCOMPARE(screen->carrito().size(), 1);
     QCOMPARE(prueba->server->count("POST", kRegistrar), 1);  // nothing is retried by itself
+}
+
+void TestCobroPos::clienteIncompletoYReintento()
+{
+    abrir();
+    alCarrito();
+    Json sinCorreo = kClienteCobro;
+    sinCorreo["telefono"] = "3001234567";
+    screen->elegirCliente(sinCorreo);
+    prueba->server->enqueue("POST", kRegistrar, ScriptedReply::json(422, Json{{"cliente_incompleto", true}}));
+    prueba->server->on("POST", u"/api/clientes/"_s, ScriptedReply::json(201, Json{{"mensaje", "Cliente guardado"}}));
+    Json guardado = sinCorreo;
+    guardado["email"] = "compras@andina.co";
+    prueba->server->on("GET", u"/api/clientes/5"_s,
+                       ScriptedReply::json(200, Json{{"clientes", Json::array({guardado})}, {"total", 1}}));
+    confirmar(procesar());
+
+    // The warning, and the customer dialog on the chosen customer.
+    waitUntil([&] { return toasts().contains(u"Faltan datos del cliente para poder facturar."_s); }, "the warning");
+    QWidget *dialogo = nullptr;
+    waitUntil([&] { return (dialogo = window->findChild<QWidget *>(u"clienteModal"_s)) != nullptr; }, "the dialog");
+    QCOMPARE(dialogo->findChild<AppTextField *>(u"identificacion"_s)->text(), u"900123"_s);
+    QCOMPARE(screen->carrito().size(), 1);
+    QTest::keyClicks(dialogo->findChild<AppTextField *>(u"email"_s)->lineEdit(), u"compras@andina.co"_s);
+    QTest::mouseClick(AppModal::of(dialogo)->findChild<AppButton *>(u"guardarCliente"_s), Qt::LeftButton);
+
+    // Saved: the customer is found again by its identification and the sale goes once more,
+    // with the same choices and a new key.
+    waitUntil([&] { return prueba->server->count("POST", kRegistrar) == 2; }, "the second registration");
+    const auto envios = prueba->server->requests("POST", kRegistrar);
+    QCOMPARE(envios[1].body, envios[0].body);
+    QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
+    QCOMPARE(prueba->server->requests("GET", u"/api/clientes/5"_s).value(0).rawQuery.contains("search=900123"), true);
+    waitUntil([&] { return toasts().contains(u"Venta guardada correctamente · Total: $ 95.000"_s); }, "success");
+    QVERIFY(screen->carrito().isEmpty());
 }
 
 void TestCobroPos::rechazoConservaElCarrito()

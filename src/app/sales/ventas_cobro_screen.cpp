@@ -7,8 +7,11 @@
 #include "admin/logo_negocio_provider.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
+#include "customers/cliente_modal.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/modal_cobro.h"
 #include "sales/puerta_caja.h"
@@ -73,7 +76,8 @@ QCoro::Task<> VentasScreen::finalizarVenta(EleccionCobro eleccion)
         co_return;
 
     if (r.clienteIncompleto) {
-        co_await corregirClienteYReintentar(r.mensajeO(u"Faltan datos del cliente para poder facturar."_s), eleccion);
+        co_await corregirClienteYReintentar(r.mensajeRespuesta.value_or(u"Faltan datos del cliente para poder facturar."_s),
+                                           eleccion);
         co_return;
     }
     if (r.success) {
@@ -110,11 +114,34 @@ QCoro::Task<> VentasScreen::finalizarVenta(EleccionCobro eleccion)
     OrvaneToast::error(this, r.mensajeO(u"Error"_s));
 }
 
+
 QCoro::Task<> VentasScreen::corregirClienteYReintentar(QString mensaje, EleccionCobro eleccion)
 {
     OrvaneToast::warning(this, mensaje);
-    Q_UNUSED(eleccion);
-    co_return;
+    if (!_clienteSeleccionado)
+        co_return;
+    QPointer<VentasScreen> self(this);
+    ClienteModal::show(
+        this,
+        [self, eleccion](const Json &guardado) {
+            if (self)
+                QCoro::connect(self->reintentarConCliente(json::str(guardado, "identificacion"), eleccion), self.data(),
+                               [] {});
+        },
+        _state, _clienteSeleccionado);
+}
+
+QCoro::Task<> VentasScreen::reintentarConCliente(QString identificacion, EleccionCobro eleccion)
+{
+    // The saved customer is found again by its identification and becomes the sale's customer;
+    // the sale then goes again, from the same choices, with a new key.
+    QPointer<VentasScreen> self(this);
+    const std::optional<Json> cliente = co_await ClienteSearchField::buscarClienteUnico(_state, identificacion);
+    if (!self)
+        co_return;
+    if (cliente)
+        elegirCliente(*cliente);
+    co_await finalizarVenta(eleccion);
 }
 
 namespace {

@@ -87,6 +87,7 @@ private:
     QCoro::Task<> mostrarModalPago();
     QCoro::Task<> finalizarVenta(EleccionCobro eleccion);
     QCoro::Task<> corregirClienteYReintentar(QString mensaje, EleccionCobro eleccion);
+    QCoro::Task<> reintentarConCliente(QString identificacion, EleccionCobro eleccion);
     void imprimirRecibo(Json venta, Json sesion, std::optional<double> cambio, std::optional<double> efectivoRecibido);
 
     AppState &_state;
