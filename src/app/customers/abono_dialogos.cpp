@@ -9,6 +9,7 @@
 #include "kit/format/moneda.h"
 #include "kit/input_box.h"
 #include "kit/layout_builder.h"
+#include "kit/lista_pintada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -23,7 +24,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListView>
 #include <QtWidgets/QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
@@ -231,22 +231,14 @@ bool FormularioAbono::validar()
 namespace {
 
 // The payments, painted row by row: a history of any length costs the rows in sight.
-class ListaAbonos : public QListView {
+class ListaAbonos : public ListaPintada {
 public:
     explicit ListaAbonos(Json abonos, QWidget *parent = nullptr)
-        : QListView(parent)
+        : ListaPintada(parent)
         , _modelo(this, std::move(abonos))
     {
         setModel(&_modelo);
         setItemDelegate(new Delegado(this));
-        setUniformItemSizes(true);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setFocusPolicy(Qt::NoFocus);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
         setObjectName(u"listaAbonos"_s);
         setFixedHeight(std::min(int(_modelo.rowCount()), 6) * kAltoAbono);
     }

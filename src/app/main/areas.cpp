@@ -18,9 +18,9 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaClientes();
     registrarAreaCaja();
     registrarAreaReportes();
     registrarAreaVentas();
-    registrarAreaClientes();
     registrarAreaRestaurante();
 }
