@@ -6,7 +6,7 @@
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
 #include "customers/campo_busqueda_cliente.h"
-#include "kit/search_dropdown.h"
+#include "kit/search_dropdown.h"  // the field keeps a guarded pointer to its results panel
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
