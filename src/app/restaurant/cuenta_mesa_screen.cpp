@@ -215,7 +215,7 @@ public:
         if (!_modificadores.isEmpty())
             alto += TextBlock::height(_modificadores, AppType::caption(), ancho);
         if (!_nota.isEmpty())
-            alto += TextBlock::height(_nota, estiloNota(), ancho);
+            alto += altoNota(ancho);
         return int(std::ceil(alto)) + 2 * Metrics::kGapLabel;
     }
     QSize sizeHint() const override { return {400, heightForWidth(400)}; }
@@ -275,15 +275,24 @@ protected:
         y += AppType::bodyMuted().lineHeight();
         if (!_modificadores.isEmpty())
             y += TextBlock::paint(p, QRectF(0, y, ancho, height()), _modificadores, AppType::caption(), c.accent);
-        if (!_nota.isEmpty())
-            TextBlock::paint(p, QRectF(0, y, ancho, height()), _nota, estiloNota(), c.text3);
+        if (!_nota.isEmpty()) {
+            p.setFont(fuenteNota());
+            p.setPen(c.text3);
+            p.drawText(QRectF(0, y, ancho, altoNota(ancho)), Qt::TextWordWrap | Qt::AlignLeft, _nota);
+        }
     }
 
 private:
-    static TextStyle estiloNota()
+    // The note for the kitchen, in italics.
+    static QFont fuenteNota()
     {
-        TextStyle s = AppType::caption();
-        return s;
+        QFont f = AppType::caption().withSize(12).font();
+        f.setItalic(true);
+        return f;
+    }
+    qreal altoNota(qreal ancho) const
+    {
+        return QFontMetricsF(fuenteNota()).boundingRect(QRectF(0, 0, ancho, 1e6), Qt::TextWordWrap, _nota).height();
     }
     qreal anchoImporte() const
     {
@@ -518,7 +527,6 @@ void CuentaMesaScreen::mostrar()
     AppPageHeaderOptions o;
     if (!_cargando && _cuenta && !_fallida)
         o.subtitle = u"Cuenta #"_s + json::str(*_cuenta, "id_cuenta_mesa");
-    o.actions = construirBotones();
     o.onBack = [self] {
         if (self && self->_navigator)
             self->_navigator->pop();
@@ -541,8 +549,18 @@ void CuentaMesaScreen::mostrar()
     } else {
         cuerpo = construirContenido();
     }
+    // The account's actions wrap under the title, so neither the title nor a button is ever cut.
+    QWidget *acciones = nullptr;
+    if (const QList<QWidget *> botones = construirBotones(); !botones.isEmpty()) {
+        acciones = new QWidget;
+        acciones->setObjectName(u"accionesCuenta"_s);
+        auto *flujo = new FlowLayout(acciones, Metrics::kGapInline, Qt::AlignLeft);
+        flujo->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *b : botones)
+            flujo->addWidget(b);
+    }
     using namespace Layouting;
-    _pagina = Column{encabezado, grow(cuerpo)}.spacing(Metrics::kGapBlock).emerge();
+    _pagina = Column{encabezado, acciones, grow(cuerpo)}.spacing(Metrics::kGapBlock).emerge();
     _raiz->addWidget(_pagina);
 }
 

@@ -350,8 +350,10 @@ private:
         // Pending lines are rebuilt from what was typed so far, so nothing typed is lost.
         while (_columnaLineas->count() > 1) {
             QLayoutItem *it = _columnaLineas->takeAt(0);
-            if (QWidget *w = it->widget())
+            if (QWidget *w = it->widget()) {
+                w->hide();
                 w->deleteLater();
+            }
             delete it;
         }
         using namespace Layouting;
@@ -401,7 +403,11 @@ private:
         _encabezado->setText(u"TANDA A AGREGAR ("_s + QString::number(_borrador.size()) + u")"_s);
         _vacio->setVisible(_borrador.isEmpty());
         _scrollLineas->setVisible(!_borrador.isEmpty());
-        _scrollLineas->setMinimumHeight(std::min(200, _lineas->sizeHint().height()));
+        int alto = 0;
+        for (int i = 0; i < _columnaLineas->count(); ++i)
+            if (QWidget *w = _columnaLineas->itemAt(i)->widget(); w && !w->isHidden())
+                alto += w->sizeHint().height() + _columnaLineas->spacing();
+        _scrollLineas->setMinimumHeight(std::min(200, alto));
     }
 
     AppState &_state;
