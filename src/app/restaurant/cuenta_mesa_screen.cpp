@@ -326,6 +326,25 @@ QCoro::Task<Resultado<Json>> enviarLineas(QPointer<CuentaMesaScreen> pagina, qin
     co_return r;
 }
 
+// The body of "Anular línea": the waste warning for a dish that went to the kitchen, then the
+// reason.
+QWidget *cuerpoAnularLinea(bool merma, AppTextField *motivo)
+{
+    using namespace Layouting;
+    Column col(std::initializer_list<Item>{});
+    col.spacing(Metrics::kGapRowLoose);
+    if (merma) {
+        auto *aviso = new OrvaneLabel(u"Este plato ya salió hacia la cocina: anularlo es MERMA, el insumo ya se gastó."_s,
+                                      AppType::body().withColor(OrvaneColors::light().warning));
+        aviso->setWordWrap(true);
+        auto *caja = new AppCard(aviso, Metrics::kTilePadding);
+        caja->setObjectName(u"avisoMerma"_s);
+        col.add(caja);
+    }
+    col.add(motivo);
+    return col.emerge();
+}
+
 QCoro::Task<> cobrarSiSigue(QPointer<CuentaMesaScreen> pagina)
 {
     if (pagina)
@@ -519,8 +538,10 @@ QList<QWidget *> CuentaMesaScreen::construirBotones()
 void CuentaMesaScreen::mostrar()
 {
     if (_pagina) {
+        // Out of the page at once (a press may still be running inside it), deleted later.
         _raiz->removeWidget(_pagina);
         _pagina->hide();
+        _pagina->setParent(nullptr);
         _pagina->deleteLater();
     }
     QPointer<CuentaMesaScreen> self(this);
@@ -668,22 +689,7 @@ QCoro::Task<> CuentaMesaScreen::servirLinea(Json linea)
 QCoro::Task<> CuentaMesaScreen::anularLinea(Json linea)
 {
     QPointer<CuentaMesaScreen> self(this);
-    using namespace Layouting;
-    auto *cuerpo = new QWidget;
-    QPointer<QWidget> guardia(cuerpo);
-    Column col(std::initializer_list<Item>{});
-    col.spacing(Metrics::kGapRowLoose);
-    if (cocina_estados::yaFueACocina(cuenta_mesa::estadoLinea(linea))) {
-        auto *aviso = new OrvaneLabel(u"Este plato ya salió hacia la cocina: anularlo es MERMA, el insumo ya se gastó."_s,
-                                      AppType::body().withColor(OrvaneColors::light().warning));
-        aviso->setWordWrap(true);
-        aviso->setObjectName(u"avisoMerma"_s);
-        col.add(new AppCard(aviso, Metrics::kTilePadding));
-    }
-    auto *confirmar = AppButton::danger(u"Anular línea"_s, {.onPressed = [guardia] {
-                                                                if (guardia)
-                                                                    AppModal::of(guardia)->close(true);
-                                                            }});
+    auto *confirmar = AppButton::danger(u"Anular línea"_s, {});
     QPointer<AppButton> pConfirmar(confirmar);
     auto *motivo = new AppTextField(u"MOTIVO"_s, {.hint = u"Se cayó, el cliente cambió de idea..."_s,
                                                   .onChanged =
@@ -692,9 +698,13 @@ QCoro::Task<> CuentaMesaScreen::anularLinea(Json linea)
                                                               pConfirmar->setEnabled(!t.trimmed().isEmpty());
                                                       },
                                                   .maxLines = 3});
+    QWidget *cuerpo = cuerpoAnularLinea(cocina_estados::yaFueACocina(cuenta_mesa::estadoLinea(linea)), motivo);
+    QPointer<QWidget> guardia(cuerpo);
+    confirmar->setOnPressed([guardia] {
+        if (guardia)
+            AppModal::of(guardia)->close(true);
+    });
     confirmar->setEnabled(false);
-    col.add(motivo);
-    col.attachTo(cuerpo);
     AppModalOptions o;
     o.subtitle = cuenta_mesa::nombreItem(linea);
     o.width = 420;

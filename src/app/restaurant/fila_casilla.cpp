@@ -1,5 +1,6 @@
 #include "fila_casilla.h"
 
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -8,6 +9,7 @@
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -128,4 +130,25 @@ AppDropdownField *desplegableEleccion(const QString &etiqueta, AppDropdownItems 
                                    o);
     *campo = d;
     return d;
+}
+
+QWidget *listaCasillas(const QList<FilaCasilla *> &filas, int altoMaximo)
+{
+    using namespace Layouting;
+    Column col(std::initializer_list<Item>{});
+    col.spacing(0);
+    for (FilaCasilla *f : filas)
+        col.add(f);
+    col.add(st);
+    QWidget *contenido = col.emerge();
+    contenido->setAutoFillBackground(false);
+    auto *lista = new QScrollArea;
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setWidgetResizable(true);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->viewport()->setAutoFillBackground(false);
+    lista->setWidget(contenido);
+    lista->setMaximumHeight(altoMaximo);
+    lista->setMinimumHeight(std::min(altoMaximo, contenido->sizeHint().height()));
+    return lista;
 }

@@ -43,3 +43,6 @@ private:
 ORVANE_APP_EXPORT AppDropdownField *desplegableEleccion(const QString &etiqueta, AppDropdownItems items,
                                                         std::shared_ptr<std::optional<QVariant>> eleccion,
                                                         const QString &pista = QStringLiteral("Selecciona..."));
+
+// The rows in a scrolling list at most `altoMaximo` tall (and no taller than they need).
+ORVANE_APP_EXPORT QWidget *listaCasillas(const QList<FilaCasilla *> &filas, int altoMaximo);

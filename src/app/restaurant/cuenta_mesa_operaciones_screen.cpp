@@ -21,7 +21,6 @@
 #include "restaurant/salon_service.h"
 #include "session/auth_provider.h"
 
-#include <QtWidgets/QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -115,9 +114,7 @@ QCoro::Task<> CuentaMesaScreen::dividir()
     }
 
     auto marcadas = std::make_shared<QList<qint64>>();
-    using namespace Layouting;
-    Column filas(std::initializer_list<Item>{});
-    filas.spacing(0);
+    QList<FilaCasilla *> filas;
     for (const Json &l : candidatas) {
         const qint64 id = json::integer(l, "id_detalle_cuenta_mesa");
         QString subtitulo = cantidad::formatearCantidad(json::num(l, "cantidad")) + u" × "_s
@@ -131,19 +128,9 @@ QCoro::Task<> CuentaMesaScreen::dividir()
             if (marcada)
                 marcadas->append(id);
         });
-        filas.add(fila);
+        filas << fila;
     }
-    filas.add(st);
-    auto *lista = new QScrollArea;
-    lista->setFrameShape(QFrame::NoFrame);
-    lista->setWidgetResizable(true);
-    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista->viewport()->setAutoFillBackground(false);
-    QWidget *contenido = filas.emerge();
-    contenido->setAutoFillBackground(false);
-    lista->setWidget(contenido);
-    lista->setMaximumHeight(320);
-    lista->setMinimumHeight(std::min(320, contenido->sizeHint().height()));
+    QWidget *lista = listaCasillas(filas, 320);
 
     auto destino = std::make_shared<std::optional<QVariant>>();
     AppDropdownField *mesa = nullptr;
@@ -151,7 +138,7 @@ QCoro::Task<> CuentaMesaScreen::dividir()
         mesa = desplegableEleccion(u"MESA DE LA CUENTA NUEVA (OPCIONAL)"_s, itemsMesas(libres), destino, u"Misma mesa"_s);
         mesa->setObjectName(u"mesaDividir"_s);
     }
-    QWidget *cuerpo = Column{lista, mesa}.spacing(Metrics::kGapRowLoose).emerge();
+    QWidget *cuerpo = Layouting::Column{lista, mesa}.spacing(Metrics::kGapRowLoose).emerge();
     QPointer<QWidget> guardia(cuerpo);
     AppModalOptions o;
     o.subtitle = u"Elige las líneas que se van a la cuenta nueva"_s;

@@ -14,7 +14,6 @@
 #include "restaurant/fila_casilla.h"
 #include "restaurant/salon_service.h"
 
-#include <QtWidgets/QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +44,7 @@ QCoro::Task<> CuentaMesaScreen::enviarACocina()
 
     // Every candidate starts ticked; unticking keeps the line ordered for a later batch.
     auto seleccion = std::make_shared<QList<qint64>>();
-    using namespace Layouting;
-    Column filas(std::initializer_list<Item>{});
-    filas.spacing(0);
+    QList<FilaCasilla *> filas;
     for (const Json &l : candidatas) {
         const qint64 id = json::integer(l, "id_detalle_cuenta_mesa");
         seleccion->append(id);
@@ -62,19 +59,9 @@ QCoro::Task<> CuentaMesaScreen::enviarACocina()
             if (marcada)
                 seleccion->append(id);
         });
-        filas.add(fila);
+        filas << fila;
     }
-    filas.add(st);
-    auto *lista = new QScrollArea;
-    lista->setFrameShape(QFrame::NoFrame);
-    lista->setWidgetResizable(true);
-    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista->viewport()->setAutoFillBackground(false);
-    QWidget *contenido = filas.emerge();
-    contenido->setAutoFillBackground(false);
-    lista->setWidget(contenido);
-    lista->setMaximumHeight(380);
-    lista->setMinimumHeight(std::min(380, contenido->sizeHint().height()));
+    QWidget *lista = listaCasillas(filas, 380);
     QPointer<QWidget> guardia(lista);
     AppModalOptions o;
     o.subtitle = u"Lo que se desmarque se queda pedido para mandarlo después"_s;
