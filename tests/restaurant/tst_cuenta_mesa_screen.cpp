@@ -15,7 +15,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "restaurant/cuenta_mesa_screen.h"
-#include "restaurant/fila_casilla.h"
+#include "restaurant/casilla_linea.h"
 #include "session/auth_provider.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -400,12 +400,12 @@ void TestCuentaMesaScreen::agregarTandaConModificadores()
     AppModal *mods = modalArriba();
     QVERIFY(!agregarMods->isEnabled());
     QCOMPARE(mods->findChild<QLabel *>(u"faltaElegir"_s)->text(), u"Falta elegir: Término"_s);
-    mods->findChild<FilaCasilla *>(u"opcion_12"_s)->click();
+    mods->findChild<CasillaLinea *>(u"opcion_12"_s)->click();
     QCOMPARE(mods->findChild<QLabel *>(u"precioVista"_s)->text(), u"$ 20.000"_s);
     // Choosing the chosen one again clears it.
-    mods->findChild<FilaCasilla *>(u"opcion_12"_s)->click();
+    mods->findChild<CasillaLinea *>(u"opcion_12"_s)->click();
     QVERIFY(!agregarMods->isEnabled());
-    mods->findChild<FilaCasilla *>(u"opcion_12"_s)->click();
+    mods->findChild<CasillaLinea *>(u"opcion_12"_s)->click();
     QVERIFY(agregarMods->isEnabled());
     QTest::mouseClick(agregarMods, Qt::LeftButton);
     AppModal *tanda = nullptr;
@@ -484,7 +484,7 @@ void TestCuentaMesaScreen::enviarACocinaYReimprimir()
     // Only "pedida" lines are offered (not a line without a state); the unticked one stays.
     pulsar(screen, u"botonEnviarCocina"_s);
     botonDialogo(u"Enviar a cocina"_s);
-    const auto filas = modalArriba()->findChildren<FilaCasilla *>(u"lineaCocina"_s);
+    const auto filas = modalArriba()->findChildren<CasillaLinea *>(u"lineaCocina"_s);
     QCOMPARE(filas.size(), 2);
     QCOMPARE(filas.at(0)->subtitulo(), u"2 · Sin queso"_s);
     QCOMPARE(filas.at(1)->subtitulo(), u"2"_s);
@@ -500,7 +500,7 @@ void TestCuentaMesaScreen::enviarACocinaYReimprimir()
     // Unticking everything sends nothing.
     pulsar(screen, u"botonEnviarCocina"_s);
     botonDialogo(u"Enviar a cocina"_s);
-    for (FilaCasilla *f : modalArriba()->findChildren<FilaCasilla *>(u"lineaCocina"_s))
+    for (CasillaLinea *f : modalArriba()->findChildren<CasillaLinea *>(u"lineaCocina"_s))
         f->click();
     QTest::mouseClick(botonDialogo(u"Enviar a cocina"_s), Qt::LeftButton);
     QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
@@ -548,16 +548,16 @@ void TestCuentaMesaScreen::dividirUnirMover()
     // Split: three live lines offered; all ticked is refused; one ticked goes with the table.
     pulsar(screen, u"botonDividir"_s);
     botonDialogo(u"Dividir"_s);
-    auto filas = modalArriba()->findChildren<FilaCasilla *>(u"lineaDividir"_s);
+    auto filas = modalArriba()->findChildren<CasillaLinea *>(u"lineaDividir"_s);
     QCOMPARE(filas.size(), 3);
-    for (FilaCasilla *f : filas)
+    for (CasillaLinea *f : filas)
         f->click();
     QTest::mouseClick(botonDialogo(u"Dividir"_s), Qt::LeftButton);
     QVERIFY(waitUntil([] { return toastCuenta() == u"Elige al menos una línea, y no todas: eso es mover, no dividir"_s; },
                       "all is refused"));
     pulsar(screen, u"botonDividir"_s);
     botonDialogo(u"Dividir"_s);
-    modalArriba()->findChildren<FilaCasilla *>(u"lineaDividir"_s).at(1)->click();
+    modalArriba()->findChildren<CasillaLinea *>(u"lineaDividir"_s).at(1)->click();
     // The free tables leave out the account's own and the occupied one.
     QCOMPARE(modalArriba()->findChild<AppDropdownField *>(u"mesaDividir"_s)->items().size(), 1);
     elegir(u"mesaDividir"_s, 0);

@@ -11,7 +11,7 @@
 #include "kit/theme/metrics.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/comanda_pdf.h"
-#include "restaurant/fila_casilla.h"
+#include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
 
 
@@ -44,14 +44,14 @@ QCoro::Task<> CuentaMesaScreen::enviarACocina()
 
     // Every candidate starts ticked; unticking keeps the line ordered for a later batch.
     auto seleccion = std::make_shared<QList<qint64>>();
-    QList<FilaCasilla *> filas;
+    QList<CasillaLinea *> filas;
     for (const Json &l : candidatas) {
         const qint64 id = json::integer(l, "id_detalle_cuenta_mesa");
         seleccion->append(id);
         QString subtitulo = cantidad::formatearCantidad(json::num(l, "cantidad"));
         if (const QString nota = json::str(l, "nota_libre"); !nota.isEmpty())
             subtitulo += u" · "_s + nota;
-        auto *fila = new FilaCasilla(cuenta_mesa::nombreItem(l), subtitulo);
+        auto *fila = new CasillaLinea(cuenta_mesa::nombreItem(l), subtitulo);
         fila->setObjectName(u"lineaCocina"_s);
         fila->setChecked(true);
         QObject::connect(fila, &QAbstractButton::toggled, fila, [seleccion, id](bool marcada) {

@@ -17,7 +17,7 @@
 #include "kit/theme/metrics.h"
 #include "payroll/empleado_service.h"
 #include "restaurant/cocina_estados.h"
-#include "restaurant/fila_casilla.h"
+#include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
 #include "session/auth_provider.h"
 
@@ -114,14 +114,14 @@ QCoro::Task<> CuentaMesaScreen::dividir()
     }
 
     auto marcadas = std::make_shared<QList<qint64>>();
-    QList<FilaCasilla *> filas;
+    QList<CasillaLinea *> filas;
     for (const Json &l : candidatas) {
         const qint64 id = json::integer(l, "id_detalle_cuenta_mesa");
         QString subtitulo = cantidad::formatearCantidad(json::num(l, "cantidad")) + u" × "_s
                             + moneda::formatoMoneda(json::num(l, "precio_unitario"));
         if (const QString mods = cuenta_mesa::textoModificadores(l); !mods.isEmpty())
             subtitulo += u" · "_s + mods;
-        auto *fila = new FilaCasilla(cuenta_mesa::nombreItem(l), subtitulo);
+        auto *fila = new CasillaLinea(cuenta_mesa::nombreItem(l), subtitulo);
         fila->setObjectName(u"lineaDividir"_s);
         QObject::connect(fila, &QAbstractButton::toggled, fila, [marcadas, id](bool marcada) {
             marcadas->removeAll(id);

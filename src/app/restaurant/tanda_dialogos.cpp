@@ -17,7 +17,7 @@
 #include "kit/orvane_surface.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "restaurant/fila_casilla.h"
+#include "restaurant/casilla_linea.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtGui/QPainter>
@@ -93,8 +93,8 @@ private:
             col.add(new OrvaneLabel(u"Elige hasta "_s + QString::number(maximo), AppType::caption()));
         for (const Json &o : tanda_borrador::opcionesActivas(g)) {
             const qint64 id = json::integer(o, "id_modificador");
-            auto *fila = new FilaCasilla(modificadores::textoFilaOpcion(o), {},
-                                         unica ? FilaCasilla::Marca::Radio : FilaCasilla::Marca::Casilla);
+            auto *fila = new CasillaLinea(modificadores::textoFilaOpcion(o), {},
+                                         unica ? CasillaLinea::Marca::Radio : CasillaLinea::Marca::Casilla);
             fila->setObjectName(u"opcion_%1"_s.arg(id));
             QObject::connect(fila, &QAbstractButton::clicked, this, [this, idGrupo, id, unica] {
                 QList<qint64> &elegidas = _seleccion[idGrupo];
@@ -137,7 +137,7 @@ private:
         qint64 grupo = 0;
         qint64 opcion = 0;
         qint64 maximo = 0;
-        FilaCasilla *fila = nullptr;
+        CasillaLinea *fila = nullptr;
     };
 
     Json _grupos;

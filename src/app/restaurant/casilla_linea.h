@@ -11,12 +11,12 @@
 #include <memory>
 #include <optional>
 
-class ORVANE_APP_EXPORT FilaCasilla : public QAbstractButton {
+class ORVANE_APP_EXPORT CasillaLinea : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Marca { Casilla, Radio };
 
-    FilaCasilla(const QString &titulo, const QString &subtitulo = {}, Marca marca = Marca::Casilla,
+    CasillaLinea(const QString &titulo, const QString &subtitulo = {}, Marca marca = Marca::Casilla,
                 QWidget *parent = nullptr);
 
     QString titulo() const { return text(); }
@@ -45,4 +45,4 @@ ORVANE_APP_EXPORT AppDropdownField *desplegableEleccion(const QString &etiqueta,
                                                         const QString &pista = QStringLiteral("Selecciona..."));
 
 // The rows in a scrolling list at most `altoMaximo` tall (and no taller than they need).
-ORVANE_APP_EXPORT QWidget *listaCasillas(const QList<FilaCasilla *> &filas, int altoMaximo);
+ORVANE_APP_EXPORT QWidget *listaCasillas(const QList<CasillaLinea *> &filas, int altoMaximo);

@@ -1,4 +1,4 @@
-#include "fila_casilla.h"
+#include "casilla_linea.h"
 
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -25,7 +25,7 @@ int anchoTexto(int ancho)
 
 } // namespace
 
-FilaCasilla::FilaCasilla(const QString &titulo, const QString &subtitulo, Marca marca, QWidget *parent)
+CasillaLinea::CasillaLinea(const QString &titulo, const QString &subtitulo, Marca marca, QWidget *parent)
     : QAbstractButton(parent)
     , _subtitulo(subtitulo)
     , _marca(marca)
@@ -40,7 +40,7 @@ FilaCasilla::FilaCasilla(const QString &titulo, const QString &subtitulo, Marca 
     connect(&ThemeController::app(), &ThemeController::changed, this, qOverload<>(&QWidget::update));
 }
 
-int FilaCasilla::heightForWidth(int w) const
+int CasillaLinea::heightForWidth(int w) const
 {
     const int texto = anchoTexto(w);
     qreal alto = TextBlock::height(text(), AppType::title(), texto);
@@ -49,30 +49,30 @@ int FilaCasilla::heightForWidth(int w) const
     return int(std::ceil(std::max(alto, kLadoMarca))) + 2 * Metrics::kGapLabel;
 }
 
-QSize FilaCasilla::sizeHint() const
+QSize CasillaLinea::sizeHint() const
 {
     const int ancho = std::max(width(), 320);
     return {ancho, heightForWidth(ancho)};
 }
 
-QSize FilaCasilla::minimumSizeHint() const
+QSize CasillaLinea::minimumSizeHint() const
 {
     return {160, heightForWidth(std::max(width(), 160))};
 }
 
-void FilaCasilla::enterEvent(QEnterEvent *e)
+void CasillaLinea::enterEvent(QEnterEvent *e)
 {
     QAbstractButton::enterEvent(e);
     update();
 }
 
-void FilaCasilla::leaveEvent(QEvent *e)
+void CasillaLinea::leaveEvent(QEvent *e)
 {
     QAbstractButton::leaveEvent(e);
     update();
 }
 
-void FilaCasilla::paintEvent(QPaintEvent *)
+void CasillaLinea::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -132,12 +132,12 @@ AppDropdownField *desplegableEleccion(const QString &etiqueta, AppDropdownItems 
     return d;
 }
 
-QWidget *listaCasillas(const QList<FilaCasilla *> &filas, int altoMaximo)
+QWidget *listaCasillas(const QList<CasillaLinea *> &filas, int altoMaximo)
 {
     using namespace Layouting;
     Column col(std::initializer_list<Item>{});
     col.spacing(0);
-    for (FilaCasilla *f : filas)
+    for (CasillaLinea *f : filas)
         col.add(f);
     col.add(st);
     QWidget *contenido = col.emerge();
