@@ -4,6 +4,7 @@
 // stand-in, the requests the dialogs send (each with its own Idempotency-Key) and the register
 // state they leave.
 #include "admin/sede_provider.h"
+#include "cash/prueba_caja.h"
 #include "cash/caja_acciones.h"
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
@@ -31,6 +32,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace caja_acciones;
+using namespace prueba_caja;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<caja_acciones::Diferencia>)
@@ -49,27 +51,6 @@ Json sesion(bool admin, std::optional<int> sede = std::nullopt)
 const Json kSedes{{"multisede", true},
                   {"sedes", Json::array({Json{{"id_sede", 1}, {"nombre", "Centro"}, {"activo", true}},
                                          Json{{"id_sede", 2}, {"nombre", "Bodega Norte"}, {"activo", true}}})}};
-
-AppButton *boton(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-// The newest toast's text and kind; empty when none is shown.
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-bool ultimoEsError()
-{
-    const auto items = OrvaneToast::items();
-    return !items.isEmpty() && items.last().variant == OrvaneToastVariant::error;
-}
 
 QCoro::Task<> marcando(QCoro::Task<> task, bool *fin)
 {
@@ -150,10 +131,7 @@ void TestCajaDialogos::preparar(const Json &s, const Json &sedes)
 
 QWidget *TestCajaDialogos::dialogo(const QString &nombre)
 {
-    for (QWidget *w : window->findChildren<QWidget *>(nombre))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
+    return prueba_caja::dialogo(window.get(), nombre);
 }
 
 void TestCajaDialogos::abrirEnNegocioDeUnaSede()

@@ -517,6 +517,16 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
         && DemoSalon::install(service, dataDir, autorizado, error);
 }
 
+bool DemoBusiness::installVentas(StandInService &service, const QString &dataDir,
+                                 std::function<bool(const RecordedRequest &)> autorizado, DemoEnlaces &enlaces,
+                                 QString *error)
+{
+    return DemoInicio::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoCatalogo::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoServicios::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoVentas::install(service, dataDir, autorizado, enlaces, error);
+}
+
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)
 {
     QFile f(path);
