@@ -22,6 +22,8 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "sales/confirmar_venta_modal.h"
+#include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "restaurant/cuenta_mesa_screen.h"
@@ -154,7 +156,8 @@ int main(int argc, char **argv)
     parser.addOption({u"escena"_s,
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
-                      u"registro-2, registro-fecha, cuenta, cuenta-tanda, cuenta-modificadores, cuenta-entrega."_s,
+                      u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta, cuenta, cuenta-tanda, "
+                      u"cuenta-modificadores, cuenta-entrega."_s,
                       u"escena"_s});
     parser.addOption({u"cuenta"_s, u"The account of the cuenta scenes."_s, u"id"_s, u"901"_s});
     parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
@@ -333,6 +336,59 @@ int main(int argc, char **argv)
                            [](const auto &) {});
         } else if (escena == u"cuenta-entrega"_s) {
             pulsarBoton(u"botonEntrega"_s);
+        }
+    } else if (escena == u"venta"_s) {
+        // The point of sale's "Confirmar venta" after a preview with a withholding.
+        VistaPreviaCobro vista;
+        vista.totalFinal = 95000;
+        vista.valorRetencion = 5000;
+        EntradaConfirmarVenta e;
+        e.subtotal = 84033.61;
+        e.iva = 15966.39;
+        e.total = totalPrevisto(vista, 100000);
+        e.retenciones = filasDeRetencion(vista, u"\u2212 "_s);
+        e.cliente = Json{{"id_cliente", 1}, {"nombre", "FERRETERÍA LA 14 S.A.S."}, {"cupo_credito", 500000}};
+        e.feDisponible = true;
+        QCoro::connect(ConfirmarVentaModal::show(ventana, std::move(e)), ventana,
+                       [](const std::optional<EleccionCobro> &) {});
+        esperar([&] { return modalArriba(ventana) != nullptr; });
+        pausa(300);
+        escribir(ventana, u"DINERO RECIBIDO"_s, u"100000"_s);
+    } else if (escena.startsWith(u"cobro"_s)) {
+        // The shared charge dialog as a table account opens it: tip and customer allowed.
+        OpcionesCobro o;
+        o.feDisponible = true;
+        o.resumen = {{u"Consumo"_s, u"$ 90.000"_s}, {u"Domicilio"_s, u"$ 10.000"_s}};
+        o.titulo = u"Cobrar mesa"_s;
+        o.subtitulo = u"Mesa 4 · Terraza"_s;
+        o.total = 100000;
+        o.baseSugerenciaPropina = 90000;
+        o.mostrarPropina = true;
+        o.permitirCliente = true;
+        QCoro::connect(ModalCobro::show(ventana, state, std::move(o)), ventana, [](const std::optional<Json> &) {});
+        esperar([&] { return modalArriba(ventana) != nullptr; });
+        pausa(300);
+        auto *cobro = ventana->findChild<ModalCobro *>();
+        if (cobro && escena == u"cobro-dividido"_s) {
+            cobro->fijarPropinaPorcentaje(10);
+            pausa(100);
+            for (auto *b : cobro->findChildren<AppButton *>())
+                if (b->label() == u"Dividir el pago"_s && b->isVisible())
+                    pulsar(b);
+            pausa(200);
+            for (auto *f : cobro->findChildren<AppTextField *>(u"monto"_s))
+                if (f->isVisible() && f->text().isEmpty())
+                    f->lineEdit()->insert(u"40000"_s);
+        } else if (cobro && escena == u"cobro-credito"_s) {
+            if (auto *tipo = cobro->findChild<QWidget *>(u"tipoVenta"_s)) {
+                const QPointF at(tipo->width() * 0.75, tipo->height() / 2.0);
+                QMouseEvent press(QEvent::MouseButtonPress, at, tipo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, tipo->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(tipo, &press);
+                QApplication::sendEvent(tipo, &release);
+            }
         }
     } else {
         qWarning("dialogos: unknown scene");
