@@ -14,7 +14,9 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "cash/caja_provider.h"
 #include "restaurant/cuenta_mesa_screen.h"
+#include "sales/modal_cobro.h"
 #include "restaurant/casilla_linea.h"
 #include "session/auth_provider.h"
 #include "support/stand_in_service.h"
@@ -88,6 +90,16 @@ void teclear(AppTextField *f, const QString &texto)
     }
 }
 
+bool muestraTexto(QWidget *raiz, const QString &texto)
+{
+    if (!raiz)
+        return false;
+    for (QLabel *l : raiz->findChildren<QLabel *>())
+        if (l->text() == texto)
+            return true;
+    return false;
+}
+
 QString toastCuenta()
 {
     const auto items = OrvaneToast::items();
@@ -114,6 +126,8 @@ private Q_SLOTS:
     void dividirUnirMover();
     void anularCuenta();
     void entrega();
+    void cobroSinYConCliente();
+    void cobroConCajaCerrada();
 
 private:
     CuentaMesaScreen *abrir(const Json &cuenta = cuentaMesa(), const Json &sesion = sesionMesero());
@@ -679,6 +693,120 @@ void TestCuentaMesaScreen::entrega()
              (Json{{"nombre_receptor", "Ana"}, {"telefono_contacto", "300"}, {"direccion_entrega", "Calle 9"},
                    {"id_empleado_repartidor", 63}, {"cargo_envio", 3500.75}}));
     QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
+}
+
+// The charge dialog once it is up (the newest one when several were opened).
+static ModalCobro *dialogoCobro(QWidget *window)
+{
+    ModalCobro *cobro = nullptr;
+    waitUntil([window, &cobro] {
+        for (ModalCobro *m : window->findChildren<ModalCobro *>())
+            if (AppModal::of(m) && !AppModal::of(m)->isClosing())
+                cobro = m;
+        return cobro != nullptr;
+    }, "the charge dialog");
+    return cobro;
+}
+
+void TestCuentaMesaScreen::cobroSinYConCliente()
+{
+    server->on("POST", u"/api/salon/cuentas/77/previsualizar"_s, ScriptedReply::json(200, Json{{"total_final", 60000}}));
+    server->enqueue("POST", u"/api/salon/cuentas/77/cobrar"_s,
+                    ScriptedReply::json(201, Json{{"venta", Json{{"id_venta", 500}, {"codigo_comercial", "V-101"}}}}));
+    server->on("POST", u"/api/salon/cuentas/77/cobrar"_s, ScriptedReply::json(201, Json::object()));
+    auto *screen = abrir();
+
+    // One line still ordered: the singular warning first. A second press meanwhile does nothing.
+    pulsar(screen, u"botonCobrar"_s);
+    AppButton *igual = botonDialogo(u"Cobrar igual"_s);
+    pulsar(screen, u"botonCobrar"_s);
+    QVERIFY(muestraTexto(modalArriba(),
+             u"Hay 1 plato que todavía no se envió a cocina. Si cobras ahora, la cocina no lo recibirá."_s));
+    QTest::mouseClick(igual, Qt::LeftButton);
+    ModalCobro *cobro = dialogoCobro(window.get());
+    QCOMPARE(AppModal::of(cobro)->options().subtitle, u"Mesa 3 (Terraza)"_s);
+    QCOMPARE(cobro->montoACobrar(), 60000.0);
+    QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
+
+    // Charged without a customer: the dialog's body unchanged, with a key of its own.
+    QVERIFY(waitUntil([] { return toastCuenta() == u"Mesa cobrada · Venta V-101"_s; }, "charged"));
+    const RecordedRequest primero = server->requests("POST", u"/api/salon/cuentas/77/cobrar"_s).first();
+    QVERIFY(!primero.json().contains("id_cliente"));
+    QCOMPARE(primero.json().value("tipo_venta", ""), "Contado");
+    QVERIFY(!primero.header("Idempotency-Key").isEmpty());
+    AppButton *no = botonDialogo(u"No"_s);
+    QCOMPARE(modalArriba()->options().subtitle, u"Venta V-101"_s);
+    QTest::mouseClick(no, Qt::LeftButton);
+    QVERIFY(waitUntil([this, screen] {
+        auto *b = screen->findChild<AppButton *>(u"botonCobrar"_s);
+        return b && !b->isBusy() && !screen->cargando() && !modalArriba();
+    }, "free again"));
+    QCOMPARE(server->count("POST", u"/api/salon/cuentas/77/cobrar"_s), 1);
+
+    // With a customer chosen in the dialog: its preview, then its id in the charge.
+    pulsar(screen, u"botonCobrar"_s);
+    QTest::mouseClick(botonDialogo(u"Cobrar igual"_s), Qt::LeftButton);
+    cobro = dialogoCobro(window.get());
+    awaitTask(cobro->elegirCliente(Json{{"id_cliente", 31}, {"nombre", "Ana Ruiz"}}));
+    QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/previsualizar"_s).last().json(),
+             (Json{{"id_cliente", 31}}));
+    // Removed and chosen again: the preview without a customer goes with a null id.
+    awaitTask(cobro->elegirCliente(std::nullopt));
+    QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/previsualizar"_s).last().json(),
+             (Json{{"id_cliente", nullptr}}));
+    awaitTask(cobro->elegirCliente(Json{{"id_cliente", 31}, {"nombre", "Ana Ruiz"}}));
+    QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
+    // A success without a sale says so without a code and offers no receipt.
+    QVERIFY(waitUntil([] { return toastCuenta() == u"Mesa cobrada"_s; }, "charged again"));
+    const RecordedRequest segundo = server->requests("POST", u"/api/salon/cuentas/77/cobrar"_s).last();
+    QCOMPARE(segundo.json().value("id_cliente", Json()), Json(31));
+    QVERIFY(segundo.header("Idempotency-Key") != primero.header("Idempotency-Key"));
+    QVERIFY(waitUntil([this] { return !modalArriba(); }, "no receipt offer"));
+}
+
+void TestCuentaMesaScreen::cobroConCajaCerrada()
+{
+    server->on("POST", u"/api/salon/cuentas/77/previsualizar"_s, ScriptedReply::json(200, Json::object()));
+    server->enqueue("POST", u"/api/salon/cuentas/77/cobrar"_s,
+                    ScriptedReply::json(403, Json{{"requiere_caja", true}, {"mensaje", "Abre la caja primero"}}));
+    server->on("POST", u"/api/salon/cuentas/77/cobrar"_s,
+               ScriptedReply::json(201, Json{{"venta", Json{{"codigo_comercial", "V-102"}}}}));
+    server->on("GET", u"/api/caja/2/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
+    server->on("GET", u"/api/caja/2/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    server->on("GET", u"/api/caja/2/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
+    server->on("GET", u"/api/sedes/2"_s, ScriptedReply::json(200, Json{{"multisede", false}, {"sedes", Json::array()}}));
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", Json{{"id_caja_sesion", 9}}}}));
+    Json todoEnviado = cuentaMesa();
+    todoEnviado["lineas"].erase(0);
+    auto *screen = abrir(todoEnviado);
+
+    // Nothing left to send: straight to the charge dialog.
+    pulsar(screen, u"botonCobrar"_s);
+    ModalCobro *cobro = dialogoCobro(window.get());
+    QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
+
+    // The register is read again and offered, with no error shown.
+    AppButton *abrirCaja = botonDialogo(u"Abrir caja"_s);
+    QVERIFY(server->count("GET", u"/api/caja/2/actual"_s) >= 1);
+    QVERIFY(muestraTexto(modalArriba(),
+             u"Debes abrir tu caja antes de cobrar esta mesa. Ábrela para continuar."_s));
+    QVERIFY(toastCuenta() != u"Abre la caja primero"_s);
+    QTest::mouseClick(abrirCaja, Qt::LeftButton);
+    QVERIFY(waitUntil([this] { return modalArriba() && modalArriba()->findChild<QWidget *>(u"abrirCaja"_s); },
+                      "the opening dialog"));
+    QTest::mouseClick(botonDialogo(u"Abrir"_s), Qt::LeftButton);
+
+    // Opened: the same charge again, at once, with a new key.
+    QVERIFY(waitUntil([this] { return server->count("POST", u"/api/salon/cuentas/77/cobrar"_s) == 2; }, "re-sent"));
+    QVERIFY(app->read<CajaNotifier>().state().hayCaja());
+    const auto cobros = server->requests("POST", u"/api/salon/cuentas/77/cobrar"_s);
+    QCOMPARE(cobros[1].body, cobros[0].body);
+    QVERIFY(cobros[1].header("Idempotency-Key") != cobros[0].header("Idempotency-Key"));
+    // Without asking again.
+    for (ModalCobro *m : window->findChildren<ModalCobro *>())
+        QVERIFY(!AppModal::of(m) || AppModal::of(m)->isClosing());
+    QVERIFY(waitUntil([] { return toastCuenta() == u"Mesa cobrada · Venta V-102"_s; }, "charged"));
+    QTest::mouseClick(botonDialogo(u"No"_s), Qt::LeftButton);
 }
 
 ORVANE_TEST(TestCuentaMesaScreen)

@@ -1,5 +1,8 @@
 #include "casilla_linea.h"
 
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
@@ -151,4 +154,31 @@ QWidget *listaCasillas(const QList<CasillaLinea *> &filas, int altoMaximo)
     lista->setMaximumHeight(altoMaximo);
     lista->setMinimumHeight(std::min(altoMaximo, contenido->sizeHint().height()));
     return lista;
+}
+
+std::function<void()> cerrarDialogoCon(QPointer<QWidget> dentro, QVariant valor)
+{
+    return [dentro, valor] {
+        if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+            m->close(valor);
+    };
+}
+
+QList<QWidget *> accionesSiNo(QPointer<QWidget> dentro, AppButton *si, const QString &no)
+{
+    si->setOnPressed(cerrarDialogoCon(dentro, true));
+    return {AppButton::secondary(no, {.onPressed = cerrarDialogoCon(dentro, false)}), si};
+}
+
+AppTextField *campoMotivo(const QString &pista, AppButton *confirmar)
+{
+    QPointer<AppButton> boton(confirmar);
+    confirmar->setEnabled(false);
+    return new AppTextField(u"MOTIVO"_s, {.hint = pista,
+                                          .onChanged =
+                                              [boton](const QString &t) {
+                                                  if (boton)
+                                                      boton->setEnabled(!t.trimmed().isEmpty());
+                                              },
+                                          .maxLines = 3});
 }

@@ -6,10 +6,17 @@
 
 #include "kit/form_fields.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QVariant>
 #include <QtWidgets/QAbstractButton>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
+
+class AppButton;
+class AppTextField;
 
 class ORVANE_APP_EXPORT CasillaLinea : public QAbstractButton {
     Q_OBJECT
@@ -46,3 +53,12 @@ ORVANE_APP_EXPORT AppDropdownField *desplegableEleccion(const QString &etiqueta,
 
 // The rows in a scrolling list at most `altoMaximo` tall (and no taller than they need).
 ORVANE_APP_EXPORT QWidget *listaCasillas(const QList<CasillaLinea *> &filas, int altoMaximo);
+
+// Closes the dialog that holds `dentro` with `valor`; nothing once it is gone.
+ORVANE_APP_EXPORT std::function<void()> cerrarDialogoCon(QPointer<QWidget> dentro, QVariant valor);
+// The actions of a yes-or-no dialog: "Cancelar" (or `no`) closes it with false, `si` (the
+// caller's primary or danger button, without an action yet) with true.
+ORVANE_APP_EXPORT QList<QWidget *> accionesSiNo(QPointer<QWidget> dentro, AppButton *si,
+                                                const QString &no = QStringLiteral("Cancelar"));
+// A three-line "MOTIVO" field; `confirmar` is enabled only while the trimmed reason is not empty.
+ORVANE_APP_EXPORT AppTextField *campoMotivo(const QString &pista, AppButton *confirmar);

@@ -17,19 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Closes the dialog that holds `dentro` with `valor`.
-std::function<void()> cerrarDialogoCocina(QPointer<QWidget> dentro, bool valor)
-{
-    return [dentro, valor] {
-        if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
-            m->close(valor);
-    };
-}
-
-} // namespace
-
 QCoro::Task<> CuentaMesaScreen::enviarACocina()
 {
     QPointer<CuentaMesaScreen> self(this);
@@ -67,8 +54,7 @@ QCoro::Task<> CuentaMesaScreen::enviarACocina()
     o.subtitle = u"Lo que se desmarque se queda pedido para mandarlo después"_s;
     o.width = 460;
     o.maxHeight = 520;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCocina(guardia, false)}),
-                 AppButton::primary(u"Enviar a cocina"_s, {.onPressed = cerrarDialogoCocina(guardia, true)})};
+    o.actions = accionesSiNo(guardia, AppButton::primary(u"Enviar a cocina"_s, {}));
     const QVariant r = co_await AppModal::show(lista, this, u"Enviar a cocina"_s, o);
     if (!self || !r.toBool() || seleccion->isEmpty())
         co_return;
@@ -111,8 +97,7 @@ QCoro::Task<> CuentaMesaScreen::reimprimirTanda()
     QPointer<QWidget> guardia(cuerpo);
     AppModalOptions o;
     o.width = 380;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCocina(guardia, false)}),
-                 AppButton::primary(u"Reimprimir"_s, {.onPressed = cerrarDialogoCocina(guardia, true)})};
+    o.actions = accionesSiNo(guardia, AppButton::primary(u"Reimprimir"_s, {}));
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Reimprimir tanda"_s, o);
     if (!self || !r.toBool() || !*elegida)
         co_return;

@@ -26,14 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::function<void()> cerrarOperacion(QPointer<QWidget> dentro, bool valor)
-{
-    return [dentro, valor] {
-        if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
-            m->close(valor);
-    };
-}
-
 AppDropdownItems itemsMesas(const cuenta_mesa::MesasLibres &mesas)
 {
     AppDropdownItems items;
@@ -64,25 +56,14 @@ QCoro::Task<> CuentaMesaScreen::anular()
 {
     QPointer<CuentaMesaScreen> self(this);
     auto *confirmar = AppButton::danger(u"Anular cuenta"_s, {});
-    QPointer<AppButton> pConfirmar(confirmar);
-    auto *motivo = new AppTextField(u"MOTIVO"_s, {.hint = u"El grupo se fue sin consumir..."_s,
-                                                  .onChanged =
-                                                      [pConfirmar](const QString &t) {
-                                                          if (pConfirmar)
-                                                              pConfirmar->setEnabled(!t.trimmed().isEmpty());
-                                                      },
-                                                  .maxLines = 3});
-    using namespace Layouting;
-    QWidget *cuerpo = Column{motivo}.emerge();
-    QPointer<QWidget> guardia(cuerpo);
-    confirmar->setOnPressed(cerrarOperacion(guardia, true));
-    confirmar->setEnabled(false);
+    QPointer<AppTextField> motivo = campoMotivo(u"El grupo se fue sin consumir..."_s, confirmar);
+    QWidget *cuerpo = Layouting::Column{motivo}.emerge();
     AppModalOptions o;
     o.subtitle = u"Las líneas se conservan en el historial; el motivo es obligatorio"_s;
     o.width = 420;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarOperacion(guardia, false)}), confirmar};
+    o.actions = accionesSiNo(cuerpo, confirmar);
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Anular cuenta"_s, o);
-    if (!self || !r.toBool() || !guardia)
+    if (!self || !r.toBool() || !motivo)
         co_return;
     const QString texto = motivo->text().trimmed();
     if (texto.isEmpty()) {
@@ -144,8 +125,7 @@ QCoro::Task<> CuentaMesaScreen::dividir()
     o.subtitle = u"Elige las líneas que se van a la cuenta nueva"_s;
     o.width = 460;
     o.maxHeight = 560;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarOperacion(guardia, false)}),
-                 AppButton::primary(u"Dividir"_s, {.onPressed = cerrarOperacion(guardia, true)})};
+    o.actions = accionesSiNo(guardia, AppButton::primary(u"Dividir"_s, {}));
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Dividir cuenta"_s, o);
     if (!self || !r.toBool())
         co_return;
@@ -196,8 +176,7 @@ QCoro::Task<> CuentaMesaScreen::elegirCandidatasDeUnion(QList<Json> candidatas)
     AppModalOptions o;
     o.subtitle = u"Las líneas de la cuenta que elijas se pasan acá; ella queda \"unida\""_s;
     o.width = 420;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarOperacion(guardia, false)}),
-                 AppButton::primary(u"Unir"_s, {.onPressed = cerrarOperacion(guardia, true)})};
+    o.actions = accionesSiNo(guardia, AppButton::primary(u"Unir"_s, {}));
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Unir otra cuenta a esta"_s, o);
     if (!self || !r.toBool() || !*origen)
         co_return;
@@ -225,8 +204,7 @@ QCoro::Task<> CuentaMesaScreen::mover()
     AppModalOptions o;
     o.subtitle = u"De "_s + nombreMesa() + u" a..."_s;
     o.width = 380;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarOperacion(guardia, false)}),
-                 AppButton::primary(u"Mover"_s, {.onPressed = cerrarOperacion(guardia, true)})};
+    o.actions = accionesSiNo(guardia, AppButton::primary(u"Mover"_s, {}));
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Mover cuenta"_s, o);
     if (!self || !r.toBool() || !*destino)
         co_return;
@@ -281,7 +259,7 @@ public:
         _error->hide();
         col.add(_error);
         QPointer<DialogoEntrega> self(this);
-        auto *cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarOperacion(this, false)});
+        auto *cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(this, false)});
         _guardar = AppButton::primary(u"Guardar"_s, {.onPressedAsync = [self] { return guardarEntrega(self); }});
         _guardar->setObjectName(u"guardarEntrega"_s);
         col.add(Row{grow(cancelar), grow(_guardar)}.spacing(Metrics::kGapInline));

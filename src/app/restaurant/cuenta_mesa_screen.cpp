@@ -20,6 +20,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "restaurant/casilla_linea.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
@@ -690,34 +691,16 @@ QCoro::Task<> CuentaMesaScreen::anularLinea(Json linea)
 {
     QPointer<CuentaMesaScreen> self(this);
     auto *confirmar = AppButton::danger(u"Anular línea"_s, {});
-    QPointer<AppButton> pConfirmar(confirmar);
-    auto *motivo = new AppTextField(u"MOTIVO"_s, {.hint = u"Se cayó, el cliente cambió de idea..."_s,
-                                                  .onChanged =
-                                                      [pConfirmar](const QString &t) {
-                                                          if (pConfirmar)
-                                                              pConfirmar->setEnabled(!t.trimmed().isEmpty());
-                                                      },
-                                                  .maxLines = 3});
+    QPointer<AppTextField> motivo = campoMotivo(u"Se cayó, el cliente cambió de idea..."_s, confirmar);
     QWidget *cuerpo = cuerpoAnularLinea(cocina_estados::yaFueACocina(cuenta_mesa::estadoLinea(linea)), motivo);
-    QPointer<QWidget> guardia(cuerpo);
-    confirmar->setOnPressed([guardia] {
-        if (guardia)
-            AppModal::of(guardia)->close(true);
-    });
-    confirmar->setEnabled(false);
     AppModalOptions o;
     o.subtitle = cuenta_mesa::nombreItem(linea);
     o.width = 420;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed =
-                                                         [guardia] {
-                                                             if (guardia)
-                                                                 AppModal::of(guardia)->close(false);
-                                                         }}),
-                 confirmar};
+    o.actions = accionesSiNo(cuerpo, confirmar);
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Anular línea"_s, o);
     if (!self || !r.toBool())
         co_return;
-    const QString texto = guardia ? motivo->text().trimmed() : QString();
+    const QString texto = motivo ? motivo->text().trimmed() : QString();
     if (texto.isEmpty()) {
         OrvaneToast::warning(this, u"El motivo es obligatorio"_s);
         co_return;
@@ -738,18 +721,9 @@ QCoro::Task<> CuentaMesaScreen::eliminarLinea(Json linea)
                                       + u"\" de la cuenta?"_s,
                                   AppType::body());
     texto->setWordWrap(true);
-    QPointer<QWidget> guardia(texto);
     AppModalOptions o;
     o.width = 380;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed =
-                                                         [guardia] {
-                                                             if (guardia)
-                                                                 AppModal::of(guardia)->close(false);
-                                                         }}),
-                 AppButton::danger(u"Quitar"_s, {.onPressed = [guardia] {
-                                                     if (guardia)
-                                                         AppModal::of(guardia)->close(true);
-                                                 }})};
+    o.actions = accionesSiNo(texto, AppButton::danger(u"Quitar"_s, {}));
     const QVariant r = co_await AppModal::show(texto, this, u"Quitar línea"_s, o);
     if (!self || !r.toBool())
         co_return;
@@ -778,15 +752,7 @@ QCoro::Task<> CuentaMesaScreen::editarLinea(Json linea)
     AppModalOptions o;
     o.subtitle = cuenta_mesa::nombreItem(linea);
     o.width = 380;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed =
-                                                         [guardia] {
-                                                             if (guardia)
-                                                                 AppModal::of(guardia)->close(false);
-                                                         }}),
-                 AppButton::primary(u"Guardar"_s, {.onPressed = [guardia] {
-                                                       if (guardia)
-                                                           AppModal::of(guardia)->close(true);
-                                                   }})};
+    o.actions = accionesSiNo(cuerpo, AppButton::primary(u"Guardar"_s, {}));
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Editar línea"_s, o);
     if (!self || !r.toBool() || !guardia)
         co_return;

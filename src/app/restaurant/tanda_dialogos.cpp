@@ -447,12 +447,7 @@ QCoro::Task<std::optional<QList<qint64>>> elegirModificadores(QWidget *contexto,
     o.subtitle = nombre;
     o.width = 480;
     o.maxHeight = 620;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed =
-                                                         [guardia] {
-                                                             if (guardia)
-                                                                 AppModal::of(guardia)->close(false);
-                                                         }}),
-                 agregar};
+    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(cuerpo, false)}), agregar};
     const QVariant r = co_await AppModal::show(cuerpo, contexto, u"Modificadores"_s, o);
     if (!r.toBool())
         co_return std::nullopt;
@@ -476,12 +471,7 @@ QCoro::Task<std::optional<Resultado<Json>>> agregarTanda(QWidget *contexto, AppS
     o.subtitle = subtitulo;
     o.width = 560;
     o.maxHeight = 620;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed =
-                                                         [guardia] {
-                                                             if (guardia)
-                                                                 AppModal::of(guardia)->close(false);
-                                                         }}),
-                 agregar};
+    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(cuerpo, false)}), agregar};
     const QVariant r = co_await AppModal::show(cuerpo, contexto, u"Agregar a la cuenta"_s, o);
     if (!r.toBool())
         co_return std::nullopt;
