@@ -262,6 +262,9 @@ public:
         auto *cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(this, false)});
         _guardar = AppButton::primary(u"Guardar"_s, {.onPressedAsync = [self] { return guardarEntrega(self); }});
         _guardar->setObjectName(u"guardarEntrega"_s);
+        // Two equal buttons across the dialog.
+        cancelar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        _guardar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         col.add(Row{grow(cancelar), grow(_guardar)}.spacing(Metrics::kGapInline));
         col.attachTo(this);
     }
