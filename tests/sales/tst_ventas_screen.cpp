@@ -5,11 +5,14 @@
 #include "admin/config_service.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/linea_recortada.h"
+#include "kit/search_dropdown.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "sales/carrito_linea_tile.h"
@@ -357,16 +360,29 @@ void TestVentasScreen::retencionSugerida()
 
 void TestVentasScreen::clienteYNota()
 {
+    prueba->server->on("GET", u"/api/clientes/5"_s,
+                       ScriptedReply::json(200, Json{{"clientes", Json::array({Json{{"id_cliente", 4},
+                                                                                    {"nombre", "Constructora Andina"},
+                                                                                    {"identificacion", "900123"},
+                                                                                    {"retiene_ica", true}}})},
+                                                     {"total_pages", 1}}));
     abrir();
     QVERIFY(window->findChild<QWidget *>(u"consumidorFinal"_s)->isVisible());
-    screen->elegirCliente(Json{{"id_cliente", 4}, {"nombre", "Constructora Andina"}, {"identificacion", "900123"},
-                               {"retiene_ica", true}});
+    auto *campo = window->findChild<ClienteSearchField *>(u"buscadorCliente"_s);
+    QVERIFY(campo);
+    QTest::keyClicks(campo->campo()->lineEdit(), u"const"_s);
+    QVERIFY(waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 1; }, "no customer found"));
+    auto *fila = qobject_cast<AppSearchResultTile *>(campo->panel()->item(0));
+    QTest::mouseClick(reinterpret_cast<QWidget *>(fila->pressable()), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"tarjetaCliente"_s); }, "no customer card"));
+    QCOMPARE(json::integer(*screen->cliente(), "id_cliente"), 4);
+    QCOMPARE(window->findChild<LineaRecortada *>(u"idCliente"_s)->texto(), u"ID: 900123"_s);
     QVERIFY(window->findChild<QWidget *>(u"notaRetenciones"_s)->isVisible());
-    auto *cambiar = window->findChild<QWidget *>(u"cambiarCliente"_s);
-    QTest::mouseClick(cambiar, Qt::LeftButton);
+    // "Cambiar cliente" brings the search field back and the note goes.
+    QTest::mouseClick(window->findChild<QWidget *>(u"cambiarCliente"_s), Qt::LeftButton);
     QVERIFY(!screen->cliente());
     QVERIFY(!window->findChild<QWidget *>(u"notaRetenciones"_s)->isVisible());
+    QVERIFY(waitUntil([&] { return window->findChild<ClienteSearchField *>(u"buscadorCliente"_s); }, "no field"));
 }
 
 void TestVentasScreen::lecturaDeCajaFallida()
