@@ -66,6 +66,12 @@ void AppSearchBar::clear()
         _onChanged(QString());
 }
 
+void AppSearchBar::ocultarCampo()
+{
+    _box->hide();
+    setFocusProxy(nullptr);
+}
+
 void AppSearchBar::syncClear() { _clear->setVisible(!_edit->text().isEmpty()); }
 
 void AppSearchBar::paintEvent(QPaintEvent *)

@@ -45,3 +45,9 @@ public:
 private:
     TextInputFormatters _formatters;
 };
+
+// Keeps only the ASCII digits (an order, a seat count); the caret stays after the same digit.
+class ORVANE_APP_EXPORT SoloDigitosFormatter final : public TextInputFormatter {
+public:
+    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override;
+};
