@@ -70,6 +70,9 @@ void AppSearchBar::ocultarCampo()
 {
     _box->hide();
     setFocusProxy(nullptr);
+    // The controls keep to the start of the band.
+    if (auto *row = qobject_cast<QHBoxLayout *>(layout()))
+        row->addStretch(1);
 }
 
 void AppSearchBar::syncClear() { _clear->setVisible(!_edit->text().isEmpty()); }
