@@ -264,7 +264,7 @@ QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estaci
                                                   .text = editando ? nombreDe(*estacion) : QString()});
     nombre->setObjectName(u"nombreEstacion"_s);
     auto *orden = new AppTextField(u"ORDEN"_s, {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
-                                                .inputFormatters = {std::make_shared<SoloDigitosFormatter>()},
+                                                .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                 .text = QString::number(editando ? ordenDe(*estacion) : 0)});
     orden->setObjectName(u"ordenEstacion"_s);
     using namespace Layouting;

@@ -20,7 +20,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "restaurant/casilla_inactivas.h"
-#include "restaurant/ir_a_cuenta.h"
+#include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
 #include "session/auth_provider.h"
@@ -373,7 +373,7 @@ QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
     nombre->setObjectName(u"nombreZona"_s);
     const QString orden = textoZonaMesa(registro, "orden");
     auto *campoOrden = new AppTextField(u"ORDEN"_s, {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
-                                                     .inputFormatters = {std::make_shared<SoloDigitosFormatter>()},
+                                                     .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                      .text = orden.isEmpty() ? u"0"_s : orden});
     campoOrden->setObjectName(u"ordenZona"_s);
     auto *cuerpo = new QWidget;
@@ -446,7 +446,7 @@ QCoro::Task<> AdministrarSalonScreen::formularioMesa(Json zona, std::optional<Js
     nombre->setObjectName(u"nombreMesa"_s);
     const QString capacidad = textoZonaMesa(registro, "capacidad");
     auto *campoCapacidad = new AppTextField(u"CAPACIDAD"_s, {.hint = u"4"_s, .keyboardType = AppKeyboard::number,
-                                                             .inputFormatters = {std::make_shared<SoloDigitosFormatter>()},
+                                                             .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                              .text = capacidad.isEmpty() ? u"4"_s : capacidad});
     campoCapacidad->setObjectName(u"capacidadMesa"_s);
     auto *cuerpo = new QWidget;

@@ -5,7 +5,7 @@
 #include "core/navigator.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
-#include "restaurant/ir_a_cuenta.h"
+#include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 #include "session/auth_provider.h"
 

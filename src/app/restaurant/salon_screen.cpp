@@ -19,7 +19,7 @@
 #include "kit/theme/theme_controller.h"
 #include "restaurant/administrar_salon_screen.h"
 #include "restaurant/etiqueta_mesa.h"
-#include "restaurant/ir_a_cuenta.h"
+#include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
 #include "session/auth_provider.h"

@@ -73,7 +73,7 @@ public:
     QCoro::Task<std::optional<qint64>> elegirCuenta(Json mesa);
     void irACuenta(qint64 idCuenta);
     void abrirAdministracion();
-    // The dialogs that create accounts (salon_apertura.cpp).
+    // The dialogs that create accounts (salon_apertura_screen.cpp).
     QCoro::Task<> abrirCuenta(Json mesa);
     QCoro::Task<> abrirPedidoSinMesa();
 

@@ -21,17 +21,16 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
-std::optional<TextEditValue> SoloDigitosFormatter::formatear(const TextEditValue &nuevo) const
+std::optional<TextEditValue> SoloDigitosInputFormatter::formatear(const TextEditValue &nuevo) const
 {
     TextEditValue v;
-    for (qsizetype i = 0; i < nuevo.text.size(); ++i) {
-        if (nuevo.text.at(i).isDigit() && nuevo.text.at(i).unicode() < 128)
-            v.text += nuevo.text.at(i);
-        else if (i < nuevo.cursor)
-            --v.cursor;
-        if (i < nuevo.cursor)
-            ++v.cursor;
+    for (int i = 0; i < nuevo.text.size(); ++i) {
+        // Only ASCII digits: other scripts' digits would not read as a number.
+        if (nuevo.text[i].isDigit() && nuevo.text[i].unicode() < 128) {
+            v.text += nuevo.text[i];
+            if (i < nuevo.cursor)
+                ++v.cursor;
+        }
     }
-    v.cursor = std::clamp(v.cursor, 0, int(v.text.size()));
     return v;
 }
