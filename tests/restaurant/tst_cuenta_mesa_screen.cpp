@@ -663,7 +663,7 @@ void TestCuentaMesaScreen::entrega()
                       "the delivery dialog"));
     AppModal *m = modalArriba();
     QCOMPARE(server->requests("GET", u"/api/empleados/2"_s).first().target(),
-             u"/api/empleados/2?page=1&limit=200&sort_by=NOMBRE&order=asc&estado=ACTIVOS"_s);
+             u"/api/empleados/2?page=1&limit=200&sort_by=NOMBRE&estado=ACTIVOS"_s);
     auto *rep = m->findChild<AppDropdownField *>(u"repartidor"_s);
     QCOMPARE(rep->shownText(), u"Yurley Pabón"_s);
     const auto campo = [m](const QString &etiqueta) -> AppTextField * {

@@ -29,6 +29,9 @@ struct Restaurante {
 struct DemoRestaurantes {
     QHash<qint64, Restaurante> negocios;
     qint64 siguienteEstacion = 40;
+    qint64 siguienteZona = 50;
+    qint64 siguienteMesa = 500;
+    qint64 siguienteCuenta = 2000;
 
     Restaurante *de(qint64 idNegocio)
     {
@@ -53,6 +56,16 @@ struct DemoRestaurantes {
                 for (Json &l : c["lineas"])
                     if (json::integer(l, "id_detalle_cuenta_mesa") == idLinea)
                         return {&l, &c};
+        return {nullptr, nullptr};
+    }
+
+    // A zone or table by its id, searched across businesses.
+    std::pair<Json *, Restaurante *> registro(Json Restaurante::*lista, const char *clave, qint64 id)
+    {
+        for (Restaurante &r : negocios)
+            for (Json &z : r.*lista)
+                if (json::integer(z, clave) == id)
+                    return {&z, &r};
         return {nullptr, nullptr};
     }
 
@@ -308,6 +321,12 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         }
         for (const Json &e : r.estaciones)
             demo->siguienteEstacion = std::max(demo->siguienteEstacion, json::integer(e, "id_estacion") + 1);
+        for (const Json &z : r.zonas)
+            demo->siguienteZona = std::max(demo->siguienteZona, json::integer(z, "id_zona") + 1);
+        for (const Json &m : r.mesas)
+            demo->siguienteMesa = std::max(demo->siguienteMesa, json::integer(m, "id_mesa") + 1);
+        for (const Json &c : r.cuentas)
+            demo->siguienteCuenta = std::max(demo->siguienteCuenta, json::integer(c, "id_cuenta_mesa") + 1);
         demo->negocios.insert(negocio, std::move(r));
     }
 
@@ -451,6 +470,146 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
             return rechazoSalon(404, "Estación no encontrada");
         (*estacion)["activa"] = false;
         return ScriptedReply::json(200, Json{{"mensaje", "Estación eliminada"}});
+    });
+    // The waiters and delivery people of each restaurant.
+    for (auto it = demo->negocios.cbegin(); it != demo->negocios.cend(); ++it) {
+        const qint64 negocio = it.key();
+        ruta("GET", u"/api/empleados/"_s + QString::number(negocio), [demo, negocio](const RecordedRequest &) {
+            Json empleados = Json::array();
+            const Restaurante *rest = demo->de(negocio);
+            QList<qint64> ids = rest ? rest->empleados.keys() : QList<qint64>();
+            std::sort(ids.begin(), ids.end());
+            for (const qint64 id : ids) {
+                const QString nombre = rest->empleados.value(id);
+                empleados.push_back(Json{{"id_empleado", id}, {"nombre_completo", json::toStd(nombre)},
+                                         {"nombres", json::toStd(nombre.section(u' ', 0, 0))},
+                                         {"apellidos", json::toStd(nombre.section(u' ', 1))}});
+            }
+            return ScriptedReply::json(200, Json{{"empleados", empleados}, {"total", empleados.size()}, {"total_pages", 1}});
+        });
+    }
+
+    // Opening a table account (refused, naming it, when the table has one open) or an order.
+    ruta("POST", u"/api/salon/cuentas"_s, [demo](const RecordedRequest &r) {
+        const Json body = r.json();
+        Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
+        if (!rest)
+            return rechazoSalon(403, "Negocio no válido");
+        Json c{{"id_cuenta_mesa", demo->siguienteCuenta}, {"estado", "abierta"},
+               {"abierta_en", Clock::now().toString(Qt::ISODate).toStdString()}, {"lineas", Json::array()}};
+        if (body.contains("id_mesa")) {
+            const qint64 idMesa = json::integer(body, "id_mesa");
+            const Json *mesa = buscarPorId(rest->mesas, "id_mesa", idMesa);
+            if (!mesa || !estaActivo(*mesa))
+                return rechazoSalon(404, "Mesa no encontrada");
+            for (const Json &otra : rest->cuentas)
+                if (json::integer(otra, "id_mesa") == idMesa && json::str(otra, "estado") == u"abierta"_s)
+                    return ScriptedReply::json(409, Json{{"error", "La mesa ya tiene una cuenta abierta"},
+                                                         {"id_cuenta_mesa", otra["id_cuenta_mesa"]}});
+            c["id_mesa"] = idMesa;
+            c["tipo_pedido"] = "mesa";
+            c["comensales"] = json::integer(body, "comensales", 1);
+            if (body.contains("id_empleado_mesero"))
+                c["id_empleado_mesero"] = body["id_empleado_mesero"];
+        } else {
+            const QString tipo = json::str(body, "tipo_pedido");
+            if (tipo != u"llevar"_s && tipo != u"domicilio"_s)
+                return rechazoSalon(400, "Tipo de pedido no válido");
+            if (tipo == u"domicilio"_s && json::str(body, "direccion_entrega").trimmed().isEmpty())
+                return rechazoSalon(400, "La dirección de entrega es obligatoria");
+            c["tipo_pedido"] = json::toStd(tipo);
+            for (const char *clave : {"nombre_receptor", "telefono_contacto", "direccion_entrega",
+                                      "id_empleado_repartidor", "cargo_envio"})
+                if (body.contains(clave))
+                    c[clave] = body[clave];
+        }
+        ++demo->siguienteCuenta;
+        rest->cuentas << c;
+        return ScriptedReply::json(201, Json{{"mensaje", "Cuenta abierta"}, {"cuenta", resumenCuenta(*rest, c, false)}});
+    });
+
+    // Zones and tables: created, edited and deactivated (never while an account is open there).
+    const auto abiertaEn = [](const Restaurante &r, const std::function<bool(const Json &mesa)> &donde) -> Json {
+        for (const Json &c : r.cuentas) {
+            const Json *mesa = buscarPorId(r.mesas, "id_mesa", json::integer(c, "id_mesa"));
+            if (json::str(c, "estado") == u"abierta"_s && mesa && donde(*mesa))
+                return c["id_cuenta_mesa"];
+        }
+        return nullptr;
+    };
+    const auto escribir = [](Json &registro, const Json &body, std::initializer_list<const char *> claves) {
+        for (const char *clave : claves)
+            if (body.contains(clave))
+                registro[clave] = clave == std::string_view("nombre") ? Json(json::toStd(json::str(body, clave).trimmed()))
+                                                                       : body[clave];
+        // Saving an inactive record brings it back.
+        registro["activa"] = true;
+    };
+    ruta("POST", u"/api/salon/zonas"_s, [demo, escribir](const RecordedRequest &r) {
+        const Json body = r.json();
+        Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
+        if (!rest)
+            return rechazoSalon(403, "Negocio no válido");
+        if (json::str(body, "nombre").trimmed().isEmpty())
+            return rechazoSalon(400, "El nombre es obligatorio");
+        Json z{{"id_zona", demo->siguienteZona++}};
+        escribir(z, body, {"nombre", "orden", "id_sede"});
+        rest->zonas.push_back(z);
+        return ScriptedReply::json(201, Json{{"mensaje", "Zona creada"}, {"zona", z}});
+    });
+    ruta("PUT", u"/api/salon/zonas/*"_s, [demo, escribir](const RecordedRequest &r) {
+        const auto [zona, rest] = demo->registro(&Restaurante::zonas, "id_zona", segmentoFinalDemo(r));
+        if (!zona)
+            return rechazoSalon(404, "Zona no encontrada");
+        escribir(*zona, r.json(), {"nombre", "orden", "id_sede"});
+        return ScriptedReply::json(200, Json{{"mensaje", "Zona actualizada"}, {"zona", *zona}});
+    });
+    ruta("DELETE", u"/api/salon/zonas/*"_s, [demo, abiertaEn](const RecordedRequest &r) {
+        const auto [zona, rest] = demo->registro(&Restaurante::zonas, "id_zona", segmentoFinalDemo(r));
+        if (!zona)
+            return rechazoSalon(404, "Zona no encontrada");
+        const qint64 id = json::integer(*zona, "id_zona");
+        const Json cuenta = abiertaEn(*rest, [id](const Json &m) { return json::integer(m, "id_zona") == id; });
+        if (!cuenta.is_null())
+            return ScriptedReply::json(409, Json{{"error", "Una mesa de esta zona tiene una cuenta abierta"},
+                                                 {"id_cuenta_mesa", cuenta}});
+        (*zona)["activa"] = false;
+        for (Json &m : rest->mesas)
+            if (json::integer(m, "id_zona") == id)
+                m["activa"] = false;
+        return ScriptedReply::json(200, Json{{"mensaje", "Zona eliminada"}});
+    });
+    ruta("POST", u"/api/salon/mesas"_s, [demo, escribir](const RecordedRequest &r) {
+        const Json body = r.json();
+        Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
+        if (!rest)
+            return rechazoSalon(403, "Negocio no válido");
+        if (!buscarPorId(rest->zonas, "id_zona", json::integer(body, "id_zona")))
+            return rechazoSalon(404, "Zona no encontrada");
+        if (json::str(body, "nombre").trimmed().isEmpty())
+            return rechazoSalon(400, "El nombre es obligatorio");
+        Json m{{"id_mesa", demo->siguienteMesa++}};
+        escribir(m, body, {"id_zona", "nombre", "capacidad"});
+        rest->mesas.push_back(m);
+        return ScriptedReply::json(201, Json{{"mensaje", "Mesa creada"}, {"mesa", m}});
+    });
+    ruta("PUT", u"/api/salon/mesas/*"_s, [demo, escribir](const RecordedRequest &r) {
+        const auto [mesa, rest] = demo->registro(&Restaurante::mesas, "id_mesa", segmentoFinalDemo(r));
+        if (!mesa)
+            return rechazoSalon(404, "Mesa no encontrada");
+        escribir(*mesa, r.json(), {"id_zona", "nombre", "capacidad"});
+        return ScriptedReply::json(200, Json{{"mensaje", "Mesa actualizada"}, {"mesa", *mesa}});
+    });
+    ruta("DELETE", u"/api/salon/mesas/*"_s, [demo, abiertaEn](const RecordedRequest &r) {
+        const auto [mesa, rest] = demo->registro(&Restaurante::mesas, "id_mesa", segmentoFinalDemo(r));
+        if (!mesa)
+            return rechazoSalon(404, "Mesa no encontrada");
+        const qint64 id = json::integer(*mesa, "id_mesa");
+        const Json cuenta = abiertaEn(*rest, [id](const Json &m) { return json::integer(m, "id_mesa") == id; });
+        if (!cuenta.is_null())
+            return ScriptedReply::json(409, Json{{"error", "La mesa tiene una cuenta abierta"}, {"id_cuenta_mesa", cuenta}});
+        (*mesa)["activa"] = false;
+        return ScriptedReply::json(200, Json{{"mensaje", "Mesa eliminada"}});
     });
     return true;
 }

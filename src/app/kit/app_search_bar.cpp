@@ -66,6 +66,15 @@ void AppSearchBar::clear()
         _onChanged(QString());
 }
 
+void AppSearchBar::ocultarCampo()
+{
+    _box->hide();
+    setFocusProxy(nullptr);
+    // The controls keep to the start of the band.
+    if (auto *row = qobject_cast<QHBoxLayout *>(layout()))
+        row->addStretch(1);
+}
+
 void AppSearchBar::syncClear() { _clear->setVisible(!_edit->text().isEmpty()); }
 
 void AppSearchBar::paintEvent(QPaintEvent *)

@@ -24,6 +24,9 @@ public:
     // Empties the input and reports the empty text (what the clear button does).
     void clear();
 
+    // Leaves only the trailing controls (a list filtered but not searched).
+    void ocultarCampo();
+
     QLineEdit *lineEdit() const { return _edit; }
     OrvanePressable *clearButton() const { return _clear; }
 

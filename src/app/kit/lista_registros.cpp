@@ -102,6 +102,8 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
             self->alCambiarBusqueda();
     }, pildoras, this);
     _busqueda->setObjectName(u"busqueda"_s + _o.nombre);
+    if (!_o.conBusqueda)
+        _busqueda->ocultarCampo();
 
     _tabla = new tabla::TablaLista({}, {});
     _tabla->setObjectName(u"tabla"_s + _o.nombre);

@@ -72,6 +72,7 @@ struct ORVANE_APP_EXPORT VistaError {
 struct ORVANE_APP_EXPORT OpcionesLista {
     QString nombre;               // names the parts: "esqueleto" + nombre, "error" + nombre, ...
     QString pistaBusqueda;
+    bool conBusqueda = true;        // false: the band holds only the filters
     bool esperarAlEscribir = true;  // search 300 ms after the last keystroke; false: at every change
     int porPagina = 50;
     QString orden = QStringLiteral("nombre");

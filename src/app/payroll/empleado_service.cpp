@@ -13,7 +13,9 @@ QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, Q
     if (!consulta.search.isEmpty())
         q.add(u"search"_s, consulta.search);
     if (!consulta.sortBy.isEmpty())
-        q.add(u"sort_by"_s, consulta.sortBy).add(u"order"_s, consulta.ascending ? u"asc"_s : u"desc"_s);
+        q.add(u"sort_by"_s, consulta.sortBy);
+    if (consulta.ascending)
+        q.add(u"order"_s, *consulta.ascending ? u"asc"_s : u"desc"_s);
     if (!estado.isEmpty())
         q.add(u"estado"_s, estado);
     const ApiResponse respuesta =

@@ -9,6 +9,8 @@
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 class ORVANE_APP_EXPORT EmpleadoService {
 public:
     EmpleadoService() = delete;
@@ -17,10 +19,10 @@ public:
         int page = 1;
         QString search;     // empty: not sent
         QString sortBy;     // empty: not sent
-        bool ascending = true;
+        std::optional<bool> ascending;  // nothing: no "order" sent
     };
 
-    // GET /api/empleados/{negocio}?page=&limit=[&search=][&sort_by=&order=][&estado=]: the answer
+    // GET /api/empleados/{negocio}?page=&limit=[&search=][&sort_by=][&order=][&estado=]: the answer
     // object on 200 (its "empleados" lists id_empleado, nombre_completo, nombres, apellidos);
     // anything else is a failure.
     static QCoro::Task<Resultado<Json>> fetchEmpleados(qint64 idNegocio, QString estado, int limite,

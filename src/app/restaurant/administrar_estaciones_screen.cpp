@@ -15,11 +15,11 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "restaurant/casilla_inactivas.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
 #include "session/auth_provider.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedLayout>
 
@@ -29,80 +29,6 @@ namespace {
 
 const QString kModuloCocina = u"COCINA"_s;
 const Glyph kIconoEstacion = regularGlyph(0xE262);  // fork and knife
-const Glyph kMarcaCasilla = boldGlyph(0xE182);     // check
-
-// The ORDEN field takes digits only.
-class SoloDigitos final : public TextInputFormatter {
-public:
-    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override
-    {
-        TextEditValue v;
-        for (qsizetype i = 0; i < nuevo.text.size(); ++i) {
-            if (nuevo.text.at(i).isDigit() && nuevo.text.at(i).unicode() < 128)
-                v.text += nuevo.text.at(i);
-            else if (i < nuevo.cursor)
-                --v.cursor;
-            if (i < nuevo.cursor)
-                ++v.cursor;
-        }
-        v.cursor = std::clamp(v.cursor, 0, int(v.text.size()));
-        return v;
-    }
-};
-
-// The check box of the inactive stations, painted from the palette of the moment: the native
-// indicator all but disappears on the dark theme.
-class CasillaInactivas final : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-    static constexpr qreal kLado = 16;
-
-protected:
-    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(font());
-        return {int(kLado) + Metrics::kGapInline + fm.horizontalAdvance(text()) + 2,
-                std::max(int(kLado), fm.height()) + Metrics::kGapTight};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        constexpr qreal lado = kLado;
-        const QRectF caja(0.5, (height() - lado) / 2 + 0.5, lado - 1, lado - 1);
-        const bool marcada = isChecked();
-        p.setPen(QPen(marcada ? c.accent2 : (underMouse() ? c.accent : c.border3), 1));
-        p.setBrush(marcada ? c.accent2 : c.surface);
-        p.drawRoundedRect(caja, Metrics::kRadiusSmall - 2, Metrics::kRadiusSmall - 2);
-        if (marcada)
-            kMarcaCasilla.paint(p, caja.adjusted(2, 2, -2, -2), lado - 4, Qt::white);
-        if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-            p.setPen(QPen(withAlpha(c.accent, 0.5), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(caja.adjusted(-2, -2, 2, 2), Metrics::kRadiusSmall, Metrics::kRadiusSmall);
-        }
-        p.setFont(font());
-        p.setPen(c.text);
-        p.drawText(QRectF(lado + Metrics::kGapInline, 0, width() - lado - Metrics::kGapInline, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-    void enterEvent(QEnterEvent *e) override
-    {
-        QCheckBox::enterEvent(e);
-        update();
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        QCheckBox::leaveEvent(e);
-        update();
-    }
-};
 
 QString nombreDe(const Json &estacion)
 {
@@ -174,8 +100,6 @@ AdministrarEstacionesScreen::AdministrarEstacionesScreen(AppState &state, Naviga
 
     _casilla = new CasillaInactivas(u"Ver estaciones inactivas"_s, this);
     _casilla->setObjectName(u"verInactivas"_s);
-    _casilla->setCursor(Qt::PointingHandCursor);
-    _casilla->setFont(AppType::body().font());
 
     _tabla = new tabla::TablaLista({}, {});
     _tabla->setObjectName(u"tablaEstaciones"_s);
@@ -340,7 +264,7 @@ QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estaci
                                                   .text = editando ? nombreDe(*estacion) : QString()});
     nombre->setObjectName(u"nombreEstacion"_s);
     auto *orden = new AppTextField(u"ORDEN"_s, {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
-                                                .inputFormatters = {std::make_shared<SoloDigitos>()},
+                                                .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                 .text = QString::number(editando ? ordenDe(*estacion) : 0)});
     orden->setObjectName(u"ordenEstacion"_s);
     using namespace Layouting;

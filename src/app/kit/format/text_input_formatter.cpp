@@ -1,5 +1,7 @@
 #include "text_input_formatter.h"
 
+#include <algorithm>
+
 FormatterValidator::FormatterValidator(TextInputFormatters formatters, QObject *parent)
     : QValidator(parent), _formatters(std::move(formatters))
 {
@@ -23,7 +25,8 @@ std::optional<TextEditValue> SoloDigitosInputFormatter::formatear(const TextEdit
 {
     TextEditValue v;
     for (int i = 0; i < nuevo.text.size(); ++i) {
-        if (nuevo.text[i].isDigit()) {
+        // Only ASCII digits: other scripts' digits would not read as a number.
+        if (nuevo.text[i].isDigit() && nuevo.text[i].unicode() < 128) {
             v.text += nuevo.text[i];
             if (i < nuevo.cursor)
                 ++v.cursor;

@@ -1,0 +1,581 @@
+#include "administrar_salon_screen.h"
+
+#include "admin/sede_provider.h"
+#include "core/app_state.h"
+#include "core/navigator.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_page_header.h"
+#include "kit/app_skeleton.h"
+#include "kit/app_status_badge.h"
+#include "kit/app_text_field.h"
+#include "kit/flow_layout.h"
+#include "kit/form_fields.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_surface.h"
+#include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
+#include "kit/theme/metrics.h"
+#include "kit/theme/theme_controller.h"
+#include "restaurant/casilla_inactivas.h"
+#include "restaurant/ir_a_cuenta_screen.h"
+#include "restaurant/salon_service.h"
+#include "restaurant/vistas_estado.h"
+#include "session/auth_provider.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kModulo = u"SALON"_s;
+const Glyph kIconoZonas = regularGlyph(0xE3A6);   // squares, the plan
+const Glyph kIconoNueva = boldGlyph(0xE3D4);      // plus
+const Glyph kIconoGuardar = boldGlyph(0xE182);    // check
+const Glyph kIconoCuenta = regularGlyph(0xE3EC);  // receipt
+
+QString textoZonaMesa(const Json &obj, std::string_view clave)
+{
+    const Json *v = json::find(obj, clave);
+    return v && !v->is_null() ? json::text(*v) : QString();
+}
+
+const Json &mesasDe(const Json &zona)
+{
+    static const Json vacia = Json::array();
+    const Json *v = json::find(zona, "mesas");
+    return v && v->is_array() ? *v : vacia;
+}
+
+void cerrarDialogo(const QPointer<QWidget> &dentro, const QVariant &valor)
+{
+    if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+        m->close(valor);
+}
+
+// "Cancelar" and the dialog's confirming button, answering false and true.
+QList<QWidget *> accionesConfirmar(QWidget *cuerpo, AppButton *confirmar)
+{
+    QPointer<QWidget> dentro(cuerpo);
+    confirmar->setOnPressed([dentro] { cerrarDialogo(dentro, true); });
+    return {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro] { cerrarDialogo(dentro, false); }}), confirmar};
+}
+
+// A drop-down that shows what was chosen.
+AppDropdownField *desplegable(const QString &etiqueta, QVariant valor, AppDropdownItems items)
+{
+    auto campo = std::make_shared<QPointer<AppDropdownField>>();
+    auto *f = new AppDropdownField(etiqueta, std::move(valor), std::move(items), [campo](const QVariant &v) {
+        if (*campo)
+            (*campo)->setValue(v);
+    });
+    *campo = f;
+    return f;
+}
+
+// A table of a zone card: its name and seats, the inactive badge and its actions, outlined.
+class ChipMesa final : public QWidget {
+public:
+    ChipMesa()
+    {
+        setAttribute(Qt::WA_StyledBackground, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        p.setPen(QPen(c.border2, 1));
+        p.setBrush(c.surface2);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
+                          Metrics::kRadiusControl);
+    }
+};
+
+QCoro::Task<> recargarPagina(QPointer<AdministrarSalonScreen> pagina)
+{
+    if (pagina)
+        co_await pagina->cargar();
+}
+
+} // namespace
+
+AdministrarSalonScreen::AdministrarSalonScreen(AppState &state, Navigator *navigator, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _navigator(navigator)
+{
+    setObjectName(u"administrarSalon"_s);
+    QPointer<AdministrarSalonScreen> self(this);
+
+    _nueva = AppButton::primary(u"Nueva zona"_s, {.icon = kIconoNueva, .onPressed = [self] {
+                                                      if (self)
+                                                          QCoro::connect(self->formularioZona(), self.data(), [] {});
+                                                  },
+                                                  .small = true});
+    _nueva->setObjectName(u"nuevaZona"_s);
+    AppPageHeaderOptions o;
+    o.subtitle = u"El plano del salón — se arma una vez y casi no se vuelve a tocar"_s;
+    o.actions = {_nueva};
+    o.onBack = [self] {
+        if (self && self->_navigator)
+            self->_navigator->pop();
+    };
+    auto *encabezado = new AppPageHeader(u"Administrar zonas y mesas"_s, o, this);
+
+    _casilla = new CasillaInactivas(u"Ver zonas y mesas inactivas"_s, this);
+    _casilla->setObjectName(u"verInactivas"_s);
+
+    _esqueleto = new TableSkeleton({1, 1, 1});
+    _vacio = vistas_estado::vacia(kIconoZonas, u"Sin zonas todavía"_s);
+    _vacio->setObjectName(u"sinZonas"_s);
+    _fallo = vistas_estado::fallo(u"No se pudieron cargar las zonas"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
+                                  [self] {
+                                      if (self)
+                                          self->recargar();
+                                  },
+                                  u"reintentarZonas"_s);
+    _fallo->setObjectName(u"errorZonas"_s);
+    _lista = new QScrollArea;
+    _lista->setObjectName(u"listaZonas"_s);
+    _lista->setFrameShape(QFrame::NoFrame);
+    _lista->setWidgetResizable(true);
+    _lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _lista->viewport()->setAutoFillBackground(false);
+    auto *area = new QWidget(this);
+    _area = new QStackedLayout(area);
+    _area->addWidget(_esqueleto);
+    _area->addWidget(_vacio);
+    _area->addWidget(_fallo);
+    _area->addWidget(_lista);
+
+    using namespace Layouting;
+    Column{encabezado, _casilla, grow(area)}
+        .spacing(Metrics::kGapBlock)
+        .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
+        .attachTo(this);
+
+    connect(_casilla, &QCheckBox::toggled, this, [this](bool on) { setIncluirInactivas(on); });
+    connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
+    _nueva->setVisible(puede(u"crear"_s));
+    mostrar();
+    recargar();
+}
+
+AdministrarSalonScreen::~AdministrarSalonScreen() = default;
+
+bool AdministrarSalonScreen::activa(const Json &registro)
+{
+    const Json *v = json::find(registro, "activa");
+    return !(v && v->is_boolean() && !v->get<bool>());
+}
+
+bool AdministrarSalonScreen::puede(const QString &accion) const
+{
+    return _state.read<PuedeProvider>().puede(kModulo, accion);
+}
+
+std::optional<qint64> AdministrarSalonScreen::idNegocio() const
+{
+    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio : std::nullopt;
+}
+
+void AdministrarSalonScreen::seguirPermisos()
+{
+    _nueva->setVisible(puede(u"crear"_s));
+    if (!_cargando && !_fallida)
+        construirTarjetas();
+}
+
+void AdministrarSalonScreen::recargar()
+{
+    QCoro::connect(cargar(), this, [] {});
+}
+
+void AdministrarSalonScreen::setIncluirInactivas(bool incluir)
+{
+    if (_casilla->isChecked() != incluir) {
+        _casilla->setChecked(incluir);  // comes back here through toggled
+        return;
+    }
+    _incluirInactivas = incluir;
+    recargar();
+}
+
+QCoro::Task<> AdministrarSalonScreen::cargar()
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    const auto negocio = idNegocio();
+    if (!negocio)
+        co_return;
+    const quint64 g = ++_generacion;
+    _cargando = true;
+    mostrar();
+    Resultado<Json> r = co_await SalonService::fetchZonas(*negocio, _incluirInactivas);
+    if (!self || g != _generacion)
+        co_return;
+    _cargando = false;
+    _fallida = !r;
+    _zonas = r ? std::move(r.valor()) : Json::array();
+    construirTarjetas();
+    mostrar();
+}
+
+void AdministrarSalonScreen::mostrar()
+{
+    if (_cargando)
+        _area->setCurrentWidget(_esqueleto);
+    else if (_fallida)
+        _area->setCurrentWidget(_fallo);
+    else if (_zonas.empty())
+        _area->setCurrentWidget(_vacio);
+    else
+        _area->setCurrentWidget(_lista);
+}
+
+void AdministrarSalonScreen::construirTarjetas()
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    const bool crear = puede(u"crear"_s), editar = puede(u"editar"_s), eliminar = puede(u"eliminar"_s);
+    const auto lanzar = [self](auto tarea) { QCoro::connect(std::move(tarea), self.data(), [] {}); };
+    auto *contenido = new QWidget;
+    contenido->setAutoFillBackground(false);
+    auto *col = new QVBoxLayout(contenido);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    for (const Json &zona : _zonas) {
+        const QString id = textoZonaMesa(zona, "id_zona");
+        // Top row: the name, the inactive badge and the zone's actions.
+        auto *arriba = new QHBoxLayout;
+        arriba->setSpacing(Metrics::kGapInline);
+        arriba->addWidget(new OrvaneLabel(textoZonaMesa(zona, "nombre"), AppType::heading()));
+        if (!activa(zona))
+            arriba->addWidget(AppStatusBadge::error(u"Inactivo"_s));
+        arriba->addStretch(1);
+        if (crear) {
+            auto *nuevaMesa = AppButton::secondary(u"Nueva mesa"_s, {.icon = kIconoNueva, .onPressed = [self, zona, lanzar] {
+                                                                        if (self)
+                                                                            lanzar(self->formularioMesa(zona));
+                                                                    },
+                                                                    .small = true});
+            nuevaMesa->setObjectName(u"nuevaMesa"_s + id);
+            arriba->addWidget(nuevaMesa);
+        }
+        if (editar) {
+            auto *b = new AppRowActionButton(glifo::editar, &OrvaneColors::text2, u"Editar zona"_s, [self, zona, lanzar] {
+                if (self)
+                    lanzar(self->formularioZona(zona));
+            });
+            b->setObjectName(u"editarZona"_s + id);
+            arriba->addWidget(b);
+        }
+        if (eliminar) {
+            auto *b = new AppRowActionButton(glifo::eliminar, &OrvaneColors::danger, u"Eliminar zona"_s, [self, zona, lanzar] {
+                if (self)
+                    lanzar(self->eliminarZona(zona));
+            });
+            b->setObjectName(u"eliminarZona"_s + id);
+            arriba->addWidget(b);
+        }
+        // The tables.
+        auto *cuerpo = new QWidget;
+        auto *caja = new QVBoxLayout(cuerpo);
+        caja->setContentsMargins(0, 0, 0, 0);
+        caja->setSpacing(Metrics::kGapRow);
+        caja->addLayout(arriba);
+        const Json &mesas = mesasDe(zona);
+        if (mesas.empty()) {
+            caja->addWidget(new OrvaneLabel(u"Sin mesas"_s, AppType::bodyMuted()));
+        } else {
+            auto *rejilla = new QWidget;
+            auto *flujo = new FlowLayout(rejilla, 8);
+            for (const Json &mesa : mesas) {
+                const QString idMesa = textoZonaMesa(mesa, "id_mesa");
+                auto *chip = new ChipMesa;
+                chip->setObjectName(u"mesa"_s + idMesa);
+                auto *fila = new QHBoxLayout(chip);
+                fila->setContentsMargins(10, 4, 4, 4);
+                fila->setSpacing(6);
+                const Json *capacidad = json::find(mesa, "capacidad");
+                fila->addWidget(new OrvaneLabel(textoZonaMesa(mesa, "nombre") + u" · "_s
+                                                    + (capacidad && !capacidad->is_null() ? json::text(*capacidad) : u"-"_s)
+                                                    + u" pax"_s,
+                                                AppType::title()));
+                if (!activa(mesa))
+                    fila->addWidget(AppStatusBadge::error(u"Inactivo"_s));
+                if (editar) {
+                    auto *b = new AppRowActionButton(glifo::editar, &OrvaneColors::text2, u"Editar mesa"_s,
+                                                     [self, zona, mesa, lanzar] {
+                                                         if (self)
+                                                             lanzar(self->formularioMesa(zona, mesa));
+                                                     });
+                    b->setObjectName(u"editarMesa"_s + idMesa);
+                    fila->addWidget(b);
+                }
+                if (eliminar) {
+                    auto *b = new AppRowActionButton(glifo::eliminar, &OrvaneColors::danger, u"Eliminar mesa"_s,
+                                                     [self, mesa, lanzar] {
+                                                         if (self)
+                                                             lanzar(self->eliminarMesa(mesa));
+                                                     });
+                    b->setObjectName(u"eliminarMesa"_s + idMesa);
+                    fila->addWidget(b);
+                }
+                flujo->addWidget(chip);
+            }
+            caja->addWidget(rejilla);
+        }
+        auto *tarjeta = new AppCard(cuerpo, QMargins(18, 16, 18, 16));
+        tarjeta->setObjectName(u"zona"_s + id);
+        col->addWidget(tarjeta);
+    }
+    col->addStretch(1);
+    _lista->setWidget(contenido);
+}
+
+QCoro::Task<> AdministrarSalonScreen::guardar(QCoro::Task<Resultado<Json>> escritura, QString textoFallo)
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    solicitud::Opciones o;
+    o.recargando([self] { return recargarPagina(self); })
+        .conFalloEn([self, textoFallo](const QString &mensaje) {
+            if (self)
+                OrvaneToast::error(self, mensaje.isEmpty() ? textoFallo : mensaje);
+        });
+    co_await solicitud::enviar(this, std::move(escritura), std::move(o));
+}
+
+QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    const bool editando = zona.has_value();
+    const Json registro = zona.value_or(Json::object());
+    const QList<Json> sedes = _state.read<SedeProviderState>().state().activas();
+    const bool multisede = _state.read<EsMultisedeProvider>().value();
+    // The zone's site; a new zone of a business with one active site gets that site.
+    QVariant sede;
+    if (const auto id = json::intId(registro, "id_sede"))
+        sede = *id;
+    else if (sedes.size() == 1 && json::intId(sedes.front(), "id_sede"))
+        sede = *json::intId(sedes.front(), "id_sede");
+
+    auto *nombre = new AppTextField(u"NOMBRE"_s, {.autofocus = true, .text = textoZonaMesa(registro, "nombre")});
+    nombre->setObjectName(u"nombreZona"_s);
+    const QString orden = textoZonaMesa(registro, "orden");
+    auto *campoOrden = new AppTextField(u"ORDEN"_s, {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
+                                                     .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
+                                                     .text = orden.isEmpty() ? u"0"_s : orden});
+    campoOrden->setObjectName(u"ordenZona"_s);
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapRow);
+    col->addWidget(nombre);
+    col->addWidget(campoOrden);
+    QPointer<AppDropdownField> campoSede;
+    if (multisede && !sedes.isEmpty()) {
+        AppDropdownItems items;
+        for (const Json &s : sedes)
+            if (const auto id = json::intId(s, "id_sede"))
+                items.append({QVariant(*id), textoZonaMesa(s, "nombre")});
+        auto *d = desplegable(u"SEDE"_s, sede, items);
+        d->setObjectName(u"sedeZona"_s);
+        col->addWidget(d);
+        campoSede = d;
+    }
+    AppModalOptions o;
+    o.width = 400;
+    o.actions = accionesConfirmar(cuerpo, AppButton::primary(editando ? u"Guardar"_s : u"Crear zona"_s,
+                                                             {.icon = kIconoGuardar}));
+    QPointer<AppTextField> pNombre(nombre), pOrden(campoOrden);
+    const QString titulo = editando ? u"Editar zona"_s : u"Nueva zona"_s;
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
+    if (!self || !respuesta.toBool() || !pNombre || !pOrden)
+        co_return;
+    const QString texto = pNombre->text().trimmed();
+    if (texto.isEmpty()) {
+        OrvaneToast::warning(this, u"El nombre de la zona es obligatorio"_s);
+        co_return;
+    }
+    if (campoSede)
+        sede = campoSede->value();
+    bool esNumero = false;
+    const qint64 numero = pOrden->text().toLongLong(&esNumero);
+    Json body = Json::object();
+    if (!editando) {
+        const auto negocio = idNegocio();
+        if (!negocio)
+            co_return;
+        body["id_negocio"] = *negocio;
+    }
+    body["nombre"] = json::toStd(texto);
+    body["orden"] = esNumero ? numero : 0;
+    if (sede.isValid())
+        body["id_sede"] = sede.toLongLong();
+    const auto id = json::intId(registro, "id_zona");
+    if (editando && !id)
+        co_return;
+    QCoro::Task<Resultado<Json>> escritura =
+        editando ? SalonService::actualizarZona(*id, std::move(body)) : SalonService::crearZona(std::move(body));
+    co_await guardar(std::move(escritura), u"No se pudo guardar la zona"_s);
+}
+
+QCoro::Task<> AdministrarSalonScreen::formularioMesa(Json zona, std::optional<Json> mesa)
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    const bool editando = mesa.has_value();
+    const Json registro = mesa.value_or(Json::object());
+    QVariant idZona;
+    if (const auto propia = json::intId(registro, "id_zona"); propia && editando)
+        idZona = *propia;
+    else if (const auto deTarjeta = json::intId(zona, "id_zona"))
+        idZona = *deTarjeta;
+
+    auto *nombre = new AppTextField(u"NOMBRE"_s, {.hint = u"Mesa 1"_s, .autofocus = true,
+                                                  .text = textoZonaMesa(registro, "nombre")});
+    nombre->setObjectName(u"nombreMesa"_s);
+    const QString capacidad = textoZonaMesa(registro, "capacidad");
+    auto *campoCapacidad = new AppTextField(u"CAPACIDAD"_s, {.hint = u"4"_s, .keyboardType = AppKeyboard::number,
+                                                             .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
+                                                             .text = capacidad.isEmpty() ? u"4"_s : capacidad});
+    campoCapacidad->setObjectName(u"capacidadMesa"_s);
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapRow);
+    col->addWidget(nombre);
+    col->addWidget(campoCapacidad);
+    QPointer<AppDropdownField> campoZona;
+    if (editando && _zonas.size() > 1) {
+        AppDropdownItems items;
+        for (const Json &z : _zonas)
+            if (const auto id = json::intId(z, "id_zona"))
+                items.append({QVariant(*id), textoZonaMesa(z, "nombre")});
+        auto *d = desplegable(u"ZONA"_s, idZona, items);
+        d->setObjectName(u"zonaMesa"_s);
+        col->addWidget(d);
+        campoZona = d;
+    }
+    AppModalOptions o;
+    o.width = 400;
+    o.subtitle = textoZonaMesa(zona, "nombre");
+    o.actions = accionesConfirmar(cuerpo, AppButton::primary(editando ? u"Guardar"_s : u"Crear mesa"_s,
+                                                             {.icon = kIconoGuardar}));
+    QPointer<AppTextField> pNombre(nombre), pCapacidad(campoCapacidad);
+    const QString titulo = editando ? u"Editar mesa"_s : u"Nueva mesa"_s;
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
+    if (!self || !respuesta.toBool() || !pNombre || !pCapacidad)
+        co_return;
+    const QString texto = pNombre->text().trimmed();
+    if (texto.isEmpty()) {
+        OrvaneToast::warning(this, u"El nombre de la mesa es obligatorio"_s);
+        co_return;
+    }
+    if (campoZona)
+        idZona = campoZona->value();
+    bool esNumero = false;
+    const qint64 numero = pCapacidad->text().toLongLong(&esNumero);
+    Json body = Json::object();
+    if (!editando) {
+        const auto negocio = idNegocio();
+        if (!negocio)
+            co_return;
+        body["id_negocio"] = *negocio;
+    }
+    body["id_zona"] = idZona.isValid() ? Json(idZona.toLongLong()) : Json();
+    body["nombre"] = json::toStd(texto);
+    body["capacidad"] = esNumero ? numero : 4;
+    const auto id = json::intId(registro, "id_mesa");
+    if (editando && !id)
+        co_return;
+    QCoro::Task<Resultado<Json>> escritura =
+        editando ? SalonService::actualizarMesa(*id, std::move(body)) : SalonService::crearMesa(std::move(body));
+    co_await guardar(std::move(escritura), u"No se pudo guardar la mesa"_s);
+}
+
+QCoro::Task<bool> AdministrarSalonScreen::confirmarEliminar(QString texto)
+{
+    auto *parrafo = new OrvaneLabel(u"Vas a eliminar esto: "_s + texto + u". El registro histórico se conserva."_s,
+                                    AppType::body());
+    parrafo->setObjectName(u"textoEliminar"_s);
+    parrafo->setWordWrap(true);
+    using namespace Layouting;
+    QWidget *cuerpo = Column{parrafo}.emerge();
+    AppModalOptions o;
+    o.width = 400;
+    o.actions = accionesConfirmar(cuerpo, AppButton::danger(u"Eliminar"_s, {.icon = glifo::eliminar}));
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Confirmar borrado"_s, std::move(o));
+    co_return respuesta.toBool();
+}
+
+QCoro::Task<> AdministrarSalonScreen::eliminarZona(Json zona)
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    const auto id = json::intId(zona, "id_zona");
+    if (!id)
+        co_return;
+    const bool confirmado = co_await confirmarEliminar(u"esta zona y sus mesas quedarán inactivas"_s);
+    if (!self || !confirmado)
+        co_return;
+    Resultado<Json> r = co_await SalonService::eliminarZona(*id);
+    if (self)
+        co_await manejarResultadoBorrado(std::move(r), u"zona"_s);
+}
+
+QCoro::Task<> AdministrarSalonScreen::eliminarMesa(Json mesa)
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    const auto id = json::intId(mesa, "id_mesa");
+    if (!id)
+        co_return;
+    const bool confirmado =
+        co_await confirmarEliminar(u"la mesa \""_s + textoZonaMesa(mesa, "nombre") + u"\" quedará inactiva"_s);
+    if (!self || !confirmado)
+        co_return;
+    Resultado<Json> r = co_await SalonService::eliminarMesa(*id);
+    if (self)
+        co_await manejarResultadoBorrado(std::move(r), u"mesa"_s);
+}
+
+QCoro::Task<> AdministrarSalonScreen::manejarResultadoBorrado(Resultado<Json> r, QString entidad)
+{
+    QPointer<AdministrarSalonScreen> self(this);
+    if (r) {
+        OrvaneToast::success(this, r.mensaje().isEmpty() ? entidad + u" eliminada"_s : r.mensaje());
+        co_await cargar();
+        co_return;
+    }
+    const auto cuenta = json::intId(r.cuerpo(), "id_cuenta_mesa");
+    if (!cuenta) {
+        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo eliminar"_s : r.mensaje());
+        co_return;
+    }
+    // An account is still open there: offer it.
+    auto *parrafo = new OrvaneLabel(r.mensaje().isEmpty() ? u"Esta "_s + entidad + u" tiene una cuenta abierta."_s
+                                                          : r.mensaje(),
+                                    AppType::body());
+    parrafo->setObjectName(u"textoNoSePuede"_s);
+    parrafo->setWordWrap(true);
+    using namespace Layouting;
+    QWidget *cuerpo = Column{parrafo}.emerge();
+    AppModalOptions o;
+    o.width = 420;
+    auto *ver = AppButton::primary(u"Ver esa cuenta"_s, {.icon = kIconoCuenta});
+    ver->setObjectName(u"verEsaCuenta"_s);
+    o.actions = accionesConfirmar(cuerpo, ver);
+    qobject_cast<AppButton *>(o.actions.first())->setLabel(u"Cerrar"_s);
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"No se puede eliminar"_s, std::move(o));
+    if (!self || !respuesta.toBool())
+        co_return;
+    irAPaginaCuenta(_state, _navigator, *cuenta);
+}

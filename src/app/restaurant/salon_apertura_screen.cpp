@@ -1,0 +1,314 @@
+// The two dialogs of the dining room that open accounts: an account on a free table, and a
+// take-away or delivery order without a table. Both send the same request and lead straight to
+// the new account's page.
+#include "restaurant/salon_screen.h"
+
+#include "core/app_state.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_segmented.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/metrics.h"
+#include "payroll/empleado_service.h"
+#include "restaurant/etiqueta_mesa.h"
+#include "restaurant/salon_service.h"
+#include "session/auth_provider.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Glyph kIconoAbrir = boldGlyph(0xE3D4);  // plus
+
+// The pickers' entries: each employee's id and name ("nombre_completo", else given names and
+// surnames).
+AppDropdownItems entradasEmpleados(const Json &empleados)
+{
+    AppDropdownItems items;
+    for (const Json &e : empleados) {
+        const auto id = json::intId(e, "id_empleado");
+        if (!id)
+            continue;
+        const Json *completo = json::find(e, "nombre_completo");
+        const QString nombre = completo && !completo->is_null()
+            ? json::text(*completo)
+            : json::str(e, "nombres") + u" "_s + json::str(e, "apellidos");
+        items.append({QVariant(*id), nombre});
+    }
+    return items;
+}
+
+// A picker of employees; once chosen, it shows the choice (there is no way back to none).
+AppDropdownField *selectorEmpleado(const QString &etiqueta, const Json &empleados)
+{
+    auto campo = std::make_shared<QPointer<AppDropdownField>>();
+    auto *f = new AppDropdownField(
+        etiqueta, QVariant(), entradasEmpleados(empleados),
+        [campo](const QVariant &v) {
+            if (*campo)
+                (*campo)->setValue(v);
+        },
+        {.hint = u"Sin asignar"_s});
+    *campo = f;
+    return f;
+}
+
+} // namespace
+
+QCoro::Task<Json> SalonScreen::empleadosActivos()
+{
+    const auto negocio = idNegocio();
+    if (!negocio)
+        co_return Json::array();
+    EmpleadoService::Consulta consulta;
+    consulta.sortBy = u"NOMBRE"_s;
+    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*negocio, u"ACTIVOS"_s, 200, consulta);
+    const Json *lista = r ? json::find(r.valor(), "empleados") : nullptr;
+    co_return lista && lista->is_array() ? *lista : Json::array();
+}
+
+QCoro::Task<> SalonScreen::abrirCuenta(Json mesa)
+{
+    QPointer<SalonScreen> self(this);
+    const auto negocio = idNegocio();
+    if (!negocio)
+        co_return;
+    const Json empleados = co_await empleadosActivos();
+    if (!self)
+        co_return;
+
+    auto *comensales = new AppTextField(u"COMENSALES"_s, {.keyboardType = AppKeyboard::number, .text = u"1"_s});
+    comensales->setObjectName(u"comensales"_s);
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapRow);
+    col->addWidget(comensales);
+    if (!empleados.empty()) {
+        auto *mesero = selectorEmpleado(u"MESERO (OPCIONAL)"_s, empleados);
+        mesero->setObjectName(u"mesero"_s);
+        col->addWidget(mesero);
+    }
+    AppModalOptions o;
+    o.width = 400;
+    o.subtitle = etiqueta_mesa::etiquetaMesa(json::find(mesa, "nombre") ? mesa["nombre"] : Json());
+    QPointer<QWidget> dentro(cuerpo);
+    const auto cerrar = [dentro](bool valor) {
+        if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+            m->close(valor);
+    };
+    auto *abrir = AppButton::primary(u"Abrir cuenta"_s, {.icon = kIconoAbrir, .onPressed = [cerrar] { cerrar(true); }});
+    abrir->setObjectName(u"confirmarAbrirCuenta"_s);
+    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [cerrar] { cerrar(false); }}), abrir};
+    QPointer<AppTextField> campoComensales(comensales);
+    QPointer<AppDropdownField> campoMesero(cuerpo->findChild<AppDropdownField *>(u"mesero"_s));
+    const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Abrir cuenta"_s, std::move(o));
+    if (!self || !respuesta.toBool() || !campoComensales)
+        co_return;
+
+    bool esNumero = false;
+    const qint64 numero = campoComensales->text().trimmed().toLongLong(&esNumero);
+    Json body = Json::object();
+    body["id_negocio"] = *negocio;
+    body["id_mesa"] = json::find(mesa, "id_mesa") ? mesa["id_mesa"] : Json();
+    body["comensales"] = esNumero ? numero : 1;
+    if (campoMesero && campoMesero->value().isValid())
+        body["id_empleado_mesero"] = campoMesero->value().toLongLong();
+    const Resultado<Json> r = co_await SalonService::abrirCuenta(std::move(body));
+    if (!self)
+        co_return;
+    if (r) {
+        const Json *cuenta = json::find(r.valor(), "cuenta");
+        if (const auto id = cuenta ? json::intId(*cuenta, "id_cuenta_mesa") : std::nullopt)
+            irACuenta(*id);
+        co_return;
+    }
+    // The table was opened meanwhile: the server names the account that is open on it.
+    if (const auto abierta = json::intId(r.cuerpo(), "id_cuenta_mesa")) {
+        OrvaneToast::warning(this, u"Esta mesa ya tiene una cuenta abierta"_s);
+        irACuenta(*abierta);
+        co_return;
+    }
+    OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo abrir la cuenta"_s : r.mensaje());
+}
+
+namespace {
+
+// What the new-order dialog holds while it is open.
+class DialogoPedido final : public QWidget {
+public:
+    DialogoPedido(qint64 idNegocio, const Json &empleados)
+        : _idNegocio(idNegocio)
+    {
+        setObjectName(u"nuevoPedidoSinMesa"_s);
+        QPointer<DialogoPedido> self(this);
+        _tipo = new AppSegmented({{u"llevar"_s, u"Para llevar"_s, {}}, {u"domicilio"_s, u"Domicilio"_s, {}}},
+                                 u"llevar"_s, [self](const QVariant &v) {
+                                     if (self)
+                                         self->setTipo(v.toString());
+                                 });
+        _tipo->setObjectName(u"tipoPedido"_s);
+        _receptor = new AppTextField(u"A NOMBRE DE"_s, {.hint = u"Quién recibe o recoge"_s});
+        _receptor->setObjectName(u"receptor"_s);
+        _telefono = new AppTextField(u"TELÉFONO DE CONTACTO"_s, {.keyboardType = AppKeyboard::phone});
+        _telefono->setObjectName(u"telefono"_s);
+        _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s, {.maxLines = 2});
+        _direccion->setObjectName(u"direccion"_s);
+        if (!empleados.empty()) {
+            _repartidor = selectorEmpleado(u"REPARTIDOR (OPCIONAL)"_s, empleados);
+            _repartidor->setObjectName(u"repartidor"_s);
+        }
+        _cargo = new AppTextField(u"CARGO DE ENVÍO (OPCIONAL)"_s,
+                                  {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
+                                   .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()}});
+        _cargo->setObjectName(u"cargoEnvio"_s);
+        _mensaje = new OrvaneLabel(QString(), AppType::body().withColor(OrvaneColors::light().danger));
+        _mensaje->setObjectName(u"mensajePedido"_s);
+        _mensaje->setWordWrap(true);
+        _mensaje->hide();
+        auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [self] {
+                                              if (AppModal *m = self ? AppModal::of(self) : nullptr)
+                                                  m->close();
+                                          }});
+        _abrir = AppButton::primary(u"Abrir pedido"_s, {.icon = kIconoAbrir, .onPressedAsync = [self]() -> QCoro::Task<> {
+                                                            return DialogoPedido::enviar(self);
+                                                        }});
+        _abrir->setObjectName(u"abrirPedido"_s);
+
+        using namespace Layouting;
+        _entrega = Column{_direccion}.spacing(Metrics::kGapRow).emerge();
+        if (_repartidor)
+            _entrega->layout()->addWidget(_repartidor);
+        _entrega->layout()->addWidget(_cargo);
+        _entrega->hide();
+        Column{_tipo, _receptor, _telefono, _entrega, _mensaje, Row{st, cancelar, _abrir}.spacing(Metrics::kGapInline)}
+            .spacing(Metrics::kGapRow)
+            .attachTo(this);
+    }
+
+    // Where the dialog leads once the order was opened: the new account, or nothing known.
+    std::function<void(std::optional<qint64>)> alAbrir;
+
+    // The request body of what is typed now, or the message that stops it.
+    std::variant<Json, QString> cuerpo() const
+    {
+        const bool domicilio = _tipoActual == u"domicilio"_s;
+        const QString direccion = _direccion->text().trimmed();
+        if (domicilio && direccion.isEmpty())
+            return u"La dirección de entrega es obligatoria en un domicilio"_s;
+        Json body = Json::object();
+        body["id_negocio"] = _idNegocio;
+        body["tipo_pedido"] = json::toStd(_tipoActual);
+        if (const QString receptor = _receptor->text().trimmed(); !receptor.isEmpty())
+            body["nombre_receptor"] = json::toStd(receptor);
+        if (const QString telefono = _telefono->text().trimmed(); !telefono.isEmpty())
+            body["telefono_contacto"] = json::toStd(telefono);
+        if (domicilio) {
+            body["direccion_entrega"] = json::toStd(direccion);
+            if (_repartidor && _repartidor->value().isValid())
+                body["id_empleado_repartidor"] = _repartidor->value().toLongLong();
+            // Whole pesos travel as a JSON integer.
+            const double cargo = moneda::parseMonedaOCero(_cargo->text());
+            if (std::trunc(cargo) == cargo && std::abs(cargo) < 9e15)
+                body["cargo_envio"] = qint64(cargo);
+            else
+                body["cargo_envio"] = cargo;
+        }
+        return body;
+    }
+
+private:
+    void setTipo(const QString &tipo)
+    {
+        _tipoActual = tipo;
+        _tipo->setValue(tipo);
+        // What was typed in the delivery fields stays for a switch back.
+        _entrega->setVisible(tipo == u"domicilio"_s);
+        if (AppModal *m = AppModal::of(this))
+            m->adjustSize();
+    }
+
+    void setMensaje(const QString &texto)
+    {
+        _mensaje->setText(texto);
+        _mensaje->setVisible(!texto.isEmpty());
+    }
+
+    static QCoro::Task<> enviar(QPointer<DialogoPedido> self)
+    {
+        if (!self)
+            co_return;
+        auto datos = self->cuerpo();
+        if (const QString *mensaje = std::get_if<QString>(&datos)) {
+            self->setMensaje(*mensaje);
+            co_return;
+        }
+        self->setMensaje(QString());
+        self->_abrir->setLabel(u"Abriendo..."_s);
+        Json body = std::get<Json>(std::move(datos));
+        const Resultado<Json> r = co_await SalonService::abrirCuenta(std::move(body));
+        // Closed meanwhile: nothing else happens.
+        if (!self || !AppModal::of(self) || AppModal::of(self)->isClosing())
+            co_return;
+        if (r) {
+            const Json *cuenta = json::find(r.valor(), "cuenta");
+            const auto id = cuenta ? json::intId(*cuenta, "id_cuenta_mesa") : std::nullopt;
+            auto alAbrir = self->alAbrir;
+            AppModal::of(self)->close(true);
+            if (alAbrir)
+                alAbrir(id);
+            co_return;
+        }
+        self->_abrir->setLabel(u"Abrir pedido"_s);
+        self->setMensaje(r.mensaje().isEmpty() ? u"No se pudo abrir el pedido"_s : r.mensaje());
+    }
+
+    qint64 _idNegocio;
+    QString _tipoActual = u"llevar"_s;
+    AppSegmented *_tipo;
+    AppTextField *_receptor;
+    AppTextField *_telefono;
+    AppTextField *_direccion;
+    AppDropdownField *_repartidor = nullptr;
+    AppTextField *_cargo;
+    QWidget *_entrega;
+    OrvaneLabel *_mensaje;
+    AppButton *_abrir;
+};
+
+} // namespace
+
+QCoro::Task<> SalonScreen::abrirPedidoSinMesa()
+{
+    QPointer<SalonScreen> self(this);
+    const auto negocio = idNegocio();
+    if (!negocio)
+        co_return;
+    const Json empleados = co_await empleadosActivos();
+    if (!self)
+        co_return;
+    auto *dialogo = new DialogoPedido(*negocio, empleados);
+    dialogo->alAbrir = [self](std::optional<qint64> id) {
+        if (!self)
+            return;
+        if (id)
+            self->irACuenta(*id);
+        else
+            self->actualizarTodo();
+    };
+    AppModalOptions o;
+    o.width = 440;
+    o.subtitle = u"Para llevar o domicilio"_s;
+    co_await AppModal::show(dialogo, this, u"Nuevo pedido sin mesa"_s, std::move(o));
+}

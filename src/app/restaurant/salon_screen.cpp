@@ -1,0 +1,825 @@
+#include "salon_screen.h"
+
+#include "core/app_state.h"
+#include "core/iso8601.h"
+#include "core/navigator.h"
+#include "kit/app_button.h"
+#include "kit/app_kpi_card.h"
+#include "kit/app_loader.h"
+#include "kit/app_modal.h"
+#include "kit/app_page_header.h"
+#include "kit/app_skeleton.h"
+#include "kit/app_status_badge.h"
+#include "kit/flow_layout.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/metrics.h"
+#include "kit/theme/theme_controller.h"
+#include "restaurant/administrar_salon_screen.h"
+#include "restaurant/etiqueta_mesa.h"
+#include "restaurant/ir_a_cuenta_screen.h"
+#include "restaurant/salon_service.h"
+#include "restaurant/vistas_estado.h"
+#include "session/auth_provider.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kModuloSalon = u"SALON"_s;
+const Glyph kIconoSalon = regularGlyph(0xE3A6);     // squares, the plan
+const Glyph kIconoReloj = regularGlyph(0xE19A);     // clock
+const Glyph kIconoPersonas = regularGlyph(0xE68E);  // people
+const Glyph kIconoMas = boldGlyph(0xE3D4);          // plus
+const Glyph kIconoBolsa = regularGlyph(0xE336);     // handbag, take-away
+const Glyph kIconoMoto = regularGlyph(0xE4B4);      // truck, delivery
+const Glyph kIconoRecibo = regularGlyph(0xE3EC);    // receipt
+const Glyph kIconoMesas = regularGlyph(0xE1C2);     // grid
+const Glyph kIconoOcupadas = regularGlyph(0xE4C2);  // users
+const Glyph kIconoLibres = regularGlyph(0xE184);    // check circle
+
+constexpr QSize kTamanoMesa{168, 128};
+constexpr QSize kTamanoPedido{200, 132};
+constexpr int kAltoFranja = 132;
+
+QString textoDe(const Json &obj, std::string_view clave)
+{
+    const Json *v = json::find(obj, clave);
+    return v && !v->is_null() ? json::text(*v) : QString();
+}
+
+// "comensales" of the map: a whole number given as a number or as text; anything else is 0.
+qint64 comensalesDe(const Json &cuenta)
+{
+    const Json *v = json::find(cuenta, "comensales");
+    if (!v || v->is_null())
+        return 0;
+    bool ok = false;
+    const qint64 n = json::text(*v).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+double totalDe(const Json &cuenta)
+{
+    const Json *v = json::find(cuenta, "total_parcial");
+    if (!v || v->is_null())
+        return 0;
+    bool ok = false;
+    const double n = json::text(*v).toDouble(&ok);
+    return ok && std::isfinite(n) ? n : 0;
+}
+
+const Json &listaDe(const Json &obj, std::string_view clave)
+{
+    static const Json vacia = Json::array();
+    const Json *v = json::find(obj, clave);
+    return v && v->is_array() ? *v : vacia;
+}
+
+struct Tipo {
+    QString texto;
+    OrvaneColors::Slot tono;
+    Glyph icono;
+};
+
+Tipo tipoDe(const Json &pedido)
+{
+    const QString tipo = textoDe(pedido, "tipo_pedido");
+    if (tipo == u"llevar"_s)
+        return {u"Para llevar"_s, &OrvaneColors::info, kIconoBolsa};
+    if (tipo == u"domicilio"_s)
+        return {u"Domicilio"_s, &OrvaneColors::accent, kIconoMoto};
+    return {u"Mesa"_s, &OrvaneColors::text2, kIconoRecibo};
+}
+
+void pintarFondo(QPainter &p, const QRectF &caja, const QColor &fondo, const QColor &borde)
+{
+    p.setPen(QPen(borde, 1));
+    p.setBrush(fondo);
+    p.drawRoundedRect(caja.adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusSurface, Metrics::kRadiusSurface);
+}
+
+// One line of text in `caja`, cut with an ellipsis.
+void pintarLinea(QPainter &p, const QRectF &caja, const TextStyle &estilo, const QColor &color, const QString &texto,
+                 Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    const QFont f = estilo.font();
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(caja, alineacion, QFontMetricsF(f).elidedText(texto, Qt::ElideRight, caja.width()));
+}
+
+// A pressable card painted from the palette: a table, an order, an open account of a split table.
+class TarjetaPintada : public AbstractFlatButton {
+public:
+    TarjetaPintada(std::function<void()> alPulsar, QWidget *parent = nullptr)
+        : AbstractFlatButton(parent)
+        , _alPulsar(std::move(alPulsar))
+    {
+        refreshInteractivity();
+    }
+
+protected:
+    bool isActive() const override { return bool(_alPulsar); }
+    void activate() override
+    {
+        // The action may replace the card (a reload): run it from the event loop.
+        QTimer::singleShot(0, this, _alPulsar);
+    }
+    bool keyActivates() const override { return true; }
+
+    void pintarMarco(QPainter &p, const QColor &fondo)
+    {
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        pintarFondo(p, rect(), fondo, isOver() ? c.border3 : c.border);
+        if (isDown())
+            pintarFondo(p, rect(), withAlpha(c.accent, 0.06), Qt::transparent);
+    }
+
+private:
+    std::function<void()> _alPulsar;
+};
+
+class TileMesa final : public TarjetaPintada {
+public:
+    TileMesa(const Json &mesa, std::function<void()> alPulsar)
+        : TarjetaPintada(std::move(alPulsar))
+        , _mesa(mesa)
+        , _resumen(SalonScreen::resumenMesa(mesa))
+    {
+        setFixedSize(kTamanoMesa);
+        setObjectName(u"mesa"_s + textoDe(mesa, "id_mesa"));
+        setAccessibleName(etiqueta_mesa::etiquetaMesa(json::find(mesa, "nombre") ? mesa["nombre"] : Json())
+                          + (_resumen.ocupada() ? u", ocupada"_s : u", libre"_s));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        const bool ocupada = _resumen.ocupada();
+        pintarMarco(p, ocupada ? withAlpha(c.warning, 0.06) : c.surface);
+        constexpr qreal r = 14;
+        const qreal ancho = width() - 2 * r;
+        // First row: the name and the state.
+        const QString estado = ocupada ? u"Ocupada"_s : u"Libre"_s;
+        const QSizeF insignia = AppStatusBadge::naturalSize(estado);
+        const QColor tono = ocupada ? c.warning : c.success;
+        AppStatusBadge::paint(p, QRectF(width() - r - insignia.width(), r, insignia.width(), insignia.height()), estado,
+                              tono, withAlpha(tono, 0.12));
+        pintarLinea(p, QRectF(r, r, ancho - insignia.width() - 6, insignia.height()), AppType::heading().withWeight(700),
+                    c.text, textoDe(_mesa, "nombre"));
+        qreal y = r + insignia.height() + 4;
+        const QString capacidad = textoDe(_mesa, "capacidad");
+        pintarLinea(p, QRectF(r, y, ancho, 18), AppType::caption(), c.text3,
+                    u"Capacidad "_s + (json::find(_mesa, "capacidad") && !_mesa["capacidad"].is_null() ? capacidad : u"-"_s));
+        const QRectF pie(r, height() - r - 20, ancho, 20);
+        if (!ocupada) {
+            kIconoMas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.success);
+            pintarLinea(p, pie.adjusted(22, 0, 0, 0), AppType::title(), c.success, u"Abrir cuenta"_s);
+            return;
+        }
+        y += 24;
+        kIconoReloj.paint(p, QRectF(r, y + 1, 16, 16), 14, c.text2);
+        const QString desde = u"Desde "_s + SalonScreen::horaHM(json::find(_resumen.primera, "abierta_en")
+                                                                   ? _resumen.primera["abierta_en"]
+                                                                   : Json());
+        qreal derecha = ancho;
+        if (_resumen.cuentas >= 2) {
+            const QString cuentas = QString::number(_resumen.cuentas) + u" cuentas"_s;
+            const QSizeF t = AppStatusBadge::naturalSize(cuentas);
+            AppStatusBadge::paint(p, QRectF(width() - r - t.width(), y, t.width(), t.height()), cuentas, c.info,
+                                  withAlpha(c.info, 0.12));
+            derecha -= t.width() + 6;
+        }
+        pintarLinea(p, QRectF(r + 20, y, derecha - 20, 18), AppType::caption().withColor(c.text2), c.text2, desde);
+        kIconoPersonas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.text2);
+        const QString total = moneda::formatoMoneda(_resumen.total);
+        const QFont fuerte = AppType::title().withWeight(700).font();
+        const qreal anchoTotal = QFontMetricsF(fuerte).horizontalAdvance(total) + 2;
+        pintarLinea(p, pie.adjusted(20, 0, -anchoTotal - 6, 0), AppType::title(), c.text,
+                    QString::number(_resumen.comensales));
+        pintarLinea(p, pie, AppType::title().withWeight(700), c.accent, total, Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+private:
+    Json _mesa;
+    SalonScreen::ResumenMesa _resumen;
+};
+
+class TilePedido final : public TarjetaPintada {
+public:
+    TilePedido(const Json &pedido, std::function<void()> alPulsar)
+        : TarjetaPintada(std::move(alPulsar))
+        , _pedido(pedido)
+    {
+        setFixedSize(kTamanoPedido);
+        setObjectName(u"pedido"_s + textoDe(pedido, "id_cuenta_mesa"));
+        const QString receptor = textoDe(pedido, "nombre_receptor");
+        setAccessibleName(tipoDe(pedido).texto + (receptor.isEmpty() ? QString() : u" · "_s + receptor));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        const Tipo tipo = tipoDe(_pedido);
+        const QColor tono = c[tipo.tono];
+        pintarMarco(p, withAlpha(tono, 0.06));
+        constexpr qreal r = 12;
+        const qreal ancho = width() - 2 * r;
+        const QSizeF insignia = AppStatusBadge::naturalSize(tipo.texto);
+        tipo.icono.paint(p, QRectF(r, r + (insignia.height() - 18) / 2, 18, 18), 16, tono);
+        AppStatusBadge::paint(p, QRectF(r + 24, r, insignia.width(), insignia.height()), tipo.texto, tono,
+                              withAlpha(tono, 0.12));
+        qreal y = r + insignia.height() + 6;
+        const QString receptor = textoDe(_pedido, "nombre_receptor");
+        pintarLinea(p, QRectF(r, y, ancho, 20), AppType::title().withWeight(700), c.text,
+                    receptor.isEmpty() ? u"Sin nombre"_s : receptor);
+        y += 20;
+        if (textoDe(_pedido, "tipo_pedido") == u"domicilio"_s) {
+            if (const QString direccion = textoDe(_pedido, "direccion_entrega"); !direccion.isEmpty()) {
+                pintarLinea(p, QRectF(r, y, ancho, 17), AppType::caption(), c.text2, direccion);
+                y += 17;
+            }
+            if (const QString repartidor = textoDe(_pedido, "nombre_empleado_repartidor"); !repartidor.isEmpty())
+                pintarLinea(p, QRectF(r, y, ancho, 17), AppType::caption(), c.text3, u"Repartidor: "_s + repartidor);
+        }
+        pintarLinea(p, QRectF(r, height() - r - 20, ancho, 20), AppType::title().withWeight(700), c.accent,
+                    moneda::formatoMoneda(totalDe(_pedido)));
+    }
+
+private:
+    Json _pedido;
+};
+
+// An open account of a split table, in the chooser.
+class TarjetaCuentaAbierta final : public TarjetaPintada {
+public:
+    TarjetaCuentaAbierta(const Json &cuenta, std::function<void()> alPulsar)
+        : TarjetaPintada(std::move(alPulsar))
+        , _cuenta(cuenta)
+    {
+        setFixedHeight(textoDe(cuenta, "nombre_empleado_mesero").isEmpty() ? 52 : 68);
+        setMinimumWidth(300);
+        setObjectName(u"cuentaAbierta"_s + textoDe(cuenta, "id_cuenta_mesa"));
+    }
+
+    QString linea() const
+    {
+        const Json *comensales = json::find(_cuenta, "comensales");
+        const Json *abierta = json::find(_cuenta, "abierta_en");
+        return u"Desde "_s + SalonScreen::horaHM(abierta ? *abierta : Json()) + u" · "_s
+            + etiqueta_mesa::textoComensales(comensales && !comensales->is_null() ? *comensales : Json(0));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        pintarMarco(p, c.surface);
+        constexpr qreal r = 14;
+        kIconoRecibo.paint(p, QRectF(r, (height() - 20) / 2.0, 20, 20), 18, c.text2);
+        const QString total = moneda::formatoMoneda(totalDe(_cuenta));
+        const qreal anchoTotal = QFontMetricsF(AppType::title().withWeight(700).font()).horizontalAdvance(total) + 2;
+        const qreal izquierda = r + 30;
+        const qreal ancho = width() - izquierda - r - anchoTotal - 10;
+        const QString mesero = textoDe(_cuenta, "nombre_empleado_mesero");
+        const qreal arriba = mesero.isEmpty() ? (height() - 20) / 2.0 : 12;
+        pintarLinea(p, QRectF(izquierda, arriba, ancho, 20), AppType::title(), c.text, linea());
+        if (!mesero.isEmpty())
+            pintarLinea(p, QRectF(izquierda, arriba + 22, ancho, 18), AppType::caption(), c.text3, mesero);
+        pintarLinea(p, QRectF(width() - r - anchoTotal, 0, anchoTotal, height()), AppType::title().withWeight(700),
+                    c.accent, total, Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+private:
+    Json _cuenta;
+};
+
+// A zone chip: filled in the accent tone when chosen, outlined otherwise.
+class ChipZona final : public AbstractFlatButton {
+public:
+    ChipZona(const QString &texto, bool elegido, std::function<void()> alPulsar)
+        : _texto(texto)
+        , _elegido(elegido)
+        , _alPulsar(std::move(alPulsar))
+    {
+        const QFontMetricsF fm(AppType::title().withWeight(700).font());
+        setFixedSize(int(std::ceil(fm.horizontalAdvance(texto))) + 28, 32);
+        setAccessibleName(texto);
+        refreshInteractivity();
+    }
+    bool elegido() const { return _elegido; }
+    QString texto() const { return _texto; }
+
+protected:
+    bool isActive() const override { return true; }
+    void activate() override { QTimer::singleShot(0, this, _alPulsar); }
+    bool keyActivates() const override { return true; }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        const QRectF caja = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(_elegido ? c.accent2 : (isOver() ? c.border3 : c.border2), 1));
+        p.setBrush(_elegido ? c.accent2 : (isOver() ? c.surface2 : c.surface));
+        p.drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
+        pintarLinea(p, rect(), _elegido ? AppType::title().withWeight(700) : AppType::title(),
+                    _elegido ? QColor(Qt::white) : c.text2, _texto, Qt::AlignCenter);
+    }
+
+private:
+    QString _texto;
+    bool _elegido;
+    std::function<void()> _alPulsar;
+};
+
+QScrollArea *areaDesplazable(Qt::Orientation sentido)
+{
+    auto *a = new QScrollArea;
+    a->setFrameShape(QFrame::NoFrame);
+    a->setWidgetResizable(true);
+    a->viewport()->setAutoFillBackground(false);
+    if (sentido == Qt::Horizontal)
+        a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    else
+        a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return a;
+}
+
+} // namespace
+
+SalonScreen::ResumenMesa SalonScreen::resumenMesa(const Json &mesa)
+{
+    ResumenMesa r;
+    for (const Json &cuenta : listaDe(mesa, "cuentas_abiertas")) {
+        ++r.cuentas;
+        r.comensales += comensalesDe(cuenta);
+        r.total += totalDe(cuenta);
+        // The smallest text wins; on a tie the earlier account in the list.
+        if (r.cuentas == 1 || textoDe(cuenta, "abierta_en") < textoDe(r.primera, "abierta_en"))
+            r.primera = cuenta;
+    }
+    return r;
+}
+
+QString SalonScreen::horaHM(const Json &valor)
+{
+    if (valor.is_null())
+        return u"-"_s;
+    const auto momento = iso8601::parse(json::text(valor));
+    return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"-"_s;
+}
+
+SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _navigator(navigator)
+    , _refresco(new QTimer(this))
+{
+    setObjectName(u"salon"_s);
+    _refresco->setObjectName(u"refrescoSalon"_s);
+    _refresco->setInterval(ritmo);
+    QPointer<SalonScreen> self(this);
+
+    auto *actualizar = AppButton::secondary(u"Actualizar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                   if (self)
+                                                                       self->actualizarTodo();
+                                                               },
+                                                               .small = true});
+    actualizar->setObjectName(u"actualizarSalon"_s);
+    auto *nuevoPedido = AppButton::secondary(u"Nuevo pedido"_s, {.icon = kIconoMas, .onPressed = [self] {
+                                                                     if (self)
+                                                                         QCoro::connect(self->abrirPedidoSinMesa(), self.data(), [] {});
+                                                                 },
+                                                                 .small = true});
+    nuevoPedido->setObjectName(u"nuevoPedido"_s);
+    _administrar = AppButton::primary(u"Administrar zonas y mesas"_s, {.icon = kIconoSalon, .onPressed = [self] {
+                                                                          if (self)
+                                                                              self->abrirAdministracion();
+                                                                      },
+                                                                      .small = true});
+    _administrar->setObjectName(u"administrarSalon"_s);
+
+    // Four cards side by side on a window 1280 px wide.
+    const AppKpiCardOptions kpi{.width = 168};
+    _kpiMesas = new AppKpiCard(u"Mesas"_s, QString(), kIconoMesas, kpi);
+    _kpiMesas->setObjectName(u"kpiMesas"_s);
+    _kpiOcupadas = new AppKpiCard(u"Ocupadas"_s, QString(), kIconoOcupadas, kpi);
+    _kpiOcupadas->setObjectName(u"kpiOcupadas"_s);
+    _kpiLibres = new AppKpiCard(u"Libres"_s, QString(), kIconoLibres, kpi);
+    _kpiLibres->setObjectName(u"kpiLibres"_s);
+    _kpiPedidos = new AppKpiCard(u"Para llevar / domicilio"_s, QString(), kIconoBolsa, kpi);
+    _kpiPedidos->setObjectName(u"kpiPedidos"_s);
+
+    AppPageHeaderOptions o;
+    o.subtitle = u"Plano de zonas y mesas en vivo"_s;
+    o.actions = {actualizar, nuevoPedido, _administrar};
+    o.metrics = {_kpiMesas, _kpiOcupadas, _kpiLibres, _kpiPedidos};
+    auto *encabezado = new AppPageHeader(u"Salón"_s, o, this);
+
+    // The order strip.
+    using namespace Layouting;
+    auto *tituloPedidos = new OrvaneLabel(u"PARA LLEVAR Y DOMICILIO"_s, AppType::labelMuted());
+    _esperaPedidos = Row{st, new AppLoader(20), st}.emerge();
+    _falloPedidos = Row{new OrvaneLabel(u"No se pudo consultar los pedidos sin mesa"_s, AppType::bodyMuted()),
+                        AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                   if (self)
+                                                                       self->recargarPedidos(false);
+                                                               },
+                                                               .small = true}),
+                        st}
+                        .spacing(Metrics::kGapRow)
+                        .emerge();
+    _falloPedidos->setObjectName(u"errorPedidos"_s);
+    _falloPedidos->findChild<AppButton *>()->setObjectName(u"reintentarPedidos"_s);
+    _sinPedidos = Row{new OrvaneLabel(u"No hay pedidos para llevar ni domicilios abiertos"_s, AppType::bodyMuted()), st}.emerge();
+    _sinPedidos->setObjectName(u"sinPedidos"_s);
+    _listaPedidos = areaDesplazable(Qt::Horizontal);
+    _listaPedidos->setObjectName(u"listaPedidos"_s);
+    auto *franja = new QWidget;
+    franja->setFixedHeight(kAltoFranja + 14);  // room for the sideways scroll bar
+    _franja = new QStackedLayout(franja);
+    _franja->addWidget(_esperaPedidos);
+    _franja->addWidget(_falloPedidos);
+    _franja->addWidget(_sinPedidos);
+    _franja->addWidget(_listaPedidos);
+
+    _chips = new QWidget;
+    _chips->setObjectName(u"chipsZonas"_s);
+    _filaChips = new QHBoxLayout(_chips);
+    _filaChips->setContentsMargins(0, 0, 0, 0);
+    _filaChips->setSpacing(Metrics::kGapInline);
+
+    // The plan.
+    _esqueleto = new TableSkeleton({1, 1, 1, 1});
+    _falloPlano = vistas_estado::fallo(u"No se pudo cargar el salón"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
+                                       [self] {
+                                           if (self)
+                                               self->recargar(false);
+                                       },
+                                       u"reintentarSalon"_s);
+    _falloPlano->setObjectName(u"errorSalon"_s);
+    _crearPrimera = AppButton::primary(u"Crear la primera zona"_s, {.icon = kIconoMas, .onPressed = [self] {
+                                                                        if (self)
+                                                                            self->abrirAdministracion();
+                                                                    }});
+    _crearPrimera->setObjectName(u"crearPrimeraZona"_s);
+    _vacio = Column{vistas_estado::vacia(kIconoSalon, u"Todavía no hay zonas ni mesas"_s),
+                    align(_crearPrimera, Qt::AlignHCenter), st}
+                 .emerge();
+    _vacio->setObjectName(u"sinZonas"_s);
+    _plano = new QWidget;
+    _plano->setObjectName(u"planoSalon"_s);
+    _columnaPlano = new QVBoxLayout(_plano);
+    _columnaPlano->setContentsMargins(0, 0, 0, 0);
+    _columnaPlano->setSpacing(Metrics::kGapGroup);
+    auto *area = new QWidget;
+    _area = new QStackedLayout(area);
+    _area->addWidget(_esqueleto);
+    _area->addWidget(_falloPlano);
+    _area->addWidget(_vacio);
+    _area->addWidget(_plano);
+
+    // Below the header everything scrolls together: the strip, the chips and the plan.
+    _desplazable = areaDesplazable(Qt::Vertical);
+    _desplazable->setObjectName(u"desplazableSalon"_s);
+    auto *contenido = Column{tituloPedidos, franja, _chips, area, st}.spacing(Metrics::kGapBlock).emerge();
+    contenido->setAutoFillBackground(false);
+    _desplazable->setWidget(contenido);
+    Column{encabezado, grow(_desplazable)}
+        .spacing(Metrics::kGapBlock)
+        .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
+        .attachTo(this);
+
+    connect(_refresco, &QTimer::timeout, this, [this] {
+        recargar(true);
+        recargarPedidos(true);
+    });
+    connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
+    seguirPermisos();
+    mostrar();
+    mostrarPedidos();
+    actualizarTodo();
+    _refresco->start();
+}
+
+SalonScreen::~SalonScreen()
+{
+    _refresco->stop();
+}
+
+bool SalonScreen::refrescando() const
+{
+    return _refresco->isActive();
+}
+
+bool SalonScreen::puedeAdministrar() const
+{
+    const PuedeProvider &p = _state.read<PuedeProvider>();
+    return p.puede(kModuloSalon, u"editar"_s) || p.puede(kModuloSalon, u"crear"_s);
+}
+
+std::optional<qint64> SalonScreen::idNegocio() const
+{
+    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio : std::nullopt;
+}
+
+void SalonScreen::seguirPermisos()
+{
+    _administrar->setVisible(puedeAdministrar());
+    _crearPrimera->setVisible(puedeAdministrar());
+}
+
+void SalonScreen::recargar(bool silencioso)
+{
+    QCoro::connect(cargar(silencioso), this, [] {});
+}
+
+void SalonScreen::recargarPedidos(bool silencioso)
+{
+    QCoro::connect(cargarPedidos(silencioso), this, [] {});
+}
+
+void SalonScreen::actualizarTodo()
+{
+    recargar(false);
+    recargarPedidos(false);
+}
+
+QCoro::Task<> SalonScreen::cargar(bool silencioso)
+{
+    QPointer<SalonScreen> self(this);
+    const auto negocio = idNegocio();
+    if (!negocio)
+        co_return;
+    const quint64 g = ++_generacion;
+    if (!silencioso) {
+        _cargando = true;
+        mostrar();
+    }
+    Resultado<Json> r = co_await SalonService::fetchMapa(*negocio);
+    if (!self || g != _generacion)
+        co_return;
+    // A failed silent read also shows the failure: the plan on screen may no longer be true.
+    if (r) {
+        _zonas = std::move(r.valor());
+        _fallida = false;
+    } else {
+        _fallida = true;
+    }
+    _cargando = false;
+    if (!_fallida)
+        construirPlano();
+    mostrar();
+}
+
+QCoro::Task<> SalonScreen::cargarPedidos(bool silencioso)
+{
+    QPointer<SalonScreen> self(this);
+    const auto negocio = idNegocio();
+    if (!negocio)
+        co_return;
+    const quint64 g = ++_generacionPedidos;
+    if (!silencioso) {
+        _cargandoPedidos = true;
+        mostrarPedidos();
+    }
+    Resultado<Json> r = co_await SalonService::fetchPedidos(*negocio);
+    if (!self || g != _generacionPedidos)
+        co_return;
+    if (r) {
+        _pedidos = std::move(r.valor());
+        _pedidosFallidos = false;
+    } else {
+        _pedidosFallidos = true;
+    }
+    _cargandoPedidos = false;
+    mostrarPedidos();
+}
+
+void SalonScreen::setFiltroZona(std::optional<qint64> idZona)
+{
+    _filtroZona = idZona;
+    construirPlano();
+    mostrar();
+}
+
+void SalonScreen::mostrarCifras()
+{
+    qint64 mesas = 0, ocupadas = 0;
+    for (const Json &zona : _zonas)
+        for (const Json &mesa : listaDe(zona, "mesas")) {
+            ++mesas;
+            if (resumenMesa(mesa).ocupada())
+                ++ocupadas;
+        }
+    const QString raya = u"—"_s;
+    _kpiMesas->setValue(_fallida ? raya : QString::number(mesas));
+    _kpiOcupadas->setValue(_fallida ? raya : QString::number(ocupadas));
+    _kpiLibres->setValue(_fallida ? raya : QString::number(mesas - ocupadas));
+    _kpiPedidos->setValue(_pedidosFallidos ? raya
+                                           : QString::number(_pedidos && _pedidos->is_array() ? _pedidos->size() : 0));
+}
+
+void SalonScreen::mostrar()
+{
+    mostrarCifras();
+    construirChips();
+    if (_cargando)
+        _area->setCurrentWidget(_esqueleto);
+    else if (_fallida)
+        _area->setCurrentWidget(_falloPlano);
+    else if (_zonas.empty())
+        _area->setCurrentWidget(_vacio);
+    else
+        _area->setCurrentWidget(_plano);
+}
+
+void SalonScreen::mostrarPedidos()
+{
+    mostrarCifras();
+    if (_cargandoPedidos) {
+        _franja->setCurrentWidget(_esperaPedidos);
+        return;
+    }
+    if (_pedidosFallidos) {
+        _franja->setCurrentWidget(_falloPedidos);
+        return;
+    }
+    if (!_pedidos || _pedidos->empty()) {
+        _franja->setCurrentWidget(_sinPedidos);
+        return;
+    }
+    QPointer<SalonScreen> self(this);
+    const int desplazado = _listaPedidos->horizontalScrollBar()->value();
+    auto *fila = new QWidget;
+    fila->setAutoFillBackground(false);
+    auto *caja = new QHBoxLayout(fila);
+    caja->setContentsMargins(0, 0, 0, 0);
+    caja->setSpacing(12);
+    for (const Json &pedido : *_pedidos) {
+        const auto id = json::intId(pedido, "id_cuenta_mesa");
+        caja->addWidget(new TilePedido(pedido, [self, id] {
+            if (self && id)
+                self->irACuenta(*id);
+        }));
+    }
+    caja->addStretch(1);
+    _listaPedidos->setWidget(fila);
+    _listaPedidos->horizontalScrollBar()->setValue(desplazado);
+    _franja->setCurrentWidget(_listaPedidos);
+}
+
+void SalonScreen::construirChips()
+{
+    while (QLayoutItem *item = _filaChips->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    const bool visibles = _zonas.size() >= 2 && !_cargando;
+    _chips->setVisible(visibles);
+    if (!visibles)
+        return;
+    QPointer<SalonScreen> self(this);
+    auto *todas = new ChipZona(u"Todas"_s, !_filtroZona, [self] {
+        if (self)
+            self->setFiltroZona(std::nullopt);
+    });
+    todas->setObjectName(u"chipTodas"_s);
+    _filaChips->addWidget(todas);
+    for (const Json &zona : _zonas) {
+        const auto id = json::intId(zona, "id_zona");
+        auto *chip = new ChipZona(textoDe(zona, "nombre"), _filtroZona && id == _filtroZona, [self, id] {
+            if (self && id)
+                self->setFiltroZona(id);
+        });
+        chip->setObjectName(u"chipZona"_s + textoDe(zona, "id_zona"));
+        _filaChips->addWidget(chip);
+    }
+    _filaChips->addStretch(1);
+}
+
+void SalonScreen::construirPlano()
+{
+    QPointer<SalonScreen> self(this);
+    while (QLayoutItem *item = _columnaPlano->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    for (const Json &zona : _zonas) {
+        if (_filtroZona && json::intId(zona, "id_zona") != _filtroZona)
+            continue;
+        auto *seccion = new QWidget;
+        seccion->setObjectName(u"zona"_s + textoDe(zona, "id_zona"));
+        auto *caja = new QVBoxLayout(seccion);
+        caja->setContentsMargins(0, 0, 0, 0);
+        caja->setSpacing(Metrics::kGapRow);
+        caja->addWidget(new OrvaneLabel(textoDe(zona, "nombre"), AppType::heading()));
+        const Json &mesas = listaDe(zona, "mesas");
+        if (mesas.empty()) {
+            caja->addWidget(new OrvaneLabel(u"Sin mesas en esta zona"_s, AppType::bodyMuted()));
+        } else {
+            auto *rejilla = new QWidget;
+            auto *flujo = new FlowLayout(rejilla, 14);
+            for (const Json &mesa : mesas)
+                flujo->addWidget(new TileMesa(mesa, [self, mesa] {
+                    if (self)
+                        QCoro::connect(self->tocarMesa(mesa), self.data(), [] {});
+                }));
+            caja->addWidget(rejilla);
+        }
+        _columnaPlano->addWidget(seccion);
+    }
+}
+
+QCoro::Task<> SalonScreen::tocarMesa(Json mesa)
+{
+    QPointer<SalonScreen> self(this);
+    const Json &cuentas = listaDe(mesa, "cuentas_abiertas");
+    if (cuentas.empty()) {
+        co_await abrirCuenta(std::move(mesa));
+        co_return;
+    }
+    if (cuentas.size() == 1) {
+        if (const auto id = json::intId(cuentas.front(), "id_cuenta_mesa"))
+            irACuenta(*id);
+        co_return;
+    }
+    const std::optional<qint64> elegida = co_await elegirCuenta(std::move(mesa));
+    if (self && elegida)
+        irACuenta(*elegida);
+}
+
+QCoro::Task<std::optional<qint64>> SalonScreen::elegirCuenta(Json mesa)
+{
+    QPointer<SalonScreen> self(this);
+    auto *cuerpo = new QWidget;
+    cuerpo->setObjectName(u"elegirCuenta"_s);
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    QPointer<QWidget> dentro(cuerpo);
+    for (const Json &cuenta : listaDe(mesa, "cuentas_abiertas")) {
+        const auto id = json::intId(cuenta, "id_cuenta_mesa");
+        col->addWidget(new TarjetaCuentaAbierta(cuenta, [dentro, id] {
+            if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+                m->close(id ? QVariant(*id) : QVariant());
+        }));
+    }
+    AppModalOptions o;
+    o.width = 420;
+    o.subtitle = u"Esta mesa se dividió: elige la cuenta"_s;
+    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro] {
+                                                      if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+                                                          m->close();
+                                                  }})};
+    const QString titulo = etiqueta_mesa::etiquetaMesa(json::find(mesa, "nombre") ? mesa["nombre"] : Json());
+    const QVariant elegida = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
+    if (!self || !elegida.isValid())
+        co_return std::nullopt;
+    co_return elegida.toLongLong();
+}
+
+void SalonScreen::irACuenta(qint64 idCuenta)
+{
+    QPointer<SalonScreen> self(this);
+    irAPaginaCuenta(_state, _navigator, idCuenta, [self] {
+        if (self)
+            self->actualizarTodo();
+    });
+}
+
+void SalonScreen::abrirAdministracion()
+{
+    if (!_navigator)
+        return;
+    auto *pagina = new AdministrarSalonScreen(_state, _navigator);
+    // Back from the administration: only the plan may have changed.
+    QPointer<SalonScreen> self(this);
+    connect(pagina, &QObject::destroyed, this, [self] {
+        if (self)
+            self->recargar(false);
+    });
+    _navigator->push(pagina);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The dining room ("SALON"): every zone with its tables, each free or occupied with the summary
+// of its open accounts, the open take-away and delivery orders, and four counters. A waiter
+// goes from here to an account (choosing one when a split left several on a table), opens an
+// account on a free table or an order without a table, and an administrator goes to the zones
+// and tables.
+//
+// The plan and the orders reload silently every 20 s for as long as the screen exists: also while
+// the window is not the active one and while an account or the administration is pushed above
+// it. A silent reload of the plan that fails shows the failure view until a later one succeeds.
+// Loads overlap (a tick does not wait for the previous read): only the newest one started of
+// each kind is shown.
+#include "app_export.h"
+
+#include "core/json.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class AppButton;
+class AppKpiCard;
+class AppState;
+class Navigator;
+class QHBoxLayout;
+class QScrollArea;
+class QStackedLayout;
+class QTimer;
+class QVBoxLayout;
+
+class ORVANE_APP_EXPORT SalonScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kRitmo{20000};
+
+    // `ritmo` is the period of the silent reload (tests shorten it).
+    SalonScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo = kRitmo,
+                QWidget *parent = nullptr);
+    ~SalonScreen() override;
+
+    // What a table's open accounts add up to.
+    struct ResumenMesa {
+        int cuentas = 0;
+        qint64 comensales = 0;  // "comensales" read as whole numbers; anything else adds 0
+        double total = 0;       // "total_parcial" read as numbers; anything else adds 0
+        Json primera;           // the account opened first (smallest "abierta_en" text)
+        bool ocupada() const { return cuentas > 0; }
+    };
+    static ResumenMesa resumenMesa(const Json &mesa);
+    // "HH:mm" in local time of a timestamp; "-" when absent or unreadable.
+    static QString horaHM(const Json &valor);
+
+    // What the screen holds now.
+    const Json &zonas() const { return _zonas; }
+    bool cargando() const { return _cargando; }
+    bool cargaFallida() const { return _fallida; }
+    const std::optional<Json> &pedidos() const { return _pedidos; }
+    bool cargandoPedidos() const { return _cargandoPedidos; }
+    bool pedidosFallidos() const { return _pedidosFallidos; }
+    std::optional<qint64> filtroZona() const { return _filtroZona; }
+    bool refrescando() const;
+
+    // The flows, as the controls and the timer start them.
+    QCoro::Task<> cargar(bool silencioso = false);
+    QCoro::Task<> cargarPedidos(bool silencioso = false);
+    void actualizarTodo();
+    void setFiltroZona(std::optional<qint64> idZona);
+    QCoro::Task<> tocarMesa(Json mesa);
+    // The chooser of a split table: the chosen account, or nothing.
+    QCoro::Task<std::optional<qint64>> elegirCuenta(Json mesa);
+    void irACuenta(qint64 idCuenta);
+    void abrirAdministracion();
+    // The dialogs that create accounts (salon_apertura_screen.cpp).
+    QCoro::Task<> abrirCuenta(Json mesa);
+    QCoro::Task<> abrirPedidoSinMesa();
+
+private:
+    bool puedeAdministrar() const;
+    std::optional<qint64> idNegocio() const;
+    void recargar(bool silencioso);
+    void recargarPedidos(bool silencioso);
+    void seguirPermisos();
+    void mostrar();
+    void mostrarPedidos();
+    void mostrarCifras();
+    void construirChips();
+    void construirPlano();
+    QCoro::Task<Json> empleadosActivos();
+
+    AppState &_state;
+    QPointer<Navigator> _navigator;
+    QTimer *_refresco;
+    AppButton *_administrar;
+    AppKpiCard *_kpiMesas;
+    AppKpiCard *_kpiOcupadas;
+    AppKpiCard *_kpiLibres;
+    AppKpiCard *_kpiPedidos;
+    QStackedLayout *_franja;
+    QWidget *_esperaPedidos;
+    QWidget *_falloPedidos;
+    QWidget *_sinPedidos;
+    QScrollArea *_listaPedidos;
+    QWidget *_chips;
+    QHBoxLayout *_filaChips;
+    QStackedLayout *_area;
+    QWidget *_esqueleto;
+    QWidget *_falloPlano;
+    QWidget *_vacio;
+    AppButton *_crearPrimera;
+    QWidget *_plano;
+    QVBoxLayout *_columnaPlano;
+    QScrollArea *_desplazable;
+
+    Json _zonas = Json::array();
+    bool _cargando = true;
+    bool _fallida = false;
+    std::optional<qint64> _filtroZona;
+    std::optional<Json> _pedidos;
+    bool _cargandoPedidos = true;
+    bool _pedidosFallidos = false;
+    quint64 _generacion = 0;
+    quint64 _generacionPedidos = 0;
+};

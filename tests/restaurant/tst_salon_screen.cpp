@@ -1,0 +1,434 @@
+// The dining-room map on real widgets against the stand-in: the plan, counters, chips and
+// order strip; the silent reload (also while the application is inactive and under a pushed
+// page) and a failed reload shown as an error until a later one succeeds; what a table's open
+// accounts add up to; opening an account (the employee read, the body, the table already open)
+// and a take-away or delivery order (the body, the address check, the refusal in the dialog).
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/navigator.h"
+#include "core/token_service.h"
+#include "kit/app_button.h"
+#include "kit/app_kpi_card.h"
+#include "kit/app_modal.h"
+#include "kit/app_segmented.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "kit/orvane_toast.h"
+#include "platform/desktop_settings.h"
+#include "restaurant/salon_screen.h"
+#include "session/auth_provider.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMapa = u"/api/salon/2/mapa"_s;
+const QString kPedidos = u"/api/salon/2/pedidos"_s;
+const QString kEmpleados = u"/api/empleados/2"_s;
+const QString kCuentas = u"/api/salon/cuentas"_s;
+
+Json sesionMapa(const Json &acciones = Json())
+{
+    Json permisos{{"es_admin", acciones.is_null()}, {"es_superusuario", false},
+                  {"secciones", Json::array({"INICIO", "SALON"})}};
+    if (!acciones.is_null())
+        permisos["permisos"] = Json{{"SALON", acciones}};
+    return Json{{"id_negocio", 2}, {"id_usuario", 10}, {"rol", acciones.is_null() ? "Administrador" : "Mesero"},
+                {"permisos", permisos}, {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+}
+
+Json mapa()
+{
+    const Json cuenta1{{"id_cuenta_mesa", 901}, {"abierta_en", "2026-12-16T18:30:00Z"}, {"comensales", "2"},
+                       {"total_parcial", 40000}, {"nombre_empleado_mesero", "Camila Duarte"}};
+    const Json cuenta2{{"id_cuenta_mesa", 902}, {"abierta_en", "2026-12-16T18:05:00Z"}, {"comensales", 3},
+                       {"total_parcial", "12500.5"}};
+    return Json{{"zonas",
+                 Json::array({Json{{"id_zona", 11}, {"nombre", "Salón"},
+                                   {"mesas", Json::array({Json{{"id_mesa", 101}, {"nombre", "1"}, {"capacidad", 4}},
+                                                          Json{{"id_mesa", 102}, {"nombre", "2"},
+                                                               {"cuentas_abiertas", Json::array({cuenta1, cuenta2})}},
+                                                          Json{{"id_mesa", 103}, {"nombre", "3"},
+                                                               {"cuentas_abiertas", Json::array({cuenta1})}}})}},
+                              Json{{"id_zona", 12}, {"nombre", "Terraza"}}})}};
+}
+
+Json pedidos()
+{
+    return Json{{"pedidos", Json::array({Json{{"id_cuenta_mesa", 950}, {"tipo_pedido", "domicilio"},
+                                              {"nombre_receptor", "Marisol"}, {"total_parcial", 54500}}})}};
+}
+
+QString toastMapa()
+{
+    const auto items = OrvaneToast::items();
+    return items.isEmpty() ? QString() : items.last().message;
+}
+
+} // namespace
+
+class TestSalonScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void resumenMesa_data();
+    void resumenMesa();
+    void planoCifrasYChips();
+    void recargaSilenciosa();
+    void permisos();
+    void abrirCuenta_data();
+    void abrirCuenta();
+    void mesaYaAbierta();
+    void pedidoSinMesa();
+    void pedidoRechazado();
+
+private:
+    SalonScreen *abrir(const Json &acciones = Json(), std::chrono::milliseconds ritmo = SalonScreen::kRitmo);
+    AppModal *dialogo() const;
+    AppButton *botonDialogo(const QString &texto) const;
+    void escribir(const QString &campo, const QString &texto) const;
+    void tocar(SalonScreen *s, const QString &nombre) const;
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};
+
+void TestSalonScreen::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    app = std::make_unique<AppState>();
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    navigator = new Navigator(window.get());
+    navigator->resize(window->size());
+    server->on("GET", kMapa, ScriptedReply::json(200, mapa()));
+    server->on("GET", kPedidos, ScriptedReply::json(200, pedidos()));
+    server->on("GET", kEmpleados,
+               ScriptedReply::json(200, Json{{"empleados", Json::array({Json{{"id_empleado", 61}, {"nombre_completo", "Camila Duarte"}},
+                                                                        Json{{"id_empleado", 62}, {"nombres", "Jhon"},
+                                                                             {"apellidos", "Ardila"}}})}}));
+}
+
+void TestSalonScreen::cleanup()
+{
+    DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
+    window.reset();
+    app.reset();
+    server.reset();
+    platform.reset();
+}
+
+SalonScreen *TestSalonScreen::abrir(const Json &acciones, std::chrono::milliseconds ritmo)
+{
+    app->read<AuthNotifier>().setState(sesionMapa(acciones));
+    auto *screen = new SalonScreen(*app, navigator, ritmo);
+    navigator->push(screen);
+    window->show();
+    return screen;
+}
+
+AppModal *TestSalonScreen::dialogo() const
+{
+    for (AppModal *m : window->findChildren<AppModal *>())
+        if (!m->isClosing())
+            return m;
+    return nullptr;
+}
+
+AppButton *TestSalonScreen::botonDialogo(const QString &texto) const
+{
+    AppModal *d = dialogo();
+    for (AppButton *b : d ? d->findChildren<AppButton *>() : QList<AppButton *>())
+        if (b->label() == texto)
+            return b;
+    return nullptr;
+}
+
+void TestSalonScreen::escribir(const QString &campo, const QString &texto) const
+{
+    auto *f = dialogo()->findChild<AppTextField *>(campo);
+    QVERIFY(f);
+    if (!f->lineEdit()) {  // the two-line address
+        f->setText(texto);
+        return;
+    }
+    f->lineEdit()->selectAll();
+    f->lineEdit()->del();
+    QTest::keyClicks(f->lineEdit(), texto);
+}
+
+void TestSalonScreen::tocar(SalonScreen *s, const QString &nombre) const
+{
+    QWidget *w = s->findChild<QWidget *>(nombre);
+    QVERIFY2(w, qPrintable(nombre));
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void TestSalonScreen::resumenMesa_data()
+{
+    QTest::addColumn<Json>("cuentas");
+    QTest::addColumn<qint64>("comensales");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<qint64>("primera");
+    const Json a{{"id_cuenta_mesa", 1}, {"comensales", "2"}, {"total_parcial", "1000"}, {"abierta_en", "2026-12-16T10:00:00Z"}};
+    const Json b{{"id_cuenta_mesa", 2}, {"comensales", 2}, {"total_parcial", 500.5}, {"abierta_en", "2026-12-16T09:00:00Z"}};
+    const Json c{{"id_cuenta_mesa", 3}, {"comensales", "2.5"}, {"total_parcial", "n/a"}, {"abierta_en", "2026-12-16T09:00:00Z"}};
+    const Json d{{"id_cuenta_mesa", 4}};
+    QTest::newRow("texto_y_numero") << Json::array({a, b}) << qint64(4) << 1500.5 << qint64(2);
+    // A tie keeps the earlier one; "2.5" and a non-numeric total count 0.
+    QTest::newRow("empate_e_ilegibles") << Json::array({b, c}) << qint64(2) << 500.5 << qint64(2);
+    // An account without "abierta_en" compares as the empty text: it is the earliest.
+    QTest::newRow("sin_datos") << Json::array({a, d}) << qint64(2) << 1000.0 << qint64(4);
+}
+
+void TestSalonScreen::resumenMesa()
+{
+    QFETCH(Json, cuentas);
+    QFETCH(qint64, comensales);
+    QFETCH(double, total);
+    QFETCH(qint64, primera);
+    const auto r = SalonScreen::resumenMesa(Json{{"cuentas_abiertas", cuentas}});
+    QCOMPARE(r.cuentas, int(cuentas.size()));
+    QCOMPARE(r.comensales, comensales);
+    QCOMPARE(r.total, total);
+    QCOMPARE(json::integer(r.primera, "id_cuenta_mesa"), primera);
+    QVERIFY(!SalonScreen::resumenMesa(Json{{"id_mesa", 1}}).ocupada());
+    QCOMPARE(SalonScreen::horaHM(Json("no es fecha")), u"-"_s);
+    QCOMPARE(SalonScreen::horaHM(Json()), u"-"_s);
+}
+
+void TestSalonScreen::planoCifrasYChips()
+{
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    QCOMPARE(server->count("GET", kMapa), 1);
+    QCOMPARE(server->count("GET", kPedidos), 1);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiOcupadas"_s)->value(), u"2"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiLibres"_s)->value(), u"1"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"1"_s);
+    QCOMPARE(s->findChild<QWidget *>(u"mesa102"_s)->accessibleName(), u"Mesa 2, ocupada"_s);
+    QCOMPARE(s->findChild<QWidget *>(u"mesa101"_s)->accessibleName(), u"Mesa 1, libre"_s);
+    QCOMPARE(s->findChild<QWidget *>(u"pedido950"_s)->accessibleName(), u"Domicilio · Marisol"_s);
+    // A zone without tables says so; two zones give the chips.
+    QVERIFY(s->findChild<QWidget *>(u"chipsZonas"_s)->isVisible());
+    auto zonasVisibles = [s] {
+        QStringList nombres;
+        for (const QString &n : {u"zona11"_s, u"zona12"_s})
+            if (s->findChild<QWidget *>(n))
+                nombres << n;
+        return nombres;
+    };
+    QCOMPARE(zonasVisibles(), (QStringList{u"zona11"_s, u"zona12"_s}));
+    tocar(s, u"chipZona12"_s);
+    QTRY_COMPARE(s->filtroZona(), std::optional<qint64>(12));
+    QTRY_COMPARE(zonasVisibles(), QStringList{u"zona12"_s});
+    tocar(s, u"chipTodas"_s);
+    QTRY_VERIFY(!s->filtroZona());
+
+    // A table with two accounts opens the chooser, which shows both, the earlier one first as
+    // listed; "Cancelar" leaves everything as it was.
+    tocar(s, u"mesa102"_s);
+    QTRY_VERIFY(dialogo());
+    QVERIFY(dialogo()->findChild<QWidget *>(u"cuentaAbierta901"_s));
+    QVERIFY(dialogo()->findChild<QWidget *>(u"cuentaAbierta902"_s));
+    QTest::mouseClick(botonDialogo(u"Cancelar"_s), Qt::LeftButton);
+    QTRY_VERIFY(!dialogo());
+}
+
+void TestSalonScreen::recargaSilenciosa()
+{
+    // The reload runs also while the application is not the active one.
+    DesktopSettings::instance().setAppActiveForTesting(false);
+    auto *s = abrir(Json(), 150ms);
+    QTRY_VERIFY(!s->cargando());
+    QVERIFY(s->refrescando());
+    QTRY_VERIFY(server->count("GET", kMapa) >= 3 && server->count("GET", kPedidos) >= 3);
+
+    // A failed silent read shows the failure view and "—" in the counters of the plan.
+    server->on("GET", kMapa, ScriptedReply::json(500, Json{{"error", "caído"}}));
+    QTRY_VERIFY(s->cargaFallida());
+    QVERIFY(s->findChild<QWidget *>(u"errorSalon"_s)->isVisible());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"—"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"1"_s);
+    // Under a pushed page it goes on, and the next good tick brings the plan back.
+    navigator->push(new QWidget);
+    server->on("GET", kMapa, ScriptedReply::json(200, mapa()));
+    QTRY_VERIFY(!s->cargaFallida());
+    QVERIFY(!s->cargando());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3"_s);
+
+    // Orders that do not load: their own failure, the plan untouched.
+    server->on("GET", kPedidos, ScriptedReply::json(500, Json::object()));
+    QTRY_VERIFY(s->pedidosFallidos());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"—"_s);
+    QVERIFY(!s->cargaFallida());
+}
+
+void TestSalonScreen::permisos()
+{
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", Json::array()}}));
+    auto *s = abrir(Json::array({"ver"}));
+    QTRY_VERIFY(!s->cargando());
+    QVERIFY(s->findChild<QWidget *>(u"sinZonas"_s)->isVisible());
+    QVERIFY(!s->findChild<AppButton *>(u"crearPrimeraZona"_s)->isVisible());
+    QVERIFY(!s->findChild<AppButton *>(u"administrarSalon"_s)->isVisible());
+    QVERIFY(s->findChild<AppButton *>(u"nuevoPedido"_s)->isVisible());
+    // Granted "crear" only: both are there.
+    app->read<AuthNotifier>().setState(sesionMapa(Json::array({"ver", "crear"})));
+    QTRY_VERIFY(s->findChild<AppButton *>(u"administrarSalon"_s)->isVisible());
+    QVERIFY(s->findChild<AppButton *>(u"crearPrimeraZona"_s)->isVisible());
+}
+
+void TestSalonScreen::abrirCuenta_data()
+{
+    QTest::addColumn<QString>("comensales");
+    QTest::addColumn<bool>("conMesero");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("texto") << u"abc"_s << false << QByteArray(R"({"id_negocio":2,"id_mesa":101,"comensales":1})");
+    QTest::newRow("cero_y_mesero") << u"0"_s << true
+                                   << QByteArray(R"({"id_negocio":2,"id_mesa":101,"comensales":0,"id_empleado_mesero":62})");
+}
+
+void TestSalonScreen::abrirCuenta()
+{
+    QFETCH(QString, comensales);
+    QFETCH(bool, conMesero);
+    QFETCH(QByteArray, body);
+    // A success without the new account's id: no page, no message.
+    server->on("POST", kCuentas, ScriptedReply::json(201, Json{{"mensaje", "Cuenta abierta"}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando());
+    tocar(s, u"mesa101"_s);
+    QTRY_VERIFY(botonDialogo(u"Abrir cuenta"_s));
+    QCOMPARE(server->requests("GET", kEmpleados).first().target(),
+             u"/api/empleados/2?page=1&limit=200&sort_by=NOMBRE&estado=ACTIVOS"_s);
+    QCOMPARE(dialogo()->findChild<AppTextField *>(u"comensales"_s)->text(), u"1"_s);
+    auto *mesero = dialogo()->findChild<AppDropdownField *>(u"mesero"_s);
+    QVERIFY(mesero);
+    QCOMPARE(mesero->items().at(1).second, u"Jhon Ardila"_s);
+    escribir(u"comensales"_s, comensales);
+    if (conMesero) {
+        mesero->setValue(62);
+    }
+    const int mapas = server->count("GET", kMapa);
+    QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("POST", kCuentas), 1);
+    QCOMPARE(server->requests("POST", kCuentas).first().body, body);
+    QTest::qWait(100);
+    QCOMPARE(server->count("GET", kMapa), mapas);
+    QCOMPARE(navigator->depth(), 1);
+}
+
+void TestSalonScreen::mesaYaAbierta()
+{
+    // No employees: the dialog has no waiter drop-down.
+    server->on("GET", kEmpleados, ScriptedReply::json(500, Json::object()));
+    server->on("POST", kCuentas,
+               ScriptedReply::json(409, Json{{"error", "La mesa ya tiene una cuenta abierta"}, {"id_cuenta_mesa", 901}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando());
+    tocar(s, u"mesa101"_s);
+    QTRY_VERIFY(botonDialogo(u"Abrir cuenta"_s));
+    QVERIFY(!dialogo()->findChild<AppDropdownField *>(u"mesero"_s));
+    QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
+    QTRY_COMPARE(toastMapa(), u"Esta mesa ya tiene una cuenta abierta"_s);
+    QTRY_COMPARE(navigator->depth(), 2);
+    QTRY_COMPARE(server->count("GET", u"/api/salon/cuentas/901"_s), 1);
+
+    // Refused without an account: the server's message, else the fallback.
+    navigator->pop();
+    QTRY_COMPARE(navigator->depth(), 1);
+    server->on("POST", kCuentas, ScriptedReply::json(400, Json::object()));
+    tocar(s, u"mesa101"_s);
+    QTRY_VERIFY(botonDialogo(u"Abrir cuenta"_s));
+    QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
+    QTRY_COMPARE(toastMapa(), u"No se pudo abrir la cuenta"_s);
+    QCOMPARE(navigator->depth(), 1);
+}
+
+void TestSalonScreen::pedidoSinMesa()
+{
+    server->on("POST", kCuentas, ScriptedReply::json(201, Json{{"cuenta", Json{{"id_cuenta_mesa", 960}}}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando());
+    tocar(s, u"nuevoPedido"_s);
+    QTRY_VERIFY(botonDialogo(u"Abrir pedido"_s));
+    auto *tipo = dialogo()->findChild<AppSegmented *>(u"tipoPedido"_s);
+    QVERIFY(!dialogo()->findChild<QWidget *>(u"direccion"_s)->isVisible());
+    // A delivery whose address holds only blanks sends nothing.
+    QTest::mouseClick(tipo, Qt::LeftButton, {}, tipo->segmentRect(1).center().toPoint());
+    QTRY_VERIFY(dialogo()->findChild<QWidget *>(u"direccion"_s)->isVisible());
+    escribir(u"direccion"_s, u"   "_s);
+    escribir(u"cargoEnvio"_s, u"5000"_s);
+    QCOMPARE(dialogo()->findChild<AppTextField *>(u"cargoEnvio"_s)->text(), u"5.000"_s);
+    QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
+    QTRY_COMPARE(dialogo()->findChild<QLabel *>(u"mensajePedido"_s)->text(),
+                 u"La dirección de entrega es obligatoria en un domicilio"_s);
+    QCOMPARE(server->count("POST", kCuentas), 0);
+
+    // Filled in: the delivery keys, the charge as whole pesos; empty receiver and phone are left out.
+    escribir(u"direccion"_s, u" Calle 48 # 27-15 "_s);
+    dialogo()->findChild<AppDropdownField *>(u"repartidor"_s)->setValue(61);
+    QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("POST", kCuentas), 1);
+    QCOMPARE(server->requests("POST", kCuentas).last().body,
+             QByteArray(R"({"id_negocio":2,"tipo_pedido":"domicilio","direccion_entrega":"Calle 48 # 27-15",)"
+                        R"("id_empleado_repartidor":61,"cargo_envio":5000})"));
+    // The new account's page.
+    QTRY_VERIFY(!dialogo());
+    QTRY_COMPARE(server->count("GET", u"/api/salon/cuentas/960"_s), 1);
+}
+
+void TestSalonScreen::pedidoRechazado()
+{
+    server->on("POST", kCuentas, ScriptedReply::json(400, Json{{"error", "Teléfono <b>inválido</b>"}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando());
+    tocar(s, u"nuevoPedido"_s);
+    QTRY_VERIFY(botonDialogo(u"Abrir pedido"_s));
+    auto *tipo = dialogo()->findChild<AppSegmented *>(u"tipoPedido"_s);
+    // Delivery fields typed, then back to take-away: none of them is sent.
+    QTest::mouseClick(tipo, Qt::LeftButton, {}, tipo->segmentRect(1).center().toPoint());
+    QTRY_VERIFY(dialogo()->findChild<QWidget *>(u"direccion"_s)->isVisible());
+    escribir(u"direccion"_s, u"Calle 1"_s);
+    QTest::mouseClick(tipo, Qt::LeftButton, {}, tipo->segmentRect(0).center().toPoint());
+    QTRY_VERIFY(!dialogo()->findChild<QWidget *>(u"direccion"_s)->isVisible());
+    escribir(u"receptor"_s, u" Andres Q "_s);
+    escribir(u"telefono"_s, u"300"_s);
+    QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("POST", kCuentas), 1);
+    QCOMPARE(server->requests("POST", kCuentas).first().body,
+             QByteArray(R"({"id_negocio":2,"tipo_pedido":"llevar","nombre_receptor":"Andres Q","telefono_contacto":"300"})"));
+    // The refusal stays in the dialog, as plain text, and the button is usable again.
+    auto *mensaje = dialogo()->findChild<QLabel *>(u"mensajePedido"_s);
+    QTRY_COMPARE(mensaje->text(), u"Teléfono <b>inválido</b>"_s);
+    QCOMPARE(mensaje->textFormat(), Qt::PlainText);
+    QVERIFY(botonDialogo(u"Abrir pedido"_s));
+    QCOMPARE(navigator->depth(), 1);
+}
+
+ORVANE_TEST(TestSalonScreen)
+#include "tst_salon_screen.moc"
