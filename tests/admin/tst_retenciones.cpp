@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -55,7 +56,7 @@ Json conConcepto(Json c)
 
 } // namespace
 
-class TestRetenciones : public QObject {
+class TestRetenciones : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -70,28 +71,16 @@ private Q_SLOTS:
     void emptyListIsACatalogue();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestRetenciones::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    ConfigService::resetForTesting();
+    prepararEntorno();
 }
 
 void TestRetenciones::cleanup()
 {
-    ConfigService::resetForTesting();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestRetenciones::readsWholeCatalogue()

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/token_service.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -40,7 +41,7 @@ struct SesionCase {
 };
 Q_DECLARE_METATYPE(SesionCase)
 
-class TestSedes : public QObject {
+class TestSedes : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -58,27 +59,16 @@ private Q_SLOTS:
     void sesion();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
 };
 
 void TestSedes::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
+    prepararEntorno({.token = std::nullopt});
 }
 
 void TestSedes::cleanup()
 {
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestSedes::lecturasDerivadas()
@@ -119,8 +109,8 @@ void TestSedes::cargar()
 {
     QFETCH(CargaCase, c);
     server->on("GET", u"/api/sedes/5"_s, c.reply);
-    auto &sedes = app->read<SedeNotifier>();
-    auto &multi = app->read<EsMultisedeProvider>();
+    auto &sedes = state->read<SedeNotifier>();
+    auto &multi = state->read<EsMultisedeProvider>();
     awaitTask(sedes.cargar(5));
     QCOMPARE(sedes.state().cargado, c.cargado);
     QCOMPARE(sedes.state().sedes.size(), c.sedes);
@@ -130,7 +120,7 @@ void TestSedes::cargar()
 
 void TestSedes::cargasQueSeCruzanYReinicio()
 {
-    auto &sedes = app->read<SedeNotifier>();
+    auto &sedes = state->read<SedeNotifier>();
     // An older, slower answer never replaces a newer one.
     server->enqueue("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}}, 300));
     server->enqueue("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}, {{"id_sede", 2}}}}}));
@@ -144,7 +134,7 @@ void TestSedes::cargasQueSeCruzanYReinicio()
     server->on("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 9}}}}}, 200));
     auto enVuelo = sedes.cargar(5);
     QTest::qWait(50);
-    app->invalidate<SedeNotifier>();
+    state->invalidate<SedeNotifier>();
     QVERIFY(!sedes.state().cargado);
     awaitTask(std::move(enVuelo));
     QVERIFY(!sedes.state().cargado);
@@ -234,13 +224,13 @@ void TestSedes::sesion_data()
 void TestSedes::sesion()
 {
     QFETCH(SesionCase, c);
-    auto &sede = app->read<SedeUsuarioProvider>();
-    auto &elegir = app->read<PuedeElegirSedeProvider>();
-    app->read<AuthNotifier>().setState(c.sesion.is_null() ? std::nullopt : std::optional<Json>(c.sesion));
+    auto &sede = state->read<SedeUsuarioProvider>();
+    auto &elegir = state->read<PuedeElegirSedeProvider>();
+    state->read<AuthNotifier>().setState(c.sesion.is_null() ? std::nullopt : std::optional<Json>(c.sesion));
     QCOMPARE(sede.value(), c.sede);
     QCOMPARE(elegir.value(), c.puedeElegir);
     // It follows the session back to nothing.
-    app->read<AuthNotifier>().setState(std::nullopt);
+    state->read<AuthNotifier>().setState(std::nullopt);
     QVERIFY(!sede.value());
     QVERIFY(!elegir.value());
 }

@@ -7,6 +7,7 @@
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -28,7 +29,7 @@ struct EscrituraCase {
 };
 Q_DECLARE_METATYPE(EscrituraCase)
 
-class TestCaja : public QObject {
+class TestCaja : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -51,29 +52,16 @@ private Q_SLOTS:
     void reinicioDescartaLoQueLlegueDespues();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
 };
 
 void TestCaja::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
+    prepararEntorno();
 }
 
 void TestCaja::cleanup()
 {
-    app.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestCaja::aperturaEnviaLoQueSeEscribio()
@@ -252,7 +240,7 @@ void TestCaja::detalleDeSesion()
 
 void TestCaja::cargarLeeCajaYMesEnOrden()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     QVERIFY(!caja.state().caja && !caja.state().isLoading && !caja.state().mesPendiente);
 
     server->on("GET", u"/api/caja/3/actual"_s,
@@ -277,7 +265,7 @@ void TestCaja::cargarSinRespuestaEsUnError()
 {
     ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
     server->on("GET", u"/api/caja/3/**"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 2}}}}, 400));
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     awaitTask(caja.cargar(3));
     // Not a closed register: an error, with nothing known.
     QVERIFY(caja.state().error);
@@ -307,7 +295,7 @@ void TestCaja::cargarSinRespuestaEsUnError()
 
 void TestCaja::abrirYCerrarMuevenElEstado()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     server->enqueue("POST", u"/api/caja/abrir"_s,
                     ScriptedReply::json(409, Json{{"error", "Mes"}, {"mes_pendiente", {{"anio", 2025}, {"mes", 1}}}}));
     server->enqueue("POST", u"/api/caja/abrir"_s, ScriptedReply::json(400, Json{{"error", "Otro"}}));
@@ -342,7 +330,7 @@ void TestCaja::abrirYCerrarMuevenElEstado()
 
 void TestCaja::movimientoRecargaSoloSiSalioBien()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     server->enqueue("POST", u"/api/caja/8/movimiento"_s, ScriptedReply::json(400, Json::object()));
     server->enqueue("POST", u"/api/caja/8/movimiento"_s, ScriptedReply::json(201, Json::object()));
     server->on("GET", u"/api/caja/3/actual"_s,
@@ -370,7 +358,7 @@ void TestCaja::copyWithDelMesPendiente()
 
 void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     // The first load's answer is slow and names a register that was closed meanwhile.
     server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 300));
     server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
@@ -385,7 +373,7 @@ void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
 
 void TestCaja::reinicioDescartaLoQueLlegueDespues()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     server->on("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 200));
     server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", {{"mes", 1}}}}));
     server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}}, 200));
@@ -393,7 +381,7 @@ void TestCaja::reinicioDescartaLoQueLlegueDespues()
     auto apertura = caja.abrir(3, std::nullopt, QString(), 0);
     QTest::qWait(50);
     // Sign-out while both are in flight: the next business starts from nothing.
-    app->invalidate<CajaNotifier>();
+    state->invalidate<CajaNotifier>();
     awaitTask(std::move(carga));
     awaitTask(std::move(apertura));
     QVERIFY(!caja.state().caja);

@@ -6,6 +6,7 @@
 #include "core/api_config.h"
 #include "core/token_service.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -62,7 +63,7 @@ Q_DECLARE_METATYPE(PaginaHttpCase)
 Q_DECLARE_METATYPE(FiltroCase)
 Q_DECLARE_METATYPE(ScriptedReply)
 
-class TestCatalogoService : public QObject {
+class TestCatalogoService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -79,26 +80,16 @@ private Q_SLOTS:
     void filtrado();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestCatalogoService::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = u"tok-demo"_s});
 }
 
 void TestCatalogoService::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestCatalogoService::fetchPagina_data()

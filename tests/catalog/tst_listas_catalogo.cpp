@@ -14,6 +14,7 @@
 #include "kit/orvane_label.h"
 #include "session/auth_provider.h"
 #include "shell/app_shell.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -82,7 +83,7 @@ Lectura leerTooltip(const QString &tooltip)
 
 } // namespace
 
-class TestListasCatalogo : public QObject {
+class TestListasCatalogo : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -101,35 +102,18 @@ private Q_SLOTS:
 private:
     ListaRegistros *abrir(Pantalla p, const char *modo = "comercio_servicios");
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestListasCatalogo::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    server->on("GET", u"/api/servicios/categorias/5"_s, ScriptedReply::json(200, Json::array()));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    state = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
     // The content area of the narrowest window.
-    window->resize(AppShell::kAnchoMinimo - AppShell::kAnchoSidebar, 900);
+    prepararEntorno({.ventana = {AppShell::kAnchoMinimo - AppShell::kAnchoSidebar, 900}});
+    server->on("GET", u"/api/servicios/categorias/5"_s, ScriptedReply::json(200, Json::array()));
 }
 
 void TestListasCatalogo::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 ListaRegistros *TestListasCatalogo::abrir(Pantalla p, const char *modo)

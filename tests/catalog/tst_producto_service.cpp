@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -81,7 +82,7 @@ Q_DECLARE_METATYPE(ProductoPeticionCase)
 Q_DECLARE_METATYPE(ProductoEscrituraCase)
 Q_DECLARE_METATYPE(ProductoLecturaCase)
 
-class TestProductoService : public QObject {
+class TestProductoService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -98,26 +99,16 @@ private Q_SLOTS:
     void tiempoAgotado();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestProductoService::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = u"tok-demo"_s});
 }
 
 void TestProductoService::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestProductoService::peticiones_data()

@@ -21,6 +21,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -126,7 +127,7 @@ void elegir(QWidget *root, AppDropdownField *campo, int indice)
 
 } // namespace
 
-class TestProductosScreen : public QObject {
+class TestProductosScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -145,38 +146,22 @@ private:
     QWidget *dialogo();
     QList<RecordedRequest> cargas() const { return server->requests("GET", kInventario); }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestProductosScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 900);
+    prepararEntorno({.ventana = {1280, 900}});
 }
 
 void TestProductosScreen::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 ProductosContent *TestProductosScreen::abrir(const char *modo)
 {
-    app->read<AuthNotifier>().setState(sesionProductos(modo));
-    auto *screen = new ProductosContent(*app, window.get());
+    state->read<AuthNotifier>().setState(sesionProductos(modo));
+    auto *screen = new ProductosContent(*state, window.get());
     screen->resize(window->size());
     window->show();
     return screen;

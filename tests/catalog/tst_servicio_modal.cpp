@@ -16,6 +16,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/demo_business.h"
 #include "support/demo_servicios.h"
 #include "support/stand_in_service.h"
@@ -141,7 +142,7 @@ QStringList toasts()
 
 } // namespace
 
-class TestServicioModal : public QObject {
+class TestServicioModal : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -166,45 +167,25 @@ private:
     QWidget *abrir(std::optional<Json> servicio = std::nullopt, Json categorias = Json::array());
     void guardar();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
     bool cerrado = false;
     std::optional<Json> guardado;
 };
 
 void TestServicioModal::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
+    prepararEntorno({.ventana = {1280, 1000}, .mostrar = true});
     QVERIFY(DemoServicios::install(*server, kDemoModal, [](const RecordedRequest &) { return true; }));
     server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogoRetenciones));
     server->on("GET", u"/api/salon/2/estaciones"_s,
                ScriptedReply::json(200, Json{{"estaciones", Json::array({Json{{"id_estacion", 1}, {"nombre", "Parrilla"}},
                                                                           Json{{"id_estacion", 2}, {"nombre", "Fría"}}})}}));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    ConfigService::resetForTesting();
-    state = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 1000);
-    window->show();
     cerrado = false;
     guardado.reset();
 }
 
 void TestServicioModal::cleanup()
 {
-    window.reset();
-    state.reset();
-    ConfigService::resetForTesting();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestServicioModal::iniciarSesion(int negocio, const char *modo)

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -64,7 +65,7 @@ Q_DECLARE_METATYPE(ServicioPeticionCase)
 Q_DECLARE_METATYPE(ServicioEscrituraCase)
 Q_DECLARE_METATYPE(ServicioLecturaCase)
 
-class TestServicioService : public QObject {
+class TestServicioService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -78,26 +79,16 @@ private Q_SLOTS:
     void lecturas();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestServicioService::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = u"tok-demo"_s});
 }
 
 void TestServicioService::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestServicioService::peticiones_data()

@@ -15,6 +15,7 @@
 #include "kit/app_search_bar.h"
 #include "kit/orvane_pressable.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/demo_business.h"
 #include "support/demo_servicios.h"
 #include "support/stand_in_service.h"
@@ -95,7 +96,7 @@ QMap<QString, bool> acciones(ServiciosContent *s, int fila)
 
 } // namespace
 
-class TestServiciosScreen : public QObject {
+class TestServiciosScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -117,35 +118,17 @@ private:
     ServiciosContent *abrir(int negocio = 3, const char *modo = "comercio_servicios");
     QList<QByteArray> consultas() const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestServiciosScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
+    prepararEntorno({.ventana = {1400, 1000}});
     QVERIFY(DemoServicios::install(*server, kDemoServicios, [](const RecordedRequest &) { return true; }));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    ConfigService::resetForTesting();
-    state = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1400, 1000);
 }
 
 void TestServiciosScreen::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 ServiciosContent *TestServiciosScreen::abrir(int negocio, const char *modo)

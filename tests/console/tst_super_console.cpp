@@ -23,6 +23,7 @@
 #include "kit/password_toggle.h"
 #include "session/auth_provider.h"
 #include "shell/dashboard_screen.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
@@ -100,7 +101,7 @@ void soltarToasts()
 
 } // namespace
 
-class TestSuperConsole : public QObject {
+class TestSuperConsole : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -124,28 +125,16 @@ private:
     AppModal *dialogo(int index = -1) const;
     int dialogos() const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *nav = nullptr;
     QWidget *debajo = nullptr;  // the page under the console sign-in (the ordinary sign-in)
 };
 
 void TestSuperConsole::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
+    prepararEntorno({.token = std::nullopt, .ventana = {1280, 820}});
     QString error;
     QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
 
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 820);
     nav = new Navigator(window.get());
     nav->setGeometry(window->rect());
     Layers::install(window.get());
@@ -159,12 +148,7 @@ void TestSuperConsole::init()
 void TestSuperConsole::cleanup()
 {
     soltarToasts();
-    window.reset();
-    app.reset();
-    ApiClient::resetForTesting();
-    TokenService::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 AppModal *TestSuperConsole::dialogo(int index) const
@@ -187,20 +171,20 @@ int TestSuperConsole::dialogos() const
 
 SuperConsoleScreen *TestSuperConsole::abrirConsola()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     escribir(login->usuarioField(), kOperador);
     escribir(login->passwordField(), kClaveOperador);
     pulsar(login->autenticarButton());
     SuperConsoleScreen *consola = nullptr;
     [&] { QTRY_VERIFY((consola = qobject_cast<SuperConsoleScreen *>(nav->top()))); }();
-    [&] { QTRY_COMPARE(app->read<SuperAdminNotifier>().state().negocios.size(), size_t(5)); }();
+    [&] { QTRY_COMPARE(state->read<SuperAdminNotifier>().state().negocios.size(), size_t(5)); }();
     return consola;
 }
 
 void TestSuperConsole::signInSendsTrimmedNameAndPasswordAsTyped()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     escribir(login->usuarioField(), u"  operador "_s);
     escribir(login->passwordField(), u" consola2025"_s);
@@ -224,7 +208,7 @@ void TestSuperConsole::signInSendsTrimmedNameAndPasswordAsTyped()
 
 void TestSuperConsole::signInFailureAndClose()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     // Empty fields are sent as they are.
     pulsar(login->autenticarButton());
@@ -246,7 +230,7 @@ void TestSuperConsole::signInFailureAndClose()
 
 void TestSuperConsole::passwordToggle()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     PasswordToggle *ojo = login->toggleButton();
     QVERIFY(login->passwordField()->isObscured());
@@ -263,7 +247,7 @@ void TestSuperConsole::consoleListAndSearch()
 {
     // While the first load runs only the header, its three "—" and the spinner show.
     server->on("GET", u"/api/superadmin/metricas"_s, ScriptedReply::json(200, Json{{"total_negocios", 5}}, 400));
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     escribir(login->usuarioField(), kOperador);
     escribir(login->passwordField(), kClaveOperador);
@@ -316,7 +300,7 @@ void TestSuperConsole::enterTenantAndComeBack()
     };
     pulsar(tarjeta(5)->findChild<AppButton *>(u"EntrarNegocio"_s));
     QTRY_VERIFY(qobject_cast<DashboardScreen *>(nav->top()));
-    const auto &sesion = app->read<AuthNotifier>().state();
+    const auto &sesion = state->read<AuthNotifier>().state();
     QVERIFY(esSesionImpersonada(sesion));
     QCOMPARE(sesion->at("id_negocio"), 5);
     QCOMPARE(sesion->at("ajustes_operativos").at("negocio_modo"), "comercio");  // it has none
@@ -335,15 +319,15 @@ void TestSuperConsole::enterTenantAndComeBack()
     QCOMPARE(consola->findChildren<QWidget *>(u"NegocioCard"_s).size(), 5);
     pulsar(tarjeta(4)->findChild<AppButton *>(u"EntrarNegocio"_s));
     QTRY_VERIFY(qobject_cast<DashboardScreen *>(nav->top()));
-    QCOMPARE(app->read<AuthNotifier>().state()->at("nombre_negocio"), "Restaurante La Fogata Santandereana");
-    QCOMPARE(app->read<AuthNotifier>().state()->at("ajustes_operativos").at("negocio_modo"), "restaurante");
+    QCOMPARE(state->read<AuthNotifier>().state()->at("nombre_negocio"), "Restaurante La Fogata Santandereana");
+    QCOMPARE(state->read<AuthNotifier>().state()->at("ajustes_operativos").at("negocio_modo"), "restaurante");
 }
 
 void TestSuperConsole::salirLeavesNothingBehind()
 {
     platform->keychain.entries.insert(TokenService::kAccessKey, u"usuario-acceso"_s);
     SuperConsoleScreen *consola = abrirConsola();
-    consola->entrarNegocio(app->read<SuperAdminNotifier>().state().negocios[1]);
+    consola->entrarNegocio(state->read<SuperAdminNotifier>().state().negocios[1]);
     QTRY_VERIFY(qobject_cast<DashboardScreen *>(nav->top()));
     nav->pop();
     QTRY_COMPARE(nav->top(), consola);
@@ -352,8 +336,8 @@ void TestSuperConsole::salirLeavesNothingBehind()
     SuperLoginScreen *login = nullptr;
     QTRY_VERIFY((login = qobject_cast<SuperLoginScreen *>(nav->top())));
     QVERIFY(!TokenService::hasSuperToken());
-    QCOMPARE(app->read<SuperAdminNotifier>().state(), SuperAdminState{});
-    QVERIFY(!app->read<AuthNotifier>().haySesion());
+    QCOMPARE(state->read<SuperAdminNotifier>().state(), SuperAdminState{});
+    QVERIFY(!state->read<AuthNotifier>().haySesion());
     QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), u"usuario-acceso"_s);
     QVERIFY(login->usuarioField()->text().isEmpty());
     QVERIFY(login->passwordField()->text().isEmpty());
@@ -465,7 +449,7 @@ void TestSuperConsole::accessWordDialog()
     SuperConsoleScreen *consola = abrirConsola();
     server->on("GET", u"/api/superadmin/configuracion"_s,
                ScriptedReply::json(200, Json{{"clave_secreta_configurada", false}}));
-    QCoro::waitFor(app->read<SuperAdminNotifier>().cargarConsola());
+    QCoro::waitFor(state->read<SuperAdminNotifier>().cargarConsola());
     OrvanePressable *chip = nullptr;
     QTRY_VERIFY((chip = consola->findChildren<OrvanePressable *>(u"ChipConsola"_s).last())->toolTip()
                 == u"Palabra clave sin configurar (ver logs del servidor)"_s);
@@ -529,7 +513,7 @@ void TestSuperConsole::businessTypePicker()
     pulsar(boton(picker, u"Confirmar"_s));
     QTRY_COMPARE(tipo->findChild<QLabel *>(u"ModoActual"_s)->text(), u"Restaurante"_s);
     QTRY_VERIFY(mensajesToast().contains(u"Tipo de negocio actualizado"_s));
-    QCOMPARE(json::str(app->read<SuperAdminNotifier>().state().negocios[1], "negocio_modo"), u"restaurante"_s);
+    QCOMPARE(json::str(state->read<SuperAdminNotifier>().state().negocios[1], "negocio_modo"), u"restaurante"_s);
 }
 
 ORVANE_TEST(TestSuperConsole)

@@ -4,6 +4,7 @@
 #include "core/api_config.h"
 #include "core/token_service.h"
 #include "home/dashboard_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -30,7 +31,7 @@ Json con(const char *key, const Json &value)
 
 } // namespace
 
-class TestDashboardService : public QObject {
+class TestDashboardService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -42,26 +43,16 @@ private Q_SLOTS:
     void sinConexion();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestDashboardService::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-1"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = u"tok-1"_s});
 }
 
 void TestDashboardService::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestDashboardService::cargaExitosa()

@@ -9,6 +9,7 @@
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -76,7 +77,7 @@ struct Caso {
 Q_DECLARE_METATYPE(Caso)
 Q_DECLARE_METATYPE(ScriptedReply)
 
-class TestEliminarDialog : public QObject {
+class TestEliminarDialog : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -94,31 +95,17 @@ private:
     QCoro::Task<bool> iniciar() { return confirmarEliminacion(window.get(), checkEliminable, deleteProducto, u"producto"_s); }
     AppModal *esperarDialogo();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestEliminarDialog::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(u"access_token"_s, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    window = std::make_unique<QWidget>();
-    window->resize(900, 700);
-    window->show();
+    prepararEntorno({.ventana = {900, 700}, .mostrar = true});
 }
 
 void TestEliminarDialog::cleanup()
 {
-    window.reset();
+    soltarEntorno();
     QTRY_VERIFY(OrvaneToast::items().isEmpty());
-    server.reset();
-    ApiClient::resetForTesting();
 }
 
 AppModal *TestEliminarDialog::esperarDialogo()

@@ -4,6 +4,7 @@
 #include "core/api_config.h"
 #include "core/token_service.h"
 #include "restaurant/salon_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -23,7 +24,7 @@ const Json kEstaciones = Json::array({Json{{"id_estacion", 3}, {"nombre", "Parri
                                       Json{{"id_estacion", 5}, {"nombre", "Fría"}, {"orden", 2}}});
 } // namespace
 
-class TestSalonEstaciones : public QObject {
+class TestSalonEstaciones : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -34,26 +35,16 @@ private Q_SLOTS:
     void answers();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestSalonEstaciones::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno();
 }
 
 void TestSalonEstaciones::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestSalonEstaciones::request()

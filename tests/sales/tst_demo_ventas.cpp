@@ -8,6 +8,7 @@
 #include "sales/carrito.h"
 #include "sales/formas_pago.h"
 #include "sales/venta_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_catalogo.h"
@@ -62,7 +63,7 @@ Json cuerpoVenta(const QList<Json> &carrito, Json cliente, const QList<FormaPago
 
 } // namespace
 
-class TestDemoVentas : public QObject {
+class TestDemoVentas : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -80,17 +81,12 @@ private:
         return awaitTask(VentaService::fetchHistorialVentasPaginado(1, page, buscar, orden, asc));
     }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
     DemoEnlaces enlaces;
 };
 
 void TestDemoVentas::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
+    prepararEntorno({.token = u"tok-demo"_s});
     enlaces = {};
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
@@ -100,16 +96,11 @@ void TestDemoVentas::init()
                  && DemoServicios::install(*server, dir, autorizado, &error, &enlaces)
                  && DemoVentas::install(*server, dir, autorizado, enlaces, &error),
              qPrintable(error));
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
 }
 
 void TestDemoVentas::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestDemoVentas::historialBuscaOrdenaYPagina()

@@ -6,6 +6,7 @@
 #include "core/api_config.h"
 #include "core/token_service.h"
 #include "sales/venta_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -50,7 +51,7 @@ void compararTexto(const QString &real, const QString &esperado)
 
 } // namespace
 
-class TestVentaService : public QObject {
+class TestVentaService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -72,26 +73,16 @@ private Q_SLOTS:
     void conexionRechazadaEsErrorDeRed();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestVentaService::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno();
 }
 
 void TestVentaService::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestVentaService::vistaPreviaSinClave()

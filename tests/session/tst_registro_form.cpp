@@ -13,6 +13,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_motion.h"
 #include "session/registro_screen.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -64,7 +65,7 @@ QString ultimoToast()
 
 } // namespace
 
-class TestRegistroForm : public QObject {
+class TestRegistroForm : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -79,8 +80,6 @@ private:
     void llenarNegocio();
     void llenarPropietario();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
     // One window for every case: toasts outlive the form that showed them.
     QWidget *ventana = nullptr;
     RegistroForm *form = nullptr;
@@ -99,12 +98,7 @@ void TestRegistroForm::initTestCase()
 
 void TestRegistroForm::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = std::nullopt});
     form = new RegistroForm;
     ventana->layout()->addWidget(form);
     QCoreApplication::processEvents();
@@ -114,9 +108,7 @@ void TestRegistroForm::cleanup()
 {
     delete form;
     form = nullptr;
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestRegistroForm::llenarNegocio()

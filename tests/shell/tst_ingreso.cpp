@@ -24,6 +24,7 @@
 #include "session/registro_screen.h"
 #include "session/sesion_negocio.h"
 #include "shell/dashboard_screen.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -77,7 +78,7 @@ QStringList toastMessages()
 
 } // namespace
 
-class TestIngreso : public QObject {
+class TestIngreso : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -106,10 +107,6 @@ private:
     HomeScreen *abrirHome(HomeAuthMode mode);
     DashboardScreen *abrirDashboard(const Json &s);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
@@ -120,16 +117,8 @@ void TestIngreso::initTestCase()
 
 void TestIngreso::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    state = std::make_unique<AppState>();
+    prepararEntorno({.token = std::nullopt, .ventana = {1280, 800}});
     state->read<NegocioActualProvider>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
     navigator = new Navigator(window.get());
     navigator->setGeometry(0, 0, 1280, 800);
     Layers::install(window.get());
@@ -139,11 +128,7 @@ void TestIngreso::init()
 
 void TestIngreso::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 HomeScreen *TestIngreso::abrirHome(HomeAuthMode mode)

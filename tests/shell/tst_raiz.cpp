@@ -21,6 +21,7 @@
 #include "session/home_screen.h"
 #include "shell/app_shell.h"
 #include "shell/dashboard_screen.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -68,7 +69,7 @@ QStringList titulosDeDialogos(QWidget *w)
 
 } // namespace
 
-class TestRaiz : public QObject {
+class TestRaiz : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -87,10 +88,6 @@ private Q_SLOTS:
 private:
     OrvaneApp *crearApp();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestRaiz::initTestCase()
@@ -100,26 +97,15 @@ void TestRaiz::initTestCase()
 
 void TestRaiz::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    state = std::make_unique<AppState>();
+    prepararEntorno({.token = std::nullopt});
     DesktopSettings::instance().setAppActiveForTesting(true);
     Clock::setNowForTesting(QDateTime(QDate(2025, 3, 14), QTime(9, 0)));
 }
 
 void TestRaiz::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    Clock::resetForTesting();
+    soltarEntorno();
     DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
-    server.reset();
-    platform.reset();
 }
 
 OrvaneApp *TestRaiz::crearApp()

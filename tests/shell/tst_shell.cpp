@@ -18,6 +18,7 @@
 #include "session/sesion_negocio.h"
 #include "shell/app_shell.h"
 #include "shell/dashboard_screen.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -55,7 +56,7 @@ QWidget *hijo(QWidget *root, const QString &name)
 
 } // namespace
 
-class TestShell : public QObject {
+class TestShell : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -75,10 +76,6 @@ private Q_SLOTS:
 private:
     DashboardScreen *abrir(const Json &s, int width = 1280);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
@@ -89,26 +86,14 @@ void TestShell::initTestCase()
 
 void TestShell::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.refresh = u"ref"_s});
     server->on("GET", u"/api/sedes/*"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}, {"multisede", true}}));
-    state = std::make_unique<AppState>();
     state->read<NegocioActualProvider>();
 }
 
 void TestShell::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 DashboardScreen *TestShell::abrir(const Json &s, int width)

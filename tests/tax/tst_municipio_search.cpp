@@ -2,6 +2,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -20,7 +21,7 @@ namespace {
 const Json kCaliBusqueda{{"codigo", "76001"}, {"municipio", "Cali"}, {"departamento", "Valle del Cauca"}};
 }
 
-class TestMunicipioSearch : public QObject {
+class TestMunicipioSearch : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -31,26 +32,16 @@ private Q_SLOTS:
     void respuestas();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestMunicipioSearch::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = u"a1"_s});
 }
 
 void TestMunicipioSearch::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestMunicipioSearch::consulta_data()

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -23,7 +24,7 @@ struct ReintentoCase {
 };
 Q_DECLARE_METATYPE(ReintentoCase)
 
-class TestReintentoFactura : public QObject {
+class TestReintentoFactura : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -33,26 +34,16 @@ private Q_SLOTS:
     void resultado();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestReintentoFactura::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno();
 }
 
 void TestReintentoFactura::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestReintentoFactura::peticion()
