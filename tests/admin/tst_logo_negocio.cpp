@@ -8,7 +8,7 @@
 #include "session/auth_provider.h"
 #include "session/sesion_negocio.h"
 #include "support/await.h"
-#include "support/prueba_servicio.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -77,7 +77,7 @@ QString dataUriPng(const QByteArray &png)
 
 } // namespace
 
-class TestLogoNegocio : public QObject {
+class TestLogoNegocio : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -98,24 +98,16 @@ private Q_SLOTS:
 private:
     void iniciarSesion(Json idNegocio);
 
-    std::unique_ptr<ServicioEnPrueba> prueba;
-    TestPlatform *platform = nullptr;
-    StandInService *server = nullptr;
-    std::unique_ptr<AppState> state;
 };
 
 void TestLogoNegocio::init()
 {
-    prueba = std::make_unique<ServicioEnPrueba>();
-    platform = prueba->platform.get();
-    server = prueba->server.get();
-    state = std::make_unique<AppState>();
+    prepararEntorno({.token = u"tok-demo"_s});
 }
 
 void TestLogoNegocio::cleanup()
 {
-    state.reset();
-    prueba.reset();
+    soltarEntorno();
 }
 
 void TestLogoNegocio::iniciarSesion(Json idNegocio)

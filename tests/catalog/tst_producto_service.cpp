@@ -261,10 +261,7 @@ void TestProductoService::escrituras_data()
 void TestProductoService::escrituras()
 {
     QFETCH(ProductoEscrituraCase, c);
-    server->on("POST", u"/**"_s, c.reply);
-    server->on("PUT", u"/**"_s, c.reply);
-    server->on("DELETE", u"/**"_s, c.reply);
-    server->on("GET", u"/**"_s, c.reply);
+    responderSiempre(c.reply);
     Resultado<Json> r;
     switch (c.op) {
     case Op::Guardar: r = awaitTask(ProductoService::saveProducto(kProducto)); break;

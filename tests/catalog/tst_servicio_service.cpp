@@ -151,8 +151,7 @@ void TestServicioService::peticiones_data()
 void TestServicioService::peticiones()
 {
     QFETCH(ServicioPeticionCase, c);
-    for (const char *m : {"GET", "POST", "PUT", "DELETE"})
-        server->on(m, u"/**"_s, ScriptedReply::json(200, Json::object()));
+    responderSiempre(ScriptedReply::json(200, Json::object()));
     c.llamar();
     QCOMPARE(server->requests().size(), 1);
     const RecordedRequest &r = server->requests().first();
@@ -219,8 +218,7 @@ void TestServicioService::escrituras_data()
 void TestServicioService::escrituras()
 {
     QFETCH(ServicioEscrituraCase, c);
-    for (const char *m : {"GET", "POST", "PUT", "DELETE"})
-        server->on(m, u"/**"_s, c.reply);
+    responderSiempre(c.reply);
     const Resultado<Json> r = c.escribir();
     QCOMPARE(r.ok(), c.exito);
     if (c.mensaje.startsWith(u"Error de conexión: "_s))

@@ -10,7 +10,7 @@
 #include "kit/theme/app_motion.h"
 #include "kit/ubicacion_fields.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "tax/municipio_search_field.h"
 
@@ -78,19 +78,14 @@ void TestUbicacionFields::municipios()
 namespace {
 
 struct Entorno {
-    TestPlatform platform;
-    StandInService server;
+    EntornoPrueba prueba{OpcionesEntorno{.token = u"a1"_s}};
+    StandInService &server = *prueba.server;
     QWidget ventana;
     QList<Json> elegidos;
     MunicipioSearchField *campo = nullptr;
 
     Entorno()
     {
-        platform.keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
-        server.start();
-        ApiConfig::setBaseUrlForTesting(server.baseUrl());
-        TokenService::resetForTesting();
-        ApiClient::resetForTesting();
         Layers::install(&ventana);
         campo = new MunicipioSearchField([this](const Json &j) { elegidos << j; }, u"MUNICIPIO"_s, {}, &ventana);
         campo->setGeometry(20, 20, 360, 80);
@@ -100,7 +95,6 @@ struct Entorno {
         ventana.activateWindow();
         campo->campo()->lineEdit()->setFocus();
     }
-    ~Entorno() { ApiClient::resetForTesting(); }
 };
 
 const Json kCali{{"codigo", "76001"}, {"municipio", "Cali"}, {"departamento", "Valle del Cauca"}};
