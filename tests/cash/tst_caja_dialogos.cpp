@@ -19,6 +19,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -50,27 +51,6 @@ Json sesion(bool admin, std::optional<int> sede = std::nullopt)
 const Json kSedes{{"multisede", true},
                   {"sedes", Json::array({Json{{"id_sede", 1}, {"nombre", "Centro"}, {"activo", true}},
                                          Json{{"id_sede", 2}, {"nombre", "Bodega Norte"}, {"activo", true}}})}};
-
-AppButton *boton(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-// The newest toast's text and kind; empty when none is shown.
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-bool ultimoEsError()
-{
-    const auto items = OrvaneToast::items();
-    return !items.isEmpty() && items.last().variant == OrvaneToastVariant::error;
-}
 
 QCoro::Task<> marcando(QCoro::Task<> task, bool *fin)
 {
@@ -169,7 +149,7 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     QVERIFY(sent[0].header("Idempotency-Key").startsWith("fe-"));
     QCOMPARE(state->read<CajaNotifier>().state().caja, std::optional<Json>(sesionCaja));
     QCOMPARE(ultimoToast(), u"Caja abierta"_s);
-    QVERIFY(!ultimoEsError());
+    QVERIFY(!ultimoToastEsError());
     QTRY_VERIFY(!dialogo(u"abrirCaja"_s));
     QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 0);  // the answer's session, no reload
 }
@@ -241,7 +221,7 @@ void TestCajaDialogos::aperturaRechazadaPorMesPendiente()
     QTRY_VERIFY(fin);
     // The dialog closes on failure too, with the server's text; the state learns the month.
     QCOMPARE(ultimoToast(), u"Hay un cierre mensual pendiente"_s);
-    QVERIFY(ultimoEsError());
+    QVERIFY(ultimoToastEsError());
     QVERIFY(!state->read<CajaNotifier>().state().caja);
     QCOMPARE(state->read<CajaNotifier>().state().mesPendiente, std::optional<Json>(mes));
 }
@@ -304,7 +284,7 @@ void TestCajaDialogos::cierreFallido()
     QTRY_COMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 1);
     QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
     QCOMPARE(ultimoToast(), u"Error"_s);
-    QVERIFY(ultimoEsError());
+    QVERIFY(ultimoToastEsError());
     QVERIFY(state->read<CajaNotifier>().state().caja);
 }
 

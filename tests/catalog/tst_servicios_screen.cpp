@@ -15,9 +15,10 @@
 #include "kit/app_search_bar.h"
 #include "kit/orvane_pressable.h"
 #include "session/auth_provider.h"
-#include "support/entorno.h"
+#include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_servicios.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -42,20 +43,10 @@ Json sesionServicios(int negocio, const char *modo)
     return Json{{"id_negocio", negocio}, {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
 }
 
-template <typename W = QWidget>
-W *hijoServicios(QWidget *raiz, const QString &nombre)
-{
-    const auto todos = raiz->findChildren<W *>(nombre);
-    for (W *w : todos)
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
 QStringList cabeceras(QWidget *raiz)
 {
     QStringList r;
-    QWidget *banda = hijoServicios(raiz, u"cabeceraServicios"_s);
+    QWidget *banda = hijoVisible(raiz, u"cabeceraServicios"_s);
     if (!banda)
         return r;
     for (QWidget *w : banda->findChildren<QWidget *>())
@@ -66,7 +57,7 @@ QStringList cabeceras(QWidget *raiz)
 
 QWidget *cabecera(QWidget *raiz, const QString &titulo)
 {
-    QWidget *banda = hijoServicios(raiz, u"cabeceraServicios"_s);
+    QWidget *banda = hijoVisible(raiz, u"cabeceraServicios"_s);
     if (!banda)
         return nullptr;
     for (QWidget *w : banda->findChildren<QWidget *>())
@@ -181,15 +172,15 @@ void TestServiciosScreen::firstPageAndFigures()
     ServiciosContent *s = abrir();
     QCOMPARE(consultas(), (QList<QByteArray>{"page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS"}));
     QCOMPARE(server->count("GET", u"/api/servicios/categorias/3"_s), 1);
-    auto *header = hijoServicios<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoVisible<AppPageHeader>(s, u"encabezadoServicios"_s);
     QCOMPARE(header->title(), u"Servicios"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de servicios y tarifas"_s);
-    QVERIFY(hijoServicios<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total servicios"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"6 activos"_s);
+    QVERIFY(hijoVisible<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total servicios"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"6 activos"_s);
     // (9500 + 60000 + 70000 + 85000 + 180000 + 120000 + 0) / 7
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"MODALIDAD"_s, u"UNIDAD"_s,
                                         u"PRECIO (IVA INC.)"_s, u"DURACIÓN"_s, u"ESTADO"_s, u"ACCIONES"_s}));
     QCOMPARE(s->tabla()->filas(), 7);
@@ -206,20 +197,20 @@ void TestServiciosScreen::restaurantMode()
         return ScriptedReply::json(200, Json{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"total_pages", 0}});
     });
     ServiciosContent *s = abrir(2, "restaurante");
-    auto *header = hijoServicios<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoVisible<AppPageHeader>(s, u"encabezadoServicios"_s);
     QCOMPARE(header->title(), u"Carta"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de la carta y precios"_s);
-    QCOMPARE(hijoServicios<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
+    QCOMPARE(hijoVisible<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
     // One record: the noun unchanged.
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"1 ítem"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"1 ítem"_s);
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"PRECIO (IVA INC.)"_s, u"ESTADO"_s,
                                         u"ACCIONES"_s}));
 
-    QTest::keyClicks(hijoServicios<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
-    QTRY_VERIFY(hijoServicios(s, u"vacioServicios"_s));
-    QVERIFY(hijoServicios(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
+    QTest::keyClicks(hijoVisible<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
+    QTRY_VERIFY(hijoVisible(s, u"vacioServicios"_s));
+    QVERIFY(hijoVisible(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
 }
 
 void TestServiciosScreen::sortingReturnsToFirstPage()
@@ -231,14 +222,14 @@ void TestServiciosScreen::sortingReturnsToFirstPage()
     ServiciosContent *s = abrir();
     s->irAPagina(2);
     QTRY_COMPARE(consultas().size(), 2);
-    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoVisible(s, u"cabeceraServicios"_s));
     // The key was already "nombre": the first click sorts by name descending.
     QTest::mouseClick(cabecera(s, u"NOMBRE"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 3);
-    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoVisible(s, u"cabeceraServicios"_s));
     QTest::mouseClick(cabecera(s, u"PRECIO (IVA INC.)"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 4);
-    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoVisible(s, u"cabeceraServicios"_s));
     // A column without a sort key does nothing.
     QTest::mouseClick(cabecera(s, u"CATEGORÍA"_s), Qt::LeftButton);
     QTest::qWait(50);
@@ -255,7 +246,7 @@ void TestServiciosScreen::searchWaitsForTheTyping()
     ServiciosContent *s = abrir();
     s->irAPagina(2);
     QTRY_COMPARE(consultas().size(), 2);
-    QLineEdit *edit = hijoServicios<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
+    QLineEdit *edit = hijoVisible<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
     // Keystrokes less than 300 ms apart: one request, for the whole text as typed, on page 1.
     for (const char *letra : {"c", "a", "b", "l", "e", " "}) {
         QTest::keyClicks(edit, QString::fromLatin1(letra));
@@ -271,7 +262,7 @@ void TestServiciosScreen::searchWaitsForTheTyping()
 void TestServiciosScreen::categoryFilterAndAll()
 {
     ServiciosContent *s = abrir();
-    QWidget *pildora = hijoServicios(s, u"filtroCategoria"_s);
+    QWidget *pildora = hijoVisible(s, u"filtroCategoria"_s);
     QTest::mouseClick(pildora, Qt::LeftButton);
     AppPopupMenu *menu = AppPopupMenu::current(pildora);
     QVERIFY(menu);
@@ -301,9 +292,9 @@ void TestServiciosScreen::figuresWhileLoading()
     QVERIFY(s->cargando());
     // Nothing is known yet: no figure reads as a count of nothing or "$ 0".
     for (const char *k : {"kpiTotal", "kpiActivos", "kpiPromedio"})
-        QCOMPARE(hijoServicios<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
+        QCOMPARE(hijoVisible<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
     waitUntil([s] { return !s->cargando(); }, "the services list did not load");
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"0 servicios"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"0 servicios"_s);
 }
 
 void TestServiciosScreen::failedPageShowsError()
@@ -311,12 +302,12 @@ void TestServiciosScreen::failedPageShowsError()
     server->enqueue("GET", kCatalogoServicios, ScriptedReply::json(500, Json{{"error", "caído"}}));
     ServiciosContent *s = abrir();
     QVERIFY(s->conError());
-    QVERIFY(hijoServicios(s, u"errorServicios"_s));
+    QVERIFY(hijoVisible(s, u"errorServicios"_s));
     for (const char *k : {"kpiTotal", "kpiActivos", "kpiPromedio"})
-        QCOMPARE(hijoServicios<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
-    QTest::mouseClick(hijoServicios(s, u"reintentarServicios"_s), Qt::LeftButton);
-    QTRY_VERIFY(hijoServicios(s, u"tablaServicios"_s) != nullptr);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+        QCOMPARE(hijoVisible<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
+    QTest::mouseClick(hijoVisible(s, u"reintentarServicios"_s), Qt::LeftButton);
+    QTRY_VERIFY(hijoVisible(s, u"tablaServicios"_s) != nullptr);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
 }
 
 void TestServiciosScreen::newestLoadWins()
@@ -344,7 +335,7 @@ void TestServiciosScreen::inactiveRowReactivates()
               "the row action is not drawn");
     QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(inactiva, u"reactivar"_s).center());
     AppButton *confirmar = nullptr;
-    QTRY_VERIFY((confirmar = hijoServicios<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
+    QTRY_VERIFY((confirmar = hijoVisible<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
     QCOMPARE(AppModal::of(confirmar) ? AppModal::of(confirmar)->findChild<QLabel *>() != nullptr : false, true);
     server->clearRequests();
     QTest::mouseClick(confirmar, Qt::LeftButton);

@@ -23,9 +23,10 @@
 #include "kit/password_toggle.h"
 #include "session/auth_provider.h"
 #include "shell/dashboard_screen.h"
-#include "support/entorno.h"
 #include "support/await.h"
+#include "support/buscar.h"
 #include "support/demo_business.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -43,61 +44,6 @@ namespace {
 
 const QString kOperador = u"operador"_s;
 const QString kClaveOperador = u"consola2025"_s;
-
-// The visible kit button with this label under `root`.
-AppButton *boton(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-void pulsar(QWidget *w)
-{
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
-
-void escribir(AppTextField *field, const QString &text)
-{
-    field->lineEdit()->clear();
-    QTest::keyClicks(field->lineEdit(), text);
-}
-
-// Every text shown under `root`: labels, line edits and the painted lines' accessible names.
-QStringList textos(QWidget *root)
-{
-    QStringList out;
-    for (QLabel *l : root->findChildren<QLabel *>())
-        out.append(l->text());
-    for (QLineEdit *e : root->findChildren<QLineEdit *>())
-        out.append(e->text());
-    for (QWidget *w : root->findChildren<QWidget *>())
-        if (!w->accessibleName().isEmpty())
-            out.append(w->accessibleName());
-    return out;
-}
-
-QStringList mensajesToast()
-{
-    QStringList out;
-    for (const ToastEntry &e : OrvaneToast::items())
-        out.append(e.message);
-    return out;
-}
-
-void soltarToasts()
-{
-    // A toast may still be on its way in (the signed-in root greets after its first frame).
-    for (int i = 0; i < 50 && !OrvaneToast::items().isEmpty(); ++i) {
-        for (const ToastEntry &e : OrvaneToast::items())
-            if (QWidget *card = OrvaneToast::cardFor(e.id))
-                QTest::mouseClick(card, Qt::LeftButton);
-        QTest::qWait(100);
-    }
-    QVERIFY2(OrvaneToast::items().isEmpty(), qPrintable(mensajesToast().join(u" | "_s)));
-}
 
 } // namespace
 
@@ -272,7 +218,7 @@ void TestSuperConsole::consoleListAndSearch()
     }();
     QCOMPARE(chips, QStringList({u"@operador"_s, u"@soporte"_s, u"Palabra clave configurada"_s}));
     // A tenant without NIT and city.
-    QVERIFY(textos(consola).contains(u"NIT - · -"_s));
+    QVERIFY(textosDe(consola).contains(u"NIT - · -"_s));
 
     struct Busqueda {
         QString texto;
@@ -354,8 +300,8 @@ void TestSuperConsole::resetShowsTemporaryPasswordOnce()
     QTRY_COMPARE(dialogos(), 1);
     AppModal *lista = dialogo();
     QCOMPARE(lista->findChildren<QWidget *>(u"CuentaNegocio"_s).size(), 2);
-    QVERIFY(textos(lista).contains(u"@cajero"_s));
-    QVERIFY(textos(lista).contains(u"Laura Marcela Quintero Díaz · Cajero"_s));
+    QVERIFY(textosDe(lista).contains(u"@cajero"_s));
+    QVERIFY(textosDe(lista).contains(u"Laura Marcela Quintero Díaz · Cajero"_s));
 
     // The second account: cajero.
     pulsar(boton(lista->findChildren<QWidget *>(u"CuentaNegocio"_s)[1], u"Restablecer"_s));
@@ -365,12 +311,12 @@ void TestSuperConsole::resetShowsTemporaryPasswordOnce()
     QVERIFY(campo->isObscured());
     const int antes = server->count("POST", u"/api/superadmin/negocios/1/usuarios/2/resetear-password"_s);
     pulsar(boton(confirmar, u"Restablecer"_s));
-    QTRY_VERIFY(textos(confirmar).contains(u"Ingresa tu contraseña de superusuario"_s));
+    QTRY_VERIFY(textosDe(confirmar).contains(u"Ingresa tu contraseña de superusuario"_s));
     QCOMPARE(server->count("POST", u"/api/superadmin/negocios/1/usuarios/2/resetear-password"_s), antes);
 
     escribir(campo, u"equivocada"_s);
     QTest::keyClick(campo->lineEdit(), Qt::Key_Return);
-    QTRY_VERIFY(textos(confirmar).contains(u"Tu contraseña de superusuario no es correcta"_s));
+    QTRY_VERIFY(textosDe(confirmar).contains(u"Tu contraseña de superusuario no es correcta"_s));
     QCOMPARE(dialogos(), 2);  // the confirmation and the list under it stay
 
     escribir(campo, kClaveOperador);
@@ -389,7 +335,7 @@ void TestSuperConsole::resetShowsTemporaryPasswordOnce()
 
     pulsar(boton(temporal, u"Listo"_s));
     QTRY_COMPARE(dialogos(), 1);
-    QTRY_VERIFY(!textos(window.get()).contains(password));
+    QTRY_VERIFY(!textosDe(window.get()).contains(password));
     QVERIFY(!QTest::currentTestFailed());
     QGuiApplication::clipboard()->clear();
 }
@@ -419,7 +365,7 @@ void TestSuperConsole::superuserDialog()
     escribir(campos[0], u"  Camila Torres "_s);
     escribir(campos[1], u"  camila "_s);
     pulsar(boton(nuevo, u"Crear"_s));
-    QTRY_VERIFY(textos(nuevo).contains(u"Usuario y contraseña son obligatorios"_s));
+    QTRY_VERIFY(textosDe(nuevo).contains(u"Usuario y contraseña son obligatorios"_s));
     QCOMPARE(server->count("POST", u"/api/superadmin/superusuarios"_s), 0);
 
     escribir(campos[2], u" clave nueva "_s);
@@ -461,7 +407,7 @@ void TestSuperConsole::accessWordDialog()
     QVERIFY(d->findChild<PasswordToggle *>());
     escribir(campo, u"   "_s);
     pulsar(boton(d, u"Guardar"_s));
-    QTRY_VERIFY(textos(d).contains(u"La palabra clave es obligatoria"_s));
+    QTRY_VERIFY(textosDe(d).contains(u"La palabra clave es obligatoria"_s));
     QCOMPARE(server->count("PUT", u"/api/superadmin/configuracion"_s), 0);
 
     escribir(campo, u" faro-nuevo "_s);
@@ -508,7 +454,7 @@ void TestSuperConsole::businessTypePicker()
     for (OrvanePressable *o : picker->findChildren<OrvanePressable *>(u"OpcionConsola"_s))
         if (o->toolTip() == u"Restaurante"_s)
             pulsar(o);
-    QVERIFY(textos(picker).contains(u"Atiende en salón: mesas, cuentas abiertas, comandas a cocina, para llevar y "
+    QVERIFY(textosDe(picker).contains(u"Atiende en salón: mesas, cuentas abiertas, comandas a cocina, para llevar y "
                                     u"domicilio. Restaurantes, bares, cafeterías, comidas rápidas."_s));
     pulsar(boton(picker, u"Confirmar"_s));
     QTRY_COMPARE(tipo->findChild<QLabel *>(u"ModoActual"_s)->text(), u"Restaurante"_s);

@@ -9,8 +9,9 @@
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "support/entorno.h"
 #include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -60,13 +61,6 @@ Dialogo leer(AppModal *m)
     return d;
 }
 
-AppButton *boton(AppModal *m, const QString &label)
-{
-    for (AppButton *b : m->findChildren<AppButton *>())
-        if (b->label() == label)
-            return b;
-    return nullptr;
-}
 } // namespace
 
 struct Caso {
@@ -165,13 +159,13 @@ void TestEliminarDialog::dialogos()
     QCOMPARE(server->count("DELETE", kDelete), 0);
 
     if (c.confirma.isEmpty()) {
-        QTest::mouseClick(boton(m, u"Entendido"_s), Qt::LeftButton);
+        QTest::mouseClick(botonAunOculto(m, u"Entendido"_s), Qt::LeftButton);
         QCOMPARE(awaitTask(std::move(task)), false);
         QCOMPARE(server->count("DELETE", kDelete), 0);
         return;
     }
     // The removal goes out once, after the confirmation, whichever dialog asked.
-    QTest::mouseClick(boton(m, c.confirma), Qt::LeftButton);
+    QTest::mouseClick(botonAunOculto(m, c.confirma), Qt::LeftButton);
     QCOMPARE(awaitTask(std::move(task)), true);
     QCOMPARE(server->count("DELETE", kDelete), 1);
     QCOMPARE(server->requests("DELETE", kDelete).first().header("Authorization"), QByteArray("Bearer tok"));
@@ -190,7 +184,7 @@ void TestEliminarDialog::cancelarNoEnviaNada()
         AppModal *m = esperarDialogo();
         QVERIFY(m);
         if (way == 0)
-            QTest::mouseClick(boton(m, u"Cancelar"_s), Qt::LeftButton);
+            QTest::mouseClick(botonAunOculto(m, u"Cancelar"_s), Qt::LeftButton);
         else if (way == 1)
             QTest::mouseClick(m->closeButton(), Qt::LeftButton);
         else
@@ -248,7 +242,7 @@ void TestEliminarDialog::resultadoDeLaEliminacion()
     auto task = iniciar();
     AppModal *m = esperarDialogo();
     QVERIFY(m);
-    QTest::mouseClick(boton(m, u"Eliminar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAunOculto(m, u"Eliminar"_s), Qt::LeftButton);
     QCOMPARE(awaitTask(std::move(task)), resultado);
     const auto toasts = OrvaneToast::items();
     QCOMPARE(toasts.size(), 1);

@@ -24,8 +24,9 @@
 #include "session/registro_screen.h"
 #include "session/sesion_negocio.h"
 #include "shell/dashboard_screen.h"
-#include "support/entorno.h"
 #include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -61,19 +62,6 @@ Json sesionIngreso(bool debeCambiar = false)
                 {"debe_cambiar_password", debeCambiar},
                 {"rol", "Cajera"},
                 {"ajustes_operativos", {{"negocio_modo", "comercio"}}}};
-}
-
-void escribir(AppTextField *f, const QString &t)
-{
-    f->setText(t);
-}
-
-QStringList toastMessages()
-{
-    QStringList out;
-    for (const auto &t : OrvaneToast::items())
-        out << t.message;
-    return out;
 }
 
 } // namespace
@@ -221,8 +209,8 @@ void TestIngreso::mensajesDeFallo()
     escribir(form->password(), u"mala"_s);
     awaitTask(form->handleLogin());
     awaitTask(form->handleLogin());
-    QVERIFY(toastMessages().contains(u"<b>Usuario</b> bloqueado"_s));
-    QVERIFY(toastMessages().contains(u"Credenciales inválidas"_s));
+    QVERIFY(mensajesToast().contains(u"<b>Usuario</b> bloqueado"_s));
+    QVERIFY(mensajesToast().contains(u"Credenciales inválidas"_s));
     // The fields keep what was typed; the form is idle again.
     QCOMPARE(form->usuario()->text(), u"ana"_s);
     QVERIFY(!form->isLoading());
@@ -335,7 +323,7 @@ void TestIngreso::cambioAceptadoMuestraElShell()
     QVERIFY(!dash->cambioObligatorio());
     Json esperado = sesionIngreso(false);
     QCOMPARE(*state->read<AuthNotifier>().state(), esperado);
-    QVERIFY(!toastMessages().contains(u"Listo"_s));
+    QVERIFY(!mensajesToast().contains(u"Listo"_s));
 }
 
 void TestIngreso::cambioRechazadoMuestraElMensaje()
@@ -348,7 +336,7 @@ void TestIngreso::cambioRechazadoMuestraElMensaje()
     escribir(cambio->nueva(), u"n"_s);
     escribir(cambio->confirmacion(), u"n"_s);
     awaitTask(cambio->guardar());
-    QVERIFY(toastMessages().contains(u"La actual no coincide"_s));
+    QVERIFY(mensajesToast().contains(u"La actual no coincide"_s));
     QVERIFY(json::isTrue(*state->read<AuthNotifier>().state(), "debe_cambiar_password"));
     QCOMPARE(cambio->temporal()->text(), u"t"_s);
 }
