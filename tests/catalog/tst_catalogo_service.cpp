@@ -11,6 +11,7 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 
@@ -228,15 +229,18 @@ void TestCatalogoService::gananLaRespuestaMasNueva()
 {
     AppState app;
     auto &catalogo = app.read<CatalogoNotifier>();
-    // The first business answers late; the second answers at once.
-    server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")}, 300));
+    // The first business answers late (held until the second is shown); the second at once.
+    ScriptedReply tarde = ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")});
+    tarde.held = true;
+    server->on("GET", u"/api/catalogo/7"_s, tarde);
     server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(2, "Tubo", "P-2")}));
     app.read<AuthNotifier>().setState(sesionCatalogo(7));
     app.read<AuthNotifier>().setState(sesionCatalogo(9));
     QTRY_VERIFY(!catalogo.state().isLoading);
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
     QTRY_COMPARE(server->requests().size(), 2);
-    QTest::qWait(400);  // the late answer has come and gone
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
 
     // Same with a refresh racing the load of the session.
@@ -245,7 +249,7 @@ void TestCatalogoService::gananLaRespuestaMasNueva()
     server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(4, "Llave", "P-4")}));
     awaitTask(catalogo.refresh());
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{4});
-    QTest::qWait(400);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{4});
 }
 

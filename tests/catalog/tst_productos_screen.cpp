@@ -31,6 +31,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -188,12 +189,21 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
     QTRY_COMPARE(cargas().size(), 2);
     QVERIFY(cargas().last().rawQuery.startsWith("page=3&"));
 
-    // Every keystroke loads at once, each from page 1, with the text unchanged.
+    // Every keystroke loads at once, each from page 1, with the text unchanged. The three loads
+    // go out together on connections of their own and may reach the service in any order.
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"m a"_s);
     QTRY_COMPARE(cargas().size(), 5);
-    QCOMPARE(cargas()[2].rawQuery, "page=1&per_page=50&search=m&sort_by=nombre&ascending=true&estado=TODOS");
-    QCOMPARE(cargas()[4].rawQuery, "page=1&per_page=50&search=m%20a&sort_by=nombre&ascending=true&estado=TODOS");
+    QList<QByteArray> tecleadas;
+    for (int i = 2; i < 5; ++i)
+        tecleadas << cargas()[i].rawQuery;
+    QList<QByteArray> esperadas{"page=1&per_page=50&search=m&sort_by=nombre&ascending=true&estado=TODOS",
+                                "page=1&per_page=50&search=m%20&sort_by=nombre&ascending=true&estado=TODOS",
+                                "page=1&per_page=50&search=m%20a&sort_by=nombre&ascending=true&estado=TODOS"};
+    std::sort(tecleadas.begin(), tecleadas.end());
+    std::sort(esperadas.begin(), esperadas.end());
+    QCOMPARE(tecleadas, esperadas);
     QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(screen->busqueda()->lineEdit()->text(), u"m a"_s);
 
     // The name header on first display flips to descending; the price header sorts ascending.
     screen->irAPagina(2);
@@ -207,7 +217,8 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
     QVERIFY(cargas().last().rawQuery.contains("sort_by=precio_venta&ascending=true"));
     const int antes = cargas().size();
     QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_UNIDAD"_s), Qt::LeftButton);  // not sortable
-    QTest::qWait(50);
+    // A reload starts on the click itself: none has.
+    QVERIFY(!screen->cargando());
     QCOMPARE(cargas().size(), antes);
 
     // The state filter, from its menu.
@@ -227,20 +238,22 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
 
 void TestProductosScreen::laCargaMasNuevaGana()
 {
-    // The first load is answered last: it must not replace the newer one. Answers go by the
-    // search sent, not by arrival order, which a slow run may swap.
+    // The first load is answered last: it must not replace the newer one. Its answer is held
+    // until the newer page is shown; answers go by the search sent, not by arrival order.
     server->on("GET", kInventario, [](const RecordedRequest &r) {
-        return r.rawQuery.contains("search=&") ? ScriptedReply::json(200, paginaCon("Viejo", 90), 400)
-                                               : ScriptedReply::json(200, paginaCon("Nuevo", 1));
+        const bool primera = r.rawQuery.contains("search=&");
+        ScriptedReply reply = ScriptedReply::json(200, primera ? paginaCon("Viejo", 90) : paginaCon("Nuevo", 1));
+        reply.held = primera;
+        return reply;
     });
     auto *screen = abrir();
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"n"_s);
     QTRY_COMPARE(cargas().size(), 2);
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
-    // The old answer has gone out; give the client a moment to take it in.
-    waitUntil([this] { return server->answersSent() == 2; }, "la respuesta vieja");
-    QTest::qWait(100);
+    // Now the old answer goes out; once the screen has taken it in, the newer page still stands.
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
     QCOMPARE(screen->total(), 1);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"1 producto"_s);
