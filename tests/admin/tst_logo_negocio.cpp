@@ -254,7 +254,9 @@ void TestLogoNegocio::cambioDeNegocioOlvidaElLogo()
 {
     const QByteArray azul = codificar(lienzo({60, 20}, QColor(20, 60, 140)));
     const QByteArray rojo = codificar(lienzo({60, 20}, QColor(160, 20, 20)));
-    server->on("GET", u"/api/negocio/7/logo"_s, ScriptedReply::json(200, Json{{"logo", json::toStd(dataUriPng(azul))}}, 300));
+    ScriptedReply tarde = ScriptedReply::json(200, Json{{"logo", json::toStd(dataUriPng(azul))}});
+    tarde.held = true;  // answered only once the next business has its own
+    server->on("GET", u"/api/negocio/7/logo"_s, tarde);
     server->on("GET", u"/api/negocio/8/logo"_s, ScriptedReply::json(200, Json{{"logo", json::toStd(dataUriPng(rojo))}}));
     iniciarSesion(7);
 
@@ -264,7 +266,9 @@ void TestLogoNegocio::cambioDeNegocioOlvidaElLogo()
     iniciarSesion(8);
     QCOMPARE(awaitTask(std::move(enCamino)), QByteArray());
     QCOMPARE(awaitTask(logoParaImprimir(*state)), rojo);
-    QTest::qWait(400);
+    QTRY_COMPARE(server->count("GET", u"/api/negocio/7/logo"_s), 1);
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(state->read<LogoNegocioNotifier>().logo(), rojo);
 
     // Signing out (and the reset of every business state) forgets it.

@@ -121,21 +121,27 @@ void TestSedes::cargar()
 void TestSedes::cargasQueSeCruzanYReinicio()
 {
     auto &sedes = state->read<SedeNotifier>();
-    // An older, slower answer never replaces a newer one.
-    server->enqueue("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}}, 300));
+    // An older answer that comes last (held until the newer load is done) never replaces it.
+    ScriptedReply tarde = ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}});
+    tarde.held = true;
+    server->enqueue("GET", u"/api/sedes/5"_s, tarde);
     server->enqueue("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}, {{"id_sede", 2}}}}}));
     auto viejo = sedes.cargar(5);
-    QTest::qWait(50);
+    QTRY_COMPARE(server->count("GET", u"/api/sedes/5"_s), 1);
     awaitTask(sedes.cargar(5));
+    QCOMPARE(server->releaseHeld(), 1);
     awaitTask(std::move(viejo));
     QCOMPARE(sedes.state().sedes.size(), 2);
 
     // A load in flight at sign-out never fills the next business's state.
-    server->on("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 9}}}}}, 200));
+    ScriptedReply enCamino = ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 9}}}}});
+    enCamino.held = true;
+    server->on("GET", u"/api/sedes/5"_s, enCamino);
     auto enVuelo = sedes.cargar(5);
-    QTest::qWait(50);
+    QTRY_COMPARE(server->count("GET", u"/api/sedes/5"_s), 3);
     state->invalidate<SedeNotifier>();
     QVERIFY(!sedes.state().cargado);
+    QCOMPARE(server->releaseHeld(), 1);
     awaitTask(std::move(enVuelo));
     QVERIFY(!sedes.state().cargado);
     QVERIFY(sedes.state().sedes.isEmpty());

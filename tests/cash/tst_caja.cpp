@@ -359,13 +359,17 @@ void TestCaja::copyWithDelMesPendiente()
 void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
 {
     auto &caja = state->read<CajaNotifier>();
-    // The first load's answer is slow and names a register that was closed meanwhile.
-    server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 300));
+    // The first load's answer comes last (held until the second load is done) and names a
+    // register that was closed meanwhile.
+    ScriptedReply tarde = ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}});
+    tarde.held = true;
+    server->enqueue("GET", u"/api/caja/3/actual"_s, tarde);
     server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
     server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
     auto viejo = caja.cargar(3);
-    QTest::qWait(50);
+    QTRY_COMPARE(server->count("GET", u"/api/caja/3/actual"_s), 1);
     awaitTask(caja.cargar(3));
+    QCOMPARE(server->releaseHeld(), 1);
     awaitTask(std::move(viejo));
     QVERIFY(!caja.state().caja);
     QVERIFY(!caja.state().isLoading);
@@ -374,14 +378,20 @@ void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
 void TestCaja::reinicioDescartaLoQueLlegueDespues()
 {
     auto &caja = state->read<CajaNotifier>();
-    server->on("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 200));
+    // Both answers are held until after the sign-out.
+    ScriptedReply actual = ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}});
+    actual.held = true;
+    ScriptedReply abierta = ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}});
+    abierta.held = true;
+    server->on("GET", u"/api/caja/3/actual"_s, actual);
     server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", {{"mes", 1}}}}));
-    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}}, 200));
+    server->on("POST", u"/api/caja/abrir"_s, abierta);
     auto carga = caja.cargar(3);
     auto apertura = caja.abrir(3, std::nullopt, QString(), 0);
-    QTest::qWait(50);
+    QTRY_VERIFY(server->count("GET", u"/api/caja/3/actual"_s) == 1 && server->count("POST", u"/api/caja/abrir"_s) == 1);
     // Sign-out while both are in flight: the next business starts from nothing.
     state->invalidate<CajaNotifier>();
+    QCOMPARE(server->releaseHeld(), 2);
     awaitTask(std::move(carga));
     awaitTask(std::move(apertura));
     QVERIFY(!caja.state().caja);

@@ -560,7 +560,7 @@ void TestServicioModal::modifierWritesReloadOnce()
             QFAIL(p.nombre);
         // The write, then one reload with the inactive groups, and nothing else.
         QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 2, 5000);
-        QTest::qWait(50);
+        QVERIFY(waitUntilClientIdle());  // the reload's answer taken in: nothing chained on it
         QCOMPARE(objetivos(server->requests()),
                  (QStringList{QString::fromLatin1(p.method) + u' ' + p.path,
                               u"GET "_s + recarga + u"?incluir_inactivos=1"_s}));

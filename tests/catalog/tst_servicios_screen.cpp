@@ -128,8 +128,18 @@ ServiciosContent *TestServiciosScreen::abrir(int negocio, const char *modo)
     auto *s = new ServiciosContent(*state, window.get());
     s->resize(window->size());
     window->show();
-    waitUntil([s] { return !s->cargando(); }, "the services list did not load");
-    QTest::qWait(20);  // children added to a shown widget show on the next turn of the loop
+    // Loaded and shown: the error, the empty state, or the rows under their header (children
+    // added to a shown widget show on a later turn of the loop).
+    waitUntil(
+        [s] {
+            if (s->cargando())
+                return false;
+            const QString parte = s->conError() ? u"errorServicios"_s
+                                  : s->items().empty() ? u"vacioServicios"_s
+                                                       : u"cabeceraServicios"_s;
+            return hijoVisible(s, parte) != nullptr;
+        },
+        "the services list did not load");
     return s;
 }
 
@@ -232,7 +242,7 @@ void TestServiciosScreen::sortingReturnsToFirstPage()
     QTRY_VERIFY(!s->cargando() && hijoVisible(s, u"cabeceraServicios"_s));
     // A column without a sort key does nothing.
     QTest::mouseClick(cabecera(s, u"CATEGORÍA"_s), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(!s->cargando());  // a reload starts on the click itself: none has
     QCOMPARE(consultas(), (QList<QByteArray>{
                               "page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS",
                               "page=2&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS",
@@ -248,11 +258,12 @@ void TestServiciosScreen::searchWaitsForTheTyping()
     QTRY_COMPARE(consultas().size(), 2);
     QLineEdit *edit = hijoVisible<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
     // Keystrokes less than 300 ms apart: one request, for the whole text as typed, on page 1.
+    // The pauses are the typist's pace, not a wait for anything: together longer than the wait,
+    // each one shorter, so a wait that did not restart at every keystroke would send "cable".
     for (const char *letra : {"c", "a", "b", "l", "e", " "}) {
         QTest::keyClicks(edit, QString::fromLatin1(letra));
         QTest::qWait(60);
     }
-    QTest::qWait(400);
     QTRY_COMPARE(consultas().size(), 3);
     QCOMPARE(consultas().last(), QByteArray("page=1&per_page=50&search=cable%20&sort_by=nombre&ascending=true&estado=TODOS"));
     QTRY_VERIFY(!s->cargando());
@@ -313,13 +324,17 @@ void TestServiciosScreen::failedPageShowsError()
 void TestServiciosScreen::newestLoadWins()
 {
     ServiciosContent *s = abrir();
-    // A slow answer for the active ones, then a quick one for the inactive ones.
-    server->enqueue("GET", kCatalogoServicios,
-                    ScriptedReply::json(200, Json{{"items", Json::array({Json{{"nombre", "Lento"}}})}, {"total", 1}}, 400));
+    // The answer for the active ones is held until the one for the inactive ones is shown.
+    ScriptedReply lento = ScriptedReply::json(200, Json{{"items", Json::array({Json{{"nombre", "Lento"}}})}, {"total", 1}});
+    lento.held = true;
+    server->enqueue("GET", kCatalogoServicios, lento);
+    const int antes = consultas().size();
     s->setFiltro(u"estado"_s, u"ACTIVOS"_s);
-    QTest::qWait(50);
+    QTRY_COMPARE(consultas().size(), antes + 1);
     s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
-    QTest::qWait(700);
+    QTRY_VERIFY(!s->cargando());
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(s->items().size(), 1u);
     QCOMPARE(json::str(s->items()[0], "nombre"), u"Recarga de gas nevera"_s);
 }
