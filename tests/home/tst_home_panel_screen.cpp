@@ -283,7 +283,7 @@ void TestHomePanelScreen::sinSesionNoCarga()
 {
     auto *panel = new HomePanelScreen(*state, {}, window.get());
     window->show();
-    QTest::qWait(50);
+    QTest::qWait(50);  // a while in which no load may start: nothing to wait for
     QVERIFY(panel->isLoading());
     QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 0);
 }

@@ -106,18 +106,19 @@ void TestUbicacionFields::busquedaEsperaYEnviaUna()
     Entorno e;
     e.server.on("GET", u"/api/config/municipios"_s, ScriptedReply::json(200, Json{{"items", Json::array({kCali})}}));
     QLineEdit *input = e.campo->campo()->lineEdit();
+    // The pauses are the typist's pace, each shorter than the wait before a search.
     for (const char c : std::string_view("cali")) {
         QTest::keyClick(input, c);
         QTest::qWait(60);
     }
-    QTest::qWait(150);  // still inside the wait after the last keystroke
+    QTest::qWait(150);  // still inside the wait after the last keystroke: nothing may be sent yet
     QCOMPARE(e.server.requests().size(), 0);
     QTRY_COMPARE(e.server.requests().size(), 1);
     QCOMPARE(e.server.requests().first().path, u"/api/config/municipios"_s);
     QCOMPARE(e.server.requests().first().rawQuery, QByteArray("limite=30&q=cali"));
     QTRY_VERIFY(e.campo->panel());
     QCOMPARE(e.campo->panel()->itemCount(), 1);
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: no second search may follow
     QCOMPARE(e.server.requests().size(), 1);
 }
 
@@ -126,6 +127,7 @@ void TestUbicacionFields::busquedaCortaNoEnvia()
     Entorno e;
     e.server.on("GET", u"/api/config/municipios"_s, ScriptedReply::json(200, Json{{"items", Json::array()}}));
     QLineEdit *input = e.campo->campo()->lineEdit();
+    // Each pause is longer than the wait before a search: a search that was to go would have.
     QTest::keyClick(input, 'c');
     QTest::qWait(500);
     QCOMPARE(e.server.requests().size(), 0);
@@ -156,7 +158,7 @@ void TestUbicacionFields::elegirResultado()
     QCOMPARE(e.elegidos, QList<Json>{kCali});
     QCOMPARE(e.campo->campo()->text(), u"Cali (Valle del Cauca)"_s);
     QTRY_VERIFY(!e.campo->panel());
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: the chosen text starts no search
     QCOMPARE(e.server.requests().size(), 1);
 }
 

@@ -26,6 +26,7 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 
@@ -172,7 +173,8 @@ void TestRaiz::arranque()
         QCOMPARE(server->requests("GET", u"/api/superadmin/metricas"_s)[0].header("Authorization"),
                  QByteArray("Bearer super"));
     }
-    QTest::qWait(50);
+    // Every answer taken in, and no dialog came of any.
+    QVERIFY(waitUntilClientIdle());
     QVERIFY(Layers::of(app)->modals().isEmpty());
 }
 
@@ -193,8 +195,11 @@ void TestRaiz::dosExpiracionesUnSoloDialogo()
     ApiClient::notificarSesionExpirada();
     ApiClient::notificarSesionExpirada();
     QTRY_COMPARE(titulosDeDialogos(app).size(), 1);
-    QTest::qWait(100);
+    waitUntil([&] { return !state->read<AuthNotifier>().haySesion() && platform->keychain.entries.isEmpty(); },
+              "the session did not end");
     ApiClient::notificarSesionExpirada();  // after it finished: no session, nothing happens
+    // Nothing is to come of it, so there is nothing to wait for: a while in which no second
+    // dialog may open.
     QTest::qWait(100);
     QCOMPARE(titulosDeDialogos(app).size(), 1);
 
@@ -216,7 +221,7 @@ void TestRaiz::expiracionSinSesionNoHaceNada()
     QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
     QWidget *antes = app->navigator()->top();
     ApiClient::notificarSesionExpirada();
-    QTest::qWait(100);
+    QTest::qWait(100);  // a while in which nothing may happen: nothing to wait for
     QCOMPARE(app->navigator()->top(), antes);
     QVERIFY(Layers::of(app)->modals().isEmpty());
 }
@@ -247,7 +252,10 @@ void TestRaiz::revalidacionUnaVezPorMinuto()
     Clock::advanceForTesting(segundos);
     desktop.setAppActiveForTesting(false);
     desktop.setAppActiveForTesting(true);
-    QTest::qWait(150);
+    if (verificaciones > 1)
+        QTRY_COMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
+    else
+        QTest::qWait(150);  // within the minute no verification may go out: nothing to wait for
     QCOMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
 }
 

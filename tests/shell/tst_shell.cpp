@@ -23,6 +23,7 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -219,7 +220,7 @@ void TestShell::bandaDeImpersonacion()
     // The session was made by the console, not by the server: returning to the app verifies
     // nothing and the band stays.
     server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionShell()}}));
-    QTest::qWait(50);
+    QVERIFY(waitUntilClientIdle());  // what the opening asked for has been answered
     const int verificaciones = server->count("GET", u"/auth/verify"_s);
     awaitTask(dash->shell()->revalidarSesion());
     QCOMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
@@ -239,7 +240,7 @@ void TestShell::sedesUnaVezYSaludo()
     // A re-verification of the same business keeps them; no second load.
     state->read<AuthNotifier>().setState(sesionShell());
     dash->seleccionar(u"VENTAS"_s);
-    QTest::qWait(50);
+    QVERIFY(waitUntilClientIdle());  // whatever the change sent has been answered
     QVERIFY(state->read<SedeNotifier>().state().cargado);
     QCOMPARE(server->count("GET", u"/api/sedes/1"_s), 1);
 }
