@@ -80,8 +80,8 @@ QString dataUriPng(const QByteArray &png)
 class TestLogoNegocio : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void recorte_data();
     void recorte();
@@ -99,16 +99,6 @@ private:
     void iniciarSesion(Json idNegocio);
 
 };
-
-void TestLogoNegocio::init()
-{
-    prepararEntorno({.token = u"tok-demo"_s});
-}
-
-void TestLogoNegocio::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestLogoNegocio::iniciarSesion(Json idNegocio)
 {

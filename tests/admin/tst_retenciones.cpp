@@ -16,7 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 namespace {
 
 const QString kRuta = u"/api/config/retenciones"_s;
@@ -59,8 +58,8 @@ Json conConcepto(Json c)
 class TestRetenciones : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void readsWholeCatalogue();
     void defaults();
@@ -69,19 +68,7 @@ private Q_SLOTS:
     void failureIsRetriedThenCached();
     void unreadableAnswerKeepsNothing();
     void emptyListIsACatalogue();
-
-private:
 };
-
-void TestRetenciones::init()
-{
-    prepararEntorno();
-}
-
-void TestRetenciones::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestRetenciones::readsWholeCatalogue()
 {

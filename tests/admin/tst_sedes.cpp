@@ -44,8 +44,8 @@ Q_DECLARE_METATYPE(SesionCase)
 class TestSedes : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = std::nullopt}); }
+    void cleanup() { soltarEntorno(); }
 
     void lecturasDerivadas();
     void cargar_data();
@@ -57,19 +57,7 @@ private Q_SLOTS:
     void escrituras();
     void sesion_data();
     void sesion();
-
-private:
 };
-
-void TestSedes::init()
-{
-    prepararEntorno({.token = std::nullopt});
-}
-
-void TestSedes::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestSedes::lecturasDerivadas()
 {

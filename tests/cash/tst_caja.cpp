@@ -32,8 +32,8 @@ Q_DECLARE_METATYPE(EscrituraCase)
 class TestCaja : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void aperturaEnviaLoQueSeEscribio();
     void cuerposDeMovimientoCierreYMes();
@@ -50,19 +50,7 @@ private Q_SLOTS:
     void copyWithDelMesPendiente();
     void unaRecargaAnteriorNoPisaLaNueva();
     void reinicioDescartaLoQueLlegueDespues();
-
-private:
 };
-
-void TestCaja::init()
-{
-    prepararEntorno();
-}
-
-void TestCaja::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestCaja::aperturaEnviaLoQueSeEscribio()
 {

@@ -64,8 +64,8 @@ class TestCajaDialogos : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.ventana = {1000, 800}, .mostrar = true}); }
+    void cleanup() { soltarEntorno(); }
 
     void fechaHora_data();
     void fechaHora();
@@ -93,16 +93,6 @@ void TestCajaDialogos::initTestCase()
 {
     qputenv("TZ", "America/Bogota");
     tzset();
-}
-
-void TestCajaDialogos::init()
-{
-    prepararEntorno({.ventana = {1000, 800}, .mostrar = true});
-}
-
-void TestCajaDialogos::cleanup()
-{
-    soltarEntorno();
 }
 
 void TestCajaDialogos::preparar(const Json &s, const Json &sedes)

@@ -67,8 +67,8 @@ Q_DECLARE_METATYPE(ScriptedReply)
 class TestCatalogoService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void fetchPagina_data();
     void fetchPagina();
@@ -79,19 +79,7 @@ private Q_SLOTS:
     void gananLaRespuestaMasNueva();
     void filtrado_data();
     void filtrado();
-
-private:
 };
-
-void TestCatalogoService::init()
-{
-    prepararEntorno({.token = u"tok-demo"_s});
-}
-
-void TestCatalogoService::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestCatalogoService::fetchPagina_data()
 {

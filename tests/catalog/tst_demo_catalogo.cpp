@@ -47,8 +47,6 @@ private Q_SLOTS:
     void listaBuscaFiltraOrdenaYPagina();
     void ciclo();
     void sinTokenNoResponde();
-
-private:
 };
 
 void TestDemoCatalogo::init()

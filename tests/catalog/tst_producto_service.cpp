@@ -85,8 +85,8 @@ Q_DECLARE_METATYPE(ProductoLecturaCase)
 class TestProductoService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void peticiones_data();
     void peticiones();
@@ -97,19 +97,7 @@ private Q_SLOTS:
     void lecturas_data();
     void lecturas();
     void tiempoAgotado();
-
-private:
 };
-
-void TestProductoService::init()
-{
-    prepararEntorno({.token = u"tok-demo"_s});
-}
-
-void TestProductoService::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestProductoService::peticiones_data()
 {

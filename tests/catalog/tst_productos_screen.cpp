@@ -101,8 +101,8 @@ void pulsarAccion(ProductosContent *screen, int fila, const QString &id)
 class TestProductosScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.ventana = {1280, 900}}); }
+    void cleanup() { soltarEntorno(); }
 
     void cargaYFilas();
     void controlesRecarganDesdeLaPrimeraPagina();
@@ -118,16 +118,6 @@ private:
     QList<RecordedRequest> cargas() const { return server->requests("GET", kInventario); }
 
 };
-
-void TestProductosScreen::init()
-{
-    prepararEntorno({.ventana = {1280, 900}});
-}
-
-void TestProductosScreen::cleanup()
-{
-    soltarEntorno();
-}
 
 ProductosContent *TestProductosScreen::abrir(const char *modo)
 {

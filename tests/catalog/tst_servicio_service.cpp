@@ -68,8 +68,8 @@ Q_DECLARE_METATYPE(ServicioLecturaCase)
 class TestServicioService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void peticiones_data();
     void peticiones();
@@ -77,19 +77,7 @@ private Q_SLOTS:
     void escrituras();
     void lecturas_data();
     void lecturas();
-
-private:
 };
-
-void TestServicioService::init()
-{
-    prepararEntorno({.token = u"tok-demo"_s});
-}
-
-void TestServicioService::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestServicioService::peticiones_data()
 {

@@ -34,26 +34,14 @@ Json con(const char *key, const Json &value)
 class TestDashboardService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-1"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void cargaExitosa();
     void fallos_data();
     void fallos();
     void sinConexion();
-
-private:
 };
-
-void TestDashboardService::init()
-{
-    prepararEntorno({.token = u"tok-1"_s});
-}
-
-void TestDashboardService::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestDashboardService::cargaExitosa()
 {

@@ -27,25 +27,13 @@ const Json kEstaciones = Json::array({Json{{"id_estacion", 3}, {"nombre", "Parri
 class TestSalonEstaciones : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void request();
     void answers_data();
     void answers();
-
-private:
 };
-
-void TestSalonEstaciones::init()
-{
-    prepararEntorno();
-}
-
-void TestSalonEstaciones::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestSalonEstaciones::request()
 {

@@ -54,8 +54,8 @@ void compararTexto(const QString &real, const QString &esperado)
 class TestVentaService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void vistaPreviaSinClave();
     void vistaPreviaLeeSoloUnObjetoLegible();
@@ -71,19 +71,7 @@ private Q_SLOTS:
     void resultadoDeAbono();
     void historialDeAbonos();
     void conexionRechazadaEsErrorDeRed();
-
-private:
 };
-
-void TestVentaService::init()
-{
-    prepararEntorno();
-}
-
-void TestVentaService::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestVentaService::vistaPreviaSinClave()
 {

@@ -193,3 +193,27 @@ inline void comprobarPeticion(ServicioEnPrueba &prueba, const std::function<void
         QVERIFY(enviadas[0].header("Idempotency-Key") != enviadas[1].header("Idempotency-Key"));
     }
 }
+
+// The test class of a service checked by its two tables: derive from it and give the rows as the
+// private slots peticiones_data() (what each call sends: a PeticionEsperada in a column "c") and
+// respuestas_data() (what each answer gives: a RespuestaEsperada in "c", see agregarFilas).
+class TablasDeServicio : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { _prueba = std::make_unique<ServicioEnPrueba>(); }
+    void cleanup() { _prueba.reset(); }
+
+    void peticiones()
+    {
+        QFETCH(PeticionEsperada, c);
+        comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
+    }
+    void respuestas()
+    {
+        QFETCH(RespuestaEsperada, c);
+        QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
+    }
+
+private:
+    std::unique_ptr<ServicioEnPrueba> _prueba;
+};

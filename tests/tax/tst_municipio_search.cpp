@@ -24,25 +24,13 @@ const Json kCaliBusqueda{{"codigo", "76001"}, {"municipio", "Cali"}, {"departame
 class TestMunicipioSearch : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"a1"_s}); }
+    void cleanup() { soltarEntorno(); }
     void consulta_data();
     void consulta();
     void respuestas_data();
     void respuestas();
-
-private:
 };
-
-void TestMunicipioSearch::init()
-{
-    prepararEntorno({.token = u"a1"_s});
-}
-
-void TestMunicipioSearch::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestMunicipioSearch::consulta_data()
 {

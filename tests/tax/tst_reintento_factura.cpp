@@ -27,24 +27,12 @@ Q_DECLARE_METATYPE(ReintentoCase)
 class TestReintentoFactura : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
     void peticion();
     void resultado_data();
     void resultado();
-
-private:
 };
-
-void TestReintentoFactura::init()
-{
-    prepararEntorno();
-}
-
-void TestReintentoFactura::cleanup()
-{
-    soltarEntorno();
-}
 
 void TestReintentoFactura::peticion()
 {
