@@ -25,9 +25,11 @@
 #include "support/test_registry.h"
 #include "support/wait.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -565,7 +567,18 @@ void TestServicioModal::modifierWritesReloadOnce()
                  (QStringList{QString::fromLatin1(p.method) + u' ' + p.path,
                               u"GET "_s + recarga + u"?incluir_inactivos=1"_s}));
         QCOMPARE(server->requests()[0].body, p.cuerpo);
-        seccion = hijoVisible(dialogo, u"seccionModificadores"_s);
+        // The rebuilt groups and options show on a later turn of the loop, the old ones go.
+        waitUntil(
+            [&] {
+                seccion = hijoVisible(dialogo, u"seccionModificadores"_s);
+                if (!seccion)
+                    return false;
+                const auto partes = seccion->findChildren<QWidget *>(
+                    QRegularExpression(u"^(grupoModificador|opcionModificador)$"_s));
+                return !partes.isEmpty()
+                       && std::all_of(partes.begin(), partes.end(), [](QWidget *w) { return w->isVisible(); });
+            },
+            "the modifiers were not shown again");
     }
 
     // The bodies that went out, as the server now holds them.
