@@ -20,10 +20,11 @@
 #include "support/test_registry.h"
 #include "support/wait.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtTest/QtTest>
+
+#include <ctime>
 #include <QtWidgets/QListView>
 
 #include <memory>
@@ -32,6 +33,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The processor time this program has spent (all its threads), in milliseconds.
+qint64 msDeProcesador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
 
 const QString kMarcado = uR"(<h1><font color="red">x</font></h1><a href="file:///etc/passwd">y</a>)"_s;
 
@@ -144,8 +153,7 @@ void TestListasCatalogo::veinteMilRegistros()
 {
     QFETCH(Pantalla, pantalla);
     server->on("GET", rutaDe(pantalla), ScriptedReply::json(200, paginaDe(pantalla, 20000)));
-    QElapsedTimer reloj;
-    reloj.start();
+    const qint64 inicio = msDeProcesador();
     ListaRegistros *s = abrir(pantalla);
     QVERIFY(!s->conError());
     QCOMPARE(s->tabla()->filas(), 20000);
@@ -157,7 +165,9 @@ void TestListasCatalogo::veinteMilRegistros()
     // Scrolling to the end paints only what is in sight.
     s->tabla()->vista()->scrollToBottom();
     QVERIFY(window->grab().width() > 0);
-    QVERIFY2(reloj.elapsed() < 3000, qPrintable(QString::number(reloj.elapsed())));
+    // The work it took, not the time other programs on a busy machine had the processor.
+    const qint64 trabajo = msDeProcesador() - inicio;
+    QVERIFY2(trabajo < 3000, qPrintable(QString::number(trabajo)));
     // The last record is reachable and its actions work where they are drawn.
     QVERIFY(!s->tabla()->rectAccion(19999, u"editar"_s).isEmpty());
 }
