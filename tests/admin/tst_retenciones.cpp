@@ -1,13 +1,9 @@
 // The withholding catalogue over real HTTP: how an answer reads (no partial catalogue), and the
 // cache that keeps the first good read for the rest of the run while a failure keeps nothing.
 #include "admin/config_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

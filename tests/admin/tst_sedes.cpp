@@ -2,15 +2,11 @@
 // loading and its failures, overlapping loads and resets, the stock query and the writes.
 #include "admin/sede_provider.h"
 #include "admin/sede_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "session/auth_provider.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -7,10 +7,7 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -22,7 +19,6 @@
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

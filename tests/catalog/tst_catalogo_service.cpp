@@ -2,14 +2,10 @@
 // session, reloading, the newest answer winning, and the shared search filter.
 #include "catalog/catalogo_provider.h"
 #include "catalog/catalogo_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "session/auth_provider.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 

@@ -1,15 +1,12 @@
 // The demo's product routes, driven through the product requests: what someone running the
 // program by hand can do with the catalogue.
 #include "catalog/producto_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_catalogo.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

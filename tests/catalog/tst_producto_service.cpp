@@ -2,12 +2,9 @@
 // answer becomes its result, and the success rule of every write.
 #include "catalog/producto_service.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -4,10 +4,7 @@
 // sold with the consumption tax, a new product in a restaurant, refusals that keep it open).
 #include "catalog/producto_modal.h"
 #include "catalog/productos_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -24,7 +21,6 @@
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 

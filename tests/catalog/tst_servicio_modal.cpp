@@ -2,12 +2,8 @@
 // bodies it saves (nulls for every "Sin …" choice, the station only in a restaurant), the
 // recipe that follows the service, the cost summary, and the modifier writes each followed by
 // one reload of the groups.
-#include "admin/config_service.h"
 #include "catalog/servicio_modal.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -21,7 +17,6 @@
 #include "support/demo_servicios.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 

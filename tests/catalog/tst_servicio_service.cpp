@@ -1,13 +1,9 @@
 // The service requests over real HTTP against the stand-in: what each operation sends and the
 // success rule of every write.
 #include "catalog/servicio_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

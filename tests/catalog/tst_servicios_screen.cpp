@@ -1,12 +1,8 @@
 // The services screen against the stand-in: the page it asks for (sort, filters, search that
 // waits for the typing to stop), what it shows in each business mode, the durations, the row
 // actions of an inactive service and the reactivation.
-#include "admin/config_service.h"
 #include "catalog/servicios_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -20,7 +16,6 @@
 #include "support/demo_servicios.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 

@@ -4,7 +4,6 @@
 #include "console/super_admin_provider.h"
 #include "console/super_admin_service.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/token_service.h"
 #include "session/auth_provider.h"
@@ -13,7 +12,6 @@
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

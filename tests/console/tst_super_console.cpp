@@ -6,8 +6,6 @@
 #include "console/super_console_dialogs.h"
 #include "console/super_console_screen.h"
 #include "console/super_login_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
@@ -28,7 +26,6 @@
 #include "support/demo_business.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtGui/QClipboard>

@@ -1,13 +1,10 @@
 // The dashboard load over real HTTP: the request it sends, the answer it hands back, and the
 // text of every failure as the panel shows it.
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "home/dashboard_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -3,11 +3,8 @@
 // and tooltip, the shortcut row (the register tile, the pending-month refusal, "Nueva orden").
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/clock.h"
-#include "core/token_service.h"
 #include "home/home_panel_screen.h"
 #include "home/panel_grafica.h"
 #include "kit/app_button.h"
@@ -19,7 +16,6 @@
 #include "session/auth_provider.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -1,8 +1,6 @@
 // The delete confirmation against the stand-in: the server's answer picks the dialog, the
 // removal goes out only after confirmation, and the outcome reaches a toast and the caller.
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/eliminar_dialog.h"
@@ -13,7 +11,6 @@
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

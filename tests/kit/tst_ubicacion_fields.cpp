@@ -1,8 +1,5 @@
 // The department and municipality pickers, and the municipality search field against the
 // stand-in service.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "kit/colombia_geo.h"
 #include "kit/layers.h"
 #include "kit/orvane_pressable.h"

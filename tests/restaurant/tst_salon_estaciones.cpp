@@ -1,13 +1,9 @@
 // The kitchen-station list over real HTTP: the path and its one query, and every answer that
 // gives nothing.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "restaurant/salon_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

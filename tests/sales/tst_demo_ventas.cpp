@@ -3,8 +3,6 @@
 // incomplete-customer gate, the idempotency key, credit with payments, the DIAN retry).
 #include "cash/caja_service.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "sales/carrito.h"
 #include "sales/formas_pago.h"
 #include "sales/venta_service.h"
@@ -17,7 +15,6 @@
 #include "support/demo_servicios.h"
 #include "support/demo_ventas.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "tax/facturacion_electronica_service.h"
 

@@ -4,12 +4,10 @@
 // no connection at all).
 #include "core/api_client.h"
 #include "core/api_config.h"
-#include "core/token_service.h"
 #include "sales/venta_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtNetwork/QTcpServer>

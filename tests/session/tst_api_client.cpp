@@ -6,7 +6,6 @@
 #include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtNetwork/QTcpServer>

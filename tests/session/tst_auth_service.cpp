@@ -1,13 +1,11 @@
 // The "/auth" requests over real HTTP: what each sends, how every answer maps to its result,
 // and a sign-in round trip against the demo business.
 #include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/token_service.h"
 #include "session/auth_service.h"
 #include "support/entorno.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -2,9 +2,6 @@
 #include "session/registro_datos.h"
 #include "support/test_registry.h"
 
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "session/auth_service.h"
 #include "support/stand_in_service.h"
 #include "support/entorno.h"

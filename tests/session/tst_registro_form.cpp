@@ -1,8 +1,5 @@
 // The registration wizard driven as a user would: formats, linked pickers, step checks, going
 // back, and the submission against the stand-in service.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_segmented.h"
@@ -17,7 +14,6 @@
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

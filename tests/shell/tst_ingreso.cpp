@@ -3,8 +3,6 @@
 // forced change and its two ways out, and the legal documents read as plain text.
 #include "admin/sede_provider.h"
 #include "console/super_login_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
@@ -30,7 +28,6 @@
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 

@@ -5,7 +5,6 @@
 #include "cash/caja_provider.h"
 #include "console/super_admin_provider.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/navigator.h"
@@ -25,7 +24,6 @@
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 

@@ -4,11 +4,8 @@
 // whenever the session's business changes.
 #include "admin/sede_provider.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
-#include "core/token_service.h"
 #include "home/home_panel_screen.h"
 #include "kit/layers.h"
 #include "kit/orvane_toast.h"
@@ -22,7 +19,6 @@
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 

@@ -1,10 +1,6 @@
 // The municipality search over real HTTP: what it asks the server and what it makes of the answer.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "tax/tarifas_ica_service.h"
 

@@ -1,12 +1,8 @@
 // Emitting a sale's electronic invoice again: the request as sent, success read from the
 // answer's "ok" alone, and the message of each side.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "tax/facturacion_electronica_service.h"
 
