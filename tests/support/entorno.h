@@ -8,22 +8,23 @@
 //
 // Derive the test class from it and build it in init():
 //
-//   class TestCaja : public QObject, protected EntornoPrueba {
+//   class TestProductosScreen : public QObject, protected EntornoPrueba {
 //       Q_OBJECT
 //   private Q_SLOTS:
-//       void init() { prepararEntorno(); }              // signed in as "tok", no window
+//       void init() { prepararEntorno({.ventana = {1280, 900}}); }   // signed in as "tok"
 //       void cleanup() { soltarEntorno(); }
-//       void abre()
+//       void cargaYFilas()
 //       {
-//           server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json::object()));
-//           auto *pantalla = new PantallaCaja(*state, window.get());
+//           server->on("GET", u"/api/productos/inventario/5"_s, ScriptedReply::json(200, pagina()));
+//           auto *pantalla = new ProductosContent(*state, window.get());
 //           ...
 //       }
 //   };
 //
 // or hold one (`std::optional<EntornoPrueba>`, `std::unique_ptr<ServicioEnPrueba>`). Options:
 // `prepararEntorno({.token = std::nullopt})` signed out; `{.ventana = {1280, 900}, .mostrar = true}`
-// a shown window of that size. Routes may be added before or after; the server is already up.
+// a shown window of that size. The server is up when it returns; routes may be added at any time.
+// A service checked by two tables derives from TablasDeServicio (support/prueba_servicio.h).
 // Finders (a button by its label, a shown child by name, the toasts, typing) are in
 // support/buscar.h; waiting on a condition in support/wait.h.
 #include "core/app_state.h"
