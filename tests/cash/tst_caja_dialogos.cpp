@@ -4,6 +4,7 @@
 // stand-in, the requests the dialogs send (each with its own Idempotency-Key) and the register
 // state they leave.
 #include "admin/sede_provider.h"
+#include "cash/prueba_caja.h"
 #include "cash/caja_acciones.h"
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
@@ -29,6 +30,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace caja_acciones;
+using namespace prueba_caja;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<caja_acciones::Diferencia>)
@@ -100,10 +102,7 @@ void TestCajaDialogos::preparar(const Json &s, const Json &sedes)
 
 QWidget *TestCajaDialogos::dialogo(const QString &nombre)
 {
-    for (QWidget *w : window->findChildren<QWidget *>(nombre))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
+    return prueba_caja::dialogo(window.get(), nombre);
 }
 
 void TestCajaDialogos::abrirEnNegocioDeUnaSede()

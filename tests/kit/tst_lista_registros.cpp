@@ -4,6 +4,7 @@
 #include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/texto_plano.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void paginasAlPaginador();
     void accionesSiguenElTema();
     void repartoDeColumnas();
+    void filasQueAbrenSuRegistro();
+    void columnaEnteraNoCortaSusTextos();
 };
 
 void TestListaRegistros::vistasDeError_data()
@@ -190,6 +193,66 @@ void TestListaRegistros::repartoDeColumnas()
     const tabla::Reparto estrecho = tabla::repartir(cols, 0, minimos - 5);
     QVERIFY(estrecho.fuente != tabla::fuenteCabecera(0));
     QCOMPARE(std::accumulate(estrecho.anchos.begin(), estrecho.anchos.end(), 0), minimos - 5);
+}
+
+
+// Rows that open their record: a click on a row opens it, a click on its action runs only the
+// action, a press dragged to another row opens nothing; a row names itself in its tooltip where
+// no cut cell shows its text.
+void TestListaRegistros::filasQueAbrenSuRegistro()
+{
+    ListaDePrueba lista({});
+    PaginaRegistros p = paginaDe(2, 2, 1);
+    p.items[1]["nombre"] = std::string(300, 'x');
+    lista.siguiente = Resultado<PaginaRegistros>::exito(p);
+    QStringList abiertos;
+    lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << json::str(r, "nombre"); });
+    lista.tabla()->setAyudaFila([](const Json &r) -> QString { return u"Fila de "_s + json::str(r, "nombre").left(10); });
+    lista.resize(900, 700);
+    lista.show();
+    lista.empezar();
+    QTRY_VERIFY(!lista.cargando());
+    tabla::TablaLista *t = lista.tabla();
+    QWidget *filas = t->areaFilas();
+    waitUntil([&] { return filas->rect().contains(t->rectCelda(1, 0)); }, "the rows are not laid out");
+
+    QTest::mouseClick(filas, Qt::LeftButton, {}, t->rectCelda(0, 0).center());
+    QCOMPARE(abiertos, QStringList{u"Registro 0"_s});
+    QTest::mouseClick(filas, Qt::LeftButton, {}, t->rectAccion(0, u"editar"_s).center());
+    QCOMPARE(abiertos.size(), 1);
+    QTest::mousePress(filas, Qt::LeftButton, {}, t->rectCelda(0, 0).center());
+    QTest::mouseRelease(filas, Qt::LeftButton, {}, t->rectCelda(1, 0).center());
+    QCOMPARE(abiertos.size(), 1);
+    QTest::mouseMove(filas, t->rectCelda(1, 0).center());
+    QTRY_COMPARE(filas->cursor().shape(), Qt::PointingHandCursor);
+
+    QCOMPARE(t->tooltipEn(t->rectCelda(0, 0).center()), textoPlano::tooltip(u"Fila de Registro 0"_s));
+    QCOMPARE(t->tooltipEn(t->rectCelda(1, 0).center()), textoPlano::tooltip(QString(300, u'x')));
+    QCOMPARE(t->tooltipEn(t->rectAccion(0, u"editar"_s).center()), textoPlano::tooltip(u"Editar"_s));
+}
+
+// A column marked whole is as wide as its widest text of the records shown, however narrow the
+// table and whatever its weight; the others share what is left.
+void TestListaRegistros::columnaEnteraNoCortaSusTextos()
+{
+    const auto texto = [](const char *clave) {
+        return [clave](const Json &r) { return tabla::Celda::linea(json::str(r, clave), AppType::body()); };
+    };
+    QList<tabla::Columna> columnas{{u"ID"_s, 1, {}, Qt::AlignLeft, texto("id"), 0, true},
+                                   {u"NOMBRE"_s, 20, {}, Qt::AlignLeft, texto("nombre")}};
+    tabla::TablaLista t(columnas, {});
+    t.resize(420, 300);
+    t.show();
+    const QString largo = u"FEP-2026-000123"_s;
+    t.setRegistros(Json::array({Json{{"id", "FV-1"}, {"nombre", std::string(80, 'n')}},
+                                Json{{"id", json::toStd(largo)}, {"nombre", "x"}}}));
+    QTRY_VERIFY(!t.anchosActuales().isEmpty());
+    const int necesario = QFontMetrics(AppType::body().font()).horizontalAdvance(largo);
+    QTRY_VERIFY(t.rectCelda(1, 0).width() >= necesario);
+    QVERIFY(t.rectCelda(0, 1).width() > 100);
+    // A shorter page gives the room back.
+    t.setRegistros(Json::array({Json{{"id", "FV-1"}, {"nombre", "x"}}}));
+    QTRY_VERIFY(t.rectCelda(0, 0).width() < necesario);
 }
 
 ORVANE_TEST(TestListaRegistros)

@@ -8,12 +8,8 @@
 #include "sales/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
-#include "support/demo_catalogo.h"
 #include "support/demo_documentos.h"
 #include "support/demo_enlaces.h"
-#include "support/demo_inicio.h"
-#include "support/demo_servicios.h"
-#include "support/demo_ventas.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 
@@ -50,10 +46,7 @@ private Q_SLOTS:
         QString error;
         StandInService &s = *_prueba->server;
         const QString dir = DemoBusiness::dataDir();
-        QVERIFY2(DemoInicio::install(s, dir, autorizado, &error, &enlaces)
-                     && DemoCatalogo::install(s, dir, autorizado, &error, &enlaces)
-                     && DemoServicios::install(s, dir, autorizado, &error, &enlaces)
-                     && DemoVentas::install(s, dir, autorizado, enlaces, &error)
+        QVERIFY2(DemoBusiness::installVentas(s, dir, autorizado, enlaces, &error)
                      && DemoDocumentos::install(
                          s, dir, autorizado, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); },
                          enlaces, &error),

@@ -9,11 +9,7 @@
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
-#include "support/demo_catalogo.h"
 #include "support/demo_enlaces.h"
-#include "support/demo_inicio.h"
-#include "support/demo_servicios.h"
-#include "support/demo_ventas.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "tax/facturacion_electronica_service.h"
@@ -87,11 +83,7 @@ void TestDemoVentas::init()
     enlaces = {};
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
-    const QString dir = DemoBusiness::dataDir();
-    QVERIFY2(DemoInicio::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoCatalogo::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoServicios::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoVentas::install(*server, dir, autorizado, enlaces, &error),
+    QVERIFY2(DemoBusiness::installVentas(*server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
              qPrintable(error));
 }
 

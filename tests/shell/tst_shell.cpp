@@ -146,13 +146,15 @@ void TestShell::enrutadorDeSecciones()
     // The current key again keeps the screen and its state.
     dash->seleccionar(u"INICIO"_s);
     QCOMPARE(dash->contenido(), inicio);
-    // A key without a screen of its own shows the home panel, created anew.
+    // A section with a screen of its own shows that screen.
     QTest::mouseClick(hijo(dash, u"nav_REPORTES"_s), Qt::LeftButton);
     QCOMPARE(dash->seccionActual(), u"REPORTES"_s);
     QVERIFY(dash->contenido() != inicio);
-    QVERIFY(qobject_cast<HomePanelScreen *>(dash->contenido()));
+    QCOMPARE(dash->contenido()->objectName(), u"reportes"_s);
+    // A key without a screen of its own shows the home panel, created anew.
     dash->seleccionar(u"TARIFAS_ICA"_s);
     QVERIFY(qobject_cast<HomePanelScreen *>(dash->contenido()));
+    QVERIFY(dash->contenido() != inicio);
 }
 
 void TestShell::gruposSiguenLaSeleccion()

@@ -97,7 +97,24 @@ Json dashboard(const QDate &hoy)
 struct CajaNegocio {
     std::optional<Json> abierta;
     std::optional<Json> mesPendiente;
+    Json movimientos = Json::array();  // the open session's rows, as its detail lists them
 };
+
+// Cash into or out of the open register: its totals and a row of its detail.
+void moverCaja(CajaNegocio &negocio, const QString &origen, const QString &concepto, double entrada, double salida)
+{
+    Json &abierta = *negocio.abierta;
+    abierta["total_entradas"] = json::num(abierta, "total_entradas") + entrada;
+    abierta["total_salidas"] = json::num(abierta, "total_salidas") + salida;
+    const double saldo = json::num(abierta, "saldo_esperado_actual") + entrada - salida;
+    abierta["saldo_esperado_actual"] = saldo;
+    negocio.movimientos.push_back(Json{{"fecha", isoHora(QDateTime::currentDateTime())},
+                                       {"origen", json::toStd(origen)},
+                                       {"concepto", json::toStd(concepto)},
+                                       {"entrada", entrada},
+                                       {"salida", salida},
+                                       {"saldo", saldo}});
+}
 
 struct DemoCaja {
     Json inicial = Json::object();  // caja.json: every business starts from it
@@ -180,6 +197,7 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
                         {"saldo_esperado_actual", base},
                         {"fecha_apertura", isoHora(QDateTime::currentDateTime())}};
             negocio.abierta = sesion;
+            negocio.movimientos = Json::array();
             return ScriptedReply::json(201, Json{{"mensaje", "Caja abierta"}, {"caja", sesion}});
         });
     });
@@ -193,6 +211,37 @@ void installCaja(StandInService &service, const std::shared_ptr<DemoCaja> &caja,
             negocio->abierta.reset();
             return ScriptedReply::json(200, Json{{"mensaje", "Caja cerrada"}, {"saldo_esperado", esperado},
                                                  {"saldo_contado", contado}, {"diferencia", contado - esperado}});
+        });
+    });
+    protegida(service, "POST", QStringLiteral("/api/caja/*/movimiento"), autorizado, [caja](const RecordedRequest &request) {
+        return caja->respondidas.unaVez(request, [&] {
+            CajaNegocio *negocio = caja->conSesion(request.path.section(u'/', 3, 3));
+            if (!negocio)
+                return ScriptedReply::json(404, Json{{"error", "La caja no existe o ya está cerrada"}});
+            const Json body = request.json();
+            const QString tipo = json::str(body, "tipo");
+            const double monto = json::num(body, "monto");
+            if ((tipo != QStringLiteral("entrada") && tipo != QStringLiteral("salida")) || !(monto > 0))
+                return ScriptedReply::json(422, Json{{"error", "Movimiento inválido"}});
+            const bool entrada = tipo == QStringLiteral("entrada");
+            moverCaja(*negocio, QStringLiteral("Manual"), json::str(body, "concepto"), entrada ? monto : 0, entrada ? 0 : monto);
+            return ScriptedReply::json(201, Json{{"mensaje", "Movimiento registrado"}});
+        });
+    });
+    protegida(service, "GET", QStringLiteral("/api/caja/*/detalle"), autorizado, [caja](const RecordedRequest &r) {
+        CajaNegocio *negocio = caja->conSesion(r.path.section(u'/', 3, 3));
+        if (!negocio)
+            return ScriptedReply::json(404, Json{{"error", "Sesión de caja no encontrada"}});
+        const Json &abierta = *negocio->abierta;
+        return ScriptedReply::json(200, Json{
+            {"titulo", "Detalle de caja"},
+            {"columnas", Json::array()},
+            {"filas", negocio->movimientos},
+            {"totales", Json::object()},
+            {"meta", Json{{"base_inicial", json::num(abierta, "base_inicial")},
+                          {"total_entradas", json::num(abierta, "total_entradas")},
+                          {"total_salidas", json::num(abierta, "total_salidas")},
+                          {"saldo_esperado", json::num(abierta, "saldo_esperado_actual")}}},
         });
     });
     protegida(service, "GET", QStringLiteral("/api/caja/*/cierre-mensual/preview"), autorizado,
@@ -246,11 +295,10 @@ bool DemoInicio::install(StandInService &service, const QString &dataDir,
         enlaces->cajaAbierta = [caja](qint64 idNegocio) { return caja->de(idNegocio).abierta.has_value(); };
         // Cash from a sale or a payment: an entry of the open register.
         enlaces->entradaCaja = [caja](qint64 idNegocio, double monto) {
-            auto &abierta = caja->de(idNegocio).abierta;
-            if (!abierta || monto <= 0)
+            CajaNegocio &negocio = caja->de(idNegocio);
+            if (!negocio.abierta || monto <= 0)
                 return;
-            (*abierta)["total_entradas"] = json::num(*abierta, "total_entradas") + monto;
-            (*abierta)["saldo_esperado_actual"] = json::num(*abierta, "saldo_esperado_actual") + monto;
+            moverCaja(negocio, QStringLiteral("Venta"), QStringLiteral("Cobro en efectivo"), monto, 0);
         };
     }
     return true;

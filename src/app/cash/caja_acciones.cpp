@@ -26,6 +26,11 @@ qint64 idNegocioDe(AppState &state)
     return sesion ? sesion->idNegocio.value_or(0) : 0;
 }
 
+double esperadoEnCaja(const Json &caja)
+{
+    return json::num(caja, "saldo_esperado_actual", json::num(caja, "base_inicial"));
+}
+
 namespace caja_acciones {
 
 QString subtituloApertura(double monto, const std::optional<QString> &origen)
@@ -65,6 +70,11 @@ std::optional<Diferencia> diferenciaArqueo(std::optional<double> contado, double
     return Diferencia{u"Cuadre exacto"_s, 0, Tono::Success};
 }
 
+bool movimientoValido(double monto, const QString &concepto)
+{
+    return monto > 0 && !concepto.trimmed().isEmpty();
+}
+
 QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 {
     if (mensaje)
@@ -83,14 +93,17 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 #include "cash/caja_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/layout_builder.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
@@ -106,6 +119,9 @@ namespace {
 constexpr char32_t kIcAbrir = 0xE300;    // lock-key-open
 constexpr char32_t kIcCerrar = 0xE2FE;   // lock-key
 constexpr char32_t kIcSede = 0xE470;     // storefront
+constexpr char32_t kIcEntrada = 0xE028;  // arrow-circle-down
+constexpr char32_t kIcSalida = 0xE030;   // arrow-circle-up
+constexpr char32_t kIcConcepto = 0xE484; // text-align-left
 
 void cerrarDialogo(QWidget *body)
 {
@@ -124,6 +140,14 @@ AppTextField *campoDinero(const QString &label, const QString &texto, std::funct
     o.text = texto;
     o.onChanged = std::move(onChanged);
     return new AppTextField(label, o);
+}
+
+// A dialog closed from its own close button while its request still runs: the caller waits
+// for that request, so it reads the register state as the request left it.
+QCoro::Task<> esperarEnCurso(QPointer<QObject> enCurso)
+{
+    if (enCurso)
+        co_await qCoro(enCurso.data(), &QObject::destroyed);
 }
 
 AppTextField *campoNotas(const QString &hint)
@@ -236,10 +260,98 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
     o.barrierDismissible = false;
     o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), AppButton::primary(u"Abrir"_s, abrir)};
     co_await AppModal::show(body, context, u"Abrir caja"_s, o);
-    // Closed from its close button while the opening request still runs: wait for it, so the
-    // caller reads the register state as that request left it.
-    if (QPointer<QObject> enCurso = datos->enCurso)
-        co_await qCoro(enCurso.data(), &QObject::destroyed);
+    co_await esperarEnCurso(datos->enCurso);
+}
+
+// ---- Manual movement ----------------------------------------------------------------------
+
+struct Movimiento {
+    qint64 idSesion = 0;
+    QString tipo = QStringLiteral("entrada");
+    QPointer<AppTextField> monto;
+    QPointer<AppTextField> concepto;
+    // Alive while the movement request runs.
+    QPointer<QObject> enCurso;
+};
+
+// Every entry is an "other income" and every exit an expense.
+QString categoriaDe(const QString &tipo)
+{
+    return tipo == u"salida"_s ? u"gasto"_s : u"otro_ingreso"_s;
+}
+
+QCoro::Task<> confirmarMovimiento(QPointer<QWidget> context, QPointer<QWidget> body, QPointer<AppState> state,
+                                  std::shared_ptr<Movimiento> datos)
+{
+    if (!state || !datos->monto || !datos->concepto)
+        co_return;
+    const double monto = moneda::parseMonedaOCero(datos->monto->text());
+    const QString concepto = datos->concepto->text().trimmed();
+    if (!caja_acciones::movimientoValido(monto, concepto)) {
+        // The dialog stays with what was typed.
+        OrvaneToast::error(body ? body.data() : context.data(), u"Monto y concepto son obligatorios"_s);
+        co_return;
+    }
+    const QString tipo = datos->tipo;
+    const QString categoria = categoriaDe(tipo);
+    const qint64 idNegocio = idNegocioDe(*state);
+    auto marca = std::make_unique<QObject>();
+    datos->enCurso = marca.get();
+    QCoro::Task<Resultado<Json>> tarea =
+        state->read<CajaNotifier>().registrarMovimiento(datos->idSesion, categoria, concepto, idNegocio, tipo, monto);
+    solicitud::Opciones opciones;
+    opciones.cerrando(body, solicitud::Cierre::Siempre).conTextoExito(u"Movimiento registrado"_s);
+    co_await solicitud::enviar(context, std::move(tarea), std::move(opciones));
+}
+
+QCoro::Task<> movimientoImpl(QPointer<QWidget> context, QPointer<AppState> state, qint64 idCajaSesion)
+{
+    if (!context || !state)
+        co_return;
+    auto datos = std::make_shared<Movimiento>();
+    datos->idSesion = idCajaSesion;
+
+    auto *body = new QWidget;
+    body->setObjectName(u"movimientoCaja"_s);
+    // The control shows what its owner says: the kind is kept here and shown back on it.
+    auto campoTipo = std::make_shared<QPointer<AppSegmented>>();
+    std::weak_ptr<Movimiento> debil = datos;
+    auto *tipo = new AppSegmented({{u"entrada"_s, u"Entrada"_s, regularGlyph(kIcEntrada)},
+                                   {u"salida"_s, u"Salida"_s, regularGlyph(kIcSalida)}},
+                                  u"entrada"_s, [debil, campoTipo](const QVariant &v) {
+        if (const auto d = debil.lock())
+            d->tipo = v.toString();
+        if (*campoTipo)
+            (*campoTipo)->setValue(v);
+    });
+    *campoTipo = tipo;
+    tipo->setObjectName(u"tipoMovimiento"_s);
+    datos->monto = campoDinero(u"MONTO"_s, {});
+    datos->monto->setObjectName(u"monto"_s);
+    AppTextField::Options concepto;
+    concepto.hint = u"Descripción del egreso"_s;
+    concepto.icon = regularGlyph(kIcConcepto);
+    datos->concepto = new AppTextField(u"CONCEPTO"_s, concepto);
+    datos->concepto->setObjectName(u"concepto"_s);
+    {
+        using namespace Layouting;
+        Column{tipo, datos->monto, datos->concepto}.spacing(Metrics::kGapRowLoose).attachTo(body);
+    }
+
+    AppButton::Options cancelar;
+    cancelar.onPressed = [body] { cerrarDialogo(body); };
+    AppButton::Options registrar;
+    QPointer<QWidget> bodyGuard(body);
+    registrar.onPressedAsync = [context, bodyGuard, state, datos] {
+        return confirmarMovimiento(context, bodyGuard, state, datos);
+    };
+    AppModalOptions o;
+    o.subtitle = u"Entrada o salida manual de efectivo"_s;
+    o.width = 440;
+    o.barrierDismissible = false;
+    o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), AppButton::primary(u"Registrar"_s, registrar)};
+    co_await AppModal::show(body, context, u"Registrar movimiento"_s, o);
+    co_await esperarEnCurso(datos->enCurso);
 }
 
 // ---- Close with count ---------------------------------------------------------------------
@@ -356,6 +468,11 @@ QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state
 QCoro::Task<> abrirCajaModal(QWidget *context, AppState &state)
 {
     return abrirCajaImpl(QPointer<QWidget>(context), QPointer<AppState>(&state));
+}
+
+QCoro::Task<> movimientoModal(QWidget *context, AppState &state, qint64 idCajaSesion)
+{
+    return movimientoImpl(QPointer<QWidget>(context), QPointer<AppState>(&state), idCajaSesion);
 }
 
 void cerrarCajaModal(QWidget *context, AppState &state, Json caja, double esperado)

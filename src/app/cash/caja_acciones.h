@@ -26,6 +26,15 @@ ORVANE_APP_EXPORT QCoro::Task<> abrirCajaModal(QWidget *context, AppState &state
 // and returns at once.
 ORVANE_APP_EXPORT void cerrarCajaModal(QWidget *context, AppState &state, Json caja, double esperado);
 
+// Opens the movement dialog for the open session `idCajaSesion`: a manual entry or exit of
+// cash with its amount and concept. Completes once the dialog has closed and any request it sent
+// has finished (on success the register state has been reloaded by then).
+ORVANE_APP_EXPORT QCoro::Task<> movimientoModal(QWidget *context, AppState &state, qint64 idCajaSesion);
+
+// The cash that should be in the drawer of an open session: `saldo_esperado_actual`, else its
+// `base_inicial`, else 0.
+ORVANE_APP_EXPORT double esperadoEnCaja(const Json &caja);
+
 // A success toast, or an error toast; without a message "Listo" or "Error".
 ORVANE_APP_EXPORT void mostrarSnackCaja(QWidget *context, const std::optional<QString> &mensaje, bool exito);
 
@@ -80,6 +89,9 @@ struct ORVANE_APP_EXPORT Diferencia {
     bool operator==(const Diferencia &) const = default;
 };
 ORVANE_APP_EXPORT std::optional<Diferencia> diferenciaArqueo(std::optional<double> contado, double esperado);
+
+// A manual movement needs a positive amount and a concept that is not blank.
+ORVANE_APP_EXPORT bool movimientoValido(double monto, const QString &concepto);
 
 // The toast text of an outcome: the message, else "Listo" for a success and "Error" otherwise.
 ORVANE_APP_EXPORT QString textoSnack(const std::optional<QString> &mensaje, bool exito);

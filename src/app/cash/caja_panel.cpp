@@ -25,6 +25,19 @@ QString lineaBanner(bool admin)
                  : u"Ningún usuario podrá abrir caja hasta que el administrador cierre este mes."_s;
 }
 
+QString nombreMes(int mes)
+{
+    static const QStringList kMeses{u"Enero"_s, u"Febrero"_s, u"Marzo"_s,     u"Abril"_s,   u"Mayo"_s,      u"Junio"_s,
+                                    u"Julio"_s, u"Agosto"_s,  u"Septiembre"_s, u"Octubre"_s, u"Noviembre"_s, u"Diciembre"_s};
+    return mes >= 1 && mes <= 12 ? kMeses.at(mes - 1) : QString();
+}
+
+MesCierre mesAnterior(const QDate &hoy)
+{
+    const QDate anterior = QDate(hoy.year(), hoy.month(), 1).addMonths(-1);
+    return {anterior.year(), anterior.month()};
+}
+
 QString tituloCierre(const QString &nombreMes, int anio)
 {
     return u"Cierre mensual — "_s + nombreMes + u' ' + QString::number(anio);
@@ -67,13 +80,20 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 #include "cash/caja_provider.h"
 #include "cash/caja_service.h"
 #include "core/app_state.h"
+#include "core/clock.h"
 #include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/app_status_badge.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/format/moneda.h"
+#include "kit/glyph_tile.h"
+#include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "session/auth_provider.h"
 
@@ -82,11 +102,16 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
-constexpr char32_t kIcAviso = 0xE4E0;  // warning
+constexpr char32_t kIcAviso = 0xE4E0;        // warning
+constexpr char32_t kIcCaja = 0xED80;         // cash-register
+constexpr char32_t kIcCerrarCaja = 0xE2FE;   // lock-key
+constexpr char32_t kIcAbrirCaja = 0xE300;    // lock-key-open
+constexpr char32_t kIcCierreMensual = 0xE712; // calendar-check
 
 // A box tinted with a colour, with a border in it, holding `contenido`.
 class CajaTintada : public QWidget {
@@ -138,6 +163,14 @@ std::optional<double> total(const Json &totales, std::string_view key)
     if (!v || !v->is_number())
         return std::nullopt;
     return v->get<double>();
+}
+
+// What the register views watch: the register state and whether the user is an administrator.
+void seguirCajaYAdmin(QWidget *vista, AppState &state, const std::function<void()> &reconstruir)
+{
+    for (Provider *p : std::initializer_list<Provider *>{&state.read<CajaNotifier>(), &state.read<EsAdminProvider>(),
+                                                         &state.read<EsSuperProvider>()})
+        QObject::connect(p, &Provider::changed, vista, reconstruir);
 }
 
 QCoro::Task<> recargarCaja(QPointer<AppState> state, qint64 idNegocio)
@@ -238,9 +271,7 @@ BannerMesPendiente::BannerMesPendiente(AppState &state, QWidget *parent)
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     construir();
-    for (Provider *p : std::initializer_list<Provider *>{&state.read<CajaNotifier>(), &state.read<EsAdminProvider>(),
-                                                         &state.read<EsSuperProvider>()})
-        connect(p, &Provider::changed, this, [this] { construir(); });
+    seguirCajaYAdmin(this, state, [this] { construir(); });
 }
 
 void BannerMesPendiente::paintEvent(QPaintEvent *)
@@ -284,13 +315,207 @@ void BannerMesPendiente::construir()
         const QString nombre = json::str(*mes, "nombre_mes");
         AppButton::Options o;
         o.small = true;
-        o.onPressed = [this, anio, numero, nombre] {
-            QCoro::connect(cierreMensualDialog(this, _state, anio, numero, nombre), this, [] {});
-        };
+        // Busy until the dialog closes: a second press while the preview loads opens no second one.
+        o.onPressedAsync = [this, anio, numero, nombre] { return cierreMensualDialog(this, _state, anio, numero, nombre); };
         auto *boton = AppButton::primary(u"Cerrar mes"_s, o);
         boton->setObjectName(u"cerrarMes"_s);
         h->addWidget(boton, 0, Qt::AlignVCenter);
     }
     _contenido = caja;
     _layout->addWidget(caja);
+}
+
+// ---- Register card -----------------------------------------------------------------------
+
+namespace {
+
+// The register card's frame: the surface, with its border in `borde`.
+class MarcoCaja : public QWidget {
+public:
+    explicit MarcoCaja(OrvaneColors::Slot borde, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , _borde(borde)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        p.setPen(QPen(c[_borde], Metrics::kHairline));
+        p.setBrush(c.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusCard, Metrics::kRadiusCard);
+    }
+
+private:
+    OrvaneColors::Slot _borde;
+};
+
+// The register icon on a square tinted with its colour.
+GlyphTile *iconoCaja(OrvaneColors::Slot color)
+{
+    GlyphTile::Estilo e;
+    e.lado = 44;
+    e.radio = Metrics::kRadiusSurface;
+    e.tamanoIcono = 22;
+    e.fondo = [color](const OrvaneColors &c) { return withAlpha(c[color], 0.12); };
+    e.tinta = [color](const OrvaneColors &c) { return c[color]; };
+    return new GlyphTile(regularGlyph(kIcCaja), e);
+}
+
+// A caption over an amount.
+QWidget *cifra(const QString &nombre, const QString &caption, double monto, OrvaneColors::Slot color, int peso)
+{
+    auto *valor = new OrvaneLabel(moneda::formatoMoneda(monto), conTono(AppType::heading().withWeight(peso), color));
+    valor->setObjectName(nombre);
+    using namespace Layouting;
+    return Column{new OrvaneLabel(caption, AppType::caption()), valor}.spacing(Metrics::kGapHair).emerge();
+}
+
+} // namespace
+
+CajaPanel::CajaPanel(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _layout(new QVBoxLayout(this))
+{
+    setObjectName(u"cajaPanel"_s);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    // The banner follows the same state by itself, and takes no room while no month waits.
+    _layout->addWidget(new BannerMesPendiente(state, this));
+    construir();
+    seguirCajaYAdmin(this, state, [this] { construir(); });
+}
+
+void CajaPanel::construir()
+{
+    if (_contenido) {
+        _layout->removeWidget(_contenido);
+        _contenido->hide();
+        _contenido->deleteLater();
+    }
+    const CajaState &caja = _state.read<CajaNotifier>().state();
+    const bool admin = _state.read<EsAdminProvider>().value() || _state.read<EsSuperProvider>().value();
+    QWidget *cierre = nullptr;
+    if (admin && !caja.mesPendiente) {
+        AppButton::GhostOptions o;
+        o.icon = regularGlyph(kIcCierreMensual);
+        o.small = true;
+        // The month before today's, by the app's clock.
+        o.onPressedAsync = [this] {
+            const caja_panel::MesCierre m = caja_panel::mesAnterior(Clock::today());
+            return cierreMensualDialog(this, _state, m.anio, m.mes, caja_panel::nombreMes(m.mes));
+        };
+        cierre = AppButton::ghost(u"Cierre mensual"_s, o);
+        cierre->setObjectName(u"cierreMensual"_s);
+    }
+    using namespace Layouting;
+    QWidget *filaCierre = cierre ? Row{st, cierre}.emerge() : nullptr;
+    _contenido = Column{tarjeta(), filaCierre}.spacing(Metrics::kGapInline).emerge();
+    _layout->addWidget(_contenido);
+}
+
+QWidget *CajaPanel::tarjeta()
+{
+    const CajaState &caja = _state.read<CajaNotifier>().state();
+    auto *marco = new MarcoCaja(caja.hayCaja() ? &OrvaneColors::success : &OrvaneColors::border);
+    marco->setObjectName(u"tarjetaCaja"_s);
+    QWidget *vista = nullptr;
+    if (caja.isLoading) {
+        vista = new AppSpinner(18, 2);
+        vista->setObjectName(u"cargandoCaja"_s);
+    } else if (caja.hayCaja()) {
+        vista = vistaAbierta(*caja.caja);
+    } else if (caja.error) {
+        vista = vistaError();
+    } else {
+        vista = vistaCerrada(caja.mesPendiente.has_value());
+    }
+    using namespace Layouting;
+    if (caja.isLoading)
+        Column{align(vista, Qt::AlignCenter)}.margins({20, 28, 20, 28}).attachTo(marco);
+    else
+        Column{vista}.margins({20, 18, 20, 18}).attachTo(marco);
+    return marco;
+}
+
+QWidget *CajaPanel::vistaAbierta(const Json &caja)
+{
+    auto *titulo = new OrvaneLabel(u"Caja abierta"_s, AppType::heading());
+    auto *badge = AppStatusBadge::success(u"EN CURSO"_s);
+    const Json *fecha = json::find(caja, "fecha_apertura");
+    auto *abierta = new OrvaneLabel(u"Abierta: "_s + formatearFechaHora(fecha ? *fecha : Json()), AppType::caption());
+    abierta->setObjectName(u"fechaApertura"_s);
+    const double base = json::num(caja, "base_inicial");
+    const double esperado = esperadoEnCaja(caja);
+
+    AppButton::DangerOptions cerrar;
+    cerrar.icon = fillGlyph(kIcCerrarCaja);
+    cerrar.small = true;
+    const Json sesion = caja;
+    cerrar.onPressed = [this, sesion, esperado] { cerrarCajaModal(this, _state, sesion, esperado); };
+    auto *botonCerrar = AppButton::danger(u"Cerrar caja"_s, cerrar);
+    botonCerrar->setObjectName(u"cerrarCaja"_s);
+
+    using namespace Layouting;
+    return Column{
+        Row{iconoCaja(&OrvaneColors::success),
+            Column{Row{titulo, align(badge, Qt::AlignVCenter), st}.spacing(Metrics::kGapInline), abierta}
+                .spacing(Metrics::kGapHair),
+            st}
+            .spacing(Metrics::kGapRowLoose),
+        Row{grow(cifra(u"cifraBase"_s, u"Base inicial"_s, base, &OrvaneColors::text, 700)),
+            grow(cifra(u"cifraEntradas"_s, u"Entradas"_s, json::num(caja, "total_entradas"), &OrvaneColors::success, 700)),
+            grow(cifra(u"cifraSalidas"_s, u"Salidas"_s, json::num(caja, "total_salidas"), &OrvaneColors::danger, 700)),
+            grow(cifra(u"cifraEsperado"_s, u"Esperado en caja"_s, esperado, &OrvaneColors::accent, 800))}
+            .spacing(Metrics::kGapBlock),
+        Row{st, botonCerrar},
+    }
+        .spacing(Metrics::kGapBlock)
+        .emerge();
+}
+
+QWidget *CajaPanel::vistaCerrada(bool mesPendiente)
+{
+    auto *linea = new OrvaneLabel(mesPendiente ? u"No puedes abrir caja hasta que se cierre el mes pendiente."_s
+                                               : u"Abre la caja para registrar movimientos de efectivo del turno."_s,
+                                  AppType::bodyMuted());
+    linea->setObjectName(u"lineaCaja"_s);
+    linea->setWordWrap(true);
+    AppButton::Options abrir;
+    abrir.icon = regularGlyph(kIcAbrirCaja);
+    abrir.small = true;
+    // While a month waits the button has no action, so it is disabled.
+    if (!mesPendiente)
+        abrir.onPressedAsync = [this] { return abrirCajaModal(this, _state); };
+    auto *boton = AppButton::primary(u"Abrir caja"_s, abrir);
+    boton->setObjectName(u"abrirCaja"_s);
+    using namespace Layouting;
+    return Row{iconoCaja(&OrvaneColors::text3),
+               grow(Column{new OrvaneLabel(u"Caja cerrada"_s, AppType::heading()), linea}.spacing(Metrics::kGapHair)),
+               align(boton, Qt::AlignVCenter)}
+        .spacing(Metrics::kGapRowLoose)
+        .emerge();
+}
+
+QWidget *CajaPanel::vistaError()
+{
+    AppButton::GhostOptions o;
+    o.icon = glifo::reintentar;
+    o.small = true;
+    o.onPressedAsync = [this] { return recargarCaja(QPointer<AppState>(&_state), idNegocioDe(_state)); };
+    auto *reintentar = AppButton::ghost(u"Reintentar"_s, o);
+    reintentar->setObjectName(u"reintentarCaja"_s);
+    auto *linea = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
+    linea->setWordWrap(true);
+    using namespace Layouting;
+    return Row{iconoCaja(&OrvaneColors::danger),
+               grow(Column{new OrvaneLabel(u"No se pudo consultar la caja"_s, AppType::heading()), linea}
+                        .spacing(Metrics::kGapHair)),
+               align(reintentar, Qt::AlignVCenter)}
+        .spacing(Metrics::kGapRowLoose)
+        .emerge();
 }

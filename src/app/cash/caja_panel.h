@@ -1,10 +1,12 @@
 #pragma once
-// The pending-month banner and the monthly close it leads to. While a past month waits for its
-// close no register can be opened; the banner says so, and offers administrators the close.
+// The register card, the pending-month banner and the monthly close they lead to. While a past
+// month waits for its close no register can be opened; the banner says so, and offers
+// administrators the close.
 #include "app_export.h"
 
 #include "core/json.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
@@ -36,6 +38,28 @@ private:
     bool _vacio = true;
 };
 
+// The register card of the reports screen: the pending-month banner when a month waits, then
+// the register (loading, open with its figures and "Cerrar caja", closed with "Abrir caja", or
+// not readable with "Reintentar"), and for an administrator with no month pending the monthly
+// close of the previous calendar month. It only shows the register state; whoever places it
+// loads that state.
+class ORVANE_APP_EXPORT CajaPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit CajaPanel(AppState &state, QWidget *parent = nullptr);
+
+private:
+    void construir();
+    QWidget *tarjeta();
+    QWidget *vistaAbierta(const Json &caja);
+    QWidget *vistaCerrada(bool mesPendiente);
+    QWidget *vistaError();
+
+    AppState &_state;
+    QVBoxLayout *_layout;
+    QWidget *_contenido = nullptr;
+};
+
 // The monthly close of a month: the server's preview of the month's cash, then the dialog that
 // confirms the close. A failed preview shows its message and opens nothing.
 ORVANE_APP_EXPORT QCoro::Task<> cierreMensualDialog(QWidget *context, AppState &state, int anio, int mes,
@@ -47,6 +71,16 @@ namespace caja_panel {
 // "Cierre mensual pendiente: Noviembre de 2026".
 ORVANE_APP_EXPORT QString tituloBanner(const Json &mesPendiente);
 ORVANE_APP_EXPORT QString lineaBanner(bool admin);
+
+// The Spanish name of month 1 to 12; empty for any other number.
+ORVANE_APP_EXPORT QString nombreMes(int mes);
+// The calendar month before the one of `hoy` (January gives December of the year before).
+struct ORVANE_APP_EXPORT MesCierre {
+    int anio = 0;
+    int mes = 0;
+    bool operator==(const MesCierre &) const = default;
+};
+ORVANE_APP_EXPORT MesCierre mesAnterior(const QDate &hoy);
 
 // "Cierre mensual — Noviembre 2026".
 ORVANE_APP_EXPORT QString tituloCierre(const QString &nombreMes, int anio);

@@ -1,5 +1,6 @@
 #include "home_panel.h"
 
+#include "cash/caja_acciones.h"
 #include "core/iso8601.h"
 
 #include <QtCore/QStringList>
@@ -527,8 +528,7 @@ AccionCaja accionCaja(const std::optional<Json> &caja, const std::optional<Json>
         return {AccionCaja::Tipo::Rechazar,
                 u"No puedes abrir caja: falta cerrar "_s + nombreMesPendiente(*mesPendiente) + u" (cierre mensual)."_s};
     }
-    const double base = json::num(*caja, "base_inicial");
-    return {AccionCaja::Tipo::Cerrar, {}, json::num(*caja, "saldo_esperado_actual", base)};
+    return {AccionCaja::Tipo::Cerrar, {}, esperadoEnCaja(*caja)};
 }
 
 } // namespace home_panel

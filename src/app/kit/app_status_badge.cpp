@@ -56,6 +56,10 @@ AppStatusBadge *AppStatusBadge::info(const QString &label, QWidget *parent)
 {
     return new AppStatusBadge(Kind::info, label, parent);
 }
+AppStatusBadge *AppStatusBadge::ofKind(Kind kind, const QString &label, QWidget *parent)
+{
+    return new AppStatusBadge(kind, label, parent);
+}
 
 QColor AppStatusBadge::kindColor(Kind kind, const OrvaneColors &c)
 {
@@ -64,6 +68,7 @@ QColor AppStatusBadge::kindColor(Kind kind, const OrvaneColors &c)
     case Kind::error: return c.danger;
     case Kind::warning: return c.warning;
     case Kind::info: return c.info;
+    case Kind::accent: return c.accent;
     }
     return c.text;
 }

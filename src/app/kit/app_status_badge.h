@@ -1,6 +1,6 @@
 #pragma once
 // The small pill with a dot that shows a record's state ("Activo", "Pendiente", a DIAN state).
-// Made from a kind (success, error, warning, info: the palette's colour on a 12 % tint of it) or
+// Made from a kind (success, error, warning, info, accent: the palette's colour on a 12 % tint of it) or
 // from a colour (on that colour at alpha 20, unless a background is given).
 #include "app_export.h"
 
@@ -16,7 +16,7 @@ class QPainter;
 class ORVANE_APP_EXPORT AppStatusBadge : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { success, error, warning, info };
+    enum class Kind { success, error, warning, info, accent };
 
     AppStatusBadge(const QString &label, const QColor &color, std::optional<QColor> background = {},
                    QWidget *parent = nullptr);
@@ -24,6 +24,7 @@ public:
     static AppStatusBadge *error(const QString &label, QWidget *parent = nullptr);
     static AppStatusBadge *warning(const QString &label, QWidget *parent = nullptr);
     static AppStatusBadge *info(const QString &label, QWidget *parent = nullptr);
+    static AppStatusBadge *ofKind(Kind kind, const QString &label, QWidget *parent = nullptr);
 
     QString label() const { return _label; }
     std::optional<Kind> kind() const { return _kind; }

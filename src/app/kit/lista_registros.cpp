@@ -203,7 +203,7 @@ void ListaRegistros::toggleSort(const QString &clave)
         _consulta.ascendente = !_consulta.ascendente;
     } else {
         _consulta.ordenarPor = clave;
-        _consulta.ascendente = true;
+        _consulta.ascendente = _o.ascendenteAlOrdenar;
     }
     _consulta.pagina = 1;
     recargar();
@@ -273,7 +273,7 @@ QWidget *ListaRegistros::vistaError()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 48, 0, 48);
     col->setSpacing(10);
-    col->addWidget(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
+    col->addWidget(new GlyphIcon(vista.icono, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
     auto *titulo = new OrvaneLabel(vista.titulo, AppType::heading());
     titulo->setObjectName(u"tituloError"_s);
     col->addWidget(titulo, 0, Qt::AlignHCenter);

@@ -21,6 +21,7 @@
 #include "core/resultado.h"
 #include "kit/app_filter_dropdown.h"
 #include "kit/tabla_lista.h"
+#include "kit/theme/glyph.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
@@ -58,10 +59,11 @@ struct ORVANE_APP_EXPORT FiltroLista {
     QString nombreObjeto;   // object name of the pill
 };
 
-// Title and hint of an error view.
+// Icon, title and hint of an error view.
 struct ORVANE_APP_EXPORT VistaError {
     QString titulo = QStringLiteral("No se pudo cargar la información");
     QString ayuda = QStringLiteral("Verifica tu conexión e inténtalo de nuevo");
+    Glyph icono = glifo::error;
 };
 
 struct ORVANE_APP_EXPORT OpcionesLista {
@@ -71,6 +73,7 @@ struct ORVANE_APP_EXPORT OpcionesLista {
     int porPagina = 50;
     QString orden = QStringLiteral("nombre");
     bool ascendente = true;
+    bool ascendenteAlOrdenar = true;  // the direction a newly chosen sort key starts with
     QList<FiltroLista> filtros;
     const char *claveId = "id";        // the records' id (sent in paths only when a JSON integer)
     const char *claveNombre = "nombre";  // the records' display name

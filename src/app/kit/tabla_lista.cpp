@@ -223,6 +223,7 @@ public:
 
     const Objetivo &sobre() const { return _sobre; }
     const Objetivo &pulsado() const { return _pulsado; }
+    int filaSobre() const { return _filaSobre; }
 
     // The action under `pos`, if shown and enabled there.
     Objetivo accionEn(const QPoint &pos) const
@@ -254,18 +255,22 @@ protected:
     bool viewportEvent(QEvent *e) override
     {
         switch (e->type()) {
-        case QEvent::MouseMove:
-            setSobre(accionEn(static_cast<QMouseEvent *>(e)->position().toPoint()));
+        case QEvent::MouseMove: {
+            const QPoint pos = static_cast<QMouseEvent *>(e)->position().toPoint();
+            setSobre(accionEn(pos), filaPulsableEn(pos));
             break;
+        }
         case QEvent::Leave:
-            setSobre({});
+            setSobre({}, -1);
             break;
         case QEvent::MouseButtonPress: {
             auto *m = static_cast<QMouseEvent *>(e);
             if (m->button() == Qt::LeftButton) {
-                _pulsado = accionEn(m->position().toPoint());
+                const QPoint pos = m->position().toPoint();
+                _pulsado = accionEn(pos);
+                _filaPulsada = _pulsado.fila >= 0 ? -1 : filaPulsableEn(pos);
                 viewport()->update();
-                if (_pulsado.fila >= 0)
+                if (_pulsado.fila >= 0 || _filaPulsada >= 0)
                     return true;
             }
             break;
@@ -277,6 +282,14 @@ protected:
                 viewport()->update();
                 if (accionEn(m->position().toPoint()) == pulsado)
                     ejecutar(pulsado);
+                return true;
+            }
+            if (m->button() == Qt::LeftButton && _filaPulsada >= 0) {
+                const int fila = std::exchange(_filaPulsada, -1);
+                viewport()->update();
+                // Released on the row it was pressed on, and not on one of its actions.
+                if (filaPulsableEn(m->position().toPoint()) == fila && accionEn(m->position().toPoint()).fila < 0)
+                    abrirFila(fila);
                 return true;
             }
             break;
@@ -313,13 +326,33 @@ protected:
 private:
     int rowCountSafe() const { return model() ? model()->rowCount() : 0; }
 
-    void setSobre(const Objetivo &o)
+    // The row under `pos` when rows open their record, else -1.
+    int filaPulsableEn(const QPoint &pos) const
     {
-        if (o == _sobre)
+        if (!_tabla->_alPulsarFila)
+            return -1;
+        const QModelIndex i = indexAt(pos);
+        return i.isValid() ? i.row() : -1;
+    }
+
+    void setSobre(const Objetivo &o, int fila)
+    {
+        if (o == _sobre && fila == _filaSobre)
             return;
         _sobre = o;
-        viewport()->setCursor(o.fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        _filaSobre = fila;
+        viewport()->setCursor(o.fila >= 0 || fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
         viewport()->update();
+    }
+
+    void abrirFila(int fila)
+    {
+        if (fila < 0 || fila >= rowCountSafe() || !_tabla->_alPulsarFila)
+            return;
+        // Copies: opening may reload the list, which replaces the records.
+        const Json registro = _tabla->_modelo->at(fila);
+        const auto abrir = _tabla->_alPulsarFila;
+        abrir(registro);
     }
 
     void ejecutar(const Objetivo &o)
@@ -339,6 +372,8 @@ private:
     TablaLista *_tabla;
     Objetivo _sobre;
     Objetivo _pulsado;
+    int _filaSobre = -1;    // the row under the pointer, when rows open their record
+    int _filaPulsada = -1;  // the row pressed, when rows open their record
 };
 
 class TablaLista::Delegado : public QStyledItemDelegate {
@@ -364,6 +399,8 @@ public:
         // The divider above every row but the first.
         if (fila > 0)
             p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c.border);
+        if (_tabla->_vista->filaSobre() == fila)
+            p->fillRect(QRect(r.left(), r.top() + 1, r.width(), r.height() - 1), c.surface2);
         const Json &registro = _tabla->_modelo->at(fila);
         if (_tabla->_atenuada && _tabla->_atenuada(registro))
             p->setOpacity(kAtenuada);
@@ -635,6 +672,7 @@ TablaLista::~TablaLista() = default;
 void TablaLista::setColumnas(QList<Columna> columnas)
 {
     _columnas = std::move(columnas);
+    medirTextos();
     _cabecera->reconstruir();
     recalcular();
     _vista->viewport()->update();
@@ -653,6 +691,7 @@ void TablaLista::setRegistros(Json registros)
     _maxAcciones = 0;
     for (int i = 0; i < filas() && _maxAcciones < _acciones.size(); ++i)
         _maxAcciones = std::max<int>(_maxAcciones, accionesDe(i).size());
+    medirTextos();
     _vista->scrollToTop();
     _vista->updateGeometry();
     recalcular();
@@ -667,6 +706,10 @@ void TablaLista::setOrden(const QString &clave, bool ascendente) { _cabecera->se
 void TablaLista::setAtenuada(std::function<bool(const Json &)> atenuada) { _atenuada = std::move(atenuada); }
 
 void TablaLista::setAlOrdenar(std::function<void(const QString &)> alOrdenar) { _alOrdenar = std::move(alOrdenar); }
+
+void TablaLista::setAlPulsarFila(std::function<void(const Json &)> alPulsar) { _alPulsarFila = std::move(alPulsar); }
+
+void TablaLista::setAyudaFila(std::function<QString(const Json &)> ayuda) { _ayudaFila = std::move(ayuda); }
 
 void TablaLista::setPie(QWidget *pie)
 {
@@ -689,11 +732,31 @@ QWidget *TablaLista::areaFilas() const { return _vista->viewport(); }
 
 QList<int> TablaLista::anchosActuales() const { return _anchos; }
 
+void TablaLista::medirTextos()
+{
+    _anchosTexto = QList<int>(_columnas.size(), 0);
+    for (int k = 0; k < _columnas.size(); ++k) {
+        const Columna &c = _columnas[k];
+        if (!c.entera || !c.celda)
+            continue;
+        int ancho = 0;
+        for (int i = 0; i < filas(); ++i) {
+            const Celda celda = c.celda(_modelo->at(i));
+            if (celda.tipo == Celda::Tipo::texto)
+                ancho = std::max(ancho, QFontMetrics(celda.estilo.font()).horizontalAdvance(celda.texto) + 1);
+        }
+        _anchosTexto[k] = ancho;
+    }
+}
+
 void TablaLista::recalcular()
 {
     // The rows and the header share the columns; the rows lose the scroll bar's width.
     const int ancho = _vista->viewport()->width() - 2 * kMargen;
-    Reparto r = repartir(_columnas, _maxAcciones, std::max(0, ancho));
+    QList<Columna> columnas = _columnas;
+    for (int k = 0; k < columnas.size() && k < _anchosTexto.size(); ++k)
+        columnas[k].anchoCelda = std::max(columnas[k].anchoCelda, _anchosTexto[k]);
+    Reparto r = repartir(columnas, _maxAcciones, std::max(0, ancho));
     _anchos = std::move(r.anchos);
     _fuenteCabecera = r.fuente;
     _cabecera->colocar(_anchos);
@@ -759,20 +822,18 @@ QString TablaLista::tooltipEn(const QPoint &pos) const
     for (const AccionFila &a : _acciones)
         if (rectAccion(fila, a.id).contains(pos))
             return textoPlano::tooltip(a.ayuda);
+    const Json &registro = _modelo->at(fila);
     for (int k = 0; k < _columnas.size(); ++k) {
         const QRect box = rectCelda(fila, k);
         if (!box.contains(pos) || !_columnas[k].celda)
             continue;
-        const Celda c = _columnas[k].celda(_modelo->at(fila));
-        if (c.tipo != Celda::Tipo::texto)
-            return {};
         // Only a cut text shows itself whole.
-        const QFont f = c.estilo.font();
-        if (QFontMetrics(f).horizontalAdvance(c.texto) <= box.width())
-            return {};
-        return textoPlano::tooltip(c.texto);
+        const Celda c = _columnas[k].celda(registro);
+        if (c.tipo == Celda::Tipo::texto && QFontMetrics(c.estilo.font()).horizontalAdvance(c.texto) > box.width())
+            return textoPlano::tooltip(c.texto);
+        break;
     }
-    return {};
+    return _ayudaFila ? textoPlano::tooltip(_ayudaFila(registro)) : QString();
 }
 
 } // namespace tabla

@@ -62,6 +62,9 @@ struct ORVANE_APP_EXPORT Columna {
     // The narrowest its cells may get, padding left out (0: as narrow as its header); for
     // cells that must stay whole, such as a state badge.
     int anchoCelda = 0;
+    // Its text cells are never cut: the column is at least as wide as its widest text of the
+    // records shown (short codes and dates, which tell nothing once cut).
+    bool entera = false;
 };
 
 // An icon action at the end of a row (edit, delete, reactivate, ...).
@@ -118,6 +121,11 @@ public:
     void setAtenuada(std::function<bool(const Json &)> atenuada);
     // Called with the key of a sortable header that was pressed.
     void setAlOrdenar(std::function<void(const QString &)> alOrdenar);
+    // Rows that open their record: a press and release on one row (not on one of its actions)
+    // calls `alPulsar` with it; the rows then show the hand cursor and tint the row under it.
+    void setAlPulsarFila(std::function<void(const Json &)> alPulsar);
+    // The tooltip of a row, where the pointer is neither on an action nor on a cut cell.
+    void setAyudaFila(std::function<QString(const Json &)> ayuda);
     // A widget under the rows (the paginator), with a divider above it while it is shown.
     void setPie(QWidget *pie);
     // Repaints the rows (after what the cells read changed, such as a lookup list).
@@ -147,12 +155,16 @@ private:
     class Delegado;
 
     void recalcular();
+    void medirTextos();
 
     QList<Columna> _columnas;
     QList<AccionFila> _acciones;
     std::function<bool(const Json &)> _atenuada;
     std::function<void(const QString &)> _alOrdenar;
+    std::function<void(const Json &)> _alPulsarFila;
+    std::function<QString(const Json &)> _ayudaFila;
     QList<int> _anchos;
+    QList<int> _anchosTexto;  // by column: its widest text of the records shown, when `entera`
     QFont _fuenteCabecera;
     int _maxAcciones = 0;
     Modelo *_modelo;

@@ -1,8 +1,12 @@
 #include "areas.h"
 
+#include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
 #include "home/area_inicio.h"
+#include "reports/area_reportes.h"
+#include "restaurant/area_restaurante.h"
+#include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
 
@@ -13,4 +17,8 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaCaja();
+    registrarAreaReportes();
+    registrarAreaVentas();
+    registrarAreaRestaurante();
 }

@@ -26,21 +26,10 @@ std::optional<PaginaVentas> leerPagina(const Json &cuerpo, int page)
     auto registros = PaginaRegistros::leer(cuerpo, "items", page);
     if (!registros)
         return std::nullopt;
-    PaginaVentas p{std::move(*registros), std::nullopt, std::nullopt};
-    const Json *resumen = json::find(cuerpo, "resumen_hoy");
-    if (!resumen || resumen->is_null())
-        return p;
-    if (!resumen->is_object())
+    const auto hoy = ResumenHoy::leer(cuerpo);
+    if (!hoy)
         return std::nullopt;
-    const auto cantidad = json::leerNumero(*resumen, "cantidad");
-    const auto total = json::leerNumero(*resumen, "total");
-    if (!cantidad || !total || std::fabs(*cantidad) >= 9.0e15)
-        return std::nullopt;
-    if (const Json *v = json::find(*resumen, "cantidad"); v && !v->is_null())
-        p.ventasHoy = qint64(std::trunc(*cantidad));
-    if (const Json *v = json::find(*resumen, "total"); v && !v->is_null())
-        p.vendidoHoy = *total;
-    return p;
+    return PaginaVentas{std::move(*registros), hoy->ventas, hoy->vendido};
 }
 
 bool cuentasLegibles(const Json &lista)
@@ -73,6 +62,25 @@ Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
 }
 
 } // namespace
+
+std::optional<ResumenHoy> ResumenHoy::leer(const Json &respuesta)
+{
+    ResumenHoy hoy;
+    const Json *resumen = json::find(respuesta, "resumen_hoy");
+    if (!resumen || resumen->is_null())
+        return hoy;
+    if (!resumen->is_object())
+        return std::nullopt;
+    const auto cantidad = json::leerNumero(*resumen, "cantidad");
+    const auto total = json::leerNumero(*resumen, "total");
+    if (!cantidad || !total || std::fabs(*cantidad) >= 9.0e15)
+        return std::nullopt;
+    if (const Json *v = json::find(*resumen, "cantidad"); v && !v->is_null())
+        hoy.ventas = qint64(std::trunc(*cantidad));
+    if (const Json *v = json::find(*resumen, "total"); v && !v->is_null())
+        hoy.vendido = *total;
+    return hoy;
+}
 
 std::optional<VistaPreviaCobro> VistaPreviaCobro::leer(const Json &respuesta)
 {

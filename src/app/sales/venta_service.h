@@ -31,6 +31,17 @@ struct ORVANE_APP_EXPORT VistaPreviaCobro {
     static std::optional<VistaPreviaCobro> leer(const Json &respuesta);
 };
 
+// Today's sales as a history answer sums them up ("resumen_hoy"): each figure only when the
+// server sent it.
+struct ORVANE_APP_EXPORT ResumenHoy {
+    std::optional<qint64> ventas;   // "cantidad", truncated
+    std::optional<double> vendido;  // "total"
+
+    // Nothing when "resumen_hoy" is there but is not an object of numbers (or the count is out
+    // of range); no figures when it is missing or null.
+    static std::optional<ResumenHoy> leer(const Json &respuesta);
+};
+
 // One page of the sales history, with today's figures when the server sends them.
 struct ORVANE_APP_EXPORT PaginaVentas {
     PaginaRegistros registros;  // items: sale records

@@ -1,0 +1,9 @@
+#include "area_reportes.h"
+
+#include "core/secciones.h"
+#include "reports/reportes_screen.h"
+
+void registrarAreaReportes()
+{
+    Secciones::registrar(seccion::kReportes, [](const ContextoSeccion &c) { return new ReportesScreen(c.state); });
+}

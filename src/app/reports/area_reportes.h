@@ -1,0 +1,3 @@
+#pragma once
+// The reports section ("REPORTES"), which carries the cash-register card.
+void registrarAreaReportes();

@@ -1,0 +1,290 @@
+#include "historial_ventas_screen.h"
+
+#include "admin/logo_negocio_provider.h"
+#include "cash/caja_acciones.h"
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/iso8601.h"
+#include "kit/app_button.h"
+#include "kit/app_kpi_card.h"
+#include "kit/app_modal.h"
+#include "kit/app_page_header.h"
+#include "kit/format/moneda.h"
+#include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
+#include "sales/recibo_venta_pdf.h"
+#include "sales/venta_detalle_view.h"
+#include "sales/venta_service.h"
+#include "session/auth_provider.h"
+#include "session/sesion.h"
+#include "tax/facturacion_electronica_service.h"
+
+#include <cmath>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Glyph kIconoVentas = regularGlyph(0xE3EC);    // receipt
+const Glyph kIconoVendido = regularGlyph(0xEA8C);   // hand with coins
+const Glyph kIconoRegistros = regularGlyph(0xE1DE);  // database
+const Glyph kIconoSinRed = regularGlyph(0xE4F2);     // wifi crossed out
+const Glyph kIconoServidor = regularGlyph(0xE2A0);   // server drives
+const Glyph kIconoImprimir = regularGlyph(0xE3DC);   // printer
+
+using tabla::Celda;
+
+// "nombre_usuario"/"nombre_cliente", or `siFalta` when the sale has none.
+QString nombreO(const Json &venta, const char *clave, const QString &siFalta)
+{
+    const Json *v = json::find(venta, clave);
+    return v && !v->is_null() ? json::text(*v) : siFalta;
+}
+
+QString fechaDe(const Json &venta)
+{
+    const Json *fecha = json::find(venta, "fecha");
+    return formatearFechaHora(fecha ? *fecha : Json());
+}
+
+QList<tabla::Columna> columnasHistorial()
+{
+    const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Devuelta parcial"_s).width()));
+    return {
+        // The code and the date tell nothing once cut: those two columns keep them whole.
+        {u"ID"_s, 8, u"id_venta"_s, Qt::AlignLeft,
+         [](const Json &v) { return Celda::linea(numeroVenta(v), AppType::caption().withWeight(700)); }, 0, true},
+        {u"FECHA Y HORA"_s, 18, u"fecha"_s, Qt::AlignLeft,
+         [](const Json &v) { return Celda::linea(fechaDe(v), AppType::body()); }, 0, true},
+        {u"VENDEDOR"_s, 15, {}, Qt::AlignLeft,
+         [](const Json &v) { return Celda::linea(nombreO(v, "nombre_usuario", u"N/A"_s), AppType::body()); }},
+        {u"CLIENTE"_s, 15, {}, Qt::AlignLeft,
+         [](const Json &v) {
+             return Celda::linea(nombreO(v, "nombre_cliente", u"Consumidor final"_s), AppType::body());
+         }},
+        {u"MÉTODO"_s, 18, u"metodo_pago"_s, Qt::AlignLeft,
+         [](const Json &v) {
+             return Celda::linea(sentenceCase(json::str(v, "metodo_pago")), AppType::caption().withWeight(600),
+                                 &OrvaneColors::accent);
+         }},
+        {u"ESTADO"_s, 14, {}, Qt::AlignLeft,
+         [](const Json &v) {
+             const auto insignia = estadoVenta(json::str(v, "estado"));
+             return insignia ? Celda::insignia(insignia->clase, insignia->etiqueta)
+                             : Celda::linea(QString(), AppType::body());
+         },
+         anchoEstado},
+        {u"TOTAL"_s, 18, u"total"_s, Qt::AlignRight,
+         [](const Json &v) {
+             return Celda::cifra(moneda::formatoMoneda(json::leerNumero(v, "total").value_or(0)), true);
+         }},
+    };
+}
+
+OpcionesLista opcionesHistorial()
+{
+    OpcionesLista o;
+    o.nombre = u"Ventas"_s;
+    o.pistaBusqueda = u"Buscar por código, cliente o vendedor..."_s;
+    o.esperarAlEscribir = false;  // every change of the text asks at once
+    o.porPagina = VentaService::kVentasPorPagina;
+    o.orden = u"fecha"_s;
+    o.ascendente = false;
+    o.ascendenteAlOrdenar = false;
+    o.claveId = "id_venta";
+    o.claveNombre = "codigo_comercial";
+    o.textoVacio = u"No se encontraron registros"_s;
+    o.iconoVacio = kIconoVentas;
+    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
+               kIconoSinRed};
+    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
+                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
+                                 kIconoServidor};
+    return o;
+}
+
+std::optional<qint64> negocioDe(AppState &state)
+{
+    const auto &sesion = state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio : std::nullopt;
+}
+
+// The service always names why it failed; the fixed text stands in should it ever not.
+QCoro::Task<Resultado<Json>> emitir(qint64 idNegocio, qint64 idVenta)
+{
+    Resultado<Json> r = co_await FacturacionElectronicaService::reintentarFactura(idNegocio, idVenta);
+    if (!r && r.mensaje().isEmpty())
+        co_return Resultado<Json>::fallo(u"No se pudo emitir"_s, r.tipoFallo(), r.status(), r.cuerpo());
+    co_return r;
+}
+
+QCoro::Task<> recargarSiSigue(QPointer<HistorialVentasScreen> screen)
+{
+    if (screen)
+        co_await screen->load();
+}
+
+} // namespace
+
+HistorialVentasScreen::HistorialVentasScreen(AppState &state, QWidget *parent)
+    : ListaRegistros(opcionesHistorial(), parent)
+    , _state(state)
+{
+    setObjectName(u"historialVentas"_s);
+    setColumnas(columnasHistorial());
+    QPointer<HistorialVentasScreen> self(this);
+    tabla()->setAlPulsarFila([self](const Json &venta) {
+        if (self)
+            self->verDetalle(venta);
+    });
+    tabla()->setAyudaFila([](const Json &venta) -> QString { return u"Venta "_s + numeroVenta(venta); });
+
+    _kpiHoy = new AppKpiCard(u"Ventas de hoy"_s, QString(), kIconoVentas);
+    _kpiHoy->setObjectName(u"kpiVentasHoy"_s);
+    _kpiVendido = new AppKpiCard(u"Vendido hoy"_s, QString(), kIconoVendido);
+    _kpiVendido->setObjectName(u"kpiVendidoHoy"_s);
+    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoRegistros);
+    _kpiTotal->setObjectName(u"kpiTotalRegistros"_s);
+    AppPageHeaderOptions o;
+    o.subtitle = u"Registro de todas las transacciones realizadas"_s;
+    o.metrics = {_kpiHoy, _kpiVendido, _kpiTotal};
+    auto *encabezado = new AppPageHeader(u"Historial de ventas"_s, o);
+    encabezado->setObjectName(u"encabezadoHistorialVentas"_s);
+    setEncabezado(encabezado);
+    iniciar();
+}
+
+bool HistorialVentasScreen::puedeCargar() const
+{
+    return negocioDe(_state).has_value();
+}
+
+QCoro::Task<Resultado<PaginaRegistros>> HistorialVentasScreen::cargarPagina(ConsultaLista consulta)
+{
+    const qint64 negocio = negocioDe(_state).value_or(0);
+    Resultado<PaginaVentas> r = co_await VentaService::fetchHistorialVentasPaginado(
+        negocio, consulta.pagina, consulta.busqueda, consulta.ordenarPor, consulta.ascendente);
+    if (!r)
+        co_return Resultado<PaginaRegistros>::falloDe(r);
+    // A sale whose figures cannot be read makes the page unreadable: no row shows an invented 0.
+    for (const Json &venta : r.valor().registros.items)
+        if (!DetalleVenta::de(venta))
+            co_return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, r.status());
+    co_return Resultado<PaginaRegistros>::exito(std::move(r.valor().registros), {}, r.cuerpo(), r.status());
+}
+
+HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &respuesta, const QDate &hoy)
+{
+    FigurasHoy f;
+    const ResumenHoy resumen = ResumenHoy::leer(respuesta).value_or(ResumenHoy());
+    // The page's own sales of today, on the local calendar like the dates the rows show.
+    const Json *items = json::find(respuesta, "items");
+    if ((!resumen.ventas || !resumen.vendido) && items && items->is_array()) {
+        for (const Json &venta : *items) {
+            const auto fecha = iso8601::parse(json::str(venta, "fecha"));
+            if (!fecha || fecha->toLocalTime().date() != hoy)
+                continue;
+            ++f.ventas;
+            f.vendido += json::leerNumero(venta, "total").value_or(0);
+        }
+    }
+    f.ventas = resumen.ventas.value_or(f.ventas);
+    f.vendido = resumen.vendido.value_or(f.vendido);
+    return f;
+}
+
+void HistorialVentasScreen::mostrarFiguras()
+{
+    if (sinFiguras()) {
+        for (AppKpiCard *k : {_kpiHoy, _kpiVendido, _kpiTotal})
+            k->setValue(u"—"_s);
+        return;
+    }
+    const FigurasHoy hoy = figurasHoy(ultimaPagina().respuesta, Clock::today());
+    _kpiHoy->setValue(moneda::formatoMiles(double(hoy.ventas)));
+    _kpiVendido->setValue(moneda::formatoMoneda(hoy.vendido));
+    _kpiTotal->setValue(moneda::formatoMiles(double(total())));
+}
+
+void HistorialVentasScreen::verDetalle(Json venta)
+{
+    QCoro::connect(mostrarDetalle(std::move(venta)), this, [] {});
+}
+
+QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
+{
+    const auto detalle = DetalleVenta::de(venta);
+    if (!detalle)
+        co_return;
+    QPointer<HistorialVentasScreen> self(this);
+    auto *cuerpo = new VentaDetalleView(*detalle);
+    const QPointer<QWidget> dialogo(cuerpo);
+
+    // What the user may do is read as the dialog opens.
+    const bool esAdmin = _state.read<EsAdminProvider>().value();
+    const QString estadoDian = json::str(venta, "estado_dian");
+
+    // The withholding certificate's button goes first, and the debit note ("Emitir nota débito")
+    // and the annulment by credit note ("Anular venta") go last, once those dialogs exist.
+    QList<QWidget *> acciones;
+    auto *reimprimirBoton = AppButton::ghost(
+        u"Reimprimir recibo"_s,
+        {.icon = kIconoImprimir, .onPressedAsync = [self, venta] { return reimprimir(self, venta); }, .small = true});
+    reimprimirBoton->setObjectName(u"reimprimirRecibo"_s);
+    acciones.append(reimprimirBoton);
+    if ((estadoDian == u"rechazada"_s || estadoDian == u"pendiente"_s) && esAdmin
+        && json::intId(venta, "id_venta")) {
+        auto *reintentar = AppButton::secondary(
+            u"Reintentar emisión"_s,
+            {.icon = glifo::reintentar,
+             .onPressedAsync = [self, venta, dialogo] { return reintentarEmision(self, venta, dialogo); },
+             .small = true});
+        reintentar->setObjectName(u"reintentarEmision"_s);
+        acciones.append(reintentar);
+    }
+
+    AppModalOptions o;
+    o.subtitle = subtituloVentaDetalle(venta);
+    o.actions = acciones;
+    o.envolverAcciones = true;
+    o.width = 520;
+    co_await AppModal::show(cuerpo, this, tituloVentaDetalle(venta), std::move(o));
+}
+
+QCoro::Task<> HistorialVentasScreen::reimprimir(QPointer<HistorialVentasScreen> self, Json venta)
+{
+    if (!self)
+        co_return;
+    const std::optional<Sesion> sesion = self->_state.read<AuthNotifier>().sesion();
+    if (!sesion)
+        co_return;
+    std::optional<QString> fallo;
+    try {
+        const QByteArray logo = co_await logoParaImprimir(self->_state);
+        if (!self)
+            co_return;
+        co_await ReciboVentaPdf::imprimir(std::move(venta), sesion->datos, logo);
+    } catch (const std::exception &e) {
+        fallo = QString::fromUtf8(e.what());
+    }
+    if (self && fallo)
+        OrvaneToast::warning(self, u"No se pudo abrir la impresión: "_s + *fallo);
+}
+
+QCoro::Task<> HistorialVentasScreen::reintentarEmision(QPointer<HistorialVentasScreen> self, Json venta,
+                                                       QPointer<QWidget> dialogo)
+{
+    if (!self)
+        co_return;
+    const auto negocio = negocioDe(self->_state);
+    const auto idVenta = json::intId(venta, "id_venta");
+    if (!negocio || !idVenta)
+        co_return;
+    // Accepted: the dialog closes and the same page is read again; refused: the dialog stays.
+    solicitud::Opciones opciones;
+    opciones.cerrando(dialogo)
+        .conTextoExito(u"Factura emitida ante la DIAN"_s)
+        .recargando([self] { return recargarSiSigue(self); });
+    co_await solicitud::enviar(self, emitir(*negocio, *idVenta), std::move(opciones));
+}

@@ -1,0 +1,263 @@
+// The register card of the reports section, over real HTTP against the stand-in: what it shows
+// for each register state (loading, open, closed, pending month, not readable), who sees the
+// monthly close, the month it closes by the app's clock, and that one press of "Confirmar
+// cierre" sends one close.
+#include "cash/caja_acciones.h"
+#include "cash/caja_panel.h"
+#include "cash/caja_provider.h"
+#include "cash/prueba_caja.h"
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/secciones.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "session/auth_provider.h"
+#include "support/prueba_servicio.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace prueba_caja;
+
+Q_DECLARE_METATYPE(caja_panel::MesCierre)
+
+namespace {
+
+Json sesionPanel(bool admin)
+{
+    return Json{{"id_negocio", 5}, {"rol", admin ? "Administrador" : "Cajero"},
+                {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false}}}};
+}
+
+const Json kMesPendiente{{"anio", 2025}, {"mes", 11}, {"nombre_mes", "Noviembre"}};
+
+} // namespace
+
+class TestCajaPanel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void mesAnterior_data();
+    void mesAnterior();
+    void nombresDeMes();
+
+    void abiertaConSusCifras();
+    void cerradaYMesPendiente();
+    void cargandoOcultaLaCaja();
+    void cajaIlegibleOfreceReintentar();
+    void cierreMensualDelMesAnterior();
+    void seccionDeReportesLlevaLaTarjeta();
+
+private:
+    void cargar(const Json &caja, const Json &pendiente);
+    QWidget *dialogo(const QString &nombre);
+
+    std::unique_ptr<ServicioEnPrueba> servicio;
+    StandInService *server = nullptr;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+    CajaPanel *panel = nullptr;
+};
+
+void TestCajaPanel::init()
+{
+    servicio = std::make_unique<ServicioEnPrueba>();
+    server = servicio->server.get();
+    app = std::make_unique<AppState>();
+    app->read<AuthNotifier>().setState(sesionPanel(true));
+    window = std::make_unique<QWidget>();
+    window->resize(1000, 700);
+    panel = new CajaPanel(*app, window.get());
+    panel->setGeometry(20, 20, 900, 400);
+    window->show();
+}
+
+void TestCajaPanel::cleanup()
+{
+    Clock::resetForTesting();
+    window.reset();
+    app.reset();
+    servicio.reset();
+}
+
+void TestCajaPanel::cargar(const Json &caja, const Json &pendiente)
+{
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", caja}}));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", pendiente}}));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+}
+
+QWidget *TestCajaPanel::dialogo(const QString &nombre)
+{
+    return prueba_caja::dialogo(window.get(), nombre);
+}
+
+void TestCajaPanel::mesAnterior_data()
+{
+    QTest::addColumn<QDate>("hoy");
+    QTest::addColumn<caja_panel::MesCierre>("mes");
+    QTest::newRow("enero") << QDate(2026, 1, 15) << caja_panel::MesCierre{2025, 12};
+    QTest::newRow("fin_de_marzo") << QDate(2024, 3, 31) << caja_panel::MesCierre{2024, 2};
+    QTest::newRow("primero_de_diciembre") << QDate(2025, 12, 1) << caja_panel::MesCierre{2025, 11};
+}
+
+void TestCajaPanel::mesAnterior()
+{
+    QFETCH(QDate, hoy);
+    QFETCH(caja_panel::MesCierre, mes);
+    QCOMPARE(caja_panel::mesAnterior(hoy), mes);
+}
+
+void TestCajaPanel::nombresDeMes()
+{
+    QCOMPARE(caja_panel::nombreMes(1), u"Enero"_s);
+    QCOMPARE(caja_panel::nombreMes(9), u"Septiembre"_s);
+    QCOMPARE(caja_panel::nombreMes(12), u"Diciembre"_s);
+    // A number from outside the table names no month.
+    QCOMPARE(caja_panel::nombreMes(0), QString());
+    QCOMPARE(caja_panel::nombreMes(13), QString());
+}
+
+void TestCajaPanel::abiertaConSusCifras()
+{
+    // Without `saldo_esperado_actual` the opening base stands in for the expected cash, on the
+    // card and in the close dialog.
+    const Json caja{{"id_caja_sesion", 41}, {"base_inicial", 150000}, {"total_entradas", 80000},
+                    {"fecha_apertura", "2026-01-15T08:30:00"}};
+    cargar(caja, Json());
+    const QStringList t = textos(panel);
+    QVERIFY(t.contains(u"Caja abierta"_s));
+    QVERIFY(t.contains(u"Abierta: 15/01/2026 08:30"_s));
+    QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraEntradas"_s)->text(), u"$ 80.000"_s);
+    QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraSalidas"_s)->text(), u"$ 0"_s);
+    QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraEsperado"_s)->text(), u"$ 150.000"_s);
+    QVERIFY(!boton(panel, u"Abrir caja"_s));
+    QVERIFY(boton(panel, u"Cierre mensual"_s));
+
+    QTest::mouseClick(boton(panel, u"Cerrar caja"_s), Qt::LeftButton);
+    QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
+    QCOMPARE(dialogo(u"cerrarCaja"_s)->findChild<ResumenLineaCaja *>(u"saldoEsperado"_s)->montoTexto(),
+             u"$ 150.000"_s);
+}
+
+void TestCajaPanel::cerradaYMesPendiente()
+{
+    cargar(Json(), Json());
+    QVERIFY(textos(panel).contains(u"Abre la caja para registrar movimientos de efectivo del turno."_s));
+    QVERIFY(!boton(panel, u"Abrir caja"_s)->isDisabled());
+    QVERIFY(!panel->findChild<BannerMesPendiente *>()->isVisibleTo(panel)
+            || panel->findChild<BannerMesPendiente *>()->vacio());
+
+    // A month waits: the banner with "Cerrar mes", opening refused, no monthly close of its own.
+    cargar(Json(), kMesPendiente);
+    QTRY_VERIFY(textos(panel).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
+    QVERIFY(textos(panel).contains(u"No puedes abrir caja hasta que se cierre el mes pendiente."_s));
+    QVERIFY(boton(panel, u"Abrir caja"_s)->isDisabled());
+    QVERIFY(boton(panel, u"Cerrar mes"_s));
+    QVERIFY(!boton(panel, u"Cierre mensual"_s));
+
+    // A cashier reads the banner without any close.
+    app->read<AuthNotifier>().setState(sesionPanel(false));
+    QTRY_VERIFY(textos(panel).contains(
+        u"Ningún usuario podrá abrir caja hasta que el administrador cierre este mes."_s));
+    QVERIFY(!boton(panel, u"Cerrar mes"_s));
+    QVERIFY(!boton(panel, u"Cierre mensual"_s));
+    cargar(Json(), Json());
+    QVERIFY(!boton(panel, u"Cierre mensual"_s));
+}
+
+void TestCajaPanel::cargandoOcultaLaCaja()
+{
+    cargar(Json{{"id_caja_sesion", 41}, {"base_inicial", 1000}}, Json());
+    QVERIFY(textos(panel).contains(u"Caja abierta"_s));
+    server->on("GET", u"/api/caja/5/actual"_s,
+               ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}, 400));
+    bool fin = false;
+    QCoro::connect(app->read<CajaNotifier>().cargar(5), window.get(), [&fin] { fin = true; });
+    // While it reloads the card shows only the indicator, even with a register open.
+    QTRY_VERIFY(panel->findChild<QWidget *>(u"cargandoCaja"_s));
+    QVERIFY(!textos(panel).contains(u"Caja abierta"_s));
+    QVERIFY(!boton(panel, u"Cerrar caja"_s));
+    QTRY_VERIFY(fin);
+    QTRY_VERIFY(textos(panel).contains(u"Caja abierta"_s));
+}
+
+void TestCajaPanel::cajaIlegibleOfreceReintentar()
+{
+    // A register that could not be read is not shown as closed: no "Abrir caja".
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QVERIFY(textos(panel).contains(u"No se pudo consultar la caja"_s));
+    QVERIFY(!boton(panel, u"Abrir caja"_s));
+
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json()}}));
+    QTest::mouseClick(boton(panel, u"Reintentar"_s), Qt::LeftButton);
+    QTRY_VERIFY(boton(panel, u"Abrir caja"_s));
+    QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 2);
+}
+
+void TestCajaPanel::cierreMensualDelMesAnterior()
+{
+    Clock::setNowForTesting(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+    cargar(Json(), Json());
+    const Json reporte{{"titulo", "Cierre"},
+                       {"totales", Json{{"base", 100000}, {"esperado", 100000}}},
+                       {"meta", Json{{"puede_cerrar", true}, {"sesiones_sin_arquear", 1}, {"cantidad_sesiones", 1}}}};
+    server->on("GET", u"/api/caja/5/cierre-mensual/preview"_s, ScriptedReply::json(200, reporte));
+    // The close answers late, so a second press lands while the first still runs.
+    server->on("POST", u"/api/caja/5/cierre-mensual"_s, ScriptedReply::json(201, Json{{"mensaje", "ok"}}, 300));
+
+    QTest::mouseClick(boton(panel, u"Cierre mensual"_s), Qt::LeftButton);
+    QTRY_VERIFY(dialogo(u"cierreMensual"_s));
+    QWidget *body = dialogo(u"cierreMensual"_s);
+    const auto preview = server->requests("GET", u"/api/caja/5/cierre-mensual/preview"_s);
+    QCOMPARE(preview.size(), 1);
+    QCOMPARE(preview[0].rawQuery, QByteArray("anio=2025&mes=12"));
+    QVERIFY(textos(AppModal::of(body)).contains(u"Cierre mensual — Diciembre 2025"_s));
+    QCOMPARE(AppModal::of(body)->options().subtitle, u"1 sesión de caja"_s);
+    QStringList lineas;
+    for (ResumenLineaCaja *l : body->findChildren<ResumenLineaCaja *>())
+        if (l->label() == u"Diferencia total"_s)
+            lineas << l->montoTexto() << (l->color() == &OrvaneColors::warning ? u"aviso"_s : u"otro"_s);
+    QCOMPARE(lineas, (QStringList{u"Pendiente"_s, u"aviso"_s}));
+    QVERIFY(textos(body).join(u'\n').contains(u"1 sesión de caja se cerró automáticamente a medianoche"_s));
+
+    AppButton *confirmar = boton(window.get(), u"Confirmar cierre"_s);
+    QVERIFY(!confirmar->isDisabled());
+    QTest::mouseClick(confirmar, Qt::LeftButton);
+    QTest::mouseClick(confirmar, Qt::LeftButton);
+    QVERIFY(confirmar->isBusy());
+    QTRY_COMPARE(ultimoToast(), u"Mes cerrado correctamente"_s);
+    const auto sent = server->requests("POST", u"/api/caja/5/cierre-mensual"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].body, QByteArray(R"({"anio":2025,"mes":12})"));
+    QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
+    // The register state is read again after the close.
+    QTRY_COMPARE(server->count("GET", u"/api/caja/5/mes-pendiente"_s), 2);
+}
+
+void TestCajaPanel::seccionDeReportesLlevaLaTarjeta()
+{
+    server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json()}}));
+    server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", kMesPendiente}}));
+    const ContextoSeccion contexto{*app, nullptr, {}};
+    std::unique_ptr<QWidget> reportes(Secciones::crear(seccion::kReportes, contexto));
+    QVERIFY(reportes->findChild<CajaPanel *>());
+    reportes->resize(1000, 700);
+    reportes->show();
+    // Shown, it reads the register and the pending month for the card.
+    QTRY_VERIFY(textos(reportes.get()).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
+    QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 1);
+}
+
+ORVANE_TEST(TestCajaPanel)
+#include "tst_caja_panel.moc"
