@@ -126,7 +126,7 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     auto *base = body->findChild<AppTextField *>(u"baseInicial"_s);
     QCOMPARE(moneda::parseMonedaOCero(base->text()), 150000.0);
 
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 1);
@@ -158,7 +158,7 @@ void TestCajaDialogos::abrirSinPoderElegirSede()
     QTest::keyClicks(body->findChild<AppTextField *>(u"baseInicial"_s)->lineEdit(), u"80000"_s);
     QTest::keyClicks(body->findChild<AppTextField *>(u"notas"_s)->lineEdit(), u"  turno tarde "_s);
 
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 1);
@@ -186,7 +186,7 @@ void TestCajaDialogos::abrirEligiendoSede()
     QCOMPARE(sede->items().size(), 2);
     body->findChild<AppTextField *>(u"baseInicial"_s)->setText({});
 
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     QCOMPARE(server->requests("POST", u"/api/caja/abrir"_s).value(0).body,
              QByteArray(R"({"id_negocio":5,"base_inicial":0,"id_sede":1})"));
@@ -202,7 +202,7 @@ void TestCajaDialogos::aperturaRechazadaPorMesPendiente()
     bool fin = false;
     QCoro::connect(marcando(abrirCajaModal(window.get(), *state), &fin), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     // The dialog closes on failure too, with the server's text; the state learns the month.
     QCOMPARE(ultimoToast(), u"Hay un cierre mensual pendiente"_s);
@@ -227,7 +227,7 @@ void TestCajaDialogos::cerrarConArqueo()
              u"Escribe el efectivo que contaste para ver si cuadra."_s);
 
     // Nothing counted: refused, the dialog stays.
-    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Escribe el efectivo que contaste antes de cerrar la caja"_s);
     QVERIFY(dialogo(u"cerrarCaja"_s));
     QCOMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 0);
@@ -241,7 +241,7 @@ void TestCajaDialogos::cerrarConArqueo()
     QTRY_COMPARE(diferencia(), u"Faltante -$ 5.000"_s);
     QTest::keyClicks(body->findChild<AppTextField *>(u"notas"_s)->lineEdit(), u" sin novedad"_s);
 
-    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
     QTRY_VERIFY(!state->read<CajaNotifier>().state().caja);
     const auto sent = server->requests("POST", u"/api/caja/41/cerrar"_s);
     QCOMPARE(sent.size(), 1);
@@ -265,7 +265,7 @@ void TestCajaDialogos::cierreFallido()
     // A typed 0 is a count.
     QTest::keyClicks(body->findChild<AppTextField *>(u"efectivoContado"_s)->lineEdit(), u"0"_s);
     QTRY_COMPARE(body->findChild<ResumenLineaCaja *>(u"diferencia"_s)->label(), u"Cuadre exacto"_s);
-    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 1);
     QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
     QCOMPARE(ultimoToast(), u"Error"_s);
@@ -293,7 +293,7 @@ void TestCajaDialogos::cierreMensual()
     QCOMPARE(montos, (QStringList{u"Base inicial total=$ 100"_s, u"Entradas totales=$ 200"_s,
                                   u"Salidas totales=Pendiente"_s, u"Esperado total=Pendiente"_s,
                                   u"Contado total=Pendiente"_s, u"Diferencia total=$ 0"_s}));
-    QVERIFY(boton(window.get(), u"Confirmar cierre"_s)->isDisabled());
+    QVERIFY(botonAsentado(window.get(), u"Confirmar cierre"_s)->isDisabled());
     modal->close();
     QTRY_VERIFY(!dialogo(u"cierreMensual"_s));
 
@@ -312,7 +312,7 @@ void TestCajaDialogos::cierreMensual()
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
     QCoro::connect(cierreMensualDialog(window.get(), *state, 2026, 2, u"Febrero"_s), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"cierreMensual"_s));
-    QTest::mouseClick(boton(window.get(), u"Confirmar cierre"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Confirmar cierre"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("GET", u"/api/caja/5/mes-pendiente"_s), 1);
     const auto sent = server->requests("POST", u"/api/caja/5/cierre-mensual"_s);
     QCOMPARE(sent.size(), 1);

@@ -15,6 +15,7 @@
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -71,7 +72,7 @@ AppButton *boton(QWidget *root, const QString &nombre)
 
 } // namespace
 
-class TestCocinaScreen : public QObject {
+class TestCocinaScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -96,27 +97,14 @@ private:
     CocinaScreen *abrir(const Json &acciones = Json(), std::chrono::milliseconds ritmo = 4s);
     int lecturas() const { return server->count("GET", kCocina); }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
 void TestCocinaScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.ventana = {1280, 800}});
     Clock::setNowForTesting(kAhora);
     DesktopSettings::instance().setAppActiveForTesting(true);
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
     navigator = new Navigator(window.get());
     navigator->resize(window->size());
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
@@ -124,18 +112,14 @@ void TestCocinaScreen::init()
 
 void TestCocinaScreen::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
+    soltarEntorno();
     DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
-    Clock::resetForTesting();
-    platform.reset();
 }
 
 CocinaScreen *TestCocinaScreen::abrir(const Json &acciones, std::chrono::milliseconds ritmo)
 {
-    app->read<AuthNotifier>().setState(sesion(acciones));
-    auto *screen = new CocinaScreen(*app, navigator, ritmo);
+    state->read<AuthNotifier>().setState(sesion(acciones));
+    auto *screen = new CocinaScreen(*state, navigator, ritmo);
     navigator->push(screen);
     window->show();
     return screen;

@@ -22,8 +22,21 @@ AppButton *botonConEtiqueta(QWidget *raiz, const QString &etiqueta, bool soloVis
 
 } // namespace
 
+void asentar()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 AppButton *boton(QWidget *raiz, const QString &etiqueta)
 {
+    return botonConEtiqueta(raiz, etiqueta, true);
+}
+
+AppButton *botonAsentado(QWidget *raiz, const QString &etiqueta)
+{
+    asentar();
     return botonConEtiqueta(raiz, etiqueta, true);
 }
 

@@ -34,8 +34,12 @@ W *hijoVisible(QWidget *raiz, const QString &nombre)
     return nullptr;
 }
 
+// Runs the showings and deletions a rebuild left pending, so what is visible is what is shown.
+void asentar();
 // The first shown button of `raiz` with that label.
 AppButton *boton(QWidget *raiz, const QString &etiqueta);
+// The same once what a rebuild left pending has run.
+AppButton *botonAsentado(QWidget *raiz, const QString &etiqueta);
 // The first button of `raiz` with that label, shown or not (a dialog still on its way in).
 AppButton *botonAunOculto(QWidget *raiz, const QString &etiqueta);
 // The text field of `raiz` whose label reads `etiqueta`.
