@@ -16,10 +16,11 @@
 #include "sales/historial_ventas_screen.h"
 #include "sales/venta_detalle_view.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
-#include "support/lector_pdf.h"
 #include "support/entorno.h"
+#include "support/lector_pdf.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -107,35 +108,6 @@ Json pagina(const Json &items, Json resumen = Json())
     if (!resumen.is_null())
         p["resumen_hoy"] = resumen;
     return p;
-}
-
-template <typename T>
-T *visible(QWidget *root, const QString &nombre = {})
-{
-    for (T *w : root->findChildren<T *>(nombre))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-AppButton *boton(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-QString textoVisible(QWidget *root, const QString &nombre)
-{
-    auto *l = visible<OrvaneLabel>(root, nombre);
-    return l ? l->text() : QString();
 }
 
 FilaDesglose fila(const char *etiqueta, const char *valor, bool deduccion = false)
@@ -481,7 +453,7 @@ void TestHistorialVentas::busquedaOrdenYPaginas()
 
     // "TOTAL" sorts descending first, then ascending; a new key starts descending, on page 1.
     const auto pulsarCabecera = [&](const QString &titulo) {
-        QTest::mouseClick(visible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
+        QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
         QTRY_VERIFY(!screen->cargando());
     };
     screen->irAPagina(3);
@@ -503,8 +475,8 @@ void TestHistorialVentas::busquedaOrdenYPaginas()
     // The seller, customer and state headers do not sort.
     const int antes = cargas().size();
     for (const QString &titulo : {u"VENDEDOR"_s, u"CLIENTE"_s, u"ESTADO"_s})
-        QTest::mouseClick(visible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
-    QTest::qWait(50);
+        QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
+    QVERIFY(!screen->cargando());  // a reload starts on the click itself: none has
     QCOMPARE(cargas().size(), antes);
 }
 
@@ -537,9 +509,9 @@ void TestHistorialVentas::vistasDeError()
     QTRY_VERIFY(!screen->cargando());
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"x"_s);
     QTRY_VERIFY(screen->conError());
-    QTRY_VERIFY(visible<QWidget>(screen, u"errorVentas"_s));
-    QCOMPARE(textoVisible(screen, u"tituloError"_s), c.titulo);
-    QCOMPARE(textoVisible(screen, u"ayudaError"_s), c.ayuda);
+    QTRY_VERIFY(hijoVisible<QWidget>(screen, u"errorVentas"_s));
+    QCOMPARE(textoDe(screen, u"tituloError"_s), c.titulo);
+    QCOMPARE(textoDe(screen, u"ayudaError"_s), c.ayuda);
     for (const char *kpi : {"kpiVentasHoy", "kpiVendidoHoy", "kpiTotalRegistros"})
         QCOMPARE(screen->findChild<AppKpiCard *>(QString::fromLatin1(kpi))->value(), u"—"_s);
 
