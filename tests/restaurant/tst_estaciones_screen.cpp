@@ -14,6 +14,7 @@
 #include "kit/tabla_lista.h"
 #include "restaurant/administrar_estaciones_screen.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -123,22 +124,14 @@ QWidget *TestEstacionesScreen::dialogo() const
 
 AppButton *TestEstacionesScreen::botonDialogo(const QString &texto) const
 {
-    QWidget *d = dialogo();
-    if (!d)
-        return nullptr;
-    for (AppButton *b : d->findChildren<AppButton *>())
-        if (b->label() == texto)
-            return b;
-    return nullptr;
+    return botonAunOculto(dialogo(), texto);
 }
 
 void TestEstacionesScreen::escribir(const QString &campo, const QString &texto) const
 {
-    auto *f = dialogo()->findChild<AppTextField *>(campo);
-    QVERIFY(f);
-    f->lineEdit()->selectAll();
-    f->lineEdit()->del();
-    QTest::keyClicks(f->lineEdit(), texto);
+    QWidget *d = dialogo();
+    QVERIFY(d);
+    ::escribir(d->findChild<AppTextField *>(campo), texto);
 }
 
 void TestEstacionesScreen::listaEInactivas()
