@@ -3,6 +3,7 @@
 #include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
+#include "customers/area_clientes.h"
 #include "home/area_inicio.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
@@ -17,6 +18,7 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaClientes();
     registrarAreaCaja();
     registrarAreaReportes();
     registrarAreaVentas();
