@@ -115,7 +115,7 @@ void TestCampoBusquedaCliente::unaPeticionTrasLaPausa()
     QElapsedTimer reloj;
     escribir(u" an"_s);
     reloj.start();
-    QTest::qWait(150);
+    QTest::qWait(150);  // the typist's pause, shorter than the wait before a search
     escribir(u"a"_s);
     reloj.restart();
     waitUntil([&] { return busquedas().size() == 1; }, "no search was sent");
@@ -124,7 +124,7 @@ void TestCampoBusquedaCliente::unaPeticionTrasLaPausa()
     QCOMPARE(busquedas().first().rawQuery, "page=1&limit=20&search=+ana&estado=ACTIVOS");
     waitUntil([&] { return campo->panel() != nullptr; }, "the panel does not show");
     QCOMPARE(campo->panel()->itemCount(), 2);
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: no second search may follow
     QCOMPARE(busquedas().size(), 1);
     QVERIFY(!campo->hayMasPaginas());
 }
@@ -139,7 +139,7 @@ void TestCampoBusquedaCliente::soloEspaciosNoBusca()
     QTest::keyClick(campo->campo()->lineEdit(), Qt::Key_Backspace);
     escribir(u"   "_s);
     waitUntil([&] { return campo->panel() == nullptr; }, "the panel stays open");
-    QTest::qWait(100);
+    QTest::qWait(100);  // a while in which blanks may send nothing: nothing to wait for
     QCOMPARE(busquedas().size(), 1);
 
     // An unreachable server shows as no results.
@@ -162,7 +162,7 @@ void TestCampoBusquedaCliente::paginasAlDesplazar()
     waitUntil([&] { return campo->clientes().size() == 60 && !campo->cargandoMas(); }, "page 3 is not appended");
     QVERIFY(!campo->hayMasPaginas());
     desplazarAlFinal(campo);
-    QTest::qWait(100);
+    QTest::qWait(100);  // past the last page the end asks nothing: nothing to wait for
     QCOMPARE(busquedas().size(), 3);
     QVERIFY(busquedas()[1].rawQuery.startsWith("page=2&limit=20&search=cli&"));
     QVERIFY(busquedas()[2].rawQuery.startsWith("page=3&"));
@@ -177,7 +177,7 @@ void TestCampoBusquedaCliente::paginasEnTextoCuentanComoUna()
     waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 20; }, "page 1 is not shown");
     QVERIFY(!campo->hayMasPaginas());
     desplazarAlFinal(campo);
-    QTest::qWait(100);
+    QTest::qWait(100);  // a single page: the end asks nothing, nothing to wait for
     QCOMPARE(busquedas().size(), 1);
 }
 
@@ -216,7 +216,7 @@ void TestCampoBusquedaCliente::elegirLimpiaYCierra()
     QCOMPARE(json::integer(elegidos.first(), "id_cliente"), 2);
     QVERIFY(campo->campo()->text().isEmpty());
     QVERIFY(!campo->panel());
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: the choice starts no search
     QCOMPARE(busquedas().size(), 1);
 
     // Typing again searches anew from page 1.

@@ -140,7 +140,7 @@ void TestClientesScreen::busquedaFiltroOrdenYPagina()
 
     // One request, 300 ms after the last keystroke, form-encoded.
     QTest::keyClicks(s->busqueda()->lineEdit(), u"ana m"_s);
-    QTest::qWait(200);
+    QTest::qWait(200);  // inside the wait: nothing may be sent yet
     QCOMPARE(cargas().size(), 1);
     waitUntil([&] { return cargas().size() == 2; }, "no search");
     QCOMPARE(cargas().last().rawQuery, "page=1&limit=20&search=ana+m&sort_by=NOMBRE&order=asc&estado=TODOS&saldo=TODOS");
