@@ -11,6 +11,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/ubicacion_fields.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -35,12 +36,6 @@ const Json kGuardado = Json::parse(R"({"id_cliente": 31, "id_negocio": 3, "codig
     "email": "compras@andina.co", "telefono": "6076543210", "direccion": "Cra 27 # 45-10",
     "departamento": "Antioquía del Norte", "ciudad": "Pueblo Viejo", "cupo_credito": 2500000.75,
     "retiene_iva": true, "retiene_ica": false, "activo": true, "saldo_pendiente": 0})");
-
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -41,20 +42,6 @@ Json paginaDirectorio()
 {
     return Json{{"clientes", kFilas}, {"total", 45}, {"total_pages", 3},
                 {"stats", Json{{"total_registros", 1250}, {"nuevos_mes", 4}}}};
-}
-
-QString ultimoToastDirectorio()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-AppButton *botonDirectorio(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
 }
 
 } // namespace
@@ -196,13 +183,13 @@ void TestClientesScreen::reactivacion()
         }, "no reactivation dialog");
         QCOMPARE(cuerpo->text(), u"¿Deseas reactivar a JORGE CÁRDENAS?"_s);
         QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"JORGE CÁRDENAS"_s);
-        QTest::mouseClick(botonDirectorio(AppModal::of(cuerpo), u"Reactivar"_s), Qt::LeftButton);
+        QTest::mouseClick(boton(AppModal::of(cuerpo), u"Reactivar"_s), Qt::LeftButton);
         waitUntil([&] { return cargas().size() == 2 + intento; }, "no reload after the reactivation");
     }
     QCOMPARE(OrvaneToast::items().size() >= 2, true);
     QCOMPARE(OrvaneToast::items().at(OrvaneToast::items().size() - 2).message,
              u"El cliente tiene la identificación de otro"_s);
-    QCOMPARE(ultimoToastDirectorio(), u"No se pudo reactivar el cliente"_s);
+    QCOMPARE(ultimoToast(), u"No se pudo reactivar el cliente"_s);
     const auto enviadas = server->requests("POST", u"/api/clientes/"_s);
     QCOMPARE(enviadas.size(), 2);
     QCOMPARE(enviadas.first().body,

@@ -15,6 +15,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -46,12 +47,6 @@ Json cartera5()
     return Json::array({cuenta(1, 100000, "2026-12-15", "AYER"), cuenta(2, 20000, "2026-12-16", "HOY"),
                         cuenta(3, 3000, "2026-12-19T10:00:00", "EN TRES DIAS"),
                         cuenta(4, 400, "2026-12-24", "EN OCHO DIAS"), cuenta(5, 50, nullptr, "SIN FECHA")});
-}
-
-QString ultimoToastCartera()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
 }
 
 } // namespace
@@ -204,11 +199,11 @@ void TestCuentasPorCobrar::abonoConSuClave()
     QCOMPARE(f->campoMonto()->text(), u"150.002"_s);
     QVERIFY(f->avisoExceso()->isVisible());
     pulsar(AppModal::of(f), "confirmarAbono");
-    QCOMPARE(ultimoToastCartera(), u"El monto supera el saldo pendiente ($ 150.001)."_s);
+    QCOMPARE(ultimoToast(), u"El monto supera el saldo pendiente ($ 150.001)."_s);
     f->campoMonto()->lineEdit()->clear();
     QTest::keyClicks(f->campoMonto()->lineEdit(), u"0"_s);
     pulsar(AppModal::of(f), "confirmarAbono");
-    QCOMPARE(ultimoToastCartera(), u"Escribe un monto mayor que cero."_s);
+    QCOMPARE(ultimoToast(), u"Escribe un monto mayor que cero."_s);
     QCOMPARE(server->count("POST", u"/api/ventas/cobrar"_s), 0);
 
     f->campoMonto()->lineEdit()->selectAll();
@@ -218,7 +213,7 @@ void TestCuentasPorCobrar::abonoConSuClave()
     QVERIFY(f->campoDetalle()->isVisible());
     QTest::keyClicks(f->campoDetalle()->lineEdit(), u"Tarjeta 4242"_s);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return ultimoToastCartera() == u"Abono de $ 50.000 registrado con éxito"_s; }, "no success toast");
+    waitUntil([&] { return ultimoToast() == u"Abono de $ 50.000 registrado con éxito"_s; }, "no success toast");
     const auto pagos = server->requests("POST", u"/api/ventas/cobrar"_s);
     QCOMPARE(pagos.size(), 1);
     QCOMPARE(pagos.first().body, QByteArray(R"({"id_cxc":9,"monto":50000,"metodo_pago":"OTRO: Tarjeta 4242"})"));
@@ -254,7 +249,7 @@ void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
 
     FormularioAbono *f = abrirCobro(s, 0);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return ultimoToastCartera() == u"La caja está cerrada"_s; }, "no refusal toast");
+    waitUntil([&] { return ultimoToast() == u"La caja está cerrada"_s; }, "no refusal toast");
     QVERIFY(s->lista()->isVisible());
     QCOMPARE(server->count("GET", u"/api/ventas/cxc/3"_s), 2);
 
@@ -263,7 +258,7 @@ void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
     server->enqueue("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(503, Json::object()));
     f = abrirCobro(s, 0);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return ultimoToastCartera() == u"Abono de $ 1.000 registrado con éxito"_s; }, "no success toast");
+    waitUntil([&] { return ultimoToast() == u"Abono de $ 1.000 registrado con éxito"_s; }, "no success toast");
     QVERIFY(s->conError());
 }
 
