@@ -147,6 +147,12 @@ void TestListasCatalogo::veinteMilRegistros_data()
 // them without a widget per record, in well under the time a person waits.
 void TestListasCatalogo::veinteMilRegistros()
 {
+    // The freeze this guards against took minutes; instrumented builds run several times slower.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 kLimiteVeinteMilMs = 30000;
+#else
+    constexpr qint64 kLimiteVeinteMilMs = 3000;
+#endif
     QFETCH(Pantalla, pantalla);
     server->on("GET", rutaDe(pantalla), ScriptedReply::json(200, paginaDe(pantalla, 20000)));
     const qint64 inicio = msDeProcesador();
@@ -163,7 +169,7 @@ void TestListasCatalogo::veinteMilRegistros()
     QVERIFY(window->grab().width() > 0);
     // The work it took, not the time other programs on a busy machine had the processor.
     const qint64 trabajo = msDeProcesador() - inicio;
-    QVERIFY2(trabajo < 3000, qPrintable(QString::number(trabajo)));
+    QVERIFY2(trabajo < kLimiteVeinteMilMs, qPrintable(QString::number(trabajo)));
     // The last record is reachable and its actions work where they are drawn.
     QVERIFY(!s->tabla()->rectAccion(19999, u"editar"_s).isEmpty());
 }
