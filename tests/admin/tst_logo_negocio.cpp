@@ -8,7 +8,7 @@
 #include "session/auth_provider.h"
 #include "session/sesion_negocio.h"
 #include "support/await.h"
-#include "support/prueba_servicio.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -77,11 +77,11 @@ QString dataUriPng(const QByteArray &png)
 
 } // namespace
 
-class TestLogoNegocio : public QObject {
+class TestLogoNegocio : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void recorte_data();
     void recorte();
@@ -98,25 +98,7 @@ private Q_SLOTS:
 private:
     void iniciarSesion(Json idNegocio);
 
-    std::unique_ptr<ServicioEnPrueba> prueba;
-    TestPlatform *platform = nullptr;
-    StandInService *server = nullptr;
-    std::unique_ptr<AppState> state;
 };
-
-void TestLogoNegocio::init()
-{
-    prueba = std::make_unique<ServicioEnPrueba>();
-    platform = prueba->platform.get();
-    server = prueba->server.get();
-    state = std::make_unique<AppState>();
-}
-
-void TestLogoNegocio::cleanup()
-{
-    state.reset();
-    prueba.reset();
-}
 
 void TestLogoNegocio::iniciarSesion(Json idNegocio)
 {
@@ -262,7 +244,9 @@ void TestLogoNegocio::cambioDeNegocioOlvidaElLogo()
 {
     const QByteArray azul = codificar(lienzo({60, 20}, QColor(20, 60, 140)));
     const QByteArray rojo = codificar(lienzo({60, 20}, QColor(160, 20, 20)));
-    server->on("GET", u"/api/negocio/7/logo"_s, ScriptedReply::json(200, Json{{"logo", json::toStd(dataUriPng(azul))}}, 300));
+    ScriptedReply tarde = ScriptedReply::json(200, Json{{"logo", json::toStd(dataUriPng(azul))}});
+    tarde.held = true;  // answered only once the next business has its own
+    server->on("GET", u"/api/negocio/7/logo"_s, tarde);
     server->on("GET", u"/api/negocio/8/logo"_s, ScriptedReply::json(200, Json{{"logo", json::toStd(dataUriPng(rojo))}}));
     iniciarSesion(7);
 
@@ -272,7 +256,9 @@ void TestLogoNegocio::cambioDeNegocioOlvidaElLogo()
     iniciarSesion(8);
     QCOMPARE(awaitTask(std::move(enCamino)), QByteArray());
     QCOMPARE(awaitTask(logoParaImprimir(*state)), rojo);
-    QTest::qWait(400);
+    QTRY_COMPARE(server->count("GET", u"/api/negocio/7/logo"_s), 1);
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(state->read<LogoNegocioNotifier>().logo(), rojo);
 
     // Signing out (and the reset of every business state) forgets it.

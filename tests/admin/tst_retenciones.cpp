@@ -1,12 +1,9 @@
 // The withholding catalogue over real HTTP: how an answer reads (no partial catalogue), and the
 // cache that keeps the first good read for the rest of the run while a failure keeps nothing.
 #include "admin/config_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -14,7 +11,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
 
 namespace {
 
@@ -55,11 +51,11 @@ Json conConcepto(Json c)
 
 } // namespace
 
-class TestRetenciones : public QObject {
+class TestRetenciones : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void readsWholeCatalogue();
     void defaults();
@@ -68,31 +64,7 @@ private Q_SLOTS:
     void failureIsRetriedThenCached();
     void unreadableAnswerKeepsNothing();
     void emptyListIsACatalogue();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestRetenciones::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    ConfigService::resetForTesting();
-}
-
-void TestRetenciones::cleanup()
-{
-    ConfigService::resetForTesting();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestRetenciones::readsWholeCatalogue()
 {

@@ -2,14 +2,11 @@
 // loading and its failures, overlapping loads and resets, the stock query and the writes.
 #include "admin/sede_provider.h"
 #include "admin/sede_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -40,11 +37,11 @@ struct SesionCase {
 };
 Q_DECLARE_METATYPE(SesionCase)
 
-class TestSedes : public QObject {
+class TestSedes : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = std::nullopt}); }
+    void cleanup() { soltarEntorno(); }
 
     void lecturasDerivadas();
     void cargar_data();
@@ -56,30 +53,7 @@ private Q_SLOTS:
     void escrituras();
     void sesion_data();
     void sesion();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
 };
-
-void TestSedes::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-}
-
-void TestSedes::cleanup()
-{
-    app.reset();
-    server.reset();
-    platform.reset();
-}
 
 void TestSedes::lecturasDerivadas()
 {
@@ -119,8 +93,8 @@ void TestSedes::cargar()
 {
     QFETCH(CargaCase, c);
     server->on("GET", u"/api/sedes/5"_s, c.reply);
-    auto &sedes = app->read<SedeNotifier>();
-    auto &multi = app->read<EsMultisedeProvider>();
+    auto &sedes = state->read<SedeNotifier>();
+    auto &multi = state->read<EsMultisedeProvider>();
     awaitTask(sedes.cargar(5));
     QCOMPARE(sedes.state().cargado, c.cargado);
     QCOMPARE(sedes.state().sedes.size(), c.sedes);
@@ -130,22 +104,28 @@ void TestSedes::cargar()
 
 void TestSedes::cargasQueSeCruzanYReinicio()
 {
-    auto &sedes = app->read<SedeNotifier>();
-    // An older, slower answer never replaces a newer one.
-    server->enqueue("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}}, 300));
+    auto &sedes = state->read<SedeNotifier>();
+    // An older answer that comes last (held until the newer load is done) never replaces it.
+    ScriptedReply tarde = ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}});
+    tarde.held = true;
+    server->enqueue("GET", u"/api/sedes/5"_s, tarde);
     server->enqueue("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}, {{"id_sede", 2}}}}}));
     auto viejo = sedes.cargar(5);
-    QTest::qWait(50);
+    QTRY_COMPARE(server->count("GET", u"/api/sedes/5"_s), 1);
     awaitTask(sedes.cargar(5));
+    QCOMPARE(server->releaseHeld(), 1);
     awaitTask(std::move(viejo));
     QCOMPARE(sedes.state().sedes.size(), 2);
 
     // A load in flight at sign-out never fills the next business's state.
-    server->on("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 9}}}}}, 200));
+    ScriptedReply enCamino = ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 9}}}}});
+    enCamino.held = true;
+    server->on("GET", u"/api/sedes/5"_s, enCamino);
     auto enVuelo = sedes.cargar(5);
-    QTest::qWait(50);
-    app->invalidate<SedeNotifier>();
+    QTRY_COMPARE(server->count("GET", u"/api/sedes/5"_s), 3);
+    state->invalidate<SedeNotifier>();
     QVERIFY(!sedes.state().cargado);
+    QCOMPARE(server->releaseHeld(), 1);
     awaitTask(std::move(enVuelo));
     QVERIFY(!sedes.state().cargado);
     QVERIFY(sedes.state().sedes.isEmpty());
@@ -234,13 +214,13 @@ void TestSedes::sesion_data()
 void TestSedes::sesion()
 {
     QFETCH(SesionCase, c);
-    auto &sede = app->read<SedeUsuarioProvider>();
-    auto &elegir = app->read<PuedeElegirSedeProvider>();
-    app->read<AuthNotifier>().setState(c.sesion.is_null() ? std::nullopt : std::optional<Json>(c.sesion));
+    auto &sede = state->read<SedeUsuarioProvider>();
+    auto &elegir = state->read<PuedeElegirSedeProvider>();
+    state->read<AuthNotifier>().setState(c.sesion.is_null() ? std::nullopt : std::optional<Json>(c.sesion));
     QCOMPARE(sede.value(), c.sede);
     QCOMPARE(elegir.value(), c.puedeElegir);
     // It follows the session back to nothing.
-    app->read<AuthNotifier>().setState(std::nullopt);
+    state->read<AuthNotifier>().setState(std::nullopt);
     QVERIFY(!sede.value());
     QVERIFY(!elegir.value());
 }

@@ -4,12 +4,10 @@
 #include "cash/caja_provider.h"
 #include "cash/caja_service.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -28,11 +26,11 @@ struct EscrituraCase {
 };
 Q_DECLARE_METATYPE(EscrituraCase)
 
-class TestCaja : public QObject {
+class TestCaja : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void aperturaEnviaLoQueSeEscribio();
     void cuerposDeMovimientoCierreYMes();
@@ -49,32 +47,7 @@ private Q_SLOTS:
     void copyWithDelMesPendiente();
     void unaRecargaAnteriorNoPisaLaNueva();
     void reinicioDescartaLoQueLlegueDespues();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
 };
-
-void TestCaja::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-}
-
-void TestCaja::cleanup()
-{
-    app.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestCaja::aperturaEnviaLoQueSeEscribio()
 {
@@ -252,7 +225,7 @@ void TestCaja::detalleDeSesion()
 
 void TestCaja::cargarLeeCajaYMesEnOrden()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     QVERIFY(!caja.state().caja && !caja.state().isLoading && !caja.state().mesPendiente);
 
     server->on("GET", u"/api/caja/3/actual"_s,
@@ -277,7 +250,7 @@ void TestCaja::cargarSinRespuestaEsUnError()
 {
     ApiClient::setTimeScaleForTesting(0.002);  // 20 s become 40 ms
     server->on("GET", u"/api/caja/3/**"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 2}}}}, 400));
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     awaitTask(caja.cargar(3));
     // Not a closed register: an error, with nothing known.
     QVERIFY(caja.state().error);
@@ -307,7 +280,7 @@ void TestCaja::cargarSinRespuestaEsUnError()
 
 void TestCaja::abrirYCerrarMuevenElEstado()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     server->enqueue("POST", u"/api/caja/abrir"_s,
                     ScriptedReply::json(409, Json{{"error", "Mes"}, {"mes_pendiente", {{"anio", 2025}, {"mes", 1}}}}));
     server->enqueue("POST", u"/api/caja/abrir"_s, ScriptedReply::json(400, Json{{"error", "Otro"}}));
@@ -342,7 +315,7 @@ void TestCaja::abrirYCerrarMuevenElEstado()
 
 void TestCaja::movimientoRecargaSoloSiSalioBien()
 {
-    auto &caja = app->read<CajaNotifier>();
+    auto &caja = state->read<CajaNotifier>();
     server->enqueue("POST", u"/api/caja/8/movimiento"_s, ScriptedReply::json(400, Json::object()));
     server->enqueue("POST", u"/api/caja/8/movimiento"_s, ScriptedReply::json(201, Json::object()));
     server->on("GET", u"/api/caja/3/actual"_s,
@@ -370,14 +343,18 @@ void TestCaja::copyWithDelMesPendiente()
 
 void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
 {
-    auto &caja = app->read<CajaNotifier>();
-    // The first load's answer is slow and names a register that was closed meanwhile.
-    server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 300));
+    auto &caja = state->read<CajaNotifier>();
+    // The first load's answer comes last (held until the second load is done) and names a
+    // register that was closed meanwhile.
+    ScriptedReply tarde = ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}});
+    tarde.held = true;
+    server->enqueue("GET", u"/api/caja/3/actual"_s, tarde);
     server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
     server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
     auto viejo = caja.cargar(3);
-    QTest::qWait(50);
+    QTRY_COMPARE(server->count("GET", u"/api/caja/3/actual"_s), 1);
     awaitTask(caja.cargar(3));
+    QCOMPARE(server->releaseHeld(), 1);
     awaitTask(std::move(viejo));
     QVERIFY(!caja.state().caja);
     QVERIFY(!caja.state().isLoading);
@@ -385,15 +362,21 @@ void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
 
 void TestCaja::reinicioDescartaLoQueLlegueDespues()
 {
-    auto &caja = app->read<CajaNotifier>();
-    server->on("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}}, 200));
+    auto &caja = state->read<CajaNotifier>();
+    // Both answers are held until after the sign-out.
+    ScriptedReply actual = ScriptedReply::json(200, Json{{"caja", {{"id_caja_sesion", 1}}}});
+    actual.held = true;
+    ScriptedReply abierta = ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}});
+    abierta.held = true;
+    server->on("GET", u"/api/caja/3/actual"_s, actual);
     server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", {{"mes", 1}}}}));
-    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 4}}}}, 200));
+    server->on("POST", u"/api/caja/abrir"_s, abierta);
     auto carga = caja.cargar(3);
     auto apertura = caja.abrir(3, std::nullopt, QString(), 0);
-    QTest::qWait(50);
+    QTRY_VERIFY(server->count("GET", u"/api/caja/3/actual"_s) == 1 && server->count("POST", u"/api/caja/abrir"_s) == 1);
     // Sign-out while both are in flight: the next business starts from nothing.
-    app->invalidate<CajaNotifier>();
+    state->invalidate<CajaNotifier>();
+    QCOMPARE(server->releaseHeld(), 2);
     awaitTask(std::move(carga));
     awaitTask(std::move(apertura));
     QVERIFY(!caja.state().caja);

@@ -8,10 +8,7 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -20,8 +17,9 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -60,12 +58,12 @@ QCoro::Task<> marcando(QCoro::Task<> task, bool *fin)
 
 } // namespace
 
-class TestCajaDialogos : public QObject {
+class TestCajaDialogos : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.ventana = {1000, 800}, .mostrar = true}); }
+    void cleanup() { soltarEntorno(); }
 
     void fechaHora_data();
     void fechaHora();
@@ -87,10 +85,6 @@ private:
     void preparar(const Json &s, const Json &sedes);
     QWidget *dialogo(const QString &nombre);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestCajaDialogos::initTestCase()
@@ -99,34 +93,11 @@ void TestCajaDialogos::initTestCase()
     tzset();
 }
 
-void TestCajaDialogos::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1000, 800);
-    window->show();
-}
-
-void TestCajaDialogos::cleanup()
-{
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
-}
-
 void TestCajaDialogos::preparar(const Json &s, const Json &sedes)
 {
-    app->read<AuthNotifier>().setState(s);
+    state->read<AuthNotifier>().setState(s);
     server->on("GET", u"/api/sedes/5"_s, ScriptedReply::json(200, sedes));
-    QCoro::waitFor(app->read<SedeNotifier>().cargar(5));
+    QCoro::waitFor(state->read<SedeNotifier>().cargar(5));
 }
 
 QWidget *TestCajaDialogos::dialogo(const QString &nombre)
@@ -144,7 +115,7 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", sesionCaja}}));
 
     bool fin = false;
-    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *state), &fin), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
     QWidget *body = dialogo(u"abrirCaja"_s);
     AppModal *modal = AppModal::of(body);
@@ -155,15 +126,15 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     auto *base = body->findChild<AppTextField *>(u"baseInicial"_s);
     QCOMPARE(moneda::parseMonedaOCero(base->text()), 150000.0);
 
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body, QByteArray(R"({"id_negocio":5,"base_inicial":150000})"));
     QVERIFY(sent[0].header("Idempotency-Key").startsWith("fe-"));
-    QCOMPARE(app->read<CajaNotifier>().state().caja, std::optional<Json>(sesionCaja));
+    QCOMPARE(state->read<CajaNotifier>().state().caja, std::optional<Json>(sesionCaja));
     QCOMPARE(ultimoToast(), u"Caja abierta"_s);
-    QVERIFY(!ultimoEsError());
+    QVERIFY(!ultimoToastEsError());
     QTRY_VERIFY(!dialogo(u"abrirCaja"_s));
     QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 0);  // the answer's session, no reload
 }
@@ -176,7 +147,7 @@ void TestCajaDialogos::abrirSinPoderElegirSede()
     server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", Json{{"id_caja_sesion", 3}}}}));
 
     bool fin = false;
-    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *state), &fin), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
     QWidget *body = dialogo(u"abrirCaja"_s);
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Registra el efectivo con el que inicia el turno"_s);
@@ -187,7 +158,7 @@ void TestCajaDialogos::abrirSinPoderElegirSede()
     QTest::keyClicks(body->findChild<AppTextField *>(u"baseInicial"_s)->lineEdit(), u"80000"_s);
     QTest::keyClicks(body->findChild<AppTextField *>(u"notas"_s)->lineEdit(), u"  turno tarde "_s);
 
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     const auto sent = server->requests("POST", u"/api/caja/abrir"_s);
     QCOMPARE(sent.size(), 1);
@@ -204,7 +175,7 @@ void TestCajaDialogos::abrirEligiendoSede()
                ScriptedReply::json(200, Json{{"base_sugerida", 50000}, {"origen", "configuracion"}}));
     server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", Json{{"id_caja_sesion", 3}}}}));
     bool fin = false;
-    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *state), &fin), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
     QWidget *body = dialogo(u"abrirCaja"_s);
     QCOMPARE(AppModal::of(body)->options().subtitle,
@@ -215,7 +186,7 @@ void TestCajaDialogos::abrirEligiendoSede()
     QCOMPARE(sede->items().size(), 2);
     body->findChild<AppTextField *>(u"baseInicial"_s)->setText({});
 
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     QCOMPARE(server->requests("POST", u"/api/caja/abrir"_s).value(0).body,
              QByteArray(R"({"id_negocio":5,"base_inicial":0,"id_sede":1})"));
@@ -229,15 +200,15 @@ void TestCajaDialogos::aperturaRechazadaPorMesPendiente()
     server->on("POST", u"/api/caja/abrir"_s,
                ScriptedReply::json(409, Json{{"error", "Hay un cierre mensual pendiente"}, {"mes_pendiente", mes}}));
     bool fin = false;
-    QCoro::connect(marcando(abrirCajaModal(window.get(), *app), &fin), window.get(), [] {});
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *state), &fin), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
     // The dialog closes on failure too, with the server's text; the state learns the month.
     QCOMPARE(ultimoToast(), u"Hay un cierre mensual pendiente"_s);
-    QVERIFY(ultimoEsError());
-    QVERIFY(!app->read<CajaNotifier>().state().caja);
-    QCOMPARE(app->read<CajaNotifier>().state().mesPendiente, std::optional<Json>(mes));
+    QVERIFY(ultimoToastEsError());
+    QVERIFY(!state->read<CajaNotifier>().state().caja);
+    QCOMPARE(state->read<CajaNotifier>().state().mesPendiente, std::optional<Json>(mes));
 }
 
 void TestCajaDialogos::cerrarConArqueo()
@@ -245,10 +216,10 @@ void TestCajaDialogos::cerrarConArqueo()
     preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     server->on("POST", u"/api/caja/41/cerrar"_s, ScriptedReply::json(200, Json{{"diferencia", -5000}}));
 
-    cerrarCajaModal(window.get(), *app, Json{{"id_caja_sesion", 41}, {"base_inicial", 100000}}, 100000);
+    cerrarCajaModal(window.get(), *state, Json{{"id_caja_sesion", 41}, {"base_inicial", 100000}}, 100000);
     QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
     QWidget *body = dialogo(u"cerrarCaja"_s);
     QCOMPARE(body->findChild<ResumenLineaCaja *>(u"saldoEsperado"_s)->montoTexto(), u"$ 100.000"_s);
@@ -256,7 +227,7 @@ void TestCajaDialogos::cerrarConArqueo()
              u"Escribe el efectivo que contaste para ver si cuadra."_s);
 
     // Nothing counted: refused, the dialog stays.
-    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Escribe el efectivo que contaste antes de cerrar la caja"_s);
     QVERIFY(dialogo(u"cerrarCaja"_s));
     QCOMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 0);
@@ -270,8 +241,8 @@ void TestCajaDialogos::cerrarConArqueo()
     QTRY_COMPARE(diferencia(), u"Faltante -$ 5.000"_s);
     QTest::keyClicks(body->findChild<AppTextField *>(u"notas"_s)->lineEdit(), u" sin novedad"_s);
 
-    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
-    QTRY_VERIFY(!app->read<CajaNotifier>().state().caja);
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTRY_VERIFY(!state->read<CajaNotifier>().state().caja);
     const auto sent = server->requests("POST", u"/api/caja/41/cerrar"_s);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body, QByteArray(R"({"saldo_contado":95000,"notas":" sin novedad"})"));
@@ -285,21 +256,21 @@ void TestCajaDialogos::cierreFallido()
     preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     server->on("POST", u"/api/caja/41/cerrar"_s, ScriptedReply::json(500, Json::object()));
 
-    cerrarCajaModal(window.get(), *app, Json{{"id_caja_sesion", 41}}, 0);
+    cerrarCajaModal(window.get(), *state, Json{{"id_caja_sesion", 41}}, 0);
     QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
     QWidget *body = dialogo(u"cerrarCaja"_s);
     // A typed 0 is a count.
     QTest::keyClicks(body->findChild<AppTextField *>(u"efectivoContado"_s)->lineEdit(), u"0"_s);
     QTRY_COMPARE(body->findChild<ResumenLineaCaja *>(u"diferencia"_s)->label(), u"Cuadre exacto"_s);
-    QTest::mouseClick(boton(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 1);
     QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
     QCOMPARE(ultimoToast(), u"Error"_s);
-    QVERIFY(ultimoEsError());
-    QVERIFY(app->read<CajaNotifier>().state().caja);
+    QVERIFY(ultimoToastEsError());
+    QVERIFY(state->read<CajaNotifier>().state().caja);
 }
 
 void TestCajaDialogos::cierreMensual()
@@ -309,7 +280,7 @@ void TestCajaDialogos::cierreMensual()
                        {"totales", Json{{"base", 100}, {"entradas", 200}, {"diferencia", 0}}},
                        {"meta", Json{{"puede_cerrar", false}, {"cajas_sin_cerrar", 2}, {"cantidad_sesiones", 3}}}};
     server->on("GET", u"/api/caja/5/cierre-mensual/preview"_s, ScriptedReply::json(200, reporte));
-    QCoro::connect(cierreMensualDialog(window.get(), *app, 2026, 2, u"Febrero"_s), window.get(), [] {});
+    QCoro::connect(cierreMensualDialog(window.get(), *state, 2026, 2, u"Febrero"_s), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"cierreMensual"_s));
     QWidget *body = dialogo(u"cierreMensual"_s);
     QCOMPARE(server->requests("GET", u"/api/caja/5/cierre-mensual/preview"_s).value(0).rawQuery,
@@ -322,13 +293,13 @@ void TestCajaDialogos::cierreMensual()
     QCOMPARE(montos, (QStringList{u"Base inicial total=$ 100"_s, u"Entradas totales=$ 200"_s,
                                   u"Salidas totales=Pendiente"_s, u"Esperado total=Pendiente"_s,
                                   u"Contado total=Pendiente"_s, u"Diferencia total=$ 0"_s}));
-    QVERIFY(boton(window.get(), u"Confirmar cierre"_s)->isDisabled());
+    QVERIFY(botonAsentado(window.get(), u"Confirmar cierre"_s)->isDisabled());
     modal->close();
     QTRY_VERIFY(!dialogo(u"cierreMensual"_s));
 
     // A refused preview: its message, and no dialog.
     server->on("GET", u"/api/caja/5/cierre-mensual/preview"_s, ScriptedReply::json(422, Json{{"error", "Mes inválido"}}));
-    QCoro::connect(cierreMensualDialog(window.get(), *app, 2026, 2, u"Febrero"_s), window.get(), [] {});
+    QCoro::connect(cierreMensualDialog(window.get(), *state, 2026, 2, u"Febrero"_s), window.get(), [] {});
     QTRY_COMPARE(ultimoToast(), u"Mes inválido"_s);
     QVERIFY(!dialogo(u"cierreMensual"_s));
 
@@ -339,9 +310,9 @@ void TestCajaDialogos::cierreMensual()
     server->on("POST", u"/api/caja/5/cierre-mensual"_s, ScriptedReply::json(201, Json{{"mensaje", "ok"}}));
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json::object()));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
-    QCoro::connect(cierreMensualDialog(window.get(), *app, 2026, 2, u"Febrero"_s), window.get(), [] {});
+    QCoro::connect(cierreMensualDialog(window.get(), *state, 2026, 2, u"Febrero"_s), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"cierreMensual"_s));
-    QTest::mouseClick(boton(window.get(), u"Confirmar cierre"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Confirmar cierre"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("GET", u"/api/caja/5/mes-pendiente"_s), 1);
     const auto sent = server->requests("POST", u"/api/caja/5/cierre-mensual"_s);
     QCOMPARE(sent.size(), 1);

@@ -17,7 +17,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/tabla_lista.h"
 #include "session/auth_provider.h"
-#include "support/prueba_servicio.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -42,7 +42,7 @@ Json detalleCon(Json filas)
 
 } // namespace
 
-class TestCajaMovimientos : public QObject {
+class TestCajaMovimientos : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -57,36 +57,26 @@ private:
     CajaMovimientosScreen *abrir();
     QWidget *dialogo(const QString &nombre);
 
-    std::unique_ptr<ServicioEnPrueba> servicio;
-    StandInService *server = nullptr;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestCajaMovimientos::init()
 {
-    servicio = std::make_unique<ServicioEnPrueba>();
-    server = servicio->server.get();
-    app = std::make_unique<AppState>();
-    app->read<AuthNotifier>().setState(
+    prepararEntorno({.token = u"tok-demo"_s, .ventana = {1200, 800}});
+    state->read<AuthNotifier>().setState(
         Json{{"id_negocio", 5}, {"permisos", Json{{"es_admin", true}, {"es_superusuario", false}}}});
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", kSesionCaja}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", Json()}}));
-    window = std::make_unique<QWidget>();
-    window->resize(1200, 800);
 }
 
 void TestCajaMovimientos::cleanup()
 {
-    window.reset();
-    app.reset();
-    servicio.reset();
+    soltarEntorno();
 }
 
 CajaMovimientosScreen *TestCajaMovimientos::abrir()
 {
     // As the shell builds it for its section.
-    const ContextoSeccion contexto{*app, nullptr, {}};
+    const ContextoSeccion contexto{*state, nullptr, {}};
     auto *screen = qobject_cast<CajaMovimientosScreen *>(Secciones::crear(seccion::kMovimientosCaja, contexto));
     if (!screen)
         return nullptr;
@@ -138,7 +128,7 @@ void TestCajaMovimientos::muestraLosMovimientosDelTurno()
         cifras << k->label() + u'=' + k->value();
     QCOMPARE(cifras, (QStringList{u"Base inicial=$ 100.000"_s, u"Entradas=$ 50.000"_s, u"Salidas=$ 15.000"_s,
                                   u"Esperado en caja=$ 135.000"_s}));
-    QVERIFY(boton(screen, u"Nuevo movimiento"_s));
+    QVERIFY(botonAsentado(screen, u"Nuevo movimiento"_s));
 }
 
 void TestCajaMovimientos::sinCajaAbierta()
@@ -148,16 +138,16 @@ void TestCajaMovimientos::sinCajaAbierta()
     QTRY_COMPARE(screen->vista(), Vista::SinCaja);
     // Neither figures nor "Nuevo movimiento" without a register.
     QVERIFY(screen->encabezado()->findChildren<AppKpiCard *>().isEmpty());
-    QVERIFY(!boton(screen, u"Nuevo movimiento"_s));
+    QVERIFY(!botonAsentado(screen, u"Nuevo movimiento"_s));
     QCOMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 0);
 
     // Opened from here, the screen turns to the open register and reads its movements.
     server->on("GET", u"/api/caja/5/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
     server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", kSesionCaja}}));
     server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(200, detalleCon(Json::array())));
-    QTest::mouseClick(boton(screen, u"Abrir caja"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(screen, u"Abrir caja"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::SinMovimientos);
     QCOMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 1);
     QCOMPARE(screen->encabezado()->findChildren<AppKpiCard *>().size(), 4);
@@ -169,7 +159,7 @@ void TestCajaMovimientos::registrarMovimiento()
     server->on("POST", u"/api/caja/41/movimiento"_s, ScriptedReply::json(201, Json{{"mensaje", "ok"}}));
     CajaMovimientosScreen *screen = abrir();
     QTRY_COMPARE(screen->vista(), Vista::SinMovimientos);
-    QTest::mouseClick(boton(screen, u"Nuevo movimiento"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(screen, u"Nuevo movimiento"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"movimientoCaja"_s));
     QWidget *body = dialogo(u"movimientoCaja"_s);
     auto *monto = body->findChild<AppTextField *>(u"monto"_s);
@@ -183,7 +173,7 @@ void TestCajaMovimientos::registrarMovimiento()
         monto->setText(i.monto);
         concepto->setText(i.concepto);
         const int antes = ultimoIdToast();
-        QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+        QTest::mouseClick(botonAsentado(window.get(), u"Registrar"_s), Qt::LeftButton);
         QTRY_VERIFY(ultimoIdToast() > antes);
         QCOMPARE(ultimoToast(), u"Monto y concepto son obligatorios"_s);
         QVERIFY(dialogo(u"movimientoCaja"_s));
@@ -199,7 +189,7 @@ void TestCajaMovimientos::registrarMovimiento()
     QTest::keyClicks(monto->lineEdit(), u"15000"_s);
     concepto->setText(u"  Bolsas de empaque "_s);
     const int lecturas = server->count("GET", u"/api/caja/5/actual"_s);
-    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Movimiento registrado"_s);
     const auto sent = server->requests("POST", u"/api/caja/41/movimiento"_s);
     QCOMPARE(sent.size(), 1);
@@ -218,23 +208,23 @@ void TestCajaMovimientos::fallosConReintentar()
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(500, Json::object()));
     CajaMovimientosScreen *screen = abrir();
     QTRY_COMPARE(screen->vista(), Vista::ErrorCaja);
-    QVERIFY(!boton(screen, u"Abrir caja"_s));
+    QVERIFY(!botonAsentado(screen, u"Abrir caja"_s));
 
     // A detail that failed is not an empty shift; nor is one whose amounts are not numbers.
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", kSesionCaja}}));
     server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
-    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::ErrorDetalle);
     server->on("GET", u"/api/caja/41/detalle"_s,
                ScriptedReply::json(200, detalleCon(Json::array({Json{{"entrada", "mucho"}}}))));
-    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 2);
     QTRY_COMPARE(screen->vista(), Vista::ErrorDetalle);
     QVERIFY(!screen->detalle());
 
     server->on("GET", u"/api/caja/41/detalle"_s,
                ScriptedReply::json(200, detalleCon(Json::array({Json{{"entrada", 1000}, {"saldo", 101000}}}))));
-    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::Tabla);
     QCOMPARE(screen->tabla()->filas(), 1);
 }

@@ -14,7 +14,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
-#include "support/prueba_servicio.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -39,7 +39,7 @@ const Json kMesPendiente{{"anio", 2025}, {"mes", 11}, {"nombre_mes", "Noviembre"
 
 } // namespace
 
-class TestCajaPanel : public QObject {
+class TestCajaPanel : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -60,39 +60,28 @@ private:
     void cargar(const Json &caja, const Json &pendiente);
     QWidget *dialogo(const QString &nombre);
 
-    std::unique_ptr<ServicioEnPrueba> servicio;
-    StandInService *server = nullptr;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     CajaPanel *panel = nullptr;
 };
 
 void TestCajaPanel::init()
 {
-    servicio = std::make_unique<ServicioEnPrueba>();
-    server = servicio->server.get();
-    app = std::make_unique<AppState>();
-    app->read<AuthNotifier>().setState(sesionPanel(true));
-    window = std::make_unique<QWidget>();
-    window->resize(1000, 700);
-    panel = new CajaPanel(*app, window.get());
+    prepararEntorno({.token = u"tok-demo"_s, .ventana = {1000, 700}});
+    state->read<AuthNotifier>().setState(sesionPanel(true));
+    panel = new CajaPanel(*state, window.get());
     panel->setGeometry(20, 20, 900, 400);
     window->show();
 }
 
 void TestCajaPanel::cleanup()
 {
-    Clock::resetForTesting();
-    window.reset();
-    app.reset();
-    servicio.reset();
+    soltarEntorno();
 }
 
 void TestCajaPanel::cargar(const Json &caja, const Json &pendiente)
 {
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", caja}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", pendiente}}));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
 }
 
 QWidget *TestCajaPanel::dialogo(const QString &nombre)
@@ -139,10 +128,10 @@ void TestCajaPanel::abiertaConSusCifras()
     QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraEntradas"_s)->text(), u"$ 80.000"_s);
     QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraSalidas"_s)->text(), u"$ 0"_s);
     QCOMPARE(panel->findChild<OrvaneLabel *>(u"cifraEsperado"_s)->text(), u"$ 150.000"_s);
-    QVERIFY(!boton(panel, u"Abrir caja"_s));
-    QVERIFY(boton(panel, u"Cierre mensual"_s));
+    QVERIFY(!botonAsentado(panel, u"Abrir caja"_s));
+    QVERIFY(botonAsentado(panel, u"Cierre mensual"_s));
 
-    QTest::mouseClick(boton(panel, u"Cerrar caja"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(panel, u"Cerrar caja"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
     QCOMPARE(dialogo(u"cerrarCaja"_s)->findChild<ResumenLineaCaja *>(u"saldoEsperado"_s)->montoTexto(),
              u"$ 150.000"_s);
@@ -152,7 +141,7 @@ void TestCajaPanel::cerradaYMesPendiente()
 {
     cargar(Json(), Json());
     QVERIFY(textos(panel).contains(u"Abre la caja para registrar movimientos de efectivo del turno."_s));
-    QVERIFY(!boton(panel, u"Abrir caja"_s)->isDisabled());
+    QVERIFY(!botonAsentado(panel, u"Abrir caja"_s)->isDisabled());
     QVERIFY(!panel->findChild<BannerMesPendiente *>()->isVisibleTo(panel)
             || panel->findChild<BannerMesPendiente *>()->vacio());
 
@@ -160,18 +149,18 @@ void TestCajaPanel::cerradaYMesPendiente()
     cargar(Json(), kMesPendiente);
     QTRY_VERIFY(textos(panel).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
     QVERIFY(textos(panel).contains(u"No puedes abrir caja hasta que se cierre el mes pendiente."_s));
-    QVERIFY(boton(panel, u"Abrir caja"_s)->isDisabled());
-    QVERIFY(boton(panel, u"Cerrar mes"_s));
-    QVERIFY(!boton(panel, u"Cierre mensual"_s));
+    QVERIFY(botonAsentado(panel, u"Abrir caja"_s)->isDisabled());
+    QVERIFY(botonAsentado(panel, u"Cerrar mes"_s));
+    QVERIFY(!botonAsentado(panel, u"Cierre mensual"_s));
 
     // A cashier reads the banner without any close.
-    app->read<AuthNotifier>().setState(sesionPanel(false));
+    state->read<AuthNotifier>().setState(sesionPanel(false));
     QTRY_VERIFY(textos(panel).contains(
         u"Ningún usuario podrá abrir caja hasta que el administrador cierre este mes."_s));
-    QVERIFY(!boton(panel, u"Cerrar mes"_s));
-    QVERIFY(!boton(panel, u"Cierre mensual"_s));
+    QVERIFY(!botonAsentado(panel, u"Cerrar mes"_s));
+    QVERIFY(!botonAsentado(panel, u"Cierre mensual"_s));
     cargar(Json(), Json());
-    QVERIFY(!boton(panel, u"Cierre mensual"_s));
+    QVERIFY(!botonAsentado(panel, u"Cierre mensual"_s));
 }
 
 void TestCajaPanel::cargandoOcultaLaCaja()
@@ -181,11 +170,11 @@ void TestCajaPanel::cargandoOcultaLaCaja()
     server->on("GET", u"/api/caja/5/actual"_s,
                ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}, 400));
     bool fin = false;
-    QCoro::connect(app->read<CajaNotifier>().cargar(5), window.get(), [&fin] { fin = true; });
+    QCoro::connect(state->read<CajaNotifier>().cargar(5), window.get(), [&fin] { fin = true; });
     // While it reloads the card shows only the indicator, even with a register open.
     QTRY_VERIFY(panel->findChild<QWidget *>(u"cargandoCaja"_s));
     QVERIFY(!textos(panel).contains(u"Caja abierta"_s));
-    QVERIFY(!boton(panel, u"Cerrar caja"_s));
+    QVERIFY(!botonAsentado(panel, u"Cerrar caja"_s));
     QTRY_VERIFY(fin);
     QTRY_VERIFY(textos(panel).contains(u"Caja abierta"_s));
 }
@@ -195,13 +184,13 @@ void TestCajaPanel::cajaIlegibleOfreceReintentar()
     // A register that could not be read is not shown as closed: no "Abrir caja".
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     QVERIFY(textos(panel).contains(u"No se pudo consultar la caja"_s));
-    QVERIFY(!boton(panel, u"Abrir caja"_s));
+    QVERIFY(!botonAsentado(panel, u"Abrir caja"_s));
 
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json()}}));
-    QTest::mouseClick(boton(panel, u"Reintentar"_s), Qt::LeftButton);
-    QTRY_VERIFY(boton(panel, u"Abrir caja"_s));
+    QTest::mouseClick(botonAsentado(panel, u"Reintentar"_s), Qt::LeftButton);
+    QTRY_VERIFY(botonAsentado(panel, u"Abrir caja"_s));
     QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 2);
 }
 
@@ -216,7 +205,7 @@ void TestCajaPanel::cierreMensualDelMesAnterior()
     // The close answers late, so a second press lands while the first still runs.
     server->on("POST", u"/api/caja/5/cierre-mensual"_s, ScriptedReply::json(201, Json{{"mensaje", "ok"}}, 300));
 
-    QTest::mouseClick(boton(panel, u"Cierre mensual"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAsentado(panel, u"Cierre mensual"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo(u"cierreMensual"_s));
     QWidget *body = dialogo(u"cierreMensual"_s);
     const auto preview = server->requests("GET", u"/api/caja/5/cierre-mensual/preview"_s);
@@ -231,7 +220,7 @@ void TestCajaPanel::cierreMensualDelMesAnterior()
     QCOMPARE(lineas, (QStringList{u"Pendiente"_s, u"aviso"_s}));
     QVERIFY(textos(body).join(u'\n').contains(u"1 sesión de caja se cerró automáticamente a medianoche"_s));
 
-    AppButton *confirmar = boton(window.get(), u"Confirmar cierre"_s);
+    AppButton *confirmar = botonAsentado(window.get(), u"Confirmar cierre"_s);
     QVERIFY(!confirmar->isDisabled());
     QTest::mouseClick(confirmar, Qt::LeftButton);
     QTest::mouseClick(confirmar, Qt::LeftButton);
@@ -249,7 +238,7 @@ void TestCajaPanel::seccionDeReportesLlevaLaTarjeta()
 {
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json()}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", kMesPendiente}}));
-    const ContextoSeccion contexto{*app, nullptr, {}};
+    const ContextoSeccion contexto{*state, nullptr, {}};
     std::unique_ptr<QWidget> reportes(Secciones::crear(seccion::kReportes, contexto));
     QVERIFY(reportes->findChild<CajaPanel *>());
     reportes->resize(1000, 700);

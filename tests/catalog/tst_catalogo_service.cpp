@@ -2,14 +2,12 @@
 // session, reloading, the newest answer winning, and the shared search filter.
 #include "catalog/catalogo_provider.h"
 #include "catalog/catalogo_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 
@@ -62,11 +60,11 @@ Q_DECLARE_METATYPE(PaginaHttpCase)
 Q_DECLARE_METATYPE(FiltroCase)
 Q_DECLARE_METATYPE(ScriptedReply)
 
-class TestCatalogoService : public QObject {
+class TestCatalogoService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void fetchPagina_data();
     void fetchPagina();
@@ -77,29 +75,7 @@ private Q_SLOTS:
     void gananLaRespuestaMasNueva();
     void filtrado_data();
     void filtrado();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestCatalogoService::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestCatalogoService::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestCatalogoService::fetchPagina_data()
 {
@@ -237,15 +213,18 @@ void TestCatalogoService::gananLaRespuestaMasNueva()
 {
     AppState app;
     auto &catalogo = app.read<CatalogoNotifier>();
-    // The first business answers late; the second answers at once.
-    server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")}, 300));
+    // The first business answers late (held until the second is shown); the second at once.
+    ScriptedReply tarde = ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")});
+    tarde.held = true;
+    server->on("GET", u"/api/catalogo/7"_s, tarde);
     server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(2, "Tubo", "P-2")}));
     app.read<AuthNotifier>().setState(sesionCatalogo(7));
     app.read<AuthNotifier>().setState(sesionCatalogo(9));
     QTRY_VERIFY(!catalogo.state().isLoading);
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
     QTRY_COMPARE(server->requests().size(), 2);
-    QTest::qWait(400);  // the late answer has come and gone
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
 
     // Same with a refresh racing the load of the session.
@@ -254,7 +233,7 @@ void TestCatalogoService::gananLaRespuestaMasNueva()
     server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(4, "Llave", "P-4")}));
     awaitTask(catalogo.refresh());
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{4});
-    QTest::qWait(400);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{4});
 }
 

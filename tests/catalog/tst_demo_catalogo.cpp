@@ -1,14 +1,12 @@
 // The demo's product routes, driven through the product requests: what someone running the
 // program by hand can do with the catalogue.
 #include "catalog/producto_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_catalogo.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -38,7 +36,7 @@ QStringList nombres(const Json &pagina)
 
 } // namespace
 
-class TestDemoCatalogo : public QObject {
+class TestDemoCatalogo : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -46,33 +44,21 @@ private Q_SLOTS:
     void listaBuscaFiltraOrdenaYPagina();
     void ciclo();
     void sinTokenNoResponde();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 void TestDemoCatalogo::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
+    prepararEntorno({.token = u"tok-demo"_s});
     QString error;
     QVERIFY2(DemoCatalogo::install(*server, DemoBusiness::dataDir(),
                                    [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
                                    &error),
              qPrintable(error));
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
 }
 
 void TestDemoCatalogo::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestDemoCatalogo::listaBuscaFiltraOrdenaYPagina()

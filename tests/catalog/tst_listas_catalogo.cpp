@@ -6,23 +6,21 @@
 #include "catalog/productos_screen.h"
 #include "catalog/servicio_modal_partes.h"
 #include "catalog/servicios_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_modal.h"
 #include "kit/orvane_label.h"
 #include "session/auth_provider.h"
 #include "shell/app_shell.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtTest/QtTest>
+
+#include <ctime>
 #include <QtWidgets/QListView>
 
 #include <memory>
@@ -31,6 +29,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The processor time this program has spent (all its threads), in milliseconds.
+qint64 msDeProcesador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
 
 const QString kMarcado = uR"(<h1><font color="red">x</font></h1><a href="file:///etc/passwd">y</a>)"_s;
 
@@ -82,7 +88,7 @@ Lectura leerTooltip(const QString &tooltip)
 
 } // namespace
 
-class TestListasCatalogo : public QObject {
+class TestListasCatalogo : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -101,35 +107,18 @@ private Q_SLOTS:
 private:
     ListaRegistros *abrir(Pantalla p, const char *modo = "comercio_servicios");
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestListasCatalogo::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    server->on("GET", u"/api/servicios/categorias/5"_s, ScriptedReply::json(200, Json::array()));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    state = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
     // The content area of the narrowest window.
-    window->resize(AppShell::kAnchoMinimo - AppShell::kAnchoSidebar, 900);
+    prepararEntorno({.ventana = {AppShell::kAnchoMinimo - AppShell::kAnchoSidebar, 900}});
+    server->on("GET", u"/api/servicios/categorias/5"_s, ScriptedReply::json(200, Json::array()));
 }
 
 void TestListasCatalogo::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 ListaRegistros *TestListasCatalogo::abrir(Pantalla p, const char *modo)
@@ -166,8 +155,7 @@ void TestListasCatalogo::veinteMilRegistros()
 #endif
     QFETCH(Pantalla, pantalla);
     server->on("GET", rutaDe(pantalla), ScriptedReply::json(200, paginaDe(pantalla, 20000)));
-    QElapsedTimer reloj;
-    reloj.start();
+    const qint64 inicio = msDeProcesador();
     ListaRegistros *s = abrir(pantalla);
     QVERIFY(!s->conError());
     QCOMPARE(s->tabla()->filas(), 20000);
@@ -179,7 +167,9 @@ void TestListasCatalogo::veinteMilRegistros()
     // Scrolling to the end paints only what is in sight.
     s->tabla()->vista()->scrollToBottom();
     QVERIFY(window->grab().width() > 0);
-    QVERIFY2(reloj.elapsed() < kLimiteVeinteMilMs, qPrintable(QString::number(reloj.elapsed())));
+    // The work it took, not the time other programs on a busy machine had the processor.
+    const qint64 trabajo = msDeProcesador() - inicio;
+    QVERIFY2(trabajo < kLimiteVeinteMilMs, qPrintable(QString::number(trabajo)));
     // The last record is reachable and its actions work where they are drawn.
     QVERIFY(!s->tabla()->rectAccion(19999, u"editar"_s).isEmpty());
 }

@@ -2,11 +2,9 @@
 // answer becomes its result, and the success rule of every write.
 #include "catalog/producto_service.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -81,11 +79,11 @@ Q_DECLARE_METATYPE(ProductoPeticionCase)
 Q_DECLARE_METATYPE(ProductoEscrituraCase)
 Q_DECLARE_METATYPE(ProductoLecturaCase)
 
-class TestProductoService : public QObject {
+class TestProductoService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void peticiones_data();
     void peticiones();
@@ -96,29 +94,7 @@ private Q_SLOTS:
     void lecturas_data();
     void lecturas();
     void tiempoAgotado();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestProductoService::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestProductoService::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestProductoService::peticiones_data()
 {
@@ -270,10 +246,7 @@ void TestProductoService::escrituras_data()
 void TestProductoService::escrituras()
 {
     QFETCH(ProductoEscrituraCase, c);
-    server->on("POST", u"/**"_s, c.reply);
-    server->on("PUT", u"/**"_s, c.reply);
-    server->on("DELETE", u"/**"_s, c.reply);
-    server->on("GET", u"/**"_s, c.reply);
+    responderSiempre(c.reply);
     Resultado<Json> r;
     switch (c.op) {
     case Op::Guardar: r = awaitTask(ProductoService::saveProducto(kProducto)); break;

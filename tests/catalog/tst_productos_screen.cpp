@@ -4,10 +4,7 @@
 // sold with the consumption tax, a new product in a restaurant, refusals that keep it open).
 #include "catalog/producto_modal.h"
 #include "catalog/productos_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -21,14 +18,16 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -74,29 +73,6 @@ Json paginaCon(const char *nombre, qint64 total)
 
 const QString kInventario = u"/api/productos/inventario/5"_s;
 
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-template <typename T>
-T *visible(QWidget *root, const QString &nombre)
-{
-    for (T *w : root->findChildren<T *>(nombre))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-AppButton *botonProductos(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
 // The names the table's rows show (the name column, in capitals).
 QStringList nombresDeFilas(ProductosContent *screen)
 {
@@ -116,21 +92,13 @@ void pulsarAccion(ProductosContent *screen, int fila, const QString &id)
     QTest::mouseClick(screen->tabla()->areaFilas(), Qt::LeftButton, {}, screen->tabla()->rectAccion(fila, id).center());
 }
 
-void elegir(QWidget *root, AppDropdownField *campo, int indice)
-{
-    campo->openMenu();
-    AppPopupMenu *menu = AppPopupMenu::current(root);
-    QVERIFY(menu);
-    menu->choose(indice);
-}
-
 } // namespace
 
-class TestProductosScreen : public QObject {
+class TestProductosScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.ventana = {1280, 900}}); }
+    void cleanup() { soltarEntorno(); }
 
     void cargaYFilas();
     void controlesRecarganDesdeLaPrimeraPagina();
@@ -145,38 +113,12 @@ private:
     QWidget *dialogo();
     QList<RecordedRequest> cargas() const { return server->requests("GET", kInventario); }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
-
-void TestProductosScreen::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 900);
-}
-
-void TestProductosScreen::cleanup()
-{
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
-}
 
 ProductosContent *TestProductosScreen::abrir(const char *modo)
 {
-    app->read<AuthNotifier>().setState(sesionProductos(modo));
-    auto *screen = new ProductosContent(*app, window.get());
+    state->read<AuthNotifier>().setState(sesionProductos(modo));
+    auto *screen = new ProductosContent(*state, window.get());
     screen->resize(window->size());
     window->show();
     return screen;
@@ -233,32 +175,42 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
     QTRY_COMPARE(cargas().size(), 2);
     QVERIFY(cargas().last().rawQuery.startsWith("page=3&"));
 
-    // Every keystroke loads at once, each from page 1, with the text unchanged.
+    // Every keystroke loads at once, each from page 1, with the text unchanged. The three loads
+    // go out together on connections of their own and may reach the service in any order.
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"m a"_s);
     QTRY_COMPARE(cargas().size(), 5);
-    QCOMPARE(cargas()[2].rawQuery, "page=1&per_page=50&search=m&sort_by=nombre&ascending=true&estado=TODOS");
-    QCOMPARE(cargas()[4].rawQuery, "page=1&per_page=50&search=m%20a&sort_by=nombre&ascending=true&estado=TODOS");
+    QList<QByteArray> tecleadas;
+    for (int i = 2; i < 5; ++i)
+        tecleadas << cargas()[i].rawQuery;
+    QList<QByteArray> esperadas{"page=1&per_page=50&search=m&sort_by=nombre&ascending=true&estado=TODOS",
+                                "page=1&per_page=50&search=m%20&sort_by=nombre&ascending=true&estado=TODOS",
+                                "page=1&per_page=50&search=m%20a&sort_by=nombre&ascending=true&estado=TODOS"};
+    std::sort(tecleadas.begin(), tecleadas.end());
+    std::sort(esperadas.begin(), esperadas.end());
+    QCOMPARE(tecleadas, esperadas);
     QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(screen->busqueda()->lineEdit()->text(), u"m a"_s);
 
     // The name header on first display flips to descending; the price header sorts ascending.
     screen->irAPagina(2);
     QTRY_VERIFY(!screen->cargando());
-    QTest::mouseClick(visible<QWidget>(screen, u"cabecera_NOMBRE"_s), Qt::LeftButton);
+    QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_NOMBRE"_s), Qt::LeftButton);
     QTRY_VERIFY(!screen->cargando());
     QVERIFY(cargas().last().rawQuery.contains("page=1&"));
     QVERIFY(cargas().last().rawQuery.contains("sort_by=nombre&ascending=false"));
-    QTest::mouseClick(visible<QWidget>(screen, u"cabecera_PRECIO VENTA"_s), Qt::LeftButton);
+    QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_PRECIO VENTA"_s), Qt::LeftButton);
     QTRY_VERIFY(!screen->cargando());
     QVERIFY(cargas().last().rawQuery.contains("sort_by=precio_venta&ascending=true"));
     const int antes = cargas().size();
-    QTest::mouseClick(visible<QWidget>(screen, u"cabecera_UNIDAD"_s), Qt::LeftButton);  // not sortable
-    QTest::qWait(50);
+    QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_UNIDAD"_s), Qt::LeftButton);  // not sortable
+    // A reload starts on the click itself: none has.
+    QVERIFY(!screen->cargando());
     QCOMPARE(cargas().size(), antes);
 
     // The state filter, from its menu.
     screen->irAPagina(2);
     QTRY_VERIFY(!screen->cargando());
-    QTest::mouseClick(visible<QWidget>(screen, u"filtroEstado"_s), Qt::LeftButton);
+    QTest::mouseClick(hijoVisible<QWidget>(screen, u"filtroEstado"_s), Qt::LeftButton);
     AppPopupMenu *menu = AppPopupMenu::current(screen);
     QVERIFY(menu);
     QCOMPARE(menu->entries().size(), 3);
@@ -272,20 +224,22 @@ void TestProductosScreen::controlesRecarganDesdeLaPrimeraPagina()
 
 void TestProductosScreen::laCargaMasNuevaGana()
 {
-    // The first load is answered last: it must not replace the newer one. Answers go by the
-    // search sent, not by arrival order, which a slow run may swap.
+    // The first load is answered last: it must not replace the newer one. Its answer is held
+    // until the newer page is shown; answers go by the search sent, not by arrival order.
     server->on("GET", kInventario, [](const RecordedRequest &r) {
-        return r.rawQuery.contains("search=&") ? ScriptedReply::json(200, paginaCon("Viejo", 90), 400)
-                                               : ScriptedReply::json(200, paginaCon("Nuevo", 1));
+        const bool primera = r.rawQuery.contains("search=&");
+        ScriptedReply reply = ScriptedReply::json(200, primera ? paginaCon("Viejo", 90) : paginaCon("Nuevo", 1));
+        reply.held = primera;
+        return reply;
     });
     auto *screen = abrir();
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"n"_s);
     QTRY_COMPARE(cargas().size(), 2);
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
-    // The old answer has gone out; give the client a moment to take it in.
-    waitUntil([this] { return server->answersSent() == 2; }, "la respuesta vieja");
-    QTest::qWait(100);
+    // Now the old answer goes out; once the screen has taken it in, the newer page still stands.
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(nombresDeFilas(screen), QStringList{u"NUEVO"_s});
     QCOMPARE(screen->total(), 1);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"1 producto"_s);
@@ -299,9 +253,9 @@ void TestProductosScreen::errorYReintento()
     QTRY_VERIFY(screen->conError());
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"—"_s);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiBajoStock"_s)->value(), u"—"_s);
-    QVERIFY(visible<QWidget>(screen, u"errorProductos"_s));
-    QTest::mouseClick(botonProductos(screen, u"Reintentar"_s), Qt::LeftButton);
-    QTRY_VERIFY(visible<QWidget>(screen, u"vacioProductos"_s));
+    QVERIFY(hijoVisible<QWidget>(screen, u"errorProductos"_s));
+    QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
+    QTRY_VERIFY(hijoVisible<QWidget>(screen, u"vacioProductos"_s));
     QCOMPARE(cargas().size(), 2);
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"0 productos"_s);
 }
@@ -313,11 +267,11 @@ void TestProductosScreen::reactivar()
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     pulsarAccion(screen, 1, u"reactivar"_s);
-    QTRY_VERIFY(visible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s));
-    auto *cuerpo = visible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s);
+    QTRY_VERIFY(hijoVisible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s));
+    auto *cuerpo = hijoVisible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s);
     QCOMPARE(cuerpo->text(), u"¿Deseas reactivar \"Candado\"?"_s);
     QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"Candado"_s);
-    QTest::mouseClick(botonProductos(window.get(), u"Reactivar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Reactivar"_s), Qt::LeftButton);
     QTRY_COMPARE(cargas().size(), 2);
     const auto puts = server->requests("PUT", u"/api/productos/7"_s);
     QCOMPARE(puts.size(), 1);
@@ -338,15 +292,15 @@ void TestProductosScreen::editarProductoConImpuestoAlConsumo()
     QTRY_VERIFY(dialogo());
     QWidget *body = dialogo();
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Café tinto"_s);
-    auto *tarifa = visible<AppDropdownField>(body, u"tarifaIva"_s);
+    auto *tarifa = hijoVisible<AppDropdownField>(body, u"tarifaIva"_s);
     QCOMPARE(tarifa->shownText(), u"8% — Impuesto al consumo (INC)"_s);
     QCOMPARE(tarifa->items().size(), 4);  // offered in a commerce business because the product has it
-    auto *compra = visible<AppDropdownField>(body, u"ivaCompra"_s);
+    auto *compra = hijoVisible<AppDropdownField>(body, u"ivaCompra"_s);
     QVERIFY(compra);
     QCOMPARE(compra->shownText(), u"5% — Diferencial"_s);
-    QCOMPARE(visible<AppTextField>(body, u"precio"_s)->text(), u"2.500"_s);
+    QCOMPARE(hijoVisible<AppTextField>(body, u"precio"_s)->text(), u"2.500"_s);
 
-    QTest::mouseClick(botonProductos(window.get(), u"Guardar cambios"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Guardar cambios"_s), Qt::LeftButton);
     QTRY_VERIFY(!dialogo());
     const auto puts = server->requests("PUT", u"/api/productos/146"_s);
     QCOMPARE(puts.size(), 1);
@@ -370,49 +324,49 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     server->on("POST", u"/api/productos/"_s, ScriptedReply::json(201, Json{{"mensaje", "Producto registrado"}}));
     auto *screen = abrir("restaurante");
     QTRY_VERIFY(!screen->cargando());
-    QTest::mouseClick(botonProductos(screen, u"Nuevo producto"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(screen, u"Nuevo producto"_s), Qt::LeftButton);
     QTRY_VERIFY(dialogo());
     QWidget *body = dialogo();
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Registrar un nuevo producto al catálogo"_s);
-    QCOMPARE(visible<AppDropdownField>(body, u"tarifaIva"_s)->items().size(), 4);
-    QVERIFY(!visible<AppDropdownField>(body, u"ivaCompra"_s));
+    QCOMPARE(hijoVisible<AppDropdownField>(body, u"tarifaIva"_s)->items().size(), 4);
+    QVERIFY(!hijoVisible<AppDropdownField>(body, u"ivaCompra"_s));
 
     // Name and price are required: a warning, no request.
-    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Nombre y precio de venta son obligatorios"_s);
     QCOMPARE(server->count("POST", u"/api/productos/"_s), 0);
 
-    QTest::keyClicks(visible<AppTextField>(body, u"referencia"_s)->lineEdit(), u" AREPA "_s);
-    QTest::keyClicks(visible<AppTextField>(body, u"nombre"_s)->lineEdit(), u"Arepa de queso"_s);
-    QTest::keyClicks(visible<AppTextField>(body, u"precio"_s)->lineEdit(), u"4500"_s);
-    QCOMPARE(visible<AppTextField>(body, u"precio"_s)->text(), u"4.500"_s);
+    QTest::keyClicks(hijoVisible<AppTextField>(body, u"referencia"_s)->lineEdit(), u" AREPA "_s);
+    QTest::keyClicks(hijoVisible<AppTextField>(body, u"nombre"_s)->lineEdit(), u"Arepa de queso"_s);
+    QTest::keyClicks(hijoVisible<AppTextField>(body, u"precio"_s)->lineEdit(), u"4500"_s);
+    QCOMPARE(hijoVisible<AppTextField>(body, u"precio"_s)->text(), u"4.500"_s);
     // Choosing the consumption tax brings the purchase VAT; the typed texts stay.
-    elegir(window.get(), visible<AppDropdownField>(body, u"tarifaIva"_s), 3);
-    QTRY_VERIFY(visible<AppDropdownField>(body, u"ivaCompra"_s));
-    QCOMPARE(visible<AppTextField>(body, u"nombre"_s)->text(), u"Arepa de queso"_s);
+    elegir(hijoVisible<AppDropdownField>(body, u"tarifaIva"_s), 3);
+    QTRY_VERIFY(hijoVisible<AppDropdownField>(body, u"ivaCompra"_s));
+    QCOMPARE(hijoVisible<AppTextField>(body, u"nombre"_s)->text(), u"Arepa de queso"_s);
     // Fractional sale by the kilo: the divisions field names the unit.
-    elegir(window.get(), visible<AppDropdownField>(body, u"presentacion"_s), 1);
-    QTRY_VERIFY(visible<AppDropdownField>(body, u"presentacion"_s));
-    QCOMPARE(visible<AppDropdownField>(body, u"presentacion"_s)->shownText(), u"Kilo"_s);
-    visible<AppSwitch>(body, u"menudeo"_s)->toggle();
-    QTRY_VERIFY(visible<AppTextField>(body, u"divisiones"_s));
+    elegir(hijoVisible<AppDropdownField>(body, u"presentacion"_s), 1);
+    QTRY_VERIFY(hijoVisible<AppDropdownField>(body, u"presentacion"_s));
+    QCOMPARE(hijoVisible<AppDropdownField>(body, u"presentacion"_s)->shownText(), u"Kilo"_s);
+    hijoVisible<AppSwitch>(body, u"menudeo"_s)->toggle();
+    QTRY_VERIFY(hijoVisible<AppTextField>(body, u"divisiones"_s));
     QStringList etiquetas;
-    for (QLabel *l : visible<AppTextField>(body, u"divisiones"_s)->findChildren<QLabel *>())
+    for (QLabel *l : hijoVisible<AppTextField>(body, u"divisiones"_s)->findChildren<QLabel *>())
         etiquetas << l->text();
     QVERIFY(etiquetas.contains(u"DIVISIONES POR Kilo"_s));
-    visible<AppTextField>(body, u"divisiones"_s)->lineEdit()->clear();
-    QTest::keyClicks(visible<AppTextField>(body, u"divisiones"_s)->lineEdit(), u"4"_s);
+    hijoVisible<AppTextField>(body, u"divisiones"_s)->lineEdit()->clear();
+    QTest::keyClicks(hijoVisible<AppTextField>(body, u"divisiones"_s)->lineEdit(), u"4"_s);
 
     // A refusal keeps the dialog open with the server's text, then with the fallback.
-    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Ya existe un producto con la referencia AREPA"_s);
     QVERIFY(dialogo());
-    QTRY_VERIFY(!botonProductos(window.get(), u"Registrar"_s)->isBusy());
-    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_VERIFY(!boton(window.get(), u"Registrar"_s)->isBusy());
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"No se pudo guardar el producto"_s);
     QVERIFY(dialogo());
-    QTRY_VERIFY(!botonProductos(window.get(), u"Registrar"_s)->isBusy());
-    QTest::mouseClick(botonProductos(window.get(), u"Registrar"_s), Qt::LeftButton);
+    QTRY_VERIFY(!boton(window.get(), u"Registrar"_s)->isBusy());
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
     QTRY_VERIFY(!dialogo());
 
     const auto posts = server->requests("POST", u"/api/productos/"_s);

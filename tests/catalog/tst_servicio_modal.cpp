@@ -2,12 +2,8 @@
 // bodies it saves (nulls for every "Sin …" choice, the station only in a restaurant), the
 // recipe that follows the service, the cost summary, and the modifier writes each followed by
 // one reload of the groups.
-#include "admin/config_service.h"
 #include "catalog/servicio_modal.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -16,16 +12,19 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_servicios.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -62,30 +61,6 @@ Json servicioDemo(qint64 id)
     return Json::object();
 }
 
-// The shown widget of that name (parts that were rebuilt linger hidden until deleted).
-template <typename W = QWidget>
-W *hijoModal(QWidget *raiz, const QString &nombre)
-{
-    if (!raiz)
-        return nullptr;
-    const auto todos = raiz->findChildren<W *>(nombre);
-    for (W *w : todos)
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-AppButton *botonModal(QWidget *raiz, const QString &etiqueta)
-{
-    if (!raiz)
-        return nullptr;
-    const auto botones = raiz->findChildren<AppButton *>();
-    for (AppButton *b : botones)
-        if (b->label() == etiqueta && b->isVisible())
-            return b;
-    return nullptr;
-}
-
 QWidget *interruptor(QWidget *raiz, const QString &etiqueta)
 {
     const auto ws = raiz->findChildren<QWidget *>();
@@ -93,34 +68,6 @@ QWidget *interruptor(QWidget *raiz, const QString &etiqueta)
         if (w->accessibleName() == etiqueta && w->inherits("AppSwitch") && w->isVisible())
             return w;
     return nullptr;
-}
-
-void escribir(AppTextField *campo, const QString &texto)
-{
-    QVERIFY(campo);
-    // Typed one character at a time, as the user would (the field's formatters see each edit).
-    QLineEdit *le = campo->lineEdit();
-    le->setFocus();
-    le->selectAll();
-    QTest::keyClick(le, Qt::Key_Backspace);
-    for (const QChar ch : texto) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(le, &press);
-    }
-}
-
-void elegir(AppDropdownField *campo, const QString &texto)
-{
-    QVERIFY(campo);
-    campo->openMenu();
-    AppPopupMenu *menu = AppPopupMenu::current(campo);
-    QVERIFY(menu);
-    for (int i = 0; i < menu->entries().size(); ++i)
-        if (menu->entries()[i].text == texto) {
-            menu->choose(i);
-            return;
-        }
-    QFAIL(qPrintable(u"no hay opción "_s + texto));
 }
 
 QStringList objetivos(const QList<RecordedRequest> &rs)
@@ -131,17 +78,9 @@ QStringList objetivos(const QList<RecordedRequest> &rs)
     return r;
 }
 
-QStringList toasts()
-{
-    QStringList r;
-    for (const ToastEntry &t : OrvaneToast::items())
-        r.append(t.message);
-    return r;
-}
-
 } // namespace
 
-class TestServicioModal : public QObject {
+class TestServicioModal : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -166,45 +105,25 @@ private:
     QWidget *abrir(std::optional<Json> servicio = std::nullopt, Json categorias = Json::array());
     void guardar();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
     bool cerrado = false;
     std::optional<Json> guardado;
 };
 
 void TestServicioModal::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
+    prepararEntorno({.ventana = {1280, 1000}, .mostrar = true});
     QVERIFY(DemoServicios::install(*server, kDemoModal, [](const RecordedRequest &) { return true; }));
     server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogoRetenciones));
     server->on("GET", u"/api/salon/2/estaciones"_s,
                ScriptedReply::json(200, Json{{"estaciones", Json::array({Json{{"id_estacion", 1}, {"nombre", "Parrilla"}},
                                                                           Json{{"id_estacion", 2}, {"nombre", "Fría"}}})}}));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    ConfigService::resetForTesting();
-    state = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 1000);
-    window->show();
     cerrado = false;
     guardado.reset();
 }
 
 void TestServicioModal::cleanup()
 {
-    window.reset();
-    state.reset();
-    ConfigService::resetForTesting();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestServicioModal::iniciarSesion(int negocio, const char *modo)
@@ -219,14 +138,14 @@ QWidget *TestServicioModal::abrir(std::optional<Json> servicio, Json categorias)
                                        [this](const Json &b) { guardado = b; }, std::move(servicio)),
                    window.get(), [this] { cerrado = true; });
     QWidget *cuerpo = nullptr;
-    waitUntil([&] { return (cuerpo = hijoModal(window.get(), u"servicioModal"_s)) != nullptr; },
+    waitUntil([&] { return (cuerpo = hijoVisible(window.get(), u"servicioModal"_s)) != nullptr; },
               "the service dialog did not open");
     return cuerpo;
 }
 
 void TestServicioModal::guardar()
 {
-    AppButton *b = hijoModal<AppButton>(window.get(), u"guardarServicio"_s);
+    AppButton *b = hijoVisible<AppButton>(window.get(), u"guardarServicio"_s);
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
 }
@@ -240,11 +159,11 @@ void TestServicioModal::openingRequests()
     QWidget *cuerpo = abrir();
     QCOMPARE(objetivos(server->requests()), (QStringList{u"GET "_s + kRetenciones, u"GET /api/productos/3"_s}));
     // Without a catalogue the concept offers only "none".
-    QCOMPARE(hijoModal<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 1);
+    QCOMPARE(hijoVisible<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 1);
     // Neither "Modificadores" nor "Cocina" outside a restaurant.
-    QVERIFY(!hijoModal(cuerpo, u"seccionModificadores"_s));
-    QVERIFY(!hijoModal(cuerpo, u"estacionServicio"_s));
-    QTest::mouseClick(botonModal(window.get(), u"Cancelar"_s), Qt::LeftButton);
+    QVERIFY(!hijoVisible(cuerpo, u"seccionModificadores"_s));
+    QVERIFY(!hijoVisible(cuerpo, u"estacionServicio"_s));
+    QTest::mouseClick(boton(window.get(), u"Cancelar"_s), Qt::LeftButton);
     QTRY_VERIFY(cerrado);
 
     server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogoRetenciones));
@@ -252,8 +171,8 @@ void TestServicioModal::openingRequests()
     cuerpo = abrir(servicioDemo(3001));
     QCOMPARE(objetivos(server->requests()), (QStringList{u"GET "_s + kRetenciones, u"GET /api/productos/3"_s,
                                                          u"GET /api/servicios/3001/insumos"_s}));
-    QCOMPARE(hijoModal<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 3);
-    QTest::mouseClick(botonModal(window.get(), u"Cancelar"_s), Qt::LeftButton);
+    QCOMPARE(hijoVisible<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 3);
+    QTest::mouseClick(boton(window.get(), u"Cancelar"_s), Qt::LeftButton);
     QTRY_VERIFY(cerrado);
 
     server->clearRequests();
@@ -270,7 +189,7 @@ void TestServicioModal::openingRequestsRestaurant()
                           u"GET /api/servicios/2001/insumos"_s,
                           u"GET /api/servicios/2001/modificadores?incluir_inactivos=1"_s}));
     // The dish's station and its groups (the inactive one too) are shown.
-    QCOMPARE(hijoModal<AppDropdownField>(cuerpo, u"estacionServicio"_s)->shownText(), u"Parrilla"_s);
+    QCOMPARE(hijoVisible<AppDropdownField>(cuerpo, u"estacionServicio"_s)->shownText(), u"Parrilla"_s);
     QCOMPARE(cuerpo->findChildren<QWidget *>(u"grupoModificador"_s).size(), 3);
 }
 
@@ -306,10 +225,10 @@ void TestServicioModal::newServiceBodies()
     QWidget *dialogo = abrir();
     // A dish being created has no groups yet: only the note.
     if (modo == u"restaurante")
-        QVERIFY(hijoModal(dialogo, u"seccionModificadores"_s));
-    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"  Visita técnica "_s);
-    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"45000"_s);
-    QCOMPARE(hijoModal<AppTextField>(dialogo, u"precioVenta"_s)->text(), u"45.000"_s);
+        QVERIFY(hijoVisible(dialogo, u"seccionModificadores"_s));
+    escribir(hijoVisible<AppTextField>(dialogo, u"nombreServicio"_s), u"  Visita técnica "_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"precioVenta"_s), u"45000"_s);
+    QCOMPARE(hijoVisible<AppTextField>(dialogo, u"precioVenta"_s)->text(), u"45.000"_s);
     server->clearRequests();
     guardar();
     QTRY_VERIFY(cerrado);
@@ -327,7 +246,7 @@ void TestServicioModal::newServiceBodies()
     QCOMPARE(recetas[1].method, QByteArray("PUT"));
     QVERIFY(recetas[1].path.endsWith(u"/insumos"_s));
     QCOMPARE(recetas[1].body, QByteArray(R"({"insumos":[]})"));
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(mensajesToast().isEmpty());
 }
 
 void TestServicioModal::unchangedEditSendsItsOwnValues()
@@ -342,12 +261,12 @@ void TestServicioModal::unchangedEditSendsItsOwnValues()
     s["modalidad_cobro"] = "por_evento";
     s["precio_minimo"] = 24999.6;
     QWidget *dialogo = abrir(s, Json::array({Json{{"id_categoria", 21}, {"nombre", "Platos fuertes"}}}));
-    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Categoría #77"_s);
-    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"estacionServicio"_s)->shownText(), u"Estación #9"_s);
-    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"conceptoServicio"_s)->shownText(), u"propinas"_s);
-    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"modalidadServicio"_s)->shownText(), u"Fijo"_s);
-    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"tarifaServicio"_s)->shownText(), u"8% — Impuesto al consumo (INC)"_s);
-    QCOMPARE(hijoModal<AppTextField>(dialogo, u"precioMinimo"_s)->text(), u"25.000"_s);
+    QCOMPARE(hijoVisible<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Categoría #77"_s);
+    QCOMPARE(hijoVisible<AppDropdownField>(dialogo, u"estacionServicio"_s)->shownText(), u"Estación #9"_s);
+    QCOMPARE(hijoVisible<AppDropdownField>(dialogo, u"conceptoServicio"_s)->shownText(), u"propinas"_s);
+    QCOMPARE(hijoVisible<AppDropdownField>(dialogo, u"modalidadServicio"_s)->shownText(), u"Fijo"_s);
+    QCOMPARE(hijoVisible<AppDropdownField>(dialogo, u"tarifaServicio"_s)->shownText(), u"8% — Impuesto al consumo (INC)"_s);
+    QCOMPARE(hijoVisible<AppTextField>(dialogo, u"precioMinimo"_s)->text(), u"25.000"_s);
     server->clearRequests();
     guardar();
     QTRY_VERIFY(cerrado);
@@ -393,16 +312,16 @@ void TestServicioModal::saveChecks()
     QFETCH(QString, aviso);
     iniciarSesion(3, "servicios");
     QWidget *dialogo = abrir();
-    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), nombre);
+    escribir(hijoVisible<AppTextField>(dialogo, u"nombreServicio"_s), nombre);
     if (!precio.isEmpty())
-        escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), precio);
+        escribir(hijoVisible<AppTextField>(dialogo, u"precioVenta"_s), precio);
     if (!minimo.isEmpty())
-        escribir(hijoModal<AppTextField>(dialogo, u"precioMinimo"_s), minimo);
+        escribir(hijoVisible<AppTextField>(dialogo, u"precioMinimo"_s), minimo);
     if (!cantidad.isEmpty()) {
-        elegir(hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
-        QTest::mouseClick(hijoModal<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
-        QTRY_VERIFY(hijoModal<AppTextField>(dialogo, u"cantidadInsumo"_s));
-        escribir(hijoModal<AppTextField>(dialogo, u"cantidadInsumo"_s), cantidad);
+        elegir(hijoVisible<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
+        QTest::mouseClick(hijoVisible<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
+        QTRY_VERIFY(hijoVisible<AppTextField>(dialogo, u"cantidadInsumo"_s));
+        escribir(hijoVisible<AppTextField>(dialogo, u"cantidadInsumo"_s), cantidad);
     }
     server->clearRequests();
     guardar();
@@ -413,7 +332,7 @@ void TestServicioModal::saveChecks()
         QCOMPARE(receta["insumos"][0]["cantidad"], Json(1.5));
         return;
     }
-    QTRY_COMPARE(toasts(), QStringList{aviso});
+    QTRY_COMPARE(mensajesToast(), QStringList{aviso});
     QVERIFY(server->requests().isEmpty());
     QVERIFY(!cerrado);
 }
@@ -426,26 +345,26 @@ void TestServicioModal::creationWithoutIdWarnsAboutRecipe()
 
     // Without lines nothing is lost: no warning.
     QWidget *dialogo = abrir();
-    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
-    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
     guardar();
     QTRY_VERIFY(cerrado);
     QVERIFY(guardado);
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(mensajesToast().isEmpty());
 
     // With lines the recipe could not be saved, and the user is told so.
     guardado.reset();
     dialogo = abrir();
-    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
-    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
-    elegir(hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
-    QTest::mouseClick(hijoModal<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
+    escribir(hijoVisible<AppTextField>(dialogo, u"nombreServicio"_s), u"Diagnóstico"_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"precioVenta"_s), u"60000"_s);
+    elegir(hijoVisible<AppDropdownField>(dialogo, u"selectorInsumo"_s), u"Cinta aislante"_s);
+    QTest::mouseClick(hijoVisible<AppButton>(dialogo, u"agregarInsumo"_s), Qt::LeftButton);
     server->clearRequests();
     guardar();
     QTRY_VERIFY(cerrado);
     QVERIFY(guardado);
     QCOMPARE(objetivos(server->requests()), QStringList{u"POST /api/servicios/"_s});
-    QCOMPARE(toasts(), QStringList{u"El servicio se guardó, pero la receta de insumos no: el servidor no devolvió el "
+    QCOMPARE(mensajesToast(), QStringList{u"El servicio se guardó, pero la receta de insumos no: el servidor no devolvió el "
                                    u"identificador del servicio"_s});
 }
 
@@ -454,14 +373,14 @@ void TestServicioModal::unreadRecipeIsNotOverwritten()
     iniciarSesion(3, "servicios");
     server->on("GET", u"/api/servicios/3001/insumos"_s, ScriptedReply::json(500, Json{{"error", "caído"}}));
     QWidget *dialogo = abrir(servicioDemo(3001));
-    QVERIFY(hijoModal(dialogo, u"bannerReceta"_s));
-    QVERIFY(!hijoModal(dialogo, u"editorReceta"_s));
-    QVERIFY(!hijoModal(dialogo, u"resumenCosto"_s));
+    QVERIFY(hijoVisible(dialogo, u"bannerReceta"_s));
+    QVERIFY(!hijoVisible(dialogo, u"editorReceta"_s));
+    QVERIFY(!hijoVisible(dialogo, u"resumenCosto"_s));
 
     // "Reintentar" that fails again keeps the banner and says so.
-    QTest::mouseClick(botonModal(dialogo, u"Reintentar"_s), Qt::LeftButton);
-    QTRY_COMPARE(toasts(), QStringList{u"Sigue sin poder cargar la receta de insumos"_s});
-    QVERIFY(hijoModal(dialogo, u"bannerReceta"_s));
+    QTest::mouseClick(boton(dialogo, u"Reintentar"_s), Qt::LeftButton);
+    QTRY_COMPARE(mensajesToast(), QStringList{u"Sigue sin poder cargar la receta de insumos"_s});
+    QVERIFY(hijoVisible(dialogo, u"bannerReceta"_s));
 
     server->clearRequests();
     guardar();
@@ -482,19 +401,19 @@ void TestServicioModal::costSummaryFollowsTheFields()
     s["costo_mano_obra"] = 10000;
     s["costo_indirecto"] = 5000;
     QWidget *dialogo = abrir(s);
-    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"2 × $ 1.500 = $ 3.000"_s);
-    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoInsumos"_s)->text(), u"$ 3.000"_s);
-    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 18.000"_s);
+    QCOMPARE(hijoVisible<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"2 × $ 1.500 = $ 3.000"_s);
+    QCOMPARE(hijoVisible<OrvaneLabel>(dialogo, u"costoInsumos"_s)->text(), u"$ 3.000"_s);
+    QCOMPARE(hijoVisible<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 18.000"_s);
 
     // Every keystroke in a cost field or a quantity moves the summary.
-    escribir(hijoModal<AppTextField>(dialogo, u"costoIndirecto"_s), QString());
-    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 13.000"_s);
-    escribir(hijoModal<AppTextField>(dialogo, u"cantidadInsumo"_s), u"1,5"_s);
-    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"1,5 × $ 1.500 = $ 2.250"_s);
-    QCOMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 12.250"_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"costoIndirecto"_s), QString());
+    QCOMPARE(hijoVisible<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 13.000"_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"cantidadInsumo"_s), u"1,5"_s);
+    QCOMPARE(hijoVisible<OrvaneLabel>(dialogo, u"costoLinea"_s)->text(), u"1,5 × $ 1.500 = $ 2.250"_s);
+    QCOMPARE(hijoVisible<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 12.250"_s);
 
     // The product already in the recipe is not offered; removing its line offers it again.
-    auto *selector = hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s);
+    auto *selector = hijoVisible<AppDropdownField>(dialogo, u"selectorInsumo"_s);
     const auto ofrecidos = [&selector] {
         QStringList r;
         for (const auto &i : selector->items())
@@ -504,8 +423,8 @@ void TestServicioModal::costSummaryFollowsTheFields()
     QVERIFY(!ofrecidos().contains(u"Cinta aislante"_s));
     QTest::mouseClick(dialogo->findChild<QWidget *>(u"filaInsumo"_s)->findChildren<AppRowActionButton *>().first(),
                       Qt::LeftButton);
-    QTRY_COMPARE(hijoModal<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 10.000"_s);
-    QTRY_VERIFY((selector = hijoModal<AppDropdownField>(dialogo, u"selectorInsumo"_s)) != nullptr);
+    QTRY_COMPARE(hijoVisible<OrvaneLabel>(dialogo, u"costoTotal"_s)->text(), u"$ 10.000"_s);
+    QTRY_VERIFY((selector = hijoVisible<AppDropdownField>(dialogo, u"selectorInsumo"_s)) != nullptr);
     QVERIFY(ofrecidos().contains(u"Cinta aislante"_s));
 }
 
@@ -513,18 +432,18 @@ void TestServicioModal::quickCategoryIsChosen()
 {
     iniciarSesion(3, "servicios");
     QWidget *dialogo = abrir();
-    QTest::mouseClick(hijoModal(dialogo, u"nuevaCategoria"_s), Qt::LeftButton);
+    QTest::mouseClick(hijoVisible(dialogo, u"nuevaCategoria"_s), Qt::LeftButton);
     AppTextField *nombre = nullptr;
-    QTRY_VERIFY((nombre = hijoModal<AppTextField>(window.get(), u"nombreCategoria"_s)) != nullptr);
+    QTRY_VERIFY((nombre = hijoVisible<AppTextField>(window.get(), u"nombreCategoria"_s)) != nullptr);
     escribir(nombre, u" Climatización "_s);
-    QTest::mouseClick(botonModal(window.get(), u"Crear"_s), Qt::LeftButton);
-    QTRY_VERIFY(!hijoModal(window.get(), u"nombreCategoria"_s));
+    QTest::mouseClick(boton(window.get(), u"Crear"_s), Qt::LeftButton);
+    QTRY_VERIFY(!hijoVisible(window.get(), u"nombreCategoria"_s));
     QCOMPARE(server->requests("POST", u"/api/servicios/categorias"_s)[0].body,
              QByteArray(R"({"id_negocio":3,"nombre":"Climatización"})"));
-    QCOMPARE(hijoModal<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Climatización"_s);
+    QCOMPARE(hijoVisible<AppDropdownField>(dialogo, u"categoriaServicio"_s)->shownText(), u"Climatización"_s);
 
-    escribir(hijoModal<AppTextField>(dialogo, u"nombreServicio"_s), u"Instalación minisplit"_s);
-    escribir(hijoModal<AppTextField>(dialogo, u"precioVenta"_s), u"350000"_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"nombreServicio"_s), u"Instalación minisplit"_s);
+    escribir(hijoVisible<AppTextField>(dialogo, u"precioVenta"_s), u"350000"_s);
     guardar();
     QTRY_VERIFY(cerrado);
     QVERIFY(server->requests("POST", u"/api/servicios/"_s)[0].json()["id_categoria"].is_number_integer());
@@ -535,7 +454,7 @@ void TestServicioModal::modifierWritesReloadOnce()
     iniciarSesion(2, "restaurante");
     QWidget *dialogo = abrir(servicioDemo(2001));
     const QString recarga = u"/api/servicios/2001/modificadores"_s;
-    auto *seccion = hijoModal(dialogo, u"seccionModificadores"_s);
+    auto *seccion = hijoVisible(dialogo, u"seccionModificadores"_s);
     QVERIFY(seccion);
 
     // Each step: what to do, and the write it must send; then exactly one reload follows.
@@ -566,17 +485,17 @@ void TestServicioModal::modifierWritesReloadOnce()
     };
     const auto enDialogo = [&](const QString &objeto) -> QWidget * {
         QWidget *d = nullptr;
-        waitUntil([&] { return (d = hijoModal(window.get(), objeto)) != nullptr; }, "the dialog did not open");
+        waitUntil([&] { return (d = hijoVisible(window.get(), objeto)) != nullptr; }, "the dialog did not open");
         return d;
     };
 
     const QList<Paso> pasos{
         {"crear_grupo",
          [&] {
-             QTest::mouseClick(hijoModal(seccion, u"nuevoGrupo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(seccion, u"nuevoGrupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
-             escribir(hijoModal<AppTextField>(d, u"nombreGrupo"_s), u"Bebida incluida"_s);
-             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
+             escribir(hijoVisible<AppTextField>(d, u"nombreGrupo"_s), u"Bebida incluida"_s);
+             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", recarga, R"({"nombre":"Bebida incluida","min_selecciones":0,"max_selecciones":1,"obligatorio":false})"},
         {"editar_grupo",
@@ -584,7 +503,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(accion(grupo(u"Adicionales"_s), u"Editar grupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
              QTest::mouseClick(interruptor(d, u"Obligatorio (el mesero debe responderlo)"_s), Qt::LeftButton);
-             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/grupos/302"_s,
          R"({"nombre":"Adicionales","min_selecciones":1,"max_selecciones":null,"obligatorio":true,"activo":true})"},
@@ -592,24 +511,24 @@ void TestServicioModal::modifierWritesReloadOnce()
          [&] {
              QTest::mouseClick(accion(grupo(u"Salsas"_s), u"Desactivar grupo"_s), Qt::LeftButton);
              enDialogo(u"mensajeBaja"_s);
-             QTest::mouseClick(hijoModal(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
          },
          "DELETE", u"/api/servicios/modificadores/grupos/303"_s, {}},
         {"crear_opcion",
          [&] {
-             QTest::mouseClick(hijoModal(grupo(u"Término de la carne"_s), u"nuevaOpcion"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(grupo(u"Término de la carne"_s), u"nuevaOpcion"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
-             escribir(hijoModal<AppTextField>(d, u"nombreOpcion"_s), u"Azul"_s);
-             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
+             escribir(hijoVisible<AppTextField>(d, u"nombreOpcion"_s), u"Azul"_s);
+             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", u"/api/servicios/modificadores/grupos/301/opciones"_s, R"({"nombre":"Azul","delta_precio":0})"},
         {"editar_opcion",
          [&] {
              QTest::mouseClick(accion(opcion(u"Sin yuca"_s), u"Editar opción"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
-             QCOMPARE(hijoModal<AppTextField>(d, u"deltaOpcion"_s)->text(), u"2.000"_s);
+             QCOMPARE(hijoVisible<AppTextField>(d, u"deltaOpcion"_s)->text(), u"2.000"_s);
              QTest::mouseClick(interruptor(d, u"Activa"_s), Qt::LeftButton);
-             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/407"_s,
          R"({"nombre":"Sin yuca","delta_precio":-2000,"activo":true})"},
@@ -617,15 +536,15 @@ void TestServicioModal::modifierWritesReloadOnce()
          [&] {
              QTest::mouseClick(accion(opcion(u"Chorizo"_s), u"Desactivar opción"_s), Qt::LeftButton);
              enDialogo(u"mensajeBaja"_s);
-             QTest::mouseClick(hijoModal(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(window.get(), u"confirmarBaja"_s), Qt::LeftButton);
          },
          "DELETE", u"/api/servicios/modificadores/opciones/405"_s, {}},
         {"receta_opcion",
          [&] {
              QTest::mouseClick(accion(opcion(u"Extra queso"_s), u"Receta de la opción"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoRecetaOpcion"_s);
-             escribir(hijoModal<AppTextField>(d, u"cantidadInsumo"_s), u"0,1"_s);
-             QTest::mouseClick(hijoModal(d, u"primarioDialogo"_s), Qt::LeftButton);
+             escribir(hijoVisible<AppTextField>(d, u"cantidadInsumo"_s), u"0,1"_s);
+             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/404/insumos"_s,
          R"({"insumos":[{"id_producto":205,"cantidad":0.1,"opcional":false,"descontar_al_vender":true}]})"},
@@ -638,12 +557,23 @@ void TestServicioModal::modifierWritesReloadOnce()
             QFAIL(p.nombre);
         // The write, then one reload with the inactive groups, and nothing else.
         QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 2, 5000);
-        QTest::qWait(50);
+        QVERIFY(waitUntilClientIdle());  // the reload's answer taken in: nothing chained on it
         QCOMPARE(objetivos(server->requests()),
                  (QStringList{QString::fromLatin1(p.method) + u' ' + p.path,
                               u"GET "_s + recarga + u"?incluir_inactivos=1"_s}));
         QCOMPARE(server->requests()[0].body, p.cuerpo);
-        seccion = hijoModal(dialogo, u"seccionModificadores"_s);
+        // The rebuilt groups and options show on a later turn of the loop, the old ones go.
+        waitUntil(
+            [&] {
+                seccion = hijoVisible(dialogo, u"seccionModificadores"_s);
+                if (!seccion)
+                    return false;
+                const auto partes = seccion->findChildren<QWidget *>(
+                    QRegularExpression(u"^(grupoModificador|opcionModificador)$"_s));
+                return !partes.isEmpty()
+                       && std::all_of(partes.begin(), partes.end(), [](QWidget *w) { return w->isVisible(); });
+            },
+            "the modifiers were not shown again");
     }
 
     // The bodies that went out, as the server now holds them.

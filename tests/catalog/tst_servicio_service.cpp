@@ -1,12 +1,9 @@
 // The service requests over real HTTP against the stand-in: what each operation sends and the
 // success rule of every write.
 #include "catalog/servicio_service.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -64,11 +61,11 @@ Q_DECLARE_METATYPE(ServicioPeticionCase)
 Q_DECLARE_METATYPE(ServicioEscrituraCase)
 Q_DECLARE_METATYPE(ServicioLecturaCase)
 
-class TestServicioService : public QObject {
+class TestServicioService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void peticiones_data();
     void peticiones();
@@ -76,29 +73,7 @@ private Q_SLOTS:
     void escrituras();
     void lecturas_data();
     void lecturas();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestServicioService::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestServicioService::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestServicioService::peticiones_data()
 {
@@ -160,8 +135,7 @@ void TestServicioService::peticiones_data()
 void TestServicioService::peticiones()
 {
     QFETCH(ServicioPeticionCase, c);
-    for (const char *m : {"GET", "POST", "PUT", "DELETE"})
-        server->on(m, u"/**"_s, ScriptedReply::json(200, Json::object()));
+    responderSiempre(ScriptedReply::json(200, Json::object()));
     c.llamar();
     QCOMPARE(server->requests().size(), 1);
     const RecordedRequest &r = server->requests().first();
@@ -228,8 +202,7 @@ void TestServicioService::escrituras_data()
 void TestServicioService::escrituras()
 {
     QFETCH(ServicioEscrituraCase, c);
-    for (const char *m : {"GET", "POST", "PUT", "DELETE"})
-        server->on(m, u"/**"_s, c.reply);
+    responderSiempre(c.reply);
     const Resultado<Json> r = c.escribir();
     QCOMPARE(r.ok(), c.exito);
     if (c.mensaje.startsWith(u"Error de conexión: "_s))

@@ -1,12 +1,8 @@
 // The services screen against the stand-in: the page it asks for (sort, filters, search that
 // waits for the typing to stop), what it shows in each business mode, the durations, the row
 // actions of an inactive service and the reactivation.
-#include "admin/config_service.h"
 #include "catalog/servicios_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -15,10 +11,11 @@
 #include "kit/app_search_bar.h"
 #include "kit/orvane_pressable.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_servicios.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -41,20 +38,10 @@ Json sesionServicios(int negocio, const char *modo)
     return Json{{"id_negocio", negocio}, {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
 }
 
-template <typename W = QWidget>
-W *hijoServicios(QWidget *raiz, const QString &nombre)
-{
-    const auto todos = raiz->findChildren<W *>(nombre);
-    for (W *w : todos)
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
 QStringList cabeceras(QWidget *raiz)
 {
     QStringList r;
-    QWidget *banda = hijoServicios(raiz, u"cabeceraServicios"_s);
+    QWidget *banda = hijoVisible(raiz, u"cabeceraServicios"_s);
     if (!banda)
         return r;
     for (QWidget *w : banda->findChildren<QWidget *>())
@@ -65,7 +52,7 @@ QStringList cabeceras(QWidget *raiz)
 
 QWidget *cabecera(QWidget *raiz, const QString &titulo)
 {
-    QWidget *banda = hijoServicios(raiz, u"cabeceraServicios"_s);
+    QWidget *banda = hijoVisible(raiz, u"cabeceraServicios"_s);
     if (!banda)
         return nullptr;
     for (QWidget *w : banda->findChildren<QWidget *>())
@@ -95,7 +82,7 @@ QMap<QString, bool> acciones(ServiciosContent *s, int fila)
 
 } // namespace
 
-class TestServiciosScreen : public QObject {
+class TestServiciosScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -117,35 +104,17 @@ private:
     ServiciosContent *abrir(int negocio = 3, const char *modo = "comercio_servicios");
     QList<QByteArray> consultas() const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestServiciosScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
+    prepararEntorno({.ventana = {1400, 1000}});
     QVERIFY(DemoServicios::install(*server, kDemoServicios, [](const RecordedRequest &) { return true; }));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    ConfigService::resetForTesting();
-    state = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1400, 1000);
 }
 
 void TestServiciosScreen::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 ServiciosContent *TestServiciosScreen::abrir(int negocio, const char *modo)
@@ -154,8 +123,18 @@ ServiciosContent *TestServiciosScreen::abrir(int negocio, const char *modo)
     auto *s = new ServiciosContent(*state, window.get());
     s->resize(window->size());
     window->show();
-    waitUntil([s] { return !s->cargando(); }, "the services list did not load");
-    QTest::qWait(20);  // children added to a shown widget show on the next turn of the loop
+    // Loaded and shown: the error, the empty state, or the rows under their header (children
+    // added to a shown widget show on a later turn of the loop).
+    waitUntil(
+        [s] {
+            if (s->cargando())
+                return false;
+            const QString parte = s->conError() ? u"errorServicios"_s
+                                  : s->items().empty() ? u"vacioServicios"_s
+                                                       : u"cabeceraServicios"_s;
+            return hijoVisible(s, parte) != nullptr;
+        },
+        "the services list did not load");
     return s;
 }
 
@@ -198,15 +177,15 @@ void TestServiciosScreen::firstPageAndFigures()
     ServiciosContent *s = abrir();
     QCOMPARE(consultas(), (QList<QByteArray>{"page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS"}));
     QCOMPARE(server->count("GET", u"/api/servicios/categorias/3"_s), 1);
-    auto *header = hijoServicios<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoVisible<AppPageHeader>(s, u"encabezadoServicios"_s);
     QCOMPARE(header->title(), u"Servicios"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de servicios y tarifas"_s);
-    QVERIFY(hijoServicios<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total servicios"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"6 activos"_s);
+    QVERIFY(hijoVisible<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total servicios"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"6 activos"_s);
     // (9500 + 60000 + 70000 + 85000 + 180000 + 120000 + 0) / 7
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"MODALIDAD"_s, u"UNIDAD"_s,
                                         u"PRECIO (IVA INC.)"_s, u"DURACIÓN"_s, u"ESTADO"_s, u"ACCIONES"_s}));
     QCOMPARE(s->tabla()->filas(), 7);
@@ -223,20 +202,20 @@ void TestServiciosScreen::restaurantMode()
         return ScriptedReply::json(200, Json{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"total_pages", 0}});
     });
     ServiciosContent *s = abrir(2, "restaurante");
-    auto *header = hijoServicios<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoVisible<AppPageHeader>(s, u"encabezadoServicios"_s);
     QCOMPARE(header->title(), u"Carta"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de la carta y precios"_s);
-    QCOMPARE(hijoServicios<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
+    QCOMPARE(hijoVisible<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
     // One record: the noun unchanged.
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"1 ítem"_s);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"1 ítem"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiActivos"_s)->value(), u"1 ítem"_s);
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"PRECIO (IVA INC.)"_s, u"ESTADO"_s,
                                         u"ACCIONES"_s}));
 
-    QTest::keyClicks(hijoServicios<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
-    QTRY_VERIFY(hijoServicios(s, u"vacioServicios"_s));
-    QVERIFY(hijoServicios(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
+    QTest::keyClicks(hijoVisible<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
+    QTRY_VERIFY(hijoVisible(s, u"vacioServicios"_s));
+    QVERIFY(hijoVisible(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
 }
 
 void TestServiciosScreen::sortingReturnsToFirstPage()
@@ -248,17 +227,17 @@ void TestServiciosScreen::sortingReturnsToFirstPage()
     ServiciosContent *s = abrir();
     s->irAPagina(2);
     QTRY_COMPARE(consultas().size(), 2);
-    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoVisible(s, u"cabeceraServicios"_s));
     // The key was already "nombre": the first click sorts by name descending.
     QTest::mouseClick(cabecera(s, u"NOMBRE"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 3);
-    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoVisible(s, u"cabeceraServicios"_s));
     QTest::mouseClick(cabecera(s, u"PRECIO (IVA INC.)"_s), Qt::LeftButton);
     QTRY_COMPARE(consultas().size(), 4);
-    QTRY_VERIFY(!s->cargando() && hijoServicios(s, u"cabeceraServicios"_s));
+    QTRY_VERIFY(!s->cargando() && hijoVisible(s, u"cabeceraServicios"_s));
     // A column without a sort key does nothing.
     QTest::mouseClick(cabecera(s, u"CATEGORÍA"_s), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(!s->cargando());  // a reload starts on the click itself: none has
     QCOMPARE(consultas(), (QList<QByteArray>{
                               "page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS",
                               "page=2&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS",
@@ -272,13 +251,14 @@ void TestServiciosScreen::searchWaitsForTheTyping()
     ServiciosContent *s = abrir();
     s->irAPagina(2);
     QTRY_COMPARE(consultas().size(), 2);
-    QLineEdit *edit = hijoServicios<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
+    QLineEdit *edit = hijoVisible<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit();
     // Keystrokes less than 300 ms apart: one request, for the whole text as typed, on page 1.
+    // The pauses are the typist's pace, not a wait for anything: together longer than the wait,
+    // each one shorter, so a wait that did not restart at every keystroke would send "cable".
     for (const char *letra : {"c", "a", "b", "l", "e", " "}) {
         QTest::keyClicks(edit, QString::fromLatin1(letra));
         QTest::qWait(60);
     }
-    QTest::qWait(400);
     QTRY_COMPARE(consultas().size(), 3);
     QCOMPARE(consultas().last(), QByteArray("page=1&per_page=50&search=cable%20&sort_by=nombre&ascending=true&estado=TODOS"));
     QTRY_VERIFY(!s->cargando());
@@ -288,7 +268,7 @@ void TestServiciosScreen::searchWaitsForTheTyping()
 void TestServiciosScreen::categoryFilterAndAll()
 {
     ServiciosContent *s = abrir();
-    QWidget *pildora = hijoServicios(s, u"filtroCategoria"_s);
+    QWidget *pildora = hijoVisible(s, u"filtroCategoria"_s);
     QTest::mouseClick(pildora, Qt::LeftButton);
     AppPopupMenu *menu = AppPopupMenu::current(pildora);
     QVERIFY(menu);
@@ -318,9 +298,9 @@ void TestServiciosScreen::figuresWhileLoading()
     QVERIFY(s->cargando());
     // Nothing is known yet: no figure reads as a count of nothing or "$ 0".
     for (const char *k : {"kpiTotal", "kpiActivos", "kpiPromedio"})
-        QCOMPARE(hijoServicios<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
+        QCOMPARE(hijoVisible<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
     waitUntil([s] { return !s->cargando(); }, "the services list did not load");
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"0 servicios"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"0 servicios"_s);
 }
 
 void TestServiciosScreen::failedPageShowsError()
@@ -328,24 +308,28 @@ void TestServiciosScreen::failedPageShowsError()
     server->enqueue("GET", kCatalogoServicios, ScriptedReply::json(500, Json{{"error", "caído"}}));
     ServiciosContent *s = abrir();
     QVERIFY(s->conError());
-    QVERIFY(hijoServicios(s, u"errorServicios"_s));
+    QVERIFY(hijoVisible(s, u"errorServicios"_s));
     for (const char *k : {"kpiTotal", "kpiActivos", "kpiPromedio"})
-        QCOMPARE(hijoServicios<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
-    QTest::mouseClick(hijoServicios(s, u"reintentarServicios"_s), Qt::LeftButton);
-    QTRY_VERIFY(hijoServicios(s, u"tablaServicios"_s) != nullptr);
-    QCOMPARE(hijoServicios<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
+        QCOMPARE(hijoVisible<AppKpiCard>(s, QString::fromLatin1(k))->value(), u"—"_s);
+    QTest::mouseClick(hijoVisible(s, u"reintentarServicios"_s), Qt::LeftButton);
+    QTRY_VERIFY(hijoVisible(s, u"tablaServicios"_s) != nullptr);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 servicios"_s);
 }
 
 void TestServiciosScreen::newestLoadWins()
 {
     ServiciosContent *s = abrir();
-    // A slow answer for the active ones, then a quick one for the inactive ones.
-    server->enqueue("GET", kCatalogoServicios,
-                    ScriptedReply::json(200, Json{{"items", Json::array({Json{{"nombre", "Lento"}}})}, {"total", 1}}, 400));
+    // The answer for the active ones is held until the one for the inactive ones is shown.
+    ScriptedReply lento = ScriptedReply::json(200, Json{{"items", Json::array({Json{{"nombre", "Lento"}}})}, {"total", 1}});
+    lento.held = true;
+    server->enqueue("GET", kCatalogoServicios, lento);
+    const int antes = consultas().size();
     s->setFiltro(u"estado"_s, u"ACTIVOS"_s);
-    QTest::qWait(50);
+    QTRY_COMPARE(consultas().size(), antes + 1);
     s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
-    QTest::qWait(700);
+    QTRY_VERIFY(!s->cargando());
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(s->items().size(), 1u);
     QCOMPARE(json::str(s->items()[0], "nombre"), u"Recarga de gas nevera"_s);
 }
@@ -361,7 +345,7 @@ void TestServiciosScreen::inactiveRowReactivates()
               "the row action is not drawn");
     QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(inactiva, u"reactivar"_s).center());
     AppButton *confirmar = nullptr;
-    QTRY_VERIFY((confirmar = hijoServicios<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
+    QTRY_VERIFY((confirmar = hijoVisible<AppButton>(window.get(), u"confirmarReactivar"_s)) != nullptr);
     QCOMPARE(AppModal::of(confirmar) ? AppModal::of(confirmar)->findChild<QLabel *>() != nullptr : false, true);
     server->clearRequests();
     QTest::mouseClick(confirmar, Qt::LeftButton);

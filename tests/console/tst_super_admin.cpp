@@ -4,15 +4,14 @@
 #include "console/super_admin_provider.h"
 #include "console/super_admin_service.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/token_service.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -71,7 +70,7 @@ Json resultadoEsperado(bool ok, const char *mensaje, std::optional<Json> valor =
 }
 Q_DECLARE_METATYPE(LoginCase)
 
-class TestSuperAdmin : public QObject {
+class TestSuperAdmin : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -99,9 +98,6 @@ private Q_SLOTS:
 private:
     Json answer(const QByteArray &method, const QString &path, const Json &body, int status = 200);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
     int expiradas = 0;
 };
 
@@ -122,24 +118,14 @@ void esperar(QCoro::Task<T> task)
 
 void TestSuperAdmin::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = std::nullopt});
     expiradas = 0;
     ApiClient::setOnSesionExpirada([this] { ++expiradas; });
-    app = std::make_unique<AppState>();
 }
 
 void TestSuperAdmin::cleanup()
 {
-    app.reset();
-    ApiClient::resetForTesting();
-    TokenService::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 Json TestSuperAdmin::answer(const QByteArray &method, const QString &path, const Json &body, int status)
@@ -352,7 +338,7 @@ void TestSuperAdmin::readsFailQuietly()
 
 void TestSuperAdmin::loginState()
 {
-    auto &consola = app->read<SuperAdminNotifier>();
+    auto &consola = state->read<SuperAdminNotifier>();
     server->on("POST", u"/auth/superlogin"_s, ScriptedReply::json(401, Json{{"mensaje", "No"}}, 50));
     auto intento = consola.login(u"operador"_s, u"mala"_s);
     QVERIFY(consola.state().isLoading);
@@ -370,7 +356,7 @@ void TestSuperAdmin::loginState()
 
 void TestSuperAdmin::cargarConsolaKeepsOnlyMetrics()
 {
-    auto &consola = app->read<SuperAdminNotifier>();
+    auto &consola = state->read<SuperAdminNotifier>();
     const Json negocios{{"negocios", {kNegocio}}};
     const Json superusuarios{{"superusuarios", {kUsuarioOperador}}};
 
@@ -414,7 +400,7 @@ void TestSuperAdmin::cargarConsolaKeepsOnlyMetrics()
 
 void TestSuperAdmin::newestLoadWins()
 {
-    auto &consola = app->read<SuperAdminNotifier>();
+    auto &consola = state->read<SuperAdminNotifier>();
     answer("GET", u"/api/superadmin/superusuarios"_s, Json{{"superusuarios", Json::array()}});
     answer("GET", u"/api/superadmin/configuracion"_s, Json{{"clave_secreta_configurada", false}});
     answer("GET", u"/api/superadmin/metricas"_s, Json{{"total_negocios", 2}});
@@ -434,7 +420,7 @@ void TestSuperAdmin::newestLoadWins()
 
 void TestSuperAdmin::writesUpdateState()
 {
-    auto &consola = app->read<SuperAdminNotifier>();
+    auto &consola = state->read<SuperAdminNotifier>();
     answer("GET", u"/api/superadmin/superusuarios"_s, Json{{"superusuarios", {kUsuarioOperador}}});
 
     // A failed creation leaves the list and sends no reload.
@@ -477,8 +463,8 @@ void TestSuperAdmin::writesUpdateState()
 
 void TestSuperAdmin::salirLeavesNothing()
 {
-    auto &consola = app->read<SuperAdminNotifier>();
-    auto &auth = app->read<AuthNotifier>();
+    auto &consola = state->read<SuperAdminNotifier>();
+    auto &auth = state->read<AuthNotifier>();
     platform->keychain.entries.insert(TokenService::kAccessKey, u"usuario-acceso"_s);
     server->on("POST", u"/auth/superlogin"_s,
                ScriptedReply::json(200, Json{{"access_token", "sa"}, {"refresh_token", "sr"}, {"usuario", kUsuarioOperador}}));
@@ -525,7 +511,7 @@ void TestSuperAdmin::consoleSessionEndKeepsStoredTokens()
     platform->keychain.entries.insert(TokenService::kRefreshKey, u"usuario-ref"_s);
     esperar(TokenService::saveSuperToken(u"super-a"_s));
     esperar(TokenService::saveSuperRefreshToken(u"super-r"_s));
-    auto &auth = app->read<AuthNotifier>();
+    auto &auth = state->read<AuthNotifier>();
     auth.setState(contextoImpersonacion(kNegocio));
 
     // The end of a session: every token deletion, then the session emptied (which deletes
@@ -553,7 +539,7 @@ void TestSuperAdmin::demoRoundTrip()
     QVERIFY(!awaitTask(AuthService::verificarClaveAccesoSuper(u"demo"_s)).valor());
     QVERIFY(awaitTask(AuthService::verificarClaveAccesoSuper(u"faro-de-medianoche"_s)).valor());
 
-    auto &consola = app->read<SuperAdminNotifier>();
+    auto &consola = state->read<SuperAdminNotifier>();
     QVERIFY(!awaitTask(consola.login(u"operador"_s, u"mala"_s)));
     QVERIFY(awaitTask(consola.login(u"operador"_s, u"consola2025"_s)));
     awaitTask(consola.cargarConsola());

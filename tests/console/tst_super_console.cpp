@@ -6,8 +6,6 @@
 #include "console/super_console_dialogs.h"
 #include "console/super_console_screen.h"
 #include "console/super_login_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
@@ -24,9 +22,10 @@
 #include "session/auth_provider.h"
 #include "shell/dashboard_screen.h"
 #include "support/await.h"
+#include "support/buscar.h"
 #include "support/demo_business.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtGui/QClipboard>
@@ -43,64 +42,9 @@ namespace {
 const QString kOperador = u"operador"_s;
 const QString kClaveOperador = u"consola2025"_s;
 
-// The visible kit button with this label under `root`.
-AppButton *boton(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-void pulsar(QWidget *w)
-{
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
-
-void escribir(AppTextField *field, const QString &text)
-{
-    field->lineEdit()->clear();
-    QTest::keyClicks(field->lineEdit(), text);
-}
-
-// Every text shown under `root`: labels, line edits and the painted lines' accessible names.
-QStringList textos(QWidget *root)
-{
-    QStringList out;
-    for (QLabel *l : root->findChildren<QLabel *>())
-        out.append(l->text());
-    for (QLineEdit *e : root->findChildren<QLineEdit *>())
-        out.append(e->text());
-    for (QWidget *w : root->findChildren<QWidget *>())
-        if (!w->accessibleName().isEmpty())
-            out.append(w->accessibleName());
-    return out;
-}
-
-QStringList mensajesToast()
-{
-    QStringList out;
-    for (const ToastEntry &e : OrvaneToast::items())
-        out.append(e.message);
-    return out;
-}
-
-void soltarToasts()
-{
-    // A toast may still be on its way in (the signed-in root greets after its first frame).
-    for (int i = 0; i < 50 && !OrvaneToast::items().isEmpty(); ++i) {
-        for (const ToastEntry &e : OrvaneToast::items())
-            if (QWidget *card = OrvaneToast::cardFor(e.id))
-                QTest::mouseClick(card, Qt::LeftButton);
-        QTest::qWait(100);
-    }
-    QVERIFY2(OrvaneToast::items().isEmpty(), qPrintable(mensajesToast().join(u" | "_s)));
-}
-
 } // namespace
 
-class TestSuperConsole : public QObject {
+class TestSuperConsole : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -124,28 +68,16 @@ private:
     AppModal *dialogo(int index = -1) const;
     int dialogos() const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *nav = nullptr;
     QWidget *debajo = nullptr;  // the page under the console sign-in (the ordinary sign-in)
 };
 
 void TestSuperConsole::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
+    prepararEntorno({.token = std::nullopt, .ventana = {1280, 820}});
     QString error;
     QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
 
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 820);
     nav = new Navigator(window.get());
     nav->setGeometry(window->rect());
     Layers::install(window.get());
@@ -159,12 +91,7 @@ void TestSuperConsole::init()
 void TestSuperConsole::cleanup()
 {
     soltarToasts();
-    window.reset();
-    app.reset();
-    ApiClient::resetForTesting();
-    TokenService::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 AppModal *TestSuperConsole::dialogo(int index) const
@@ -187,20 +114,20 @@ int TestSuperConsole::dialogos() const
 
 SuperConsoleScreen *TestSuperConsole::abrirConsola()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     escribir(login->usuarioField(), kOperador);
     escribir(login->passwordField(), kClaveOperador);
     pulsar(login->autenticarButton());
     SuperConsoleScreen *consola = nullptr;
     [&] { QTRY_VERIFY((consola = qobject_cast<SuperConsoleScreen *>(nav->top()))); }();
-    [&] { QTRY_COMPARE(app->read<SuperAdminNotifier>().state().negocios.size(), size_t(5)); }();
+    [&] { QTRY_COMPARE(state->read<SuperAdminNotifier>().state().negocios.size(), size_t(5)); }();
     return consola;
 }
 
 void TestSuperConsole::signInSendsTrimmedNameAndPasswordAsTyped()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     escribir(login->usuarioField(), u"  operador "_s);
     escribir(login->passwordField(), u" consola2025"_s);
@@ -224,7 +151,7 @@ void TestSuperConsole::signInSendsTrimmedNameAndPasswordAsTyped()
 
 void TestSuperConsole::signInFailureAndClose()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     // Empty fields are sent as they are.
     pulsar(login->autenticarButton());
@@ -246,7 +173,7 @@ void TestSuperConsole::signInFailureAndClose()
 
 void TestSuperConsole::passwordToggle()
 {
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     PasswordToggle *ojo = login->toggleButton();
     QVERIFY(login->passwordField()->isObscured());
@@ -263,7 +190,7 @@ void TestSuperConsole::consoleListAndSearch()
 {
     // While the first load runs only the header, its three "—" and the spinner show.
     server->on("GET", u"/api/superadmin/metricas"_s, ScriptedReply::json(200, Json{{"total_negocios", 5}}, 400));
-    auto *login = new SuperLoginScreen(*app, nav);
+    auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
     escribir(login->usuarioField(), kOperador);
     escribir(login->passwordField(), kClaveOperador);
@@ -288,7 +215,7 @@ void TestSuperConsole::consoleListAndSearch()
     }();
     QCOMPARE(chips, QStringList({u"@operador"_s, u"@soporte"_s, u"Palabra clave configurada"_s}));
     // A tenant without NIT and city.
-    QVERIFY(textos(consola).contains(u"NIT - · -"_s));
+    QVERIFY(textosDe(consola).contains(u"NIT - · -"_s));
 
     struct Busqueda {
         QString texto;
@@ -316,7 +243,7 @@ void TestSuperConsole::enterTenantAndComeBack()
     };
     pulsar(tarjeta(5)->findChild<AppButton *>(u"EntrarNegocio"_s));
     QTRY_VERIFY(qobject_cast<DashboardScreen *>(nav->top()));
-    const auto &sesion = app->read<AuthNotifier>().state();
+    const auto &sesion = state->read<AuthNotifier>().state();
     QVERIFY(esSesionImpersonada(sesion));
     QCOMPARE(sesion->at("id_negocio"), 5);
     QCOMPARE(sesion->at("ajustes_operativos").at("negocio_modo"), "comercio");  // it has none
@@ -335,15 +262,15 @@ void TestSuperConsole::enterTenantAndComeBack()
     QCOMPARE(consola->findChildren<QWidget *>(u"NegocioCard"_s).size(), 5);
     pulsar(tarjeta(4)->findChild<AppButton *>(u"EntrarNegocio"_s));
     QTRY_VERIFY(qobject_cast<DashboardScreen *>(nav->top()));
-    QCOMPARE(app->read<AuthNotifier>().state()->at("nombre_negocio"), "Restaurante La Fogata Santandereana");
-    QCOMPARE(app->read<AuthNotifier>().state()->at("ajustes_operativos").at("negocio_modo"), "restaurante");
+    QCOMPARE(state->read<AuthNotifier>().state()->at("nombre_negocio"), "Restaurante La Fogata Santandereana");
+    QCOMPARE(state->read<AuthNotifier>().state()->at("ajustes_operativos").at("negocio_modo"), "restaurante");
 }
 
 void TestSuperConsole::salirLeavesNothingBehind()
 {
     platform->keychain.entries.insert(TokenService::kAccessKey, u"usuario-acceso"_s);
     SuperConsoleScreen *consola = abrirConsola();
-    consola->entrarNegocio(app->read<SuperAdminNotifier>().state().negocios[1]);
+    consola->entrarNegocio(state->read<SuperAdminNotifier>().state().negocios[1]);
     QTRY_VERIFY(qobject_cast<DashboardScreen *>(nav->top()));
     nav->pop();
     QTRY_COMPARE(nav->top(), consola);
@@ -352,8 +279,8 @@ void TestSuperConsole::salirLeavesNothingBehind()
     SuperLoginScreen *login = nullptr;
     QTRY_VERIFY((login = qobject_cast<SuperLoginScreen *>(nav->top())));
     QVERIFY(!TokenService::hasSuperToken());
-    QCOMPARE(app->read<SuperAdminNotifier>().state(), SuperAdminState{});
-    QVERIFY(!app->read<AuthNotifier>().haySesion());
+    QCOMPARE(state->read<SuperAdminNotifier>().state(), SuperAdminState{});
+    QVERIFY(!state->read<AuthNotifier>().haySesion());
     QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), u"usuario-acceso"_s);
     QVERIFY(login->usuarioField()->text().isEmpty());
     QVERIFY(login->passwordField()->text().isEmpty());
@@ -370,8 +297,8 @@ void TestSuperConsole::resetShowsTemporaryPasswordOnce()
     QTRY_COMPARE(dialogos(), 1);
     AppModal *lista = dialogo();
     QCOMPARE(lista->findChildren<QWidget *>(u"CuentaNegocio"_s).size(), 2);
-    QVERIFY(textos(lista).contains(u"@cajero"_s));
-    QVERIFY(textos(lista).contains(u"Laura Marcela Quintero Díaz · Cajero"_s));
+    QVERIFY(textosDe(lista).contains(u"@cajero"_s));
+    QVERIFY(textosDe(lista).contains(u"Laura Marcela Quintero Díaz · Cajero"_s));
 
     // The second account: cajero.
     pulsar(boton(lista->findChildren<QWidget *>(u"CuentaNegocio"_s)[1], u"Restablecer"_s));
@@ -381,12 +308,12 @@ void TestSuperConsole::resetShowsTemporaryPasswordOnce()
     QVERIFY(campo->isObscured());
     const int antes = server->count("POST", u"/api/superadmin/negocios/1/usuarios/2/resetear-password"_s);
     pulsar(boton(confirmar, u"Restablecer"_s));
-    QTRY_VERIFY(textos(confirmar).contains(u"Ingresa tu contraseña de superusuario"_s));
+    QTRY_VERIFY(textosDe(confirmar).contains(u"Ingresa tu contraseña de superusuario"_s));
     QCOMPARE(server->count("POST", u"/api/superadmin/negocios/1/usuarios/2/resetear-password"_s), antes);
 
     escribir(campo, u"equivocada"_s);
     QTest::keyClick(campo->lineEdit(), Qt::Key_Return);
-    QTRY_VERIFY(textos(confirmar).contains(u"Tu contraseña de superusuario no es correcta"_s));
+    QTRY_VERIFY(textosDe(confirmar).contains(u"Tu contraseña de superusuario no es correcta"_s));
     QCOMPARE(dialogos(), 2);  // the confirmation and the list under it stay
 
     escribir(campo, kClaveOperador);
@@ -405,7 +332,7 @@ void TestSuperConsole::resetShowsTemporaryPasswordOnce()
 
     pulsar(boton(temporal, u"Listo"_s));
     QTRY_COMPARE(dialogos(), 1);
-    QTRY_VERIFY(!textos(window.get()).contains(password));
+    QTRY_VERIFY(!textosDe(window.get()).contains(password));
     QVERIFY(!QTest::currentTestFailed());
     QGuiApplication::clipboard()->clear();
 }
@@ -435,7 +362,7 @@ void TestSuperConsole::superuserDialog()
     escribir(campos[0], u"  Camila Torres "_s);
     escribir(campos[1], u"  camila "_s);
     pulsar(boton(nuevo, u"Crear"_s));
-    QTRY_VERIFY(textos(nuevo).contains(u"Usuario y contraseña son obligatorios"_s));
+    QTRY_VERIFY(textosDe(nuevo).contains(u"Usuario y contraseña son obligatorios"_s));
     QCOMPARE(server->count("POST", u"/api/superadmin/superusuarios"_s), 0);
 
     escribir(campos[2], u" clave nueva "_s);
@@ -465,7 +392,7 @@ void TestSuperConsole::accessWordDialog()
     SuperConsoleScreen *consola = abrirConsola();
     server->on("GET", u"/api/superadmin/configuracion"_s,
                ScriptedReply::json(200, Json{{"clave_secreta_configurada", false}}));
-    QCoro::waitFor(app->read<SuperAdminNotifier>().cargarConsola());
+    QCoro::waitFor(state->read<SuperAdminNotifier>().cargarConsola());
     OrvanePressable *chip = nullptr;
     QTRY_VERIFY((chip = consola->findChildren<OrvanePressable *>(u"ChipConsola"_s).last())->toolTip()
                 == u"Palabra clave sin configurar (ver logs del servidor)"_s);
@@ -477,7 +404,7 @@ void TestSuperConsole::accessWordDialog()
     QVERIFY(d->findChild<PasswordToggle *>());
     escribir(campo, u"   "_s);
     pulsar(boton(d, u"Guardar"_s));
-    QTRY_VERIFY(textos(d).contains(u"La palabra clave es obligatoria"_s));
+    QTRY_VERIFY(textosDe(d).contains(u"La palabra clave es obligatoria"_s));
     QCOMPARE(server->count("PUT", u"/api/superadmin/configuracion"_s), 0);
 
     escribir(campo, u" faro-nuevo "_s);
@@ -524,12 +451,12 @@ void TestSuperConsole::businessTypePicker()
     for (OrvanePressable *o : picker->findChildren<OrvanePressable *>(u"OpcionConsola"_s))
         if (o->toolTip() == u"Restaurante"_s)
             pulsar(o);
-    QVERIFY(textos(picker).contains(u"Atiende en salón: mesas, cuentas abiertas, comandas a cocina, para llevar y "
+    QVERIFY(textosDe(picker).contains(u"Atiende en salón: mesas, cuentas abiertas, comandas a cocina, para llevar y "
                                     u"domicilio. Restaurantes, bares, cafeterías, comidas rápidas."_s));
     pulsar(boton(picker, u"Confirmar"_s));
     QTRY_COMPARE(tipo->findChild<QLabel *>(u"ModoActual"_s)->text(), u"Restaurante"_s);
     QTRY_VERIFY(mensajesToast().contains(u"Tipo de negocio actualizado"_s));
-    QCOMPARE(json::str(app->read<SuperAdminNotifier>().state().negocios[1], "negocio_modo"), u"restaurante"_s);
+    QCOMPARE(json::str(state->read<SuperAdminNotifier>().state().negocios[1], "negocio_modo"), u"restaurante"_s);
 }
 
 ORVANE_TEST(TestSuperConsole)

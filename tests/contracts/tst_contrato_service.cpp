@@ -45,27 +45,11 @@ Json contador(const Resultado<Json> &r)
 } // namespace
 
 
-class TestContratoService : public QObject {
+class TestContratoService : public TablasDeServicio {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { _prueba = std::make_unique<ServicioEnPrueba>(); }
-    void cleanup() { _prueba.reset(); }
-
     void peticiones_data();
-    void peticiones()
-    {
-        QFETCH(PeticionEsperada, c);
-        comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
-    }
     void respuestas_data();
-    void respuestas()
-    {
-        QFETCH(RespuestaEsperada, c);
-        QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
-    }
-
-private:
-    std::unique_ptr<ServicioEnPrueba> _prueba;
 };
 
 void TestContratoService::peticiones_data()

@@ -47,7 +47,7 @@ ScriptedReply paginaPedida(const RecordedRequest &r, const Json &paginas)
 
 } // namespace
 
-class TestCampoBusquedaCliente : public QObject {
+class TestCampoBusquedaCliente : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -64,32 +64,24 @@ private Q_SLOTS:
 
 private:
     ClienteSearchField *abrir();
-    QList<RecordedRequest> busquedas() const { return prueba->server->requests("GET", kLista); }
+    QList<RecordedRequest> busquedas() const { return server->requests("GET", kLista); }
     void escribir(const QString &texto);
     void desplazarAlFinal(ClienteSearchField *campo);
 
-    std::unique_ptr<ServicioEnPrueba> prueba;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     ClienteSearchField *campo = nullptr;
     QList<Json> elegidos;
 };
 
 void TestCampoBusquedaCliente::init()
 {
-    prueba = std::make_unique<ServicioEnPrueba>();
-    app = std::make_unique<AppState>();
-    app->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
-    window = std::make_unique<QWidget>();
-    window->resize(1024, 720);
+    prepararEntorno({.token = u"tok-demo"_s, .ventana = {1024, 720}});
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
     elegidos.clear();
 }
 
 void TestCampoBusquedaCliente::cleanup()
 {
-    window.reset();
-    app.reset();
-    prueba.reset();
+    soltarEntorno();
 }
 
 ClienteSearchField *TestCampoBusquedaCliente::abrir()
@@ -97,7 +89,7 @@ ClienteSearchField *TestCampoBusquedaCliente::abrir()
     // A page under the window, as in the shell: the panel floats on it.
     auto *pagina = new QWidget(window.get());
     pagina->setGeometry(window->rect());
-    campo = new ClienteSearchField(*app, [this](const Json &c) { elegidos << c; },
+    campo = new ClienteSearchField(*state, [this](const Json &c) { elegidos << c; },
                                    u"Buscar por nombre o identificación..."_s, pagina);
     campo->setGeometry(540, 40, 360, 60);
     window->show();
@@ -118,12 +110,12 @@ void TestCampoBusquedaCliente::desplazarAlFinal(ClienteSearchField *c)
 
 void TestCampoBusquedaCliente::unaPeticionTrasLaPausa()
 {
-    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 2)}, {"total_pages", 1}}));
+    server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 2)}, {"total_pages", 1}}));
     abrir();
     QElapsedTimer reloj;
     escribir(u" an"_s);
     reloj.start();
-    QTest::qWait(150);
+    QTest::qWait(150);  // the typist's pause, shorter than the wait before a search
     escribir(u"a"_s);
     reloj.restart();
     waitUntil([&] { return busquedas().size() == 1; }, "no search was sent");
@@ -132,14 +124,14 @@ void TestCampoBusquedaCliente::unaPeticionTrasLaPausa()
     QCOMPARE(busquedas().first().rawQuery, "page=1&limit=20&search=+ana&estado=ACTIVOS");
     waitUntil([&] { return campo->panel() != nullptr; }, "the panel does not show");
     QCOMPARE(campo->panel()->itemCount(), 2);
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: no second search may follow
     QCOMPARE(busquedas().size(), 1);
     QVERIFY(!campo->hayMasPaginas());
 }
 
 void TestCampoBusquedaCliente::soloEspaciosNoBusca()
 {
-    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 1)}}));
+    server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 1)}}));
     abrir();
     escribir(u"ab"_s);
     waitUntil([&] { return campo->panel() != nullptr; }, "the panel does not show");
@@ -147,7 +139,7 @@ void TestCampoBusquedaCliente::soloEspaciosNoBusca()
     QTest::keyClick(campo->campo()->lineEdit(), Qt::Key_Backspace);
     escribir(u"   "_s);
     waitUntil([&] { return campo->panel() == nullptr; }, "the panel stays open");
-    QTest::qWait(100);
+    QTest::qWait(100);  // a while in which blanks may send nothing: nothing to wait for
     QCOMPARE(busquedas().size(), 1);
 
     // An unreachable server shows as no results.
@@ -159,7 +151,7 @@ void TestCampoBusquedaCliente::soloEspaciosNoBusca()
 
 void TestCampoBusquedaCliente::paginasAlDesplazar()
 {
-    prueba->server->on("GET", kLista, [](const RecordedRequest &r) { return paginaPedida(r, 3); });
+    server->on("GET", kLista, [](const RecordedRequest &r) { return paginaPedida(r, 3); });
     abrir();
     escribir(u"cli"_s);
     waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 20; }, "page 1 is not shown");
@@ -170,7 +162,7 @@ void TestCampoBusquedaCliente::paginasAlDesplazar()
     waitUntil([&] { return campo->clientes().size() == 60 && !campo->cargandoMas(); }, "page 3 is not appended");
     QVERIFY(!campo->hayMasPaginas());
     desplazarAlFinal(campo);
-    QTest::qWait(100);
+    QTest::qWait(100);  // past the last page the end asks nothing: nothing to wait for
     QCOMPARE(busquedas().size(), 3);
     QVERIFY(busquedas()[1].rawQuery.startsWith("page=2&limit=20&search=cli&"));
     QVERIFY(busquedas()[2].rawQuery.startsWith("page=3&"));
@@ -179,13 +171,13 @@ void TestCampoBusquedaCliente::paginasAlDesplazar()
 
 void TestCampoBusquedaCliente::paginasEnTextoCuentanComoUna()
 {
-    prueba->server->on("GET", kLista, [](const RecordedRequest &r) { return paginaPedida(r, "3"); });
+    server->on("GET", kLista, [](const RecordedRequest &r) { return paginaPedida(r, "3"); });
     abrir();
     escribir(u"cli"_s);
     waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 20; }, "page 1 is not shown");
     QVERIFY(!campo->hayMasPaginas());
     desplazarAlFinal(campo);
-    QTest::qWait(100);
+    QTest::qWait(100);  // a single page: the end asks nothing, nothing to wait for
     QCOMPARE(busquedas().size(), 1);
 }
 
@@ -196,7 +188,7 @@ void TestCampoBusquedaCliente::anchoDelPanel()
     QCOMPARE(ClienteSearchField::anchoPanel(10), 0);
 
     // The panel hangs from the input's right edge, 8 px below it.
-    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 1)}}));
+    server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 1)}}));
     abrir();
     escribir(u"a"_s);
     waitUntil([&] { return campo->panel() && campo->panel()->isVisible(); }, "the panel does not show");
@@ -210,7 +202,7 @@ void TestCampoBusquedaCliente::anchoDelPanel()
 
 void TestCampoBusquedaCliente::elegirLimpiaYCierra()
 {
-    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 3)}}));
+    server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 3)}}));
     abrir();
     escribir(u"cli"_s);
     waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 3; }, "the rows are not shown");
@@ -224,7 +216,7 @@ void TestCampoBusquedaCliente::elegirLimpiaYCierra()
     QCOMPARE(json::integer(elegidos.first(), "id_cliente"), 2);
     QVERIFY(campo->campo()->text().isEmpty());
     QVERIFY(!campo->panel());
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: the choice starts no search
     QCOMPARE(busquedas().size(), 1);
 
     // Typing again searches anew from page 1.
@@ -235,14 +227,14 @@ void TestCampoBusquedaCliente::elegirLimpiaYCierra()
 
 void TestCampoBusquedaCliente::registrarNuevoLoSelecciona()
 {
-    prueba->server->on("GET", kLista, [](const RecordedRequest &r) {
+    server->on("GET", kLista, [](const RecordedRequest &r) {
         if (r.rawQuery.contains("limit=5"))
             return ScriptedReply::json(200, Json{{"clientes", Json::array({Json{{"id_cliente", 77},
                                                                                 {"nombre", "NUEVA SAS"},
                                                                                 {"identificacion", "900100"}}})}});
         return ScriptedReply::json(200, Json{{"clientes", Json::array()}});
     });
-    prueba->server->on("POST", u"/api/clientes/"_s, ScriptedReply::json(201, Json{{"message", "Cliente creado"}}));
+    server->on("POST", u"/api/clientes/"_s, ScriptedReply::json(201, Json{{"message", "Cliente creado"}}));
     abrir();
     escribir(u"nueva"_s);
     waitUntil([&] { return campo->panel() && campo->panel()->showsEmptyText(); }, "the empty panel does not show");
@@ -264,19 +256,19 @@ void TestCampoBusquedaCliente::registrarNuevoLoSelecciona()
 
 void TestCampoBusquedaCliente::buscarClienteUnico()
 {
-    prueba->server->on("GET", kLista, [](const RecordedRequest &r) {
+    server->on("GET", kLista, [](const RecordedRequest &r) {
         if (r.rawQuery.contains("search=nada"))
             return ScriptedReply::json(200, Json{{"clientes", Json::array()}});
         return ScriptedReply::json(200, Json{{"clientes", clientesDesde(5, 2)}});
     });
-    const auto primero = awaitTask(ClienteSearchField::buscarClienteUnico(*app, u"9005"_s));
+    const auto primero = awaitTask(ClienteSearchField::buscarClienteUnico(*state, u"9005"_s));
     QVERIFY(primero);
     QCOMPARE(json::integer(*primero, "id_cliente"), 5);
     QCOMPARE(busquedas().last().rawQuery, "page=1&limit=5&search=9005&estado=ACTIVOS");
-    QVERIFY(!awaitTask(ClienteSearchField::buscarClienteUnico(*app, u"nada"_s)));
-    app->read<AuthNotifier>().setState(std::nullopt);
+    QVERIFY(!awaitTask(ClienteSearchField::buscarClienteUnico(*state, u"nada"_s)));
+    state->read<AuthNotifier>().setState(std::nullopt);
     const int antes = busquedas().size();
-    QVERIFY(!awaitTask(ClienteSearchField::buscarClienteUnico(*app, u"9005"_s)));
+    QVERIFY(!awaitTask(ClienteSearchField::buscarClienteUnico(*state, u"9005"_s)));
     QCOMPARE(busquedas().size(), antes);
 }
 

@@ -11,7 +11,8 @@
 #include "kit/orvane_toast.h"
 #include "kit/ubicacion_fields.h"
 #include "session/auth_provider.h"
-#include "support/prueba_servicio.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -36,17 +37,11 @@ const Json kGuardado = Json::parse(R"({"id_cliente": 31, "id_negocio": 3, "codig
     "departamento": "Antioquía del Norte", "ciudad": "Pueblo Viejo", "cupo_credito": 2500000.75,
     "retiene_iva": true, "retiene_ica": false, "activo": true, "saldo_pendiente": 0})");
 
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(CuerpoCase)
 
-class TestClienteModal : public QObject {
+class TestClienteModal : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -64,34 +59,26 @@ private:
     AppTextField *campo(const char *nombre) const;
     void pulsarGuardar();
 
-    std::unique_ptr<ServicioEnPrueba> prueba;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     QList<Json> guardados;
     QWidget *body = nullptr;
 };
 
 void TestClienteModal::init()
 {
-    prueba = std::make_unique<ServicioEnPrueba>();
-    app = std::make_unique<AppState>();
-    app->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 900);
+    prepararEntorno({.token = u"tok-demo"_s, .ventana = {1280, 900}});
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
     window->show();
     guardados.clear();
 }
 
 void TestClienteModal::cleanup()
 {
-    window.reset();
-    app.reset();
-    prueba.reset();
+    soltarEntorno();
 }
 
 QWidget *TestClienteModal::abrir(std::optional<Json> cliente)
 {
-    ClienteModal::show(window.get(), [this](const Json &b) { guardados << b; }, *app, std::move(cliente));
+    ClienteModal::show(window.get(), [this](const Json &b) { guardados << b; }, *state, std::move(cliente));
     body = nullptr;
     waitUntil([&] {
         for (QWidget *w : window->findChildren<QWidget *>(u"clienteModal"_s))
@@ -183,7 +170,7 @@ void TestClienteModal::faltantes()
 
 void TestClienteModal::nuevoClienteDesdeElDialogo()
 {
-    prueba->server->on("POST", u"/api/clientes/"_s, ScriptedReply::json(201, Json{{"message", "Cliente creado"}}));
+    server->on("POST", u"/api/clientes/"_s, ScriptedReply::json(201, Json{{"message", "Cliente creado"}}));
     abrir();
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Registrar cliente en el catálogo"_s);
     // Nothing is sent while required data is missing.
@@ -191,7 +178,7 @@ void TestClienteModal::nuevoClienteDesdeElDialogo()
     pulsarGuardar();
     QCOMPARE(ultimoToast(), u"Faltan datos obligatorios: número de documento, teléfono, correo electrónico. La "
                               "facturación electrónica los exige."_s);
-    QCOMPARE(prueba->server->requests().size(), 0);
+    QCOMPARE(server->requests().size(), 0);
 
     QTest::keyClicks(campo("identificacion")->lineEdit(), u"900123456"_s);
     QTest::keyClicks(campo("telefono")->lineEdit(), u"3001234567"_s);
@@ -220,7 +207,7 @@ void TestClienteModal::nuevoClienteDesdeElDialogo()
     const QPointer<QWidget> guardia(body);
     pulsarGuardar();
     waitUntil([&] { return guardados.size() == 1; }, "the save is not reported");
-    const RecordedRequest enviada = prueba->server->requests().last();
+    const RecordedRequest enviada = server->requests().last();
     QCOMPARE(enviada.body, QByteArray(R"({"id_negocio":3,"identificacion":"900123456","nombre":"FERRETERÍA EL TORNILLO",)"
                                       R"("tipo_persona":"juridica","email":"ventas@tornillo.co","telefono":"3001234567",)"
                                       R"("departamento":"Boyacá","ciudad":null,"direccion":"","cupo_credito":1500000,)"
@@ -233,8 +220,8 @@ void TestClienteModal::nuevoClienteDesdeElDialogo()
 
 void TestClienteModal::edicionYRechazo()
 {
-    prueba->server->enqueue("POST", u"/api/clientes/"_s, ScriptedReply::json(400, Json::object()));
-    prueba->server->enqueue("POST", u"/api/clientes/"_s, ScriptedReply::json(409, Json{{"error", "Correo <b>duplicado</b>"}}));
+    server->enqueue("POST", u"/api/clientes/"_s, ScriptedReply::json(400, Json::object()));
+    server->enqueue("POST", u"/api/clientes/"_s, ScriptedReply::json(409, Json{{"error", "Correo <b>duplicado</b>"}}));
     abrir(kGuardado);
     QCOMPARE(AppModal::of(body)->options().subtitle, u"CONSTRUCTORA ANDINA S.A.S."_s);
     QVERIFY(!campo("identificacion")->lineEdit()->isEnabled());
@@ -245,7 +232,7 @@ void TestClienteModal::edicionYRechazo()
     waitUntil([&] { return ultimoToast() == u"Correo <b>duplicado</b>"_s; }, "the server's text is not shown");
     QVERIFY(guardados.isEmpty());
     QVERIFY(AppModal::of(body) && !AppModal::of(body)->isClosing());
-    const auto enviadas = prueba->server->requests("POST", u"/api/clientes/"_s);
+    const auto enviadas = server->requests("POST", u"/api/clientes/"_s);
     QCOMPARE(enviadas.size(), 2);
     QVERIFY(enviadas[0].header("Idempotency-Key") != enviadas[1].header("Idempotency-Key"));
     const Json b = enviadas[1].json();

@@ -13,7 +13,8 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
-#include "support/prueba_servicio.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -43,27 +44,13 @@ Json paginaDirectorio()
                 {"stats", Json{{"total_registros", 1250}, {"nuevos_mes", 4}}}};
 }
 
-QString ultimoToastDirectorio()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-AppButton *botonDirectorio(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
 } // namespace
 
-class TestClientesScreen : public QObject {
+class TestClientesScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-demo"_s, .ventana = {1280, 900}}); }
+    void cleanup() { soltarEntorno(); }
 
     void primeraCargaYFilas();
     void busquedaFiltroOrdenYPagina();
@@ -72,34 +59,16 @@ private Q_SLOTS:
 
 private:
     ClientesScreen *abrir();
-    QList<RecordedRequest> cargas() const { return prueba->server->requests("GET", kListaDirectorio); }
+    QList<RecordedRequest> cargas() const { return server->requests("GET", kListaDirectorio); }
     void elegirFiltro(ClientesScreen *s, const QString &texto);
     void pulsarAccion(ClientesScreen *s, int fila, const QString &id);
 
-    std::unique_ptr<ServicioEnPrueba> prueba;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
-
-void TestClientesScreen::init()
-{
-    prueba = std::make_unique<ServicioEnPrueba>();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 900);
-}
-
-void TestClientesScreen::cleanup()
-{
-    window.reset();
-    app.reset();
-    prueba.reset();
-}
 
 ClientesScreen *TestClientesScreen::abrir()
 {
-    app->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
-    auto *s = new ClientesScreen(*app, window.get());
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
+    auto *s = new ClientesScreen(*state, window.get());
     s->resize(window->size());
     window->show();
     return s;
@@ -125,7 +94,7 @@ void TestClientesScreen::pulsarAccion(ClientesScreen *s, int fila, const QString
 
 void TestClientesScreen::primeraCargaYFilas()
 {
-    prueba->server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio(), 100));
+    server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio(), 100));
     auto *s = abrir();
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiTotalClientes"_s)->value(), u"—"_s);
     waitUntil([&] { return !s->cargando(); }, "the first load does not end");
@@ -152,13 +121,13 @@ void TestClientesScreen::primeraCargaYFilas()
 
 void TestClientesScreen::busquedaFiltroOrdenYPagina()
 {
-    prueba->server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio(), 60));
+    server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio(), 60));
     auto *s = abrir();
     waitUntil([&] { return !s->cargando(); }, "the first load does not end");
 
     // One request, 300 ms after the last keystroke, form-encoded.
     QTest::keyClicks(s->busqueda()->lineEdit(), u"ana m"_s);
-    QTest::qWait(200);
+    QTest::qWait(200);  // inside the wait: nothing may be sent yet
     QCOMPARE(cargas().size(), 1);
     waitUntil([&] { return cargas().size() == 2; }, "no search");
     QCOMPARE(cargas().last().rawQuery, "page=1&limit=20&search=ana+m&sort_by=NOMBRE&order=asc&estado=TODOS&saldo=TODOS");
@@ -197,10 +166,10 @@ void TestClientesScreen::busquedaFiltroOrdenYPagina()
 
 void TestClientesScreen::reactivacion()
 {
-    prueba->server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio()));
-    prueba->server->enqueue("POST", u"/api/clientes/"_s,
+    server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio()));
+    server->enqueue("POST", u"/api/clientes/"_s,
                             ScriptedReply::json(409, Json{{"error", "El cliente tiene la identificación de otro"}}));
-    prueba->server->enqueue("POST", u"/api/clientes/"_s, ScriptedReply::json(500, Json::object()));
+    server->enqueue("POST", u"/api/clientes/"_s, ScriptedReply::json(500, Json::object()));
     auto *s = abrir();
     waitUntil([&] { return !s->cargando(); }, "the first load does not end");
     for (int intento = 0; intento < 2; ++intento) {
@@ -214,14 +183,14 @@ void TestClientesScreen::reactivacion()
         }, "no reactivation dialog");
         QCOMPARE(cuerpo->text(), u"¿Deseas reactivar a JORGE CÁRDENAS?"_s);
         QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"JORGE CÁRDENAS"_s);
-        QTest::mouseClick(botonDirectorio(AppModal::of(cuerpo), u"Reactivar"_s), Qt::LeftButton);
+        QTest::mouseClick(boton(AppModal::of(cuerpo), u"Reactivar"_s), Qt::LeftButton);
         waitUntil([&] { return cargas().size() == 2 + intento; }, "no reload after the reactivation");
     }
     QCOMPARE(OrvaneToast::items().size() >= 2, true);
     QCOMPARE(OrvaneToast::items().at(OrvaneToast::items().size() - 2).message,
              u"El cliente tiene la identificación de otro"_s);
-    QCOMPARE(ultimoToastDirectorio(), u"No se pudo reactivar el cliente"_s);
-    const auto enviadas = prueba->server->requests("POST", u"/api/clientes/"_s);
+    QCOMPARE(ultimoToast(), u"No se pudo reactivar el cliente"_s);
+    const auto enviadas = server->requests("POST", u"/api/clientes/"_s);
     QCOMPARE(enviadas.size(), 2);
     QCOMPARE(enviadas.first().body,
              QByteArray(R"({"id_cliente":3,"nombre":"JORGE CÁRDENAS","activo":true,"saldo_pendiente":0,"id_negocio":3})"));
@@ -230,8 +199,8 @@ void TestClientesScreen::reactivacion()
 
 void TestClientesScreen::errorConReintento()
 {
-    prueba->server->enqueue("GET", kListaDirectorio, ScriptedReply::json(500, Json{{"error", "Falla"}}));
-    prueba->server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio()));
+    server->enqueue("GET", kListaDirectorio, ScriptedReply::json(500, Json{{"error", "Falla"}}));
+    server->on("GET", kListaDirectorio, ScriptedReply::json(200, paginaDirectorio()));
     auto *s = abrir();
     waitUntil([&] { return s->conError(); }, "no error state");
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiTotalClientes"_s)->value(), u"—"_s);

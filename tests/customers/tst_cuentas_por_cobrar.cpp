@@ -15,7 +15,8 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
-#include "support/prueba_servicio.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -48,15 +49,9 @@ Json cartera5()
                         cuenta(4, 400, "2026-12-24", "EN OCHO DIAS"), cuenta(5, 50, nullptr, "SIN FECHA")});
 }
 
-QString ultimoToastCartera()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
 } // namespace
 
-class TestCuentasPorCobrar : public QObject {
+class TestCuentasPorCobrar : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -75,26 +70,17 @@ private:
     FormularioAbono *abrirCobro(CuentasPorCobrarScreen *s, int fila);
     void pulsar(QWidget *root, const char *nombre);
 
-    std::unique_ptr<ServicioEnPrueba> prueba;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestCuentasPorCobrar::init()
 {
+    prepararEntorno({.token = u"tok-demo"_s, .ventana = {1280, 900}});
     Clock::setNowForTesting(kAhora);
-    prueba = std::make_unique<ServicioEnPrueba>();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 900);
 }
 
 void TestCuentasPorCobrar::cleanup()
 {
-    window.reset();
-    app.reset();
-    prueba.reset();
-    Clock::resetForTesting();
+    soltarEntorno();
 }
 
 void TestCuentasPorCobrar::resumenYVencidas()
@@ -141,8 +127,8 @@ void TestCuentasPorCobrar::fechaDePago()
 
 CuentasPorCobrarScreen *TestCuentasPorCobrar::abrir()
 {
-    app->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
-    auto *s = new CuentasPorCobrarScreen(*app, window.get());
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
+    auto *s = new CuentasPorCobrarScreen(*state, window.get());
     s->resize(window->size());
     window->show();
     return s;
@@ -172,7 +158,7 @@ FormularioAbono *TestCuentasPorCobrar::abrirCobro(CuentasPorCobrarScreen *s, int
 
 void TestCuentasPorCobrar::cargaYTarjetas()
 {
-    prueba->server->on("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(200, cartera5(), 100));
+    server->on("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(200, cartera5(), 100));
     auto *s = abrir();
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiCarteraTotal"_s)->value(), u"—"_s);
     waitUntil([&] { return s->cargando(); }, "the first load does not start");
@@ -187,7 +173,7 @@ void TestCuentasPorCobrar::cargaYTarjetas()
     QVERIFY(!s->lista()->vencida(4));
 
     // An empty portfolio.
-    prueba->server->on("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(200, Json::array()));
+    server->on("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(200, Json::array()));
     QCoro::waitFor(s->cargar());
     QVERIFY(s->findChild<QWidget *>(u"carteraAlDia"_s)->isVisible());
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiCarteraTotal"_s)->value(), u"$ 0"_s);
@@ -195,9 +181,9 @@ void TestCuentasPorCobrar::cargaYTarjetas()
 
 void TestCuentasPorCobrar::abonoConSuClave()
 {
-    prueba->server->on("GET", u"/api/ventas/cxc/3"_s,
+    server->on("GET", u"/api/ventas/cxc/3"_s,
                        ScriptedReply::json(200, Json::array({cuenta(9, 150000.6, "2026-12-20")})));
-    prueba->server->on("POST", u"/api/ventas/cobrar"_s,
+    server->on("POST", u"/api/ventas/cobrar"_s,
                        ScriptedReply::json(200, Json{{"success", true}, {"nuevo_saldo", 0}}));
     auto *s = abrir();
     waitUntil([&] { return s->lista()->filas() == 1 && !s->cargando(); }, "no receivables");
@@ -213,12 +199,12 @@ void TestCuentasPorCobrar::abonoConSuClave()
     QCOMPARE(f->campoMonto()->text(), u"150.002"_s);
     QVERIFY(f->avisoExceso()->isVisible());
     pulsar(AppModal::of(f), "confirmarAbono");
-    QCOMPARE(ultimoToastCartera(), u"El monto supera el saldo pendiente ($ 150.001)."_s);
+    QCOMPARE(ultimoToast(), u"El monto supera el saldo pendiente ($ 150.001)."_s);
     f->campoMonto()->lineEdit()->clear();
     QTest::keyClicks(f->campoMonto()->lineEdit(), u"0"_s);
     pulsar(AppModal::of(f), "confirmarAbono");
-    QCOMPARE(ultimoToastCartera(), u"Escribe un monto mayor que cero."_s);
-    QCOMPARE(prueba->server->count("POST", u"/api/ventas/cobrar"_s), 0);
+    QCOMPARE(ultimoToast(), u"Escribe un monto mayor que cero."_s);
+    QCOMPARE(server->count("POST", u"/api/ventas/cobrar"_s), 0);
 
     f->campoMonto()->lineEdit()->selectAll();
     QTest::keyClicks(f->campoMonto()->lineEdit(), u"50000"_s);
@@ -227,12 +213,12 @@ void TestCuentasPorCobrar::abonoConSuClave()
     QVERIFY(f->campoDetalle()->isVisible());
     QTest::keyClicks(f->campoDetalle()->lineEdit(), u"Tarjeta 4242"_s);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return ultimoToastCartera() == u"Abono de $ 50.000 registrado con éxito"_s; }, "no success toast");
-    const auto pagos = prueba->server->requests("POST", u"/api/ventas/cobrar"_s);
+    waitUntil([&] { return ultimoToast() == u"Abono de $ 50.000 registrado con éxito"_s; }, "no success toast");
+    const auto pagos = server->requests("POST", u"/api/ventas/cobrar"_s);
     QCOMPARE(pagos.size(), 1);
     QCOMPARE(pagos.first().body, QByteArray(R"({"id_cxc":9,"monto":50000,"metodo_pago":"OTRO: Tarjeta 4242"})"));
     QVERIFY(pagos.first().header("Idempotency-Key").startsWith("fe-"));
-    QCOMPARE(prueba->server->count("GET", u"/api/ventas/cxc/3"_s), 2);
+    QCOMPARE(server->count("GET", u"/api/ventas/cxc/3"_s), 2);
 
     // "Cobrar todo" puts the whole balance back; the next payment carries a new key.
     f = abrirCobro(s, 0);
@@ -241,18 +227,18 @@ void TestCuentasPorCobrar::abonoConSuClave()
     pulsar(f, "cobrarTodo");
     QCOMPARE(f->campoMonto()->text(), u"150.001"_s);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return prueba->server->count("POST", u"/api/ventas/cobrar"_s) == 2; }, "no second payment");
-    const auto dos = prueba->server->requests("POST", u"/api/ventas/cobrar"_s);
+    waitUntil([&] { return server->count("POST", u"/api/ventas/cobrar"_s) == 2; }, "no second payment");
+    const auto dos = server->requests("POST", u"/api/ventas/cobrar"_s);
     QCOMPARE(dos.last().body, QByteArray(R"({"id_cxc":9,"monto":150001,"metodo_pago":"Efectivo"})"));
     QVERIFY(dos.first().header("Idempotency-Key") != dos.last().header("Idempotency-Key"));
 }
 
 void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
 {
-    prueba->server->enqueue("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(500, Json{{"error", "x"}}));
-    prueba->server->on("GET", u"/api/ventas/cxc/3"_s,
+    server->enqueue("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(500, Json{{"error", "x"}}));
+    server->on("GET", u"/api/ventas/cxc/3"_s,
                        ScriptedReply::json(200, Json::array({cuenta(9, 1000, nullptr)})));
-    prueba->server->enqueue("POST", u"/api/ventas/cobrar"_s,
+    server->enqueue("POST", u"/api/ventas/cobrar"_s,
                             ScriptedReply::json(400, Json{{"success", false}, {"error", "La caja está cerrada"}}));
     auto *s = abrir();
     waitUntil([&] { return s->conError(); }, "no error state");
@@ -263,28 +249,28 @@ void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
 
     FormularioAbono *f = abrirCobro(s, 0);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return ultimoToastCartera() == u"La caja está cerrada"_s; }, "no refusal toast");
+    waitUntil([&] { return ultimoToast() == u"La caja está cerrada"_s; }, "no refusal toast");
     QVERIFY(s->lista()->isVisible());
-    QCOMPARE(prueba->server->count("GET", u"/api/ventas/cxc/3"_s), 2);
+    QCOMPARE(server->count("GET", u"/api/ventas/cxc/3"_s), 2);
 
     // A payment that went through is told even when the reload after it fails.
-    prueba->server->on("POST", u"/api/ventas/cobrar"_s, ScriptedReply::json(200, Json{{"success", true}}));
-    prueba->server->enqueue("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(503, Json::object()));
+    server->on("POST", u"/api/ventas/cobrar"_s, ScriptedReply::json(200, Json{{"success", true}}));
+    server->enqueue("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(503, Json::object()));
     f = abrirCobro(s, 0);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return ultimoToastCartera() == u"Abono de $ 1.000 registrado con éxito"_s; }, "no success toast");
+    waitUntil([&] { return ultimoToast() == u"Abono de $ 1.000 registrado con éxito"_s; }, "no success toast");
     QVERIFY(s->conError());
 }
 
 void TestCuentasPorCobrar::historial()
 {
-    prueba->server->on("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(200, Json::array({cuenta(9, 1000, nullptr)})));
-    prueba->server->enqueue("GET", u"/api/ventas/cxc/abonos/9"_s,
+    server->on("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(200, Json::array({cuenta(9, 1000, nullptr)})));
+    server->enqueue("GET", u"/api/ventas/cxc/abonos/9"_s,
                             ScriptedReply::json(200, Json::array({Json{{"monto", 2000}, {"fecha_pago", "2026-12-01T10:00:00"}},
                                                                   Json{{"monto", 500.5}, {"metodo_pago", "Transferencia"}}}),
                                                 100));
-    prueba->server->enqueue("GET", u"/api/ventas/cxc/abonos/9"_s, ScriptedReply::json(500, Json::object()));
-    prueba->server->enqueue("GET", u"/api/ventas/cxc/abonos/9"_s, ScriptedReply::json(200, Json::array()));
+    server->enqueue("GET", u"/api/ventas/cxc/abonos/9"_s, ScriptedReply::json(500, Json::object()));
+    server->enqueue("GET", u"/api/ventas/cxc/abonos/9"_s, ScriptedReply::json(200, Json::array()));
     auto *s = abrir();
     waitUntil([&] { return s->lista()->filas() == 1 && !s->cargando(); }, "no receivables");
     const auto abrirHistorial = [&] {
@@ -314,7 +300,7 @@ void TestCuentasPorCobrar::historial()
     pulsar(cuerpoAbierto(), "reintentarHistorial");
     waitUntil([&] { return cuerpoAbierto() && cuerpoAbierto()->findChild<QWidget *>(u"sinAbonos"_s); },
               "no empty history after the retry");
-    QCOMPARE(prueba->server->count("GET", u"/api/ventas/cxc/abonos/9"_s), 3);
+    QCOMPARE(server->count("GET", u"/api/ventas/cxc/abonos/9"_s), 3);
 }
 
 ORVANE_TEST(TestCuentasPorCobrar)

@@ -6,6 +6,7 @@
 #include "core/api_config.h"
 #include "core/token_service.h"
 #include "customers/cliente_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_catalogo.h"
@@ -24,7 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestDemoClientes : public QObject {
+class TestDemoClientes : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -40,17 +41,12 @@ private:
         return r ? r.valor() : Json("fallo");
     }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
     DemoEnlaces enlaces;
 };
 
 void TestDemoClientes::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
+    prepararEntorno({.token = u"tok-demo"_s});
     enlaces = {};
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
@@ -61,16 +57,11 @@ void TestDemoClientes::init()
                  && DemoClientes::install(*server, dir, autorizado, enlaces, &error)
                  && DemoVentas::install(*server, dir, autorizado, enlaces, &error),
              qPrintable(error));
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
 }
 
 void TestDemoClientes::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestDemoClientes::directorio()

@@ -1,12 +1,10 @@
 // The dashboard load over real HTTP: the request it sends, the answer it hands back, and the
 // text of every failure as the panel shows it.
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "home/dashboard_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -30,39 +28,17 @@ Json con(const char *key, const Json &value)
 
 } // namespace
 
-class TestDashboardService : public QObject {
+class TestDashboardService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"tok-1"_s}); }
+    void cleanup() { soltarEntorno(); }
 
     void cargaExitosa();
     void fallos_data();
     void fallos();
     void sinConexion();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestDashboardService::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-1"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestDashboardService::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestDashboardService::cargaExitosa()
 {

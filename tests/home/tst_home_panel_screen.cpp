@@ -3,11 +3,8 @@
 // and tooltip, the shortcut row (the register tile, the pending-month refusal, "Nueva orden").
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/clock.h"
-#include "core/token_service.h"
 #include "home/home_panel_screen.h"
 #include "home/panel_grafica.h"
 #include "kit/app_button.h"
@@ -17,8 +14,8 @@
 #include "kit/texto_parrafo.h"
 #include "orders/abrir_nueva_orden_provider.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -73,7 +70,7 @@ QStringList nombres(QWidget *root)
 
 } // namespace
 
-class TestHomePanelScreen : public QObject {
+class TestHomePanelScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -94,10 +91,6 @@ private Q_SLOTS:
 private:
     HomePanelScreen *abrir(const Json &s);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     QStringList navegadas;
 };
 
@@ -109,36 +102,23 @@ void TestHomePanelScreen::initTestCase()
 
 void TestHomePanelScreen::init()
 {
+    prepararEntorno({.ventana = {1280, 900}});
     Clock::setNowForTesting(QDateTime(QDate(2026, 3, 10), QTime(15, 0)));
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
     server->on("GET", u"/api/dashboard/5"_s, ScriptedReply::json(200, dashboard()));
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", nullptr}}));
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 900);
     navegadas.clear();
 }
 
 void TestHomePanelScreen::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
-    Clock::resetForTesting();
+    soltarEntorno();
 }
 
 HomePanelScreen *TestHomePanelScreen::abrir(const Json &s)
 {
-    app->read<AuthNotifier>().setState(s);
-    auto *panel = new HomePanelScreen(*app, [this](const QString &k) { navegadas << k; }, window.get());
+    state->read<AuthNotifier>().setState(s);
+    auto *panel = new HomePanelScreen(*state, [this](const QString &k) { navegadas << k; }, window.get());
     panel->resize(window->size());
     window->show();
     return panel;
@@ -195,7 +175,7 @@ void TestHomePanelScreen::cuerpoDeCajero()
 
     // Only the sales history among the selling sections: both sales figures, nothing else of
     // the strip; without the register section the shortcut row holds no register tile.
-    app->read<AuthNotifier>().setState(sesion(false, {u"HISTORIAL_VENTAS"_s}));
+    state->read<AuthNotifier>().setState(sesion(false, {u"HISTORIAL_VENTAS"_s}));
     QTRY_COMPARE(nombres<AppKpiCard>(panel), (QStringList{u"cifra_ventas_hoy"_s, u"cifra_ventas_mes"_s}));
     QVERIFY(!panel->findChild<QWidget *>(u"shortcutRow"_s));
     QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 1);  // rebuilt without a new request
@@ -219,7 +199,7 @@ void TestHomePanelScreen::vistaDeErrorYReintento()
     QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 2);
 
     // A session whose business id is not an integer never reaches the service.
-    app->read<AuthNotifier>().setState(Json{{"id_negocio", "5"}});
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", "5"}});
     panel->load();
     QTRY_VERIFY(panel->error().has_value());
     QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 2);
@@ -297,9 +277,9 @@ void TestHomePanelScreen::cifrasIlegibles()
 
 void TestHomePanelScreen::sinSesionNoCarga()
 {
-    auto *panel = new HomePanelScreen(*app, {}, window.get());
+    auto *panel = new HomePanelScreen(*state, {}, window.get());
     window->show();
-    QTest::qWait(50);
+    QTest::qWait(50);  // a while in which no load may start: nothing to wait for
     QVERIFY(panel->isLoading());
     QCOMPARE(server->count("GET", u"/api/dashboard/5"_s), 0);
 }
@@ -340,17 +320,17 @@ void TestHomePanelScreen::atajosYCaja()
     QCOMPARE(caja->accessibleName(), u"Abrir caja"_s);
 
     // "Nueva orden" raises the flag before switching; other shortcuts only switch.
-    QVERIFY(!app->read<AbrirNuevaOrdenProvider>().value());
+    QVERIFY(!state->read<AbrirNuevaOrdenProvider>().value());
     QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_COTIZACIONES"_s), Qt::LeftButton);
-    QVERIFY(!app->read<AbrirNuevaOrdenProvider>().value());
+    QVERIFY(!state->read<AbrirNuevaOrdenProvider>().value());
     QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_ORDENES_SERVICIO"_s), Qt::LeftButton);
-    QVERIFY(app->read<AbrirNuevaOrdenProvider>().value());
+    QVERIFY(state->read<AbrirNuevaOrdenProvider>().value());
     QCOMPARE(navegadas, (QStringList{u"COTIZACIONES"_s, u"ORDENES_SERVICIO"_s}));
 
     // A pending month refuses the opening with a toast and opens nothing.
     server->on("GET", u"/api/caja/5/mes-pendiente"_s,
                ScriptedReply::json(200, Json{{"pendiente", Json{{"anio", 2026}, {"mes", 2}, {"nombre_mes", "febrero"}}}}));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_caja"_s), Qt::LeftButton);
     QCOMPARE(OrvaneToast::items().last().message,
              u"No puedes abrir caja: falta cerrar febrero de 2026 (cierre mensual)."_s);
@@ -359,7 +339,7 @@ void TestHomePanelScreen::atajosYCaja()
     // A register that could not be read is not a closed one: the tile retries the read and
     // opens nothing.
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(503, Json{{"error", "Mantenimiento"}}));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     QTRY_COMPARE(panel->findChild<QWidget *>(u"atajo_caja"_s)->accessibleName(), u"Reintentar caja"_s);
     const int lecturas = server->count("GET", u"/api/caja/5/actual"_s);
     QTest::mouseClick(panel->findChild<QWidget *>(u"atajo_caja"_s), Qt::LeftButton);
@@ -368,7 +348,7 @@ void TestHomePanelScreen::atajosYCaja()
 
     // An open register turns the tile into "Cerrar caja" at once.
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 8}}}}));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     QTRY_COMPARE(panel->findChild<QWidget *>(u"atajo_caja"_s)->accessibleName(), u"Cerrar caja"_s);
 }
 
@@ -385,11 +365,11 @@ void TestHomePanelScreen::bannerDelMesPendiente()
     QVERIFY(!banner->findChild<AppButton *>(u"cerrarMes"_s));
 
     // An administrator gets the close of the month; with no month pending the banner takes no room.
-    app->read<AuthNotifier>().setState(sesion(true, kTodas));
+    state->read<AuthNotifier>().setState(sesion(true, kTodas));
     banner = panel->findChild<BannerMesPendiente *>();
     QTRY_VERIFY(banner->findChild<AppButton *>(u"cerrarMes"_s));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", nullptr}}));
-    QCoro::waitFor(app->read<CajaNotifier>().cargar(5));
+    QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     banner = panel->findChild<BannerMesPendiente *>();
     QTRY_VERIFY(banner->vacio());
     QTRY_COMPARE(banner->height(), 0);

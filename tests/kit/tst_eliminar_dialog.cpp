@@ -1,8 +1,6 @@
 // The delete confirmation against the stand-in: the server's answer picks the dialog, the
 // removal goes out only after confirmation, and the outcome reaches a toast and the caller.
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/eliminar_dialog.h"
@@ -10,8 +8,9 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -59,13 +58,6 @@ Dialogo leer(AppModal *m)
     return d;
 }
 
-AppButton *boton(AppModal *m, const QString &label)
-{
-    for (AppButton *b : m->findChildren<AppButton *>())
-        if (b->label() == label)
-            return b;
-    return nullptr;
-}
 } // namespace
 
 struct Caso {
@@ -76,7 +68,7 @@ struct Caso {
 Q_DECLARE_METATYPE(Caso)
 Q_DECLARE_METATYPE(ScriptedReply)
 
-class TestEliminarDialog : public QObject {
+class TestEliminarDialog : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -94,31 +86,17 @@ private:
     QCoro::Task<bool> iniciar() { return confirmarEliminacion(window.get(), checkEliminable, deleteProducto, u"producto"_s); }
     AppModal *esperarDialogo();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestEliminarDialog::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(u"access_token"_s, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    window = std::make_unique<QWidget>();
-    window->resize(900, 700);
-    window->show();
+    prepararEntorno({.ventana = {900, 700}, .mostrar = true});
 }
 
 void TestEliminarDialog::cleanup()
 {
-    window.reset();
+    soltarEntorno();
     QTRY_VERIFY(OrvaneToast::items().isEmpty());
-    server.reset();
-    ApiClient::resetForTesting();
 }
 
 AppModal *TestEliminarDialog::esperarDialogo()
@@ -178,13 +156,13 @@ void TestEliminarDialog::dialogos()
     QCOMPARE(server->count("DELETE", kDelete), 0);
 
     if (c.confirma.isEmpty()) {
-        QTest::mouseClick(boton(m, u"Entendido"_s), Qt::LeftButton);
+        QTest::mouseClick(botonAunOculto(m, u"Entendido"_s), Qt::LeftButton);
         QCOMPARE(awaitTask(std::move(task)), false);
         QCOMPARE(server->count("DELETE", kDelete), 0);
         return;
     }
     // The removal goes out once, after the confirmation, whichever dialog asked.
-    QTest::mouseClick(boton(m, c.confirma), Qt::LeftButton);
+    QTest::mouseClick(botonAunOculto(m, c.confirma), Qt::LeftButton);
     QCOMPARE(awaitTask(std::move(task)), true);
     QCOMPARE(server->count("DELETE", kDelete), 1);
     QCOMPARE(server->requests("DELETE", kDelete).first().header("Authorization"), QByteArray("Bearer tok"));
@@ -203,7 +181,7 @@ void TestEliminarDialog::cancelarNoEnviaNada()
         AppModal *m = esperarDialogo();
         QVERIFY(m);
         if (way == 0)
-            QTest::mouseClick(boton(m, u"Cancelar"_s), Qt::LeftButton);
+            QTest::mouseClick(botonAunOculto(m, u"Cancelar"_s), Qt::LeftButton);
         else if (way == 1)
             QTest::mouseClick(m->closeButton(), Qt::LeftButton);
         else
@@ -261,7 +239,7 @@ void TestEliminarDialog::resultadoDeLaEliminacion()
     auto task = iniciar();
     AppModal *m = esperarDialogo();
     QVERIFY(m);
-    QTest::mouseClick(boton(m, u"Eliminar"_s), Qt::LeftButton);
+    QTest::mouseClick(botonAunOculto(m, u"Eliminar"_s), Qt::LeftButton);
     QCOMPARE(awaitTask(std::move(task)), resultado);
     const auto toasts = OrvaneToast::items();
     QCOMPARE(toasts.size(), 1);

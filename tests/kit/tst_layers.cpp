@@ -4,9 +4,11 @@
 #include "kit/app_text_field.h"
 #include "kit/layers.h"
 #include "kit/orvane_pressable.h"
+#include "kit/orvane_shadow.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
@@ -83,7 +85,7 @@ void TestLayers::nonDismissibleIgnoresBarrier()
     QVERIFY(modal);
     clickBarrierOutside(modal);
     QTest::keyClick(modal, Qt::Key_Escape);
-    QTest::qWait(20);
+    QTest::qWait(20);  // a while in which the dialog must stay: nothing to wait for
     QVERIFY(!f.result);
     QVERIFY(!modal->isClosing());
     // The close button still closes, with no value.
@@ -103,7 +105,7 @@ void TestLayers::barrierClosesWithoutAsking()
                                            }});
     // A click on the card is not a click on the barrier.
     QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(30, 30));
-    QTest::qWait(20);
+    QTest::qWait(20);  // a while in which the dialog must stay: nothing to wait for
     QVERIFY(!f.result);
     clickBarrierOutside(modal);
     QTRY_VERIFY(f.result.has_value());
@@ -282,11 +284,11 @@ void TestLayers::hoverKeepsToast()
     QWidget *card = OrvaneToast::cardFor(id);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(card, &enter);
-    QTest::qWait(2600);  // longer than its 2.2 s
+    QTest::qWait(2600);  // longer than its 2.2 s, in which it must stay: nothing to wait for
     QCOMPARE(OrvaneToast::items().size(), 1);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(card, &leave);
-    QTest::qWait(1500);  // a new full count-down started on leaving
+    QTest::qWait(1500);  // a new full count-down started on leaving: it must stay this long
     QCOMPARE(OrvaneToast::items().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(OrvaneToast::items().isEmpty(), 2000);
     // The next toast puts the stack back.
@@ -319,7 +321,13 @@ void TestLayers::animatedOpenAndClose()
     auto *ok = AppButton::primary(u"Aceptar"_s, {.onPressed = [body] { AppModal::of(body)->close(1); }});
     AppModal *modal = f.open(body, {.actions = {ok}});
     QVERIFY(modal->graphicsEffect());
-    QTest::qWait(60);
+    // A frame between the two ends: partly faded in, still scaled down.
+    waitUntil(
+        [modal] {
+            const auto *e = qobject_cast<SurfaceEffect *>(modal->graphicsEffect());
+            return e && e->opacity() > 0.0 && e->scale() < 1.0;
+        },
+        "the entrance did not move");
     f.window.repaint();
     QTRY_VERIFY(!modal->graphicsEffect());
     QTest::mousePress(ok, Qt::LeftButton);

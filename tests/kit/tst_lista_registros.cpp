@@ -7,6 +7,7 @@
 #include "kit/texto_plano.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "support/buscar.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -49,14 +50,6 @@ PaginaRegistros paginaDe(int n, qint64 total, qint64 paginas)
     p.total = total;
     p.totalPaginas = paginas;
     return p;
-}
-
-QString textoDe(QWidget *raiz, const QString &nombre)
-{
-    for (OrvaneLabel *l : raiz->findChildren<OrvaneLabel *>(nombre))
-        if (l->isVisible())
-            return l->text();
-    return {};
 }
 
 } // namespace

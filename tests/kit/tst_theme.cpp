@@ -184,7 +184,7 @@ void TestTheme::entrancesAndLoader()
     column->addWidget(loader);
     window.show();
     QCOMPARE(entrance->progress(), 1.0);
-    QTest::qWait(60);
+    QTest::qWait(60);  // the loader keeps hidden a while: this long nothing may show
     QVERIFY(!loader->isShown());
     QTRY_VERIFY(loader->isShown());
 
@@ -193,7 +193,7 @@ void TestTheme::entrancesAndLoader()
     auto *delayed = new AppFadeSlide(new QWidget, 100);
     column->addWidget(delayed);
     delayed->show();
-    QTest::qWait(40);
+    QTest::qWait(40);  // inside its delay: it must not have started
     QVERIFY(!delayed->started());
     QTRY_COMPARE(delayed->progress(), 1.0);
     QVERIFY(!delayed->graphicsEffect());  // at rest it is drawn directly

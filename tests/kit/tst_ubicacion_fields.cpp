@@ -1,8 +1,5 @@
 // The department and municipality pickers, and the municipality search field against the
 // stand-in service.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "kit/colombia_geo.h"
 #include "kit/layers.h"
 #include "kit/orvane_pressable.h"
@@ -10,7 +7,7 @@
 #include "kit/theme/app_motion.h"
 #include "kit/ubicacion_fields.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 #include "tax/municipio_search_field.h"
 
@@ -78,19 +75,14 @@ void TestUbicacionFields::municipios()
 namespace {
 
 struct Entorno {
-    TestPlatform platform;
-    StandInService server;
+    EntornoPrueba prueba{OpcionesEntorno{.token = u"a1"_s}};
+    StandInService &server = *prueba.server;
     QWidget ventana;
     QList<Json> elegidos;
     MunicipioSearchField *campo = nullptr;
 
     Entorno()
     {
-        platform.keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
-        server.start();
-        ApiConfig::setBaseUrlForTesting(server.baseUrl());
-        TokenService::resetForTesting();
-        ApiClient::resetForTesting();
         Layers::install(&ventana);
         campo = new MunicipioSearchField([this](const Json &j) { elegidos << j; }, u"MUNICIPIO"_s, {}, &ventana);
         campo->setGeometry(20, 20, 360, 80);
@@ -100,7 +92,6 @@ struct Entorno {
         ventana.activateWindow();
         campo->campo()->lineEdit()->setFocus();
     }
-    ~Entorno() { ApiClient::resetForTesting(); }
 };
 
 const Json kCali{{"codigo", "76001"}, {"municipio", "Cali"}, {"departamento", "Valle del Cauca"}};
@@ -112,18 +103,19 @@ void TestUbicacionFields::busquedaEsperaYEnviaUna()
     Entorno e;
     e.server.on("GET", u"/api/config/municipios"_s, ScriptedReply::json(200, Json{{"items", Json::array({kCali})}}));
     QLineEdit *input = e.campo->campo()->lineEdit();
+    // The pauses are the typist's pace, each shorter than the wait before a search.
     for (const char c : std::string_view("cali")) {
         QTest::keyClick(input, c);
         QTest::qWait(60);
     }
-    QTest::qWait(150);  // still inside the wait after the last keystroke
+    QTest::qWait(150);  // still inside the wait after the last keystroke: nothing may be sent yet
     QCOMPARE(e.server.requests().size(), 0);
     QTRY_COMPARE(e.server.requests().size(), 1);
     QCOMPARE(e.server.requests().first().path, u"/api/config/municipios"_s);
     QCOMPARE(e.server.requests().first().rawQuery, QByteArray("limite=30&q=cali"));
     QTRY_VERIFY(e.campo->panel());
     QCOMPARE(e.campo->panel()->itemCount(), 1);
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: no second search may follow
     QCOMPARE(e.server.requests().size(), 1);
 }
 
@@ -132,6 +124,7 @@ void TestUbicacionFields::busquedaCortaNoEnvia()
     Entorno e;
     e.server.on("GET", u"/api/config/municipios"_s, ScriptedReply::json(200, Json{{"items", Json::array()}}));
     QLineEdit *input = e.campo->campo()->lineEdit();
+    // Each pause is longer than the wait before a search: a search that was to go would have.
     QTest::keyClick(input, 'c');
     QTest::qWait(500);
     QCOMPARE(e.server.requests().size(), 0);
@@ -162,7 +155,7 @@ void TestUbicacionFields::elegirResultado()
     QCOMPARE(e.elegidos, QList<Json>{kCali});
     QCOMPARE(e.campo->campo()->text(), u"Cali (Valle del Cauca)"_s);
     QTRY_VERIFY(!e.campo->panel());
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: the chosen text starts no search
     QCOMPARE(e.server.requests().size(), 1);
 }
 

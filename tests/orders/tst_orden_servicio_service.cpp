@@ -42,27 +42,11 @@ const Json kCuerpo409 = Json::parse("{\"requiere_caja\": true, \"campos_faltante
 } // namespace
 
 
-class TestOrdenServicioService : public QObject {
+class TestOrdenServicioService : public TablasDeServicio {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { _prueba = std::make_unique<ServicioEnPrueba>(); }
-    void cleanup() { _prueba.reset(); }
-
     void peticiones_data();
-    void peticiones()
-    {
-        QFETCH(PeticionEsperada, c);
-        comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
-    }
     void respuestas_data();
-    void respuestas()
-    {
-        QFETCH(RespuestaEsperada, c);
-        QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
-    }
-
-private:
-    std::unique_ptr<ServicioEnPrueba> _prueba;
 };
 
 void TestOrdenServicioService::peticiones_data()

@@ -39,19 +39,11 @@ const Json kCuerpo409 = Json::parse("{\"mensaje\": \"Abre una caja para vender\"
 } // namespace
 
 
-class TestCotizacionService : public QObject {
+class TestCotizacionService : public TablasDeServicio {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { _prueba = std::make_unique<ServicioEnPrueba>(); }
-    void cleanup() { _prueba.reset(); }
-
     void peticiones_data();
-    void peticiones();
     void respuestas_data();
-    void respuestas();
-
-private:
-    std::unique_ptr<ServicioEnPrueba> _prueba;
 };
 
 void TestCotizacionService::peticiones_data()
@@ -82,12 +74,6 @@ void TestCotizacionService::peticiones_data()
         << PeticionEsperada{[] { awaitTask(S::convertirEnVenta(15, kCobro)); }, "POST", u"/api/cotizaciones/15/convertir"_s,
                               "{\"tipo_venta\":\"Contado\",\"metodo_pago\":\"Efectivo\",\"facturar_electronicamente\":true}",
                               true};
-}
-
-void TestCotizacionService::peticiones()
-{
-    QFETCH(PeticionEsperada, c);
-    comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
 }
 
 void TestCotizacionService::respuestas_data()
@@ -207,12 +193,6 @@ void TestCotizacionService::respuestas_data()
         {"convertir_rechazada", convertir, R{0}, esperadoSinRespuesta(kConexion)},
         {"convertir_html", convertir, paginaHtml(), esperadoExito(nullptr, sinVenta)},
     });
-}
-
-void TestCotizacionService::respuestas()
-{
-    QFETCH(RespuestaEsperada, c);
-    QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
 }
 
 ORVANE_TEST(TestCotizacionService)

@@ -24,6 +24,7 @@
 #include "sales/catalogo_pos_provider.h"
 #include "sales/linea_documento_modal.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -147,7 +148,7 @@ struct PaginaClienteCase {
 };
 Q_DECLARE_METATYPE(PaginaClienteCase)
 
-class TestEditorDocumento : public QObject {
+class TestEditorDocumento : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -171,38 +172,21 @@ private:
     EditorDocumento *abrirCotizacion(int retrasoBusquedaMs = 0);
     QList<RecordedRequest> busquedas() const { return server->requests("GET", u"/api/catalogo/5"_s); }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     int salidas = 0;
 };
 
 void TestEditorDocumento::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    ConfigService::resetForTesting();
+    prepararEntorno({.ventana = {1280, 860}});
     server->on("GET", u"/api/config/retenciones"_s, ScriptedReply::json(200, kRetenciones));
     server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogoDe(3)));
-    app = std::make_unique<AppState>();
-    app->read<AuthNotifier>().setState(sesionEditor());
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 860);
+    state->read<AuthNotifier>().setState(sesionEditor());
     salidas = 0;
 }
 
 void TestEditorDocumento::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 // The quote editor's catalogue: the server pages it, and a search for the demo code names the
@@ -221,7 +205,7 @@ EditorDocumento *TestEditorDocumento::abrirCotizacion(int retrasoBusquedaMs)
                     {"coincidencia_barras", codigo ? taladro : Json()}};
         return ScriptedReply::json(200, pagina, codigo ? retrasoBusquedaMs : 0);
     });
-    auto *editor = new EditorDocumento(*app, new CatalogoPaginadoServidor(*app), opcionesCotizacion(), std::nullopt,
+    auto *editor = new EditorDocumento(*state, new CatalogoPaginadoServidor(*state), opcionesCotizacion(), std::nullopt,
                                        window.get());
     editor->resize(window->size());
     window->show();
@@ -232,7 +216,7 @@ EditorDocumento *TestEditorDocumento::abrirCotizacion(int retrasoBusquedaMs)
 
 EditorDocumento *TestEditorDocumento::abrir(OpcionesEditorDocumento o, std::optional<Json> documento)
 {
-    auto *editor = new EditorDocumento(*app, new CatalogoPaginadoCliente(*app), std::move(o), std::move(documento),
+    auto *editor = new EditorDocumento(*state, new CatalogoPaginadoCliente(*state), std::move(o), std::move(documento),
                                        window.get());
     editor->setOnSalir([this] { ++salidas; });
     editor->resize(window->size());
@@ -327,7 +311,7 @@ void TestEditorDocumento::paginaEnElCliente()
 void TestEditorDocumento::buscaTrasLaEsperaDelUltimoCaracter()
 {
     EditorDocumento *editor = abrir(opcionesOrden());
-    auto &filtro = app->read<FiltroBusquedaCatalogoNotifier>();
+    auto &filtro = state->read<FiltroBusquedaCatalogoNotifier>();
     QStringList buscados;
     connect(&filtro, &Provider::changed, this, [&] { buscados << filtro.state(); });
 
@@ -352,7 +336,7 @@ void TestEditorDocumento::enterBuscaElCodigoDeBarras()
     const Json taladro = producto(12, u"Taladro percutor"_s);
     server->on("GET", u"/api/productos/barcode/5"_s, ScriptedReply::json(404, Json{{"message", "No encontrado"}}));
     EditorDocumento *editor = abrir(opcionesOrden());
-    auto &filtro = app->read<FiltroBusquedaCatalogoNotifier>();
+    auto &filtro = state->read<FiltroBusquedaCatalogoNotifier>();
 
     // A name is no code: nothing shows, and its search still goes out.
     QTest::keyClicks(editor->buscador()->lineEdit(), u"taladro"_s);

@@ -15,9 +15,12 @@
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
@@ -58,20 +61,9 @@ Json vista()
                                              Json{{"lineas", Json::array({plato(7, "en_preparacion", "Barra 2")})}}})}};
 }
 
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-AppButton *boton(QWidget *root, const QString &nombre)
-{
-    return root->findChild<AppButton *>(nombre);
-}
-
 } // namespace
 
-class TestCocinaScreen : public QObject {
+class TestCocinaScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -96,27 +88,14 @@ private:
     CocinaScreen *abrir(const Json &acciones = Json(), std::chrono::milliseconds ritmo = 4s);
     int lecturas() const { return server->count("GET", kCocina); }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
 void TestCocinaScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.ventana = {1280, 800}});
     Clock::setNowForTesting(kAhora);
     DesktopSettings::instance().setAppActiveForTesting(true);
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
     navigator = new Navigator(window.get());
     navigator->resize(window->size());
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
@@ -124,18 +103,14 @@ void TestCocinaScreen::init()
 
 void TestCocinaScreen::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
+    soltarEntorno();
     DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
-    Clock::resetForTesting();
-    platform.reset();
 }
 
 CocinaScreen *TestCocinaScreen::abrir(const Json &acciones, std::chrono::milliseconds ritmo)
 {
-    app->read<AuthNotifier>().setState(sesion(acciones));
-    auto *screen = new CocinaScreen(*app, navigator, ritmo);
+    state->read<AuthNotifier>().setState(sesion(acciones));
+    auto *screen = new CocinaScreen(*state, navigator, ritmo);
     navigator->push(screen);
     window->show();
     return screen;
@@ -218,9 +193,9 @@ void TestCocinaScreen::refrescoSoloActiva()
     // Another application in front: the timer stops and nothing is asked.
     DesktopSettings::instance().setAppActiveForTesting(false);
     QVERIFY(!screen->refrescando());
-    QTest::qWait(50);  // an answer already on its way may still come
+    QVERIFY(waitUntilClientIdle());  // an answer already on its way may still come
     const int enPausa = lecturas();
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // a while in which nothing may be asked: nothing to wait for
     QCOMPARE(lecturas(), enPausa);
 
     // Back: one read at once, silently (the board stays), and the rhythm from that moment.
@@ -242,7 +217,7 @@ void TestCocinaScreen::arrancaInactiva()
     auto *screen = abrir(Json(), 100ms);
     QTRY_VERIFY(!screen->cargando());  // the first read is the screen's own
     QVERIFY(!screen->refrescando());
-    QTest::qWait(400);
+    QTest::qWait(400);  // several rhythms long, in which nothing may be asked: nothing to wait for
     QCOMPARE(lecturas(), 1);
     DesktopSettings::instance().setAppActiveForTesting(true);
     QTRY_COMPARE(lecturas(), 2);
@@ -270,10 +245,10 @@ void TestCocinaScreen::fallos()
     QCOMPARE(screen->columnas().size(), 3);
 
     // "Actualizar" goes through the loading state and shows the failure; "Reintentar" recovers.
-    QTest::mouseClick(boton(screen, u"actualizarCocina"_s), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<AppButton *>(u"actualizarCocina"_s), Qt::LeftButton);
     QTRY_VERIFY(screen->cargaFallida());
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
-    QTest::mouseClick(boton(screen, u"reintentarCocina"_s), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<AppButton *>(u"reintentarCocina"_s), Qt::LeftButton);
     QTRY_VERIFY(!screen->cargaFallida() && !screen->cargando());
 }
 
@@ -316,7 +291,7 @@ void TestCocinaScreen::recargaEnSuSitio()
     server->on("GET", kCocina, ScriptedReply::json(200, parrilla(2, 28)));
     QCoro::waitFor(screen->cargar(true));
     QTest::mouseRelease(columna->areaTarjetas(), Qt::LeftButton, {}, punto);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a while in which no mark may go out: nothing to wait for
     QCOMPARE(server->count("POST", u"/api/salon/lineas/*/estado"_s), 0);
     // Other stations: a new board.
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
@@ -355,7 +330,7 @@ void TestCocinaScreen::movimientos()
     QCOMPARE(ultimoToast(), u"No se pudo devolver a preparación"_s);
     QCoro::waitFor(screen->marcarLista(plato(5, "en_preparacion", "4")));
     QCOMPARE(ultimoToast(), u"No se pudo marcar como lista"_s);
-    QTest::qWait(50);
+    QTest::qWait(50);  // failed marks reload nothing: a while in which no read may go out
     QCOMPARE(lecturas(), 3);
 }
 
@@ -376,14 +351,14 @@ void TestCocinaScreen::permisos()
     QFETCH(bool, editar);
     auto *screen = abrir(acciones);
     QTRY_VERIFY(!screen->cargando());
-    QCOMPARE(boton(screen, u"estacionesCocina"_s)->isVisible(), estaciones);
+    QCOMPARE(screen->findChild<AppButton *>(u"estacionesCocina"_s)->isVisible(), estaciones);
     const ColumnaEstacion *parrilla = screen->columnas().at(0);
     QCOMPARE(parrilla->tarjetas().at(0).esBoton, editar);
     QCOMPARE(parrilla->tarjetas().at(1).conEnlace, editar);
     if (!editar) {
         // Inert cards: a tap sends nothing.
         QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectTarjeta(0).center());
-        QTest::qWait(50);
+        QTest::qWait(50);  // a while in which nothing may go out: nothing to wait for
         QCOMPARE(server->count("POST", u"/api/salon/lineas/5/estado"_s), 0);
     }
 }
@@ -394,7 +369,7 @@ void TestCocinaScreen::estacionesYRegreso()
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     const int antes = lecturas();
-    QTest::mouseClick(boton(screen, u"estacionesCocina"_s), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<AppButton *>(u"estacionesCocina"_s), Qt::LeftButton);
     QTRY_VERIFY(qobject_cast<AdministrarEstacionesScreen *>(navigator->top()));
     QCOMPARE(navigator->depth(), 2);
     QTRY_COMPARE(server->count("GET", u"/api/salon/2/estaciones"_s), 1);

@@ -19,6 +19,7 @@
 #include "sales/modal_cobro.h"
 #include "restaurant/casilla_linea.h"
 #include "session/auth_provider.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -108,7 +109,7 @@ QString toastCuenta()
 
 } // namespace
 
-class TestCuentaMesaScreen : public QObject {
+class TestCuentaMesaScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -137,25 +138,12 @@ private:
     void elegir(const QString &nombre, int indice);
     int lecturas() const { return server->count("GET", kCuenta); }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
 void TestCuentaMesaScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
+    prepararEntorno({.ventana = {1280, 800}});
     navigator = new Navigator(window.get());
     navigator->resize(window->size());
     server->on("GET", u"/api/salon/2/zonas"_s, ScriptedReply::json(200, zonas()));
@@ -165,17 +153,14 @@ void TestCuentaMesaScreen::init()
 
 void TestCuentaMesaScreen::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 CuentaMesaScreen *TestCuentaMesaScreen::abrir(const Json &cuenta, const Json &sesion)
 {
-    app->read<AuthNotifier>().setState(sesion);
+    state->read<AuthNotifier>().setState(sesion);
     server->on("GET", kCuenta, ScriptedReply::json(200, Json{{"cuenta", cuenta}}));
-    auto *screen = abrirCuentaMesa(*app, navigator, 77);
+    auto *screen = abrirCuentaMesa(*state, navigator, 77);
     window->show();
     waitUntil([screen] { return !screen->cargando(); }, "the account loads");
     return screen;
@@ -241,9 +226,9 @@ void TestCuentaMesaScreen::cargaYTitulo()
 
 void TestCuentaMesaScreen::falloYReintento()
 {
-    app->read<AuthNotifier>().setState(sesionMesero());
+    state->read<AuthNotifier>().setState(sesionMesero());
     server->on("GET", kCuenta, ScriptedReply::json(500, Json{{"error", "caído"}}));
-    auto *screen = abrirCuentaMesa(*app, navigator, 77);
+    auto *screen = abrirCuentaMesa(*state, navigator, 77);
     window->show();
     QVERIFY(waitUntil([screen] { return screen->cargaFallida(); }, "the load fails"));
     QVERIFY(screen->botones().isEmpty());
@@ -798,7 +783,7 @@ void TestCuentaMesaScreen::cobroConCajaCerrada()
 
     // Opened: the same charge again, at once, with a new key.
     QVERIFY(waitUntil([this] { return server->count("POST", u"/api/salon/cuentas/77/cobrar"_s) == 2; }, "re-sent"));
-    QVERIFY(app->read<CajaNotifier>().state().hayCaja());
+    QVERIFY(state->read<CajaNotifier>().state().hayCaja());
     const auto cobros = server->requests("POST", u"/api/salon/cuentas/77/cobrar"_s);
     QCOMPARE(cobros[1].body, cobros[0].body);
     QVERIFY(cobros[1].header("Idempotency-Key") != cobros[0].header("Idempotency-Key"));

@@ -14,6 +14,8 @@
 #include "kit/tabla_lista.h"
 #include "restaurant/administrar_estaciones_screen.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -58,7 +60,7 @@ QString toastEstaciones()
 
 } // namespace
 
-class TestEstacionesScreen : public QObject {
+class TestEstacionesScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -84,25 +86,12 @@ private:
         return s->tabla()->accionesDe(fila);
     }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
 void TestEstacionesScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1024, 720);
+    prepararEntorno({.ventana = {1024, 720}});
     navigator = new Navigator(window.get());
     navigator->resize(window->size());
     server->on("GET", kRutaEstaciones, [](const RecordedRequest &r) {
@@ -112,17 +101,14 @@ void TestEstacionesScreen::init()
 
 void TestEstacionesScreen::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 AdministrarEstacionesScreen *TestEstacionesScreen::abrir(const Json &acciones)
 {
-    app->read<AuthNotifier>().setState(sesionJefe(acciones));
+    state->read<AuthNotifier>().setState(sesionJefe(acciones));
     navigator->push(new QWidget);
-    auto *screen = new AdministrarEstacionesScreen(*app, navigator);
+    auto *screen = new AdministrarEstacionesScreen(*state, navigator);
     navigator->push(screen);
     window->show();
     return screen;
@@ -138,22 +124,14 @@ QWidget *TestEstacionesScreen::dialogo() const
 
 AppButton *TestEstacionesScreen::botonDialogo(const QString &texto) const
 {
-    QWidget *d = dialogo();
-    if (!d)
-        return nullptr;
-    for (AppButton *b : d->findChildren<AppButton *>())
-        if (b->label() == texto)
-            return b;
-    return nullptr;
+    return botonAunOculto(dialogo(), texto);
 }
 
 void TestEstacionesScreen::escribir(const QString &campo, const QString &texto) const
 {
-    auto *f = dialogo()->findChild<AppTextField *>(campo);
-    QVERIFY(f);
-    f->lineEdit()->selectAll();
-    f->lineEdit()->del();
-    QTest::keyClicks(f->lineEdit(), texto);
+    QWidget *d = dialogo();
+    QVERIFY(d);
+    ::escribir(d->findChild<AppTextField *>(campo), texto);
 }
 
 void TestEstacionesScreen::listaEInactivas()
@@ -310,7 +288,7 @@ void TestEstacionesScreen::permisos()
     QCOMPARE(ids(2), inactiva);
 
     // The permissions are followed: a session with every right shows every action at once.
-    app->read<AuthNotifier>().setState(sesionJefe());
+    state->read<AuthNotifier>().setState(sesionJefe());
     QVERIFY(screen->findChild<AppButton *>(u"nuevaEstacion"_s)->isVisible());
     QCOMPARE(ids(0), (QStringList{u"editar"_s, u"eliminar"_s}));
 }

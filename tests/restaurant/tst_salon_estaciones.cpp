@@ -1,12 +1,9 @@
 // The kitchen-station list over real HTTP: the path and its one query, and every answer that
 // gives nothing.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "restaurant/salon_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -23,38 +20,16 @@ const Json kEstaciones = Json::array({Json{{"id_estacion", 3}, {"nombre", "Parri
                                       Json{{"id_estacion", 5}, {"nombre", "Fría"}, {"orden", 2}}});
 } // namespace
 
-class TestSalonEstaciones : public QObject {
+class TestSalonEstaciones : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void request();
     void answers_data();
     void answers();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestSalonEstaciones::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestSalonEstaciones::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestSalonEstaciones::request()
 {

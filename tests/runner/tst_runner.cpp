@@ -26,7 +26,7 @@ private Q_SLOTS:
         window.show();
         const QRect before = window.geometry();
         window.scheduleFillScreen();
-        QTest::qWait(100);
+        QTest::qWait(100);  // inside the 0.3 s delay, in which the window must not move
         QCOMPARE(window.geometry(), before);  // not yet
         // The offscreen screen may be smaller than the minimum size, which still wins.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -53,7 +53,7 @@ private Q_SLOTS:
         window->show();
         window->scheduleFillScreen();
         delete window;          // closed within the delay
-        QTest::qWait(400);      // the deferred step finds no window and does nothing
+        QTest::qWait(400);      // past the delay: the deferred step finds no window and does nothing
     }
 
     void missingLibraryIsReportedInTheView()

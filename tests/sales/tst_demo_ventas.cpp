@@ -3,16 +3,14 @@
 // incomplete-customer gate, the idempotency key, credit with payments, the DIAN retry).
 #include "cash/caja_service.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "sales/carrito.h"
 #include "sales/formas_pago.h"
 #include "sales/venta_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "tax/facturacion_electronica_service.h"
 
@@ -58,7 +56,7 @@ Json cuerpoVenta(const QList<Json> &carrito, Json cliente, const QList<FormaPago
 
 } // namespace
 
-class TestDemoVentas : public QObject {
+class TestDemoVentas : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -76,32 +74,22 @@ private:
         return awaitTask(VentaService::fetchHistorialVentasPaginado(1, page, buscar, orden, asc));
     }
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
     DemoEnlaces enlaces;
 };
 
 void TestDemoVentas::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
+    prepararEntorno({.token = u"tok-demo"_s});
     enlaces = {};
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
     QVERIFY2(DemoBusiness::installVentas(*server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
              qPrintable(error));
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
 }
 
 void TestDemoVentas::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestDemoVentas::historialBuscaOrdenaYPagina()

@@ -16,10 +16,11 @@
 #include "sales/historial_ventas_screen.h"
 #include "sales/venta_detalle_view.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
+#include "support/entorno.h"
 #include "support/lector_pdf.h"
-#include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -109,35 +110,6 @@ Json pagina(const Json &items, Json resumen = Json())
     return p;
 }
 
-template <typename T>
-T *visible(QWidget *root, const QString &nombre = {})
-{
-    for (T *w : root->findChildren<T *>(nombre))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-AppButton *boton(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
-QString textoVisible(QWidget *root, const QString &nombre)
-{
-    auto *l = visible<OrvaneLabel>(root, nombre);
-    return l ? l->text() : QString();
-}
-
 FilaDesglose fila(const char *etiqueta, const char *valor, bool deduccion = false)
 {
     return {QString::fromUtf8(etiqueta), QString::fromUtf8(valor), deduccion};
@@ -145,7 +117,7 @@ FilaDesglose fila(const char *etiqueta, const char *valor, bool deduccion = fals
 
 } // namespace
 
-class TestHistorialVentas : public QObject {
+class TestHistorialVentas : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -171,16 +143,13 @@ private Q_SLOTS:
 
 private:
     HistorialVentasScreen *abrir(bool admin = true);
-    QList<RecordedRequest> cargas() const { return prueba->server->requests("GET", kHistorial); }
+    QList<RecordedRequest> cargas() const { return server->requests("GET", kHistorial); }
     // Clicks row `fila` and waits for its detail dialog.
     VentaDetalleView *abrirDetalle(HistorialVentasScreen *screen, int fila);
     VentaDetalleView *detalleAbierto() const;
     void cerrarDetalle();
 
     QByteArray _tz;
-    std::unique_ptr<ServicioEnPrueba> prueba;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestHistorialVentas::initTestCase()
@@ -202,23 +171,18 @@ void TestHistorialVentas::cleanupTestCase()
 
 void TestHistorialVentas::init()
 {
-    prueba = std::make_unique<ServicioEnPrueba>();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 900);
+    prepararEntorno({.token = u"tok-demo"_s, .ventana = {1280, 900}});
 }
 
 void TestHistorialVentas::cleanup()
 {
-    window.reset();
-    app.reset();
-    prueba.reset();
+    soltarEntorno();
 }
 
 HistorialVentasScreen *TestHistorialVentas::abrir(bool admin)
 {
-    app->read<AuthNotifier>().setState(sesion(admin));
-    auto *screen = new HistorialVentasScreen(*app, window.get());
+    state->read<AuthNotifier>().setState(sesion(admin));
+    auto *screen = new HistorialVentasScreen(*state, window.get());
     screen->resize(window->size());
     window->show();
     return screen;
@@ -429,7 +393,7 @@ void TestHistorialVentas::figurasDeHoy()
 
 void TestHistorialVentas::cargaFilasYFiguras()
 {
-    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas(), {{"cantidad", 4}, {"total", 845000.5}})));
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas(), {{"cantidad", 4}, {"total", 845000.5}})));
     auto *screen = abrir();
     QVERIFY(screen->cargando());
     QTRY_VERIFY(!screen->cargando());
@@ -468,7 +432,7 @@ void TestHistorialVentas::cargaFilasYFiguras()
 
 void TestHistorialVentas::busquedaOrdenYPaginas()
 {
-    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
 
@@ -489,7 +453,7 @@ void TestHistorialVentas::busquedaOrdenYPaginas()
 
     // "TOTAL" sorts descending first, then ascending; a new key starts descending, on page 1.
     const auto pulsarCabecera = [&](const QString &titulo) {
-        QTest::mouseClick(visible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
+        QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
         QTRY_VERIFY(!screen->cargando());
     };
     screen->irAPagina(3);
@@ -511,8 +475,8 @@ void TestHistorialVentas::busquedaOrdenYPaginas()
     // The seller, customer and state headers do not sort.
     const int antes = cargas().size();
     for (const QString &titulo : {u"VENDEDOR"_s, u"CLIENTE"_s, u"ESTADO"_s})
-        QTest::mouseClick(visible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
-    QTest::qWait(50);
+        QTest::mouseClick(hijoVisible<QWidget>(screen, u"cabecera_"_s + titulo), Qt::LeftButton);
+    QVERIFY(!screen->cargando());  // a reload starts on the click itself: none has
     QCOMPARE(cargas().size(), antes);
 }
 
@@ -536,23 +500,23 @@ void TestHistorialVentas::vistasDeError_data()
 void TestHistorialVentas::vistasDeError()
 {
     QFETCH(ErrorCase, c);
-    prueba->server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
-    prueba->server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
-    prueba->server->on("GET", kHistorial, c.reply);
+    server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->enqueue("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->on("GET", kHistorial, c.reply);
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     screen->irAPagina(2);
     QTRY_VERIFY(!screen->cargando());
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"x"_s);
     QTRY_VERIFY(screen->conError());
-    QTRY_VERIFY(visible<QWidget>(screen, u"errorVentas"_s));
-    QCOMPARE(textoVisible(screen, u"tituloError"_s), c.titulo);
-    QCOMPARE(textoVisible(screen, u"ayudaError"_s), c.ayuda);
+    QTRY_VERIFY(hijoVisible<QWidget>(screen, u"errorVentas"_s));
+    QCOMPARE(textoDe(screen, u"tituloError"_s), c.titulo);
+    QCOMPARE(textoDe(screen, u"ayudaError"_s), c.ayuda);
     for (const char *kpi : {"kpiVentasHoy", "kpiVendidoHoy", "kpiTotalRegistros"})
         QCOMPARE(screen->findChild<AppKpiCard *>(QString::fromLatin1(kpi))->value(), u"—"_s);
 
     // "Reintentar" asks for the same page, search and sort again.
-    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     const int antes = cargas().size();
     QTest::mouseClick(boton(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_VERIFY(!screen->conError() && !screen->cargando());
@@ -564,7 +528,7 @@ void TestHistorialVentas::vistasDeError()
 
 void TestHistorialVentas::detalleYAccionesPorPermiso()
 {
-    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     auto *screen = abrir(true);
     QTRY_VERIFY(!screen->cargando());
 
@@ -606,11 +570,11 @@ void TestHistorialVentas::detalleYAccionesPorPermiso()
 
 void TestHistorialVentas::reintentarEmision()
 {
-    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
-    prueba->server->enqueue("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", false}}));
-    prueba->server->enqueue("POST", kEmitir58,
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->enqueue("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", false}}));
+    server->enqueue("POST", kEmitir58,
                     ScriptedReply::json(200, Json{{"ok", false}, {"resultado", {{"mensaje", "<b>DIAN</b> sin respuesta"}}}}));
-    prueba->server->on("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", true}}, 300));
+    server->on("POST", kEmitir58, ScriptedReply::json(200, Json{{"ok", true}}, 300));
     auto *screen = abrir(true);
     QTRY_VERIFY(!screen->cargando());
     screen->irAPagina(2);
@@ -633,8 +597,8 @@ void TestHistorialVentas::reintentarEmision()
     QTest::mouseClick(reintentar, Qt::LeftButton);
     QTRY_COMPARE(ultimoToast(), u"Factura emitida ante la DIAN"_s);
     QCOMPARE(OrvaneToast::items().last().variant, OrvaneToastVariant::success);
-    QCOMPARE(prueba->server->count("POST", kEmitir58), 3);
-    const RecordedRequest post = prueba->server->requests("POST", kEmitir58).last();
+    QCOMPARE(server->count("POST", kEmitir58), 3);
+    const RecordedRequest post = server->requests("POST", kEmitir58).last();
     QVERIFY(!post.hasHeader("Idempotency-Key"));
     QTRY_VERIFY(!detalleAbierto());
     QTRY_COMPARE(cargas().size(), cargasAntes + 1);
@@ -643,27 +607,27 @@ void TestHistorialVentas::reintentarEmision()
 
 void TestHistorialVentas::reimprimirRecibo()
 {
-    prueba->server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
     auto *screen = abrir(true);
     QTRY_VERIFY(!screen->cargando());
     abrirDetalle(screen, 1);
     QTest::mouseClick(boton(window.get(), u"Reimprimir recibo"_s), Qt::LeftButton);
-    waitUntil([&] { return prueba->platform->printer.documents.size() == 1; }, "nothing was printed");
-    QCOMPARE(prueba->platform->printer.jobNames, QStringList{u"Recibo FV-58"_s});
-    const QStringList lineas = lector_pdf::lineas(prueba->platform->printer.documents.first());
+    waitUntil([&] { return platform->printer.documents.size() == 1; }, "nothing was printed");
+    QCOMPARE(platform->printer.jobNames, QStringList{u"Recibo FV-58"_s});
+    const QStringList lineas = lector_pdf::lineas(platform->printer.documents.first());
     for (const QString &l : {u"FERRETERÍA EL TORNILLO"_s, u"FACTURA ELECTRÓNICA DE VENTA"_s, u"Fecha 04/03/2025 16:40"_s,
                              u"Cliente <b>Conjunto</b> Los Pinos"_s, u"Pintura vinilo tipo 1 blanco"_s,
                              u"TOTAL $ 169.000"_s})
         QVERIFY2(lineas.contains(l), qPrintable(l + u" not in: "_s + lineas.join(u" | "_s)));
     // A reprint knows neither the cash handed over nor the change.
-    const QString texto = lector_pdf::texto(prueba->platform->printer.documents.first());
+    const QString texto = lector_pdf::texto(platform->printer.documents.first());
     QVERIFY(!texto.contains(u"Recibido"_s) && !texto.contains(u"Cambio"_s));
     QVERIFY(detalleAbierto());  // the dialog stays open
     QTRY_VERIFY(!boton(window.get(), u"Reimprimir recibo"_s)->isBusy());
     QCOMPARE(ultimoToast(), QString());
 
     // The print service failing: a warning toast, the dialog still open.
-    prueba->platform->registry.registerChannel(host::channels::kPrinting, [](const QString &, const QVariantMap &,
+    platform->registry.registerChannel(host::channels::kPrinting, [](const QString &, const QVariantMap &,
                                                                      host::ChannelReply reply) {
         reply(host::ChannelResult::failure(u"sin_impresora"_s, u"No hay impresoras"_s));
     });
@@ -680,12 +644,12 @@ void TestHistorialVentas::contraLaDemo()
     DemoEnlaces enlaces;
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
-    QVERIFY2(DemoBusiness::installVentas(*prueba->server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
+    QVERIFY2(DemoBusiness::installVentas(*server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
              qPrintable(error));
     Json demo = sesion(true);
     demo["id_negocio"] = 1;
-    app->read<AuthNotifier>().setState(demo);
-    auto *screen = new HistorialVentasScreen(*app, window.get());
+    state->read<AuthNotifier>().setState(demo);
+    auto *screen = new HistorialVentasScreen(*state, window.get());
     screen->resize(window->size());
     window->show();
     QTRY_VERIFY(!screen->cargando());
@@ -695,7 +659,7 @@ void TestHistorialVentas::contraLaDemo()
 
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"pinos"_s);
     QTRY_VERIFY(!screen->cargando() && screen->busqueda()->text() == u"pinos"_s
-                && prueba->server->requests("GET", u"/api/ventas/historial/1"_s).last().rawQuery.contains("search=pinos"));
+                && server->requests("GET", u"/api/ventas/historial/1"_s).last().rawQuery.contains("search=pinos"));
     QTRY_VERIFY(screen->tabla()->filas() >= 1);
     int fila = -1;
     for (int i = 0; i < screen->tabla()->filas(); ++i)

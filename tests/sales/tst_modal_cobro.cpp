@@ -14,6 +14,7 @@
 #include "sales/desglose_pagos.h"
 #include "sales/modal_cobro.h"
 #include "sales/piezas_cobro.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -56,11 +57,11 @@ QCoro::Task<std::optional<VistaPreviaCobro>> previaCuenta(std::optional<Json> cl
 
 } // namespace
 
-class TestModalCobro : public QObject {
+class TestModalCobro : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.ventana = {900, 900}}); }
+    void cleanup() { soltarEntorno(); }
 
     void filasDeRetencion();
     void propina();
@@ -74,33 +75,7 @@ private:
     ModalCobro *abrir(OpcionesCobro o);
     OpcionesCobro mesa() const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
 };
-
-void TestModalCobro::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(900, 900);
-}
-
-void TestModalCobro::cleanup()
-{
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
-}
 
 OpcionesCobro TestModalCobro::mesa() const
 {
@@ -117,7 +92,7 @@ OpcionesCobro TestModalCobro::mesa() const
 
 ModalCobro *TestModalCobro::abrir(OpcionesCobro o)
 {
-    auto *cobro = new ModalCobro(*app, std::move(o));
+    auto *cobro = new ModalCobro(*state, std::move(o));
     auto *col = new QVBoxLayout(window.get());
     col->addWidget(cobro);
     window->show();
@@ -219,7 +194,7 @@ void TestModalCobro::creditoPideCliente()
     // Without customer section, credit needs nobody.
     OpcionesCobro orden;
     orden.total = 50000;
-    ModalCobro sinCliente(*app, orden);
+    ModalCobro sinCliente(*state, orden);
     QVERIFY(!sinCliente.findChild<QWidget *>(u"seccionCliente"_s));
     QVERIFY(!sinCliente.findChild<QWidget *>(u"seccionPropina"_s));
     auto *tipo2 = sinCliente.findChild<AppSegmented *>(u"tipoVenta"_s);
@@ -313,7 +288,7 @@ void TestModalCobro::cancelarYConfirmar()
 {
     window->show();
     std::optional<std::optional<Json>> fin;
-    QCoro::connect(ModalCobro::show(window.get(), *app, mesa()), window.get(),
+    QCoro::connect(ModalCobro::show(window.get(), *state, mesa()), window.get(),
                    [&](const std::optional<Json> &r) { fin = r; });
     waitUntil([&] { return window->findChild<ModalCobro *>() != nullptr; }, "dialog");
     ModalCobro *cobro = window->findChild<ModalCobro *>();
@@ -324,7 +299,7 @@ void TestModalCobro::cancelarYConfirmar()
     QCOMPARE(*fin, std::nullopt);
 
     fin.reset();
-    QCoro::connect(ModalCobro::show(window.get(), *app, mesa()), window.get(),
+    QCoro::connect(ModalCobro::show(window.get(), *state, mesa()), window.get(),
                    [&](const std::optional<Json> &r) { fin = r; });
     waitUntil([&] {
         for (ModalCobro *m : window->findChildren<ModalCobro *>())

@@ -4,11 +4,10 @@
 // no connection at all).
 #include "core/api_client.h"
 #include "core/api_config.h"
-#include "core/token_service.h"
 #include "sales/venta_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtNetwork/QTcpServer>
@@ -50,11 +49,11 @@ void compararTexto(const QString &real, const QString &esperado)
 
 } // namespace
 
-class TestVentaService : public QObject {
+class TestVentaService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
 
     void vistaPreviaSinClave();
     void vistaPreviaLeeSoloUnObjetoLegible();
@@ -70,29 +69,7 @@ private Q_SLOTS:
     void resultadoDeAbono();
     void historialDeAbonos();
     void conexionRechazadaEsErrorDeRed();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestVentaService::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestVentaService::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestVentaService::vistaPreviaSinClave()
 {

@@ -4,8 +4,8 @@
 #include "core/api_config.h"
 #include "core/clock.h"
 #include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtNetwork/QTcpServer>
@@ -35,7 +35,7 @@ struct PendienteCase {
 };
 Q_DECLARE_METATYPE(PendienteCase)
 
-class TestApiClient : public QObject {
+class TestApiClient : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -61,20 +61,13 @@ private Q_SLOTS:
 private:
     void storeTokens(const QString &access, const QString &refresh);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
     int expiradas = 0;
     int pendientes = 0;
 };
 
 void TestApiClient::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = std::nullopt});
     expiradas = 0;
     pendientes = 0;
     ApiClient::setOnSesionExpirada([this] { ++expiradas; });
@@ -83,10 +76,7 @@ void TestApiClient::init()
 
 void TestApiClient::cleanup()
 {
-    ApiClient::resetForTesting();
-    Clock::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestApiClient::storeTokens(const QString &access, const QString &refresh)

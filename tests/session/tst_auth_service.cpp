@@ -1,12 +1,11 @@
 // The "/auth" requests over real HTTP: what each sends, how every answer maps to its result,
 // and a sign-in round trip against the demo business.
 #include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/token_service.h"
 #include "session/auth_service.h"
+#include "support/entorno.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -54,7 +53,7 @@ struct ClaveCase {
 };
 Q_DECLARE_METATYPE(ClaveCase)
 
-class TestAuthService : public QObject {
+class TestAuthService : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -78,8 +77,6 @@ private Q_SLOTS:
     void demoSignInAndPasswordWithBlanks();
 
 private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
     int expiradas = 0;
 };
 
@@ -89,21 +86,14 @@ const Json kUsuario{{"id_usuario", 3}, {"nombre_completo", "Ana Gómez"}};
 
 void TestAuthService::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = std::nullopt});
     expiradas = 0;
     ApiClient::setOnSesionExpirada([this] { ++expiradas; });
 }
 
 void TestAuthService::cleanup()
 {
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestAuthService::loginRequest()

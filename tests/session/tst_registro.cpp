@@ -2,12 +2,9 @@
 #include "session/registro_datos.h"
 #include "support/test_registry.h"
 
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "session/auth_service.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/entorno.h"
 
 #include <QtTest/QtTest>
 #include <qcoro/qcorotask.h>
@@ -152,13 +149,8 @@ void TestRegistro::nitFormatterCaret()
 // (not the password), nulls where nothing was chosen, the salary as a plain number.
 void TestRegistro::cuerpo()
 {
-    TestPlatform platform;
-    StandInService server;
-    QVERIFY(server.start());
-    ApiConfig::setBaseUrlForTesting(server.baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    server.on("POST", u"/auth/register"_s, ScriptedReply::json(201, Json{{"id_negocio", 7}}));
+    EntornoPrueba e({.token = std::nullopt});
+    e.server->on("POST", u"/auth/register"_s, ScriptedReply::json(201, Json{{"id_negocio", 7}}));
 
     RegistroValores v = negocioLleno();
     v.nombreNegocio = u"  Ferretería El Tornillo "_s;
@@ -177,7 +169,7 @@ void TestRegistro::cuerpo()
     const Resultado<Json> r = QCoro::waitFor(AuthService::registrar(registro::datosRegistro(v)));
     QVERIFY(r);
     QCOMPARE(r.valor(), (Json{{"id_negocio", 7}}));
-    const auto sent = server.requests("POST", u"/auth/register"_s);
+    const auto sent = e.server->requests("POST", u"/auth/register"_s);
     QCOMPARE(sent.size(), 1);
     const QByteArray esperado =
         R"({"tipo_persona":"juridica","nombre_negocio":"Ferretería El Tornillo","nit":"900123456-7",)"
@@ -192,7 +184,7 @@ void TestRegistro::cuerpo()
         R"("banco":"Bancolombia","tipo_cuenta":"ahorros","numero_cuenta":"","username":"ana.restrepo",)"
         R"("password":" clave con blancos ","acepta_legal":true})";
     QCOMPARE(sent[0].body, esperado);
-    QCOMPARE(platform.keychain.writes, 0);
+    QCOMPARE(e.platform->keychain.writes, 0);
 
     // An empty salary goes as 0; a chosen owner's place goes as text.
     v.salarioBase.clear();
@@ -202,7 +194,6 @@ void TestRegistro::cuerpo()
     QCOMPARE(b.at("salario_base"), Json(0.0));
     QVERIFY(b.at("salario_base").is_number_float());
     QCOMPARE(b.at("ciudad_empleado"), Json("Bogotá D.C."));
-    ApiClient::resetForTesting();
 }
 
 ORVANE_TEST(TestRegistro)

@@ -1,8 +1,5 @@
 // The registration wizard driven as a user would: formats, linked pickers, step checks, going
 // back, and the submission against the stand-in service.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_segmented.h"
@@ -14,8 +11,9 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
 #include "session/registro_screen.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -31,18 +29,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppTextField *campo(QWidget *form, const QString &label)
-{
-    for (auto *f : form->findChildren<AppTextField *>())
-        for (auto *l : f->findChildren<OrvaneLabel *>())
-            if (l->text() == label)
-                return f;
-    return nullptr;
-}
-
 void escribir(QWidget *form, const QString &label, const QString &texto)
 {
-    AppTextField *f = campo(form, label);
+    AppTextField *f = campoConEtiqueta(form, label);
     QVERIFY2(f, qPrintable(label));
     f->lineEdit()->setFocus();
     f->lineEdit()->insert(texto);
@@ -59,15 +48,9 @@ void elegir(QWidget *form, const QString &nombre, int indice)
     QCoreApplication::processEvents();  // the step is rebuilt after the choice
 }
 
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
 } // namespace
 
-class TestRegistroForm : public QObject {
+class TestRegistroForm : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -84,8 +67,6 @@ private:
     void llenarNegocio();
     void llenarPropietario();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
     // One window for every case: toasts outlive the form that showed them.
     QWidget *ventana = nullptr;
     RegistroForm *form = nullptr;
@@ -104,12 +85,7 @@ void TestRegistroForm::initTestCase()
 
 void TestRegistroForm::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.token = std::nullopt});
     form = new RegistroForm;
     ventana->layout()->addWidget(form);
     QCoreApplication::processEvents();
@@ -119,9 +95,7 @@ void TestRegistroForm::cleanup()
 {
     delete form;
     form = nullptr;
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 void TestRegistroForm::llenarNegocio()
@@ -144,7 +118,7 @@ void TestRegistroForm::llenarPropietario()
     escribir(form, u"CORREO PERSONAL *"_s, u"ana@correo.co"_s);
     escribir(form, u"CELULAR *"_s, u"3001234567"_s);
     escribir(form, u"SALARIO BASE"_s, u"1500000"_s);
-    campo(form, u"CARGO"_s)->lineEdit()->clear();
+    campoConEtiqueta(form, u"CARGO"_s)->lineEdit()->clear();
 }
 
 void TestRegistroForm::tipoPersonaYNit()
@@ -158,7 +132,7 @@ void TestRegistroForm::tipoPersonaYNit()
         QCOMPARE(pasos.first().first().toInt(), 0);
     }
 
-    QLineEdit *nit = campo(form, u"NIT *"_s)->lineEdit();
+    QLineEdit *nit = campoConEtiqueta(form, u"NIT *"_s)->lineEdit();
     escribir(form, u"NIT *"_s, u"9001234567"_s);
     QCOMPARE(nit->text(), u"900123456-7"_s);
     QTest::keyClick(nit, Qt::Key_Backspace);  // the check digit goes, and the dash with it
@@ -168,9 +142,9 @@ void TestRegistroForm::tipoPersonaYNit()
     auto *segmentos = form->findChild<AppSegmented *>();
     QTest::mouseClick(segmentos, Qt::LeftButton, {}, segmentos->segmentRect(1).center().toPoint());
     QCoreApplication::processEvents();
-    QVERIFY(campo(form, u"NOMBRE DEL ESTABLECIMIENTO *"_s));
-    QVERIFY(!campo(form, u"NIT *"_s));
-    QLineEdit *cedula = campo(form, u"CÉDULA TRIBUTARIA *"_s)->lineEdit();
+    QVERIFY(campoConEtiqueta(form, u"NOMBRE DEL ESTABLECIMIENTO *"_s));
+    QVERIFY(!campoConEtiqueta(form, u"NIT *"_s));
+    QLineEdit *cedula = campoConEtiqueta(form, u"CÉDULA TRIBUTARIA *"_s)->lineEdit();
     QCOMPARE(cedula->text(), QString());
     QCOMPARE(form->valores().nit, QString());
     QTest::keyClicks(cedula, u"12a34567890"_s);
@@ -207,8 +181,8 @@ void TestRegistroForm::registroCompleto()
     QCOMPARE(form->paso(), 1);
     QCOMPARE(ultimoToast(), u"Por favor completa los datos del propietario"_s);
     llenarPropietario();
-    QCOMPARE(campo(form, u"N° DOCUMENTO *"_s)->lineEdit()->text(), u"43123456"_s);
-    QCOMPARE(campo(form, u"SALARIO BASE"_s)->lineEdit()->text(), u"1.500.000"_s);
+    QCOMPARE(campoConEtiqueta(form, u"N° DOCUMENTO *"_s)->lineEdit()->text(), u"43123456"_s);
+    QCOMPARE(campoConEtiqueta(form, u"SALARIO BASE"_s)->lineEdit()->text(), u"1.500.000"_s);
     QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
     QCOMPARE(form->paso(), 2);
 
@@ -225,7 +199,7 @@ void TestRegistroForm::registroCompleto()
     QTest::mouseClick(form->botonIzquierdo(), Qt::LeftButton);
     QTest::mouseClick(form->botonIzquierdo(), Qt::LeftButton);
     QCOMPARE(form->paso(), 0);
-    QCOMPARE(campo(form, u"NIT *"_s)->lineEdit()->text(), u"900123456-7"_s);
+    QCOMPARE(campoConEtiqueta(form, u"NIT *"_s)->lineEdit()->text(), u"900123456-7"_s);
     QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
     QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
     QCOMPARE(form->paso(), 2);
@@ -237,7 +211,7 @@ void TestRegistroForm::registroCompleto()
     QTRY_COMPARE(ultimoToast(), u"Usuario y contraseña son obligatorios"_s);
     QCOMPARE(server->requests().size(), 0);
 
-    campo(form, u"CONTRASEÑA *"_s)->lineEdit()->clear();
+    campoConEtiqueta(form, u"CONTRASEÑA *"_s)->lineEdit()->clear();
     escribir(form, u"CONTRASEÑA *"_s, u"Secreta 1"_s);
     QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
     QTRY_COMPARE(registrado.size(), 1);
@@ -285,7 +259,7 @@ void TestRegistroForm::registroRechazado()
     QTRY_VERIFY(!form->botonDerecho()->isBusy());
     QCOMPARE(registrado.size(), 0);
     QCOMPARE(form->paso(), 2);
-    QCOMPARE(campo(form, u"NOMBRE DE USUARIO *"_s)->lineEdit()->text(), u"ana"_s);
+    QCOMPARE(campoConEtiqueta(form, u"NOMBRE DE USUARIO *"_s)->lineEdit()->text(), u"ana"_s);
     QCOMPARE(form->valores().nit, u"900123456-7"_s);
 }
 

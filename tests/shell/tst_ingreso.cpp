@@ -3,8 +3,6 @@
 // forced change and its two ways out, and the legal documents read as plain text.
 #include "admin/sede_provider.h"
 #include "console/super_login_screen.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
@@ -27,9 +25,11 @@
 #include "session/sesion_negocio.h"
 #include "shell/dashboard_screen.h"
 #include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtGui/QTextBlock>
@@ -68,22 +68,9 @@ Json sesionIngreso(bool debeCambiar = false)
                 {"ajustes_operativos", {{"negocio_modo", "comercio"}}}};
 }
 
-void escribir(AppTextField *f, const QString &t)
-{
-    f->setText(t);
-}
-
-QStringList toastMessages()
-{
-    QStringList out;
-    for (const auto &t : OrvaneToast::items())
-        out << t.message;
-    return out;
-}
-
 } // namespace
 
-class TestIngreso : public QObject {
+class TestIngreso : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -115,10 +102,6 @@ private:
     HomeScreen *abrirHome(HomeAuthMode mode);
     DashboardScreen *abrirDashboard(const Json &s);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
@@ -129,16 +112,8 @@ void TestIngreso::initTestCase()
 
 void TestIngreso::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    state = std::make_unique<AppState>();
+    prepararEntorno({.token = std::nullopt, .ventana = {1280, 800}});
     state->read<NegocioActualProvider>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
     navigator = new Navigator(window.get());
     navigator->setGeometry(0, 0, 1280, 800);
     Layers::install(window.get());
@@ -148,11 +123,7 @@ void TestIngreso::init()
 
 void TestIngreso::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 HomeScreen *TestIngreso::abrirHome(HomeAuthMode mode)
@@ -251,7 +222,7 @@ void TestIngreso::ocupadoDesdeLaConsultaDeAcceso()
     QTest::keyClick(form->password()->lineEdit(), Qt::Key_Return);
     QVERIFY(form->ingresar()->isBusy());
     QCOMPARE(server->count("POST", u"/auth/login"_s), 0);
-    QTRY_VERIFY(toastMessages().contains(u"No"_s));
+    QTRY_VERIFY(mensajesToast().contains(u"No"_s));
     QVERIFY(!form->ingresar()->isBusy());
     QCOMPARE(server->count("POST", u"/auth/clave-acceso-super"_s), 1);
     QCOMPARE(server->count("POST", u"/auth/login"_s), 1);
@@ -266,8 +237,8 @@ void TestIngreso::mensajesDeFallo()
     escribir(form->password(), u"mala"_s);
     awaitTask(form->handleLogin());
     awaitTask(form->handleLogin());
-    QVERIFY(toastMessages().contains(u"<b>Usuario</b> bloqueado"_s));
-    QVERIFY(toastMessages().contains(u"Credenciales inválidas"_s));
+    QVERIFY(mensajesToast().contains(u"<b>Usuario</b> bloqueado"_s));
+    QVERIFY(mensajesToast().contains(u"Credenciales inválidas"_s));
     // The fields keep what was typed; the form is idle again.
     QCOMPARE(form->usuario()->text(), u"ana"_s);
     QVERIFY(!form->isLoading());
@@ -380,7 +351,7 @@ void TestIngreso::cambioAceptadoMuestraElShell()
     QVERIFY(!dash->cambioObligatorio());
     Json esperado = sesionIngreso(false);
     QCOMPARE(*state->read<AuthNotifier>().state(), esperado);
-    QVERIFY(!toastMessages().contains(u"Listo"_s));
+    QVERIFY(!mensajesToast().contains(u"Listo"_s));
 }
 
 void TestIngreso::cambioRechazadoMuestraElMensaje()
@@ -393,7 +364,7 @@ void TestIngreso::cambioRechazadoMuestraElMensaje()
     escribir(cambio->nueva(), u"n"_s);
     escribir(cambio->confirmacion(), u"n"_s);
     awaitTask(cambio->guardar());
-    QVERIFY(toastMessages().contains(u"La actual no coincide"_s));
+    QVERIFY(mensajesToast().contains(u"La actual no coincide"_s));
     QVERIFY(json::isTrue(*state->read<AuthNotifier>().state(), "debe_cambiar_password"));
     QCOMPARE(cambio->temporal()->text(), u"t"_s);
 }
@@ -501,7 +472,13 @@ void TestIngreso::documentoAbreArriba()
     QCoro::connect(DocumentoLegalModal::mostrar(navigator->top(), u"terminos"_s), window.get(), [] {});
     DocumentoLegalCuerpo *cuerpo = nullptr;
     QTRY_VERIFY((cuerpo = window->findChild<DocumentoLegalCuerpo *>()) && !cuerpo->isLoading());
-    QTest::qWait(50);
+    // Shown and laid out: the whole text inside its box.
+    waitUntil(
+        [cuerpo] {
+            const DocumentoLegalTexto *t = cuerpo->texto();
+            return t && t->isVisible() && t->viewport()->height() >= t->document()->size().height();
+        },
+        "the text was not laid out");
     DocumentoLegalTexto *texto = cuerpo->texto();
     QVERIFY(texto->isVisible());
     QCOMPARE(texto->toPlainText().section(u'\n', 0, 0), u"Versión 2.1"_s);

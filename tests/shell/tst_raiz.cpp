@@ -5,7 +5,6 @@
 #include "cash/caja_provider.h"
 #include "console/super_admin_provider.h"
 #include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/navigator.h"
@@ -22,10 +21,11 @@
 #include "session/home_screen.h"
 #include "shell/app_shell.h"
 #include "shell/dashboard_screen.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 
@@ -69,7 +69,7 @@ QStringList titulosDeDialogos(QWidget *w)
 
 } // namespace
 
-class TestRaiz : public QObject {
+class TestRaiz : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -90,10 +90,6 @@ private Q_SLOTS:
 private:
     OrvaneApp *crearApp();
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
 };
 
 void TestRaiz::initTestCase()
@@ -103,26 +99,15 @@ void TestRaiz::initTestCase()
 
 void TestRaiz::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    state = std::make_unique<AppState>();
+    prepararEntorno({.token = std::nullopt});
     DesktopSettings::instance().setAppActiveForTesting(true);
     Clock::setNowForTesting(QDateTime(QDate(2025, 3, 14), QTime(9, 0)));
 }
 
 void TestRaiz::cleanup()
 {
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    Clock::resetForTesting();
+    soltarEntorno();
     DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
-    server.reset();
-    platform.reset();
 }
 
 OrvaneApp *TestRaiz::crearApp()
@@ -189,7 +174,8 @@ void TestRaiz::arranque()
         QCOMPARE(server->requests("GET", u"/api/superadmin/metricas"_s)[0].header("Authorization"),
                  QByteArray("Bearer super"));
     }
-    QTest::qWait(50);
+    // Every answer taken in, and no dialog came of any.
+    QVERIFY(waitUntilClientIdle());
     QVERIFY(Layers::of(app)->modals().isEmpty());
 }
 
@@ -210,8 +196,11 @@ void TestRaiz::dosExpiracionesUnSoloDialogo()
     ApiClient::notificarSesionExpirada();
     ApiClient::notificarSesionExpirada();
     QTRY_COMPARE(titulosDeDialogos(app).size(), 1);
-    QTest::qWait(100);
+    waitUntil([&] { return !state->read<AuthNotifier>().haySesion() && platform->keychain.entries.isEmpty(); },
+              "the session did not end");
     ApiClient::notificarSesionExpirada();  // after it finished: no session, nothing happens
+    // Nothing is to come of it, so there is nothing to wait for: a while in which no second
+    // dialog may open.
     QTest::qWait(100);
     QCOMPARE(titulosDeDialogos(app).size(), 1);
 
@@ -233,7 +222,7 @@ void TestRaiz::expiracionSinSesionNoHaceNada()
     QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
     QWidget *antes = app->navigator()->top();
     ApiClient::notificarSesionExpirada();
-    QTest::qWait(100);
+    QTest::qWait(100);  // a while in which nothing may happen: nothing to wait for
     QCOMPARE(app->navigator()->top(), antes);
     QVERIFY(Layers::of(app)->modals().isEmpty());
 }
@@ -264,7 +253,10 @@ void TestRaiz::revalidacionUnaVezPorMinuto()
     Clock::advanceForTesting(segundos);
     desktop.setAppActiveForTesting(false);
     desktop.setAppActiveForTesting(true);
-    QTest::qWait(150);
+    if (verificaciones > 1)
+        QTRY_COMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
+    else
+        QTest::qWait(150);  // within the minute no verification may go out: nothing to wait for
     QCOMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
 }
 
@@ -312,7 +304,7 @@ void TestRaiz::unaVerificacionPorRegresoConElShell()
         desktop.setAppActiveForTesting(true);
     }
     QTRY_COMPARE(server->count("GET", u"/auth/verify"_s), alArrancar + 1);
-    QTest::qWait(150);
+    QTest::qWait(150);  // a while in which no second check may go out: nothing to wait for
     QCOMPARE(server->count("GET", u"/auth/verify"_s), alArrancar + 1);
 }
 

@@ -4,11 +4,8 @@
 // whenever the session's business changes.
 #include "admin/sede_provider.h"
 #include "cash/caja_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
-#include "core/token_service.h"
 #include "home/home_panel_screen.h"
 #include "kit/layers.h"
 #include "kit/orvane_toast.h"
@@ -19,10 +16,11 @@
 #include "session/sesion_negocio.h"
 #include "shell/app_shell.h"
 #include "shell/dashboard_screen.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -56,7 +54,7 @@ QWidget *hijo(QWidget *root, const QString &name)
 
 } // namespace
 
-class TestShell : public QObject {
+class TestShell : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -76,10 +74,6 @@ private Q_SLOTS:
 private:
     DashboardScreen *abrir(const Json &s, int width = 1280);
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
@@ -90,27 +84,15 @@ void TestShell::initTestCase()
 
 void TestShell::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    platform->keychain.entries.insert(TokenService::kRefreshKey, u"ref"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
+    prepararEntorno({.refresh = u"ref"_s});
     server->on("GET", u"/api/sedes/*"_s, ScriptedReply::json(200, Json{{"sedes", {{{"id_sede", 1}}}}, {"multisede", true}}));
-    state = std::make_unique<AppState>();
     state->read<NegocioActualProvider>();
 }
 
 void TestShell::cleanup()
 {
     DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
-    window.reset();
-    state.reset();
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 DashboardScreen *TestShell::abrir(const Json &s, int width)
@@ -240,7 +222,7 @@ void TestShell::bandaDeImpersonacion()
     server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionShell()}}));
     DesktopSettings::instance().setAppActiveForTesting(false);
     DesktopSettings::instance().setAppActiveForTesting(true);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a while in which no verification may go out: nothing to wait for
     QCOMPARE(server->count("GET", u"/auth/verify"_s), 0);
     QVERIFY(dash->shell()->banda());
     QTest::mouseClick(hijo(banda, u"volverConsola"_s), Qt::LeftButton);
@@ -258,7 +240,7 @@ void TestShell::sedesUnaVezYSaludo()
     // A re-verification of the same business keeps them; no second load.
     state->read<AuthNotifier>().setState(sesionShell());
     dash->seleccionar(u"VENTAS"_s);
-    QTest::qWait(50);
+    QVERIFY(waitUntilClientIdle());  // whatever the change sent has been answered
     QVERIFY(state->read<SedeNotifier>().state().cargado);
     QCOMPARE(server->count("GET", u"/api/sedes/1"_s), 1);
 }

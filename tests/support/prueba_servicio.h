@@ -5,11 +5,10 @@
 #include "core/api_config.h"
 #include "core/json.h"
 #include "core/resultado.h"
-#include "core/token_service.h"
 #include "sales/escritura_comercial.h"
 #include "sales/resultado_venta.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
@@ -50,32 +49,10 @@ inline void agregarFilas(const QList<FilaRespuesta> &filas)
         QTest::newRow(f.nombre) << RespuestaEsperada{f.llamar, f.reply, f.esperado};
 }
 
-class ServicioEnPrueba {
+// The surroundings of a service table: signed in as "tok-demo".
+class ServicioEnPrueba : public EntornoPrueba {
 public:
-    ServicioEnPrueba()
-    {
-        platform = std::make_unique<TestPlatform>();
-        platform->keychain.entries.insert(TokenService::kAccessKey, QStringLiteral("tok-demo"));
-        server = std::make_unique<StandInService>();
-        if (!server->start())
-            QTest::qFail("the stand-in does not listen", __FILE__, __LINE__);
-        ApiConfig::setBaseUrlForTesting(server->baseUrl());
-        TokenService::resetForTesting();
-        ApiClient::resetForTesting();
-    }
-    ~ServicioEnPrueba()
-    {
-        ApiClient::resetForTesting();
-        server.reset();
-        platform.reset();
-    }
-
-    // Every method and path answers `reply`.
-    void responderSiempre(const ScriptedReply &reply)
-    {
-        for (const char *m : {"GET", "POST", "PUT", "DELETE"})
-            server->on(m, QStringLiteral("/**"), reply);
-    }
+    ServicioEnPrueba() : EntornoPrueba(OpcionesEntorno{.token = QStringLiteral("tok-demo")}) {}
 
     // Points the client at a loopback port that was just closed: the connection is refused.
     static void sinServidor()
@@ -86,9 +63,6 @@ public:
         libre.close();
         ApiConfig::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:%1").arg(puerto));
     }
-
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
 
 // A proxy's error page sent with a success status.
@@ -219,3 +193,27 @@ inline void comprobarPeticion(ServicioEnPrueba &prueba, const std::function<void
         QVERIFY(enviadas[0].header("Idempotency-Key") != enviadas[1].header("Idempotency-Key"));
     }
 }
+
+// The test class of a service checked by its two tables: derive from it and give the rows as the
+// private slots peticiones_data() (what each call sends: a PeticionEsperada in a column "c") and
+// respuestas_data() (what each answer gives: a RespuestaEsperada in "c", see agregarFilas).
+class TablasDeServicio : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { _prueba = std::make_unique<ServicioEnPrueba>(); }
+    void cleanup() { _prueba.reset(); }
+
+    void peticiones()
+    {
+        QFETCH(PeticionEsperada, c);
+        comprobarPeticion(*_prueba, c.llamar, c.method, c.target, c.body, c.clave);
+    }
+    void respuestas()
+    {
+        QFETCH(RespuestaEsperada, c);
+        QCOMPARE(responderYLlamar(*_prueba, c.reply, c.llamar), c.esperado);
+    }
+
+private:
+    std::unique_ptr<ServicioEnPrueba> _prueba;
+};

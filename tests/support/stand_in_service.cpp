@@ -6,6 +6,8 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <utility>
+
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &[k, v] : headers)
@@ -207,7 +209,9 @@ void StandInService::processBuffer(QTcpSocket *socket)
         if (!guard->property("buffer").toByteArray().isEmpty())
             processBuffer(guard);
     };
-    if (reply.delayMs > 0)
+    if (reply.held)
+        _held.append(deliver);
+    else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, deliver);
     else
         deliver();
@@ -224,6 +228,14 @@ ScriptedReply StandInService::answer(const RecordedRequest &request)
             return it->handler(request);
     }
     return ScriptedReply::json(404, Json{{"message", "Ruta no encontrada en el servicio de pruebas"}});
+}
+
+int StandInService::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(_held, {});
+    for (const auto &deliver : held)
+        deliver();
+    return int(held.size());
 }
 
 void StandInService::send(QTcpSocket *socket, const ScriptedReply &reply)

@@ -37,6 +37,7 @@ struct ScriptedReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool closeWithoutAnswer = false;  // drops the connection: a transport failure for the client
+    bool held = false;                // kept back until releaseHeld(): the test says when it goes
 
     static ScriptedReply json(int status, const Json &body, int delayMs = 0);
     static ScriptedReply text(int status, const QByteArray &body, int delayMs = 0);
@@ -71,6 +72,8 @@ public:
     // Answers written so far (a delayed answer counts once it has gone out).
     int answersSent() const { return _answersSent; }
     void clearRequests() { _requests.clear(); }
+    // Sends the held answers (in the order their requests came); how many there were.
+    int releaseHeld();
 
     static bool matches(const QString &pattern, const QString &path);
 
@@ -98,4 +101,5 @@ private:
     QList<Queued> _queued;
     QList<RecordedRequest> _requests;
     int _answersSent = 0;
+    QList<std::function<void()>> _held;
 };

@@ -3,6 +3,7 @@
 // passed to Qt Test.
 #include "main/areas.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
@@ -58,6 +59,10 @@ int main(int argc, char *argv[])
     }
     // What the last test left on its way (an answer, a dialog's result, a deferred deletion) runs
     // to its end before the program does: nothing is left suspended for the leak check.
-    QTest::qWait(200);
+    (void)QTest::qWaitFor(clienteSinPeticiones, 2000);
+    for (int ronda = 0; ronda < 2; ++ronda) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return failures;
 }

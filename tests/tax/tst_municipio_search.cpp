@@ -1,9 +1,6 @@
 // The municipality search over real HTTP: what it asks the server and what it makes of the answer.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "tax/tarifas_ica_service.h"
 
@@ -20,38 +17,16 @@ namespace {
 const Json kCaliBusqueda{{"codigo", "76001"}, {"municipio", "Cali"}, {"departamento", "Valle del Cauca"}};
 }
 
-class TestMunicipioSearch : public QObject {
+class TestMunicipioSearch : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno({.token = u"a1"_s}); }
+    void cleanup() { soltarEntorno(); }
     void consulta_data();
     void consulta();
     void respuestas_data();
     void respuestas();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestMunicipioSearch::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestMunicipioSearch::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestMunicipioSearch::consulta_data()
 {

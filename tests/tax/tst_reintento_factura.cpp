@@ -1,11 +1,8 @@
 // Emitting a sale's electronic invoice again: the request as sent, success read from the
 // answer's "ok" alone, and the message of each side.
-#include "core/api_client.h"
-#include "core/api_config.h"
-#include "core/token_service.h"
+#include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "tax/facturacion_electronica_service.h"
 
@@ -23,37 +20,15 @@ struct ReintentoCase {
 };
 Q_DECLARE_METATYPE(ReintentoCase)
 
-class TestReintentoFactura : public QObject {
+class TestReintentoFactura : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { prepararEntorno(); }
+    void cleanup() { soltarEntorno(); }
     void peticion();
     void resultado_data();
     void resultado();
-
-private:
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
 };
-
-void TestReintentoFactura::init()
-{
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-}
-
-void TestReintentoFactura::cleanup()
-{
-    ApiClient::resetForTesting();
-    server.reset();
-    platform.reset();
-}
 
 void TestReintentoFactura::peticion()
 {

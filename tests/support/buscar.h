@@ -1,0 +1,69 @@
+#pragma once
+// Finding and working the widgets of a screen in a test, the way a person would: a shown button by
+// its label, a shown child by its object name, a text field by its label, typing key by key,
+// choosing in a dropdown, and the toasts on screen.
+//
+//   pulsar(boton(window.get(), u"Guardar"_s));
+//   escribir(hijoVisible<AppTextField>(window.get(), u"campoNombre"_s), u"Tornillo"_s);
+//   QVERIFY(esperarToast(u"Producto guardado"_s));
+//
+// A finder gives null when nothing matches; pulsar, escribir and elegir fail the test on null.
+// Screens rebuild parts while the user works, and the old parts linger hidden until deleted:
+// the finders look only at what is shown unless they say otherwise.
+#include "kit/app_button.h"
+#include "kit/app_popup_menu.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "kit/orvane_toast.h"
+
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <source_location>
+
+// The first shown descendant of `raiz` of that object name (null `raiz`: none).
+template <typename W = QWidget>
+W *hijoVisible(QWidget *raiz, const QString &nombre)
+{
+    if (!raiz)
+        return nullptr;
+    const auto todos = raiz->findChildren<W *>(nombre);
+    for (W *w : todos)
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Runs the showings and deletions a rebuild left pending, so what is visible is what is shown.
+void asentar();
+// The first shown button of `raiz` with that label.
+AppButton *boton(QWidget *raiz, const QString &etiqueta);
+// The same once what a rebuild left pending has run.
+AppButton *botonAsentado(QWidget *raiz, const QString &etiqueta);
+// The first button of `raiz` with that label, shown or not (a dialog still on its way in).
+AppButton *botonAunOculto(QWidget *raiz, const QString &etiqueta);
+// The text field of `raiz` whose label reads `etiqueta`.
+AppTextField *campoConEtiqueta(QWidget *raiz, const QString &etiqueta);
+// The text of the first shown label of that object name; empty when none.
+QString textoDe(QWidget *raiz, const QString &nombre);
+// Every text `raiz` holds: labels, line edits and accessible names.
+QStringList textosDe(QWidget *raiz);
+
+// A left click in the middle of `w`.
+void pulsar(QWidget *w);
+// Replaces the field's text by typing it one character at a time, as the user would (the field's
+// formatters see each edit).
+void escribir(AppTextField *campo, const QString &texto);
+// Opens the dropdown and chooses the entry at `indice`, or the one that reads `texto`.
+void elegir(AppDropdownField *campo, int indice);
+void elegir(AppDropdownField *campo, const QString &texto);
+
+// The messages of the toasts shown now, oldest first; the newest one; whether it is an error.
+QStringList mensajesToast();
+QString ultimoToast();
+bool ultimoToastEsError();
+// Waits until a toast reads `mensaje`; a time-out fails the test and says what was shown.
+bool esperarToast(const QString &mensaje, int timeoutMs = 5000,
+                  std::source_location donde = std::source_location::current());
+// Clicks every toast away (one may still be on its way in) and fails the test if any stays.
+void soltarToasts();

@@ -1,0 +1,60 @@
+#include "support/entorno.h"
+
+#include "admin/config_service.h"
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/clock.h"
+#include "core/token_service.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+void reiniciarCaches()
+{
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    ConfigService::resetForTesting();
+    Clock::resetForTesting();
+}
+
+} // namespace
+
+void EntornoPrueba::prepararEntorno(const OpcionesEntorno &opciones)
+{
+    soltarEntorno();
+    platform = std::make_unique<TestPlatform>();
+    if (opciones.token)
+        platform->keychain.entries.insert(TokenService::kAccessKey, *opciones.token);
+    if (!opciones.refresh.isEmpty())
+        platform->keychain.entries.insert(TokenService::kRefreshKey, opciones.refresh);
+    server = std::make_unique<StandInService>();
+    if (!server->start())
+        QTest::qFail("the stand-in does not listen", __FILE__, __LINE__);
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    reiniciarCaches();
+    state = std::make_unique<AppState>();
+    if (opciones.ventana.isValid()) {
+        window = std::make_unique<QWidget>();
+        window->resize(opciones.ventana);
+        if (opciones.mostrar)
+            window->show();
+    }
+}
+
+void EntornoPrueba::soltarEntorno()
+{
+    if (!platform && !server && !state && !window)
+        return;
+    window.reset();
+    state.reset();
+    reiniciarCaches();
+    server.reset();
+    platform.reset();
+}
+
+void EntornoPrueba::responderSiempre(const ScriptedReply &reply)
+{
+    for (const char *m : {"GET", "POST", "PUT", "DELETE"})
+        server->on(m, QStringLiteral("/**"), reply);
+}
