@@ -2,7 +2,7 @@
 # Builds the fuzz harnesses of tests/fuzz with clang (libFuzzer, AddressSanitizer and UBSan) in
 # build-fuzz/ and runs them side by side for a set time each.
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]     default: 120 s, every harness
-# The corpus grows in build-fuzz/corpus/<harness>/ (seeded from tests/fuzz/seeds/<harness>/);
+# The corpus grows in build-fuzz/corpus/<harness>/ (started from the inputs in tests/fuzz/entradas/<harness>/);
 # an input that fails is kept in build-fuzz/artifacts/. Exits non-zero when any harness failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,10 +23,10 @@ mkdir -p "$build/artifacts"
 pids=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$build/corpus/$h"
-  seeds=()
-  [ -d "$root/tests/fuzz/seeds/$h" ] && seeds=("$root/tests/fuzz/seeds/$h")
+  iniciales=()
+  [ -d "$root/tests/fuzz/entradas/$h" ] && iniciales=("$root/tests/fuzz/entradas/$h")
   "$build/bin/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$h-" "$build/corpus/$h" "${seeds[@]}" >"$build/$h.log" 2>&1 &
+    -artifact_prefix="$build/artifacts/$h-" "$build/corpus/$h" "${iniciales[@]}" >"$build/$h.log" 2>&1 &
   pids+=($!)
 done
 failed=0

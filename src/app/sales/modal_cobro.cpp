@@ -1,5 +1,6 @@
 #include "modal_cobro.h"
 
+#include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
@@ -10,6 +11,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/search_dropdown.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "sales/desglose_pagos.h"
@@ -327,7 +329,16 @@ void ModalCobro::rehacerCliente()
                                      AppType::caption());
         nota->setObjectName(u"notaSinCliente"_s);
         nota->setWordWrap(true);
-        contenido = Column{nota}.spacing(Metrics::kGapLabel).emerge();
+        QPointer<ModalCobro> self(this);
+        auto *buscar = new ClienteSearchField(
+            _state,
+            [self](const Json &cliente) {
+                if (self)
+                    QCoro::connect(self->elegirCliente(cliente), self.data(), [] {});
+            },
+            u"Buscar por nombre o identificación..."_s);
+        buscar->setObjectName(u"buscadorCliente"_s);
+        contenido = Column{buscar, nota}.spacing(Metrics::kGapLabel).emerge();
         contenido->setObjectName(u"buscarCliente"_s);
     }
     _tarjetaCliente = contenido;
