@@ -19,7 +19,7 @@
 #include "kit/orvane_pressable.h"
 #include "quotes/editor_documento.h"
 #include "quotes/fuente_catalogo.h"
-#include "quotes/paginador_compacto.h"
+#include "kit/paginador_compacto.h"
 #include "kit/orvane_toast.h"
 #include "sales/catalogo_pos_provider.h"
 #include "sales/linea_documento_modal.h"
@@ -282,8 +282,8 @@ void TestEditorDocumento::paginaEnElCliente()
     QVERIFY(!editor->cargando());
     PaginadorCompacto *p = editor->paginador();
     QCOMPARE(p->isVisibleTo(editor), c.paginador);
-    QCOMPARE(p->textoMostrado(), c.total);
-    QCOMPARE(p->paginaMostrada(), c.pagina);
+    QCOMPARE(p->resultados()->text(), c.total);
+    QCOMPARE(p->paginas()->text(), c.pagina);
     QCOMPARE(filasVisibles(editor), c.filas);
     if (!c.paginador)
         return;
@@ -291,19 +291,19 @@ void TestEditorDocumento::paginaEnElCliente()
     // The previous arrow leads nowhere on the first page; the next one turns to page 2, then 3,
     // which holds the one item left over.
     QTest::mouseClick(p->anterior(), Qt::LeftButton);
-    QCOMPARE(p->paginaMostrada(), u"1 / 3"_s);
+    QCOMPARE(p->paginas()->text(), u"1 / 3"_s);
     QTest::mouseClick(p->siguiente(), Qt::LeftButton);
-    QCOMPARE(p->paginaMostrada(), u"2 / 3"_s);
+    QCOMPARE(p->paginas()->text(), u"2 / 3"_s);
     QTest::mouseClick(p->siguiente(), Qt::LeftButton);
-    QCOMPARE(p->paginaMostrada(), u"3 / 3"_s);
+    QCOMPARE(p->paginas()->text(), u"3 / 3"_s);
     waitUntil([&] { return filasVisibles(editor) == 1; }, "page 3 holds one row");
     QTest::mouseClick(p->siguiente(), Qt::LeftButton);
-    QCOMPARE(p->paginaMostrada(), u"3 / 3"_s);
+    QCOMPARE(p->paginas()->text(), u"3 / 3"_s);
 
     // A search goes back to page 1 of what it finds.
     QTest::keyClicks(editor->buscador()->lineEdit(), u"culo 04"_s);
     waitUntil([&] { return !editor->esperaBusquedaPendiente(); }, "the search waits");
-    QCOMPARE(p->textoMostrado(), u"10 resultados"_s);
+    QCOMPARE(p->resultados()->text(), u"10 resultados"_s);
     QVERIFY(!p->isVisibleTo(editor));
     waitUntil([&] { return filasVisibles(editor) == 10; }, "ten rows found");
 }

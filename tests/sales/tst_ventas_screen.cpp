@@ -15,6 +15,7 @@
 #include "kit/search_dropdown.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/paginador_compacto.h"
 #include "sales/carrito_linea_tile.h"
 #include "sales/linea_documento_modal.h"
 #include "sales/ventas_catalogo.h"
@@ -226,7 +227,7 @@ void TestVentasScreen::filasYPaginador()
     QCOMPARE(lista->fila(3).insignia, Insignia::SoloPorOrden);
     QCOMPARE(lista->fila(3).detalle, u"COD: SRV-7  ·  Servicio"_s);
 
-    PaginadorCatalogoPos *pag = screen->paginador();
+    PaginadorCompacto *pag = screen->paginador();
     QVERIFY(pag->isVisible());
     QCOMPARE(pag->resultados()->text(), u"31 resultados"_s);
     QCOMPARE(pag->paginas()->text(), u"1 / 2"_s);

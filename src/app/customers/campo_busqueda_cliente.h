@@ -7,6 +7,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "kit/search_dropdown.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -16,8 +17,6 @@
 #include <functional>
 #include <optional>
 
-class AppSearchField;
-class AppSearchResultsPanel;
 class AppState;
 class QTimer;
 

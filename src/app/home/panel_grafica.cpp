@@ -27,7 +27,7 @@ QWidget *chartCard(const Json &serie)
     const QString resumen = dinero(grafica::sumaTotales(serie)) + u" · "_s + QString::number(grafica::sumaVentas(serie))
         + u" ventas"_s;
     tile->col()->addWidget(sectionLabel(u"INGRESOS — MES ACTUAL"_s, tinta(&OrvaneColors::accent),
-                                        new Linea(resumen, estilo(10, 400), tinta(&OrvaneColors::text3))));
+                                        linea(resumen, estilo(10, 400), tinta(&OrvaneColors::text3))));
     auto *area = new QWidget;
     auto *h = new QVBoxLayout(area);
     h->setContentsMargins(18, 14, 18, 14);

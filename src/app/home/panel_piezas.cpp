@@ -63,47 +63,16 @@ QString dinero(double v)
     return moneda::formatoMoneda(v);
 }
 
-Linea::Linea(QString texto, TextStyle st, Tinta color, QWidget *parent, Ajuste ajuste, Qt::Alignment align)
-    : QWidget(parent)
-    , _texto(std::move(texto))
-    , _st(std::move(st))
-    , _color(std::move(color))
-    , _ajuste(ajuste)
-    , _align(align)
+LineaRecortada *linea(const QString &texto, TextStyle st, Tinta color, LineaRecortada::Ajuste ajuste,
+                      Qt::Alignment align)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setAccessibleName(_texto);
-}
-
-QSize Linea::sizeHint() const
-{
-    const QFontMetricsF fm(_st.font());
-    return QSize(int(std::ceil(fm.horizontalAdvance(_texto))) + 1, int(std::ceil(fm.height())));
-}
-
-QSize Linea::minimumSizeHint() const
-{
-    return QSize(0, sizeHint().height());
-}
-
-void Linea::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = _st.font();
-    const QFontMetricsF fm(f);
-    QString texto = _texto;
-    const qreal ancho = fm.horizontalAdvance(texto);
-    if (ancho > width()) {
-        if (_ajuste == Ajuste::Escalar && ancho > 0) {
-            f.setPointSizeF(f.pointSizeF() * width() / ancho);
-        } else {
-            texto = fm.elidedText(texto, Qt::ElideRight, width());
-        }
-    }
-    p.setFont(f);
-    p.setPen(color());
-    p.drawText(rect(), int(_align | Qt::AlignVCenter) | Qt::TextSingleLine, texto);
+    auto *l = new LineaRecortada(texto, std::move(st));
+    // The panel's grids share their width by the texts' natural widths.
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    l->setTinta(std::move(color));
+    l->setAjuste(ajuste);
+    l->setAlineacion(align);
+    return l;
 }
 
 Chip::Chip(QString texto, TextStyle st, Tinta fg, Tinta bg, QWidget *parent)
@@ -190,7 +159,7 @@ QWidget *sectionLabel(const QString &titulo, Tinta color, QWidget *trailing)
     fila->setSpacing(0);
     fila->addWidget(new Bloque(QSize(3, 13), 2, std::move(color)));
     fila->addSpacing(8);
-    fila->addWidget(new Linea(titulo, estilo(10, 600, 0.5), tinta(&OrvaneColors::text2)), 1);
+    fila->addWidget(linea(titulo, estilo(10, 600, 0.5), tinta(&OrvaneColors::text2)), 1);
     if (trailing) {
         fila->addSpacing(8);
         fila->addWidget(trailing, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -200,9 +169,9 @@ QWidget *sectionLabel(const QString &titulo, Tinta color, QWidget *trailing)
     return w;
 }
 
-Linea *textoFinal(const QString &texto)
+LineaRecortada *textoFinal(const QString &texto)
 {
-    return new Linea(texto, estilo(9, 400, 0.4), tinta(&OrvaneColors::text3));
+    return linea(texto, estilo(9, 400, 0.4), tinta(&OrvaneColors::text3));
 }
 
 QWidget *rejilla(const QList<QWidget *> &items, int espacio)

@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "home/home_panel.h"
+#include "kit/linea_recortada.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/glyph.h"
@@ -46,7 +47,7 @@ inline constexpr char32_t kAjuste = 0xE434;       // sliders-horizontal
 } // namespace icono
 
 // A colour taken from the palette painted now.
-using Tinta = std::function<QColor(const OrvaneColors &)>;
+using Tinta = LineaRecortada::Tinta;
 
 Tinta tinta(OrvaneColors::Slot slot, qreal alpha = 1.0);
 Tinta tinta(Tono tono, qreal alpha = 1.0);
@@ -57,29 +58,9 @@ QString dinero(double v);
 
 // One line of text painted in a palette colour: cut with an ellipsis, or scaled down, when it
 // does not fit. Server text goes through here as plain text.
-class ORVANE_APP_EXPORT Linea : public QWidget {
-public:
-    enum class Ajuste { Elidir, Escalar };
-
-    Linea(QString texto, TextStyle st, Tinta color, QWidget *parent = nullptr, Ajuste ajuste = Ajuste::Elidir,
-          Qt::Alignment align = Qt::AlignLeft);
-
-    QString texto() const { return _texto; }
-    QColor color() const { return _color(OrvaneColorsX::c(this)); }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-
-private:
-    QString _texto;
-    TextStyle _st;
-    Tinta _color;
-    Ajuste _ajuste;
-    Qt::Alignment _align;
-};
+LineaRecortada *linea(const QString &texto, TextStyle st, Tinta color,
+                      LineaRecortada::Ajuste ajuste = LineaRecortada::Ajuste::Recortar,
+                      Qt::Alignment align = Qt::AlignLeft);
 
 // A small label on a tinted, rounded fill.
 class ORVANE_APP_EXPORT Chip : public QWidget {
@@ -137,7 +118,7 @@ inline constexpr int kPadX = 16;
 // the right end, an optional trailing element; a divider under it.
 QWidget *sectionLabel(const QString &titulo, Tinta color, QWidget *trailing = nullptr);
 // A card title's trailing text ("AL COSTO", "30 DÍAS").
-Linea *textoFinal(const QString &texto);
+LineaRecortada *textoFinal(const QString &texto);
 
 // Equal slots in rows of at most five; the last row keeps the widths of the others.
 QWidget *rejilla(const QList<QWidget *> &items, int espacio);

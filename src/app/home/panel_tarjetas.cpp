@@ -56,7 +56,7 @@ QWidget *textoVacio(const QString &texto, Tinta color, Glyph icono = {})
         ic->setColor(color(OrvaneColors::light()));
         fila->addWidget(ic);
     }
-    fila->addWidget(new Linea(texto, AppType::body(), std::move(color)));
+    fila->addWidget(linea(texto, AppType::body(), std::move(color)));
     fila->addStretch(1);
     return w;
 }
@@ -67,9 +67,9 @@ QWidget *cifraInventario(const QString &label, const QString &valor, Tinta color
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(new Linea(label, estilo(9, 600), tinta(&OrvaneColors::text3)));
-    col->addWidget(new Linea(valor, estilo(17, 600, -0.52, AppFonts::kMono), std::move(color), nullptr,
-                             Linea::Ajuste::Escalar));
+    col->addWidget(linea(label, estilo(9, 600), tinta(&OrvaneColors::text3)));
+    col->addWidget(
+        linea(valor, estilo(17, 600, -0.52, AppFonts::kMono), std::move(color), LineaRecortada::Ajuste::Escalar));
     return w;
 }
 
@@ -88,9 +88,9 @@ QWidget *ramaCifra(Glyph icono, const QString &label, const QString &valor, doub
     h->addWidget(badge, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(new Linea(label, estilo(9, 600), tinta(&OrvaneColors::text3)));
-    col->addWidget(new Linea(valor, estilo(15, 600, 0, AppFonts::kMono), tinta(&OrvaneColors::text)));
-    col->addWidget(new Linea(textoShare(share), estilo(9, 400), tinta(&OrvaneColors::text4)));
+    col->addWidget(linea(label, estilo(9, 600), tinta(&OrvaneColors::text3)));
+    col->addWidget(linea(valor, estilo(15, 600, 0, AppFonts::kMono), tinta(&OrvaneColors::text)));
+    col->addWidget(linea(textoShare(share), estilo(9, 400), tinta(&OrvaneColors::text4)));
     h->addLayout(col, 1);
     return w;
 }
@@ -144,14 +144,14 @@ QWidget *ultimasVentasCard(const Json &ventas)
         medio->setSpacing(2);
         const Json *cliente = json::find(v, "nombre_cliente");
         const QString nombre = cliente && !cliente->is_null() ? json::text(*cliente) : u"Consumidor Final"_s;
-        medio->addWidget(new Linea(nombre, AppType::body().withWeight(600), tinta(&OrvaneColors::text)));
+        medio->addWidget(linea(nombre, AppType::body().withWeight(600), tinta(&OrvaneColors::text)));
         const Json *fecha = json::find(v, "fecha");
-        medio->addWidget(new Linea(fechaVenta(fecha ? *fecha : Json()), estilo(11, 400), tinta(&OrvaneColors::text3)));
+        medio->addWidget(linea(fechaVenta(fecha ? *fecha : Json()), estilo(11, 400), tinta(&OrvaneColors::text3)));
         h->addLayout(medio, 1);
         auto *der = new QVBoxLayout;
         der->setSpacing(3);
-        der->addWidget(new Linea(dinero(json::num(v, "total")), estilo(12, 700, 0, AppFonts::kMono),
-                                 tinta(&OrvaneColors::text), nullptr, Linea::Ajuste::Elidir, Qt::AlignRight),
+        der->addWidget(linea(dinero(json::num(v, "total")), estilo(12, 700, 0, AppFonts::kMono),
+                             tinta(&OrvaneColors::text), LineaRecortada::Ajuste::Recortar, Qt::AlignRight),
                        0, Qt::AlignRight);
         const QString metodo = json::str(v, "metodo_pago");
         const Tono tono = colorMetodoPago(metodo);
@@ -211,14 +211,14 @@ QWidget *vencimientosCard(const Json &items, const Vencimientos &v)
         h->setSpacing(10);
         auto *izq = new QVBoxLayout;
         izq->setSpacing(2);
-        izq->addWidget(new Linea(json::str(item, v.nombre, u"-"_s), AppType::body().withWeight(600),
-                                 tinta(&OrvaneColors::text)));
-        izq->addWidget(new Linea(fechaVencimiento(fecha), estilo(11, 400), tinta(&OrvaneColors::text3)));
+        izq->addWidget(linea(json::str(item, v.nombre, u"-"_s), AppType::body().withWeight(600),
+                             tinta(&OrvaneColors::text)));
+        izq->addWidget(linea(fechaVencimiento(fecha), estilo(11, 400), tinta(&OrvaneColors::text3)));
         h->addLayout(izq, 1);
         auto *der = new QVBoxLayout;
         der->setSpacing(3);
-        der->addWidget(new Linea(dinero(json::num(item, "saldo_pendiente")), estilo(11, 800, 0, AppFonts::kMono),
-                                 tinta(tono), nullptr, Linea::Ajuste::Elidir, Qt::AlignRight),
+        der->addWidget(linea(dinero(json::num(item, "saldo_pendiente")), estilo(11, 800, 0, AppFonts::kMono),
+                             tinta(tono), LineaRecortada::Ajuste::Recortar, Qt::AlignRight),
                        0, Qt::AlignRight);
         const QString etiqueta = etiquetaUrgencia(dias);
         if (!etiqueta.isEmpty())

@@ -60,8 +60,20 @@ protected:
         p.setPen(_field->showsHint() ? c.text4 : c.text);
         const QRectF textBox(inner.left(), 0, std::max<qreal>(0, arrow.left() - inner.left() - Metrics::kGapTight),
                              height());
-        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(f).elidedText(_field->shownText(), Qt::ElideRight, textBox.width()));
+        const QFontMetricsF fm(f);
+        const QString texto = _field->shownText();
+        // A hint is an instruction and must read whole: one too long for a narrow box (a half-width
+        // field in a form) takes a second line where the box is tall enough. A chosen value stays
+        // on one line and is cut.
+        if (_field->showsHint() && fm.horizontalAdvance(texto) > textBox.width()) {
+            const int banderas = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+            const QRectF necesita = fm.boundingRect(textBox, banderas, texto);
+            if (necesita.height() <= textBox.height() && necesita.width() <= textBox.width()) {
+                p.drawText(textBox, banderas, texto);
+                return;
+            }
+        }
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(texto, Qt::ElideRight, textBox.width()));
     }
 
 private:

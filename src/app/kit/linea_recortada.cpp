@@ -35,12 +35,31 @@ void LineaRecortada::setEstilo(TextStyle estilo)
 
 void LineaRecortada::setTinta(OrvaneColors::Slot tinta)
 {
-    _tinta = tinta;
+    setTinta(tinta ? Tinta([tinta](const OrvaneColors &c) { return c[tinta]; }) : Tinta());
+}
+
+void LineaRecortada::setTinta(Tinta tinta)
+{
+    _tinta = std::move(tinta);
+    update();
+}
+
+void LineaRecortada::setAjuste(Ajuste ajuste)
+{
+    _ajuste = ajuste;
+    update();
+}
+
+void LineaRecortada::setAlineacion(Qt::Alignment alineacion)
+{
+    _alineacion = alineacion;
     update();
 }
 
 QString LineaRecortada::textoMostrado() const
 {
+    if (_ajuste == Ajuste::Escalar)
+        return _texto;
     return QFontMetricsF(_estilo.font()).elidedText(_texto, Qt::ElideRight, width());
 }
 
@@ -60,7 +79,13 @@ void LineaRecortada::paintEvent(QPaintEvent *)
     QPainter p(this);
     const TextStyle estilo = OrvaneColorsX::ts(this, _estilo);
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    p.setFont(estilo.font());
-    p.setPen(_tinta ? c[_tinta] : estilo.color.value_or(c.text));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, textoMostrado());
+    QFont fuente = estilo.font();
+    if (_ajuste == Ajuste::Escalar) {
+        const qreal ancho = QFontMetricsF(fuente).horizontalAdvance(_texto);
+        if (ancho > width() && ancho > 0)
+            fuente.setPointSizeF(fuente.pointSizeF() * width() / ancho);
+    }
+    p.setFont(fuente);
+    p.setPen(_tinta ? _tinta(c) : estilo.color.value_or(c.text));
+    p.drawText(rect(), int(_alineacion | Qt::AlignVCenter) | Qt::TextSingleLine, textoMostrado());
 }

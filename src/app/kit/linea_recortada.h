@@ -1,15 +1,22 @@
 #pragma once
-// One line of text cut with an ellipsis when it does not fit (names in tiles and list rows),
-// painted in a type-scale style re-inked for the current palette at every paint. Plain text only.
+// One line of text cut with an ellipsis when it does not fit (names in tiles and list rows), or
+// scaled down to fit (a figure that must read whole), painted in a type-scale style re-inked for
+// the current palette at every paint. Plain text only.
 #include "app_export.h"
 
 #include "kit/theme/app_theme.h"
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 class ORVANE_APP_EXPORT LineaRecortada : public QWidget {
     Q_OBJECT
 public:
+    // A colour taken from the palette being painted.
+    using Tinta = std::function<QColor(const OrvaneColors &)>;
+    enum class Ajuste { Recortar, Escalar };
+
     LineaRecortada(const QString &texto, TextStyle estilo, QWidget *parent = nullptr);
 
     QString texto() const { return _texto; }
@@ -17,6 +24,9 @@ public:
     void setEstilo(TextStyle estilo);
     // A palette slot that wins over the style's colour (read at paint time); null: the style's.
     void setTinta(OrvaneColors::Slot tinta);
+    void setTinta(Tinta tinta);
+    void setAjuste(Ajuste ajuste);
+    void setAlineacion(Qt::Alignment alineacion);
     // The text as painted at the current width.
     QString textoMostrado() const;
 
@@ -29,5 +39,7 @@ protected:
 private:
     QString _texto;
     TextStyle _estilo;
-    OrvaneColors::Slot _tinta = nullptr;
+    Tinta _tinta;
+    Ajuste _ajuste = Ajuste::Recortar;
+    Qt::Alignment _alineacion = Qt::AlignLeft;
 };

@@ -1,18 +1,20 @@
 #include "cotizacion_pdf.h"
 
-#include "core/iso8601.h"
 #include "core/version.h"
 #include "kit/documento/impresion.h"
 #include "kit/documento/logo_documento.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "sales/desglose_recibo.h"
+#include "sales/documento_pdf.h"
 
 using namespace Qt::StringLiterals;
 using namespace documento;
 
 namespace {
 namespace cotpdf {
+
+using documento_pdf::estilo;
 
 const QColor kGrisA4(0x6B, 0x72, 0x80);
 const QColor kGrisRollo(0x3A, 0x3A, 0x3A);
@@ -31,27 +33,16 @@ const QString kPieA4 = u"Este documento es una COTIZACIÓN y no constituye una f
 const QString kPieRollo = u"COTIZACIÓN: no constituye factura de venta, no tiene validez tributaria ni genera "
                           u"obligación ante la DIAN. Precios y condiciones sujetos a la vigencia indicada arriba."_s;
 
-Estilo estilo(double tamano, bool negrita = false, const QColor &color = Qt::black, double espaciado = 0)
-{
-    Estilo e;
-    e.tamano = tamano;
-    e.negrita = negrita;
-    e.color = color;
-    e.espaciado = espaciado;
-    return e;
-}
+const QString kIlegible = u"la cotización tiene cifras que no se pueden leer"_s;
 
 [[noreturn]] void ilegible()
 {
-    throw ErrorDocumento(u"la cotización tiene cifras que no se pueden leer"_s);
+    throw ErrorDocumento(kIlegible);
 }
 
 double cifra(const Json &obj, std::string_view clave)
 {
-    const auto v = json::leerNumero(obj, clave);
-    if (!v)
-        ilegible();
-    return *v;
+    return documento_pdf::cifra(obj, clave, kIlegible);
 }
 
 QString dinero(double valor)
@@ -59,17 +50,10 @@ QString dinero(double valor)
     return moneda::formatoMoneda(valor);
 }
 
-// A date of the quote as dd/MM/yyyy on the local calendar: a text with a zone names a moment,
-// which the local clock reads; one without is local already. Nothing when missing or unreadable.
+// A date of the quote as dd/MM/yyyy on the local calendar; nothing when missing or unreadable.
 std::optional<QString> fecha(const Json &cotizacion, std::string_view clave)
 {
-    const Json *v = json::find(cotizacion, clave);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    const auto leida = iso8601::parse(json::toQString(v->get<std::string>()));
-    if (!leida)
-        return std::nullopt;
-    return leida->toLocalTime().toString(u"dd/MM/yyyy"_s);
+    return documento_pdf::fechaLocal(cotizacion, clave, u"dd/MM/yyyy"_s);
 }
 
 // What both papers show, read once.

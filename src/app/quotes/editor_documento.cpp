@@ -20,14 +20,13 @@
 #include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/paginador_compacto.h"
 #include "kit/orvane_toast.h"
-#include "kit/search_dropdown.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "quotes/fuente_catalogo.h"
 #include "quotes/lineas_guardadas.h"
-#include "quotes/paginador_compacto.h"
 #include "sales/carrito.h"
 #include "sales/carrito_linea_tile.h"
 #include "sales/linea_documento_modal.h"
@@ -319,6 +318,7 @@ QWidget *EditorDocumento::construirPanelCatalogo()
     _filas->setSpacing(Metrics::kGapLabel);
     QScrollArea *scrollFilas = desplazable(lista);
     _paginador = new PaginadorCompacto([this](int pagina) { _fuente->irAPagina(pagina); });
+    _paginador->setContentsMargins(Metrics::kGapRow, Metrics::kGapTight, Metrics::kGapRow, Metrics::kGapTight);
 
     auto *conFilas = new QWidget;
     {
@@ -632,7 +632,7 @@ void EditorDocumento::redibujarCatalogo()
     }
     _filas->addStretch();
     _paginador->setVisible(v.totalPaginas > 1);
-    _paginador->setPaginas(v.pagina, v.totalPaginas, v.total);
+    _paginador->mostrar(v.total, v.pagina, v.totalPaginas);
     _estadoLista->setCurrentIndex(3);
 }
 

@@ -1,15 +1,17 @@
 #include "recibo_venta_pdf.h"
 
-#include "core/iso8601.h"
 #include "core/version.h"
 #include "kit/documento/impresion.h"
 #include "kit/documento/logo_documento.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "sales/desglose_recibo.h"
+#include "sales/documento_pdf.h"
 
 using namespace Qt::StringLiterals;
 using namespace documento;
+using documento_pdf::estilo;
+using documento_pdf::fechaLocal;
 
 namespace {
 
@@ -17,33 +19,22 @@ const QColor kGris(58, 58, 58);
 constexpr double kAnchoRollo = 80;  // mm
 constexpr double kMargen = 6;       // mm
 
-Estilo estilo(double tamano, bool negrita = false, const QColor &color = Qt::black, double espaciado = 0)
-{
-    Estilo e;
-    e.tamano = tamano;
-    e.negrita = negrita;
-    e.color = color;
-    e.espaciado = espaciado;
-    return e;
-}
-
 Nodo centrado(const QString &t, const Estilo &e)
 {
     return texto(t, e, Alineacion::Centro);
 }
 
+const QString kVentaIlegible = u"la venta tiene cifras que no se pueden leer"_s;
+
 [[noreturn]] void ventaIlegible()
 {
-    throw ErrorDocumento(u"la venta tiene cifras que no se pueden leer"_s);
+    throw ErrorDocumento(kVentaIlegible);
 }
 
 // A figure of the record: 0 when missing; a figure of another kind makes the sale unreadable.
 double cifra(const Json &obj, std::string_view clave)
 {
-    const auto v = json::leerNumero(obj, clave);
-    if (!v)
-        ventaIlegible();
-    return *v;
+    return documento_pdf::cifra(obj, clave, kVentaIlegible);
 }
 
 // A figure that may be absent (then nothing); unreadable when of another kind.
@@ -70,19 +61,6 @@ bool tiene(const Json &obj, std::string_view clave)
 QString dinero(double valor)
 {
     return moneda::formatoMoneda(valor);
-}
-
-// A date-time written with `patron` in local time: a text without a zone is local already; one
-// with a zone names a moment, shown as the local clock read it.
-std::optional<QString> fechaLocal(const Json &obj, std::string_view clave, const QString &patron)
-{
-    const Json *v = json::find(obj, clave);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    const auto fecha = iso8601::parse(json::toQString(v->get<std::string>()));
-    if (!fecha)
-        return std::nullopt;
-    return fecha->toLocalTime().toString(patron);
 }
 
 Nodo divisorPunteado()

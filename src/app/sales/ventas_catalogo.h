@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue side of the point of sale: how an item reads in the list (kind, stock, badges,
-// whether it can be tapped), the painted list of the current page, the compact paginator and the
-// fraction filter chip. The list paints only the rows in view and keeps no widget per row.
+// whether it can be tapped), the painted list of the current page and the fraction filter chip.
+// The list paints only the rows in view and keeps no widget per row.
 #include "app_export.h"
 
 #include "core/json.h"
@@ -11,8 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class OrvaneLabel;
 
 namespace ventas_catalogo {
 
@@ -33,8 +31,6 @@ struct ORVANE_APP_EXPORT FilaCatalogo {
 
 ORVANE_APP_EXPORT bool esServicio(const Json &item);
 ORVANE_APP_EXPORT FilaCatalogo filaDe(const Json &item, bool negativoPermitido);
-// "31 resultados", "1 resultado".
-ORVANE_APP_EXPORT QString textoResultados(qint64 total);
 
 } // namespace ventas_catalogo
 
@@ -67,42 +63,6 @@ private:
     Json _items = Json::array();
     QList<ventas_catalogo::FilaCatalogo> _filas;
     int _sobre = -1;
-};
-
-// The 30 × 30 arrow button of the paginator; disabled, it is faint and ignores taps.
-class ORVANE_APP_EXPORT NavIconBtn : public OrvanePressable {
-    Q_OBJECT
-public:
-    NavIconBtn(Glyph icono, QWidget *parent = nullptr);
-    void setAccion(std::function<void()> accion);
-    bool habilitado() const;
-
-protected:
-    void paintContent(QPainter &p) override;
-
-private:
-    Glyph _icono;
-};
-
-// "31 resultados" and, at the right, ‹ 1 / 2 ›.
-class ORVANE_APP_EXPORT PaginadorCatalogoPos : public QWidget {
-    Q_OBJECT
-public:
-    explicit PaginadorCatalogoPos(std::function<void(int)> irA, QWidget *parent = nullptr);
-    void mostrar(qint64 total, int pagina, int totalPaginas);
-
-    OrvaneLabel *resultados() const { return _resultados; }
-    OrvaneLabel *paginas() const { return _paginas; }
-    NavIconBtn *anterior() const { return _anterior; }
-    NavIconBtn *siguiente() const { return _siguiente; }
-
-private:
-    std::function<void(int)> _irA;
-    OrvaneLabel *_resultados;
-    OrvaneLabel *_paginas;
-    NavIconBtn *_anterior;
-    NavIconBtn *_siguiente;
-    int _pagina = 1;
 };
 
 // The "SOLO FRACCIONABLES" chip: the warning tone with a check mark while on.

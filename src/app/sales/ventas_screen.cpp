@@ -6,7 +6,6 @@
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
 #include "customers/campo_busqueda_cliente.h"
-#include "kit/search_dropdown.h"  // the field keeps a guarded pointer to its results panel
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
@@ -19,6 +18,7 @@
 #include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/paginador_compacto.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -271,7 +271,7 @@ QWidget *VentasScreen::buildCatalogoList()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    _paginador = new PaginadorCatalogoPos([this](int n) {
+    _paginador = new PaginadorCompacto([this](int n) {
         QCoro::connect(_state.read<CatalogoPosNotifier>().irAPagina(n), this, [] {});
     });
     _vistaLista = Column{grow(scroll), _paginador}.spacing(Metrics::kGapInline).emerge();

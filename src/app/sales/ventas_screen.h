@@ -23,7 +23,7 @@ class AppState;
 class ChipFraccionables;
 class ListaCatalogoPos;
 class OrvaneLabel;
-class PaginadorCatalogoPos;
+class PaginadorCompacto;
 class QStackedLayout;
 class QTimer;
 class QVBoxLayout;
@@ -55,7 +55,7 @@ public:
     AppSearchBar *buscador() const { return _buscador; }
     ChipFraccionables *chipFraccionables() const { return _chip; }
     ListaCatalogoPos *lista() const { return _lista; }
-    PaginadorCatalogoPos *paginador() const { return _paginador; }
+    PaginadorCompacto *paginador() const { return _paginador; }
     AppButton *botonProcesar() const { return _procesar; }
     // What the catalogue panel shows now: "cargando", "error", "vacio" or "lista".
     QString vistaCatalogo() const;
@@ -110,7 +110,7 @@ private:
     QVBoxLayout *_marcoVacio = nullptr;
     QWidget *_vistaLista = nullptr;
     ListaCatalogoPos *_lista = nullptr;
-    PaginadorCatalogoPos *_paginador = nullptr;
+    PaginadorCompacto *_paginador = nullptr;
 
     QWidget *_zonaCliente = nullptr;
     QVBoxLayout *_marcoCliente = nullptr;
