@@ -2,6 +2,7 @@
 // in each variant, size and state, row actions, pressable areas, surfaces at each elevation,
 // text fields and scroll bars; `--page=dialog` opens a dialog with toasts above it.
 #include "gallery_controles.h"
+#include "gallery_editor.h"
 #include "gallery_lista.h"
 #include "gallery_ubicacion.h"
 #include "kit/app_button.h"
@@ -335,7 +336,7 @@ int main(int argc, char **argv)
     parser.addOption({u"dark"_s, u"Dark theme."_s});
     parser.addOption({u"abrir"_s, u"On the ubicacion page: departamento, municipio, busqueda or calendario."_s, u"part"_s});
     parser.addOption({u"compact"_s, u"Compact tables (denser text fields)."_s});
-    parser.addOption({u"page"_s, u"kit, dialog, controles, menu, tablas, lista, ubicacion, eliminar, desactivar or bloqueado."_s, u"page"_s, u"kit"_s});
+    parser.addOption({u"page"_s, u"kit, dialog, controles, menu, tablas, lista, ubicacion, editor, eliminar, desactivar or bloqueado."_s, u"page"_s, u"kit"_s});
     parser.addOption({u"estado"_s, u"On the lista page: error, vacio or cargando."_s, u"estado"_s});
     parser.process(app);
 
@@ -359,6 +360,8 @@ int main(int argc, char **argv)
         scroll->setWidget(ubicacionPage());
     else if (pageName == u"lista"_s)
         scroll->setWidget(listaPage(parser.value(u"estado"_s)));
+    else if (pageName == u"editor"_s)
+        scroll->setWidget(editorPage());
     else
         scroll->setWidget(kitPage());
     auto *layout = new QVBoxLayout(root);

@@ -687,7 +687,12 @@ private:
             if (c < f.celdas.size() && f.celdas.at(c)) {
                 const QRectF dentro = celda.marginsRemoved(m);
                 const double h = f.celdas.at(c)->medir(dentro.width()).height();
-                f.celdas.at(c)->colocar(ops, QRectF(dentro.topLeft(), QSizeF(dentro.width(), h)));
+                double y = dentro.top();
+                if (_t.alineacionCeldas == AlineacionVertical::Centro)
+                    y += (dentro.height() - h) / 2;
+                else if (_t.alineacionCeldas == AlineacionVertical::Abajo)
+                    y += dentro.height() - h;
+                f.celdas.at(c)->colocar(ops, QRectF(QPointF(dentro.left(), y), QSizeF(dentro.width(), h)));
             }
             x += anchos.at(c);
         }

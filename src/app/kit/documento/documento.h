@@ -149,6 +149,7 @@ struct Tabla {
     QColor colorReja = Qt::black;
     QColor fondoEncabezado;  // invalid: none
     QColor fondoAlterno;     // every second body row; invalid: none
+    AlineacionVertical alineacionCeldas = AlineacionVertical::Arriba;  // content of a cell lower than its row
 };
 ORVANE_APP_EXPORT Nodo tabla(Tabla tabla);
 

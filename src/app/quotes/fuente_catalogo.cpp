@@ -1,0 +1,82 @@
+#include "fuente_catalogo.h"
+
+#include "catalog/catalogo_provider.h"
+#include "core/app_state.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+
+VistaCatalogo paginaDeLista(const Json &items, int pagina)
+{
+    VistaCatalogo v;
+    const qint64 n = items.is_array() ? qint64(items.size()) : 0;
+    v.total = n;
+    v.totalPaginas = int(std::max<qint64>(1, (n + FuenteCatalogo::kPorPagina - 1) / FuenteCatalogo::kPorPagina));
+    v.pagina = std::clamp(pagina, 1, v.totalPaginas);
+    const qint64 desde = qint64(v.pagina - 1) * FuenteCatalogo::kPorPagina;
+    const qint64 hasta = std::min<qint64>(n, desde + FuenteCatalogo::kPorPagina);
+    for (qint64 i = desde; i < hasta; ++i)
+        v.items.push_back(items[size_t(i)]);
+    return v;
+}
+
+CatalogoPaginadoCliente::CatalogoPaginadoCliente(AppState &state, QObject *parent)
+    : FuenteCatalogo(parent)
+    , _state(state)
+{
+    connect(&_state.read<CatalogoNotifier>(), &Provider::changed, this, &FuenteCatalogo::cambio);
+    connect(&_state.read<CatalogoFiltradoProvider>(), &Provider::changed, this, &FuenteCatalogo::cambio);
+}
+
+VistaCatalogo CatalogoPaginadoCliente::vista() const
+{
+    const CatalogoState &catalogo = _state.read<CatalogoNotifier>().state();
+    VistaCatalogo v = paginaDeLista(_state.read<CatalogoFiltradoProvider>().value(), _pagina);
+    v.cargando = catalogo.isLoading;
+    v.error = catalogo.error;
+    return v;
+}
+
+void CatalogoPaginadoCliente::buscar(const QString &texto)
+{
+    _pagina = 1;
+    _state.read<FiltroBusquedaCatalogoNotifier>().setState(texto);
+    Q_EMIT cambio();
+}
+
+void CatalogoPaginadoCliente::irAPagina(int pagina)
+{
+    _pagina = std::clamp(pagina, 1, paginaDeLista(_state.read<CatalogoFiltradoProvider>().value(), pagina).totalPaginas);
+    Q_EMIT cambio();
+}
+
+void CatalogoPaginadoCliente::reintentar()
+{
+    QCoro::connect(_state.read<CatalogoNotifier>().refresh(), this, [] {});
+}
+
+QCoro::Task<> CatalogoPaginadoCliente::cargar()
+{
+    co_await _state.read<CatalogoNotifier>().refresh();
+}
+
+QCoro::Task<> CatalogoPaginadoCliente::trasRegistrarProducto(QString)
+{
+    co_await _state.read<CatalogoNotifier>().refresh();
+}
+
+void CatalogoPaginadoCliente::alMostrarse()
+{
+    _state.read<FiltroBusquedaCatalogoNotifier>().setState(QString());
+}
+
+Json CatalogoPaginadoCliente::catalogoParaEditor() const
+{
+    return _state.read<CatalogoNotifier>().state().items;
+}
+
+QCoro::Task<Json> CatalogoPaginadoCliente::itemsParaReconstruir()
+{
+    co_return _state.read<CatalogoNotifier>().state().items;
+}

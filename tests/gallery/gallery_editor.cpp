@@ -1,0 +1,74 @@
+#include "gallery_editor.h"
+
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "kit/app_button.h"
+#include "kit/theme/theme_controller.h"
+#include "quotes/editor_documento.h"
+#include "quotes/fuente_catalogo.h"
+#include "session/auth_provider.h"
+#include "session/auth_service.h"
+#include "support/demo_business.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PaginaEditor : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).bg); }
+};
+
+struct DemoEditor {
+    TestPlatform platform;
+    StandInService service;
+    AppState app;
+};
+
+QCoro::Task<> abrirEditor(DemoEditor *demo, QPointer<QWidget> pagina)
+{
+    const Resultado<Json> sesion = co_await AuthService::login(u"demo"_s, u"demo1234"_s);
+    if (!pagina || !sesion) {
+        qWarning("gallery: the demo sign-in failed");
+        co_return;
+    }
+    demo->app.read<AuthNotifier>().setState(sesion.valor());
+    OpcionesEditorDocumento o;
+    o.titulo = u"Nueva orden de servicio"_s;
+    o.subtitulo = u"Arma la orden desde el catálogo"_s;
+    o.encabezado = u"ORDEN DE SERVICIO"_s;
+    o.anchoPanel = 440;
+    o.etiquetaCliente = u"CLIENTE (obligatorio)"_s;
+    o.carritoVacio = u"Agrega productos o servicios del catálogo para armar la orden."_s;
+    o.etiquetaTotal = u"Total"_s;
+    auto *editor = new EditorDocumento(demo->app, new CatalogoPaginadoCliente(demo->app), o, std::nullopt);
+    editor->setBotonesGuardar({AppButton::primary(u"Guardar orden"_s, {.onPressed = [] {}})});
+    pagina->layout()->addWidget(editor);
+    co_await editor->cargarDatos();
+}
+
+} // namespace
+
+QWidget *editorPage()
+{
+    auto *pagina = new PaginaEditor;
+    auto *capa = new QVBoxLayout(pagina);
+    capa->setContentsMargins(0, 0, 0, 0);
+    pagina->setMinimumHeight(900);
+    auto *demo = new DemoEditor;
+    QObject::connect(pagina, &QObject::destroyed, [demo] { delete demo; });
+    QString error;
+    if (!DemoBusiness::install(demo->service, DemoBusiness::dataDir(), &error) || !demo->service.start()) {
+        qWarning("gallery: demo stand-in: %s", qPrintable(error));
+        return pagina;
+    }
+    ApiConfig::setBaseUrlForTesting(demo->service.baseUrl());
+    QCoro::connect(abrirEditor(demo, pagina), pagina, [] {});
+    return pagina;
+}

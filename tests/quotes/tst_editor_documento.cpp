@@ -1,0 +1,400 @@
+// The document editor frame as a user meets it, over real HTTP against the stand-in: the whole
+// catalogue paged on the client, the 300 ms wait of the search, Enter looking the code up, the
+// withholding picker, the rebuilt lines of a saved document and the question before leaving.
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/token_service.h"
+#include "admin/config_service.h"
+#include "catalog/catalogo_provider.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_popup_menu.h"
+#include "kit/app_search_bar.h"
+#include "kit/form_fields.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "quotes/editor_documento.h"
+#include "quotes/fuente_catalogo.h"
+#include "quotes/paginador_compacto.h"
+#include "session/auth_provider.h"
+#include "support/await.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Json sesionEditor()
+{
+    return Json{{"id_negocio", 5},
+                {"id_usuario", 9},
+                {"rol", "Administrador"},
+                {"nombre_negocio", "Ferretería El Tornillo"},
+                {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"INICIO", "ORDENES_SERVICIO"})}}},
+                {"ajustes_operativos", Json{{"negocio_modo", "comercio_servicios"}}}};
+}
+
+Json producto(int id, const QString &nombre)
+{
+    return Json{{"tipo_item", "producto"}, {"id_producto", id}, {"nombre", json::toStd(nombre)},
+                {"referencia", json::toStd(u"REF-"_s + QString::number(id))}, {"precio_venta", 1190},
+                {"iva_rate", 0.19}, {"unidad_medida", "Unidad"}};
+}
+
+Json catalogoDe(int n)
+{
+    Json items = Json::array();
+    for (int i = 1; i <= n; ++i)
+        items.push_back(producto(i, u"Artículo %1"_s.arg(i, 3, 10, QChar(u'0'))));
+    return items;
+}
+
+const Json kRetenciones = Json::parse(R"({"uvt": 49799, "iva_rate": 0.19, "conceptos": [
+    {"codigo": "servicios_generales", "nombre": "Servicios generales"},
+    {"codigo": "honorarios", "nombre": "Honorarios y comisiones"}]})");
+
+OpcionesEditorDocumento opcionesOrden()
+{
+    OpcionesEditorDocumento o;
+    o.titulo = u"Nueva orden de servicio"_s;
+    o.encabezado = u"ORDEN DE SERVICIO"_s;
+    o.anchoPanel = 440;
+    o.etiquetaCliente = u"CLIENTE (obligatorio)"_s;
+    o.carritoVacio = u"Agrega productos o servicios del catálogo para armar la orden."_s;
+    o.etiquetaTotal = u"Total"_s;
+    o.tituloAgregar = u"Agregar a la orden"_s;
+    o.etiquetaTotalLinea = u"TOTAL DE LA ORDEN"_s;
+    o.subtituloDescartar = u"Esta orden tiene cambios sin guardar"_s;
+    o.cuerpoDescartar = u"Si sales ahora, se pierde lo que modificaste desde que abriste esta orden."_s;
+    o.datosDeServicioEnLineas = true;
+    o.cerradaBloqueaContenido = true;
+    return o;
+}
+
+int filasVisibles(QWidget *root)
+{
+    int n = 0;
+    for (QWidget *w : root->findChildren<QWidget *>(u"filaCatalogo"_s))
+        n += w->isVisibleTo(root) ? 1 : 0;
+    return n;
+}
+
+QWidget *dialogoAbierto(QWidget *root)
+{
+    for (AppModal *m : root->findChildren<AppModal *>())
+        if (!m->isClosing())
+            return m;
+    return nullptr;
+}
+
+} // namespace
+
+struct PaginaClienteCase {
+    int items;
+    bool paginador;
+    QString total;
+    QString pagina;
+    int filas;
+};
+Q_DECLARE_METATYPE(PaginaClienteCase)
+
+class TestEditorDocumento : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void documentoNuevo();
+    void paginaEnElCliente_data();
+    void paginaEnElCliente();
+    void buscaTrasLaEsperaDelUltimoCaracter();
+    void enterBuscaElCodigoDeBarras();
+    void retencionSugeridaYElegida();
+    void edicionReconstruyeLasLineas();
+    void descartarSoloTrasUnCambio();
+
+private:
+    EditorDocumento *abrir(OpcionesEditorDocumento o, std::optional<Json> documento = std::nullopt);
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+    int salidas = 0;
+};
+
+void TestEditorDocumento::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    ConfigService::resetForTesting();
+    server->on("GET", u"/api/config/retenciones"_s, ScriptedReply::json(200, kRetenciones));
+    server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogoDe(3)));
+    app = std::make_unique<AppState>();
+    app->read<AuthNotifier>().setState(sesionEditor());
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 860);
+    salidas = 0;
+}
+
+void TestEditorDocumento::cleanup()
+{
+    window.reset();
+    app.reset();
+    server.reset();
+    platform.reset();
+}
+
+EditorDocumento *TestEditorDocumento::abrir(OpcionesEditorDocumento o, std::optional<Json> documento)
+{
+    auto *editor = new EditorDocumento(*app, new CatalogoPaginadoCliente(*app), std::move(o), std::move(documento),
+                                       window.get());
+    editor->setOnSalir([this] { ++salidas; });
+    editor->resize(window->size());
+    window->show();
+    awaitTask(editor->cargarDatos());
+    return editor;
+}
+
+// A new document: both panes, the empty-cart hint, "Sin retención" and the save buttons off until
+// a line is added. With ORVANE_CAPTURAS_DIR set, the frame is also written there as a picture.
+void TestEditorDocumento::documentoNuevo()
+{
+    server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogoDe(61)));
+    EditorDocumento *editor = abrir(opcionesOrden());
+    auto *guardar = AppButton::primary(u"Guardar orden"_s, {.onPressed = [] {}});
+    editor->setBotonesGuardar({guardar});
+    QVERIFY(editor->findChild<QWidget *>(u"panelCatalogo"_s)->isVisibleTo(editor));
+    QVERIFY(editor->findChild<QWidget *>(u"panelDocumento"_s)->isVisibleTo(editor));
+    QCOMPARE(editor->findChild<QWidget *>(u"panelDocumento"_s)->width(), 440);
+    QVERIFY(editor->pistaCarritoVacio()->isVisibleTo(editor));
+    QCOMPARE(editor->pistaCarritoVacio()->findChild<OrvaneLabel *>()->text(),
+             u"Agrega productos o servicios del catálogo para armar la orden."_s);
+    QCOMPARE(editor->selectorRetencion()->shownText(), u"Sin retención"_s);
+    QCOMPARE(editor->textoTotal()->text(), u"$ 0"_s);
+    QVERIFY(!guardar->isEnabled());
+    QVERIFY(!editor->avisoCerrada()->isVisibleTo(editor));
+
+    if (const QByteArray dir = qgetenv("ORVANE_CAPTURAS_DIR"); !dir.isEmpty()) {
+        QTest::qWait(100);
+        QVERIFY(editor->grab().save(QString::fromLocal8Bit(dir) + u"/editor_documento_vacio.png"_s));
+    }
+
+    editor->setCarrito({Json{{"id_producto", 1}, {"nombre", "Artículo 001"}, {"precio_unitario", 1190},
+                             {"cantidad", 2}, {"total_linea", 2380}, {"iva_rate", 0.19}}});
+    QVERIFY(guardar->isEnabled());
+    QVERIFY(!editor->pistaCarritoVacio()->isVisibleTo(editor));
+    QCOMPARE(editor->textoSubtotal()->text(), u"$ 2.000"_s);
+    QCOMPARE(editor->textoIva()->text(), u"$ 380"_s);
+    QCOMPARE(editor->textoTotal()->text(), u"$ 2.380"_s);
+}
+
+void TestEditorDocumento::paginaEnElCliente_data()
+{
+    QTest::addColumn<PaginaClienteCase>("c");
+    QTest::newRow("61_en_3_paginas") << PaginaClienteCase{61, true, u"61 resultados"_s, u"1 / 3"_s, 30};
+    QTest::newRow("30_sin_paginador") << PaginaClienteCase{30, false, u"30 resultados"_s, u"1 / 1"_s, 30};
+    QTest::newRow("1_resultado") << PaginaClienteCase{1, false, u"1 resultado"_s, u"1 / 1"_s, 1};
+}
+
+void TestEditorDocumento::paginaEnElCliente()
+{
+    QFETCH(PaginaClienteCase, c);
+    server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogoDe(c.items)));
+    EditorDocumento *editor = abrir(opcionesOrden());
+    QVERIFY(!editor->cargando());
+    PaginadorCompacto *p = editor->paginador();
+    QCOMPARE(p->isVisibleTo(editor), c.paginador);
+    QCOMPARE(p->textoMostrado(), c.total);
+    QCOMPARE(p->paginaMostrada(), c.pagina);
+    QCOMPARE(filasVisibles(editor), c.filas);
+    if (!c.paginador)
+        return;
+
+    // The previous arrow leads nowhere on the first page; the next one turns to page 2, then 3,
+    // which holds the one item left over.
+    QTest::mouseClick(p->anterior(), Qt::LeftButton);
+    QCOMPARE(p->paginaMostrada(), u"1 / 3"_s);
+    QTest::mouseClick(p->siguiente(), Qt::LeftButton);
+    QCOMPARE(p->paginaMostrada(), u"2 / 3"_s);
+    QTest::mouseClick(p->siguiente(), Qt::LeftButton);
+    QCOMPARE(p->paginaMostrada(), u"3 / 3"_s);
+    waitUntil([&] { return filasVisibles(editor) == 1; }, "page 3 holds one row");
+    QTest::mouseClick(p->siguiente(), Qt::LeftButton);
+    QCOMPARE(p->paginaMostrada(), u"3 / 3"_s);
+
+    // A search goes back to page 1 of what it finds.
+    QTest::keyClicks(editor->buscador()->lineEdit(), u"culo 04"_s);
+    waitUntil([&] { return !editor->esperaBusquedaPendiente(); }, "the search waits");
+    QCOMPARE(p->textoMostrado(), u"10 resultados"_s);
+    QVERIFY(!p->isVisibleTo(editor));
+    waitUntil([&] { return filasVisibles(editor) == 10; }, "ten rows found");
+}
+
+void TestEditorDocumento::buscaTrasLaEsperaDelUltimoCaracter()
+{
+    EditorDocumento *editor = abrir(opcionesOrden());
+    auto &filtro = app->read<FiltroBusquedaCatalogoNotifier>();
+    QStringList buscados;
+    connect(&filtro, &Provider::changed, this, [&] { buscados << filtro.state(); });
+
+    QElapsedTimer reloj;
+    reloj.start();
+    qint64 ultimo = 0;
+    for (const QChar ch : u"tal"_s) {
+        QTest::qWait(100);
+        QTest::keyClick(editor->buscador()->lineEdit(), ch.toLatin1());
+        ultimo = reloj.elapsed();
+    }
+    QVERIFY(buscados.isEmpty());
+    waitUntil([&] { return !buscados.isEmpty(); }, "no search after the wait");
+    // One search, for the whole text, no sooner than 300 ms after the last key.
+    QVERIFY2(reloj.elapsed() - ultimo >= 300, qPrintable(QString::number(reloj.elapsed() - ultimo)));
+    QTest::qWait(400);
+    QCOMPARE(buscados, QStringList{u"tal"_s});
+}
+
+void TestEditorDocumento::enterBuscaElCodigoDeBarras()
+{
+    const Json taladro = producto(12, u"Taladro percutor"_s);
+    server->on("GET", u"/api/productos/barcode/5"_s, ScriptedReply::json(404, Json{{"message", "No encontrado"}}));
+    EditorDocumento *editor = abrir(opcionesOrden());
+    auto &filtro = app->read<FiltroBusquedaCatalogoNotifier>();
+
+    // A name is no code: nothing shows, and its search still goes out.
+    QTest::keyClicks(editor->buscador()->lineEdit(), u"taladro"_s);
+    QTest::keyClick(editor->buscador()->lineEdit(), Qt::Key_Return);
+    QVERIFY(!editor->esperaBusquedaPendiente());
+    waitUntil([&] { return filtro.state() == u"taladro"_s; }, "the search of the name");
+    auto consultas = server->requests("GET", u"/api/productos/barcode/5"_s);
+    QCOMPARE(consultas.size(), 1);
+    QCOMPARE(consultas.first().rawQuery, QByteArray("codigo=taladro"));
+    QCOMPARE(editor->buscador()->text(), u"taladro"_s);
+
+    // A code: Enter within the wait cancels the search; the product found empties the field
+    // and the filter.
+    server->clearRequests();
+    server->on("GET", u"/api/productos/barcode/5"_s, ScriptedReply::json(200, taladro, 150));
+    editor->buscador()->setText(QString());
+    QTest::keyClicks(editor->buscador()->lineEdit(), u"7701234567890"_s);
+    QTest::keyClick(editor->buscador()->lineEdit(), Qt::Key_Return);
+    QVERIFY(!editor->esperaBusquedaPendiente());
+    waitUntil([&] { return editor->buscador()->text().isEmpty(); }, "the code stays in the field");
+    QCOMPARE(filtro.state(), QString());
+    consultas = server->requests("GET", u"/api/productos/barcode/5"_s);
+    QCOMPARE(consultas.size(), 1);
+    QCOMPARE(consultas.first().rawQuery, QByteArray("codigo=7701234567890"));
+    QTest::qWait(400);
+    QCOMPARE(filtro.state(), QString());
+
+    // Blank: nothing is asked.
+    server->clearRequests();
+    QTest::keyClicks(editor->buscador()->lineEdit(), u"   "_s);
+    QTest::keyClick(editor->buscador()->lineEdit(), Qt::Key_Return);
+    QTest::qWait(50);
+    QVERIFY(server->requests("GET", u"/api/productos/barcode/5"_s).isEmpty());
+}
+
+void TestEditorDocumento::retencionSugeridaYElegida()
+{
+    EditorDocumento *editor = abrir(opcionesOrden());
+    AppDropdownField *campo = editor->selectorRetencion();
+    QVERIFY(campo);
+    QCOMPARE(campo->items().size(), 3);
+    QCOMPARE(campo->shownText(), u"Sin retención"_s);
+
+    // The suggestion follows the cart ...
+    const Json servicio{{"tipo_item", "servicio"}, {"id_servicio", 7}, {"nombre", "Mantenimiento"},
+                        {"precio_unitario", 90000}, {"cantidad", 1}, {"total_linea", 90000},
+                        {"concepto_retencion_default", "servicios_generales"}};
+    editor->setCarrito({servicio});
+    QCOMPARE(editor->concepto(), std::nullopt);  // only adding, editing or removing a line suggests
+    editor->setCarrito({});
+    editor->setConcepto(std::nullopt, false);
+    QVERIFY(!editor->hayCambios());
+
+    // ... until the user picks a concept by hand, which is a change.
+    campo->openMenu();
+    AppPopupMenu *menu = AppPopupMenu::current(window.get());
+    QVERIFY(menu);
+    menu->choose(2);
+    QCOMPARE(editor->concepto(), std::optional<QString>(u"honorarios"_s));
+    QCOMPARE(campo->shownText(), u"Honorarios y comisiones"_s);
+    QVERIFY(editor->hayCambios());
+}
+
+void TestEditorDocumento::edicionReconstruyeLasLineas()
+{
+    const Json guardada{{"id_orden", 31},
+                        {"estado", "facturada"},
+                        {"detalles", Json::array({Json{{"id_producto", 2}, {"cantidad", 3}, {"precio_unitario", 1190},
+                                                       {"subtotal", 3570}},
+                                                  Json{{"id_producto", 999}, {"nombre", "Descontinuado"},
+                                                       {"cantidad", 1}, {"precio_unitario", 500}}})}};
+    EditorDocumento *editor = abrir(opcionesOrden(), guardada);
+    QCOMPARE(editor->carrito().size(), 2);
+    QCOMPARE(json::str(editor->carrito().at(0), "nombre"), u"Artículo 002"_s);
+    QCOMPARE(json::str(editor->carrito().at(1), "nombre"), u"Descontinuado"_s);
+    QCOMPARE(json::num(editor->carrito().at(1), "total_linea"), 500.0);
+    QCOMPARE(editor->textoTotal()->text(), u"$ 4.070"_s);
+    QVERIFY(!editor->pistaCarritoVacio()->isVisibleTo(editor));
+    QVERIFY(!editor->hayCambios());
+
+    // Closed: the banner and no saving.
+    auto *guardar = AppButton::primary(u"Guardar orden"_s, {.onPressed = [] {}});
+    editor->setBotonesGuardar({guardar});
+    QVERIFY(guardar->isEnabled());
+    editor->setAvisoCerrada(u"Esta orden ya se facturó: quedó de solo lectura."_s);
+    editor->setGuardable(false);
+    QVERIFY(editor->avisoCerrada()->isVisibleTo(editor));
+    QVERIFY(!guardar->isEnabled());
+}
+
+void TestEditorDocumento::descartarSoloTrasUnCambio()
+{
+    EditorDocumento *editor = abrir(opcionesOrden());
+    // No change: leaves at once.
+    awaitTask(editor->confirmarSalir());
+    QCOMPARE(salidas, 1);
+    QVERIFY(!dialogoAbierto(window.get()));
+
+    // A chosen customer is a change: the question, and "Seguir editando" stays with it.
+    editor->setCliente(Json{{"id_cliente", 4}, {"nombre", "Distribuciones Andinas SAS"}, {"identificacion", "900555111"}});
+    editor->marcarCambio();
+    QCoro::connect(editor->confirmarSalir(), editor, [] {});
+    waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
+    auto *dialogo = static_cast<AppModal *>(dialogoAbierto(window.get()));
+    QCOMPARE(dialogo->findChild<OrvaneLabel *>(u"cuerpoDescartar"_s)->text(),
+             u"Si sales ahora, se pierde lo que modificaste desde que abriste esta orden."_s);
+    QTest::mouseClick(dialogo->findChild<AppButton *>(u"seguirEditando"_s), Qt::LeftButton);
+    waitUntil([&] { return !dialogoAbierto(window.get()); }, "the question stays");
+    QTest::qWait(50);
+    QCOMPARE(salidas, 1);
+    QVERIFY(editor->cliente());
+
+    // "Cambiar cliente" is a change too; "Descartar cambios" leaves.
+    QTest::mouseClick(editor->findChild<QWidget *>(u"cambiarCliente"_s), Qt::LeftButton);
+    QVERIFY(!editor->cliente());
+    QCoro::connect(editor->confirmarSalir(), editor, [] {});
+    waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
+    QTest::mouseClick(dialogoAbierto(window.get())->findChild<AppButton *>(u"descartarCambios"_s), Qt::LeftButton);
+    waitUntil([&] { return salidas == 2; }, "does not leave");
+}
+
+ORVANE_TEST(TestEditorDocumento)
+#include "tst_editor_documento.moc"
