@@ -21,6 +21,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "session/registro_screen.h"
@@ -150,7 +151,7 @@ int main(int argc, char **argv)
     parser.addOption({u"escena"_s,
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
-                      u"registro-2, registro-fecha."_s,
+                      u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito."_s,
                       u"escena"_s});
     parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
     parser.addOption({u"alto"_s, u"Window height."_s, u"px"_s, u"800"_s});
@@ -287,6 +288,42 @@ int main(int argc, char **argv)
                     pulsar(w);
                     break;
                 }
+        }
+    } else if (escena.startsWith(u"cobro"_s)) {
+        // The shared charge dialog as a table account opens it: tip and customer allowed.
+        OpcionesCobro o;
+        o.feDisponible = true;
+        o.resumen = {{u"Consumo"_s, u"$ 90.000"_s}, {u"Domicilio"_s, u"$ 10.000"_s}};
+        o.titulo = u"Cobrar mesa"_s;
+        o.subtitulo = u"Mesa 4 · Terraza"_s;
+        o.total = 100000;
+        o.baseSugerenciaPropina = 90000;
+        o.mostrarPropina = true;
+        o.permitirCliente = true;
+        QCoro::connect(ModalCobro::show(ventana, state, std::move(o)), ventana, [](const std::optional<Json> &) {});
+        esperar([&] { return modalArriba(ventana) != nullptr; });
+        pausa(300);
+        auto *cobro = ventana->findChild<ModalCobro *>();
+        if (cobro && escena == u"cobro-dividido"_s) {
+            cobro->fijarPropinaPorcentaje(10);
+            pausa(100);
+            for (auto *b : cobro->findChildren<AppButton *>())
+                if (b->label() == u"Dividir el pago"_s && b->isVisible())
+                    pulsar(b);
+            pausa(200);
+            for (auto *f : cobro->findChildren<AppTextField *>(u"monto"_s))
+                if (f->isVisible() && f->text().isEmpty())
+                    f->lineEdit()->insert(u"40000"_s);
+        } else if (cobro && escena == u"cobro-credito"_s) {
+            if (auto *tipo = cobro->findChild<QWidget *>(u"tipoVenta"_s)) {
+                const QPointF at(tipo->width() * 0.75, tipo->height() / 2.0);
+                QMouseEvent press(QEvent::MouseButtonPress, at, tipo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, tipo->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(tipo, &press);
+                QApplication::sendEvent(tipo, &release);
+            }
         }
     } else {
         qWarning("dialogos: unknown scene");

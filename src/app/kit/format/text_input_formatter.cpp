@@ -18,3 +18,16 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
     pos = qBound(0, value.cursor, int(input.size()));
     return Acceptable;
 }
+
+std::optional<TextEditValue> SoloDigitosInputFormatter::formatear(const TextEditValue &nuevo) const
+{
+    TextEditValue v;
+    for (int i = 0; i < nuevo.text.size(); ++i) {
+        if (nuevo.text[i].isDigit()) {
+            v.text += nuevo.text[i];
+            if (i < nuevo.cursor)
+                ++v.cursor;
+        }
+    }
+    return v;
+}

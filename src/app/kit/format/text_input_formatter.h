@@ -33,6 +33,13 @@ public:
 
 using TextInputFormatters = std::vector<std::shared_ptr<const TextInputFormatter>>;
 
+// Whole numbers typed as plain digits (a count of parts, a number of days): every other
+// character is dropped; the caret stays after the same digit it followed.
+class ORVANE_APP_EXPORT SoloDigitosInputFormatter : public TextInputFormatter {
+public:
+    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override;
+};
+
 // Applies the formatters in order to every change of a QLineEdit. QLineEdit keeps the text the
 // validator rewrites and undoes a change the validator calls invalid, so a refused edit leaves
 // the previous text and caret in place.

@@ -1,0 +1,108 @@
+#include "piezas_cobro.h"
+
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/theme/metrics.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+
+using namespace Qt::StringLiterals;
+
+CajaTono::CajaTono(OrvaneColors::Slot tono, QWidget *contenido, QWidget *parent)
+    : QWidget(parent)
+    , _tono(tono)
+{
+    using namespace Layouting;
+    Column{contenido}.margins(Metrics::kTilePadding).attachTo(this);
+}
+
+void CajaTono::setTono(OrvaneColors::Slot tono)
+{
+    if (_tono == tono)
+        return;
+    _tono = tono;
+    update();
+}
+
+void CajaTono::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    if (_tono) {
+        p.setPen(QPen(withAlpha(c[_tono], 0.35), Metrics::kHairline));
+        p.setBrush(withAlpha(c[_tono], 0.09));
+    } else {
+        p.setPen(QPen(c.border, Metrics::kHairline));
+        p.setBrush(c.surface2);
+    }
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
+}
+
+QWidget *filaResumen(const QString &etiqueta, const QString &valor, const TextStyle &estiloEtiqueta,
+                     const TextStyle &estiloValor)
+{
+    using namespace Layouting;
+    auto *izquierda = new OrvaneLabel(etiqueta, estiloEtiqueta);
+    izquierda->setObjectName(u"etiqueta"_s);
+    izquierda->setWordWrap(true);
+    auto *derecha = new OrvaneLabel(valor, estiloValor);
+    derecha->setObjectName(u"valor"_s);
+    derecha->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QWidget *fila = Row{grow(izquierda), align(derecha, Qt::AlignRight | Qt::AlignVCenter)}
+                        .spacing(Metrics::kGapRow)
+                        .emerge();
+    fila->setObjectName(u"filaResumen"_s);
+    return fila;
+}
+
+FilaCasilla::FilaCasilla(const QString &titulo, bool marcada, std::function<void(bool)> alCambiar, QWidget *parent)
+    : QWidget(parent)
+    , _casilla(new QCheckBox(this))
+    , _explicacion(new OrvaneLabel(QString(), AppType::caption()))
+    , _alCambiar(std::move(alCambiar))
+{
+    using namespace Layouting;
+    _casilla->setObjectName(u"casilla"_s);
+    _casilla->setChecked(marcada);
+    _casilla->setCursor(Qt::PointingHandCursor);
+    auto *texto = new OrvaneLabel(titulo, AppType::body().withWeight(600));
+    texto->setObjectName(u"titulo"_s);
+    _explicacion->setObjectName(u"explicacion"_s);
+    _explicacion->setWordWrap(true);
+    Row{align(_casilla, Qt::AlignTop), grow(Column{texto, _explicacion}.spacing(Metrics::kGapHair))}
+        .spacing(Metrics::kGapIcon)
+        .margins(Metrics::kTilePadding)
+        .attachTo(this);
+    setCursor(Qt::PointingHandCursor);
+    connect(_casilla, &QCheckBox::toggled, this, [this](bool on) {
+        if (_alCambiar)
+            _alCambiar(on);
+    });
+}
+
+bool FilaCasilla::marcada() const { return _casilla->isChecked(); }
+
+void FilaCasilla::setExplicacion(const QString &texto) { _explicacion->setText(texto); }
+
+QString FilaCasilla::explicacion() const { return _explicacion->text(); }
+
+void FilaCasilla::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        _casilla->toggle();
+    QWidget::mouseReleaseEvent(e);
+}
+
+void FilaCasilla::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    p.setPen(QPen(c.border, Metrics::kHairline));
+    p.setBrush(c.surface2);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
+}
