@@ -1,3 +1,3 @@
 #pragma once
-// The sections of the sales area: the sales history.
+// The sections of the sales area: the point of sale and the sales history.
 void registrarAreaVentas();
