@@ -37,7 +37,7 @@ Json servicio()
                 {"requiere_agenda", true}, {"concepto_retencion_default", "servicios"}};
 }
 
-Json sesion(bool negativo)
+Json sesionLinea(bool negativo)
 {
     return Json{{"id_negocio", 5}, {"ajustes_operativos", Json{{"inventario_permitir_negativo", negativo}}}};
 }
@@ -239,7 +239,7 @@ struct Dialogo {
 
     explicit Dialogo(bool negativo, bool editando = false, Json linea = cable())
     {
-        app->read<AuthNotifier>().setState(sesion(negativo));
+        app->read<AuthNotifier>().setState(sesionLinea(negativo));
         window->resize(1000, 760);
         window->show();
         QCoro::connect(LineaDocumentoModal::show(window.get(), editando, linea, Json::array({cable()}), *app),

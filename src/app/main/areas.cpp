@@ -4,6 +4,7 @@
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
 #include "home/area_inicio.h"
+#include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
 #include "sales/area_ventas.h"
@@ -17,6 +18,7 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaCotizaciones();
     registrarAreaCaja();
     registrarAreaReportes();
     registrarAreaVentas();
