@@ -20,6 +20,18 @@ std::optional<QString> mensajeDeEmision(const Json &cuerpo)
 
 } // namespace
 
+QCoro::Task<Resultado<Json>> FacturacionElectronicaService::fetchConfig(qint64 idNegocio)
+{
+    const ApiResponse respuesta =
+        co_await ApiClient::get(u"/api/facturacion-electronica/"_s + QString::number(idNegocio) + u"/config"_s);
+    co_return resultado::objeto(respuesta, {});
+}
+
+bool FacturacionElectronicaService::disponible(const Json &config)
+{
+    return json::isTrue(config, "fe_activa") && json::isTrue(config, "fe_credenciales_completas");
+}
+
 QCoro::Task<Resultado<Json>> FacturacionElectronicaService::reintentarFactura(qint64 idNegocio, qint64 idVenta)
 {
     const ApiResponse respuesta = co_await ApiClient::post(u"/api/facturacion-electronica/"_s
