@@ -17,6 +17,8 @@
 #include "quotes/editor_documento.h"
 #include "quotes/fuente_catalogo.h"
 #include "quotes/paginador_compacto.h"
+#include "kit/orvane_toast.h"
+#include "sales/catalogo_pos_provider.h"
 #include "session/auth_provider.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
@@ -25,6 +27,7 @@
 #include "support/wait.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
@@ -81,6 +84,38 @@ OpcionesEditorDocumento opcionesOrden()
     return o;
 }
 
+OpcionesEditorDocumento opcionesCotizacion()
+{
+    OpcionesEditorDocumento o;
+    o.titulo = u"Nueva cotización"_s;
+    o.conVolver = false;
+    o.encabezado = u"COTIZACIÓN"_s;
+    o.carritoVacio = u"Agrega productos del catálogo para armar la oferta."_s;
+    o.notaSinCliente = u"Sin cliente: se cotizará a CONSUMIDOR FINAL"_s;
+    o.etiquetaTotal = u"Total ofertado"_s;
+    o.tituloAgregar = u"Agregar a la cotización"_s;
+    o.etiquetaTotalLinea = u"TOTAL OFERTADO"_s;
+    o.escaneoSumaUnidad = true;
+    o.sufijoEscaneo = u" en la cotización"_s;
+    o.stockEnFilas = true;
+    o.avisoRequiereOrden = true;
+    return o;
+}
+
+const QString kCodigo = u"7701234567890"_s;
+
+// The search of a catalogue request ("" without one).
+QString busquedaDe(const RecordedRequest &r)
+{
+    return QUrlQuery(QString::fromUtf8(r.rawQuery)).queryItemValue(u"search"_s, QUrl::FullyDecoded);
+}
+
+QString ultimoToast()
+{
+    const auto items = OrvaneToast::items();
+    return items.isEmpty() ? QString() : items.last().message;
+}
+
 int filasVisibles(QWidget *root)
 {
     int n = 0;
@@ -122,9 +157,14 @@ private Q_SLOTS:
     void retencionSugeridaYElegida();
     void edicionReconstruyeLasLineas();
     void descartarSoloTrasUnCambio();
+    void cotizacionBuscaUnaVezTrasLaEspera();
+    void cotizacionEscaneoPorEnter();
+    void cotizacionConsultaLentaTrasCoincidencia();
 
 private:
     EditorDocumento *abrir(OpcionesEditorDocumento o, std::optional<Json> documento = std::nullopt);
+    EditorDocumento *abrirCotizacion(int retrasoBusquedaMs = 0);
+    QList<RecordedRequest> busquedas() const { return server->requests("GET", u"/api/catalogo/5"_s); }
 
     std::unique_ptr<TestPlatform> platform;
     std::unique_ptr<StandInService> server;
@@ -158,6 +198,30 @@ void TestEditorDocumento::cleanup()
     app.reset();
     server.reset();
     platform.reset();
+}
+
+// The quote editor's catalogue: the server pages it, and a search for the demo code names the
+// drill as its barcode match.
+EditorDocumento *TestEditorDocumento::abrirCotizacion(int retrasoBusquedaMs)
+{
+    const Json taladro = producto(12, u"Taladro percutor"_s);
+    server->on("GET", u"/api/catalogo/5"_s, [taladro, retrasoBusquedaMs](const RecordedRequest &r) {
+        const bool codigo = busquedaDe(r) == kCodigo;
+        Json pagina{{"items", codigo ? Json::array({taladro}) : catalogoDe(3)},
+                    {"total", codigo ? 1 : 3},
+                    {"page", 1},
+                    {"per_page", 30},
+                    {"total_pages", 1},
+                    {"coincidencia_barras", codigo ? taladro : Json()}};
+        return ScriptedReply::json(200, pagina, codigo ? retrasoBusquedaMs : 0);
+    });
+    auto *editor = new EditorDocumento(*app, new CatalogoPaginadoServidor(*app), opcionesCotizacion(), std::nullopt,
+                                       window.get());
+    editor->resize(window->size());
+    window->show();
+    awaitTask(editor->cargarDatos());
+    server->clearRequests();
+    return editor;
 }
 
 EditorDocumento *TestEditorDocumento::abrir(OpcionesEditorDocumento o, std::optional<Json> documento)
@@ -355,7 +419,21 @@ void TestEditorDocumento::edicionReconstruyeLasLineas()
     QVERIFY(!editor->pistaCarritoVacio()->isVisibleTo(editor));
     QVERIFY(!editor->hayCambios());
 
-    // Closed: the banner and no saving.
+    // "Quitar producto" removes its line, a change.
+    const auto botonesQuitar = [&] {
+        QList<QWidget *> out;
+        for (QWidget *w : editor->findChildren<QWidget *>(u"quitarLinea"_s))
+            if (w->isVisibleTo(editor))
+                out << w;
+        return out;
+    };
+    waitUntil([&] { return botonesQuitar().size() == 2; }, "two tiles");
+    QTest::mouseClick(botonesQuitar().at(1), Qt::LeftButton);
+    QCOMPARE(editor->carrito().size(), 1);
+    QVERIFY(editor->hayCambios());
+    QCOMPARE(editor->textoTotal()->text(), u"$ 3.570"_s);
+
+    // Closed: the banner, no saving, and the tile's buttons do nothing.
     auto *guardar = AppButton::primary(u"Guardar orden"_s, {.onPressed = [] {}});
     editor->setBotonesGuardar({guardar});
     QVERIFY(guardar->isEnabled());
@@ -363,6 +441,9 @@ void TestEditorDocumento::edicionReconstruyeLasLineas()
     editor->setGuardable(false);
     QVERIFY(editor->avisoCerrada()->isVisibleTo(editor));
     QVERIFY(!guardar->isEnabled());
+    waitUntil([&] { return botonesQuitar().size() == 1; }, "one tile");
+    QTest::mouseClick(botonesQuitar().first(), Qt::LeftButton);
+    QCOMPARE(editor->carrito().size(), 1);
 }
 
 void TestEditorDocumento::descartarSoloTrasUnCambio()
@@ -394,6 +475,77 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
     QTest::mouseClick(dialogoAbierto(window.get())->findChild<AppButton *>(u"descartarCambios"_s), Qt::LeftButton);
     waitUntil([&] { return salidas == 2; }, "does not leave");
+}
+
+void TestEditorDocumento::cotizacionBuscaUnaVezTrasLaEspera()
+{
+    EditorDocumento *editor = abrirCotizacion();
+    QElapsedTimer reloj;
+    reloj.start();
+    qint64 ultimo = 0;
+    for (const char ch : {'t', 'a', 'l'}) {
+        QTest::qWait(120);
+        QTest::keyClick(editor->buscador()->lineEdit(), ch);
+        ultimo = reloj.elapsed();
+    }
+    QVERIFY(busquedas().isEmpty());
+    waitUntil([&] { return !busquedas().isEmpty(); }, "no request after the wait");
+    QVERIFY2(reloj.elapsed() - ultimo >= 300, qPrintable(QString::number(reloj.elapsed() - ultimo)));
+    QTest::qWait(400);
+    // One request, for the whole text, from page 1.
+    QCOMPARE(busquedas().size(), 1);
+    QCOMPARE(busquedaDe(busquedas().first()), u"tal"_s);
+    QVERIFY(busquedas().first().rawQuery.contains("page=1"));
+}
+
+void TestEditorDocumento::cotizacionEscaneoPorEnter()
+{
+    const Json taladro = producto(12, u"Taladro percutor"_s);
+    server->on("GET", u"/api/productos/barcode/5"_s, ScriptedReply::json(200, taladro));
+    EditorDocumento *editor = abrirCotizacion();
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        // A scanner types the code and Enter at once: the lookup, never the code's search.
+        QTest::keyClicks(editor->buscador()->lineEdit(), kCodigo);
+        QTest::keyClick(editor->buscador()->lineEdit(), Qt::Key_Return);
+        waitUntil([&] { return json::num(editor->carrito().value(0), "cantidad") == vez; }, "the unit is not added");
+        QCOMPARE(editor->carrito().size(), 1);
+        QCOMPARE(editor->buscador()->text(), QString());
+        QCOMPARE(ultimoToast(), u"Taladro percutor · %1 en la cotización"_s.arg(vez));
+    }
+    QTest::qWait(400);
+    QCOMPARE(editor->carrito().size(), 1);
+    QCOMPARE(json::num(editor->carrito().at(0), "cantidad"), 2.0);
+    QCOMPARE(json::num(editor->carrito().at(0), "total_linea"), 2380.0);
+    QVERIFY(editor->hayCambios());
+    QCOMPARE(server->requests("GET", u"/api/productos/barcode/5"_s).size(), 2);
+    for (const RecordedRequest &r : busquedas())
+        QCOMPARE(busquedaDe(r), QString());
+}
+
+// The code's search answers with its barcode match while the Enter lookup of the same code is
+// still on its way: the match adds the unit, and the lookup's later hit adds nothing more.
+void TestEditorDocumento::cotizacionConsultaLentaTrasCoincidencia()
+{
+    const Json taladro = producto(12, u"Taladro percutor"_s);
+    server->on("GET", u"/api/productos/barcode/5"_s, ScriptedReply::json(200, taladro, 700));
+    EditorDocumento *editor = abrirCotizacion(250);
+
+    QTest::keyClicks(editor->buscador()->lineEdit(), kCodigo);
+    waitUntil([&] { return !busquedas().isEmpty(); }, "the code's search does not go out");
+    QCOMPARE(busquedaDe(busquedas().last()), kCodigo);
+    QTest::keyClick(editor->buscador()->lineEdit(), Qt::Key_Return);
+    waitUntil([&] { return editor->carrito().size() == 1; }, "the match adds nothing");
+    waitUntil([&] { return server->requests("GET", u"/api/productos/barcode/5"_s).size() == 1; }, "no lookup");
+    QTest::qWait(900);
+    QCOMPARE(editor->carrito().size(), 1);
+    QCOMPARE(json::num(editor->carrito().at(0), "cantidad"), 1.0);
+
+    // The next scan of the same product is a new unit.
+    QTest::keyClicks(editor->buscador()->lineEdit(), kCodigo);
+    waitUntil([&] { return json::num(editor->carrito().at(0), "cantidad") == 2.0; }, "the second scan adds nothing");
+    QTest::qWait(500);
+    QCOMPARE(json::num(editor->carrito().at(0), "cantidad"), 2.0);
 }
 
 ORVANE_TEST(TestEditorDocumento)

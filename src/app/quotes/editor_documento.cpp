@@ -26,6 +26,9 @@
 #include "quotes/lineas_guardadas.h"
 #include "quotes/paginador_compacto.h"
 #include "sales/carrito.h"
+#include "sales/carrito_linea_tile.h"
+#include "sales/linea_documento_modal.h"
+#include "sales/lineas_escaneadas.h"
 #include "session/auth_provider.h"
 #include "session/modo_negocio.h"
 
@@ -72,6 +75,19 @@ QScrollArea *desplazable(QWidget *interior)
     scroll->viewport()->setAutoFillBackground(false);
     interior->setAutoFillBackground(false);
     return scroll;
+}
+
+// Empties a layout of rebuilt parts. The widgets go after the current event: one of them may be
+// the button whose press rebuilt them.
+void vaciar(QLayout *capa)
+{
+    while (QLayoutItem *viejo = capa->takeAt(0)) {
+        if (QWidget *w = viejo->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete viejo;
+    }
 }
 
 QWidget *envolver(QWidget *hijo, QMargins margenes)
@@ -579,11 +595,7 @@ void EditorDocumento::redibujarCatalogo()
         return;
     }
     if (!hayItems) {
-        QLayoutItem *viejo;
-        while ((viejo = _estadoVacio->layout()->takeAt(0))) {
-            delete viejo->widget();
-            delete viejo;
-        }
+        vaciar(_estadoVacio->layout());
         auto *vacio = new EstadoVacioProductos(_buscador->text(), _fuente->soloFraccionables(),
                                                [this] { QCoro::connect(abrirModalNuevoProducto(), this, [] {}); });
         vacio->setObjectName(u"catalogoVacio"_s);
@@ -592,11 +604,7 @@ void EditorDocumento::redibujarCatalogo()
         return;
     }
 
-    QLayoutItem *viejo;
-    while ((viejo = _filas->takeAt(0))) {
-        delete viejo->widget();
-        delete viejo;
-    }
+    vaciar(_filas);
     const bool inertes = _aviso && _o.cerradaBloqueaCatalogo;
     for (const Json &item : v.items) {
         std::function<void()> onTap;
@@ -613,11 +621,7 @@ void EditorDocumento::redibujarCatalogo()
 void EditorDocumento::redibujarCliente()
 {
     auto *capa = static_cast<QVBoxLayout *>(_seccionCliente->layout());
-    QLayoutItem *viejo;
-    while ((viejo = capa->takeAt(0))) {
-        delete viejo->widget();
-        delete viejo;
-    }
+    vaciar(capa);
     capa->addWidget(new OrvaneLabel(_o.etiquetaCliente, AppType::labelMuted()));
     if (!_cliente) {
         if (QWidget *campo = clienteSearchField())
@@ -665,11 +669,7 @@ void EditorDocumento::redibujarCliente()
 
 void EditorDocumento::redibujarCarrito()
 {
-    QLayoutItem *viejo;
-    while ((viejo = _lineas->takeAt(0))) {
-        delete viejo->widget();
-        delete viejo;
-    }
+    vaciar(_lineas);
     for (int i = 0; i < _carrito.size(); ++i)
         if (QWidget *tile = carritoTile(i))
             _lineas->addWidget(tile);
@@ -765,20 +765,59 @@ void EditorDocumento::revisarCoincidencia()
 
 void EditorDocumento::agregarPorLector(const Json &producto)
 {
-    Q_UNUSED(producto);
+    Json copia = producto;
+    copia["tipo_item"] = "producto";
+    const double cantidad = escaneo::sumarUnidadEscaneada(_carrito, copia);
+    marcarCambio();
+    redibujarCarrito();
+    _espera->stop();
+    _buscador->setText(QString());
+    _fuente->buscar(QString());
+    _fuente->consumirCoincidencia();
+    OrvaneToast::success(this, json::str(copia, "nombre") + u" · "_s + cantidad::formatearCantidad(cantidad)
+                                   + _o.sufijoEscaneo);
 }
 
 QCoro::Task<> EditorDocumento::mostrarEditorProducto(Json itemOLinea, std::optional<int> indexEnCarrito)
 {
-    Q_UNUSED(itemOLinea);
-    Q_UNUSED(indexEnCarrito);
-    co_return;
+    const bool editando = indexEnCarrito.has_value();
+    if (editando && (*indexEnCarrito < 0 || *indexEnCarrito >= _carrito.size()))
+        co_return;
+    if (!editando && _o.avisoRequiereOrden && esServicioItem(itemOLinea) && json::isTrue(itemOLinea, "requiere_orden"))
+        OrvaneToast::info(this, u"«"_s + json::str(itemOLinea, "nombre")
+                                    + u"» requiere orden de servicio: cuando el cliente acepte, crea la orden y "
+                                      u"factúrala desde ahí."_s);
+    const Json linea = editando ? _carrito.at(*indexEnCarrito) : itemOLinea;
+    const Json catalogo = _fuente->catalogoParaEditor();
+    OpcionesLineaDocumento textos;
+    textos.tituloAgregar = _o.tituloAgregar;
+    textos.etiquetaTotal = _o.etiquetaTotalLinea;
+    QPointer self(this);
+    const std::optional<Json> hecha = co_await LineaDocumentoModal::show(this, editando, linea, catalogo, _state, textos);
+    if (!self || !hecha)
+        co_return;
+    if (editando) {
+        if (*indexEnCarrito >= _carrito.size())
+            co_return;
+        _carrito[*indexEnCarrito] = *hecha;
+    } else {
+        _carrito.append(*hecha);
+    }
+    sugerirRetencion();
+    marcarCambio();
+    redibujarCarrito();
 }
 
 QWidget *EditorDocumento::carritoTile(int indice)
 {
-    Q_UNUSED(indice);
-    return nullptr;
+    // A closed order or contract keeps the buttons in sight, doing nothing.
+    std::function<void()> editar = [] {};
+    std::function<void()> quitar = [] {};
+    if (!contenidoBloqueado()) {
+        editar = [this, indice] { QCoro::connect(mostrarEditorProducto(Json(), indice), this, [] {}); };
+        quitar = [this, indice] { quitarLinea(indice); };
+    }
+    return new CarritoLineaTile(_carrito.at(indice), std::move(editar), std::move(quitar));
 }
 
 QWidget *EditorDocumento::clienteSearchField()
