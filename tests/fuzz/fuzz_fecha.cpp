@@ -1,7 +1,7 @@
 // The typed date field's reading and mask, and the server's date reader, on any text. A date
 // that was read writes back as dd/mm/aaaa and reads again as the same day.
 #include "core/iso8601.h"
-#include "kit/app_date_field.h"
+#include "kit/format/fecha_tecleada.h"
 
 #include <cstdint>
 #include <cstdlib>

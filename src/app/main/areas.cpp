@@ -2,6 +2,7 @@
 
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
+#include "customers/area_clientes.h"
 #include "home/area_inicio.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
@@ -13,4 +14,5 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaClientes();
 }
