@@ -5,6 +5,8 @@
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/token_service.h"
+#include "customers/campo_busqueda_cliente.h"
+#include "kit/search_dropdown.h"
 #include "admin/config_service.h"
 #include "catalog/catalogo_provider.h"
 #include "kit/app_button.h"
@@ -241,8 +243,12 @@ void TestEditorDocumento::documentoNuevo()
 {
     server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogoDe(61)));
     EditorDocumento *editor = abrir(opcionesOrden());
-    auto *guardar = AppButton::primary(u"Guardar orden"_s, {.onPressed = [] {}});
-    editor->setBotonesGuardar({guardar});
+    int guardados = 0;
+    editor->setAccionesGuardar({AccionGuardar{u"Guardar orden"_s, true, [&guardados]() -> QCoro::Task<> {
+                                                  ++guardados;
+                                                  co_return;
+                                              }}});
+    AppButton *guardar = editor->botonesGuardar().first();
     QVERIFY(editor->findChild<QWidget *>(u"panelCatalogo"_s)->isVisibleTo(editor));
     QVERIFY(editor->findChild<QWidget *>(u"panelDocumento"_s)->isVisibleTo(editor));
     QCOMPARE(editor->findChild<QWidget *>(u"panelDocumento"_s)->width(), 440);
@@ -251,7 +257,9 @@ void TestEditorDocumento::documentoNuevo()
              u"Agrega productos o servicios del catálogo para armar la orden."_s);
     QCOMPARE(editor->selectorRetencion()->shownText(), u"Sin retención"_s);
     QCOMPARE(editor->textoTotal()->text(), u"$ 0"_s);
-    QVERIFY(!guardar->isEnabled());
+    QVERIFY(guardar->isDisabled());
+    QTest::mouseClick(guardar, Qt::LeftButton);
+    QCOMPARE(guardados, 0);
     QVERIFY(!editor->avisoCerrada()->isVisibleTo(editor));
 
     if (const QByteArray dir = qgetenv("ORVANE_CAPTURAS_DIR"); !dir.isEmpty()) {
@@ -261,7 +269,9 @@ void TestEditorDocumento::documentoNuevo()
 
     editor->setCarrito({Json{{"id_producto", 1}, {"nombre", "Artículo 001"}, {"precio_unitario", 1190},
                              {"cantidad", 2}, {"total_linea", 2380}, {"iva_rate", 0.19}}});
-    QVERIFY(guardar->isEnabled());
+    QVERIFY(!guardar->isDisabled());
+    QTest::mouseClick(guardar, Qt::LeftButton);
+    QCOMPARE(guardados, 1);
     QVERIFY(!editor->pistaCarritoVacio()->isVisibleTo(editor));
     QCOMPARE(editor->textoSubtotal()->text(), u"$ 2.000"_s);
     QCOMPARE(editor->textoIva()->text(), u"$ 380"_s);
@@ -434,13 +444,13 @@ void TestEditorDocumento::edicionReconstruyeLasLineas()
     QCOMPARE(editor->textoTotal()->text(), u"$ 3.570"_s);
 
     // Closed: the banner, no saving, and the tile's buttons do nothing.
-    auto *guardar = AppButton::primary(u"Guardar orden"_s, {.onPressed = [] {}});
-    editor->setBotonesGuardar({guardar});
-    QVERIFY(guardar->isEnabled());
+    editor->setAccionesGuardar({AccionGuardar{u"Guardar orden"_s, true, []() -> QCoro::Task<> { co_return; }}});
+    AppButton *guardar = editor->botonesGuardar().first();
+    QVERIFY(!guardar->isDisabled());
     editor->setAvisoCerrada(u"Esta orden ya se facturó: quedó de solo lectura."_s);
     editor->setGuardable(false);
     QVERIFY(editor->avisoCerrada()->isVisibleTo(editor));
-    QVERIFY(!guardar->isEnabled());
+    QVERIFY(guardar->isDisabled());
     waitUntil([&] { return botonesQuitar().size() == 1; }, "one tile");
     QTest::mouseClick(botonesQuitar().first(), Qt::LeftButton);
     QCOMPARE(editor->carrito().size(), 1);
@@ -454,9 +464,22 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     QCOMPARE(salidas, 1);
     QVERIFY(!dialogoAbierto(window.get()));
 
-    // A chosen customer is a change: the question, and "Seguir editando" stays with it.
-    editor->setCliente(Json{{"id_cliente", 4}, {"nombre", "Distribuciones Andinas SAS"}, {"identificacion", "900555111"}});
-    editor->marcarCambio();
+    // A customer chosen in the search field is a change: the question, and "Seguir editando"
+    // stays with it.
+    server->on("GET", u"/api/clientes/5"_s,
+               ScriptedReply::json(200, Json{{"clientes", Json::array({Json{{"id_cliente", 4},
+                                                                            {"nombre", "Distribuciones Andinas SAS"},
+                                                                            {"identificacion", "900555111"}}})}}));
+    auto *campo = editor->findChild<ClienteSearchField *>(u"buscadorCliente"_s);
+    QVERIFY(campo);
+    QTest::keyClicks(campo->campo()->lineEdit(), u"andinas"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 1; }, "the customer is not listed");
+    QTest::mouseClick(reinterpret_cast<QWidget *>(qobject_cast<AppSearchResultTile *>(campo->panel()->item(0))->pressable()),
+                      Qt::LeftButton);
+    waitUntil([&] { return editor->cliente().has_value(); }, "the customer is not chosen");
+    QCOMPARE(json::str(*editor->cliente(), "nombre"), u"Distribuciones Andinas SAS"_s);
+    waitUntil([&] { return editor->findChild<QWidget *>(u"tarjetaCliente"_s) != nullptr; }, "no customer card");
+    QVERIFY(editor->hayCambios());
     QCoro::connect(editor->confirmarSalir(), editor, [] {});
     waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
     auto *dialogo = static_cast<AppModal *>(dialogoAbierto(window.get()));

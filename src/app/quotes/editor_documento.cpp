@@ -5,6 +5,7 @@
 #include "catalog/producto_modal.h"
 #include "catalog/producto_service.h"
 #include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
@@ -19,6 +20,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
@@ -281,15 +283,24 @@ QWidget *EditorDocumento::construirPanelCatalogo()
     if (_fuente->ofreceSoloFraccionables() && auth.sesion() && visiblePorModoNegocio(u"PRODUCTOS"_s, auth.sesion()->modo)) {
         _textoPildora = new OrvaneLabel(u"SOLO FRACCIONABLES"_s, AppType::label());
         _checkPildora = new GlyphIcon(boldGlyph(0xE182), 12, &OrvaneColors::accent);
-        auto *contenido = new QWidget;
+        // Outlined while off, tinted in the accent while on.
+        auto *contenido = new Superficie([fuente = _fuente](QPainter &p, const OrvaneColors &c, const QRectF &r) {
+            const bool activa = fuente->soloFraccionables();
+            p.setPen(QPen(activa ? withAlpha(c.accent, 0.5) : c.border2, 1));
+            p.setBrush(activa ? withAlpha(c.accent, 0.12) : QColor(Qt::transparent));
+            const QRectF caja = r.adjusted(0.5, 0.5, -0.5, -0.5);
+            p.drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
+        });
         {
             using namespace Layouting;
-            Row{_checkPildora, _textoPildora}.spacing(Metrics::kGapTight).attachTo(contenido);
+            Row{_checkPildora, _textoPildora}
+                .spacing(Metrics::kGapTight)
+                .margins({Metrics::kGapRow, Metrics::kGapInline, Metrics::kGapRow, Metrics::kGapInline})
+                .attachTo(contenido);
         }
         auto *pildora = new OrvanePressable(
             contenido, {.onTap = [this] { _fuente->setSoloFraccionables(!_fuente->soloFraccionables()); },
-                        .borderRadius = Metrics::pill(32), .semanticLabel = u"SOLO FRACCIONABLES"_s,
-                        .padding = {Metrics::kGapRow, Metrics::kGapInline, Metrics::kGapRow, Metrics::kGapInline}});
+                        .borderRadius = Metrics::pill(32), .semanticLabel = u"SOLO FRACCIONABLES"_s});
         pildora->setObjectName(u"soloFraccionables"_s);
         _pildora = pildora;
         detras.append(pildora);
@@ -469,9 +480,13 @@ void EditorDocumento::setSeccionesPropias(QWidget *secciones)
     _propias->addWidget(secciones);
 }
 
-void EditorDocumento::setBotonesGuardar(QList<AppButton *> botones)
+void EditorDocumento::setAccionesGuardar(QList<AccionGuardar> acciones)
 {
-    for (AppButton *b : botones) {
+    vaciar(_botones);
+    _botonesGuardar.clear();
+    _accionesGuardar = std::move(acciones);
+    for (const AccionGuardar &a : std::as_const(_accionesGuardar)) {
+        AppButton *b = a.principal ? AppButton::primary(a.etiqueta) : AppButton::secondary(a.etiqueta);
         b->setMinimumHeight(kAltoBotonGuardar);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         _botones->addWidget(b);
@@ -579,6 +594,7 @@ void EditorDocumento::redibujarCargando()
 void EditorDocumento::redibujarCatalogo()
 {
     if (_pildora) {
+        _pildora->update();
         const bool activa = _fuente->soloFraccionables();
         _checkPildora->setVisible(activa);
         _textoPildora->setStyle(AppType::label().withColor(activa ? OrvaneColors::light().accent
@@ -686,9 +702,8 @@ void EditorDocumento::redibujarTotales()
     _iva->setText(moneda::formatoMoneda(bruto - subtotal));
     _total->setText(moneda::formatoMoneda(bruto));
     const bool activos = !_carrito.isEmpty() && _guardable;
-    for (const QPointer<AppButton> &b : std::as_const(_botonesGuardar))
-        if (b)
-            b->setEnabled(activos);
+    for (int i = 0; i < _botonesGuardar.size(); ++i)
+        _botonesGuardar.at(i)->setOnPressedAsync(activos ? _accionesGuardar.at(i).accion : AppButton::AsyncAction());
 }
 
 // --- Searching and scanning -----------------------------------------------------------------------
@@ -822,7 +837,23 @@ QWidget *EditorDocumento::carritoTile(int indice)
 
 QWidget *EditorDocumento::clienteSearchField()
 {
-    return nullptr;
+    QPointer self(this);
+    auto *campo = new ClienteSearchField(
+        _state,
+        [self](const Json &cliente) {
+            if (!self)
+                return;
+            // Rebuilding the section takes the field away: after the field is done with the pick.
+            QTimer::singleShot(0, self, [self, cliente] {
+                if (!self)
+                    return;
+                self->setCliente(cliente);
+                self->marcarCambio();
+            });
+        },
+        u"Buscar por nombre o identificación..."_s);
+    campo->setObjectName(u"buscadorCliente"_s);
+    return campo;
 }
 
 QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()

@@ -35,6 +35,13 @@ class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 
+// One save button under the total: its text, whether it is the primary one, and the save flow.
+struct ORVANE_APP_EXPORT AccionGuardar {
+    QString etiqueta;
+    bool principal = true;
+    std::function<QCoro::Task<>()> accion;
+};
+
 struct ORVANE_APP_EXPORT OpcionesEditorDocumento {
     QString titulo;
     QString subtitulo;
@@ -76,9 +83,10 @@ public:
     // --- What the editor sets up ------------------------------------------------------------
     // The editor's own sections, under the lines (validity, scheduling, billing terms).
     void setSeccionesPropias(QWidget *secciones);
-    // The save buttons, full width under the total; disabled while the cart is empty or the
-    // document cannot be saved.
-    void setBotonesGuardar(QList<AppButton *> botones);
+    // The save buttons, full width under the total; without their action (disabled) while the
+    // cart is empty or the document cannot be saved. A press runs the flow once at a time.
+    void setAccionesGuardar(QList<AccionGuardar> acciones);
+    const QList<AppButton *> &botonesGuardar() const { return _botonesGuardar; }
     // The banner's text while the document is closed; none: open.
     void setAvisoCerrada(std::optional<QString> aviso);
     // Whether the document may be saved (a closed one may not).
@@ -201,5 +209,6 @@ private:
     OrvaneLabel *_iva = nullptr;
     OrvaneLabel *_total = nullptr;
     QVBoxLayout *_botones = nullptr;
-    QList<QPointer<AppButton>> _botonesGuardar;
+    QList<AccionGuardar> _accionesGuardar;
+    QList<AppButton *> _botonesGuardar;
 };
