@@ -13,6 +13,7 @@
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
+#include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void cotizacionBuscaUnaVezTrasLaEspera();
     void cotizacionEscaneoPorEnter();
     void cotizacionConsultaLentaTrasCoincidencia();
+    void cotizacionErrorVacioYProductoNuevo();
 
 private:
     EditorDocumento *abrir(OpcionesEditorDocumento o, std::optional<Json> documento = std::nullopt);
@@ -209,8 +211,9 @@ EditorDocumento *TestEditorDocumento::abrirCotizacion(int retrasoBusquedaMs)
     const Json taladro = producto(12, u"Taladro percutor"_s);
     server->on("GET", u"/api/catalogo/5"_s, [taladro, retrasoBusquedaMs](const RecordedRequest &r) {
         const bool codigo = busquedaDe(r) == kCodigo;
-        Json pagina{{"items", codigo ? Json::array({taladro}) : catalogoDe(3)},
-                    {"total", codigo ? 1 : 3},
+        const bool nada = busquedaDe(r) == u"zzz"_s;
+        Json pagina{{"items", codigo ? Json::array({taladro}) : nada ? Json::array() : catalogoDe(3)},
+                    {"total", codigo ? 1 : nada ? 0 : 3},
                     {"page", 1},
                     {"per_page", 30},
                     {"total_pages", 1},
@@ -569,6 +572,52 @@ void TestEditorDocumento::cotizacionConsultaLentaTrasCoincidencia()
     waitUntil([&] { return json::num(editor->carrito().at(0), "cantidad") == 2.0; }, "the second scan adds nothing");
     QTest::qWait(500);
     QCOMPARE(json::num(editor->carrito().at(0), "cantidad"), 2.0);
+}
+
+void TestEditorDocumento::cotizacionErrorVacioYProductoNuevo()
+{
+    // The start-up page fails: the error view, whose "Reintentar" repeats the query.
+    server->enqueue("GET", u"/api/catalogo/5"_s, ScriptedReply::json(500, Json{{"message", "Falla"}}));
+    EditorDocumento *editor = abrirCotizacion();
+    auto *error = editor->findChild<QWidget *>(u"errorCatalogo"_s);
+    QVERIFY(error->isVisibleTo(editor));
+    QCOMPARE(filasVisibles(editor), 0);
+    AppButton *reintentar = nullptr;
+    for (AppButton *b : error->findChildren<AppButton *>())
+        reintentar = b->label() == u"Reintentar"_s ? b : reintentar;
+    QTest::mouseClick(reintentar, Qt::LeftButton);
+    waitUntil([&] { return filasVisibles(editor) == 3; }, "the retry shows no rows");
+    QVERIFY(!error->isVisibleTo(editor));
+
+    // Nothing found: the empty state names the search and offers to register the product.
+    QTest::keyClicks(editor->buscador()->lineEdit(), u"zzz"_s);
+    waitUntil([&] { return editor->findChild<QWidget *>(u"catalogoVacio"_s)
+                           && editor->findChild<QWidget *>(u"catalogoVacio"_s)->isVisibleTo(editor); },
+              "no empty state");
+    auto *vacio = editor->findChild<QWidget *>(u"catalogoVacio"_s);
+    QCOMPARE(vacio->findChild<OrvaneLabel *>(u"titulo"_s)->text(), u"Sin resultados para \"zzz\""_s);
+    server->on("POST", u"/api/productos/"_s, ScriptedReply::json(201, Json{{"mensaje", "Producto registrado"}}));
+    server->clearRequests();
+    AppButton *registrar = vacio->findChild<AppButton *>();
+    QTest::mouseClick(registrar, Qt::LeftButton);
+    QWidget *body = nullptr;
+    waitUntil([&] { return (body = window->findChild<QWidget *>(u"productoModal"_s)) != nullptr; }, "no dialog");
+    QTest::keyClicks(body->findChild<AppTextField *>(u"nombre"_s)->lineEdit(), u"Zapapico"_s);
+    QTest::keyClicks(body->findChild<AppTextField *>(u"precio"_s)->lineEdit(), u"45000"_s);
+    AppButton *guardar = nullptr;
+    for (AppButton *b : window->findChildren<AppButton *>())
+        guardar = b->label() == u"Registrar"_s ? b : guardar;
+    QTest::mouseClick(guardar, Qt::LeftButton);
+
+    // The registered product's name is searched; the toast follows its answer; the cart and
+    // the change flag stay as they were.
+    waitUntil([&] { return ultimoToast() == u"Producto registrado"_s; }, "no toast");
+    QCOMPARE(editor->buscador()->text(), u"Zapapico"_s);
+    QCOMPARE(busquedaDe(busquedas().last()), u"Zapapico"_s);
+    QVERIFY(editor->carrito().isEmpty());
+    QVERIFY(!editor->hayCambios());
+    QTest::qWait(400);
+    QCOMPARE(busquedas().size(), 1);
 }
 
 ORVANE_TEST(TestEditorDocumento)
