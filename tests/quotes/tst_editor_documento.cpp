@@ -22,6 +22,7 @@
 #include "quotes/paginador_compacto.h"
 #include "kit/orvane_toast.h"
 #include "sales/catalogo_pos_provider.h"
+#include "sales/linea_documento_modal.h"
 #include "session/auth_provider.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
@@ -373,6 +374,10 @@ void TestEditorDocumento::enterBuscaElCodigoDeBarras()
     QVERIFY(!editor->esperaBusquedaPendiente());
     waitUntil([&] { return editor->buscador()->text().isEmpty(); }, "the code stays in the field");
     QCOMPARE(filtro.state(), QString());
+    // ... and opens the line editor on the product.
+    LineaDocumentoModal *dialogo = nullptr;
+    waitUntil([&] { return (dialogo = window->findChild<LineaDocumentoModal *>()) != nullptr; }, "no line editor");
+    QCOMPARE(AppModal::of(dialogo)->options().subtitle, u"Taladro percutor"_s);
     consultas = server->requests("GET", u"/api/productos/barcode/5"_s);
     QCOMPARE(consultas.size(), 1);
     QCOMPARE(consultas.first().rawQuery, QByteArray("codigo=7701234567890"));
@@ -389,30 +394,55 @@ void TestEditorDocumento::enterBuscaElCodigoDeBarras()
 
 void TestEditorDocumento::retencionSugeridaYElegida()
 {
+    Json catalogo = catalogoDe(2);
+    catalogo.push_back(Json{{"tipo_item", "servicio"}, {"id_servicio", 7}, {"nombre", "Mantenimiento preventivo"},
+                            {"codigo_comercial", "SRV-7"}, {"precio_venta", 90000}, {"iva_rate", 0.19},
+                            {"concepto_retencion_default", "servicios_generales"}});
+    server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogo));
     EditorDocumento *editor = abrir(opcionesOrden());
     AppDropdownField *campo = editor->selectorRetencion();
     QVERIFY(campo);
     QCOMPARE(campo->items().size(), 3);
     QCOMPARE(campo->shownText(), u"Sin retención"_s);
 
-    // The suggestion follows the cart ...
-    const Json servicio{{"tipo_item", "servicio"}, {"id_servicio", 7}, {"nombre", "Mantenimiento"},
-                        {"precio_unitario", 90000}, {"cantidad", 1}, {"total_linea", 90000},
-                        {"concepto_retencion_default", "servicios_generales"}};
-    editor->setCarrito({servicio});
-    QCOMPARE(editor->concepto(), std::nullopt);  // only adding, editing or removing a line suggests
-    editor->setCarrito({});
-    editor->setConcepto(std::nullopt, false);
-    QVERIFY(!editor->hayCambios());
+    // A tap on the service's row opens the line editor with the order's texts; the line it
+    // returns goes into the cart, and the service's concept is suggested.
+    waitUntil([&] { return filasVisibles(editor) == 3; }, "three rows");
+    QWidget *filaServicio = editor->findChildren<QWidget *>(u"filaCatalogo"_s).last();
+    QCOMPARE(filaServicio->findChild<OrvaneLabel *>(u"detalleItem"_s)->text(), u"COD: SRV-7  ·  Servicio"_s);
+    QTest::mouseClick(filaServicio, Qt::LeftButton);
+    LineaDocumentoModal *dialogo = nullptr;
+    waitUntil([&] { return (dialogo = window->findChild<LineaDocumentoModal *>()) != nullptr; }, "no line editor");
+    QCOMPARE(dialogo->titulo(), u"Agregar a la orden"_s);
+    QTest::mouseClick(dialogo->botonConfirmar(), Qt::LeftButton);
+    waitUntil([&] { return editor->carrito().size() == 1; }, "the line is not added");
+    QCOMPARE(editor->concepto(), std::optional<QString>(u"servicios_generales"_s));
+    QCOMPARE(campo->shownText(), u"Servicios generales"_s);
+    QVERIFY(editor->hayCambios());
 
-    // ... until the user picks a concept by hand, which is a change.
+    // Removing the line that suggested it clears it again.
+    QWidget *quitar = nullptr;
+    waitUntil([&] { return (quitar = editor->findChild<QWidget *>(u"quitarLinea"_s)) && quitar->isVisibleTo(editor); },
+              "no tile");
+    QTest::mouseClick(quitar, Qt::LeftButton);
+    QVERIFY(editor->carrito().isEmpty());
+    QCOMPARE(editor->concepto(), std::nullopt);
+    QCOMPARE(campo->shownText(), u"Sin retención"_s);
+
+    // The user picks a concept by hand: from then on the cart suggests nothing.
     campo->openMenu();
     AppPopupMenu *menu = AppPopupMenu::current(window.get());
     QVERIFY(menu);
     menu->choose(2);
     QCOMPARE(editor->concepto(), std::optional<QString>(u"honorarios"_s));
     QCOMPARE(campo->shownText(), u"Honorarios y comisiones"_s);
-    QVERIFY(editor->hayCambios());
+    QTest::mouseClick(filaServicio, Qt::LeftButton);
+    waitUntil([&] { return (dialogo = window->findChild<LineaDocumentoModal *>()) != nullptr
+                           && !AppModal::of(dialogo)->isClosing(); },
+              "no line editor");
+    QTest::mouseClick(dialogo->botonConfirmar(), Qt::LeftButton);
+    waitUntil([&] { return editor->carrito().size() == 1; }, "the line is not added");
+    QCOMPARE(editor->concepto(), std::optional<QString>(u"honorarios"_s));
 }
 
 void TestEditorDocumento::edicionReconstruyeLasLineas()
@@ -457,6 +487,19 @@ void TestEditorDocumento::edicionReconstruyeLasLineas()
     waitUntil([&] { return botonesQuitar().size() == 1; }, "one tile");
     QTest::mouseClick(botonesQuitar().first(), Qt::LeftButton);
     QCOMPARE(editor->carrito().size(), 1);
+
+    // Saved lines that cannot be read are not shown in part, and the document is not saved over
+    // them.
+    Json ilegible = guardada;
+    ilegible["estado"] = "borrador";
+    ilegible["detalles"][0]["subtotal"] = "3570";
+    EditorDocumento *otro = abrir(opcionesOrden(), ilegible);
+    otro->setAccionesGuardar({AccionGuardar{u"Guardar orden"_s, true, []() -> QCoro::Task<> { co_return; }}});
+    QVERIFY(otro->carrito().isEmpty());
+    QVERIFY(!otro->cargando());
+    QCOMPARE(ultimoToast(), u"No se pudieron leer las líneas guardadas"_s);
+    otro->setCarrito({otro->fuente()->catalogoParaEditor().at(0)});
+    QVERIFY(otro->botonesGuardar().first()->isDisabled());
 }
 
 void TestEditorDocumento::descartarSoloTrasUnCambio()

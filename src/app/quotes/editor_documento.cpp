@@ -901,7 +901,20 @@ QCoro::Task<> EditorDocumento::cargarDatos()
     _cargando = true;
     redibujarCargando();
     QPointer self(this);
+    try {
+        co_await cargarPartes();
+    } catch (const std::exception &) {
+        // What loaded so far stays on show.
+    }
+    if (!self)
+        co_return;
+    _cargando = false;
+    redibujarCargando();
+}
 
+QCoro::Task<> EditorDocumento::cargarPartes()
+{
+    QPointer self(this);
     auto catalogo = _fuente->cargar();
     std::optional<QCoro::Task<Resultado<ConfigTributaria>>> retenciones;
     if (_o.conRetencion)
@@ -946,8 +959,6 @@ QCoro::Task<> EditorDocumento::cargarDatos()
             OrvaneToast::error(this, u"No se pudieron leer las líneas guardadas"_s);
         }
     }
-    _cargando = false;
-    redibujarCargando();
 }
 
 QCoro::Task<> EditorDocumento::confirmarSalir()

@@ -148,6 +148,7 @@ private:
     void redibujarCliente();
     void redibujarTotales();
     void redibujarCargando();
+    QCoro::Task<> cargarPartes();
 
     void onTextoBusqueda();
     void buscarAhora();
