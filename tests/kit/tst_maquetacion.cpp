@@ -13,6 +13,7 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void espaciosDeLasMetricas();
     void filaDeFormulario();
     void unaAlturaPorFila();
+    void camposNoReclamanAltoSobrante();
     void fechaSelector();
     void divisorSigueAlTema();
     void fechaTecleadaSigueSuTema();
@@ -127,6 +129,29 @@ void TestMaquetacion::unaAlturaPorFila()
     // The picker date field lines up the same way, and so does a row of a grid.
     QCOMPARE(otroTexto->box()->height(), fecha->fieldBox()->height());
     QCOMPARE(enRejilla->box()->height(), Metrics::kFieldHeight);
+}
+
+void TestMaquetacion::camposNoReclamanAltoSobrante()
+{
+    // A sign-in column centred by stretches in a tall window: the spare height goes to the
+    // stretches, the fields keep their own height and the gap between them stays as set.
+    QWidget ventana;
+    auto *usuario = new AppTextField(u"USUARIO"_s);
+    auto *clave = new AppTextField(u"CONTRASEÑA"_s);
+    auto *v = new QVBoxLayout(&ventana);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addStretch();
+    v->addWidget(usuario);
+    v->addSpacing(16);
+    v->addWidget(clave);
+    v->addStretch();
+    ventana.resize(400, 1000);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+
+    QCOMPARE(usuario->height(), usuario->sizeHint().height());
+    QCOMPARE(clave->geometry().top() - usuario->geometry().bottom() - 1, 16);
 }
 
 void TestMaquetacion::fechaSelector()

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void loginRequest();
     void loginResults_data();
     void loginResults();
+    void loginSinLlavero();
     void verifyToken_data();
     void verifyToken();
     void verifyWithoutTokenSendsNothing();
@@ -162,6 +163,21 @@ void TestAuthService::loginResults()
     QCOMPARE(keys.value(TokenService::kAccessKey), ok ? u"a1"_s : QString());
     const bool conRefresh = ok && json::find(*json::parse(c.reply.body), "refresh_token");
     QCOMPARE(keys.value(TokenService::kRefreshKey), conRefresh ? u"r1"_s : QString());
+}
+
+void TestAuthService::loginSinLlavero()
+{
+    // No Secret Service: the tokens cannot be kept, so the sign-in fails and says why, in
+    // Spanish; nothing of the refused session stays in memory either.
+    platform->keychain.failWrites = true;
+    platform->keychain.failDeletes = true;
+    server->on("POST", u"/auth/login"_s,
+               ScriptedReply::json(200, Json{{"access_token", "a1"}, {"refresh_token", "r1"}, {"usuario", kUsuario}}));
+    const Resultado<Json> r = QCoro::waitFor(AuthService::login(u"ana"_s, u"secreto"_s));
+    QVERIFY(!r);
+    QCOMPARE(r.mensaje(), AuthService::kSinLlavero);
+    QVERIFY(!QCoro::waitFor(TokenService::getToken()));
+    QVERIFY(!QCoro::waitFor(TokenService::getRefreshToken()));
 }
 
 void TestAuthService::verifyToken_data()

@@ -1,5 +1,5 @@
 // Business registration: tax-identifier formats and the step checks.
-#include "session/registro_screen.h"
+#include "session/registro_datos.h"
 #include "support/test_registry.h"
 
 #include "core/api_client.h"
@@ -130,9 +130,13 @@ void TestRegistro::pasos()
     QFETCH(bool, negocio);
     QFETCH(bool, propietario);
     QFETCH(bool, credenciales);
-    QCOMPARE(registro::negocioCompleto(valores), negocio);
-    QCOMPARE(registro::propietarioCompleto(valores), propietario);
-    QCOMPARE(registro::credencialesCompletas(valores), credenciales);
+    // Each step either passes or names, in its own words, what it misses.
+    const auto falta = [&](int paso, const QString &aviso, bool completo) {
+        QCOMPARE(registro::faltaEnPaso(valores, paso), completo ? std::nullopt : std::optional(aviso));
+    };
+    falta(0, u"Por favor completa todos los datos del negocio"_s, negocio);
+    falta(1, u"Por favor completa los datos del propietario"_s, propietario);
+    falta(2, u"Usuario y contraseña son obligatorios"_s, credenciales);
 }
 
 void TestRegistro::nitFormatterCaret()

@@ -12,6 +12,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_motion.h"
+#include "kit/theme/app_theme.h"
 #include "session/registro_screen.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -21,6 +22,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -74,6 +77,8 @@ private Q_SLOTS:
     void departamentoVaciaMunicipio();
     void registroCompleto();
     void registroRechazado();
+    void cadaPasoAbreArriba();
+    void eleccionesEnteras();
 
 private:
     void llenarNegocio();
@@ -258,7 +263,7 @@ void TestRegistroForm::registroCompleto()
 
 void TestRegistroForm::registroRechazado()
 {
-    server->on("POST", u"/auth/register"_s, ScriptedReply::json(409, Json{{"error", "El NIT ya está registrado"}}));
+    server->on("POST", u"/auth/register"_s, ScriptedReply::json(409, Json{{"error", "El NIT ya está registrado"}}, 300));
     QSignalSpy registrado(form, &RegistroForm::registrado);
     llenarNegocio();
     QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
@@ -268,12 +273,65 @@ void TestRegistroForm::registroRechazado()
     escribir(form, u"CONTRASEÑA *"_s, u"clave"_s);
     form->findChild<QCheckBox *>(u"aceptaLegal"_s)->setChecked(true);
     QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
+    // While the request runs both buttons wait: one request, and the wizard stays on the step.
+    QVERIFY(form->botonDerecho()->isBusy());
+    QVERIFY(form->botonIzquierdo()->isDisabled());
+    QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
+    QTest::mouseClick(form->botonIzquierdo(), Qt::LeftButton);
+    QCOMPARE(form->paso(), 2);
     QTRY_COMPARE(ultimoToast(), u"El NIT ya está registrado"_s);
+    QCOMPARE(server->count("POST", u"/auth/register"_s), 1);
+    QVERIFY(!form->botonIzquierdo()->isDisabled());
     QTRY_VERIFY(!form->botonDerecho()->isBusy());
     QCOMPARE(registrado.size(), 0);
     QCOMPARE(form->paso(), 2);
     QCOMPARE(campo(form, u"NOMBRE DE USUARIO *"_s)->lineEdit()->text(), u"ana"_s);
     QCOMPARE(form->valores().nit, u"900123456-7"_s);
+}
+
+void TestRegistroForm::cadaPasoAbreArriba()
+{
+    // A window shorter than the steps: the user scrolls down to "Siguiente"; the next step (the
+    // longest) and the one before it open at their top.
+    ventana->resize(620, 480);
+    QCoreApplication::processEvents();
+    QScrollBar *barra = form->scrollArea()->verticalScrollBar();
+    llenarNegocio();
+    barra->setValue(barra->maximum());
+    QVERIFY(barra->value() > 0);
+    QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
+    QCOMPARE(form->paso(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(barra->value(), 0);
+    barra->setValue(barra->maximum());
+    QTest::mouseClick(form->botonIzquierdo(), Qt::LeftButton);
+    QCOMPARE(form->paso(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(barra->value(), 0);
+    ventana->resize(620, 900);
+}
+
+void TestRegistroForm::eleccionesEnteras()
+{
+    // The card at its full width (as at 1024 px and wider): chosen values are never cut.
+    const auto entera = [](AppDropdownField *d) {
+        QVERIFY(d);
+        const QFontMetricsF fm(AppType::body().font());
+        qreal texto = 0;
+        for (const auto &item : d->items())
+            texto = std::max(texto, fm.horizontalAdvance(item.second));
+        // The box keeps 12 points each side and 22 for the arrow.
+        QTRY_VERIFY2(d->box()->width() >= texto + 2 * 12 + 22, qPrintable(d->shownText()));
+    };
+    llenarNegocio();  // "Restaurante", then the description under the row
+    elegir(form, u"tipoNegocio"_s, 2);  // "Comercio y Servicios"
+    entera(form->findChild<AppDropdownField *>(u"tipoNegocio"_s));
+    QTest::mouseClick(form->botonDerecho(), Qt::LeftButton);
+    QCOMPARE(form->paso(), 1);
+    QCoreApplication::processEvents();
+    auto *cuenta = form->findChild<AppDropdownField *>(u"tipoCuenta"_s);
+    entera(cuenta);
+    QCOMPARE(cuenta->shownText(), u"Ahorros"_s);
 }
 
 ORVANE_TEST(TestRegistroForm)

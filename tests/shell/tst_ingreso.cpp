@@ -15,12 +15,14 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_motion.h"
+#include "kit/theme/theme_controller.h"
 #include "platform/desktop_settings.h"
 #include "session/auth_provider.h"
 #include "session/cambiar_password_obligatorio_screen.h"
 #include "session/documento_legal_modal.h"
 #include "session/home_screen.h"
 #include "session/login_screen.h"
+#include "session/registro_branding.h"
 #include "session/registro_screen.h"
 #include "session/sesion_negocio.h"
 #include "shell/dashboard_screen.h"
@@ -30,7 +32,11 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -87,6 +93,7 @@ private Q_SLOTS:
     void vacioConsultaLaConsolaYNoIngresa();
     void palabraDeConsolaNoIniciaSesion();
     void unaPulsacionUnIngreso();
+    void ocupadoDesdeLaConsultaDeAcceso();
     void mensajesDeFallo();
     void volverMuestraLasOpciones();
     void registroAlojadoEnLaBienvenida();
@@ -101,6 +108,8 @@ private Q_SLOTS:
     void markdown();
     void negritas();
     void documentoSinTokenYReintento();
+    void documentoAbreArriba();
+    void tituloLegibleEnOscuro();
 
 private:
     HomeScreen *abrirHome(HomeAuthMode mode);
@@ -225,6 +234,27 @@ void TestIngreso::unaPulsacionUnIngreso()
     QCOMPARE(json::str(*state->read<AuthNotifier>().state(), "username"), u"ana"_s);
     QCOMPARE(navigator->depth(), 1);
     QCOMPARE(platform->keychain.entries.value(TokenService::kAccessKey), u"a"_s);
+}
+
+void TestIngreso::ocupadoDesdeLaConsultaDeAcceso()
+{
+    // A slow access check: "INGRESAR" is busy at once and ignores presses until it answers.
+    server->on("POST", u"/auth/clave-acceso-super"_s, ScriptedReply::json(200, Json{{"acceso", false}}, 400));
+    server->on("POST", u"/auth/login"_s, ScriptedReply::json(401, Json{{"mensaje", "No"}}));
+    auto *form = qobject_cast<LoginForm *>(abrirHome(HomeAuthMode::login)->rightContent());
+    escribir(form->usuario(), u"ana"_s);
+    escribir(form->password(), u"clave"_s);
+    QTest::mouseClick(form->ingresar(), Qt::LeftButton);
+    QVERIFY(form->ingresar()->isBusy());
+    QTRY_COMPARE(server->count("POST", u"/auth/clave-acceso-super"_s), 1);
+    QTest::mouseClick(form->ingresar(), Qt::LeftButton);
+    QTest::keyClick(form->password()->lineEdit(), Qt::Key_Return);
+    QVERIFY(form->ingresar()->isBusy());
+    QCOMPARE(server->count("POST", u"/auth/login"_s), 0);
+    QTRY_VERIFY(toastMessages().contains(u"No"_s));
+    QVERIFY(!form->ingresar()->isBusy());
+    QCOMPARE(server->count("POST", u"/auth/clave-acceso-super"_s), 1);
+    QCOMPARE(server->count("POST", u"/auth/login"_s), 1);
 }
 
 void TestIngreso::mensajesDeFallo()
@@ -455,6 +485,49 @@ void TestIngreso::documentoSinTokenYReintento()
         QCOMPARE(r.path, u"/api/documentos/desconocido"_s);
         QVERIFY(r.headers.isEmpty() || !r.hasHeader("Authorization"));
     }
+}
+
+void TestIngreso::documentoAbreArriba()
+{
+    // With the application's style sheet, as in the running program: the dialog opens on the
+    // version line, nothing of the text scrolled away inside its box.
+    ThemeController::app().applyToApplication();
+    QString contenido = u"# Términos\n"_s;
+    for (int i = 0; i < 60; ++i)
+        contenido += u"Párrafo %1 con **negrita** y texto suficiente para ocupar una línea entera.\n"_s.arg(i);
+    server->on("GET", u"/api/documentos/terminos"_s,
+               ScriptedReply::json(200, Json{{"contenido", json::toStd(contenido)}, {"version", "2.1"}}));
+    abrirHome(HomeAuthMode::login);
+    QCoro::connect(DocumentoLegalModal::mostrar(navigator->top(), u"terminos"_s), window.get(), [] {});
+    DocumentoLegalCuerpo *cuerpo = nullptr;
+    QTRY_VERIFY((cuerpo = window->findChild<DocumentoLegalCuerpo *>()) && !cuerpo->isLoading());
+    QTest::qWait(50);
+    DocumentoLegalTexto *texto = cuerpo->texto();
+    QVERIFY(texto->isVisible());
+    QCOMPARE(texto->toPlainText().section(u'\n', 0, 0), u"Versión 2.1"_s);
+    QCOMPARE(texto->verticalScrollBar()->value(), 0);
+    QVERIFY(texto->viewport()->height() >= texto->document()->size().height());
+    for (QWidget *w = texto->parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+            QCOMPARE(area->verticalScrollBar()->value(), 0);
+}
+
+void TestIngreso::tituloLegibleEnOscuro()
+{
+    // The main heading's deep ink is the dark theme's own background: there it takes the text
+    // colour, so it can be read.
+    const auto tintaDelTitulo = [](bool oscuro) {
+        ThemeController::app().setDark(oscuro, false);
+        DocumentoLegalTexto texto;
+        texto.setDocumento(std::nullopt, u"# Términos"_s);
+        const QColor tinta = texto.document()->begin().begin().fragment().charFormat().foreground().color();
+        return std::pair{tinta, OrvaneColorsX::c(&texto)};
+    };
+    const auto [claro, paletaClara] = tintaDelTitulo(false);
+    QCOMPARE(claro, paletaClara.sidebarBg);
+    const auto [oscuro, paletaOscura] = tintaDelTitulo(true);
+    ThemeController::app().setDark(false, false);
+    QCOMPARE(oscuro, paletaOscura.text);
 }
 
 ORVANE_TEST(TestIngreso)

@@ -1,6 +1,6 @@
 // The root view against the loopback stand-in: where the start-up router leads, the single
-// session-expiry handler and its dialog, the re-verification on return at most once a minute,
-// and the periodic refresh only while signed in.
+// session-expiry handler and its dialog, the re-verification on return (one check, at most once a
+// minute, keeping a pending password change), and the periodic refresh only while signed in.
 #include "admin/sede_provider.h"
 #include "cash/caja_provider.h"
 #include "console/super_admin_provider.h"
@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
+#include "kit/app_text_field.h"
 #include "kit/app_modal.h"
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void revalidacionUnaVezPorMinuto_data();
     void revalidacionUnaVezPorMinuto();
     void revalidacionTomaLaSesionDelServidor();
+    void unaVerificacionPorRegresoConElShell();
+    void revalidacionConservaElCambioPendiente();
     void renovacionSoloConSesion();
 
 private:
@@ -249,7 +252,7 @@ void TestRaiz::revalidacionUnaVezPorMinuto()
     QFETCH(int, verificaciones);
     server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}));
     OrvaneApp *app = crearApp();
-    // The welcome screen (no shell, whose own clock would verify too) with a session held.
+    // The welcome screen with a session held.
     QTRY_VERIFY(qobject_cast<HomeScreen *>(app->navigator()->top()));
     awaitTask(TokenService::saveToken(u"tok"_s));
     state->read<AuthNotifier>().setState(sesionRaiz());
@@ -290,6 +293,56 @@ void TestRaiz::revalidacionTomaLaSesionDelServidor()
     awaitTask(app->revalidarSesion());
     QCOMPARE(server->count("GET", u"/auth/verify"_s), 2);
     QVERIFY(esSesionImpersonada(state->read<AuthNotifier>().state()));
+}
+
+void TestRaiz::unaVerificacionPorRegresoConElShell()
+{
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}));
+    OrvaneApp *app = crearApp();
+    auto *dash = qobject_cast<DashboardScreen *>(app->navigator()->top());
+    QTRY_VERIFY((dash = qobject_cast<DashboardScreen *>(app->navigator()->top())) && dash->shell());
+    const int alArrancar = server->count("GET", u"/auth/verify"_s);
+
+    // The root view and the shell are both alive: one return to the application, one check;
+    // a second return within the minute, none.
+    auto &desktop = DesktopSettings::instance();
+    for (int i = 0; i < 2; ++i) {
+        desktop.setAppActiveForTesting(false);
+        desktop.setAppActiveForTesting(true);
+    }
+    QTRY_COMPARE(server->count("GET", u"/auth/verify"_s), alArrancar + 1);
+    QTest::qWait(150);
+    QCOMPARE(server->count("GET", u"/auth/verify"_s), alArrancar + 1);
+}
+
+void TestRaiz::revalidacionConservaElCambioPendiente()
+{
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server->enqueue("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz(1, true)}}));
+    // The server's session no longer carries the flag (the change was asked by a 403 meanwhile,
+    // or the server simply omits it): a re-verification must not end the pending change.
+    Json sinMarca = sesionRaiz();
+    sinMarca.erase("debe_cambiar_password");
+    sinMarca["nombre_completo"] = "Ana María Pérez Gómez";
+    server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sinMarca}}));
+    OrvaneApp *app = crearApp();
+    DashboardScreen *dash = nullptr;
+    QTRY_VERIFY((dash = qobject_cast<DashboardScreen *>(app->navigator()->top())) && dash->cambioObligatorio());
+    auto *cambio = qobject_cast<CambiarPasswordObligatorioScreen *>(dash->cambioObligatorio());
+    QVERIFY(cambio);
+    cambio->temporal()->setText(u"temporal"_s);
+
+    auto &desktop = DesktopSettings::instance();
+    desktop.setAppActiveForTesting(false);
+    desktop.setAppActiveForTesting(true);
+    QTRY_COMPARE(server->count("GET", u"/auth/verify"_s), 2);
+    // The rest of the server's session is taken; the forced change stays, with what was typed.
+    QTRY_COMPARE(json::str(*state->read<AuthNotifier>().state(), "nombre_completo"), u"Ana María Pérez Gómez"_s);
+    QVERIFY(json::isTrue(*state->read<AuthNotifier>().state(), "debe_cambiar_password"));
+    QCOMPARE(dash->cambioObligatorio(), cambio);
+    QVERIFY(!dash->shell());
+    QCOMPARE(cambio->temporal()->text(), u"temporal"_s);
 }
 
 void TestRaiz::renovacionSoloConSesion()

@@ -13,6 +13,7 @@
 #include "kit/layers.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_motion.h"
+#include "platform/desktop_settings.h"
 #include "session/auth_provider.h"
 #include "session/home_screen.h"
 #include "session/sesion_negocio.h"
@@ -104,6 +105,7 @@ void TestShell::init()
 
 void TestShell::cleanup()
 {
+    DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
     window.reset();
     state.reset();
     ApiClient::resetForTesting();
@@ -231,13 +233,13 @@ void TestShell::bandaDeImpersonacion()
     QVERIFY(banda);
     QTRY_VERIFY(banda->isVisible());
     QCOMPARE(dash->shell()->textoBanda(), u"Modo superusuario · Operando en negocio"_s);
-    // The session was made by the console, not by the server: returning to the app verifies
-    // nothing and the band stays.
+    // The shell verifies nothing on a return to the application (the root view does, once,
+    // and never for a session the console made): the band stays.
     server->on("GET", u"/auth/verify"_s, ScriptedReply::json(200, Json{{"usuario", sesionShell()}}));
+    DesktopSettings::instance().setAppActiveForTesting(false);
+    DesktopSettings::instance().setAppActiveForTesting(true);
     QTest::qWait(50);
-    const int verificaciones = server->count("GET", u"/auth/verify"_s);
-    awaitTask(dash->shell()->revalidarSesion());
-    QCOMPARE(server->count("GET", u"/auth/verify"_s), verificaciones);
+    QCOMPARE(server->count("GET", u"/auth/verify"_s), 0);
     QVERIFY(dash->shell()->banda());
     QTest::mouseClick(hijo(banda, u"volverConsola"_s), Qt::LeftButton);
     QCOMPARE(navigator->top(), consola);

@@ -12,6 +12,9 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr qreal kArrow = 18;
 
@@ -77,6 +80,16 @@ AppDropdownField::AppDropdownField(const QString &label, QVariant value, AppDrop
 }
 
 QWidget *AppDropdownField::box() const { return _box; }
+
+int AppDropdownField::anchoParaOpciones() const
+{
+    const QFontMetricsF fm(oneLine(AppType::body()).font());
+    qreal texto = 0;
+    for (const auto &item : _items)
+        texto = std::max(texto, fm.horizontalAdvance(item.second));
+    // The box's padding on both sides, the arrow and the gap before it, as the box paints them.
+    return int(std::ceil(texto + 2 * Metrics::kFieldPaddingX + kArrow + Metrics::kGapTight)) + 1;
+}
 
 void AppDropdownField::setValue(const QVariant &value)
 {

@@ -42,6 +42,8 @@ public:
     bool showsHint() const;
     // Opens the menu (what a click on the box does).
     void openMenu();
+    // The width that shows the text of every item whole (for a row that must not cut a choice).
+    int anchoParaOpciones() const;
     QWidget *box() const;
 
 private:

@@ -42,6 +42,18 @@ QList<QWidget *> rowOf(QLayout *layout, QWidget *w)
     return row;
 }
 
+// The field's column. Its filler keeps the label and box at the top when a taller neighbour
+// stretches the field, but the field does not ask for height itself: a column that expanded
+// would take the spare height of a form from the form's own stretches and spread its fields.
+class ColumnaDeCampo : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    Qt::Orientations expandingDirections() const override
+    {
+        return QVBoxLayout::expandingDirections() & ~Qt::Vertical;
+    }
+};
+
 bool hiddenByCaller(const QWidget *w)
 {
     return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
@@ -51,7 +63,7 @@ bool hiddenByCaller(const QWidget *w)
 
 LabeledField::LabeledField(const QString &label, QWidget *parent)
     : QWidget(parent)
-    , _column(new QVBoxLayout(this))
+    , _column(new ColumnaDeCampo(this))
 {
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/token_service.h"
+#include "platform/platform_channels.h"
 
 #include <exception>
 
@@ -108,12 +109,22 @@ QCoro::Task<Resultado<Json>> AuthService::login(QString username, QString passwo
     if (!access || !access->is_string())
         co_return ilegible(u"la respuesta no trae access_token"_s);
     const Json *refresh = json::find(answer, "refresh_token");
+    bool guardados = true;
     try {
         co_await TokenService::saveToken(json::text(*access));
         if (refresh && refresh->is_string())
             co_await TokenService::saveRefreshToken(json::text(*refresh));
-    } catch (const std::exception &e) {
-        co_return ilegible(QString::fromUtf8(e.what()));
+    } catch (const PlatformError &) {
+        guardados = false;
+    }
+    if (!guardados) {
+        // Without a keychain the session could not outlive this run, and the half-stored tokens
+        // must not be used by anything: forget them and say why in plain words.
+        try {
+            co_await TokenService::deleteToken();
+        } catch (const PlatformError &) {
+        }
+        co_return Resultado<Json>::fallo(kSinLlavero, TipoFallo::Red, response.statusCode);
     }
     const Json *usuario = json::find(answer, "usuario");
     // The tokens stay out of the result.

@@ -62,9 +62,16 @@ class ORVANE_APP_EXPORT AuthService {
 public:
     AuthService() = delete;
 
+    // Why a sign-in fails when the system keychain cannot keep the tokens.
+    static inline const QString kSinLlavero = QStringLiteral(
+        "El llavero del sistema no está disponible, así que no se puede guardar la sesión. Orvane Vek "
+        "necesita un servicio de llavero activo y desbloqueado (por ejemplo GNOME Keyring o KWallet) "
+        "para iniciar sesión.");
+
     // The session object after storing the tokens. A refusal reads the server's `mensaje`, else
     // "Credenciales inválidas"; an answer that cannot be read "Error al procesar la respuesta: "
-    // and why. The user name is trimmed; the password goes as typed.
+    // and why; tokens the keychain cannot keep, kSinLlavero. The user name is trimmed; the
+    // password goes as typed.
     static QCoro::Task<Resultado<Json>> login(QString username, QString password);
     // The session object of the stored token. Without a stored token nothing is sent (a failure
     // without status). A token the server refuses (401, 403, 404, 422) is deleted and the

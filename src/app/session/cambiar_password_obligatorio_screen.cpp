@@ -91,6 +91,7 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
     _guardar = AppButton::primary(u"GUARDAR Y CONTINUAR"_s,
                                   {.icon = boldGlyph(0xE182), .onPressed = [this] { QCoro::connect(guardar(), this, [] {}); }});
     _guardar->setObjectName(u"guardar"_s);
+    _guardar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // full width
 
     TextStyle enlace = AppType::caption().withSize(12);
     auto *cerrarTexto = new OrvaneLabel(u"Cerrar sesión"_s, enlace);

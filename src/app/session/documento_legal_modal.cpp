@@ -145,10 +145,16 @@ DocumentoLegalTexto::DocumentoLegalTexto(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    // Text on the dialog's page, not an input box: none of the text fields' frame and padding.
+    setProperty("orvaneBare", true);
     document()->setDocumentMargin(0);
-    // The dialog's body scrolls; this text is as tall as its content.
+    // The dialog's body scrolls; this text is as tall as its content, whatever frame the style
+    // gives it, so nothing scrolls inside it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this](const QSizeF &size) { setFixedHeight(int(std::ceil(size.height())) + 2); });
+            [this](const QSizeF &size) {
+                const int marco = height() - viewport()->height();
+                setFixedHeight(int(std::ceil(size.height())) + std::max(marco, 0) + 2);
+            });
     connect(&ThemeController::app(), &ThemeController::changed, this, [this] { construir(); });
 }
 
@@ -218,7 +224,10 @@ void DocumentoLegalTexto::construir()
             bloque(bf, b.tipo);
             const bool h1 = b.tipo == BloqueLegal::Tipo::h1, h2 = b.tipo == BloqueLegal::Tipo::h2;
             const TextStyle s = estilo(h1 ? 24 : h2 ? 17 : 14.5, h1 ? 800 : 700, 1.3);
-            cursor.insertText(b.texto, formato(s, h1 ? c.sidebarBg : h2 ? c.accent : c.text2));
+            // The main heading takes the sidebar's deep ink; on the dark theme that ink is the
+            // dialog's own background, so it takes the text colour there.
+            const QColor tintaH1 = OrvaneColorsX::isDark(this) ? c.text : c.sidebarBg;
+            cursor.insertText(b.texto, formato(s, h1 ? tintaH1 : h2 ? c.accent : c.text2));
             break;
         }
         case BloqueLegal::Tipo::cita:
@@ -245,6 +254,10 @@ void DocumentoLegalTexto::construir()
             break;
         }
     }
+    // The document opens on its first line (the version): the caret, which a rebuild leaves at
+    // the end, goes back to the start.
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 

@@ -10,6 +10,7 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
 #include "session/login_screen.h"
+#include "session/registro_branding.h"
 #include "session/registro_screen.h"
 
 #include <QtCore/QTimer>

@@ -122,6 +122,7 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     _ingresar = AppButton::primary(u"INGRESAR"_s, {.icon = regularGlyph(0xE428),
                                                    .onPressed = [this] { QCoro::connect(handleLogin(), this, [] {}); }});
     _ingresar->setObjectName(u"ingresar"_s);
+    _ingresar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // full width
 
     auto *separador = new QHBoxLayout;
     separador->setSpacing(12);
@@ -132,6 +133,7 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     auto *registrar = AppButton::secondary(u"Registrar empresa"_s, {.icon = regularGlyph(0xE102),
                                                                     .onPressed = std::move(onRegistro)});
     registrar->setObjectName(u"registrarEmpresa"_s);
+    registrar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // full width
 
     // The legal footer: five links separated by "  ·  ".
     auto *legal = new QWidget(form);
@@ -203,9 +205,10 @@ void LoginForm::setLoading(bool loading)
 QCoro::Task<> LoginForm::handleLogin()
 {
     // One sign-in at a time: presses and Enter while the check or the sign-in runs are ignored.
-    if (_enCurso)
+    // "INGRESAR" is busy from the access check on, so a slow check shows that something runs.
+    if (_loading)
         co_return;
-    _enCurso = true;
+    setLoading(true);
     QPointer<LoginForm> self(this);
     const bool acceso = (co_await AuthService::verificarClaveAccesoSuper(_usuario->text().trimmed())).valorO(false);
     if (!self)
@@ -214,20 +217,18 @@ QCoro::Task<> LoginForm::handleLogin()
         // The text is the console access word: it is never sent as a sign-in.
         _usuario->setText(QString());
         _password->setText(QString());
-        _enCurso = false;
+        setLoading(false);
         _navigator->push(Paginas::crear(Pagina::LoginConsola, _state, _navigator));
         co_return;
     }
     if (!AppForm::validate(this)) {
-        _enCurso = false;
+        setLoading(false);
         co_return;
     }
-    setLoading(true);
     Resultado<Json> result = co_await AuthService::login(_usuario->text().trimmed(), _password->text());
     if (!self)
         co_return;
     setLoading(false);
-    _enCurso = false;
     if (result) {
         _state.read<AuthNotifier>().setState(std::move(result.valor()));
         // The pre-sign-in screen (this form's host) is the only page; the signed-in root takes it.

@@ -23,6 +23,7 @@ public:
     AppTextField *usuario() const { return _usuario; }
     AppTextField *password() const { return _password; }
     AppButton *ingresar() const { return _ingresar; }
+    // From the access check to the answer of the sign-in: "INGRESAR" is busy.
     bool isLoading() const { return _loading; }
     bool passwordHidden() const;
 
@@ -43,5 +44,4 @@ private:
     AppButton *_ingresar;
     class PasswordToggle *_toggle;
     bool _loading = false;
-    bool _enCurso = false;
 };

@@ -1,6 +1,7 @@
 #include "revalidacion_sesion.h"
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 
@@ -22,5 +23,12 @@ QCoro::Task<> RevalidacionSesion::revalidar(AppState &state, QPointer<QObject> d
     // callback.
     if (!dueno || !sesion)
         co_return;
-    state.read<AuthNotifier>().setState(std::move(sesion.valor()));
+    AuthNotifier &actual = state.read<AuthNotifier>();
+    Json datos = std::move(sesion.valor());
+    // The forced change may have been asked by a request answered 403 after the server's copy
+    // was made, and its screen holds what the user is typing: it stays until the password is
+    // changed or the user signs out.
+    if (actual.sesion() && actual.sesion()->debeCambiarPassword && datos.is_object())
+        datos["debe_cambiar_password"] = true;
+    actual.setState(std::move(datos));
 }
