@@ -17,6 +17,7 @@
 #include "kit/format/moneda.h"
 #include "kit/glyph_tile.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -173,9 +174,10 @@ private:
         auto *icono = new GlyphTile(servicio ? kIconoServicio : kIconoProducto, estilo);
         icono->setFixedSize(32, 32);
 
-        auto *nombre = new OrvaneLabel(json::str(item, "nombre"), AppType::title().withWeight(700));
+        auto *nombre = new LineaRecortada(json::str(item, "nombre"), AppType::title().withWeight(700));
         nombre->setObjectName(u"nombreItem"_s);
-        nombre->setTextFormat(Qt::PlainText);
+        // As wide as the name, cut when the row is narrower: the "1/X" badge follows it.
+        nombre->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         QString linea;
         if (servicio) {
             const QString codigo = json::str(item, "codigo_comercial");
@@ -658,11 +660,8 @@ void EditorDocumento::redibujarCliente()
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
     });
     tarjeta->setObjectName(u"tarjetaCliente"_s);
-    auto *nombre = new OrvaneLabel(json::str(*_cliente, "nombre"), AppType::title());
+    auto *nombre = new LineaRecortada(json::str(*_cliente, "nombre"), AppType::title());
     nombre->setObjectName(u"nombreCliente"_s);
-    nombre->setTextFormat(Qt::PlainText);
-    nombre->setMinimumWidth(0);
-    nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const QString id = json::str(*_cliente, "identificacion");
     auto *identificacion = new OrvaneLabel(u"ID: "_s + (id.isEmpty() ? u"-"_s : id), AppType::caption());
     identificacion->setTextFormat(Qt::PlainText);
