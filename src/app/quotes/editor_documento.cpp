@@ -313,17 +313,17 @@ QWidget *EditorDocumento::construirPanelCatalogo()
     connect(_buscador->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { QCoro::connect(onSubmitBusqueda(), this, [] {}); });
 
-    _lista = new QWidget;
-    _filas = new QVBoxLayout(_lista);
+    auto *lista = new QWidget;
+    _filas = new QVBoxLayout(lista);
     _filas->setContentsMargins(0, 0, 0, 0);
     _filas->setSpacing(Metrics::kGapLabel);
-    _scrollFilas = desplazable(_lista);
+    QScrollArea *scrollFilas = desplazable(lista);
     _paginador = new PaginadorCompacto([this](int pagina) { _fuente->irAPagina(pagina); });
 
     auto *conFilas = new QWidget;
     {
         using namespace Layouting;
-        Column{grow(_scrollFilas), _paginador}.spacing(Metrics::kGapTight).attachTo(conFilas);
+        Column{grow(scrollFilas), _paginador}.spacing(Metrics::kGapTight).attachTo(conFilas);
     }
 
     auto *cargando = new QWidget;

@@ -13,13 +13,11 @@
 
 #include "core/json.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AppButton;
@@ -139,7 +137,6 @@ protected:
 
 private:
     class FilaCatalogo;
-    class Aviso;
 
     QWidget *construirPanelCatalogo();
     QWidget *construirPanelDocumento();
@@ -193,9 +190,7 @@ private:
     QWidget *_pildora = nullptr;
     OrvaneLabel *_textoPildora = nullptr;
     class GlyphIcon *_checkPildora = nullptr;
-    QWidget *_lista = nullptr;
     QVBoxLayout *_filas = nullptr;
-    QScrollArea *_scrollFilas = nullptr;
     QStackedWidget *_estadoLista = nullptr;
     QWidget *_estadoVacio = nullptr;
     PaginadorCompacto *_paginador = nullptr;
