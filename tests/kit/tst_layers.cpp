@@ -1,6 +1,7 @@
 // The dialog shell and toasts as in-window layers.
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/app_text_field.h"
 #include "kit/layers.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void toastStaysAboveDialog();
     void animatedOpenAndClose();
     void focusStaysInDialog();
+    void autofocoEnDialogo();
 };
 
 void TestLayers::nonDismissibleIgnoresBarrier()
@@ -348,6 +350,17 @@ void TestLayers::focusStaysInDialog()
     QTRY_VERIFY(Layers::of(&f.window)->modals().isEmpty());
     under->setFocus(Qt::TabFocusReason);
     QVERIFY(under->hasFocus());
+}
+
+void TestLayers::autofocoEnDialogo()
+{
+    // A field that asks for the focus when shown has it once its dialog is open.
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *campo = new AppTextField(u"NOMBRE"_s, {.autofocus = true});
+    AppModal *modal = f.open(campo);
+    QVERIFY(modal->isAncestorOf(campo));
+    QTRY_VERIFY(campo->lineEdit()->hasFocus());
 }
 
 ORVANE_TEST(TestLayers)

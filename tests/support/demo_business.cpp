@@ -4,6 +4,7 @@
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_inicio.h"
+#include "demo_salon.h"
 #include "demo_servicios.h"
 #include "demo_ventas.h"
 #include "stand_in_service.h"
@@ -511,7 +512,9 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
         && DemoCatalogo::install(service, dataDir, autorizado, error, &enlaces)
         && DemoServicios::install(service, dataDir, autorizado, error, &enlaces)
         && DemoVentas::install(service, dataDir, autorizado, enlaces, error)
-        && DemoDocumentos::install(service, dataDir, autorizado, usuario, enlaces, error);
+        && DemoDocumentos::install(service, dataDir, autorizado, usuario, enlaces, error)
+        // The restaurant's stations replace the plain file route of the same path.
+        && DemoSalon::install(service, dataDir, autorizado, error);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -95,6 +95,8 @@ void TestPlatform::install()
             if (method != QLatin1String("print") || !job)
                 return reply(ChannelResult::failure(QStringLiteral("invalid")));
             printer.jobNames.append(job->name);
+            if (printer.failFromJob >= 0 && printer.jobNames.size() > printer.failFromJob)
+                return reply(ChannelResult::failure(QStringLiteral("print_failed")));
             if (printer.cancel)
                 return reply(ChannelResult::success(false));
             // Painted into a PDF in memory, so tests read the pages back as text.

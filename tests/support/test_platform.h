@@ -19,6 +19,7 @@ struct MemoryPrinter {
     QList<QByteArray> documents;  // each printed job painted into a PDF, to read back
     QStringList jobNames;
     bool cancel = false;     // the user closes the print dialog
+    int failFromJob = -1;    // the job with this index (from 0) and every later one fail
 };
 
 struct MemoryFilePicker {

@@ -243,7 +243,9 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
     modal->place();
     ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
     modal->QWidget::show();
-    modal->setFocus(Qt::OtherFocusReason);
+    // A field of the body that took the focus as it was shown (an autofocus field) keeps it.
+    if (!modal->isAncestorOf(modal->focusWidget()))
+        modal->setFocus(Qt::OtherFocusReason);
     modal->animate(true);
     QObject::connect(modal, &QObject::destroyed, layers, [previousFocus] {
         if (previousFocus)

@@ -4,6 +4,7 @@
 #include "console/area_consola.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
+#include "restaurant/area_restaurante.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
 
@@ -15,4 +16,5 @@ void registrarAreas()
     registrarAreaInicio();
     registrarAreaCatalogo();
     registrarAreaClientes();
+    registrarAreaRestaurante();
 }

@@ -1,0 +1,290 @@
+#include "cocina_screen.h"
+
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/navigator.h"
+#include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/app_page_header.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/metrics.h"
+#include "platform/desktop_settings.h"
+#include "restaurant/administrar_estaciones_screen.h"
+#include "restaurant/cocina_estados.h"
+#include "restaurant/salon_service.h"
+#include "restaurant/tablero_cocina.h"
+#include "restaurant/vistas_estado.h"
+#include "session/auth_provider.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Glyph kIconoCocina = regularGlyph(0xE262);  // fork and knife
+
+bool tienePlatos(const Json &estaciones)
+{
+    for (const Json &e : estaciones)
+        if (const Json *lineas = json::find(e, "lineas"); lineas && lineas->is_array() && !lineas->empty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _navigator(navigator)
+    , _refresco(new QTimer(this))
+{
+    setObjectName(u"cocina"_s);
+    _refresco->setObjectName(u"refrescoCocina"_s);
+    _refresco->setInterval(ritmo);
+    QPointer<CocinaScreen> self(this);
+
+    auto *actualizar = AppButton::secondary(u"Actualizar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                   if (self)
+                                                                       self->recargar(false);
+                                                               },
+                                                               .small = true});
+    actualizar->setObjectName(u"actualizarCocina"_s);
+    _botonEstaciones = AppButton::secondary(u"Estaciones"_s, {.icon = kIconoCocina, .onPressed = [self] {
+                                                                  if (self)
+                                                                      self->abrirAdministracion();
+                                                              },
+                                                              .small = true});
+    _botonEstaciones->setObjectName(u"estacionesCocina"_s);
+    AppPageHeaderOptions o;
+    o.subtitle = u"Se actualiza sola cada 4 segundos — lo más viejo va arriba"_s;
+    o.actions = {actualizar, _botonEstaciones};
+    auto *encabezado = new AppPageHeader(u"Cocina"_s, o, this);
+
+    using namespace Layouting;
+    _espera = Column{st, align(new AppLoader(32), Qt::AlignHCenter), Stretch{2}}.emerge();
+    _vacio = vistas_estado::vacia(kIconoCocina, u"Sin platos pendientes"_s,
+                                  u"Lo que se envíe desde una cuenta aparece acá"_s);
+    _vacio->setObjectName(u"sinPlatos"_s);
+    _tablero = new QScrollArea;
+    _tablero->setObjectName(u"tableroCocina"_s);
+    _tablero->setFrameShape(QFrame::NoFrame);
+    _tablero->setWidgetResizable(true);
+    _tablero->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _tablero->viewport()->setAutoFillBackground(false);
+
+    auto *area = new QWidget(this);
+    _area = new QStackedLayout(area);
+    _area->addWidget(_espera);
+    _area->addWidget(_vacio);
+    _area->addWidget(_tablero);
+
+    Column{encabezado, grow(area)}
+        .spacing(Metrics::kGapBlock)
+        .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
+        .attachTo(this);
+
+    connect(_refresco, &QTimer::timeout, this, [this] { recargar(true); });
+    connect(&DesktopSettings::instance(), &DesktopSettings::appActiveChanged, this,
+            [this](bool activa) { alCambiarActividad(activa); });
+    connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
+    seguirPermisos();
+    mostrar();
+    recargar(false);
+    if (DesktopSettings::instance().appActive())
+        iniciarPolling();
+}
+
+CocinaScreen::~CocinaScreen()
+{
+    _refresco->stop();
+}
+
+bool CocinaScreen::refrescando() const
+{
+    return _refresco->isActive();
+}
+
+QList<ColumnaEstacion *> CocinaScreen::columnas() const
+{
+    return _tablero->widget() ? _tablero->widget()->findChildren<ColumnaEstacion *>(Qt::FindDirectChildrenOnly)
+                              : QList<ColumnaEstacion *>();
+}
+
+bool CocinaScreen::puede(const QString &accion) const
+{
+    return _state.read<PuedeProvider>().puede(u"COCINA"_s, accion);
+}
+
+void CocinaScreen::seguirPermisos()
+{
+    _botonEstaciones->setVisible(puede(u"crear"_s) || puede(u"editar"_s));
+    // The cards are buttons only for a cook who may edit.
+    if (!_cargando && !_fallida)
+        construirTablero();
+}
+
+void CocinaScreen::iniciarPolling()
+{
+    _refresco->start();
+}
+
+void CocinaScreen::alCambiarActividad(bool activa)
+{
+    if (!activa) {
+        _refresco->stop();
+        return;
+    }
+    iniciarPolling();
+    recargar(true);
+}
+
+void CocinaScreen::recargar(bool silencioso)
+{
+    QCoro::connect(cargar(silencioso), this, [] {});
+}
+
+QCoro::Task<> CocinaScreen::cargar(bool silencioso)
+{
+    QPointer<CocinaScreen> self(this);
+    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
+    const std::optional<qint64> negocio = sesion ? sesion->idNegocio : std::nullopt;
+    if (!negocio)
+        co_return;
+    const quint64 g = ++_generacion;
+    if (!silencioso) {
+        _cargando = true;
+        mostrar();
+    }
+    Resultado<Json> r = co_await SalonService::fetchCocina(*negocio);
+    // A later read (a tick, a button, a move) owns the board now.
+    if (!self || g != _generacion)
+        co_return;
+    if (r) {
+        _estaciones = std::move(r.valor());
+        _fallida = false;
+        _cargando = false;
+        construirTablero();
+    } else if (!silencioso || _cargando) {
+        // A visible read failed, or a silent one took the place of a visible read still waiting.
+        _fallida = true;
+        _cargando = false;
+    } else {
+        co_return;  // a silent read that failed leaves the board as it was
+    }
+    mostrar();
+}
+
+void CocinaScreen::mostrar()
+{
+    if (_vistaFallo && (_cargando || !_fallida)) {
+        _area->removeWidget(_vistaFallo);
+        _vistaFallo->deleteLater();
+    }
+    if (_cargando) {
+        _area->setCurrentWidget(_espera);
+    } else if (_fallida) {
+        if (!_vistaFallo) {
+            QPointer<CocinaScreen> self(this);
+            _vistaFallo = vistas_estado::fallo(u"No se pudo cargar la cocina"_s,
+                                               u"Verifica tu conexión e inténtalo de nuevo"_s,
+                                               [self] {
+                                                   if (self)
+                                                       self->recargar(false);
+                                               },
+                                               u"reintentarCocina"_s);
+            _vistaFallo->setObjectName(u"errorCocina"_s);
+            _area->addWidget(_vistaFallo);
+        }
+        _area->setCurrentWidget(_vistaFallo);
+    } else if (!tienePlatos(_estaciones)) {
+        _area->setCurrentWidget(_vacio);
+    } else {
+        _area->setCurrentWidget(_tablero);
+    }
+}
+
+void CocinaScreen::construirTablero()
+{
+    const bool editar = puede(u"editar"_s);
+    const QDateTime ahora = Clock::now();
+    // The same stations as on the board: the columns take the new dishes in place and keep
+    // where each one was scrolled to.
+    const QList<ColumnaEstacion *> actuales = columnas();
+    bool mismas = _estaciones.is_array() && actuales.size() == qsizetype(_estaciones.size());
+    for (qsizetype i = 0; mismas && i < actuales.size(); ++i)
+        mismas = actuales.at(i)->nombre() == ColumnaEstacion::nombreDe(_estaciones.at(size_t(i)));
+    if (mismas) {
+        for (qsizetype i = 0; i < actuales.size(); ++i)
+            actuales.at(i)->actualizar(_estaciones.at(size_t(i)), editar, ahora);
+        return;
+    }
+
+    QPointer<CocinaScreen> self(this);
+    const int desplazado = _tablero->horizontalScrollBar() ? _tablero->horizontalScrollBar()->value() : 0;
+    using namespace Layouting;
+    Row filas(std::initializer_list<Item>{});
+    filas.spacing(Metrics::kGapRowLoose).margins({0, 0, 0, Metrics::kGapTight});
+    for (const Json &estacion : _estaciones) {
+        filas.add(new ColumnaEstacion(
+            estacion, editar, ahora,
+            [self](const Json &plato) {
+                if (self)
+                    QCoro::connect(self->marcarLista(plato), self.data(), [] {});
+            },
+            [self](const Json &plato) {
+                if (self)
+                    QCoro::connect(self->devolverAPreparacion(plato), self.data(), [] {});
+            }));
+    }
+    filas.add(st);
+    // Other stations: a new board, at the same sideways position.
+    QWidget *fila = filas.emerge();
+    fila->setAutoFillBackground(false);
+    _tablero->setWidget(fila);
+    _tablero->horizontalScrollBar()->setValue(desplazado);
+}
+
+QCoro::Task<> CocinaScreen::marcarLista(Json plato)
+{
+    return mover(std::move(plato), cocina_estados::kLista, u"No se pudo marcar como lista"_s);
+}
+
+QCoro::Task<> CocinaScreen::devolverAPreparacion(Json plato)
+{
+    return mover(std::move(plato), cocina_estados::kEnPreparacion, u"No se pudo devolver a preparación"_s);
+}
+
+QCoro::Task<> CocinaScreen::mover(Json plato, QString destino, QString textoFallo)
+{
+    QPointer<CocinaScreen> self(this);
+    const auto id = json::intId(plato, "id_detalle_cuenta_mesa");
+    if (!id)
+        co_return;
+    const Resultado<Json> r = co_await SalonService::cambiarEstadoLinea(*id, destino);
+    if (!self)
+        co_return;
+    if (r)
+        recargar(true);
+    else
+        OrvaneToast::error(this, r.mensaje().isEmpty() ? textoFallo : r.mensaje());
+}
+
+void CocinaScreen::abrirAdministracion()
+{
+    if (!_navigator)
+        return;
+    auto *pagina = new AdministrarEstacionesScreen(_state, _navigator);
+    // Back from the stations: the board may have changed columns.
+    QPointer<CocinaScreen> self(this);
+    connect(pagina, &QObject::destroyed, this, [self] {
+        if (self)
+            self->recargar(true);
+    });
+    _navigator->push(pagina);
+}

@@ -1,0 +1,407 @@
+// The kitchen display on real widgets against the stand-in: the board and its cards, the
+// refresh that runs only while the application is active and reloads at once on return (the
+// life cycle and the clock set by the test), silent and visible failures, the moves of a dish
+// and their failures, the permissions, and the station administration opened from it.
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/navigator.h"
+#include "core/token_service.h"
+#include "kit/app_button.h"
+#include "kit/orvane_toast.h"
+#include "platform/desktop_settings.h"
+#include "restaurant/administrar_estaciones_screen.h"
+#include "restaurant/cocina_screen.h"
+#include "restaurant/tablero_cocina.h"
+#include "session/auth_provider.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kCocina = u"/api/salon/2/cocina"_s;
+const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
+
+Json sesion(const Json &acciones = Json())
+{
+    Json permisos{{"es_admin", acciones.is_null()}, {"es_superusuario", false},
+                  {"secciones", Json::array({"INICIO", "COCINA"})}};
+    if (!acciones.is_null())
+        permisos["permisos"] = Json{{"COCINA", acciones}};
+    return Json{{"id_negocio", 2}, {"id_usuario", 10}, {"rol", acciones.is_null() ? "Administrador" : "Cocinero"},
+                {"permisos", permisos}, {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+}
+
+Json plato(qint64 id, const char *estado, const char *mesa, const char *enviado = "2025-03-14T19:48:00")
+{
+    return Json{{"id_detalle_cuenta_mesa", id}, {"estado_linea", estado}, {"cantidad", 2}, {"nombre", "Carne oreada"},
+                {"modificadores", Json::array({"Término medio", "Extra queso"})}, {"nota_libre", "  Sin sal "},
+                {"nombre_mesa", mesa}, {"nombre_zona", "Terraza"}, {"numero_tanda", 3}, {"enviado_cocina_en", enviado}};
+}
+
+Json vista()
+{
+    return Json{{"estaciones", Json::array({Json{{"nombre_estacion", "Parrilla"},
+                                                  {"lineas", Json::array({plato(5, "en_preparacion", "4"),
+                                                                          plato(6, "lista", "Llevar #15")})}},
+                                             Json{{"nombre_estacion", "Postres"}, {"lineas", Json::array()}},
+                                             Json{{"lineas", Json::array({plato(7, "en_preparacion", "Barra 2")})}}})}};
+}
+
+QString ultimoToast()
+{
+    const auto items = OrvaneToast::items();
+    return items.isEmpty() ? QString() : items.last().message;
+}
+
+AppButton *boton(QWidget *root, const QString &nombre)
+{
+    return root->findChild<AppButton *>(nombre);
+}
+
+} // namespace
+
+class TestCocinaScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void tablero();
+    void tiempos_data();
+    void tiempos();
+    void titulos_data();
+    void titulos();
+    void refrescoSoloActiva();
+    void arrancaInactiva();
+    void fallos();
+    void vacia();
+    void recargaEnSuSitio();
+    void movimientos();
+    void permisos_data();
+    void permisos();
+    void estacionesYRegreso();
+
+private:
+    CocinaScreen *abrir(const Json &acciones = Json(), std::chrono::milliseconds ritmo = 4s);
+    int lecturas() const { return server->count("GET", kCocina); }
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};
+
+void TestCocinaScreen::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+    Clock::setNowForTesting(kAhora);
+    DesktopSettings::instance().setAppActiveForTesting(true);
+    app = std::make_unique<AppState>();
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    navigator = new Navigator(window.get());
+    navigator->resize(window->size());
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+}
+
+void TestCocinaScreen::cleanup()
+{
+    window.reset();
+    app.reset();
+    server.reset();
+    DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
+    Clock::resetForTesting();
+    platform.reset();
+}
+
+CocinaScreen *TestCocinaScreen::abrir(const Json &acciones, std::chrono::milliseconds ritmo)
+{
+    app->read<AuthNotifier>().setState(sesion(acciones));
+    auto *screen = new CocinaScreen(*app, navigator, ritmo);
+    navigator->push(screen);
+    window->show();
+    return screen;
+}
+
+void TestCocinaScreen::tablero()
+{
+    auto *screen = abrir();
+    QVERIFY(screen->cargando());
+    QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(server->requests("GET", kCocina).first().target(), kCocina);  // no query string at all
+    const auto columnas = screen->columnas();
+    QCOMPARE(columnas.size(), 3);
+    QCOMPARE(columnas[0]->nombre(), u"Parrilla"_s);
+    QCOMPARE(columnas[2]->nombre(), u"Sin estación"_s);
+    QVERIFY(columnas[1]->findChild<QWidget *>(u"sinPendientes"_s));
+
+    const TarjetaPlato &enPreparacion = columnas[0]->tarjetas().at(0);
+    QCOMPARE(enPreparacion.titulo, u"Mesa 4 · Terraza"_s);
+    QCOMPARE(enPreparacion.tanda, u"T3"_s);
+    QCOMPARE(enPreparacion.linea, u"2 × Carne oreada"_s);
+    QCOMPARE(enPreparacion.modificadores, u"+ Término medio   + Extra queso"_s);
+    QCOMPARE(enPreparacion.nota, u"Sin sal"_s);
+    QCOMPARE(enPreparacion.tiempo, u"hace 12m"_s);
+    // A dish in preparation is a button and offers no link; a ready one is the other way round.
+    QVERIFY(enPreparacion.esBoton && !enPreparacion.conEnlace);
+    const TarjetaPlato &lista = columnas[0]->tarjetas().at(1);
+    QVERIFY(lista.lista && !lista.esBoton && lista.conEnlace);
+    QVERIFY(columnas[0]->rectEnlace(0).isEmpty());
+    QVERIFY(!columnas[0]->rectEnlace(1).isEmpty());
+}
+
+void TestCocinaScreen::tiempos_data()
+{
+    QTest::addColumn<Json>("enviado");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("30_segundos") << Json("2025-03-14T19:59:30") << u"recién"_s;
+    QTest::newRow("futuro") << Json("2025-03-14T20:05:00") << u"recién"_s;
+    QTest::newRow("59_minutos") << Json("2025-03-14T19:01:00") << u"hace 59m"_s;
+    QTest::newRow("60_minutos") << Json("2025-03-14T19:00:00") << u"hace 1h 0m"_s;
+    QTest::newRow("75_minutos") << Json("2025-03-14T18:45:00") << u"hace 1h 15m"_s;
+    QTest::newRow("ilegible") << Json("pronto") << u"—"_s;
+    QTest::newRow("ausente") << Json() << u"—"_s;
+}
+
+void TestCocinaScreen::tiempos()
+{
+    QFETCH(Json, enviado);
+    QFETCH(QString, texto);
+    QCOMPARE(TarjetaPlato::tiempoTranscurrido(enviado, Clock::now()), texto);
+}
+
+void TestCocinaScreen::titulos_data()
+{
+    QTest::addColumn<Json>("plato");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("numero") << Json{{"nombre_mesa", "7"}} << u"Mesa 7"_s;
+    QTest::newRow("con_zona") << Json{{"nombre_mesa", "7"}, {"nombre_zona", "Patio"}} << u"Mesa 7 · Patio"_s;
+    QTest::newRow("zona_vacia") << Json{{"nombre_mesa", "12"}, {"nombre_zona", ""}} << u"Mesa 12"_s;
+    QTest::newRow("numeral") << Json{{"nombre_mesa", "#15"}} << u"#15"_s;
+    QTest::newRow("sin_mesa") << Json::object() << u"Mesa —"_s;
+}
+
+void TestCocinaScreen::titulos()
+{
+    QFETCH(Json, plato);
+    QFETCH(QString, titulo);
+    QCOMPARE(TarjetaPlato::tituloDe(plato), titulo);
+}
+
+void TestCocinaScreen::refrescoSoloActiva()
+{
+    auto *screen = abrir(Json(), 400ms);
+    const QTimer *refresco = screen->findChild<QTimer *>(u"refrescoCocina"_s);
+    QCOMPARE(refresco->interval(), 400);
+    QTRY_VERIFY(!screen->cargando());
+    QTRY_VERIFY(lecturas() >= 3);  // ticks while active
+    QVERIFY(screen->refrescando());
+
+    // Another application in front: the timer stops and nothing is asked.
+    DesktopSettings::instance().setAppActiveForTesting(false);
+    QVERIFY(!screen->refrescando());
+    QTest::qWait(50);  // an answer already on its way may still come
+    const int enPausa = lecturas();
+    QTest::qWait(1000);
+    QCOMPARE(lecturas(), enPausa);
+
+    // Back: one read at once, silently (the board stays), and the rhythm from that moment.
+    DesktopSettings::instance().setAppActiveForTesting(true);
+    QVERIFY(screen->refrescando());
+    QVERIFY(refresco->remainingTime() > 300);
+    QVERIFY(!screen->cargando());
+    QTRY_COMPARE_WITH_TIMEOUT(lecturas(), enPausa + 1, 350);
+    QTRY_VERIFY(lecturas() >= enPausa + 3);
+
+    // The elapsed times follow the clock with each reload.
+    Clock::advanceForTesting(60 * 60);
+    QTRY_COMPARE(screen->columnas().at(0)->tarjetas().at(0).tiempo, u"hace 1h 12m"_s);
+}
+
+void TestCocinaScreen::arrancaInactiva()
+{
+    DesktopSettings::instance().setAppActiveForTesting(false);
+    auto *screen = abrir(Json(), 100ms);
+    QTRY_VERIFY(!screen->cargando());  // the first read is the screen's own
+    QVERIFY(!screen->refrescando());
+    QTest::qWait(400);
+    QCOMPARE(lecturas(), 1);
+    DesktopSettings::instance().setAppActiveForTesting(true);
+    QTRY_COMPARE(lecturas(), 2);
+    QVERIFY(screen->refrescando());
+}
+
+void TestCocinaScreen::fallos()
+{
+    server->enqueue("GET", kCocina, ScriptedReply::json(500, Json{{"error", "Caída"}}));
+    auto *screen = abrir(Json(), 200ms);
+    // A visible read that fails: the failure view, no toast, and the timer goes on.
+    QTRY_VERIFY(screen->cargaFallida());
+    QVERIFY(screen->findChild<QWidget *>(u"errorCocina"_s)->isVisible());
+    QVERIFY(ultimoToast().isEmpty());
+    // The first good tick brings the board back.
+    QTRY_VERIFY(!screen->cargaFallida());
+    QTRY_COMPARE(screen->columnas().size(), 3);
+
+    // A silent read that fails leaves the board as it was.
+    server->on("GET", kCocina, ScriptedReply::json(500, Json::object()));
+    const int antes = lecturas();
+    QTRY_VERIFY(lecturas() >= antes + 2);
+    QVERIFY(!screen->cargaFallida());
+    QCOMPARE(screen->columnas().size(), 3);
+
+    // "Actualizar" goes through the loading state and shows the failure; "Reintentar" recovers.
+    QTest::mouseClick(boton(screen, u"actualizarCocina"_s), Qt::LeftButton);
+    QTRY_VERIFY(screen->cargaFallida());
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+    QTest::mouseClick(boton(screen, u"reintentarCocina"_s), Qt::LeftButton);
+    QTRY_VERIFY(!screen->cargaFallida() && !screen->cargando());
+}
+
+void TestCocinaScreen::vacia()
+{
+    // Stations without dishes: the empty view, not empty columns.
+    server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", Json::array({Json{{"nombre_estacion", "Parrilla"}, {"lineas", Json::array()}}, Json{{"nombre_estacion", "Barra"}}})}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    QTRY_VERIFY(screen->findChild<QWidget *>(u"sinPlatos"_s)->isVisible());
+}
+
+void TestCocinaScreen::recargaEnSuSitio()
+{
+    const auto parrilla = [](qint64 desde, int cuantos) {
+        Json lineas = Json::array();
+        for (qint64 id = desde; id < desde + cuantos; ++id)
+            lineas.push_back(plato(id, "en_preparacion", "4"));
+        return Json{{"estaciones", Json::array({Json{{"nombre_estacion", "Parrilla"}, {"lineas", lineas}}})}};
+    };
+    server->on("GET", kCocina, ScriptedReply::json(200, parrilla(1, 30)));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    ColumnaEstacion *columna = screen->columnas().at(0);
+    QScrollBar *barra = columna->desplazamiento()->verticalScrollBar();
+    QTRY_VERIFY(barra->maximum() > 400);
+    barra->setValue(400);
+
+    // A cook reading down the column is not sent back to the top by the refresh.
+    server->on("GET", kCocina, ScriptedReply::json(200, parrilla(1, 29)));
+    QCoro::waitFor(screen->cargar(true));
+    QCOMPARE(screen->columnas().at(0), columna);
+    QCOMPARE(columna->tarjetas().size(), 29);
+    QCOMPARE(barra->value(), 400);
+
+    // A press that spans a refresh which moved the dishes up is dropped, never taken for the
+    // dish that slid under the pointer.
+    const QPoint punto = columna->rectTarjeta(12).center();
+    QTest::mousePress(columna->areaTarjetas(), Qt::LeftButton, {}, punto);
+    server->on("GET", kCocina, ScriptedReply::json(200, parrilla(2, 28)));
+    QCoro::waitFor(screen->cargar(true));
+    QTest::mouseRelease(columna->areaTarjetas(), Qt::LeftButton, {}, punto);
+    QTest::qWait(50);
+    QCOMPARE(server->count("POST", u"/api/salon/lineas/*/estado"_s), 0);
+    // Other stations: a new board.
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+    QCoro::waitFor(screen->cargar(true));
+    QCOMPARE(screen->columnas().size(), 3);
+}
+
+void TestCocinaScreen::movimientos()
+{
+    server->on("POST", u"/api/salon/lineas/*/estado"_s, ScriptedReply::json(200, Json{{"mensaje", "Estado actualizado"}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    ColumnaEstacion *parrilla = screen->columnas().at(0);
+    // A tap on a dish in preparation marks it ready, then the board reloads silently.
+    QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectTarjeta(0).center());
+    QTRY_COMPARE(server->count("POST", u"/api/salon/lineas/5/estado"_s), 1);
+    QCOMPARE(server->requests("POST", u"/api/salon/lineas/5/estado"_s).first().body, QByteArray("{\"estado\":\"lista\"}"));
+    QTRY_COMPARE(lecturas(), 2);
+    QVERIFY(ultimoToast().isEmpty());
+
+    // The link of a ready dish sends it back; a tap elsewhere on that card does nothing.
+    parrilla = screen->columnas().at(0);
+    QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectTarjeta(1).topLeft() + QPoint(20, 10));
+    QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectEnlace(1).center());
+    QTRY_COMPARE(server->count("POST", u"/api/salon/lineas/6/estado"_s), 1);
+    QCOMPARE(server->requests("POST", u"/api/salon/lineas/6/estado"_s).first().body,
+             QByteArray("{\"estado\":\"en_preparacion\"}"));
+
+    // Refused: the server's message, else the move's own text; the board is not reloaded.
+    QTRY_COMPARE(lecturas(), 3);
+    server->on("POST", u"/api/salon/lineas/*/estado"_s, ScriptedReply::json(409, Json{{"error", "Ya se sirvió"}}));
+    QCoro::waitFor(screen->marcarLista(plato(5, "en_preparacion", "4")));
+    QCOMPARE(ultimoToast(), u"Ya se sirvió"_s);
+    server->on("POST", u"/api/salon/lineas/*/estado"_s, ScriptedReply::json(500, Json::object()));
+    QCoro::waitFor(screen->devolverAPreparacion(plato(6, "lista", "4")));
+    QCOMPARE(ultimoToast(), u"No se pudo devolver a preparación"_s);
+    QCoro::waitFor(screen->marcarLista(plato(5, "en_preparacion", "4")));
+    QCOMPARE(ultimoToast(), u"No se pudo marcar como lista"_s);
+    QTest::qWait(50);
+    QCOMPARE(lecturas(), 3);
+}
+
+void TestCocinaScreen::permisos_data()
+{
+    QTest::addColumn<Json>("acciones");
+    QTest::addColumn<bool>("estaciones");
+    QTest::addColumn<bool>("editar");
+    QTest::newRow("solo_ver") << Json::array({"ver"}) << false << false;
+    QTest::newRow("solo_crear") << Json::array({"ver", "crear"}) << true << false;
+    QTest::newRow("editar") << Json::array({"ver", "editar"}) << true << true;
+}
+
+void TestCocinaScreen::permisos()
+{
+    QFETCH(Json, acciones);
+    QFETCH(bool, estaciones);
+    QFETCH(bool, editar);
+    auto *screen = abrir(acciones);
+    QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(boton(screen, u"estacionesCocina"_s)->isVisible(), estaciones);
+    const ColumnaEstacion *parrilla = screen->columnas().at(0);
+    QCOMPARE(parrilla->tarjetas().at(0).esBoton, editar);
+    QCOMPARE(parrilla->tarjetas().at(1).conEnlace, editar);
+    if (!editar) {
+        // Inert cards: a tap sends nothing.
+        QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectTarjeta(0).center());
+        QTest::qWait(50);
+        QCOMPARE(server->count("POST", u"/api/salon/lineas/5/estado"_s), 0);
+    }
+}
+
+void TestCocinaScreen::estacionesYRegreso()
+{
+    server->on("GET", u"/api/salon/2/estaciones"_s, ScriptedReply::json(200, Json{{"estaciones", Json::array()}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    const int antes = lecturas();
+    QTest::mouseClick(boton(screen, u"estacionesCocina"_s), Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<AdministrarEstacionesScreen *>(navigator->top()));
+    QCOMPARE(navigator->depth(), 2);
+    QTRY_COMPARE(server->count("GET", u"/api/salon/2/estaciones"_s), 1);
+    // Closing the page reloads the board silently.
+    QVERIFY(navigator->pop());
+    QTRY_COMPARE(lecturas(), antes + 1);
+    QVERIFY(!screen->cargando());
+}
+
+ORVANE_TEST(TestCocinaScreen)
+#include "tst_cocina_screen.moc"
