@@ -2,7 +2,6 @@
 
 #include "core/api_config.h"
 #include "core/app_state.h"
-#include "kit/app_button.h"
 #include "kit/theme/theme_controller.h"
 #include "quotes/editor_documento.h"
 #include "quotes/fuente_catalogo.h"
@@ -40,15 +39,23 @@ QCoro::Task<> abrirEditor(DemoEditor *demo, QPointer<QWidget> pagina)
     }
     demo->app.read<AuthNotifier>().setState(sesion.valor());
     OpcionesEditorDocumento o;
-    o.titulo = u"Nueva orden de servicio"_s;
-    o.subtitulo = u"Arma la orden desde el catálogo"_s;
-    o.encabezado = u"ORDEN DE SERVICIO"_s;
-    o.anchoPanel = 440;
-    o.etiquetaCliente = u"CLIENTE (obligatorio)"_s;
-    o.carritoVacio = u"Agrega productos o servicios del catálogo para armar la orden."_s;
-    o.etiquetaTotal = u"Total"_s;
-    auto *editor = new EditorDocumento(demo->app, new CatalogoPaginadoCliente(demo->app), o, std::nullopt);
-    editor->setBotonesGuardar({AppButton::primary(u"Guardar orden"_s, {.onPressed = [] {}})});
+    o.titulo = u"Nueva cotización"_s;
+    o.subtitulo = u"Arma una oferta de precio con vigencia — sin caja ni descuento de stock"_s;
+    o.conVolver = false;
+    o.encabezado = u"COTIZACIÓN"_s;
+    o.notaSinCliente = u"Sin cliente: se cotizará a CONSUMIDOR FINAL"_s;
+    o.carritoVacio = u"Agrega productos del catálogo para armar la oferta."_s;
+    o.etiquetaTotal = u"Total ofertado"_s;
+    o.tituloAgregar = u"Agregar a la cotización"_s;
+    o.etiquetaTotalLinea = u"TOTAL OFERTADO"_s;
+    o.escaneoSumaUnidad = true;
+    o.sufijoEscaneo = u" en la cotización"_s;
+    o.stockEnFilas = true;
+    o.avisoRequiereOrden = true;
+    auto *editor = new EditorDocumento(demo->app, new CatalogoPaginadoServidor(demo->app), o, std::nullopt);
+    const auto nada = []() -> QCoro::Task<> { co_return; };
+    editor->setAccionesGuardar({AccionGuardar{u"Guardar como enviada"_s, true, nada},
+                                AccionGuardar{u"Guardar borrador"_s, false, nada}});
     pagina->layout()->addWidget(editor);
     co_await editor->cargarDatos();
 }

@@ -75,12 +75,12 @@ Json cotizaciones()
               {"total", 80000}}});
 }
 
-Json pagina(const Json &items)
+Json paginaCot(const Json &items)
 {
     return Json{{"items", items}, {"total", 120}, {"page", 1}, {"per_page", 50}, {"total_pages", 3}};
 }
 
-AppButton *boton(QWidget *root, const QString &label)
+AppButton *botonCot(QWidget *root, const QString &label)
 {
     for (AppButton *b : root->findChildren<AppButton *>())
         if (b->label() == label && b->isVisible())
@@ -89,7 +89,7 @@ AppButton *boton(QWidget *root, const QString &label)
     return nullptr;
 }
 
-QWidget *abierto(QWidget *root, const QString &nombre)
+QWidget *abiertoCot(QWidget *root, const QString &nombre)
 {
     for (QWidget *w : root->findChildren<QWidget *>(nombre))
         if (AppModal *m = AppModal::of(w); m && !m->isClosing())
@@ -97,7 +97,7 @@ QWidget *abierto(QWidget *root, const QString &nombre)
     return nullptr;
 }
 
-QString ultimoToast()
+QString ultimoToastCot()
 {
     const auto items = OrvaneToast::items();
     return items.isEmpty() ? QString() : items.last().message;
@@ -180,7 +180,7 @@ void TestHistorialCotizaciones::abrirDetalle(HistorialCotizacionesScreen *screen
     tabla::TablaLista *t = screen->tabla();
     waitUntil([&] { return t->areaFilas()->rect().contains(t->rectCelda(fila, 3)); }, "the row is not laid out");
     QTest::mouseClick(t->areaFilas(), Qt::LeftButton, {}, t->rectCelda(fila, 3).center());
-    waitUntil([&] { return abierto(window.get(), u"cotizacionDetalle"_s) != nullptr; }, "the detail did not open");
+    waitUntil([&] { return abiertoCot(window.get(), u"cotizacionDetalle"_s) != nullptr; }, "the detail did not open");
 }
 
 // ---- Figures, badges, names -------------------------------------------------------------------
@@ -272,7 +272,7 @@ void TestHistorialCotizaciones::detalleSinCodigoNiVencimiento()
 
 void TestHistorialCotizaciones::peticionesDeLaLista()
 {
-    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, pagina(cotizaciones())));
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(cargas().size(), 1);
@@ -315,7 +315,7 @@ void TestHistorialCotizaciones::peticionesDeLaLista()
 
 void TestHistorialCotizaciones::figurasContadasEnLaPagina()
 {
-    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, pagina(cotizaciones())));
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     // Counted on the page: the draft is still offered; one converted of the two past a draft.
@@ -338,7 +338,7 @@ void TestHistorialCotizaciones::figurasContadasEnLaPagina()
 
 void TestHistorialCotizaciones::vencidaYAccionesDelDetalle()
 {
-    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, pagina(cotizaciones())));
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
     auto *screen = abrir(false);
     QTRY_VERIFY(!screen->cargando());
     tabla::TablaLista *t = screen->tabla();
@@ -352,12 +352,12 @@ void TestHistorialCotizaciones::vencidaYAccionesDelDetalle()
 
     // Without the right to sell: no conversion, but the rest on an open quote.
     abrirDetalle(screen, 0);
-    QVERIFY(boton(window.get(), u"PDF"_s));
-    QVERIFY(boton(window.get(), u"Cambiar estado"_s));
-    QVERIFY(boton(window.get(), u"Anular"_s));
-    QVERIFY(!boton(window.get(), u"Convertir en venta"_s));
+    QVERIFY(botonCot(window.get(), u"PDF"_s));
+    QVERIFY(botonCot(window.get(), u"Cambiar estado"_s));
+    QVERIFY(botonCot(window.get(), u"Anular"_s));
+    QVERIFY(!botonCot(window.get(), u"Convertir en venta"_s));
     // An expired quote offers the moves of its stored state.
-    QTest::mouseClick(boton(window.get(), u"Cambiar estado"_s), Qt::LeftButton);
+    QTest::mouseClick(botonCot(window.get(), u"Cambiar estado"_s), Qt::LeftButton);
     QTRY_VERIFY(AppPopupMenu::current(window.get()));
     QStringList entradas;
     for (const AppMenuEntry &e : AppPopupMenu::current(window.get())->entries())
@@ -366,20 +366,20 @@ void TestHistorialCotizaciones::vencidaYAccionesDelDetalle()
     prueba->server->on("POST", u"/api/cotizaciones/31/estado"_s,
                        ScriptedReply::json(200, Json{{"success", false}, {"mensaje", "<b>Ya no</b>"}}));
     AppPopupMenu::current(window.get())->choose(0);
-    QTRY_COMPARE(ultimoToast(), u"<b>Ya no</b>"_s);
+    QTRY_COMPARE(ultimoToastCot(), u"<b>Ya no</b>"_s);
     QCOMPARE(prueba->server->requests("POST", u"/api/cotizaciones/31/estado"_s).first().body,
              QByteArray("{\"estado\":\"aceptada\"}"));
 
     // A converted quote offers only its PDF.
     abrirDetalle(screen, 2);
-    QVERIFY(boton(window.get(), u"PDF"_s));
-    QVERIFY(!boton(window.get(), u"Cambiar estado"_s));
-    QVERIFY(!boton(window.get(), u"Anular"_s));
+    QVERIFY(botonCot(window.get(), u"PDF"_s));
+    QVERIFY(!botonCot(window.get(), u"Cambiar estado"_s));
+    QVERIFY(!botonCot(window.get(), u"Anular"_s));
 }
 
 void TestHistorialCotizaciones::conversionConCajaCerrada()
 {
-    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, pagina(cotizaciones())));
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
     prueba->server->on("GET", u"/api/facturacion-electronica/5/config"_s, ScriptedReply::json(500, Json::object()));
     prueba->server->on("POST", u"/api/cotizaciones/32/previsualizar"_s,
                        ScriptedReply::json(200, Json{{"total_final", 48000}, {"valor_retencion", 2000}}));
@@ -398,28 +398,28 @@ void TestHistorialCotizaciones::conversionConCajaCerrada()
     QTRY_VERIFY(!screen->cargando());
     QTRY_VERIFY(prueba->server->count("GET", u"/api/facturacion-electronica/5/config"_s) == 1 && screen->feDesconocida());
     abrirDetalle(screen, 1);
-    QTest::mouseClick(boton(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
 
     // The preview's amount is charged; an unreadable e-invoicing setup lets the server decide.
-    QTRY_VERIFY(abierto(window.get(), u"modalCobro"_s));
-    auto *cobro = qobject_cast<ModalCobro *>(abierto(window.get(), u"modalCobro"_s));
+    QTRY_VERIFY(abiertoCot(window.get(), u"modalCobro"_s));
+    auto *cobro = qobject_cast<ModalCobro *>(abiertoCot(window.get(), u"modalCobro"_s));
     QCOMPARE(cobro->montoACobrar(), 48000.0);
     QVERIFY(!cobro->findChild<QWidget *>(u"facturar"_s));
-    AppButton *confirmar = boton(window.get(), u"Confirmar y convertir"_s);
+    AppButton *confirmar = botonCot(window.get(), u"Confirmar y convertir"_s);
     QVERIFY(confirmar);
     // A double press sends one request: the dialog is closed by the first.
     QTest::mouseClick(confirmar, Qt::LeftButton);
-    if (AppButton *otra = boton(window.get(), u"Confirmar y convertir"_s))
+    if (AppButton *otra = botonCot(window.get(), u"Confirmar y convertir"_s))
         QTest::mouseClick(otra, Qt::LeftButton);
 
     // Register first, even when the customer is also incomplete; the register is read again.
-    QTRY_VERIFY(abierto(window.get(), u"compuertaCaja"_s));
+    QTRY_VERIFY(abiertoCot(window.get(), u"compuertaCaja"_s));
     QCOMPARE(prueba->server->requests("POST", convertir).size(), 1);
     QVERIFY(prueba->server->count("GET", u"/api/caja/5/actual"_s) >= 1);
-    QTest::mouseClick(boton(window.get(), u"Abrir caja"_s), Qt::LeftButton);
-    QTRY_VERIFY(boton(window.get(), u"Abrir"_s));
+    QTest::mouseClick(botonCot(window.get(), u"Abrir caja"_s), Qt::LeftButton);
+    QTRY_VERIFY(botonCot(window.get(), u"Abrir"_s));
     const int cargasAntes = cargas().size();
-    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonCot(window.get(), u"Abrir"_s), Qt::LeftButton);
 
     QTRY_COMPARE(prueba->server->requests("POST", convertir).size(), 2);
     const auto envios = prueba->server->requests("POST", convertir);
@@ -428,13 +428,13 @@ void TestHistorialCotizaciones::conversionConCajaCerrada()
     QCOMPARE(envios[1].body, envios[0].body);
     QVERIFY(!envios[0].header("Idempotency-Key").isEmpty());
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
-    QTRY_COMPARE(ultimoToast(), u"Cotización convertida · Venta FV-77"_s);
+    QTRY_COMPARE(ultimoToastCot(), u"Cotización convertida · Venta FV-77"_s);
     QTRY_VERIFY(cargas().size() == cargasAntes + 1);
 }
 
 void TestHistorialCotizaciones::conversionYaConvertida()
 {
-    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, pagina(cotizaciones())));
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
     prueba->server->on("GET", u"/api/facturacion-electronica/5/config"_s,
                        ScriptedReply::json(200, Json{{"fe_activa", true}, {"fe_credenciales_completas", true}}));
     prueba->server->on("POST", u"/api/cotizaciones/31/previsualizar"_s, ScriptedReply::json(500, Json::object()));
@@ -445,24 +445,24 @@ void TestHistorialCotizaciones::conversionYaConvertida()
     QTRY_VERIFY(!screen->cargando());
     QTRY_VERIFY(screen->feDisponible());
     abrirDetalle(screen, 0);
-    QTest::mouseClick(boton(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
 
     // Expired: the user confirms first, with the date in the text.
-    QTRY_VERIFY(abierto(window.get(), u"confirmarVencida"_s));
-    QCOMPARE(AppModal::of(abierto(window.get(), u"confirmarVencida"_s))->options().subtitle, u"Venció el 19/03/2025"_s);
-    QTest::mouseClick(boton(window.get(), u"Sí, convertir de todas formas"_s), Qt::LeftButton);
+    QTRY_VERIFY(abiertoCot(window.get(), u"confirmarVencida"_s));
+    QCOMPARE(AppModal::of(abiertoCot(window.get(), u"confirmarVencida"_s))->options().subtitle, u"Venció el 19/03/2025"_s);
+    QTest::mouseClick(botonCot(window.get(), u"Sí, convertir de todas formas"_s), Qt::LeftButton);
 
     // No preview: the quote's own total; e-invoicing offered and ticked.
-    QTRY_VERIFY(abierto(window.get(), u"modalCobro"_s));
-    auto *cobro = qobject_cast<ModalCobro *>(abierto(window.get(), u"modalCobro"_s));
+    QTRY_VERIFY(abiertoCot(window.get(), u"modalCobro"_s));
+    auto *cobro = qobject_cast<ModalCobro *>(abiertoCot(window.get(), u"modalCobro"_s));
     QCOMPARE(cobro->montoACobrar(), 119000.0);
     QVERIFY(cobro->findChild<QWidget *>(u"facturar"_s));
-    QTest::mouseClick(boton(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
+    QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
 
-    QTRY_VERIFY(abierto(window.get(), u"yaVendida"_s));
-    QCOMPARE(AppModal::of(abierto(window.get(), u"yaVendida"_s))->options().subtitle, u"Venta FV-12"_s);
+    QTRY_VERIFY(abiertoCot(window.get(), u"yaVendida"_s));
+    QCOMPARE(AppModal::of(abiertoCot(window.get(), u"yaVendida"_s))->options().subtitle, u"Venta FV-12"_s);
     const int antes = cargas().size();
-    QTest::mouseClick(boton(window.get(), u"Entendido"_s), Qt::LeftButton);
+    QTest::mouseClick(botonCot(window.get(), u"Entendido"_s), Qt::LeftButton);
     QTRY_COMPARE(cargas().size(), antes + 1);
 }
 

@@ -1,12 +1,14 @@
 #include "lista_registros.h"
 
 #include "kit/app_button.h"
+#include "kit/app_filter_groups_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_paginator.h"
 #include "kit/app_search_bar.h"
 #include "kit/app_skeleton.h"
 #include "kit/eliminar_dialog.h"
 #include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QTimer>
@@ -33,6 +35,14 @@ QWidget *arriba(QWidget *contenido)
     return w;
 }
 
+// A reactivation by id; a record without an integer id sends nothing.
+QCoro::Task<Resultado<Json>> reactivarPorId(ListaRegistros::PeticionId guardar, std::optional<qint64> id)
+{
+    if (!id)
+        co_return Resultado<Json>::fallo({}, TipoFallo::Servidor);
+    co_return co_await guardar(*id);
+}
+
 void cerrarDialogo(const QPointer<QWidget> &dentro, bool valor)
 {
     if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
@@ -53,22 +63,39 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
 
     QPointer<ListaRegistros> self(this);
     QList<QWidget *> pildoras;
-    for (const FiltroLista &f : std::as_const(_o.filtros)) {
+    for (const FiltroLista &f : std::as_const(_o.filtros))
         _consulta.filtros.insert(f.clave, std::nullopt);
-        AppFilterDropdownOptions look;
-        look.label = f.etiqueta;
-        look.allLabel = f.textoTodos;
-        look.icon = f.icono;
-        look.fixedLabel = true;
-        look.menuHeader = false;
-        const QString clave = f.clave;
-        auto *p = new AppFilterDropdown(f.opciones, std::nullopt, [self, clave](const std::optional<QString> &v) {
-            if (self)
-                self->setFiltro(clave, v);
-        }, look);
-        p->setObjectName(f.nombreObjeto);
-        _pildoras.insert(f.clave, p);
-        pildoras.append(p);
+    if (!_o.botonFiltros.isEmpty() && !_o.filtros.isEmpty()) {
+        QList<AppFilterGroup> grupos;
+        QStringList claves;
+        for (const FiltroLista &f : std::as_const(_o.filtros)) {
+            grupos.append({f.etiqueta, f.textoTodos, f.opciones, std::nullopt});
+            claves.append(f.clave);
+        }
+        _botonFiltros = new AppFilterGroupsButton(_o.botonFiltros, grupos,
+                                                  [self, claves](int grupo, const std::optional<QString> &v) {
+                                                      if (self && grupo >= 0 && grupo < claves.size())
+                                                          self->setFiltro(claves[grupo], v);
+                                                  });
+        _botonFiltros->setObjectName(u"filtros"_s + _o.nombre);
+        pildoras.append(_botonFiltros);
+    } else {
+        for (const FiltroLista &f : std::as_const(_o.filtros)) {
+            AppFilterDropdownOptions look;
+            look.label = f.etiqueta;
+            look.allLabel = f.textoTodos;
+            look.icon = f.icono;
+            look.fixedLabel = true;
+            look.menuHeader = false;
+            const QString clave = f.clave;
+            auto *p = new AppFilterDropdown(f.opciones, std::nullopt, [self, clave](const std::optional<QString> &v) {
+                if (self)
+                    self->setFiltro(clave, v);
+            }, look);
+            p->setObjectName(f.nombreObjeto);
+            _pildoras.insert(f.clave, p);
+            pildoras.append(p);
+        }
     }
     _busqueda = new AppSearchBar(_o.pistaBusqueda, [self](const QString &) {
         if (self)
@@ -157,20 +184,36 @@ void ListaRegistros::recargar()
     QCoro::connect(load(), this, [] {});
 }
 
-QCoro::Task<> ListaRegistros::load()
+void ListaRegistros::recargarEnSilencio()
+{
+    QCoro::connect(load(_o.recargasSilenciosas), this, [] {});
+}
+
+QCoro::Task<> ListaRegistros::load(bool silenciosa)
 {
     QPointer<ListaRegistros> self(this);
     if (!puedeCargar())
         co_return;
     const quint64 g = ++_generacion;
     _consulta.busqueda = _busqueda->text();
-    _cargando = true;
-    mostrarContenido();
-    Resultado<PaginaRegistros> r = co_await cargarPagina(_consulta);
+    ConsultaLista consulta = _consulta;
+    consulta.silenciosa = silenciosa;
+    if (!silenciosa) {
+        _cargando = true;
+        mostrarContenido();
+    }
+    Resultado<PaginaRegistros> r = co_await cargarPagina(consulta);
     // A later load (another keystroke, filter or page) owns the screen now.
     if (!self || g != _generacion)
         co_return;
+    const bool estabaCargando = _cargando;
     _cargando = false;
+    if (!r.ok() && silenciosa && !estabaCargando) {
+        // What is on screen stays.
+        mostrarFiguras();
+        mostrarContenido();
+        co_return;
+    }
     if (r.ok()) {
         _pagina = std::move(r.valor());
         _fallo.reset();
@@ -206,7 +249,7 @@ void ListaRegistros::toggleSort(const QString &clave)
         _consulta.ascendente = _o.ascendenteAlOrdenar;
     }
     _consulta.pagina = 1;
-    recargar();
+    recargarEnSilencio();
 }
 
 void ListaRegistros::setFiltro(const QString &clave, std::optional<QString> valor)
@@ -214,6 +257,10 @@ void ListaRegistros::setFiltro(const QString &clave, std::optional<QString> valo
     _consulta.filtros.insert(clave, valor);
     if (AppFilterDropdown *p = pildora(clave))
         p->setValue(valor);
+    if (_botonFiltros)
+        for (int i = 0; i < _o.filtros.size(); ++i)
+            if (_o.filtros[i].clave == clave)
+                _botonFiltros->setValue(i, valor);
     _consulta.pagina = 1;
     recargar();
 }
@@ -332,11 +379,23 @@ tabla::AccionFila ListaRegistros::accionEliminar(QString entidad, PeticionId ver
 
 tabla::AccionFila ListaRegistros::accionReactivar(QString titulo, PeticionId guardar, Predicado activo)
 {
+    const char *claveId = _o.claveId;
+    PeticionRegistro porRegistro = [guardar, claveId](const Json &r) { return reactivarPorId(guardar, json::intId(r, claveId)); };
+    return accionReactivar(std::move(titulo), std::move(porRegistro), std::move(activo), OpcionesReactivar());
+}
+
+tabla::AccionFila ListaRegistros::accionReactivar(QString titulo, PeticionRegistro guardar, Predicado activo,
+                                                  OpcionesReactivar opciones)
+{
     QPointer<ListaRegistros> self(this);
     return {u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
-            [self, titulo, guardar](const Json &r) {
-                if (self)
-                    QCoro::connect(self->reactivar(titulo, guardar, r), self.data(), [] {});
+            [self, titulo, guardar, opciones](const Json &r) {
+                if (!self)
+                    return;
+                const QString nombre = json::str(r, self->_o.claveNombre);
+                const QString pregunta =
+                    opciones.pregunta ? opciones.pregunta(nombre) : u"¿Deseas reactivar \""_s + nombre + u"\"?"_s;
+                QCoro::connect(self->reactivar(titulo, guardar, r, pregunta, opciones.textoFallo), self.data(), [] {});
             },
             [activo](const Json &r) { return !activo(r); }};
 }
@@ -355,15 +414,15 @@ QCoro::Task<> ListaRegistros::eliminar(QString entidad, PeticionId verificar, Pe
     const bool cambio =
         co_await confirmarEliminacion(this, std::move(verificarRegistro), std::move(eliminarRegistro), entidad);
     if (self && cambio)
-        co_await self->load();
+        co_await self->load(_o.recargasSilenciosas);
 }
 
-QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionId guardar, Json registro)
+QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar, Json registro, QString pregunta,
+                                        std::optional<QString> textoFallo)
 {
     QPointer<ListaRegistros> self(this);
-    const auto id = json::intId(registro, _o.claveId);
     const QString nombre = json::str(registro, _o.claveNombre);
-    auto *cuerpo = new OrvaneLabel(u"¿Deseas reactivar \""_s + nombre + u"\"?"_s, AppType::body());
+    auto *cuerpo = new OrvaneLabel(pregunta, AppType::body());
     cuerpo->setObjectName(u"cuerpoReactivar"_s);
     cuerpo->setWordWrap(true);
     QPointer<QWidget> guardia(cuerpo);
@@ -375,10 +434,13 @@ QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionId guardar, Json
     o.subtitle = nombre;
     o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [guardia] { cerrarDialogo(guardia, false); }}), boton};
     const QVariant r = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
-    if (!self || !(r.isValid() && r.toBool()) || !id)
+    if (!self || !(r.isValid() && r.toBool()))
         co_return;
-    // The outcome is not reported: the reloaded list shows it.
-    co_await guardar(*id);
-    if (self)
-        co_await self->load();
+    const Resultado<Json> hecho = co_await guardar(registro);
+    if (!self)
+        co_return;
+    // Unless asked, the outcome is not reported: the reloaded list shows it.
+    if (!hecho && textoFallo)
+        OrvaneToast::error(this, hecho.mensaje().isEmpty() ? *textoFallo : hecho.mensaje());
+    co_await self->load(_o.recargasSilenciosas);
 }

@@ -31,6 +31,7 @@
 #include <functional>
 #include <optional>
 
+class AppFilterGroupsButton;
 class AppPaginator;
 class AppSearchBar;
 class QStackedLayout;
@@ -45,6 +46,8 @@ struct ORVANE_APP_EXPORT ConsultaLista {
     QString ordenarPor;
     bool ascendente = true;
     QMap<QString, std::optional<QString>> filtros;  // by the filter's key; nothing: all
+    // The rows on screen stay until the answer replaces them (no skeleton).
+    bool silenciosa = false;
 
     std::optional<QString> filtro(const QString &clave) const { return filtros.value(clave); }
 };
@@ -81,6 +84,22 @@ struct ORVANE_APP_EXPORT OpcionesLista {
     Glyph iconoVacio;
     VistaError error;                       // a failed load
     std::optional<VistaError> errorServidor;  // when given, a refusal by the server shows this instead
+    // Not empty: every filter goes into one button with this label, whose menu has a heading per
+    // filter, instead of one pill each.
+    QString botonFiltros;
+    // A sort and the reload after a change made from the screen (a delete, a reactivation, a
+    // dialog's save through recargarEnSilencio) keep the rows on screen until the new page
+    // arrives; when it fails they stay.
+    bool recargasSilenciosas = false;
+};
+
+// How the reactivation of a row asks and reports.
+struct ORVANE_APP_EXPORT OpcionesReactivar {
+    // The question for the record's name; nothing: "¿Deseas reactivar "<nombre>"?".
+    std::function<QString(const QString &)> pregunta;
+    // A refusal or failure is shown as an error toast with its message, else this text; without
+    // it nothing is shown (the reloaded list tells).
+    std::optional<QString> textoFallo;
 };
 
 class ORVANE_APP_EXPORT ListaRegistros : public QWidget {
@@ -110,12 +129,16 @@ public:
     const ConsultaLista &consulta() const { return _consulta; }
     AppSearchBar *busqueda() const { return _busqueda; }
     AppFilterDropdown *pildora(const QString &clave) const;
+    // The one filter button, when the filters share one (botonFiltros).
+    AppFilterGroupsButton *botonFiltros() const { return _botonFiltros; }
     tabla::TablaLista *tabla() const { return _tabla; }
     AppPaginator *paginador() const { return _paginador; }
 
     // The flows, as the controls start them.
-    QCoro::Task<> load();      // the current page again (Reintentar, after a change)
+    QCoro::Task<> load(bool silenciosa = false);  // the current page again (Reintentar, after a change)
     void recargar();           // load() without waiting for it
+    // After a change made from the screen: silent when recargasSilenciosas.
+    void recargarEnSilencio();
     void toggleSort(const QString &clave);
     void setFiltro(const QString &clave, std::optional<QString> valor);
     void irAPagina(int pagina);
@@ -132,6 +155,10 @@ public:
     // A dialog titled `titulo` asking "¿Deseas reactivar "<nombre>"?"; on "Reactivar" it sends
     // `guardar` (its outcome is not shown: the reloaded list tells it) and reloads.
     tabla::AccionFila accionReactivar(QString titulo, PeticionId guardar, Predicado activo);
+    // The same with a request that takes the whole record (it is sent back as received).
+    using PeticionRegistro = std::function<QCoro::Task<Resultado<Json>>(const Json &)>;
+    tabla::AccionFila accionReactivar(QString titulo, PeticionRegistro guardar, Predicado activo,
+                                      OpcionesReactivar opciones);
     // A record is active unless its `activo` is false.
     static bool activo(const Json &registro);
 
@@ -155,7 +182,8 @@ private:
     QWidget *vistaError();
     QWidget *vistaVacia();
     void alCambiarBusqueda();
-    QCoro::Task<> reactivar(QString titulo, PeticionId guardar, Json registro);
+    QCoro::Task<> reactivar(QString titulo, PeticionRegistro guardar, Json registro, QString pregunta,
+                            std::optional<QString> textoFallo);
     QCoro::Task<> eliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Json registro);
 
     OpcionesLista _o;
@@ -163,6 +191,7 @@ private:
     QWidget *_encabezado = nullptr;
     AppSearchBar *_busqueda;
     QMap<QString, AppFilterDropdown *> _pildoras;
+    AppFilterGroupsButton *_botonFiltros = nullptr;
     QStackedLayout *_area;
     QPointer<QWidget> _esqueleto;
     QPointer<QWidget> _error;

@@ -5,6 +5,7 @@
 #include "catalog/producto_modal.h"
 #include "catalog/producto_service.h"
 #include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
@@ -16,9 +17,11 @@
 #include "kit/format/moneda.h"
 #include "kit/glyph_tile.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
@@ -26,6 +29,9 @@
 #include "quotes/lineas_guardadas.h"
 #include "quotes/paginador_compacto.h"
 #include "sales/carrito.h"
+#include "sales/carrito_linea_tile.h"
+#include "sales/linea_documento_modal.h"
+#include "sales/lineas_escaneadas.h"
 #include "session/auth_provider.h"
 #include "session/modo_negocio.h"
 
@@ -72,6 +78,19 @@ QScrollArea *desplazable(QWidget *interior)
     scroll->viewport()->setAutoFillBackground(false);
     interior->setAutoFillBackground(false);
     return scroll;
+}
+
+// Empties a layout of rebuilt parts. The widgets go after the current event: one of them may be
+// the button whose press rebuilt them.
+void vaciar(QLayout *capa)
+{
+    while (QLayoutItem *viejo = capa->takeAt(0)) {
+        if (QWidget *w = viejo->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete viejo;
+    }
 }
 
 QWidget *envolver(QWidget *hijo, QMargins margenes)
@@ -155,9 +174,10 @@ private:
         auto *icono = new GlyphTile(servicio ? kIconoServicio : kIconoProducto, estilo);
         icono->setFixedSize(32, 32);
 
-        auto *nombre = new OrvaneLabel(json::str(item, "nombre"), AppType::title().withWeight(700));
+        auto *nombre = new LineaRecortada(json::str(item, "nombre"), AppType::title().withWeight(700));
         nombre->setObjectName(u"nombreItem"_s);
-        nombre->setTextFormat(Qt::PlainText);
+        // As wide as the name, cut when the row is narrower: the "1/X" badge follows it.
+        nombre->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         QString linea;
         if (servicio) {
             const QString codigo = json::str(item, "codigo_comercial");
@@ -265,15 +285,24 @@ QWidget *EditorDocumento::construirPanelCatalogo()
     if (_fuente->ofreceSoloFraccionables() && auth.sesion() && visiblePorModoNegocio(u"PRODUCTOS"_s, auth.sesion()->modo)) {
         _textoPildora = new OrvaneLabel(u"SOLO FRACCIONABLES"_s, AppType::label());
         _checkPildora = new GlyphIcon(boldGlyph(0xE182), 12, &OrvaneColors::accent);
-        auto *contenido = new QWidget;
+        // Outlined while off, tinted in the accent while on.
+        auto *contenido = new Superficie([fuente = _fuente](QPainter &p, const OrvaneColors &c, const QRectF &r) {
+            const bool activa = fuente->soloFraccionables();
+            p.setPen(QPen(activa ? withAlpha(c.accent, 0.5) : c.border2, 1));
+            p.setBrush(activa ? withAlpha(c.accent, 0.12) : QColor(Qt::transparent));
+            const QRectF caja = r.adjusted(0.5, 0.5, -0.5, -0.5);
+            p.drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
+        });
         {
             using namespace Layouting;
-            Row{_checkPildora, _textoPildora}.spacing(Metrics::kGapTight).attachTo(contenido);
+            Row{_checkPildora, _textoPildora}
+                .spacing(Metrics::kGapTight)
+                .margins({Metrics::kGapRow, Metrics::kGapInline, Metrics::kGapRow, Metrics::kGapInline})
+                .attachTo(contenido);
         }
         auto *pildora = new OrvanePressable(
             contenido, {.onTap = [this] { _fuente->setSoloFraccionables(!_fuente->soloFraccionables()); },
-                        .borderRadius = Metrics::pill(32), .semanticLabel = u"SOLO FRACCIONABLES"_s,
-                        .padding = {Metrics::kGapRow, Metrics::kGapInline, Metrics::kGapRow, Metrics::kGapInline}});
+                        .borderRadius = Metrics::pill(32), .semanticLabel = u"SOLO FRACCIONABLES"_s});
         pildora->setObjectName(u"soloFraccionables"_s);
         _pildora = pildora;
         detras.append(pildora);
@@ -284,17 +313,17 @@ QWidget *EditorDocumento::construirPanelCatalogo()
     connect(_buscador->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { QCoro::connect(onSubmitBusqueda(), this, [] {}); });
 
-    _lista = new QWidget;
-    _filas = new QVBoxLayout(_lista);
+    auto *lista = new QWidget;
+    _filas = new QVBoxLayout(lista);
     _filas->setContentsMargins(0, 0, 0, 0);
     _filas->setSpacing(Metrics::kGapLabel);
-    _scrollFilas = desplazable(_lista);
+    QScrollArea *scrollFilas = desplazable(lista);
     _paginador = new PaginadorCompacto([this](int pagina) { _fuente->irAPagina(pagina); });
 
     auto *conFilas = new QWidget;
     {
         using namespace Layouting;
-        Column{grow(_scrollFilas), _paginador}.spacing(Metrics::kGapTight).attachTo(conFilas);
+        Column{grow(scrollFilas), _paginador}.spacing(Metrics::kGapTight).attachTo(conFilas);
     }
 
     auto *cargando = new QWidget;
@@ -453,9 +482,13 @@ void EditorDocumento::setSeccionesPropias(QWidget *secciones)
     _propias->addWidget(secciones);
 }
 
-void EditorDocumento::setBotonesGuardar(QList<AppButton *> botones)
+void EditorDocumento::setAccionesGuardar(QList<AccionGuardar> acciones)
 {
-    for (AppButton *b : botones) {
+    vaciar(_botones);
+    _botonesGuardar.clear();
+    _accionesGuardar = std::move(acciones);
+    for (const AccionGuardar &a : std::as_const(_accionesGuardar)) {
+        AppButton *b = a.principal ? AppButton::primary(a.etiqueta) : AppButton::secondary(a.etiqueta);
         b->setMinimumHeight(kAltoBotonGuardar);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         _botones->addWidget(b);
@@ -563,6 +596,7 @@ void EditorDocumento::redibujarCargando()
 void EditorDocumento::redibujarCatalogo()
 {
     if (_pildora) {
+        _pildora->update();
         const bool activa = _fuente->soloFraccionables();
         _checkPildora->setVisible(activa);
         _textoPildora->setStyle(AppType::label().withColor(activa ? OrvaneColors::light().accent
@@ -579,11 +613,7 @@ void EditorDocumento::redibujarCatalogo()
         return;
     }
     if (!hayItems) {
-        QLayoutItem *viejo;
-        while ((viejo = _estadoVacio->layout()->takeAt(0))) {
-            delete viejo->widget();
-            delete viejo;
-        }
+        vaciar(_estadoVacio->layout());
         auto *vacio = new EstadoVacioProductos(_buscador->text(), _fuente->soloFraccionables(),
                                                [this] { QCoro::connect(abrirModalNuevoProducto(), this, [] {}); });
         vacio->setObjectName(u"catalogoVacio"_s);
@@ -592,11 +622,7 @@ void EditorDocumento::redibujarCatalogo()
         return;
     }
 
-    QLayoutItem *viejo;
-    while ((viejo = _filas->takeAt(0))) {
-        delete viejo->widget();
-        delete viejo;
-    }
+    vaciar(_filas);
     const bool inertes = _aviso && _o.cerradaBloqueaCatalogo;
     for (const Json &item : v.items) {
         std::function<void()> onTap;
@@ -613,11 +639,7 @@ void EditorDocumento::redibujarCatalogo()
 void EditorDocumento::redibujarCliente()
 {
     auto *capa = static_cast<QVBoxLayout *>(_seccionCliente->layout());
-    QLayoutItem *viejo;
-    while ((viejo = capa->takeAt(0))) {
-        delete viejo->widget();
-        delete viejo;
-    }
+    vaciar(capa);
     capa->addWidget(new OrvaneLabel(_o.etiquetaCliente, AppType::labelMuted()));
     if (!_cliente) {
         if (QWidget *campo = clienteSearchField())
@@ -638,11 +660,8 @@ void EditorDocumento::redibujarCliente()
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
     });
     tarjeta->setObjectName(u"tarjetaCliente"_s);
-    auto *nombre = new OrvaneLabel(json::str(*_cliente, "nombre"), AppType::title());
+    auto *nombre = new LineaRecortada(json::str(*_cliente, "nombre"), AppType::title());
     nombre->setObjectName(u"nombreCliente"_s);
-    nombre->setTextFormat(Qt::PlainText);
-    nombre->setMinimumWidth(0);
-    nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const QString id = json::str(*_cliente, "identificacion");
     auto *identificacion = new OrvaneLabel(u"ID: "_s + (id.isEmpty() ? u"-"_s : id), AppType::caption());
     identificacion->setTextFormat(Qt::PlainText);
@@ -665,11 +684,7 @@ void EditorDocumento::redibujarCliente()
 
 void EditorDocumento::redibujarCarrito()
 {
-    QLayoutItem *viejo;
-    while ((viejo = _lineas->takeAt(0))) {
-        delete viejo->widget();
-        delete viejo;
-    }
+    vaciar(_lineas);
     for (int i = 0; i < _carrito.size(); ++i)
         if (QWidget *tile = carritoTile(i))
             _lineas->addWidget(tile);
@@ -686,9 +701,8 @@ void EditorDocumento::redibujarTotales()
     _iva->setText(moneda::formatoMoneda(bruto - subtotal));
     _total->setText(moneda::formatoMoneda(bruto));
     const bool activos = !_carrito.isEmpty() && _guardable;
-    for (const QPointer<AppButton> &b : std::as_const(_botonesGuardar))
-        if (b)
-            b->setEnabled(activos);
+    for (int i = 0; i < _botonesGuardar.size(); ++i)
+        _botonesGuardar.at(i)->setOnPressedAsync(activos ? _accionesGuardar.at(i).accion : AppButton::AsyncAction());
 }
 
 // --- Searching and scanning -----------------------------------------------------------------------
@@ -765,25 +779,80 @@ void EditorDocumento::revisarCoincidencia()
 
 void EditorDocumento::agregarPorLector(const Json &producto)
 {
-    Q_UNUSED(producto);
+    Json copia = producto;
+    copia["tipo_item"] = "producto";
+    const double cantidad = escaneo::sumarUnidadEscaneada(_carrito, copia);
+    marcarCambio();
+    redibujarCarrito();
+    _espera->stop();
+    _buscador->setText(QString());
+    _fuente->buscar(QString());
+    _fuente->consumirCoincidencia();
+    OrvaneToast::success(this, json::str(copia, "nombre") + u" · "_s + cantidad::formatearCantidad(cantidad)
+                                   + _o.sufijoEscaneo);
 }
 
 QCoro::Task<> EditorDocumento::mostrarEditorProducto(Json itemOLinea, std::optional<int> indexEnCarrito)
 {
-    Q_UNUSED(itemOLinea);
-    Q_UNUSED(indexEnCarrito);
-    co_return;
+    const bool editando = indexEnCarrito.has_value();
+    if (editando && (*indexEnCarrito < 0 || *indexEnCarrito >= _carrito.size()))
+        co_return;
+    if (!editando && _o.avisoRequiereOrden && esServicioItem(itemOLinea) && json::isTrue(itemOLinea, "requiere_orden"))
+        OrvaneToast::info(this, u"«"_s + json::str(itemOLinea, "nombre")
+                                    + u"» requiere orden de servicio: cuando el cliente acepte, crea la orden y "
+                                      u"factúrala desde ahí."_s);
+    const Json linea = editando ? _carrito.at(*indexEnCarrito) : itemOLinea;
+    const Json catalogo = _fuente->catalogoParaEditor();
+    OpcionesLineaDocumento textos;
+    textos.tituloAgregar = _o.tituloAgregar;
+    textos.etiquetaTotal = _o.etiquetaTotalLinea;
+    QPointer self(this);
+    const std::optional<Json> hecha = co_await LineaDocumentoModal::show(this, editando, linea, catalogo, _state, textos);
+    if (!self || !hecha)
+        co_return;
+    if (editando) {
+        if (*indexEnCarrito >= _carrito.size())
+            co_return;
+        _carrito[*indexEnCarrito] = *hecha;
+    } else {
+        _carrito.append(*hecha);
+    }
+    sugerirRetencion();
+    marcarCambio();
+    redibujarCarrito();
 }
 
 QWidget *EditorDocumento::carritoTile(int indice)
 {
-    Q_UNUSED(indice);
-    return nullptr;
+    // A closed order or contract keeps the buttons in sight, doing nothing.
+    std::function<void()> editar = [] {};
+    std::function<void()> quitar = [] {};
+    if (!contenidoBloqueado()) {
+        editar = [this, indice] { QCoro::connect(mostrarEditorProducto(Json(), indice), this, [] {}); };
+        quitar = [this, indice] { quitarLinea(indice); };
+    }
+    return new CarritoLineaTile(_carrito.at(indice), std::move(editar), std::move(quitar));
 }
 
 QWidget *EditorDocumento::clienteSearchField()
 {
-    return nullptr;
+    QPointer self(this);
+    auto *campo = new ClienteSearchField(
+        _state,
+        [self](const Json &cliente) {
+            if (!self)
+                return;
+            // Rebuilding the section takes the field away: after the field is done with the pick.
+            QTimer::singleShot(0, self, [self, cliente] {
+                if (!self)
+                    return;
+                self->setCliente(cliente);
+                self->marcarCambio();
+            });
+        },
+        u"Buscar por nombre o identificación..."_s);
+    campo->setObjectName(u"buscadorCliente"_s);
+    return campo;
 }
 
 QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()
@@ -831,7 +900,20 @@ QCoro::Task<> EditorDocumento::cargarDatos()
     _cargando = true;
     redibujarCargando();
     QPointer self(this);
+    try {
+        co_await cargarPartes();
+    } catch (const std::exception &) {
+        // What loaded so far stays on show.
+    }
+    if (!self)
+        co_return;
+    _cargando = false;
+    redibujarCargando();
+}
 
+QCoro::Task<> EditorDocumento::cargarPartes()
+{
+    QPointer self(this);
     auto catalogo = _fuente->cargar();
     std::optional<QCoro::Task<Resultado<ConfigTributaria>>> retenciones;
     if (_o.conRetencion)
@@ -876,8 +958,6 @@ QCoro::Task<> EditorDocumento::cargarDatos()
             OrvaneToast::error(this, u"No se pudieron leer las líneas guardadas"_s);
         }
     }
-    _cargando = false;
-    redibujarCargando();
 }
 
 QCoro::Task<> EditorDocumento::confirmarSalir()

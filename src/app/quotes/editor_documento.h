@@ -13,13 +13,11 @@
 
 #include "core/json.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AppButton;
@@ -34,6 +32,13 @@ class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
+
+// One save button under the total: its text, whether it is the primary one, and the save flow.
+struct ORVANE_APP_EXPORT AccionGuardar {
+    QString etiqueta;
+    bool principal = true;
+    std::function<QCoro::Task<>()> accion;
+};
 
 struct ORVANE_APP_EXPORT OpcionesEditorDocumento {
     QString titulo;
@@ -76,9 +81,10 @@ public:
     // --- What the editor sets up ------------------------------------------------------------
     // The editor's own sections, under the lines (validity, scheduling, billing terms).
     void setSeccionesPropias(QWidget *secciones);
-    // The save buttons, full width under the total; disabled while the cart is empty or the
-    // document cannot be saved.
-    void setBotonesGuardar(QList<AppButton *> botones);
+    // The save buttons, full width under the total; without their action (disabled) while the
+    // cart is empty or the document cannot be saved. A press runs the flow once at a time.
+    void setAccionesGuardar(QList<AccionGuardar> acciones);
+    const QList<AppButton *> &botonesGuardar() const { return _botonesGuardar; }
     // The banner's text while the document is closed; none: open.
     void setAvisoCerrada(std::optional<QString> aviso);
     // Whether the document may be saved (a closed one may not).
@@ -131,7 +137,6 @@ protected:
 
 private:
     class FilaCatalogo;
-    class Aviso;
 
     QWidget *construirPanelCatalogo();
     QWidget *construirPanelDocumento();
@@ -140,6 +145,7 @@ private:
     void redibujarCliente();
     void redibujarTotales();
     void redibujarCargando();
+    QCoro::Task<> cargarPartes();
 
     void onTextoBusqueda();
     void buscarAhora();
@@ -184,9 +190,7 @@ private:
     QWidget *_pildora = nullptr;
     OrvaneLabel *_textoPildora = nullptr;
     class GlyphIcon *_checkPildora = nullptr;
-    QWidget *_lista = nullptr;
     QVBoxLayout *_filas = nullptr;
-    QScrollArea *_scrollFilas = nullptr;
     QStackedWidget *_estadoLista = nullptr;
     QWidget *_estadoVacio = nullptr;
     PaginadorCompacto *_paginador = nullptr;
@@ -201,5 +205,6 @@ private:
     OrvaneLabel *_iva = nullptr;
     OrvaneLabel *_total = nullptr;
     QVBoxLayout *_botones = nullptr;
-    QList<QPointer<AppButton>> _botonesGuardar;
+    QList<AccionGuardar> _accionesGuardar;
+    QList<AppButton *> _botonesGuardar;
 };

@@ -1,7 +1,10 @@
 #include "fuente_catalogo.h"
 
 #include "catalog/catalogo_provider.h"
+#include "catalog/catalogo_service.h"
 #include "core/app_state.h"
+#include "sales/catalogo_pos_provider.h"
+#include "session/auth_provider.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -79,4 +82,88 @@ Json CatalogoPaginadoCliente::catalogoParaEditor() const
 QCoro::Task<Json> CatalogoPaginadoCliente::itemsParaReconstruir()
 {
     co_return _state.read<CatalogoNotifier>().state().items;
+}
+
+CatalogoPaginadoServidor::CatalogoPaginadoServidor(AppState &state, QObject *parent)
+    : FuenteCatalogo(parent)
+    , _state(state)
+{
+    connect(&_state.read<CatalogoPosNotifier>(), &Provider::changed, this, &FuenteCatalogo::cambio);
+}
+
+VistaCatalogo CatalogoPaginadoServidor::vista() const
+{
+    const CatalogoPosState &e = _state.read<CatalogoPosNotifier>().state();
+    VistaCatalogo v;
+    v.items = e.items;
+    v.cargando = e.cargando;
+    v.error = e.error;
+    v.pagina = e.pagina;
+    v.totalPaginas = e.totalPaginas;
+    v.total = e.total;
+    return v;
+}
+
+void CatalogoPaginadoServidor::buscar(const QString &texto)
+{
+    QCoro::connect(_state.read<CatalogoPosNotifier>().buscar(texto), this, [] {});
+}
+
+void CatalogoPaginadoServidor::irAPagina(int pagina)
+{
+    QCoro::connect(_state.read<CatalogoPosNotifier>().irAPagina(pagina), this, [] {});
+}
+
+void CatalogoPaginadoServidor::reintentar()
+{
+    QCoro::connect(_state.read<CatalogoPosNotifier>().consultar(), this, [] {});
+}
+
+QCoro::Task<> CatalogoPaginadoServidor::cargar()
+{
+    co_await _state.read<CatalogoPosNotifier>().buscar(QString());
+}
+
+QCoro::Task<> CatalogoPaginadoServidor::trasRegistrarProducto(QString nombre)
+{
+    co_await _state.read<CatalogoPosNotifier>().buscar(nombre);
+}
+
+Json CatalogoPaginadoServidor::catalogoParaEditor() const
+{
+    return _state.read<CatalogoPosNotifier>().state().items;
+}
+
+QCoro::Task<Json> CatalogoPaginadoServidor::itemsParaReconstruir()
+{
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    if (!sesion || !sesion->idNegocio)
+        co_return Json::array();
+    const Resultado<Json> leido = co_await CatalogoService::fetchCatalogo(*sesion->idNegocio);
+    co_return leido.ok() ? leido.valor() : Json::array();
+}
+
+bool CatalogoPaginadoServidor::soloFraccionables() const
+{
+    return _state.read<CatalogoPosNotifier>().state().soloFraccionables;
+}
+
+void CatalogoPaginadoServidor::setSoloFraccionables(bool valor)
+{
+    QCoro::connect(_state.read<CatalogoPosNotifier>().setSoloFraccionables(valor), this, [] {});
+}
+
+QString CatalogoPaginadoServidor::busquedaActual() const
+{
+    return _state.read<CatalogoPosNotifier>().state().busqueda;
+}
+
+std::optional<Json> CatalogoPaginadoServidor::coincidenciaBarras() const
+{
+    return _state.read<CatalogoPosNotifier>().state().coincidenciaBarras;
+}
+
+void CatalogoPaginadoServidor::consumirCoincidencia()
+{
+    _state.read<CatalogoPosNotifier>().consumirCoincidencia();
 }

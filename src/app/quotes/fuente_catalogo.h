@@ -98,3 +98,30 @@ private:
     AppState &_state;
     int _pagina = 1;
 };
+
+// The selling screens' catalogue (the quote editor), searched and paged by the server; its search
+// text, page and filter are shared with the point of sale.
+class ORVANE_APP_EXPORT CatalogoPaginadoServidor : public FuenteCatalogo {
+    Q_OBJECT
+public:
+    explicit CatalogoPaginadoServidor(AppState &state, QObject *parent = nullptr);
+
+    VistaCatalogo vista() const override;
+    bool cargadorSoloSinItems() const override { return true; }
+    void buscar(const QString &texto) override;
+    void irAPagina(int pagina) override;
+    void reintentar() override;
+    QCoro::Task<> cargar() override;
+    QCoro::Task<> trasRegistrarProducto(QString nombre) override;
+    Json catalogoParaEditor() const override;
+    QCoro::Task<Json> itemsParaReconstruir() override;
+    bool ofreceSoloFraccionables() const override { return true; }
+    bool soloFraccionables() const override;
+    void setSoloFraccionables(bool valor) override;
+    QString busquedaActual() const override;
+    std::optional<Json> coincidenciaBarras() const override;
+    void consumirCoincidencia() override;
+
+private:
+    AppState &_state;
+};

@@ -3,6 +3,7 @@
 #include "admin/logo_negocio_provider.h"
 #include "admin/sede_provider.h"
 #include "cash/caja_provider.h"
+#include "customers/cliente_provider.h"
 #include "session/auth_provider.h"
 
 void reiniciarEstadoDelNegocio(AppState &state)
@@ -10,6 +11,7 @@ void reiniciarEstadoDelNegocio(AppState &state)
     state.invalidate<CajaNotifier>();
     state.invalidate<SedeNotifier>();
     state.invalidate<LogoNegocioNotifier>();
+    state.invalidate<ClienteNotifier>();
 }
 
 namespace {

@@ -1,0 +1,92 @@
+#pragma once
+// The two dialogs of a receivable: registering a payment ("Registrar abono": amount, method,
+// the estimated new balance, the tolerance above the balance) and its payment history.
+#include "app_export.h"
+
+#include "core/json.h"
+#include "kit/theme/glyph.h"
+
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class AppTextField;
+class OrvaneLabel;
+class GlyphIcon;
+
+// What a confirmed payment dialog hands back.
+struct ORVANE_APP_EXPORT AbonoElegido {
+    QString metodo;  // "Efectivo", "Transferencia" or "OTRO: …"
+    double monto = 0;
+};
+
+// One of the three method buttons: filled in the success colour when chosen.
+class ORVANE_APP_EXPORT MetodoPagoBtn : public QWidget {
+    Q_OBJECT
+public:
+    MetodoPagoBtn(const QString &label, QString valor, Glyph icono, std::function<void(const QString &)> alElegir,
+                  QWidget *parent = nullptr);
+    void setElegido(const QString &valorElegido);
+    bool elegido() const { return _elegido; }
+    const QString &valor() const { return _valor; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    QString _label;
+    QString _valor;
+    Glyph _icono;
+    std::function<void(const QString &)> _alElegir;
+    bool _elegido = false;
+};
+
+// The body of the payment dialog for one receivable of balance `saldo`.
+class ORVANE_APP_EXPORT FormularioAbono : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormularioAbono(double saldo, QWidget *parent = nullptr);
+
+    double monto() const;
+    QString metodo() const { return _metodo; }
+    // The method text sent with the payment.
+    QString textoMetodo() const;
+    bool excede() const;
+    AppTextField *campoMonto() const { return _monto; }
+    AppTextField *campoDetalle() const { return _detalle; }
+    OrvaneLabel *estimado() const { return _estimado; }
+    QWidget *avisoExceso() const { return _aviso; }
+    void elegirMetodo(const QString &valor);
+    void cobrarTodo();
+    // Checks the amount: a warning toast and false when it cannot be sent.
+    bool validar();
+
+private:
+    void actualizar();
+
+    double _saldo;
+    QString _metodo = QStringLiteral("Efectivo");
+    AppTextField *_monto;
+    AppTextField *_detalle;
+    QList<MetodoPagoBtn *> _metodos;
+    OrvaneLabel *_etiquetaEstimado;
+    OrvaneLabel *_estimado;
+    QWidget *_aviso;
+};
+
+namespace abonos {
+
+// Opens "Registrar abono" over the window of `context`; the chosen payment once confirmed, nothing
+// when cancelled.
+ORVANE_APP_EXPORT QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta);
+
+// Reads the receivable's payments (a spinner meanwhile) and shows them in "Historial de abonos";
+// a failed read shows the error with "Reintentar".
+ORVANE_APP_EXPORT QCoro::Task<> verHistorial(QWidget *context, Json cuenta);
+
+} // namespace abonos

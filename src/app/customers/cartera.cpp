@@ -1,0 +1,104 @@
+#include "cartera.h"
+
+#include "core/iso8601.h"
+#include "kit/format/moneda.h"
+#include "sales/dinero.h"
+
+#include <QtCore/QLocale>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace cartera {
+
+double saldo(const Json &cuenta)
+{
+    return json::num(cuenta, "saldo_pendiente", 0);
+}
+
+std::optional<QDateTime> vencimiento(const Json &cuenta)
+{
+    const Json *v = json::find(cuenta, "fecha_vencimiento");
+    if (!v || !v->is_string())
+        return std::nullopt;
+    const auto fecha = iso8601::parse(json::text(*v));
+    if (!fecha)
+        return std::nullopt;
+    return fecha->toLocalTime();
+}
+
+Resumen calcularResumen(const Json &cuentas, const QDateTime &ahora)
+{
+    const QDateTime local = ahora.toLocalTime();
+    const QDateTime limite = local.addSecs(604800);
+    dinero::Suma total, vencido, proximos;
+    if (cuentas.is_array()) {
+        for (const Json &c : cuentas) {
+            const double s = saldo(c);
+            total += s;
+            const auto vence = vencimiento(c);
+            if (!vence)
+                continue;
+            if (*vence < local || vence->date() == local.date())
+                vencido += s;
+            else if (*vence < limite)
+                proximos += s;
+        }
+    }
+    return {total.valor(), vencido.valor(), proximos.valor()};
+}
+
+bool vencida(const Json &cuenta, const QDateTime &ahora)
+{
+    const auto vence = vencimiento(cuenta);
+    return vence && vence->date() < ahora.toLocalTime().date();
+}
+
+QString codigoVenta(const Json &cuenta, const QString &siFalta)
+{
+    for (const char *clave : {"codigo_venta", "numero_factura"}) {
+        const Json *v = json::find(cuenta, clave);
+        if (v && !v->is_null() && !json::text(*v).isEmpty())
+            return json::text(*v);
+    }
+    return siFalta;
+}
+
+QString montoInicial(double s)
+{
+    QString t = moneda::formatoMoneda(s);
+    t.remove(u'$');
+    return t.trimmed();
+}
+
+bool excede(double monto, double s)
+{
+    return monto - s > kTolerancia;
+}
+
+double nuevoSaldo(double s, double monto)
+{
+    return std::max(s - monto, 0.0);
+}
+
+QString textoMetodo(const QString &metodo, const QString &detalle)
+{
+    if (metodo != u"Otro"_s)
+        return metodo;
+    return u"OTRO: "_s + (detalle.isEmpty() ? u"Sin detalle"_s : detalle);
+}
+
+QString fechaPago(const Json &abono)
+{
+    const Json *v = json::find(abono, "fecha_pago");
+    if (!v || v->is_null())
+        return u"-"_s;
+    const QString texto = json::text(*v);
+    const auto fecha = iso8601::parse(texto);
+    if (!fecha)
+        return texto;
+    return QLocale(QLocale::Spanish, QLocale::Colombia).toString(fecha->toLocalTime(), u"dd/MM/yyyy — hh:mm ap"_s);
+}
+
+} // namespace cartera

@@ -1,0 +1,49 @@
+#pragma once
+// The arithmetic and texts of the accounts receivable: the three portfolio figures by due date,
+// which receivable is overdue, the payment dialog's amount, tolerance and method text, and the
+// date of a payment on the local clock.
+#include "app_export.h"
+
+#include "core/json.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace cartera {
+
+// An amount up to this much above the balance is still accepted (a balance with cents is
+// offered rounded to whole pesos).
+inline constexpr double kTolerancia = 0.9;
+
+struct ORVANE_APP_EXPORT Resumen {
+    double total = 0;      // "Cartera total"
+    double vencido = 0;    // "Vencido / hoy": due before now or on today's date
+    double proximos = 0;   // "Próximos 7 días"
+};
+
+// `saldo_pendiente` as a real; 0 when absent.
+ORVANE_APP_EXPORT double saldo(const Json &cuenta);
+// The due moment on the local clock (a date alone is its local midnight); nothing without one
+// or when it is not ISO 8601.
+ORVANE_APP_EXPORT std::optional<QDateTime> vencimiento(const Json &cuenta);
+ORVANE_APP_EXPORT Resumen calcularResumen(const Json &cuentas, const QDateTime &ahora);
+// Overdue: its due date is a day before today. A receivable due today is not overdue yet (it
+// counts under "Vencido / hoy").
+ORVANE_APP_EXPORT bool vencida(const Json &cuenta, const QDateTime &ahora);
+// `codigo_venta`, else `numero_factura`, else `siFalta`.
+ORVANE_APP_EXPORT QString codigoVenta(const Json &cuenta, const QString &siFalta);
+
+// The amount the payment dialog starts with: the balance in whole pesos without the sign.
+ORVANE_APP_EXPORT QString montoInicial(double saldo);
+ORVANE_APP_EXPORT bool excede(double monto, double saldo);
+ORVANE_APP_EXPORT double nuevoSaldo(double saldo, double monto);
+// "Efectivo", "Transferencia", or "OTRO: " followed by the detail as typed ("Sin detalle" when
+// empty).
+ORVANE_APP_EXPORT QString textoMetodo(const QString &metodo, const QString &detalle);
+// `fecha_pago` on the local clock as "dd/MM/yyyy — hh:mm a. m."; "-" without one; a text that is
+// not ISO 8601 as it came.
+ORVANE_APP_EXPORT QString fechaPago(const Json &abono);
+
+} // namespace cartera

@@ -1,0 +1,200 @@
+#include "cuentas_por_cobrar_screen.h"
+
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "customers/abono_dialogos.h"
+#include "customers/lista_cuentas.h"
+#include "kit/app_button.h"
+#include "kit/app_kpi_card.h"
+#include "kit/app_loader.h"
+#include "kit/app_page_header.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+#include "sales/venta_service.h"
+#include "session/auth_provider.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QStackedLayout>
+
+using namespace Qt::StringLiterals;
+using namespace Layouting;
+
+namespace {
+
+const Glyph kCartera = regularGlyph(0xE588);   // money
+const Glyph kVencido = regularGlyph(0xE4E0);   // warning
+const Glyph kProximos = regularGlyph(0xE108);  // calendar
+const Glyph kAlDia = fillGlyph(0xE184);        // check circle
+
+} // namespace
+
+CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+{
+    setObjectName(u"cuentasPorCobrarScreen"_s);
+    _kpiTotal = new AppKpiCard(u"Cartera total"_s, u"—"_s, kCartera);
+    _kpiTotal->setObjectName(u"kpiCarteraTotal"_s);
+    _kpiVencido = new AppKpiCard(u"Vencido / hoy"_s, u"—"_s, kVencido);
+    _kpiVencido->setObjectName(u"kpiVencido"_s);
+    _kpiProximos = new AppKpiCard(u"Próximos 7 días"_s, u"—"_s, kProximos);
+    _kpiProximos->setObjectName(u"kpiProximos"_s);
+    AppPageHeaderOptions o;
+    o.subtitle = u"Gestión de cartera y cobros a clientes"_s;
+    o.metrics = {_kpiTotal, _kpiVencido, _kpiProximos};
+    auto *encabezado = new AppPageHeader(u"Cuentas por cobrar"_s, o);
+
+    _espera = new QWidget;
+    Column{Stretch{}, align(new AppLoader(28), Qt::AlignCenter), Stretch{}}.attachTo(_espera);
+    _espera->setObjectName(u"esperaCuentas"_s);
+    _vistaError = vistaError();
+    _vistaVacia = vistaVacia();
+    _lista = new ListaCuentas;
+    QPointer<CuentasPorCobrarScreen> self(this);
+    _lista->alCobrar = [self](const Json &c) {
+        if (self)
+            QCoro::connect(self->mostrarCobro(c), self.data(), [] {});
+    };
+    _lista->alVerHistorial = [self](const Json &c) {
+        if (self)
+            QCoro::connect(self->verHistorial(c), self.data(), [] {});
+    };
+    auto *area = new QWidget;
+    _contenido = new QStackedLayout(area);
+    for (QWidget *w : {_espera, _vistaError, _vistaVacia, static_cast<QWidget *>(_lista)})
+        _contenido->addWidget(w);
+
+    Column{encabezado, grow(area)}
+        .spacing(Metrics::kGapBlock)
+        .margins(QMargins(Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter))
+        .attachTo(this);
+    mostrar();
+    // The first load once the screen has been shown.
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            QCoro::connect(self->cargar(), self.data(), [] {});
+    });
+}
+
+QWidget *CuentasPorCobrarScreen::vistaError()
+{
+    auto *w = new QWidget;
+    w->setObjectName(u"errorCuentas"_s);
+    auto *ayuda = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
+    ayuda->setWordWrap(true);
+    ayuda->setAlignment(Qt::AlignHCenter);
+    QPointer<CuentasPorCobrarScreen> self(this);
+    auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                  if (self)
+                                                                      QCoro::connect(self->cargar(), self.data(), [] {});
+                                                              }});
+    reintentar->setObjectName(u"reintentarCuentas"_s);
+    Column{Space{48},
+           align(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3), Qt::AlignHCenter),
+           align(new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading()), Qt::AlignHCenter),
+           ayuda,
+           align(reintentar, Qt::AlignHCenter),
+           Stretch{}}
+        .spacing(Metrics::kGapIcon)
+        .attachTo(w);
+    return w;
+}
+
+QWidget *CuentasPorCobrarScreen::vistaVacia()
+{
+    auto *w = new QWidget;
+    w->setObjectName(u"carteraAlDia"_s);
+    Column{Space{56},
+           align(new GlyphIcon(kAlDia, 56, &OrvaneColors::success), Qt::AlignHCenter),
+           align(new OrvaneLabel(u"¡Cartera al día! No hay cuentas por cobrar"_s, AppType::bodyMuted()),
+                 Qt::AlignHCenter),
+           Stretch{}}
+        .spacing(Metrics::kGapRow)
+        .attachTo(w);
+    return w;
+}
+
+void CuentasPorCobrarScreen::mostrar()
+{
+    const bool sinFiguras = _error || !_conDatos;
+    _kpiTotal->setValue(sinFiguras ? u"—"_s : moneda::formatoMoneda(_resumen.total));
+    _kpiVencido->setValue(sinFiguras ? u"—"_s : moneda::formatoMoneda(_resumen.vencido));
+    _kpiProximos->setValue(sinFiguras ? u"—"_s : moneda::formatoMoneda(_resumen.proximos));
+    if (_cargando)
+        _contenido->setCurrentWidget(_espera);
+    else if (_error)
+        _contenido->setCurrentWidget(_vistaError);
+    else if (_cuentas.empty())
+        _contenido->setCurrentWidget(_conDatos ? _vistaVacia : _espera);
+    else
+        _contenido->setCurrentWidget(_lista);
+}
+
+QCoro::Task<> CuentasPorCobrarScreen::cargar()
+{
+    QPointer<CuentasPorCobrarScreen> self(this);
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    if (!sesion)
+        co_return;
+    const qint64 negocio = sesion->idNegocio.value_or(0);
+    const quint64 g = ++_generacion;
+    _cargando = true;
+    mostrar();
+    const Resultado<Json> r = co_await VentaService::fetchCuentasPorCobrar(negocio);
+    if (!self || g != _generacion)
+        co_return;
+    _cargando = false;
+    if (!r) {
+        // The previous list and figures stay, but are not shown.
+        _error = true;
+    } else {
+        _error = false;
+        _conDatos = true;
+        _cuentas = r.valor();
+        const QDateTime ahora = Clock::now();
+        _resumen = cartera::calcularResumen(_cuentas, ahora);
+        _lista->setCuentas(_cuentas, ahora);
+    }
+    mostrar();
+}
+
+QCoro::Task<> CuentasPorCobrarScreen::mostrarCobro(Json cuenta)
+{
+    QPointer<CuentasPorCobrarScreen> self(this);
+    const auto id = json::intId(cuenta, "id_cxc");
+    const std::optional<AbonoElegido> abono = co_await abonos::pedirAbono(this, cuenta);
+    if (!self || !abono || !id)
+        co_return;
+    co_await procesarAbono(*id, abono->metodo, abono->monto);
+}
+
+QCoro::Task<> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, double monto)
+{
+    QPointer<CuentasPorCobrarScreen> self(this);
+    // The list gives way to the spinner: no second payment can start from it meanwhile.
+    _cargando = true;
+    mostrar();
+    const Resultado<Json> r = co_await VentaService::registrarAbono(idCxc, metodo, monto);
+    if (!self)
+        co_return;
+    if (r) {
+        co_await cargar();
+        if (self)
+            OrvaneToast::success(this, u"Abono de "_s + moneda::formatoMoneda(monto) + u" registrado con éxito"_s);
+        co_return;
+    }
+    _cargando = false;
+    mostrar();
+    OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo registrar el abono"_s : r.mensaje());
+}
+
+QCoro::Task<> CuentasPorCobrarScreen::verHistorial(Json cuenta)
+{
+    co_await abonos::verHistorial(this, std::move(cuenta));
+}

@@ -1,0 +1,281 @@
+// The customer search field as the selling screens use it, over real HTTP against the stand-in:
+// one request 300 ms after the last keystroke, the floating panel with its rows and further
+// pages, the choice, the "register" footer that selects the customer it created, and the lookup
+// of one customer by its identification.
+#include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/search_dropdown.h"
+#include "session/auth_provider.h"
+#include "support/await.h"
+#include "support/prueba_servicio.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLista = u"/api/clientes/3"_s;
+
+Json clientesDesde(int desde, int cuantos)
+{
+    Json l = Json::array();
+    for (int i = 0; i < cuantos; ++i)
+        l.push_back(Json{{"id_cliente", desde + i},
+                         {"nombre", json::toStd(u"CLIENTE %1"_s.arg(desde + i))},
+                         {"identificacion", json::toStd(QString::number(9000 + desde + i))}});
+    return l;
+}
+
+// The page asked for, `paginas` in all, 20 customers each.
+ScriptedReply paginaPedida(const RecordedRequest &r, const Json &paginas)
+{
+    const QUrlQuery q(QString::fromUtf8(r.rawQuery));
+    const int page = q.queryItemValue(u"page"_s).toInt();
+    return ScriptedReply::json(200, Json{{"clientes", clientesDesde(page * 100, 20)}, {"total_pages", paginas}});
+}
+
+} // namespace
+
+class TestCampoBusquedaCliente : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void unaPeticionTrasLaPausa();
+    void soloEspaciosNoBusca();
+    void paginasAlDesplazar();
+    void paginasEnTextoCuentanComoUna();
+    void anchoDelPanel();
+    void elegirLimpiaYCierra();
+    void registrarNuevoLoSelecciona();
+    void buscarClienteUnico();
+
+private:
+    ClienteSearchField *abrir();
+    QList<RecordedRequest> busquedas() const { return prueba->server->requests("GET", kLista); }
+    void escribir(const QString &texto);
+    void desplazarAlFinal(ClienteSearchField *campo);
+
+    std::unique_ptr<ServicioEnPrueba> prueba;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<QWidget> window;
+    ClienteSearchField *campo = nullptr;
+    QList<Json> elegidos;
+};
+
+void TestCampoBusquedaCliente::init()
+{
+    prueba = std::make_unique<ServicioEnPrueba>();
+    app = std::make_unique<AppState>();
+    app->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
+    window = std::make_unique<QWidget>();
+    window->resize(1024, 720);
+    elegidos.clear();
+}
+
+void TestCampoBusquedaCliente::cleanup()
+{
+    window.reset();
+    app.reset();
+    prueba.reset();
+}
+
+ClienteSearchField *TestCampoBusquedaCliente::abrir()
+{
+    // A page under the window, as in the shell: the panel floats on it.
+    auto *pagina = new QWidget(window.get());
+    pagina->setGeometry(window->rect());
+    campo = new ClienteSearchField(*app, [this](const Json &c) { elegidos << c; },
+                                   u"Buscar por nombre o identificación..."_s, pagina);
+    campo->setGeometry(540, 40, 360, 60);
+    window->show();
+    return campo;
+}
+
+void TestCampoBusquedaCliente::escribir(const QString &texto)
+{
+    QTest::keyClicks(campo->campo()->lineEdit(), texto);
+}
+
+void TestCampoBusquedaCliente::desplazarAlFinal(ClienteSearchField *c)
+{
+    QScrollBar *barra = c->panel()->scrollArea()->verticalScrollBar();
+    waitUntil([&] { return barra->maximum() > 0; }, "the results do not scroll");
+    barra->setValue(barra->maximum());
+}
+
+void TestCampoBusquedaCliente::unaPeticionTrasLaPausa()
+{
+    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 2)}, {"total_pages", 1}}));
+    abrir();
+    QElapsedTimer reloj;
+    escribir(u" an"_s);
+    reloj.start();
+    QTest::qWait(150);
+    escribir(u"a"_s);
+    reloj.restart();
+    waitUntil([&] { return busquedas().size() == 1; }, "no search was sent");
+    QVERIFY(reloj.elapsed() >= 290);
+    // The text as typed, the leading blank included.
+    QCOMPARE(busquedas().first().rawQuery, "page=1&limit=20&search=+ana&estado=ACTIVOS");
+    waitUntil([&] { return campo->panel() != nullptr; }, "the panel does not show");
+    QCOMPARE(campo->panel()->itemCount(), 2);
+    QTest::qWait(400);
+    QCOMPARE(busquedas().size(), 1);
+    QVERIFY(!campo->hayMasPaginas());
+}
+
+void TestCampoBusquedaCliente::soloEspaciosNoBusca()
+{
+    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 1)}}));
+    abrir();
+    escribir(u"ab"_s);
+    waitUntil([&] { return campo->panel() != nullptr; }, "the panel does not show");
+    campo->campo()->lineEdit()->selectAll();
+    QTest::keyClick(campo->campo()->lineEdit(), Qt::Key_Backspace);
+    escribir(u"   "_s);
+    waitUntil([&] { return campo->panel() == nullptr; }, "the panel stays open");
+    QTest::qWait(100);
+    QCOMPARE(busquedas().size(), 1);
+
+    // An unreachable server shows as no results.
+    ServicioEnPrueba::sinServidor();
+    escribir(u"x"_s);
+    waitUntil([&] { return campo->panel() != nullptr; }, "the panel does not show");
+    QVERIFY(campo->panel()->showsEmptyText());
+}
+
+void TestCampoBusquedaCliente::paginasAlDesplazar()
+{
+    prueba->server->on("GET", kLista, [](const RecordedRequest &r) { return paginaPedida(r, 3); });
+    abrir();
+    escribir(u"cli"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 20; }, "page 1 is not shown");
+    QVERIFY(campo->hayMasPaginas());
+    desplazarAlFinal(campo);
+    waitUntil([&] { return campo->clientes().size() == 40 && !campo->cargandoMas(); }, "page 2 is not appended");
+    desplazarAlFinal(campo);
+    waitUntil([&] { return campo->clientes().size() == 60 && !campo->cargandoMas(); }, "page 3 is not appended");
+    QVERIFY(!campo->hayMasPaginas());
+    desplazarAlFinal(campo);
+    QTest::qWait(100);
+    QCOMPARE(busquedas().size(), 3);
+    QVERIFY(busquedas()[1].rawQuery.startsWith("page=2&limit=20&search=cli&"));
+    QVERIFY(busquedas()[2].rawQuery.startsWith("page=3&"));
+    QCOMPARE(json::integer(campo->clientes().at(20), "id_cliente"), 200);
+}
+
+void TestCampoBusquedaCliente::paginasEnTextoCuentanComoUna()
+{
+    prueba->server->on("GET", kLista, [](const RecordedRequest &r) { return paginaPedida(r, "3"); });
+    abrir();
+    escribir(u"cli"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 20; }, "page 1 is not shown");
+    QVERIFY(!campo->hayMasPaginas());
+    desplazarAlFinal(campo);
+    QTest::qWait(100);
+    QCOMPARE(busquedas().size(), 1);
+}
+
+void TestCampoBusquedaCliente::anchoDelPanel()
+{
+    QCOMPARE(ClienteSearchField::anchoPanel(300), 276);
+    QCOMPARE(ClienteSearchField::anchoPanel(1280), 420);
+    QCOMPARE(ClienteSearchField::anchoPanel(10), 0);
+
+    // The panel hangs from the input's right edge, 8 px below it.
+    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 1)}}));
+    abrir();
+    escribir(u"a"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->isVisible(); }, "the panel does not show");
+    QWidget *caja = reinterpret_cast<QWidget *>(campo->campo()->box());
+    const QPoint esquina = caja->mapTo(window.get(), QPoint(caja->width(), caja->height()));
+    const QRect panel(campo->panel()->mapTo(window.get(), QPoint(0, 0)), campo->panel()->size());
+    QCOMPARE(panel.width(), 420);
+    QCOMPARE(panel.right() + 1, esquina.x());
+    QCOMPARE(panel.top(), esquina.y() + 8);
+}
+
+void TestCampoBusquedaCliente::elegirLimpiaYCierra()
+{
+    prueba->server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 3)}}));
+    abrir();
+    escribir(u"cli"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 3; }, "the rows are not shown");
+    auto *fila = qobject_cast<AppSearchResultTile *>(campo->panel()->item(1));
+    QVERIFY(fila);
+    QTest::mouseClick(reinterpret_cast<QWidget *>(fila->pressable()), Qt::LeftButton);
+    QCOMPARE(elegidos.size(), 1);
+    QCOMPARE(json::integer(elegidos.first(), "id_cliente"), 2);
+    QVERIFY(campo->campo()->text().isEmpty());
+    QVERIFY(!campo->panel());
+    QTest::qWait(400);
+    QCOMPARE(busquedas().size(), 1);
+
+    // Typing again searches anew from page 1.
+    escribir(u"x"_s);
+    waitUntil([&] { return busquedas().size() == 2; }, "no new search");
+    QVERIFY(busquedas().last().rawQuery.startsWith("page=1&limit=20&search=x&"));
+}
+
+void TestCampoBusquedaCliente::registrarNuevoLoSelecciona()
+{
+    prueba->server->on("GET", kLista, [](const RecordedRequest &r) {
+        if (r.rawQuery.contains("limit=5"))
+            return ScriptedReply::json(200, Json{{"clientes", Json::array({Json{{"id_cliente", 77},
+                                                                                {"nombre", "NUEVA SAS"},
+                                                                                {"identificacion", "900100"}}})}});
+        return ScriptedReply::json(200, Json{{"clientes", Json::array()}});
+    });
+    prueba->server->on("POST", u"/api/clientes/"_s, ScriptedReply::json(201, Json{{"message", "Cliente creado"}}));
+    abrir();
+    escribir(u"nueva"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->showsEmptyText(); }, "the empty panel does not show");
+    auto *pie = campo->panel()->findChild<AppSearchFooterButton *>();
+    QVERIFY(pie);
+    QTest::mouseClick(reinterpret_cast<QWidget *>(pie->button()), Qt::LeftButton);
+    QVERIFY(!campo->panel());
+    QWidget *dialogo = nullptr;
+    waitUntil([&] { return (dialogo = window->findChild<QWidget *>(u"clienteModal"_s)) != nullptr; }, "no dialog");
+    const std::pair<const char *, QString> textos[] = {{"identificacion", u"900100"_s}, {"nombre", u"Nueva sas"_s},
+                                                       {"telefono", u"3001234567"_s}, {"email", u"a@b.co"_s}};
+    for (const auto &[nombre, texto] : textos)
+        QTest::keyClicks(dialogo->findChild<AppTextField *>(QString::fromLatin1(nombre))->lineEdit(), texto);
+    QTest::mouseClick(dialogo->parentWidget()->window()->findChild<AppButton *>(u"guardarCliente"_s), Qt::LeftButton);
+    waitUntil([&] { return elegidos.size() == 1; }, "the new customer is not selected");
+    QCOMPARE(json::integer(elegidos.first(), "id_cliente"), 77);
+    QCOMPARE(busquedas().last().rawQuery, "page=1&limit=5&search=900100&estado=ACTIVOS");
+}
+
+void TestCampoBusquedaCliente::buscarClienteUnico()
+{
+    prueba->server->on("GET", kLista, [](const RecordedRequest &r) {
+        if (r.rawQuery.contains("search=nada"))
+            return ScriptedReply::json(200, Json{{"clientes", Json::array()}});
+        return ScriptedReply::json(200, Json{{"clientes", clientesDesde(5, 2)}});
+    });
+    const auto primero = awaitTask(ClienteSearchField::buscarClienteUnico(*app, u"9005"_s));
+    QVERIFY(primero);
+    QCOMPARE(json::integer(*primero, "id_cliente"), 5);
+    QCOMPARE(busquedas().last().rawQuery, "page=1&limit=5&search=9005&estado=ACTIVOS");
+    QVERIFY(!awaitTask(ClienteSearchField::buscarClienteUnico(*app, u"nada"_s)));
+    app->read<AuthNotifier>().setState(std::nullopt);
+    const int antes = busquedas().size();
+    QVERIFY(!awaitTask(ClienteSearchField::buscarClienteUnico(*app, u"9005"_s)));
+    QCOMPARE(busquedas().size(), antes);
+}
+
+ORVANE_TEST(TestCampoBusquedaCliente)
+#include "tst_campo_busqueda_cliente.moc"
