@@ -123,6 +123,7 @@ private Q_SLOTS:
     void vencidaYAccionesDelDetalle();
     void conversionConCajaCerrada();
     void conversionYaConvertida();
+    void conversionConClienteIncompleto();
 
 private:
     HistorialCotizacionesScreen *abrir(bool vende = true);
@@ -463,6 +464,51 @@ void TestHistorialCotizaciones::conversionYaConvertida()
     QCOMPARE(AppModal::of(abiertoCot(window.get(), u"yaVendida"_s))->options().subtitle, u"Venta FV-12"_s);
     const int antes = cargas().size();
     QTest::mouseClick(botonCot(window.get(), u"Entendido"_s), Qt::LeftButton);
+    QTRY_COMPARE(cargas().size(), antes + 1);
+}
+
+void TestHistorialCotizaciones::conversionConClienteIncompleto()
+{
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
+    prueba->server->on("GET", u"/api/facturacion-electronica/5/config"_s, ScriptedReply::json(500, Json::object()));
+    prueba->server->on("POST", u"/api/cotizaciones/31/previsualizar"_s, ScriptedReply::json(500, Json::object()));
+    const QString convertir = u"/api/cotizaciones/31/convertir"_s;
+    prueba->server->enqueue("POST", convertir,
+                            ScriptedReply::json(422, Json{{"cliente_incompleto", true},
+                                                          {"mensaje", "El cliente no tiene correo electrónico"}}));
+    prueba->server->on("POST", convertir, ScriptedReply::json(201, Json{{"success", true}}));
+    const Json cliente{{"id_cliente", 8}, {"nombre", "Obras Andinas SAS"}, {"identificacion", "900555111"},
+                       {"tipo_identificacion", "NIT"}, {"tipo_persona", "juridica"}, {"email", "obras@andinas.co"},
+                       {"telefono", "3001234567"}, {"activo", true}};
+    prueba->server->on("GET", u"/api/clientes/5"_s, ScriptedReply::json(200, Json{{"clientes", Json::array({cliente})}}));
+    prueba->server->on("POST", u"/api/clientes/"_s, ScriptedReply::json(200, Json{{"success", true}, {"cliente", cliente}}));
+
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    abrirDetalle(screen, 0);
+    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTRY_VERIFY(botonCot(window.get(), u"Sí, convertir de todas formas"_s));
+    QTest::mouseClick(botonCot(window.get(), u"Sí, convertir de todas formas"_s), Qt::LeftButton);
+    QTRY_VERIFY(botonCot(window.get(), u"Confirmar y convertir"_s));
+    QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
+
+    // The warning names what is missing; the customer is looked up by the quote's identification.
+    QTRY_VERIFY(abiertoCot(window.get(), u"clienteModal"_s));
+    QVERIFY(OrvaneToast::items().size() >= 1);
+    bool avisado = false;
+    for (const auto &t : OrvaneToast::items())
+        avisado = avisado || t.message == u"El cliente no tiene correo electrónico"_s;
+    QVERIFY(avisado);
+    QVERIFY(prueba->server->requests("GET", u"/api/clientes/5"_s).last().rawQuery.contains("search=900555111"));
+    const int antes = cargas().size();
+    QTest::mouseClick(botonCot(window.get(), u"Guardar"_s), Qt::LeftButton);
+
+    // Saved: the same body goes again under a new key, and the sale is made.
+    QTRY_COMPARE(prueba->server->requests("POST", convertir).size(), 2);
+    const auto envios = prueba->server->requests("POST", convertir);
+    QCOMPARE(envios[1].body, envios[0].body);
+    QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
+    QTRY_COMPARE(ultimoToastCot(), u"Cotización convertida"_s);
     QTRY_COMPARE(cargas().size(), antes + 1);
 }
 

@@ -3,6 +3,9 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
+#include "kit/search_dropdown.h"
+#include "customers/cliente_modal.h"
 #include "kit/aviso_dialogo.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
@@ -57,41 +60,60 @@ QCoro::Task<> mostrarYaVendida(QWidget *contexto, const TextosCompuertaVenta &te
     co_await mostrarAviso(contexto, std::move(o));
 }
 
-QCoro::Task<std::optional<ResultadoCompuerta>> venderConCompuertas(QWidget *contexto, AppState &state,
-                                                                 CompuertaVenta c)
+QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaVenta c)
 {
     const QPointer<QWidget> vista(contexto);
+    const auto concluir = [&c, &vista](DesenlaceVenta d, ResultadoVenta r) {
+        if (vista && c.alConcluir)
+            c.alConcluir(ResultadoCompuerta{d, std::move(r)});
+    };
     for (;;) {
         ResultadoVenta r = co_await c.enviar();
         if (!vista)
-            co_return std::nullopt;
+            co_return;
         if (r.requiereCaja) {
             const bool abierta = co_await compuertaCaja(vista, state, c.textos);
             if (!vista)
-                co_return std::nullopt;
+                co_return;
             if (abierta)
                 continue;
-            co_return ResultadoCompuerta{DesenlaceVenta::Detenida, std::move(r)};
+            concluir(DesenlaceVenta::Detenida, std::move(r));
+            co_return;
         }
         if (r.clienteIncompleto) {
             OrvaneToast::warning(vista, r.mensaje.value_or(c.textos.clienteSinMensaje));
-            bool corregido = false;
-            if (c.corregirCliente)
-                corregido = co_await c.corregirCliente();
+            const QString identificacion = c.identificacionCliente.trimmed();
+            std::optional<Json> cliente;
+            if (!identificacion.isEmpty())
+                cliente = co_await ClienteSearchField::buscarClienteUnico(state, identificacion);
             if (!vista)
-                co_return std::nullopt;
-            if (corregido)
-                continue;
-            co_return ResultadoCompuerta{DesenlaceVenta::Detenida, std::move(r)};
+                co_return;
+            if (cliente) {
+                // The dialog answers only a save: that starts the request again, as a pass of its own.
+                AppState *st = &state;
+                const QPointer<QWidget> ctx = vista;
+                ClienteModal::show(
+                    vista, [ctx, st, c](const Json &) {
+                        if (ctx)
+                            QCoro::connect(venderConCompuertas(ctx, *st, c), ctx.data(), [] {});
+                    },
+                    state, *cliente);
+            }
+            concluir(DesenlaceVenta::Detenida, std::move(r));
+            co_return;
         }
-        if (r.success)
-            co_return ResultadoCompuerta{DesenlaceVenta::Vendida, std::move(r)};
+        if (r.success) {
+            concluir(DesenlaceVenta::Vendida, std::move(r));
+            co_return;
+        }
         if (!r.idVentaGenerada.is_null()) {
             co_await mostrarYaVendida(vista, c.textos, r);
             if (!vista)
-                co_return std::nullopt;
-            co_return ResultadoCompuerta{DesenlaceVenta::YaVendida, std::move(r)};
+                co_return;
+            concluir(DesenlaceVenta::YaVendida, std::move(r));
+            co_return;
         }
-        co_return ResultadoCompuerta{DesenlaceVenta::Rechazada, std::move(r)};
+        concluir(DesenlaceVenta::Rechazada, std::move(r));
+        co_return;
     }
 }

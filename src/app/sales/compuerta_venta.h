@@ -5,7 +5,12 @@
 // the document was sold before. This routine sends the request, runs the gate the answer asks for
 // and sends again (through `enviar`, which makes a new idempotency key on every call) as often as
 // the user goes through a gate; it shows the "already sold" notice. What a success or a refusal
-// shows is left to the caller, which knows its own texts.
+// shows is left to the caller, which knows its own texts: it hears every outcome through
+// `alConcluir`.
+//
+// The customer gate warns with the server's message, looks the document's customer up by its
+// identification and opens the customer dialog on it; once the customer is saved the request is
+// sent again. Closing that dialog without saving ends the flow there.
 #include "app_export.h"
 
 #include "sales/resultado_venta.h"
@@ -29,15 +34,6 @@ struct ORVANE_APP_EXPORT TextosCompuertaVenta {
     QString textoYaVendidaSinCodigo;
 };
 
-struct ORVANE_APP_EXPORT CompuertaVenta {
-    // One call, one request with a fresh idempotency key.
-    std::function<QCoro::Task<ResultadoVenta>()> enviar;
-    // The customer gate after the warning: true when the customer was corrected and the request
-    // goes again. Nothing: the warning is all.
-    std::function<QCoro::Task<bool>()> corregirCliente;
-    TextosCompuertaVenta textos;
-};
-
 enum class DesenlaceVenta {
     Vendida,      // the sale was made
     YaVendida,    // the document had been sold before; the notice was shown and closed
@@ -50,9 +46,18 @@ struct ORVANE_APP_EXPORT ResultadoCompuerta {
     ResultadoVenta venta;  // the last answer
 };
 
-// Nothing when `contexto` went away meanwhile (nothing more may be shown then).
-ORVANE_APP_EXPORT QCoro::Task<std::optional<ResultadoCompuerta>> venderConCompuertas(QWidget *contexto, AppState &state,
-                                                                                   CompuertaVenta compuerta);
+struct ORVANE_APP_EXPORT CompuertaVenta {
+    // One call, one request with a fresh idempotency key.
+    std::function<QCoro::Task<ResultadoVenta>()> enviar;
+    // The document's customer identification; empty: the customer gate only warns.
+    QString identificacionCliente;
+    TextosCompuertaVenta textos;
+    // Every outcome, while the context still stands.
+    std::function<void(const ResultadoCompuerta &)> alConcluir;
+};
+
+// Completes once the first pass is over (a pass started by a saved customer runs on its own).
+ORVANE_APP_EXPORT QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaVenta compuerta);
 
 // The notice of a document sold before ("Venta " + code as subtitle); completes when closed.
 ORVANE_APP_EXPORT QCoro::Task<> mostrarYaVendida(QWidget *contexto, const TextosCompuertaVenta &textos,
