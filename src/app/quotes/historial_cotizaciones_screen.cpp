@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
+#include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -17,6 +18,7 @@
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/cotizacion_pdf.h"
 #include "quotes/cotizacion_service.h"
+#include "quotes/cotizaciones_screen.h"
 #include "sales/compuerta_venta.h"
 #include "sales/modal_cobro.h"
 #include "sales/venta_service.h"
@@ -315,6 +317,14 @@ QCoro::Task<> HistorialCotizacionesScreen::mostrarDetalle(Json c)
     pdf->setObjectName(u"pdfCotizacion"_s);
     acciones.append(pdf);
     if (!cerrada) {
+        auto *editarBoton = AppButton::secondary(u"Editar"_s, {.onPressed = [self, c, cerrarDetalle] {
+                                                                  cerrarDetalle();
+                                                                  if (self)
+                                                                      QCoro::connect(self->editar(c), self.data(), [] {});
+                                                              },
+                                                              .small = true});
+        editarBoton->setObjectName(u"editarCotizacion"_s);
+        acciones.append(editarBoton);
         auto *estado = AppButton::secondary(u"Cambiar estado"_s, {.small = true});
         estado->setObjectName(u"cambiarEstado"_s);
         estado->setToolTip(u"Cambiar estado"_s);
@@ -390,6 +400,30 @@ QCoro::Task<> HistorialCotizacionesScreen::cambiarEstado(Json c, QString estado,
     } else {
         OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo actualizar el estado"_s : r.mensaje());
     }
+}
+
+QCoro::Task<> HistorialCotizacionesScreen::editar(Json c)
+{
+    QPointer<HistorialCotizacionesScreen> self(this);
+    const auto id = json::intId(c, "id_cotizacion");
+    if (!id)
+        co_return;
+    const Resultado<Json> r = co_await CotizacionService::fetchDetalle(*id);
+    if (!self)
+        co_return;
+    if (!r || !r.valor().is_object()) {
+        OrvaneToast::error(self, u"No se pudo cargar la cotización para editarla"_s);
+        co_return;
+    }
+    if (!_navigator)
+        co_return;
+    auto *editor = new CotizacionesScreen(_state, r.valor(), _navigator);
+    // Whatever happened in the editor, the page is read again once it closes.
+    connect(editor, &QObject::destroyed, this, [self] {
+        if (self)
+            self->recargar();
+    });
+    _navigator->push(editor);
 }
 
 QCoro::Task<> HistorialCotizacionesScreen::confirmarAnular(Json c)
