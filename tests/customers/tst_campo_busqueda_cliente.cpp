@@ -216,6 +216,9 @@ void TestCampoBusquedaCliente::elegirLimpiaYCierra()
     waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 3; }, "the rows are not shown");
     auto *fila = qobject_cast<AppSearchResultTile *>(campo->panel()->item(1));
     QVERIFY(fila);
+    // To look at the panel: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_customers tst_campo_busqueda_cliente
+    if (const QString dir = qEnvironmentVariable("ORVANE_CAPTURAS_DIR"); !dir.isEmpty())
+        QVERIFY(window->grab().save(QDir(dir).filePath(u"campo_busqueda_cliente.png"_s)));
     QTest::mouseClick(reinterpret_cast<QWidget *>(fila->pressable()), Qt::LeftButton);
     QCOMPARE(elegidos.size(), 1);
     QCOMPARE(json::integer(elegidos.first(), "id_cliente"), 2);

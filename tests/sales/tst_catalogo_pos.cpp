@@ -16,31 +16,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRuta = u"/api/catalogo/5"_s;
+const QString kRutaCatalogoPos = u"/api/catalogo/5"_s;
 
 Json sesionPos()
 {
     return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "cajero"}};
 }
 
-Json item(int id, const char *nombre)
+Json itemPos(int id, const char *nombre)
 {
     return Json{{"id_producto", id}, {"tipo_item", "producto"}, {"nombre", nombre}};
 }
 
-Json pagina(const char *nombre, int page, int totalPages, qint64 total = 1)
+Json paginaPos(const char *nombre, int page, int totalPages, qint64 total = 1)
 {
-    return Json{{"items", Json::array({item(1, nombre)})}, {"total", total}, {"page", page}, {"per_page", 30},
+    return Json{{"items", Json::array({itemPos(1, nombre)})}, {"total", total}, {"page", page}, {"per_page", 30},
                 {"total_pages", totalPages}};
 }
 
 // The query value of `clave` in a recorded request; empty when it is not there.
-QString valor(const RecordedRequest &r, const QString &clave)
+QString valorPos(const RecordedRequest &r, const QString &clave)
 {
     return QUrlQuery(QString::fromLatin1(r.rawQuery)).queryItemValue(clave, QUrl::FullyDecoded).replace(u'+', u' ');
 }
 
-QStringList nombres(const CatalogoPosState &s)
+QStringList nombresPos(const CatalogoPosState &s)
 {
     QStringList out;
     for (const Json &i : s.items)
@@ -88,38 +88,38 @@ void TestCatalogoPos::cleanup()
 
 void TestCatalogoPos::llamadasDeUnTurnoUnaPeticion()
 {
-    prueba->server->on("GET", kRuta, [](const RecordedRequest &r) {
-        return ScriptedReply::json(200, pagina(qPrintable(u"de "_s + valor(r, u"search"_s)), 1, 1));
+    prueba->server->on("GET", kRutaCatalogoPos, [](const RecordedRequest &r) {
+        return ScriptedReply::json(200, paginaPos(qPrintable(u"de "_s + valorPos(r, u"search"_s)), 1, 1));
     });
     auto primera = catalogo->buscar(u"mar"_s);
     auto segunda = catalogo->buscar(u"  martillo "_s);
     awaitTask(std::move(segunda));
     awaitTask(std::move(primera));
-    QCOMPARE(prueba->server->count("GET", kRuta), 1);
+    QCOMPARE(prueba->server->count("GET", kRutaCatalogoPos), 1);
     const RecordedRequest r = prueba->server->requests().first();
-    QCOMPARE(valor(r, u"search"_s), u"martillo"_s);
-    QCOMPARE(valor(r, u"page"_s), u"1"_s);
-    QCOMPARE(valor(r, u"per_page"_s), u"30"_s);
+    QCOMPARE(valorPos(r, u"search"_s), u"martillo"_s);
+    QCOMPARE(valorPos(r, u"page"_s), u"1"_s);
+    QCOMPARE(valorPos(r, u"per_page"_s), u"30"_s);
     QCOMPARE(catalogo->state().busqueda, u"martillo"_s);
-    QCOMPARE(nombres(catalogo->state()), QStringList{u"de martillo"_s});
+    QCOMPARE(nombresPos(catalogo->state()), QStringList{u"de martillo"_s});
     QVERIFY(!catalogo->state().cargando);
 }
 
 void TestCatalogoPos::respuestaVieja()
 {
     // The first search is answered late, after the second one has been applied.
-    prueba->server->on("GET", kRuta, [](const RecordedRequest &r) {
-        const QString texto = valor(r, u"search"_s);
-        return ScriptedReply::json(200, pagina(qPrintable(texto), 1, 1), texto == u"lento"_s ? 400 : 0);
+    prueba->server->on("GET", kRutaCatalogoPos, [](const RecordedRequest &r) {
+        const QString texto = valorPos(r, u"search"_s);
+        return ScriptedReply::json(200, paginaPos(qPrintable(texto), 1, 1), texto == u"lento"_s ? 400 : 0);
     });
     auto lenta = catalogo->buscar(u"lento"_s);
-    waitUntil([&] { return prueba->server->count("GET", kRuta) == 1; }, "the first search was not sent");
+    waitUntil([&] { return prueba->server->count("GET", kRutaCatalogoPos) == 1; }, "the first search was not sent");
     awaitTask(catalogo->buscar(u"rapido"_s));
-    QCOMPARE(nombres(catalogo->state()), QStringList{u"rapido"_s});
+    QCOMPARE(nombresPos(catalogo->state()), QStringList{u"rapido"_s});
     awaitTask(std::move(lenta));
     QVERIFY(waitUntil([&] { return prueba->server->answersSent() == 2; }, "the slow answer did not come"));
     QTest::qWait(20);
-    QCOMPARE(nombres(catalogo->state()), QStringList{u"rapido"_s});
+    QCOMPARE(nombresPos(catalogo->state()), QStringList{u"rapido"_s});
     QCOMPARE(catalogo->state().busqueda, u"rapido"_s);
     QVERIFY(!catalogo->state().cargando);
 }
@@ -140,36 +140,36 @@ void TestCatalogoPos::paginaEnRango()
     QFETCH(int, totalPaginas);
     QFETCH(int, pedida);
     QFETCH(QString, enviada);
-    prueba->server->on("GET", kRuta, ScriptedReply::json(200, pagina("a", 1, totalPaginas, totalPaginas * 30)));
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(200, paginaPos("a", 1, totalPaginas, totalPaginas * 30)));
     awaitTask(catalogo->buscar(u"tor"_s));
     QCOMPARE(catalogo->state().totalPaginas, totalPaginas);
     prueba->server->clearRequests();
     awaitTask(catalogo->irAPagina(pedida));
-    QCOMPARE(prueba->server->count("GET", kRuta), 1);
-    QCOMPARE(valor(prueba->server->requests().first(), u"page"_s), enviada);
-    QCOMPARE(valor(prueba->server->requests().first(), u"search"_s), u"tor"_s);
+    QCOMPARE(prueba->server->count("GET", kRutaCatalogoPos), 1);
+    QCOMPARE(valorPos(prueba->server->requests().first(), u"page"_s), enviada);
+    QCOMPARE(valorPos(prueba->server->requests().first(), u"search"_s), u"tor"_s);
 }
 
 void TestCatalogoPos::filtroConservaTexto()
 {
-    prueba->server->on("GET", kRuta, ScriptedReply::json(200, pagina("a", 2, 3, 90)));
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(200, paginaPos("a", 2, 3, 90)));
     awaitTask(catalogo->buscar(u"cable"_s));
     awaitTask(catalogo->irAPagina(2));
     prueba->server->clearRequests();
     awaitTask(catalogo->setSoloFraccionables(true));
     const RecordedRequest r = prueba->server->requests().first();
-    QCOMPARE(valor(r, u"search"_s), u"cable"_s);
-    QCOMPARE(valor(r, u"page"_s), u"1"_s);
-    QCOMPARE(valor(r, u"solo_fraccionables"_s), u"1"_s);
+    QCOMPARE(valorPos(r, u"search"_s), u"cable"_s);
+    QCOMPARE(valorPos(r, u"page"_s), u"1"_s);
+    QCOMPARE(valorPos(r, u"solo_fraccionables"_s), u"1"_s);
     QVERIFY(catalogo->state().soloFraccionables);
     QCOMPARE(catalogo->state().busqueda, u"cable"_s);
 }
 
 void TestCatalogoPos::falloEsError()
 {
-    prueba->server->on("GET", kRuta, ScriptedReply::json(200, pagina("a", 1, 1)));
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(200, paginaPos("a", 1, 1)));
     awaitTask(catalogo->buscar(QString()));
-    prueba->server->on("GET", kRuta, ScriptedReply::json(500, Json{{"error", "caído"}}));
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(500, Json{{"error", "caído"}}));
     awaitTask(catalogo->irAPagina(1));
     const CatalogoPosState &s = catalogo->state();
     QVERIFY(s.error);
@@ -178,30 +178,30 @@ void TestCatalogoPos::falloEsError()
     QCOMPARE(s.totalPaginas, 0);
     QVERIFY(!s.cargando);
     // "Reintentar" repeats the same query, and a good answer clears the error.
-    prueba->server->on("GET", kRuta, ScriptedReply::json(200, pagina("b", 1, 1)));
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(200, paginaPos("b", 1, 1)));
     awaitTask(catalogo->consultar());
     QVERIFY(!catalogo->state().error);
-    QCOMPARE(nombres(catalogo->state()), QStringList{u"b"_s});
+    QCOMPARE(nombresPos(catalogo->state()), QStringList{u"b"_s});
 }
 
 void TestCatalogoPos::coincidenciaDeBarras()
 {
-    Json respuesta = pagina("Martillo", 1, 1);
-    respuesta["coincidencia_barras"] = item(1, "Martillo");
-    prueba->server->on("GET", kRuta, ScriptedReply::json(200, respuesta));
+    Json respuesta = paginaPos("Martillo", 1, 1);
+    respuesta["coincidencia_barras"] = itemPos(1, "Martillo");
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(200, respuesta));
     awaitTask(catalogo->buscar(u"7701234500011"_s));
     QVERIFY(catalogo->state().coincidenciaBarras);
     QCOMPARE(json::integer(*catalogo->state().coincidenciaBarras, "id_producto"), 1);
     catalogo->consumirCoincidencia();
     QVERIFY(!catalogo->state().coincidenciaBarras);
-    QCOMPARE(nombres(catalogo->state()), QStringList{u"Martillo"_s});
+    QCOMPARE(nombresPos(catalogo->state()), QStringList{u"Martillo"_s});
 }
 
 void TestCatalogoPos::cambioDeSesion()
 {
-    prueba->server->on("GET", kRuta, ScriptedReply::json(200, pagina("de la sesión", 1, 1), 300));
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(200, paginaPos("de la sesión", 1, 1), 300));
     auto enCurso = catalogo->buscar(u"x"_s);
-    waitUntil([&] { return prueba->server->count("GET", kRuta) == 1; }, "the search was not sent");
+    waitUntil([&] { return prueba->server->count("GET", kRutaCatalogoPos) == 1; }, "the search was not sent");
     state->read<AuthNotifier>().setState(std::nullopt);
     awaitTask(std::move(enCurso));
     const CatalogoPosState &s = catalogo->state();
@@ -210,17 +210,17 @@ void TestCatalogoPos::cambioDeSesion()
     QVERIFY(!s.cargando);
     // Without a session a query changes nothing and sends nothing.
     awaitTask(catalogo->buscar(u"y"_s));
-    QCOMPARE(prueba->server->count("GET", kRuta), 1);
+    QCOMPARE(prueba->server->count("GET", kRutaCatalogoPos), 1);
     QVERIFY(catalogo->state().busqueda.isEmpty());
 }
 
 void TestCatalogoPos::ajustesDeLaMismaSesion()
 {
-    prueba->server->on("GET", kRuta, ScriptedReply::json(200, pagina("Martillo", 1, 1)));
+    prueba->server->on("GET", kRutaCatalogoPos, ScriptedReply::json(200, paginaPos("Martillo", 1, 1)));
     awaitTask(catalogo->buscar(u"mar"_s));
     // A settings change of the same session keeps the page: no screen would ask for it again.
     state->read<AuthNotifier>().actualizarAjusteOperativo(true);
-    QCOMPARE(nombres(catalogo->state()), QStringList{u"Martillo"_s});
+    QCOMPARE(nombresPos(catalogo->state()), QStringList{u"Martillo"_s});
     QCOMPARE(catalogo->state().busqueda, u"mar"_s);
     // Another business starts again.
     Json otra = sesionPos();

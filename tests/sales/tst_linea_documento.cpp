@@ -24,20 +24,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Stock 3 whole units and 1 loose fraction; cost 8000 net; sold by fraction, 4 to a unit.
-Json cable()
+Json cableEditor()
 {
     return Json{{"id_producto", 21}, {"tipo_item", "producto"}, {"nombre", "Cable eléctrico"}, {"precio_venta", 10000},
                 {"iva_rate", 0.19}, {"unidad_medida", "Unidad"}, {"stock_empaquetado", 3}, {"stock_menudeo", 1},
                 {"ultimo_costo_neto", 8000}, {"permite_menudeo", true}, {"unidades_por_empaque", 4}};
 }
 
-Json servicio()
+Json servicioEditor()
 {
     return Json{{"id_servicio", 4}, {"tipo_item", "servicio"}, {"nombre", "Instalación"}, {"precio_venta", 50000},
                 {"requiere_agenda", true}, {"concepto_retencion_default", "servicios"}};
 }
 
-Json sesionLinea(bool negativo)
+Json sesionEditor(bool negativo)
 {
     return Json{{"id_negocio", 5}, {"ajustes_operativos", Json{{"inventario_permitir_negativo", negativo}}}};
 }
@@ -76,7 +76,7 @@ void TestLineaDocumento::margenDaPrecio()
 {
     QFETCH(QString, margen);
     QFETCH(QString, total);
-    EdicionLinea e(false, cable(), Json::array());
+    EdicionLinea e(false, cableEditor(), Json::array());
     QCOMPARE(e.textoMargen(), u"4.8"_s);  // 10000 at 19 % is 8403.36 over a cost of 8000
     e.setTextoMargen(margen);
     QCOMPARE(e.textoMargen(), margen);
@@ -88,7 +88,7 @@ void TestLineaDocumento::margenDaPrecio()
 
 void TestLineaDocumento::fraccionDeTres()
 {
-    EdicionLinea e(false, cable(), Json::array());
+    EdicionLinea e(false, cableEditor(), Json::array());
     e.venderAlMenudeo();
     e.setTextoDenominador(u"3"_s);
     QCOMPARE(*e.fraccion(), 0.33333);
@@ -123,7 +123,7 @@ void TestLineaDocumento::fraccionesInvalidas()
     QFETCH(bool, decimal);
     QFETCH(QString, texto);
     QFETCH(double, fraccion);
-    EdicionLinea e(false, cable(), Json::array());
+    EdicionLinea e(false, cableEditor(), Json::array());
     e.venderAlMenudeo();
     e.setModoDecimal(decimal);
     if (decimal)
@@ -143,7 +143,7 @@ void TestLineaDocumento::fraccionesInvalidas()
 
 void TestLineaDocumento::stockYNegativo()
 {
-    EdicionLinea e(false, cable(), Json::array());
+    EdicionLinea e(false, cableEditor(), Json::array());
     e.setTextoCantidad(u"3"_s);
     QVERIFY(!e.excede());
     QVERIFY(e.confirmable(false));
@@ -155,7 +155,7 @@ void TestLineaDocumento::stockYNegativo()
     QVERIFY(!e.confirmable(false));
     QVERIFY(e.confirmable(true));
 
-    Json uno = cable();
+    Json uno = cableEditor();
     uno["stock_empaquetado"] = 1;
     QCOMPARE(EdicionLinea(false, uno, Json::array()).textoStock(), u"1 Unidad disponible"_s);
     uno["stock_empaquetado"] = 0;
@@ -164,7 +164,7 @@ void TestLineaDocumento::stockYNegativo()
 
 void TestLineaDocumento::cantidadesYTotal()
 {
-    EdicionLinea e(false, cable(), Json::array());
+    EdicionLinea e(false, cableEditor(), Json::array());
     QCOMPARE(e.textoTotal(), u"10.000"_s);
     e.menos();
     QCOMPARE(e.textoCantidad(), u"1"_s);
@@ -193,7 +193,7 @@ void TestLineaDocumento::lineaEditadaFueraDelCatalogo()
                {"precio_unitario", 4200}, {"total_linea", 2100}, {"cantidad", 0.5}, {"es_menudeo", true},
                {"iva_rate", 0}, {"unidades_por_empaque", 2}, {"costo_neto_base", 3000}, {"unidad_medida_base", "Metro"},
                {"precio_venta", 4000}, {"permite_menudeo", true}, {"stock_empaquetado", 7}, {"stock_menudeo", 0.5}};
-    EdicionLinea e(true, linea, Json::array({cable()}));
+    EdicionLinea e(true, linea, Json::array({cableEditor()}));
     QVERIFY(e.fraccional());
     QCOMPARE(e.textoDenominador(), u"2"_s);  // a fraction starts again at 1/2
     QCOMPARE(e.unidad(), u"Metro"_s);
@@ -210,7 +210,7 @@ void TestLineaDocumento::lineaEditadaFueraDelCatalogo()
 
 void TestLineaDocumento::servicioSinExistencias()
 {
-    EdicionLinea e(false, servicio(), Json::array());
+    EdicionLinea e(false, servicioEditor(), Json::array());
     QVERIFY(e.esServicio());
     QCOMPARE(e.textoMargen(), u"—"_s);
     QVERIFY(!e.hayCosto());
@@ -231,18 +231,18 @@ void TestLineaDocumento::servicioSinExistencias()
 
 namespace {
 
-struct Dialogo {
+struct DialogoLinea {
     std::unique_ptr<TestPlatform> platform = std::make_unique<TestPlatform>();
     std::unique_ptr<AppState> app = std::make_unique<AppState>();
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::optional<std::optional<Json>> resultado;
 
-    explicit Dialogo(bool negativo, bool editando = false, Json linea = cable())
+    explicit DialogoLinea(bool negativo, bool editando = false, Json linea = cableEditor())
     {
-        app->read<AuthNotifier>().setState(sesionLinea(negativo));
+        app->read<AuthNotifier>().setState(sesionEditor(negativo));
         window->resize(1000, 760);
         window->show();
-        QCoro::connect(LineaDocumentoModal::show(window.get(), editando, linea, Json::array({cable()}), *app),
+        QCoro::connect(LineaDocumentoModal::show(window.get(), editando, linea, Json::array({cableEditor()}), *app),
                        window.get(), [this](std::optional<Json> r) { resultado = std::move(r); });
     }
     LineaDocumentoModal *cuerpo() const { return window->findChild<LineaDocumentoModal *>(); }
@@ -257,7 +257,7 @@ struct Dialogo {
 
 void TestLineaDocumento::dialogoStockInsuficiente()
 {
-    Dialogo d(false);
+    DialogoLinea d(false);
     QVERIFY(waitUntil([&] { return d.cuerpo(); }, "the dialog did not open"));
     AppModal *modal = AppModal::of(d.cuerpo());
     QVERIFY(!modal->options().barrierDismissible);
@@ -289,7 +289,7 @@ void TestLineaDocumento::dialogoStockInsuficiente()
 
 void TestLineaDocumento::dialogoFraccion()
 {
-    Dialogo d(false);
+    DialogoLinea d(false);
     QVERIFY(waitUntil([&] { return d.cuerpo(); }, "the dialog did not open"));
     QWidget *selector = d.hijo<QWidget>(u"selectorModoVenta"_s);
     QVERIFY(selector);
@@ -310,7 +310,7 @@ void TestLineaDocumento::dialogoFraccion()
     QCOMPARE(json::num(**d.resultado, "cantidad"), 0.33333);
 
     // Cancelling gives nothing.
-    Dialogo otro(false);
+    DialogoLinea otro(false);
     QVERIFY(waitUntil([&] { return otro.cuerpo(); }, "the dialog did not open"));
     QTest::mouseClick(otro.cuerpo()->botonCancelar(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return otro.resultado.has_value(); }, "the dialog did not close"));

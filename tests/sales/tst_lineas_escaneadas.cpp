@@ -9,14 +9,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Json tornillo()
+Json tornilloEscaneo()
 {
     return Json{{"id_producto", 12}, {"tipo_item", "producto"}, {"nombre", "Tornillo"}, {"precio_venta", 1999.5},
                 {"iva_rate", 0.19}, {"unidad_medida", "Unidad"}, {"stock_empaquetado", 40}, {"stock_menudeo", 3},
                 {"ultimo_costo_neto", 1200}, {"permite_menudeo", true}, {"unidades_por_empaque", 4}};
 }
 
-QStringList claves(const Json &m)
+QStringList clavesDe(const Json &m)
 {
     QStringList out;
     for (auto it = m.begin(); it != m.end(); ++it)
@@ -42,27 +42,27 @@ private Q_SLOTS:
 void TestLineasEscaneadas::dosEscaneosUnaLinea()
 {
     QList<Json> carrito;
-    QCOMPARE(escaneo::sumarUnidadEscaneada(carrito, tornillo()), 1.0);
-    QCOMPARE(escaneo::sumarUnidadEscaneada(carrito, tornillo()), 2.0);
+    QCOMPARE(escaneo::sumarUnidadEscaneada(carrito, tornilloEscaneo()), 1.0);
+    QCOMPARE(escaneo::sumarUnidadEscaneada(carrito, tornilloEscaneo()), 2.0);
     QCOMPARE(carrito.size(), 1);
     QCOMPARE(json::num(carrito[0], "cantidad"), 2.0);
     // 2 × 1999.5, rounded half away from zero.
     QCOMPARE(json::num(carrito[0], "total_linea"), 3999.0);
     // A service with the same id is not the product.
     carrito.prepend(Json{{"tipo_item", "servicio"}, {"id_servicio", 12}, {"id_producto", 12}, {"cantidad", 1}});
-    escaneo::sumarUnidadEscaneada(carrito, tornillo());
+    escaneo::sumarUnidadEscaneada(carrito, tornilloEscaneo());
     QCOMPARE(json::num(carrito[0], "cantidad"), 1.0);
     QCOMPARE(json::num(carrito[1], "cantidad"), 3.0);
 }
 
 void TestLineasEscaneadas::lineaDeMenudeoNoSeIncrementa()
 {
-    Json fraccion = escaneo::lineaDeUnaUnidad(tornillo());
+    Json fraccion = escaneo::lineaDeUnaUnidad(tornilloEscaneo());
     fraccion["es_menudeo"] = true;
     fraccion["cantidad"] = 0.5;
     QList<Json> carrito{fraccion};
-    QCOMPARE(escaneo::indiceLineaEscaneable(carrito, tornillo()), -1);
-    QCOMPARE(escaneo::sumarUnidadEscaneada(carrito, tornillo()), 1.0);
+    QCOMPARE(escaneo::indiceLineaEscaneable(carrito, tornilloEscaneo()), -1);
+    QCOMPARE(escaneo::sumarUnidadEscaneada(carrito, tornilloEscaneo()), 1.0);
     QCOMPARE(carrito.size(), 2);
     QCOMPARE(json::num(carrito[0], "cantidad"), 0.5);
     QVERIFY(!json::isTrue(carrito[1], "es_menudeo"));
@@ -70,7 +70,7 @@ void TestLineasEscaneadas::lineaDeMenudeoNoSeIncrementa()
 
 void TestLineasEscaneadas::precioEditadoSeConserva()
 {
-    Json linea = escaneo::lineaDeUnaUnidad(tornillo());
+    Json linea = escaneo::lineaDeUnaUnidad(tornilloEscaneo());
     linea["precio_unitario"] = 9000;
     linea["nombre"] = "Tornillo especial";
     const Json mas = escaneo::lineaConUnaUnidadMas(linea);
@@ -81,8 +81,8 @@ void TestLineasEscaneadas::precioEditadoSeConserva()
 
 void TestLineasEscaneadas::lineaNueva()
 {
-    const Json l = escaneo::lineaDeUnaUnidad(tornillo());
-    QCOMPARE(claves(l), (QStringList{u"tipo_item"_s, u"id_producto"_s, u"id_servicio"_s, u"nombre"_s,
+    const Json l = escaneo::lineaDeUnaUnidad(tornilloEscaneo());
+    QCOMPARE(clavesDe(l), (QStringList{u"tipo_item"_s, u"id_producto"_s, u"id_servicio"_s, u"nombre"_s,
                                      u"unidad_medida"_s, u"precio_unitario"_s, u"total_linea"_s, u"cantidad"_s,
                                      u"costo_base"_s, u"es_menudeo"_s, u"iva_rate"_s, u"unidades_por_empaque"_s,
                                      u"costo_neto_base"_s, u"unidad_medida_base"_s, u"precio_venta"_s,

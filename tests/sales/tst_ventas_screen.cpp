@@ -5,11 +5,14 @@
 #include "admin/config_service.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/linea_recortada.h"
+#include "kit/search_dropdown.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "sales/carrito_linea_tile.h"
@@ -32,8 +35,8 @@ Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
-const QString kCatalogo = u"/api/catalogo/5"_s;
-const QString kBarras = u"/api/productos/barcode/5"_s;
+const QString kCatalogoVentas = u"/api/catalogo/5"_s;
+const QString kBarrasVentas = u"/api/productos/barcode/5"_s;
 
 Json sesionVentas(bool negativo, const char *modo = "comercio")
 {
@@ -41,32 +44,32 @@ Json sesionVentas(bool negativo, const char *modo = "comercio")
                 {"ajustes_operativos", Json{{"inventario_permitir_negativo", negativo}, {"negocio_modo", modo}}}};
 }
 
-Json martillo(int stock = 10)
+Json martilloVentas(int stock = 10)
 {
     return Json{{"id_producto", 1}, {"tipo_item", "producto"}, {"nombre", "Martillo"}, {"referencia", "MAR-16"},
                 {"codigo_barras", "7701"}, {"precio_venta", 38900}, {"iva_rate", 0.19}, {"unidad_medida", "Unidad"},
                 {"stock_empaquetado", stock}, {"stock_menudeo", 0}};
 }
 
-Json instalacion(bool requiereOrden = false)
+Json instalacionVentas(bool requiereOrden = false)
 {
     return Json{{"id_servicio", 7}, {"tipo_item", "servicio"}, {"nombre", "Instalación"}, {"codigo_comercial", "SRV-7"},
                 {"precio_venta", 50000}, {"requiere_orden", requiereOrden},
                 {"concepto_retencion_default", "servicios_generales"}};
 }
 
-Json paginaDe(const Json &items, qint64 total = -1, int totalPages = 1, int page = 1)
+Json paginaVentas(const Json &items, qint64 total = -1, int totalPages = 1, int page = 1)
 {
     return Json{{"items", items}, {"total", total < 0 ? qint64(items.size()) : total}, {"page", page},
                 {"per_page", 30}, {"total_pages", totalPages}};
 }
 
-QString valorConsulta(const RecordedRequest &r, const QString &clave)
+QString valorConsultaVentas(const RecordedRequest &r, const QString &clave)
 {
     return QUrlQuery(QString::fromLatin1(r.rawQuery)).queryItemValue(clave, QUrl::FullyDecoded).replace(u'+', u' ');
 }
 
-QStringList toasts()
+QStringList toastsVentas()
 {
     QStringList out;
     for (const ToastEntry &t : OrvaneToast::items())
@@ -113,18 +116,18 @@ void TestVentasScreen::init()
 {
     prueba = std::make_unique<ServicioEnPrueba>();
     ConfigService::resetForTesting();
-    catalogo = Json::array({martillo()});
+    catalogo = Json::array({martilloVentas()});
     coincidencia = Json();
     demoraBarras = 0;
-    prueba->server->on("GET", kCatalogo, [this](const RecordedRequest &r) {
-        Json pagina = paginaDe(catalogo);
-        if (valorConsulta(r, u"search"_s) == u"7701"_s && !coincidencia.is_null())
+    prueba->server->on("GET", kCatalogoVentas, [this](const RecordedRequest &r) {
+        Json pagina = paginaVentas(catalogo);
+        if (valorConsultaVentas(r, u"search"_s) == u"7701"_s && !coincidencia.is_null())
             pagina["coincidencia_barras"] = coincidencia;
         return ScriptedReply::json(200, pagina);
     });
-    prueba->server->on("GET", kBarras, [this](const RecordedRequest &r) {
-        if (valorConsulta(r, u"codigo"_s) == u"7701"_s)
-            return ScriptedReply::json(200, martillo(), demoraBarras);
+    prueba->server->on("GET", kBarrasVentas, [this](const RecordedRequest &r) {
+        if (valorConsultaVentas(r, u"codigo"_s) == u"7701"_s)
+            return ScriptedReply::json(200, martilloVentas(), demoraBarras);
         return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
     });
     prueba->server->on("GET", u"/api/config/retenciones"_s,
@@ -174,7 +177,7 @@ AppButton *TestVentasScreen::boton(const QString &label) const
 
 void TestVentasScreen::estadosDelCatalogo()
 {
-    prueba->server->on("GET", kCatalogo, ScriptedReply::json(500, Json{{"error", "Caído"}}));
+    prueba->server->on("GET", kCatalogoVentas, ScriptedReply::json(500, Json{{"error", "Caído"}}));
     abrir();
     QCOMPARE(screen->vistaCatalogo(), u"error"_s);
     QVERIFY(boton(u"Reintentar"_s));
@@ -183,13 +186,13 @@ void TestVentasScreen::estadosDelCatalogo()
     QVERIFY(waitUntil([&] { return screen->feDisponible(); }, "e-invoicing not read"));
     QVERIFY(!screen->feDesconocida());
 
-    prueba->server->on("GET", kCatalogo, ScriptedReply::json(200, paginaDe(Json::array())));
+    prueba->server->on("GET", kCatalogoVentas, ScriptedReply::json(200, paginaVentas(Json::array())));
     QTest::mouseClick(boton(u"Reintentar"_s), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return screen->vistaCatalogo() == u"vacio"_s; }, "the empty state did not show"));
     auto *titulo = window->findChild<OrvaneLabel *>(u"titulo"_s);
     QCOMPARE(titulo->text(), u"Todavía no hay productos"_s);
 
-    prueba->server->on("GET", kCatalogo, ScriptedReply::json(200, paginaDe(Json::array({martillo()}))));
+    prueba->server->on("GET", kCatalogoVentas, ScriptedReply::json(200, paginaVentas(Json::array({martilloVentas()}))));
     QTest::mouseClick(boton(u"Reintentar"_s) ? boton(u"Reintentar"_s) : boton(u"Registrar producto"_s), Qt::LeftButton);
     // An empty catalogue is not an error: no "Reintentar" there, only "Registrar producto".
     QVERIFY(!boton(u"Reintentar"_s));
@@ -197,16 +200,16 @@ void TestVentasScreen::estadosDelCatalogo()
 
 void TestVentasScreen::filasYPaginador()
 {
-    Json agotado = martillo(0);
+    Json agotado = martilloVentas(0);
     agotado["id_producto"] = 2;
     agotado["nombre"] = "Segueta";
-    Json conMenudeo = martillo(0);
+    Json conMenudeo = martilloVentas(0);
     conMenudeo["id_producto"] = 3;
     conMenudeo["stock_menudeo"] = 2;
     conMenudeo["permite_menudeo"] = true;
-    catalogo = Json::array({martillo(), agotado, conMenudeo, instalacion(true)});
-    prueba->server->on("GET", kCatalogo, [this](const RecordedRequest &) {
-        return ScriptedReply::json(200, paginaDe(catalogo, 31, 2));
+    catalogo = Json::array({martilloVentas(), agotado, conMenudeo, instalacionVentas(true)});
+    prueba->server->on("GET", kCatalogoVentas, [this](const RecordedRequest &) {
+        return ScriptedReply::json(200, paginaVentas(catalogo, 31, 2));
     });
     abrir(false);
     ListaCatalogoPos *lista = screen->lista();
@@ -233,8 +236,8 @@ void TestVentasScreen::filasYPaginador()
     // A blocked row does nothing; the order-only service warns and adds nothing.
     QTest::mouseClick(lista, Qt::LeftButton, {}, lista->rectFila(1).center());
     QTest::mouseClick(lista, Qt::LeftButton, {}, lista->rectFila(3).center());
-    QVERIFY(waitUntil([&] { return !toasts().isEmpty(); }, "no warning"));
-    QVERIFY(toasts().last().startsWith(u"«Instalación» requiere una orden de servicio"_s));
+    QVERIFY(waitUntil([&] { return !toastsVentas().isEmpty(); }, "no warning"));
+    QVERIFY(toastsVentas().last().startsWith(u"«Instalación» requiere una orden de servicio"_s));
     QVERIFY(!window->findChild<LineaDocumentoModal *>());
     QVERIFY(screen->carrito().isEmpty());
 
@@ -248,8 +251,8 @@ void TestVentasScreen::filasYPaginador()
     // The last page disables "next".
     prueba->server->clearRequests();
     QTest::mouseClick(pag->siguiente(), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kCatalogo) == 1; }, "no page request"));
-    QCOMPARE(valorConsulta(prueba->server->requests().first(), u"page"_s), u"2"_s);
+    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kCatalogoVentas) == 1; }, "no page request"));
+    QCOMPARE(valorConsultaVentas(prueba->server->requests().first(), u"page"_s), u"2"_s);
 }
 
 void TestVentasScreen::escribirBuscaUnaVez()
@@ -258,11 +261,11 @@ void TestVentasScreen::escribirBuscaUnaVez()
     prueba->server->clearRequests();
     QTest::keyClicks(screen->buscador()->lineEdit(), u"mar"_s);
     QTest::qWait(VentasScreen::kEsperaBusquedaMs / 2);
-    QCOMPARE(prueba->server->count("GET", kCatalogo), 0);
-    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kCatalogo) == 1; }, "no search"));
+    QCOMPARE(prueba->server->count("GET", kCatalogoVentas), 0);
+    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kCatalogoVentas) == 1; }, "no search"));
     QTest::qWait(VentasScreen::kEsperaBusquedaMs);
-    QCOMPARE(prueba->server->count("GET", kCatalogo), 1);
-    QCOMPARE(valorConsulta(prueba->server->requests().first(), u"search"_s), u"mar"_s);
+    QCOMPARE(prueba->server->count("GET", kCatalogoVentas), 1);
+    QCOMPARE(valorConsultaVentas(prueba->server->requests().first(), u"search"_s), u"mar"_s);
 }
 
 void TestVentasScreen::escanearDosVecesUnaLinea()
@@ -275,7 +278,7 @@ void TestVentasScreen::escanearDosVecesUnaLinea()
     QVERIFY(waitUntil([&] { return json::num(screen->carrito().value(0), "cantidad") == 2; }, "no second unit"));
     QCOMPARE(screen->carrito().size(), 1);
     QCOMPARE(json::num(screen->carrito()[0], "total_linea"), 77800.0);
-    QVERIFY(toasts().contains(u"Martillo · 2 en el carrito"_s));
+    QVERIFY(toastsVentas().contains(u"Martillo · 2 en el carrito"_s));
     // A scan neither opens the editor nor suggests a withholding concept; the cart can be charged.
     QVERIFY(!window->findChild<LineaDocumentoModal *>());
     QVERIFY(!screen->conceptoRetencion());
@@ -286,13 +289,13 @@ void TestVentasScreen::escanearDosVecesUnaLinea()
 void TestVentasScreen::escaneoLentoUnaUnidad()
 {
     // The lookup of Enter answers well after the typed search, whose page names the same product.
-    coincidencia = martillo();
+    coincidencia = martilloVentas();
     demoraBarras = VentasScreen::kEsperaBusquedaMs * 3;
     abrir();
     const int antes = prueba->server->answersSent();
     escanear(u"7701"_s);
     QVERIFY(waitUntil([&] { return screen->carrito().size() == 1; }, "the scan added nothing"));
-    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kBarras) == 1
+    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kBarrasVentas) == 1
                                    && prueba->server->answersSent() >= antes + 3; },
                       "the lookup did not answer", 5000));
     QTest::qWait(50);
@@ -302,36 +305,36 @@ void TestVentasScreen::escaneoLentoUnaUnidad()
 
 void TestVentasScreen::escaneoSinStock()
 {
-    catalogo = Json::array({martillo(1)});
-    prueba->server->on("GET", kBarras, ScriptedReply::json(200, martillo(1)));
+    catalogo = Json::array({martilloVentas(1)});
+    prueba->server->on("GET", kBarrasVentas, ScriptedReply::json(200, martilloVentas(1)));
     abrir(false);
     escanear(u"7701"_s);
     QVERIFY(waitUntil([&] { return screen->carrito().size() == 1; }, "the first unit was not added"));
     escanear(u"7701"_s);
-    QVERIFY(waitUntil([&] { return toasts().contains(u"Martillo está sin stock suficiente"_s); }, "no refusal"));
+    QVERIFY(waitUntil([&] { return toastsVentas().contains(u"Martillo está sin stock suficiente"_s); }, "no refusal"));
     QVERIFY(screen->buscador()->text().isEmpty());
     QCOMPARE(json::num(screen->carrito()[0], "cantidad"), 1.0);
 
     state->read<AuthNotifier>().actualizarAjusteOperativo(true);
     escanear(u"7701"_s);
     QVERIFY(waitUntil([&] { return json::num(screen->carrito()[0], "cantidad") == 2; }, "the unit was not added"));
-    QVERIFY(toasts().contains(u"Martillo está sin stock: quedará en negativo"_s));
+    QVERIFY(toastsVentas().contains(u"Martillo está sin stock: quedará en negativo"_s));
 }
 
 void TestVentasScreen::codigoDesconocido()
 {
     abrir();
     escanear(u"999"_s);
-    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kBarras) == 1; }, "no lookup"));
+    QVERIFY(waitUntil([&] { return prueba->server->count("GET", kBarrasVentas) == 1; }, "no lookup"));
     QTest::qWait(VentasScreen::kEsperaBusquedaMs + 100);
     QCOMPARE(screen->buscador()->text(), u"999"_s);
     QVERIFY(screen->carrito().isEmpty());
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(toastsVentas().isEmpty());
 }
 
 void TestVentasScreen::retencionSugerida()
 {
-    catalogo = Json::array({martillo(), instalacion()});
+    catalogo = Json::array({martilloVentas(), instalacionVentas()});
     abrir();
     auto *retencion = window->findChild<AppDropdownField *>(u"retencion"_s);
     QVERIFY(!retencion->isVisible());
@@ -357,16 +360,29 @@ void TestVentasScreen::retencionSugerida()
 
 void TestVentasScreen::clienteYNota()
 {
+    prueba->server->on("GET", u"/api/clientes/5"_s,
+                       ScriptedReply::json(200, Json{{"clientes", Json::array({Json{{"id_cliente", 4},
+                                                                                    {"nombre", "Constructora Andina"},
+                                                                                    {"identificacion", "900123"},
+                                                                                    {"retiene_ica", true}}})},
+                                                     {"total_pages", 1}}));
     abrir();
     QVERIFY(window->findChild<QWidget *>(u"consumidorFinal"_s)->isVisible());
-    screen->elegirCliente(Json{{"id_cliente", 4}, {"nombre", "Constructora Andina"}, {"identificacion", "900123"},
-                               {"retiene_ica", true}});
+    auto *campo = window->findChild<ClienteSearchField *>(u"buscadorCliente"_s);
+    QVERIFY(campo);
+    QTest::keyClicks(campo->campo()->lineEdit(), u"const"_s);
+    QVERIFY(waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 1; }, "no customer found"));
+    auto *fila = qobject_cast<AppSearchResultTile *>(campo->panel()->item(0));
+    QTest::mouseClick(reinterpret_cast<QWidget *>(fila->pressable()), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"tarjetaCliente"_s); }, "no customer card"));
+    QCOMPARE(json::integer(*screen->cliente(), "id_cliente"), 4);
+    QCOMPARE(window->findChild<LineaRecortada *>(u"idCliente"_s)->texto(), u"ID: 900123"_s);
     QVERIFY(window->findChild<QWidget *>(u"notaRetenciones"_s)->isVisible());
-    auto *cambiar = window->findChild<QWidget *>(u"cambiarCliente"_s);
-    QTest::mouseClick(cambiar, Qt::LeftButton);
+    // "Cambiar cliente" brings the search field back and the note goes.
+    QTest::mouseClick(window->findChild<QWidget *>(u"cambiarCliente"_s), Qt::LeftButton);
     QVERIFY(!screen->cliente());
     QVERIFY(!window->findChild<QWidget *>(u"notaRetenciones"_s)->isVisible());
+    QVERIFY(waitUntil([&] { return window->findChild<ClienteSearchField *>(u"buscadorCliente"_s); }, "no field"));
 }
 
 void TestVentasScreen::lecturaDeCajaFallida()
@@ -394,7 +410,7 @@ void TestVentasScreen::productoNuevoDesdeElVacio()
 {
     catalogo = Json::array();
     prueba->server->on("POST", u"/api/productos/"_s, [this](const RecordedRequest &r) {
-        Json nuevo = martillo();
+        Json nuevo = martilloVentas();
         nuevo["id_producto"] = 40;
         nuevo["nombre"] = "TALADRO percutor";
         catalogo.push_back(nuevo);

@@ -1,6 +1,7 @@
 #include "demo_business.h"
 
 #include "demo_catalogo.h"
+#include "demo_clientes.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_inicio.h"
@@ -511,6 +512,7 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
         // installed after so their routes win.
         && DemoCatalogo::install(service, dataDir, autorizado, error, &enlaces)
         && DemoServicios::install(service, dataDir, autorizado, error, &enlaces)
+        && DemoClientes::install(service, dataDir, autorizado, enlaces, error)
         && DemoVentas::install(service, dataDir, autorizado, enlaces, error)
         && DemoDocumentos::install(service, dataDir, autorizado, usuario, enlaces, error)
         // The restaurant's stations replace the plain file route of the same path.

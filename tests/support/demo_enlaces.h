@@ -17,6 +17,10 @@ struct DemoEnlaces {
     std::function<std::optional<Json>(qint64 idNegocio, qint64 idProducto)> producto;
     // A service (a menu item in a restaurant) of the business, or nothing.
     std::function<std::optional<Json>(qint64 idNegocio, qint64 idServicio)> servicio;
+    // A customer of the business as the directory holds it, or nothing.
+    std::function<std::optional<Json>(qint64 idNegocio, qint64 idCliente)> cliente;
+    // Hands the directory what each customer still owes, once the sales book exists.
+    std::function<void(std::function<double(qint64 idNegocio, qint64 idCliente)>)> saldosClientes;
     // Takes sold units out of a product's stock.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.

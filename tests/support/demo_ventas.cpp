@@ -40,6 +40,7 @@ struct DemoLibros {
     qint64 siguienteVenta = 5001;
     qint64 siguienteCxc = 701;
     RespuestasPorClave respondidas;
+    Json clienteLeido;  // the last customer the directory gave
 
     LibroVentas &de(qint64 idNegocio)
     {
@@ -55,6 +56,14 @@ struct DemoLibros {
 
     const Json *cliente(qint64 idNegocio, qint64 idCliente)
     {
+        // The directory knows the customers created since the start.
+        if (enlaces.cliente) {
+            const auto c = enlaces.cliente(idNegocio, idCliente);
+            if (!c)
+                return nullptr;
+            clienteLeido = *c;
+            return &clienteLeido;
+        }
         for (const Json &c : de(idNegocio).clientes)
             if (json::integer(c, "id_cliente") == idCliente)
                 return &c;
@@ -726,5 +735,15 @@ bool DemoVentas::install(StandInService &service, const QString &dataDir,
     }, false);
     ruta("POST", u"/api/ventas/cobrar"_s, cobrar, true);
     ruta("POST", u"/api/facturacion-electronica/*/emitir/*"_s, emitir, false);
+    if (enlaces.saldosClientes)
+        enlaces.saldosClientes([libros](qint64 idNegocio, qint64 idCliente) {
+            dinero::Suma saldo;
+            for (const Json &c : libros->de(idNegocio).cuentas) {
+                const Json *venta = libros->venta(idNegocio, json::integer(c, "id_venta"));
+                if (venta && json::integer(*venta, "id_cliente", -1) == idCliente)
+                    saldo += json::num(c, "saldo_pendiente");
+            }
+            return saldo.valor();
+        });
     return true;
 }

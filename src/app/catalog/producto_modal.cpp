@@ -66,19 +66,6 @@ AppDropdownItems itemsTarifaDe(const tarifas::Opciones &opciones)
     return items;
 }
 
-AppTextField *campo(const QString &label, const QString &hint, const QString &texto, const char *nombre,
-                    AppKeyboard teclado = AppKeyboard::text, TextInputFormatters formatos = {})
-{
-    AppTextField::Options o;
-    o.hint = hint;
-    o.text = texto;
-    o.keyboardType = teclado;
-    o.inputFormatters = std::move(formatos);
-    auto *f = new AppTextField(label, o);
-    f->setObjectName(QString::fromLatin1(nombre));
-    return f;
-}
-
 void construir(const std::shared_ptr<Dialogo> &d);
 
 // Every drop-down or switch change stores the value and rebuilds the body in place.
@@ -105,12 +92,14 @@ void construir(const std::shared_ptr<Dialogo> &d)
     ProductoFormulario &f = d->f;
     const std::weak_ptr<Dialogo> debil = d;
 
-    d->referencia = campo(u"REFERENCIA"_s, u"Código interno único del producto"_s, f.referencia, "referencia");
+    d->referencia =
+        campoDeFormulario(u"REFERENCIA"_s, u"Código interno único del producto"_s, f.referencia, "referencia");
     d->codigoBarras =
-        campo(u"CÓDIGO DE BARRAS"_s, u"Escanéalo aquí o escríbelo (opcional)"_s, f.codigoBarras, "codigoBarras");
-    d->nombre = campo(u"NOMBRE DEL PRODUCTO"_s, u"Nombre descriptivo del producto"_s, f.nombre, "nombre");
-    d->precio = campo(u"PRECIO VENTA"_s, u"0"_s, f.precio, "precio", AppKeyboard::number,
-                      {std::make_shared<moneda::MonedaInputFormatter>()});
+        campoDeFormulario(u"CÓDIGO DE BARRAS"_s, u"Escanéalo aquí o escríbelo (opcional)"_s, f.codigoBarras,
+                          "codigoBarras");
+    d->nombre = campoDeFormulario(u"NOMBRE DEL PRODUCTO"_s, u"Nombre descriptivo del producto"_s, f.nombre, "nombre");
+    d->precio = campoDeFormulario(u"PRECIO VENTA"_s, u"0"_s, f.precio, "precio", AppKeyboard::number,
+                                  {std::make_shared<moneda::MonedaInputFormatter>()});
 
     AppDropdownItems unidades;
     for (const QString &u : f.unidades)
@@ -151,8 +140,8 @@ void construir(const std::shared_ptr<Dialogo> &d)
 
     d->divisiones = nullptr;
     if (f.menudeo)
-        d->divisiones = campo(u"DIVISIONES POR "_s + f.unidad, u"Cantidad de partes"_s, f.divisiones, "divisiones",
-                              AppKeyboard::number);
+        d->divisiones = campoDeFormulario(u"DIVISIONES POR "_s + f.unidad, u"Cantidad de partes"_s, f.divisiones,
+                                          "divisiones", AppKeyboard::number);
 
     QWidget *nota = servicio_modal::notaInfo(
         u"El stock no se gestiona aquí. Para ver existencias, vaya al módulo de Inventario."_s);

@@ -9,6 +9,7 @@
 #include "kit/format/moneda.h"
 #include "kit/input_box.h"
 #include "kit/layout_builder.h"
+#include "kit/lista_pintada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -23,7 +24,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListView>
 #include <QtWidgets/QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +32,7 @@ using namespace Layouting;
 namespace {
 
 const Glyph kEfectivo = regularGlyph(0xE588);      // money
-const Glyph kTransferencia = regularGlyph(0xE0AE); // bank
+const Glyph kTransferencia = regularGlyph(0xE0B4); // bank
 const Glyph kOtro = regularGlyph(0xE1D2);          // credit card
 const Glyph kCobrarTodo = regularGlyph(0xE094);    // arrows clockwise
 const Glyph kAviso = regularGlyph(0xE4E0);         // warning
@@ -127,8 +127,6 @@ FormularioAbono::FormularioAbono(double saldo, QWidget *parent)
     };
     _monto = new AppTextField(u"MONTO A COBRAR"_s, om);
     _monto->setObjectName(u"montoAbono"_s);
-    QFont grande = AppType::monoDisplay().withSize(24).font();
-    _monto->lineEdit()->setFont(grande);
     _monto->lineEdit()->setAlignment(Qt::AlignCenter);
     _monto->lineEdit()->setMinimumHeight(44);
 
@@ -205,7 +203,9 @@ void FormularioAbono::actualizar()
     if (auto *caja = _monto->box())
         caja->setError(exceso);
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    _monto->lineEdit()->setStyleSheet(u"color: "_s + (exceso ? c.danger : c.success).name() + u';');
+    // The amount reads large, in the tone that tells whether it fits the balance.
+    _monto->lineEdit()->setStyleSheet(u"color: "_s + (exceso ? c.danger : c.success).name()
+                                      + u"; font-size: 24px; font-weight: 600;"_s);
     QColor OrvaneColors::*tono = exceso ? &OrvaneColors::danger : &OrvaneColors::success;
     _estimado->setText(moneda::formatoMoneda(cartera::nuevoSaldo(_saldo, monto())));
     _estimado->setStyle(enTono(AppType::mono().withSize(16).withWeight(600), tono));
@@ -231,22 +231,14 @@ bool FormularioAbono::validar()
 namespace {
 
 // The payments, painted row by row: a history of any length costs the rows in sight.
-class ListaAbonos : public QListView {
+class ListaAbonos : public ListaPintada {
 public:
     explicit ListaAbonos(Json abonos, QWidget *parent = nullptr)
-        : QListView(parent)
+        : ListaPintada(parent)
         , _modelo(this, std::move(abonos))
     {
         setModel(&_modelo);
         setItemDelegate(new Delegado(this));
-        setUniformItemSizes(true);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setFocusPolicy(Qt::NoFocus);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
         setObjectName(u"listaAbonos"_s);
         setFixedHeight(std::min(int(_modelo.rowCount()), 6) * kAltoAbono);
     }

@@ -149,19 +149,6 @@ void leerTextos(DialogoCliente &d)
             *destino = (*campo)->text();
 }
 
-AppTextField *campoTexto(const QString &label, const QString &hint, const QString &texto, const char *nombre,
-                         AppKeyboard teclado = AppKeyboard::text, TextInputFormatters formatos = {})
-{
-    AppTextField::Options o;
-    o.hint = hint;
-    o.text = texto;
-    o.keyboardType = teclado;
-    o.inputFormatters = std::move(formatos);
-    auto *f = new AppTextField(label, o);
-    f->setObjectName(QString::fromLatin1(nombre));
-    return f;
-}
-
 // A title over a smaller description, the switch at the right.
 QWidget *filaSwitch(const QString &titulo, const QString &descripcion, bool valor, std::function<void(bool)> alCambiar,
                     const char *nombre)
@@ -196,12 +183,13 @@ QWidget *construirFormulario(const std::shared_ptr<DialogoCliente> &d)
     *tipoGuardia = tipo;
     tipo->setObjectName(u"tipoPersona"_s);
 
-    d->identificacion = campoTexto(u"IDENTIFICACIÓN (CC / NIT) *"_s, u"Número de documento, sin puntos ni guiones"_s,
-                                   f.identificacion, "identificacion");
+    d->identificacion = campoDeFormulario(u"IDENTIFICACIÓN (CC / NIT) *"_s,
+                                          u"Número de documento, sin puntos ni guiones"_s, f.identificacion,
+                                          "identificacion");
     // An edited customer keeps its identification.
     if (f.editando())
         d->identificacion->setEnabled(false);
-    d->nombre = campoTexto(u"NOMBRE / RAZÓN SOCIAL *"_s, u"Nombre completo o empresa"_s, f.nombre, "nombre");
+    d->nombre = campoDeFormulario(u"NOMBRE / RAZÓN SOCIAL *"_s, u"Nombre completo o empresa"_s, f.nombre, "nombre");
 
     auto *departamento = new DepartamentoDropdown(f.departamento, [debil](const QString &nombre) {
         const auto dd = debil.lock();
@@ -222,11 +210,11 @@ QWidget *construirFormulario(const std::shared_ptr<DialogoCliente> &d)
     });
     d->municipio->setObjectName(u"municipio"_s);
 
-    d->direccion = campoTexto(u"DIRECCIÓN"_s, u"Calle, número..."_s, f.direccion, "direccion");
-    d->cupo = campoTexto(u"CUPO DE CRÉDITO"_s, u"0"_s, f.cupo, "cupoCredito", AppKeyboard::number,
-                         {std::make_shared<moneda::MonedaInputFormatter>()});
-    d->telefono = campoTexto(u"TELÉFONO *"_s, u"300..."_s, f.telefono, "telefono", AppKeyboard::phone);
-    d->email = campoTexto(u"EMAIL *"_s, u"cliente@empresa.com"_s, f.email, "email", AppKeyboard::email);
+    d->direccion = campoDeFormulario(u"DIRECCIÓN"_s, u"Calle, número..."_s, f.direccion, "direccion");
+    d->cupo = campoDeFormulario(u"CUPO DE CRÉDITO"_s, u"0"_s, f.cupo, "cupoCredito", AppKeyboard::number,
+                                {std::make_shared<moneda::MonedaInputFormatter>()});
+    d->telefono = campoDeFormulario(u"TELÉFONO *"_s, u"300..."_s, f.telefono, "telefono", AppKeyboard::phone);
+    d->email = campoDeFormulario(u"EMAIL *"_s, u"cliente@empresa.com"_s, f.email, "email", AppKeyboard::email);
 
     auto *titulo = new OrvaneLabel(u"DATOS FISCALES"_s, AppType::label());
     auto *nota = new OrvaneLabel(u"En Colombia, quien COMPRA es quien retiene: si este cliente retiene, cada venta "

@@ -10,7 +10,6 @@
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QAbstractListModel>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QStyledItemDelegate>
@@ -19,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Glyph kRecibo = regularGlyph(0xE3B6);     // receipt
+const Glyph kRecibo = regularGlyph(0xE3EC);     // receipt
 const Glyph kCalendario = regularGlyph(0xE108); // calendar
 const Glyph kHistorial = regularGlyph(0xE1A0);  // clock counter-clockwise
 constexpr int kRelleno = 18;
@@ -27,6 +26,8 @@ constexpr int kAnchoCobrar = 84;
 constexpr int kAltoCobrar = 30;
 
 const QString kTextoHistorial = QStringLiteral("Historial");
+const QString kIdHistorial = QStringLiteral("historial");
+const QString kIdCobrar = QStringLiteral("cobrar");
 const QString kTextoCobrar = QStringLiteral("Cobrar");
 
 QFont fuenteNombre() { return AppType::title().withSize(14).withWeight(700).font(); }
@@ -99,7 +100,7 @@ public:
         p->drawText(QRect(derecha.left(), derecha.top(), derecha.width(), 24), Qt::AlignRight | Qt::AlignVCenter, saldo);
 
         const QRect enlace = _lista->rectAccionEn(o.rect, Accion::historial);
-        const bool sobreEnlace = _lista->_sobre == Objetivo{fila, Accion::historial};
+        const bool sobreEnlace = _lista->sobre() == ListaPintada::Objetivo{fila, kIdHistorial};
         kHistorial.paint(*p, QRectF(enlace.left(), enlace.center().y() - 7, 14, 14), 14, c.accent);
         QFont fe = fuenteEnlace();
         fe.setUnderline(sobreEnlace);
@@ -108,8 +109,8 @@ public:
         p->drawText(enlace.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, kTextoHistorial);
 
         const QRect cobrar = _lista->rectAccionEn(o.rect, Accion::cobrar);
-        const bool sobreCobrar = _lista->_sobre == Objetivo{fila, Accion::cobrar};
-        const bool pulsadoCobrar = _lista->_pulsado == Objetivo{fila, Accion::cobrar};
+        const bool sobreCobrar = _lista->sobre() == ListaPintada::Objetivo{fila, kIdCobrar};
+        const bool pulsadoCobrar = _lista->pulsado() == ListaPintada::Objetivo{fila, kIdCobrar};
         p->setPen(Qt::NoPen);
         p->setBrush(pulsadoCobrar ? c.accent2 : (sobreCobrar ? mixColor(c.accent, c.accent2, 0.5) : c.accent));
         p->drawRoundedRect(QRectF(cobrar), Metrics::kRadiusControl, Metrics::kRadiusControl);
@@ -163,21 +164,11 @@ private:
 };
 
 ListaCuentas::ListaCuentas(QWidget *parent)
-    : QListView(parent)
+    : ListaPintada(parent)
     , _modelo(new Modelo(this))
 {
     setModel(_modelo);
     setItemDelegate(new Delegado(this));
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
     setObjectName(u"listaCuentas"_s);
 }
 
@@ -186,8 +177,6 @@ ListaCuentas::~ListaCuentas() = default;
 void ListaCuentas::setCuentas(Json cuentas, QDateTime ahora)
 {
     _ahora = std::move(ahora);
-    _sobre = {};
-    _pulsado = {};
     _modelo->set(std::move(cuentas));
     scrollToTop();
 }
@@ -219,65 +208,25 @@ QRect ListaCuentas::rectAccion(int fila, Accion accion) const
     return rectAccionEn(visualRect(_modelo->index(fila)), accion);
 }
 
-ListaCuentas::Objetivo ListaCuentas::accionEn(const QPoint &pos) const
+ListaPintada::Objetivo ListaCuentas::objetivoEn(const QPoint &pos) const
 {
     const QModelIndex i = indexAt(pos);
     if (!i.isValid())
         return {};
-    for (Accion a : {Accion::historial, Accion::cobrar})
-        if (rectAccionEn(visualRect(i), a).contains(pos))
-            return {i.row(), a};
+    if (rectAccionEn(visualRect(i), Accion::historial).contains(pos))
+        return {i.row(), kIdHistorial};
+    if (rectAccionEn(visualRect(i), Accion::cobrar).contains(pos))
+        return {i.row(), kIdCobrar};
     return {};
 }
 
-bool ListaCuentas::viewportEvent(QEvent *e)
+void ListaCuentas::activar(const Objetivo &objetivo)
 {
-    switch (e->type()) {
-    case QEvent::MouseMove: {
-        const Objetivo o = accionEn(static_cast<QMouseEvent *>(e)->position().toPoint());
-        if (!(o == _sobre)) {
-            _sobre = o;
-            viewport()->setCursor(o.fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            viewport()->update();
-        }
-        break;
-    }
-    case QEvent::Leave:
-        _sobre = {};
-        viewport()->update();
-        break;
-    case QEvent::MouseButtonPress: {
-        auto *m = static_cast<QMouseEvent *>(e);
-        if (m->button() == Qt::LeftButton) {
-            _pulsado = accionEn(m->position().toPoint());
-            viewport()->update();
-            if (_pulsado.fila >= 0)
-                return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *m = static_cast<QMouseEvent *>(e);
-        if (m->button() == Qt::LeftButton && _pulsado.fila >= 0) {
-            const Objetivo pulsado = std::exchange(_pulsado, {});
-            viewport()->update();
-            if (accionEn(m->position().toPoint()) == pulsado && pulsado.fila < filas()) {
-                // A copy: the action may reload the list, which replaces the records.
-                const Json cuenta = _modelo->at(pulsado.fila);
-                const auto accion = pulsado.accion == Accion::cobrar ? alCobrar : alVerHistorial;
-                if (accion)
-                    accion(cuenta);
-            }
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QListView::viewportEvent(e);
+    if (objetivo.fila < 0 || objetivo.fila >= filas())
+        return;
+    // A copy: the action may reload the list, which replaces the records.
+    const Json cuenta = _modelo->at(objetivo.fila);
+    const auto accion = objetivo.id == kIdCobrar ? alCobrar : alVerHistorial;
+    if (accion)
+        accion(cuenta);
 }
-
-void ListaCuentas::mousePressEvent(QMouseEvent *e) { e->accept(); }
-void ListaCuentas::mouseReleaseEvent(QMouseEvent *e) { e->accept(); }
-void ListaCuentas::mouseDoubleClickEvent(QMouseEvent *e) { e->accept(); }

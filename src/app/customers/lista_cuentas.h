@@ -7,13 +7,13 @@
 
 #include "core/json.h"
 
+#include "kit/lista_pintada.h"
+
 #include <QtCore/QDateTime>
-#include <QtWidgets/QListView>
 
 #include <functional>
 
-class ORVANE_APP_EXPORT ListaCuentas : public QListView {
-    Q_OBJECT
+class ORVANE_APP_EXPORT ListaCuentas : public ListaPintada {
 public:
     static constexpr int kAltoTarjeta = 88;
     static constexpr int kSeparacion = 10;
@@ -36,26 +36,16 @@ public:
     std::function<void(const Json &)> alCobrar;
 
 protected:
-    bool viewportEvent(QEvent *e) override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    Objetivo objetivoEn(const QPoint &pos) const override;
+    void activar(const Objetivo &objetivo) override;
 
 private:
     class Modelo;
     class Delegado;
     friend class Delegado;
 
-    struct Objetivo {
-        int fila = -1;
-        Accion accion = Accion::ninguna;
-        bool operator==(const Objetivo &) const = default;
-    };
-    Objetivo accionEn(const QPoint &pos) const;
     QRect rectAccionEn(const QRect &fila, Accion accion) const;
 
     Modelo *_modelo;
     QDateTime _ahora;
-    Objetivo _sobre;
-    Objetivo _pulsado;
 };

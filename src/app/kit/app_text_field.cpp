@@ -160,3 +160,16 @@ void AppForm::reset(QWidget *root)
     for (AppTextField *f : root->findChildren<AppTextField *>())
         f->clearError();
 }
+
+AppTextField *campoDeFormulario(const QString &label, const QString &hint, const QString &texto, const char *nombre,
+                                AppKeyboard teclado, TextInputFormatters formatos)
+{
+    AppTextField::Options o;
+    o.hint = hint;
+    o.text = texto;
+    o.keyboardType = teclado;
+    o.inputFormatters = std::move(formatos);
+    auto *f = new AppTextField(label, o);
+    f->setObjectName(QString::fromLatin1(nombre));
+    return f;
+}

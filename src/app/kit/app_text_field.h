@@ -85,6 +85,11 @@ private:
 };
 
 // Validation of a form: every AppTextField under `root`.
+// A form's field: its label, hint, initial text, object name, keyboard and input formatters.
+ORVANE_APP_EXPORT AppTextField *campoDeFormulario(const QString &label, const QString &hint, const QString &texto,
+                                                  const char *nombre, AppKeyboard teclado = AppKeyboard::text,
+                                                  TextInputFormatters formatos = {});
+
 class ORVANE_APP_EXPORT AppForm {
 public:
     AppForm() = delete;

@@ -1,6 +1,7 @@
 #include "tabla_lista.h"
 
 #include "kit/app_data_table.h"
+#include "kit/lista_pintada.h"
 #include "kit/orvane_surface.h"
 #include "kit/texto_plano.h"
 #include "kit/theme/theme_controller.h"
@@ -194,53 +195,20 @@ private:
 
 // ---- Rows --------------------------------------------------------------------------------------
 
-// The rows: an item view over the records, painted row by row by the delegate. It tracks which
-// action the pointer is over and which one it pressed, and answers tooltips itself.
-class VistaFilas : public QListView {
+// The rows: an item view over the records, painted row by row by the delegate. Its targets are
+// the enabled row actions and, when rows open their record, the row itself (where no action
+// is); it answers tooltips itself.
+class VistaFilas : public ListaPintada {
 public:
     explicit VistaFilas(TablaLista *tabla)
-        : QListView(tabla)
+        : ListaPintada(tabla)
         , _tabla(tabla)
     {
-        setUniformItemSizes(true);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setFocusPolicy(Qt::NoFocus);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setMouseTracking(true);
-        viewport()->setMouseTracking(true);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
-    struct Objetivo {
-        int fila = -1;
-        QString accion;
-        bool operator==(const Objetivo &) const = default;
-    };
-
-    const Objetivo &sobre() const { return _sobre; }
-    const Objetivo &pulsado() const { return _pulsado; }
-    int filaSobre() const { return _filaSobre; }
-
-    // The action under `pos`, if shown and enabled there.
-    Objetivo accionEn(const QPoint &pos) const
-    {
-        const QModelIndex i = indexAt(pos);
-        if (!i.isValid())
-            return {};
-        for (const AccionFila &a : _tabla->acciones()) {
-            if (_tabla->rectAccion(i.row(), a.id).contains(pos)) {
-                const Json &r = _tabla->_modelo->at(i.row());
-                if (!a.ejecutar || (a.habilitar && !a.habilitar(r)))
-                    return {};
-                return {i.row(), a.id};
-            }
-        }
-        return {};
-    }
+    // The row under the pointer, when rows open their record (also over one of its actions).
+    int filaSobre() const { return _tabla->_alPulsarFila ? sobre().fila : -1; }
 
     // Everything a row holds fits: the view is as tall as its rows (the layout may give less, and
     // then it scrolls).
@@ -252,49 +220,48 @@ public:
     QSize minimumSizeHint() const override { return {0, std::min(rowCountSafe(), 3) * (TablaLista::kAltoFila + 1)}; }
 
 protected:
+    // The action under `pos` if shown and enabled there; else the row, when rows open their
+    // record (the id is empty then).
+    Objetivo objetivoEn(const QPoint &pos) const override
+    {
+        const QModelIndex i = indexAt(pos);
+        if (!i.isValid())
+            return {};
+        for (const AccionFila &a : _tabla->acciones()) {
+            if (_tabla->rectAccion(i.row(), a.id).contains(pos)) {
+                const Json &r = _tabla->_modelo->at(i.row());
+                if (a.ejecutar && (!a.habilitar || a.habilitar(r)))
+                    return {i.row(), a.id};
+                break;
+            }
+        }
+        if (_tabla->_alPulsarFila)
+            return {i.row(), QString()};
+        return {};
+    }
+
+    void activar(const Objetivo &o) override
+    {
+        if (o.fila < 0 || o.fila >= rowCountSafe())
+            return;
+        // Copies: the action or the opening may reload the list, which replaces the records.
+        const Json registro = _tabla->_modelo->at(o.fila);
+        if (o.id.isEmpty()) {
+            if (const auto abrir = _tabla->_alPulsarFila)
+                abrir(registro);
+            return;
+        }
+        for (const AccionFila &a : _tabla->acciones())
+            if (a.id == o.id && a.ejecutar) {
+                const auto accion = a.ejecutar;
+                accion(registro);
+                return;
+            }
+    }
+
     bool viewportEvent(QEvent *e) override
     {
-        switch (e->type()) {
-        case QEvent::MouseMove: {
-            const QPoint pos = static_cast<QMouseEvent *>(e)->position().toPoint();
-            setSobre(accionEn(pos), filaPulsableEn(pos));
-            break;
-        }
-        case QEvent::Leave:
-            setSobre({}, -1);
-            break;
-        case QEvent::MouseButtonPress: {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() == Qt::LeftButton) {
-                const QPoint pos = m->position().toPoint();
-                _pulsado = accionEn(pos);
-                _filaPulsada = _pulsado.fila >= 0 ? -1 : filaPulsableEn(pos);
-                viewport()->update();
-                if (_pulsado.fila >= 0 || _filaPulsada >= 0)
-                    return true;
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() == Qt::LeftButton && _pulsado.fila >= 0) {
-                const Objetivo pulsado = std::exchange(_pulsado, {});
-                viewport()->update();
-                if (accionEn(m->position().toPoint()) == pulsado)
-                    ejecutar(pulsado);
-                return true;
-            }
-            if (m->button() == Qt::LeftButton && _filaPulsada >= 0) {
-                const int fila = std::exchange(_filaPulsada, -1);
-                viewport()->update();
-                // Released on the row it was pressed on, and not on one of its actions.
-                if (filaPulsableEn(m->position().toPoint()) == fila && accionEn(m->position().toPoint()).fila < 0)
-                    abrirFila(fila);
-                return true;
-            }
-            break;
-        }
-        case QEvent::ToolTip: {
+        if (e->type() == QEvent::ToolTip) {
             auto *h = static_cast<QHelpEvent *>(e);
             const QString tip = _tabla->tooltipEn(h->pos());
             if (tip.isEmpty())
@@ -303,19 +270,9 @@ protected:
                 QToolTip::showText(h->globalPos(), tip, viewport());
             return true;
         }
-        default:
-            break;
-        }
-        return QListView::viewportEvent(e);
+        return ListaPintada::viewportEvent(e);
     }
 
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        // No selection and no current item: a press on a row does nothing by itself.
-        e->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
     // The columns follow the rows' width (which also changes when the scroll bar comes and goes).
     void resizeEvent(QResizeEvent *e) override
     {
@@ -326,54 +283,7 @@ protected:
 private:
     int rowCountSafe() const { return model() ? model()->rowCount() : 0; }
 
-    // The row under `pos` when rows open their record, else -1.
-    int filaPulsableEn(const QPoint &pos) const
-    {
-        if (!_tabla->_alPulsarFila)
-            return -1;
-        const QModelIndex i = indexAt(pos);
-        return i.isValid() ? i.row() : -1;
-    }
-
-    void setSobre(const Objetivo &o, int fila)
-    {
-        if (o == _sobre && fila == _filaSobre)
-            return;
-        _sobre = o;
-        _filaSobre = fila;
-        viewport()->setCursor(o.fila >= 0 || fila >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        viewport()->update();
-    }
-
-    void abrirFila(int fila)
-    {
-        if (fila < 0 || fila >= rowCountSafe() || !_tabla->_alPulsarFila)
-            return;
-        // Copies: opening may reload the list, which replaces the records.
-        const Json registro = _tabla->_modelo->at(fila);
-        const auto abrir = _tabla->_alPulsarFila;
-        abrir(registro);
-    }
-
-    void ejecutar(const Objetivo &o)
-    {
-        if (o.fila < 0 || o.fila >= rowCountSafe())
-            return;
-        // A copy: the action may reload the list, which replaces the records.
-        const Json registro = _tabla->_modelo->at(o.fila);
-        for (const AccionFila &a : _tabla->acciones())
-            if (a.id == o.accion && a.ejecutar) {
-                const auto accion = a.ejecutar;
-                accion(registro);
-                return;
-            }
-    }
-
     TablaLista *_tabla;
-    Objetivo _sobre;
-    Objetivo _pulsado;
-    int _filaSobre = -1;    // the row under the pointer, when rows open their record
-    int _filaPulsada = -1;  // the row pressed, when rows open their record
 };
 
 class TablaLista::Delegado : public QStyledItemDelegate {

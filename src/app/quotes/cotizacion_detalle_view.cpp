@@ -13,6 +13,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 
 using namespace Qt::StringLiterals;
@@ -161,6 +162,15 @@ QString subtituloCotizacionDetalle(const Json &cotizacion)
     const Json *fecha = json::find(cotizacion, "fecha");
     return u"Fecha: "_s + formatearFechaHora(fecha ? *fecha : Json()) + u" · Vence: "_s
         + fechaCotizacion(cotizacion, "fecha_vencimiento").value_or(u"sin vencimiento"_s);
+}
+
+QString baseArchivoCotizacion(const Json &cotizacion)
+{
+    static const QRegularExpression otros(u"[^A-Za-z0-9]+"_s);
+    QString codigo = json::str(cotizacion, "codigo_comercial");
+    if (codigo.isEmpty())
+        codigo = json::str(cotizacion, "id_cotizacion");
+    return u"cotizacion_"_s + codigo.replace(otros, u"_"_s);
 }
 
 bool tieneRetencionesNuevas(const Json &cotizacion)

@@ -42,6 +42,9 @@ ORVANE_APP_EXPORT QString subtituloCotizacionDetalle(const Json &cotizacion);
 // A date of the quote as "dd/MM/yyyy" on the local calendar; nothing when it is missing. A text
 // that is not a date comes back as it is.
 ORVANE_APP_EXPORT std::optional<QString> fechaCotizacion(const Json &cotizacion, const char *clave);
+// The base of a quote's PDF file name: "cotizacion_" + the code (else the id) with every run of
+// characters other than unaccented letters and digits made one "_".
+ORVANE_APP_EXPORT QString baseArchivoCotizacion(const Json &cotizacion);
 // ReteIVA or ReteICA above 0: the income-tax withholding is then named in full.
 ORVANE_APP_EXPORT bool tieneRetencionesNuevas(const Json &cotizacion);
 

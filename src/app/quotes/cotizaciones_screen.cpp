@@ -22,7 +22,7 @@
 #include "quotes/cotizacion_service.h"
 #include "quotes/editor_documento.h"
 #include "quotes/fuente_catalogo.h"
-#include "quotes/historial_cotizaciones_screen.h"
+#include "quotes/cotizacion_detalle_view.h"
 #include "sales/carrito.h"
 #include "sales/piezas_cobro.h"
 #include "session/auth_provider.h"

@@ -26,7 +26,6 @@
 #include "session/sesion.h"
 #include "tax/facturacion_electronica_service.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 
 #include <cmath>
@@ -160,15 +159,6 @@ QCoro::Task<ResultadoVenta> convertirCotizacion(qint64 id, Json cuerpo)
 }
 
 } // namespace
-
-QString baseArchivoCotizacion(const Json &cotizacion)
-{
-    static const QRegularExpression otros(u"[^A-Za-z0-9]+"_s);
-    QString codigo = json::str(cotizacion, "codigo_comercial");
-    if (codigo.isEmpty())
-        codigo = json::str(cotizacion, "id_cotizacion");
-    return u"cotizacion_"_s + codigo.replace(otros, u"_"_s);
-}
 
 HistorialCotizacionesScreen::HistorialCotizacionesScreen(AppState &state, Navigator *navigator, QWidget *parent)
     : ListaRegistros(opcionesCotizaciones(), parent)

@@ -64,7 +64,3 @@ private:
     bool _feDisponible = false;
     bool _feDesconocida = true;
 };
-
-// "cotizacion_" + the code (else the id) with every run of other characters than unaccented
-// letters and digits made one "_".
-ORVANE_APP_EXPORT QString baseArchivoCotizacion(const Json &cotizacion);

@@ -5,6 +5,8 @@
 #include "catalog/producto_service.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
+#include "kit/search_dropdown.h"  // the field keeps a guarded pointer to its results panel
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
@@ -46,7 +48,6 @@ namespace {
 
 const Glyph kIcoCarrito = regularGlyph(0xE41E);  // shopping cart
 const Glyph kIcoInfo = regularGlyph(0xE2CE);     // info
-const Glyph kIcoBuscar = regularGlyph(0xE30C);   // magnifying glass
 
 // A panel of the screen: the surface with a hairline border and the card's corners.
 class PanelVentas : public QWidget {
@@ -536,12 +537,11 @@ QWidget *VentasScreen::buildRightPanel()
 
 QWidget *VentasScreen::buildClienteSearchField()
 {
-    // ---- CLIENT SEARCH FIELD: the shared customer search field goes here ----
-    AppTextField::Options o;
-    o.hint = u"Buscar por nombre o identificación..."_s;
-    o.icon = kIcoBuscar;
-    o.enabled = false;
-    auto *campo = new AppTextField(QString(), o);
+    QPointer<VentasScreen> self(this);
+    auto *campo = new ClienteSearchField(_state, [self](const Json &cliente) {
+        if (self)
+            self->elegirCliente(cliente);
+    }, u"Buscar por nombre o identificación..."_s);
     campo->setObjectName(u"buscadorCliente"_s);
     return campo;
 }

@@ -1,0 +1,132 @@
+// The demo's customers, driven through the customer service as the program drives them: the
+// directory someone running the program by hand sees (search, filters, sorting, paging, the
+// balances the credit sales leave), saving, and the delete that deactivates a customer with
+// history.
+#include "core/api_client.h"
+#include "core/api_config.h"
+#include "core/token_service.h"
+#include "customers/cliente_service.h"
+#include "support/await.h"
+#include "support/demo_business.h"
+#include "support/demo_catalogo.h"
+#include "support/demo_clientes.h"
+#include "support/demo_enlaces.h"
+#include "support/demo_inicio.h"
+#include "support/demo_servicios.h"
+#include "support/demo_ventas.h"
+#include "support/stand_in_service.h"
+#include "support/test_platform.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestDemoClientes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void directorio();
+    void guardarYEliminar();
+
+private:
+    Json lista(int page, const QString &buscar = {}, const OpcionesListaClientes &o = {},
+               const QString &estado = u"TODOS"_s)
+    {
+        const Resultado<Json> r = awaitTask(ClienteService::fetchClientes(1, estado, 20, page, buscar, o));
+        return r ? r.valor() : Json("fallo");
+    }
+
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<StandInService> server;
+    DemoEnlaces enlaces;
+};
+
+void TestDemoClientes::init()
+{
+    platform = std::make_unique<TestPlatform>();
+    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok-demo"_s);
+    server = std::make_unique<StandInService>();
+    QVERIFY(server->start());
+    enlaces = {};
+    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
+    QString error;
+    const QString dir = DemoBusiness::dataDir();
+    QVERIFY2(DemoInicio::install(*server, dir, autorizado, &error, &enlaces)
+                 && DemoCatalogo::install(*server, dir, autorizado, &error, &enlaces)
+                 && DemoServicios::install(*server, dir, autorizado, &error, &enlaces)
+                 && DemoClientes::install(*server, dir, autorizado, enlaces, &error)
+                 && DemoVentas::install(*server, dir, autorizado, enlaces, &error),
+             qPrintable(error));
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    TokenService::resetForTesting();
+    ApiClient::resetForTesting();
+}
+
+void TestDemoClientes::cleanup()
+{
+    ApiClient::resetForTesting();
+    server.reset();
+    platform.reset();
+}
+
+void TestDemoClientes::directorio()
+{
+    const Json primera = lista(1);
+    QCOMPARE(primera["clientes"].size(), 20u);
+    QCOMPARE(primera["total_pages"], Json(2));
+    QCOMPARE(lista(2)["clientes"].size(), size_t(json::integer(primera, "total") - 20));
+    QVERIFY(json::integer(primera["stats"], "nuevos_mes") >= 1);
+
+    // Without regard to case or accents, over name and identification.
+    const Json andres = lista(1, u"ANDRÉS felipe"_s);
+    QCOMPARE(andres["clientes"].size(), 1u);
+    QCOMPARE(json::str(andres["clientes"][0], "identificacion"), u"1095812345"_s);
+    QCOMPARE(lista(1, u"900456789"_s)["clientes"].size(), 1u);
+
+    // The credit sales leave balances; "CON SALDO" lists only those, the largest first when asked.
+    const Json deudores = lista(1, {}, {u"SALDO"_s, false, u"CON SALDO"_s});
+    QVERIFY(deudores["clientes"].size() >= 3);
+    double anterior = 1e18;
+    for (const Json &c : deudores["clientes"]) {
+        QVERIFY(json::num(c, "saldo_pendiente") > 0);
+        QVERIFY(json::num(c, "saldo_pendiente") <= anterior);
+        anterior = json::num(c, "saldo_pendiente");
+        QVERIFY(!c.contains("datos_completos"));
+    }
+    for (const Json &c : lista(1, {}, {}, u"INACTIVOS"_s)["clientes"])
+        QCOMPARE(c["activo"], Json(false));
+}
+
+void TestDemoClientes::guardarYEliminar()
+{
+    const Json nuevo{{"id_negocio", 1}, {"identificacion", "1001001001"}, {"nombre", "PRUEBA DEMO"},
+                     {"tipo_persona", "natural"}, {"email", "prueba@demo.co"}, {"telefono", "3000000000"},
+                     {"departamento", nullptr}, {"ciudad", nullptr}, {"direccion", ""}, {"cupo_credito", 0},
+                     {"retiene_iva", false}, {"retiene_ica", false}};
+    const Resultado<Json> creado = awaitTask(ClienteService::saveCliente(nuevo));
+    QVERIFY(creado);
+    QCOMPARE(creado.status(), 201);
+    QCOMPARE(awaitTask(ClienteService::saveCliente(nuevo)).status(), 409);  // the same identification again
+    const Json hallado = lista(1, u"1001001001"_s)["clientes"][0];
+    const qint64 id = json::integer(hallado, "id_cliente");
+    // The sales know the customer created in the directory.
+    QVERIFY(enlaces.cliente(1, id).has_value());
+
+    // A customer without history is deleted; one who bought is only deactivated.
+    QCOMPARE(awaitTask(ClienteService::checkEliminable(id)).valor()["puede_eliminar"], Json(true));
+    QVERIFY(awaitTask(ClienteService::deleteCliente(id)));
+    QCOMPARE(lista(1, u"1001001001"_s)["clientes"].size(), 0u);
+    const Resultado<Json> historia = awaitTask(ClienteService::checkEliminable(506));
+    QCOMPARE(historia.valor()["puede_eliminar"], Json(false));
+    QVERIFY(awaitTask(ClienteService::deleteCliente(506)));
+    QCOMPARE(lista(1, u"1095812345"_s)["clientes"][0]["activo"], Json(false));
+    // A customer who owes money is blocked.
+    QCOMPARE(awaitTask(ClienteService::checkEliminable(501)).valor()["bloqueado"], Json(true));
+}
+
+ORVANE_TEST(TestDemoClientes)
+#include "tst_demo_clientes.moc"
