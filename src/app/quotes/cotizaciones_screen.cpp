@@ -18,7 +18,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "quotes/cotizacion_pdf.h"
+#include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
 #include "quotes/editor_documento.h"
 #include "quotes/fuente_catalogo.h"
@@ -362,9 +362,9 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
 
     if (guardada) {
         if (eleccion.imprimir)
-            co_await imprimirCotizacion(*guardada, eleccion.rollo);
+            co_await imprimirCotizacion(this, _state, *guardada, eleccion.rollo);
         if (self && eleccion.copiaPdf)
-            co_await guardarPdfCotizacion(*guardada, eleccion.rollo);
+            co_await guardarPdfCotizacion(this, _state, *guardada, eleccion.rollo);
     }
     if (!self)
         co_return;
@@ -374,53 +374,6 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
         co_return;
     }
     limpiarParaNueva();
-}
-
-Json CotizacionesScreen::identidad() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion)
-        return Json::object();
-    return Json{{"nombre_negocio", json::toStd(sesion->nombreNegocio)},
-                {"nit", json::toStd(sesion->nit)},
-                {"direccion_negocio", json::toStd(sesion->direccionNegocio)},
-                {"telefono_negocio", json::toStd(sesion->telefonoNegocio)}};
-}
-
-QCoro::Task<> CotizacionesScreen::imprimirCotizacion(Json c, bool rollo)
-{
-    QPointer<CotizacionesScreen> self(this);
-    std::optional<QString> fallo;
-    try {
-        const QByteArray logo = co_await logoParaImprimir(_state);
-        if (!self)
-            co_return;
-        co_await CotizacionPdf::imprimir(std::move(c), identidad(), logo, rollo);
-    } catch (const std::exception &e) {
-        fallo = QString::fromUtf8(e.what());
-    }
-    if (self && fallo)
-        OrvaneToast::warning(self, u"No se pudo abrir la impresión: "_s + *fallo);
-}
-
-QCoro::Task<> CotizacionesScreen::guardarPdfCotizacion(Json c, bool rollo)
-{
-    QPointer<CotizacionesScreen> self(this);
-    std::optional<QString> fallo;
-    try {
-        const QByteArray logo = co_await logoParaImprimir(_state);
-        if (!self)
-            co_return;
-        const QString nombre = nombreArchivoUnico(baseArchivoCotizacion(c), u"pdf"_s);
-        QByteArray bytes = co_await CotizacionPdf::construir(std::move(c), identidad(), logo, rollo);
-        if (!self)
-            co_return;
-        co_await guardarYAbrir(nombre, std::move(bytes));
-    } catch (const std::exception &e) {
-        fallo = QString::fromUtf8(e.what());
-    }
-    if (self && fallo)
-        OrvaneToast::warning(self, u"No se pudo guardar el PDF: "_s + *fallo);
 }
 
 void CotizacionesScreen::limpiarParaNueva()

@@ -62,9 +62,6 @@ private:
     void onFechaCambiada(std::optional<QDate> fecha);
     void refrescarPista();
     QCoro::Task<> confirmarGuardado(bool comoEnviada);
-    QCoro::Task<> imprimirCotizacion(Json cotizacion, bool rollo);
-    QCoro::Task<> guardarPdfCotizacion(Json cotizacion, bool rollo);
-    Json identidad() const;
     void limpiarParaNueva();
 
     AppState &_state;

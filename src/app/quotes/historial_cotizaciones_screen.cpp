@@ -16,7 +16,7 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "quotes/cotizacion_detalle_view.h"
-#include "quotes/cotizacion_pdf.h"
+#include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
 #include "quotes/cotizaciones_screen.h"
 #include "sales/compuerta_venta.h"
@@ -268,17 +268,6 @@ QCoro::Task<> HistorialCotizacionesScreen::cargarDisponibilidadFe()
     _feDisponible = r.ok() && FacturacionElectronicaService::disponible(r.valor());
 }
 
-Json HistorialCotizacionesScreen::identidad() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion)
-        return Json::object();
-    return Json{{"nombre_negocio", json::toStd(sesion->nombreNegocio)},
-                {"nit", json::toStd(sesion->nit)},
-                {"direccion_negocio", json::toStd(sesion->direccionNegocio)},
-                {"telefono_negocio", json::toStd(sesion->telefonoNegocio)}};
-}
-
 void HistorialCotizacionesScreen::verDetalle(Json cotizacion)
 {
     QCoro::connect(mostrarDetalle(std::move(cotizacion)), this, [] {});
@@ -461,45 +450,9 @@ QCoro::Task<> HistorialCotizacionesScreen::elegirPdf(Json c)
     if (!self)
         co_return;
     if (r == 1)
-        co_await guardarPdfCotizacion(std::move(c));
+        co_await guardarPdfCotizacion(this, _state, std::move(c), false);
     else if (r == 2)
-        co_await imprimirCotizacion(std::move(c));
-}
-
-QCoro::Task<> HistorialCotizacionesScreen::imprimirCotizacion(Json c)
-{
-    QPointer<HistorialCotizacionesScreen> self(this);
-    std::optional<QString> fallo;
-    try {
-        const QByteArray logo = co_await logoParaImprimir(_state);
-        if (!self)
-            co_return;
-        co_await CotizacionPdf::imprimir(std::move(c), identidad(), logo, false);
-    } catch (const std::exception &e) {
-        fallo = QString::fromUtf8(e.what());
-    }
-    if (self && fallo)
-        OrvaneToast::warning(self, u"No se pudo abrir la impresión: "_s + *fallo);
-}
-
-QCoro::Task<> HistorialCotizacionesScreen::guardarPdfCotizacion(Json c)
-{
-    QPointer<HistorialCotizacionesScreen> self(this);
-    std::optional<QString> fallo;
-    try {
-        const QByteArray logo = co_await logoParaImprimir(_state);
-        if (!self)
-            co_return;
-        const QString nombre = nombreArchivoUnico(baseArchivoCotizacion(c), u"pdf"_s);
-        QByteArray bytes = co_await CotizacionPdf::construir(std::move(c), identidad(), logo, false);
-        if (!self)
-            co_return;
-        co_await guardarYAbrir(nombre, std::move(bytes));
-    } catch (const std::exception &e) {
-        fallo = QString::fromUtf8(e.what());
-    }
-    if (self && fallo)
-        OrvaneToast::warning(self, u"No se pudo guardar el PDF: "_s + *fallo);
+        co_await imprimirCotizacion(this, _state, std::move(c), false);
 }
 
 // ---- Conversion into a sale -----------------------------------------------------------------

@@ -50,10 +50,7 @@ private:
     QCoro::Task<> confirmarAnular(Json cotizacion);
     QCoro::Task<> editar(Json cotizacion);
     QCoro::Task<> elegirPdf(Json cotizacion);
-    QCoro::Task<> imprimirCotizacion(Json cotizacion);
-    QCoro::Task<> guardarPdfCotizacion(Json cotizacion);
     QCoro::Task<> ejecutarConversion(Json cotizacion, Json cuerpo);
-    Json identidad() const;
 
     AppState &_state;
     Navigator *_navigator;
