@@ -158,6 +158,12 @@ void TestListasCatalogo::veinteMilRegistros_data()
 // them without a widget per record, in well under the time a person waits.
 void TestListasCatalogo::veinteMilRegistros()
 {
+    // The freeze this guards against took minutes; instrumented builds run several times slower.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 kLimiteVeinteMilMs = 30000;
+#else
+    constexpr qint64 kLimiteVeinteMilMs = 3000;
+#endif
     QFETCH(Pantalla, pantalla);
     server->on("GET", rutaDe(pantalla), ScriptedReply::json(200, paginaDe(pantalla, 20000)));
     QElapsedTimer reloj;
@@ -173,7 +179,7 @@ void TestListasCatalogo::veinteMilRegistros()
     // Scrolling to the end paints only what is in sight.
     s->tabla()->vista()->scrollToBottom();
     QVERIFY(window->grab().width() > 0);
-    QVERIFY2(reloj.elapsed() < 3000, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY2(reloj.elapsed() < kLimiteVeinteMilMs, qPrintable(QString::number(reloj.elapsed())));
     // The last record is reachable and its actions work where they are drawn.
     QVERIFY(!s->tabla()->rectAccion(19999, u"editar"_s).isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "catalog/servicio_modal_modificadores.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
+#include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -21,9 +22,12 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "sales/confirmar_venta_modal.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
+#include "restaurant/cuenta_mesa_screen.h"
+#include "restaurant/tanda_dialogos.h"
 #include "session/registro_screen.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
@@ -37,6 +41,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -151,8 +156,10 @@ int main(int argc, char **argv)
     parser.addOption({u"escena"_s,
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
-                      u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito."_s,
+                      u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta, cuenta, cuenta-tanda, "
+                      u"cuenta-modificadores, cuenta-entrega."_s,
                       u"escena"_s});
+    parser.addOption({u"cuenta"_s, u"The account of the cuenta scenes."_s, u"id"_s, u"901"_s});
     parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
     parser.addOption({u"alto"_s, u"Window height."_s, u"px"_s, u"800"_s});
     parser.addOption({u"dark"_s, u"Dark theme."_s});
@@ -181,7 +188,8 @@ int main(int argc, char **argv)
         clave = u"servicios123"_s;
     }
     if (escena == u"servicio-plato"_s || escena == u"producto-restaurante"_s || escena.startsWith(u"grupo"_s)
-        || escena.startsWith(u"opcion"_s) || escena == u"receta-opcion"_s || escena == u"baja"_s) {
+        || escena.startsWith(u"opcion"_s) || escena == u"receta-opcion"_s || escena == u"baja"_s
+        || escena.startsWith(u"cuenta"_s)) {
         usuario = u"restaurante"_s;
         clave = u"resto1234"_s;
     }
@@ -289,6 +297,63 @@ int main(int argc, char **argv)
                     break;
                 }
         }
+    } else if (escena.startsWith(u"cuenta"_s)) {
+        // The table-account page of the demo restaurant, alone or with one of its dialogs.
+        auto *navigator = new Navigator(ventana);
+        navigator->resize(ventana->size());
+        static_cast<QWidget *>(navigator)->show();
+        auto *pagina = abrirCuentaMesa(state, navigator, parser.value(u"cuenta"_s).toLongLong());
+        esperar([&] { return !pagina->cargando(); });
+        pausa(300);
+        const auto pulsarBoton = [&](const QString &nombre) {
+            if (auto *b = pagina->findChild<AppButton *>(nombre))
+                pulsar(b);
+        };
+        if (escena == u"cuenta-tanda"_s) {
+            pulsarBoton(u"botonAgregar"_s);
+            esperar([&] { return modalArriba(ventana) != nullptr; });
+            pausa(1200);
+            // Two pending lines, one with a note.
+            if (auto *v = ventana->findChild<QListView *>(u"resultadosCarta"_s)) {
+                for (int fila : {3, 4}) {
+                    const QModelIndex i = v->model()->index(fila, 0);
+                    if (i.isValid())
+                        Q_EMIT v->clicked(i);
+                    pausa(300);
+                }
+            }
+            pausa(300);
+            if (auto *nota = ventana->findChild<AppTextField *>(u"notaBorrador"_s); nota && nota->lineEdit())
+                nota->lineEdit()->insert(u"Sin cebolla, bien asado"_s);
+        } else if (escena == u"cuenta-modificadores"_s) {
+            const auto todo = DemoBusiness::readJsonFile(DemoBusiness::dataDir() + u"/catalogo_servicios.json"_s);
+            Json g = Json::array();
+            if (todo)
+                for (const Json &srv : (*todo)["2"]["servicios"])
+                    if (json::integer(srv, "id_servicio") == 2001)
+                        g = srv.value("grupos", Json::array());
+            QCoro::connect(tanda_dialogos::elegirModificadores(pagina, g, u"Carne oreada"_s, 38000), ventana,
+                           [](const auto &) {});
+        } else if (escena == u"cuenta-entrega"_s) {
+            pulsarBoton(u"botonEntrega"_s);
+        }
+    } else if (escena == u"venta"_s) {
+        // The point of sale's "Confirmar venta" after a preview with a withholding.
+        VistaPreviaCobro vista;
+        vista.totalFinal = 95000;
+        vista.valorRetencion = 5000;
+        EntradaConfirmarVenta e;
+        e.subtotal = 84033.61;
+        e.iva = 15966.39;
+        e.total = totalPrevisto(vista, 100000);
+        e.retenciones = filasDeRetencion(vista, u"\u2212 "_s);
+        e.cliente = Json{{"id_cliente", 1}, {"nombre", "FERRETERÍA LA 14 S.A.S."}, {"cupo_credito", 500000}};
+        e.feDisponible = true;
+        QCoro::connect(ConfirmarVentaModal::show(ventana, std::move(e)), ventana,
+                       [](const std::optional<EleccionCobro> &) {});
+        esperar([&] { return modalArriba(ventana) != nullptr; });
+        pausa(300);
+        escribir(ventana, u"DINERO RECIBIDO"_s, u"100000"_s);
     } else if (escena.startsWith(u"cobro"_s)) {
         // The shared charge dialog as a table account opens it: tip and customer allowed.
         OpcionesCobro o;
@@ -330,7 +395,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s;
+    const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s;
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;

@@ -252,7 +252,8 @@ void TestCocinaScreen::arrancaInactiva()
 void TestCocinaScreen::fallos()
 {
     server->enqueue("GET", kCocina, ScriptedReply::json(500, Json{{"error", "Caída"}}));
-    auto *screen = abrir(Json(), 200ms);
+    // A beat long enough that the failure view is still there when a slow run looks for it.
+    auto *screen = abrir(Json(), 1500ms);
     // A visible read that fails: the failure view, no toast, and the timer goes on.
     QTRY_VERIFY(screen->cargaFallida());
     QVERIFY(screen->findChild<QWidget *>(u"errorCocina"_s)->isVisible());

@@ -634,7 +634,7 @@ void TestHistorialVentas::reintentarEmision()
     QTRY_COMPARE(ultimoToast(), u"Factura emitida ante la DIAN"_s);
     QCOMPARE(OrvaneToast::items().last().variant, OrvaneToastVariant::success);
     QCOMPARE(prueba->server->count("POST", kEmitir58), 3);
-    const RecordedRequest &post = prueba->server->requests("POST", kEmitir58).last();
+    const RecordedRequest post = prueba->server->requests("POST", kEmitir58).last();
     QVERIFY(!post.hasHeader("Idempotency-Key"));
     QTRY_VERIFY(!detalleAbierto());
     QTRY_COMPARE(cargas().size(), cargasAntes + 1);

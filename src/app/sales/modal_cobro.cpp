@@ -1,5 +1,6 @@
 #include "modal_cobro.h"
 
+#include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/orvane_toast.h"
@@ -11,6 +12,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/search_dropdown.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "sales/desglose_pagos.h"
@@ -48,7 +50,7 @@ double totalPrevisto(const std::optional<VistaPreviaCobro> &vista, double siFalt
     return vista && vista->totalFinal ? *vista->totalFinal : siFalta;
 }
 
-QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &vista)
+QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &vista, const QString &signo)
 {
     QList<FilaResumenCobro> filas;
     if (!vista)
@@ -58,7 +60,7 @@ QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &
                                                       {u"ReteICA"_s, vista->valorReteica}};
     for (const auto &[nombre, valor] : retenciones)
         if (valor > 0)
-            filas.append({u"\u2212 "_s + nombre, u"- "_s + moneda::formatoMoneda(valor)});
+            filas.append({u"\u2212 "_s + nombre, signo + moneda::formatoMoneda(valor)});
     return filas;
 }
 
@@ -328,7 +330,16 @@ void ModalCobro::rehacerCliente()
                                      AppType::caption());
         nota->setObjectName(u"notaSinCliente"_s);
         nota->setWordWrap(true);
-        contenido = Column{nota}.spacing(Metrics::kGapLabel).emerge();
+        QPointer<ModalCobro> self(this);
+        auto *buscar = new ClienteSearchField(
+            _state,
+            [self](const Json &cliente) {
+                if (self)
+                    QCoro::connect(self->elegirCliente(cliente), self.data(), [] {});
+            },
+            u"Buscar por nombre o identificación..."_s);
+        buscar->setObjectName(u"buscadorCliente"_s);
+        contenido = Column{buscar, nota}.spacing(Metrics::kGapLabel).emerge();
         contenido->setObjectName(u"buscarCliente"_s);
     }
     _tarjetaCliente = contenido;

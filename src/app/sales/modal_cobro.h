@@ -52,8 +52,9 @@ struct ORVANE_APP_EXPORT FilaResumenCobro {
 // The preview's amount to collect ("total_final") when it gave one; else `siFalta`.
 ORVANE_APP_EXPORT double totalPrevisto(const std::optional<VistaPreviaCobro> &vista, double siFalta);
 // One row per withholding above 0, in the order income tax, VAT, ICA: "− " + the name, and
-// "- " + the amount in pesos. No preview gives no rows.
-ORVANE_APP_EXPORT QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &vista);
+// `signo` ("- "; the point of sale writes "− ") + the amount in pesos. No preview gives no rows.
+ORVANE_APP_EXPORT QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &vista,
+                                                           const QString &signo = QStringLiteral("- "));
 
 struct ORVANE_APP_EXPORT OpcionesCobro {
     // The e-invoicing configuration could not be read: the sale asks for the invoice and the

@@ -28,6 +28,13 @@ ResultadoVenta ResultadoVenta::leer(const ApiResponse &respuesta)
     if (r.errorRed)
         return r;
     const Json &cuerpo = escrito.cuerpo();
+    for (const char *clave : {"mensaje", "error"}) {
+        const Json *texto = json::find(cuerpo, clave);
+        if (texto && texto->is_string() && !texto->get<std::string>().empty()) {
+            r.mensajeRespuesta = json::text(*texto);
+            break;
+        }
+    }
     r.requiereCaja = json::isTrue(cuerpo, "requiere_caja");
     r.clienteIncompleto = json::isTrue(cuerpo, "cliente_incompleto");
     r.camposFaltantes = claveDe(cuerpo, "campos_faltantes");

@@ -23,6 +23,9 @@ struct ORVANE_APP_EXPORT ResultadoVenta {
     // transacción" on a refusal; "Error de conexión con el servidor: " and the reason when no
     // readable answer came.
     std::optional<QString> mensaje;
+    // The answer's own text ("mensaje", else "error"), nothing when it sent none: the gates
+    // word their message themselves when the server did not.
+    std::optional<QString> mensajeRespuesta;
     bool requiereCaja = false;
     bool clienteIncompleto = false;
     // The server's "campos_faltantes", as sent (null when absent).

@@ -28,7 +28,6 @@
 #include "sales/catalogo_pos_provider.h"
 #include "sales/linea_documento_modal.h"
 #include "sales/lineas_escaneadas.h"
-#include "sales/puerta_caja.h"
 #include "sales/ventas_catalogo.h"
 #include "session/auth_provider.h"
 #include "session/modo_negocio.h"
@@ -651,13 +650,4 @@ void VentasScreen::buildTotalSection()
     } else {
         _procesar->setOnPressedAsync([this] { return mostrarModalPago(); });
     }
-}
-
-QCoro::Task<> VentasScreen::mostrarModalPago()
-{
-    QPointer<VentasScreen> self(this);
-    const bool abierta = co_await exigeCajaAbierta(this, _state);
-    if (!self || !abierta)
-        co_return;
-    // ---- CHARGE: the charge dialog (preview, payment split, registration) starts here ----
 }

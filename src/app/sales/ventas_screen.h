@@ -9,6 +9,7 @@
 #include "admin/config_service.h"
 #include "core/json.h"
 #include "kit/form_fields.h"
+#include "sales/cobro_venta.h"
 
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
@@ -81,7 +82,13 @@ private:
     QCoro::Task<> mostrarEditorProducto(Json item, std::optional<int> indexEnCarrito = std::nullopt);
     void quitarLinea(int index);
     void sugerirRetencion();
+    // The charge (ventas_cobro_screen.cpp): the register gate, the preview, "Confirmar venta", the
+    // registration and every answer of it, the customer correction and the receipt.
     QCoro::Task<> mostrarModalPago();
+    QCoro::Task<> finalizarVenta(EleccionCobro eleccion);
+    QCoro::Task<> corregirClienteYReintentar(QString mensaje, EleccionCobro eleccion);
+    QCoro::Task<> reintentarConCliente(QString identificacion, EleccionCobro eleccion);
+    void imprimirRecibo(Json venta, Json sesion, std::optional<double> cambio, std::optional<double> efectivoRecibido);
 
     AppState &_state;
     QList<Json> _carrito;

@@ -1,0 +1,208 @@
+#include "cuenta_mesa.h"
+
+#include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
+#include "restaurant/cocina_estados.h"
+#include "restaurant/etiqueta_mesa.h"
+
+#include <cmath>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace cuenta_mesa {
+
+QString tipoPedido(const Json &cuenta)
+{
+    const Json *t = json::find(cuenta, "tipo_pedido");
+    return t && !t->is_null() ? json::text(*t) : u"mesa"_s;
+}
+
+bool abierta(const Json &cuenta)
+{
+    return json::str(cuenta, "estado") == u"abierta"_s;
+}
+
+Json lineas(const Json &cuenta)
+{
+    const Json *l = json::find(cuenta, "lineas");
+    return l && l->is_array() ? *l : Json::array();
+}
+
+std::optional<qint64> idMesa(const Json &cuenta)
+{
+    const Json *m = json::find(cuenta, "id_mesa");
+    if (!m || m->is_null())
+        return std::nullopt;
+    return json::integer(cuenta, "id_mesa");
+}
+
+std::optional<QString> estadoLinea(const Json &linea)
+{
+    const Json *e = json::find(linea, "estado_linea");
+    if (!e || e->is_null())
+        return std::nullopt;
+    return json::text(*e);
+}
+
+QString nombreItem(const Json &linea, const QString &siFalta)
+{
+    for (const char *clave : {"nombre_item", "nombre"})
+        if (const Json *n = json::find(linea, clave); n && !n->is_null())
+            return json::text(*n);
+    return siFalta;
+}
+
+double importeLinea(const Json &linea)
+{
+    return json::num(linea, "cantidad") * json::num(linea, "precio_unitario");
+}
+
+QString textoModificadores(const Json &linea)
+{
+    const Json *mods = json::find(linea, "modificadores");
+    if (!mods || !mods->is_array())
+        return {};
+    QStringList nombres;
+    for (const Json &m : *mods)
+        nombres << (m.is_object() ? json::str(m, "nombre") : json::text(m));
+    return nombres.join(u", "_s);
+}
+
+double redondear2(double valor)
+{
+    // Written with two decimals and read back, so that 0.1 + 0.2 shows and compares as 0.3.
+    return QString::number(valor, 'f', 2).toDouble();
+}
+
+double consumoLineas(const Json &cuenta)
+{
+    double suma = 0;
+    for (const Json &l : lineas(cuenta))
+        if (estadoLinea(l) != cocina_estados::kAnulada)
+            suma += importeLinea(l);
+    return redondear2(suma);
+}
+
+double cargoEnvio(const Json &cuenta)
+{
+    return tipoPedido(cuenta) == u"domicilio"_s ? json::num(cuenta, "cargo_envio") : 0.0;
+}
+
+double totalParcial(const Json &cuenta)
+{
+    return redondear2(consumoLineas(cuenta) + cargoEnvio(cuenta));
+}
+
+MapaMesas mapaMesas(const Json &zonas)
+{
+    MapaMesas mapa;
+    if (!zonas.is_array())
+        return mapa;
+    for (const Json &z : zonas) {
+        const Json *mesas = json::find(z, "mesas");
+        if (!mesas || !mesas->is_array())
+            continue;
+        for (const Json &m : *mesas)
+            if (const auto id = json::intId(m, "id_mesa"))
+                mapa.insert(*id, {json::str(m, "nombre"), json::str(z, "nombre")});
+    }
+    return mapa;
+}
+
+QString nombreMesaDe(const MapaMesas &mesas, std::optional<qint64> idMesa)
+{
+    if (!idMesa)
+        return {};
+    const auto it = mesas.constFind(*idMesa);
+    if (it == mesas.constEnd())
+        return u"#"_s + QString::number(*idMesa);
+    QString nombre = etiqueta_mesa::etiquetaMesa(it->first);
+    if (!it->second.isEmpty())
+        nombre += u" ("_s + it->second + u")"_s;
+    return nombre;
+}
+
+QString tituloCuenta(const Json &cuenta, const MapaMesas &mesas)
+{
+    const QString tipo = tipoPedido(cuenta);
+    const QString id = json::str(cuenta, "id_cuenta_mesa");
+    if (tipo == u"llevar"_s)
+        return u"Para llevar #"_s + id;
+    if (tipo == u"domicilio"_s)
+        return u"Domicilio #"_s + id;
+    return nombreMesaDe(mesas, idMesa(cuenta));
+}
+
+QString etiquetaCuentaCorta(const Json &cuenta, const MapaMesas &mesas)
+{
+    const QString inicio = u"Cuenta #"_s + json::str(cuenta, "id_cuenta_mesa") + u" · "_s;
+    const QString tipo = tipoPedido(cuenta);
+    if (tipo == u"mesa"_s)
+        return inicio + nombreMesaDe(mesas, idMesa(cuenta));
+    QString texto = inicio + (tipo == u"domicilio"_s ? u"Domicilio"_s : u"Para llevar"_s);
+    const QString receptor = json::str(cuenta, "nombre_receptor");
+    if (!receptor.isEmpty())
+        texto += u" ("_s + receptor + u")"_s;
+    return texto;
+}
+
+MesasLibres mesasLibres(const Json &zonasMapa, std::optional<qint64> mesaPropia)
+{
+    MesasLibres libres;
+    if (!zonasMapa.is_array())
+        return libres;
+    for (const Json &z : zonasMapa) {
+        const Json *mesas = json::find(z, "mesas");
+        if (!mesas || !mesas->is_array())
+            continue;
+        for (const Json &m : *mesas) {
+            const auto id = json::intId(m, "id_mesa");
+            if (!id || id == mesaPropia)
+                continue;
+            if (const Json *abiertas = json::find(m, "cuentas_abiertas"); abiertas && abiertas->is_array()
+                                                                            && !abiertas->empty())
+                continue;
+            libres.append({*id, json::str(z, "nombre") + u" · "_s + json::str(m, "nombre")});
+        }
+    }
+    return libres;
+}
+
+int lineasSinEnviar(const Json &cuenta)
+{
+    int n = 0;
+    for (const Json &l : lineas(cuenta))
+        if (cocina_estados::puedeEnviarse(estadoLinea(l).value_or(cocina_estados::kPedida)))
+            ++n;
+    return n;
+}
+
+QList<qint64> numerosTanda(const Json &cuenta)
+{
+    std::set<qint64> numeros;
+    for (const Json &l : lineas(cuenta))
+        if (const Json *t = json::find(l, "numero_tanda"); t && !t->is_null())
+            numeros.insert(json::integer(l, "numero_tanda"));
+    return QList<qint64>(numeros.begin(), numeros.end());
+}
+
+QString textoCargoEnvio(const Json &cuenta)
+{
+    return moneda::formatoMiles(std::trunc(json::num(cuenta, "cargo_envio")));
+}
+
+Json cuerpoEntrega(const DatosEntrega &datos, const Json &cuenta)
+{
+    Json cuerpo{{"nombre_receptor", json::toStd(datos.receptor.trimmed())},
+                {"telefono_contacto", json::toStd(datos.telefono.trimmed())}};
+    if (!datos.domicilio)
+        return cuerpo;
+    cuerpo["direccion_entrega"] = json::toStd(datos.direccion.trimmed());
+    cuerpo["id_empleado_repartidor"] = datos.repartidor ? Json(*datos.repartidor) : Json();
+    cuerpo["cargo_envio"] = datos.cargoTexto == textoCargoEnvio(cuenta) ? json::num(cuenta, "cargo_envio")
+                                                                        : moneda::parseMonedaOCero(datos.cargoTexto);
+    return cuerpo;
+}
+
+} // namespace cuenta_mesa

@@ -1,0 +1,184 @@
+// Charging an open account: the warning about lines that never reached the kitchen, the shared
+// charge dialog with the account's own preview, the charge itself, the open-register gate with
+// the same charge repeated once a register is open, and the receipt offer.
+#include "restaurant/cuenta_mesa_screen.h"
+
+#include "admin/logo_negocio_provider.h"
+#include "cash/caja_acciones.h"
+#include "cash/caja_provider.h"
+#include "core/app_state.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/metrics.h"
+#include "restaurant/casilla_linea.h"
+#include "restaurant/salon_service.h"
+#include "sales/modal_cobro.h"
+#include "sales/recibo_venta_pdf.h"
+#include "sales/venta_service.h"
+#include "session/auth_provider.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Glyph kAvisoCajaCuenta = regularGlyph(0xE4E0);  // warning
+
+// A yes-or-no dialog with a paragraph of text; yes only from the primary action.
+QCoro::Task<bool> preguntarCobro(QWidget *contexto, QString titulo, QString subtitulo, QString texto, qreal ancho,
+                                 QString no, QString si, std::optional<Glyph> icono = std::nullopt)
+{
+    using namespace Layouting;
+    auto *label = new OrvaneLabel(texto, AppType::body());
+    label->setWordWrap(true);
+    QWidget *cuerpo = icono ? Row{align(new GlyphIcon(*icono, 22, &OrvaneColors::warning), Qt::AlignTop), grow(label)}
+                                  .spacing(Metrics::kGapRow)
+                                  .emerge()
+                            : Column{label}.emerge();
+    QPointer<QWidget> guardia(cuerpo);
+    AppModalOptions o;
+    o.subtitle = subtitulo;
+    o.width = ancho;
+    o.actions = accionesSiNo(guardia, AppButton::primary(si, {}), no);
+    const QVariant r = co_await AppModal::show(cuerpo, contexto, titulo, o);
+    co_return r.toBool();
+}
+
+// The account's charge preview with the customer chosen in the dialog, or none.
+QCoro::Task<std::optional<VistaPreviaCobro>> previsualizarCuenta(qint64 idCuenta, std::optional<Json> cliente)
+{
+    Json cuerpo = Json::object();
+    cuerpo["id_cliente"] = cliente ? cliente->value("id_cliente", Json()) : Json();
+    std::optional<VistaPreviaCobro> vista =
+        co_await VentaService::previsualizarRuta(SalonService::rutaPrevisualizar(idCuenta), cuerpo);
+    co_return vista;
+}
+
+} // namespace
+
+QCoro::Task<bool> CuentaMesaScreen::confirmarCobroConPendientes()
+{
+    const int n = _cuenta ? cuenta_mesa::lineasSinEnviar(*_cuenta) : 0;
+    if (n == 0)
+        co_return true;
+    const QString texto =
+        n == 1 ? u"Hay 1 plato que todavía no se envió a cocina. Si cobras ahora, la cocina no lo recibirá."_s
+               : u"Hay "_s + QString::number(n)
+                     + u" platos que todavía no se enviaron a cocina. Si cobras ahora, la cocina no los recibirá."_s;
+    const bool si = co_await preguntarCobro(this, u"¿Cobrar con platos sin enviar?"_s, {}, texto, 440, u"Volver"_s,
+                                            u"Cobrar igual"_s);
+    co_return si;
+}
+
+QCoro::Task<> CuentaMesaScreen::cobrar(std::optional<Json> cuerpo)
+{
+    QPointer<CuentaMesaScreen> self(this);
+    if (!_cuenta)
+        co_return;
+    const Json cuenta = *_cuenta;
+    if (cuenta_mesa::lineas(cuenta).empty()) {
+        OrvaneToast::warning(this, u"No se puede cobrar una mesa vacía"_s);
+        co_return;
+    }
+    const QString tipo = cuenta_mesa::tipoPedido(cuenta);
+    const bool esMesa = tipo == u"mesa"_s;
+    if (!cuerpo) {
+        const bool seguir = co_await confirmarCobroConPendientes();
+        if (!self || !seguir)
+            co_return;
+        const double consumo = cuenta_mesa::consumoLineas(cuenta);
+        const double envio = cuenta_mesa::cargoEnvio(cuenta);
+        OpcionesCobro o;
+        o.titulo = esMesa ? u"Cobrar mesa"_s : u"Cobrar pedido"_s;
+        o.subtitulo = esMesa ? nombreMesa()
+                             : (tipo == u"llevar"_s ? u"Para llevar"_s : u"Domicilio"_s) + u" #"_s
+                                   + QString::number(_idCuenta);
+        o.resumen = {{u"Consumo"_s, moneda::formatoMoneda(consumo)}};
+        if (envio > 0)
+            o.resumen.append({u"Envío"_s, moneda::formatoMoneda(envio)});
+        o.total = cuenta_mesa::totalParcial(cuenta);
+        // The tip is suggested on what was eaten, not on the delivery.
+        o.mostrarPropina = true;
+        o.baseSugerenciaPropina = consumo;
+        o.permitirCliente = true;
+        o.feDesconocida = _feDesconocida;
+        o.feDisponible = _feDisponible;
+        const qint64 id = _idCuenta;
+        o.previsualizar = [id](std::optional<Json> cliente) { return previsualizarCuenta(id, std::move(cliente)); };
+        QCoro::Task<std::optional<Json>> dialogo = ModalCobro::show(this, _state, std::move(o));
+        cuerpo = co_await std::move(dialogo);
+        if (!self || !cuerpo)
+            co_return;
+    }
+
+    // The same body goes again after a register is opened; each request has a key of its own.
+    const Json body = *cuerpo;
+    const ResultadoVenta r = co_await SalonService::cobrarCuenta(_idCuenta, body);
+    if (!self)
+        co_return;
+    if (r.requiereCaja) {
+        // The rest of the application sees the closed register before the offer to open one.
+        if (const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion(); sesion && sesion->idNegocio) {
+            const qint64 negocio = *sesion->idNegocio;
+            co_await _state.read<CajaNotifier>().cargar(negocio);
+            if (!self)
+                co_return;
+        }
+        co_await ofrecerCaja(body);
+        co_return;
+    }
+    if (r.success) {
+        const QString codigo = r.venta ? json::str(*r.venta, "codigo_comercial") : QString();
+        QString texto = esMesa ? u"Mesa cobrada"_s : u"Pedido cobrado"_s;
+        if (!codigo.isEmpty())
+            texto += u" · Venta "_s + codigo;
+        OrvaneToast::success(this, texto);
+        recargar();
+        if (r.venta)
+            co_await ofrecerRecibo(*r.venta);
+        co_return;
+    }
+    OrvaneToast::error(this, r.mensajeO(u"No se pudo cobrar la mesa"_s));
+}
+
+QCoro::Task<> CuentaMesaScreen::ofrecerCaja(Json cuerpo)
+{
+    QPointer<CuentaMesaScreen> self(this);
+    const bool abrir = co_await preguntarCobro(
+        this, u"Caja cerrada"_s, {}, u"Debes abrir tu caja antes de cobrar esta mesa. Ábrela para continuar."_s, 440,
+        u"Ahora no"_s, u"Abrir caja"_s, kAvisoCajaCuenta);
+    if (!self || !abrir)
+        co_return;
+    co_await abrirCajaModal(this, _state);
+    if (!self || !_state.read<CajaNotifier>().state().hayCaja())
+        co_return;
+    co_await cobrar(std::move(cuerpo));
+}
+
+QCoro::Task<> CuentaMesaScreen::ofrecerRecibo(Json venta)
+{
+    QPointer<CuentaMesaScreen> self(this);
+    const bool imprimir = co_await preguntarCobro(
+        this, u"¿Imprimir el recibo?"_s, u"Venta "_s + json::str(venta, "codigo_comercial"),
+        u"También lo puedes reimprimir después desde el Historial de ventas."_s, 400, u"No"_s, u"Imprimir recibo"_s);
+    if (!self || !imprimir)
+        co_return;
+    const std::optional<Sesion> sesion = _state.read<AuthNotifier>().sesion();
+    std::optional<QString> fallo;
+    try {
+        const QByteArray logo = co_await logoParaImprimir(_state);
+        if (!self)
+            co_return;
+        std::optional<Json> datosSesion;
+        if (sesion)
+            datosSesion = sesion->datos;
+        co_await ReciboVentaPdf::imprimir(std::move(venta), std::move(datosSesion), logo);
+    } catch (const std::exception &e) {
+        fallo = QString::fromUtf8(e.what());
+    }
+    if (self && fallo)
+        OrvaneToast::warning(this, u"No se pudo abrir la impresión: "_s + *fallo);
+}

@@ -1,0 +1,175 @@
+// The charge of the point of sale, from "Procesar venta" to the registered sale: the register
+// gate, the server's preview, "Confirmar venta", the registration with a fresh idempotency key
+// and what the screen does with each answer, the correction of an incomplete customer with its
+// retry, and the receipt.
+#include "sales/ventas_screen.h"
+
+#include "admin/logo_negocio_provider.h"
+#include "cash/caja_provider.h"
+#include "core/app_state.h"
+#include "customers/campo_busqueda_cliente.h"
+#include "customers/cliente_modal.h"
+#include "kit/format/moneda.h"
+#include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
+#include "sales/confirmar_venta_modal.h"
+#include "sales/modal_cobro.h"
+#include "sales/puerta_caja.h"
+#include "sales/recibo_venta_pdf.h"
+#include "sales/venta_service.h"
+#include "session/auth_provider.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<> VentasScreen::mostrarModalPago()
+{
+    // The button stays busy until the sale is registered or dropped: the same cart is never
+    // charged twice by a second press.
+    QPointer<VentasScreen> self(this);
+    const bool abierta = co_await exigeCajaAbierta(this, _state);
+    if (!self || !abierta)
+        co_return;
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    if (!sesion || !sesion->idNegocio)
+        co_return;
+
+    Json cuerpo = cobro_venta::cuerpoPrevisualizacion(*sesion->idNegocio, _clienteSeleccionado, _conceptoRetencion,
+                                                       _carrito);
+    // Any failure gives no preview: the dialog then charges the cart's own total.
+    const std::optional<VistaPreviaCobro> vista = co_await VentaService::previsualizarVenta(std::move(cuerpo));
+    if (!self)
+        co_return;
+
+    EntradaConfirmarVenta entrada;
+    entrada.subtotal = subtotal();
+    entrada.iva = totalBruto() - subtotal();
+    entrada.total = totalPrevisto(vista, totalBruto());
+    entrada.retenciones = filasDeRetencion(vista, u"\u2212 "_s);
+    entrada.cliente = _clienteSeleccionado;
+    entrada.feDisponible = _feDisponible;
+    entrada.feDesconocida = _feDesconocida;
+    entrada.sinExistencia =
+        cobro_venta::lineasSinExistencia(_carrito, _state.read<PermiteInventarioNegativoProvider>().value());
+    QCoro::Task<std::optional<EleccionCobro>> dialogo = ConfirmarVentaModal::show(this, std::move(entrada));
+    const std::optional<EleccionCobro> eleccion = co_await std::move(dialogo);
+    if (!self || !eleccion)
+        co_return;
+    co_await finalizarVenta(*eleccion);
+}
+
+QCoro::Task<> VentasScreen::finalizarVenta(EleccionCobro eleccion)
+{
+    QPointer<VentasScreen> self(this);
+    const std::optional<Sesion> sesion = _state.read<AuthNotifier>().sesion();
+    if (!sesion || !sesion->idNegocio)
+        co_return;
+    const qint64 idNegocio = *sesion->idNegocio;
+    Json cuerpo = cobro_venta::cuerpoRegistro(idNegocio, sesion->datos.value("id_usuario", Json()), _clienteSeleccionado,
+                                              _conceptoRetencion, _carrito, eleccion);
+    const ResultadoVenta r = co_await VentaService::registrarVenta(std::move(cuerpo));
+    if (!self)
+        co_return;
+
+    if (r.clienteIncompleto) {
+        co_await corregirClienteYReintentar(r.mensajeRespuesta.value_or(u"Faltan datos del cliente para poder facturar."_s),
+                                           eleccion);
+        co_return;
+    }
+    if (r.success) {
+        _carrito.clear();
+        _conceptoRetencion.reset();
+        _retencionElegida = false;
+        _clienteSeleccionado.reset();
+        mostrarCliente();
+        buildCarritoList();
+        buildTotalSection();
+        QCoro::connect(cargarDatos(), this, [] {});
+        QString texto = u"Venta guardada correctamente"_s;
+        if (r.consolidado)
+            texto += u" · Total: "_s + moneda::formatoMoneda(json::num(*r.consolidado, "total_final"));
+        OrvaneToast::success(this, texto);
+        if (eleccion.imprimir && r.venta) {
+            const Json venta = *r.venta;
+            const Json datos = sesion->datos;
+            QTimer::singleShot(0, this, [self, venta, datos, eleccion] {
+                if (self)
+                    self->imprimirRecibo(venta, datos, eleccion.cambio, eleccion.efectivoRecibido);
+            });
+        }
+        co_return;
+    }
+    if (r.requiereCaja) {
+        // The cart and the customer stay; once a register is open the cashier charges again.
+        co_await _state.read<CajaNotifier>().cargar(idNegocio);
+        if (!self)
+            co_return;
+        co_await exigeCajaAbierta(this, _state);
+        co_return;
+    }
+    OrvaneToast::error(this, r.mensajeO(u"Error"_s));
+}
+
+
+QCoro::Task<> VentasScreen::corregirClienteYReintentar(QString mensaje, EleccionCobro eleccion)
+{
+    OrvaneToast::warning(this, mensaje);
+    if (!_clienteSeleccionado)
+        co_return;
+    QPointer<VentasScreen> self(this);
+    ClienteModal::show(
+        this,
+        [self, eleccion](const Json &guardado) {
+            if (self)
+                QCoro::connect(self->reintentarConCliente(json::str(guardado, "identificacion"), eleccion), self.data(),
+                               [] {});
+        },
+        _state, _clienteSeleccionado);
+}
+
+QCoro::Task<> VentasScreen::reintentarConCliente(QString identificacion, EleccionCobro eleccion)
+{
+    // The saved customer is found again by its identification and becomes the sale's customer;
+    // the sale then goes again, from the same choices, with a new key.
+    QPointer<VentasScreen> self(this);
+    const std::optional<Json> cliente = co_await ClienteSearchField::buscarClienteUnico(_state, identificacion);
+    if (!self)
+        co_return;
+    if (cliente)
+        elegirCliente(*cliente);
+    co_await finalizarVenta(eleccion);
+}
+
+namespace {
+
+QCoro::Task<> imprimirReciboVenta(QPointer<QWidget> contexto, QPointer<AppState> state, Json venta, Json sesion,
+                                  std::optional<double> cambio, std::optional<double> efectivoRecibido)
+{
+    if (!state)
+        co_return;
+    QString fallo;
+    try {
+        const QByteArray logo = co_await logoParaImprimir(*state);
+        co_await ReciboVentaPdf::imprimir(std::move(venta), std::optional<Json>(std::move(sesion)), logo, cambio,
+                                          efectivoRecibido);
+    } catch (const std::exception &e) {
+        fallo = QString::fromUtf8(e.what());
+    }
+    // The sale stays registered either way: the receipt can be printed again from the history.
+    if (!fallo.isNull() && contexto)
+        OrvaneToast::warning(contexto, u"No se pudo abrir la impresión del recibo: "_s + fallo);
+}
+
+} // namespace
+
+void VentasScreen::imprimirRecibo(Json venta, Json sesion, std::optional<double> cambio,
+                                  std::optional<double> efectivoRecibido)
+{
+    QCoro::connect(imprimirReciboVenta(QPointer<QWidget>(this), QPointer<AppState>(&_state), std::move(venta),
+                                       std::move(sesion), cambio, efectivoRecibido),
+                   &_state, [] {});
+}
