@@ -18,3 +18,9 @@ QCoro::Task<Resultado<std::optional<QString>>> NegocioService::fetchLogo(qint64 
         co_return R::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, leido.status());
     co_return R::exito(json::toQString(logo->get<std::string>()));
 }
+
+QCoro::Task<Resultado<Json>> NegocioService::fetchConfig(qint64 idNegocio)
+{
+    const ApiResponse respuesta = co_await ApiClient::get(u"/api/negocio/"_s + QString::number(idNegocio) + u"/config"_s);
+    co_return resultado::objeto(respuesta, u"No se pudo cargar la configuración del negocio"_s);
+}

@@ -69,6 +69,7 @@ QColor AppStatusBadge::kindColor(Kind kind, const OrvaneColors &c)
     case Kind::warning: return c.warning;
     case Kind::info: return c.info;
     case Kind::accent: return c.accent;
+    case Kind::neutral: return c.text3;
     }
     return c.text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The small pill with a dot that shows a record's state ("Activo", "Pendiente", a DIAN state).
-// Made from a kind (success, error, warning, info, accent: the palette's colour on a 12 % tint of it) or
+// Made from a kind (success, error, warning, info, accent, neutral (the muted text tone): the palette's
+// colour on a 12 % tint of it) or
 // from a colour (on that colour at alpha 20, unless a background is given).
 #include "app_export.h"
 
@@ -16,7 +17,7 @@ class QPainter;
 class ORVANE_APP_EXPORT AppStatusBadge : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { success, error, warning, info, accent };
+    enum class Kind { success, error, warning, info, accent, neutral };
 
     AppStatusBadge(const QString &label, const QColor &color, std::optional<QColor> background = {},
                    QWidget *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "console/area_consola.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
+#include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
 #include "sales/area_ventas.h"
@@ -18,8 +19,9 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
-    registrarAreaClientes();
+    registrarAreaCotizaciones();
     registrarAreaCaja();
+    registrarAreaClientes();
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();

@@ -207,7 +207,7 @@ Nodo tablaA4(const Datos &d)
                     texto(dinero(l.unitario), celda, Alineacion::Fin), texto(dinero(l.total), celda, Alineacion::Fin)};
         t.filas.append(f);
     }
-    return tabla(t);
+    return documento::tabla(t);
 }
 
 Nodo totalesA4(const Datos &d, double anchoUtil)

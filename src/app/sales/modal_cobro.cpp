@@ -3,6 +3,7 @@
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/orvane_toast.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/divider.h"
@@ -203,7 +204,7 @@ ModalCobro::ModalCobro(AppState &state, OpcionesCobro opciones, QWidget *parent)
     AppButton::Options opcionesConfirmar;
     opcionesConfirmar.icon = kConfirmarCobro;
     opcionesConfirmar.onPressed = [this] { confirmar(); };
-    _confirmar = AppButton::primary(u"Confirmar y cobrar"_s, opcionesConfirmar);
+    _confirmar = AppButton::primary(_o.textoConfirmar, opcionesConfirmar);
     _confirmar->setObjectName(u"confirmarCobro"_s);
 
     Column{resumen,
@@ -435,6 +436,11 @@ void ModalCobro::refrescar()
 
 void ModalCobro::cambiarTipo(bool credito)
 {
+    if (credito && !_o.creditoNegado.isEmpty()) {
+        _tipo->setValue(QVariant(false));
+        OrvaneToast::warning(this, _o.creditoNegado);
+        return;
+    }
     _tipo->setValue(QVariant(credito));
     _credito = credito;
     _desglose->actualizar(montoCobrado(), _credito);

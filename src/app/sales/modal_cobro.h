@@ -70,6 +70,10 @@ struct ORVANE_APP_EXPORT OpcionesCobro {
     std::optional<double> baseSugerenciaPropina;
     bool mostrarPropina = false;      // ask for a tip and add it to what is charged
     bool permitirCliente = false;     // let the customer be chosen; credit then needs one
+    QString textoConfirmar = QStringLiteral("Confirmar y cobrar");
+    // Not empty: credit cannot be chosen (the document is closed to the final consumer), and
+    // trying it shows this warning.
+    QString creditoNegado;
     // Asked again each time the customer is chosen or removed (nothing: no customer).
     std::function<QCoro::Task<std::optional<VistaPreviaCobro>>(std::optional<Json>)> previsualizar;
 };
