@@ -88,7 +88,8 @@ void TestDemoClientes::directorio()
         anterior = json::num(c, "saldo_pendiente");
         QVERIFY(!c.contains("datos_completos"));
     }
-    for (const Json &c : lista(1, {}, {}, u"INACTIVOS"_s)["clientes"])
+    const Json inactivos = lista(1, {}, {}, u"INACTIVOS"_s);
+    for (const Json &c : inactivos["clientes"])
         QCOMPARE(c["activo"], Json(false));
 }
 

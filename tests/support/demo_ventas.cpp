@@ -736,8 +736,13 @@ bool DemoVentas::install(StandInService &service, const QString &dataDir,
     ruta("POST", u"/api/ventas/cobrar"_s, cobrar, true);
     ruta("POST", u"/api/facturacion-electronica/*/emitir/*"_s, emitir, false);
     if (enlaces.saldosClientes)
-        enlaces.saldosClientes([libros](qint64 idNegocio, qint64 idCliente) {
+        // Weak: the customers' book is reached from these books through the links, so a strong
+        // hold here would keep both alive after the service is gone.
+        enlaces.saldosClientes([debil = std::weak_ptr<DemoLibros>(libros)](qint64 idNegocio, qint64 idCliente) {
             dinero::Suma saldo;
+            const auto libros = debil.lock();
+            if (!libros)
+                return 0.0;
             for (const Json &c : libros->de(idNegocio).cuentas) {
                 const Json *venta = libros->venta(idNegocio, json::integer(c, "id_venta"));
                 if (venta && json::integer(*venta, "id_cliente", -1) == idCliente)
