@@ -3,6 +3,7 @@
 #include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
+#include "contracts/area_contratos.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
 #include "quotes/area_cotizaciones.h"
@@ -20,6 +21,7 @@ void registrarAreas()
     registrarAreaInicio();
     registrarAreaCatalogo();
     registrarAreaCotizaciones();
+    registrarAreaContratos();
     registrarAreaCaja();
     registrarAreaClientes();
     registrarAreaReportes();

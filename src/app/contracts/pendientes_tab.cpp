@@ -1,0 +1,7 @@
+#include "pendientes_tab.h"
+
+PendientesTab::PendientesTab(AppState &, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pendientesTab"));
+}
