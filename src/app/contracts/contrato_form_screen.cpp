@@ -173,6 +173,11 @@ ContratoFormScreen::ContratoFormScreen(AppState &state, std::optional<Json> cont
     capa->setContentsMargins(0, 0, 0, 0);
     capa->addWidget(_editor);
     _editor->setSeccionesPropias(construirSecciones());
+    if (contrato)
+        if (const Json *id = json::find(*contrato, "id_cliente"); id && !id->is_null())
+            _editor->setCliente(Json{{"id_cliente", *id},
+                                     {"nombre", json::toStd(json::str(*contrato, "nombre_cliente"))},
+                                     {"identificacion", json::toStd(json::str(*contrato, "identificacion_cliente"))}});
 
     QPointer<ContratoFormScreen> self(this);
     _editor->setAccionesGuardar({AccionGuardar{edicion ? u"Guardar cambios"_s : u"Guardar contrato"_s, true,
@@ -212,6 +217,9 @@ void ContratoFormScreen::precargarCabecera(const Json &c)
         _sede = *sede;
     _tipoVenta = json::str(c, "tipo_venta", kContado);
     _metodoPago = json::str(c, "metodo_pago", u"Efectivo"_s);
+    if (const Json *dias = json::find(c, "dias_credito"); dias && !dias->is_null())
+        _diasInicial = json::text(*dias);
+    _notasInicial = json::str(c, "notas");
     const Json *fe = json::find(c, "facturar_electronicamente");
     _facturar = !(fe && fe->is_boolean() && !fe->get<bool>());
 }
@@ -224,6 +232,7 @@ QWidget *ContratoFormScreen::construirSecciones()
                AppTextField::Options notas;
                notas.hint = u"Condiciones, acuerdos con el cliente..."_s;
                notas.maxLines = 3;
+               notas.text = _notasInicial;
                notas.enabled = _modo != Modo::cerrada;
                notas.onChanged = [this](const QString &) { _editor->marcarCambio(); };
                _notasCampo = new AppTextField(u"NOTAS"_s, notas);
@@ -265,6 +274,7 @@ QWidget *ContratoFormScreen::vigenciaYCorte()
         if (bloqueado())
             return;
         _inicio = d ? std::optional<QDateTime>(QDateTime(*d, QTime(0, 0))) : std::nullopt;
+        _inicioCampo->setValue(d);
         _editor->marcarCambio();
     }, inicio);
     _inicioCampo->setObjectName(u"inicioContrato"_s);
@@ -277,6 +287,7 @@ QWidget *ContratoFormScreen::vigenciaYCorte()
         if (_modo == Modo::cerrada)
             return;
         _fin = d ? std::optional<QDateTime>(QDateTime(*d, QTime(0, 0))) : std::nullopt;
+        _finCampo->setValue(d);
         _editor->marcarCambio();
     }, fin);
     _finCampo->setObjectName(u"finContrato"_s);
@@ -365,6 +376,7 @@ QWidget *ContratoFormScreen::cobroPactado()
 
     AppTextField::Options dias;
     dias.hint = u"30"_s;
+    dias.text = _diasInicial;
     dias.icon = regularGlyph(0xE10A);  // calendar
     dias.keyboardType = AppKeyboard::number;
     dias.inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()};

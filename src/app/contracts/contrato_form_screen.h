@@ -92,6 +92,8 @@ private:
     QString _tipoVenta = QStringLiteral("Contado");
     QString _metodoPago = QStringLiteral("Efectivo");
     bool _facturar = true;
+    QString _diasInicial = QStringLiteral("30");  // the credit-days and notes texts the fields open with
+    QString _notasInicial;
     bool _feDisponible = false;
     // Until the configuration answers, and when it cannot be read, the server decides.
     bool _feIndeterminada = true;
