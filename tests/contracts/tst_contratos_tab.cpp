@@ -5,7 +5,7 @@
 #include "contracts/contrato_detalle_view.h"
 #include "contracts/contrato_form_screen.h"
 #include "contracts/contratos_screen.h"
-#include "contracts/contratos_tab.h"
+#include "contracts/contratos_lista_screen.h"
 #include "core/clock.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"

@@ -1,6 +1,6 @@
 #include "contratos_screen.h"
 
-#include "contracts/contratos_tab.h"
+#include "contracts/contratos_lista_screen.h"
 #include "contracts/pendientes_tab.h"
 #include "kit/app_page_header.h"
 #include "kit/app_segmented.h"

@@ -1,4 +1,4 @@
-#include "contratos_tab.h"
+#include "contratos_lista_screen.h"
 
 #include "contracts/contrato_detalle_view.h"
 #include "contracts/contrato_service.h"
@@ -21,8 +21,11 @@
 #include "sales/piezas_cobro.h"
 #include "session/auth_provider.h"
 
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +59,8 @@ QList<tabla::Columna> columnasContratos()
         {u"CÓDIGO"_s, 5, {}, Qt::AlignLeft,
          [](const Json &c) {
              return Celda::linea(contratos::numeroContrato(c), AppType::caption().withWeight(700), &OrvaneColors::text3);
-         }},
+         },
+         0, true},
         {u"CLIENTE"_s, 9, {}, Qt::AlignLeft,
          [](const Json &c) {
              const QString nombre = textoCampo(c, "nombre_cliente");
@@ -129,6 +133,15 @@ PaginaRegistros paginaDe(Json items)
     p.totalPaginas = 1;
     p.items = std::move(items);
     return p;
+}
+
+// The narrowest a figure card reads its label whole: the label, the icon beside it and the card's
+// padding.
+int anchoKpiEntero(const QString &etiqueta)
+{
+    constexpr int kIconoYHueco = 15 + 4;
+    const qreal texto = QFontMetricsF(AppType::label().font()).horizontalAdvance(etiqueta);
+    return int(std::ceil(texto)) + kIconoYHueco + Metrics::kCardPadding.left() + Metrics::kCardPadding.right() + 2;
 }
 
 qsizetype contarEstado(const Json &lista, const QString &estado)
@@ -251,15 +264,34 @@ ListaContratos::ListaContratos(AppState &state, AbrirFormulario abrirFormulario,
     _aviso = new QVBoxLayout(aviso);
     _aviso->setContentsMargins(0, 0, 0, 0);
 
+    // The cards share the width; where it is too narrow for their labels they scroll sideways,
+    // and the button stays in sight.
+    auto *tira = new QWidget;
+    for (AppKpiCard *k : {_kpiTotal, _kpiActivos, _kpiSuspendidos, _kpiRenovar})
+        k->setMinimumWidth(anchoKpiEntero(k->label()));
+    {
+        using namespace Layouting;
+        Row{grow(_kpiTotal), grow(_kpiActivos), grow(_kpiSuspendidos), grow(_kpiRenovar)}
+            .spacing(Metrics::kGapRow)
+            .attachTo(tira);
+    }
+    auto *figuras = new QScrollArea;
+    figuras->setObjectName(u"figurasContratos"_s);
+    figuras->setFrameShape(QFrame::NoFrame);
+    figuras->setWidgetResizable(true);
+    figuras->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    figuras->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    figuras->viewport()->setAutoFillBackground(false);
+    figuras->setWidget(tira);
+    tira->setAutoFillBackground(false);
+    figuras->setFixedHeight(tira->sizeHint().height() + Metrics::kGapInline + 2);
+
     auto *encabezado = new QWidget;
     encabezado->setObjectName(u"encabezadoContratos"_s);
     {
         using namespace Layouting;
-        Column{Row{grow(_kpiTotal), grow(_kpiActivos), grow(_kpiSuspendidos), grow(_kpiRenovar),
-                   align(_nuevo, Qt::AlignVCenter)}
-                   .spacing(Metrics::kGapRow),
-               aviso}
-            .spacing(Metrics::kGapBlock)
+        Column{Row{grow(figuras), align(_nuevo, Qt::AlignTop)}.spacing(Metrics::kGapRow), aviso}
+            .spacing(Metrics::kGapRow)
             .attachTo(encabezado);
     }
     setEncabezado(encabezado);
