@@ -14,12 +14,13 @@
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
+#include "support/zona_fija.h"
 #include "support/wait.h"
 
 #include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
 
-#include <ctime>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -85,24 +86,18 @@ private:
     QStringList consultas() const;
     void pulsarFila(AgendaServiciosScreen *screen, int entrada);
 
-    QByteArray _tz;
+    std::optional<ZonaFija> _zona;
 };
 
 void TestAgendaServicios::initTestCase()
 {
     // A zone five hours behind UTC, so a moment written in UTC lands on a known local time.
-    _tz = qgetenv("TZ");
-    qputenv("TZ", "America/Bogota");
-    tzset();
+    _zona.emplace();
 }
 
 void TestAgendaServicios::cleanupTestCase()
 {
-    if (_tz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", _tz);
-    tzset();
+    _zona.reset();
 }
 
 void TestAgendaServicios::init()
