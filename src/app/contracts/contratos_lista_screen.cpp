@@ -290,7 +290,7 @@ ListaContratos::ListaContratos(AppState &state, AbrirFormulario abrirFormulario,
     encabezado->setObjectName(u"encabezadoContratos"_s);
     {
         using namespace Layouting;
-        Column{Row{grow(figuras), align(_nuevo, Qt::AlignTop)}.spacing(Metrics::kGapRow), aviso}
+        Column{Row{grow(figuras), align(_nuevo, Qt::AlignVCenter)}.spacing(Metrics::kGapRow), aviso}
             .spacing(Metrics::kGapRow)
             .attachTo(encabezado);
     }
