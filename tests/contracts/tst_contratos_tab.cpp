@@ -1,7 +1,7 @@
 // The contracts tab over real HTTP against the stand-in: the two requests of a load one after the
 // other, the figures and their dashes, the search over what was loaded, the overdue mark, the
-// renewal notice, only the newest load shown, the detail's buttons by state and permission, and a
-// change of state and an edit of an active contract from the detail.
+// renewal notice, only the newest load shown, the contract detail, the detail's buttons by state
+// and permission, and a change of state and an edit of an active contract from the detail.
 #include "contracts/contrato_detalle_view.h"
 #include "contracts/contrato_form_screen.h"
 #include "contracts/contratos_screen.h"
@@ -88,6 +88,7 @@ private Q_SLOTS:
     void accionesPorEstadoYPermiso_data();
     void accionesPorEstadoYPermiso();
 
+    void detalleDelContrato();
     void cargaFigurasYBusqueda();
     void soloLaCargaMasNueva();
     void suspenderDesdeElDetalle();
@@ -160,6 +161,36 @@ void TestContratosTab::accionesPorEstadoYPermiso()
 {
     QFETCH(AccionesCase, c);
     QCOMPARE(contratos::accionesDetalle(c.estado, c.editar, c.eliminar), c.botones);
+}
+
+void TestContratosTab::detalleDelContrato()
+{
+    const struct {
+        Json c;
+        QString cobro;
+    } cobros[] = {
+        {Json{{"tipo_venta", "Crédito"}, {"dias_credito", 30}}, u"COBRO PACTADO: Crédito · 30 días · sin factura electrónica"_s},
+        {Json{{"tipo_venta", "Crédito"}}, u"COBRO PACTADO: Crédito · 0 días · sin factura electrónica"_s},
+        {Json{{"metodo_pago", "Datáfono"}, {"facturar_electronicamente", true}},
+         u"COBRO PACTADO: Contado · Datáfono · con factura electrónica"_s},
+        {Json::object(), u"COBRO PACTADO: Contado · - · sin factura electrónica"_s},
+    };
+    for (const auto &k : cobros)
+        QCOMPARE(contratos::cobroPactado(k.c), k.cobro);
+
+    state->read<AuthNotifier>().setState(sesionContratos());
+    const Json c{{"estado", "en_revision"}, {"id_sede", 99}, {"fecha_inicio", "2026-02-01"}, {"notas", "   "},
+                 {"detalles", Json::array({Json{{"tipo_item", "servicio"}, {"cantidad", 2.5}, {"precio_unitario", 1000}}})}};
+    ContratoDetalleView vista(*state, c);
+    QStringList textos = textosDe(&vista);
+    for (TextoParrafo *p : vista.findChildren<TextoParrafo *>())
+        textos << p->texto();
+    for (const QString &t : {u"en_revision"_s, u"Sede: Sede Principal"_s, u"- · corte día -"_s,
+                             u"Vigencia: 01/02/2026 → indefinido"_s, u"Sin próxima generación programada"_s, u"Ítem"_s,
+                             u"x2,5"_s, u"$ 2.500"_s, u"Unitario: $ 1.000"_s, u"$ 0"_s})
+        QVERIFY2(textos.contains(t), qPrintable(t));
+    QVERIFY(!textos.contains(u"NOTAS"_s));
+    QVERIFY(!vista.findChild<QWidget *>(u"clienteContrato"_s));
 }
 
 // ---- The tab ------------------------------------------------------------------------------------

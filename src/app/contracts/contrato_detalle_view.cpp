@@ -6,15 +6,15 @@
 #include "kit/divider.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
+#include "kit/glyph_tile.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "kit/theme/theme_controller.h"
+#include "kit/theme/orvane_colors.h"
 
-#include <QtGui/QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -55,29 +55,18 @@ TextStyle tonoCtr(const TextStyle &estilo, OrvaneColors::Slot slot)
 }
 
 // The round mark before a line: a product or service icon in the accent colour on a faint tint.
-class MarcaLineaContrato : public QWidget {
-public:
-    explicit MarcaLineaContrato(bool servicio)
-        : _glifo(servicio ? kIconoServicioCtr : kIconoProductoCtr)
-    {
-        setFixedSize(kMarcaCtr, kMarcaCtr);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor tono = OrvaneColorsX::c(this).accent;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(tono, 26.0 / 255.0));
-        p.drawEllipse(QRectF(rect()));
-        _glifo.paint(p, QRectF(rect()), kIconoMarcaCtr, tono);
-    }
-
-private:
-    Glyph _glifo;
-};
+QWidget *marcaLineaContrato(bool servicio)
+{
+    GlyphTile::Estilo estilo;
+    estilo.lado = kMarcaCtr;
+    estilo.radio = kMarcaCtr / 2.0;
+    estilo.tamanoIcono = kIconoMarcaCtr;
+    estilo.fondo = [](const OrvaneColors &c) { return withAlpha(c.accent, 26.0 / 255.0); };
+    estilo.tinta = [](const OrvaneColors &c) { return c.accent; };
+    auto *marca = new GlyphTile(servicio ? kIconoServicioCtr : kIconoProductoCtr, estilo);
+    marca->setFixedSize(kMarcaCtr, kMarcaCtr);
+    return marca;
+}
 
 QWidget *filaLineaContrato(const Json &l)
 {
@@ -96,7 +85,7 @@ QWidget *filaLineaContrato(const Json &l)
     using namespace Layouting;
     auto *w = new QWidget;
     w->setObjectName(u"lineaContrato"_s);
-    Row{align(new MarcaLineaContrato(json::str(l, "tipo_item") == u"servicio"_s), Qt::AlignTop),
+    Row{align(marcaLineaContrato(json::str(l, "tipo_item") == u"servicio"_s), Qt::AlignTop),
         grow(Column{nombre, unitario}.spacing(Metrics::kGapHair)),
         Column{align(cant, Qt::AlignRight), align(monto, Qt::AlignRight), st}.spacing(Metrics::kGapHair)}
         .spacing(Metrics::kGapIcon)
