@@ -14,9 +14,12 @@
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
+#include "support/zona_fija.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -71,10 +74,13 @@ void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
 class TestContratoForm : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { _zona.emplace(); }
+    void cleanupTestCase() { _zona.reset(); }
     void init() { prepararEntorno({.ventana = {1280, 1000}}); }
     void cleanup() { soltarEntorno(); }
 
     void nuevoContratoRevisaYEnviaUnaVez();
+    void borradorEnviaTodo();
     void contratoQueYaFactura_data();
     void contratoQueYaFactura();
     void terminadoDeSoloLectura();
@@ -82,6 +88,7 @@ private Q_SLOTS:
     void facturaElectronica();
 
 private:
+    std::optional<ZonaFija> _zona;
     ContratoFormScreen *abrir(std::optional<Json> contrato, QList<bool> *cierres = nullptr);
 };
 
@@ -148,6 +155,28 @@ void TestContratoForm::nuevoContratoRevisaYEnviaUnaVez()
                         "\"fecha_inicio\":\"2026-03-01T00:00:00.000\",\"fecha_fin\":null,\"tipo_venta\":\"Crédito\","
                         "\"metodo_pago\":\"Crédito\",\"dias_credito\":30,\"facturar_electronicamente\":true,"
                         "\"notas\":\"Visita el primer lunes\",\"productos\":[{\"tipo_item\":\"servicio\",\"cantidad\":1,"
+                        "\"total_linea\":350000,\"precio_unitario\":350000,\"iva_rate\":0.19,\"id_servicio\":6}]}"));
+}
+
+void TestContratoForm::borradorEnviaTodo()
+{
+    server->on("PUT", u"/api/contratos/21"_s,
+               ScriptedReply::json(200, Json{{"success", true}, {"contrato", Json{{"id_contrato", 21}}}}));
+    Json c = guardado(u"borrador"_s);
+    c["id_sede"] = 4;
+    c["dia_corte"] = 10;
+    ContratoFormScreen *form = abrir(c);
+    QCOMPARE(form->modo(), ContratoFormScreen::Modo::completo);
+    // A start date read with a zone (midnight here) shows on the local calendar and goes back as it came.
+    QCOMPARE(form->campoInicio()->value(), QDate(2025, 1, 1));
+    pulsar(form->editor()->botonesGuardar().first());
+    // No code in the answer: nothing between the two words.
+    QVERIFY(esperarToast(u"Contrato  guardado"_s));
+    QCOMPARE(server->requests("PUT", u"/api/contratos/21"_s).first().body,
+             QByteArray("{\"id_negocio\":5,\"id_cliente\":8,\"id_sede\":4,\"periodicidad\":\"trimestral\",\"dia_corte\":10,"
+                        "\"fecha_inicio\":\"2025-01-01T05:00:00.000Z\",\"fecha_fin\":null,\"tipo_venta\":\"Crédito\","
+                        "\"metodo_pago\":\"Crédito\",\"dias_credito\":45,\"facturar_electronicamente\":true,"
+                        "\"notas\":\"Pago por transferencia\",\"productos\":[{\"tipo_item\":\"servicio\",\"cantidad\":1,"
                         "\"total_linea\":350000,\"precio_unitario\":350000,\"iva_rate\":0.19,\"id_servicio\":6}]}"));
 }
 
