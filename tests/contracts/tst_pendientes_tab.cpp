@@ -444,13 +444,14 @@ void TestPendientesTab::descarteConMotivo()
         abrirDetalle(0);
         pulsar(boton(window.get(), u"Descartar"_s));
         QTRY_VERIFY(abierto(window.get(), u"descartarGeneracion"_s));
+        // Disabled, and drawn so, until the reason holds more than blanks.
         AppButton *descartar = boton(window.get(), u"Descartar"_s);
-        QVERIFY(!descartar->isEnabled());
+        QVERIFY(!descartar->isEnabled() && descartar->isDisabled());
         auto *motivo = hijoVisible<AppTextField>(abierto(window.get(), u"descartarGeneracion"_s), u"motivoDescarte"_s);
         escribir(motivo, u"   "_s);
-        QVERIFY(!descartar->isEnabled());
+        QVERIFY(!descartar->isEnabled() && descartar->isDisabled());
         escribir(motivo, u"  El cliente pagó por transferencia  "_s);
-        QVERIFY(descartar->isEnabled());
+        QVERIFY(descartar->isEnabled() && !descartar->isDisabled());
         const int antes = cargas().size();
         pulsar(descartar);
         if (intento == 0) {

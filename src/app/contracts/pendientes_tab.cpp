@@ -9,6 +9,7 @@
 #include "kit/app_modal.h"
 #include "kit/app_status_badge.h"
 #include "kit/app_text_field.h"
+#include "kit/campo_motivo.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
@@ -117,10 +118,13 @@ QList<tabla::Columna> columnasGeneraciones()
         {u"CONTRATO"_s, 10, {}, Qt::AlignLeft,
          [](const Json &g) {
              return Celda::linea(codigoContratoGen(g), AppType::caption().withWeight(700), &OrvaneColors::text3);
-         }},
+         },
+         0, true},
         {u"CLIENTE"_s, 16, {}, Qt::AlignLeft,
          [](const Json &g) { return Celda::linea(clienteGen(g), AppType::body().withWeight(600)); }},
-        {u"PERÍODO"_s, 18, {}, Qt::AlignLeft, [](const Json &g) { return Celda::linea(periodoGen(g), AppType::body()); }},
+        // Codes and dates tell nothing once cut: the customer's name gives way first.
+        {u"PERÍODO"_s, 18, {}, Qt::AlignLeft, [](const Json &g) { return Celda::linea(periodoGen(g), AppType::body()); },
+         0, true},
         {u"GENERADA"_s, 12, {}, Qt::AlignLeft, [](const Json &g) { return Celda::linea(generadaGen(g), AppType::body()); },
          0, true},
         {u"ESTADO"_s, 10, {}, Qt::AlignLeft,
@@ -351,9 +355,9 @@ public:
                 QCoro::connect(self->verDetalle(g), self.data(), [] {});
         });
 
-        _kpiCantidad = new AppKpiCard(u"En esta bandeja"_s, QString(), kIconoBandeja);
+        _kpiCantidad = new AppKpiCard(u"En esta bandeja"_s, QString(), kIconoBandeja, {.width = std::nullopt});
         _kpiCantidad->setObjectName(u"kpiEnBandeja"_s);
-        _kpiTotal = new AppKpiCard(u"Total estimado"_s, QString(), kIconoEstimado);
+        _kpiTotal = new AppKpiCard(u"Total estimado"_s, QString(), kIconoEstimado, {.width = std::nullopt});
         _kpiTotal->setObjectName(u"kpiTotalEstimado"_s);
         using namespace Layouting;
         setEncabezado(Row{grow(_kpiCantidad), grow(_kpiTotal)}.spacing(Metrics::kGapRow).emerge());
@@ -557,14 +561,7 @@ private:
                                        AppType::bodyMuted());
         auto *descartarBoton = AppButton::danger(u"Descartar"_s, {});
         descartarBoton->setObjectName(u"confirmarDescarte"_s);
-        descartarBoton->setEnabled(false);
-        const QPointer<AppButton> boton(descartarBoton);
-        auto *motivo = new AppTextField(u"MOTIVO"_s, {.hint = u"Por qué se descarta este período"_s,
-                                                       .onChanged =
-                                                           [boton](const QString &t) {
-                                                               if (boton)
-                                                                   boton->setEnabled(!t.trimmed().isEmpty());
-                                                           }});
+        AppTextField *motivo = campoMotivo(u"Por qué se descarta este período"_s, descartarBoton, 1);
         motivo->setObjectName(u"motivoDescarte"_s);
         using namespace Layouting;
         QWidget *cuerpo = Column{texto, motivo}.spacing(Metrics::kGapBlock).emerge();
