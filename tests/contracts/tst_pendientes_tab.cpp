@@ -196,6 +196,7 @@ void TestPendientesTab::cargaPorFiltroYFiguras()
     QCOMPARE(tabla()->celda(1, 2).texto, u"-"_s);
     QCOMPARE(tabla()->celda(1, 3).texto, u"-"_s);
     QCOMPARE(tabla()->celda(1, 4).texto, u"Pendiente"_s);
+    QCOMPARE(tabla()->etiquetaFila(1), u"Generación de #9"_s);
 
     // The search box asks nothing.
     const int antes = cargas().size();

@@ -354,6 +354,7 @@ public:
             if (self)
                 QCoro::connect(self->verDetalle(g), self.data(), [] {});
         });
+        tabla()->setEtiquetaFila([](const Json &g) -> QString { return u"Generación de "_s + codigoContratoGen(g); });
 
         _kpiCantidad = new AppKpiCard(u"En esta bandeja"_s, QString(), kIconoBandeja, {.width = std::nullopt});
         _kpiCantidad->setObjectName(u"kpiEnBandeja"_s);
