@@ -508,29 +508,12 @@ private:
         compuerta.textos.tituloYaVendida = u"Ya estaba facturada"_s;
         compuerta.textos.textoYaVendida = u"Este período ya se había facturado antes, en la venta "_s;
         compuerta.textos.textoYaVendidaSinCodigo = u"Este período ya se había facturado antes en una venta."_s;
-        compuerta.alConcluir = [self](const ResultadoCompuerta &r) {
-            if (!self)
-                return;
-            switch (r.desenlace) {
-            case DesenlaceVenta::Vendida: {
-                QString texto = u"Generación aprobada"_s;
-                const QString codigo = r.venta.venta ? json::str(*r.venta.venta, "codigo_comercial") : QString();
-                if (!codigo.isEmpty())
-                    texto += u" · Venta "_s + codigo;
-                OrvaneToast::success(self, texto);
+        const auto recargarLista = [self] {
+            if (self)
                 self->recargar();
-                break;
-            }
-            case DesenlaceVenta::YaVendida:
-                self->recargar();
-                break;
-            case DesenlaceVenta::Rechazada:
-                OrvaneToast::error(self, r.venta.mensajeO(u"No se pudo aprobar la generación"_s));
-                break;
-            case DesenlaceVenta::Detenida:
-                break;
-            }
         };
+        compuerta.alConcluir =
+            concluirEnLista(this, u"Generación aprobada"_s, u"No se pudo aprobar la generación"_s, recargarLista);
         co_await venderConCompuertas(this, _state, std::move(compuerta));
     }
 

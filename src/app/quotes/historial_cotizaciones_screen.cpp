@@ -515,28 +515,11 @@ QCoro::Task<> HistorialCotizacionesScreen::ejecutarConversion(Json c, Json cuerp
     compuerta.textos.textoYaVendida = u"Esta cotización ya se había convertido antes, en la venta "_s;
     compuerta.textos.textoYaVendidaSinCodigo = u"Esta cotización ya se había convertido antes en una venta."_s;
     compuerta.identificacionCliente = json::str(c, "identificacion_cliente");
-    compuerta.alConcluir = [self](const ResultadoCompuerta &r) {
-        if (!self)
-            return;
-        switch (r.desenlace) {
-        case DesenlaceVenta::Vendida: {
-            QString texto = u"Cotización convertida"_s;
-            const QString codigo = r.venta.venta ? json::str(*r.venta.venta, "codigo_comercial") : QString();
-            if (!codigo.isEmpty())
-                texto += u" · Venta "_s + codigo;
-            OrvaneToast::success(self, texto);
+    const auto recargarLista = [self] {
+        if (self)
             self->recargar();
-            break;
-        }
-        case DesenlaceVenta::YaVendida:
-            self->recargar();
-            break;
-        case DesenlaceVenta::Rechazada:
-            OrvaneToast::error(self, r.venta.mensajeO(u"No se pudo convertir la cotización"_s));
-            break;
-        case DesenlaceVenta::Detenida:
-            break;
-        }
     };
+    compuerta.alConcluir =
+        concluirEnLista(this, u"Cotización convertida"_s, u"No se pudo convertir la cotización"_s, recargarLista);
     co_await venderConCompuertas(this, _state, std::move(compuerta));
 }

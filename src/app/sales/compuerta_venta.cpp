@@ -3,6 +3,7 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "core/json.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/search_dropdown.h"
 #include "customers/cliente_modal.h"
@@ -58,6 +59,35 @@ QCoro::Task<> avisoCliente(QPointer<QWidget> vista, TextosCompuertaVenta textos,
 }
 
 } // namespace
+
+std::function<void(const ResultadoCompuerta &)> concluirEnLista(QWidget *lista, QString exito, QString fallo,
+                                                                std::function<void()> recargar)
+{
+    const QPointer<QWidget> vista(lista);
+    return [vista, exito, fallo, recargar](const ResultadoCompuerta &r) {
+        if (!vista)
+            return;
+        switch (r.desenlace) {
+        case DesenlaceVenta::Vendida: {
+            QString texto = exito;
+            const QString codigo = r.venta.venta ? json::str(*r.venta.venta, "codigo_comercial") : QString();
+            if (!codigo.isEmpty())
+                texto += u" · Venta "_s + codigo;
+            OrvaneToast::success(vista, texto);
+            recargar();
+            break;
+        }
+        case DesenlaceVenta::YaVendida:
+            recargar();
+            break;
+        case DesenlaceVenta::Rechazada:
+            OrvaneToast::error(vista, r.venta.mensajeO(fallo));
+            break;
+        case DesenlaceVenta::Detenida:
+            break;
+        }
+    };
+}
 
 QCoro::Task<> mostrarYaVendida(QWidget *contexto, const TextosCompuertaVenta &textos, const ResultadoVenta &venta)
 {

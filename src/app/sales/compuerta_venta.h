@@ -65,6 +65,13 @@ struct ORVANE_APP_EXPORT CompuertaVenta {
     std::function<void(const ResultadoCompuerta &)> alConcluir;
 };
 
+// What a list that sells one of its documents does with each outcome: after a sale the success
+// toast `exito` (followed by " · Venta " and the sale's code when it carries one) and `recargar`;
+// after the "already sold" notice `recargar`; after a refusal the error toast with its message,
+// else `fallo`; after a dismissed gate nothing. Nothing at all once `lista` is gone.
+ORVANE_APP_EXPORT std::function<void(const ResultadoCompuerta &)>
+concluirEnLista(QWidget *lista, QString exito, QString fallo, std::function<void()> recargar);
+
 // Completes once the first pass is over (a pass started by a saved customer runs on its own).
 ORVANE_APP_EXPORT QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaVenta compuerta);
 
