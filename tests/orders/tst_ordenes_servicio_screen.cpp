@@ -116,6 +116,7 @@ private Q_SLOTS:
         soltarEntorno();
     }
 
+    void vistaDeDetalle();
     void cargasYContadores();
     void acciones_data();
     void acciones();
@@ -151,6 +152,33 @@ private:
         pulsar(boton(window.get(), etiqueta));
     }
 };
+
+void TestOrdenesServicioScreen::vistaDeDetalle()
+{
+    // The execution period: what reads as a date-time, joined when both do.
+    const Json ambas{{"fecha_inicio", "2026-03-05T09:00:00"}, {"fecha_fin", "2026-03-05T11:15:00"}};
+    QCOMPARE(textoEjecucionOrden(ambas), u"Inicio: 05/03/2026 09:00 · Fin: 05/03/2026 11:15"_s);
+    QCOMPARE(textoEjecucionOrden(Json{{"fecha_fin", "2026-03-05T11:15:00"}}), u"Fin: 05/03/2026 11:15"_s);
+    QCOMPARE(textoEjecucionOrden(Json{{"fecha_inicio", ""}, {"fecha_fin", "mañana"}}), std::nullopt);
+
+    const Json orden{{"id_orden", 8},
+                     {"fecha_inicio", "2026-03-05T09:00:00"},
+                     {"fecha_fin", "no es fecha"},
+                     {"valor_retencion", 4000},
+                     {"diagnostico", "   "},
+                     {"notas", "Llevar escalera"},
+                     {"detalles", Json::array({Json{{"tipo_item", "servicio"}, {"cantidad", 2}, {"precio_unitario", 12000}}})},
+                     {"total", 20000}};
+    OrdenDetalleView vista(orden);
+    const QStringList textos = textosDe(&vista);
+    for (const QString &t : {u"Borrador"_s, u"Técnico: Sin asignar"_s, u"Sin fecha programada"_s,
+                             u"Inicio: 05/03/2026 09:00"_s, u"Ítem"_s, u"$ 24.000"_s, u"Retención"_s, u"- $ 4.000"_s,
+                             u"NOTAS"_s, u"Llevar escalera"_s})
+        QVERIFY2(textos.contains(t), qPrintable(t));
+    for (const QString &t : {u"DIAGNÓSTICO"_s, u"ReteIVA"_s, u"OBSERVACIONES DE CIERRE"_s})
+        QVERIFY2(!textos.contains(t), qPrintable(t));
+    QVERIFY(!vista.findChild<QWidget *>(u"clienteOrden"_s));
+}
 
 void TestOrdenesServicioScreen::cargasYContadores()
 {
