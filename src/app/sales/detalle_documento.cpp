@@ -18,7 +18,6 @@ namespace {
 
 const Glyph kIconoProductoDetalle = regularGlyph(0xE390);  // package
 const Glyph kIconoServicioDetalle = regularGlyph(0xE5D4);  // wrench
-constexpr int kMarcaDetalle = 34;
 
 double cifraDetalle(const Json &j, const char *clave) { return json::leerNumero(j, clave).value_or(0); }
 
@@ -27,34 +26,28 @@ TextStyle tonoDetalle(const TextStyle &estilo, OrvaneColors::Slot slot)
     return estilo.withColor(OrvaneColors::light()[slot]);
 }
 
-// The round mark before a line: a product or service icon in the accent colour on a faint tint.
-class MarcaLineaDetalle : public QWidget {
-public:
-    explicit MarcaLineaDetalle(bool servicio)
-        : _glifo(servicio ? kIconoServicioDetalle : kIconoProductoDetalle)
-    {
-        setFixedSize(kMarcaDetalle, kMarcaDetalle);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor tono = OrvaneColorsX::c(this).accent;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(tono, 0.10));
-        p.drawEllipse(QRectF(rect()));
-        _glifo.paint(p, QRectF(rect()), kMarcaDetalle / 2.0, tono);
-    }
-
-private:
-    Glyph _glifo;
-};
-
 } // namespace
 
 namespace detalle_documento {
+
+MarcaLinea::MarcaLinea(bool servicio, OrvaneColors::Slot tono, QWidget *parent)
+    : QWidget(parent)
+    , _glifo(servicio ? kIconoServicioDetalle : kIconoProductoDetalle)
+    , _tono(tono)
+{
+    setFixedSize(kLado, kLado);
+}
+
+void MarcaLinea::paintEvent(QPaintEvent *)
+{
+    const QColor tono = OrvaneColorsX::c(this).*_tono;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(tono, 0.10));
+    p.drawEllipse(QRectF(rect()));
+    _glifo.paint(p, QRectF(rect()), kLado / 2.0, tono);
+}
 
 QWidget *filaLinea(const Json &l, const QString &sinNombre)
 {
@@ -76,7 +69,7 @@ QWidget *filaLinea(const Json &l, const QString &sinNombre)
     using namespace Layouting;
     auto *w = new QWidget;
     w->setObjectName(u"lineaDocumento"_s);
-    Row{align(new MarcaLineaDetalle(json::str(l, "tipo_item") == u"servicio"_s), Qt::AlignTop),
+    Row{align(new MarcaLinea(json::str(l, "tipo_item") == u"servicio"_s, &OrvaneColors::accent), Qt::AlignTop),
         grow(Column{nombre, unitario}.spacing(Metrics::kGapHair)),
         Column{align(cant, Qt::AlignRight), align(monto, Qt::AlignRight), st}.spacing(Metrics::kGapHair)}
         .attachTo(w);

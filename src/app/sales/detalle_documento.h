@@ -5,12 +5,30 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/orvane_colors.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
 namespace detalle_documento {
+
+// The round mark before a line: a service (wrench) or product (package) glyph in `tono` on a faint
+// tint of it, read from the palette when it paints.
+class ORVANE_APP_EXPORT MarcaLinea : public QWidget {
+public:
+    static constexpr int kLado = 34;
+
+    MarcaLinea(bool servicio, OrvaneColors::Slot tono, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Glyph _glifo;
+    OrvaneColors::Slot _tono;
+};
 
 // A line of "detalles": the mark (service or product), the name (else `sinNombre`) in bold over
 // "Unitario: " and the unit price; "x" and the quantity over the amount ("subtotal", else price ×
