@@ -20,13 +20,14 @@
 #include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
+#include "support/zona_fija.h"
 #include "support/wait.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
-#include <ctime>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -130,7 +131,7 @@ private:
     QList<RecordedRequest> cargas() const { return prueba->server->requests("GET", kHistorialCot); }
     void abrirDetalle(HistorialCotizacionesScreen *screen, int fila);
 
-    QByteArray _tz;
+    std::optional<ZonaFija> _zona;
     std::unique_ptr<ServicioEnPrueba> prueba;
     std::unique_ptr<AppState> app;
     std::unique_ptr<QWidget> window;
@@ -138,18 +139,12 @@ private:
 
 void TestHistorialCotizaciones::initTestCase()
 {
-    _tz = qgetenv("TZ");
-    qputenv("TZ", "America/Bogota");
-    tzset();
+    _zona.emplace();
 }
 
 void TestHistorialCotizaciones::cleanupTestCase()
 {
-    if (_tz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", _tz);
-    tzset();
+    _zona.reset();
 }
 
 void TestHistorialCotizaciones::init()
