@@ -7,6 +7,7 @@
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
+#include "kit/app_page_header.h"
 #include "kit/app_search_bar.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
@@ -16,6 +17,8 @@
 #include "orders/orden_detalle_view.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/ordenes_servicio_screen.h"
+#include "kit/orvane_pressable.h"
+#include "quotes/editor_documento.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "support/buscar.h"
@@ -121,6 +124,7 @@ private Q_SLOTS:
     void acciones_data();
     void acciones();
     void avanzarYAnular();
+    void editarLeeLaOrden();
     void facturarTrasAbrirCaja();
     void facturarTrasCompletarCliente();
     void yaFacturadaYRecarga();
@@ -279,6 +283,34 @@ void TestOrdenesServicioScreen::avanzarYAnular()
     QCOMPARE(server->requests("POST", u"/api/ordenes-servicio/7/anular"_s).size(), 1);
     QCOMPARE(server->requests("POST", u"/api/ordenes-servicio/7/anular"_s).first().body, "{}");
     QCOMPARE(cargas().size(), 2);
+}
+
+void TestOrdenesServicioScreen::editarLeeLaOrden()
+{
+    server->on("GET", kHistorial, ScriptedReply::json(200, paginaOrdenes(Json::array())));
+    server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, Json::array()));
+    server->on("GET", u"/api/config/retenciones"_s, ScriptedReply::json(200, Json{{"conceptos", Json::array()}}));
+    server->on("GET", u"/api/empleados/5"_s, ScriptedReply::json(200, Json{{"empleados", Json::array()}}));
+    const QString detalle = u"/api/ordenes-servicio/detalle/7"_s;
+    server->enqueue("GET", detalle, ScriptedReply::json(404, Json{{"error", "No existe"}}));
+    server->on("GET", detalle, ScriptedReply::json(200, ejecutada()));
+    auto *s = abrir();
+
+    // An order that cannot be read again leaves the list in place.
+    accion(s, ejecutada(), u"Editar"_s);
+    QVERIFY(esperarToast(u"No se pudo cargar la orden para editarla"_s));
+    QVERIFY(!s->formulario());
+
+    // Read again, it opens in the form; leaving without a change shows the list as it was.
+    accion(s, ejecutada(), u"Editar"_s);
+    QTRY_VERIFY(s->formulario() && s->formulario()->isVisible());
+    QVERIFY(textosDe(s->formulario()).contains(u"Editar orden de servicio"_s));
+    QTRY_VERIFY(!s->formulario()->editor()->cargando());
+    QCOMPARE(server->count("GET", detalle), 2);
+    QCOMPARE(s->formulario()->editor()->botonesGuardar().first()->label(), u"Guardar cambios"_s);
+    pulsar(s->formulario()->findChild<AppPageHeader *>()->backButton());
+    QTRY_VERIFY(!s->formulario() && s->lista()->isVisible());
+    QCOMPARE(cargas().size(), 1);
 }
 
 void TestOrdenesServicioScreen::facturarTrasAbrirCaja()
