@@ -27,6 +27,7 @@
 #include "support/test_registry.h"
 #include "support/wait.h"
 
+#include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
 
     void vistaDeDetalle();
     void cargasYContadores();
+    void busquedaMuestraLaUltimaRespuesta();
     void acciones_data();
     void acciones();
     void avanzarYAnular();
@@ -218,6 +220,31 @@ void TestOrdenesServicioScreen::cargasYContadores()
     pulsar(boton(s, u"Reintentar"_s));
     QTRY_COMPARE(cargas().size(), 4);
     QCOMPARE(cargas().last().rawQuery, cargas().at(2).rawQuery);
+}
+
+void TestOrdenesServicioScreen::busquedaMuestraLaUltimaRespuesta()
+{
+    // Every keystroke asks at once from page 1; the answer to "a" comes last and is dropped.
+    server->on("GET", kHistorial, [](const RecordedRequest &r) {
+        const QByteArray busqueda = QUrlQuery(QString::fromUtf8(r.rawQuery)).queryItemValue(u"search"_s).toUtf8();
+        Json orden = ejecutada();
+        orden["codigo_comercial"] = json::toStd(u"OS-"_s + QString::fromUtf8(busqueda).toUpper());
+        ScriptedReply reply = ScriptedReply::json(200, paginaOrdenes(Json::array({orden})));
+        reply.held = busqueda == "a";
+        return reply;
+    });
+    auto *s = abrir();
+    s->lista()->irAPagina(2);
+    QTRY_VERIFY(!s->lista()->cargando() && cargas().size() == 2);
+    QTest::keyClicks(s->lista()->busqueda()->lineEdit(), u"abc"_s);
+    QTRY_COMPARE(cargas().size(), 5);
+    QTRY_VERIFY(!s->lista()->cargando());
+    QCOMPARE(cargas().at(2).rawQuery, "page=1&per_page=50&search=a&sort_by=fecha&ascending=false&estado=");
+    QCOMPARE(cargas().at(4).rawQuery, "page=1&per_page=50&search=abc&sort_by=fecha&ascending=false&estado=");
+    QCOMPARE(s->lista()->tabla()->celda(0, 0).texto, u"OS-ABC"_s);
+    QCOMPARE(server->releaseHeld(), 1);
+    waitUntilClientIdle();
+    QCOMPARE(s->lista()->tabla()->celda(0, 0).texto, u"OS-ABC"_s);
 }
 
 void TestOrdenesServicioScreen::acciones_data()
