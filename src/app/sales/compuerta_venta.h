@@ -13,6 +13,8 @@
 // sent again. Closing that dialog without saving ends the flow there.
 #include "app_export.h"
 
+#include "core/json.h"
+#include "sales/modal_cobro.h"
 #include "sales/resultado_venta.h"
 
 #include <QtCore/QString>
@@ -62,3 +64,20 @@ ORVANE_APP_EXPORT QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState 
 // The notice of a document sold before ("Venta " + code as subtitle); completes when closed.
 ORVANE_APP_EXPORT QCoro::Task<> mostrarYaVendida(QWidget *contexto, const TextosCompuertaVenta &textos,
                                                  const ResultadoVenta &venta);
+
+// The charge of a document that becomes a sale (a quote, a service order): the server previews
+// its totals and withholdings at `rutaVistaPrevia` (a failed preview is not reported: the dialog
+// then shows no withholding rows and charges the document's own "total"), and the charge dialog
+// opens with "Subtotal" and "IVA" of the document, the withholding rows and the previewed total.
+// The caller's options give the texts and the e-invoicing flags. The charge result, or nothing
+// when the user cancels (or the context went away).
+ORVANE_APP_EXPORT QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state,
+                                                                   QString rutaVistaPrevia, Json documento,
+                                                                   OpcionesCobro opciones);
+
+// What a document's sale shows at its end: on a sale `textoVendida` followed by " · Venta " and
+// the sale's code when the answer names one, then `recargar`; after the "already sold" notice
+// `recargar`; a refusal the answer's message, else `textoRechazo`; a dismissed gate nothing.
+ORVANE_APP_EXPORT void concluirVentaDeDocumento(QWidget *contexto, const ResultadoCompuerta &r,
+                                                const QString &textoVendida, const QString &textoRechazo,
+                                                const std::function<void()> &recargar);
