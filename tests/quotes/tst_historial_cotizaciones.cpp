@@ -124,6 +124,7 @@ private Q_SLOTS:
     void conversionConCajaCerrada();
     void conversionYaConvertida();
     void conversionConClienteIncompleto();
+    void clienteIncompletoSinMensaje();
 
 private:
     HistorialCotizacionesScreen *abrir(bool vende = true);
@@ -510,6 +511,35 @@ void TestHistorialCotizaciones::conversionConClienteIncompleto()
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
     QTRY_COMPARE(ultimoToastCot(), u"Cotización convertida"_s);
     QTRY_COMPARE(cargas().size(), antes + 1);
+}
+
+void TestHistorialCotizaciones::clienteIncompletoSinMensaje()
+{
+    // A refusal that names no missing field is worded by the customer gate, not as a failed
+    // transaction; without an identification there is nobody to look up, and nothing is reloaded.
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
+    prueba->server->on("GET", u"/api/facturacion-electronica/5/config"_s, ScriptedReply::json(500, Json::object()));
+    prueba->server->on("POST", u"/api/cotizaciones/32/previsualizar"_s, ScriptedReply::json(500, Json::object()));
+    const QString convertir = u"/api/cotizaciones/32/convertir"_s;
+    prueba->server->on("POST", convertir, ScriptedReply::json(422, Json{{"cliente_incompleto", true}}));
+
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    abrirDetalle(screen, 1);
+    const int antes = cargas().size();
+    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTRY_VERIFY(botonCot(window.get(), u"Confirmar y convertir"_s));
+    QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
+
+    QTRY_VERIFY(!OrvaneToast::items().isEmpty());
+    const ToastEntry aviso = OrvaneToast::items().last();
+    QCOMPARE(aviso.message, u"Faltan datos del cliente para poder facturar."_s);
+    QCOMPARE(aviso.variant, OrvaneToastVariant::warning);
+    QCOMPARE(OrvaneToast::items().size(), 1);
+    QCOMPARE(prueba->server->requests("POST", convertir).size(), 1);
+    QCOMPARE(prueba->server->count("GET", u"/api/clientes/5"_s), 0);
+    QVERIFY(!abiertoCot(window.get(), u"clienteModal"_s));
+    QCOMPARE(cargas().size(), antes);
 }
 
 ORVANE_TEST(TestHistorialCotizaciones)
