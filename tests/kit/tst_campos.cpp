@@ -1,6 +1,6 @@
 // Choosing and searching controls: the filter pill never hands its "all" sentinel out, a menu
-// that scrolls keeps its names whole, inactive drop-downs, the search bar's clear button, the segmented thumb and the text field's
-// validation.
+// that scrolls keeps its names whole, inactive drop-downs, the search bar's clear button, the
+// segmented thumb and the text field's validation.
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
