@@ -1,6 +1,6 @@
 // Choosing and searching controls: the filter pill never hands its "all" sentinel out, a menu
-// that scrolls keeps its names whole, inactive drop-downs, the search bar's clear button, the
-// segmented thumb and the text field's validation.
+// that scrolls keeps its names whole, inactive drop-downs, the search bar's clear button and its
+// controls moved under a narrow input, the segmented thumb and the text field's validation.
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
@@ -25,6 +25,7 @@ private Q_SLOTS:
     void menuLargoMuestraEntradasEnteras();
     void desplegableInactivo();
     void barraDeBusquedaLimpia();
+    void barraEstrechaBajaSusControles();
     void segmentado_data();
     void segmentado();
     void campoConValidacion();
@@ -137,6 +138,33 @@ void TestCampos::barraDeBusquedaLimpia()
     mudo.setText(u"x"_s);
     mudo.clear();
     QVERIFY(mudo.text().isEmpty());
+}
+
+void TestCampos::barraEstrechaBajaSusControles()
+{
+    // A pane too narrow for the hint beside the pill puts the pill under the input, hint whole;
+    // a wide one keeps both on one line.
+    const QString pista = u"Buscar producto o servicio, o escanear código de barras..."_s;
+    auto *pildora = new QWidget;
+    pildora->setFixedSize(180, 29);
+    AppSearchBar bar(pista, {}, {pildora});
+    bar.show();
+    const auto pistaEntera = [&] {
+        return bar.lineEdit()->width() >= QFontMetrics(bar.lineEdit()->font()).horizontalAdvance(pista);
+    };
+    const auto pildoraEn = [&] { return pildora->mapTo(&bar, QPoint(0, 0)); };
+    const auto campoEn = [&] { return bar.lineEdit()->mapTo(&bar, QPoint(0, 0)); };
+
+    bar.resize(480, bar.height());
+    QTRY_VERIFY(bar.controlesDebajo());
+    QTRY_VERIFY(pildoraEn().y() > campoEn().y() + bar.lineEdit()->height());
+    QVERIFY(pistaEntera());
+    QVERIFY(pildoraEn().x() + pildora->width() <= bar.width());
+
+    bar.resize(1000, bar.height());
+    QTRY_VERIFY(!bar.controlesDebajo());
+    QTRY_VERIFY(pildoraEn().x() > campoEn().x() + bar.lineEdit()->width());
+    QVERIFY(pistaEntera());
 }
 
 void TestCampos::segmentado_data()
