@@ -21,6 +21,7 @@
 #include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
+#include "support/zona_fija.h"
 #include "support/wait.h"
 
 #include <QtCore/QFile>
@@ -29,8 +30,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
-#include <ctime>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -136,7 +137,7 @@ private:
     QList<RecordedRequest> cargas() const { return prueba->server->requests("GET", kHistorialCot); }
     void abrirDetalle(HistorialCotizacionesScreen *screen, int fila);
 
-    QByteArray _tz;
+    std::optional<ZonaFija> _zona;
     std::unique_ptr<ServicioEnPrueba> prueba;
     std::unique_ptr<AppState> app;
     std::unique_ptr<QWidget> window;
@@ -144,18 +145,12 @@ private:
 
 void TestHistorialCotizaciones::initTestCase()
 {
-    _tz = qgetenv("TZ");
-    qputenv("TZ", "America/Bogota");
-    tzset();
+    _zona.emplace();
 }
 
 void TestHistorialCotizaciones::cleanupTestCase()
 {
-    if (_tz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", _tz);
-    tzset();
+    _zona.reset();
 }
 
 void TestHistorialCotizaciones::init()

@@ -24,6 +24,7 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/zona_fija.h"
 #include "support/wait.h"
 
 #include "host/channel_registry.h"
@@ -32,8 +33,8 @@
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -149,24 +150,18 @@ private:
     VentaDetalleView *detalleAbierto() const;
     void cerrarDetalle();
 
-    QByteArray _tz;
+    std::optional<ZonaFija> _zona;
 };
 
 void TestHistorialVentas::initTestCase()
 {
     // A fixed zone five hours behind UTC, so that dates carrying a zone land on a known day.
-    _tz = qgetenv("TZ");
-    qputenv("TZ", "America/Bogota");
-    tzset();
+    _zona.emplace();
 }
 
 void TestHistorialVentas::cleanupTestCase()
 {
-    if (_tz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", _tz);
-    tzset();
+    _zona.reset();
 }
 
 void TestHistorialVentas::init()

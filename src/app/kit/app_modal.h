@@ -14,6 +14,7 @@
 
 #include "kit/theme/app_motion.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
@@ -97,3 +98,17 @@ private:
     bool _confirming = false;
     QPointer<AppModalResult> _result;
 };
+
+// A body that builds its own footer buttons hands them to AppModalOptions::actions; until a
+// dialog takes them they belong to no widget. A body destroyed without ever being shown in a
+// dialog (built on its own in a preview or a test) frees the ones no one took. Held as QPointers
+// because inside a dialog the buttons may be destroyed before the body.
+template <typename... Buttons>
+void deleteUnclaimedActions(const QPointer<Buttons> &...buttons)
+{
+    const auto deleteIfUnclaimed = [](QObject *button) {
+        if (button && !button->parent())
+            delete button;
+    };
+    (deleteIfUnclaimed(buttons.data()), ...);
+}

@@ -5,6 +5,7 @@
 #include "console/area_consola.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
+#include "orders/area_agenda.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
@@ -20,6 +21,7 @@ void registrarAreas()
     registrarAreaInicio();
     registrarAreaCatalogo();
     registrarAreaCotizaciones();
+    registrarAreaAgenda();
     registrarAreaCaja();
     registrarAreaClientes();
     registrarAreaReportes();

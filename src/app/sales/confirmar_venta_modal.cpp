@@ -275,7 +275,10 @@ ConfirmarVentaModal::ConfirmarVentaModal(EntradaConfirmarVenta entrada, QWidget 
     refrescar();
 }
 
-ConfirmarVentaModal::~ConfirmarVentaModal() = default;
+ConfirmarVentaModal::~ConfirmarVentaModal()
+{
+    deleteUnclaimedActions(_cancelar, _confirmar);
+}
 
 bool ConfirmarVentaModal::hayEfectivo() const
 {

@@ -89,8 +89,8 @@ private:
     AppTextField *_plazo = nullptr;
     FilaCasilla *_fe = nullptr;
     FilaCasilla *_recibo = nullptr;
-    AppButton *_confirmar = nullptr;
-    AppButton *_cancelar = nullptr;
+    QPointer<AppButton> _confirmar;
+    QPointer<AppButton> _cancelar;
 };
 
 // "El inventario quedará en negativo": true only when the cashier chooses "Continuar y cobrar".

@@ -468,7 +468,10 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
     refrescar();
 }
 
-LineaDocumentoModal::~LineaDocumentoModal() = default;
+LineaDocumentoModal::~LineaDocumentoModal()
+{
+    deleteUnclaimedActions(_cancelar, _confirmar);
+}
 
 QString LineaDocumentoModal::titulo() const
 {

@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
@@ -79,6 +80,6 @@ private:
     CampoTono *_decimal = nullptr;
     AppTextField *_total = nullptr;
     AppTextField *_margen = nullptr;
-    AppButton *_confirmar = nullptr;
-    AppButton *_cancelar = nullptr;
+    QPointer<AppButton> _confirmar;
+    QPointer<AppButton> _cancelar;
 };

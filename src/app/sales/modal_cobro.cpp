@@ -223,7 +223,10 @@ ModalCobro::ModalCobro(AppState &state, OpcionesCobro opciones, QWidget *parent)
     refrescar();
 }
 
-ModalCobro::~ModalCobro() = default;
+ModalCobro::~ModalCobro()
+{
+    deleteUnclaimedActions(_cancelar, _confirmar);
+}
 
 double ModalCobro::montoCobrado() const
 {

@@ -155,6 +155,6 @@ private:
     AppTextField *_dias = nullptr;
     OrvaneLabel *_avisoCredito = nullptr;
     FilaCasilla *_fe = nullptr;
-    AppButton *_confirmar = nullptr;
-    AppButton *_cancelar = nullptr;
+    QPointer<AppButton> _confirmar;
+    QPointer<AppButton> _cancelar;
 };

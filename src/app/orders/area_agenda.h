@@ -1,0 +1,3 @@
+#pragma once
+// The service agenda's section.
+void registrarAreaAgenda();
