@@ -83,7 +83,9 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
             co_return;
         }
         if (r.clienteIncompleto) {
-            OrvaneToast::warning(vista, r.mensaje.value_or(c.textos.clienteSinMensaje));
+            // The server's own words, else the gate's: the decoder's "Error en la transacción" would
+            // tell the user the sale failed, not that the customer's data is missing.
+            OrvaneToast::warning(vista, r.mensajeRespuesta.value_or(c.textos.clienteSinMensaje));
             const QString identificacion = c.identificacionCliente.trimmed();
             std::optional<Json> cliente;
             if (!identificacion.isEmpty())

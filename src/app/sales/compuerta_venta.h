@@ -8,9 +8,10 @@
 // shows is left to the caller, which knows its own texts: it hears every outcome through
 // `alConcluir`.
 //
-// The customer gate warns with the server's message, looks the document's customer up by its
-// identification and opens the customer dialog on it; once the customer is saved the request is
-// sent again. Closing that dialog without saving ends the flow there.
+// The customer gate warns with the server's message (`clienteSinMensaje` when it sent none),
+// looks the document's customer up by its identification and opens the customer dialog on it;
+// once the customer is saved the request is sent again. Closing that dialog without saving ends
+// the flow there.
 #include "app_export.h"
 
 #include "core/json.h"
