@@ -508,12 +508,11 @@ private:
         compuerta.textos.tituloYaVendida = u"Ya estaba facturada"_s;
         compuerta.textos.textoYaVendida = u"Este período ya se había facturado antes, en la venta "_s;
         compuerta.textos.textoYaVendidaSinCodigo = u"Este período ya se había facturado antes en una venta."_s;
-        const auto recargarLista = [self] {
+        compuerta.alConcluir = [self](const ResultadoCompuerta &r) {
             if (self)
-                self->recargar();
+                concluirVentaDeDocumento(self, r, u"Generación aprobada"_s, u"No se pudo aprobar la generación"_s,
+                                         [self] { self->recargar(); });
         };
-        compuerta.alConcluir =
-            concluirEnLista(this, u"Generación aprobada"_s, u"No se pudo aprobar la generación"_s, recargarLista);
         co_await venderConCompuertas(this, _state, std::move(compuerta));
     }
 

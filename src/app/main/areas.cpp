@@ -5,7 +5,7 @@
 #include "console/area_consola.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
-#include "orders/area_agenda.h"
+#include "orders/area_ordenes.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
@@ -21,7 +21,7 @@ void registrarAreas()
     registrarAreaInicio();
     registrarAreaCatalogo();
     registrarAreaCotizaciones();
-    registrarAreaAgenda();
+    registrarAreaOrdenes();
     registrarAreaCaja();
     registrarAreaClientes();
     registrarAreaReportes();

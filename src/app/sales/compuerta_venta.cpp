@@ -9,6 +9,8 @@
 #include "customers/cliente_modal.h"
 #include "kit/aviso_dialogo.h"
 #include "kit/orvane_toast.h"
+#include "kit/format/moneda.h"
+#include "sales/venta_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
@@ -60,35 +62,6 @@ QCoro::Task<> avisoCliente(QPointer<QWidget> vista, TextosCompuertaVenta textos,
 
 } // namespace
 
-std::function<void(const ResultadoCompuerta &)> concluirEnLista(QWidget *lista, QString exito, QString fallo,
-                                                                std::function<void()> recargar)
-{
-    const QPointer<QWidget> vista(lista);
-    return [vista, exito, fallo, recargar](const ResultadoCompuerta &r) {
-        if (!vista)
-            return;
-        switch (r.desenlace) {
-        case DesenlaceVenta::Vendida: {
-            QString texto = exito;
-            const QString codigo = r.venta.venta ? json::str(*r.venta.venta, "codigo_comercial") : QString();
-            if (!codigo.isEmpty())
-                texto += u" · Venta "_s + codigo;
-            OrvaneToast::success(vista, texto);
-            recargar();
-            break;
-        }
-        case DesenlaceVenta::YaVendida:
-            recargar();
-            break;
-        case DesenlaceVenta::Rechazada:
-            OrvaneToast::error(vista, r.venta.mensajeO(fallo));
-            break;
-        case DesenlaceVenta::Detenida:
-            break;
-        }
-    };
-}
-
 QCoro::Task<> mostrarYaVendida(QWidget *contexto, const TextosCompuertaVenta &textos, const ResultadoVenta &venta)
 {
     const QString codigo = venta.codigoVentaGenerada.is_null() ? QString() : json::text(venta.codigoVentaGenerada);
@@ -132,7 +105,9 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
             co_return;
         }
         if (r.clienteIncompleto) {
-            OrvaneToast::warning(vista, r.mensaje.value_or(c.textos.clienteSinMensaje));
+            // The server's own words, else the gate's: the decoder's "Error en la transacción" would
+            // tell the user the sale failed, not that the customer's data is missing.
+            OrvaneToast::warning(vista, r.mensajeRespuesta.value_or(c.textos.clienteSinMensaje));
             const QString identificacion = c.identificacionCliente.trimmed();
             std::optional<Json> cliente;
             if (!identificacion.isEmpty())
@@ -166,5 +141,46 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
         }
         concluir(DesenlaceVenta::Rechazada, std::move(r));
         co_return;
+    }
+}
+
+QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state, QString rutaVistaPrevia,
+                                                 Json documento, OpcionesCobro opciones)
+{
+    const QPointer<QWidget> vista(contexto);
+    const std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(rutaVistaPrevia, Json::object());
+    if (!vista)
+        co_return std::nullopt;
+    opciones.total = totalPrevisto(previa, json::leerNumero(documento, "total").value_or(0));
+    opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(json::leerNumero(documento, "subtotal").value_or(0))},
+                        {u"IVA"_s, moneda::formatoMoneda(json::leerNumero(documento, "iva").value_or(0))}};
+    opciones.resumen += filasDeRetencion(previa);
+    std::optional<Json> cobro = co_await ModalCobro::show(vista, state, std::move(opciones));
+    if (!vista)
+        co_return std::nullopt;
+    co_return cobro;
+}
+
+void concluirVentaDeDocumento(QWidget *contexto, const ResultadoCompuerta &r, const QString &textoVendida,
+                              const QString &textoRechazo, const std::function<void()> &recargar)
+{
+    switch (r.desenlace) {
+    case DesenlaceVenta::Vendida: {
+        QString texto = textoVendida;
+        const QString codigo = r.venta.venta ? json::str(*r.venta.venta, "codigo_comercial") : QString();
+        if (!codigo.isEmpty())
+            texto += u" · Venta "_s + codigo;
+        OrvaneToast::success(contexto, texto);
+        recargar();
+        break;
+    }
+    case DesenlaceVenta::YaVendida:
+        recargar();
+        break;
+    case DesenlaceVenta::Rechazada:
+        OrvaneToast::error(contexto, r.venta.mensajeO(textoRechazo));
+        break;
+    case DesenlaceVenta::Detenida:
+        break;
     }
 }
