@@ -3,6 +3,7 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "core/json.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/search_dropdown.h"
 #include "customers/cliente_modal.h"
@@ -20,9 +21,11 @@ namespace {
 
 const Glyph kIconoCajaCompuerta = regularGlyph(0xE4E0);    // cash register warning
 const Glyph kIconoYaVendida = regularGlyph(0xE2CE);        // info
+const Glyph kIconoClienteCompuerta = regularGlyph(0xE4E0);  // warning
 
 // Whether the user opened a register through the gate.
-QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, TextosCompuertaVenta textos)
+QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, TextosCompuertaVenta textos,
+                                std::optional<QString> mensajeServidor)
 {
     // The register is read again first, so the shell and the other screens see it as it is.
     if (const auto &sesion = state.read<AuthNotifier>().sesion(); sesion && sesion->idNegocio) {
@@ -33,7 +36,7 @@ QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, Textos
         co_return false;
     OpcionesAviso o;
     o.titulo = u"Caja cerrada"_s;
-    o.texto = textos.textoCajaCerrada;
+    o.texto = textos.cajaConMensajeServidor ? mensajeServidor.value_or(textos.textoCajaCerrada) : textos.textoCajaCerrada;
     o.icono = kIconoCajaCompuerta;
     o.tono = &OrvaneColors::warning;
     o.botones = {{u"Ahora no"_s, BotonAviso::Tipo::fantasma}, {u"Abrir caja"_s, BotonAviso::Tipo::primario}};
@@ -43,6 +46,18 @@ QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, Textos
         co_return false;
     co_await abrirCajaModal(vista, state);
     co_return vista && state.read<CajaNotifier>().state().hayCaja();
+}
+
+QCoro::Task<> avisoCliente(QPointer<QWidget> vista, TextosCompuertaVenta textos, std::optional<QString> mensajeServidor)
+{
+    OpcionesAviso o;
+    o.titulo = textos.tituloClienteIncompleto;
+    o.texto = mensajeServidor.value_or(textos.clienteSinMensaje);
+    o.icono = kIconoClienteCompuerta;
+    o.tono = &OrvaneColors::warning;
+    o.botones = {{u"Entendido"_s, BotonAviso::Tipo::primario}};
+    o.nombre = u"compuertaCliente"_s;
+    co_await mostrarAviso(vista, std::move(o));
 }
 
 } // namespace
@@ -74,11 +89,18 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
         if (!vista)
             co_return;
         if (r.requiereCaja) {
-            const bool abierta = co_await compuertaCaja(vista, state, c.textos);
+            const bool abierta = co_await compuertaCaja(vista, state, c.textos, r.mensajeRespuesta);
             if (!vista)
                 co_return;
             if (abierta)
                 continue;
+            concluir(DesenlaceVenta::Detenida, std::move(r));
+            co_return;
+        }
+        if (r.clienteIncompleto && c.clienteSoloAviso) {
+            co_await avisoCliente(vista, c.textos, r.mensajeRespuesta);
+            if (!vista)
+                co_return;
             concluir(DesenlaceVenta::Detenida, std::move(r));
             co_return;
         }

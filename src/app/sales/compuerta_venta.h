@@ -29,7 +29,12 @@ class AppState;
 
 struct ORVANE_APP_EXPORT TextosCompuertaVenta {
     QString textoCajaCerrada = QStringLiteral("Debes abrir tu caja antes de registrar esta venta. Ábrela para continuar.");
+    // The closed-register notice says the server's own message when it sent one
+    // (`textoCajaCerrada` otherwise).
+    bool cajaConMensajeServidor = false;
     QString clienteSinMensaje = QStringLiteral("Faltan datos del cliente para poder facturar.");
+    // The title of the customer notice, where the customer gate only tells (clienteSoloAviso).
+    QString tituloClienteIncompleto;
     QString tituloYaVendida;
     // Followed by the sale's code and ". Puedes buscarla en el historial de ventas."
     QString textoYaVendida;
@@ -54,6 +59,10 @@ struct ORVANE_APP_EXPORT CompuertaVenta {
     std::function<QCoro::Task<ResultadoVenta>()> enviar;
     // The document's customer identification; empty: the customer gate only warns.
     QString identificacionCliente;
+    // The customer gate is a notice and nothing more: the server's message (else
+    // `textos.clienteSinMensaje`) under `textos.tituloClienteIncompleto`, closed with
+    // "Entendido"; no customer is opened and the request is not sent again.
+    bool clienteSoloAviso = false;
     TextosCompuertaVenta textos;
     // Every outcome, while the context still stands.
     std::function<void(const ResultadoCompuerta &)> alConcluir;
