@@ -1,6 +1,6 @@
-// Choosing and searching controls: the filter pill never hands its "all" sentinel out, inactive
-// drop-downs, the search bar's clear button, the segmented thumb and the text field's
-// validation.
+// Choosing and searching controls: the filter pill never hands its "all" sentinel out, a menu
+// that scrolls keeps its names whole, inactive drop-downs, the search bar's clear button and its
+// controls moved under a narrow input, the segmented thumb and the text field's validation.
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
@@ -9,6 +9,7 @@
 #include "kit/form_fields.h"
 #include "kit/input_box.h"
 #include "kit/orvane_pressable.h"
+#include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "support/test_registry.h"
 
@@ -21,8 +22,10 @@ class TestCampos : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void filtroNuncaEntregaElCentinela();
+    void menuLargoMuestraEntradasEnteras();
     void desplegableInactivo();
     void barraDeBusquedaLimpia();
+    void barraEstrechaBajaSusControles();
     void segmentado_data();
     void segmentado();
     void campoConValidacion();
@@ -66,6 +69,34 @@ void TestCampos::filtroNuncaEntregaElCentinela()
     QCOMPARE(filtro->shownText(), u"Estado"_s);
 }
 
+void TestCampos::menuLargoMuestraEntradasEnteras()
+{
+    // More states than the card holds: the list scrolls, and its bar must not cut the names.
+    QWidget window;
+    window.resize(600, 500);
+    const AppFilterOptions estados{{u"vigentes"_s, u"Vigentes"_s},     {u"vencidas"_s, u"Vencidas"_s},
+                                   {u"borrador"_s, u"Borrador"_s},     {u"enviada"_s, u"Enviada"_s},
+                                   {u"aceptada"_s, u"Aceptada"_s},     {u"rechazada"_s, u"Rechazada"_s},
+                                   {u"convertida"_s, u"Convertida"_s}, {u"anulada"_s, u"Anulada"_s}};
+    AppFilterDropdownOptions look;
+    look.menuHeader = false;
+    // The menu floats over the page that holds the pill.
+    auto *pagina = new QWidget(&window);
+    pagina->resize(window.size());
+    auto *filtro = new AppFilterDropdown(estados, std::nullopt, [](const std::optional<QString> &) {}, look, pagina);
+    window.show();
+    AppPopupMenu *menu = filtro->openMenu();
+    QVERIFY(menu->entries().size() * AppPopupMenu::kRowHeight > AppPopupMenuOptions().maxHeight);
+    QTRY_VERIFY(menu->row(0)->width() > 0);
+    for (int i = 0; i < menu->entries().size(); ++i) {
+        // Side paddings, the radio mark and its gap, then the name (bold when chosen).
+        const AppMenuEntry &e = menu->entries()[i];
+        const QFontMetricsF fm(AppType::body().withWeight(e.selected ? 700 : 400).font());
+        const qreal necesario = 2 * 12 + 14 + 10 + fm.horizontalAdvance(e.text);
+        QVERIFY2(menu->row(i)->width() >= necesario, qPrintable(e.text));
+    }
+}
+
 void TestCampos::desplegableInactivo()
 {
     QWidget window;
@@ -107,6 +138,33 @@ void TestCampos::barraDeBusquedaLimpia()
     mudo.setText(u"x"_s);
     mudo.clear();
     QVERIFY(mudo.text().isEmpty());
+}
+
+void TestCampos::barraEstrechaBajaSusControles()
+{
+    // A pane too narrow for the hint beside the pill puts the pill under the input, hint whole;
+    // a wide one keeps both on one line.
+    const QString pista = u"Buscar producto o servicio, o escanear código de barras..."_s;
+    auto *pildora = new QWidget;
+    pildora->setFixedSize(180, 29);
+    AppSearchBar bar(pista, {}, {pildora});
+    bar.show();
+    const auto pistaEntera = [&] {
+        return bar.lineEdit()->width() >= QFontMetrics(bar.lineEdit()->font()).horizontalAdvance(pista);
+    };
+    const auto pildoraEn = [&] { return pildora->mapTo(&bar, QPoint(0, 0)); };
+    const auto campoEn = [&] { return bar.lineEdit()->mapTo(&bar, QPoint(0, 0)); };
+
+    bar.resize(480, bar.height());
+    QTRY_VERIFY(bar.controlesDebajo());
+    QTRY_VERIFY(pildoraEn().y() > campoEn().y() + bar.lineEdit()->height());
+    QVERIFY(pistaEntera());
+    QVERIFY(pildoraEn().x() + pildora->width() <= bar.width());
+
+    bar.resize(1000, bar.height());
+    QTRY_VERIFY(!bar.controlesDebajo());
+    QTRY_VERIFY(pildoraEn().x() > campoEn().x() + bar.lineEdit()->width());
+    QVERIFY(pistaEntera());
 }
 
 void TestCampos::segmentado_data()

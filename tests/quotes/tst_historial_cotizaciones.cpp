@@ -1,8 +1,8 @@
 // The quote history as a seller meets it, over real HTTP against the stand-in: what a load asks
 // (sort, search, state filter), the four figures with and without the server's summary, the
-// state badges and the detail's actions, and the conversion into a sale through its gates: the
-// closed register (sent again with a new key once a register is opened) and the quote converted
-// before.
+// state badges and the detail's actions, the PDF copy saved from the detail and read back, and
+// the conversion into a sale through its gates: the closed register (sent again with a new key
+// once a register is opened), the incomplete customer and the quote converted before.
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -17,12 +17,16 @@
 #include "quotes/historial_cotizaciones_screen.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
+#include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/zona_fija.h"
 #include "support/wait.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
@@ -122,9 +126,11 @@ private Q_SLOTS:
     void peticionesDeLaLista();
     void figurasContadasEnLaPagina();
     void vencidaYAccionesDelDetalle();
+    void copiaPdfDesdeElDetalle();
     void conversionConCajaCerrada();
     void conversionYaConvertida();
     void conversionConClienteIncompleto();
+    void clienteIncompletoSinMensaje();
 
 private:
     HistorialCotizacionesScreen *abrir(bool vende = true);
@@ -373,6 +379,52 @@ void TestHistorialCotizaciones::vencidaYAccionesDelDetalle()
     QVERIFY(!botonCot(window.get(), u"Anular"_s));
 }
 
+void TestHistorialCotizaciones::copiaPdfDesdeElDetalle()
+{
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
+    auto *screen = abrir(false);
+    QTRY_VERIFY(!screen->cargando());
+    const auto guardarDesdeElDetalle = [&] {
+        abrirDetalle(screen, 0);
+        QTest::mouseClick(botonCot(window.get(), u"PDF"_s), Qt::LeftButton);
+        QTRY_VERIFY(abiertoCot(window.get(), u"elegirPdf"_s));
+        QVERIFY(!abiertoCot(window.get(), u"cotizacionDetalle"_s));
+        QTest::mouseClick(botonCot(window.get(), u"Guardar PDF"_s), Qt::LeftButton);
+    };
+
+    // Nowhere to write: the failure is told with its reason, and nothing is opened.
+    prueba->platform->filePicker.documentsFolder.clear();
+    guardarDesdeElDetalle();
+    QTRY_VERIFY(!OrvaneToast::items().isEmpty());
+    QCOMPARE(OrvaneToast::items().last().variant, OrvaneToastVariant::warning);
+    QVERIFY2(OrvaneToast::items().last().message.startsWith(u"No se pudo guardar el PDF: "_s),
+             qPrintable(OrvaneToast::items().last().message));
+    QVERIFY(prueba->platform->launcher.openedFiles.isEmpty());
+
+    // Saved in the documents folder under the cleaned code, on A4, from the row as listed: the
+    // quote is not read again, and its expiry is printed as such.
+    QTemporaryDir documentos;
+    prueba->platform->filePicker.documentsFolder = documentos.path();
+    guardarDesdeElDetalle();
+    QTRY_COMPARE(prueba->platform->launcher.openedFiles.size(), 1);
+    const QString ruta = prueba->platform->launcher.openedFiles.first();
+    QCOMPARE(QFileInfo(ruta).absolutePath(), QFileInfo(documentos.path()).absoluteFilePath());
+    QVERIFY2(QRegularExpression(u"^cotizacion_COT_31_\\d{8}_\\d{6}\\.pdf$"_s).match(QFileInfo(ruta).fileName()).hasMatch(),
+             qPrintable(ruta));
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    const QList<QSizeF> paginas = lector_pdf::paginas(pdf);
+    QCOMPARE(paginas.size(), 1);
+    QVERIFY(std::abs(paginas.first().width() - 595.28) < 1 && std::abs(paginas.first().height() - 841.89) < 1);
+    const QString texto = lector_pdf::texto(pdf);
+    for (const QString &t : {u"FERRETERÍA EL TORNILLO"_s, u"COT-31"_s, u"VENCIÓ EL"_s, u"19/03/2025"_s,
+                             u"Obras Andinas SAS"_s, u"900555111"_s, u"Cemento gris 50 kg"_s,
+                             u"TOTAL OFERTADO $ 119.000"_s})
+        QVERIFY2(texto.contains(t), qPrintable(t + u" in: "_s + texto));
+    QCOMPARE(prueba->server->count("GET", u"/api/cotizaciones/detalle/31"_s), 0);
+}
+
 void TestHistorialCotizaciones::conversionConCajaCerrada()
 {
     prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
@@ -505,6 +557,35 @@ void TestHistorialCotizaciones::conversionConClienteIncompleto()
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
     QTRY_COMPARE(ultimoToastCot(), u"Cotización convertida"_s);
     QTRY_COMPARE(cargas().size(), antes + 1);
+}
+
+void TestHistorialCotizaciones::clienteIncompletoSinMensaje()
+{
+    // A refusal that names no missing field is worded by the customer gate, not as a failed
+    // transaction; without an identification there is nobody to look up, and nothing is reloaded.
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
+    prueba->server->on("GET", u"/api/facturacion-electronica/5/config"_s, ScriptedReply::json(500, Json::object()));
+    prueba->server->on("POST", u"/api/cotizaciones/32/previsualizar"_s, ScriptedReply::json(500, Json::object()));
+    const QString convertir = u"/api/cotizaciones/32/convertir"_s;
+    prueba->server->on("POST", convertir, ScriptedReply::json(422, Json{{"cliente_incompleto", true}}));
+
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    abrirDetalle(screen, 1);
+    const int antes = cargas().size();
+    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTRY_VERIFY(botonCot(window.get(), u"Confirmar y convertir"_s));
+    QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
+
+    QTRY_VERIFY(!OrvaneToast::items().isEmpty());
+    const ToastEntry aviso = OrvaneToast::items().last();
+    QCOMPARE(aviso.message, u"Faltan datos del cliente para poder facturar."_s);
+    QCOMPARE(aviso.variant, OrvaneToastVariant::warning);
+    QCOMPARE(OrvaneToast::items().size(), 1);
+    QCOMPARE(prueba->server->requests("POST", convertir).size(), 1);
+    QCOMPARE(prueba->server->count("GET", u"/api/clientes/5"_s), 0);
+    QVERIFY(!abiertoCot(window.get(), u"clienteModal"_s));
+    QCOMPARE(cargas().size(), antes);
 }
 
 ORVANE_TEST(TestHistorialCotizaciones)

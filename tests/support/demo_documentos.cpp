@@ -275,10 +275,24 @@ struct Documentos {
         const double retencion = std::round(subtotal * tasaRetencion(concepto, subtotal));
         Json retenciones = Json::array();
         if (retencion > 0)
-            retenciones.push_back(Json{{"tipo", "retefuente"}, {"concepto", json::toStd(nombreConcepto(concepto))}});
+            retenciones.push_back(Json{{"tipo", "fuente"}, {"concepto", concepto}, {"nombre", json::toStd(nombreConcepto(concepto))}});
         return Json{{"subtotal", cifra(subtotal)}, {"iva", cifra(json::num(doc, "iva"))}, {"valor_retencion", cifra(retencion)},
                     {"valor_reteiva", 0}, {"valor_reteica", 0}, {"total_final", cifra(bruto - retencion)},
                     {"retenciones", retenciones}};
+    }
+
+    // The withholding concept proposed for a document: the default of its first service line
+    // that has one (null when none does).
+    Json conceptoSugerido(qint64 negocio, const Json &doc) const
+    {
+        for (const Json &l : doc.value("detalles", Json::array())) {
+            if (json::str(l, "tipo_item") != u"servicio"_s)
+                continue;
+            const auto s = enlaces.servicio(negocio, json::integer(l, "id_servicio"));
+            if (s && s->value("concepto_retencion_default", Json()).is_string())
+                return (*s)["concepto_retencion_default"];
+        }
+        return nullptr;
     }
 
     // The preview answer of a document with its own withholding concept.
@@ -1002,11 +1016,17 @@ void installContratos(const std::shared_ptr<Documentos> &d,
         return listaPorEstado(n ? n->generaciones : QList<Json>(), r, "fecha_generada");
     });
     ruta("POST", u"/api/contratos/generaciones/*/previsualizar"_s, [d](const RecordedRequest &r) {
-        const Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1));
+        NegocioDemo *n = nullptr;
+        const Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1), &n);
         const Json *c = g ? d->buscar(&NegocioDemo::contratos, "id_contrato", json::integer(*g, "id_contrato")) : nullptr;
         if (!c)
             return rechazo(404, "Generación no encontrada");
-        return ScriptedReply::json(200, d->previsualizacion(*c, r.json().value("concepto_retencion", Json())));
+        // Asked without a concept, the preview proposes the default of the contract's first
+        // service that has one, as the service does.
+        const Json cuerpo = r.json();
+        const Json concepto = cuerpo.is_object() && cuerpo.contains("concepto_retencion") ? cuerpo["concepto_retencion"]
+                                                                                         : d->conceptoSugerido(n->id, *c);
+        return ScriptedReply::json(200, d->previsualizacion(*c, concepto));
     });
     ruta("POST", u"/api/contratos/generaciones/*/aprobar"_s, [d](const RecordedRequest &r) {
         return d->respondidas.unaVez(r, [&] {

@@ -35,5 +35,7 @@ ORVANE_APP_EXPORT const QStringList &periodicidades();
 // own calendar fields; one with a zone on the local clock, as every other date-time is shown.
 // Nothing when the text is not such a date.
 ORVANE_APP_EXPORT std::optional<QString> fechaContrato(const QString &iso);
+// The same as "dd/MM/yyyy HH:mm".
+ORVANE_APP_EXPORT std::optional<QString> fechaHoraContrato(const QString &iso);
 
 } // namespace contratos

@@ -1,7 +1,587 @@
 #include "pendientes_tab.h"
 
-PendientesTab::PendientesTab(AppState &, QWidget *parent)
+#include "admin/config_service.h"
+#include "contracts/contrato_service.h"
+#include "contracts/contratos_vocabulario.h"
+#include "core/app_state.h"
+#include "kit/app_button.h"
+#include "kit/app_kpi_card.h"
+#include "kit/app_modal.h"
+#include "kit/app_status_badge.h"
+#include "kit/app_text_field.h"
+#include "kit/campo_motivo.h"
+#include "kit/divider.h"
+#include "kit/form_fields.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/lista_registros.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "kit/texto_parrafo.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
+#include "sales/compuerta_venta.h"
+#include "sales/modal_cobro.h"
+#include "sales/piezas_cobro.h"
+#include "sales/venta_service.h"
+#include "session/auth_provider.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Glyph kIconoBandeja = regularGlyph(0xE3EC);       // receipt
+const Glyph kIconoEstimado = regularGlyph(0xEA8C);      // hand with coins
+const Glyph kIconoSinRedGen = regularGlyph(0xE4F2);     // wifi crossed out
+const Glyph kIconoServidorGen = regularGlyph(0xE2A0);   // server drives
+
+const QString kPendiente = u"pendiente"_s;
+
+using tabla::Celda;
+
+// A generation's state with its badge; a missing state counts as pending.
+struct EstadoGeneracion {
+    AppStatusBadge::Kind clase;
+    QString etiqueta;
+};
+
+QString estadoDe(const Json &g)
+{
+    const Json *e = json::find(g, "estado");
+    return e && e->is_string() ? json::text(*e) : kPendiente;
+}
+
+EstadoGeneracion estadoGeneracion(const QString &estado)
+{
+    using K = AppStatusBadge::Kind;
+    if (estado == kPendiente)
+        return {K::warning, u"Pendiente"_s};
+    if (estado == u"aprobada"_s)
+        return {K::success, u"Aprobada"_s};
+    if (estado == u"descartada"_s)
+        return {K::neutral, u"Descartada"_s};
+    return {K::neutral, estado};
+}
+
+// The text under a key, when it holds one that is not blank.
+std::optional<QString> textoGen(const Json &g, const char *clave)
+{
+    const Json *v = json::find(g, clave);
+    if (!v || v->is_null())
+        return std::nullopt;
+    const QString t = json::text(*v);
+    return t.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+QString codigoContratoGen(const Json &g)
+{
+    return textoGen(g, "codigo_contrato").value_or(u"#"_s + json::str(g, "id_contrato"));
+}
+
+QString tituloGen(const Json &g)
+{
+    return textoGen(g, "codigo_contrato").value_or(u"Generación #"_s + json::str(g, "id_generacion"));
+}
+
+QString clienteGen(const Json &g) { return textoGen(g, "nombre_cliente").value_or(u"-"_s); }
+
+QString periodoGen(const Json &g)
+{
+    const auto inicio = contratos::fechaContrato(json::str(g, "periodo_inicio"));
+    const auto fin = contratos::fechaContrato(json::str(g, "periodo_fin"));
+    return inicio && fin ? *inicio + u" - "_s + *fin : u"-"_s;
+}
+
+QString generadaGen(const Json &g)
+{
+    return contratos::fechaHoraContrato(json::str(g, "fecha_generada")).value_or(u"-"_s);
+}
+
+double estimadoGen(const Json &g) { return json::leerNumero(g, "total_estimado").value_or(0); }
+
+TextStyle entinta(const TextStyle &estilo, OrvaneColors::Slot slot)
+{
+    return estilo.withColor(OrvaneColors::light()[slot]);
+}
+
+QList<tabla::Columna> columnasGeneraciones()
+{
+    const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Descartada"_s).width()));
+    return {
+        {u"CONTRATO"_s, 10, {}, Qt::AlignLeft,
+         [](const Json &g) {
+             return Celda::linea(codigoContratoGen(g), AppType::caption().withWeight(700), &OrvaneColors::text3);
+         },
+         0, true},
+        {u"CLIENTE"_s, 16, {}, Qt::AlignLeft,
+         [](const Json &g) { return Celda::linea(clienteGen(g), AppType::body().withWeight(600)); }},
+        // Codes and dates tell nothing once cut: the customer's name gives way first.
+        {u"PERÍODO"_s, 18, {}, Qt::AlignLeft, [](const Json &g) { return Celda::linea(periodoGen(g), AppType::body()); },
+         0, true},
+        {u"GENERADA"_s, 12, {}, Qt::AlignLeft, [](const Json &g) { return Celda::linea(generadaGen(g), AppType::body()); },
+         0, true},
+        {u"ESTADO"_s, 10, {}, Qt::AlignLeft,
+         [](const Json &g) {
+             const EstadoGeneracion e = estadoGeneracion(estadoDe(g));
+             return Celda::insignia(e.clase, e.etiqueta);
+         },
+         anchoEstado},
+        {u"TOTAL ESTIMADO"_s, 14, {}, Qt::AlignRight,
+         [](const Json &g) { return Celda::cifra(moneda::formatoMoneda(estimadoGen(g)), true); }},
+    };
+}
+
+OpcionesLista opcionesGeneraciones()
+{
+    OpcionesLista o;
+    o.nombre = u"Generaciones"_s;
+    o.pistaBusqueda = u"Filtra por estado a la derecha — la bandeja no busca por texto"_s;
+    o.busquedaInerte = true;
+    o.claveId = "id_generacion";
+    o.claveNombre = "codigo_contrato";
+    o.textoVacio = u"No hay generaciones pendientes de aprobar"_s;
+    o.iconoVacio = kIconoBandeja;
+    FiltroLista estado;
+    estado.clave = u"estado"_s;
+    estado.etiqueta = u"Estado"_s;
+    estado.textoTodos = u"Todas"_s;
+    estado.nombreObjeto = u"filtroEstadoGeneracion"_s;
+    estado.opciones = {{kPendiente, u"Pendiente"_s}, {u"aprobada"_s, u"Aprobada"_s}, {u"descartada"_s, u"Descartada"_s}};
+    // The tray has no view of every state: "Todas" comes back to the pending ones.
+    estado.valorTodos = kPendiente;
+    o.filtros = {estado};
+    o.error = {u"No se pudo conectar con el servidor"_s, QString(), kIconoSinRedGen};
+    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s, QString(), kIconoServidorGen};
+    return o;
+}
+
+// A label on the left in the muted tone and its value on the right, semi-bold.
+QWidget *filaDetalleGen(const QString &etiqueta, const QString &valor)
+{
+    return filaResumen(etiqueta, valor, entinta(AppType::body(), &OrvaneColors::text3),
+                       AppType::body().withWeight(600));
+}
+
+// The read-only body of a generation's detail.
+QWidget *detalleGeneracion(const Json &g)
+{
+    const QString estado = estadoDe(g);
+    const EstadoGeneracion e = estadoGeneracion(estado);
+    auto *w = new QWidget;
+    w->setObjectName(u"detalleGeneracion"_s);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapRow);
+    col->addWidget(AppStatusBadge::ofKind(e.clase, e.etiqueta), 0, Qt::AlignLeft);
+    col->addWidget(filaDetalleGen(u"Cliente"_s, clienteGen(g)));
+    col->addWidget(filaDetalleGen(u"Período"_s, periodoGen(g)));
+    col->addWidget(filaDetalleGen(u"Generada"_s, generadaGen(g)));
+    col->addWidget(new Divider);
+    auto *total = filaResumen(u"TOTAL ESTIMADO"_s, moneda::formatoMoneda(estimadoGen(g)), AppType::label(),
+                              entinta(AppType::heading().withSize(20).withWeight(700), &OrvaneColors::accent));
+    total->setObjectName(u"totalEstimadoGeneracion"_s);
+    col->addWidget(total);
+
+    const auto resolvio = textoGen(g, "nombre_usuario_resolvio");
+    if (estado == u"aprobada"_s) {
+        if (const auto venta = textoGen(g, "codigo_venta_generada")) {
+            auto *v = new TextoParrafo(u"Venta generada: "_s + *venta,
+                                       entinta(AppType::body().withWeight(700), &OrvaneColors::success));
+            v->setObjectName(u"ventaGenerada"_s);
+            col->addWidget(v);
+            if (resolvio)
+                col->addWidget(new TextoParrafo(u"Aprobada por: "_s + *resolvio, AppType::caption()));
+        }
+    } else if (estado == u"descartada"_s) {
+        if (const auto motivo = textoGen(g, "motivo_descarte")) {
+            col->addWidget(new OrvaneLabel(u"MOTIVO"_s, AppType::labelMuted()));
+            auto *m = new TextoParrafo(json::str(g, "motivo_descarte"), AppType::body());
+            m->setObjectName(u"motivoDescarte"_s);
+            col->addWidget(m);
+        }
+        if (resolvio)
+            col->addWidget(new TextoParrafo(u"Descartada por: "_s + *resolvio, AppType::caption()));
+    }
+    return w;
+}
+
+// What the approval dialog holds while it is open: the concept to send and the preview on show.
+// Shared with the flow, so the body sent is the one chosen even after the dialog is gone.
+struct EleccionAprobacion {
+    std::optional<QString> concepto;
+    std::optional<VistaPreviaCobro> previa;
+};
+
+QString rutaPreviaGen(qint64 id)
+{
+    return u"/api/contratos/generaciones/"_s + QString::number(id) + u"/previsualizar"_s;
+}
+
+Json cuerpoAprobacion(const std::optional<QString> &concepto)
+{
+    Json cuerpo = Json::object();
+    cuerpo["concepto_retencion"] = concepto ? Json(json::toStd(*concepto)) : Json();
+    return cuerpo;
+}
+
+QCoro::Task<ResultadoVenta> enviarAprobacion(qint64 id, Json cuerpo)
+{
+    ResultadoVenta r = co_await ContratoService::aprobarGeneracion(id, std::move(cuerpo));
+    co_return r;
+}
+
+// The body of "Aprobar generación": the warning, the withholding concept and the summary, which
+// is drawn again each time a new preview arrives.
+class CuerpoAprobacion : public QWidget {
+    Q_OBJECT
+public:
+    CuerpoAprobacion(Json generacion, std::shared_ptr<EleccionAprobacion> eleccion, AppDropdownItems conceptos)
+        : _g(std::move(generacion))
+        , _eleccion(std::move(eleccion))
+    {
+        setObjectName(u"aprobarGeneracion"_s);
+        auto *aviso = new TextoParrafo(u"Vas a registrar esta venta: se descuenta de caja, genera cartera y puede "
+                                       u"emitirse a la DIAN. Esta acción NO se puede deshacer."_s,
+                                       AppType::bodyMuted());
+        QPointer<CuerpoAprobacion> self(this);
+        _concepto = new AppDropdownField(
+            u"RETENCIÓN EN LA FUENTE"_s, QVariant(_eleccion->concepto.value_or(QString())), std::move(conceptos),
+            [self](const QVariant &v) {
+                if (self)
+                    self->elegirConcepto(v.toString());
+            },
+            {.hint = u"Sin retención"_s});
+        _concepto->setObjectName(u"conceptoRetencion"_s);
+        _filas = new QWidget;
+        _filasCol = new QVBoxLayout(_filas);
+        _filasCol->setContentsMargins(0, 0, 0, 0);
+        _filasCol->setSpacing(Metrics::kGapLabel);
+        auto *resumen = new CajaTono(nullptr, _filas);
+        resumen->setObjectName(u"resumenAprobacion"_s);
+
+        using namespace Layouting;
+        Column{aviso, _concepto, resumen}.spacing(Metrics::kGapBlock).attachTo(this);
+        mostrarResumen();
+    }
+
+private:
+    void elegirConcepto(const QString &codigo)
+    {
+        // The preview is asked at once; the approval stays usable meanwhile.
+        _eleccion->concepto = codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo);
+        _concepto->setValue(QVariant(codigo));
+        QCoro::connect(previsualizar(_eleccion->concepto), this, [] {});
+    }
+
+    QCoro::Task<> previsualizar(std::optional<QString> concepto)
+    {
+        QPointer<CuerpoAprobacion> self(this);
+        const auto id = json::intId(_g, "id_generacion");
+        if (!id)
+            co_return;
+        // Choices may follow each other faster than the answers: only the newest one is shown.
+        const quint64 n = ++_previas;
+        const QString ruta = rutaPreviaGen(*id);
+        Json cuerpo = cuerpoAprobacion(concepto);
+        std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(ruta, std::move(cuerpo));
+        if (!self || n != _previas)
+            co_return;
+        _eleccion->previa = std::move(previa);
+        mostrarResumen();
+    }
+
+    void mostrarResumen()
+    {
+        while (QLayoutItem *item = _filasCol->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        const TextStyle etiqueta = entinta(AppType::body(), &OrvaneColors::text3);
+        const TextStyle valor = AppType::body().withWeight(600);
+        _filasCol->addWidget(filaResumen(u"Cliente"_s, clienteGen(_g), etiqueta, valor));
+        _filasCol->addWidget(filaResumen(u"Período"_s, periodoGen(_g), etiqueta, valor));
+        for (const FilaResumenCobro &f : filasDeRetencion(_eleccion->previa)) {
+            auto *fila = filaResumen(f.etiqueta, f.valor, etiqueta, valor);
+            fila->setObjectName(u"filaRetencion"_s);
+            _filasCol->addWidget(fila);
+        }
+        _filasCol->addWidget(new Divider);
+        const bool conPrevia = _eleccion->previa.has_value();
+        auto *total = filaResumen(conPrevia ? u"TOTAL A COBRAR"_s : u"TOTAL ESTIMADO"_s,
+                                  moneda::formatoMoneda(totalPrevisto(_eleccion->previa, estimadoGen(_g))),
+                                  AppType::label(), entinta(AppType::heading().withSize(16).withWeight(700),
+                                                            &OrvaneColors::accent));
+        total->setObjectName(u"totalAprobacion"_s);
+        _filasCol->addWidget(total);
+    }
+
+    Json _g;
+    std::shared_ptr<EleccionAprobacion> _eleccion;
+    AppDropdownField *_concepto;
+    QWidget *_filas;
+    QVBoxLayout *_filasCol;
+    quint64 _previas = 0;
+};
+
+void cerrarConValor(const QPointer<QWidget> &dentro, QVariant valor)
+{
+    if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+        m->close(std::move(valor));
+}
+
+// The tray itself: the list screen with its two figures above the search band.
+class BandejaGeneraciones : public ListaRegistros {
+    Q_OBJECT
+public:
+    explicit BandejaGeneraciones(AppState &state, QWidget *parent = nullptr)
+        : ListaRegistros(opcionesGeneraciones(), parent)
+        , _state(state)
+    {
+        setObjectName(u"bandejaGeneraciones"_s);
+        setColumnas(columnasGeneraciones());
+        QPointer<BandejaGeneraciones> self(this);
+        tabla()->setAlPulsarFila([self](const Json &g) {
+            if (self)
+                QCoro::connect(self->verDetalle(g), self.data(), [] {});
+        });
+        tabla()->setEtiquetaFila([](const Json &g) -> QString { return u"Generación de "_s + codigoContratoGen(g); });
+
+        _kpiCantidad = new AppKpiCard(u"En esta bandeja"_s, QString(), kIconoBandeja, {.width = std::nullopt});
+        _kpiCantidad->setObjectName(u"kpiEnBandeja"_s);
+        _kpiTotal = new AppKpiCard(u"Total estimado"_s, QString(), kIconoEstimado, {.width = std::nullopt});
+        _kpiTotal->setObjectName(u"kpiTotalEstimado"_s);
+        using namespace Layouting;
+        setEncabezado(Row{grow(_kpiCantidad), grow(_kpiTotal)}.spacing(Metrics::kGapRow).emerge());
+        iniciar();
+    }
+
+protected:
+    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
+    {
+        const QString estado = consulta.filtro(u"estado"_s).value_or(kPendiente);
+        setTextoVacio(estado == kPendiente ? u"No hay generaciones pendientes de aprobar"_s
+                                           : u"No se encontraron generaciones"_s);
+        Resultado<Json> r = co_await ContratoService::fetchGeneraciones(estado);
+        if (!r)
+            co_return Resultado<PaginaRegistros>::falloDe(r);
+        PaginaRegistros pagina;
+        pagina.items = std::move(r.valor());
+        pagina.total = qint64(pagina.items.size());
+        pagina.totalPaginas = 1;
+        co_return Resultado<PaginaRegistros>::exito(std::move(pagina), {}, r.cuerpo(), r.status());
+    }
+
+    void mostrarFiguras() override
+    {
+        // Before the first answer and after a failed load nothing is known; while a load runs
+        // the cards keep what they showed.
+        if (conError() || (cargando() && !_conFiguras)) {
+            _kpiCantidad->setValue(u"—"_s);
+            _kpiTotal->setValue(u"—"_s);
+            return;
+        }
+        _conFiguras = true;
+        double total = 0;
+        for (const Json &g : items())
+            total += estimadoGen(g);
+        _kpiCantidad->setValue(QString::number(items().size()));
+        _kpiTotal->setValue(moneda::formatoMoneda(total));
+    }
+
+private:
+    QCoro::Task<> verDetalle(Json g)
+    {
+        auto *cuerpo = detalleGeneracion(g);
+        const QPointer<QWidget> dialogo(cuerpo);
+        QPointer<BandejaGeneraciones> self(this);
+        QList<QWidget *> acciones;
+        if (estadoDe(g) == kPendiente) {
+            const PuedeProvider &puede = _state.read<PuedeProvider>();
+            if (puede.puede(u"CONTRATOS"_s, u"editar"_s)) {
+                auto *descartarBoton = AppButton::danger(u"Descartar"_s, {.onPressed = [self, dialogo, g] {
+                                                                              cerrarConValor(dialogo, {});
+                                                                              if (self)
+                                                                                  QCoro::connect(self->descartar(g),
+                                                                                                 self.data(), [] {});
+                                                                          },
+                                                                          .small = true});
+                descartarBoton->setObjectName(u"descartarGeneracion"_s);
+                acciones.append(descartarBoton);
+            }
+            if (puede.puede(u"VENTAS"_s, u"crear"_s)) {
+                auto *aprobarBoton = AppButton::primary(u"Aprobar y facturar"_s, {.onPressed = [self, dialogo, g] {
+                                                                                     cerrarConValor(dialogo, {});
+                                                                                     if (self)
+                                                                                         QCoro::connect(self->aprobar(g),
+                                                                                                        self.data(), [] {});
+                                                                                 },
+                                                                                 .small = true});
+                aprobarBoton->setObjectName(u"aprobarGeneracion"_s);
+                acciones.append(aprobarBoton);
+            }
+        }
+        AppModalOptions o;
+        o.subtitle = json::str(g, "nombre_cliente");
+        o.actions = acciones;
+        o.envolverAcciones = true;
+        o.width = 480;
+        co_await AppModal::show(cuerpo, this, tituloGen(g), std::move(o));
+    }
+
+    // One approval at a time: while one runs (its preview, its dialog, its request and gates),
+    // another press of "Aprobar y facturar" is ignored, so one generation is never sold twice.
+    QCoro::Task<> aprobar(Json g)
+    {
+        if (_aprobando)
+            co_return;
+        _aprobando = true;
+        QPointer<BandejaGeneraciones> self(this);
+        std::optional<Json> cuerpo = co_await confirmarAprobar(g);
+        if (self && cuerpo)
+            co_await ejecutarAprobacion(g, std::move(*cuerpo));
+        if (self)
+            _aprobando = false;
+    }
+
+    // The approval body ({concepto_retencion}), or nothing when the user did not confirm.
+    QCoro::Task<std::optional<Json>> confirmarAprobar(Json g)
+    {
+        QPointer<BandejaGeneraciones> self(this);
+        const auto id = json::intId(g, "id_generacion");
+        if (!id)
+            co_return std::nullopt;
+        const Resultado<ConfigTributaria> catalogo = co_await ConfigService::fetchRetenciones();
+        if (!self)
+            co_return std::nullopt;
+        const QString ruta = rutaPreviaGen(*id);
+        std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(ruta, Json::object());
+        if (!self)
+            co_return std::nullopt;
+
+        auto eleccion = std::make_shared<EleccionAprobacion>();
+        eleccion->concepto = previa ? previa->conceptoFuente : std::nullopt;
+        eleccion->previa = std::move(previa);
+        AppDropdownItems conceptos{{QVariant(QString()), u"Sin retención"_s}};
+        if (catalogo)
+            for (const ConceptoRetencion &c : catalogo.valor().conceptos())
+                conceptos.append({QVariant(c.codigo()), c.nombre()});
+
+        auto *cuerpo = new CuerpoAprobacion(g, eleccion, std::move(conceptos));
+        const QPointer<QWidget> dialogo(cuerpo);
+        auto *aprobarBoton =
+            AppButton::primary(u"Aprobar y facturar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, true); }});
+        aprobarBoton->setObjectName(u"confirmarAprobacion"_s);
+        AppModalOptions o;
+        o.subtitle = json::str(g, "codigo_contrato");
+        o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, false); }}),
+                     aprobarBoton};
+        o.width = 460;
+        const QVariant r = co_await AppModal::show(cuerpo, this, u"Aprobar generación"_s, std::move(o));
+        if (!self || !(r.isValid() && r.toBool()))
+            co_return std::nullopt;
+        co_return cuerpoAprobacion(eleccion->concepto);
+    }
+
+    QCoro::Task<> ejecutarAprobacion(Json g, Json cuerpo)
+    {
+        QPointer<BandejaGeneraciones> self(this);
+        const qint64 id = json::intId(g, "id_generacion").value_or(0);
+        CompuertaVenta compuerta;
+        // Every pass (the first, and the one after a register is opened) makes its own key.
+        compuerta.enviar = [id, cuerpo] { return enviarAprobacion(id, cuerpo); };
+        compuerta.clienteSoloAviso = true;
+        compuerta.textos.textoCajaCerrada =
+            u"Debes abrir tu caja antes de aprobar esta generación. Ábrela para continuar."_s;
+        compuerta.textos.cajaConMensajeServidor = true;
+        compuerta.textos.tituloClienteIncompleto = u"Faltan datos del cliente"_s;
+        compuerta.textos.clienteSinMensaje = u"Faltan datos de facturación electrónica del cliente."_s;
+        compuerta.textos.tituloYaVendida = u"Ya estaba facturada"_s;
+        compuerta.textos.textoYaVendida = u"Este período ya se había facturado antes, en la venta "_s;
+        compuerta.textos.textoYaVendidaSinCodigo = u"Este período ya se había facturado antes en una venta."_s;
+        compuerta.alConcluir = [self](const ResultadoCompuerta &r) {
+            if (self)
+                concluirVentaDeDocumento(self, r, u"Generación aprobada"_s, u"No se pudo aprobar la generación"_s,
+                                         [self] { self->recargar(); });
+        };
+        co_await venderConCompuertas(this, _state, std::move(compuerta));
+    }
+
+    QCoro::Task<> descartar(Json g)
+    {
+        QPointer<BandejaGeneraciones> self(this);
+        const std::optional<QString> motivo = co_await pedirMotivoDescarte(g);
+        const auto id = json::intId(g, "id_generacion");
+        if (!self || !motivo || !id)
+            co_return;
+        const Resultado<Json> r = co_await ContratoService::descartarGeneracion(*id, *motivo);
+        if (!self)
+            co_return;
+        if (r.ok()) {
+            OrvaneToast::success(this, u"Generación descartada"_s);
+            recargar();
+        } else {
+            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo descartar la generación"_s : r.mensaje());
+        }
+    }
+
+    // The trimmed reason, or nothing when the user cancelled.
+    QCoro::Task<std::optional<QString>> pedirMotivoDescarte(Json g)
+    {
+        QPointer<BandejaGeneraciones> self(this);
+        auto *texto = new TextoParrafo(u"Este período NO se va a facturar. Cuenta por qué (el cliente canceló, se "
+                                       u"negoció una cortesía, un error del contrato...) — queda registrado para "
+                                       u"auditoría."_s,
+                                       AppType::bodyMuted());
+        auto *descartarBoton = AppButton::danger(u"Descartar"_s, {});
+        descartarBoton->setObjectName(u"confirmarDescarte"_s);
+        AppTextField *motivo = campoMotivo(u"Por qué se descarta este período"_s, descartarBoton, 1);
+        motivo->setObjectName(u"motivoDescarte"_s);
+        using namespace Layouting;
+        QWidget *cuerpo = Column{texto, motivo}.spacing(Metrics::kGapBlock).emerge();
+        cuerpo->setObjectName(u"descartarGeneracion"_s);
+        const QPointer<QWidget> dialogo(cuerpo);
+        const QPointer<AppTextField> campo(motivo);
+        descartarBoton->setOnPressed([dialogo, campo] {
+            if (campo && !campo->text().trimmed().isEmpty())
+                cerrarConValor(dialogo, campo->text().trimmed());
+        });
+        AppModalOptions o;
+        o.subtitle = json::str(g, "codigo_contrato");
+        o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, {}); }}),
+                     descartarBoton};
+        o.width = 440;
+        const QVariant r = co_await AppModal::show(cuerpo, this, u"Descartar generación"_s, std::move(o));
+        if (!self || !r.isValid() || r.typeId() != QMetaType::QString)
+            co_return std::nullopt;
+        co_return r.toString();
+    }
+
+    AppState &_state;
+    AppKpiCard *_kpiCantidad;
+    AppKpiCard *_kpiTotal;
+    bool _conFiguras = false;
+    bool _aprobando = false;
+};
+
+} // namespace
+
+PendientesTab::PendientesTab(AppState &state, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("pendientesTab"));
+    setObjectName(u"pendientesTab"_s);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(new BandejaGeneraciones(state, this));
 }
+
+#include "pendientes_tab.moc"

@@ -111,7 +111,7 @@ void AppButton::setLoading(bool loading)
     refresh();
 }
 
-bool AppButton::isDisabled() const { return isBusy() || (!_onPressed && !_onPressedAsync); }
+bool AppButton::isDisabled() const { return !isEnabled() || isBusy() || (!_onPressed && !_onPressedAsync); }
 
 void AppButton::refresh()
 {
@@ -267,6 +267,9 @@ void AppButton::changeEvent(QEvent *e)
     AbstractFlatButton::changeEvent(e);
     if (e->type() == QEvent::FontChange)
         updateGeometry();
+    // Disabled through the widget (setEnabled, or a disabled parent): drawn as disabled.
+    if (e->type() == QEvent::EnabledChange)
+        refresh();
 }
 
 QSize AppButton::sizeHint() const

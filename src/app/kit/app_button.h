@@ -77,7 +77,7 @@ public:
 
     bool isRunning() const { return _running; }
     bool isBusy() const { return _loading || _running; }
-    // Busy, or no action at all.
+    // Disabled as a widget, busy, or without any action.
     bool isDisabled() const;
 
     // What the button shows now (for tests and the gallery).

@@ -14,6 +14,9 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QScrollArea>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,12 +60,12 @@ public:
     TitleText(QString text, TextStyle style, QWidget *parent) : QWidget(parent), _text(std::move(text)), _style(style)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(int(std::ceil(_style.lineHeight())));
+        setFixedHeight(alto());
         setAccessibleName(_text);
     }
     QSize sizeHint() const override
     {
-        return QSize(int(QFontMetricsF(_style.font()).horizontalAdvance(_text)) + 1, int(std::ceil(_style.lineHeight())));
+        return QSize(int(QFontMetricsF(_style.font()).horizontalAdvance(_text)) + 1, alto());
     }
 
 protected:
@@ -78,6 +81,13 @@ protected:
     }
 
 private:
+    // The style's line, but never less than the font's own ascent and descent: a tight line
+    // height under a large text scale would cut the descenders.
+    int alto() const
+    {
+        return int(std::ceil(std::max(_style.lineHeight(), QFontMetricsF(_style.font()).height())));
+    }
+
     QString _text;
     TextStyle _style;
 };

@@ -12,6 +12,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 
@@ -200,6 +201,9 @@ int AppPopupMenu::cardWidth() const
     qreal content = 0;
     for (const Row *r : _rows)
         content = std::max(content, r->naturalWidth());
+    // A list taller than the card scrolls, and its bar takes its width from the rows.
+    if (int(_rows.size()) * kRowHeight + 2 * kPadV > _o.maxHeight)
+        content += _scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll->verticalScrollBar());
     return std::clamp(int(std::ceil(content)) + 2, _o.minWidth, _o.maxWidth);
 }
 

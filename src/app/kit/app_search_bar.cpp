@@ -8,9 +8,12 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -38,14 +41,19 @@ AppSearchBar::AppSearchBar(const QString &hint, std::function<void(const QString
     _clear->setObjectName(u"limpiarBusqueda"_s);
     _box->addTrailing(_clear);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(Metrics::kGapPage, Metrics::kGapRow, Metrics::kGapPage, Metrics::kGapRow);
-    row->setSpacing(0);
-    row->addWidget(_box, 1);
-    for (QWidget *w : trailing) {
-        row->addSpacing(Metrics::kGapInline);
-        row->addWidget(w);
-    }
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(Metrics::kGapPage, Metrics::kGapRow, Metrics::kGapPage, Metrics::kGapRow);
+    col->setSpacing(Metrics::kGapInline);
+    _fila = new QHBoxLayout;
+    _fila->setSpacing(0);
+    _segunda = new QHBoxLayout;
+    _segunda->setSpacing(0);
+    col->addLayout(_fila);
+    col->addLayout(_segunda);
+    _detras = trailing;
+    for (QWidget *w : std::as_const(_detras))
+        w->setParent(this);
+    colocar(false);
 
     connect(_edit, &QLineEdit::textChanged, this, &AppSearchBar::syncClear);
     connect(_edit, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -70,9 +78,48 @@ void AppSearchBar::ocultarCampo()
 {
     _box->hide();
     setFocusProxy(nullptr);
-    // The controls keep to the start of the band.
-    if (auto *row = qobject_cast<QHBoxLayout *>(layout()))
-        row->addStretch(1);
+    // The controls keep to the start of the band, on its one line.
+    _sinCampo = true;
+    _debajo = false;
+    colocar(false);
+}
+
+void AppSearchBar::colocar(bool debajo)
+{
+    for (QHBoxLayout *fila : {_fila, _segunda})
+        while (QLayoutItem *item = fila->takeAt(0))
+            delete item;  // the widgets stay; only their places go
+    _fila->addWidget(_box, 1);
+    QHBoxLayout *destino = debajo ? _segunda : _fila;
+    for (int i = 0; i < _detras.size(); ++i) {
+        if (!debajo || i > 0)
+            destino->addSpacing(Metrics::kGapInline);
+        destino->addWidget(_detras[i]);
+    }
+    if (debajo || _sinCampo)
+        destino->addStretch(1);
+}
+
+void AppSearchBar::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (_detras.isEmpty() || _sinCampo)
+        return;
+    // The input's width on one line with the controls, against its hint's.
+    int detras = 0;
+    for (const QWidget *w : std::as_const(_detras))
+        detras += Metrics::kGapInline + std::max(w->sizeHint().width(), w->minimumWidth());
+    const QMargins m = layout()->contentsMargins();
+    // The box around the input (icon, paddings), as laid out: the layout placed it before this.
+    const int marco = _box->width() - _edit->width();
+    const int campo = width() - m.left() - m.right() - detras - marco;
+    // The line edit keeps a few pixels around its text.
+    const int pista = QFontMetrics(_edit->font()).horizontalAdvance(_edit->placeholderText()) + 8;
+    const bool debajo = campo < pista;
+    if (debajo != _debajo) {
+        _debajo = debajo;
+        colocar(debajo);
+    }
 }
 
 void AppSearchBar::syncClear() { _clear->setVisible(!_edit->text().isEmpty()); }

@@ -64,12 +64,12 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
     QPointer<ListaRegistros> self(this);
     QList<QWidget *> pildoras;
     for (const FiltroLista &f : std::as_const(_o.filtros))
-        _consulta.filtros.insert(f.clave, std::nullopt);
+        _consulta.filtros.insert(f.clave, f.valorTodos);
     if (!_o.botonFiltros.isEmpty() && !_o.filtros.isEmpty()) {
         QList<AppFilterGroup> grupos;
         QStringList claves;
         for (const FiltroLista &f : std::as_const(_o.filtros)) {
-            grupos.append({f.etiqueta, f.textoTodos, f.opciones, std::nullopt});
+            grupos.append({f.etiqueta, f.textoTodos, f.opciones, f.valorTodos});
             claves.append(f.clave);
         }
         _botonFiltros = new AppFilterGroupsButton(_o.botonFiltros, grupos,
@@ -88,7 +88,7 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
             look.fixedLabel = true;
             look.menuHeader = false;
             const QString clave = f.clave;
-            auto *p = new AppFilterDropdown(f.opciones, std::nullopt, [self, clave](const std::optional<QString> &v) {
+            auto *p = new AppFilterDropdown(f.opciones, f.valorTodos, [self, clave](const std::optional<QString> &v) {
                 if (self)
                     self->setFiltro(clave, v);
             }, look);
@@ -174,6 +174,12 @@ void ListaRegistros::setAcciones(QList<tabla::AccionFila> acciones)
     _tabla->setAcciones(std::move(acciones));
 }
 
+void ListaRegistros::setTextoVacio(const QString &texto)
+{
+    _o.textoVacio = texto;
+    _textoVacio->setText(texto);
+}
+
 void ListaRegistros::iniciar()
 {
     mostrarFiguras();
@@ -234,6 +240,8 @@ QCoro::Task<> ListaRegistros::load(bool silenciosa)
 
 void ListaRegistros::alCambiarBusqueda()
 {
+    if (_o.busquedaInerte)
+        return;
     if (_o.esperarAlEscribir) {
         _espera->start();
         return;
@@ -256,6 +264,10 @@ void ListaRegistros::toggleSort(const QString &clave)
 
 void ListaRegistros::setFiltro(const QString &clave, std::optional<QString> valor)
 {
+    if (!valor)
+        for (const FiltroLista &f : std::as_const(_o.filtros))
+            if (f.clave == clave)
+                valor = f.valorTodos;
     _consulta.filtros.insert(clave, valor);
     if (AppFilterDropdown *p = pildora(clave))
         p->setValue(valor);
@@ -330,6 +342,7 @@ QWidget *ListaRegistros::vistaError()
     ayuda->setObjectName(u"ayudaError"_s);
     ayuda->setWordWrap(true);
     ayuda->setAlignment(Qt::AlignHCenter);
+    ayuda->setVisible(!vista.ayuda.isEmpty());
     col->addWidget(ayuda);
     QPointer<ListaRegistros> self(this);
     auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
@@ -352,7 +365,9 @@ QWidget *ListaRegistros::vistaVacia()
     // The muted tone, fainter; read from the palette each time the icon paints.
     icono->setOpacity(80.0 / 255.0);
     col->addWidget(icono, 0, Qt::AlignHCenter);
-    col->addWidget(new OrvaneLabel(_o.textoVacio, AppType::bodyMuted()), 0, Qt::AlignHCenter);
+    _textoVacio = new OrvaneLabel(_o.textoVacio, AppType::bodyMuted());
+    _textoVacio->setObjectName(u"textoVacio"_s);
+    col->addWidget(_textoVacio, 0, Qt::AlignHCenter);
     return w;
 }
 

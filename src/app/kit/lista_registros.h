@@ -34,6 +34,7 @@
 class AppFilterGroupsButton;
 class AppPaginator;
 class AppSearchBar;
+class OrvaneLabel;
 class QStackedLayout;
 class QTimer;
 class QVBoxLayout;
@@ -60,6 +61,9 @@ struct ORVANE_APP_EXPORT FiltroLista {
     AppFilterOptions opciones;
     QString textoTodos = QStringLiteral("Todos");
     QString nombreObjeto;   // object name of the pill
+    // The value the all-entry stands for, where the list has no view of everything (a tray that
+    // always shows one state): the list starts with it and choosing the all-entry comes back to it.
+    std::optional<QString> valorTodos;
 };
 
 // Icon, title and hint of an error view.
@@ -74,6 +78,7 @@ struct ORVANE_APP_EXPORT OpcionesLista {
     QString pistaBusqueda;
     bool conBusqueda = true;        // false: the band holds only the filters
     bool esperarAlEscribir = true;  // search 300 ms after the last keystroke; false: at every change
+    bool busquedaInerte = false;    // the search field asks nothing (its hint says why)
     int porPagina = 50;
     QString orden = QStringLiteral("nombre");
     bool ascendente = true;
@@ -175,6 +180,8 @@ protected:
     void setEncabezado(QWidget *encabezado);
     void setColumnas(QList<tabla::Columna> columnas);
     void setAcciones(QList<tabla::AccionFila> acciones);
+    // The text of the empty view (it may depend on the filters).
+    void setTextoVacio(const QString &texto);
     // Shows what the state says; the first load starts.
     void iniciar();
 
@@ -197,6 +204,7 @@ private:
     QPointer<QWidget> _esqueleto;
     QPointer<QWidget> _error;
     QWidget *_vacio;
+    OrvaneLabel *_textoVacio = nullptr;
     tabla::TablaLista *_tabla;
     AppPaginator *_paginador;
     QTimer *_espera;

@@ -204,10 +204,18 @@ public:
     {
         return padre.isValid() ? 0 : int(_registros.size());
     }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
+    // Only what assistive technology reads out for a row; the rows are painted.
+    QVariant data(const QModelIndex &i, int rol) const override
+    {
+        if (rol != Qt::AccessibleTextRole || !_etiqueta || !i.isValid() || i.row() >= rowCount())
+            return {};
+        return _etiqueta(at(i.row()));
+    }
+    void setEtiqueta(std::function<QString(const Json &)> etiqueta) { _etiqueta = std::move(etiqueta); }
 
 private:
     Json _registros = Json::array();
+    std::function<QString(const Json &)> _etiqueta;
 };
 
 // ---- Rows --------------------------------------------------------------------------------------
@@ -644,6 +652,16 @@ void TablaLista::setAlOrdenar(std::function<void(const QString &)> alOrdenar) { 
 void TablaLista::setAlPulsarFila(std::function<void(const Json &)> alPulsar) { _alPulsarFila = std::move(alPulsar); }
 
 void TablaLista::setAyudaFila(std::function<QString(const Json &)> ayuda) { _ayudaFila = std::move(ayuda); }
+
+void TablaLista::setEtiquetaFila(std::function<QString(const Json &)> etiqueta)
+{
+    _modelo->setEtiqueta(std::move(etiqueta));
+}
+
+QString TablaLista::etiquetaFila(int fila) const
+{
+    return _modelo->index(fila).data(Qt::AccessibleTextRole).toString();
+}
 
 void TablaLista::setPie(QWidget *pie)
 {

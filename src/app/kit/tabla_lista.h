@@ -132,6 +132,9 @@ public:
     void setAlPulsarFila(std::function<void(const Json &)> alPulsar);
     // The tooltip of a row, where the pointer is neither on an action nor on a cut cell.
     void setAyudaFila(std::function<QString(const Json &)> ayuda);
+    // What assistive technology reads out for a row (no tooltip).
+    void setEtiquetaFila(std::function<QString(const Json &)> etiqueta);
+    QString etiquetaFila(int fila) const;
     // A widget under the rows (the paginator), with a divider above it while it is shown.
     void setPie(QWidget *pie);
     // Repaints the rows (after what the cells read changed, such as a lookup list).

@@ -6,7 +6,7 @@
 #include "contracts/area_contratos.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
-#include "orders/area_agenda.h"
+#include "orders/area_ordenes.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
@@ -23,7 +23,7 @@ void registrarAreas()
     registrarAreaCatalogo();
     registrarAreaCotizaciones();
     registrarAreaContratos();
-    registrarAreaAgenda();
+    registrarAreaOrdenes();
     registrarAreaCaja();
     registrarAreaClientes();
     registrarAreaReportes();

@@ -3,95 +3,22 @@
 #include "cash/caja_acciones.h"
 #include "core/iso8601.h"
 #include "kit/divider.h"
-#include "kit/format/cantidad.h"
-#include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "kit/theme/theme_controller.h"
+#include "sales/detalle_documento.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtGui/QPainter>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const Glyph kIconoProductoCot = regularGlyph(0xE390);  // package
-const Glyph kIconoServicioCot = regularGlyph(0xE5D4);  // wrench
-constexpr int kMarcaCot = 34;
-
-double cifra(const Json &j, const char *clave) { return json::leerNumero(j, clave).value_or(0); }
-
-// The round mark before a line: a product or service icon in the accent colour on a faint tint.
-class MarcaLineaCotizacion : public QWidget {
-public:
-    explicit MarcaLineaCotizacion(bool servicio)
-        : _glifo(servicio ? kIconoServicioCot : kIconoProductoCot)
-    {
-        setFixedSize(kMarcaCot, kMarcaCot);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor tono = OrvaneColorsX::c(this).accent;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(tono, 0.10));
-        p.drawEllipse(QRectF(rect()));
-        _glifo.paint(p, QRectF(rect()), kMarcaCot / 2.0, tono);
-    }
-
-private:
-    Glyph _glifo;
-};
-
 TextStyle tono(const TextStyle &estilo, OrvaneColors::Slot slot) { return estilo.withColor(OrvaneColors::light()[slot]); }
 
 TextoParrafo *parrafoCot(const QString &texto, const TextStyle &estilo) { return new TextoParrafo(texto, estilo); }
-
-QWidget *filaLineaCotizacion(const Json &l)
-{
-    const double precio = cifra(l, "precio_unitario");
-    const double cantidad = cifra(l, "cantidad");
-    const Json *sub = json::find(l, "subtotal");
-    const double importe = sub && !sub->is_null() ? cifra(l, "subtotal") : precio * cantidad;
-
-    auto *nombre = parrafoCot(json::str(l, "nombre", u"Producto"_s), AppType::title().withWeight(700));
-    auto *unitario = new OrvaneLabel(u"Unitario: "_s + moneda::formatoMoneda(precio),
-                                     tono(AppType::caption(), &OrvaneColors::text3));
-    auto *cant = new OrvaneLabel(u"x"_s + cantidad::formatearCantidad(cantidad), AppType::title().withWeight(700));
-    cant->setAlignment(Qt::AlignRight);
-    auto *monto = new OrvaneLabel(moneda::formatoMoneda(importe), tono(AppType::caption(), &OrvaneColors::accent));
-    monto->setAlignment(Qt::AlignRight);
-
-    using namespace Layouting;
-    auto *w = new QWidget;
-    w->setObjectName(u"lineaCotizacion"_s);
-    Row{align(new MarcaLineaCotizacion(json::str(l, "tipo_item") == u"servicio"_s), Qt::AlignTop),
-        grow(Column{nombre, unitario}.spacing(Metrics::kGapHair)),
-        Column{align(cant, Qt::AlignRight), align(monto, Qt::AlignRight), st}.spacing(Metrics::kGapHair)}
-        .attachTo(w);
-    return w;
-}
-
-QWidget *filaMonto(const QString &etiqueta, const QString &valor, bool deduccion)
-{
-    const TextStyle estilo = AppType::body().withWeight(600);
-    auto *monto = new OrvaneLabel(valor, deduccion ? tono(estilo, &OrvaneColors::danger) : estilo);
-    monto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    using namespace Layouting;
-    auto *w = new QWidget;
-    w->setObjectName(u"filaDesgloseCotizacion"_s);
-    Row{grow(parrafoCot(etiqueta, tono(AppType::body(), &OrvaneColors::text3))), align(monto, Qt::AlignRight | Qt::AlignTop)}
-        .attachTo(w);
-    return w;
-}
 
 } // namespace
 
@@ -173,11 +100,6 @@ QString baseArchivoCotizacion(const Json &cotizacion)
     return u"cotizacion_"_s + codigo.replace(otros, u"_"_s);
 }
 
-bool tieneRetencionesNuevas(const Json &cotizacion)
-{
-    return cifra(cotizacion, "valor_reteiva") > 0 || cifra(cotizacion, "valor_reteica") > 0;
-}
-
 CotizacionDetalleView::CotizacionDetalleView(const Json &c, QWidget *parent)
     : QWidget(parent)
 {
@@ -212,31 +134,14 @@ CotizacionDetalleView::CotizacionDetalleView(const Json &c, QWidget *parent)
     col.add(new Divider).add(space(Metrics::kGapInline));
     if (const Json *detalles = json::find(c, "detalles"); detalles && detalles->is_array())
         for (const Json &l : *detalles)
-            col.add(filaLineaCotizacion(l)).add(space(Metrics::kGapRow));
+            col.add(detalle_documento::filaLinea(l, u"Producto"_s)).add(space(Metrics::kGapRow));
     col.add(new Divider).add(space(Metrics::kGapInline));
 
-    col.add(filaMonto(u"Subtotal"_s, moneda::formatoMoneda(cifra(c, "subtotal")), false)).add(space(Metrics::kGapTight));
-    col.add(filaMonto(u"IVA"_s, moneda::formatoMoneda(cifra(c, "iva")), false)).add(space(Metrics::kGapTight));
-    if (const double r = cifra(c, "valor_retencion"); r > 0) {
-        QString nombre = tieneRetencionesNuevas(c) ? u"Retención en la fuente"_s : u"Retención"_s;
-        if (const Json *concepto = json::find(c, "concepto_retencion"); concepto && !concepto->is_null()) {
-            const Json *tarifa = json::find(c, "tarifa_retencion");
-            nombre += u" ("_s + (tarifa && !tarifa->is_null() ? json::text(*tarifa) : QString()) + u"%)"_s;
-        }
-        col.add(filaMonto(nombre, u"- "_s + moneda::formatoMoneda(r), true)).add(space(Metrics::kGapTight));
-    }
-    if (const double r = cifra(c, "valor_reteiva"); r > 0)
-        col.add(filaMonto(u"ReteIVA"_s, u"- "_s + moneda::formatoMoneda(r), true)).add(space(Metrics::kGapTight));
-    if (const double r = cifra(c, "valor_reteica"); r > 0)
-        col.add(filaMonto(u"ReteICA"_s, u"- "_s + moneda::formatoMoneda(r), true)).add(space(Metrics::kGapTight));
-
-    auto *total = new OrvaneLabel(moneda::formatoMoneda(cifra(c, "total")),
-                                  tono(AppType::mono().withSize(20).withWeight(600), &OrvaneColors::accent));
+    for (QWidget *fila : detalle_documento::filasDesglose(c))
+        col.add(fila).add(space(Metrics::kGapTight));
+    auto *total = detalle_documento::filaTotal(u"TOTAL COTIZADO"_s, json::leerNumero(c, "total").value_or(0));
     total->setObjectName(u"totalCotizacion"_s);
-    col.add(space(Metrics::kGapLabel))
-        .add(Row{grow(align(new OrvaneLabel(u"TOTAL COTIZADO"_s, tono(AppType::label(), &OrvaneColors::accent)),
-                            Qt::AlignVCenter)),
-                 align(total, Qt::AlignRight | Qt::AlignVCenter)});
+    col.add(space(Metrics::kGapLabel)).add(total);
 
     const QString notas = json::str(c, "notas");
     if (!notas.trimmed().isEmpty()) {

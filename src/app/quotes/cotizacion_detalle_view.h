@@ -45,8 +45,6 @@ ORVANE_APP_EXPORT std::optional<QString> fechaCotizacion(const Json &cotizacion,
 // The base of a quote's PDF file name: "cotizacion_" + the code (else the id) with every run of
 // characters other than unaccented letters and digits made one "_".
 ORVANE_APP_EXPORT QString baseArchivoCotizacion(const Json &cotizacion);
-// ReteIVA or ReteICA above 0: the income-tax withholding is then named in full.
-ORVANE_APP_EXPORT bool tieneRetencionesNuevas(const Json &cotizacion);
 
 class ORVANE_APP_EXPORT CotizacionDetalleView : public QWidget {
     Q_OBJECT

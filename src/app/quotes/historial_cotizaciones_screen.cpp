@@ -21,7 +21,6 @@
 #include "quotes/cotizaciones_screen.h"
 #include "sales/compuerta_venta.h"
 #include "sales/modal_cobro.h"
-#include "sales/venta_service.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
 #include "tax/facturacion_electronica_service.h"
@@ -482,24 +481,16 @@ QCoro::Task<> HistorialCotizacionesScreen::convertirEnVenta(Json c)
             co_return;
     }
 
-    const QString ruta = u"/api/cotizaciones/"_s + QString::number(*id) + u"/previsualizar"_s;
-    const std::optional<VistaPreviaCobro> vista = co_await VentaService::previsualizarRuta(ruta, Json::object());
-    if (!self)
-        co_return;
-
     OpcionesCobro o;
     o.titulo = u"Convertir en venta"_s;
     o.subtitulo = json::str(c, "nombre_cliente");
     o.textoConfirmar = u"Confirmar y convertir"_s;
-    o.total = totalPrevisto(vista, json::leerNumero(c, "total").value_or(0));
-    o.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(json::leerNumero(c, "subtotal").value_or(0))},
-                 {u"IVA"_s, moneda::formatoMoneda(json::leerNumero(c, "iva").value_or(0))}};
-    o.resumen += filasDeRetencion(vista);
     o.feDesconocida = _feDesconocida;
     o.feDisponible = _feDisponible;
     if (json::str(c, "nombre_cliente").toUpper() == u"CONSUMIDOR FINAL"_s)
         o.creditoNegado = u"Esta cotización se cerró a Consumidor Final: el crédito requiere un cliente identificado"_s;
-    const std::optional<Json> cobro = co_await ModalCobro::show(this, _state, std::move(o));
+    const QString ruta = u"/api/cotizaciones/"_s + QString::number(*id) + u"/previsualizar"_s;
+    const std::optional<Json> cobro = co_await cobrarDocumento(this, _state, ruta, c, std::move(o));
     if (!self || !cobro)
         co_return;
     co_await ejecutarConversion(std::move(c), *cobro);
@@ -516,27 +507,9 @@ QCoro::Task<> HistorialCotizacionesScreen::ejecutarConversion(Json c, Json cuerp
     compuerta.textos.textoYaVendidaSinCodigo = u"Esta cotización ya se había convertido antes en una venta."_s;
     compuerta.identificacionCliente = json::str(c, "identificacion_cliente");
     compuerta.alConcluir = [self](const ResultadoCompuerta &r) {
-        if (!self)
-            return;
-        switch (r.desenlace) {
-        case DesenlaceVenta::Vendida: {
-            QString texto = u"Cotización convertida"_s;
-            const QString codigo = r.venta.venta ? json::str(*r.venta.venta, "codigo_comercial") : QString();
-            if (!codigo.isEmpty())
-                texto += u" · Venta "_s + codigo;
-            OrvaneToast::success(self, texto);
-            self->recargar();
-            break;
-        }
-        case DesenlaceVenta::YaVendida:
-            self->recargar();
-            break;
-        case DesenlaceVenta::Rechazada:
-            OrvaneToast::error(self, r.venta.mensajeO(u"No se pudo convertir la cotización"_s));
-            break;
-        case DesenlaceVenta::Detenida:
-            break;
-        }
+        if (self)
+            concluirVentaDeDocumento(self, r, u"Cotización convertida"_s, u"No se pudo convertir la cotización"_s,
+                                     [self] { self->recargar(); });
     };
     co_await venderConCompuertas(this, _state, std::move(compuerta));
 }

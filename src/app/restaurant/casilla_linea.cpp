@@ -2,7 +2,6 @@
 
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
-#include "kit/app_text_field.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
@@ -168,17 +167,4 @@ QList<QWidget *> accionesSiNo(QPointer<QWidget> dentro, AppButton *si, const QSt
 {
     si->setOnPressed(cerrarDialogoCon(dentro, true));
     return {AppButton::secondary(no, {.onPressed = cerrarDialogoCon(dentro, false)}), si};
-}
-
-AppTextField *campoMotivo(const QString &pista, AppButton *confirmar)
-{
-    QPointer<AppButton> boton(confirmar);
-    confirmar->setEnabled(false);
-    return new AppTextField(u"MOTIVO"_s, {.hint = pista,
-                                          .onChanged =
-                                              [boton](const QString &t) {
-                                                  if (boton)
-                                                      boton->setEnabled(!t.trimmed().isEmpty());
-                                              },
-                                          .maxLines = 3});
 }

@@ -16,7 +16,6 @@
 #include <optional>
 
 class AppButton;
-class AppTextField;
 
 class ORVANE_APP_EXPORT CasillaLinea : public QAbstractButton {
     Q_OBJECT
@@ -60,5 +59,3 @@ ORVANE_APP_EXPORT std::function<void()> cerrarDialogoCon(QPointer<QWidget> dentr
 // caller's primary or danger button, without an action yet) with true.
 ORVANE_APP_EXPORT QList<QWidget *> accionesSiNo(QPointer<QWidget> dentro, AppButton *si,
                                                 const QString &no = QStringLiteral("Cancelar"));
-// A three-line "MOTIVO" field; `confirmar` is enabled only while the trimmed reason is not empty.
-ORVANE_APP_EXPORT AppTextField *campoMotivo(const QString &pista, AppButton *confirmar);

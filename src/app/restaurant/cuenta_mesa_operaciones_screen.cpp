@@ -8,6 +8,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/campo_motivo.h"
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"

@@ -9,6 +9,7 @@
 #include "kit/app_skeleton.h"
 #include "kit/app_status_badge.h"
 #include "kit/app_text_field.h"
+#include "kit/campo_motivo.h"
 #include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/format/cantidad.h"

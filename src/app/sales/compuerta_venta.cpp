@@ -3,11 +3,14 @@
 #include "cash/caja_acciones.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "core/json.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/search_dropdown.h"
 #include "customers/cliente_modal.h"
 #include "kit/aviso_dialogo.h"
 #include "kit/orvane_toast.h"
+#include "kit/format/moneda.h"
+#include "sales/venta_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
@@ -18,9 +21,11 @@ namespace {
 
 const Glyph kIconoCajaCompuerta = regularGlyph(0xE4E0);    // cash register warning
 const Glyph kIconoYaVendida = regularGlyph(0xE2CE);        // info
+const Glyph kIconoClienteCompuerta = regularGlyph(0xE4E0);  // warning
 
 // Whether the user opened a register through the gate.
-QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, TextosCompuertaVenta textos)
+QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, TextosCompuertaVenta textos,
+                                std::optional<QString> mensajeServidor)
 {
     // The register is read again first, so the shell and the other screens see it as it is.
     if (const auto &sesion = state.read<AuthNotifier>().sesion(); sesion && sesion->idNegocio) {
@@ -31,7 +36,7 @@ QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, Textos
         co_return false;
     OpcionesAviso o;
     o.titulo = u"Caja cerrada"_s;
-    o.texto = textos.textoCajaCerrada;
+    o.texto = textos.cajaConMensajeServidor ? mensajeServidor.value_or(textos.textoCajaCerrada) : textos.textoCajaCerrada;
     o.icono = kIconoCajaCompuerta;
     o.tono = &OrvaneColors::warning;
     o.botones = {{u"Ahora no"_s, BotonAviso::Tipo::fantasma}, {u"Abrir caja"_s, BotonAviso::Tipo::primario}};
@@ -41,6 +46,18 @@ QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, Textos
         co_return false;
     co_await abrirCajaModal(vista, state);
     co_return vista && state.read<CajaNotifier>().state().hayCaja();
+}
+
+QCoro::Task<> avisoCliente(QPointer<QWidget> vista, TextosCompuertaVenta textos, std::optional<QString> mensajeServidor)
+{
+    OpcionesAviso o;
+    o.titulo = textos.tituloClienteIncompleto;
+    o.texto = mensajeServidor.value_or(textos.clienteSinMensaje);
+    o.icono = kIconoClienteCompuerta;
+    o.tono = &OrvaneColors::warning;
+    o.botones = {{u"Entendido"_s, BotonAviso::Tipo::primario}};
+    o.nombre = u"compuertaCliente"_s;
+    co_await mostrarAviso(vista, std::move(o));
 }
 
 } // namespace
@@ -72,7 +89,7 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
         if (!vista)
             co_return;
         if (r.requiereCaja) {
-            const bool abierta = co_await compuertaCaja(vista, state, c.textos);
+            const bool abierta = co_await compuertaCaja(vista, state, c.textos, r.mensajeRespuesta);
             if (!vista)
                 co_return;
             if (abierta)
@@ -80,8 +97,17 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
             concluir(DesenlaceVenta::Detenida, std::move(r));
             co_return;
         }
+        if (r.clienteIncompleto && c.clienteSoloAviso) {
+            co_await avisoCliente(vista, c.textos, r.mensajeRespuesta);
+            if (!vista)
+                co_return;
+            concluir(DesenlaceVenta::Detenida, std::move(r));
+            co_return;
+        }
         if (r.clienteIncompleto) {
-            OrvaneToast::warning(vista, r.mensaje.value_or(c.textos.clienteSinMensaje));
+            // The server's own words, else the gate's: the decoder's "Error en la transacción" would
+            // tell the user the sale failed, not that the customer's data is missing.
+            OrvaneToast::warning(vista, r.mensajeRespuesta.value_or(c.textos.clienteSinMensaje));
             const QString identificacion = c.identificacionCliente.trimmed();
             std::optional<Json> cliente;
             if (!identificacion.isEmpty())
@@ -115,5 +141,46 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
         }
         concluir(DesenlaceVenta::Rechazada, std::move(r));
         co_return;
+    }
+}
+
+QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state, QString rutaVistaPrevia,
+                                                 Json documento, OpcionesCobro opciones)
+{
+    const QPointer<QWidget> vista(contexto);
+    const std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(rutaVistaPrevia, Json::object());
+    if (!vista)
+        co_return std::nullopt;
+    opciones.total = totalPrevisto(previa, json::leerNumero(documento, "total").value_or(0));
+    opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(json::leerNumero(documento, "subtotal").value_or(0))},
+                        {u"IVA"_s, moneda::formatoMoneda(json::leerNumero(documento, "iva").value_or(0))}};
+    opciones.resumen += filasDeRetencion(previa);
+    std::optional<Json> cobro = co_await ModalCobro::show(vista, state, std::move(opciones));
+    if (!vista)
+        co_return std::nullopt;
+    co_return cobro;
+}
+
+void concluirVentaDeDocumento(QWidget *contexto, const ResultadoCompuerta &r, const QString &textoVendida,
+                              const QString &textoRechazo, const std::function<void()> &recargar)
+{
+    switch (r.desenlace) {
+    case DesenlaceVenta::Vendida: {
+        QString texto = textoVendida;
+        const QString codigo = r.venta.venta ? json::str(*r.venta.venta, "codigo_comercial") : QString();
+        if (!codigo.isEmpty())
+            texto += u" · Venta "_s + codigo;
+        OrvaneToast::success(contexto, texto);
+        recargar();
+        break;
+    }
+    case DesenlaceVenta::YaVendida:
+        recargar();
+        break;
+    case DesenlaceVenta::Rechazada:
+        OrvaneToast::error(contexto, r.venta.mensajeO(textoRechazo));
+        break;
+    case DesenlaceVenta::Detenida:
+        break;
     }
 }

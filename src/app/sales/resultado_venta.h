@@ -5,8 +5,9 @@
 //
 // Besides success and the message, the answer may carry two gates that every selling flow acts
 // on: `requiereCaja` (the server refused because no cash register is open) and
-// `clienteIncompleto` (the customer lacks data that invoicing needs; `mensaje` says what). Both
-// count only when the server sends them as JSON true, also on a refusal.
+// `clienteIncompleto` (the customer lacks data that invoicing needs; `mensajeRespuesta` says
+// what, when the server said it). Both count only when the server sends them as JSON true, also
+// on a refusal.
 #include "app_export.h"
 
 #include "core/api_client.h"

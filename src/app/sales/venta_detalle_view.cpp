@@ -9,11 +9,9 @@
 #include "kit/orvane_label.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "kit/theme/theme_controller.h"
+#include "sales/detalle_documento.h"
 
-#include <QtGui/QPainter>
 
 #include <cmath>
 
@@ -21,9 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Glyph kIconoProducto = regularGlyph(0xE390);  // package
-const Glyph kIconoServicio = regularGlyph(0xE5D4);  // wrench
-constexpr int kMarca = 34;  // the round mark before a line, its glyph half as large
 
 // A list key that, when present and not null, must hold objects; nullptr when absent.
 bool listaDeObjetos(const Json &venta, std::string_view clave, const Json *&lista)
@@ -93,31 +88,6 @@ QString menos(double monto) { return u"- "_s + moneda::formatoMoneda(monto); }
 
 // ---- The view's parts -----------------------------------------------------------------------
 
-// The round mark before a line: a product or service icon in the success colour on a tint of it.
-class MarcaLinea : public QWidget {
-public:
-    explicit MarcaLinea(bool servicio)
-        : _glifo(servicio ? kIconoServicio : kIconoProducto)
-    {
-        setFixedSize(kMarca, kMarca);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor tono = OrvaneColorsX::c(this).success;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(tono, 0.10));
-        p.drawEllipse(QRectF(rect()));
-        _glifo.paint(p, QRectF(rect()), kMarca / 2.0, tono);
-    }
-
-private:
-    Glyph _glifo;
-};
-
 TextStyle conTono(const TextStyle &estilo, OrvaneColors::Slot tono) { return estilo.withColor(OrvaneColors::light()[tono]); }
 
 OrvaneLabel *etiqueta(const QString &texto, const TextStyle &estilo) { return new OrvaneLabel(texto, estilo); }
@@ -139,7 +109,7 @@ QWidget *filaLinea(const LineaDetalleVenta &linea)
     using namespace Layouting;
     auto *w = new QWidget;
     w->setObjectName(u"lineaVenta"_s);
-    Row{align(new MarcaLinea(linea.servicio), Qt::AlignTop),
+    Row{align(new detalle_documento::MarcaLinea(linea.servicio, &OrvaneColors::success), Qt::AlignTop),
         grow(Column{nombre, modificadores, etiqueta(linea.unitario, AppType::caption())}.spacing(Metrics::kGapHair)),
         Column{align(cantidad, Qt::AlignRight), align(importe, Qt::AlignRight), st}.spacing(Metrics::kGapHair)}
         .attachTo(w);

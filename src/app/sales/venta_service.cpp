@@ -98,6 +98,15 @@ std::optional<VistaPreviaCobro> VistaPreviaCobro::leer(const Json &respuesta)
     v.valorRetencion = *retencion;
     v.valorReteiva = *reteiva;
     v.valorReteica = *reteica;
+    if (const Json *lista = json::find(respuesta, "retenciones"); lista && lista->is_array()) {
+        for (const Json &r : *lista) {
+            const Json *concepto = json::find(r, "concepto");
+            if (r.is_object() && json::str(r, "tipo") == u"fuente"_s && concepto && !concepto->is_null()) {
+                v.conceptoFuente = json::text(*concepto);
+                break;
+            }
+        }
+    }
     return v;
 }
 

@@ -26,6 +26,9 @@ struct ORVANE_APP_EXPORT VistaPreviaCobro {
     double valorRetencion = 0;  // income-tax withholding (retención en la fuente)
     double valorReteiva = 0;
     double valorReteica = 0;
+    // The concept of the first income-tax withholding listed under "retenciones" (an entry whose
+    // "tipo" is "fuente" and whose "concepto" is not null), as text; nothing without one.
+    std::optional<QString> conceptoFuente;
 
     // A preview answer; nothing when it is not an object or a figure is not a number.
     static std::optional<VistaPreviaCobro> leer(const Json &respuesta);

@@ -1,3 +1,0 @@
-#pragma once
-// The service agenda's section.
-void registrarAreaAgenda();

@@ -1,0 +1,3 @@
+#pragma once
+// The sections of the service-order area: the order list with its form, and the agenda.
+void registrarAreaOrdenes();

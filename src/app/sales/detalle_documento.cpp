@@ -1,0 +1,130 @@
+#include "detalle_documento.h"
+
+#include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/texto_parrafo.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Glyph kIconoProductoDetalle = regularGlyph(0xE390);  // package
+const Glyph kIconoServicioDetalle = regularGlyph(0xE5D4);  // wrench
+
+double cifraDetalle(const Json &j, const char *clave) { return json::leerNumero(j, clave).value_or(0); }
+
+TextStyle tonoDetalle(const TextStyle &estilo, OrvaneColors::Slot slot)
+{
+    return estilo.withColor(OrvaneColors::light()[slot]);
+}
+
+} // namespace
+
+namespace detalle_documento {
+
+MarcaLinea::MarcaLinea(bool servicio, OrvaneColors::Slot tono, QWidget *parent)
+    : QWidget(parent)
+    , _glifo(servicio ? kIconoServicioDetalle : kIconoProductoDetalle)
+    , _tono(tono)
+{
+    setFixedSize(kLado, kLado);
+}
+
+void MarcaLinea::paintEvent(QPaintEvent *)
+{
+    const QColor tono = OrvaneColorsX::c(this).*_tono;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(tono, 0.10));
+    p.drawEllipse(QRectF(rect()));
+    _glifo.paint(p, QRectF(rect()), kLado / 2.0, tono);
+}
+
+QWidget *filaLinea(const Json &l, const QString &sinNombre)
+{
+    const double precio = cifraDetalle(l, "precio_unitario");
+    const double cantidad = cifraDetalle(l, "cantidad");
+    const Json *sub = json::find(l, "subtotal");
+    const double importe = sub && !sub->is_null() ? cifraDetalle(l, "subtotal") : precio * cantidad;
+
+    auto *nombre = new TextoParrafo(json::str(l, "nombre", sinNombre), AppType::title().withWeight(700));
+    nombre->setObjectName(u"nombreLineaDocumento"_s);
+    auto *unitario = new OrvaneLabel(u"Unitario: "_s + moneda::formatoMoneda(precio),
+                                     tonoDetalle(AppType::caption(), &OrvaneColors::text3));
+    auto *cant = new OrvaneLabel(u"x"_s + cantidad::formatearCantidad(cantidad), AppType::title().withWeight(700));
+    cant->setAlignment(Qt::AlignRight);
+    auto *monto = new OrvaneLabel(moneda::formatoMoneda(importe), tonoDetalle(AppType::caption(), &OrvaneColors::accent));
+    monto->setAlignment(Qt::AlignRight);
+    monto->setObjectName(u"importeLineaDocumento"_s);
+
+    using namespace Layouting;
+    auto *w = new QWidget;
+    w->setObjectName(u"lineaDocumento"_s);
+    Row{align(new MarcaLinea(json::str(l, "tipo_item") == u"servicio"_s, &OrvaneColors::accent), Qt::AlignTop),
+        grow(Column{nombre, unitario}.spacing(Metrics::kGapHair)),
+        Column{align(cant, Qt::AlignRight), align(monto, Qt::AlignRight), st}.spacing(Metrics::kGapHair)}
+        .attachTo(w);
+    return w;
+}
+
+QWidget *filaDesglose(const QString &etiqueta, const QString &valor, bool deduccion)
+{
+    const TextStyle estilo = AppType::body().withWeight(600);
+    auto *monto = new OrvaneLabel(valor, deduccion ? tonoDetalle(estilo, &OrvaneColors::danger) : estilo);
+    monto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    using namespace Layouting;
+    auto *w = new QWidget;
+    w->setObjectName(u"filaDesglose"_s);
+    Row{grow(new TextoParrafo(etiqueta, tonoDetalle(AppType::body(), &OrvaneColors::text3))),
+        align(monto, Qt::AlignRight | Qt::AlignTop)}
+        .attachTo(w);
+    return w;
+}
+
+bool tieneRetencionesNuevas(const Json &documento)
+{
+    return cifraDetalle(documento, "valor_reteiva") > 0 || cifraDetalle(documento, "valor_reteica") > 0;
+}
+
+QList<QWidget *> filasDesglose(const Json &c)
+{
+    QList<QWidget *> filas{filaDesglose(u"Subtotal"_s, moneda::formatoMoneda(cifraDetalle(c, "subtotal"))),
+                           filaDesglose(u"IVA"_s, moneda::formatoMoneda(cifraDetalle(c, "iva")))};
+    if (const double r = cifraDetalle(c, "valor_retencion"); r > 0) {
+        QString nombre = tieneRetencionesNuevas(c) ? u"Retención en la fuente"_s : u"Retención"_s;
+        if (const Json *concepto = json::find(c, "concepto_retencion"); concepto && !concepto->is_null()) {
+            const Json *tarifa = json::find(c, "tarifa_retencion");
+            nombre += u" ("_s + (tarifa && !tarifa->is_null() ? json::text(*tarifa) : QString()) + u"%)"_s;
+        }
+        filas.append(filaDesglose(nombre, u"- "_s + moneda::formatoMoneda(r), true));
+    }
+    if (const double r = cifraDetalle(c, "valor_reteiva"); r > 0)
+        filas.append(filaDesglose(u"ReteIVA"_s, u"- "_s + moneda::formatoMoneda(r), true));
+    if (const double r = cifraDetalle(c, "valor_reteica"); r > 0)
+        filas.append(filaDesglose(u"ReteICA"_s, u"- "_s + moneda::formatoMoneda(r), true));
+    return filas;
+}
+
+QWidget *filaTotal(const QString &etiqueta, double total)
+{
+    auto *monto = new OrvaneLabel(moneda::formatoMoneda(total),
+                                  tonoDetalle(AppType::mono().withSize(20).withWeight(600), &OrvaneColors::accent));
+    monto->setObjectName(u"totalDocumento"_s);
+    using namespace Layouting;
+    auto *w = new QWidget;
+    Row{grow(align(new OrvaneLabel(etiqueta, tonoDetalle(AppType::label(), &OrvaneColors::accent)), Qt::AlignVCenter)),
+        align(monto, Qt::AlignRight | Qt::AlignVCenter)}
+        .attachTo(w);
+    return w;
+}
+
+} // namespace detalle_documento
