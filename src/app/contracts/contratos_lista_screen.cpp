@@ -23,7 +23,6 @@
 
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>
-#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
@@ -260,9 +259,26 @@ ListaContratos::ListaContratos(AppState &state, AbrirFormulario abrirFormulario,
                                                       .small = true});
     _nuevo->setObjectName(u"nuevoContrato"_s);
 
-    auto *aviso = new QWidget;
-    _aviso = new QVBoxLayout(aviso);
-    _aviso->setContentsMargins(0, 0, 0, 0);
+    // The renewal notice, shown while the renewal list holds something.
+    _tituloAviso = new OrvaneLabel(QString(), AppType::body().withWeight(700).withColor(OrvaneColors::light().info));
+    _tituloAviso->setObjectName(u"tituloRenovacion"_s);
+    _tituloAviso->setTextFormat(Qt::PlainText);
+    _detalleAviso = new TextoParrafo(QString(), AppType::caption());
+    _detalleAviso->setObjectName(u"detalleRenovacion"_s);
+    // At most two lines.
+    _detalleAviso->setMaximumHeight(QFontMetrics(AppType::caption().font()).lineSpacing() * 2 + 2);
+    auto *contenidoAviso = new QWidget;
+    {
+        using namespace Layouting;
+        Row{align(new GlyphIcon(kIconoAvisoCtr, 18, &OrvaneColors::info), Qt::AlignTop),
+            grow(Column{_tituloAviso, _detalleAviso}.spacing(Metrics::kGapHair))}
+            .spacing(Metrics::kGapIcon)
+            .margins(Metrics::kTilePadding)
+            .attachTo(contenidoAviso);
+    }
+    _aviso = new CajaTono(&OrvaneColors::info, contenidoAviso);
+    _aviso->setObjectName(u"avisoRenovacion"_s);
+    _aviso->hide();
 
     // The cards share the width; where it is too narrow for their labels they scroll sideways,
     // and the button stays in sight.
@@ -290,7 +306,7 @@ ListaContratos::ListaContratos(AppState &state, AbrirFormulario abrirFormulario,
     encabezado->setObjectName(u"encabezadoContratos"_s);
     {
         using namespace Layouting;
-        Column{Row{grow(figuras), align(_nuevo, Qt::AlignVCenter)}.spacing(Metrics::kGapRow), aviso}
+        Column{Row{grow(figuras), align(_nuevo, Qt::AlignVCenter)}.spacing(Metrics::kGapRow), _aviso}
             .spacing(Metrics::kGapRow)
             .attachTo(encabezado);
     }
@@ -353,33 +369,10 @@ void ListaContratos::mostrarFiguras()
     const bool sinRenovaciones = _errorRenovacion || (!_cargado && cargando() && _renovaciones.empty());
     _kpiRenovar->setValue(sinRenovaciones ? u"—"_s : QString::number(_renovaciones.size()));
 
-    while (QLayoutItem *viejo = _aviso->takeAt(0)) {
-        if (QWidget *w = viejo->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete viejo;
-    }
     const auto aviso = contratos::avisoRenovacion(_renovaciones);
-    if (!aviso)
-        return;
-    auto *titulo = new OrvaneLabel(aviso->titulo, AppType::body().withWeight(700).withColor(OrvaneColors::light().info));
-    titulo->setObjectName(u"tituloRenovacion"_s);
-    auto *detalle = new TextoParrafo(aviso->detalle, AppType::caption());
-    detalle->setObjectName(u"detalleRenovacion"_s);
-    detalle->setMaximumHeight(QFontMetrics(AppType::caption().font()).lineSpacing() * 2 + 2);
-    auto *contenido = new QWidget;
-    {
-        using namespace Layouting;
-        Row{align(new GlyphIcon(kIconoAvisoCtr, 18, &OrvaneColors::info), Qt::AlignTop),
-            grow(Column{titulo, detalle}.spacing(Metrics::kGapHair))}
-            .spacing(Metrics::kGapIcon)
-            .margins(Metrics::kTilePadding)
-            .attachTo(contenido);
-    }
-    auto *caja = new CajaTono(&OrvaneColors::info, contenido);
-    caja->setObjectName(u"avisoRenovacion"_s);
-    _aviso->addWidget(caja);
+    _aviso->setVisible(aviso.has_value());
+    _tituloAviso->setText(aviso ? aviso->titulo : QString());
+    _detalleAviso->setTexto(aviso ? aviso->detalle : QString());
 }
 
 // ---- The detail and its actions -------------------------------------------------------------------

@@ -21,7 +21,8 @@ class AppButton;
 class AppKpiCard;
 class AppState;
 class QStackedLayout;
-class QVBoxLayout;
+class OrvaneLabel;
+class TextoParrafo;
 
 namespace contratos {
 
@@ -79,7 +80,9 @@ private:
     AppKpiCard *_kpiSuspendidos;
     AppKpiCard *_kpiRenovar;
     AppButton *_nuevo;
-    QVBoxLayout *_aviso;
+    QWidget *_aviso;
+    OrvaneLabel *_tituloAviso;
+    TextoParrafo *_detalleAviso;
 
     Json _contratos = Json::array();
     Json _renovaciones = Json::array();
