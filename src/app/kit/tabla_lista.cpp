@@ -32,6 +32,15 @@ constexpr int kBoton = 32;       // a row action
 constexpr int kEntreBotones = 4;
 constexpr int kIconoAccion = 16;
 constexpr qreal kAtenuada = 0.55;
+constexpr int kSeparacionIcono = 4;
+
+// The width a text cell needs to show whole, its mark included.
+int anchoTexto(const Celda &c)
+{
+    const int marca = c.icono.isNull() ? 0 : Celda::kIcono + kSeparacionIcono;
+    return QFontMetrics(c.estilo.font()).horizontalAdvance(c.texto) + 1 + marca;
+}
+
 constexpr int kAltoCabecera = 40;
 
 int anchoAcciones(int n) { return n <= 0 ? 0 : n * kBoton + (n - 1) * kEntreBotones; }
@@ -59,6 +68,14 @@ Celda Celda::linea(QString texto, TextStyle estilo, OrvaneColors::Slot tono)
     c.texto = std::move(texto);
     c.estilo = std::move(estilo);
     c.tono = tono;
+    return c;
+}
+
+Celda Celda::conIcono(Glyph glifo, QString textoAyuda) const
+{
+    Celda c = *this;
+    c.icono = glifo;
+    c.ayuda = std::move(textoAyuda);
     return c;
 }
 
@@ -340,10 +357,17 @@ private:
         case Celda::Tipo::texto: {
             const TextStyle estilo = OrvaneColorsX::ts(w, celda.estilo);
             const QFont f = estilo.font();
-            const QString visible = QFontMetrics(f).elidedText(celda.texto, Qt::ElideRight, box.width());
+            const QColor tinta = celda.tono ? c[celda.tono] : estilo.color.value_or(c.text);
+            QRect caja = box;
+            if (!celda.icono.isNull()) {
+                const QRectF marca(box.left(), box.center().y() - Celda::kIcono / 2.0 + 0.5, Celda::kIcono, Celda::kIcono);
+                celda.icono.paint(p, marca, Celda::kIcono, tinta);
+                caja.setLeft(box.left() + Celda::kIcono + kSeparacionIcono);
+            }
+            const QString visible = QFontMetrics(f).elidedText(celda.texto, Qt::ElideRight, caja.width());
             p.setFont(f);
-            p.setPen(celda.tono ? c[celda.tono] : estilo.color.value_or(c.text));
-            p.drawText(box, Qt::AlignVCenter | (alineacion & Qt::AlignHorizontal_Mask) | Qt::TextSingleLine, visible);
+            p.setPen(tinta);
+            p.drawText(caja, Qt::AlignVCenter | (alineacion & Qt::AlignHorizontal_Mask) | Qt::TextSingleLine, visible);
             break;
         }
         case Celda::Tipo::cifra:
@@ -671,7 +695,7 @@ void TablaLista::medirTextos()
         for (int i = 0; i < filas(); ++i) {
             const Celda celda = c.celda(_modelo->at(i));
             if (celda.tipo == Celda::Tipo::texto)
-                ancho = std::max(ancho, QFontMetrics(celda.estilo.font()).horizontalAdvance(celda.texto) + 1);
+                ancho = std::max(ancho, anchoTexto(celda));
         }
         _anchosTexto[k] = ancho;
     }
@@ -755,9 +779,11 @@ QString TablaLista::tooltipEn(const QPoint &pos) const
         const QRect box = rectCelda(fila, k);
         if (!box.contains(pos) || !_columnas[k].celda)
             continue;
-        // Only a cut text shows itself whole.
+        // A cell's own tooltip; else only a cut text shows itself whole.
         const Celda c = _columnas[k].celda(registro);
-        if (c.tipo == Celda::Tipo::texto && QFontMetrics(c.estilo.font()).horizontalAdvance(c.texto) > box.width())
+        if (!c.ayuda.isEmpty())
+            return textoPlano::tooltip(c.ayuda);
+        if (c.tipo == Celda::Tipo::texto && anchoTexto(c) - 1 > box.width())
             return textoPlano::tooltip(c.texto);
         break;
     }

@@ -43,6 +43,12 @@ struct ORVANE_APP_EXPORT Celda {
     bool fuerte = false;                // cifra: semi-bold
     AppStatusBadge::Kind clase = AppStatusBadge::Kind::success;  // insignia
     qreal anchoMaximo = 0;              // insignia: at most this wide (0: as wide as its text)
+    Glyph icono;                        // texto: a small mark before the text, in its tone
+    QString ayuda;                      // the cell's own tooltip; empty: the row's
+
+    static constexpr int kIcono = 14;
+    // The same cell with a mark before its text and a tooltip of its own.
+    Celda conIcono(Glyph glifo, QString textoAyuda) const;
 
     // One line cut with an ellipsis; the whole text in the tooltip when cut.
     static Celda linea(QString texto, TextStyle estilo, OrvaneColors::Slot tono = nullptr);

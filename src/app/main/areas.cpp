@@ -3,6 +3,7 @@
 #include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "console/area_consola.h"
+#include "contracts/area_contratos.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
 #include "orders/area_ordenes.h"
@@ -21,6 +22,7 @@ void registrarAreas()
     registrarAreaInicio();
     registrarAreaCatalogo();
     registrarAreaCotizaciones();
+    registrarAreaContratos();
     registrarAreaOrdenes();
     registrarAreaCaja();
     registrarAreaClientes();
