@@ -7,6 +7,7 @@
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/texto_parrafo.h"
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
@@ -52,7 +53,7 @@ Dialogo leer(AppModal *m)
     d.titulo = m->findChild<QLabel *>(u"appModalTitle"_s)->text();
     if (auto *s = m->findChild<QLabel *>(u"appModalSubtitle"_s))
         d.subtitulo = s->text();
-    d.mensaje = m->findChild<QWidget *>(u"mensajeEliminacion"_s)->findChild<OrvaneLabel *>()->text();
+    d.mensaje = m->findChild<QWidget *>(u"mensajeEliminacion"_s)->findChild<TextoParrafo *>()->texto();
     for (AppButton *b : m->findChildren<AppButton *>())
         d.botones << b->label();
     return d;

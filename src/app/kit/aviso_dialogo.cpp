@@ -2,20 +2,13 @@
 
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
-#include "kit/orvane_label.h"
-#include "kit/layout_builder.h"
-#include "kit/texto_parrafo.h"
-#include "kit/theme/app_theme.h"
-#include "kit/theme/metrics.h"
+#include "kit/mensaje_tono.h"
 
 #include <QtCore/QPointer>
 
 QCoro::Task<int> mostrarAviso(QWidget *context, OpcionesAviso o)
 {
-    using namespace Layouting;
-    auto *icono = new GlyphIcon(o.icono, 22, o.tono);
-    auto *texto = new TextoParrafo(o.texto, AppType::body());
-    QWidget *cuerpo = Row{align(icono, Qt::AlignTop), grow(texto)}.spacing(Metrics::kGapRow).emerge();
+    QWidget *cuerpo = mensajeConTono(o.icono, o.tono, o.texto);
     cuerpo->setObjectName(o.nombre);
     const QPointer<QWidget> guardia(cuerpo);
 
