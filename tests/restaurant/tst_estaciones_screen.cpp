@@ -297,13 +297,13 @@ void TestEstacionesScreen::cargaFallida()
 {
     server->on("GET", kRutaEstaciones, ScriptedReply::json(500, Json{{"error", "Base de datos caída"}}));
     auto *screen = abrir();
-    QTRY_VERIFY(screen->conError());
+    QTRY_VERIFY(screen->cargaFallida());
     // Never an empty list that would invite creating the stations again.
     QVERIFY(!screen->findChild<QWidget *>(u"sinEstaciones"_s)->isVisible());
     QVERIFY(screen->findChild<QWidget *>(u"errorEstaciones"_s)->isVisible());
     server->on("GET", kRutaEstaciones, ScriptedReply::json(200, listaEstaciones(false)));
     QTest::mouseClick(screen->findChild<AppButton *>(u"reintentarEstaciones"_s), Qt::LeftButton);
-    QTRY_VERIFY(!screen->conError() && !screen->cargando());
+    QTRY_VERIFY(!screen->cargaFallida() && !screen->cargando());
     QCOMPARE(screen->tabla()->filas(), 2);
 }
 

@@ -19,11 +19,11 @@
 #include <chrono>
 
 class AppButton;
+class AreaCarga;
 class AppState;
 class ColumnaEstacion;
 class Navigator;
 class QScrollArea;
-class QStackedLayout;
 class QTimer;
 
 class ORVANE_APP_EXPORT CocinaScreen : public QWidget {
@@ -38,8 +38,8 @@ public:
 
     // What the screen holds now.
     const Json &estaciones() const { return _estaciones; }
-    bool cargando() const { return _cargando; }
-    bool cargaFallida() const { return _fallida; }
+    bool cargando() const;
+    bool cargaFallida() const;
     bool refrescando() const;
     QList<ColumnaEstacion *> columnas() const;
 
@@ -63,14 +63,8 @@ private:
     QPointer<Navigator> _navigator;
     QTimer *_refresco;
     AppButton *_botonEstaciones;
-    QStackedLayout *_area;
-    QWidget *_espera;
-    QWidget *_vacio;
     QScrollArea *_tablero;
-    QPointer<QWidget> _vistaFallo;
+    AreaCarga *_area;
 
     Json _estaciones = Json::array();
-    bool _cargando = true;
-    bool _fallida = false;
-    quint64 _generacion = 0;
 };

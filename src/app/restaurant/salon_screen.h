@@ -23,11 +23,11 @@
 
 class AppButton;
 class AppKpiCard;
+class AreaCarga;
 class AppState;
 class Navigator;
 class QHBoxLayout;
 class QScrollArea;
-class QStackedLayout;
 class QTimer;
 class QVBoxLayout;
 
@@ -55,11 +55,11 @@ public:
 
     // What the screen holds now.
     const Json &zonas() const { return _zonas; }
-    bool cargando() const { return _cargando; }
-    bool cargaFallida() const { return _fallida; }
+    bool cargando() const;
+    bool cargaFallida() const;
     const std::optional<Json> &pedidos() const { return _pedidos; }
-    bool cargandoPedidos() const { return _cargandoPedidos; }
-    bool pedidosFallidos() const { return _pedidosFallidos; }
+    bool cargandoPedidos() const;
+    bool pedidosFallidos() const;
     std::optional<qint64> filtroZona() const { return _filtroZona; }
     bool refrescando() const;
 
@@ -85,6 +85,7 @@ private:
     void seguirPermisos();
     void mostrar();
     void mostrarPedidos();
+    void construirPedidos();
     void mostrarCifras();
     void construirChips();
     void construirPlano();
@@ -98,29 +99,17 @@ private:
     AppKpiCard *_kpiOcupadas;
     AppKpiCard *_kpiLibres;
     AppKpiCard *_kpiPedidos;
-    QStackedLayout *_franja;
-    QWidget *_esperaPedidos;
-    QWidget *_falloPedidos;
-    QWidget *_sinPedidos;
     QScrollArea *_listaPedidos;
+    AreaCarga *_franja;
     QWidget *_chips;
     QHBoxLayout *_filaChips;
-    QStackedLayout *_area;
-    QWidget *_esqueleto;
-    QWidget *_falloPlano;
-    QWidget *_vacio;
     AppButton *_crearPrimera;
     QWidget *_plano;
     QVBoxLayout *_columnaPlano;
+    AreaCarga *_area;
     QScrollArea *_desplazable;
 
     Json _zonas = Json::array();
-    bool _cargando = true;
-    bool _fallida = false;
     std::optional<qint64> _filtroZona;
     std::optional<Json> _pedidos;
-    bool _cargandoPedidos = true;
-    bool _pedidosFallidos = false;
-    quint64 _generacion = 0;
-    quint64 _generacionPedidos = 0;
 };
