@@ -65,6 +65,29 @@ AppDropdownField *desplegable(const QString &etiqueta, QVariant valor, AppDropdo
     return f;
 }
 
+// A drop-down of records (by their id under `clave` and their name) that shows what was chosen.
+template <typename Registros>
+AppDropdownField *desplegableDe(const QString &etiqueta, QVariant valor, const Registros &registros, std::string_view clave)
+{
+    AppDropdownItems items;
+    for (const Json &r : registros)
+        if (const auto id = json::intId(r, clave))
+            items.append({QVariant(*id), textoZonaMesa(r, "nombre")});
+    return desplegable(etiqueta, std::move(valor), items);
+}
+
+// The body of a zone's or a table's dialog: its fields one under the other.
+QWidget *cuerpoDialogo(const QList<QWidget *> &campos)
+{
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapRow);
+    for (QWidget *campo : campos)
+        col->addWidget(campo);
+    return cuerpo;
+}
+
 // A table of a zone card: its name and seats, the inactive badge and its actions, outlined.
 class ChipMesa final : public QWidget {
 public:
@@ -258,22 +281,12 @@ QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
                                                      .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                      .text = orden.isEmpty() ? u"0"_s : orden});
     campoOrden->setObjectName(u"ordenZona"_s);
-    auto *cuerpo = new QWidget;
-    auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Metrics::kGapRow);
-    col->addWidget(nombre);
-    col->addWidget(campoOrden);
+    QWidget *cuerpo = cuerpoDialogo({nombre, campoOrden});
     QPointer<AppDropdownField> campoSede;
     if (multisede && !sedes.isEmpty()) {
-        AppDropdownItems items;
-        for (const Json &s : sedes)
-            if (const auto id = json::intId(s, "id_sede"))
-                items.append({QVariant(*id), textoZonaMesa(s, "nombre")});
-        auto *d = desplegable(u"SEDE"_s, sede, items);
-        d->setObjectName(u"sedeZona"_s);
-        col->addWidget(d);
-        campoSede = d;
+        campoSede = desplegableDe(u"SEDE"_s, sede, sedes, "id_sede");
+        campoSede->setObjectName(u"sedeZona"_s);
+        cuerpo->layout()->addWidget(campoSede);
     }
     DialogoRegistro d;
     d.titulo = editando ? u"Editar zona"_s : u"Nueva zona"_s;
@@ -317,22 +330,12 @@ QCoro::Task<> AdministrarSalonScreen::formularioMesa(Json zona, std::optional<Js
                                                              .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                              .text = capacidad.isEmpty() ? u"4"_s : capacidad});
     campoCapacidad->setObjectName(u"capacidadMesa"_s);
-    auto *cuerpo = new QWidget;
-    auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Metrics::kGapRow);
-    col->addWidget(nombre);
-    col->addWidget(campoCapacidad);
+    QWidget *cuerpo = cuerpoDialogo({nombre, campoCapacidad});
     QPointer<AppDropdownField> campoZona;
     if (editando && _registros.size() > 1) {
-        AppDropdownItems items;
-        for (const Json &z : _registros)
-            if (const auto id = json::intId(z, "id_zona"))
-                items.append({QVariant(*id), textoZonaMesa(z, "nombre")});
-        auto *d = desplegable(u"ZONA"_s, idZona, items);
-        d->setObjectName(u"zonaMesa"_s);
-        col->addWidget(d);
-        campoZona = d;
+        campoZona = desplegableDe(u"ZONA"_s, idZona, _registros, "id_zona");
+        campoZona->setObjectName(u"zonaMesa"_s);
+        cuerpo->layout()->addWidget(campoZona);
     }
     DialogoRegistro d;
     d.titulo = editando ? u"Editar mesa"_s : u"Nueva mesa"_s;
