@@ -4,11 +4,8 @@
 // open account, a failed load shown as an error with "Reintentar", the permissions; and the
 // history's queries (zones once, pages, the state filter), its rows and figures.
 #include "admin/sede_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_kpi_card.h"
@@ -20,8 +17,8 @@
 #include "restaurant/administrar_salon_screen.h"
 #include "restaurant/historial_cuentas_mesa_screen.h"
 #include "session/auth_provider.h"
-#include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -80,7 +77,7 @@ QString toastSalon()
 
 } // namespace
 
-class TestAdministrarSalon : public QObject {
+class TestAdministrarSalon : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -102,27 +99,13 @@ private:
     AppModal *dialogo() const;
     AppButton *botonDialogo(const QString &texto) const;
     void escribir(const QString &campo, const QString &texto) const;
-    void pulsar(QWidget *w) const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
 void TestAdministrarSalon::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
+    prepararEntorno({.ventana = {1280, 800}});
     navigator = new Navigator(window.get());
     navigator->resize(window->size());
     server->on("GET", kZonas, [](const RecordedRequest &r) {
@@ -133,17 +116,14 @@ void TestAdministrarSalon::init()
 
 void TestAdministrarSalon::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 AdministrarSalonScreen *TestAdministrarSalon::abrir(const Json &acciones)
 {
-    app->read<AuthNotifier>().setState(sesionSalon(acciones));
+    state->read<AuthNotifier>().setState(sesionSalon(acciones));
     navigator->push(new QWidget);
-    auto *screen = new AdministrarSalonScreen(*app, navigator);
+    auto *screen = new AdministrarSalonScreen(*state, navigator);
     navigator->push(screen);
     window->show();
     return screen;
@@ -151,34 +131,19 @@ AdministrarSalonScreen *TestAdministrarSalon::abrir(const Json &acciones)
 
 AppModal *TestAdministrarSalon::dialogo() const
 {
-    for (AppModal *m : window->findChildren<AppModal *>())
-        if (!m->isClosing())
-            return m;
-    return nullptr;
+    return modalAbierto(window.get());
 }
 
 AppButton *TestAdministrarSalon::botonDialogo(const QString &texto) const
 {
-    AppModal *d = dialogo();
-    for (AppButton *b : d ? d->findChildren<AppButton *>() : QList<AppButton *>())
-        if (b->label() == texto)
-            return b;
-    return nullptr;
+    return botonAunOculto(dialogo(), texto);
 }
 
 void TestAdministrarSalon::escribir(const QString &campo, const QString &texto) const
 {
-    auto *f = dialogo()->findChild<AppTextField *>(campo);
-    QVERIFY(f);
-    f->lineEdit()->selectAll();
-    f->lineEdit()->del();
-    QTest::keyClicks(f->lineEdit(), texto);
-}
-
-void TestAdministrarSalon::pulsar(QWidget *w) const
-{
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QWidget *d = dialogo();
+    QVERIFY(d);
+    ::escribir(d->findChild<AppTextField *>(campo), texto);
 }
 
 void TestAdministrarSalon::listaEInactivas()
@@ -219,13 +184,13 @@ void TestAdministrarSalon::listaEInactivas()
 void TestAdministrarSalon::nuevaZonaConUnaSede()
 {
     // Not multi-site, one active site: no drop-down, and the new zone carries that site.
-    app->read<SedeProviderState>();
+    state->read<SedeProviderState>();
     server->on("POST", u"/api/salon/zonas"_s, ScriptedReply::json(201, Json{{"mensaje", "Zona creada"}}));
     server->on("GET", u"/api/sedes/**"_s, ScriptedReply::json(200, Json{{"sedes", Json::array({Json{{"id_sede", 7}, {"nombre", "Centro"}, {"activo", true}}})}, {"multisede", false}}));
     auto *s = abrir();
     QTRY_VERIFY(!s->cargando());
-    QCoro::waitFor(app->read<SedeProviderState>().cargar(2));
-    QCOMPARE(app->read<SedeProviderState>().state().activas().size(), 1);
+    QCoro::waitFor(state->read<SedeProviderState>().cargar(2));
+    QCOMPARE(state->read<SedeProviderState>().state().activas().size(), 1);
     pulsar(s->findChild<QWidget *>(u"nuevaZona"_s));
     QTRY_VERIFY(botonDialogo(u"Crear zona"_s));
     QVERIFY(!dialogo()->findChild<AppDropdownField *>(u"sedeZona"_s));
@@ -339,8 +304,8 @@ void TestAdministrarSalon::permisos()
 
 void TestAdministrarSalon::historialConsultas()
 {
-    app->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*app, navigator);
+    state->read<AuthNotifier>().setState(sesionSalon());
+    auto *h = new HistorialCuentasMesaScreen(*state, navigator);
     navigator->push(h);
     window->show();
     QTRY_VERIFY(!h->cargando());
@@ -365,8 +330,8 @@ void TestAdministrarSalon::historialConsultas()
 
 void TestAdministrarSalon::historialFilas()
 {
-    app->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*app, navigator);
+    state->read<AuthNotifier>().setState(sesionSalon());
+    auto *h = new HistorialCuentasMesaScreen(*state, navigator);
     navigator->push(h);
     window->show();
     QTRY_VERIFY(!h->cargando());
@@ -401,8 +366,8 @@ void TestAdministrarSalon::historialFallido()
 {
     server->on("GET", kZonas, ScriptedReply::json(500, Json::object()));
     server->on("GET", kCuentasPagina, ScriptedReply::json(500, Json::object()));
-    app->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*app, navigator);
+    state->read<AuthNotifier>().setState(sesionSalon());
+    auto *h = new HistorialCuentasMesaScreen(*state, navigator);
     navigator->push(h);
     window->show();
     QTRY_VERIFY(h->conError());

@@ -3,11 +3,8 @@
 // page) and a failed reload shown as an error until a later one succeeds; what a table's open
 // accounts add up to; opening an account (the employee read, the body, the table already open)
 // and a take-away or delivery order (the body, the address check, the refusal in the dialog).
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -18,8 +15,8 @@
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
 #include "session/auth_provider.h"
-#include "support/stand_in_service.h"
-#include "support/test_platform.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -78,7 +75,7 @@ QString toastMapa()
 
 } // namespace
 
-class TestSalonScreen : public QObject {
+class TestSalonScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -102,25 +99,12 @@ private:
     void escribir(const QString &campo, const QString &texto) const;
     void tocar(SalonScreen *s, const QString &nombre) const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 };
 
 void TestSalonScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
+    prepararEntorno({.ventana = {1280, 800}});
     navigator = new Navigator(window.get());
     navigator->resize(window->size());
     server->on("GET", kMapa, ScriptedReply::json(200, mapa()));
@@ -134,16 +118,13 @@ void TestSalonScreen::init()
 void TestSalonScreen::cleanup()
 {
     DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 SalonScreen *TestSalonScreen::abrir(const Json &acciones, std::chrono::milliseconds ritmo)
 {
-    app->read<AuthNotifier>().setState(sesionMapa(acciones));
-    auto *screen = new SalonScreen(*app, navigator, ritmo);
+    state->read<AuthNotifier>().setState(sesionMapa(acciones));
+    auto *screen = new SalonScreen(*state, navigator, ritmo);
     navigator->push(screen);
     window->show();
     return screen;
@@ -151,32 +132,25 @@ SalonScreen *TestSalonScreen::abrir(const Json &acciones, std::chrono::milliseco
 
 AppModal *TestSalonScreen::dialogo() const
 {
-    for (AppModal *m : window->findChildren<AppModal *>())
-        if (!m->isClosing())
-            return m;
-    return nullptr;
+    return modalAbierto(window.get());
 }
 
 AppButton *TestSalonScreen::botonDialogo(const QString &texto) const
 {
-    AppModal *d = dialogo();
-    for (AppButton *b : d ? d->findChildren<AppButton *>() : QList<AppButton *>())
-        if (b->label() == texto)
-            return b;
-    return nullptr;
+    return botonAunOculto(dialogo(), texto);
 }
 
 void TestSalonScreen::escribir(const QString &campo, const QString &texto) const
 {
-    auto *f = dialogo()->findChild<AppTextField *>(campo);
+    QWidget *d = dialogo();
+    QVERIFY(d);
+    auto *f = d->findChild<AppTextField *>(campo);
     QVERIFY(f);
     if (!f->lineEdit()) {  // the two-line address
         f->setText(texto);
         return;
     }
-    f->lineEdit()->selectAll();
-    f->lineEdit()->del();
-    QTest::keyClicks(f->lineEdit(), texto);
+    ::escribir(f, texto);
 }
 
 void TestSalonScreen::tocar(SalonScreen *s, const QString &nombre) const
@@ -297,7 +271,7 @@ void TestSalonScreen::permisos()
     QVERIFY(!s->findChild<AppButton *>(u"administrarSalon"_s)->isVisible());
     QVERIFY(s->findChild<AppButton *>(u"nuevoPedido"_s)->isVisible());
     // Granted "crear" only: both are there.
-    app->read<AuthNotifier>().setState(sesionMapa(Json::array({"ver", "crear"})));
+    state->read<AuthNotifier>().setState(sesionMapa(Json::array({"ver", "crear"})));
     QTRY_VERIFY(s->findChild<AppButton *>(u"administrarSalon"_s)->isVisible());
     QVERIFY(s->findChild<AppButton *>(u"crearPrimeraZona"_s)->isVisible());
 }
