@@ -17,9 +17,8 @@
 #include "restaurant/administrar_salon_screen.h"
 #include "restaurant/historial_cuentas_mesa_screen.h"
 #include "session/auth_provider.h"
-#include "support/buscar.h"
-#include "support/entorno.h"
 #include "support/test_registry.h"
+#include "prueba_restaurante.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -77,7 +76,7 @@ QString toastSalon()
 
 } // namespace
 
-class TestAdministrarSalon : public QObject, protected EntornoPrueba {
+class TestAdministrarSalon : public QObject, protected PruebaRestaurante {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -96,18 +95,12 @@ private Q_SLOTS:
 
 private:
     AdministrarSalonScreen *abrir(const Json &acciones = Json());
-    AppModal *dialogo() const;
-    AppButton *botonDialogo(const QString &texto) const;
-    void escribir(const QString &campo, const QString &texto) const;
 
-    Navigator *navigator = nullptr;
 };
 
 void TestAdministrarSalon::init()
 {
-    prepararEntorno({.ventana = {1280, 800}});
-    navigator = new Navigator(window.get());
-    navigator->resize(window->size());
+    prepararNavegador({1280, 800});
     server->on("GET", kZonas, [](const RecordedRequest &r) {
         return ScriptedReply::json(200, zonas(r.rawQuery == "incluir_inactivas=1"));
     });
@@ -122,28 +115,7 @@ void TestAdministrarSalon::cleanup()
 AdministrarSalonScreen *TestAdministrarSalon::abrir(const Json &acciones)
 {
     state->read<AuthNotifier>().setState(sesionSalon(acciones));
-    navigator->push(new QWidget);
-    auto *screen = new AdministrarSalonScreen(*state, navigator);
-    navigator->push(screen);
-    window->show();
-    return screen;
-}
-
-AppModal *TestAdministrarSalon::dialogo() const
-{
-    return modalAbierto(window.get());
-}
-
-AppButton *TestAdministrarSalon::botonDialogo(const QString &texto) const
-{
-    return botonAunOculto(dialogo(), texto);
-}
-
-void TestAdministrarSalon::escribir(const QString &campo, const QString &texto) const
-{
-    QWidget *d = dialogo();
-    QVERIFY(d);
-    ::escribir(d->findChild<AppTextField *>(campo), texto);
+    return mostrarPagina(new AdministrarSalonScreen(*state, navigator), true);
 }
 
 void TestAdministrarSalon::listaEInactivas()
@@ -305,9 +277,7 @@ void TestAdministrarSalon::permisos()
 void TestAdministrarSalon::historialConsultas()
 {
     state->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*state, navigator);
-    navigator->push(h);
-    window->show();
+    auto *h = mostrarPagina(new HistorialCuentasMesaScreen(*state, navigator), false);
     QTRY_VERIFY(!h->cargando());
     QCOMPARE(server->requests("GET", kZonas).first().target(), kZonas + u"?incluir_inactivas=1"_s);
     QCOMPARE(server->requests("GET", kCuentasPagina).first().target(), kCuentasPagina + u"?page=1&per_page=20"_s);
@@ -331,9 +301,7 @@ void TestAdministrarSalon::historialConsultas()
 void TestAdministrarSalon::historialFilas()
 {
     state->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*state, navigator);
-    navigator->push(h);
-    window->show();
+    auto *h = mostrarPagina(new HistorialCuentasMesaScreen(*state, navigator), false);
     QTRY_VERIFY(!h->cargando());
     tabla::TablaLista *t = h->tabla();
     QCOMPARE(t->filas(), 5);
@@ -367,9 +335,7 @@ void TestAdministrarSalon::historialFallido()
     server->on("GET", kZonas, ScriptedReply::json(500, Json::object()));
     server->on("GET", kCuentasPagina, ScriptedReply::json(500, Json::object()));
     state->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*state, navigator);
-    navigator->push(h);
-    window->show();
+    auto *h = mostrarPagina(new HistorialCuentasMesaScreen(*state, navigator), false);
     QTRY_VERIFY(h->conError());
     QCOMPARE(h->findChild<AppKpiCard *>(u"kpiTotalCuentas"_s)->value(), u"—"_s);
     // The zones are asked again with the next load; without them a table shows its id.

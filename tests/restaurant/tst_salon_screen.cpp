@@ -15,9 +15,8 @@
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
 #include "session/auth_provider.h"
-#include "support/buscar.h"
-#include "support/entorno.h"
 #include "support/test_registry.h"
+#include "prueba_restaurante.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -75,7 +74,7 @@ QString toastMapa()
 
 } // namespace
 
-class TestSalonScreen : public QObject, protected EntornoPrueba {
+class TestSalonScreen : public QObject, protected PruebaRestaurante {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -94,19 +93,13 @@ private Q_SLOTS:
 
 private:
     SalonScreen *abrir(const Json &acciones = Json(), std::chrono::milliseconds ritmo = SalonScreen::kRitmo);
-    AppModal *dialogo() const;
-    AppButton *botonDialogo(const QString &texto) const;
-    void escribir(const QString &campo, const QString &texto) const;
     void tocar(SalonScreen *s, const QString &nombre) const;
 
-    Navigator *navigator = nullptr;
 };
 
 void TestSalonScreen::init()
 {
-    prepararEntorno({.ventana = {1280, 800}});
-    navigator = new Navigator(window.get());
-    navigator->resize(window->size());
+    prepararNavegador({1280, 800});
     server->on("GET", kMapa, ScriptedReply::json(200, mapa()));
     server->on("GET", kPedidos, ScriptedReply::json(200, pedidos()));
     server->on("GET", kEmpleados,
@@ -124,33 +117,7 @@ void TestSalonScreen::cleanup()
 SalonScreen *TestSalonScreen::abrir(const Json &acciones, std::chrono::milliseconds ritmo)
 {
     state->read<AuthNotifier>().setState(sesionMapa(acciones));
-    auto *screen = new SalonScreen(*state, navigator, ritmo);
-    navigator->push(screen);
-    window->show();
-    return screen;
-}
-
-AppModal *TestSalonScreen::dialogo() const
-{
-    return modalAbierto(window.get());
-}
-
-AppButton *TestSalonScreen::botonDialogo(const QString &texto) const
-{
-    return botonAunOculto(dialogo(), texto);
-}
-
-void TestSalonScreen::escribir(const QString &campo, const QString &texto) const
-{
-    QWidget *d = dialogo();
-    QVERIFY(d);
-    auto *f = d->findChild<AppTextField *>(campo);
-    QVERIFY(f);
-    if (!f->lineEdit()) {  // the two-line address
-        f->setText(texto);
-        return;
-    }
-    ::escribir(f, texto);
+    return mostrarPagina(new SalonScreen(*state, navigator, ritmo), false);
 }
 
 void TestSalonScreen::tocar(SalonScreen *s, const QString &nombre) const
