@@ -16,6 +16,7 @@
 #include "restaurant/salon_screen.h"
 #include "session/auth_provider.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 #include "prueba_restaurante.h"
 
 #include <QtTest/QtTest>
@@ -278,7 +279,7 @@ void TestSalonScreen::abrirCuenta()
     QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", kCuentas), 1);
     QCOMPARE(server->requests("POST", kCuentas).first().body, body);
-    QTest::qWait(100);
+    QVERIFY(waitUntilClientIdle());  // the answer has been dealt with: no page, no reload
     QCOMPARE(server->count("GET", kMapa), mapas);
     QCOMPARE(navigator->depth(), 1);
 }
