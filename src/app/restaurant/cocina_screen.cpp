@@ -39,14 +39,8 @@ bool tienePlatos(const Json &estaciones)
 } // namespace
 
 CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
-    , _navigator(navigator)
-    , _refresco(new QTimer(this))
+    : PantallaEnVivo(state, navigator, ritmo, u"cocina"_s, u"refrescoCocina"_s, parent)
 {
-    setObjectName(u"cocina"_s);
-    _refresco->setObjectName(u"refrescoCocina"_s);
-    _refresco->setInterval(ritmo);
     QPointer<CocinaScreen> self(this);
 
     auto *actualizar = AppButton::secondary(u"Actualizar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
@@ -102,15 +96,7 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
         iniciarPolling();
 }
 
-CocinaScreen::~CocinaScreen()
-{
-    _refresco->stop();
-}
-
-bool CocinaScreen::refrescando() const
-{
-    return _refresco->isActive();
-}
+CocinaScreen::~CocinaScreen() = default;
 
 bool CocinaScreen::cargando() const
 {
@@ -164,8 +150,7 @@ void CocinaScreen::recargar(bool silencioso)
 QCoro::Task<> CocinaScreen::cargar(bool silencioso)
 {
     QPointer<CocinaScreen> self(this);
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    const std::optional<qint64> negocio = sesion ? sesion->idNegocio : std::nullopt;
+    const std::optional<qint64> negocio = idNegocio();
     if (!negocio)
         co_return;
     const quint64 g = _area->empezar(!silencioso);
@@ -261,14 +246,6 @@ QCoro::Task<> CocinaScreen::mover(Json plato, QString destino, QString textoFall
 
 void CocinaScreen::abrirAdministracion()
 {
-    if (!_navigator)
-        return;
-    auto *pagina = new AdministrarEstacionesScreen(_state, _navigator);
     // Back from the stations: the board may have changed columns.
-    QPointer<CocinaScreen> self(this);
-    connect(pagina, &QObject::destroyed, this, [self] {
-        if (self)
-            self->recargar(true);
-    });
-    _navigator->push(pagina);
+    abrirEncima([this] { return new AdministrarEstacionesScreen(_state, _navigator); }, [this] { recargar(true); });
 }

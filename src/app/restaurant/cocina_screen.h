@@ -11,22 +11,18 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "restaurant/pantalla_en_vivo.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 
 class AppButton;
 class AreaCarga;
-class AppState;
 class ColumnaEstacion;
-class Navigator;
 class QScrollArea;
-class QTimer;
 
-class ORVANE_APP_EXPORT CocinaScreen : public QWidget {
+class ORVANE_APP_EXPORT CocinaScreen : public PantallaEnVivo {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRitmo{4000};
@@ -40,7 +36,6 @@ public:
     const Json &estaciones() const { return _estaciones; }
     bool cargando() const;
     bool cargaFallida() const;
-    bool refrescando() const;
     QList<ColumnaEstacion *> columnas() const;
 
     // The flows, as the controls, the timer and the life cycle start them.
@@ -59,9 +54,6 @@ private:
     void construirTablero();
     QCoro::Task<> mover(Json plato, QString destino, QString textoFallo);
 
-    AppState &_state;
-    QPointer<Navigator> _navigator;
-    QTimer *_refresco;
     AppButton *_botonEstaciones;
     QScrollArea *_tablero;
     AreaCarga *_area;

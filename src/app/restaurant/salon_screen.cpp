@@ -389,14 +389,8 @@ QString SalonScreen::horaHM(const Json &valor)
 }
 
 SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
-    , _navigator(navigator)
-    , _refresco(new QTimer(this))
+    : PantallaEnVivo(state, navigator, ritmo, u"salon"_s, u"refrescoSalon"_s, parent)
 {
-    setObjectName(u"salon"_s);
-    _refresco->setObjectName(u"refrescoSalon"_s);
-    _refresco->setInterval(ritmo);
     QPointer<SalonScreen> self(this);
 
     auto *actualizar = AppButton::secondary(u"Actualizar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
@@ -512,15 +506,7 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     _refresco->start();
 }
 
-SalonScreen::~SalonScreen()
-{
-    _refresco->stop();
-}
-
-bool SalonScreen::refrescando() const
-{
-    return _refresco->isActive();
-}
+SalonScreen::~SalonScreen() = default;
 
 bool SalonScreen::cargando() const
 {
@@ -546,12 +532,6 @@ bool SalonScreen::puedeAdministrar() const
 {
     const PuedeProvider &p = _state.read<PuedeProvider>();
     return p.puede(kModuloSalon, u"editar"_s) || p.puede(kModuloSalon, u"crear"_s);
-}
-
-std::optional<qint64> SalonScreen::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
 }
 
 void SalonScreen::seguirPermisos()
@@ -805,14 +785,6 @@ void SalonScreen::irACuenta(qint64 idCuenta)
 
 void SalonScreen::abrirAdministracion()
 {
-    if (!_navigator)
-        return;
-    auto *pagina = new AdministrarSalonScreen(_state, _navigator);
     // Back from the administration: only the plan may have changed.
-    QPointer<SalonScreen> self(this);
-    connect(pagina, &QObject::destroyed, this, [self] {
-        if (self)
-            self->recargar(false);
-    });
-    _navigator->push(pagina);
+    abrirEncima([this] { return new AdministrarSalonScreen(_state, _navigator); }, [this] { recargar(false); });
 }

@@ -13,9 +13,8 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "restaurant/pantalla_en_vivo.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -24,14 +23,11 @@
 class AppButton;
 class AppKpiCard;
 class AreaCarga;
-class AppState;
-class Navigator;
 class QHBoxLayout;
 class QScrollArea;
-class QTimer;
 class QVBoxLayout;
 
-class ORVANE_APP_EXPORT SalonScreen : public QWidget {
+class ORVANE_APP_EXPORT SalonScreen : public PantallaEnVivo {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRitmo{20000};
@@ -61,7 +57,6 @@ public:
     bool cargandoPedidos() const;
     bool pedidosFallidos() const;
     std::optional<qint64> filtroZona() const { return _filtroZona; }
-    bool refrescando() const;
 
     // The flows, as the controls and the timer start them.
     QCoro::Task<> cargar(bool silencioso = false);
@@ -79,7 +74,6 @@ public:
 
 private:
     bool puedeAdministrar() const;
-    std::optional<qint64> idNegocio() const;
     void recargar(bool silencioso);
     void recargarPedidos(bool silencioso);
     void seguirPermisos();
@@ -91,9 +85,6 @@ private:
     void construirPlano();
     QCoro::Task<Json> empleadosActivos();
 
-    AppState &_state;
-    QPointer<Navigator> _navigator;
-    QTimer *_refresco;
     AppButton *_administrar;
     AppKpiCard *_kpiMesas;
     AppKpiCard *_kpiOcupadas;
