@@ -68,12 +68,6 @@ Json cuentasPagina()
                 {"total", 45}, {"page", 1}, {"total_pages", 3}};
 }
 
-QString toastSalon()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
 } // namespace
 
 class TestAdministrarSalon : public QObject, protected PruebaRestaurante {
@@ -150,7 +144,7 @@ void TestAdministrarSalon::listaEInactivas()
     QTRY_COMPARE(server->count("PUT", u"/api/salon/mesas/101"_s), 1);
     QCOMPARE(server->requests("PUT", u"/api/salon/mesas/101"_s).first().body,
              QByteArray(R"({"id_zona":12,"nombre":"5","capacidad":4})"));
-    QTRY_COMPARE(toastSalon(), u"Mesa actualizada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Mesa actualizada"_s);
 }
 
 void TestAdministrarSalon::nuevaZonaConUnaSede()
@@ -173,7 +167,7 @@ void TestAdministrarSalon::nuevaZonaConUnaSede()
     QTRY_COMPARE(server->count("POST", u"/api/salon/zonas"_s), 1);
     QCOMPARE(server->requests("POST", u"/api/salon/zonas"_s).first().body,
              QByteArray(R"({"id_negocio":2,"nombre":"Patio","orden":3,"id_sede":7})"));
-    QTRY_COMPARE(toastSalon(), u"Zona creada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Zona creada"_s);
     QTRY_COMPARE(server->count("GET", kZonas), 2);
 }
 
@@ -193,7 +187,7 @@ void TestAdministrarSalon::mesas()
     QCOMPARE(server->requests("POST", u"/api/salon/mesas"_s).first().body,
              QByteArray(R"({"id_negocio":2,"id_zona":11,"nombre":"Mesa 9","capacidad":4})"));
     // Refused without a message: the page's own text, and no reload.
-    QTRY_COMPARE(toastSalon(), u"No se pudo guardar la mesa"_s);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo guardar la mesa"_s);
     QCOMPARE(server->count("GET", kZonas), 1);
 
     // Editing with a single zone listed: no drop-down, the table's own zone.
@@ -215,7 +209,7 @@ void TestAdministrarSalon::nombreVacio()
     QTRY_VERIFY(botonDialogo(u"Guardar"_s));
     escribir(u"nombreZona"_s, u"   "_s);
     pulsar(botonDialogo(u"Guardar"_s));
-    QTRY_COMPARE(toastSalon(), u"El nombre de la zona es obligatorio"_s);
+    QTRY_COMPARE(ultimoToast(), u"El nombre de la zona es obligatorio"_s);
     QTRY_VERIFY(!dialogo());
     QCOMPARE(server->count("PUT", u"/api/salon/zonas/11"_s), 0);
 }
@@ -245,7 +239,7 @@ void TestAdministrarSalon::bajaBloqueada()
     pulsar(s->findChild<QWidget *>(u"eliminarZona11"_s));
     QTRY_VERIFY(botonDialogo(u"Eliminar"_s));
     pulsar(botonDialogo(u"Eliminar"_s));
-    QTRY_COMPARE(toastSalon(), u"No se pudo eliminar"_s);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo eliminar"_s);
 }
 
 void TestAdministrarSalon::cargaFallida()
