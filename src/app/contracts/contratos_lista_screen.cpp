@@ -14,6 +14,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -36,8 +37,6 @@ const Glyph kIconoSuspendidos = regularGlyph(0xE19A);  // clock
 const Glyph kIconoRenovar = regularGlyph(0xE108);     // calendar
 const Glyph kIconoAvisoCtr = regularGlyph(0xE2CE);    // info
 const Glyph kIconoAtraso = regularGlyph(0xE4E0);      // warning
-const Glyph kIconoSinRedCtr = regularGlyph(0xE4F2);   // wifi crossed out
-const Glyph kIconoServidorCtr = regularGlyph(0xE2A0);  // server drives
 const Glyph kIconoNuevoCtr = boldGlyph(0xE3D4);       // plus
 
 const QString kModulo = u"CONTRATOS"_s;
@@ -118,10 +117,8 @@ OpcionesLista opcionesContratos()
                        {u"suspendido"_s, u"Suspendido"_s},
                        {u"terminado"_s, u"Terminado"_s}};
     o.filtros = {estado};
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s, kIconoSinRedCtr};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidorCtr};
+    o.error = VistaError::sinConexion();
+    o.errorServidor = VistaError::delServidor();
     return o;
 }
 
@@ -465,19 +462,13 @@ QCoro::Task<> ListaContratos::confirmarTransicion(Json c, QString estado, QStrin
 
 QCoro::Task<> ListaContratos::cambiarEstado(Json c, QString estado)
 {
-    QPointer<ListaContratos> self(this);
     const auto id = json::intId(c, "id_contrato");
     if (!id)
         co_return;
-    const Resultado<Json> r = co_await ContratoService::cambiarEstado(*id, estado);
-    if (!self)
-        co_return;
-    if (r.ok()) {
-        OrvaneToast::success(self, u"Contrato marcado como "_s + contratos::estadoContrato(estado).etiqueta.toLower());
-        recargar();
-    } else {
-        OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo actualizar el estado"_s : r.mensaje());
-    }
+    solicitud::Opciones opciones =
+        escrituraDeRegistro(u"Contrato marcado como "_s + contratos::estadoContrato(estado).etiqueta.toLower(),
+                            u"No se pudo actualizar el estado"_s);
+    co_await solicitud::enviar(this, ContratoService::cambiarEstado(*id, estado), std::move(opciones));
 }
 
 QCoro::Task<> ListaContratos::confirmarEliminar(Json c)
@@ -496,15 +487,8 @@ QCoro::Task<> ListaContratos::confirmarEliminar(Json c)
     const auto id = json::intId(c, "id_contrato");
     if (!self || r != 1 || !id)
         co_return;
-    const Resultado<Json> e = co_await ContratoService::eliminarContrato(*id);
-    if (!self)
-        co_return;
-    if (e.ok()) {
-        OrvaneToast::success(self, u"Contrato eliminado"_s);
-        recargar();
-    } else {
-        OrvaneToast::error(self, e.mensaje().isEmpty() ? u"No se pudo eliminar"_s : e.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(u"Contrato eliminado"_s, u"No se pudo eliminar"_s);
+    co_await solicitud::enviar(this, ContratoService::eliminarContrato(*id), std::move(opciones));
 }
 
 QCoro::Task<> ListaContratos::editar(Json c)

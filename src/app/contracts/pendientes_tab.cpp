@@ -16,7 +16,7 @@
 #include "kit/layout_builder.h"
 #include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
-#include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -523,15 +523,9 @@ private:
         const auto id = json::intId(g, "id_generacion");
         if (!self || !motivo || !id)
             co_return;
-        const Resultado<Json> r = co_await ContratoService::descartarGeneracion(*id, *motivo);
-        if (!self)
-            co_return;
-        if (r.ok()) {
-            OrvaneToast::success(this, u"Generación descartada"_s);
-            recargar();
-        } else {
-            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo descartar la generación"_s : r.mensaje());
-        }
+        solicitud::Opciones opciones =
+            escrituraDeRegistro(u"Generación descartada"_s, u"No se pudo descartar la generación"_s);
+        co_await solicitud::enviar(this, ContratoService::descartarGeneracion(*id, *motivo), std::move(opciones));
     }
 
     // The trimmed reason, or nothing when the user cancelled.

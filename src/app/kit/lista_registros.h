@@ -20,6 +20,7 @@
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
 #include "kit/app_filter_dropdown.h"
+#include "kit/solicitud.h"
 #include "kit/tabla_lista.h"
 #include "kit/theme/glyph.h"
 
@@ -71,6 +72,10 @@ struct ORVANE_APP_EXPORT VistaError {
     QString titulo = QStringLiteral("No se pudo cargar la información");
     QString ayuda = QStringLiteral("Verifica tu conexión e inténtalo de nuevo");
     Glyph icono = glifo::error;
+
+    // The two views of a list read from the service: it could not be reached, or it refused.
+    static VistaError sinConexion();
+    static VistaError delServidor();
 };
 
 struct ORVANE_APP_EXPORT OpcionesLista {
@@ -184,6 +189,10 @@ protected:
     void setTextoVacio(const QString &texto);
     // Shows what the state says; the first load starts.
     void iniciar();
+    // How a write about one of the records reports, sent with solicitud::enviar(this, ...): the
+    // caller's text on success, then the page again; on failure the server's message, else
+    // `textoFallo`.
+    solicitud::Opciones escrituraDeRegistro(QString textoExito, QString textoFallo);
 
 private:
     void mostrarContenido();

@@ -8,6 +8,7 @@
 #include "kit/aviso_dialogo.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "orders/abrir_nueva_orden_provider.h"
 #include "orders/orden_detalle_view.h"
@@ -33,8 +34,6 @@ const Glyph kIconoOrdenesMes = regularGlyph(0xE108);      // calendar
 const Glyph kIconoPendientes = regularGlyph(0xE5D4);      // wrench
 const Glyph kIconoPorFacturar = regularGlyph(0xE3EC);     // receipt
 const Glyph kIconoRegistrosOrd = regularGlyph(0xE1DE);    // database
-const Glyph kIconoSinRedOrd = regularGlyph(0xE4F2);       // wifi crossed out
-const Glyph kIconoServidorOrd = regularGlyph(0xE2A0);     // server drives
 const Glyph kIconoAnularOrd = regularGlyph(0xE4E0);       // warning
 const Glyph kIconoVaciaOrd = regularGlyph(0xE5D4);        // wrench
 
@@ -100,10 +99,8 @@ OpcionesLista opcionesOrdenes()
     for (const QString &e : ordenes_estados::estados())
         estado.opciones.append({e, ordenes_estados::etiquetaEstadoOrden(e)});
     o.filtros = {estado};
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s, kIconoSinRedOrd};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidorOrd};
+    o.error = VistaError::sinConexion();
+    o.errorServidor = VistaError::delServidor();
     return o;
 }
 
@@ -315,19 +312,13 @@ QCoro::Task<> ListaOrdenesServicio::editar(Json c)
 
 QCoro::Task<> ListaOrdenesServicio::cambiarEstado(Json c, QString destino)
 {
-    QPointer<ListaOrdenesServicio> self(this);
     const auto id = json::intId(c, "id_orden");
     if (!id)
         co_return;
-    const Resultado<CambioEstadoOrden> r = co_await OrdenServicioService::cambiarEstado(*id, destino);
-    if (!self)
-        co_return;
-    if (r.ok()) {
-        OrvaneToast::success(self, u"Orden marcada como "_s + ordenes_estados::etiquetaEstadoOrden(destino).toLower());
-        recargar();
-    } else {
-        OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo actualizar el estado"_s : r.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(
+        u"Orden marcada como "_s + ordenes_estados::etiquetaEstadoOrden(destino).toLower(),
+        u"No se pudo actualizar el estado"_s);
+    co_await solicitud::enviar(this, OrdenServicioService::cambiarEstado(*id, destino), std::move(opciones));
 }
 
 QCoro::Task<> ListaOrdenesServicio::confirmarAnular(Json c)
@@ -346,15 +337,8 @@ QCoro::Task<> ListaOrdenesServicio::confirmarAnular(Json c)
     const auto id = json::intId(c, "id_orden");
     if (r != 1 || !self || !id)
         co_return;
-    const Resultado<OrdenAnulada> a = co_await OrdenServicioService::anularOrden(*id);
-    if (!self)
-        co_return;
-    if (a.ok()) {
-        OrvaneToast::success(self, u"Orden anulada"_s);
-        recargar();
-    } else {
-        OrvaneToast::error(self, a.mensaje().isEmpty() ? u"No se pudo anular"_s : a.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(u"Orden anulada"_s, u"No se pudo anular"_s);
+    co_await solicitud::enviar(this, OrdenServicioService::anularOrden(*id), std::move(opciones));
 }
 
 // ---- Invoicing ---------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "kit/documento/guardar_archivo.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
@@ -38,8 +39,6 @@ const Glyph kIconoCotizaciones = regularGlyph(0xE3EC);  // receipt
 const Glyph kIconoMonto = regularGlyph(0xEA8C);         // hand with coins
 const Glyph kIconoTasa = regularGlyph(0xE23C);          // chart
 const Glyph kIconoRegistrosCot = regularGlyph(0xE1DE);  // database
-const Glyph kIconoSinRedCot = regularGlyph(0xE4F2);     // wifi crossed out
-const Glyph kIconoServidorCot = regularGlyph(0xE2A0);   // server drives
 const Glyph kIconoAnular = regularGlyph(0xE4F6);        // prohibit
 const Glyph kIconoVencida = regularGlyph(0xE4E0);       // warning
 
@@ -116,11 +115,8 @@ OpcionesLista opcionesCotizaciones()
                        {u"aceptada"_s, u"Aceptada"_s},   {u"rechazada"_s, u"Rechazada"_s},
                        {u"convertida"_s, u"Convertida"_s}, {u"anulada"_s, u"Anulada"_s}};
     o.filtros = {estado};
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
-               kIconoSinRedCot};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidorCot};
+    o.error = VistaError::sinConexion();
+    o.errorServidor = VistaError::delServidor();
     return o;
 }
 
@@ -365,19 +361,11 @@ QCoro::Task<> HistorialCotizacionesScreen::mostrarDetalle(Json c)
 
 QCoro::Task<> HistorialCotizacionesScreen::cambiarEstado(Json c, QString estado, QString mensaje)
 {
-    QPointer<HistorialCotizacionesScreen> self(this);
     const auto id = json::intId(c, "id_cotizacion");
     if (!id)
         co_return;
-    const Resultado<Json> r = co_await CotizacionService::cambiarEstado(*id, estado);
-    if (!self)
-        co_return;
-    if (r.ok()) {
-        OrvaneToast::success(self, mensaje);
-        recargar();
-    } else {
-        OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo actualizar el estado"_s : r.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(std::move(mensaje), u"No se pudo actualizar el estado"_s);
+    co_await solicitud::enviar(this, CotizacionService::cambiarEstado(*id, estado), std::move(opciones));
 }
 
 QCoro::Task<> HistorialCotizacionesScreen::editar(Json c)
@@ -420,15 +408,8 @@ QCoro::Task<> HistorialCotizacionesScreen::confirmarAnular(Json c)
     const auto id = json::intId(c, "id_cotizacion");
     if (r != 1 || !self || !id)
         co_return;
-    const Resultado<Json> a = co_await CotizacionService::anularCotizacion(*id);
-    if (!self)
-        co_return;
-    if (a.ok()) {
-        OrvaneToast::success(self, u"Cotización anulada"_s);
-        recargar();
-    } else {
-        OrvaneToast::error(self, a.mensaje().isEmpty() ? u"No se pudo anular"_s : a.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(u"Cotización anulada"_s, u"No se pudo anular"_s);
+    co_await solicitud::enviar(this, CotizacionService::anularCotizacion(*id), std::move(opciones));
 }
 
 QCoro::Task<> HistorialCotizacionesScreen::elegirPdf(Json c)

@@ -29,8 +29,6 @@ namespace {
 const Glyph kIconoVentas = regularGlyph(0xE3EC);    // receipt
 const Glyph kIconoVendido = regularGlyph(0xEA8C);   // hand with coins
 const Glyph kIconoRegistros = regularGlyph(0xE1DE);  // database
-const Glyph kIconoSinRed = regularGlyph(0xE4F2);     // wifi crossed out
-const Glyph kIconoServidor = regularGlyph(0xE2A0);   // server drives
 const Glyph kIconoImprimir = regularGlyph(0xE3DC);   // printer
 
 using tabla::Celda;
@@ -96,11 +94,8 @@ OpcionesLista opcionesHistorial()
     o.claveNombre = "codigo_comercial";
     o.textoVacio = u"No se encontraron registros"_s;
     o.iconoVacio = kIconoVentas;
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
-               kIconoSinRed};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidor};
+    o.error = VistaError::sinConexion();
+    o.errorServidor = VistaError::delServidor();
     return o;
 }
 
