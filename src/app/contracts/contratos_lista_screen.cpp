@@ -107,16 +107,10 @@ OpcionesLista opcionesContratos()
     o.claveNombre = "codigo_comercial";
     o.textoVacio = u"No se encontraron contratos"_s;
     o.iconoVacio = kIconoContratos;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoContrato"_s;
-    estado.opciones = {{u"borrador"_s, u"Borrador"_s},
-                       {u"activo"_s, u"Activo"_s},
-                       {u"suspendido"_s, u"Suspendido"_s},
-                       {u"terminado"_s, u"Terminado"_s}};
-    o.filtros = {estado};
+    o.filtros = {FiltroLista::porEstado(u"filtroEstadoContrato"_s, {{u"borrador"_s, u"Borrador"_s},
+                                                                     {u"activo"_s, u"Activo"_s},
+                                                                     {u"suspendido"_s, u"Suspendido"_s},
+                                                                     {u"terminado"_s, u"Terminado"_s}})};
     o.error = VistaError::sinConexion();
     o.errorServidor = VistaError::delServidor();
     return o;

@@ -148,12 +148,9 @@ OpcionesLista opcionesGeneraciones()
     o.claveNombre = "codigo_contrato";
     o.textoVacio = u"No hay generaciones pendientes de aprobar"_s;
     o.iconoVacio = kIconoBandeja;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoGeneracion"_s;
-    estado.opciones = {{kPendiente, u"Pendiente"_s}, {u"aprobada"_s, u"Aprobada"_s}, {u"descartada"_s, u"Descartada"_s}};
+    FiltroLista estado = FiltroLista::porEstado(
+        u"filtroEstadoGeneracion"_s,
+        {{kPendiente, u"Pendiente"_s}, {u"aprobada"_s, u"Aprobada"_s}, {u"descartada"_s, u"Descartada"_s}});
     // The tray has no view of every state: "Todas" comes back to the pending ones.
     estado.valorTodos = kPendiente;
     o.filtros = {estado};

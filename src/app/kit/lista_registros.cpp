@@ -59,6 +59,17 @@ QCoro::Task<> recargarTrasEscritura(QPointer<ListaRegistros> lista)
 
 } // namespace
 
+FiltroLista FiltroLista::porEstado(QString nombreObjeto, AppFilterOptions opciones)
+{
+    FiltroLista f;
+    f.clave = u"estado"_s;
+    f.etiqueta = u"Estado"_s;
+    f.textoTodos = u"Todas"_s;
+    f.nombreObjeto = std::move(nombreObjeto);
+    f.opciones = std::move(opciones);
+    return f;
+}
+
 VistaError VistaError::sinConexion()
 {
     return {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,

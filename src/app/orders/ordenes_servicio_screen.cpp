@@ -16,6 +16,7 @@
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
 #include "sales/compuerta_venta.h"
+#include "sales/historial_documentos.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
@@ -33,7 +34,6 @@ namespace {
 const Glyph kIconoOrdenesMes = regularGlyph(0xE108);      // calendar
 const Glyph kIconoPendientes = regularGlyph(0xE5D4);      // wrench
 const Glyph kIconoPorFacturar = regularGlyph(0xE3EC);     // receipt
-const Glyph kIconoRegistrosOrd = regularGlyph(0xE1DE);    // database
 const Glyph kIconoAnularOrd = regularGlyph(0xE4E0);       // warning
 const Glyph kIconoVaciaOrd = regularGlyph(0xE5D4);        // wrench
 
@@ -79,28 +79,16 @@ QList<tabla::Columna> columnasOrdenes()
 
 OpcionesLista opcionesOrdenes()
 {
-    OpcionesLista o;
+    OpcionesLista o = historial_documentos::opciones();
     o.nombre = u"Ordenes"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
-    o.esperarAlEscribir = false;  // every change of the text asks at once
     o.porPagina = 50;
-    o.orden = u"fecha"_s;
-    o.ascendente = false;
-    o.ascendenteAlOrdenar = false;
     o.claveId = "id_orden";
-    o.claveNombre = "codigo_comercial";
-    o.textoVacio = u"No se encontraron registros"_s;
     o.iconoVacio = kIconoVaciaOrd;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoOrden"_s;
+    AppFilterOptions estados;
     for (const QString &e : ordenes_estados::estados())
-        estado.opciones.append({e, ordenes_estados::etiquetaEstadoOrden(e)});
-    o.filtros = {estado};
-    o.error = VistaError::sinConexion();
-    o.errorServidor = VistaError::delServidor();
+        estados.append({e, ordenes_estados::etiquetaEstadoOrden(e)});
+    o.filtros = {FiltroLista::porEstado(u"filtroEstadoOrden"_s, std::move(estados))};
     return o;
 }
 
@@ -157,8 +145,7 @@ ListaOrdenesServicio::ListaOrdenesServicio(AppState &state, std::function<void(s
     _kpiPendientes->setObjectName(u"kpiPendientes"_s);
     _kpiPorFacturar = new AppKpiCard(u"Por facturar"_s, QString(), kIconoPorFacturar);
     _kpiPorFacturar->setObjectName(u"kpiPorFacturar"_s);
-    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoRegistrosOrd);
-    _kpiTotal->setObjectName(u"kpiTotalRegistros"_s);
+    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
     _nueva = AppButton::primary(u"Nueva orden"_s, {.onPressed = [self] {
                                                        if (self && self->_abrirFormulario)
                                                            self->_abrirFormulario(std::nullopt);

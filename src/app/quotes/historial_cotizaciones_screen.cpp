@@ -21,6 +21,7 @@
 #include "quotes/cotizacion_service.h"
 #include "quotes/cotizaciones_screen.h"
 #include "sales/compuerta_venta.h"
+#include "sales/historial_documentos.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
@@ -38,7 +39,6 @@ namespace {
 const Glyph kIconoCotizaciones = regularGlyph(0xE3EC);  // receipt
 const Glyph kIconoMonto = regularGlyph(0xEA8C);         // hand with coins
 const Glyph kIconoTasa = regularGlyph(0xE23C);          // chart
-const Glyph kIconoRegistrosCot = regularGlyph(0xE1DE);  // database
 const Glyph kIconoAnular = regularGlyph(0xE4F6);        // prohibit
 const Glyph kIconoVencida = regularGlyph(0xE4E0);       // warning
 
@@ -93,30 +93,21 @@ QList<tabla::Columna> columnasCotizaciones()
 
 OpcionesLista opcionesCotizaciones()
 {
-    OpcionesLista o;
+    OpcionesLista o = historial_documentos::opciones();
     o.nombre = u"Cotizaciones"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
-    o.esperarAlEscribir = false;  // every change of the text asks at once
     o.porPagina = CotizacionService::kPorPagina;
-    o.orden = u"fecha"_s;
-    o.ascendente = false;
-    o.ascendenteAlOrdenar = false;
     o.claveId = "id_cotizacion";
-    o.claveNombre = "codigo_comercial";
-    o.textoVacio = u"No se encontraron registros"_s;
     o.iconoVacio = kIconoCotizaciones;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoCotizacion"_s;
-    estado.opciones = {{u"vigentes"_s, u"Vigentes"_s},   {u"vencidas"_s, u"Vencidas"_s},
-                       {u"borrador"_s, u"Borrador"_s},   {u"enviada"_s, u"Enviada"_s},
-                       {u"aceptada"_s, u"Aceptada"_s},   {u"rechazada"_s, u"Rechazada"_s},
-                       {u"convertida"_s, u"Convertida"_s}, {u"anulada"_s, u"Anulada"_s}};
-    o.filtros = {estado};
-    o.error = VistaError::sinConexion();
-    o.errorServidor = VistaError::delServidor();
+    o.filtros = {FiltroLista::porEstado(u"filtroEstadoCotizacion"_s,
+                                        {{u"vigentes"_s, u"Vigentes"_s},
+                                         {u"vencidas"_s, u"Vencidas"_s},
+                                         {u"borrador"_s, u"Borrador"_s},
+                                         {u"enviada"_s, u"Enviada"_s},
+                                         {u"aceptada"_s, u"Aceptada"_s},
+                                         {u"rechazada"_s, u"Rechazada"_s},
+                                         {u"convertida"_s, u"Convertida"_s},
+                                         {u"anulada"_s, u"Anulada"_s}})};
     return o;
 }
 
@@ -175,8 +166,7 @@ HistorialCotizacionesScreen::HistorialCotizacionesScreen(AppState &state, Naviga
     _kpiMonto->setObjectName(u"kpiMontoVigente"_s);
     _kpiTasa = new AppKpiCard(u"Tasa de conversión"_s, QString(), kIconoTasa);
     _kpiTasa->setObjectName(u"kpiTasaConversion"_s);
-    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoRegistrosCot);
-    _kpiTotal->setObjectName(u"kpiTotalRegistros"_s);
+    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
     AppPageHeaderOptions o;
     o.subtitle = u"Ofertas de precio registradas por el negocio"_s;
     o.metrics = {_kpiMes, _kpiMonto, _kpiTasa, _kpiTotal};

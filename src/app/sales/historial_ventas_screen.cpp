@@ -12,6 +12,7 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
+#include "sales/historial_documentos.h"
 #include "sales/recibo_venta_pdf.h"
 #include "sales/venta_detalle_view.h"
 #include "sales/venta_service.h"
@@ -28,7 +29,6 @@ namespace {
 
 const Glyph kIconoVentas = regularGlyph(0xE3EC);    // receipt
 const Glyph kIconoVendido = regularGlyph(0xEA8C);   // hand with coins
-const Glyph kIconoRegistros = regularGlyph(0xE1DE);  // database
 const Glyph kIconoImprimir = regularGlyph(0xE3DC);   // printer
 
 using tabla::Celda;
@@ -82,20 +82,12 @@ QList<tabla::Columna> columnasHistorial()
 
 OpcionesLista opcionesHistorial()
 {
-    OpcionesLista o;
+    OpcionesLista o = historial_documentos::opciones();
     o.nombre = u"Ventas"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o vendedor..."_s;
-    o.esperarAlEscribir = false;  // every change of the text asks at once
     o.porPagina = VentaService::kVentasPorPagina;
-    o.orden = u"fecha"_s;
-    o.ascendente = false;
-    o.ascendenteAlOrdenar = false;
     o.claveId = "id_venta";
-    o.claveNombre = "codigo_comercial";
-    o.textoVacio = u"No se encontraron registros"_s;
     o.iconoVacio = kIconoVentas;
-    o.error = VistaError::sinConexion();
-    o.errorServidor = VistaError::delServidor();
     return o;
 }
 
@@ -139,8 +131,7 @@ HistorialVentasScreen::HistorialVentasScreen(AppState &state, QWidget *parent)
     _kpiHoy->setObjectName(u"kpiVentasHoy"_s);
     _kpiVendido = new AppKpiCard(u"Vendido hoy"_s, QString(), kIconoVendido);
     _kpiVendido->setObjectName(u"kpiVendidoHoy"_s);
-    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoRegistros);
-    _kpiTotal->setObjectName(u"kpiTotalRegistros"_s);
+    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
     AppPageHeaderOptions o;
     o.subtitle = u"Registro de todas las transacciones realizadas"_s;
     o.metrics = {_kpiHoy, _kpiVendido, _kpiTotal};
