@@ -10,7 +10,6 @@
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
 #include "kit/aviso_dialogo.h"
-#include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
@@ -19,6 +18,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "sales/historial_documentos.h"
 #include "sales/piezas_cobro.h"
 #include "session/auth_provider.h"
 
@@ -88,10 +88,7 @@ QList<tabla::Columna> columnasContratos()
              return Celda::insignia(i.clase, i.etiqueta);
          },
          anchoEstado},
-        {u"TOTAL"_s, 7, {}, Qt::AlignRight,
-         [](const Json &c) {
-             return Celda::cifra(moneda::formatoMoneda(json::leerNumero(c, "total").value_or(0)), true);
-         }},
+        {u"TOTAL"_s, 7, {}, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 

@@ -6,7 +6,6 @@
 #include "kit/app_modal.h"
 #include "kit/app_page_header.h"
 #include "kit/aviso_dialogo.h"
-#include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
@@ -72,8 +71,7 @@ QList<tabla::Columna> columnasOrdenes()
              return Celda::insignia(claseEstadoOrden(estado), ordenes_estados::etiquetaEstadoOrden(estado));
          },
          int(std::ceil(anchoEstado))},
-        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight,
-         [](const Json &o) { return Celda::cifra(moneda::formatoMoneda(json::leerNumero(o, "total").value_or(0)), true); }},
+        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 

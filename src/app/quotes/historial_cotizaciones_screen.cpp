@@ -84,10 +84,7 @@ QList<tabla::Columna> columnasCotizaciones()
              return Celda::insignia(i.clase, i.etiqueta);
          },
          anchoEstado},
-        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight,
-         [](const Json &c) {
-             return Celda::cifra(moneda::formatoMoneda(json::leerNumero(c, "total").value_or(0)), true);
-         }},
+        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "historial_documentos.h"
 
 #include "kit/app_kpi_card.h"
+#include "kit/format/moneda.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,11 @@ OpcionesLista opciones()
     o.error = VistaError::sinConexion();
     o.errorServidor = VistaError::delServidor();
     return o;
+}
+
+tabla::Celda celdaTotal(const Json &documento)
+{
+    return tabla::Celda::cifra(moneda::formatoMoneda(json::leerNumero(documento, "total").value_or(0)), true);
 }
 
 AppKpiCard *tarjetaTotalRegistros()

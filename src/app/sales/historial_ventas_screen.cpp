@@ -73,10 +73,7 @@ QList<tabla::Columna> columnasHistorial()
                              : Celda::linea(QString(), AppType::body());
          },
          anchoEstado},
-        {u"TOTAL"_s, 18, u"total"_s, Qt::AlignRight,
-         [](const Json &v) {
-             return Celda::cifra(moneda::formatoMoneda(json::leerNumero(v, "total").value_or(0)), true);
-         }},
+        {u"TOTAL"_s, 18, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 
