@@ -6,6 +6,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
 #include "kit/orvane_toast.h"
+#include "kit/theme/metrics.h"
 #include "platform/desktop_settings.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -194,8 +195,13 @@ void TestLayers::footerOnlyWithActions()
     Fixture f;
     AppModal *bare = f.open(new QWidget);
     QVERIFY(!bare->findChild<QWidget *>(u"appModalFooter"_s));
-    AppModal *withActions = f.open(new QWidget, {.actions = {AppButton::primary(u"Listo"_s, {.onPressed = [] {}})}});
-    QVERIFY(withActions->findChild<QWidget *>(u"appModalFooter"_s));
+    auto *listo = AppButton::primary(u"Listo"_s, {.onPressed = [] {}});
+    AppModal *withActions = f.open(new QWidget, {.actions = {listo}});
+    auto *footer = withActions->findChild<QWidget *>(u"appModalFooter"_s);
+    QVERIFY(footer);
+    // The band is as tall as its buttons and its margins, whatever a scroll area would ask.
+    QCoreApplication::processEvents();
+    QCOMPARE(footer->height(), listo->height() + Metrics::kDialogFooter.top() + Metrics::kDialogFooter.bottom());
     // The later dialog is on top.
     QCOMPARE(Layers::of(&f.window)->modals().last(), withActions->barrier());
 }
@@ -210,6 +216,10 @@ void TestLayers::wideActionRowShowsRightEnd()
     QScrollBar *bar = modal->actionsScroll()->horizontalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
+    // The bar has room of its own under the buttons.
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(actions.first()->mapTo(modal, QPoint(0, actions.first()->height())).y()
+            <= bar->mapTo(modal, QPoint(0, 0)).y());
 
     // Wrapped, the same actions take two lines and need no scrolling.
     QList<QWidget *> wrapped;

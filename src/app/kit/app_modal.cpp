@@ -40,9 +40,8 @@ int heightFor(QWidget *w, int width)
     return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
 }
 
-QScrollArea *makeScroll(QWidget *parent, Qt::Orientation orientation)
+QScrollArea *setUpScroll(QScrollArea *scroll, Qt::Orientation orientation)
 {
-    auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(orientation == Qt::Vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
@@ -51,6 +50,20 @@ QScrollArea *makeScroll(QWidget *parent, Qt::Orientation orientation)
     scroll->setAutoFillBackground(false);
     return scroll;
 }
+
+// The action row's scroller: as tall as its buttons. A scroll area's own minimum counts the
+// length of its vertical bar even when that bar is off, which made every footer some 30 px taller
+// than its buttons; the room for the sideways bar, when the row needs it, is added by place().
+class ActionsScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        return {QScrollArea::sizeHint().width(), widget() ? widget()->sizeHint().height() : 0};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+};
+
 } // namespace
 
 // Resolves the awaiting show() when the dialog closes (or is destroyed with its window).
@@ -166,7 +179,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
         .attachTo(_header);
 
     // Body: scrolls vertically when it does not fit.
-    _bodyScroll = makeScroll(this, Qt::Vertical);
+    _bodyScroll = setUpScroll(new QScrollArea(this), Qt::Vertical);
     _bodyScroll->setObjectName(u"appModalBodyScroll"_s);
     auto *bodyFrame = new QWidget;
     Column{_body}.margins(Metrics::kDialogBody).attachTo(bodyFrame);
@@ -184,7 +197,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
                 flow->addWidget(a);
             Column{flow}.margins(Metrics::kDialogFooter).attachTo(_footer);
         } else {
-            _actionsScroll = makeScroll(_footer, Qt::Horizontal);
+            _actionsScroll = setUpScroll(new ActionsScroll(_footer), Qt::Horizontal);
             _actionsScroll->setObjectName(u"appModalActions"_s);
             auto *strip = new ActionStrip;
             Row row{st};
@@ -271,6 +284,7 @@ void AppModal::place()
         int footerH = heightFor(_footer, width);
         if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 2 * Metrics::kGapGutter)
             footerH += _actionsScroll->horizontalScrollBar()->sizeHint().height();
+        _footer->setFixedHeight(footerH);
         natural += footerH;
     } else {
         natural += Metrics::kGapBlock;
