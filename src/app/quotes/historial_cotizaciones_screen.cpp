@@ -97,14 +97,10 @@ OpcionesLista opcionesCotizaciones()
     o.claveId = "id_cotizacion";
     o.iconoVacio = kIconoCotizaciones;
     o.filtros = {FiltroLista::porEstado(u"filtroEstadoCotizacion"_s,
-                                        {{u"vigentes"_s, u"Vigentes"_s},
-                                         {u"vencidas"_s, u"Vencidas"_s},
-                                         {u"borrador"_s, u"Borrador"_s},
-                                         {u"enviada"_s, u"Enviada"_s},
-                                         {u"aceptada"_s, u"Aceptada"_s},
-                                         {u"rechazada"_s, u"Rechazada"_s},
-                                         {u"convertida"_s, u"Convertida"_s},
-                                         {u"anulada"_s, u"Anulada"_s}})};
+                                        {{u"vigentes"_s, u"Vigentes"_s},   {u"vencidas"_s, u"Vencidas"_s},
+                                         {u"borrador"_s, u"Borrador"_s},   {u"enviada"_s, u"Enviada"_s},
+                                         {u"aceptada"_s, u"Aceptada"_s},   {u"rechazada"_s, u"Rechazada"_s},
+                                         {u"convertida"_s, u"Convertida"_s}, {u"anulada"_s, u"Anulada"_s}})};
     return o;
 }
 
