@@ -1,5 +1,6 @@
 // The list-screen piece with a loader of its own: which error view a failure shows, the paging
-// it hands the paginator, the row actions' colours after a theme switch, and the column shares.
+// it hands the paginator, the row actions' colours after a theme switch, the column shares, and
+// how a write about a record reports.
 #include "kit/app_paginator.h"
 #include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
@@ -30,11 +31,17 @@ public:
         setAcciones({accionEditar([](const Json &) {}, activo)});
     }
     void empezar() { iniciar(); }
+    QCoro::Task<> escribir(Resultado<Json> respuesta, QString textoExito, QString textoFallo)
+    {
+        solicitud::Opciones opciones = escrituraDeRegistro(std::move(textoExito), std::move(textoFallo));
+        co_await solicitud::enviar(this, responder(std::move(respuesta)), std::move(opciones));
+    }
 
     Resultado<PaginaRegistros> siguiente = Resultado<PaginaRegistros>::exito({});
     QList<ConsultaLista> pedidas;
 
 protected:
+    static QCoro::Task<Resultado<Json>> responder(Resultado<Json> r) { co_return r; }
     QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
     {
         pedidas.append(consulta);
@@ -65,6 +72,8 @@ private Q_SLOTS:
     void repartoDeColumnas();
     void filasQueAbrenSuRegistro();
     void columnaEnteraNoCortaSusTextos();
+    void escrituraDeRegistro_data();
+    void escrituraDeRegistro();
 };
 
 void TestListaRegistros::vistasDeError_data()
@@ -115,6 +124,42 @@ void TestListaRegistros::vistasDeError()
     QTRY_COMPARE(textoDe(&lista, u"tituloError"_s), titulo);
     QCOMPARE(textoDe(&lista, u"ayudaError"_s), ayuda);
     QVERIFY(lista.findChild<QWidget *>(u"reintentarPrueba"_s)->isVisible());
+}
+
+void TestListaRegistros::escrituraDeRegistro_data()
+{
+    QTest::addColumn<bool>("exito");
+    QTest::addColumn<QString>("mensaje");  // what the answer says
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("exito_con_texto_propio") << true << u"Actualizado en el servidor"_s << u"Registro anulado"_s;
+    QTest::newRow("rechazo_con_mensaje") << false << u"El registro ya tiene una venta"_s
+                                         << u"El registro ya tiene una venta"_s;
+    QTest::newRow("fallo_sin_mensaje") << false << QString() << u"No se pudo anular"_s;
+}
+
+void TestListaRegistros::escrituraDeRegistro()
+{
+    QFETCH(bool, exito);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, toast);
+    OpcionesLista o;
+    o.nombre = u"Prueba"_s;
+    ListaDePrueba lista(o);
+    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(2, 2, 1));
+    lista.resize(900, 700);
+    lista.show();
+    lista.empezar();
+    QTRY_VERIFY(!lista.cargando());
+    soltarToasts();
+
+    const Resultado<Json> respuesta = exito ? Resultado<Json>::exito(Json::object(), mensaje)
+                                            : Resultado<Json>::fallo(mensaje, TipoFallo::Servidor, 409);
+    QCoro::connect(lista.escribir(respuesta, u"Registro anulado"_s, u"No se pudo anular"_s), &lista, [] {});
+    QVERIFY(esperarToast(toast));
+    QCOMPARE(ultimoToastEsError(), !exito);
+    // Only a success reads the page again.
+    QTRY_COMPARE(lista.pedidas.size(), exito ? 2 : 1);
+    soltarToasts();
 }
 
 void TestListaRegistros::paginasAlPaginador()

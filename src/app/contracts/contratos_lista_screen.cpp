@@ -10,14 +10,15 @@
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
 #include "kit/aviso_dialogo.h"
-#include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "sales/historial_documentos.h"
 #include "sales/piezas_cobro.h"
 #include "session/auth_provider.h"
 
@@ -36,8 +37,6 @@ const Glyph kIconoSuspendidos = regularGlyph(0xE19A);  // clock
 const Glyph kIconoRenovar = regularGlyph(0xE108);     // calendar
 const Glyph kIconoAvisoCtr = regularGlyph(0xE2CE);    // info
 const Glyph kIconoAtraso = regularGlyph(0xE4E0);      // warning
-const Glyph kIconoSinRedCtr = regularGlyph(0xE4F2);   // wifi crossed out
-const Glyph kIconoServidorCtr = regularGlyph(0xE2A0);  // server drives
 const Glyph kIconoNuevoCtr = boldGlyph(0xE3D4);       // plus
 
 const QString kModulo = u"CONTRATOS"_s;
@@ -89,10 +88,7 @@ QList<tabla::Columna> columnasContratos()
              return Celda::insignia(i.clase, i.etiqueta);
          },
          anchoEstado},
-        {u"TOTAL"_s, 7, {}, Qt::AlignRight,
-         [](const Json &c) {
-             return Celda::cifra(moneda::formatoMoneda(json::leerNumero(c, "total").value_or(0)), true);
-         }},
+        {u"TOTAL"_s, 7, {}, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 
@@ -108,20 +104,12 @@ OpcionesLista opcionesContratos()
     o.claveNombre = "codigo_comercial";
     o.textoVacio = u"No se encontraron contratos"_s;
     o.iconoVacio = kIconoContratos;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoContrato"_s;
-    estado.opciones = {{u"borrador"_s, u"Borrador"_s},
-                       {u"activo"_s, u"Activo"_s},
-                       {u"suspendido"_s, u"Suspendido"_s},
-                       {u"terminado"_s, u"Terminado"_s}};
-    o.filtros = {estado};
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s, kIconoSinRedCtr};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidorCtr};
+    o.filtros = {FiltroLista::porEstado(u"filtroEstadoContrato"_s, {{u"borrador"_s, u"Borrador"_s},
+                                                                     {u"activo"_s, u"Activo"_s},
+                                                                     {u"suspendido"_s, u"Suspendido"_s},
+                                                                     {u"terminado"_s, u"Terminado"_s}})};
+    o.error = VistaError::sinConexion();
+    o.errorServidor = VistaError::delServidor();
     return o;
 }
 
@@ -465,19 +453,13 @@ QCoro::Task<> ListaContratos::confirmarTransicion(Json c, QString estado, QStrin
 
 QCoro::Task<> ListaContratos::cambiarEstado(Json c, QString estado)
 {
-    QPointer<ListaContratos> self(this);
     const auto id = json::intId(c, "id_contrato");
     if (!id)
         co_return;
-    const Resultado<Json> r = co_await ContratoService::cambiarEstado(*id, estado);
-    if (!self)
-        co_return;
-    if (r.ok()) {
-        OrvaneToast::success(self, u"Contrato marcado como "_s + contratos::estadoContrato(estado).etiqueta.toLower());
-        recargar();
-    } else {
-        OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo actualizar el estado"_s : r.mensaje());
-    }
+    solicitud::Opciones opciones =
+        escrituraDeRegistro(u"Contrato marcado como "_s + contratos::estadoContrato(estado).etiqueta.toLower(),
+                            u"No se pudo actualizar el estado"_s);
+    co_await solicitud::enviar(this, ContratoService::cambiarEstado(*id, estado), std::move(opciones));
 }
 
 QCoro::Task<> ListaContratos::confirmarEliminar(Json c)
@@ -496,15 +478,8 @@ QCoro::Task<> ListaContratos::confirmarEliminar(Json c)
     const auto id = json::intId(c, "id_contrato");
     if (!self || r != 1 || !id)
         co_return;
-    const Resultado<Json> e = co_await ContratoService::eliminarContrato(*id);
-    if (!self)
-        co_return;
-    if (e.ok()) {
-        OrvaneToast::success(self, u"Contrato eliminado"_s);
-        recargar();
-    } else {
-        OrvaneToast::error(self, e.mensaje().isEmpty() ? u"No se pudo eliminar"_s : e.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(u"Contrato eliminado"_s, u"No se pudo eliminar"_s);
+    co_await solicitud::enviar(this, ContratoService::eliminarContrato(*id), std::move(opciones));
 }
 
 QCoro::Task<> ListaContratos::editar(Json c)

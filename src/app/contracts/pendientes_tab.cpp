@@ -16,7 +16,7 @@
 #include "kit/layout_builder.h"
 #include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
-#include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -148,12 +148,9 @@ OpcionesLista opcionesGeneraciones()
     o.claveNombre = "codigo_contrato";
     o.textoVacio = u"No hay generaciones pendientes de aprobar"_s;
     o.iconoVacio = kIconoBandeja;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoGeneracion"_s;
-    estado.opciones = {{kPendiente, u"Pendiente"_s}, {u"aprobada"_s, u"Aprobada"_s}, {u"descartada"_s, u"Descartada"_s}};
+    FiltroLista estado = FiltroLista::porEstado(
+        u"filtroEstadoGeneracion"_s,
+        {{kPendiente, u"Pendiente"_s}, {u"aprobada"_s, u"Aprobada"_s}, {u"descartada"_s, u"Descartada"_s}});
     // The tray has no view of every state: "Todas" comes back to the pending ones.
     estado.valorTodos = kPendiente;
     o.filtros = {estado};
@@ -523,15 +520,9 @@ private:
         const auto id = json::intId(g, "id_generacion");
         if (!self || !motivo || !id)
             co_return;
-        const Resultado<Json> r = co_await ContratoService::descartarGeneracion(*id, *motivo);
-        if (!self)
-            co_return;
-        if (r.ok()) {
-            OrvaneToast::success(this, u"Generación descartada"_s);
-            recargar();
-        } else {
-            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo descartar la generación"_s : r.mensaje());
-        }
+        solicitud::Opciones opciones =
+            escrituraDeRegistro(u"Generación descartada"_s, u"No se pudo descartar la generación"_s);
+        co_await solicitud::enviar(this, ContratoService::descartarGeneracion(*id, *motivo), std::move(opciones));
     }
 
     // The trimmed reason, or nothing when the user cancelled.

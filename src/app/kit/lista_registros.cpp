@@ -49,7 +49,39 @@ void cerrarDialogo(const QPointer<QWidget> &dentro, bool valor)
         m->close(valor);
 }
 
+// The page again after a write, unless the screen went away meanwhile.
+QCoro::Task<> recargarTrasEscritura(QPointer<ListaRegistros> lista)
+{
+    if (lista)
+        lista->recargar();
+    co_return;
+}
+
 } // namespace
+
+FiltroLista FiltroLista::porEstado(QString nombreObjeto, AppFilterOptions opciones)
+{
+    FiltroLista f;
+    f.clave = u"estado"_s;
+    f.etiqueta = u"Estado"_s;
+    f.textoTodos = u"Todas"_s;
+    f.nombreObjeto = std::move(nombreObjeto);
+    f.opciones = std::move(opciones);
+    return f;
+}
+
+VistaError VistaError::sinConexion()
+{
+    return {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
+            regularGlyph(0xE4F2)};  // wifi crossed out
+}
+
+VistaError VistaError::delServidor()
+{
+    return {u"El servidor no pudo procesar la solicitud"_s,
+            u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
+            regularGlyph(0xE2A0)};  // server drives
+}
 
 ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
     : QWidget(parent)
@@ -185,6 +217,16 @@ void ListaRegistros::iniciar()
     mostrarFiguras();
     mostrarContenido();
     recargar();
+}
+
+solicitud::Opciones ListaRegistros::escrituraDeRegistro(QString textoExito, QString textoFallo)
+{
+    const QPointer<ListaRegistros> self(this);
+    solicitud::Opciones o;
+    o.conTextoExito(std::move(textoExito))
+        .conTextoFallo(std::move(textoFallo))
+        .recargando([self] { return recargarTrasEscritura(self); });
+    return o;
 }
 
 void ListaRegistros::recargar()

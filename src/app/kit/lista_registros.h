@@ -20,6 +20,7 @@
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
 #include "kit/app_filter_dropdown.h"
+#include "kit/solicitud.h"
 #include "kit/tabla_lista.h"
 #include "kit/theme/glyph.h"
 
@@ -64,6 +65,9 @@ struct ORVANE_APP_EXPORT FiltroLista {
     // The value the all-entry stands for, where the list has no view of everything (a tray that
     // always shows one state): the list starts with it and choosing the all-entry comes back to it.
     std::optional<QString> valorTodos;
+
+    // The pill of a document's state: key "estado", "Estado", the all-entry "Todas".
+    static FiltroLista porEstado(QString nombreObjeto, AppFilterOptions opciones);
 };
 
 // Icon, title and hint of an error view.
@@ -71,6 +75,10 @@ struct ORVANE_APP_EXPORT VistaError {
     QString titulo = QStringLiteral("No se pudo cargar la información");
     QString ayuda = QStringLiteral("Verifica tu conexión e inténtalo de nuevo");
     Glyph icono = glifo::error;
+
+    // The two views of a list read from the service: it could not be reached, or it refused.
+    static VistaError sinConexion();
+    static VistaError delServidor();
 };
 
 struct ORVANE_APP_EXPORT OpcionesLista {
@@ -184,6 +192,10 @@ protected:
     void setTextoVacio(const QString &texto);
     // Shows what the state says; the first load starts.
     void iniciar();
+    // How a write about one of the records reports, sent with solicitud::enviar(this, ...): the
+    // caller's text on success, then the page again; on failure the server's message, else
+    // `textoFallo`.
+    solicitud::Opciones escrituraDeRegistro(QString textoExito, QString textoFallo);
 
 private:
     void mostrarContenido();

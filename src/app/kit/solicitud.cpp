@@ -24,6 +24,12 @@ Opciones &Opciones::conTextoExito(QString texto)
     return *this;
 }
 
+Opciones &Opciones::conTextoFallo(QString texto)
+{
+    textoFallo = std::move(texto);
+    return *this;
+}
+
 Opciones &Opciones::conFalloEn(std::function<void(const QString &)> mostrar)
 {
     mostrarFallo = std::move(mostrar);
@@ -66,10 +72,12 @@ bool concluir(const QPointer<QWidget> &contexto, const QPointer<QWidget> &dialog
         const QString texto = o.textoExito.isEmpty() ? mensaje : o.textoExito;
         if (o.avisarExito && !texto.isEmpty())
             OrvaneToast::success(contexto, texto);
-    } else if (o.mostrarFallo) {
-        o.mostrarFallo(mensaje);
-    } else if (!mensaje.isEmpty()) {
-        OrvaneToast::error(contexto, mensaje);
+    } else {
+        const QString texto = mensaje.isEmpty() ? o.textoFallo : mensaje;
+        if (o.mostrarFallo)
+            o.mostrarFallo(texto);
+        else if (!texto.isEmpty())
+            OrvaneToast::error(contexto, texto);
     }
     return true;
 }

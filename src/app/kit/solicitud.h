@@ -43,6 +43,9 @@ public:
     Opciones &sinAvisoDeExito();
     // The caller's own success text, in place of the result's.
     Opciones &conTextoExito(QString texto);
+    // The failure text where the server gave none (else a failure without a message shows
+    // nothing).
+    Opciones &conTextoFallo(QString texto);
     // A failure is shown here (a dialog's own error line) instead of in an error toast.
     Opciones &conFalloEn(std::function<void(const QString &)> mostrar);
     // The busy state of the caller's own inputs (they belong to `contexto`): true while the
@@ -55,6 +58,7 @@ public:
     Cierre cierre = Cierre::Nunca;
     bool avisarExito = true;
     QString textoExito;
+    QString textoFallo;
     std::function<void(const QString &)> mostrarFallo;
     std::function<void(bool)> marcarOcupado;
     std::function<QCoro::Task<>()> recarga;

@@ -132,17 +132,7 @@ OrdenDetalleView::OrdenDetalleView(const Json &c, QWidget *parent)
         col.add(parrafoOrden(u"Dirección: "_s + direccion, gris, u"direccionOrden"_s)).add(space(Metrics::kGapHair));
     col.add(space(Metrics::kGapRow));
 
-    col.add(new Divider).add(space(Metrics::kGapInline));
-    if (const Json *detalles = json::find(c, "detalles"); detalles && detalles->is_array())
-        for (const Json &l : *detalles)
-            col.add(detalle_documento::filaLinea(l, u"Ítem"_s)).add(space(Metrics::kGapRow));
-    col.add(new Divider).add(space(Metrics::kGapInline));
-
-    for (QWidget *fila : detalle_documento::filasDesglose(c))
-        col.add(fila).add(space(Metrics::kGapTight));
-    auto *total = detalle_documento::filaTotal(u"TOTAL"_s, json::leerNumero(c, "total").value_or(0));
-    total->setObjectName(u"totalOrden"_s);
-    col.add(space(Metrics::kGapLabel)).add(total);
+    detalle_documento::agregarLineasYTotal(col, c, u"Ítem"_s, u"TOTAL"_s, u"totalOrden"_s);
 
     const bool conDiagnostico = !json::str(c, "diagnostico").trimmed().isEmpty();
     if (conDiagnostico)

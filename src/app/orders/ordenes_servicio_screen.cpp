@@ -6,8 +6,8 @@
 #include "kit/app_modal.h"
 #include "kit/app_page_header.h"
 #include "kit/aviso_dialogo.h"
-#include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "orders/abrir_nueva_orden_provider.h"
 #include "orders/orden_detalle_view.h"
@@ -15,6 +15,7 @@
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
 #include "sales/compuerta_venta.h"
+#include "sales/historial_documentos.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
@@ -32,9 +33,6 @@ namespace {
 const Glyph kIconoOrdenesMes = regularGlyph(0xE108);      // calendar
 const Glyph kIconoPendientes = regularGlyph(0xE5D4);      // wrench
 const Glyph kIconoPorFacturar = regularGlyph(0xE3EC);     // receipt
-const Glyph kIconoRegistrosOrd = regularGlyph(0xE1DE);    // database
-const Glyph kIconoSinRedOrd = regularGlyph(0xE4F2);       // wifi crossed out
-const Glyph kIconoServidorOrd = regularGlyph(0xE2A0);     // server drives
 const Glyph kIconoAnularOrd = regularGlyph(0xE4E0);       // warning
 const Glyph kIconoVaciaOrd = regularGlyph(0xE5D4);        // wrench
 
@@ -73,37 +71,22 @@ QList<tabla::Columna> columnasOrdenes()
              return Celda::insignia(claseEstadoOrden(estado), ordenes_estados::etiquetaEstadoOrden(estado));
          },
          int(std::ceil(anchoEstado))},
-        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight,
-         [](const Json &o) { return Celda::cifra(moneda::formatoMoneda(json::leerNumero(o, "total").value_or(0)), true); }},
+        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 
 OpcionesLista opcionesOrdenes()
 {
-    OpcionesLista o;
+    OpcionesLista o = historial_documentos::opciones();
     o.nombre = u"Ordenes"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
-    o.esperarAlEscribir = false;  // every change of the text asks at once
     o.porPagina = 50;
-    o.orden = u"fecha"_s;
-    o.ascendente = false;
-    o.ascendenteAlOrdenar = false;
     o.claveId = "id_orden";
-    o.claveNombre = "codigo_comercial";
-    o.textoVacio = u"No se encontraron registros"_s;
     o.iconoVacio = kIconoVaciaOrd;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoOrden"_s;
+    AppFilterOptions estados;
     for (const QString &e : ordenes_estados::estados())
-        estado.opciones.append({e, ordenes_estados::etiquetaEstadoOrden(e)});
-    o.filtros = {estado};
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s, kIconoSinRedOrd};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidorOrd};
+        estados.append({e, ordenes_estados::etiquetaEstadoOrden(e)});
+    o.filtros = {FiltroLista::porEstado(u"filtroEstadoOrden"_s, std::move(estados))};
     return o;
 }
 
@@ -160,8 +143,7 @@ ListaOrdenesServicio::ListaOrdenesServicio(AppState &state, std::function<void(s
     _kpiPendientes->setObjectName(u"kpiPendientes"_s);
     _kpiPorFacturar = new AppKpiCard(u"Por facturar"_s, QString(), kIconoPorFacturar);
     _kpiPorFacturar->setObjectName(u"kpiPorFacturar"_s);
-    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoRegistrosOrd);
-    _kpiTotal->setObjectName(u"kpiTotalRegistros"_s);
+    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
     _nueva = AppButton::primary(u"Nueva orden"_s, {.onPressed = [self] {
                                                        if (self && self->_abrirFormulario)
                                                            self->_abrirFormulario(std::nullopt);
@@ -315,19 +297,13 @@ QCoro::Task<> ListaOrdenesServicio::editar(Json c)
 
 QCoro::Task<> ListaOrdenesServicio::cambiarEstado(Json c, QString destino)
 {
-    QPointer<ListaOrdenesServicio> self(this);
     const auto id = json::intId(c, "id_orden");
     if (!id)
         co_return;
-    const Resultado<CambioEstadoOrden> r = co_await OrdenServicioService::cambiarEstado(*id, destino);
-    if (!self)
-        co_return;
-    if (r.ok()) {
-        OrvaneToast::success(self, u"Orden marcada como "_s + ordenes_estados::etiquetaEstadoOrden(destino).toLower());
-        recargar();
-    } else {
-        OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo actualizar el estado"_s : r.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(
+        u"Orden marcada como "_s + ordenes_estados::etiquetaEstadoOrden(destino).toLower(),
+        u"No se pudo actualizar el estado"_s);
+    co_await solicitud::enviar(this, OrdenServicioService::cambiarEstado(*id, destino), std::move(opciones));
 }
 
 QCoro::Task<> ListaOrdenesServicio::confirmarAnular(Json c)
@@ -346,15 +322,8 @@ QCoro::Task<> ListaOrdenesServicio::confirmarAnular(Json c)
     const auto id = json::intId(c, "id_orden");
     if (r != 1 || !self || !id)
         co_return;
-    const Resultado<OrdenAnulada> a = co_await OrdenServicioService::anularOrden(*id);
-    if (!self)
-        co_return;
-    if (a.ok()) {
-        OrvaneToast::success(self, u"Orden anulada"_s);
-        recargar();
-    } else {
-        OrvaneToast::error(self, a.mensaje().isEmpty() ? u"No se pudo anular"_s : a.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(u"Orden anulada"_s, u"No se pudo anular"_s);
+    co_await solicitud::enviar(this, OrdenServicioService::anularOrden(*id), std::move(opciones));
 }
 
 // ---- Invoicing ---------------------------------------------------------------------------------

@@ -131,17 +131,7 @@ CotizacionDetalleView::CotizacionDetalleView(const Json &c, QWidget *parent)
     vigencia->setObjectName(u"vigenciaCotizacion"_s);
     col.add(vigencia).add(space(Metrics::kGapRow));
 
-    col.add(new Divider).add(space(Metrics::kGapInline));
-    if (const Json *detalles = json::find(c, "detalles"); detalles && detalles->is_array())
-        for (const Json &l : *detalles)
-            col.add(detalle_documento::filaLinea(l, u"Producto"_s)).add(space(Metrics::kGapRow));
-    col.add(new Divider).add(space(Metrics::kGapInline));
-
-    for (QWidget *fila : detalle_documento::filasDesglose(c))
-        col.add(fila).add(space(Metrics::kGapTight));
-    auto *total = detalle_documento::filaTotal(u"TOTAL COTIZADO"_s, json::leerNumero(c, "total").value_or(0));
-    total->setObjectName(u"totalCotizacion"_s);
-    col.add(space(Metrics::kGapLabel)).add(total);
+    detalle_documento::agregarLineasYTotal(col, c, u"Producto"_s, u"TOTAL COTIZADO"_s, u"totalCotizacion"_s);
 
     const QString notas = json::str(c, "notas");
     if (!notas.trimmed().isEmpty()) {

@@ -15,11 +15,13 @@
 #include "kit/documento/guardar_archivo.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
 #include "quotes/cotizaciones_screen.h"
 #include "sales/compuerta_venta.h"
+#include "sales/historial_documentos.h"
 #include "sales/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
@@ -37,9 +39,6 @@ namespace {
 const Glyph kIconoCotizaciones = regularGlyph(0xE3EC);  // receipt
 const Glyph kIconoMonto = regularGlyph(0xEA8C);         // hand with coins
 const Glyph kIconoTasa = regularGlyph(0xE23C);          // chart
-const Glyph kIconoRegistrosCot = regularGlyph(0xE1DE);  // database
-const Glyph kIconoSinRedCot = regularGlyph(0xE4F2);     // wifi crossed out
-const Glyph kIconoServidorCot = regularGlyph(0xE2A0);   // server drives
 const Glyph kIconoAnular = regularGlyph(0xE4F6);        // prohibit
 const Glyph kIconoVencida = regularGlyph(0xE4E0);       // warning
 
@@ -85,42 +84,23 @@ QList<tabla::Columna> columnasCotizaciones()
              return Celda::insignia(i.clase, i.etiqueta);
          },
          anchoEstado},
-        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight,
-         [](const Json &c) {
-             return Celda::cifra(moneda::formatoMoneda(json::leerNumero(c, "total").value_or(0)), true);
-         }},
+        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 
 OpcionesLista opcionesCotizaciones()
 {
-    OpcionesLista o;
+    OpcionesLista o = historial_documentos::opciones();
     o.nombre = u"Cotizaciones"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
-    o.esperarAlEscribir = false;  // every change of the text asks at once
     o.porPagina = CotizacionService::kPorPagina;
-    o.orden = u"fecha"_s;
-    o.ascendente = false;
-    o.ascendenteAlOrdenar = false;
     o.claveId = "id_cotizacion";
-    o.claveNombre = "codigo_comercial";
-    o.textoVacio = u"No se encontraron registros"_s;
     o.iconoVacio = kIconoCotizaciones;
-    FiltroLista estado;
-    estado.clave = u"estado"_s;
-    estado.etiqueta = u"Estado"_s;
-    estado.textoTodos = u"Todas"_s;
-    estado.nombreObjeto = u"filtroEstadoCotizacion"_s;
-    estado.opciones = {{u"vigentes"_s, u"Vigentes"_s},   {u"vencidas"_s, u"Vencidas"_s},
-                       {u"borrador"_s, u"Borrador"_s},   {u"enviada"_s, u"Enviada"_s},
-                       {u"aceptada"_s, u"Aceptada"_s},   {u"rechazada"_s, u"Rechazada"_s},
-                       {u"convertida"_s, u"Convertida"_s}, {u"anulada"_s, u"Anulada"_s}};
-    o.filtros = {estado};
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
-               kIconoSinRedCot};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidorCot};
+    o.filtros = {FiltroLista::porEstado(u"filtroEstadoCotizacion"_s,
+                                        {{u"vigentes"_s, u"Vigentes"_s},   {u"vencidas"_s, u"Vencidas"_s},
+                                         {u"borrador"_s, u"Borrador"_s},   {u"enviada"_s, u"Enviada"_s},
+                                         {u"aceptada"_s, u"Aceptada"_s},   {u"rechazada"_s, u"Rechazada"_s},
+                                         {u"convertida"_s, u"Convertida"_s}, {u"anulada"_s, u"Anulada"_s}})};
     return o;
 }
 
@@ -179,8 +159,7 @@ HistorialCotizacionesScreen::HistorialCotizacionesScreen(AppState &state, Naviga
     _kpiMonto->setObjectName(u"kpiMontoVigente"_s);
     _kpiTasa = new AppKpiCard(u"Tasa de conversión"_s, QString(), kIconoTasa);
     _kpiTasa->setObjectName(u"kpiTasaConversion"_s);
-    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoRegistrosCot);
-    _kpiTotal->setObjectName(u"kpiTotalRegistros"_s);
+    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
     AppPageHeaderOptions o;
     o.subtitle = u"Ofertas de precio registradas por el negocio"_s;
     o.metrics = {_kpiMes, _kpiMonto, _kpiTasa, _kpiTotal};
@@ -365,19 +344,11 @@ QCoro::Task<> HistorialCotizacionesScreen::mostrarDetalle(Json c)
 
 QCoro::Task<> HistorialCotizacionesScreen::cambiarEstado(Json c, QString estado, QString mensaje)
 {
-    QPointer<HistorialCotizacionesScreen> self(this);
     const auto id = json::intId(c, "id_cotizacion");
     if (!id)
         co_return;
-    const Resultado<Json> r = co_await CotizacionService::cambiarEstado(*id, estado);
-    if (!self)
-        co_return;
-    if (r.ok()) {
-        OrvaneToast::success(self, mensaje);
-        recargar();
-    } else {
-        OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo actualizar el estado"_s : r.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(std::move(mensaje), u"No se pudo actualizar el estado"_s);
+    co_await solicitud::enviar(this, CotizacionService::cambiarEstado(*id, estado), std::move(opciones));
 }
 
 QCoro::Task<> HistorialCotizacionesScreen::editar(Json c)
@@ -420,15 +391,8 @@ QCoro::Task<> HistorialCotizacionesScreen::confirmarAnular(Json c)
     const auto id = json::intId(c, "id_cotizacion");
     if (r != 1 || !self || !id)
         co_return;
-    const Resultado<Json> a = co_await CotizacionService::anularCotizacion(*id);
-    if (!self)
-        co_return;
-    if (a.ok()) {
-        OrvaneToast::success(self, u"Cotización anulada"_s);
-        recargar();
-    } else {
-        OrvaneToast::error(self, a.mensaje().isEmpty() ? u"No se pudo anular"_s : a.mensaje());
-    }
+    solicitud::Opciones opciones = escrituraDeRegistro(u"Cotización anulada"_s, u"No se pudo anular"_s);
+    co_await solicitud::enviar(this, CotizacionService::anularCotizacion(*id), std::move(opciones));
 }
 
 QCoro::Task<> HistorialCotizacionesScreen::elegirPdf(Json c)

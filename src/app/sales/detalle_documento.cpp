@@ -1,5 +1,6 @@
 #include "detalle_documento.h"
 
+#include "kit/divider.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
@@ -125,6 +126,23 @@ QWidget *filaTotal(const QString &etiqueta, double total)
         align(monto, Qt::AlignRight | Qt::AlignVCenter)}
         .attachTo(w);
     return w;
+}
+
+void agregarLineasYTotal(Layouting::Column &col, const Json &documento, const QString &sinNombre,
+                         const QString &etiquetaTotal, const QString &nombreTotal)
+{
+    using namespace Layouting;
+    col.add(new Divider).add(space(Metrics::kGapInline));
+    if (const Json *detalles = json::find(documento, "detalles"); detalles && detalles->is_array())
+        for (const Json &l : *detalles)
+            col.add(filaLinea(l, sinNombre)).add(space(Metrics::kGapRow));
+    col.add(new Divider).add(space(Metrics::kGapInline));
+
+    for (QWidget *fila : filasDesglose(documento))
+        col.add(fila).add(space(Metrics::kGapTight));
+    auto *total = filaTotal(etiquetaTotal, json::leerNumero(documento, "total").value_or(0));
+    total->setObjectName(nombreTotal);
+    col.add(space(Metrics::kGapLabel)).add(total);
 }
 
 } // namespace detalle_documento

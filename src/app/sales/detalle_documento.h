@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "kit/layout_builder.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/orvane_colors.h"
 
@@ -49,5 +50,11 @@ ORVANE_APP_EXPORT QList<QWidget *> filasDesglose(const Json &documento);
 
 // The heading and the amount in large type, both in the accent colour, at the two ends of a row.
 ORVANE_APP_EXPORT QWidget *filaTotal(const QString &etiqueta, double total);
+
+// The body of a detail, added to `col`: between two dividers one row per line of "detalles"
+// (`sinNombre` for a line without a name), then the breakdown and the total row headed
+// `etiquetaTotal`, named `nombreTotal`.
+ORVANE_APP_EXPORT void agregarLineasYTotal(Layouting::Column &col, const Json &documento, const QString &sinNombre,
+                                           const QString &etiquetaTotal, const QString &nombreTotal);
 
 } // namespace detalle_documento

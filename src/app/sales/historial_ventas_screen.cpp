@@ -12,6 +12,7 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
+#include "sales/historial_documentos.h"
 #include "sales/recibo_venta_pdf.h"
 #include "sales/venta_detalle_view.h"
 #include "sales/venta_service.h"
@@ -28,9 +29,6 @@ namespace {
 
 const Glyph kIconoVentas = regularGlyph(0xE3EC);    // receipt
 const Glyph kIconoVendido = regularGlyph(0xEA8C);   // hand with coins
-const Glyph kIconoRegistros = regularGlyph(0xE1DE);  // database
-const Glyph kIconoSinRed = regularGlyph(0xE4F2);     // wifi crossed out
-const Glyph kIconoServidor = regularGlyph(0xE2A0);   // server drives
 const Glyph kIconoImprimir = regularGlyph(0xE3DC);   // printer
 
 using tabla::Celda;
@@ -75,32 +73,18 @@ QList<tabla::Columna> columnasHistorial()
                              : Celda::linea(QString(), AppType::body());
          },
          anchoEstado},
-        {u"TOTAL"_s, 18, u"total"_s, Qt::AlignRight,
-         [](const Json &v) {
-             return Celda::cifra(moneda::formatoMoneda(json::leerNumero(v, "total").value_or(0)), true);
-         }},
+        {u"TOTAL"_s, 18, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
     };
 }
 
 OpcionesLista opcionesHistorial()
 {
-    OpcionesLista o;
+    OpcionesLista o = historial_documentos::opciones();
     o.nombre = u"Ventas"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o vendedor..."_s;
-    o.esperarAlEscribir = false;  // every change of the text asks at once
     o.porPagina = VentaService::kVentasPorPagina;
-    o.orden = u"fecha"_s;
-    o.ascendente = false;
-    o.ascendenteAlOrdenar = false;
     o.claveId = "id_venta";
-    o.claveNombre = "codigo_comercial";
-    o.textoVacio = u"No se encontraron registros"_s;
     o.iconoVacio = kIconoVentas;
-    o.error = {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
-               kIconoSinRed};
-    o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s,
-                                 u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-                                 kIconoServidor};
     return o;
 }
 
@@ -144,8 +128,7 @@ HistorialVentasScreen::HistorialVentasScreen(AppState &state, QWidget *parent)
     _kpiHoy->setObjectName(u"kpiVentasHoy"_s);
     _kpiVendido = new AppKpiCard(u"Vendido hoy"_s, QString(), kIconoVendido);
     _kpiVendido->setObjectName(u"kpiVendidoHoy"_s);
-    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoRegistros);
-    _kpiTotal->setObjectName(u"kpiTotalRegistros"_s);
+    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
     AppPageHeaderOptions o;
     o.subtitle = u"Registro de todas las transacciones realizadas"_s;
     o.metrics = {_kpiHoy, _kpiVendido, _kpiTotal};
