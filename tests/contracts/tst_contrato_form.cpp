@@ -234,7 +234,7 @@ void TestContratoForm::terminadoDeSoloLectura()
     QCOMPARE(form->campoFin()->value(), QDate(2025, 12, 31));
     QVERIFY(!form->tipoVentaSelector()->isEnabled());
     QCoro::waitFor(form->guardar());
-    QTest::qWait(50);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(server->count("PUT", u"/api/contratos/21"_s), 0);
 }
 

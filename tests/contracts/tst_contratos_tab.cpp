@@ -277,7 +277,7 @@ void TestContratosTab::soloLaCargaMasNueva()
     lista->setFiltro(u"estado"_s, u"suspendido"_s);
     QTRY_VERIFY(!lista->cargando());
     QCOMPARE(lista->tabla()->filas(), 1);
-    QTest::qWait(600);
+    QVERIFY(waitUntilClientIdle());  // the slow first read has answered and been dropped
     QCOMPARE(lista->tabla()->filas(), 1);
     QCOMPARE(lista->contratosCargados().size(), size_t(1));
     QCOMPARE(kpi(lista, u"kpiTotalContratos"_s), u"1"_s);
@@ -353,7 +353,7 @@ void TestContratosTab::editarUnContratoActivo()
     const int antes = server->count("GET", kRutaLista);
     QCoro::waitFor(tab->formulario()->editor()->confirmarSalir());
     QTRY_VERIFY(!tab->formulario() && lista->isVisible());
-    QTest::qWait(50);
+    QTest::qWait(50);  // a while in which no read may go out: nothing to wait for
     QCOMPARE(server->count("GET", kRutaLista), antes);
 }
 

@@ -251,7 +251,7 @@ void TestEditorDocumento::documentoNuevo()
     QVERIFY(!editor->avisoCerrada()->isVisibleTo(editor));
 
     if (const QByteArray dir = qgetenv("ORVANE_CAPTURAS_DIR"); !dir.isEmpty()) {
-        QTest::qWait(100);
+        QCoreApplication::processEvents();  // the pending layouts first: the grab shows what is shown
         QVERIFY(editor->grab().save(QString::fromLocal8Bit(dir) + u"/editor_documento_vacio.png"_s));
     }
 
@@ -319,7 +319,7 @@ void TestEditorDocumento::buscaTrasLaEsperaDelUltimoCaracter()
     reloj.start();
     qint64 ultimo = 0;
     for (const QChar ch : u"tal"_s) {
-        QTest::qWait(100);
+        QTest::qWait(100);  // the typist's pace, each pause shorter than the wait before a search
         QTest::keyClick(editor->buscador()->lineEdit(), ch.toLatin1());
         ultimo = reloj.elapsed();
     }
@@ -327,7 +327,7 @@ void TestEditorDocumento::buscaTrasLaEsperaDelUltimoCaracter()
     waitUntil([&] { return !buscados.isEmpty(); }, "no search after the wait");
     // One search, for the whole text, no sooner than 300 ms after the last key.
     QVERIFY2(reloj.elapsed() - ultimo >= 300, qPrintable(QString::number(reloj.elapsed() - ultimo)));
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: no second search may follow
     QCOMPARE(buscados, QStringList{u"tal"_s});
 }
 
@@ -365,14 +365,14 @@ void TestEditorDocumento::enterBuscaElCodigoDeBarras()
     consultas = server->requests("GET", u"/api/productos/barcode/5"_s);
     QCOMPARE(consultas.size(), 1);
     QCOMPARE(consultas.first().rawQuery, QByteArray("codigo=7701234567890"));
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: the scanned code starts no search
     QCOMPARE(filtro.state(), QString());
 
     // Blank: nothing is asked.
     server->clearRequests();
     QTest::keyClicks(editor->buscador()->lineEdit(), u"   "_s);
     QTest::keyClick(editor->buscador()->lineEdit(), Qt::Key_Return);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a while in which blanks may ask nothing: nothing to wait for
     QVERIFY(server->requests("GET", u"/api/productos/barcode/5"_s).isEmpty());
 }
 
@@ -510,14 +510,15 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     QCOMPARE(json::str(*editor->cliente(), "nombre"), u"Distribuciones Andinas SAS"_s);
     waitUntil([&] { return editor->findChild<QWidget *>(u"tarjetaCliente"_s) != nullptr; }, "no customer card");
     QVERIFY(editor->hayCambios());
-    QCoro::connect(editor->confirmarSalir(), editor, [] {});
+    bool respondida = false;
+    QCoro::connect(editor->confirmarSalir(), editor, [&respondida] { respondida = true; });
     waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
     auto *dialogo = static_cast<AppModal *>(dialogoAbierto(window.get()));
     QCOMPARE(dialogo->findChild<OrvaneLabel *>(u"cuerpoDescartar"_s)->text(),
              u"Si sales ahora, se pierde lo que modificaste desde que abriste esta orden."_s);
     QTest::mouseClick(dialogo->findChild<AppButton *>(u"seguirEditando"_s), Qt::LeftButton);
     waitUntil([&] { return !dialogoAbierto(window.get()); }, "the question stays");
-    QTest::qWait(50);
+    waitUntil([&] { return respondida; }, "the question is not answered");
     QCOMPARE(salidas, 1);
     QVERIFY(editor->cliente());
 
@@ -537,14 +538,14 @@ void TestEditorDocumento::cotizacionBuscaUnaVezTrasLaEspera()
     reloj.start();
     qint64 ultimo = 0;
     for (const char ch : {'t', 'a', 'l'}) {
-        QTest::qWait(120);
+        QTest::qWait(120);  // the typist's pace, each pause shorter than the wait before a search
         QTest::keyClick(editor->buscador()->lineEdit(), ch);
         ultimo = reloj.elapsed();
     }
     QVERIFY(busquedas().isEmpty());
     waitUntil([&] { return !busquedas().isEmpty(); }, "no request after the wait");
     QVERIFY2(reloj.elapsed() - ultimo >= 300, qPrintable(QString::number(reloj.elapsed() - ultimo)));
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: no second request may follow
     // One request, for the whole text, from page 1.
     QCOMPARE(busquedas().size(), 1);
     QCOMPARE(busquedaDe(busquedas().first()), u"tal"_s);
@@ -566,7 +567,7 @@ void TestEditorDocumento::cotizacionEscaneoPorEnter()
         QCOMPARE(editor->buscador()->text(), QString());
         QCOMPARE(ultimoToast(), u"Taladro percutor · %1 en la cotización"_s.arg(vez));
     }
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the search wait: no scan may add a unit more
     QCOMPARE(editor->carrito().size(), 1);
     QCOMPARE(json::num(editor->carrito().at(0), "cantidad"), 2.0);
     QCOMPARE(json::num(editor->carrito().at(0), "total_linea"), 2380.0);
@@ -590,14 +591,14 @@ void TestEditorDocumento::cotizacionConsultaLentaTrasCoincidencia()
     QTest::keyClick(editor->buscador()->lineEdit(), Qt::Key_Return);
     waitUntil([&] { return editor->carrito().size() == 1; }, "the match adds nothing");
     waitUntil([&] { return server->requests("GET", u"/api/productos/barcode/5"_s).size() == 1; }, "no lookup");
-    QTest::qWait(900);
+    QVERIFY(waitUntilClientIdle());  // the slow lookup has answered and been dealt with
     QCOMPARE(editor->carrito().size(), 1);
     QCOMPARE(json::num(editor->carrito().at(0), "cantidad"), 1.0);
 
     // The next scan of the same product is a new unit.
     QTest::keyClicks(editor->buscador()->lineEdit(), kCodigo);
     waitUntil([&] { return json::num(editor->carrito().at(0), "cantidad") == 2.0; }, "the second scan adds nothing");
-    QTest::qWait(500);
+    QTest::qWait(500);  // longer than the search wait: the scan may add no second unit
     QCOMPARE(json::num(editor->carrito().at(0), "cantidad"), 2.0);
 }
 
@@ -643,7 +644,7 @@ void TestEditorDocumento::cotizacionErrorVacioYProductoNuevo()
     QCOMPARE(busquedaDe(busquedas().last()), u"Zapapico"_s);
     QVERIFY(editor->carrito().isEmpty());
     QVERIFY(!editor->hayCambios());
-    QTest::qWait(400);
+    QTest::qWait(400);  // longer than the wait: no second search may follow
     QCOMPARE(busquedas().size(), 1);
 }
 

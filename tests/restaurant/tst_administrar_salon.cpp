@@ -4,11 +4,8 @@
 // open account, a failed load shown as an error with "Reintentar", the permissions; and the
 // history's queries (zones once, pages, the state filter), its rows and figures.
 #include "admin/sede_provider.h"
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_kpi_card.h"
@@ -20,9 +17,8 @@
 #include "restaurant/administrar_salon_screen.h"
 #include "restaurant/historial_cuentas_mesa_screen.h"
 #include "session/auth_provider.h"
-#include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "prueba_restaurante.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -72,15 +68,9 @@ Json cuentasPagina()
                 {"total", 45}, {"page", 1}, {"total_pages", 3}};
 }
 
-QString toastSalon()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
 } // namespace
 
-class TestAdministrarSalon : public QObject {
+class TestAdministrarSalon : public QObject, protected PruebaRestaurante {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -99,32 +89,12 @@ private Q_SLOTS:
 
 private:
     AdministrarSalonScreen *abrir(const Json &acciones = Json());
-    AppModal *dialogo() const;
-    AppButton *botonDialogo(const QString &texto) const;
-    void escribir(const QString &campo, const QString &texto) const;
-    void pulsar(QWidget *w) const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
-    Navigator *navigator = nullptr;
 };
 
 void TestAdministrarSalon::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
-    navigator = new Navigator(window.get());
-    navigator->resize(window->size());
+    prepararNavegador({1280, 800});
     server->on("GET", kZonas, [](const RecordedRequest &r) {
         return ScriptedReply::json(200, zonas(r.rawQuery == "incluir_inactivas=1"));
     });
@@ -133,52 +103,13 @@ void TestAdministrarSalon::init()
 
 void TestAdministrarSalon::cleanup()
 {
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 AdministrarSalonScreen *TestAdministrarSalon::abrir(const Json &acciones)
 {
-    app->read<AuthNotifier>().setState(sesionSalon(acciones));
-    navigator->push(new QWidget);
-    auto *screen = new AdministrarSalonScreen(*app, navigator);
-    navigator->push(screen);
-    window->show();
-    return screen;
-}
-
-AppModal *TestAdministrarSalon::dialogo() const
-{
-    for (AppModal *m : window->findChildren<AppModal *>())
-        if (!m->isClosing())
-            return m;
-    return nullptr;
-}
-
-AppButton *TestAdministrarSalon::botonDialogo(const QString &texto) const
-{
-    AppModal *d = dialogo();
-    for (AppButton *b : d ? d->findChildren<AppButton *>() : QList<AppButton *>())
-        if (b->label() == texto)
-            return b;
-    return nullptr;
-}
-
-void TestAdministrarSalon::escribir(const QString &campo, const QString &texto) const
-{
-    auto *f = dialogo()->findChild<AppTextField *>(campo);
-    QVERIFY(f);
-    f->lineEdit()->selectAll();
-    f->lineEdit()->del();
-    QTest::keyClicks(f->lineEdit(), texto);
-}
-
-void TestAdministrarSalon::pulsar(QWidget *w) const
-{
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    state->read<AuthNotifier>().setState(sesionSalon(acciones));
+    return mostrarPagina(new AdministrarSalonScreen(*state, navigator), true);
 }
 
 void TestAdministrarSalon::listaEInactivas()
@@ -213,19 +144,19 @@ void TestAdministrarSalon::listaEInactivas()
     QTRY_COMPARE(server->count("PUT", u"/api/salon/mesas/101"_s), 1);
     QCOMPARE(server->requests("PUT", u"/api/salon/mesas/101"_s).first().body,
              QByteArray(R"({"id_zona":12,"nombre":"5","capacidad":4})"));
-    QTRY_COMPARE(toastSalon(), u"Mesa actualizada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Mesa actualizada"_s);
 }
 
 void TestAdministrarSalon::nuevaZonaConUnaSede()
 {
     // Not multi-site, one active site: no drop-down, and the new zone carries that site.
-    app->read<SedeProviderState>();
+    state->read<SedeProviderState>();
     server->on("POST", u"/api/salon/zonas"_s, ScriptedReply::json(201, Json{{"mensaje", "Zona creada"}}));
     server->on("GET", u"/api/sedes/**"_s, ScriptedReply::json(200, Json{{"sedes", Json::array({Json{{"id_sede", 7}, {"nombre", "Centro"}, {"activo", true}}})}, {"multisede", false}}));
     auto *s = abrir();
     QTRY_VERIFY(!s->cargando());
-    QCoro::waitFor(app->read<SedeProviderState>().cargar(2));
-    QCOMPARE(app->read<SedeProviderState>().state().activas().size(), 1);
+    QCoro::waitFor(state->read<SedeProviderState>().cargar(2));
+    QCOMPARE(state->read<SedeProviderState>().state().activas().size(), 1);
     pulsar(s->findChild<QWidget *>(u"nuevaZona"_s));
     QTRY_VERIFY(botonDialogo(u"Crear zona"_s));
     QVERIFY(!dialogo()->findChild<AppDropdownField *>(u"sedeZona"_s));
@@ -236,7 +167,7 @@ void TestAdministrarSalon::nuevaZonaConUnaSede()
     QTRY_COMPARE(server->count("POST", u"/api/salon/zonas"_s), 1);
     QCOMPARE(server->requests("POST", u"/api/salon/zonas"_s).first().body,
              QByteArray(R"({"id_negocio":2,"nombre":"Patio","orden":3,"id_sede":7})"));
-    QTRY_COMPARE(toastSalon(), u"Zona creada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Zona creada"_s);
     QTRY_COMPARE(server->count("GET", kZonas), 2);
 }
 
@@ -256,7 +187,7 @@ void TestAdministrarSalon::mesas()
     QCOMPARE(server->requests("POST", u"/api/salon/mesas"_s).first().body,
              QByteArray(R"({"id_negocio":2,"id_zona":11,"nombre":"Mesa 9","capacidad":4})"));
     // Refused without a message: the page's own text, and no reload.
-    QTRY_COMPARE(toastSalon(), u"No se pudo guardar la mesa"_s);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo guardar la mesa"_s);
     QCOMPARE(server->count("GET", kZonas), 1);
 
     // Editing with a single zone listed: no drop-down, the table's own zone.
@@ -278,7 +209,7 @@ void TestAdministrarSalon::nombreVacio()
     QTRY_VERIFY(botonDialogo(u"Guardar"_s));
     escribir(u"nombreZona"_s, u"   "_s);
     pulsar(botonDialogo(u"Guardar"_s));
-    QTRY_COMPARE(toastSalon(), u"El nombre de la zona es obligatorio"_s);
+    QTRY_COMPARE(ultimoToast(), u"El nombre de la zona es obligatorio"_s);
     QTRY_VERIFY(!dialogo());
     QCOMPARE(server->count("PUT", u"/api/salon/zonas/11"_s), 0);
 }
@@ -308,7 +239,7 @@ void TestAdministrarSalon::bajaBloqueada()
     pulsar(s->findChild<QWidget *>(u"eliminarZona11"_s));
     QTRY_VERIFY(botonDialogo(u"Eliminar"_s));
     pulsar(botonDialogo(u"Eliminar"_s));
-    QTRY_COMPARE(toastSalon(), u"No se pudo eliminar"_s);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo eliminar"_s);
 }
 
 void TestAdministrarSalon::cargaFallida()
@@ -339,10 +270,8 @@ void TestAdministrarSalon::permisos()
 
 void TestAdministrarSalon::historialConsultas()
 {
-    app->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*app, navigator);
-    navigator->push(h);
-    window->show();
+    state->read<AuthNotifier>().setState(sesionSalon());
+    auto *h = mostrarPagina(new HistorialCuentasMesaScreen(*state, navigator), false);
     QTRY_VERIFY(!h->cargando());
     QCOMPARE(server->requests("GET", kZonas).first().target(), kZonas + u"?incluir_inactivas=1"_s);
     QCOMPARE(server->requests("GET", kCuentasPagina).first().target(), kCuentasPagina + u"?page=1&per_page=20"_s);
@@ -365,10 +294,8 @@ void TestAdministrarSalon::historialConsultas()
 
 void TestAdministrarSalon::historialFilas()
 {
-    app->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*app, navigator);
-    navigator->push(h);
-    window->show();
+    state->read<AuthNotifier>().setState(sesionSalon());
+    auto *h = mostrarPagina(new HistorialCuentasMesaScreen(*state, navigator), false);
     QTRY_VERIFY(!h->cargando());
     tabla::TablaLista *t = h->tabla();
     QCOMPARE(t->filas(), 5);
@@ -401,10 +328,8 @@ void TestAdministrarSalon::historialFallido()
 {
     server->on("GET", kZonas, ScriptedReply::json(500, Json::object()));
     server->on("GET", kCuentasPagina, ScriptedReply::json(500, Json::object()));
-    app->read<AuthNotifier>().setState(sesionSalon());
-    auto *h = new HistorialCuentasMesaScreen(*app, navigator);
-    navigator->push(h);
-    window->show();
+    state->read<AuthNotifier>().setState(sesionSalon());
+    auto *h = mostrarPagina(new HistorialCuentasMesaScreen(*state, navigator), false);
     QTRY_VERIFY(h->conError());
     QCOMPARE(h->findChild<AppKpiCard *>(u"kpiTotalCuentas"_s)->value(), u"—"_s);
     // The zones are asked again with the next load; without them a table shows its id.

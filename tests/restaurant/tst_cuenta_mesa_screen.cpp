@@ -19,6 +19,7 @@
 #include "sales/modal_cobro.h"
 #include "restaurant/casilla_linea.h"
 #include "session/auth_provider.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -99,12 +100,6 @@ bool muestraTexto(QWidget *raiz, const QString &texto)
         if (l->text() == texto)
             return true;
     return false;
-}
-
-QString toastCuenta()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
 }
 
 } // namespace
@@ -303,7 +298,7 @@ void TestCuentaMesaScreen::accionesDeLinea()
     QVERIFY(waitUntil([this, antes, screen] { return lecturas() > antes && !screen->cargando(); }, "the account reloads"));
     QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/servir"_s).first().json(),
              (Json{{"lineas", Json::array({2})}}));
-    QCOMPARE(toastCuenta(), u"Servido"_s);
+    QCOMPARE(ultimoToast(), u"Servido"_s);
 
     // A refused write keeps the page as it is and says why (the fallback without a message).
     server->on("DELETE", u"/api/salon/lineas/1"_s, ScriptedReply::json(409, Json::object()));
@@ -312,7 +307,7 @@ void TestCuentaMesaScreen::accionesDeLinea()
                           u"Quitar línea"_s),
                       Qt::LeftButton);
     QTest::mouseClick(botonDialogo(u"Quitar"_s), Qt::LeftButton);
-    QVERIFY(waitUntil([] { return toastCuenta() == u"No se pudo completar la operación"_s; }, "the refusal"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"No se pudo completar la operación"_s; }, "the refusal"));
     QCOMPARE(lecturas(), despues);
 }
 
@@ -333,7 +328,7 @@ void TestCuentaMesaScreen::editarYAnularLinea()
     // A quantity of 0, or none, is refused before anything is sent.
     for (const QString &mala : {u"0"_s, QString()}) {
         editar(mala);
-        QVERIFY(waitUntil([] { return toastCuenta() == u"La cantidad debe ser mayor que cero"_s; }, "the warning"));
+        QVERIFY(waitUntil([] { return ultimoToast() == u"La cantidad debe ser mayor que cero"_s; }, "the warning"));
         QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
         QCOMPARE(server->count("PUT", u"/api/salon/lineas/1"_s), 0);
     }
@@ -429,7 +424,7 @@ void TestCuentaMesaScreen::agregarTandaConModificadores()
                                                {"nota_libre", "término medio, porfa"},
                                                {"modificadores", Json::array({12})}},
                                           Json{{"tipo_item", "producto"}, {"id_producto", 7}, {"cantidad", 1}}})}}));
-    QCOMPARE(toastCuenta(), u"Líneas agregadas"_s);
+    QCOMPARE(ultimoToast(), u"Líneas agregadas"_s);
     QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
 }
 
@@ -451,7 +446,7 @@ void TestCuentaMesaScreen::tandaRechazadaConservaLineas()
     teclear(tanda->findChild<AppTextField *>(u"notaBorrador"_s), u"Fría"_s);
     const int antes = lecturas();
     QTest::mouseClick(agregarTanda, Qt::LeftButton);
-    QVERIFY(waitUntil([] { return toastCuenta() == u"La cuenta ya no está abierta"_s; }, "the refusal"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"La cuenta ya no está abierta"_s; }, "the refusal"));
     QVERIFY(waitUntil([agregarTanda] { return !agregarTanda->isBusy(); }, "the button is free again"));
     // The dialog stays with the line as typed, ready to send again.
     QCOMPARE(modalArriba(), tanda);
@@ -522,7 +517,7 @@ void TestCuentaMesaScreen::enviarACocinaYReimprimir()
     server->on("GET", u"/api/salon/cuentas/77/tandas/*"_s, ScriptedReply::json(404, Json::object()));
     pulsar(screen, u"botonReimprimir"_s);
     QTest::mouseClick(botonDialogo(u"Reimprimir"_s), Qt::LeftButton);
-    QVERIFY(waitUntil([] { return toastCuenta() == u"No se pudo recuperar esa tanda"_s; }, "the failure"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"No se pudo recuperar esa tanda"_s; }, "the failure"));
     QCOMPARE(platform->printer.jobNames.size(), 4);
 }
 
@@ -552,7 +547,7 @@ void TestCuentaMesaScreen::dividirUnirMover()
     for (CasillaLinea *f : filas)
         f->click();
     QTest::mouseClick(botonDialogo(u"Dividir"_s), Qt::LeftButton);
-    QVERIFY(waitUntil([] { return toastCuenta() == u"Elige al menos una línea, y no todas: eso es mover, no dividir"_s; },
+    QVERIFY(waitUntil([] { return ultimoToast() == u"Elige al menos una línea, y no todas: eso es mover, no dividir"_s; },
                       "all is refused"));
     pulsar(screen, u"botonDividir"_s);
     botonDialogo(u"Dividir"_s);
@@ -562,7 +557,7 @@ void TestCuentaMesaScreen::dividirUnirMover()
     elegir(u"mesaDividir"_s, 0);
     QTest::mouseClick(botonDialogo(u"Dividir"_s), Qt::LeftButton);
     QVERIFY(waitUntil([this, screen] {
-        return server->count("POST", u"/api/salon/cuentas/77/dividir"_s) == 1 && toastCuenta() == u"Cuenta dividida"_s
+        return server->count("POST", u"/api/salon/cuentas/77/dividir"_s) == 1 && ultimoToast() == u"Cuenta dividida"_s
                && !screen->cargando();
     }, "split"));
     QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/dividir"_s).first().json(),
@@ -583,7 +578,7 @@ void TestCuentaMesaScreen::dividirUnirMover()
     elegir(u"cuentaOrigen"_s, 0);
     QTest::mouseClick(botonDialogo(u"Unir"_s), Qt::LeftButton);
     QVERIFY(waitUntil([this, screen] {
-        return server->count("POST", u"/api/salon/cuentas/77/unir"_s) == 1 && toastCuenta() == u"Cuentas unidas"_s
+        return server->count("POST", u"/api/salon/cuentas/77/unir"_s) == 1 && ultimoToast() == u"Cuentas unidas"_s
                && !screen->cargando();
     }, "merge"));
     QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/unir"_s).first().json(),
@@ -596,7 +591,7 @@ void TestCuentaMesaScreen::dividirUnirMover()
     elegir(u"mesaDestino"_s, 0);
     QTest::mouseClick(botonDialogo(u"Mover"_s), Qt::LeftButton);
     QVERIFY(waitUntil([this, screen] {
-        return server->count("POST", u"/api/salon/cuentas/77/mover"_s) == 1 && toastCuenta() == u"Cuenta movida"_s
+        return server->count("POST", u"/api/salon/cuentas/77/mover"_s) == 1 && ultimoToast() == u"Cuenta movida"_s
                && !screen->cargando();
     }, "move"));
     QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/mover"_s).first().json(), (Json{{"id_mesa_destino", 5}}));
@@ -604,7 +599,7 @@ void TestCuentaMesaScreen::dividirUnirMover()
     // No free table: nothing to choose.
     server->on("GET", u"/api/salon/2/mapa"_s, ScriptedReply::json(500, Json::object()));
     pulsar(screen, u"botonMover"_s);
-    QVERIFY(waitUntil([] { return toastCuenta() == u"No hay ninguna mesa libre para mover esta cuenta"_s; }, "none"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"No hay ninguna mesa libre para mover esta cuenta"_s; }, "none"));
 }
 
 void TestCuentaMesaScreen::anularCuenta()
@@ -618,7 +613,7 @@ void TestCuentaMesaScreen::anularCuenta()
     QVERIFY(!anular->isEnabled());
     teclear(motivo, u" Se fueron sin pedir "_s);
     QTest::mouseClick(anular, Qt::LeftButton);
-    QVERIFY(waitUntil([] { return toastCuenta() == u"Cuenta anulada"_s; }, "annulled"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"Cuenta anulada"_s; }, "annulled"));
     QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/anular"_s).first().json(),
              (Json{{"motivo", "Se fueron sin pedir"}}));
 }
@@ -714,7 +709,7 @@ void TestCuentaMesaScreen::cobroSinYConCliente()
     QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
 
     // Charged without a customer: the dialog's body unchanged, with a key of its own.
-    QVERIFY(waitUntil([] { return toastCuenta() == u"Mesa cobrada · Venta V-101"_s; }, "charged"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"Mesa cobrada · Venta V-101"_s; }, "charged"));
     const RecordedRequest primero = server->requests("POST", u"/api/salon/cuentas/77/cobrar"_s).first();
     QVERIFY(!primero.json().contains("id_cliente"));
     QCOMPARE(primero.json().value("tipo_venta", ""), "Contado");
@@ -742,7 +737,7 @@ void TestCuentaMesaScreen::cobroSinYConCliente()
     awaitTask(cobro->elegirCliente(Json{{"id_cliente", 31}, {"nombre", "Ana Ruiz"}}));
     QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
     // A success without a sale says so without a code and offers no receipt.
-    QVERIFY(waitUntil([] { return toastCuenta() == u"Mesa cobrada"_s; }, "charged again"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"Mesa cobrada"_s; }, "charged again"));
     const RecordedRequest segundo = server->requests("POST", u"/api/salon/cuentas/77/cobrar"_s).last();
     QCOMPARE(segundo.json().value("id_cliente", Json()), Json(31));
     QVERIFY(segundo.header("Idempotency-Key") != primero.header("Idempotency-Key"));
@@ -775,7 +770,7 @@ void TestCuentaMesaScreen::cobroConCajaCerrada()
     QVERIFY(server->count("GET", u"/api/caja/2/actual"_s) >= 1);
     QVERIFY(muestraTexto(modalArriba(),
              u"Debes abrir tu caja antes de cobrar esta mesa. Ábrela para continuar."_s));
-    QVERIFY(toastCuenta() != u"Abre la caja primero"_s);
+    QVERIFY(ultimoToast() != u"Abre la caja primero"_s);
     QTest::mouseClick(abrirCaja, Qt::LeftButton);
     QVERIFY(waitUntil([this] { return modalArriba() && modalArriba()->findChild<QWidget *>(u"abrirCaja"_s); },
                       "the opening dialog"));
@@ -790,7 +785,7 @@ void TestCuentaMesaScreen::cobroConCajaCerrada()
     // Without asking again.
     for (ModalCobro *m : window->findChildren<ModalCobro *>())
         QVERIFY(!AppModal::of(m) || AppModal::of(m)->isClosing());
-    QVERIFY(waitUntil([] { return toastCuenta() == u"Mesa cobrada · Venta V-102"_s; }, "charged"));
+    QVERIFY(waitUntil([] { return ultimoToast() == u"Mesa cobrada · Venta V-102"_s; }, "charged"));
     QTest::mouseClick(botonDialogo(u"No"_s), Qt::LeftButton);
 }
 

@@ -14,11 +14,10 @@
 #include "kit/tabla_lista.h"
 #include "restaurant/administrar_estaciones_screen.h"
 #include "session/auth_provider.h"
-#include "support/buscar.h"
-#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "prueba_restaurante.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -60,7 +59,7 @@ QString toastEstaciones()
 
 } // namespace
 
-class TestEstacionesScreen : public QObject, protected EntornoPrueba {
+class TestEstacionesScreen : public QObject, protected PruebaRestaurante {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -78,22 +77,16 @@ private Q_SLOTS:
 
 private:
     AdministrarEstacionesScreen *abrir(const Json &acciones = Json());
-    QWidget *dialogo() const;
-    AppButton *botonDialogo(const QString &texto) const;
-    void escribir(const QString &campo, const QString &texto) const;
     QList<QPair<QString, bool>> acciones(AdministrarEstacionesScreen *s, int fila) const
     {
         return s->tabla()->accionesDe(fila);
     }
 
-    Navigator *navigator = nullptr;
 };
 
 void TestEstacionesScreen::init()
 {
-    prepararEntorno({.ventana = {1024, 720}});
-    navigator = new Navigator(window.get());
-    navigator->resize(window->size());
+    prepararNavegador({1024, 720});
     server->on("GET", kRutaEstaciones, [](const RecordedRequest &r) {
         return ScriptedReply::json(200, listaEstaciones(r.rawQuery == "incluir_inactivas=1"));
     });
@@ -107,31 +100,7 @@ void TestEstacionesScreen::cleanup()
 AdministrarEstacionesScreen *TestEstacionesScreen::abrir(const Json &acciones)
 {
     state->read<AuthNotifier>().setState(sesionJefe(acciones));
-    navigator->push(new QWidget);
-    auto *screen = new AdministrarEstacionesScreen(*state, navigator);
-    navigator->push(screen);
-    window->show();
-    return screen;
-}
-
-QWidget *TestEstacionesScreen::dialogo() const
-{
-    for (AppModal *m : window->findChildren<AppModal *>())
-        if (!m->isClosing())
-            return m;
-    return nullptr;
-}
-
-AppButton *TestEstacionesScreen::botonDialogo(const QString &texto) const
-{
-    return botonAunOculto(dialogo(), texto);
-}
-
-void TestEstacionesScreen::escribir(const QString &campo, const QString &texto) const
-{
-    QWidget *d = dialogo();
-    QVERIFY(d);
-    ::escribir(d->findChild<AppTextField *>(campo), texto);
+    return mostrarPagina(new AdministrarEstacionesScreen(*state, navigator), true);
 }
 
 void TestEstacionesScreen::listaEInactivas()
@@ -297,13 +266,13 @@ void TestEstacionesScreen::cargaFallida()
 {
     server->on("GET", kRutaEstaciones, ScriptedReply::json(500, Json{{"error", "Base de datos caída"}}));
     auto *screen = abrir();
-    QTRY_VERIFY(screen->conError());
+    QTRY_VERIFY(screen->cargaFallida());
     // Never an empty list that would invite creating the stations again.
     QVERIFY(!screen->findChild<QWidget *>(u"sinEstaciones"_s)->isVisible());
     QVERIFY(screen->findChild<QWidget *>(u"errorEstaciones"_s)->isVisible());
     server->on("GET", kRutaEstaciones, ScriptedReply::json(200, listaEstaciones(false)));
     QTest::mouseClick(screen->findChild<AppButton *>(u"reintentarEstaciones"_s), Qt::LeftButton);
-    QTRY_VERIFY(!screen->conError() && !screen->cargando());
+    QTRY_VERIFY(!screen->cargaFallida() && !screen->cargando());
     QCOMPARE(screen->tabla()->filas(), 2);
 }
 

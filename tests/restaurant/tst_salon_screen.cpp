@@ -3,11 +3,8 @@
 // page) and a failed reload shown as an error until a later one succeeds; what a table's open
 // accounts add up to; opening an account (the employee read, the body, the table already open)
 // and a take-away or delivery order (the body, the address check, the refusal in the dialog).
-#include "core/api_client.h"
-#include "core/api_config.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
-#include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -18,9 +15,9 @@
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
 #include "session/auth_provider.h"
-#include "support/stand_in_service.h"
-#include "support/test_platform.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
+#include "prueba_restaurante.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -78,7 +75,7 @@ QString toastMapa()
 
 } // namespace
 
-class TestSalonScreen : public QObject {
+class TestSalonScreen : public QObject, protected PruebaRestaurante {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -97,32 +94,13 @@ private Q_SLOTS:
 
 private:
     SalonScreen *abrir(const Json &acciones = Json(), std::chrono::milliseconds ritmo = SalonScreen::kRitmo);
-    AppModal *dialogo() const;
-    AppButton *botonDialogo(const QString &texto) const;
-    void escribir(const QString &campo, const QString &texto) const;
     void tocar(SalonScreen *s, const QString &nombre) const;
 
-    std::unique_ptr<TestPlatform> platform;
-    std::unique_ptr<StandInService> server;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<QWidget> window;
-    Navigator *navigator = nullptr;
 };
 
 void TestSalonScreen::init()
 {
-    platform = std::make_unique<TestPlatform>();
-    platform->keychain.entries.insert(TokenService::kAccessKey, u"tok"_s);
-    server = std::make_unique<StandInService>();
-    QVERIFY(server->start());
-    ApiConfig::setBaseUrlForTesting(server->baseUrl());
-    TokenService::resetForTesting();
-    ApiClient::resetForTesting();
-    app = std::make_unique<AppState>();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
-    navigator = new Navigator(window.get());
-    navigator->resize(window->size());
+    prepararNavegador({1280, 800});
     server->on("GET", kMapa, ScriptedReply::json(200, mapa()));
     server->on("GET", kPedidos, ScriptedReply::json(200, pedidos()));
     server->on("GET", kEmpleados,
@@ -134,49 +112,13 @@ void TestSalonScreen::init()
 void TestSalonScreen::cleanup()
 {
     DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
-    window.reset();
-    app.reset();
-    server.reset();
-    platform.reset();
+    soltarEntorno();
 }
 
 SalonScreen *TestSalonScreen::abrir(const Json &acciones, std::chrono::milliseconds ritmo)
 {
-    app->read<AuthNotifier>().setState(sesionMapa(acciones));
-    auto *screen = new SalonScreen(*app, navigator, ritmo);
-    navigator->push(screen);
-    window->show();
-    return screen;
-}
-
-AppModal *TestSalonScreen::dialogo() const
-{
-    for (AppModal *m : window->findChildren<AppModal *>())
-        if (!m->isClosing())
-            return m;
-    return nullptr;
-}
-
-AppButton *TestSalonScreen::botonDialogo(const QString &texto) const
-{
-    AppModal *d = dialogo();
-    for (AppButton *b : d ? d->findChildren<AppButton *>() : QList<AppButton *>())
-        if (b->label() == texto)
-            return b;
-    return nullptr;
-}
-
-void TestSalonScreen::escribir(const QString &campo, const QString &texto) const
-{
-    auto *f = dialogo()->findChild<AppTextField *>(campo);
-    QVERIFY(f);
-    if (!f->lineEdit()) {  // the two-line address
-        f->setText(texto);
-        return;
-    }
-    f->lineEdit()->selectAll();
-    f->lineEdit()->del();
-    QTest::keyClicks(f->lineEdit(), texto);
+    state->read<AuthNotifier>().setState(sesionMapa(acciones));
+    return mostrarPagina(new SalonScreen(*state, navigator, ritmo), false);
 }
 
 void TestSalonScreen::tocar(SalonScreen *s, const QString &nombre) const
@@ -297,7 +239,7 @@ void TestSalonScreen::permisos()
     QVERIFY(!s->findChild<AppButton *>(u"administrarSalon"_s)->isVisible());
     QVERIFY(s->findChild<AppButton *>(u"nuevoPedido"_s)->isVisible());
     // Granted "crear" only: both are there.
-    app->read<AuthNotifier>().setState(sesionMapa(Json::array({"ver", "crear"})));
+    state->read<AuthNotifier>().setState(sesionMapa(Json::array({"ver", "crear"})));
     QTRY_VERIFY(s->findChild<AppButton *>(u"administrarSalon"_s)->isVisible());
     QVERIFY(s->findChild<AppButton *>(u"crearPrimeraZona"_s)->isVisible());
 }
@@ -337,7 +279,7 @@ void TestSalonScreen::abrirCuenta()
     QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", kCuentas), 1);
     QCOMPARE(server->requests("POST", kCuentas).first().body, body);
-    QTest::qWait(100);
+    QVERIFY(waitUntilClientIdle());  // the answer has been dealt with: no page, no reload
     QCOMPARE(server->count("GET", kMapa), mapas);
     QCOMPARE(navigator->depth(), 1);
 }

@@ -118,7 +118,7 @@ void TestCatalogoPos::respuestaVieja()
     QCOMPARE(nombresPos(catalogo->state()), QStringList{u"rapido"_s});
     awaitTask(std::move(lenta));
     QVERIFY(waitUntil([&] { return prueba->server->answersSent() == 2; }, "the slow answer did not come"));
-    QTest::qWait(20);
+    QVERIFY(waitUntilClientIdle());
     QCOMPARE(nombresPos(catalogo->state()), QStringList{u"rapido"_s});
     QCOMPARE(catalogo->state().busqueda, u"rapido"_s);
     QVERIFY(!catalogo->state().cargando);

@@ -273,7 +273,9 @@ void TestCobroPos::ventaMixta()
                                  R"([{"metodo":"Efectivo","monto":60000},{"metodo":"Transferencia","monto":35000,)"
                                  R"("referencia":"TR-55"}])"));
     waitUntil([&] { return screen->carrito().isEmpty(); }, "the cart emptied");
-    QTest::qWait(50);
+    // A receipt would be printed from the event loop after the logo's answer: both have run.
+    QCoreApplication::processEvents();
+    QVERIFY(waitUntilClientIdle());
     QVERIFY(prueba->platform->printer.documents.isEmpty());
 }
 
@@ -367,7 +369,7 @@ void TestCobroPos::unaPulsacionUnaPrevia()
     QTest::mouseClick(screen->botonProcesar(), Qt::LeftButton);
     waitUntil([&] { return window->findChild<ConfirmarVentaModal *>() != nullptr; }, "Confirmar venta");
     QTest::mouseClick(screen->botonProcesar(), Qt::LeftButton);
-    QTest::qWait(100);
+    QTest::qWait(100);  // a while in which the third press may ask nothing: nothing to wait for
     QCOMPARE(prueba->server->count("POST", kPrevia), 1);
     QCOMPARE(window->findChildren<ConfirmarVentaModal *>().size(), 1);
 }

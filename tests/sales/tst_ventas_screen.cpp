@@ -261,10 +261,10 @@ void TestVentasScreen::escribirBuscaUnaVez()
     abrir();
     prueba->server->clearRequests();
     QTest::keyClicks(screen->buscador()->lineEdit(), u"mar"_s);
-    QTest::qWait(VentasScreen::kEsperaBusquedaMs / 2);
+    QTest::qWait(VentasScreen::kEsperaBusquedaMs / 2);  // inside the wait: nothing may be sent yet
     QCOMPARE(prueba->server->count("GET", kCatalogoVentas), 0);
     QVERIFY(waitUntil([&] { return prueba->server->count("GET", kCatalogoVentas) == 1; }, "no search"));
-    QTest::qWait(VentasScreen::kEsperaBusquedaMs);
+    QTest::qWait(VentasScreen::kEsperaBusquedaMs);  // as long as the wait: no second search may follow
     QCOMPARE(prueba->server->count("GET", kCatalogoVentas), 1);
     QCOMPARE(valorConsultaVentas(prueba->server->requests().first(), u"search"_s), u"mar"_s);
 }
@@ -299,7 +299,7 @@ void TestVentasScreen::escaneoLentoUnaUnidad()
     QVERIFY(waitUntil([&] { return prueba->server->count("GET", kBarrasVentas) == 1
                                    && prueba->server->answersSent() >= antes + 3; },
                       "the lookup did not answer", 5000));
-    QTest::qWait(50);
+    QVERIFY(waitUntilClientIdle());  // the late lookup has been dealt with
     QCOMPARE(screen->carrito().size(), 1);
     QCOMPARE(json::num(screen->carrito()[0], "cantidad"), 1.0);
 }
@@ -327,7 +327,7 @@ void TestVentasScreen::codigoDesconocido()
     abrir();
     escanear(u"999"_s);
     QVERIFY(waitUntil([&] { return prueba->server->count("GET", kBarrasVentas) == 1; }, "no lookup"));
-    QTest::qWait(VentasScreen::kEsperaBusquedaMs + 100);
+    QTest::qWait(VentasScreen::kEsperaBusquedaMs + 100);  // past the search wait: nothing may be added or said
     QCOMPARE(screen->buscador()->text(), u"999"_s);
     QVERIFY(screen->carrito().isEmpty());
     QVERIFY(toastsVentas().isEmpty());

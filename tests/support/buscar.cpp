@@ -78,6 +78,14 @@ QStringList textosDe(QWidget *raiz)
     return out;
 }
 
+AppModal *modalAbierto(QWidget *raiz)
+{
+    for (AppModal *m : raiz ? raiz->findChildren<AppModal *>() : QList<AppModal *>())
+        if (!m->isClosing())
+            return m;
+    return nullptr;
+}
+
 void pulsar(QWidget *w)
 {
     QVERIFY2(w, "nothing to click");

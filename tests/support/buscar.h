@@ -11,6 +11,7 @@
 // Screens rebuild parts while the user works, and the old parts linger hidden until deleted:
 // the finders look only at what is shown unless they say otherwise.
 #include "kit/app_button.h"
+#include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
@@ -36,6 +37,8 @@ W *hijoVisible(QWidget *raiz, const QString &nombre)
 
 // Runs the showings and deletions a rebuild left pending, so what is visible is what is shown.
 void asentar();
+// The first dialog of `raiz` that is not closing (shown or still on its way in); null when none.
+AppModal *modalAbierto(QWidget *raiz);
 // The first shown button of `raiz` with that label.
 AppButton *boton(QWidget *raiz, const QString &etiqueta);
 // The same once what a rebuild left pending has run.

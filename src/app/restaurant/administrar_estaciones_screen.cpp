@@ -27,7 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kModuloCocina = u"COCINA"_s;
 const Glyph kIconoEstacion = regularGlyph(0xE262);  // fork and knife
 
 QString nombreDe(const Json &estacion)
@@ -40,66 +39,24 @@ qint64 ordenDe(const Json &estacion)
     return json::integer(estacion, "orden", 0);
 }
 
-void cerrarCon(const QPointer<QWidget> &dentro, const QVariant &valor)
-{
-    if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
-        m->close(valor);
-}
-
-QCoro::Task<> recargarEstaciones(QPointer<AdministrarEstacionesScreen> pagina)
-{
-    if (pagina)
-        co_await pagina->cargar();
-}
-
-// A station write: the toast of its answer (the page's own failure text when the server gave
-// none) and, after a success, the list again.
-solicitud::Opciones escrituraEstacion(QPointer<AdministrarEstacionesScreen> pagina, QString textoFallo)
-{
-    solicitud::Opciones o;
-    o.recargando([pagina] { return recargarEstaciones(pagina); })
-        .conFalloEn([pagina, textoFallo](const QString &mensaje) {
-            if (pagina)
-                OrvaneToast::error(pagina, mensaje.isEmpty() ? textoFallo : mensaje);
-        });
-    return o;
-}
-
-// "Cancelar" and the dialog's confirming button, answering false and true.
-QList<QWidget *> accionesDialogo(QWidget *cuerpo, AppButton *confirmar)
-{
-    QPointer<QWidget> dentro(cuerpo);
-    confirmar->setOnPressed([dentro] { cerrarCon(dentro, true); });
-    return {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro] { cerrarCon(dentro, false); }}), confirmar};
-}
-
 } // namespace
 
 AdministrarEstacionesScreen::AdministrarEstacionesScreen(AppState &state, Navigator *navigator, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
-    , _navigator(navigator)
+    : PaginaAdministrar(state, navigator,
+                        {.modulo = u"COCINA"_s,
+                         .titulo = u"Administrar estaciones"_s,
+                         .subtitulo = u"Los puestos de la cocina — se arman una vez y casi no se vuelven a tocar"_s,
+                         .nueva = u"Nueva estación"_s,
+                         .nombreNueva = u"nuevaEstacion"_s,
+                         .casilla = u"Ver estaciones inactivas"_s,
+                         .tituloFallo = u"No se pudieron cargar las estaciones"_s,
+                         .nombreFallo = u"errorEstaciones"_s,
+                         .nombreReintentar = u"reintentarEstaciones"_s,
+                         .falloConMensaje = true},
+                        parent)
 {
     setObjectName(u"administrarEstaciones"_s);
     QPointer<AdministrarEstacionesScreen> self(this);
-
-    _nueva = AppButton::primary(u"Nueva estación"_s, {.icon = boldGlyph(0xE3D4), .onPressed = [self] {
-                                                          if (self)
-                                                              QCoro::connect(self->formulario(), self.data(), [] {});
-                                                      },
-                                                      .small = true});
-    _nueva->setObjectName(u"nuevaEstacion"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Los puestos de la cocina — se arman una vez y casi no se vuelven a tocar"_s;
-    o.actions = {_nueva};
-    o.onBack = [self] {
-        if (self && self->_navigator)
-            self->_navigator->pop();
-    };
-    auto *encabezado = new AppPageHeader(u"Administrar estaciones"_s, o, this);
-
-    _casilla = new CasillaInactivas(u"Ver estaciones inactivas"_s, this);
-    _casilla->setObjectName(u"verInactivas"_s);
 
     _tabla = new tabla::TablaLista({}, {});
     _tabla->setObjectName(u"tablaEstaciones"_s);
@@ -139,121 +96,33 @@ AdministrarEstacionesScreen::AdministrarEstacionesScreen(AppState &state, Naviga
          [self](const Json &e) { return self && !activa(e) && self->puede(u"editar"_s); }},
     });
 
-    _esqueleto = new TableSkeleton({1, 1, 1});
-    _vacio = vistas_estado::vacia(kIconoEstacion, u"Sin estaciones todavía"_s);
-    _vacio->setObjectName(u"sinEstaciones"_s);
+    QWidget *vacio = vistas_estado::vacia(kIconoEstacion, u"Sin estaciones todavía"_s);
+    vacio->setObjectName(u"sinEstaciones"_s);
     using namespace Layouting;
-    _marcoTabla = Column{_tabla, st}.emerge();
-    auto *area = new QWidget(this);
-    _area = new QStackedLayout(area);
-    _area->addWidget(_esqueleto);
-    _area->addWidget(_vacio);
-    _area->addWidget(_marcoTabla);
-
-    Column{encabezado, _casilla, grow(area)}
-        .spacing(Metrics::kGapBlock)
-        .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
-        .attachTo(this);
-
-    connect(_casilla, &QCheckBox::toggled, this, [this](bool on) { setIncluirInactivas(on); });
-    connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
-    seguirPermisos();
-    mostrar();
-    recargar();
+    montar(vacio, Column{_tabla, st}.emerge());
 }
 
 AdministrarEstacionesScreen::~AdministrarEstacionesScreen() = default;
 
-bool AdministrarEstacionesScreen::activa(const Json &estacion)
-{
-    const Json *v = json::find(estacion, "activa");
-    return !(v && v->is_boolean() && !v->get<bool>());
-}
-
-bool AdministrarEstacionesScreen::puede(const QString &accion) const
-{
-    return _state.read<PuedeProvider>().puede(kModuloCocina, accion);
-}
-
-std::optional<qint64> AdministrarEstacionesScreen::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 void AdministrarEstacionesScreen::seguirPermisos()
 {
-    _nueva->setVisible(puede(u"crear"_s));
+    PaginaAdministrar::seguirPermisos();
     _tabla->refrescar();
 }
 
-void AdministrarEstacionesScreen::recargar()
+void AdministrarEstacionesScreen::abrirNuevo()
 {
-    QCoro::connect(cargar(), this, [] {});
+    QCoro::connect(formulario(), this, [] {});
 }
 
-void AdministrarEstacionesScreen::setIncluirInactivas(bool incluir)
+QCoro::Task<Resultado<Json>> AdministrarEstacionesScreen::pedir(qint64 negocio, bool inactivas)
 {
-    if (_casilla->isChecked() != incluir) {
-        _casilla->setChecked(incluir);  // comes back here through toggled
-        return;
-    }
-    _incluirInactivas = incluir;
-    recargar();
+    return SalonService::fetchEstaciones(negocio, inactivas);
 }
 
-QCoro::Task<> AdministrarEstacionesScreen::cargar()
+void AdministrarEstacionesScreen::recibir()
 {
-    QPointer<AdministrarEstacionesScreen> self(this);
-    const auto negocio = idNegocio();
-    if (!negocio)
-        co_return;
-    const quint64 g = ++_generacion;
-    _cargando = true;
-    mostrar();
-    Resultado<Json> r = co_await SalonService::fetchEstaciones(*negocio, _incluirInactivas);
-    if (!self || g != _generacion)
-        co_return;
-    _cargando = false;
-    if (r) {
-        _estaciones = std::move(r.valor());
-        _fallo.reset();
-    } else {
-        _estaciones = Json::array();
-        _fallo = std::move(r);
-    }
-    _tabla->setRegistros(_estaciones);
-    mostrar();
-}
-
-void AdministrarEstacionesScreen::mostrar()
-{
-    if (_vistaFallo && (_cargando || !_fallo)) {
-        _area->removeWidget(_vistaFallo);
-        _vistaFallo->deleteLater();
-    }
-    if (_cargando) {
-        _area->setCurrentWidget(_esqueleto);
-    } else if (_fallo) {
-        if (!_vistaFallo) {
-            QPointer<AdministrarEstacionesScreen> self(this);
-            _vistaFallo = vistas_estado::fallo(u"No se pudieron cargar las estaciones"_s,
-                                               _fallo->errorRed() ? u"Verifica tu conexión e inténtalo de nuevo"_s
-                                                                  : _fallo->mensaje(),
-                                               [self] {
-                                                   if (self)
-                                                       self->recargar();
-                                               },
-                                               u"reintentarEstaciones"_s);
-            _vistaFallo->setObjectName(u"errorEstaciones"_s);
-            _area->addWidget(_vistaFallo);
-        }
-        _area->setCurrentWidget(_vistaFallo);
-    } else if (_estaciones.empty()) {
-        _area->setCurrentWidget(_vacio);
-    } else {
-        _area->setCurrentWidget(_marcoTabla);
-    }
+    _tabla->setRegistros(_registros);
 }
 
 QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estacion)
@@ -270,38 +139,24 @@ QCoro::Task<> AdministrarEstacionesScreen::formulario(std::optional<Json> estaci
     using namespace Layouting;
     QWidget *cuerpo = Column{nombre, orden}.emerge();
 
-    AppModalOptions o;
-    o.width = 400;
-    o.actions = accionesDialogo(cuerpo, AppButton::primary(editando ? u"Guardar"_s : u"Crear estación"_s));
-    QPointer<AppTextField> campoNombre(nombre), campoOrden(orden);
-    const QString titulo = editando ? u"Editar estación"_s : u"Nueva estación"_s;
-    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
-    if (!self || !respuesta.toBool() || !campoNombre || !campoOrden)
+    DialogoRegistro d;
+    d.titulo = editando ? u"Editar estación"_s : u"Nueva estación"_s;
+    d.confirmar = AppButton::primary(editando ? u"Guardar"_s : u"Crear estación"_s);
+    d.faltaNombre = u"El nombre de la estación es obligatorio"_s;
+    d.nuevo = !editando;
+    std::optional<Confirmado> confirmado = co_await confirmarRegistro(cuerpo, nombre, orden, std::move(d));
+    if (!self || !confirmado)
         co_return;
-    const QString texto = campoNombre->text().trimmed();
-    if (texto.isEmpty()) {
-        OrvaneToast::warning(this, u"El nombre de la estación es obligatorio"_s);
-        co_return;
-    }
-    bool esNumero = false;
-    const qint64 numero = campoOrden->text().toLongLong(&esNumero);
-    Json body = Json::object();
-    if (!editando) {
-        const auto negocio = idNegocio();
-        if (!negocio)
-            co_return;
-        body["id_negocio"] = *negocio;
-    }
-    body["nombre"] = json::toStd(texto);
-    body["orden"] = esNumero ? numero : 0;
+    Json body = std::move(confirmado->cuerpo);
+    body["nombre"] = json::toStd(confirmado->nombre);
+    body["orden"] = confirmado->numero;
 
     const std::optional<qint64> id = editando ? json::intId(*estacion, "id_estacion") : std::nullopt;
     if (editando && !id)
         co_return;
     QCoro::Task<Resultado<Json>> escritura =
         editando ? SalonService::actualizarEstacion(*id, std::move(body)) : SalonService::crearEstacion(std::move(body));
-    solicitud::Opciones opciones = escrituraEstacion(self, u"No se pudo guardar la estación"_s);
-    co_await solicitud::enviar(this, std::move(escritura), std::move(opciones));
+    co_await guardar(std::move(escritura), u"No se pudo guardar la estación"_s);
 }
 
 QCoro::Task<> AdministrarEstacionesScreen::eliminar(Json estacion)
@@ -320,12 +175,11 @@ QCoro::Task<> AdministrarEstacionesScreen::eliminar(Json estacion)
     QWidget *cuerpo = Column{texto}.emerge();
     AppModalOptions o;
     o.width = 420;
-    o.actions = accionesDialogo(cuerpo, AppButton::danger(u"Eliminar"_s));
+    o.actions = accionesConfirmar(cuerpo, AppButton::danger(u"Eliminar"_s));
     const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Confirmar borrado"_s, std::move(o));
     if (!self || !respuesta.toBool())
         co_return;
-    solicitud::Opciones opciones = escrituraEstacion(self, u"No se pudo eliminar"_s);
-    co_await solicitud::enviar(this, SalonService::eliminarEstacion(*id), std::move(opciones));
+    co_await guardar(SalonService::eliminarEstacion(*id), u"No se pudo eliminar"_s);
 }
 
 QCoro::Task<> AdministrarEstacionesScreen::reactivar(Json estacion)
@@ -336,7 +190,6 @@ QCoro::Task<> AdministrarEstacionesScreen::reactivar(Json estacion)
         co_return;
     Json body{{"activa", true}};
     // The page's own text, whatever the server says on success.
-    solicitud::Opciones opciones = escrituraEstacion(self, u"No se pudo reactivar"_s);
-    opciones.conTextoExito(u"Estación reactivada"_s);
-    co_await solicitud::enviar(this, SalonService::actualizarEstacion(*id, std::move(body)), std::move(opciones));
+    co_await guardar(SalonService::actualizarEstacion(*id, std::move(body)), u"No se pudo reactivar"_s,
+                     u"Estación reactivada"_s);
 }

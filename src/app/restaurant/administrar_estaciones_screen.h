@@ -10,71 +10,34 @@
 // invite creating the stations again).
 #include "app_export.h"
 
-#include "core/json.h"
-#include "core/resultado.h"
-
-#include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
-#include <qcoro/qcorotask.h>
+#include "restaurant/pagina_administrar.h"
 
 #include <optional>
 
-class AppButton;
-class AppState;
-class Navigator;
-class QCheckBox;
-class QStackedLayout;
 namespace tabla {
 class TablaLista;
 }
 
-class ORVANE_APP_EXPORT AdministrarEstacionesScreen : public QWidget {
+class ORVANE_APP_EXPORT AdministrarEstacionesScreen : public PaginaAdministrar {
     Q_OBJECT
 public:
     AdministrarEstacionesScreen(AppState &state, Navigator *navigator, QWidget *parent = nullptr);
     ~AdministrarEstacionesScreen() override;
 
     // What the page holds now.
-    const Json &estaciones() const { return _estaciones; }
-    bool cargando() const { return _cargando; }
-    bool conError() const { return _fallo.has_value(); }
-    bool incluirInactivas() const { return _incluirInactivas; }
+    const Json &estaciones() const { return _registros; }
     tabla::TablaLista *tabla() const { return _tabla; }
-    QCheckBox *casillaInactivas() const { return _casilla; }
 
-    // The flows, as the page's controls start them.
-    QCoro::Task<> cargar();
-    void setIncluirInactivas(bool incluir);
     // The create dialog (no station) or the edit dialog.
     QCoro::Task<> formulario(std::optional<Json> estacion = std::nullopt);
     QCoro::Task<> eliminar(Json estacion);
     QCoro::Task<> reactivar(Json estacion);
 
-    // A station is active unless its "activa" is false.
-    static bool activa(const Json &estacion);
-
 private:
-    bool puede(const QString &accion) const;
-    std::optional<qint64> idNegocio() const;
-    void recargar();
-    void mostrar();
-    void seguirPermisos();
+    QCoro::Task<Resultado<Json>> pedir(qint64 negocio, bool inactivas) override;
+    void recibir() override;
+    void abrirNuevo() override;
+    void seguirPermisos() override;
 
-    AppState &_state;
-    QPointer<Navigator> _navigator;
-    AppButton *_nueva;
-    QCheckBox *_casilla;
-    QStackedLayout *_area;
-    QWidget *_esqueleto;
-    QWidget *_vacio;
-    QWidget *_marcoTabla;
-    QPointer<QWidget> _vistaFallo;
     tabla::TablaLista *_tabla;
-
-    Json _estaciones = Json::array();
-    bool _cargando = true;
-    bool _incluirInactivas = false;
-    std::optional<Resultado<Json>> _fallo;
-    // Loads overlap (the check box, a change, Reintentar): only the newest is shown.
-    quint64 _generacion = 0;
 };

@@ -35,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kModulo = u"SALON"_s;
 const Glyph kIconoZonas = regularGlyph(0xE3A6);   // squares, the plan
 const Glyph kIconoNueva = boldGlyph(0xE3D4);      // plus
 const Glyph kIconoGuardar = boldGlyph(0xE182);    // check
@@ -54,20 +53,6 @@ const Json &mesasDe(const Json &zona)
     return v && v->is_array() ? *v : vacia;
 }
 
-void cerrarDialogo(const QPointer<QWidget> &dentro, const QVariant &valor)
-{
-    if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
-        m->close(valor);
-}
-
-// "Cancelar" and the dialog's confirming button, answering false and true.
-QList<QWidget *> accionesConfirmar(QWidget *cuerpo, AppButton *confirmar)
-{
-    QPointer<QWidget> dentro(cuerpo);
-    confirmar->setOnPressed([dentro] { cerrarDialogo(dentro, true); });
-    return {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro] { cerrarDialogo(dentro, false); }}), confirmar};
-}
-
 // A drop-down that shows what was chosen.
 AppDropdownField *desplegable(const QString &etiqueta, QVariant valor, AppDropdownItems items)
 {
@@ -78,6 +63,29 @@ AppDropdownField *desplegable(const QString &etiqueta, QVariant valor, AppDropdo
     });
     *campo = f;
     return f;
+}
+
+// A drop-down of records (by their id under `clave` and their name) that shows what was chosen.
+template <typename Registros>
+AppDropdownField *desplegableDe(const QString &etiqueta, QVariant valor, const Registros &registros, std::string_view clave)
+{
+    AppDropdownItems items;
+    for (const Json &r : registros)
+        if (const auto id = json::intId(r, clave))
+            items.append({QVariant(*id), textoZonaMesa(r, "nombre")});
+    return desplegable(etiqueta, std::move(valor), items);
+}
+
+// The body of a zone's or a table's dialog: its fields one under the other.
+QWidget *cuerpoDialogo(const QList<QWidget *> &campos)
+{
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapRow);
+    for (QWidget *campo : campos)
+        col->addWidget(campo);
+    return cuerpo;
 }
 
 // A table of a zone card: its name and seats, the inactive badge and its actions, outlined.
@@ -101,146 +109,55 @@ protected:
     }
 };
 
-QCoro::Task<> recargarPagina(QPointer<AdministrarSalonScreen> pagina)
-{
-    if (pagina)
-        co_await pagina->cargar();
-}
-
 } // namespace
 
 AdministrarSalonScreen::AdministrarSalonScreen(AppState &state, Navigator *navigator, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
-    , _navigator(navigator)
+    : PaginaAdministrar(state, navigator,
+                        {.modulo = u"SALON"_s,
+                         .titulo = u"Administrar zonas y mesas"_s,
+                         .subtitulo = u"El plano del salón — se arma una vez y casi no se vuelve a tocar"_s,
+                         .nueva = u"Nueva zona"_s,
+                         .nombreNueva = u"nuevaZona"_s,
+                         .casilla = u"Ver zonas y mesas inactivas"_s,
+                         .tituloFallo = u"No se pudieron cargar las zonas"_s,
+                         .nombreFallo = u"errorZonas"_s,
+                         .nombreReintentar = u"reintentarZonas"_s},
+                        parent)
 {
     setObjectName(u"administrarSalon"_s);
-    QPointer<AdministrarSalonScreen> self(this);
-
-    _nueva = AppButton::primary(u"Nueva zona"_s, {.icon = kIconoNueva, .onPressed = [self] {
-                                                      if (self)
-                                                          QCoro::connect(self->formularioZona(), self.data(), [] {});
-                                                  },
-                                                  .small = true});
-    _nueva->setObjectName(u"nuevaZona"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"El plano del salón — se arma una vez y casi no se vuelve a tocar"_s;
-    o.actions = {_nueva};
-    o.onBack = [self] {
-        if (self && self->_navigator)
-            self->_navigator->pop();
-    };
-    auto *encabezado = new AppPageHeader(u"Administrar zonas y mesas"_s, o, this);
-
-    _casilla = new CasillaInactivas(u"Ver zonas y mesas inactivas"_s, this);
-    _casilla->setObjectName(u"verInactivas"_s);
-
-    _esqueleto = new TableSkeleton({1, 1, 1});
-    _vacio = vistas_estado::vacia(kIconoZonas, u"Sin zonas todavía"_s);
-    _vacio->setObjectName(u"sinZonas"_s);
-    _fallo = vistas_estado::fallo(u"No se pudieron cargar las zonas"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
-                                  [self] {
-                                      if (self)
-                                          self->recargar();
-                                  },
-                                  u"reintentarZonas"_s);
-    _fallo->setObjectName(u"errorZonas"_s);
+    QWidget *vacio = vistas_estado::vacia(kIconoZonas, u"Sin zonas todavía"_s);
+    vacio->setObjectName(u"sinZonas"_s);
     _lista = new QScrollArea;
     _lista->setObjectName(u"listaZonas"_s);
     _lista->setFrameShape(QFrame::NoFrame);
     _lista->setWidgetResizable(true);
     _lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _lista->viewport()->setAutoFillBackground(false);
-    auto *area = new QWidget(this);
-    _area = new QStackedLayout(area);
-    _area->addWidget(_esqueleto);
-    _area->addWidget(_vacio);
-    _area->addWidget(_fallo);
-    _area->addWidget(_lista);
-
-    using namespace Layouting;
-    Column{encabezado, _casilla, grow(area)}
-        .spacing(Metrics::kGapBlock)
-        .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
-        .attachTo(this);
-
-    connect(_casilla, &QCheckBox::toggled, this, [this](bool on) { setIncluirInactivas(on); });
-    connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
-    _nueva->setVisible(puede(u"crear"_s));
-    mostrar();
-    recargar();
+    montar(vacio, _lista);
 }
 
 AdministrarSalonScreen::~AdministrarSalonScreen() = default;
 
-bool AdministrarSalonScreen::activa(const Json &registro)
-{
-    const Json *v = json::find(registro, "activa");
-    return !(v && v->is_boolean() && !v->get<bool>());
-}
-
-bool AdministrarSalonScreen::puede(const QString &accion) const
-{
-    return _state.read<PuedeProvider>().puede(kModulo, accion);
-}
-
-std::optional<qint64> AdministrarSalonScreen::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 void AdministrarSalonScreen::seguirPermisos()
 {
-    _nueva->setVisible(puede(u"crear"_s));
-    if (!_cargando && !_fallida)
+    PaginaAdministrar::seguirPermisos();
+    if (!cargando() && !cargaFallida())
         construirTarjetas();
 }
 
-void AdministrarSalonScreen::recargar()
+void AdministrarSalonScreen::abrirNuevo()
 {
-    QCoro::connect(cargar(), this, [] {});
+    QCoro::connect(formularioZona(), this, [] {});
 }
 
-void AdministrarSalonScreen::setIncluirInactivas(bool incluir)
+QCoro::Task<Resultado<Json>> AdministrarSalonScreen::pedir(qint64 negocio, bool inactivas)
 {
-    if (_casilla->isChecked() != incluir) {
-        _casilla->setChecked(incluir);  // comes back here through toggled
-        return;
-    }
-    _incluirInactivas = incluir;
-    recargar();
+    return SalonService::fetchZonas(negocio, inactivas);
 }
 
-QCoro::Task<> AdministrarSalonScreen::cargar()
+void AdministrarSalonScreen::recibir()
 {
-    QPointer<AdministrarSalonScreen> self(this);
-    const auto negocio = idNegocio();
-    if (!negocio)
-        co_return;
-    const quint64 g = ++_generacion;
-    _cargando = true;
-    mostrar();
-    Resultado<Json> r = co_await SalonService::fetchZonas(*negocio, _incluirInactivas);
-    if (!self || g != _generacion)
-        co_return;
-    _cargando = false;
-    _fallida = !r;
-    _zonas = r ? std::move(r.valor()) : Json::array();
     construirTarjetas();
-    mostrar();
-}
-
-void AdministrarSalonScreen::mostrar()
-{
-    if (_cargando)
-        _area->setCurrentWidget(_esqueleto);
-    else if (_fallida)
-        _area->setCurrentWidget(_fallo);
-    else if (_zonas.empty())
-        _area->setCurrentWidget(_vacio);
-    else
-        _area->setCurrentWidget(_lista);
 }
 
 void AdministrarSalonScreen::construirTarjetas()
@@ -253,7 +170,7 @@ void AdministrarSalonScreen::construirTarjetas()
     auto *col = new QVBoxLayout(contenido);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
-    for (const Json &zona : _zonas) {
+    for (const Json &zona : _registros) {
         const QString id = textoZonaMesa(zona, "id_zona");
         // Top row: the name, the inactive badge and the zone's actions.
         auto *arriba = new QHBoxLayout;
@@ -343,18 +260,6 @@ void AdministrarSalonScreen::construirTarjetas()
     _lista->setWidget(contenido);
 }
 
-QCoro::Task<> AdministrarSalonScreen::guardar(QCoro::Task<Resultado<Json>> escritura, QString textoFallo)
-{
-    QPointer<AdministrarSalonScreen> self(this);
-    solicitud::Opciones o;
-    o.recargando([self] { return recargarPagina(self); })
-        .conFalloEn([self, textoFallo](const QString &mensaje) {
-            if (self)
-                OrvaneToast::error(self, mensaje.isEmpty() ? textoFallo : mensaje);
-        });
-    co_await solicitud::enviar(this, std::move(escritura), std::move(o));
-}
-
 QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
 {
     QPointer<AdministrarSalonScreen> self(this);
@@ -376,50 +281,26 @@ QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
                                                      .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                      .text = orden.isEmpty() ? u"0"_s : orden});
     campoOrden->setObjectName(u"ordenZona"_s);
-    auto *cuerpo = new QWidget;
-    auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Metrics::kGapRow);
-    col->addWidget(nombre);
-    col->addWidget(campoOrden);
+    QWidget *cuerpo = cuerpoDialogo({nombre, campoOrden});
     QPointer<AppDropdownField> campoSede;
     if (multisede && !sedes.isEmpty()) {
-        AppDropdownItems items;
-        for (const Json &s : sedes)
-            if (const auto id = json::intId(s, "id_sede"))
-                items.append({QVariant(*id), textoZonaMesa(s, "nombre")});
-        auto *d = desplegable(u"SEDE"_s, sede, items);
-        d->setObjectName(u"sedeZona"_s);
-        col->addWidget(d);
-        campoSede = d;
+        campoSede = desplegableDe(u"SEDE"_s, sede, sedes, "id_sede");
+        campoSede->setObjectName(u"sedeZona"_s);
+        cuerpo->layout()->addWidget(campoSede);
     }
-    AppModalOptions o;
-    o.width = 400;
-    o.actions = accionesConfirmar(cuerpo, AppButton::primary(editando ? u"Guardar"_s : u"Crear zona"_s,
-                                                             {.icon = kIconoGuardar}));
-    QPointer<AppTextField> pNombre(nombre), pOrden(campoOrden);
-    const QString titulo = editando ? u"Editar zona"_s : u"Nueva zona"_s;
-    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
-    if (!self || !respuesta.toBool() || !pNombre || !pOrden)
+    DialogoRegistro d;
+    d.titulo = editando ? u"Editar zona"_s : u"Nueva zona"_s;
+    d.confirmar = AppButton::primary(editando ? u"Guardar"_s : u"Crear zona"_s, {.icon = kIconoGuardar});
+    d.faltaNombre = u"El nombre de la zona es obligatorio"_s;
+    d.nuevo = !editando;
+    std::optional<Confirmado> confirmado = co_await confirmarRegistro(cuerpo, nombre, campoOrden, std::move(d));
+    if (!self || !confirmado)
         co_return;
-    const QString texto = pNombre->text().trimmed();
-    if (texto.isEmpty()) {
-        OrvaneToast::warning(this, u"El nombre de la zona es obligatorio"_s);
-        co_return;
-    }
     if (campoSede)
         sede = campoSede->value();
-    bool esNumero = false;
-    const qint64 numero = pOrden->text().toLongLong(&esNumero);
-    Json body = Json::object();
-    if (!editando) {
-        const auto negocio = idNegocio();
-        if (!negocio)
-            co_return;
-        body["id_negocio"] = *negocio;
-    }
-    body["nombre"] = json::toStd(texto);
-    body["orden"] = esNumero ? numero : 0;
+    Json body = std::move(confirmado->cuerpo);
+    body["nombre"] = json::toStd(confirmado->nombre);
+    body["orden"] = confirmado->numero;
     if (sede.isValid())
         body["id_sede"] = sede.toLongLong();
     const auto id = json::intId(registro, "id_zona");
@@ -449,52 +330,29 @@ QCoro::Task<> AdministrarSalonScreen::formularioMesa(Json zona, std::optional<Js
                                                              .inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()},
                                                              .text = capacidad.isEmpty() ? u"4"_s : capacidad});
     campoCapacidad->setObjectName(u"capacidadMesa"_s);
-    auto *cuerpo = new QWidget;
-    auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Metrics::kGapRow);
-    col->addWidget(nombre);
-    col->addWidget(campoCapacidad);
+    QWidget *cuerpo = cuerpoDialogo({nombre, campoCapacidad});
     QPointer<AppDropdownField> campoZona;
-    if (editando && _zonas.size() > 1) {
-        AppDropdownItems items;
-        for (const Json &z : _zonas)
-            if (const auto id = json::intId(z, "id_zona"))
-                items.append({QVariant(*id), textoZonaMesa(z, "nombre")});
-        auto *d = desplegable(u"ZONA"_s, idZona, items);
-        d->setObjectName(u"zonaMesa"_s);
-        col->addWidget(d);
-        campoZona = d;
+    if (editando && _registros.size() > 1) {
+        campoZona = desplegableDe(u"ZONA"_s, idZona, _registros, "id_zona");
+        campoZona->setObjectName(u"zonaMesa"_s);
+        cuerpo->layout()->addWidget(campoZona);
     }
-    AppModalOptions o;
-    o.width = 400;
-    o.subtitle = textoZonaMesa(zona, "nombre");
-    o.actions = accionesConfirmar(cuerpo, AppButton::primary(editando ? u"Guardar"_s : u"Crear mesa"_s,
-                                                             {.icon = kIconoGuardar}));
-    QPointer<AppTextField> pNombre(nombre), pCapacidad(campoCapacidad);
-    const QString titulo = editando ? u"Editar mesa"_s : u"Nueva mesa"_s;
-    const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
-    if (!self || !respuesta.toBool() || !pNombre || !pCapacidad)
+    DialogoRegistro d;
+    d.titulo = editando ? u"Editar mesa"_s : u"Nueva mesa"_s;
+    d.subtitulo = textoZonaMesa(zona, "nombre");
+    d.confirmar = AppButton::primary(editando ? u"Guardar"_s : u"Crear mesa"_s, {.icon = kIconoGuardar});
+    d.faltaNombre = u"El nombre de la mesa es obligatorio"_s;
+    d.numeroPorDefecto = 4;
+    d.nuevo = !editando;
+    std::optional<Confirmado> confirmado = co_await confirmarRegistro(cuerpo, nombre, campoCapacidad, std::move(d));
+    if (!self || !confirmado)
         co_return;
-    const QString texto = pNombre->text().trimmed();
-    if (texto.isEmpty()) {
-        OrvaneToast::warning(this, u"El nombre de la mesa es obligatorio"_s);
-        co_return;
-    }
     if (campoZona)
         idZona = campoZona->value();
-    bool esNumero = false;
-    const qint64 numero = pCapacidad->text().toLongLong(&esNumero);
-    Json body = Json::object();
-    if (!editando) {
-        const auto negocio = idNegocio();
-        if (!negocio)
-            co_return;
-        body["id_negocio"] = *negocio;
-    }
+    Json body = std::move(confirmado->cuerpo);
     body["id_zona"] = idZona.isValid() ? Json(idZona.toLongLong()) : Json();
-    body["nombre"] = json::toStd(texto);
-    body["capacidad"] = esNumero ? numero : 4;
+    body["nombre"] = json::toStd(confirmado->nombre);
+    body["capacidad"] = confirmado->numero;
     const auto id = json::intId(registro, "id_mesa");
     if (editando && !id)
         co_return;

@@ -11,6 +11,7 @@
 #include "kit/theme/metrics.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/administrar_estaciones_screen.h"
+#include "restaurant/area_carga.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/tablero_cocina.h"
@@ -20,7 +21,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QStackedLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -39,14 +39,8 @@ bool tienePlatos(const Json &estaciones)
 } // namespace
 
 CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
-    , _navigator(navigator)
-    , _refresco(new QTimer(this))
+    : PantallaEnVivo(state, navigator, ritmo, u"cocina"_s, u"refrescoCocina"_s, parent)
 {
-    setObjectName(u"cocina"_s);
-    _refresco->setObjectName(u"refrescoCocina"_s);
-    _refresco->setInterval(ritmo);
     QPointer<CocinaScreen> self(this);
 
     auto *actualizar = AppButton::secondary(u"Actualizar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
@@ -67,10 +61,10 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
     auto *encabezado = new AppPageHeader(u"Cocina"_s, o, this);
 
     using namespace Layouting;
-    _espera = Column{st, align(new AppLoader(32), Qt::AlignHCenter), Stretch{2}}.emerge();
-    _vacio = vistas_estado::vacia(kIconoCocina, u"Sin platos pendientes"_s,
-                                  u"Lo que se envíe desde una cuenta aparece acá"_s);
-    _vacio->setObjectName(u"sinPlatos"_s);
+    QWidget *espera = Column{st, align(new AppLoader(32), Qt::AlignHCenter), Stretch{2}}.emerge();
+    QWidget *vacio = vistas_estado::vacia(kIconoCocina, u"Sin platos pendientes"_s,
+                                          u"Lo que se envíe desde una cuenta aparece acá"_s);
+    vacio->setObjectName(u"sinPlatos"_s);
     _tablero = new QScrollArea;
     _tablero->setObjectName(u"tableroCocina"_s);
     _tablero->setFrameShape(QFrame::NoFrame);
@@ -78,13 +72,15 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
     _tablero->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _tablero->viewport()->setAutoFillBackground(false);
 
-    auto *area = new QWidget(this);
-    _area = new QStackedLayout(area);
-    _area->addWidget(_espera);
-    _area->addWidget(_vacio);
-    _area->addWidget(_tablero);
+    _area = new AreaCarga(espera, vacio, _tablero,
+                          AreaCarga::falloCentrado(u"No se pudo cargar la cocina"_s, u"errorCocina"_s,
+                                                   u"reintentarCocina"_s, [self] {
+                                                       if (self)
+                                                           self->recargar(false);
+                                                   }),
+                          this);
 
-    Column{encabezado, grow(area)}
+    Column{encabezado, grow(_area)}
         .spacing(Metrics::kGapBlock)
         .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
         .attachTo(this);
@@ -100,14 +96,16 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
         iniciarPolling();
 }
 
-CocinaScreen::~CocinaScreen()
+CocinaScreen::~CocinaScreen() = default;
+
+bool CocinaScreen::cargando() const
 {
-    _refresco->stop();
+    return _area->cargando();
 }
 
-bool CocinaScreen::refrescando() const
+bool CocinaScreen::cargaFallida() const
 {
-    return _refresco->isActive();
+    return _area->fallida();
 }
 
 QList<ColumnaEstacion *> CocinaScreen::columnas() const
@@ -125,7 +123,7 @@ void CocinaScreen::seguirPermisos()
 {
     _botonEstaciones->setVisible(puede(u"crear"_s) || puede(u"editar"_s));
     // The cards are buttons only for a cook who may edit.
-    if (!_cargando && !_fallida)
+    if (!_area->cargando() && !_area->fallida())
         construirTablero();
 }
 
@@ -152,28 +150,23 @@ void CocinaScreen::recargar(bool silencioso)
 QCoro::Task<> CocinaScreen::cargar(bool silencioso)
 {
     QPointer<CocinaScreen> self(this);
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    const std::optional<qint64> negocio = sesion ? sesion->idNegocio : std::nullopt;
+    const std::optional<qint64> negocio = idNegocio();
     if (!negocio)
         co_return;
-    const quint64 g = ++_generacion;
-    if (!silencioso) {
-        _cargando = true;
+    const quint64 g = _area->empezar(!silencioso);
+    if (!silencioso)
         mostrar();
-    }
     Resultado<Json> r = co_await SalonService::fetchCocina(*negocio);
     // A later read (a tick, a button, a move) owns the board now.
-    if (!self || g != _generacion)
+    if (!self || !_area->vigente(g))
         co_return;
     if (r) {
         _estaciones = std::move(r.valor());
-        _fallida = false;
-        _cargando = false;
+        _area->acierto();
         construirTablero();
-    } else if (!silencioso || _cargando) {
+    } else if (!silencioso || _area->cargando()) {
         // A visible read failed, or a silent one took the place of a visible read still waiting.
-        _fallida = true;
-        _cargando = false;
+        _area->fallo(std::move(r));
     } else {
         co_return;  // a silent read that failed leaves the board as it was
     }
@@ -182,31 +175,7 @@ QCoro::Task<> CocinaScreen::cargar(bool silencioso)
 
 void CocinaScreen::mostrar()
 {
-    if (_vistaFallo && (_cargando || !_fallida)) {
-        _area->removeWidget(_vistaFallo);
-        _vistaFallo->deleteLater();
-    }
-    if (_cargando) {
-        _area->setCurrentWidget(_espera);
-    } else if (_fallida) {
-        if (!_vistaFallo) {
-            QPointer<CocinaScreen> self(this);
-            _vistaFallo = vistas_estado::fallo(u"No se pudo cargar la cocina"_s,
-                                               u"Verifica tu conexión e inténtalo de nuevo"_s,
-                                               [self] {
-                                                   if (self)
-                                                       self->recargar(false);
-                                               },
-                                               u"reintentarCocina"_s);
-            _vistaFallo->setObjectName(u"errorCocina"_s);
-            _area->addWidget(_vistaFallo);
-        }
-        _area->setCurrentWidget(_vistaFallo);
-    } else if (!tienePlatos(_estaciones)) {
-        _area->setCurrentWidget(_vacio);
-    } else {
-        _area->setCurrentWidget(_tablero);
-    }
+    _area->mostrar(!tienePlatos(_estaciones));
 }
 
 void CocinaScreen::construirTablero()
@@ -277,14 +246,6 @@ QCoro::Task<> CocinaScreen::mover(Json plato, QString destino, QString textoFall
 
 void CocinaScreen::abrirAdministracion()
 {
-    if (!_navigator)
-        return;
-    auto *pagina = new AdministrarEstacionesScreen(_state, _navigator);
     // Back from the stations: the board may have changed columns.
-    QPointer<CocinaScreen> self(this);
-    connect(pagina, &QObject::destroyed, this, [self] {
-        if (self)
-            self->recargar(true);
-    });
-    _navigator->push(pagina);
+    abrirEncima([this] { return new AdministrarEstacionesScreen(_state, _navigator); }, [this] { recargar(true); });
 }

@@ -11,22 +11,18 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "restaurant/pantalla_en_vivo.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 
 class AppButton;
-class AppState;
+class AreaCarga;
 class ColumnaEstacion;
-class Navigator;
 class QScrollArea;
-class QStackedLayout;
-class QTimer;
 
-class ORVANE_APP_EXPORT CocinaScreen : public QWidget {
+class ORVANE_APP_EXPORT CocinaScreen : public PantallaEnVivo {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRitmo{4000};
@@ -38,9 +34,8 @@ public:
 
     // What the screen holds now.
     const Json &estaciones() const { return _estaciones; }
-    bool cargando() const { return _cargando; }
-    bool cargaFallida() const { return _fallida; }
-    bool refrescando() const;
+    bool cargando() const;
+    bool cargaFallida() const;
     QList<ColumnaEstacion *> columnas() const;
 
     // The flows, as the controls, the timer and the life cycle start them.
@@ -59,18 +54,9 @@ private:
     void construirTablero();
     QCoro::Task<> mover(Json plato, QString destino, QString textoFallo);
 
-    AppState &_state;
-    QPointer<Navigator> _navigator;
-    QTimer *_refresco;
     AppButton *_botonEstaciones;
-    QStackedLayout *_area;
-    QWidget *_espera;
-    QWidget *_vacio;
     QScrollArea *_tablero;
-    QPointer<QWidget> _vistaFallo;
+    AreaCarga *_area;
 
     Json _estaciones = Json::array();
-    bool _cargando = true;
-    bool _fallida = false;
-    quint64 _generacion = 0;
 };

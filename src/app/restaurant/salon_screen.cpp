@@ -18,6 +18,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "restaurant/administrar_salon_screen.h"
+#include "restaurant/area_carga.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
@@ -30,7 +31,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -389,14 +389,8 @@ QString SalonScreen::horaHM(const Json &valor)
 }
 
 SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
-    , _navigator(navigator)
-    , _refresco(new QTimer(this))
+    : PantallaEnVivo(state, navigator, ritmo, u"salon"_s, u"refrescoSalon"_s, parent)
 {
-    setObjectName(u"salon"_s);
-    _refresco->setObjectName(u"refrescoSalon"_s);
-    _refresco->setInterval(ritmo);
     QPointer<SalonScreen> self(this);
 
     auto *actualizar = AppButton::secondary(u"Actualizar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
@@ -438,29 +432,28 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     // The order strip.
     using namespace Layouting;
     auto *tituloPedidos = new OrvaneLabel(u"PARA LLEVAR Y DOMICILIO"_s, AppType::labelMuted());
-    _esperaPedidos = Row{st, new AppLoader(20), st}.emerge();
-    _falloPedidos = Row{new OrvaneLabel(u"No se pudo consultar los pedidos sin mesa"_s, AppType::bodyMuted()),
-                        AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
-                                                                   if (self)
-                                                                       self->recargarPedidos(false);
-                                                               },
-                                                               .small = true}),
-                        st}
-                        .spacing(Metrics::kGapRow)
-                        .emerge();
-    _falloPedidos->setObjectName(u"errorPedidos"_s);
-    _falloPedidos->findChild<AppButton *>()->setObjectName(u"reintentarPedidos"_s);
-    _sinPedidos = Row{new OrvaneLabel(u"No hay pedidos para llevar ni domicilios abiertos"_s, AppType::bodyMuted()), st}.emerge();
-    _sinPedidos->setObjectName(u"sinPedidos"_s);
+    QWidget *esperaPedidos = Row{st, new AppLoader(20), st}.emerge();
+    QWidget *sinPedidos =
+        Row{new OrvaneLabel(u"No hay pedidos para llevar ni domicilios abiertos"_s, AppType::bodyMuted()), st}.emerge();
+    sinPedidos->setObjectName(u"sinPedidos"_s);
     _listaPedidos = areaDesplazable(Qt::Horizontal);
     _listaPedidos->setObjectName(u"listaPedidos"_s);
-    auto *franja = new QWidget;
-    franja->setFixedHeight(kAltoFranja + 14);  // room for the sideways scroll bar
-    _franja = new QStackedLayout(franja);
-    _franja->addWidget(_esperaPedidos);
-    _franja->addWidget(_falloPedidos);
-    _franja->addWidget(_sinPedidos);
-    _franja->addWidget(_listaPedidos);
+    const auto falloPedidos = [self](const Resultado<Json> &) {
+        auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                      if (self)
+                                                                          self->recargarPedidos(false);
+                                                                  },
+                                                                  .small = true});
+        reintentar->setObjectName(u"reintentarPedidos"_s);
+        QWidget *vista = Row{new OrvaneLabel(u"No se pudo consultar los pedidos sin mesa"_s, AppType::bodyMuted()),
+                             reintentar, st}
+                             .spacing(Metrics::kGapRow)
+                             .emerge();
+        vista->setObjectName(u"errorPedidos"_s);
+        return vista;
+    };
+    _franja = new AreaCarga(esperaPedidos, sinPedidos, _listaPedidos, falloPedidos);
+    _franja->setFixedHeight(kAltoFranja + 14);  // room for the sideways scroll bar
 
     _chips = new QWidget;
     _chips->setObjectName(u"chipsZonas"_s);
@@ -469,39 +462,31 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     _filaChips->setSpacing(Metrics::kGapInline);
 
     // The plan.
-    _esqueleto = new TableSkeleton({1, 1, 1, 1});
-    _falloPlano = vistas_estado::fallo(u"No se pudo cargar el salón"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
-                                       [self] {
-                                           if (self)
-                                               self->recargar(false);
-                                       },
-                                       u"reintentarSalon"_s);
-    _falloPlano->setObjectName(u"errorSalon"_s);
     _crearPrimera = AppButton::primary(u"Crear la primera zona"_s, {.icon = kIconoMas, .onPressed = [self] {
                                                                         if (self)
                                                                             self->abrirAdministracion();
                                                                     }});
     _crearPrimera->setObjectName(u"crearPrimeraZona"_s);
-    _vacio = Column{vistas_estado::vacia(kIconoSalon, u"Todavía no hay zonas ni mesas"_s),
-                    align(_crearPrimera, Qt::AlignHCenter), st}
-                 .emerge();
-    _vacio->setObjectName(u"sinZonas"_s);
+    QWidget *vacio = Column{vistas_estado::vacia(kIconoSalon, u"Todavía no hay zonas ni mesas"_s),
+                            align(_crearPrimera, Qt::AlignHCenter), st}
+                         .emerge();
+    vacio->setObjectName(u"sinZonas"_s);
     _plano = new QWidget;
     _plano->setObjectName(u"planoSalon"_s);
     _columnaPlano = new QVBoxLayout(_plano);
     _columnaPlano->setContentsMargins(0, 0, 0, 0);
     _columnaPlano->setSpacing(Metrics::kGapGroup);
-    auto *area = new QWidget;
-    _area = new QStackedLayout(area);
-    _area->addWidget(_esqueleto);
-    _area->addWidget(_falloPlano);
-    _area->addWidget(_vacio);
-    _area->addWidget(_plano);
+    _area = new AreaCarga(new TableSkeleton({1, 1, 1, 1}), vacio, _plano,
+                          AreaCarga::falloCentrado(u"No se pudo cargar el salón"_s, u"errorSalon"_s, u"reintentarSalon"_s,
+                                                   [self] {
+                                                       if (self)
+                                                           self->recargar(false);
+                                                   }));
 
     // Below the header everything scrolls together: the strip, the chips and the plan.
     _desplazable = areaDesplazable(Qt::Vertical);
     _desplazable->setObjectName(u"desplazableSalon"_s);
-    auto *contenido = Column{tituloPedidos, franja, _chips, area, st}.spacing(Metrics::kGapBlock).emerge();
+    auto *contenido = Column{tituloPedidos, _franja, _chips, _area, st}.spacing(Metrics::kGapBlock).emerge();
     contenido->setAutoFillBackground(false);
     _desplazable->setWidget(contenido);
     Column{encabezado, grow(_desplazable)}
@@ -521,26 +506,32 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     _refresco->start();
 }
 
-SalonScreen::~SalonScreen()
+SalonScreen::~SalonScreen() = default;
+
+bool SalonScreen::cargando() const
 {
-    _refresco->stop();
+    return _area->cargando();
 }
 
-bool SalonScreen::refrescando() const
+bool SalonScreen::cargaFallida() const
 {
-    return _refresco->isActive();
+    return _area->fallida();
+}
+
+bool SalonScreen::cargandoPedidos() const
+{
+    return _franja->cargando();
+}
+
+bool SalonScreen::pedidosFallidos() const
+{
+    return _franja->fallida();
 }
 
 bool SalonScreen::puedeAdministrar() const
 {
     const PuedeProvider &p = _state.read<PuedeProvider>();
     return p.puede(kModuloSalon, u"editar"_s) || p.puede(kModuloSalon, u"crear"_s);
-}
-
-std::optional<qint64> SalonScreen::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
 }
 
 void SalonScreen::seguirPermisos()
@@ -571,24 +562,20 @@ QCoro::Task<> SalonScreen::cargar(bool silencioso)
     const auto negocio = idNegocio();
     if (!negocio)
         co_return;
-    const quint64 g = ++_generacion;
-    if (!silencioso) {
-        _cargando = true;
+    const quint64 g = _area->empezar(!silencioso);
+    if (!silencioso)
         mostrar();
-    }
     Resultado<Json> r = co_await SalonService::fetchMapa(*negocio);
-    if (!self || g != _generacion)
+    if (!self || !_area->vigente(g))
         co_return;
     // A failed silent read also shows the failure: the plan on screen may no longer be true.
     if (r) {
         _zonas = std::move(r.valor());
-        _fallida = false;
-    } else {
-        _fallida = true;
-    }
-    _cargando = false;
-    if (!_fallida)
+        _area->acierto();
         construirPlano();
+    } else {
+        _area->fallo(std::move(r));
+    }
     mostrar();
 }
 
@@ -598,21 +585,18 @@ QCoro::Task<> SalonScreen::cargarPedidos(bool silencioso)
     const auto negocio = idNegocio();
     if (!negocio)
         co_return;
-    const quint64 g = ++_generacionPedidos;
-    if (!silencioso) {
-        _cargandoPedidos = true;
+    const quint64 g = _franja->empezar(!silencioso);
+    if (!silencioso)
         mostrarPedidos();
-    }
     Resultado<Json> r = co_await SalonService::fetchPedidos(*negocio);
-    if (!self || g != _generacionPedidos)
+    if (!self || !_franja->vigente(g))
         co_return;
     if (r) {
         _pedidos = std::move(r.valor());
-        _pedidosFallidos = false;
+        _franja->acierto();
     } else {
-        _pedidosFallidos = true;
+        _franja->fallo(std::move(r));
     }
-    _cargandoPedidos = false;
     mostrarPedidos();
 }
 
@@ -633,10 +617,11 @@ void SalonScreen::mostrarCifras()
                 ++ocupadas;
         }
     const QString raya = u"—"_s;
-    _kpiMesas->setValue(_fallida ? raya : QString::number(mesas));
-    _kpiOcupadas->setValue(_fallida ? raya : QString::number(ocupadas));
-    _kpiLibres->setValue(_fallida ? raya : QString::number(mesas - ocupadas));
-    _kpiPedidos->setValue(_pedidosFallidos ? raya
+    const bool fallida = _area->fallida();
+    _kpiMesas->setValue(fallida ? raya : QString::number(mesas));
+    _kpiOcupadas->setValue(fallida ? raya : QString::number(ocupadas));
+    _kpiLibres->setValue(fallida ? raya : QString::number(mesas - ocupadas));
+    _kpiPedidos->setValue(_franja->fallida() ? raya
                                            : QString::number(_pedidos && _pedidos->is_array() ? _pedidos->size() : 0));
 }
 
@@ -644,31 +629,20 @@ void SalonScreen::mostrar()
 {
     mostrarCifras();
     construirChips();
-    if (_cargando)
-        _area->setCurrentWidget(_esqueleto);
-    else if (_fallida)
-        _area->setCurrentWidget(_falloPlano);
-    else if (_zonas.empty())
-        _area->setCurrentWidget(_vacio);
-    else
-        _area->setCurrentWidget(_plano);
+    _area->mostrar(_zonas.empty());
 }
 
 void SalonScreen::mostrarPedidos()
 {
     mostrarCifras();
-    if (_cargandoPedidos) {
-        _franja->setCurrentWidget(_esperaPedidos);
-        return;
-    }
-    if (_pedidosFallidos) {
-        _franja->setCurrentWidget(_falloPedidos);
-        return;
-    }
-    if (!_pedidos || _pedidos->empty()) {
-        _franja->setCurrentWidget(_sinPedidos);
-        return;
-    }
+    const bool vacia = !_pedidos || _pedidos->empty();
+    if (!_franja->cargando() && !_franja->fallida() && !vacia)
+        construirPedidos();
+    _franja->mostrar(vacia);
+}
+
+void SalonScreen::construirPedidos()
+{
     QPointer<SalonScreen> self(this);
     const int desplazado = _listaPedidos->horizontalScrollBar()->value();
     auto *fila = new QWidget;
@@ -686,7 +660,6 @@ void SalonScreen::mostrarPedidos()
     caja->addStretch(1);
     _listaPedidos->setWidget(fila);
     _listaPedidos->horizontalScrollBar()->setValue(desplazado);
-    _franja->setCurrentWidget(_listaPedidos);
 }
 
 void SalonScreen::construirChips()
@@ -696,7 +669,7 @@ void SalonScreen::construirChips()
             item->widget()->deleteLater();
         delete item;
     }
-    const bool visibles = _zonas.size() >= 2 && !_cargando;
+    const bool visibles = _zonas.size() >= 2 && !_area->cargando();
     _chips->setVisible(visibles);
     if (!visibles)
         return;
@@ -812,14 +785,6 @@ void SalonScreen::irACuenta(qint64 idCuenta)
 
 void SalonScreen::abrirAdministracion()
 {
-    if (!_navigator)
-        return;
-    auto *pagina = new AdministrarSalonScreen(_state, _navigator);
     // Back from the administration: only the plan may have changed.
-    QPointer<SalonScreen> self(this);
-    connect(pagina, &QObject::destroyed, this, [self] {
-        if (self)
-            self->recargar(false);
-    });
-    _navigator->push(pagina);
+    abrirEncima([this] { return new AdministrarSalonScreen(_state, _navigator); }, [this] { recargar(false); });
 }

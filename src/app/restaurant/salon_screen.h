@@ -13,9 +13,8 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "restaurant/pantalla_en_vivo.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -23,15 +22,12 @@
 
 class AppButton;
 class AppKpiCard;
-class AppState;
-class Navigator;
+class AreaCarga;
 class QHBoxLayout;
 class QScrollArea;
-class QStackedLayout;
-class QTimer;
 class QVBoxLayout;
 
-class ORVANE_APP_EXPORT SalonScreen : public QWidget {
+class ORVANE_APP_EXPORT SalonScreen : public PantallaEnVivo {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRitmo{20000};
@@ -55,13 +51,12 @@ public:
 
     // What the screen holds now.
     const Json &zonas() const { return _zonas; }
-    bool cargando() const { return _cargando; }
-    bool cargaFallida() const { return _fallida; }
+    bool cargando() const;
+    bool cargaFallida() const;
     const std::optional<Json> &pedidos() const { return _pedidos; }
-    bool cargandoPedidos() const { return _cargandoPedidos; }
-    bool pedidosFallidos() const { return _pedidosFallidos; }
+    bool cargandoPedidos() const;
+    bool pedidosFallidos() const;
     std::optional<qint64> filtroZona() const { return _filtroZona; }
-    bool refrescando() const;
 
     // The flows, as the controls and the timer start them.
     QCoro::Task<> cargar(bool silencioso = false);
@@ -79,48 +74,33 @@ public:
 
 private:
     bool puedeAdministrar() const;
-    std::optional<qint64> idNegocio() const;
     void recargar(bool silencioso);
     void recargarPedidos(bool silencioso);
     void seguirPermisos();
     void mostrar();
     void mostrarPedidos();
+    void construirPedidos();
     void mostrarCifras();
     void construirChips();
     void construirPlano();
     QCoro::Task<Json> empleadosActivos();
 
-    AppState &_state;
-    QPointer<Navigator> _navigator;
-    QTimer *_refresco;
     AppButton *_administrar;
     AppKpiCard *_kpiMesas;
     AppKpiCard *_kpiOcupadas;
     AppKpiCard *_kpiLibres;
     AppKpiCard *_kpiPedidos;
-    QStackedLayout *_franja;
-    QWidget *_esperaPedidos;
-    QWidget *_falloPedidos;
-    QWidget *_sinPedidos;
     QScrollArea *_listaPedidos;
+    AreaCarga *_franja;
     QWidget *_chips;
     QHBoxLayout *_filaChips;
-    QStackedLayout *_area;
-    QWidget *_esqueleto;
-    QWidget *_falloPlano;
-    QWidget *_vacio;
     AppButton *_crearPrimera;
     QWidget *_plano;
     QVBoxLayout *_columnaPlano;
+    AreaCarga *_area;
     QScrollArea *_desplazable;
 
     Json _zonas = Json::array();
-    bool _cargando = true;
-    bool _fallida = false;
     std::optional<qint64> _filtroZona;
     std::optional<Json> _pedidos;
-    bool _cargandoPedidos = true;
-    bool _pedidosFallidos = false;
-    quint64 _generacion = 0;
-    quint64 _generacionPedidos = 0;
 };

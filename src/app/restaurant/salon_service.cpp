@@ -68,6 +68,26 @@ Resultado<Json> escrituraSalon(const ApiResponse &respuesta, int esperado, const
     return resultado::escritura(respuesta, regla);
 }
 
+// The writes of the records set up once (zones, tables, stations), the same for each kind: create
+// (201), update and delete (200), each with its own text.
+QCoro::Task<Resultado<Json>> crearRegistro(const char *recurso, Json body, QString textoExito)
+{
+    const ApiResponse r = co_await ApiClient::post(u"/api/salon/"_s + QString::fromLatin1(recurso), std::move(body));
+    co_return escrituraSalon(r, 201, textoExito);
+}
+
+QCoro::Task<Resultado<Json>> actualizarRegistro(const char *recurso, qint64 id, Json body, QString textoExito)
+{
+    const ApiResponse r = co_await ApiClient::put(rutaRegistro(recurso, id), std::move(body));
+    co_return escrituraSalon(r, 200, textoExito);
+}
+
+QCoro::Task<Resultado<Json>> eliminarRegistro(const char *recurso, qint64 id, QString textoExito)
+{
+    const ApiResponse r = co_await ApiClient::del(rutaRegistro(recurso, id));
+    co_return escrituraSalon(r, 200, textoExito);
+}
+
 Json listaIds(const QList<qint64> &ids)
 {
     Json lista = Json::array();
@@ -223,56 +243,47 @@ QCoro::Task<Resultado<Json>> SalonService::actualizarEntrega(qint64 idCuenta, Js
 
 QCoro::Task<Resultado<Json>> SalonService::crearZona(Json body)
 {
-    const ApiResponse r = co_await ApiClient::post(u"/api/salon/zonas"_s, std::move(body));
-    co_return escrituraSalon(r, 201, u"Zona creada"_s);
+    return crearRegistro("zonas", std::move(body), u"Zona creada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::actualizarZona(qint64 idZona, Json body)
 {
-    const ApiResponse r = co_await ApiClient::put(rutaRegistro("zonas", idZona), std::move(body));
-    co_return escrituraSalon(r, 200, u"Zona actualizada"_s);
+    return actualizarRegistro("zonas", idZona, std::move(body), u"Zona actualizada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::eliminarZona(qint64 idZona)
 {
-    const ApiResponse r = co_await ApiClient::del(rutaRegistro("zonas", idZona));
-    co_return escrituraSalon(r, 200, u"Zona eliminada"_s);
+    return eliminarRegistro("zonas", idZona, u"Zona eliminada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::crearMesa(Json body)
 {
-    const ApiResponse r = co_await ApiClient::post(u"/api/salon/mesas"_s, std::move(body));
-    co_return escrituraSalon(r, 201, u"Mesa creada"_s);
+    return crearRegistro("mesas", std::move(body), u"Mesa creada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::actualizarMesa(qint64 idMesa, Json body)
 {
-    const ApiResponse r = co_await ApiClient::put(rutaRegistro("mesas", idMesa), std::move(body));
-    co_return escrituraSalon(r, 200, u"Mesa actualizada"_s);
+    return actualizarRegistro("mesas", idMesa, std::move(body), u"Mesa actualizada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::eliminarMesa(qint64 idMesa)
 {
-    const ApiResponse r = co_await ApiClient::del(rutaRegistro("mesas", idMesa));
-    co_return escrituraSalon(r, 200, u"Mesa eliminada"_s);
+    return eliminarRegistro("mesas", idMesa, u"Mesa eliminada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::crearEstacion(Json body)
 {
-    const ApiResponse r = co_await ApiClient::post(u"/api/salon/estaciones"_s, std::move(body));
-    co_return escrituraSalon(r, 201, u"Estación creada"_s);
+    return crearRegistro("estaciones", std::move(body), u"Estación creada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::actualizarEstacion(qint64 idEstacion, Json body)
 {
-    const ApiResponse r = co_await ApiClient::put(rutaRegistro("estaciones", idEstacion), std::move(body));
-    co_return escrituraSalon(r, 200, u"Estación actualizada"_s);
+    return actualizarRegistro("estaciones", idEstacion, std::move(body), u"Estación actualizada"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::eliminarEstacion(qint64 idEstacion)
 {
-    const ApiResponse r = co_await ApiClient::del(rutaRegistro("estaciones", idEstacion));
-    co_return escrituraSalon(r, 200, u"Estación eliminada"_s);
+    return eliminarRegistro("estaciones", idEstacion, u"Estación eliminada"_s);
 }
 
 QCoro::Task<ResultadoVenta> SalonService::cobrarCuenta(qint64 idCuenta, Json body)

@@ -426,6 +426,19 @@ private:
     QList<tanda_borrador::ItemBorrador> _borrador;
 };
 
+// Shows a dialog of this file (its body, "Cancelar" and `confirmar`): true when it closed confirmed.
+QCoro::Task<bool> mostrarDialogoTanda(QWidget *cuerpo, AppButton *confirmar, QWidget *contexto, QString titulo,
+                                      QString subtitulo, int ancho)
+{
+    AppModalOptions o;
+    o.subtitle = subtitulo;
+    o.width = ancho;
+    o.maxHeight = 620;
+    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(cuerpo, false)}), confirmar};
+    const QVariant r = co_await AppModal::show(cuerpo, contexto, titulo, o);
+    co_return r.toBool();
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QList<qint64>>> elegirModificadores(QWidget *contexto, Json grupos, QString nombre,
@@ -443,13 +456,8 @@ QCoro::Task<std::optional<QList<qint64>>> elegirModificadores(QWidget *contexto,
                                                      }});
     agregar->setObjectName(u"agregarModificadores"_s);
     cuerpo->setAgregar(agregar);
-    AppModalOptions o;
-    o.subtitle = nombre;
-    o.width = 480;
-    o.maxHeight = 620;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(cuerpo, false)}), agregar};
-    const QVariant r = co_await AppModal::show(cuerpo, contexto, u"Modificadores"_s, o);
-    if (!r.toBool())
+    const bool confirmado = co_await mostrarDialogoTanda(cuerpo, agregar, contexto, u"Modificadores"_s, nombre, 480);
+    if (!confirmado)
         co_return std::nullopt;
     co_return *elegidos;
 }
@@ -467,13 +475,9 @@ QCoro::Task<std::optional<Resultado<Json>>> agregarTanda(QWidget *contexto, AppS
                                        {.onPressedAsync = [guardia] { return CuerpoTanda::confirmar(guardia); }});
     agregar->setObjectName(u"agregarTanda"_s);
     cuerpo->setAgregar(agregar);
-    AppModalOptions o;
-    o.subtitle = subtitulo;
-    o.width = 560;
-    o.maxHeight = 620;
-    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(cuerpo, false)}), agregar};
-    const QVariant r = co_await AppModal::show(cuerpo, contexto, u"Agregar a la cuenta"_s, o);
-    if (!r.toBool())
+    const bool confirmado =
+        co_await mostrarDialogoTanda(cuerpo, agregar, contexto, u"Agregar a la cuenta"_s, subtitulo, 560);
+    if (!confirmado)
         co_return std::nullopt;
     co_return *resultado;
 }
