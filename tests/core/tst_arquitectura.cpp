@@ -1,7 +1,8 @@
 // The direction of dependencies in the client's sources: core and platform know no area, the kit
 // knows no business code, no widget builds a screen, screens never include another area's
 // screens, and screens never include one another in a circle. Pages and sections reach each
-// other through the page and section registries instead.
+// other through the page and section registries instead. Also: every icon the sources name
+// exists in the icon font they name it from (a missing one draws as an empty gap).
 #include "support/demo_business.h"
 #include "support/test_registry.h"
 
@@ -11,6 +12,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtGui/QRawFont>
 #include <QtTest/QtTest>
 
 namespace {
@@ -185,6 +187,42 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+    }
+
+    // An icon code that its font lacks draws nothing: a button with a gap where its icon goes.
+    void iconosPresentesEnSuFuente()
+    {
+        const QString fuentes = QDir::cleanPath(raizApp() + QStringLiteral("/../../assets/fonts/phosphor/"));
+        const QMap<QString, QRawFont> porPeso{
+            {QStringLiteral("regular"), QRawFont(fuentes + QStringLiteral("/Phosphor.ttf"), 16)},
+            {QStringLiteral("bold"), QRawFont(fuentes + QStringLiteral("/Phosphor-Bold.ttf"), 16)},
+            {QStringLiteral("fill"), QRawFont(fuentes + QStringLiteral("/Phosphor-Fill.ttf"), 16)},
+        };
+        for (const QRawFont &f : porPeso)
+            QVERIFY(f.isValid());
+        static const QRegularExpression icono(QStringLiteral("\\b(regular|bold|fill)Glyph\\((0x[0-9A-Fa-f]+)\\)"));
+        QStringList faltan;
+        int vistos = 0;
+        QDirIterator it(raizApp(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            QFile f(ruta);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString codigo = QString::fromUtf8(f.readAll());
+            for (auto m = icono.globalMatch(codigo); m.hasNext();) {
+                const auto g = m.next();
+                ++vistos;
+                const uint punto = g.captured(2).toUInt(nullptr, 16);
+                if (!porPeso.value(g.captured(1)).supportsCharacter(punto))
+                    faltan << QDir(raizApp()).relativeFilePath(ruta) + u':'
+                                  + QString::number(codigo.left(g.capturedStart()).count(u'\n') + 1) + u' '
+                                  + g.captured(0);
+            }
+        }
+        QVERIFY(vistos > 100);
+        QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(u'\n')));
     }
 
 private:

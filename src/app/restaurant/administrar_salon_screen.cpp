@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Glyph kIconoZonas = regularGlyph(0xE3A6);   // squares, the plan
+const Glyph kIconoZonas = regularGlyph(0xE464);   // squares, the plan
 const Glyph kIconoNueva = boldGlyph(0xE3D4);      // plus
 const Glyph kIconoGuardar = boldGlyph(0xE182);    // check
 const Glyph kIconoCuenta = regularGlyph(0xE3EC);  // receipt

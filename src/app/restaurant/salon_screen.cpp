@@ -38,14 +38,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kModuloSalon = u"SALON"_s;
-const Glyph kIconoSalon = regularGlyph(0xE3A6);     // squares, the plan
+const Glyph kIconoSalon = regularGlyph(0xE464);     // squares, the plan
 const Glyph kIconoReloj = regularGlyph(0xE19A);     // clock
 const Glyph kIconoPersonas = regularGlyph(0xE68E);  // people
 const Glyph kIconoMas = boldGlyph(0xE3D4);          // plus
 const Glyph kIconoBolsa = regularGlyph(0xE336);     // handbag, take-away
 const Glyph kIconoMoto = regularGlyph(0xE4B4);      // truck, delivery
 const Glyph kIconoRecibo = regularGlyph(0xE3EC);    // receipt
-const Glyph kIconoMesas = regularGlyph(0xE1C2);     // grid
+const Glyph kIconoMesas = regularGlyph(0xE1C2);     // coffee cup
 const Glyph kIconoOcupadas = regularGlyph(0xE4C2);  // users
 const Glyph kIconoLibres = regularGlyph(0xE184);    // check circle
 
