@@ -130,8 +130,12 @@ void TestCampos::barraDeBusquedaLimpia()
     AppSearchBar bar(u"Buscar..."_s, [&](const QString &t) { vistos << t; });
     bar.show();
     QVERIFY(bar.clearButton()->isHidden());
+    const int alto = bar.sizeHint().height();
     QTest::keyClicks(bar.lineEdit(), u"ca"_s);
     QVERIFY(!bar.clearButton()->isHidden());
+    // The cross appearing leaves the bar as tall as it was.
+    QTRY_VERIFY(bar.clearButton()->isVisible() && bar.clearButton()->height() > 0);
+    QCOMPARE(bar.sizeHint().height(), alto);
     QTest::mouseClick(bar.clearButton(), Qt::LeftButton);
     QCOMPARE(vistos, (QStringList{u"c"_s, u"ca"_s, QString()}));
     QVERIFY(bar.text().isEmpty());
