@@ -27,14 +27,7 @@ void InputBox::setLeading(QWidget *w, int gap)
     _row->insertSpacing(1, gap);
 }
 
-void InputBox::addTrailing(QWidget *w)
-{
-    // A trailing control (a clear cross, the password eye, a "pay all" button) takes the height
-    // of the text line rather than its own: the box stays as tall as the plain boxes beside it,
-    // and a cross appearing with the first letter never pushes down what sits under the box.
-    w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
-    _row->addWidget(w, 0, Qt::AlignVCenter);
-}
+void InputBox::addTrailing(QWidget *w) { _row->addWidget(w, 0, Qt::AlignVCenter); }
 
 void InputBox::setError(bool error)
 {
