@@ -1,6 +1,7 @@
 // Palette, re-inking, themes, the animated switch and the motion rule.
 #include "kit/app_fade_slide.h"
 #include "kit/app_loader.h"
+#include "kit/app_text_field.h"
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/orvane_colors.h"
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void cleanup();
     void tsReinks_data();
     void tsReinks();
+    void scopeOutlivedByItsWidgets();
     void lerpHalfwayKeepsSidebar();
     void compactTextFieldPadding();
     void darkThemeDefaultsToStandardDensity();
@@ -71,6 +73,35 @@ void TestTheme::tsReinks()
     if (out)
         QCOMPARE(inked.color->rgba(), out->rgba());
     QCOMPARE(inked.size, style.size);
+}
+
+// A fixed-dark screen owns its controller as a child, so while the screen is torn down its other
+// children outlive the controller: the focused field's focus-out still asks for colours then. They
+// come from the next scope up (here the application's), never from the controller that is gone.
+void TestTheme::scopeOutlivedByItsWidgets()
+{
+    auto *screen = new QWidget;
+    auto *controller = new ThemeController(buildAppTheme(false), buildAppDarkTheme(), true, screen);
+    controller->attachTo(screen);
+    auto *field = new AppTextField(u"USUARIO"_s, {}, screen);
+    auto *layout = new QVBoxLayout(screen);
+    layout->addWidget(field);
+    QCOMPARE(OrvaneColorsX::c(field).surface, buildAppDarkTheme().colors.surface);
+
+    delete controller;
+    QCOMPARE(&ThemeController::of(field), &ThemeController::app());
+
+    // The whole screen going away with the field focused and a controller created first.
+    controller = new ThemeController(buildAppTheme(false), buildAppDarkTheme(), true, screen);
+    controller->attachTo(screen);
+    field->setParent(nullptr);
+    field->setParent(screen);
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    field->lineEdit()->setFocus();
+    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    delete screen;
 }
 
 void TestTheme::lerpHalfwayKeepsSidebar()

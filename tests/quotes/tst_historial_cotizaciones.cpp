@@ -124,6 +124,7 @@ private Q_SLOTS:
     void detalleSinCodigoNiVencimiento();
 
     void peticionesDeLaLista();
+    void codigosYFechasEnteros();
     void figurasContadasEnLaPagina();
     void vencidaYAccionesDelDetalle();
     void copiaPdfDesdeElDetalle();
@@ -313,6 +314,26 @@ void TestHistorialCotizaciones::peticionesDeLaLista()
     QTRY_VERIFY(!screen->cargando() && cargas().last().rawQuery.endsWith("estado="));
     QCOMPARE(cargas().last().rawQuery, "page=1&per_page=50&search=&sort_by=fecha_vencimiento&ascending=false&estado=");
     QCOMPARE(screen->pildora(u"estado"_s)->objectName(), u"filtroEstadoCotizacion"_s);
+}
+
+// At the narrowest the shell gives a section (it scrolls sideways below that), the code and both
+// dates stay whole: a date cut to "19/03/20…" tells nothing; the names give way instead.
+void TestHistorialCotizaciones::codigosYFechasEnteros()
+{
+    prueba->server->on("GET", kHistorialCot, ScriptedReply::json(200, paginaCot(cotizaciones())));
+    window->resize(880, 700);
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    tabla::TablaLista *t = screen->tabla();
+    QTRY_VERIFY(t->filas() == 3 && !t->anchosActuales().isEmpty());
+    for (const int columna : {0, 1, 2}) {
+        for (int fila = 0; fila < t->filas(); ++fila) {
+            const tabla::Celda celda = t->columnas()[columna].celda(t->registros()[fila]);
+            const int necesario = QFontMetrics(celda.estilo.font()).horizontalAdvance(celda.texto);
+            QVERIFY2(t->rectCelda(fila, columna).width() >= necesario,
+                     qPrintable(t->columnas()[columna].titulo + u": "_s + celda.texto));
+        }
+    }
 }
 
 void TestHistorialCotizaciones::figurasContadasEnLaPagina()

@@ -71,7 +71,8 @@ QList<tabla::Columna> columnasCotizaciones()
              return Celda::linea(fechaCotizacion(c, "fecha_vencimiento").value_or(u"Sin vigencia"_s),
                                  vencida ? AppType::body().withWeight(600) : AppType::body(),
                                  vencida ? &OrvaneColors::warning : &OrvaneColors::text3);
-         }},
+         },
+         0, true},
         {u"CLIENTE"_s, 18, {}, Qt::AlignLeft,
          [](const Json &c) {
              return Celda::linea(textoO(c, "nombre_cliente", u"Consumidor final"_s), AppType::body().withWeight(600));

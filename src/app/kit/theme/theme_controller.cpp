@@ -3,6 +3,8 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/fonts.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QVariant>
 #include <QtCore/QVariantAnimation>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -32,9 +34,12 @@ ThemeController &ThemeController::app()
 ThemeController &ThemeController::of(const QWidget *w)
 {
     for (const QWidget *p = w; p; p = p->parentWidget()) {
+        // A guarded pointer: a scope's controller is often the scope's own child, so while the
+        // scope is torn down its children (a field losing focus) still ask for colours after the
+        // controller is gone; they then take the next scope up.
         const QVariant v = p->property(kScopeProperty);
         if (v.isValid())
-            if (auto *c = qobject_cast<ThemeController *>(v.value<QObject *>()))
+            if (ThemeController *c = v.value<QPointer<ThemeController>>())
                 return *c;
     }
     return app();
@@ -42,7 +47,7 @@ ThemeController &ThemeController::of(const QWidget *w)
 
 void ThemeController::attachTo(QWidget *root)
 {
-    root->setProperty(kScopeProperty, QVariant::fromValue<QObject *>(this));
+    root->setProperty(kScopeProperty, QVariant::fromValue(QPointer<ThemeController>(this)));
     _scopes.removeAll(nullptr);
     _scopes.append(root);
     applyNative();
