@@ -9,11 +9,13 @@
 #include "kit/form_fields.h"
 #include "kit/input_box.h"
 #include "kit/orvane_pressable.h"
+#include "kit/password_toggle.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void segmentado();
     void campoConValidacion();
     void campoEnfocadoSeVaConSuPadre();
+    void ojoDeClaveNoEngordaElCampo();
 };
 
 void TestCampos::filtroNuncaEntregaElCentinela()
@@ -127,8 +130,12 @@ void TestCampos::barraDeBusquedaLimpia()
     AppSearchBar bar(u"Buscar..."_s, [&](const QString &t) { vistos << t; });
     bar.show();
     QVERIFY(bar.clearButton()->isHidden());
+    const int alto = bar.sizeHint().height();
     QTest::keyClicks(bar.lineEdit(), u"ca"_s);
     QVERIFY(!bar.clearButton()->isHidden());
+    // The cross appearing leaves the bar as tall as it was.
+    QTRY_VERIFY(bar.clearButton()->isVisible() && bar.clearButton()->height() > 0);
+    QCOMPARE(bar.sizeHint().height(), alto);
     QTest::mouseClick(bar.clearButton(), Qt::LeftButton);
     QCOMPARE(vistos, (QStringList{u"c"_s, u"ca"_s, QString()}));
     QVERIFY(bar.text().isEmpty());
@@ -250,6 +257,25 @@ void TestCampos::campoEnfocadoSeVaConSuPadre()
     QPointer<QWidget> ido(formulario);
     delete formulario;
     QVERIFY(!ido);
+}
+
+void TestCampos::ojoDeClaveNoEngordaElCampo()
+{
+    // The eye that shows a password sits inside the box: the password field stays as tall as the
+    // user-name field above it.
+    QWidget window;
+    auto *usuario = new AppTextField(u"USUARIO"_s, {.hint = u"Usuario"_s}, &window);
+    auto *ojo = new PasswordToggle;
+    auto *clave = new AppTextField(u"CLAVE"_s, {.obscure = true, .suffix = ojo}, &window);
+    ojo->attach(clave);
+    auto *v = new QVBoxLayout(&window);
+    v->addWidget(usuario);
+    v->addWidget(clave);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(clave->box()->height(), usuario->box()->height());
+    QVERIFY(ojo->isVisible() && ojo->height() >= 18);  // the 18-point eye is still whole
 }
 
 ORVANE_TEST(TestCampos)

@@ -1,4 +1,5 @@
 // The dialog shell and toasts as in-window layers.
+#include "kit/animated_switcher.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -6,6 +7,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
 #include "kit/orvane_toast.h"
+#include "kit/theme/app_motion.h"
 #include "kit/theme/metrics.h"
 #include "platform/desktop_settings.h"
 #include "support/test_registry.h"
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void animatedOpenAndClose();
     void focusStaysInDialog();
     void autofocoEnDialogo();
+    void autofocoTrasCambioAnimado();
 };
 
 void TestLayers::nonDismissibleIgnoresBarrier()
@@ -378,6 +381,28 @@ void TestLayers::autofocoEnDialogo()
     auto *campo = new AppTextField(u"NOMBRE"_s, {.autofocus = true});
     AppModal *modal = f.open(campo);
     QVERIFY(modal->isAncestorOf(campo));
+    QTRY_VERIFY(campo->lineEdit()->hasFocus());
+}
+
+void TestLayers::autofocoTrasCambioAnimado()
+{
+    // A switch with motion shows the new page once to take its picture and hides it again for
+    // the transition: its first field still has the focus when the page is really on screen.
+    const bool sinMovimiento = Anim::disabled();
+    Anim::setDisabled(false);
+    const auto restaurar = qScopeGuard([sinMovimiento] { Anim::setDisabled(sinMovimiento); });
+    QWidget window;
+    window.resize(400, 300);
+    auto *cambio = new AnimatedSwitcher(&window);
+    cambio->resize(400, 300);
+    auto *boton = new QLineEdit;
+    cambio->setCurrent(boton, {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    boton->setFocus();
+    auto *campo = new AppTextField(u"USUARIO"_s, {.autofocus = true});
+    cambio->setCurrent(campo, {.durationMs = 60});
+    QTRY_VERIFY(campo->isVisible());
     QTRY_VERIFY(campo->lineEdit()->hasFocus());
 }
 

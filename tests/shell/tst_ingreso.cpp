@@ -83,6 +83,7 @@ private Q_SLOTS:
     void ocupadoDesdeLaConsultaDeAcceso();
     void mensajesDeFallo();
     void volverMuestraLasOpciones();
+    void formularioAbiertoConMovimientoTieneElFoco();
     void registroAlojadoEnLaBienvenida();
 
     void cambioValidaciones_data();
@@ -260,6 +261,21 @@ void TestIngreso::volverMuestraLasOpciones()
     form = qobject_cast<LoginForm *>(home->rightContent());
     QCOMPARE(form->usuario()->text(), QString());
     QVERIFY(form->password()->isObscured());
+}
+
+void TestIngreso::formularioAbiertoConMovimientoTieneElFoco()
+{
+    // From the welcome options with motion on, the cashier types the user name at once.
+    Anim::setDisabled(false);
+    const auto restaurar = qScopeGuard([] { Anim::setDisabled(true); });
+    HomeScreen *home = abrirHome(HomeAuthMode::welcome);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(home->findChild<QWidget *>(u"opcionIniciarSesion"_s), Qt::LeftButton);
+    QCOMPARE(home->mode(), HomeAuthMode::login);
+    auto *form = qobject_cast<LoginForm *>(home->rightContent());
+    QVERIFY(form);
+    QTRY_VERIFY(form->usuario()->isVisible());
+    QTRY_VERIFY(form->usuario()->lineEdit()->hasFocus());
 }
 
 void TestIngreso::registroAlojadoEnLaBienvenida()

@@ -36,7 +36,9 @@ AppSearchBar::AppSearchBar(const QString &hint, std::function<void(const QString
     o.hoverSlot = &OrvaneColors::text2;
     o.borderRadius = Metrics::kRadiusSmall;
     o.semanticLabel = u"Limpiar búsqueda"_s;
-    o.padding = QMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
+    // Room at the sides only: the cross appears with the first letter and must not make the box
+    // taller than its line and push down what sits under it.
+    o.padding = QMargins(Metrics::kGapInline, 0, Metrics::kGapInline, 0);
     _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
     _clear->setObjectName(u"limpiarBusqueda"_s);
     _box->addTrailing(_clear);

@@ -6,6 +6,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
@@ -142,8 +143,13 @@ void AppTextField::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (_o.autofocus && !_autofocusDone) {
-        _autofocusDone = true;
         editor()->setFocus(Qt::OtherFocusReason);
+        // A page switched in with motion is shown once for its picture and hidden again at once:
+        // the focus is taken for good only by a showing that lasts, else the next one takes it.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                _autofocusDone = true;
+        });
     }
 }
 

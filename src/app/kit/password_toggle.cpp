@@ -17,6 +17,10 @@ PasswordToggle::PasswordToggle(QWidget *parent)
     : OrvanePressable(nullptr, {.borderRadius = Metrics::kRadiusSmall, .hoverSlot = &OrvaneColors::text2}, parent)
 {
     setObjectName(u"PasswordToggle"_s);
+    // The eye takes the height the text leaves it: a compact theme's line is shorter than the
+    // eye's own hint, and the password box must stay as tall as the boxes beside it. It paints
+    // itself centred in whatever height it gets.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     setOnTap([this] { toggle(); });
     sync();
 }

@@ -60,7 +60,9 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
     o.hoverSlot = &OrvaneColors::text2;
     o.borderRadius = Metrics::kRadiusSmall;
     o.semanticLabel = u"Limpiar"_s;
-    o.padding = QMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
+    // Room at the sides only: the cross appears with the first letter and must not make the box
+    // taller than its line and push down what sits under it.
+    o.padding = QMargins(Metrics::kGapInline, 0, Metrics::kGapInline, 0);
     _clear = new OrvanePressable(new GlyphIcon(glifo::limpiar, 16, &OrvaneColors::text3), o, _box);
     _clear->setToolTip(u"Limpiar"_s);
     _clear->setObjectName(u"limpiar"_s);
