@@ -107,8 +107,13 @@ void Navigator::replace(QWidget *page)
     QWidget *previous = _pages.isEmpty() ? nullptr : _pages.takeLast();
     _pages.append(page);
     show(page, previous, true);
-    if (previous)
+    if (previous) {
+        // Hidden before it goes, as pop() and pushRemovingAll() do: a page torn down while still
+        // shown has its children re-mark their parents for a repaint after those left the
+        // window's repaint list, and the window then paints freed widgets.
+        previous->hide();
         previous->deleteLater();
+    }
 }
 
 bool Navigator::pop()
