@@ -17,6 +17,8 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "orders/orden_servicio_form_screen.h"
+#include "quotes/cotizaciones_screen.h"
 #include "quotes/editor_documento.h"
 #include "quotes/fuente_catalogo.h"
 #include "kit/paginador_compacto.h"
@@ -70,42 +72,6 @@ Json catalogoDe(int n)
 const Json kRetenciones = Json::parse(R"({"uvt": 49799, "iva_rate": 0.19, "conceptos": [
     {"codigo": "servicios_generales", "nombre": "Servicios generales"},
     {"codigo": "honorarios", "nombre": "Honorarios y comisiones"}]})");
-
-OpcionesEditorDocumento opcionesOrden()
-{
-    OpcionesEditorDocumento o;
-    o.titulo = u"Nueva orden de servicio"_s;
-    o.encabezado = u"ORDEN DE SERVICIO"_s;
-    o.anchoPanel = 440;
-    o.etiquetaCliente = u"CLIENTE (obligatorio)"_s;
-    o.carritoVacio = u"Agrega productos o servicios del catálogo para armar la orden."_s;
-    o.etiquetaTotal = u"Total"_s;
-    o.tituloAgregar = u"Agregar a la orden"_s;
-    o.etiquetaTotalLinea = u"TOTAL DE LA ORDEN"_s;
-    o.subtituloDescartar = u"Esta orden tiene cambios sin guardar"_s;
-    o.cuerpoDescartar = u"Si sales ahora, se pierde lo que modificaste desde que abriste esta orden."_s;
-    o.datosDeServicioEnLineas = true;
-    o.cerradaBloqueaContenido = true;
-    return o;
-}
-
-OpcionesEditorDocumento opcionesCotizacion()
-{
-    OpcionesEditorDocumento o;
-    o.titulo = u"Nueva cotización"_s;
-    o.conVolver = false;
-    o.encabezado = u"COTIZACIÓN"_s;
-    o.carritoVacio = u"Agrega productos del catálogo para armar la oferta."_s;
-    o.notaSinCliente = u"Sin cliente: se cotizará a CONSUMIDOR FINAL"_s;
-    o.etiquetaTotal = u"Total ofertado"_s;
-    o.tituloAgregar = u"Agregar a la cotización"_s;
-    o.etiquetaTotalLinea = u"TOTAL OFERTADO"_s;
-    o.escaneoSumaUnidad = true;
-    o.sufijoEscaneo = u" en la cotización"_s;
-    o.stockEnFilas = true;
-    o.avisoRequiereOrden = true;
-    return o;
-}
 
 const QString kCodigo = u"7701234567890"_s;
 
@@ -205,7 +171,7 @@ EditorDocumento *TestEditorDocumento::abrirCotizacion(int retrasoBusquedaMs)
                     {"coincidencia_barras", codigo ? taladro : Json()}};
         return ScriptedReply::json(200, pagina, codigo ? retrasoBusquedaMs : 0);
     });
-    auto *editor = new EditorDocumento(*state, new CatalogoPaginadoServidor(*state), opcionesCotizacion(), std::nullopt,
+    auto *editor = new EditorDocumento(*state, new CatalogoPaginadoServidor(*state), opcionesEditorCotizacion(false, false), std::nullopt,
                                        window.get());
     editor->resize(window->size());
     window->show();
@@ -230,7 +196,7 @@ EditorDocumento *TestEditorDocumento::abrir(OpcionesEditorDocumento o, std::opti
 void TestEditorDocumento::documentoNuevo()
 {
     server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogoDe(61)));
-    EditorDocumento *editor = abrir(opcionesOrden());
+    EditorDocumento *editor = abrir(opcionesEditorOrden(false));
     int guardados = 0;
     editor->setAccionesGuardar({AccionGuardar{u"Guardar orden"_s, true, [&guardados]() -> QCoro::Task<> {
                                                   ++guardados;
@@ -278,7 +244,7 @@ void TestEditorDocumento::paginaEnElCliente()
 {
     QFETCH(PaginaClienteCase, c);
     server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogoDe(c.items)));
-    EditorDocumento *editor = abrir(opcionesOrden());
+    EditorDocumento *editor = abrir(opcionesEditorOrden(false));
     QVERIFY(!editor->cargando());
     PaginadorCompacto *p = editor->paginador();
     QCOMPARE(p->isVisibleTo(editor), c.paginador);
@@ -310,7 +276,7 @@ void TestEditorDocumento::paginaEnElCliente()
 
 void TestEditorDocumento::buscaTrasLaEsperaDelUltimoCaracter()
 {
-    EditorDocumento *editor = abrir(opcionesOrden());
+    EditorDocumento *editor = abrir(opcionesEditorOrden(false));
     auto &filtro = state->read<FiltroBusquedaCatalogoNotifier>();
     QStringList buscados;
     connect(&filtro, &Provider::changed, this, [&] { buscados << filtro.state(); });
@@ -335,7 +301,7 @@ void TestEditorDocumento::enterBuscaElCodigoDeBarras()
 {
     const Json taladro = producto(12, u"Taladro percutor"_s);
     server->on("GET", u"/api/productos/barcode/5"_s, ScriptedReply::json(404, Json{{"message", "No encontrado"}}));
-    EditorDocumento *editor = abrir(opcionesOrden());
+    EditorDocumento *editor = abrir(opcionesEditorOrden(false));
     auto &filtro = state->read<FiltroBusquedaCatalogoNotifier>();
 
     // A name is no code: nothing shows, and its search still goes out.
@@ -383,7 +349,7 @@ void TestEditorDocumento::retencionSugeridaYElegida()
                             {"codigo_comercial", "SRV-7"}, {"precio_venta", 90000}, {"iva_rate", 0.19},
                             {"concepto_retencion_default", "servicios_generales"}});
     server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogo));
-    EditorDocumento *editor = abrir(opcionesOrden());
+    EditorDocumento *editor = abrir(opcionesEditorOrden(false));
     AppDropdownField *campo = editor->selectorRetencion();
     QVERIFY(campo);
     QCOMPARE(campo->items().size(), 3);
@@ -437,7 +403,7 @@ void TestEditorDocumento::edicionReconstruyeLasLineas()
                                                        {"subtotal", 3570}},
                                                   Json{{"id_producto", 999}, {"nombre", "Descontinuado"},
                                                        {"cantidad", 1}, {"precio_unitario", 500}}})}};
-    EditorDocumento *editor = abrir(opcionesOrden(), guardada);
+    EditorDocumento *editor = abrir(opcionesEditorOrden(false), guardada);
     QCOMPARE(editor->carrito().size(), 2);
     QCOMPARE(json::str(editor->carrito().at(0), "nombre"), u"Artículo 002"_s);
     QCOMPARE(json::str(editor->carrito().at(1), "nombre"), u"Descontinuado"_s);
@@ -477,7 +443,7 @@ void TestEditorDocumento::edicionReconstruyeLasLineas()
     Json ilegible = guardada;
     ilegible["estado"] = "borrador";
     ilegible["detalles"][0]["subtotal"] = "3570";
-    EditorDocumento *otro = abrir(opcionesOrden(), ilegible);
+    EditorDocumento *otro = abrir(opcionesEditorOrden(false), ilegible);
     otro->setAccionesGuardar({AccionGuardar{u"Guardar orden"_s, true, []() -> QCoro::Task<> { co_return; }}});
     QVERIFY(otro->carrito().isEmpty());
     QVERIFY(!otro->cargando());
@@ -488,7 +454,7 @@ void TestEditorDocumento::edicionReconstruyeLasLineas()
 
 void TestEditorDocumento::descartarSoloTrasUnCambio()
 {
-    EditorDocumento *editor = abrir(opcionesOrden());
+    EditorDocumento *editor = abrir(opcionesEditorOrden(false));
     // No change: leaves at once.
     awaitTask(editor->confirmarSalir());
     QCOMPARE(salidas, 1);

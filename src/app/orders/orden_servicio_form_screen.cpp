@@ -52,7 +52,9 @@ public:
     }
 };
 
-OpcionesEditorDocumento opcionesOrden(bool edicion)
+} // namespace
+
+OpcionesEditorDocumento opcionesEditorOrden(bool edicion)
 {
     OpcionesEditorDocumento o;
     o.titulo = edicion ? u"Editar orden de servicio"_s : u"Nueva orden de servicio"_s;
@@ -71,6 +73,8 @@ OpcionesEditorDocumento opcionesOrden(bool edicion)
     o.cerradaBloqueaContenido = true;
     return o;
 }
+
+namespace {
 
 QString nombreEmpleado(const Json &e)
 {
@@ -102,7 +106,7 @@ OrdenServicioFormScreen::OrdenServicioFormScreen(AppState &state, std::optional<
 {
     setObjectName(u"ordenServicioForm"_s);
     const bool edicion = orden.has_value();
-    _editor = new EditorDocumento(state, new CatalogoPaginadoCliente(state), opcionesOrden(edicion), orden, this);
+    _editor = new EditorDocumento(state, new CatalogoPaginadoCliente(state), opcionesEditorOrden(edicion), orden, this);
     auto *capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->addWidget(_editor);

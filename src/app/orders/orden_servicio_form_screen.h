@@ -23,10 +23,14 @@ class AppDropdownField;
 class AppState;
 class AppTextField;
 class EditorDocumento;
+struct OpcionesEditorDocumento;
 class OrvaneLabel;
 namespace app_date_field {
 class AppDateField;
 }
+
+// The document editor's texts and switches for a service order (new or in edit).
+ORVANE_APP_EXPORT OpcionesEditorDocumento opcionesEditorOrden(bool edicion);
 
 class ORVANE_APP_EXPORT OrdenServicioFormScreen : public QWidget {
     Q_OBJECT

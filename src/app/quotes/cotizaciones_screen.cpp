@@ -41,7 +41,9 @@ namespace {
 
 QDateTime medianocheMas(int dias) { return QDateTime(Clock::today().addDays(dias), QTime(0, 0)); }
 
-OpcionesEditorDocumento opcionesEditor(bool edicion, bool conVolver)
+} // namespace
+
+OpcionesEditorDocumento opcionesEditorCotizacion(bool edicion, bool conVolver)
 {
     OpcionesEditorDocumento o;
     o.titulo = edicion ? u"Editar cotización"_s : u"Nueva cotización"_s;
@@ -62,6 +64,8 @@ OpcionesEditorDocumento opcionesEditor(bool edicion, bool conVolver)
     return o;
 }
 
+namespace {
+
 QString pluralProductos(qsizetype n) { return QString::number(n) + (n == 1 ? u" producto"_s : u" productos"_s); }
 
 } // namespace
@@ -75,8 +79,8 @@ CotizacionesScreen::CotizacionesScreen(AppState &state, std::optional<Json> coti
     setObjectName(u"cotizacionesScreen"_s);
     _vencimiento = QDateTime::currentDateTime().addDays(15);
     const bool edicion = cotizacion.has_value();
-    _editor = new EditorDocumento(state, new CatalogoPaginadoServidor(state), opcionesEditor(edicion, edicion && navigator),
-                                  cotizacion, this);
+    _editor = new EditorDocumento(state, new CatalogoPaginadoServidor(state),
+                                  opcionesEditorCotizacion(edicion, edicion && navigator), cotizacion, this);
     auto *capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->addWidget(_editor);

@@ -21,6 +21,7 @@
 class AppState;
 class AppTextField;
 class EditorDocumento;
+struct OpcionesEditorDocumento;
 class Navigator;
 class OrvaneLabel;
 namespace app_date_field {
@@ -28,6 +29,10 @@ class AppDateField;
 }
 
 // What the save dialog chose.
+// The document editor's texts and switches for a quote (new or in edit; with a back arrow when
+// it was opened from the history).
+ORVANE_APP_EXPORT OpcionesEditorDocumento opcionesEditorCotizacion(bool edicion, bool conVolver);
+
 struct ORVANE_APP_EXPORT EleccionGuardado {
     bool rollo = false;      // the 80 mm roll, else A4
     bool imprimir = true;
