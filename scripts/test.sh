@@ -23,4 +23,4 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export ORVANE_REQUIRE_KEYCHAIN=1
 cd "$build"
-"$root/scripts/with_keyring.sh" ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"
+"$root/scripts/with_keyring.sh" ctest --output-on-failure -j"${ORVANE_JOBS:-$(nproc)}" --timeout 300 "$@"
