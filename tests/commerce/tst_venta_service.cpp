@@ -2,11 +2,11 @@
 // (path, query, body, headers), and how each answer reads: the sale result with its gates, the
 // history page, the receivables, the payments, and the failures (a refusal, an HTML error page,
 // no connection at all).
+#include "commerce/venta_service.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
-#include "commerce/venta_service.h"
-#include "support/entorno.h"
 #include "support/await.h"
+#include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 

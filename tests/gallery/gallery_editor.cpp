@@ -1,10 +1,10 @@
 #include "gallery_editor.h"
 
+#include "commerce/editor_documento.h"
+#include "commerce/fuente_catalogo.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/editor_documento.h"
-#include "commerce/fuente_catalogo.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "support/demo_business.h"

@@ -5,6 +5,7 @@
 // the register and showing the gate, a refusal keeping the cart, and one press of "Procesar
 // venta" sending one preview.
 #include "cash/caja_provider.h"
+#include "commerce/piezas_cobro.h"
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -15,7 +16,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "sales/confirmar_venta_modal.h"
-#include "commerce/piezas_cobro.h"
 #include "sales/ventas_screen.h"
 #include "session/auth_provider.h"
 #include "support/lector_pdf.h"

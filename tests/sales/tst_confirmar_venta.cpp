@@ -2,6 +2,7 @@
 // that needs a customer, cash received and change (refused below the cash part), the credit
 // term, the credit sale's down payment, the negative-stock question on confirming; and the
 // request bodies and stock lines the checkout builds.
+#include "commerce/desglose_pagos.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -9,7 +10,6 @@
 #include "kit/orvane_toast.h"
 #include "sales/cobro_venta.h"
 #include "sales/confirmar_venta_modal.h"
-#include "commerce/desglose_pagos.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"

@@ -4,6 +4,8 @@
 // totals, and the register gate of "Procesar venta".
 #include "admin/config_service.h"
 #include "cash/caja_provider.h"
+#include "commerce/carrito_linea_tile.h"
+#include "commerce/linea_documento_modal.h"
 #include "core/app_state.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
@@ -16,8 +18,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/paginador_compacto.h"
-#include "commerce/carrito_linea_tile.h"
-#include "commerce/linea_documento_modal.h"
 #include "sales/ventas_catalogo.h"
 #include "sales/ventas_screen.h"
 #include "session/auth_provider.h"

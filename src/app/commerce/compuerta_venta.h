@@ -14,9 +14,9 @@
 // the flow there.
 #include "app_export.h"
 
-#include "core/json.h"
 #include "commerce/modal_cobro.h"
 #include "commerce/resultado_venta.h"
+#include "core/json.h"
 
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>

@@ -1,9 +1,11 @@
 #include "modal_cobro.h"
 
+#include "commerce/desglose_pagos.h"
+#include "commerce/dinero.h"
+#include "commerce/piezas_cobro.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
-#include "kit/orvane_toast.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/divider.h"
@@ -12,12 +14,10 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/desglose_pagos.h"
-#include "commerce/dinero.h"
-#include "commerce/piezas_cobro.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>

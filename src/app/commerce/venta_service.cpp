@@ -1,8 +1,8 @@
 #include "venta_service.h"
 
+#include "commerce/dinero.h"
 #include "core/api_client.h"
 #include "core/query_string.h"
-#include "commerce/dinero.h"
 
 #include <cmath>
 

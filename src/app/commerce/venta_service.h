@@ -8,10 +8,10 @@
 // request; the previews carry none.
 #include "app_export.h"
 
+#include "commerce/resultado_venta.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
-#include "commerce/resultado_venta.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>

@@ -6,10 +6,10 @@
 // generation carry a fresh idempotency key on every call.
 #include "app_export.h"
 
-#include "core/json.h"
-#include "core/resultado.h"
 #include "commerce/escritura_comercial.h"
 #include "commerce/resultado_venta.h"
+#include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>

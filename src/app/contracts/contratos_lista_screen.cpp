@@ -1,5 +1,7 @@
 #include "contratos_lista_screen.h"
 
+#include "commerce/historial_documentos.h"
+#include "commerce/piezas_cobro.h"
 #include "contracts/contrato_detalle_view.h"
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
@@ -18,8 +20,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/historial_documentos.h"
-#include "commerce/piezas_cobro.h"
 #include "session/auth_provider.h"
 
 #include <QtWidgets/QScrollArea>

@@ -1,6 +1,10 @@
 #include "pendientes_tab.h"
 
 #include "admin/config_service.h"
+#include "commerce/compuerta_venta.h"
+#include "commerce/modal_cobro.h"
+#include "commerce/piezas_cobro.h"
+#include "commerce/venta_service.h"
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"
@@ -20,10 +24,6 @@
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "commerce/compuerta_venta.h"
-#include "commerce/modal_cobro.h"
-#include "commerce/piezas_cobro.h"
-#include "commerce/venta_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>

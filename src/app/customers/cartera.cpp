@@ -1,8 +1,8 @@
 #include "cartera.h"
 
+#include "commerce/dinero.h"
 #include "core/iso8601.h"
 #include "kit/format/moneda.h"
-#include "commerce/dinero.h"
 
 #include <QtCore/QLocale>
 

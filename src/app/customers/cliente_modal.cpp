@@ -1,5 +1,6 @@
 #include "cliente_modal.h"
 
+#include "commerce/dinero.h"
 #include "core/app_state.h"
 #include "customers/cliente_service.h"
 #include "kit/app_button.h"
@@ -17,7 +18,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/ubicacion_fields.h"
-#include "commerce/dinero.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>

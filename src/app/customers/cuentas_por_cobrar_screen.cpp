@@ -1,5 +1,6 @@
 #include "cuentas_por_cobrar_screen.h"
 
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "customers/abono_dialogos.h"
@@ -15,7 +16,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "commerce/venta_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>

@@ -1,5 +1,6 @@
 #include "orden_detalle_view.h"
 
+#include "commerce/detalle_documento.h"
 #include "core/iso8601.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
@@ -8,7 +9,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "commerce/detalle_documento.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,11 +5,11 @@
 // and invoicing carry a fresh idempotency key on every call.
 #include "app_export.h"
 
+#include "commerce/escritura_comercial.h"
+#include "commerce/resultado_venta.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
-#include "commerce/escritura_comercial.h"
-#include "commerce/resultado_venta.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>

@@ -1,5 +1,8 @@
 #include "ordenes_servicio_screen.h"
 
+#include "commerce/compuerta_venta.h"
+#include "commerce/historial_documentos.h"
+#include "commerce/modal_cobro.h"
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -14,9 +17,6 @@
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "commerce/compuerta_venta.h"
-#include "commerce/historial_documentos.h"
-#include "commerce/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
 #include "tax/facturacion_electronica_service.h"

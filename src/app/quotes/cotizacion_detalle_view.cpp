@@ -1,6 +1,7 @@
 #include "cotizacion_detalle_view.h"
 
 #include "cash/caja_acciones.h"
+#include "commerce/detalle_documento.h"
 #include "core/iso8601.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
@@ -8,7 +9,6 @@
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "commerce/detalle_documento.h"
 
 #include <QtCore/QRegularExpression>
 

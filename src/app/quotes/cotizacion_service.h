@@ -5,11 +5,11 @@
 // after a gate is a new request.
 #include "app_export.h"
 
+#include "commerce/escritura_comercial.h"
+#include "commerce/resultado_venta.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
-#include "commerce/escritura_comercial.h"
-#include "commerce/resultado_venta.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>

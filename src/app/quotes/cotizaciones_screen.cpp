@@ -2,6 +2,10 @@
 
 #include "admin/logo_negocio_provider.h"
 #include "admin/negocio_service.h"
+#include "commerce/carrito.h"
+#include "commerce/editor_documento.h"
+#include "commerce/fuente_catalogo.h"
+#include "commerce/piezas_cobro.h"
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/navigator.h"
@@ -20,11 +24,7 @@
 #include "kit/theme/metrics.h"
 #include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
-#include "commerce/editor_documento.h"
-#include "commerce/fuente_catalogo.h"
 #include "quotes/cotizacion_detalle_view.h"
-#include "commerce/carrito.h"
-#include "commerce/piezas_cobro.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
 

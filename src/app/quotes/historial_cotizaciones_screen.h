@@ -6,8 +6,8 @@
 // the selling gates).
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
 #include "commerce/resultado_venta.h"
+#include "kit/lista_registros.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QPointer>

@@ -1,8 +1,8 @@
 #include "cobro_venta.h"
 
-#include "kit/format/cantidad.h"
 #include "commerce/carrito.h"
 #include "commerce/dinero.h"
+#include "kit/format/cantidad.h"
 
 #include <QtCore/QHash>
 

@@ -5,8 +5,8 @@
 // confirm first when the business sells into negative stock.
 #include "app_export.h"
 
-#include "core/json.h"
 #include "commerce/formas_pago.h"
+#include "core/json.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,5 +1,8 @@
 #include "confirmar_venta_modal.h"
 
+#include "commerce/desglose_pagos.h"
+#include "commerce/dinero.h"
+#include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -14,9 +17,6 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/desglose_pagos.h"
-#include "commerce/dinero.h"
-#include "commerce/piezas_cobro.h"
 
 #include <QtGui/QPainter>
 

@@ -10,9 +10,9 @@
 // never recorded negative.
 #include "app_export.h"
 
+#include "commerce/modal_cobro.h"
 #include "core/json.h"
 #include "sales/cobro_venta.h"
-#include "commerce/modal_cobro.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
