@@ -7,6 +7,7 @@
 #include "cash/caja_provider.h"
 #include "cash/prueba_caja.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/secciones.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -16,7 +17,6 @@
 #include "kit/app_text_field.h"
 #include "kit/orvane_toast.h"
 #include "kit/tabla_lista.h"
-#include "session/auth_provider.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 

@@ -4,7 +4,7 @@
 // session starts again.
 #include "commerce/catalogo_pos_provider.h"
 #include "core/app_state.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"

@@ -3,6 +3,7 @@
 // screen as a user meets it over real HTTP against the stand-in (a payment with its key, a
 // refused one, the error state, the history).
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "customers/abono_dialogos.h"
 #include "customers/cartera.h"
@@ -14,7 +15,6 @@
 #include "kit/app_text_field.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

@@ -4,6 +4,7 @@
 // order that cannot be saved, and one registration for a double press.
 #include "commerce/editor_documento.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_text_field.h"
@@ -11,7 +12,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "orders/orden_servicio_form_screen.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"

@@ -5,6 +5,7 @@
 // once a register is opened), the incomplete customer and the quote converted before.
 #include "commerce/modal_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -16,7 +17,6 @@
 #include "kit/orvane_toast.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/historial_cotizaciones_screen.h"
-#include "session/auth_provider.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"

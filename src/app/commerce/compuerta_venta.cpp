@@ -4,6 +4,7 @@
 #include "cash/caja_provider.h"
 #include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/json.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "customers/cliente_modal.h"
@@ -11,7 +12,6 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 

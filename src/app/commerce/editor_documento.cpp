@@ -11,6 +11,8 @@
 #include "commerce/lineas_escaneadas.h"
 #include "commerce/lineas_guardadas.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -31,8 +33,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>

@@ -4,7 +4,7 @@
 #include "catalog/catalogo_service.h"
 #include "commerce/catalogo_pos_provider.h"
 #include "core/app_state.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 
 #include <qcoro/qcorotask.h>
 

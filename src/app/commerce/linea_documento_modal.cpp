@@ -2,6 +2,7 @@
 
 #include "commerce/linea_documento.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -16,7 +17,6 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

@@ -8,8 +8,10 @@
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
+#include "core/sesion.h"
 #include "kit/app_date_field.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
@@ -20,8 +22,6 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
 #include "tax/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>

@@ -6,6 +6,7 @@
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
 #include "kit/app_button.h"
@@ -20,7 +21,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>

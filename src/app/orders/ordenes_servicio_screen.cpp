@@ -4,6 +4,8 @@
 #include "commerce/historial_documentos.h"
 #include "commerce/modal_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/sesion.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -17,8 +19,6 @@
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
 #include "tax/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>

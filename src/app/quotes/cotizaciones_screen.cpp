@@ -7,8 +7,10 @@
 #include "commerce/fuente_catalogo.h"
 #include "commerce/piezas_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/navigator.h"
+#include "core/sesion.h"
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
@@ -25,8 +27,6 @@
 #include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
 #include "quotes/cotizacion_detalle_view.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
 
 #include <QtWidgets/QVBoxLayout>
 

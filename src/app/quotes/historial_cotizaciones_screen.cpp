@@ -6,9 +6,11 @@
 #include "commerce/historial_documentos.h"
 #include "commerce/modal_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
 #include "core/navigator.h"
+#include "core/sesion.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -23,8 +25,6 @@
 #include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
 #include "quotes/cotizaciones_screen.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
 #include "tax/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>

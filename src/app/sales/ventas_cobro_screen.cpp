@@ -10,6 +10,7 @@
 #include "commerce/recibo_venta_pdf.h"
 #include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "customers/cliente_modal.h"
 #include "kit/format/moneda.h"
@@ -17,7 +18,6 @@
 #include "kit/search_dropdown.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/puerta_caja.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

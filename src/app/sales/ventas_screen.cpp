@@ -10,6 +10,8 @@
 #include "commerce/linea_documento_modal.h"
 #include "commerce/lineas_escaneadas.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -29,8 +31,6 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "sales/ventas_catalogo.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
 #include "tax/facturacion_electronica_service.h"
 
 #include <QtCore/QPointer>
