@@ -14,9 +14,9 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "sales/desglose_pagos.h"
-#include "sales/dinero.h"
-#include "sales/piezas_cobro.h"
+#include "commerce/desglose_pagos.h"
+#include "commerce/dinero.h"
+#include "commerce/piezas_cobro.h"
 
 #include <QtGui/QPainter>
 
