@@ -6,7 +6,7 @@
 #include "orders/ordenes_servicio_estados.h"
 #include "customers/cliente_service.h"
 #include "quotes/cotizacion_service.h"
-#include "sales/venta_service.h"
+#include "commerce/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"

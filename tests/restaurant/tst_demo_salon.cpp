@@ -3,8 +3,8 @@
 // moves, the account operations, and the charge with a tip, which makes the sale and closes the
 // table.
 #include "cash/caja_service.h"
+#include "commerce/venta_service.h"
 #include "restaurant/salon_service.h"
-#include "sales/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"

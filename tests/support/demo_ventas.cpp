@@ -1,11 +1,11 @@
 #include "demo_ventas.h"
 
+#include "commerce/dinero.h"
+#include "commerce/formas_pago.h"
 #include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
-#include "sales/dinero.h"
-#include "sales/formas_pago.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
