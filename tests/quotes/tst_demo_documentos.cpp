@@ -4,12 +4,13 @@
 #include "contracts/contrato_service.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
+#include "customers/cliente_service.h"
 #include "quotes/cotizacion_service.h"
 #include "commerce/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
-#include "support/demo_documentos.h"
 #include "support/demo_enlaces.h"
+#include "support/demo_tiempo.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 
@@ -46,10 +47,9 @@ private Q_SLOTS:
         QString error;
         StandInService &s = *_prueba->server;
         const QString dir = DemoBusiness::dataDir();
-        QVERIFY2(DemoBusiness::installVentas(s, dir, autorizado, enlaces, &error)
-                     && DemoDocumentos::install(
-                         s, dir, autorizado, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); },
-                         enlaces, &error),
+        QVERIFY2(DemoBusiness::installNegocios(
+                     s, dir, {autorizado, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); }},
+                     enlaces, &error),
                  qPrintable(error));
     }
     void cleanup() { _prueba.reset(); }
@@ -71,7 +71,7 @@ private Q_SLOTS:
         const auto clinica = awaitTask(S::fetchHistorialPaginado(kServicios, 1, u"clinica DENTAL"_s, u"total"_s, true, {}));
         QVERIFY(clinica.valor().total > 0);
         for (const Cotizacion &q : clinica.valor().registros)
-            QCOMPARE(q.cliente.value_or(QString()), u"Clínica Dental Sonrisas S.A.S."_s);
+            QCOMPARE(q.cliente.value_or(QString()), u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
         const auto vencidas = awaitTask(S::fetchHistorialPaginado(kServicios, 1, {}, u"fecha"_s, false, u"vencidas"_s));
         QVERIFY(vencidas.valor().total > 0);
         for (const Cotizacion &q : vencidas.valor().registros)
@@ -85,7 +85,7 @@ private Q_SLOTS:
         const auto registrada = awaitTask(S::registrarCotizacion(body));
         QVERIFY(registrada.ok());
         const qint64 id = *registrada.valor().id;
-        QCOMPARE(json::str(registrada.valor().registro, "nombre_cliente"), u"Laura Camila Serrano Duarte"_s);
+        QCOMPARE(json::str(registrada.valor().registro, "nombre_cliente"), u"LAURA CAMILA SERRANO DUARTE"_s);
         QCOMPARE(json::num(registrada.valor().registro, "total"), 140000.0);
 
         const Json cobro{{"tipo_venta", "Contado"}, {"metodo_pago", "Efectivo"}, {"facturar_electronicamente", true}};
@@ -107,10 +107,31 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(S::anularCotizacion(id)).ok());
     }
 
+    // A quote for a customer registered in the program keeps that customer: the documents read
+    // the one customer directory, where the new customer is.
+    void cotizacionDeClienteNuevo()
+    {
+        const auto cliente = awaitTask(ClienteService::saveCliente(
+            Json{{"id_negocio", kServicios}, {"identificacion", "1098111222"}, {"nombre", "Ferney Rojas Plata"},
+                 {"tipo_persona", "natural"}, {"email", "ferney@correo.co"}, {"telefono", "3001112233"}}));
+        QVERIFY(cliente.ok());
+        const Json idCliente = cliente.valor()["id_cliente"];
+        const Json body{{"id_negocio", kServicios}, {"id_cliente", idCliente}, {"concepto_retencion", nullptr},
+                        {"fecha_vencimiento", "2099-01-01T00:00:00.000"}, {"notas", nullptr},
+                        {"productos", {{{"tipo_item", "servicio"}, {"cantidad", 1}, {"total_linea", 60000},
+                                        {"precio_unitario", 60000}, {"iva_rate", 0.19}, {"id_servicio", 3003}}}}};
+        QVERIFY(awaitTask(CotizacionService::registrarCotizacion(body)).ok());
+        const auto suya = awaitTask(
+            CotizacionService::fetchHistorialPaginado(kServicios, 1, u"ferney"_s, u"fecha"_s, false, {}));
+        QCOMPARE(suya.valor().pagina.items.size(), 1u);
+        QCOMPARE(suya.valor().pagina.items[0]["id_cliente"], idCliente);
+        QCOMPARE(json::str(suya.valor().pagina.items[0], "nombre_cliente"), u"Ferney Rojas Plata"_s);
+    }
+
     void ordenes()
     {
         using S = OrdenServicioService;
-        const QDate hoy = QDate::currentDate();
+        const QDate hoy = demo_tiempo::hoy();  // the demo business's today, in Bogotá
         const QDate lunes = hoy.addDays(1 - hoy.dayOfWeek());
         const auto semana = awaitTask(S::fetchHistorialPaginado(
             kServicios, 1, u"fecha_programada"_s, true,

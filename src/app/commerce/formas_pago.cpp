@@ -2,6 +2,7 @@
 
 #include "commerce/dinero.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -125,13 +126,13 @@ QList<double> dividirEnPartesIguales(int partes, double total)
     return montos;
 }
 
-QString textoCupoCredito(const Json &cliente, const std::function<QString(double)> &formato)
+QString textoCupoCredito(const Json &cliente, QString (*formato)(Dinero))
 {
-    const double cupo = json::num(cliente, "cupo_credito", 0);
-    if (cupo <= 0)
+    const Dinero cupo = Dinero::de(cliente, "cupo_credito");
+    if (!cupo.esPositivo())
         return u"Este cliente no tiene cupo de crédito definido."_s;
-    const double deuda = json::num(cliente, "saldo_pendiente", 0);
-    const double disponible = qMax(0.0, cupo - deuda);
+    const Dinero deuda = Dinero::de(cliente, "saldo_pendiente");
+    const Dinero disponible = std::max(Dinero(), cupo - deuda);
     return u"Cupo disponible: "_s + formato(disponible) + u" (cupo "_s + formato(cupo) + u", ya debe "_s
         + formato(deuda) + u")"_s;
 }

@@ -8,6 +8,7 @@
 // Sums and differences of payments are compared in whole cents.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -69,7 +70,7 @@ ORVANE_APP_EXPORT QList<double> dividirEnPartesIguales(int partes, double total)
 
 // One line on the customer's credit line ("cupo_credito", "saldo_pendiente"); `cliente` may be
 // null for no customer.
-ORVANE_APP_EXPORT QString textoCupoCredito(const Json &cliente, const std::function<QString(double)> &formato);
+ORVANE_APP_EXPORT QString textoCupoCredito(const Json &cliente, QString (*formato)(Dinero));
 
 // The payment keys of a sale request: {"metodo_pago"} and, whenever the split tells more than
 // one method name can (two or more payments, a single one that does not cover the total, the
