@@ -123,9 +123,9 @@ private Q_SLOTS:
         QVERIFY(awaitTask(CotizacionService::registrarCotizacion(body)).ok());
         const auto suya = awaitTask(
             CotizacionService::fetchHistorialPaginado(kServicios, 1, u"ferney"_s, u"fecha"_s, false, {}));
-        QCOMPARE(suya.valor().pagina.items.size(), 1u);
-        QCOMPARE(suya.valor().pagina.items[0]["id_cliente"], idCliente);
-        QCOMPARE(json::str(suya.valor().pagina.items[0], "nombre_cliente"), u"Ferney Rojas Plata"_s);
+        QCOMPARE(suya.valor().registros.size(), 1);
+        QCOMPARE(suya.valor().registros[0].mapa["id_cliente"], idCliente);
+        QCOMPARE(suya.valor().registros[0].cliente.value_or(QString()), u"Ferney Rojas Plata"_s);
     }
 
     void ordenes()
