@@ -59,22 +59,23 @@ private Q_SLOTS:
         using S = CotizacionService;
         const auto primera = awaitTask(S::fetchHistorialPaginado(kServicios, 1, {}, u"fecha"_s, false, {}));
         QVERIFY(primera.ok());
-        QCOMPARE(primera.valor().pagina.total, 64);
-        QCOMPARE(primera.valor().pagina.totalPaginas, 2);
-        QCOMPARE(primera.valor().pagina.items.size(), 50u);
-        QVERIFY(primera.valor().delMes && primera.valor().montoVigente && primera.valor().tasaConversion);
+        QCOMPARE(primera.valor().total, 64);
+        QCOMPARE(primera.valor().totalPaginas, 2);
+        QCOMPARE(primera.valor().registros.size(), 50);
+        const ResumenCotizaciones &resumen = primera.valor().resumen;
+        QVERIFY(resumen.delMes && resumen.montoVigente && resumen.tasaConversion);
         const auto segunda = awaitTask(S::fetchHistorialPaginado(kServicios, 2, {}, u"fecha"_s, false, {}));
-        QCOMPARE(segunda.valor().pagina.items.size(), 14u);
+        QCOMPARE(segunda.valor().registros.size(), 14);
 
         // Search ignores case and accents; the filter of expired quotes holds only those.
         const auto clinica = awaitTask(S::fetchHistorialPaginado(kServicios, 1, u"clinica DENTAL"_s, u"total"_s, true, {}));
-        QVERIFY(clinica.valor().pagina.total > 0);
-        for (const Json &q : clinica.valor().pagina.items)
-            QCOMPARE(json::str(q, "nombre_cliente"), u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
+        QVERIFY(clinica.valor().total > 0);
+        for (const Cotizacion &q : clinica.valor().registros)
+            QCOMPARE(q.cliente.value_or(QString()), u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
         const auto vencidas = awaitTask(S::fetchHistorialPaginado(kServicios, 1, {}, u"fecha"_s, false, u"vencidas"_s));
-        QVERIFY(vencidas.valor().pagina.total > 0);
-        for (const Json &q : vencidas.valor().pagina.items)
-            QCOMPARE(json::str(q, "estado_efectivo"), u"vencida"_s);
+        QVERIFY(vencidas.valor().total > 0);
+        for (const Cotizacion &q : vencidas.valor().registros)
+            QCOMPARE(q.estadoEfectivo.value_or(QString()), u"vencida"_s);
 
         // A new quote of a service that needs no service order goes through the selling gates.
         const Json body{{"id_negocio", kServicios}, {"id_cliente", 705}, {"concepto_retencion", nullptr},
@@ -122,9 +123,9 @@ private Q_SLOTS:
         QVERIFY(awaitTask(CotizacionService::registrarCotizacion(body)).ok());
         const auto suya = awaitTask(
             CotizacionService::fetchHistorialPaginado(kServicios, 1, u"ferney"_s, u"fecha"_s, false, {}));
-        QCOMPARE(suya.valor().pagina.items.size(), 1u);
-        QCOMPARE(suya.valor().pagina.items[0]["id_cliente"], idCliente);
-        QCOMPARE(json::str(suya.valor().pagina.items[0], "nombre_cliente"), u"Ferney Rojas Plata"_s);
+        QCOMPARE(suya.valor().registros.size(), 1);
+        QCOMPARE(suya.valor().registros[0].mapa["id_cliente"], idCliente);
+        QCOMPARE(suya.valor().registros[0].cliente.value_or(QString()), u"Ferney Rojas Plata"_s);
     }
 
     void ordenes()
@@ -137,18 +138,21 @@ private Q_SLOTS:
             {.perPage = 500, .programadaDesde = lunes, .programadaHasta = lunes.addDays(6)}));
         QVERIFY(semana.ok());
         bool deHoy = false;
-        for (const Json &o : semana.valor().pagina.items) {
-            const QDate dia = QDate::fromString(json::str(o, "fecha_programada").left(10), Qt::ISODate);
+        for (const OrdenServicio &o : semana.valor().registros) {
+            const QDate dia = QDate::fromString(o.fechaProgramada.value_or(QString()).left(10), Qt::ISODate);
             QVERIFY(dia >= lunes && dia <= lunes.addDays(6));
             deHoy |= dia == hoy;
         }
         QVERIFY(deHoy);
 
         const auto todas = awaitTask(S::fetchHistorialPaginado(kServicios, 1, u"fecha"_s, false, {.perPage = 500}));
-        QCOMPARE(todas.valor().totalRegistros(), 60);
-        QVERIFY(todas.valor().porFacturar > 0);
-        const Json programada = primeraCon(todas.valor().pagina.items,
-                                           [](const Json &o) { return json::str(o, "estado") == u"programada"_s; });
+        QCOMPARE(totalRegistros(todas.valor()), 60);
+        QVERIFY(todas.valor().resumen.porFacturar > 0);
+        Json ordenes = Json::array();
+        for (const OrdenServicio &o : todas.valor().registros)
+            ordenes.push_back(o.mapa);
+        const Json programada =
+            primeraCon(ordenes, [](const Json &o) { return json::str(o, "estado") == u"programada"_s; });
         const qint64 id = json::integer(programada, "id_orden");
         // The server checks every step: skipping one is refused, the next one goes.
         QVERIFY(!awaitTask(S::cambiarEstado(id, u"ejecutada"_s)).ok());
