@@ -73,6 +73,16 @@ private:
         QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 0).center());
     }
 
+    // What row 0 of the section's list shows, cell by cell.
+    QStringList celdasDeLaPrimeraFila()
+    {
+        QStringList celdas;
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        for (int c = 0; tabla && tabla->filas() > 0 && c < tabla->columnas().size(); ++c)
+            celdas << tabla->celda(0, c).texto;
+        return celdas;
+    }
+
     static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
     {
         campo->input()->setFocus();
@@ -113,19 +123,12 @@ void TestRecorridoServicios::cotizacionOrdenYContrato()
     pulsar(botonDelDialogo(u"Guardar borrador"_s));
     QVERIFY(waitUntil([&] { return pedidos("POST", u"/api/cotizaciones/registrar"_s).size() == 1; }, "the quote"));
     const Json cotizacion = pedidos("POST", u"/api/cotizaciones/registrar"_s)[0].json();
-    const Json idCliente = cotizacion["id_cliente"];
-    QVERIFY(idCliente.is_number_integer());
+    QVERIFY(cotizacion["id_cliente"].is_number_integer());
     QCOMPARE(json::integer(cotizacion["productos"][0], "id_servicio"), 3003);
 
     // Its history shows it with its customer; converted into a sale once the register opens.
     irA(u"HISTORIAL_COTIZACIONES"_s);
-    auto *historial = esperar<tabla::TablaLista>({}, "the quote history");
-    QVERIFY(waitUntil([&] { return historial->filas() > 0 && historial->registros()[0]["id_cliente"] == idCliente; },
-                      "the new quote on top"));
-    QStringList celdas;
-    for (int c = 0; c < historial->columnas().size(); ++c)
-        celdas << historial->celda(0, c).texto;
-    QVERIFY2(celdas.contains(u"FERNEY ROJAS PLATA"_s), qPrintable(celdas.join(u" | "_s)));
+    QVERIFY(waitUntil([&] { return celdasDeLaPrimeraFila().contains(u"FERNEY ROJAS PLATA"_s); }, "the new quote on top"));
     abrirPrimeraFila();
     pulsar(botonDelDialogo(u"Convertir en venta"_s));
     QVERIFY(esperar<ModalCobro>({}, "the charge dialog"));
@@ -169,8 +172,8 @@ void TestRecorridoServicios::cotizacionOrdenYContrato()
     QVERIFY(busqueda);
     QTest::keyClicks(busqueda->lineEdit(), codigo);
     QVERIFY(waitUntil([&] {
-        auto *t = esperar<tabla::TablaLista>({}, "the list");
-        return clienteSinPeticiones() && t->filas() == 1 && json::str(t->registros()[0], "codigo_comercial") == codigo;
+        return clienteSinPeticiones() && esperar<tabla::TablaLista>({}, "the list")->filas() == 1
+            && celdasDeLaPrimeraFila().contains(codigo);
     }, "only the new order"));
     for (const QString &paso : {u"Marcar en proceso"_s, u"Marcar ejecutada"_s}) {
         abrirPrimeraFila();
