@@ -106,22 +106,25 @@ void TestRecorridoRestaurante::mesaDeLaCartaALaCocinaYAlCobro()
     auto *cocina = esperar<CocinaScreen>({}, "the kitchen display");
     QVERIFY(cocina);
     ColumnaEstacion *parrilla = nullptr;
-    int tarjeta = -1;
+    qsizetype tarjeta = -1;
     QVERIFY(waitUntil([&] {
         for (ColumnaEstacion *c : cocina->columnas())
-            for (int i = 0; i < c->tarjetas().size(); ++i)
-                if (json::integer(c->tarjetas()[i].plato, "id_detalle_cuenta_mesa") == idLinea) {
+            for (qsizetype i = 0; i < c->cuantas(); ++i)
+                if (c->tarjeta(i).id == idLinea) {
                     parrilla = c;
                     tarjeta = i;
                 }
         return parrilla != nullptr;
     }, "the dish on the board"));
-    const TarjetaPlato &plato = parrilla->tarjetas()[tarjeta];
+    const TarjetaPlato plato = parrilla->tarjeta(tarjeta);
     QCOMPARE(parrilla->nombre(), u"Parrilla"_s);
     QCOMPARE(plato.titulo, u"Mesa 5 · Salón principal"_s);
     QCOMPARE(plato.linea, u"1 × Carne oreada"_s);
     QCOMPARE(plato.tiempo, u"recién"_s);  // the demo's moments read right in any zone
-    parrilla->desplazamiento()->verticalScrollBar()->setValue(parrilla->rectTarjeta(tarjeta).top());
+    // The newest dish is at the foot of its column.
+    QScrollBar *barra = parrilla->desplazamiento()->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QVERIFY(waitUntil([&] { return !parrilla->rectTarjeta(tarjeta).isEmpty(); }, "the card in sight"));
     QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectTarjeta(tarjeta).center());
     QVERIFY(waitUntil([&] { return !pedidos("POST", u"/api/salon/lineas/*/estado"_s).isEmpty(); }, "marked ready"));
     QCOMPARE(pedidos("POST", u"/api/salon/lineas/*/estado"_s)[0].path,
