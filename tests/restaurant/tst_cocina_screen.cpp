@@ -126,9 +126,9 @@ void TestCocinaScreen::tablero()
     QCOMPARE(columnas.size(), 3);
     QCOMPARE(columnas[0]->nombre(), u"Parrilla"_s);
     QCOMPARE(columnas[2]->nombre(), u"Sin estación"_s);
-    QVERIFY(columnas[1]->findChild<QWidget *>(u"sinPendientes"_s));
+    QVERIFY(columnas[1]->findChild<QWidget *>(u"sinPendientes"_s)->isVisible());
 
-    const TarjetaPlato &enPreparacion = columnas[0]->tarjetas().at(0);
+    const TarjetaPlato enPreparacion = columnas[0]->tarjeta(0);
     QCOMPARE(enPreparacion.titulo, u"Mesa 4 · Terraza"_s);
     QCOMPARE(enPreparacion.tanda, u"T3"_s);
     QCOMPARE(enPreparacion.linea, u"2 × Carne oreada"_s);
@@ -137,7 +137,7 @@ void TestCocinaScreen::tablero()
     QCOMPARE(enPreparacion.tiempo, u"hace 12m"_s);
     // A dish in preparation is a button and offers no link; a ready one is the other way round.
     QVERIFY(enPreparacion.esBoton && !enPreparacion.conEnlace);
-    const TarjetaPlato &lista = columnas[0]->tarjetas().at(1);
+    const TarjetaPlato lista = columnas[0]->tarjeta(1);
     QVERIFY(lista.lista && !lista.esBoton && lista.conEnlace);
     QVERIFY(columnas[0]->rectEnlace(0).isEmpty());
     QVERIFY(!columnas[0]->rectEnlace(1).isEmpty());
@@ -160,7 +160,7 @@ void TestCocinaScreen::tiempos()
 {
     QFETCH(Json, enviado);
     QFETCH(QString, texto);
-    QCOMPARE(TarjetaPlato::tiempoTranscurrido(enviado, Clock::now()), texto);
+    QCOMPARE(TarjetaPlato::tiempoTranscurrido(enviado.is_string() ? json::text(enviado) : QString(), Clock::now()), texto);
 }
 
 void TestCocinaScreen::titulos_data()
@@ -178,7 +178,7 @@ void TestCocinaScreen::titulos()
 {
     QFETCH(Json, plato);
     QFETCH(QString, titulo);
-    QCOMPARE(TarjetaPlato::tituloDe(plato), titulo);
+    QCOMPARE(TarjetaPlato::tituloDe(*PlatoCocina::leer(plato)), titulo);
 }
 
 void TestCocinaScreen::refrescoSoloActiva()
@@ -208,7 +208,7 @@ void TestCocinaScreen::refrescoSoloActiva()
 
     // The elapsed times follow the clock with each reload.
     Clock::advanceForTesting(60 * 60);
-    QTRY_COMPARE(screen->columnas().at(0)->tarjetas().at(0).tiempo, u"hace 1h 12m"_s);
+    QTRY_COMPARE(screen->columnas().at(0)->tarjeta(0).tiempo, u"hace 1h 12m"_s);
 }
 
 void TestCocinaScreen::arrancaInactiva()
@@ -281,7 +281,7 @@ void TestCocinaScreen::recargaEnSuSitio()
     server->on("GET", kCocina, ScriptedReply::json(200, parrilla(1, 29)));
     QCoro::waitFor(screen->cargar(true));
     QCOMPARE(screen->columnas().at(0), columna);
-    QCOMPARE(columna->tarjetas().size(), 29);
+    QCOMPARE(columna->cuantas(), 29);
     QCOMPARE(barra->value(), 400);
 
     // A press that spans a refresh which moved the dishes up is dropped, never taken for the
@@ -323,12 +323,12 @@ void TestCocinaScreen::movimientos()
     // Refused: the server's message, else the move's own text; the board is not reloaded.
     QTRY_COMPARE(lecturas(), 3);
     server->on("POST", u"/api/salon/lineas/*/estado"_s, ScriptedReply::json(409, Json{{"error", "Ya se sirvió"}}));
-    QCoro::waitFor(screen->marcarLista(plato(5, "en_preparacion", "4")));
+    QCoro::waitFor(screen->marcarLista(*PlatoCocina::leer(plato(5, "en_preparacion", "4"))));
     QCOMPARE(ultimoToast(), u"Ya se sirvió"_s);
     server->on("POST", u"/api/salon/lineas/*/estado"_s, ScriptedReply::json(500, Json::object()));
-    QCoro::waitFor(screen->devolverAPreparacion(plato(6, "lista", "4")));
+    QCoro::waitFor(screen->devolverAPreparacion(*PlatoCocina::leer(plato(6, "lista", "4"))));
     QCOMPARE(ultimoToast(), u"No se pudo devolver a preparación"_s);
-    QCoro::waitFor(screen->marcarLista(plato(5, "en_preparacion", "4")));
+    QCoro::waitFor(screen->marcarLista(*PlatoCocina::leer(plato(5, "en_preparacion", "4"))));
     QCOMPARE(ultimoToast(), u"No se pudo marcar como lista"_s);
     QTest::qWait(50);  // failed marks reload nothing: a while in which no read may go out
     QCOMPARE(lecturas(), 3);
@@ -353,8 +353,8 @@ void TestCocinaScreen::permisos()
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(screen->findChild<AppButton *>(u"estacionesCocina"_s)->isVisible(), estaciones);
     const ColumnaEstacion *parrilla = screen->columnas().at(0);
-    QCOMPARE(parrilla->tarjetas().at(0).esBoton, editar);
-    QCOMPARE(parrilla->tarjetas().at(1).conEnlace, editar);
+    QCOMPARE(parrilla->tarjeta(0).esBoton, editar);
+    QCOMPARE(parrilla->tarjeta(1).conEnlace, editar);
     if (!editar) {
         // Inert cards: a tap sends nothing.
         QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectTarjeta(0).center());
