@@ -10,6 +10,7 @@
 #include "core/navigator.h"
 #include "core/token_service.h"
 #include "kit/app_button.h"
+#include "kit/franja_aviso.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/administrar_estaciones_screen.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void refrescoSoloActiva();
     void arrancaInactiva();
     void fallos();
+    void sinRespuesta();
     void vacia();
     void recargaEnSuSitio();
     void movimientos();
@@ -237,19 +239,58 @@ void TestCocinaScreen::fallos()
     QTRY_VERIFY(!screen->cargaFallida());
     QTRY_COMPARE(screen->columnas().size(), 3);
 
-    // A silent read that fails leaves the board as it was.
+    // A silent read that fails leaves the board as it was, marked as not current with the time
+    // of the last good read; the next good read takes the mark away.
+    QVERIFY(!screen->findChild<QWidget *>(u"avisoCocinaNoActual"_s)->isVisible());
+    Clock::advanceForTesting(95);
     server->on("GET", kCocina, ScriptedReply::json(500, Json::object()));
     const int antes = lecturas();
     QTRY_VERIFY(lecturas() >= antes + 2);
     QVERIFY(!screen->cargaFallida());
     QCOMPARE(screen->columnas().size(), 3);
+    QVERIFY(screen->noActual());
+    const auto *aviso = screen->findChild<FranjaAviso *>(u"avisoCocinaNoActual"_s);
+    QVERIFY(aviso->isVisible());
+    QCOMPARE(aviso->text(),
+             u"Sin actualizar desde las "_s + screen->ultimaLectura().toLocalTime().toString(u"HH:mm:ss"_s)
+                 + u": no se pudo consultar la cocina. Se sigue intentando."_s);
+    QVERIFY(screen->ultimaLectura() < Clock::now());
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+    QTRY_VERIFY(!aviso->isVisible());
+    QVERIFY(!screen->noActual());
 
     // "Actualizar" goes through the loading state and shows the failure; "Reintentar" recovers.
+    server->on("GET", kCocina, ScriptedReply::json(500, Json::object()));
     QTest::mouseClick(screen->findChild<AppButton *>(u"actualizarCocina"_s), Qt::LeftButton);
     QTRY_VERIFY(screen->cargaFallida());
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
     QTest::mouseClick(screen->findChild<AppButton *>(u"reintentarCocina"_s), Qt::LeftButton);
     QTRY_VERIFY(!screen->cargaFallida() && !screen->cargando());
+}
+
+void TestCocinaScreen::sinRespuesta()
+{
+    ApiClient::setTimeScaleForTesting(0.015);  // 20 s become 300 ms
+    ScriptedReply colgada = ScriptedReply::json(200, vista());
+    colgada.held = true;
+    server->on("GET", kCocina, colgada);
+    // Ticks every 30 ms, ten of them within one time-out.
+    auto *screen = abrir(Json(), 30ms);
+    // One time-out ends the wait in the failure view.
+    QTRY_VERIFY_WITH_TIMEOUT(screen->cargaFallida(), 1000);
+    QVERIFY(screen->findChild<QWidget *>(u"errorCocina"_s)->isVisible());
+    // A while in which reads could pile up: none starts while another waits, so there is at most
+    // one per time-out.
+    QTest::qWait(900);
+    QVERIFY2(lecturas() <= 900 / 300 + 2, qPrintable(QString::number(lecturas())));
+
+    // A board on screen whose refresh never answers is marked as not current after one time-out.
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+    QTRY_VERIFY(!screen->cargaFallida());
+    QTRY_VERIFY(!screen->columnas().isEmpty());
+    server->on("GET", kCocina, colgada);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->noActual(), 1000);
+    QVERIFY(!screen->columnas().isEmpty());
 }
 
 void TestCocinaScreen::vacia()

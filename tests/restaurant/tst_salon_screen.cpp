@@ -3,6 +3,7 @@
 // page) and a failed reload shown as an error until a later one succeeds; what a table's open
 // accounts add up to; opening an account (the employee read, the body, the table already open)
 // and a take-away or delivery order (the body, the address check, the refusal in the dialog).
+#include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"
@@ -19,6 +20,7 @@
 #include "support/wait.h"
 #include "prueba_restaurante.h"
 
+#include <QtCore/QAbstractAnimation>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void resumenMesa();
     void planoCifrasYChips();
     void recargaSilenciosa();
+    void sinRespuesta();
+    void cargadoSinAnimaciones();
     void permisos();
     void abrirCuenta_data();
     void abrirCuenta();
@@ -228,6 +232,35 @@ void TestSalonScreen::recargaSilenciosa()
     QTRY_VERIFY(s->pedidosFallidos());
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"—"_s);
     QVERIFY(!s->cargaFallida());
+}
+
+void TestSalonScreen::sinRespuesta()
+{
+    ApiClient::setTimeScaleForTesting(0.015);  // 20 s become 300 ms
+    ScriptedReply colgada = ScriptedReply::json(200, mapa());
+    colgada.held = true;
+    server->on("GET", kMapa, colgada);
+    server->on("GET", kPedidos, colgada);
+    // Ticks every 30 ms, ten of them within one time-out.
+    auto *s = abrir(Json(), 30ms);
+    QTRY_VERIFY_WITH_TIMEOUT(s->cargaFallida() && s->pedidosFallidos(), 1000);
+    QVERIFY(s->findChild<QWidget *>(u"errorSalon"_s)->isVisible());
+    QVERIFY(s->findChild<QWidget *>(u"errorPedidos"_s)->isVisible());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"—"_s);
+    // A while in which reads could pile up: none starts while another of its kind waits.
+    QTest::qWait(900);
+    QVERIFY2(server->count("GET", kMapa) <= 900 / 300 + 2, qPrintable(QString::number(server->count("GET", kMapa))));
+    QVERIFY(server->count("GET", kPedidos) <= 900 / 300 + 2);
+}
+
+void TestSalonScreen::cargadoSinAnimaciones()
+{
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    QVERIFY(s->findChild<QWidget *>(u"mesa101"_s));
+    // The placeholder and the spinner are hidden behind the plan: none of them keeps running.
+    QTRY_VERIFY(std::none_of(s->findChildren<QAbstractAnimation *>().cbegin(), s->findChildren<QAbstractAnimation *>().cend(),
+                             [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; }));
 }
 
 void TestSalonScreen::permisos()
