@@ -30,7 +30,8 @@ Json contratoDe(const Json &cuerpo)
 }
 
 // A list answer: a JSON list, or the list under "items"; any other JSON reads as an empty list.
-Resultado<Json> listaDeContratos(const ApiResponse &respuesta)
+// Each element must be a record whose `cifras` read as figures, else the answer is unreadable.
+Resultado<Json> listaDeContratos(const ApiResponse &respuesta, std::initializer_list<std::string_view> cifras)
 {
     if (!respuesta.ok() || respuesta.statusCode != 200)
         return resultado::objeto(respuesta, {});
@@ -42,19 +43,25 @@ Resultado<Json> listaDeContratos(const ApiResponse &respuesta)
         items = *cuerpo;
     else if (const Json *v = json::find(*cuerpo, "items"); v && v->is_array())
         items = *v;
+    if (!json::registrosLegibles(items, cifras))
+        return Resultado<Json>::ilegible(respuesta.statusCode);
     return Resultado<Json>::exito(std::move(items), {}, cuerpo->is_object() ? *cuerpo : Json::object(), 200);
 }
+
+// The amounts of a contract and of a generation that the screens show.
+const std::initializer_list<std::string_view> kCifrasContrato = {"subtotal", "iva", "total"};
+const std::initializer_list<std::string_view> kCifrasGeneracion = {"total_estimado"};
 
 } // namespace
 
 QCoro::Task<Resultado<Json>> ContratoService::fetchContratos(QString estado)
 {
-    co_return listaDeContratos(co_await ApiClient::get(u"/api/contratos?"_s + consultaEstado(estado)));
+    co_return listaDeContratos(co_await ApiClient::get(u"/api/contratos?"_s + consultaEstado(estado)), kCifrasContrato);
 }
 
 QCoro::Task<Resultado<Json>> ContratoService::fetchPorRenovar()
 {
-    co_return listaDeContratos(co_await ApiClient::get(u"/api/contratos/por_renovar?dias=30"_s));
+    co_return listaDeContratos(co_await ApiClient::get(u"/api/contratos/por_renovar?dias=30"_s), kCifrasContrato);
 }
 
 QCoro::Task<Resultado<Json>> ContratoService::fetchDetalle(qint64 idContrato)
@@ -91,7 +98,8 @@ QCoro::Task<Resultado<Json>> ContratoService::eliminarContrato(qint64 idContrato
 
 QCoro::Task<Resultado<Json>> ContratoService::fetchGeneraciones(QString estado)
 {
-    co_return listaDeContratos(co_await ApiClient::get(u"/api/contratos/generaciones?"_s + consultaEstado(estado)));
+    co_return listaDeContratos(co_await ApiClient::get(u"/api/contratos/generaciones?"_s + consultaEstado(estado)),
+                               kCifrasGeneracion);
 }
 
 QCoro::Task<ResultadoVenta> ContratoService::aprobarGeneracion(qint64 idGeneracion, Json body)
