@@ -75,8 +75,7 @@ QCoro::Task<Resultado<Json>> OrdenServicioService::fetchDetalle(qint64 idOrden)
 
 QCoro::Task<Resultado<DocumentoRegistrado>> OrdenServicioService::registrarOrden(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ordenes-servicio/registrar"_s, std::move(body),
-                                                           std::nullopt, ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/ordenes-servicio/registrar"_s, std::move(body));
     co_return escrituraComercial(respuesta, ExitoEscritura::Creacion).mapear([](const Json &cuerpo) {
         return DocumentoRegistrado::leer(cuerpo, "id_orden", "orden");
     });
@@ -107,7 +106,6 @@ QCoro::Task<Resultado<OrdenAnulada>> OrdenServicioService::anularOrden(qint64 id
 
 QCoro::Task<ResultadoVenta> OrdenServicioService::facturarOrden(qint64 idOrden, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(rutaOrden(idOrden, u"/facturar"_s), std::move(body),
-                                                           std::nullopt, ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(rutaOrden(idOrden, u"/facturar"_s), std::move(body));
     co_return ResultadoVenta::leer(respuesta);
 }

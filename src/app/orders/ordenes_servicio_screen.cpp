@@ -351,7 +351,8 @@ QCoro::Task<> ListaOrdenesServicio::ejecutarFacturacion(Json c, Json cobro)
     QPointer<ListaOrdenesServicio> self(this);
     const qint64 id = json::intId(c, "id_orden").value_or(0);
     CompuertaVenta compuerta;
-    // The same charge is sent again after every gate, each time with a new key.
+    // The same charge is sent again after every gate; the gate's answer settled it, so each time
+    // with a new key.
     compuerta.enviar = [id, cobro] { return OrdenServicioService::facturarOrden(id, cobro); };
     compuerta.textos.tituloYaVendida = u"Ya estaba facturada"_s;
     compuerta.textos.textoYaVendida = u"Esta orden ya se había facturado antes, en la venta "_s;

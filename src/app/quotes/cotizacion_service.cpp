@@ -73,8 +73,7 @@ QCoro::Task<Resultado<Json>> CotizacionService::fetchDetalle(qint64 idCotizacion
 
 QCoro::Task<Resultado<DocumentoRegistrado>> CotizacionService::registrarCotizacion(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/cotizaciones/registrar"_s, std::move(body),
-                                                           std::nullopt, ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/cotizaciones/registrar"_s, std::move(body));
     co_return escrituraComercial(respuesta, ExitoEscritura::Creacion).mapear([](const Json &cuerpo) {
         return DocumentoRegistrado::leer(cuerpo, "id_cotizacion", "cotizacion");
     });
@@ -102,8 +101,7 @@ QCoro::Task<Resultado<Json>> CotizacionService::anularCotizacion(qint64 idCotiza
 
 QCoro::Task<ResultadoVenta> CotizacionService::convertirEnVenta(qint64 idCotizacion, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(rutaCotizacion(idCotizacion, u"/convertir"_s),
-                                                           std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(rutaCotizacion(idCotizacion, u"/convertir"_s),
+                                                                    std::move(body));
     co_return ResultadoVenta::leer(respuesta);
 }
