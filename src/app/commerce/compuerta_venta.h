@@ -3,7 +3,8 @@
 // service order's invoicing, a contract generation's approval): the request is sent, and its
 // answer may say that no cash register is open, that the customer lacks invoicing data, or that
 // the document was sold before. This routine sends the request, runs the gate the answer asks for
-// and sends again (through `enviar`, which makes a new idempotency key on every call) as often as
+// and sends again (through `enviar`; a gate's answer settled the request, so each repeat goes with
+// a new idempotency key) as often as
 // the user goes through a gate; it shows the "already sold" notice. What a success or a refusal
 // shows is left to the caller, which knows its own texts: it hears every outcome through
 // `alConcluir`.
@@ -14,8 +15,9 @@
 // the flow there.
 #include "app_export.h"
 
-#include "core/json.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/modal_cobro.h"
+#include "core/json.h"
 #include "commerce/resultado_venta.h"
 
 #include <QtCore/QString>
@@ -55,7 +57,7 @@ struct ORVANE_APP_EXPORT ResultadoCompuerta {
 };
 
 struct ORVANE_APP_EXPORT CompuertaVenta {
-    // One call, one request with a fresh idempotency key.
+    // One call, one request (ApiClient::postDocumento).
     std::function<QCoro::Task<ResultadoVenta>()> enviar;
     // The document's customer identification; empty: the customer gate only warns.
     QString identificacionCliente;
@@ -82,7 +84,7 @@ ORVANE_APP_EXPORT QCoro::Task<> mostrarYaVendida(QWidget *contexto, const Textos
 // The caller's options give the texts and the e-invoicing flags. The charge result, or nothing
 // when the user cancels (or the context went away).
 ORVANE_APP_EXPORT QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state,
-                                                                   QString rutaVistaPrevia, Json documento,
+                                                                   QString rutaVistaPrevia, DocumentoComercial documento,
                                                                    OpcionesCobro opciones);
 
 // What a document's sale shows at its end: on a sale `textoVendida` followed by " · Venta " and
