@@ -73,6 +73,14 @@ std::optional<double> LectorRegistro::cifraSiHay(std::string_view clave)
     return v;
 }
 
+Dinero LectorRegistro::dinero(std::string_view clave, Dinero siFalta)
+{
+    const std::optional<Dinero> v = Dinero::leer(_registro, clave, siFalta);
+    if (!v)
+        _legible = false;
+    return v.value_or(siFalta);
+}
+
 const Json &LectorRegistro::lista(std::string_view clave)
 {
     const Json *v = json::find(_registro, clave);

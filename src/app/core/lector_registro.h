@@ -11,6 +11,7 @@
 //     if (!l.legible()) return std::nullopt;
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -43,6 +44,8 @@ public:
     double cifra(std::string_view clave, double siFalta = 0);
     std::optional<qint64> enteroSiHay(std::string_view clave);
     std::optional<double> cifraSiHay(std::string_view clave);
+    // An amount of money (Dinero::leer).
+    Dinero dinero(std::string_view clave, Dinero siFalta = {});
 
     // A list under the key: missing or null is an empty list; any other kind is unreadable.
     const Json &lista(std::string_view clave);
