@@ -1,10 +1,13 @@
 #include "sesion_negocio.h"
 
 #include "core/auth_provider.h"
+#include "core/idempotencia.h"
 
 void reiniciarEstadoDelNegocio(AppState &state)
 {
     state.invalidarNegocio();
+    // A document of one business or user is never resent under another's session.
+    ClavesIdempotencia::olvidarTodas();
 }
 
 namespace {
