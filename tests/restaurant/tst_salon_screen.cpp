@@ -154,7 +154,7 @@ void TestSalonScreen::resumenMesa()
     const auto r = SalonScreen::resumenMesa(Json{{"cuentas_abiertas", cuentas}});
     QCOMPARE(r.cuentas, int(cuentas.size()));
     QCOMPARE(r.comensales, comensales);
-    QCOMPARE(r.total, total);
+    QCOMPARE(r.total.aReal(), total);
     QCOMPARE(json::integer(r.primera, "id_cuenta_mesa"), primera);
     QVERIFY(!SalonScreen::resumenMesa(Json{{"id_mesa", 1}}).ocupada());
     QCOMPARE(SalonScreen::horaHM(Json("no es fecha")), u"-"_s);

@@ -151,9 +151,9 @@ QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &st
     const std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(rutaVistaPrevia, Json::object());
     if (!vista)
         co_return std::nullopt;
-    opciones.total = totalPrevisto(previa, json::leerNumero(documento, "total").value_or(0));
-    opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(json::leerNumero(documento, "subtotal").value_or(0))},
-                        {u"IVA"_s, moneda::formatoMoneda(json::leerNumero(documento, "iva").value_or(0))}};
+    opciones.total = totalPrevisto(previa, Dinero::leer(documento, "total").value_or(Dinero()));
+    opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(Dinero::leer(documento, "subtotal").value_or(Dinero()))},
+                        {u"IVA"_s, moneda::formatoMoneda(Dinero::leer(documento, "iva").value_or(Dinero()))}};
     opciones.resumen += filasDeRetencion(previa);
     std::optional<Json> cobro = co_await ModalCobro::show(vista, state, std::move(opciones));
     if (!vista)

@@ -104,7 +104,7 @@ QString generadaGen(const Json &g)
     return contratos::fechaHoraContrato(json::str(g, "fecha_generada")).value_or(u"-"_s);
 }
 
-double estimadoGen(const Json &g) { return json::leerNumero(g, "total_estimado").value_or(0); }
+Dinero estimadoGen(const Json &g) { return Dinero::leer(g, "total_estimado").value_or(0); }
 
 TextStyle entinta(const TextStyle &estilo, OrvaneColors::Slot slot)
 {
@@ -388,7 +388,7 @@ protected:
             return;
         }
         _conFiguras = true;
-        double total = 0;
+        Dinero total;
         for (const Json &g : items())
             total += estimadoGen(g);
         _kpiCantidad->setValue(QString::number(items().size()));

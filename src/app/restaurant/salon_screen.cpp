@@ -70,14 +70,9 @@ qint64 comensalesDe(const Json &cuenta)
     return ok ? n : 0;
 }
 
-double totalDe(const Json &cuenta)
+Dinero totalDe(const Json &cuenta)
 {
-    const Json *v = json::find(cuenta, "total_parcial");
-    if (!v || v->is_null())
-        return 0;
-    bool ok = false;
-    const double n = json::text(*v).toDouble(&ok);
-    return ok && std::isfinite(n) ? n : 0;
+    return Dinero::de(cuenta, "total_parcial");
 }
 
 const Json &listaDe(const Json &obj, std::string_view clave)

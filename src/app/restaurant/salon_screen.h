@@ -12,6 +12,7 @@
 // each kind is shown.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "restaurant/pantalla_en_vivo.h"
 
@@ -41,7 +42,7 @@ public:
     struct ResumenMesa {
         int cuentas = 0;
         qint64 comensales = 0;  // "comensales" read as whole numbers; anything else adds 0
-        double total = 0;       // "total_parcial" read as numbers; anything else adds 0
+        Dinero total;           // "total_parcial" read as numbers; anything else adds 0
         Json primera;           // the account opened first (smallest "abierta_en" text)
         bool ocupada() const { return cuentas > 0; }
     };
