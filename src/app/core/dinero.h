@@ -118,6 +118,12 @@ private:
     qint64 _milesimas;
 };
 
+// So that an amount can go into a request body as it is: `body["monto"] = monto` writes aJson().
+inline void to_json(Json &j, const Dinero &monto)
+{
+    j = monto.aJson();
+}
+
 // "1234.567" in test failures and logs.
 ORVANE_APP_EXPORT QDebug operator<<(QDebug debug, Dinero monto);
 
