@@ -15,6 +15,8 @@
 #include <optional>
 #include <string_view>
 
+class LectorRegistro;
+
 // One line of "detalles".
 struct ORVANE_APP_EXPORT LineaComercial {
     std::optional<QString> nombre;
@@ -55,25 +57,9 @@ struct ORVANE_APP_EXPORT DocumentoComercial {
     // The code, else `nombreTipo` + " #" and the id ("Cotización #57").
     QString titulo(const QString &nombreTipo) const;
     // ReteIVA or ReteICA above 0: the income-tax withholding is then named in full.
-    bool retencionesNuevas() const { return reteIva > 0 || reteIca > 0; }
+    bool retencionesNuevas() const { return reteIva.esPositivo() || reteIca.esPositivo(); }
 
-    // Reads the shared keys of `registro` (a JSON object) into `d`, the id under `claveId`;
-    // false when the record is unreadable.
-    static bool leer(const Json &registro, std::string_view claveId, DocumentoComercial &d);
+    // Reads the shared keys of the record `l` reads into `d`, the id under `claveId`; `l` tells
+    // afterwards whether everything read.
+    static void leer(LectorRegistro &l, const Json &registro, std::string_view claveId, DocumentoComercial &d);
 };
-
-namespace lectura_documento {
-
-// A text that may be missing: none when the key is missing or null.
-ORVANE_APP_EXPORT std::optional<QString> textoSiHay(const Json &registro, std::string_view clave);
-// A quantity or a rate: 0 when missing or null; false when it is of another kind or beyond 2^53
-// (`valor` is then left alone).
-ORVANE_APP_EXPORT bool cifra(const Json &registro, std::string_view clave, double &valor);
-ORVANE_APP_EXPORT bool cifraSiHay(const Json &registro, std::string_view clave, std::optional<double> &valor);
-// An amount, under the same rules.
-ORVANE_APP_EXPORT bool monto(const Json &registro, std::string_view clave, Dinero &valor);
-ORVANE_APP_EXPORT bool montoSiHay(const Json &registro, std::string_view clave, std::optional<Dinero> &valor);
-// A whole count: 0 when missing or null; false for another kind.
-ORVANE_APP_EXPORT bool entero(const Json &registro, std::string_view clave, qint64 &valor);
-
-} // namespace lectura_documento

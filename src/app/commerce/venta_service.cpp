@@ -33,11 +33,7 @@ std::optional<PaginaVentas> leerPagina(const Json &cuerpo, int page)
 
 bool cuentasLegibles(const Json &lista)
 {
-    for (const Json &cuenta : lista) {
-        if (!cuenta.is_object() || !json::leerNumero(cuenta, "saldo_pendiente"))
-            return false;
-    }
-    return true;
+    return json::registrosLegibles(lista, {"saldo_pendiente"});
 }
 
 Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
@@ -171,5 +167,8 @@ QCoro::Task<Resultado<Json>> VentaService::registrarAbono(qint64 idCxc, QString 
 QCoro::Task<Resultado<Json>> VentaService::fetchHistorialAbonos(qint64 idCxc)
 {
     const ApiResponse respuesta = co_await ApiClient::get(u"/api/ventas/cxc/abonos/"_s + QString::number(idCxc));
-    co_return resultado::lista(respuesta, {});
+    Resultado<Json> lista = resultado::lista(respuesta, {});
+    if (lista && !json::registrosLegibles(lista.valor(), {"monto"}))
+        co_return Resultado<Json>::ilegible(respuesta.statusCode);
+    co_return lista;
 }
