@@ -39,6 +39,8 @@ bool cuentasLegibles(const Json &lista)
 Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
 {
     const QString sinAbono = u"No se pudo registrar el abono"_s;
+    if (respuesta.desenlaceIncierto)
+        return Resultado<Json>::incierto();
     if (!respuesta.ok())
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
     const auto leido = resultado::cuerpoObjeto(respuesta);
@@ -117,8 +119,7 @@ QCoro::Task<std::optional<VistaPreviaCobro>> VentaService::previsualizarRuta(QSt
 
 QCoro::Task<ResultadoVenta> VentaService::registrarVenta(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ventas/registrar"_s, std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/ventas/registrar"_s, std::move(body));
     co_return ResultadoVenta::leer(respuesta);
 }
 
@@ -159,8 +160,7 @@ QCoro::Task<Resultado<Json>> VentaService::registrarAbono(qint64 idCxc, QString 
     body["id_cxc"] = idCxc;
     body["monto"] = monto.aJson();
     body["metodo_pago"] = json::toStd(metodo);
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ventas/cobrar"_s, std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/ventas/cobrar"_s, std::move(body));
     co_return resultadoAbono(respuesta);
 }
 
