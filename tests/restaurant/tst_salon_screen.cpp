@@ -259,8 +259,12 @@ void TestSalonScreen::cargadoSinAnimaciones()
     QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
     QVERIFY(s->findChild<QWidget *>(u"mesa101"_s));
     // The placeholder and the spinner are hidden behind the plan: none of them keeps running.
-    QTRY_VERIFY(std::none_of(s->findChildren<QAbstractAnimation *>().cbegin(), s->findChildren<QAbstractAnimation *>().cend(),
-                             [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; }));
+    const auto enMarcha = [s] {
+        const auto animaciones = s->findChildren<QAbstractAnimation *>();
+        return std::count_if(animaciones.cbegin(), animaciones.cend(),
+                             [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+    };
+    QTRY_COMPARE(enMarcha(), 0);
 }
 
 void TestSalonScreen::permisos()
