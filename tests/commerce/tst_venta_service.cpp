@@ -5,6 +5,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "commerce/venta_service.h"
+#include "support/montos.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
@@ -81,9 +82,9 @@ void TestVentaService::vistaPreviaSinClave()
                       {"productos", Json::array()}};
     const auto v = awaitTask(VentaService::previsualizarVenta(cuerpo));
     QVERIFY(v);
-    QCOMPARE(*v->totalFinal, 95000.0);
-    QCOMPARE(v->valorRetencion, 5000.0);
-    QCOMPARE(v->valorReteiva, 0.0);
+    QCOMPARE(*v->totalFinal, 95000);
+    QCOMPARE(v->valorRetencion, 5000);
+    QCOMPARE(v->valorReteiva, 0);
     const auto ruta = awaitTask(VentaService::previsualizarRuta(u"/api/salon/cuentas/8/previsualizar"_s,
                                                                 Json{{"id_cliente", nullptr}}));
     QVERIFY(ruta);
@@ -161,14 +162,17 @@ void TestVentaService::resultadoDeVenta_data()
         ScriptedReply::json(400, Json{{"error", "técnico"}, {"mensaje", "Para el cajero"}}), false, u"Para el cajero"_s};
     QTest::newRow("mensaje_nulo_cede_a_error") << RegistroCase{
         ScriptedReply::json(400, Json{{"mensaje", nullptr}, {"error", "Sin stock"}}), false, u"Sin stock"_s};
-    QTest::newRow("pagina_html") << RegistroCase{ScriptedReply::text(502, "<html><body>Bad Gateway</body></html>"), false,
+    QTest::newRow("pagina_html") << RegistroCase{ScriptedReply::text(500, "<html><body>Error</body></html>"), false,
                                               u"Error de conexión con el servidor: …"_s, false, false, true};
+    // A gateway that lost the request on its way, or the connection itself: the sale may exist.
+    QTest::newRow("pasarela_502") << RegistroCase{ScriptedReply::text(502, "<html><body>Bad Gateway</body></html>"),
+                                               false, resultado::textoDesenlaceIncierto(), false, false, true};
     // An accepted status whose body does not read is a sale made all the same: reporting it as a
     // connection error would invite charging it again under a new key.
     QTest::newRow("lista_json") << RegistroCase{ScriptedReply::json(200, Json::array()), true, std::nullopt};
     QTest::newRow("201_html") << RegistroCase{ScriptedReply::text(201, "<html><body>OK</body></html>"), true, std::nullopt};
     QTest::newRow("conexion_cortada") << RegistroCase{ScriptedReply::dropped(), false,
-                                                   u"Error de conexión con el servidor: …"_s, false, false, true};
+                                                   resultado::textoDesenlaceIncierto(), false, false, true};
 }
 
 void TestVentaService::resultadoDeVenta()
@@ -227,7 +231,7 @@ void TestVentaService::historialPideLaPaginaExacta()
     QCOMPARE(r.valor().registros.total, 120);
     QCOMPARE(r.valor().registros.totalPaginas, 3);
     QCOMPARE(*r.valor().ventasHoy, 7);
-    QCOMPARE(*r.valor().vendidoHoy, 845000.5);
+    QCOMPARE(*r.valor().vendidoHoy, dineroDe(845000.5));
 
     awaitTask(VentaService::fetchHistorialVentasPaginado(4, 1, QString(), u"total"_s, true));
     const auto &sent = server->requests();
@@ -291,7 +295,7 @@ void TestVentaService::abonoEnviaEnterosYClaveNueva()
 {
     server->on("POST", u"/api/ventas/cobrar"_s, ScriptedReply::json(200, Json{{"success", true}}));
     awaitTask(VentaService::registrarAbono(12, u"Efectivo"_s, 150000));
-    awaitTask(VentaService::registrarAbono(12, u"OTRO: Tarjeta débito"_s, 150000.6));
+    awaitTask(VentaService::registrarAbono(12, u"OTRO: Tarjeta débito"_s, dineroDe(150000.6)));
 
     const auto r = server->requests("POST", u"/api/ventas/cobrar"_s);
     QCOMPARE(r.size(), 2);
@@ -319,9 +323,11 @@ void TestVentaService::resultadoDeAbono_data()
     QTest::newRow("201_no_es_exito") << AbonoCase{ScriptedReply::json(201, Json{{"success", true}}), false,
                                                   u"No se pudo registrar el abono"_s};
     QTest::newRow("200_vacio") << AbonoCase{ScriptedReply::empty(200), false, u"No se pudo registrar el abono"_s};
-    QTest::newRow("html") << AbonoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
+    QTest::newRow("html") << AbonoCase{ScriptedReply::text(500, "<html>Error</html>"), false,
                                        u"Error de conexión: …"_s, true};
-    QTest::newRow("sin_conexion") << AbonoCase{ScriptedReply::dropped(), false, u"Error de conexión: …"_s, true};
+    QTest::newRow("pasarela_502") << AbonoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
+                                               resultado::textoDesenlaceIncierto(), true};
+    QTest::newRow("sin_conexion") << AbonoCase{ScriptedReply::dropped(), false, resultado::textoDesenlaceIncierto(), true};
 }
 
 void TestVentaService::resultadoDeAbono()
