@@ -10,7 +10,7 @@
 #include "restaurant/cocina_screen.h"
 #include "restaurant/salon_screen.h"
 #include "restaurant/tablero_cocina.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
