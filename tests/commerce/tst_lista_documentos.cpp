@@ -9,7 +9,7 @@
 #include "kit/app_kpi_card.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
