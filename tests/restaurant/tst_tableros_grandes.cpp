@@ -233,6 +233,10 @@ private:
         // The memory the board holds, between two refreshes (none being read or decoded).
         QVERIFY(QTest::qWaitFor(tranquilo, 20000));
         const qint64 conTablero = residente() - antes;
+        // With ORVANE_CAPTURAS=<folder> the board as it stands is saved there, to be looked at.
+        if (const QString carpeta = qEnvironmentVariable("ORVANE_CAPTURAS"); !carpeta.isEmpty())
+            window->grab().save(carpeta + u'/' + QString::fromLatin1(QTest::currentTestFunction()) + u'_'
+                                + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s);
         navigator->pop();
         QTRY_VERIFY(!pantalla);
         QVERIFY(QTest::qWaitFor(tranquilo, 20000));
