@@ -151,6 +151,7 @@ private:
                                      _f.clientSecret, "feClientSecret");
 
         _textoRangos = ayudaConfigFe({});
+        _textoRangos->setObjectName(u"textoRangos"_s);
         _reintentarRangos = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar,
                                                                    .onPressedAsync = [this] { return recargarRangos(); },
                                                                    .small = true});

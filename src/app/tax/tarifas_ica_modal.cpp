@@ -5,7 +5,6 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/layout_builder.h"
-#include "kit/lista_pintada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/texto_parrafo.h"
@@ -13,6 +12,7 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "tax/lista_tarifas_ica.h"
 #include "tax/municipio_search_field.h"
 
 #include <QtCore/QAbstractListModel>
@@ -97,7 +97,6 @@ std::variant<Json, QString> FormularioTarifaIca::cuerpo(qint64 idNegocio) const
 
 namespace {
 
-const Glyph kUbicacionIca = regularGlyph(0xE316);  // map pin
 const Glyph kErrorIca = glifo::error;
 
 // The rate field takes digits and one of the two decimal marks; anything else is dropped.
@@ -224,243 +223,6 @@ QCoro::Task<bool> abrirFormularioIca(QWidget *context, qint64 idNegocio, std::op
         co_await AppModal::show(cuerpo, context, nueva ? u"Nueva tarifa de ICA"_s : u"Editar tarifa de ICA"_s, std::move(o));
     co_return r.toBool();
 }
-
-// ---- the list -------------------------------------------------------------------------------
-
-// The rates, painted row by row: any number of them costs the rows in sight.
-class ListaTarifasIca : public ListaPintada {
-public:
-    static constexpr int kRelleno = 12;
-    static constexpr int kHueco = 8;  // between rows
-    static constexpr int kIcono = 32;
-
-    using AlElegir = std::function<void(const TarifaIca &)>;
-
-    ListaTarifasIca(AlElegir editar, AlElegir eliminar, QWidget *parent = nullptr)
-        : ListaPintada(parent)
-        , _modelo(this)
-        , _editar(std::move(editar))
-        , _eliminar(std::move(eliminar))
-    {
-        setObjectName(u"listaTarifasIca"_s);
-        setUniformItemSizes(false);
-        setResizeMode(QListView::Adjust);
-        setModel(&_modelo);
-        setItemDelegate(new Delegado(this));
-    }
-
-    void setTarifas(QList<TarifaIca> tarifas)
-    {
-        _modelo.beginResetModel();
-        _modelo.tarifas = std::move(tarifas);
-        _modelo.endResetModel();
-        ajustarAlto();
-    }
-    const QList<TarifaIca> &tarifas() const { return _modelo.tarifas; }
-
-    void setOcupada(bool ocupada)
-    {
-        _ocupada = ocupada;
-        viewport()->update();
-    }
-
-    // Where an action of a row is drawn, in viewport coordinates.
-    QRect rectAccion(int fila, const QString &id) const
-    {
-        const QRect r = visualRect(_modelo.index(fila));
-        if (!r.isValid())
-            return {};
-        const int y = r.top() + (r.height() - kHueco - kIcono) / 2;
-        const int derecha = r.right() - kRelleno;
-        if (id == u"eliminar"_s)
-            return {derecha - kIcono + 1, y, kIcono, kIcono};
-        if (id == u"editar"_s)
-            return {derecha - 2 * kIcono - Metrics::kGapTight + 1, y, kIcono, kIcono};
-        return {};
-    }
-
-    static QString nombreDe(const TarifaIca &t) { return t.nombreActividad.value_or(u"-"_s); }
-    static QString detalleDe(const TarifaIca &t)
-    {
-        return u"CIIU "_s + t.codigoActividad + u" · código DANE "_s + t.municipioTexto + u" · "_s + t.tarifaTexto
-            + u"‰"_s;
-    }
-
-protected:
-    Objetivo objetivoEn(const QPoint &pos) const override
-    {
-        if (_ocupada)
-            return {};
-        const QModelIndex i = indexAt(pos);
-        if (!i.isValid())
-            return {};
-        for (const QString &id : {u"editar"_s, u"eliminar"_s})
-            if (rectAccion(i.row(), id).contains(pos))
-                return {i.row(), id};
-        return {};
-    }
-
-    void activar(const Objetivo &o) override
-    {
-        const TarifaIca t = _modelo.tarifas.value(o.fila);
-        if (o.id == u"editar"_s && _editar)
-            _editar(t);
-        else if (o.id == u"eliminar"_s && _eliminar)
-            _eliminar(t);
-    }
-
-    bool viewportEvent(QEvent *e) override
-    {
-        if (e->type() == QEvent::ToolTip) {
-            auto *ayuda = static_cast<QHelpEvent *>(e);
-            const QModelIndex i = indexAt(ayuda->pos());
-            QString texto;
-            if (i.isValid()) {
-                if (rectAccion(i.row(), u"editar"_s).contains(ayuda->pos()))
-                    texto = u"Editar"_s;
-                else if (rectAccion(i.row(), u"eliminar"_s).contains(ayuda->pos()))
-                    texto = u"Eliminar"_s;
-            }
-            if (texto.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(ayuda->globalPos(), texto, viewport());
-            return true;
-        }
-        return ListaPintada::viewportEvent(e);
-    }
-
-    void resizeEvent(QResizeEvent *e) override
-    {
-        ListaPintada::resizeEvent(e);
-        ajustarAlto();
-    }
-
-private:
-    struct Modelo : QAbstractListModel {
-        explicit Modelo(QObject *padre) : QAbstractListModel(padre) {}
-        int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(tarifas.size()); }
-        QVariant data(const QModelIndex &i, int rol) const override
-        {
-            if (!i.isValid() || i.row() >= tarifas.size())
-                return {};
-            const TarifaIca &t = tarifas[i.row()];
-            if (rol == Qt::AccessibleTextRole)
-                return QString(nombreDe(t) + u", "_s + detalleDe(t) + (t.activa ? QString() : u", inactiva"_s));
-            if (rol == Qt::AccessibleDescriptionRole)
-                return QString(u"Editar tarifa "_s + nombreDe(t) + u"; Eliminar tarifa "_s + nombreDe(t));
-            return {};
-        }
-        using QAbstractListModel::beginResetModel;
-        using QAbstractListModel::endResetModel;
-        QList<TarifaIca> tarifas;
-    };
-
-    // The text column of a row `ancho` wide: what is left of the icon and the two actions.
-    static int anchoTexto(int ancho) { return ancho - 2 * kRelleno - kIcono - Metrics::kGapIcon - 2 * kIcono - Metrics::kGapInline; }
-    static QFont fuenteTag() { return AppType::caption().withWeight(700).font(); }
-    static int anchoTag() { return QFontMetrics(fuenteTag()).horizontalAdvance(u"INACTIVA"_s) + 2 * Metrics::kGapLabel; }
-
-    static int altoFila(const TarifaIca &t, int ancho)
-    {
-        const int texto = anchoTexto(ancho);
-        const qreal nombre = TextBlock::height(nombreDe(t), AppType::title(), texto - (t.activa ? 0 : anchoTag() + Metrics::kGapLabel));
-        const qreal detalle = TextBlock::height(detalleDe(t), AppType::caption(), texto);
-        const int contenido = int(std::ceil(nombre + Metrics::kGapHair + detalle));
-        return 2 * kRelleno + std::max(kIcono, contenido) + kHueco;
-    }
-
-    void ajustarAlto()
-    {
-        // The list grows with its rows up to 380 points, then scrolls.
-        const int ancho = std::max(200, viewport()->width());
-        int alto = 0;
-        for (const TarifaIca &t : _modelo.tarifas) {
-            alto += altoFila(t, ancho);
-            if (alto > 380)
-                break;
-        }
-        setFixedHeight(std::min(alto, 380));
-        doItemsLayout();
-    }
-
-    class Delegado : public QStyledItemDelegate {
-    public:
-        explicit Delegado(ListaTarifasIca *lista)
-            : QStyledItemDelegate(lista)
-            , _lista(lista)
-        {
-        }
-        QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &i) const override
-        {
-            const int ancho = std::max(200, _lista->viewport()->width());
-            return {ancho, altoFila(_lista->tarifas().value(i.row()), ancho)};
-        }
-        void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
-        {
-            const OrvaneColors &c = OrvaneColorsX::c(_lista->viewport());
-            const TarifaIca &t = _lista->tarifas()[i.row()];
-            const QRect fila = o.rect.adjusted(0, 0, -1, -kHueco);
-            p->save();
-            p->setRenderHint(QPainter::Antialiasing);
-            // A rate not in force is there, but faded.
-            if (!t.activa)
-                p->setOpacity(0.55);
-            p->setPen(QPen(c.border, 1));
-            p->setBrush(c.surface);
-            p->drawRoundedRect(QRectF(fila).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
-                               Metrics::kRadiusControl);
-
-            const QRectF icono(fila.left() + kRelleno, fila.top() + kRelleno, kIcono, kIcono);
-            p->setPen(Qt::NoPen);
-            p->setBrush(withAlpha(t.activa ? c.accent : c.text4, 0.12));
-            p->drawEllipse(icono);
-            kUbicacionIca.paint(*p, icono, 18, t.activa ? c.accent : c.text3);
-
-            const int x = int(icono.right()) + Metrics::kGapIcon;
-            const int ancho = anchoTexto(o.rect.width());
-            const int anchoNombre = ancho - (t.activa ? 0 : anchoTag() + Metrics::kGapLabel);
-            const QString nombre = nombreDe(t);
-            const qreal altoNombre = TextBlock::paint(*p, QRectF(x, fila.top() + kRelleno, anchoNombre, 1000), nombre,
-                                                      AppType::title(), c.text);
-            if (!t.activa) {
-                const QStringList lineas = TextBlock::lines(nombre, AppType::title(), anchoNombre);
-                const QFont fuente = AppType::title().font();
-                const int finLinea = QFontMetrics(fuente).horizontalAdvance(lineas.value(0));
-                const QRectF tag(x + std::min(finLinea, anchoNombre) + Metrics::kGapLabel, fila.top() + kRelleno + 1,
-                                 anchoTag(), 18);
-                p->setBrush(withAlpha(c.danger, 0.12));
-                p->drawRoundedRect(tag, Metrics::kRadiusSmall, Metrics::kRadiusSmall);
-                p->setFont(fuenteTag());
-                p->setPen(c.danger);
-                p->drawText(tag, Qt::AlignCenter, u"INACTIVA"_s);
-            }
-            TextBlock::paint(*p, QRectF(x, fila.top() + kRelleno + altoNombre + Metrics::kGapHair, ancho, 1000),
-                             detalleDe(t), AppType::caption(), c.text3);
-
-            const auto sobre = _lista->sobre();
-            for (const QString &id : {u"editar"_s, u"eliminar"_s}) {
-                const QRect r = _lista->rectAccion(i.row(), id);
-                if (sobre.fila == i.row() && sobre.id == id) {
-                    p->setPen(Qt::NoPen);
-                    p->setBrush(c.surface2);
-                    p->drawRoundedRect(QRectF(r), Metrics::kRadiusSmall, Metrics::kRadiusSmall);
-                }
-                const QColor tono = _lista->_ocupada ? c.border2 : id == u"eliminar"_s ? c.danger : c.text2;
-                (id == u"eliminar"_s ? glifo::eliminar : glifo::editar).paint(*p, QRectF(r), 17, tono);
-            }
-            p->restore();
-        }
-
-    private:
-        ListaTarifasIca *_lista;
-    };
-
-    Modelo _modelo;
-    AlElegir _editar;
-    AlElegir _eliminar;
-    bool _ocupada = false;
-};
 
 // ---- the dialog's body ------------------------------------------------------------------------
 
