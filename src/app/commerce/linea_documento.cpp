@@ -1,8 +1,8 @@
 #include "linea_documento.h"
 
+#include "commerce/lineas_escaneadas.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
-#include "commerce/lineas_escaneadas.h"
 
 #include <cmath>
 
