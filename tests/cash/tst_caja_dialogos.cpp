@@ -3,13 +3,14 @@
 // notes), shown date-times, the business id they act for, and, over real HTTP against the
 // stand-in, the requests the dialogs send (each with its own Idempotency-Key) and the register
 // state they leave.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "cash/prueba_caja.h"
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/resultado.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -18,7 +19,6 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"

@@ -2,7 +2,7 @@
 // the menu with their modifiers (the price with the options, the groups' limits), the kitchen's
 // moves, the account operations, and the charge with a tip, which makes the sale and closes the
 // table.
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
 #include "commerce/venta_service.h"
 #include "restaurant/salon_service.h"
 #include "support/await.h"
@@ -163,7 +163,7 @@ void TestDemoSalon::cocinaYCobroConPropina()
     const auto vista = awaitTask(VentaService::previsualizarRuta(SalonService::rutaPrevisualizar(id),
                                                                  Json{{"id_cliente", nullptr}}));
     QVERIFY(vista);
-    QCOMPARE(*vista->totalFinal, 93000.0);
+    QCOMPARE(*vista->totalFinal, 93000);
 
     const Json cobro{{"tipo_venta", "Contado"}, {"metodo_pago", "Mixto"}, {"facturar_electronicamente", false},
                      {"pagos", {{{"metodo", "Efectivo"}, {"monto", 50000}}, {{"metodo", "Datáfono"}, {"monto", 52300}}}},

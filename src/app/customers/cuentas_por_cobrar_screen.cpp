@@ -1,6 +1,8 @@
 #include "cuentas_por_cobrar_screen.h"
 
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "customers/abono_dialogos.h"
 #include "customers/lista_cuentas.h"
@@ -15,8 +17,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -182,7 +182,7 @@ QCoro::Task<> CuentasPorCobrarScreen::mostrarCobro(Json cuenta)
     co_await std::move(dialogo);
 }
 
-QCoro::Task<Resultado<Json>> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, double monto)
+QCoro::Task<Resultado<Json>> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, Dinero monto)
 {
     QPointer<CuentasPorCobrarScreen> self(this);
     Resultado<Json> r = co_await VentaService::registrarAbono(idCxc, metodo, monto);
@@ -192,7 +192,7 @@ QCoro::Task<Resultado<Json>> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc,
     co_return r;
 }
 
-QCoro::Task<> CuentasPorCobrarScreen::trasAbono(double monto)
+QCoro::Task<> CuentasPorCobrarScreen::trasAbono(Dinero monto)
 {
     QPointer<CuentasPorCobrarScreen> self(this);
     co_await cargar();

@@ -4,6 +4,7 @@
 // receivable's payment history.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
 #include "customers/cartera.h"
@@ -35,8 +36,8 @@ public:
 
 private:
     // The payment; once registered, the receivables are read again.
-    QCoro::Task<Resultado<Json>> procesarAbono(qint64 idCxc, QString metodo, double monto);
-    QCoro::Task<> trasAbono(double monto);
+    QCoro::Task<Resultado<Json>> procesarAbono(qint64 idCxc, QString metodo, Dinero monto);
+    QCoro::Task<> trasAbono(Dinero monto);
     void mostrar();
     QWidget *vistaError();
     QWidget *vistaVacia();

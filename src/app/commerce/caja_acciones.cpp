@@ -1,8 +1,8 @@
 #include "caja_acciones.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/iso8601.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 
@@ -88,9 +88,9 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 // Dialogs
 // =========================================================================================
 
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/sede_provider.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"

@@ -1,6 +1,6 @@
 #include "caja_provider.h"
 
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
 
 #include <QtCore/QPointer>
 
@@ -22,6 +22,7 @@ CajaState CajaState::copyWith(std::optional<Json> caja, std::optional<bool> isLo
 CajaNotifier::CajaNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
 }
 
 void CajaNotifier::publicar(CajaState next)

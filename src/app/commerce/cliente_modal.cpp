@@ -1,7 +1,9 @@
 #include "cliente_modal.h"
 
+#include "commerce/dinero.h"
 #include "core/app_state.h"
-#include "customers/cliente_service.h"
+#include "core/auth_provider.h"
+#include "commerce/cliente_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
@@ -17,8 +19,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/ubicacion_fields.h"
-#include "commerce/dinero.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 
