@@ -4,6 +4,7 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/caja_mensaje.h"
+#include "kit/franja_aviso.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
@@ -23,7 +24,7 @@ namespace {
 
 const QString kTextoMapeoIlegible =
     u"No se pudieron leer las cuentas contables de este negocio, así que \"Guardar\" está deshabilitado para no "
-    u"dejarlas en blanco. Pulsa \"Leer de nuevo\" para intentarlo otra vez."_s;
+    u"dejarlas en blanco. Pulsa \"Leer de nuevo\", arriba, para intentarlo otra vez."_s;
 
 class CuerpoCuentasContables : public QWidget {
 public:
@@ -62,7 +63,13 @@ private:
         _leido = mapeo.has_value();
         _campos.clear();
         auto *contenido = new QWidget;
-        auto col = Column{new TextoParrafo(
+        _avisoIlegible = new FranjaAviso(glifo::error, &OrvaneColors::warning);
+        _avisoIlegible->setText(u"No se pudieron leer las cuentas de este negocio: los campos están vacíos, no son las "
+                                u"suyas."_s);
+        _leerDeNuevo = AppButton::secondary(u"Leer de nuevo"_s, {.icon = glifo::reintentar,
+                                                                 .onPressedAsync = [this] { return leerDeNuevo(); },
+                                                                 .small = true});
+        auto col = Column{_avisoIlegible.data(), align(_leerDeNuevo, Qt::AlignLeft), new TextoParrafo(
             u"Cada concepto ya trae un código PUC estándar por defecto. Si tu contador usa cuentas distintas, "
             u"edítalas aquí — los valores que se calculan no cambian, solo el nombre/código de la cuenta con la que se "
             u"exportan."_s,
@@ -80,11 +87,7 @@ private:
             _campos.append(std::move(c));
         }
         _mensaje = new CajaMensaje;
-        _leerDeNuevo = AppButton::secondary(u"Leer de nuevo"_s, {.icon = glifo::reintentar,
-                                                                 .onPressedAsync = [this] { return leerDeNuevo(); },
-                                                                 .small = true});
         col.add(_mensaje.data());
-        col.add(align(_leerDeNuevo, Qt::AlignLeft));
         col.attachTo(contenido);
         _contenido = contenido;
         _columna->addWidget(contenido);
@@ -100,6 +103,7 @@ private:
             textos << kTextoMapeoIlegible;
         _mensaje->setTexto(textos.join(u"\n\n"_s));
         _leerDeNuevo->setVisible(!_leido);
+        _avisoIlegible->setVisible(!_leido);
         _guardar->setLabel(_ocupado ? u"Guardando..."_s : u"Guardar"_s);
         _guardar->setEnabled(_leido);
     }
@@ -147,6 +151,7 @@ private:
     QVBoxLayout *_columna;
     QPointer<QWidget> _contenido;
     QPointer<CajaMensaje> _mensaje;
+    QPointer<FranjaAviso> _avisoIlegible;
     QPointer<AppButton> _leerDeNuevo, _cerrar, _guardar;
 };
 

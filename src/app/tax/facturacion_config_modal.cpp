@@ -5,6 +5,7 @@
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
 #include "kit/caja_mensaje.h"
+#include "kit/franja_aviso.h"
 #include "kit/form_fields.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -53,7 +54,9 @@ QCoro::Task<RangosCuenta> cargarRangosCuenta(qint64 idNegocio)
 const QString kTextoConfigIlegible =
     u"No se pudo leer la configuración de facturación electrónica de este negocio, así que \"Guardar\" está "
     u"deshabilitado para no reemplazarla con valores vacíos. Puedes probar la conexión y sincronizar los "
-    u"catálogos; pulsa \"Leer de nuevo\" para intentarlo otra vez."_s;
+    u"catálogos; pulsa \"Leer de nuevo\", arriba, para intentarlo otra vez."_s;
+const QString kAvisoConfigIlegible =
+    u"No se pudo leer la configuración de este negocio: lo que ves son valores vacíos, no los suyos."_s;
 const QString kTextoRangosIlegibles =
     u"No se pudieron cargar las resoluciones de tu cuenta. Pulsa \"Reintentar\" para cargarlas de nuevo."_s;
 
@@ -165,6 +168,9 @@ private:
                                        "feMunicipio", AppKeyboard::number);
 
         _mensaje = new CajaMensaje;
+        _avisoIlegible = new FranjaAviso(glifo::error, &OrvaneColors::warning);
+        _avisoIlegible->setObjectName(u"avisoConfigIlegible"_s);
+        _avisoIlegible->setText(kAvisoConfigIlegible);
         _leerDeNuevo = AppButton::secondary(u"Leer de nuevo"_s, {.icon = glifo::reintentar,
                                                                  .onPressedAsync = [this] { return leerDeNuevo(); },
                                                                  .small = true});
@@ -176,6 +182,7 @@ private:
 
         auto *contenido = new QWidget;
         Column{
+            Column{_avisoIlegible.data(), align(_leerDeNuevo, Qt::AlignLeft)}.spacing(Metrics::kGapInline),
             Row{grow(Column{tituloActiva, subtituloActiva}.spacing(Metrics::kGapHair)), align(activa, Qt::AlignVCenter)}
                 .spacing(Metrics::kGapRow),
             _ambiente.data(),
@@ -196,7 +203,6 @@ private:
                           u"emiten como factura electrónica; las ventas de mostrador a Consumidor final no se envían "
                           u"a la DIAN."_s),
             _mensaje.data(),
-            align(_leerDeNuevo, Qt::AlignLeft),
             Row{grow(_probar), grow(_sincronizar)}.spacing(Metrics::kGapInline),
         }
             .spacing(Metrics::kGapSection)
@@ -291,6 +297,8 @@ private:
         }
         if (_leerDeNuevo)
             _leerDeNuevo->setVisible(!_configLeida);
+        if (_avisoIlegible)
+            _avisoIlegible->setVisible(!_configLeida);
         for (AppButton *b : {_probar.data(), _sincronizar.data(), _registrar.data()})
             if (b)
                 b->setEnabled(!_ocupado);
@@ -401,6 +409,7 @@ private:
     QPointer<TextoParrafo> _textoRangos;
     QPointer<QWidget> _selectores;
     QPointer<CajaMensaje> _mensaje;
+    QPointer<FranjaAviso> _avisoIlegible;
     QPointer<AppButton> _reintentarRangos, _registrar, _leerDeNuevo, _probar, _sincronizar, _cerrar, _guardar;
 };
 

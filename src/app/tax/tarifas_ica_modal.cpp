@@ -213,14 +213,13 @@ private:
 // The form over the window of `context`; true when it saved the rate.
 QCoro::Task<bool> abrirFormularioIca(QWidget *context, qint64 idNegocio, std::optional<TarifaIca> tarifa)
 {
-    const bool nueva = !tarifa;
+    const QString titulo = tarifa ? u"Editar tarifa de ICA"_s : u"Nueva tarifa de ICA"_s;
     auto *cuerpo = new FormularioTarifaIcaCuerpo(idNegocio, std::move(tarifa));
     AppModalOptions o;
     o.subtitle = u"Según el acuerdo municipal / RIT del negocio"_s;
     o.width = 460;
     o.actions = cuerpo->acciones();
-    const QVariant r =
-        co_await AppModal::show(cuerpo, context, nueva ? u"Nueva tarifa de ICA"_s : u"Editar tarifa de ICA"_s, std::move(o));
+    const QVariant r = co_await AppModal::show(cuerpo, context, titulo, std::move(o));
     co_return r.toBool();
 }
 
@@ -269,8 +268,8 @@ public:
         for (QWidget *w : {cargando, fallo, static_cast<QWidget *>(vacio), static_cast<QWidget *>(_lista.data())})
             _zona->addWidget(w);
 
-        _nueva = AppButton::primary(u"Nueva tarifa"_s, {.icon = regularGlyph(0xE3D4), .onPressedAsync = [this] {
-                                                            return formulario(std::nullopt);
+        _nueva = AppButton::primary(u"Nueva tarifa"_s, {.icon = regularGlyph(0xE3D4), .onPressed = [this] {
+                                                            QCoro::connect(formulario(std::nullopt), this, [] {});
                                                         }});
         _nueva->setObjectName(u"nuevaTarifaIca"_s);
 
