@@ -87,8 +87,10 @@ void TestListaRegistros::vistasDeError_data()
     const QString formato = resultado::textoFormatoInesperado();
     QTest::newRow("red_una_vista") << int(TipoFallo::Red) << u"Error de conexión: x"_s << false
                                    << u"No se pudo cargar la información"_s << conexion;
+    // An answer from the server (a 404 here) never blames the connection.
     QTest::newRow("servidor_una_vista") << int(TipoFallo::Servidor) << u"caído"_s << false
-                                        << u"No se pudo cargar la información"_s << conexion;
+                                        << u"No se pudo cargar la información"_s
+                                        << u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
     QTest::newRow("servidor_dos_vistas") << int(TipoFallo::Servidor) << u"caído"_s << true
                                          << u"El servidor no pudo procesar la solicitud"_s << u"No es tu conexión"_s;
     QTest::newRow("red_dos_vistas") << int(TipoFallo::Red) << u"Error de conexión: x"_s << true
@@ -116,7 +118,7 @@ void TestListaRegistros::vistasDeError()
     QTRY_VERIFY(!lista.cargando());
     QCOMPARE(lista.tabla()->filas(), 2);
 
-    lista.siguiente = Resultado<PaginaRegistros>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 500 : 0);
+    lista.siguiente = Resultado<PaginaRegistros>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 404 : 0);
     lista.recargar();
     QTRY_VERIFY(lista.conError());
     // Nothing of the earlier page stays.

@@ -83,6 +83,15 @@ VistaError VistaError::delServidor()
             regularGlyph(0xE2A0)};  // server drives
 }
 
+QString VistaError::ayudaDe(TipoFallo tipo, const QString &mensaje)
+{
+    if (tipo == TipoFallo::Servidor)
+        return delServidor().ayuda;
+    if (mensaje == resultado::textoFormatoInesperado())
+        return mensaje;
+    return sinConexion().ayuda;
+}
+
 ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
     : QWidget(parent)
     , _o(std::move(opciones))
@@ -367,9 +376,10 @@ QWidget *ListaRegistros::vistaError()
     VistaError vista = _o.error;
     if (_fallo->tipoFallo() == TipoFallo::Servidor && _o.errorServidor)
         vista = *_o.errorServidor;
-    // An answer that came but could not be read is not the connection's fault: say what it was.
-    if (_fallo->mensaje() == resultado::textoFormatoInesperado())
-        vista.ayuda = _fallo->mensaje();
+    // An answer that came (a refusal, or one that could not be read) is not the connection's
+    // fault: the screen's own hint is kept only for a service that could not be reached.
+    else if (_fallo->tipoFallo() == TipoFallo::Servidor || _fallo->mensaje() == resultado::textoFormatoInesperado())
+        vista.ayuda = VistaError::ayudaDe(_fallo->tipoFallo(), _fallo->mensaje());
 
     auto *w = new QWidget;
     w->setObjectName(u"error"_s + _o.nombre);

@@ -57,6 +57,7 @@ OpcionesEditorDocumento opcionesEditorCotizacion(bool edicion, bool conVolver)
     o.tituloAgregar = u"Agregar a la cotización"_s;
     o.etiquetaTotalLinea = u"TOTAL OFERTADO"_s;
     o.subtituloDescartar = u"Esta cotización tiene cambios sin guardar"_s;
+    o.cuerpoDescartar = u"Si sales ahora, se pierde lo que modificaste desde que abriste esta cotización."_s;
     o.escaneoSumaUnidad = true;
     o.sufijoEscaneo = u" en la cotización"_s;
     o.stockEnFilas = true;

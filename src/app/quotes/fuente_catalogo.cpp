@@ -6,6 +6,8 @@
 #include "sales/catalogo_pos_provider.h"
 #include "session/auth_provider.h"
 
+#include <QtCore/QPointer>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
@@ -61,7 +63,15 @@ void CatalogoPaginadoCliente::reintentar()
 
 QCoro::Task<> CatalogoPaginadoCliente::cargar()
 {
-    co_await _state.read<CatalogoNotifier>().refresh();
+    // The catalogue's first reader starts its load: waiting for that answer is one request, not
+    // a second one sent at the same moment.
+    QPointer<CatalogoNotifier> catalogo(&_state.read<CatalogoNotifier>());
+    if (!catalogo->state().isLoading) {
+        co_await catalogo->refresh();
+        co_return;
+    }
+    while (catalogo && catalogo->state().isLoading)
+        co_await qCoro(catalogo.data(), &Provider::changed);
 }
 
 QCoro::Task<> CatalogoPaginadoCliente::trasRegistrarProducto(QString)
