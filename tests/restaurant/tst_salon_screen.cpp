@@ -333,6 +333,8 @@ void TestSalonScreen::pedidoSinMesa()
 
     // Filled in: the delivery keys, the charge as whole pesos; empty receiver and phone are left out.
     escribir(u"direccion"_s, u" Calle 48 # 27-15 "_s);
+    // Its error goes as soon as an address is typed.
+    QVERIFY(dialogo()->findChild<QLabel *>(u"mensajePedido"_s)->isHidden());
     dialogo()->findChild<AppDropdownField *>(u"repartidor"_s)->setValue(61);
     QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", kCuentas), 1);
