@@ -23,7 +23,7 @@
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
 #include "sales/confirmar_venta_modal.h"
-#include "sales/modal_cobro.h"
+#include "commerce/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "restaurant/cuenta_mesa_screen.h"

@@ -5,7 +5,7 @@
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
 #include "quotes/cotizacion_service.h"
-#include "sales/venta_service.h"
+#include "commerce/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_documentos.h"

@@ -15,7 +15,7 @@
 #include "kit/orvane_toast.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/historial_cotizaciones_screen.h"
-#include "sales/modal_cobro.h"
+#include "commerce/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"

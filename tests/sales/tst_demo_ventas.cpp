@@ -3,9 +3,9 @@
 // incomplete-customer gate, the idempotency key, credit with payments, the DIAN retry).
 #include "cash/caja_service.h"
 #include "core/api_client.h"
-#include "sales/carrito.h"
-#include "sales/formas_pago.h"
-#include "sales/venta_service.h"
+#include "commerce/carrito.h"
+#include "commerce/formas_pago.h"
+#include "commerce/venta_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"

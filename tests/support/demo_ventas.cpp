@@ -3,8 +3,8 @@
 #include "demo_business.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"
-#include "sales/dinero.h"
-#include "sales/formas_pago.h"
+#include "commerce/dinero.h"
+#include "commerce/formas_pago.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDate>

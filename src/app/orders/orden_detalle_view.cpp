@@ -8,7 +8,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "sales/detalle_documento.h"
+#include "commerce/detalle_documento.h"
 
 using namespace Qt::StringLiterals;
 

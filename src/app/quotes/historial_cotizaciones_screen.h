@@ -7,7 +7,7 @@
 #include "app_export.h"
 
 #include "kit/lista_registros.h"
-#include "sales/resultado_venta.h"
+#include "commerce/resultado_venta.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QPointer>
