@@ -83,6 +83,8 @@ private Q_SLOTS:
 
     void resumenMesa_data();
     void resumenMesa();
+    void horaDeMesaEntera_data();
+    void horaDeMesaEntera();
     void planoCifrasYChips();
     void recargaSilenciosa();
     void permisos();
@@ -157,8 +159,27 @@ void TestSalonScreen::resumenMesa()
     QCOMPARE(r.total, total);
     QCOMPARE(json::integer(r.primera, "id_cuenta_mesa"), primera);
     QVERIFY(!SalonScreen::resumenMesa(Json{{"id_mesa", 1}}).ocupada());
-    QCOMPARE(SalonScreen::horaHM(Json("no es fecha")), u"-"_s);
-    QCOMPARE(SalonScreen::horaHM(Json()), u"-"_s);
+    QCOMPARE(SalonScreen::horaHM(Json("no es fecha")), u"—"_s);
+    QCOMPARE(SalonScreen::horaHM(Json()), u"—"_s);
+}
+
+// An occupied table's opening time is never cut, beside the accounts badge or not.
+void TestSalonScreen::horaDeMesaEntera_data()
+{
+    QTest::addColumn<int>("cuentas");
+    QTest::newRow("una") << 1;
+    QTest::newRow("dos") << 2;
+    QTest::newRow("doce") << 12;
+}
+
+void TestSalonScreen::horaDeMesaEntera()
+{
+    QFETCH(int, cuentas);
+    const SalonScreen::FilasMesa f = SalonScreen::filasMesa(cuentas);
+    const qreal necesario = QFontMetricsF(AppType::caption().font()).horizontalAdvance(u"Desde 23:59"_s);
+    QVERIFY2(f.hora.width() >= necesario, qPrintable(QString::number(f.hora.width())));
+    QCOMPARE(f.cuentas.isEmpty(), cuentas < 2);
+    QVERIFY(!f.hora.intersects(f.cuentas));
 }
 
 void TestSalonScreen::planoCifrasYChips()

@@ -6,8 +6,6 @@
 #include "commerce/catalogo_pos_provider.h"
 #include "session/auth_provider.h"
 
-#include <QtCore/QPointer>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
@@ -65,13 +63,11 @@ QCoro::Task<> CatalogoPaginadoCliente::cargar()
 {
     // The catalogue's first reader starts its load: waiting for that answer is one request, not
     // a second one sent at the same moment.
-    QPointer<CatalogoNotifier> catalogo(&_state.read<CatalogoNotifier>());
-    if (!catalogo->state().isLoading) {
-        co_await catalogo->refresh();
-        co_return;
-    }
-    while (catalogo && catalogo->state().isLoading)
-        co_await qCoro(catalogo.data(), &Provider::changed);
+    CatalogoNotifier &catalogo = _state.read<CatalogoNotifier>();
+    if (catalogo.state().isLoading)
+        co_await catalogo.esperarCarga();
+    else
+        co_await catalogo.refresh();
 }
 
 QCoro::Task<> CatalogoPaginadoCliente::trasRegistrarProducto(QString)

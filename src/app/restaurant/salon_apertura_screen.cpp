@@ -240,10 +240,9 @@ private:
     {
         _tipoActual = tipo;
         _tipo->setValue(tipo);
-        // What was typed in the delivery fields stays for a switch back.
+        // What was typed in the delivery fields stays for a switch back; the dialog fits itself
+        // to them.
         _entrega->setVisible(tipo == u"domicilio"_s);
-        if (AppModal *m = AppModal::of(this))
-            m->adjustSize();
     }
 
     void setMensaje(const QString &texto)

@@ -46,8 +46,15 @@ public:
         bool ocupada() const { return cuentas > 0; }
     };
     static ResumenMesa resumenMesa(const Json &mesa);
-    // "HH:mm" in local time of a timestamp; "-" when absent or unreadable.
+    // "HH:mm" in local time of a timestamp; "—" when absent or unreadable.
     static QString horaHM(const Json &valor);
+    // Where an occupied table's tile puts its opening time and, with two or more accounts, the
+    // badge that counts them (an empty box without one).
+    struct FilasMesa {
+        QRectF hora;
+        QRectF cuentas;
+    };
+    static FilasMesa filasMesa(int cuentas);
 
     // What the screen holds now.
     const Json &zonas() const { return _zonas; }
