@@ -98,9 +98,10 @@ Json producto(qint64 id)
 {
     const auto todo = DemoBusiness::readJsonFile(DemoBusiness::dataDir() + u"/productos.json"_s);
     if (todo)
-        for (const Json &p : *todo)
-            if (json::integer(p, "id_producto") == id)
-                return p;
+        for (const auto &[negocio, productos] : todo->items())
+            for (const Json &p : productos)
+                if (json::integer(p, "id_producto") == id)
+                    return p;
     return Json::object();
 }
 

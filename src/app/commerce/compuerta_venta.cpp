@@ -145,15 +145,15 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
 }
 
 QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state, QString rutaVistaPrevia,
-                                                 Json documento, OpcionesCobro opciones)
+                                                 DocumentoComercial documento, OpcionesCobro opciones)
 {
     const QPointer<QWidget> vista(contexto);
     const std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(rutaVistaPrevia, Json::object());
     if (!vista)
         co_return std::nullopt;
-    opciones.total = totalPrevisto(previa, json::leerNumero(documento, "total").value_or(0));
-    opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(json::leerNumero(documento, "subtotal").value_or(0))},
-                        {u"IVA"_s, moneda::formatoMoneda(json::leerNumero(documento, "iva").value_or(0))}};
+    opciones.total = totalPrevisto(previa, documento.total);
+    opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(documento.subtotal)},
+                        {u"IVA"_s, moneda::formatoMoneda(documento.iva)}};
     opciones.resumen += filasDeRetencion(previa);
     std::optional<Json> cobro = co_await ModalCobro::show(vista, state, std::move(opciones));
     if (!vista)

@@ -14,8 +14,9 @@
 // the flow there.
 #include "app_export.h"
 
-#include "core/json.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/modal_cobro.h"
+#include "core/json.h"
 #include "commerce/resultado_venta.h"
 
 #include <QtCore/QString>
@@ -82,7 +83,7 @@ ORVANE_APP_EXPORT QCoro::Task<> mostrarYaVendida(QWidget *contexto, const Textos
 // The caller's options give the texts and the e-invoicing flags. The charge result, or nothing
 // when the user cancels (or the context went away).
 ORVANE_APP_EXPORT QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state,
-                                                                   QString rutaVistaPrevia, Json documento,
+                                                                   QString rutaVistaPrevia, DocumentoComercial documento,
                                                                    OpcionesCobro opciones);
 
 // What a document's sale shows at its end: on a sale `textoVendida` followed by " · Venta " and

@@ -20,8 +20,6 @@ namespace {
 const Glyph kIconoProductoDetalle = regularGlyph(0xE390);  // package
 const Glyph kIconoServicioDetalle = regularGlyph(0xE5D4);  // wrench
 
-double cifraDetalle(const Json &j, const char *clave) { return json::leerNumero(j, clave).value_or(0); }
-
 TextStyle tonoDetalle(const TextStyle &estilo, OrvaneColors::Slot slot)
 {
     return estilo.withColor(OrvaneColors::light()[slot]);
@@ -31,12 +29,13 @@ TextStyle tonoDetalle(const TextStyle &estilo, OrvaneColors::Slot slot)
 
 namespace detalle_documento {
 
-MarcaLinea::MarcaLinea(bool servicio, OrvaneColors::Slot tono, QWidget *parent)
+MarcaLinea::MarcaLinea(bool servicio, OrvaneColors::Slot tono, int lado, QWidget *parent)
     : QWidget(parent)
     , _glifo(servicio ? kIconoServicioDetalle : kIconoProductoDetalle)
     , _tono(tono)
+    , _lado(lado)
 {
-    setFixedSize(kLado, kLado);
+    setFixedSize(lado, lado);
 }
 
 void MarcaLinea::paintEvent(QPaintEvent *)
@@ -47,32 +46,28 @@ void MarcaLinea::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(tono, 0.10));
     p.drawEllipse(QRectF(rect()));
-    _glifo.paint(p, QRectF(rect()), kLado / 2.0, tono);
+    _glifo.paint(p, QRectF(rect()), _lado / 2.0, tono);
 }
 
-QWidget *filaLinea(const Json &l, const QString &sinNombre)
+QWidget *filaLinea(const LineaComercial &l, const QString &sinNombre, FormaLinea forma)
 {
-    const double precio = cifraDetalle(l, "precio_unitario");
-    const double cantidad = cifraDetalle(l, "cantidad");
-    const Json *sub = json::find(l, "subtotal");
-    const double importe = sub && !sub->is_null() ? cifraDetalle(l, "subtotal") : precio * cantidad;
-
-    auto *nombre = new TextoParrafo(json::str(l, "nombre", sinNombre), AppType::title().withWeight(700));
+    auto *nombre = new TextoParrafo(l.nombre.value_or(sinNombre), AppType::title().withWeight(700));
     nombre->setObjectName(u"nombreLineaDocumento"_s);
-    auto *unitario = new OrvaneLabel(u"Unitario: "_s + moneda::formatoMoneda(precio),
+    auto *unitario = new OrvaneLabel(u"Unitario: "_s + moneda::formatoMoneda(l.precioUnitario),
                                      tonoDetalle(AppType::caption(), &OrvaneColors::text3));
-    auto *cant = new OrvaneLabel(u"x"_s + cantidad::formatearCantidad(cantidad), AppType::title().withWeight(700));
+    auto *cant = new OrvaneLabel(u"x"_s + cantidad::formatearCantidad(l.cantidad), AppType::title().withWeight(700));
     cant->setAlignment(Qt::AlignRight);
-    auto *monto = new OrvaneLabel(moneda::formatoMoneda(importe), tonoDetalle(AppType::caption(), &OrvaneColors::accent));
+    auto *monto = new OrvaneLabel(moneda::formatoMoneda(l.importe()), tonoDetalle(AppType::caption(), &OrvaneColors::accent));
     monto->setAlignment(Qt::AlignRight);
     monto->setObjectName(u"importeLineaDocumento"_s);
 
     using namespace Layouting;
     auto *w = new QWidget;
     w->setObjectName(u"lineaDocumento"_s);
-    Row{align(new MarcaLinea(json::str(l, "tipo_item") == u"servicio"_s, &OrvaneColors::accent), Qt::AlignTop),
+    Row{align(new MarcaLinea(l.servicio, &OrvaneColors::accent, forma.ladoMarca), Qt::AlignTop),
         grow(Column{nombre, unitario}.spacing(Metrics::kGapHair)),
         Column{align(cant, Qt::AlignRight), align(monto, Qt::AlignRight), st}.spacing(Metrics::kGapHair)}
+        .spacing(forma.espacio)
         .attachTo(w);
     return w;
 }
@@ -91,27 +86,20 @@ QWidget *filaDesglose(const QString &etiqueta, const QString &valor, bool deducc
     return w;
 }
 
-bool tieneRetencionesNuevas(const Json &documento)
+QList<QWidget *> filasDesglose(const DocumentoComercial &c)
 {
-    return cifraDetalle(documento, "valor_reteiva") > 0 || cifraDetalle(documento, "valor_reteica") > 0;
-}
-
-QList<QWidget *> filasDesglose(const Json &c)
-{
-    QList<QWidget *> filas{filaDesglose(u"Subtotal"_s, moneda::formatoMoneda(cifraDetalle(c, "subtotal"))),
-                           filaDesglose(u"IVA"_s, moneda::formatoMoneda(cifraDetalle(c, "iva")))};
-    if (const double r = cifraDetalle(c, "valor_retencion"); r > 0) {
-        QString nombre = tieneRetencionesNuevas(c) ? u"Retención en la fuente"_s : u"Retención"_s;
-        if (const Json *concepto = json::find(c, "concepto_retencion"); concepto && !concepto->is_null()) {
-            const Json *tarifa = json::find(c, "tarifa_retencion");
-            nombre += u" ("_s + (tarifa && !tarifa->is_null() ? json::text(*tarifa) : QString()) + u"%)"_s;
-        }
-        filas.append(filaDesglose(nombre, u"- "_s + moneda::formatoMoneda(r), true));
+    QList<QWidget *> filas{filaDesglose(u"Subtotal"_s, moneda::formatoMoneda(c.subtotal)),
+                           filaDesglose(u"IVA"_s, moneda::formatoMoneda(c.iva))};
+    if (c.retencion > 0) {
+        QString nombre = c.retencionesNuevas() ? u"Retención en la fuente"_s : u"Retención"_s;
+        if (c.conceptoRetencion)
+            nombre += u" ("_s + c.tarifaRetencion.value_or(QString()) + u"%)"_s;
+        filas.append(filaDesglose(nombre, u"- "_s + moneda::formatoMoneda(c.retencion), true));
     }
-    if (const double r = cifraDetalle(c, "valor_reteiva"); r > 0)
-        filas.append(filaDesglose(u"ReteIVA"_s, u"- "_s + moneda::formatoMoneda(r), true));
-    if (const double r = cifraDetalle(c, "valor_reteica"); r > 0)
-        filas.append(filaDesglose(u"ReteICA"_s, u"- "_s + moneda::formatoMoneda(r), true));
+    if (c.reteIva > 0)
+        filas.append(filaDesglose(u"ReteIVA"_s, u"- "_s + moneda::formatoMoneda(c.reteIva), true));
+    if (c.reteIca > 0)
+        filas.append(filaDesglose(u"ReteICA"_s, u"- "_s + moneda::formatoMoneda(c.reteIca), true));
     return filas;
 }
 
@@ -128,19 +116,18 @@ QWidget *filaTotal(const QString &etiqueta, double total)
     return w;
 }
 
-void agregarLineasYTotal(Layouting::Column &col, const Json &documento, const QString &sinNombre,
+void agregarLineasYTotal(Layouting::Column &col, const DocumentoComercial &documento, const QString &sinNombre,
                          const QString &etiquetaTotal, const QString &nombreTotal)
 {
     using namespace Layouting;
     col.add(new Divider).add(space(Metrics::kGapInline));
-    if (const Json *detalles = json::find(documento, "detalles"); detalles && detalles->is_array())
-        for (const Json &l : *detalles)
-            col.add(filaLinea(l, sinNombre)).add(space(Metrics::kGapRow));
+    for (const LineaComercial &l : documento.lineas)
+        col.add(filaLinea(l, sinNombre)).add(space(Metrics::kGapRow));
     col.add(new Divider).add(space(Metrics::kGapInline));
 
     for (QWidget *fila : filasDesglose(documento))
         col.add(fila).add(space(Metrics::kGapTight));
-    auto *total = filaTotal(etiquetaTotal, json::leerNumero(documento, "total").value_or(0));
+    auto *total = filaTotal(etiquetaTotal, documento.total);
     total->setObjectName(nombreTotal);
     col.add(space(Metrics::kGapLabel)).add(total);
 }

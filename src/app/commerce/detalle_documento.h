@@ -4,7 +4,7 @@
 // rows (subtotal, VAT and the withholdings practised) and the total row.
 #include "app_export.h"
 
-#include "core/json.h"
+#include "commerce/documento_comercial.h"
 #include "kit/layout_builder.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/orvane_colors.h"
@@ -21,7 +21,7 @@ class ORVANE_APP_EXPORT MarcaLinea : public QWidget {
 public:
     static constexpr int kLado = 34;
 
-    MarcaLinea(bool servicio, OrvaneColors::Slot tono, QWidget *parent = nullptr);
+    MarcaLinea(bool servicio, OrvaneColors::Slot tono, int lado = kLado, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -29,24 +29,28 @@ protected:
 private:
     Glyph _glifo;
     OrvaneColors::Slot _tono;
+    int _lado;
+};
+
+// How a line's row is drawn: the side of its mark and the gap between its parts.
+struct ORVANE_APP_EXPORT FormaLinea {
+    int ladoMarca = MarcaLinea::kLado;
+    int espacio = 12;
 };
 
 // A line of "detalles": the mark (service or product), the name (else `sinNombre`) in bold over
 // "Unitario: " and the unit price; "x" and the quantity over the amount ("subtotal", else price ×
 // quantity) in the accent colour.
-ORVANE_APP_EXPORT QWidget *filaLinea(const Json &linea, const QString &sinNombre);
+ORVANE_APP_EXPORT QWidget *filaLinea(const LineaComercial &linea, const QString &sinNombre, FormaLinea forma = {});
 
 // A breakdown row: the label in the muted tone on the left, the value semi-bold on the right (in
 // the danger colour for a deduction).
 ORVANE_APP_EXPORT QWidget *filaDesglose(const QString &etiqueta, const QString &valor, bool deduccion = false);
 
-// ReteIVA or ReteICA above 0: the income-tax withholding is then named in full.
-ORVANE_APP_EXPORT bool tieneRetencionesNuevas(const Json &documento);
-
 // "Subtotal" and "IVA" (0 when missing), then one row per withholding above 0: "Retención en la
 // fuente" (or "Retención" when it is the only one) with " (" + "tarifa_retencion" + "%)" when a
 // concept is named, "ReteIVA" and "ReteICA", each "- " and the amount.
-ORVANE_APP_EXPORT QList<QWidget *> filasDesglose(const Json &documento);
+ORVANE_APP_EXPORT QList<QWidget *> filasDesglose(const DocumentoComercial &documento);
 
 // The heading and the amount in large type, both in the accent colour, at the two ends of a row.
 ORVANE_APP_EXPORT QWidget *filaTotal(const QString &etiqueta, double total);
@@ -54,7 +58,8 @@ ORVANE_APP_EXPORT QWidget *filaTotal(const QString &etiqueta, double total);
 // The body of a detail, added to `col`: between two dividers one row per line of "detalles"
 // (`sinNombre` for a line without a name), then the breakdown and the total row headed
 // `etiquetaTotal`, named `nombreTotal`.
-ORVANE_APP_EXPORT void agregarLineasYTotal(Layouting::Column &col, const Json &documento, const QString &sinNombre,
-                                           const QString &etiquetaTotal, const QString &nombreTotal);
+ORVANE_APP_EXPORT void agregarLineasYTotal(Layouting::Column &col, const DocumentoComercial &documento,
+                                           const QString &sinNombre, const QString &etiquetaTotal,
+                                           const QString &nombreTotal);
 
 } // namespace detalle_documento

@@ -23,7 +23,12 @@ OpcionesLista opciones()
 
 tabla::Celda celdaTotal(const Json &documento)
 {
-    return tabla::Celda::cifra(moneda::formatoMoneda(json::leerNumero(documento, "total").value_or(0)), true);
+    return celdaMonto(json::leerNumero(documento, "total").value_or(0));
+}
+
+tabla::Celda celdaMonto(double monto)
+{
+    return tabla::Celda::cifra(moneda::formatoMoneda(monto), true);
 }
 
 AppKpiCard *tarjetaTotalRegistros()

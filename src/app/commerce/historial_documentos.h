@@ -5,6 +5,7 @@
 // that counts every record.
 #include "app_export.h"
 
+#include "commerce/tipo_documento.h"
 #include "kit/lista_registros.h"
 #include "kit/tabla_lista.h"
 
@@ -19,7 +20,23 @@ ORVANE_APP_EXPORT OpcionesLista opciones();
 // The cell of the TOTAL column: the document's "total" as money, in bold.
 ORVANE_APP_EXPORT tabla::Celda celdaTotal(const Json &documento);
 
+// An amount as the TOTAL column shows it: money, in bold.
+ORVANE_APP_EXPORT tabla::Celda celdaMonto(double monto);
+// The TOTAL cell of a typed document.
+template <typename R>
+tabla::Celda celdaTotalDe(const R &documento)
+{
+    return celdaMonto(documento.total);
+}
+
 // "Total registros" (kpiTotalRegistros).
 ORVANE_APP_EXPORT AppKpiCard *tarjetaTotalRegistros();
+// The same card in a document type's figures: the records that match, written by `formato`.
+template <typename R, typename S>
+documentos::Figura<R, S> figuraTotalRegistros(std::function<QString(qint64)> formato)
+{
+    return {QStringLiteral("Total registros"), regularGlyph(0xE1DE), QStringLiteral("kpiTotalRegistros"),
+            [formato](const documentos::Pagina<R, S> *p) -> std::optional<QString> { return formato(p->total); }};
+}
 
 } // namespace historial_documentos
