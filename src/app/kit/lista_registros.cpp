@@ -1,5 +1,9 @@
 #include "lista_registros.h"
 
+#include "core/memoria.h"
+
+#include <QtCore/QCoreApplication>
+
 #include "kit/app_button.h"
 #include "kit/app_filter_groups_button.h"
 #include "kit/app_modal.h"
@@ -188,6 +192,9 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
 ListaRegistros::~ListaRegistros()
 {
     _espera->stop();
+    // The rows go with the table, after this body: a long page's memory is handed back then.
+    if (_tabla->filas() > tabla::TablaLista::kFilasMedidas)
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { memoria::devolverAlSistema(); });
 }
 
 AppFilterDropdown *ListaRegistros::pildora(const QString &clave) const { return _pildoras.value(clave); }
@@ -281,7 +288,9 @@ QCoro::Task<> ListaRegistros::load(bool silenciosa)
         _pagina = PaginaRegistros();
         _fallo = std::move(r);
     }
-    _tabla->setRegistros(_pagina.items);
+    // The table holds the records; the page keeps its figures and the rest of the answer.
+    _tabla->setRegistros(std::move(_pagina.items));
+    _pagina.items = Json::array();
     _tabla->setOrden(_consulta.ordenarPor, _consulta.ascendente);
     _paginador->setPaging({_consulta.pagina, totalPaginas(), int(std::min<qint64>(_pagina.total, INT_MAX)),
                            _consulta.porPagina, false});
@@ -364,11 +373,16 @@ void ListaRegistros::mostrarContenido()
         _error = arriba(vistaError());
         _area->addWidget(_error);
         _area->setCurrentWidget(_error);
-    } else if (_pagina.items.empty()) {
+    } else if (items().empty()) {
         _area->setCurrentWidget(_vacio);
     } else {
         _area->setCurrentWidget(_tabla->parentWidget());
     }
+}
+
+const Json &ListaRegistros::items() const
+{
+    return _tabla->registros();
 }
 
 QWidget *ListaRegistros::vistaError()

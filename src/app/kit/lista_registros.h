@@ -129,7 +129,7 @@ public:
     ~ListaRegistros() override;
 
     // What the screen holds now.
-    const Json &items() const { return _pagina.items; }
+    const Json &items() const;
     const PaginaRegistros &ultimaPagina() const { return _pagina; }
     bool cargando() const { return _cargando; }
     bool conError() const { return _fallo.has_value(); }

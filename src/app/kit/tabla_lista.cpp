@@ -695,7 +695,9 @@ void TablaLista::medirTextos()
         if (!c.entera || !c.celda)
             continue;
         int ancho = 0;
-        for (int i = 0; i < filas(); ++i) {
+        // Codes and dates of one list are alike: a page of thousands is measured on its first
+        // records, so the window never waits for every one of them.
+        for (int i = 0; i < std::min(filas(), kFilasMedidas); ++i) {
             const Celda celda = c.celda(_modelo->at(i));
             if (celda.tipo == Celda::Tipo::texto)
                 ancho = std::max(ancho, anchoTexto(celda));
