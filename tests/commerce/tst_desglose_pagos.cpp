@@ -2,6 +2,7 @@
 // changing methods and references, removing cards, equal parts through their dialog, switching
 // the sale to credit and back, and a new total from the owner; what the owner hears each time
 // and what the remaining-amount band and the notice say.
+#include "commerce/desglose_pagos.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -9,7 +10,6 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
-#include "commerce/desglose_pagos.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -31,7 +31,7 @@ QList<FormaPago> efectivo(std::initializer_list<double> montos)
 {
     QList<FormaPago> out;
     for (double m : montos)
-        out.append(FormaPago{u"Efectivo"_s, m, std::nullopt});
+        out.append(FormaPago{u"Efectivo"_s, *Dinero::deReal(m), std::nullopt});
     return out;
 }
 
@@ -80,7 +80,7 @@ void TestDesglosePagos::cleanup()
 
 void TestDesglosePagos::crear(double total, bool credito)
 {
-    editor = new DesglosePagos(total, credito, [this](const QList<FormaPago> &p) { oidos.append(p); });
+    editor = new DesglosePagos(*Dinero::deReal(total), credito, [this](const QList<FormaPago> &p) { oidos.append(p); });
     auto *col = new QVBoxLayout(window.get());
     col->addWidget(editor);
     col->addStretch();

@@ -8,8 +8,10 @@
 #include "catalog/producto_modal.h"
 #include "catalog/servicio_modal.h"
 #include "catalog/servicio_modal_modificadores.h"
+#include "commerce/modal_cobro.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -23,8 +25,6 @@
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
 #include "sales/confirmar_venta_modal.h"
-#include "commerce/modal_cobro.h"
-#include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/tanda_dialogos.h"
@@ -344,8 +344,8 @@ int main(int argc, char **argv)
         vista.totalFinal = 95000;
         vista.valorRetencion = 5000;
         EntradaConfirmarVenta e;
-        e.subtotal = 84033.61;
-        e.iva = 15966.39;
+        e.subtotal = *Dinero::deReal(84033.61);
+        e.iva = *Dinero::deReal(15966.39);
         e.total = totalPrevisto(vista, 100000);
         e.retenciones = filasDeRetencion(vista, u"\u2212 "_s);
         e.cliente = Json{{"id_cliente", 1}, {"nombre", "FERRETERÍA LA 14 S.A.S."}, {"cupo_credito", 500000}};

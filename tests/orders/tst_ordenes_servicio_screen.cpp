@@ -3,7 +3,10 @@
 // annulling, invoicing through its gates (a closed register and a customer without invoicing
 // data, each sent again under a new key; an order invoiced before, then a reload), and the home
 // panel's request for a new order.
+#include "commerce/editor_documento.h"
+#include "commerce/modal_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -18,9 +21,6 @@
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/ordenes_servicio_screen.h"
 #include "kit/orvane_pressable.h"
-#include "commerce/editor_documento.h"
-#include "commerce/modal_cobro.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
@@ -366,7 +366,7 @@ void TestOrdenesServicioScreen::facturarTrasAbrirCaja()
     accion(s, ejecutada(), u"Facturar"_s);
     QTRY_VERIFY(avisoAbierto(window.get(), u"modalCobro"_s));
     auto *cobro = qobject_cast<ModalCobro *>(avisoAbierto(window.get(), u"modalCobro"_s));
-    QCOMPARE(cobro->montoACobrar(), 117000.0);
+    QCOMPARE(cobro->montoACobrar(), 117000);
     QCOMPARE(AppModal::of(cobro)->options().subtitle, u"Clínica Dental Sonrisas"_s);
     pulsar(boton(window.get(), u"Confirmar y cobrar"_s));
 
@@ -408,7 +408,7 @@ void TestOrdenesServicioScreen::facturarTrasCompletarCliente()
     accion(s, ejecutada(), u"Facturar"_s);
     QTRY_VERIFY(avisoAbierto(window.get(), u"modalCobro"_s));
     auto *cobro = qobject_cast<ModalCobro *>(avisoAbierto(window.get(), u"modalCobro"_s));
-    QCOMPARE(cobro->montoACobrar(), 119000.0);
+    QCOMPARE(cobro->montoACobrar(), 119000);
     QVERIFY(cobro->findChild<QWidget *>(u"facturar"_s));
     pulsar(boton(window.get(), u"Confirmar y cobrar"_s));
 

@@ -4,6 +4,7 @@
 // system describes, its actions by state and permission, the DIAN retry, and the reprinted
 // receipt read back from the printer. The last case runs against the demo business.
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/memoria.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -16,7 +17,6 @@
 #include "kit/texto_plano.h"
 #include "sales/historial_ventas_screen.h"
 #include "sales/venta_detalle_view.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
@@ -428,7 +428,7 @@ void TestHistorialVentas::figurasDeHoy()
     QFETCH(HoyCase, c);
     const auto f = HistorialVentasScreen::figurasHoy(c.respuesta, QDate(2025, 3, 5));
     QCOMPARE(f.ventas, c.ventas);
-    QCOMPARE(f.vendido, c.vendido);
+    QCOMPARE(f.vendido.aReal(), c.vendido);
 }
 
 // ---- The screen -------------------------------------------------------------------------------

@@ -4,7 +4,15 @@
 #include "catalog/estado_vacio_productos.h"
 #include "catalog/producto_modal.h"
 #include "catalog/producto_service.h"
+#include "commerce/carrito.h"
+#include "commerce/carrito_linea_tile.h"
+#include "commerce/fuente_catalogo.h"
+#include "commerce/linea_documento_modal.h"
+#include "commerce/lineas_escaneadas.h"
+#include "commerce/lineas_guardadas.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -20,19 +28,11 @@
 #include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
-#include "kit/paginador_compacto.h"
 #include "kit/orvane_toast.h"
+#include "kit/paginador_compacto.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/fuente_catalogo.h"
-#include "commerce/lineas_guardadas.h"
-#include "commerce/carrito.h"
-#include "commerce/carrito_linea_tile.h"
-#include "commerce/linea_documento_modal.h"
-#include "commerce/lineas_escaneadas.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -704,8 +704,8 @@ void EditorDocumento::redibujarCarrito()
 
 void EditorDocumento::redibujarTotales()
 {
-    const double bruto = carrito::totalBrutoCarrito(_carrito);
-    const double subtotal = carrito::subtotalCarrito(_carrito);
+    const Dinero bruto = carrito::totalBrutoCarrito(_carrito);
+    const Dinero subtotal = carrito::subtotalCarrito(_carrito);
     _subtotal->setText(moneda::formatoMoneda(subtotal));
     _iva->setText(moneda::formatoMoneda(bruto - subtotal));
     _total->setText(moneda::formatoMoneda(bruto));

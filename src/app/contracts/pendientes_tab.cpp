@@ -25,7 +25,7 @@
 #include "commerce/modal_cobro.h"
 #include "commerce/piezas_cobro.h"
 #include "commerce/venta_service.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>
@@ -287,7 +287,7 @@ private:
         _filasCol->addWidget(new Divider);
         const bool conPrevia = _eleccion->previa.has_value();
         auto *total = filaResumen(conPrevia ? u"TOTAL A COBRAR"_s : u"TOTAL ESTIMADO"_s,
-                                  moneda::formatoMoneda(totalPrevisto(_eleccion->previa, _g.totalEstimado.aReal())),
+                                  moneda::formatoMoneda(totalPrevisto(_eleccion->previa, _g.totalEstimado)),
                                   AppType::label(), entinta(AppType::heading().withSize(16).withWeight(700),
                                                             &OrvaneColors::accent));
         total->setObjectName(u"totalAprobacion"_s);
@@ -369,13 +369,7 @@ private:
         const QString estado = consulta.filtro(u"estado"_s).value_or(kPendiente);
         setTextoVacio(estado == kPendiente ? u"No hay generaciones pendientes de aprobar"_s
                                            : u"No se encontraron generaciones"_s);
-        Resultado<QList<GeneracionContrato>> r = co_await ContratoService::fetchGeneraciones(estado);
-        if (!r)
-            co_return Resultado<PaginaTipo>::falloDe(r);
-        PaginaTipo pagina;
-        pagina.registros = std::move(r.valor());
-        pagina.total = pagina.registros.size();
-        co_return Resultado<PaginaTipo>::exito(std::move(pagina), {}, r.cuerpo(), r.status());
+        co_return documentos::paginaUnica(co_await ContratoService::fetchGeneraciones(estado));
     }
 
     // One approval at a time: while one runs (its preview, its dialog, its request and gates),

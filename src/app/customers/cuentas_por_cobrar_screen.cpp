@@ -1,6 +1,8 @@
 #include "cuentas_por_cobrar_screen.h"
 
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "customers/abono_dialogos.h"
 #include "customers/lista_cuentas.h"
@@ -16,8 +18,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -178,7 +178,7 @@ QCoro::Task<> CuentasPorCobrarScreen::mostrarCobro(Json cuenta)
     co_await procesarAbono(*id, abono->metodo, abono->monto);
 }
 
-QCoro::Task<> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, double monto)
+QCoro::Task<> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, Dinero monto)
 {
     QPointer<CuentasPorCobrarScreen> self(this);
     // The list gives way to the spinner: no second payment can start from it meanwhile.

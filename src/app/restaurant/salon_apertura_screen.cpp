@@ -4,6 +4,7 @@
 #include "restaurant/salon_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
@@ -17,7 +18,6 @@
 #include "payroll/empleado_service.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
-#include "session/auth_provider.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -225,12 +225,7 @@ public:
             body["direccion_entrega"] = json::toStd(direccion);
             if (_repartidor && _repartidor->value().isValid())
                 body["id_empleado_repartidor"] = _repartidor->value().toLongLong();
-            // Whole pesos travel as a JSON integer.
-            const double cargo = moneda::parseMonedaOCero(_cargo->text());
-            if (std::trunc(cargo) == cargo && std::abs(cargo) < 9e15)
-                body["cargo_envio"] = qint64(cargo);
-            else
-                body["cargo_envio"] = cargo;
+            body["cargo_envio"] = moneda::parseDineroOCero(_cargo->text()).aJson();
         }
         return body;
     }

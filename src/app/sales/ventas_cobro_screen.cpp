@@ -6,18 +6,18 @@
 
 #include "admin/logo_negocio_provider.h"
 #include "cash/caja_provider.h"
+#include "commerce/modal_cobro.h"
+#include "commerce/recibo_venta_pdf.h"
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "customers/cliente_modal.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"
 #include "sales/confirmar_venta_modal.h"
-#include "commerce/modal_cobro.h"
 #include "sales/puerta_caja.h"
-#include "commerce/recibo_venta_pdf.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -147,7 +147,7 @@ QCoro::Task<> VentasScreen::reintentarConCliente(QString identificacion, Eleccio
 namespace {
 
 QCoro::Task<> imprimirReciboVenta(QPointer<QWidget> contexto, QPointer<AppState> state, Json venta, Json sesion,
-                                  std::optional<double> cambio, std::optional<double> efectivoRecibido)
+                                  std::optional<Dinero> cambio, std::optional<Dinero> efectivoRecibido)
 {
     if (!state)
         co_return;
@@ -166,8 +166,8 @@ QCoro::Task<> imprimirReciboVenta(QPointer<QWidget> contexto, QPointer<AppState>
 
 } // namespace
 
-void VentasScreen::imprimirRecibo(Json venta, Json sesion, std::optional<double> cambio,
-                                  std::optional<double> efectivoRecibido)
+void VentasScreen::imprimirRecibo(Json venta, Json sesion, std::optional<Dinero> cambio,
+                                  std::optional<Dinero> efectivoRecibido)
 {
     QCoro::connect(imprimirReciboVenta(QPointer<QWidget>(this), QPointer<AppState>(&_state), std::move(venta),
                                        std::move(sesion), cambio, efectivoRecibido),

@@ -4,7 +4,14 @@
 #include "catalog/producto_modal.h"
 #include "catalog/producto_service.h"
 #include "cash/caja_provider.h"
+#include "commerce/carrito.h"
+#include "commerce/carrito_linea_tile.h"
+#include "commerce/catalogo_pos_provider.h"
+#include "commerce/linea_documento_modal.h"
+#include "commerce/lineas_escaneadas.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
 #include "customers/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -23,14 +30,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/carrito.h"
-#include "commerce/carrito_linea_tile.h"
-#include "commerce/catalogo_pos_provider.h"
-#include "commerce/linea_documento_modal.h"
-#include "commerce/lineas_escaneadas.h"
 #include "sales/ventas_catalogo.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
 #include "tax/facturacion_electronica_service.h"
 
 #include <QtCore/QPointer>
@@ -612,12 +612,12 @@ void VentasScreen::sugerirRetencion()
         _conceptoRetencion = carrito::conceptoSugeridoDelCarrito(_carrito);
 }
 
-double VentasScreen::subtotal() const
+Dinero VentasScreen::subtotal() const
 {
     return carrito::subtotalCarrito(_carrito);
 }
 
-double VentasScreen::totalBruto() const
+Dinero VentasScreen::totalBruto() const
 {
     return carrito::totalBrutoCarrito(_carrito);
 }
@@ -637,8 +637,8 @@ void VentasScreen::buildTotalSection()
     _retencion->setVisible(conRetencion);
     _retencion->setItems(itemsRetencion());
     _retencion->setValue(_conceptoRetencion.value_or(QString()));
-    const double bruto = totalBruto();
-    const double sinIva = subtotal();
+    const Dinero bruto = totalBruto();
+    const Dinero sinIva = subtotal();
     _subtotal->setText(moneda::formatoMoneda(sinIva));
     _iva->setText(moneda::formatoMoneda(bruto - sinIva));
     _total->setText(moneda::formatoMoneda(bruto));
