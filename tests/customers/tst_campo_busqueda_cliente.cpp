@@ -208,6 +208,8 @@ void TestCampoBusquedaCliente::anchoDelPanel()
 void TestCampoBusquedaCliente::sinResultadosDentroDelPanel()
 {
     server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", Json::array()}}));
+    // The window carries a style sheet, as the program's does.
+    window->setStyleSheet(u"QAbstractScrollArea { border: none; }"_s);
     abrir();
     escribir(u"zzz"_s);
     waitUntil([&] { return campo->panel() && campo->panel()->isVisible(); }, "the panel does not show");
@@ -223,6 +225,9 @@ void TestCampoBusquedaCliente::sinResultadosDentroDelPanel()
              qPrintable(u"%1,%2 %3x%4 in %5x%6"_s.arg(enPanel.x()).arg(enPanel.y()).arg(enPanel.width())
                             .arg(enPanel.height()).arg(campo->panel()->width()).arg(campo->panel()->height())));
     QVERIFY(vacio->height() >= vacio->heightForWidth(vacio->width()));
+    // With its room around it, not on the panel's edge.
+    QVERIFY2(enPanel.top() >= 16 && enPanel.left() >= 16,
+             qPrintable(u"%1,%2"_s.arg(enPanel.left()).arg(enPanel.top())));
 }
 
 void TestCampoBusquedaCliente::elegirLimpiaYCierra()
