@@ -41,7 +41,7 @@ const QMap<QString, QStringList> &dependenciasPermitidas()
         {u"orders"_s, {u"payroll"_s}},
         {u"payroll"_s, {}},
         {u"quotes"_s, {u"admin"_s}},
-        {u"reports"_s, {u"cash"_s}},
+        {u"reports"_s, {u"admin"_s, u"cash"_s}},
         {u"restaurant"_s, {u"admin"_s, u"catalog"_s, u"payroll"_s}},
         {u"sales"_s, {u"admin"_s, u"catalog"_s}},
         {u"session"_s, {}},
