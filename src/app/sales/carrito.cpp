@@ -1,14 +1,13 @@
 #include "carrito.h"
 
 #include "sales/dinero.h"
+#include "sales/tarifas.h"
 
 using namespace Qt::StringLiterals;
 
 namespace carrito {
 
 namespace {
-
-constexpr double kTasaPorDefecto = 0.19;
 
 bool presente(const Json *v)
 {
@@ -50,7 +49,7 @@ double subtotalCarrito(const QList<Json> &lineas)
     dinero::Suma suma;
     for (const Json &linea : lineas) {
         const double total = totalLinea(linea);
-        const double tasa = json::num(linea, "iva_rate", kTasaPorDefecto);
+        const double tasa = json::num(linea, "iva_rate", tarifas::kTasaGeneral);
         suma += tasa > 0 ? dinero::sinImpuesto(total, tasa) : total;
     }
     return suma.valor();
@@ -68,7 +67,7 @@ Json lineaParaPayload(const Json &linea)
         item["total_linea"] = dinero::aJson(totalLinea(linea));
     item["precio_unitario"] = copia(linea, "precio_unitario");
     const Json *tasa = json::find(linea, "iva_rate");
-    item["iva_rate"] = presente(tasa) ? *tasa : Json(kTasaPorDefecto);
+    item["iva_rate"] = presente(tasa) ? *tasa : Json(tarifas::kTasaGeneral);
     if (tipo == u"servicio"_s) {
         item["id_servicio"] = copia(linea, "id_servicio");
     } else {

@@ -1,14 +1,13 @@
 #include "desglose_recibo.h"
 
 #include "sales/dinero.h"
+#include "sales/tarifas.h"
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr double kTasaPorDefecto = 0.19;
 
 // The rates seen on one kind of line, each once.
 class ConjuntoTasas {
@@ -69,7 +68,7 @@ std::optional<DesgloseRecibo> DesgloseRecibo::de(const Json &registro)
                 return std::nullopt;
             const auto cantidad = json::leerNumero(linea, "cantidad");
             const auto monto = json::leerNumero(linea, "subtotal");
-            const auto tasa = json::leerNumero(linea, "iva_rate", kTasaPorDefecto);
+            const auto tasa = json::leerNumero(linea, "iva_rate", tarifas::kTasaGeneral);
             auto base = json::leerNumero(linea, "base_gravable");
             if (!cantidad || !monto || !tasa || !base)
                 return std::nullopt;
