@@ -5,7 +5,7 @@
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
-#include "support/demo_catalogo.h"
+#include "support/demo_enlaces.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 
@@ -50,9 +50,10 @@ void TestDemoCatalogo::init()
 {
     prepararEntorno({.token = u"tok-demo"_s});
     QString error;
-    QVERIFY2(DemoCatalogo::install(*server, DemoBusiness::dataDir(),
-                                   [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
-                                   &error),
+    DemoEnlaces enlaces;
+    QVERIFY2(DemoBusiness::installNegocios(
+                 *server, DemoBusiness::dataDir(),
+                 {[](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; }, {}}, enlaces, &error),
              qPrintable(error));
 }
 

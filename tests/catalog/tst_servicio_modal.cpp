@@ -14,7 +14,7 @@
 #include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
-#include "support/demo_servicios.h"
+#include "support/demo_enlaces.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
@@ -112,7 +112,8 @@ private:
 void TestServicioModal::init()
 {
     prepararEntorno({.ventana = {1280, 1000}, .mostrar = true});
-    QVERIFY(DemoServicios::install(*server, kDemoModal, [](const RecordedRequest &) { return true; }));
+    DemoEnlaces enlaces;
+    QVERIFY(DemoBusiness::installNegocios(*server, kDemoModal, {[](const RecordedRequest &) { return true; }, {}}, enlaces));
     server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogoRetenciones));
     server->on("GET", u"/api/salon/2/estaciones"_s,
                ScriptedReply::json(200, Json{{"estaciones", Json::array({Json{{"id_estacion", 1}, {"nombre", "Parrilla"}},

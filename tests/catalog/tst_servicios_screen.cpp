@@ -13,7 +13,7 @@
 #include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
-#include "support/demo_servicios.h"
+#include "support/demo_enlaces.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
@@ -109,7 +109,8 @@ private:
 void TestServiciosScreen::init()
 {
     prepararEntorno({.ventana = {1400, 1000}});
-    QVERIFY(DemoServicios::install(*server, kDemoServicios, [](const RecordedRequest &) { return true; }));
+    DemoEnlaces enlaces;
+    QVERIFY(DemoBusiness::installNegocios(*server, kDemoServicios, {[](const RecordedRequest &) { return true; }, {}}, enlaces));
 }
 
 void TestServiciosScreen::cleanup()

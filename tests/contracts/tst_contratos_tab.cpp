@@ -14,7 +14,7 @@
 #include "kit/orvane_label.h"
 #include "kit/tabla_lista.h"
 #include "kit/texto_parrafo.h"
-#include "quotes/editor_documento.h"
+#include "commerce/editor_documento.h"
 #include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"

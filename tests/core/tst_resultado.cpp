@@ -39,6 +39,10 @@ private Q_SLOTS:
         QTest::newRow("1e19") << QByteArray(R"({"n": 1e19})") << false << qint64(0);
         QTest::newRow("sin_signo_enorme") << QByteArray(R"({"n": 18446744073709551615})") << false << qint64(0);
         QTest::newRow("booleano") << QByteArray(R"({"n": true})") << false << qint64(0);
+        QTest::newRow("2^53") << QByteArray(R"({"n": 9007199254740992})") << true << qint64(9007199254740992);
+        QTest::newRow("2^53_mas_1") << QByteArray(R"({"n": 9007199254740993})") << false << qint64(0);
+        QTest::newRow("menos_2^53_menos_1") << QByteArray(R"({"n": -9007199254740993})") << false << qint64(0);
+        QTest::newRow("1e20") << QByteArray(R"({"n": 1e20})") << false << qint64(0);
     }
     void leerEntero()
     {
@@ -49,6 +53,25 @@ private Q_SLOTS:
         QCOMPARE(v.has_value(), legible);
         if (legible)
             QCOMPARE(*v, valor);
+    }
+
+    void leerNumero_data()
+    {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<bool>("legible");
+        QTest::newRow("real") << QByteArray(R"({"n": 12.5})") << true;
+        QTest::newRow("2^53") << QByteArray(R"({"n": -9007199254740992.0})") << true;
+        QTest::newRow("1e20") << QByteArray(R"({"n": 1e20})") << false;
+        QTest::newRow("entero_enorme") << QByteArray(R"({"n": 100000000000000000000})") << false;
+        QTest::newRow("texto") << QByteArray(R"({"n": "12.5"})") << false;
+        QTest::newRow("lista") << QByteArray(R"({"n": [1]})") << false;
+        QTest::newRow("registro") << QByteArray(R"({"n": {"valor": 1}})") << false;
+    }
+    void leerNumero()
+    {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(bool, legible);
+        QCOMPARE(json::leerNumero(*json::parse(cuerpo), "n").has_value(), legible);
     }
 
     void paginaIlegibleConCifraDeOtraClase()

@@ -9,12 +9,7 @@
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
-#include "support/demo_catalogo.h"
-#include "support/demo_clientes.h"
 #include "support/demo_enlaces.h"
-#include "support/demo_inicio.h"
-#include "support/demo_servicios.h"
-#include "support/demo_ventas.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -51,12 +46,7 @@ void TestDemoClientes::init()
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
     const QString dir = DemoBusiness::dataDir();
-    QVERIFY2(DemoInicio::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoCatalogo::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoServicios::install(*server, dir, autorizado, &error, &enlaces)
-                 && DemoClientes::install(*server, dir, autorizado, enlaces, &error)
-                 && DemoVentas::install(*server, dir, autorizado, enlaces, &error),
-             qPrintable(error));
+    QVERIFY2(DemoBusiness::installNegocios(*server, dir, {autorizado, {}}, enlaces, &error), qPrintable(error));
 }
 
 void TestDemoClientes::cleanup()

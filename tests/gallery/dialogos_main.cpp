@@ -23,7 +23,7 @@
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
 #include "sales/confirmar_venta_modal.h"
-#include "sales/modal_cobro.h"
+#include "commerce/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "restaurant/cuenta_mesa_screen.h"
@@ -98,9 +98,10 @@ Json producto(qint64 id)
 {
     const auto todo = DemoBusiness::readJsonFile(DemoBusiness::dataDir() + u"/productos.json"_s);
     if (todo)
-        for (const Json &p : *todo)
-            if (json::integer(p, "id_producto") == id)
-                return p;
+        for (const auto &[negocio, productos] : todo->items())
+            for (const Json &p : productos)
+                if (json::integer(p, "id_producto") == id)
+                    return p;
     return Json::object();
 }
 

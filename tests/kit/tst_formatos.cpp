@@ -20,6 +20,8 @@ class TestFormatos : public QObject {
 private Q_SLOTS:
     void formatos_data();
     void formatos();
+    void formatosDeDinero_data();
+    void formatosDeDinero();
     void parse_data();
     void parse();
     void plural_data();
@@ -69,6 +71,35 @@ void TestFormatos::formatos()
     QFETCH(double, valor);
     QFETCH(QString, texto);
     QCOMPARE(formato(valor), texto);
+}
+
+void TestFormatos::formatosDeDinero_data()
+{
+    QTest::addColumn<Dinero>("monto");
+    QTest::addColumn<QStringList>("textos");  // moneda, moneda con decimales, miles, miles con decimales
+    const auto m = [](qint64 milesimas) { return Dinero::milesimas(milesimas); };
+    QTest::newRow("pesos") << Dinero::pesos(1234567)
+                           << QStringList{u"$ 1.234.567"_s, u"$ 1.234.567,00"_s, u"1.234.567"_s, u"1.234.567,00"_s};
+    QTest::newRow("medio_peso") << m(1234500) << QStringList{u"$ 1.235"_s, u"$ 1.234,50"_s, u"1.234,5"_s, u"1.234,50"_s};
+    // 1.005 as a real is 1.00499999…, which a real-based format writes as 1,00.
+    QTest::newRow("medio_centavo") << m(1005) << QStringList{u"$ 1"_s, u"$ 1,01"_s, u"1,005"_s, u"1,01"_s};
+    QTest::newRow("negativo") << m(-1234567)
+                              << QStringList{u"-$ 1.235"_s, u"-$ 1.234,57"_s, u"-1.234,567"_s, u"-1.234,57"_s};
+    QTest::newRow("negativo_a_cero") << m(-400) << QStringList{u"$ 0"_s, u"-$ 0,40"_s, u"-0,4"_s, u"-0,40"_s};
+    QTest::newRow("medio_centavo_negativo") << m(-5) << QStringList{u"$ 0"_s, u"-$ 0,01"_s, u"-0,005"_s, u"-0,01"_s};
+    QTest::newRow("cero") << Dinero() << QStringList{u"$ 0"_s, u"$ 0,00"_s, u"0"_s, u"0,00"_s};
+    QTest::newRow("limite") << Dinero::pesos(Dinero::kLimitePesos)
+                            << QStringList{u"$ 9.007.199.254.740.992"_s, u"$ 9.007.199.254.740.992,00"_s,
+                                           u"9.007.199.254.740.992"_s, u"9.007.199.254.740.992,00"_s};
+}
+
+void TestFormatos::formatosDeDinero()
+{
+    QFETCH(Dinero, monto);
+    QFETCH(QStringList, textos);
+    QCOMPARE((QStringList{moneda::formatoMoneda(monto), moneda::formatoMonedaDecimal(monto), moneda::formatoMiles(monto),
+                          moneda::formatoMilesDecimal(monto)}),
+             textos);
 }
 
 void TestFormatos::parse_data()

@@ -10,7 +10,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "orders/orden_servicio_form_screen.h"
-#include "quotes/editor_documento.h"
+#include "commerce/editor_documento.h"
 #include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"

@@ -107,10 +107,11 @@ void TestOrdenServicioService::respuestas_data()
     const auto historial = [] {
         return resumenResultado<HistorialOrdenes>(awaitTask(S::fetchHistorialPaginado(3, 2, u"fecha"_s, false)),
                                                   [](Json &out, const HistorialOrdenes &h) {
-                                                      out["items"] = h.pagina.items.size();
-                                                      out["pagina"] = h.pagina.pagina;
-                                                      out["contadores"] = Json::array({h.delMes, h.pendientes, h.porFacturar,
-                                                                                       h.totalRegistros()});
+                                                      out["items"] = h.registros.size();
+                                                      out["pagina"] = h.pagina;
+                                                      out["contadores"] =
+                                                          Json::array({h.resumen.delMes, h.resumen.pendientes,
+                                                                       h.resumen.porFacturar, totalRegistros(h)});
                                                   });
     };
     const auto detalle = [] {
@@ -149,8 +150,17 @@ void TestOrdenServicioService::respuestas_data()
         {"historial_200", historial, R::json(200, kCuerpo200),
          esperadoExito(nullptr, {{"items", 2}, {"pagina", 1}, {"contadores", {5, 2, 1, 40}}})},
         // Without a summary the counters are 0 and the records counter is the page's total.
-        {"historial_sin_resumen", historial, R::json(200, Json{{"items", Json::array({1})}, {"total", 7}}),
+        {"historial_sin_resumen", historial, R::json(200, Json{{"items", Json::array({Json::object()})}, {"total", 7}}),
          esperadoExito(nullptr, {{"items", 1}, {"pagina", 2}, {"contadores", {0, 0, 0, 7}}})},
+        // An order is a record with its amounts as numbers; anything else makes the page unreadable.
+        {"historial_orden_no_registro", historial, R::json(200, Json{{"items", Json::array({1})}}),
+         esperadoSinRespuesta(kIlegible)},
+        {"historial_total_texto", historial,
+         R::json(200, Json{{"items", Json::array({Json{{"id_orden", 7}, {"total", "119000"}}})}}),
+         esperadoSinRespuesta(kIlegible)},
+        {"historial_cantidad_enorme", historial,
+         R::json(200, Json{{"items", Json::array({Json{{"detalles", Json::array({Json{{"cantidad", 1e20}}})}}})}}),
+         esperadoSinRespuesta(kIlegible)},
         {"historial_contador_texto", historial,
          R::json(200, Json{{"items", Json::array()}, {"resumen", {{"pendientes", "2"}}}}), esperadoSinRespuesta(kIlegible)},
         {"historial_201", historial, R::json(201, kCuerpo201), esperadoRechazo("Orden registrada", 201)},

@@ -18,8 +18,8 @@
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/ordenes_servicio_screen.h"
 #include "kit/orvane_pressable.h"
-#include "quotes/editor_documento.h"
-#include "sales/modal_cobro.h"
+#include "commerce/editor_documento.h"
+#include "commerce/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
@@ -85,6 +85,12 @@ Json paginaOrdenes(Json items, Json resumen = Json{{"del_mes", 3}, {"pendientes"
     if (!resumen.is_null())
         p["resumen"] = std::move(resumen);
     return p;
+}
+
+// An order record as the service reads it.
+OrdenServicio ordenDe(const Json &registro)
+{
+    return *OrdenServicio::leer(registro);
 }
 
 // The detail dialog open now, or null.
@@ -153,7 +159,7 @@ private:
     // Opens the order's detail and presses the action that reads `etiqueta`.
     void accion(OrdenesServicioScreen *s, const Json &orden, const QString &etiqueta)
     {
-        s->lista()->verDetalle(orden);
+        s->lista()->verDetalle(ordenDe(orden));
         waitUntil([&] { return detalleAbierto(window.get()) != nullptr; }, "the detail did not open");
         pulsar(boton(window.get(), etiqueta));
     }
@@ -163,9 +169,9 @@ void TestOrdenesServicioScreen::vistaDeDetalle()
 {
     // The execution period: what reads as a date-time, joined when both do.
     const Json ambas{{"fecha_inicio", "2026-03-05T09:00:00"}, {"fecha_fin", "2026-03-05T11:15:00"}};
-    QCOMPARE(textoEjecucionOrden(ambas), u"Inicio: 05/03/2026 09:00 · Fin: 05/03/2026 11:15"_s);
-    QCOMPARE(textoEjecucionOrden(Json{{"fecha_fin", "2026-03-05T11:15:00"}}), u"Fin: 05/03/2026 11:15"_s);
-    QCOMPARE(textoEjecucionOrden(Json{{"fecha_inicio", ""}, {"fecha_fin", "mañana"}}), std::nullopt);
+    QCOMPARE(textoEjecucionOrden(ordenDe(ambas)), u"Inicio: 05/03/2026 09:00 · Fin: 05/03/2026 11:15"_s);
+    QCOMPARE(textoEjecucionOrden(ordenDe(Json{{"fecha_fin", "2026-03-05T11:15:00"}})), u"Fin: 05/03/2026 11:15"_s);
+    QCOMPARE(textoEjecucionOrden(ordenDe(Json{{"fecha_inicio", ""}, {"fecha_fin", "mañana"}})), std::nullopt);
 
     const Json orden{{"id_orden", 8},
                      {"fecha_inicio", "2026-03-05T09:00:00"},
@@ -175,7 +181,7 @@ void TestOrdenesServicioScreen::vistaDeDetalle()
                      {"notas", "Llevar escalera"},
                      {"detalles", Json::array({Json{{"tipo_item", "servicio"}, {"cantidad", 2}, {"precio_unitario", 12000}}})},
                      {"total", 20000}};
-    OrdenDetalleView vista(orden);
+    OrdenDetalleView vista(ordenDe(orden));
     const QStringList textos = textosDe(&vista);
     for (const QString &t : {u"Borrador"_s, u"Técnico: Sin asignar"_s, u"Sin fecha programada"_s,
                              u"Inicio: 05/03/2026 09:00"_s, u"Ítem"_s, u"$ 24.000"_s, u"Retención"_s, u"- $ 4.000"_s,
@@ -271,7 +277,7 @@ void TestOrdenesServicioScreen::acciones()
     QFETCH(AccionesCase, c);
     server->on("GET", kHistorial, ScriptedReply::json(200, paginaOrdenes(Json::array())));
     auto *s = abrir(sesionOrdenes(c.permisosOrdenes, c.vende));
-    s->lista()->verDetalle(c.orden);
+    s->lista()->verDetalle(ordenDe(c.orden));
     QWidget *detalle = nullptr;
     waitUntil([&] { return (detalle = detalleAbierto(window.get())) != nullptr; }, "the detail did not open");
     QStringList botones;

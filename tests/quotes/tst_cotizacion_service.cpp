@@ -86,11 +86,11 @@ void TestCotizacionService::respuestas_data()
         return resumenResultado<HistorialCotizaciones>(
             awaitTask(S::fetchHistorialPaginado(3, 1, {}, u"fecha"_s, false, {})),
             [](Json &out, const HistorialCotizaciones &h) {
-                out["items"] = h.pagina.items.size();
-                out["total"] = h.pagina.total;
-                out["del_mes"] = h.delMes ? Json(*h.delMes) : Json();
-                out["monto_vigente"] = h.montoVigente ? Json(*h.montoVigente) : Json();
-                out["tasa_conversion"] = h.tasaConversion ? Json(*h.tasaConversion) : Json();
+                out["items"] = h.registros.size();
+                out["total"] = h.total;
+                out["del_mes"] = h.resumen.delMes ? Json(*h.resumen.delMes) : Json();
+                out["monto_vigente"] = h.resumen.montoVigente ? Json(*h.resumen.montoVigente) : Json();
+                out["tasa_conversion"] = h.resumen.tasaConversion ? Json(*h.resumen.tasaConversion) : Json();
             });
     };
     const auto detalle = [] {

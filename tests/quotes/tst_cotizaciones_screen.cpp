@@ -10,7 +10,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "quotes/cotizaciones_screen.h"
-#include "quotes/editor_documento.h"
+#include "commerce/editor_documento.h"
 #include "session/auth_provider.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"

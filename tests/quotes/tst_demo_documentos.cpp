@@ -4,12 +4,13 @@
 #include "contracts/contrato_service.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
+#include "customers/cliente_service.h"
 #include "quotes/cotizacion_service.h"
-#include "sales/venta_service.h"
+#include "commerce/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
-#include "support/demo_documentos.h"
 #include "support/demo_enlaces.h"
+#include "support/demo_tiempo.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 
@@ -46,10 +47,9 @@ private Q_SLOTS:
         QString error;
         StandInService &s = *_prueba->server;
         const QString dir = DemoBusiness::dataDir();
-        QVERIFY2(DemoBusiness::installVentas(s, dir, autorizado, enlaces, &error)
-                     && DemoDocumentos::install(
-                         s, dir, autorizado, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); },
-                         enlaces, &error),
+        QVERIFY2(DemoBusiness::installNegocios(
+                     s, dir, {autorizado, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); }},
+                     enlaces, &error),
                  qPrintable(error));
     }
     void cleanup() { _prueba.reset(); }
@@ -59,22 +59,23 @@ private Q_SLOTS:
         using S = CotizacionService;
         const auto primera = awaitTask(S::fetchHistorialPaginado(kServicios, 1, {}, u"fecha"_s, false, {}));
         QVERIFY(primera.ok());
-        QCOMPARE(primera.valor().pagina.total, 64);
-        QCOMPARE(primera.valor().pagina.totalPaginas, 2);
-        QCOMPARE(primera.valor().pagina.items.size(), 50u);
-        QVERIFY(primera.valor().delMes && primera.valor().montoVigente && primera.valor().tasaConversion);
+        QCOMPARE(primera.valor().total, 64);
+        QCOMPARE(primera.valor().totalPaginas, 2);
+        QCOMPARE(primera.valor().registros.size(), 50);
+        const ResumenCotizaciones &resumen = primera.valor().resumen;
+        QVERIFY(resumen.delMes && resumen.montoVigente && resumen.tasaConversion);
         const auto segunda = awaitTask(S::fetchHistorialPaginado(kServicios, 2, {}, u"fecha"_s, false, {}));
-        QCOMPARE(segunda.valor().pagina.items.size(), 14u);
+        QCOMPARE(segunda.valor().registros.size(), 14);
 
         // Search ignores case and accents; the filter of expired quotes holds only those.
         const auto clinica = awaitTask(S::fetchHistorialPaginado(kServicios, 1, u"clinica DENTAL"_s, u"total"_s, true, {}));
-        QVERIFY(clinica.valor().pagina.total > 0);
-        for (const Json &q : clinica.valor().pagina.items)
-            QCOMPARE(json::str(q, "nombre_cliente"), u"Clínica Dental Sonrisas S.A.S."_s);
+        QVERIFY(clinica.valor().total > 0);
+        for (const Cotizacion &q : clinica.valor().registros)
+            QCOMPARE(q.cliente.value_or(QString()), u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
         const auto vencidas = awaitTask(S::fetchHistorialPaginado(kServicios, 1, {}, u"fecha"_s, false, u"vencidas"_s));
-        QVERIFY(vencidas.valor().pagina.total > 0);
-        for (const Json &q : vencidas.valor().pagina.items)
-            QCOMPARE(json::str(q, "estado_efectivo"), u"vencida"_s);
+        QVERIFY(vencidas.valor().total > 0);
+        for (const Cotizacion &q : vencidas.valor().registros)
+            QCOMPARE(q.estadoEfectivo.value_or(QString()), u"vencida"_s);
 
         // A new quote of a service that needs no service order goes through the selling gates.
         const Json body{{"id_negocio", kServicios}, {"id_cliente", 705}, {"concepto_retencion", nullptr},
@@ -84,7 +85,7 @@ private Q_SLOTS:
         const auto registrada = awaitTask(S::registrarCotizacion(body));
         QVERIFY(registrada.ok());
         const qint64 id = *registrada.valor().id;
-        QCOMPARE(json::str(registrada.valor().registro, "nombre_cliente"), u"Laura Camila Serrano Duarte"_s);
+        QCOMPARE(json::str(registrada.valor().registro, "nombre_cliente"), u"LAURA CAMILA SERRANO DUARTE"_s);
         QCOMPARE(json::num(registrada.valor().registro, "total"), 140000.0);
 
         const Json cobro{{"tipo_venta", "Contado"}, {"metodo_pago", "Efectivo"}, {"facturar_electronicamente", true}};
@@ -106,28 +107,52 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(S::anularCotizacion(id)).ok());
     }
 
+    // A quote for a customer registered in the program keeps that customer: the documents read
+    // the one customer directory, where the new customer is.
+    void cotizacionDeClienteNuevo()
+    {
+        const auto cliente = awaitTask(ClienteService::saveCliente(
+            Json{{"id_negocio", kServicios}, {"identificacion", "1098111222"}, {"nombre", "Ferney Rojas Plata"},
+                 {"tipo_persona", "natural"}, {"email", "ferney@correo.co"}, {"telefono", "3001112233"}}));
+        QVERIFY(cliente.ok());
+        const Json idCliente = cliente.valor()["id_cliente"];
+        const Json body{{"id_negocio", kServicios}, {"id_cliente", idCliente}, {"concepto_retencion", nullptr},
+                        {"fecha_vencimiento", "2099-01-01T00:00:00.000"}, {"notas", nullptr},
+                        {"productos", {{{"tipo_item", "servicio"}, {"cantidad", 1}, {"total_linea", 60000},
+                                        {"precio_unitario", 60000}, {"iva_rate", 0.19}, {"id_servicio", 3003}}}}};
+        QVERIFY(awaitTask(CotizacionService::registrarCotizacion(body)).ok());
+        const auto suya = awaitTask(
+            CotizacionService::fetchHistorialPaginado(kServicios, 1, u"ferney"_s, u"fecha"_s, false, {}));
+        QCOMPARE(suya.valor().registros.size(), 1);
+        QCOMPARE(suya.valor().registros[0].mapa["id_cliente"], idCliente);
+        QCOMPARE(suya.valor().registros[0].cliente.value_or(QString()), u"Ferney Rojas Plata"_s);
+    }
+
     void ordenes()
     {
         using S = OrdenServicioService;
-        const QDate hoy = QDate::currentDate();
+        const QDate hoy = demo_tiempo::hoy();  // the demo business's today, in Bogotá
         const QDate lunes = hoy.addDays(1 - hoy.dayOfWeek());
         const auto semana = awaitTask(S::fetchHistorialPaginado(
             kServicios, 1, u"fecha_programada"_s, true,
             {.perPage = 500, .programadaDesde = lunes, .programadaHasta = lunes.addDays(6)}));
         QVERIFY(semana.ok());
         bool deHoy = false;
-        for (const Json &o : semana.valor().pagina.items) {
-            const QDate dia = QDate::fromString(json::str(o, "fecha_programada").left(10), Qt::ISODate);
+        for (const OrdenServicio &o : semana.valor().registros) {
+            const QDate dia = QDate::fromString(o.fechaProgramada.value_or(QString()).left(10), Qt::ISODate);
             QVERIFY(dia >= lunes && dia <= lunes.addDays(6));
             deHoy |= dia == hoy;
         }
         QVERIFY(deHoy);
 
         const auto todas = awaitTask(S::fetchHistorialPaginado(kServicios, 1, u"fecha"_s, false, {.perPage = 500}));
-        QCOMPARE(todas.valor().totalRegistros(), 60);
-        QVERIFY(todas.valor().porFacturar > 0);
-        const Json programada = primeraCon(todas.valor().pagina.items,
-                                           [](const Json &o) { return json::str(o, "estado") == u"programada"_s; });
+        QCOMPARE(totalRegistros(todas.valor()), 60);
+        QVERIFY(todas.valor().resumen.porFacturar > 0);
+        Json ordenes = Json::array();
+        for (const OrdenServicio &o : todas.valor().registros)
+            ordenes.push_back(o.mapa);
+        const Json programada =
+            primeraCon(ordenes, [](const Json &o) { return json::str(o, "estado") == u"programada"_s; });
         const qint64 id = json::integer(programada, "id_orden");
         // The server checks every step: skipping one is refused, the next one goes.
         QVERIFY(!awaitTask(S::cambiarEstado(id, u"ejecutada"_s)).ok());

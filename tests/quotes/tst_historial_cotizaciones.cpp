@@ -15,7 +15,7 @@
 #include "kit/orvane_toast.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/historial_cotizaciones_screen.h"
-#include "sales/modal_cobro.h"
+#include "commerce/modal_cobro.h"
 #include "session/auth_provider.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
@@ -100,6 +100,12 @@ QWidget *abiertoCot(QWidget *root, const QString &nombre)
         if (AppModal *m = AppModal::of(w); m && !m->isClosing())
             return w;
     return nullptr;
+}
+
+// A quote record as the service reads it.
+Cotizacion cotizacion(const Json &registro)
+{
+    return *Cotizacion::leer(registro);
 }
 
 QString ultimoToastCot()
@@ -198,7 +204,7 @@ void TestHistorialCotizaciones::figuras_data()
                                      fila("vencida", 30, "2025-02-28T10:00:00"),
                                      // 21:00 of the 28th of February here.
                                      Json{{"estado_efectivo", "anulada"}, {"fecha", "2025-03-01T02:00:00Z"}},
-                                     Json{{"fecha", "ayer"}, {"total", "x"}}});
+                                     Json{{"fecha", "ayer"}}});
     // Past a draft: sent, converted, expired, annulled and the row without a state.
     QTest::newRow("contadas_en_la_pagina") << FigurasCase{Json{{"items", cuatro}}, 3, 150, 20};
     QTest::newRow("todas_en_borrador")
@@ -213,9 +219,10 @@ void TestHistorialCotizaciones::figuras_data()
 void TestHistorialCotizaciones::figuras()
 {
     QFETCH(FigurasCase, c);
-    PaginaRegistros p;
-    p.respuesta = c.pagina;
-    p.items = c.pagina.at("items");
+    HistorialCotizaciones p;
+    for (const Json &item : c.pagina.at("items"))
+        p.registros.append(cotizacion(item));
+    p.resumen = *ResumenCotizaciones::leer(c.pagina);
     const auto f = HistorialCotizacionesScreen::figuras(p, QDate(2025, 3, 5));
     QCOMPARE(f.delMes, c.delMes);
     QCOMPARE(f.montoVigente, c.monto);
@@ -226,7 +233,7 @@ void TestHistorialCotizaciones::insigniasYNombres()
 {
     const struct {
         Json c;
-        InsigniaCotizacion insignia;
+        documentos::Insignia insignia;
     } casos[] = {
         {Json{{"estado", "enviada"}, {"estado_efectivo", "vencida"}}, {Kind::warning, u"Vencida"_s}},
         {Json{{"estado", "borrador"}}, {Kind::info, u"Borrador"_s}},
@@ -238,11 +245,11 @@ void TestHistorialCotizaciones::insigniasYNombres()
         {Json::object(), {Kind::neutral, u"—"_s}},
     };
     for (const auto &k : casos)
-        QCOMPARE(estadoCotizacion(k.c), k.insignia);
+        QCOMPARE(estadoCotizacion(cotizacion(k.c)), k.insignia);
     // Closed by the stored state, never by the state shown.
-    QVERIFY(cotizacionCerrada(Json{{"estado", "anulada"}}));
-    QVERIFY(!cotizacionCerrada(Json{{"estado", "enviada"}, {"estado_efectivo", "convertida"}}));
-    QVERIFY(!cotizacionCerrada(Json::object()));
+    QVERIFY(cotizacionCerrada(cotizacion(Json{{"estado", "anulada"}})));
+    QVERIFY(!cotizacionCerrada(cotizacion(Json{{"estado", "enviada"}, {"estado_efectivo", "convertida"}})));
+    QVERIFY(!cotizacionCerrada(cotizacion(Json::object())));
     QCOMPARE(baseArchivoCotizacion(Json{{"codigo_comercial", "C-12/A"}}), u"cotizacion_C_12_A"_s);
     QCOMPARE(baseArchivoCotizacion(Json{{"codigo_comercial", "Cotización  Ñ 7"}, {"id_cotizacion", 7}}),
              u"cotizacion_Cotizaci_n_7"_s);
@@ -251,9 +258,9 @@ void TestHistorialCotizaciones::insigniasYNombres()
 
 void TestHistorialCotizaciones::detalleSinCodigoNiVencimiento()
 {
-    const Json c{{"id_cotizacion", 57}, {"fecha", "2025-03-05T02:10:00Z"}, {"valor_retencion", 4000},
+    const Cotizacion c = cotizacion(Json{{"id_cotizacion", 57}, {"fecha", "2025-03-05T02:10:00Z"}, {"valor_retencion", 4000},
                  {"concepto_retencion", "compras"}, {"tarifa_retencion", 4}, {"valor_reteica", 966}, {"notas", "   "},
-                 {"detalles", Json::array({Json{{"nombre", "Tubo"}, {"cantidad", 2}, {"precio_unitario", 1500}}})}};
+                 {"detalles", Json::array({Json{{"nombre", "Tubo"}, {"cantidad", 2}, {"precio_unitario", 1500}}})}});
     QCOMPARE(tituloCotizacionDetalle(c), u"Cotización #57"_s);
     // The moment is told on the local clock, five hours behind.
     QCOMPARE(subtituloCotizacionDetalle(c), u"Fecha: 04/03/2025 21:10 · Vence: sin vencimiento"_s);

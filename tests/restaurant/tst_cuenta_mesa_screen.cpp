@@ -16,7 +16,7 @@
 #include "kit/orvane_toast.h"
 #include "cash/caja_provider.h"
 #include "restaurant/cuenta_mesa_screen.h"
-#include "sales/modal_cobro.h"
+#include "commerce/modal_cobro.h"
 #include "restaurant/casilla_linea.h"
 #include "session/auth_provider.h"
 #include "support/buscar.h"

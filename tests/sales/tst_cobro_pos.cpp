@@ -15,7 +15,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "sales/confirmar_venta_modal.h"
-#include "sales/piezas_cobro.h"
+#include "commerce/piezas_cobro.h"
 #include "sales/ventas_screen.h"
 #include "session/auth_provider.h"
 #include "support/lector_pdf.h"

@@ -9,7 +9,7 @@
 #include "kit/orvane_toast.h"
 #include "sales/cobro_venta.h"
 #include "sales/confirmar_venta_modal.h"
-#include "sales/desglose_pagos.h"
+#include "commerce/desglose_pagos.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"

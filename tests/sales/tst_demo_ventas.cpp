@@ -2,16 +2,18 @@
 // someone running the program by hand sees, and selling against it (the register gate, the
 // incomplete-customer gate, the idempotency key, credit with payments, the DIAN retry).
 #include "cash/caja_service.h"
+#include "commerce/carrito.h"
+#include "commerce/formas_pago.h"
+#include "commerce/venta_service.h"
 #include "core/api_client.h"
-#include "sales/carrito.h"
-#include "sales/formas_pago.h"
-#include "sales/venta_service.h"
+#include "core/clock.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
+#include "support/zona_fija.h"
 #include "tax/facturacion_electronica_service.h"
 
 #include <QtTest/QtTest>
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void unaClaveUnaVenta();
     void creditoYAbonos();
     void reintentoDian();
+    void hoyEsElDeBogota_data();
+    void hoyEsElDeBogota();
 
 private:
     Resultado<PaginaVentas> pagina(int page, const QString &buscar = {}, const QString &orden = u"fecha"_s,
@@ -83,7 +87,7 @@ void TestDemoVentas::init()
     enlaces = {};
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
-    QVERIFY2(DemoBusiness::installVentas(*server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
+    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, {}}, enlaces, &error),
              qPrintable(error));
 }
 
@@ -108,7 +112,7 @@ void TestDemoVentas::historialBuscaOrdenaYPagina()
     const auto maria = pagina(1, u"maria"_s);
     QVERIFY(maria.valor().registros.total >= 2);
     for (const Json &v : maria.valor().registros.items)
-        QCOMPARE(json::str(v, "nombre_cliente"), u"María Fernanda Ríos"_s);
+        QCOMPARE(json::str(v, "nombre_cliente"), u"MARÍA FERNANDA RÍOS"_s);
     QCOMPARE(pagina(1, u"FV-1181"_s).valor().registros.total, 1);
     QCOMPARE(pagina(1, u"nadie así"_s).valor().registros.total, 0);
 
@@ -242,6 +246,39 @@ void TestDemoVentas::reintentoDian()
     QVERIFY(awaitTask(FacturacionElectronicaService::reintentarFactura(1, pendiente)));
     const auto yaEmitida = awaitTask(FacturacionElectronicaService::reintentarFactura(1, pendiente));
     QCOMPARE(yaEmitida.mensaje(), u"La factura ya fue emitida ante la DIAN"_s);
+}
+
+// The demo is a business in Bucaramanga on a machine in any zone: its "today" is Bogotá's, and the
+// moments it writes carry Bogotá's offset, so the newest sales are of today at any hour.
+void TestDemoVentas::hoyEsElDeBogota_data()
+{
+    QTest::addColumn<QDateTime>("ahora");
+    QTest::addColumn<QString>("hoyEnBogota");
+    // Past midnight in UTC it is still the evening before in Bogotá.
+    QTest::newRow("medianoche UTC") << QDateTime(QDate(2026, 3, 5), QTime(0, 4), Qt::UTC) << u"2026-03-04"_s;
+    // Just past midnight in Bogotá: the day has barely begun and already has its sales.
+    QTest::newRow("medianoche en Bogotá") << QDateTime(QDate(2026, 3, 5), QTime(5, 2), Qt::UTC) << u"2026-03-05"_s;
+    QTest::newRow("mediodía") << QDateTime(QDate(2026, 3, 5), QTime(17, 0), Qt::UTC) << u"2026-03-05"_s;
+}
+
+void TestDemoVentas::hoyEsElDeBogota()
+{
+    QFETCH(QDateTime, ahora);
+    QFETCH(QString, hoyEnBogota);
+    const ZonaFija maquina("UTC");
+    Clock::setNowForTesting(ahora);
+    server->clearRoutes();
+    enlaces = {};
+    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
+    QVERIFY(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, {}}, enlaces));
+
+    const auto primera = pagina(1);
+    QVERIFY(primera);
+    QVERIFY(*primera.valor().ventasHoy >= 1);
+    const Json &items = primera.valor().registros.items;
+    QVERIFY(json::str(items[0], "fecha").startsWith(hoyEnBogota));
+    for (const Json &v : items)
+        QVERIFY2(json::str(v, "fecha").endsWith(u"-05:00"_s), qPrintable(json::str(v, "fecha")));
 }
 
 ORVANE_TEST(TestDemoVentas)

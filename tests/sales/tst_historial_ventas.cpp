@@ -639,7 +639,7 @@ void TestHistorialVentas::contraLaDemo()
     DemoEnlaces enlaces;
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     QString error;
-    QVERIFY2(DemoBusiness::installVentas(*server, DemoBusiness::dataDir(), autorizado, enlaces, &error),
+    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, {}}, enlaces, &error),
              qPrintable(error));
     Json demo = sesion(true);
     demo["id_negocio"] = 1;
@@ -661,7 +661,7 @@ void TestHistorialVentas::contraLaDemo()
         if (json::str(screen->tabla()->registros()[size_t(i)], "estado_dian") == u"pendiente"_s)
             fila = i;
     QVERIFY(fila >= 0);
-    QCOMPARE(screen->tabla()->celda(fila, 3).texto, u"<b>Conjunto Residencial</b> Los Pinos"_s);
+    QCOMPARE(screen->tabla()->celda(fila, 3).texto, u"<b>CONJUNTO RESIDENCIAL</b> LOS PINOS"_s);
     VentaDetalleView *detalle = abrirDetalle(screen, fila);
     QStringList insignias;
     for (AppStatusBadge *b : detalle->findChildren<AppStatusBadge *>())

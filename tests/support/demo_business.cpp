@@ -1,5 +1,7 @@
 #include "demo_business.h"
 
+#include "demo_area.h"
+#include "demo_caja.h"
 #include "demo_catalogo.h"
 #include "demo_clientes.h"
 #include "demo_documentos.h"
@@ -497,36 +499,24 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
 {
     const QDir dir(dataDir);
     auto auth = std::make_shared<DemoAuth>();
-    const auto autorizado = [auth](const RecordedRequest &request) { return auth->autorizado(request); };
-    const auto usuario = [auth](const RecordedRequest &request) -> std::optional<Json> {
-        const int i = auth->cuentaDeAcceso(request);
-        return i < 0 ? std::nullopt : std::optional<Json>(auth->cuentas[i].usuario);
-    };
-    // The sales reach the catalogue and the register through these; the documents that end in a
-    // sale reach the sales.
+    Acceso acceso{[auth](const RecordedRequest &request) { return auth->autorizado(request); },
+                  [auth](const RecordedRequest &request) -> std::optional<Json> {
+                      const int i = auth->cuentaDeAcceso(request);
+                      return i < 0 ? std::nullopt : std::optional<Json>(auth->cuentas[i].usuario);
+                  }};
     DemoEnlaces enlaces;
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
-        && installMunicipios(service, dir, auth, error)
-        && DemoInicio::install(service, dataDir, autorizado, error, &enlaces)
-        // The hardware store's products; the services businesses keep their own product lists,
-        // installed after so their routes win.
-        && DemoCatalogo::install(service, dataDir, autorizado, error, &enlaces)
-        && DemoServicios::install(service, dataDir, autorizado, error, &enlaces)
-        && DemoClientes::install(service, dataDir, autorizado, enlaces, error)
-        && DemoVentas::install(service, dataDir, autorizado, enlaces, error)
-        && DemoDocumentos::install(service, dataDir, autorizado, usuario, enlaces, error)
-        // The restaurant's stations replace the plain file route of the same path.
-        && DemoSalon::install(service, dataDir, autorizado, error);
+        && installMunicipios(service, dir, auth, error) && installNegocios(service, dataDir, acceso, enlaces, error);
 }
 
-bool DemoBusiness::installVentas(StandInService &service, const QString &dataDir,
-                                 std::function<bool(const RecordedRequest &)> autorizado, DemoEnlaces &enlaces,
-                                 QString *error)
+bool DemoBusiness::installNegocios(StandInService &service, const QString &dataDir, const Acceso &acceso,
+                                   DemoEnlaces &enlaces, QString *error)
 {
-    return DemoInicio::install(service, dataDir, autorizado, error, &enlaces)
-        && DemoCatalogo::install(service, dataDir, autorizado, error, &enlaces)
-        && DemoServicios::install(service, dataDir, autorizado, error, &enlaces)
-        && DemoVentas::install(service, dataDir, autorizado, enlaces, error);
+    const DemoArea area{service, dataDir, acceso.autorizado, acceso.usuarioDe, enlaces, error};
+    // In this order: each part reaches those before it through the links.
+    return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
+        && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
+        && DemoSalon::install(area) && DemoInicio::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -1,12 +1,8 @@
 #include "demo_catalogo.h"
 
-#include "catalog/catalogo_service.h"
+#include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"
-#include "stand_in_service.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Catalogo {
-    Json productos = Json::array();
+    Json productos = Json::array();  // every business's, each with its "id_negocio"
     qint64 siguienteId = 1;
     int siguienteCodigo = 1;
 
@@ -29,18 +25,17 @@ struct Catalogo {
     }
 };
 
-qint64 ultimoSegmento(const QString &path, int desdeElFinal = 0)
-{
-    const QStringList partes = path.split(u'/', Qt::SkipEmptyParts);
-    return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
-}
-
 // What the products list shows of a record: everything but the demo's own bookkeeping.
 Json publico(const Json &p)
 {
     Json copia = p;
     copia.erase("con_movimientos");
     return copia;
+}
+
+bool deNegocio(const Json &p, qint64 idNegocio)
+{
+    return json::integer(p, "id_negocio") == idNegocio;
 }
 
 bool coincide(const Json &p, const QString &search)
@@ -79,8 +74,11 @@ ScriptedReply inventario(Catalogo &c, const RecordedRequest &r)
     const QString sortBy = q.value(u"sort_by"_s, u"nombre"_s);
     const bool asc = q.value(u"ascending"_s, u"true"_s) != u"false"_s;
 
+    const qint64 negocio = segmentoFinalDemo(r);
     QList<Json> filas;
     for (const Json &p : c.productos) {
+        if (!deNegocio(p, negocio))
+            continue;
         if (estado == u"ACTIVOS"_s && !activo(p))
             continue;
         if (estado == u"INACTIVOS"_s && activo(p))
@@ -118,7 +116,7 @@ const char *const kEditables[] = {"referencia", "codigo_barras", "nombre", "unid
                                   "permite_menudeo", "unidades_por_empaque", "iva_rate", "tribute_id",
                                   "iva_compra_rate", "activo"};
 
-std::optional<ScriptedReply> validar(const Catalogo &c, const Json &body, qint64 propio)
+std::optional<ScriptedReply> validar(const Catalogo &c, const Json &body, qint64 negocio, qint64 propio)
 {
     if (json::find(body, "nombre") && json::str(body, "nombre").trimmed().isEmpty())
         return ScriptedReply::json(400, Json{{"error", "El nombre del producto es obligatorio"}});
@@ -126,7 +124,8 @@ std::optional<ScriptedReply> validar(const Catalogo &c, const Json &body, qint64
     if (ref.isEmpty())
         return std::nullopt;
     for (const Json &p : c.productos) {
-        if (json::integer(p, "id_producto") != propio && json::str(p, "referencia").compare(ref, Qt::CaseInsensitive) == 0)
+        if (deNegocio(p, negocio) && json::integer(p, "id_producto") != propio
+            && json::str(p, "referencia").compare(ref, Qt::CaseInsensitive) == 0)
             return ScriptedReply::json(
                 409, Json{{"error", json::toStd(u"Ya existe un producto con la referencia "_s + ref)}});
     }
@@ -138,9 +137,10 @@ ScriptedReply crear(Catalogo &c, const RecordedRequest &r)
     const Json body = r.json();
     if (!body.is_object() || !json::find(body, "nombre"))
         return ScriptedReply::json(400, Json{{"error", "Solicitud inválida"}});
-    if (auto error = validar(c, body, -1))
+    const qint64 negocio = json::integer(body, "id_negocio", 1);
+    if (auto error = validar(c, body, negocio, -1))
         return *error;
-    Json p{{"id_producto", c.siguienteId++}, {"id_negocio", json::integer(body, "id_negocio", 1)},
+    Json p{{"id_producto", c.siguienteId++}, {"id_negocio", negocio},
            {"codigo_comercial", QStringLiteral("PRD-%1").arg(c.siguienteCodigo++, 4, 10, QLatin1Char('0')).toStdString()}};
     for (const char *k : kEditables)
         if (const Json *v = json::find(body, k))
@@ -156,13 +156,13 @@ ScriptedReply crear(Catalogo &c, const RecordedRequest &r)
 
 ScriptedReply editar(Catalogo &c, const RecordedRequest &r)
 {
-    Json *p = c.buscar(ultimoSegmento(r.path));
+    Json *p = c.buscar(segmentoFinalDemo(r));
     if (!p)
         return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
     const Json body = r.json();
     if (!body.is_object())
         return ScriptedReply::json(400, Json{{"error", "Solicitud inválida"}});
-    if (auto error = validar(c, body, json::integer(*p, "id_producto")))
+    if (auto error = validar(c, body, json::integer(*p, "id_negocio"), json::integer(*p, "id_producto")))
         return *error;
     for (const char *k : kEditables)
         if (const Json *v = json::find(body, k))
@@ -172,7 +172,7 @@ ScriptedReply editar(Catalogo &c, const RecordedRequest &r)
 
 ScriptedReply eliminable(Catalogo &c, const RecordedRequest &r)
 {
-    const Json *p = c.buscar(ultimoSegmento(r.path, 1));
+    const Json *p = c.buscar(segmentoFinalDemo(r, 1));
     if (!p)
         return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
     const bool conMovimientos = json::isTrue(*p, "con_movimientos");
@@ -185,7 +185,7 @@ ScriptedReply eliminable(Catalogo &c, const RecordedRequest &r)
 
 ScriptedReply eliminar(Catalogo &c, const RecordedRequest &r)
 {
-    const qint64 id = ultimoSegmento(r.path);
+    const qint64 id = segmentoFinalDemo(r);
     Json *p = c.buscar(id);
     if (!p)
         return ScriptedReply::json(404, Json{{"message", "Producto no encontrado"}});
@@ -200,29 +200,12 @@ ScriptedReply eliminar(Catalogo &c, const RecordedRequest &r)
     return ScriptedReply::json(200, Json{{"message", "Producto eliminado"}});
 }
 
-ScriptedReply catalogo(Catalogo &c, const RecordedRequest &r)
-{
-    Json items = Json::array();
-    for (const Json &p : c.productos) {
-        if (!activo(p))
-            continue;
-        Json item = publico(p);
-        item["tipo_item"] = "producto";
-        items.push_back(item);
-    }
-    const auto q = leerConsultaDemo(r.rawQuery);
-    if (!q.contains(u"page"_s))
-        return ScriptedReply::json(200, items);
-    return ScriptedReply::json(200, CatalogoService::paginarEnCliente(items, q.value(u"page"_s).toInt(),
-                                                                      q.value(u"search"_s),
-                                                                      q.value(u"solo_fraccionables"_s) == u"1"_s));
-}
-
-ScriptedReply lista(Catalogo &c, const RecordedRequest &)
+ScriptedReply lista(Catalogo &c, const RecordedRequest &r)
 {
     Json items = Json::array();
     for (const Json &p : c.productos)
-        items.push_back(publico(p));
+        if (deNegocio(p, segmentoFinalDemo(r)))
+            items.push_back(publico(p));
     return ScriptedReply::json(200, items);
 }
 
@@ -230,38 +213,31 @@ ScriptedReply barras(Catalogo &c, const RecordedRequest &r)
 {
     const QString codigo = leerConsultaDemo(r.rawQuery).value(u"codigo"_s);
     for (const Json &p : c.productos)
-        if (activo(p) && !codigo.isEmpty() && json::str(p, "codigo_barras") == codigo)
+        if (deNegocio(p, segmentoFinalDemo(r)) && activo(p) && !codigo.isEmpty() && json::str(p, "codigo_barras") == codigo)
             return ScriptedReply::json(200, publico(p));
     return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
 }
 
 } // namespace
 
-bool DemoCatalogo::install(StandInService &service, const QString &dataDir,
-                           std::function<bool(const RecordedRequest &)> autorizado, QString *error,
-                           DemoEnlaces *enlaces)
+bool DemoCatalogo::install(const DemoArea &area)
 {
-    QFile f(QDir(dataDir).filePath(u"productos.json"_s));
-    const auto productos = f.open(QIODevice::ReadOnly) ? json::parse(f.readAll()) : std::nullopt;
-    if (!productos || !productos->is_array()) {
-        if (error)
-            *error = u"productos.json missing or invalid in "_s + dataDir;
-        return false;
-    }
+    const auto negocios = area.datos(u"productos.json"_s);
+    if (!negocios || !negocios->is_object())
+        return area.fallo(u"productos.json is not a JSON object"_s);
     auto c = std::make_shared<Catalogo>();
-    c->productos = *productos;
-    for (const Json &p : c->productos) {
-        c->siguienteId = qMax(c->siguienteId, json::integer(p, "id_producto") + 1);
-        ++c->siguienteCodigo;
+    for (const auto &[clave, lista] : negocios->items()) {
+        for (Json p : lista) {
+            p["id_negocio"] = QString::fromStdString(clave).toLongLong();
+            c->siguienteId = qMax(c->siguienteId, json::integer(p, "id_producto") + 1);
+            ++c->siguienteCodigo;
+            c->productos.push_back(p);
+        }
     }
 
     using Handler = ScriptedReply (*)(Catalogo &, const RecordedRequest &);
-    auto ruta = [&service, c, autorizado](const char *method, const QString &pattern, Handler handler) {
-        service.on(method, pattern, [c, autorizado, handler](const RecordedRequest &r) {
-            if (!autorizado(r))
-                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
-            return handler(*c, r);
-        });
+    const auto ruta = [&area, c](const char *method, const QString &pattern, Handler handler) {
+        area.ruta(method, pattern, [c, handler](const RecordedRequest &r) { return handler(*c, r); });
     };
     ruta("GET", u"/api/productos/*"_s, lista);
     ruta("GET", u"/api/productos/inventario/*"_s, inventario);
@@ -270,18 +246,22 @@ bool DemoCatalogo::install(StandInService &service, const QString &dataDir,
     ruta("PUT", u"/api/productos/*"_s, editar);
     ruta("DELETE", u"/api/productos/*"_s, eliminar);
     ruta("GET", u"/api/productos/*/eliminable"_s, eliminable);
-    ruta("GET", u"/api/catalogo/*"_s, catalogo);
-    if (enlaces) {
-        enlaces->producto = [c](qint64 idNegocio, qint64 id) -> std::optional<Json> {
-            const Json *p = c->buscar(id);
-            if (!p || json::integer(*p, "id_negocio", idNegocio) != idNegocio)
-                return std::nullopt;
-            return publico(*p);
-        };
-        enlaces->descontarStock = [c](qint64, qint64 id, double cantidad) {
-            if (Json *p = c->buscar(id))
-                (*p)["stock_actual"] = json::num(*p, "stock_actual") - cantidad;
-        };
-    }
+    area.enlaces.producto = [c](qint64 idNegocio, qint64 id) -> std::optional<Json> {
+        const Json *p = c->buscar(id);
+        if (!p || !deNegocio(*p, idNegocio))
+            return std::nullopt;
+        return publico(*p);
+    };
+    area.enlaces.productosDe = [c](qint64 idNegocio) {
+        QList<Json> out;
+        for (const Json &p : c->productos)
+            if (deNegocio(p, idNegocio))
+                out << publico(p);
+        return out;
+    };
+    area.enlaces.descontarStock = [c](qint64, qint64 id, double cantidad) {
+        if (Json *p = c->buscar(id))
+            (*p)["stock_actual"] = json::num(*p, "stock_actual") - cantidad;
+    };
     return true;
 }

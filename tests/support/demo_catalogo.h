@@ -1,20 +1,12 @@
 #pragma once
-// The demo's catalogue: products of demo/productos.json held in memory for the run, so that the
-// products screen can list, search, filter, sort and page them and create, edit, delete,
-// deactivate and reactivate products against the stand-in.
-#include <QtCore/QString>
-
-#include <functional>
-
-class StandInService;
-struct DemoEnlaces;
-struct RecordedRequest;
+// The demo's products (demo/productos.json, each business's under its id) held in memory for the
+// run: the products screen lists, searches, filters, sorts and pages them and creates, edits,
+// deletes, deactivates and reactivates them; the point of sale finds them by barcode; recipes
+// pick them; sales take their units out of stock. A restaurant's ingredients are products too.
+struct DemoArea;
 
 class DemoCatalogo {
 public:
-    // `autorizado` tells whether a request carries a valid access token; others are answered 401.
-    // `enlaces`, when given, learns how to find a product and take sold units out of its stock.
-    static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr,
-                        DemoEnlaces *enlaces = nullptr);
+    // Fills in the product links: a product, a business's products, taking stock out.
+    static bool install(const DemoArea &area);
 };

@@ -1,12 +1,10 @@
 #include "demo_clientes.h"
 
-#include "demo_business.h"
+#include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"
-#include "stand_in_service.h"
+#include "demo_tiempo.h"
 
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
 #include <QtCore/QHash>
 
 #include <algorithm>
@@ -83,7 +81,7 @@ ScriptedReply listar(LibroClientes &libro, const RecordedRequest &r)
     const bool asc = q.value(u"order"_s, u"asc"_s) != u"desc"_s;
 
     const QList<Json> &todos = libro.negocios[negocio];
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = demo_tiempo::hoy();
     qint64 nuevosMes = 0;
     QList<Json> filas;
     for (const Json &c : todos) {
@@ -156,7 +154,7 @@ ScriptedReply guardar(LibroClientes &libro, const RecordedRequest &r)
     Json c{{"id_cliente", nuevo}, {"codigo_comercial", u"CLI-%1"_s.arg(nuevo, 4, 10, QChar(u'0')).toStdString()}};
     c.update(registro);
     c["activo"] = true;
-    c["alta"] = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    c["alta"] = demo_tiempo::hoy().toString(Qt::ISODate).toStdString();
     c["datos_completos"] = datosCompletos(c);
     clientes.append(c);
     return ScriptedReply::json(201, Json{{"message", "Cliente registrado"}, {"id_cliente", nuevo}});
@@ -203,41 +201,34 @@ ScriptedReply eliminarCliente(LibroClientes &libro, const RecordedRequest &r)
 
 } // namespace
 
-bool DemoClientes::install(StandInService &service, const QString &dataDir,
-                           std::function<bool(const RecordedRequest &)> autorizado, DemoEnlaces &enlaces,
-                           QString *error)
+bool DemoClientes::install(const DemoArea &area)
 {
-    const auto datos = DemoBusiness::readJsonFile(QDir(dataDir).filePath(u"clientes.json"_s));
-    if (!datos || !datos->is_object()) {
-        if (error)
-            *error = u"clientes.json missing or invalid in "_s + dataDir;
-        return false;
-    }
+    const auto datos = area.datos(u"clientes.json"_s);
+    if (!datos || !datos->is_object())
+        return area.fallo(u"clientes.json is not a JSON object"_s);
     auto libro = std::make_shared<LibroClientes>();
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = demo_tiempo::hoy();
     const Json negocios = datos->value("negocios", Json::object());
     for (const auto &[clave, lista] : negocios.items()) {
         QList<Json> &clientes = libro->negocios[QString::fromStdString(clave).toLongLong()];
         for (Json c : lista) {
-            c["alta"] = hoy.addDays(-json::integer(c, "creado_hace_dias")).toString(Qt::ISODate).toStdString();
+            c["alta"] = demo_tiempo::fecha(hoy.addDays(-json::integer(c, "creado_hace_dias")));
             c.erase("creado_hace_dias");
             clientes.append(c);
         }
     }
-    enlaces.cliente = [libro](qint64 idNegocio, qint64 idCliente) -> std::optional<Json> {
+    area.enlaces.cliente = [libro](qint64 idNegocio, qint64 idCliente) -> std::optional<Json> {
         for (const Json &c : libro->negocios.value(idNegocio))
             if (json::integer(c, "id_cliente") == idCliente)
                 return c;
         return std::nullopt;
     };
-    enlaces.saldosClientes = [libro](std::function<double(qint64, qint64)> saldo) { libro->saldo = std::move(saldo); };
+    area.enlaces.clientesDe = [libro](qint64 idNegocio) { return libro->negocios.value(idNegocio); };
+    area.enlaces.saldosClientes = [libro](std::function<double(qint64, qint64)> saldo) { libro->saldo = std::move(saldo); };
 
     using Manejador = ScriptedReply (*)(LibroClientes &, const RecordedRequest &);
-    const auto ruta = [&service, libro, autorizado](const char *method, const QString &pattern, Manejador manejar,
-                                                    bool unaVez) {
-        service.on(method, pattern, [libro, autorizado, manejar, unaVez](const RecordedRequest &r) {
-            if (!autorizado(r))
-                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
+    const auto ruta = [&area, libro](const char *method, const QString &pattern, Manejador manejar, bool unaVez) {
+        area.ruta(method, pattern, [libro, manejar, unaVez](const RecordedRequest &r) {
             if (unaVez)
                 return libro->respondidas.unaVez(r, [&] { return manejar(*libro, r); });
             return manejar(*libro, r);

@@ -1,14 +1,11 @@
 #include "demo_documentos.h"
 
-#include "demo_business.h"
+#include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"
+#include "demo_tiempo.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "stand_in_service.h"
 
-#include <QtCore/QDate>
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QUrl>
@@ -36,12 +33,14 @@ struct Azar {
 
 std::string fechaIso(const QDate &d)
 {
-    return d.toString(Qt::ISODate).toStdString();
+    return demo_tiempo::fecha(d);
 }
 
-std::string momentoIso(const QDateTime &dt)
+// A calendar date with a time of day (a validity that ends at 23:59:59, a contract that starts at
+// midnight): the same day wherever it is read, so it travels without a zone.
+std::string diaConHora(const QDate &dia, const QTime &hora)
 {
-    return dt.toString(u"yyyy-MM-ddTHH:mm:ss"_s).toStdString();
+    return QDateTime(dia, hora).toString(u"yyyy-MM-ddTHH:mm:ss"_s).toStdString();
 }
 
 QDate fechaDe(const Json &doc, const char *clave)
@@ -105,7 +104,8 @@ ScriptedReply rechazo(int status, const std::string &error)
 struct NegocioDemo {
     qint64 id = 0;
     Json semilla;                    // documentos.json for this business: technicians, lines, notes...
-    Json clientes = Json::array();   // the sales book's customers (ventas.json)
+    QList<qint64> idsClientes;       // the directory's, for the documents made at start
+    std::function<std::optional<Json>(qint64 idNegocio, qint64 idCliente)> directorio;
     QList<Json> cotizaciones;
     QList<Json> ordenes;
     QList<Json> contratos;
@@ -114,12 +114,12 @@ struct NegocioDemo {
     int codigoOrden = 0;
     int codigoContrato = 0;
 
-    const Json *cliente(const Json &id) const
+    // A customer of the directory, those created in the program included.
+    std::optional<Json> cliente(const Json &id) const
     {
-        for (const Json &c : clientes)
-            if (!id.is_null() && c["id_cliente"] == id)
-                return &c;
-        return nullptr;
+        if (!id.is_number_integer() || !directorio)
+            return std::nullopt;
+        return directorio(this->id, id.get<qint64>());
     }
     QString tecnico(const Json &id) const
     {
@@ -134,7 +134,7 @@ struct Documentos {
     QMap<qint64, NegocioDemo> negocios;
     DemoEnlaces enlaces;
     Json conceptos = Json::array();
-    DemoDocumentos::UsuarioDe usuarioDe;
+    DemoArea::UsuarioDe usuarioDe;
     qint64 idCotizacion = 1;
     qint64 idOrden = 1;
     qint64 idContrato = 1;
@@ -256,7 +256,7 @@ struct Documentos {
 
     static void ponerCliente(const NegocioDemo &n, Json &doc, const Json &idCliente)
     {
-        if (const Json *c = n.cliente(idCliente)) {
+        if (const auto c = n.cliente(idCliente)) {
             doc["id_cliente"] = (*c)["id_cliente"];
             doc["nombre_cliente"] = (*c)["nombre"];
             doc["identificacion_cliente"] = (*c)["identificacion"];
@@ -380,7 +380,7 @@ Json clienteAlAzar(const NegocioDemo &n, Azar &azar, int sinClientePorCiento)
 {
     if (azar.probabilidad(sinClientePorCiento))
         return Json();
-    return n.clientes.empty() ? Json() : n.clientes[size_t(azar.entre(int(n.clientes.size())))]["id_cliente"];
+    return n.idsClientes.isEmpty() ? Json() : Json(n.idsClientes[azar.entre(int(n.idsClientes.size()))]);
 }
 
 QString textoAlAzar(const Json &lista, Azar &azar)
@@ -396,19 +396,19 @@ struct Vendedor {
 
 void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &vendedor)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = demo_tiempo::hoy();
     const int cuantas = int(json::integer(n.semilla["cantidades"], "cotizaciones"));
     for (int i = cuantas - 1; i >= 0; --i) {
         const QDate dia = hoy.addDays(-(i * 2 + azar.entre(2)));
-        const QDateTime fecha(dia, QTime(8 + azar.entre(10), azar.entre(60)));
+        const QDateTime fecha = demo_tiempo::enBogota(dia, QTime(8 + azar.entre(10), azar.entre(60)));
         Json q{{"id_cotizacion", d.idCotizacion++},
                {"codigo_comercial", QStringLiteral("COT-%1").arg(++n.codigoCotizacion, 4, 10, QLatin1Char('0')).toStdString()},
-               {"fecha", momentoIso(fecha)}, {"nombre_usuario", json::toStd(vendedor.nombre)}};
+               {"fecha", demo_tiempo::momento(fecha)}, {"nombre_usuario", json::toStd(vendedor.nombre)}};
         Documentos::ponerCliente(n, q, clienteAlAzar(n, azar, 15));
         q["concepto_retencion"] = azar.probabilidad(30) && n.id == 3 ? Json("servicios_generales") : Json();
         d.totalizar(n.id, q, lineasAlAzar(n, azar));
         const bool conVigencia = !azar.probabilidad(10);
-        q["fecha_vencimiento"] = conVigencia ? Json(momentoIso(QDateTime(dia.addDays(15), QTime(23, 59, 59)))) : Json();
+        q["fecha_vencimiento"] = conVigencia ? Json(diaConHora(dia.addDays(15), QTime(23, 59, 59))) : Json();
         q["notas"] = azar.probabilidad(50) ? Json(json::toStd(textoAlAzar(n.semilla["notas"], azar))) : Json();
         QString estado = u"borrador"_s;
         const int edad = int(dia.daysTo(hoy));
@@ -439,7 +439,7 @@ void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor
 
 void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &vendedor)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = demo_tiempo::hoy();
     const int cuantas = int(json::integer(n.semilla["cantidades"], "ordenes"));
     const Json &tecnicos = n.semilla["tecnicos"];
     for (int i = 0; i < cuantas; ++i) {
@@ -452,10 +452,10 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &ven
         if (dia.dayOfWeek() == 7 && !paraHoy)
             dia = dia.addDays(1);
         desfase = int(hoy.daysTo(dia));
-        const QDateTime programada(dia, QTime(7 + azar.entre(10), azar.probabilidad(50) ? 0 : 30));
+        const QDateTime programada = demo_tiempo::enBogota(dia, QTime(7 + azar.entre(10), azar.probabilidad(50) ? 0 : 30));
         Json o{{"id_orden", d.idOrden++},
                {"codigo_comercial", QStringLiteral("OS-%1").arg(++n.codigoOrden, 4, 10, QLatin1Char('0')).toStdString()},
-               {"fecha", momentoIso(programada.addDays(-(2 + azar.entre(5))))}};
+               {"fecha", demo_tiempo::momento(programada.addDays(-(2 + azar.entre(5))))}};
         Documentos::ponerCliente(n, o, clienteAlAzar(n, azar, 0));
         QString estado;
         const int suerte = azar.entre(100);
@@ -469,7 +469,7 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &ven
             estado = suerte < 80 ? u"programada"_s : u"borrador"_s;
         o["estado"] = json::toStd(estado);
         const bool sinProgramar = estado == u"borrador"_s && azar.probabilidad(60);
-        o["fecha_programada"] = sinProgramar ? Json() : Json(momentoIso(programada));
+        o["fecha_programada"] = sinProgramar ? Json() : Json(demo_tiempo::momento(programada));
         const bool sinTecnico = (estado == u"borrador"_s || estado == u"programada"_s) && azar.probabilidad(15);
         const Json tecnico = sinTecnico ? Json() : tecnicos[size_t(azar.entre(int(tecnicos.size())))]["id_empleado"];
         o["id_empleado_responsable"] = tecnico;
@@ -481,8 +481,8 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &ven
         o["notas"] = azar.probabilidad(40) ? Json(json::toStd(textoAlAzar(n.semilla["notas"], azar))) : Json();
         const bool empezada = estado == u"en_proceso"_s || estado == u"ejecutada"_s || estado == u"facturada"_s;
         const bool terminada = estado == u"ejecutada"_s || estado == u"facturada"_s;
-        o["fecha_inicio"] = empezada && !sinProgramar ? Json(momentoIso(programada.addSecs(600))) : Json();
-        o["fecha_fin"] = terminada && !sinProgramar ? Json(momentoIso(programada.addSecs(600 + 3600 * (1 + azar.entre(4))))) : Json();
+        o["fecha_inicio"] = empezada && !sinProgramar ? Json(demo_tiempo::momento(programada.addSecs(600))) : Json();
+        o["fecha_fin"] = terminada && !sinProgramar ? Json(demo_tiempo::momento(programada.addSecs(600 + 3600 * (1 + azar.entre(4))))) : Json();
         o["observaciones_cierre"] = terminada ? Json("Trabajo terminado y probado con el cliente.") : Json();
         if (estado == u"facturada"_s
             && d.vender(n, o, o, Json::object(), vendedor.id, o["concepto_retencion"], "facturada", "",
@@ -517,13 +517,13 @@ Json generacion(Documentos &d, const Json &contrato, const QDate &inicio, const 
                 {"codigo_contrato", contrato["codigo_comercial"]}, {"id_cliente", contrato["id_cliente"]},
                 {"nombre_cliente", contrato["nombre_cliente"]}, {"estado", json::toStd(estado)},
                 {"periodo_inicio", fechaIso(inicio)}, {"periodo_fin", fechaIso(fin)},
-                {"fecha_generada", momentoIso(QDateTime(fin.addDays(1), QTime(6, 0)))},
+                {"fecha_generada", demo_tiempo::momento(demo_tiempo::enBogota(fin.addDays(1), QTime(6, 0)))},
                 {"total_estimado", contrato["total"]}};
 }
 
 void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &aprobador)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = demo_tiempo::hoy();
     const int cuantos = int(json::integer(n.semilla["cantidades"], "contratos"));
     static const QStringList kEstados{u"activo"_s, u"activo"_s, u"borrador"_s, u"activo"_s, u"suspendido"_s,
                                       u"activo"_s, u"terminado"_s, u"borrador"_s, u"activo"_s};
@@ -535,14 +535,14 @@ void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &a
         Json c{{"id_contrato", d.idContrato++},
                {"codigo_comercial", QStringLiteral("CTR-%1").arg(++n.codigoContrato, 4, 10, QLatin1Char('0')).toStdString()},
                {"estado", json::toStd(estado)}, {"periodicidad", json::toStd(kPeriodos[i % kPeriodos.size()])},
-               {"dia_corte", 1 + azar.entre(28)}, {"fecha_inicio", momentoIso(QDateTime(inicio, QTime(0, 0)))},
+               {"dia_corte", 1 + azar.entre(28)}, {"fecha_inicio", diaConHora(inicio, QTime(0, 0))},
                {"id_sede", n.id}};
         Documentos::ponerCliente(n, c, clienteAlAzar(n, azar, 0));
         // One active contract ends within the month: the renewal notice has something to say.
         const bool porRenovar = estado == u"activo"_s && i == 3;
-        c["fecha_fin"] = porRenovar ? Json(momentoIso(QDateTime(hoy.addDays(12 + azar.entre(10)), QTime(0, 0))))
-            : estado == u"terminado"_s ? Json(momentoIso(QDateTime(hoy.addDays(-20), QTime(0, 0))))
-            : azar.probabilidad(40)    ? Json(momentoIso(QDateTime(inicio.addYears(2), QTime(0, 0))))
+        c["fecha_fin"] = porRenovar ? Json(diaConHora(hoy.addDays(12 + azar.entre(10)), QTime(0, 0)))
+            : estado == u"terminado"_s ? Json(diaConHora(hoy.addDays(-20), QTime(0, 0)))
+            : azar.probabilidad(40)    ? Json(diaConHora(inicio.addYears(2), QTime(0, 0)))
                                        : Json();
         const bool credito = azar.probabilidad(30);
         c["tipo_venta"] = credito ? "Crédito" : "Contado";
@@ -579,7 +579,7 @@ void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &a
                 Json g = generacion(d, c, periodos[k].first, periodos[k].second, estadoGen);
                 if (estadoGen == u"aprobada"_s
                     && d.vender(n, g, c, c, aprobador.id, Json(), "aprobada", "",
-                                QDateTime(periodos[k].second.addDays(2), QTime(10, 0))).status != 201)
+                                demo_tiempo::enBogota(periodos[k].second.addDays(2), QTime(10, 0))).status != 201)
                     g["estado"] = "pendiente";
                 if (estadoGen == u"descartada"_s)
                     g["motivo_descarte"] = json::toStd(textoAlAzar(n.semilla["motivos_descarte"], azar));
@@ -599,7 +599,7 @@ QString estadoEfectivo(const Json &q)
 {
     const QString estado = json::str(q, "estado", u"borrador"_s);
     const QDate vence = fechaDe(q, "fecha_vencimiento");
-    if ((estado == u"borrador"_s || estado == u"enviada"_s) && vence.isValid() && vence < QDate::currentDate())
+    if ((estado == u"borrador"_s || estado == u"enviada"_s) && vence.isValid() && vence < demo_tiempo::hoy())
         return u"vencida"_s;
     return estado;
 }
@@ -610,7 +610,7 @@ Json cotizacionPublica(const Json &q)
     Json p = q;
     p["estado_efectivo"] = json::toStd(estadoEfectivo(q));
     const QDate vence = fechaDe(q, "fecha_vencimiento");
-    p["dias_para_vencer"] = vence.isValid() ? Json(QDate::currentDate().daysTo(vence)) : Json();
+    p["dias_para_vencer"] = vence.isValid() ? Json(demo_tiempo::hoy().daysTo(vence)) : Json();
     return p;
 }
 
@@ -628,7 +628,7 @@ ScriptedReply historialCotizaciones(Documentos &d, const RecordedRequest &r)
     QList<Json> filas;
     qint64 delMes = 0, pasadasBorrador = 0, convertidas = 0;
     double vigente = 0;
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = demo_tiempo::hoy();
     for (const Json &doc : n ? n->cotizaciones : QList<Json>()) {
         const QString efectivo = estadoEfectivo(doc);
         const QDate dia = fechaDe(doc, "fecha");
@@ -666,10 +666,10 @@ void installCotizaciones(const std::shared_ptr<Documentos> &d,
                 return rechazo(400, "Negocio no válido");
             if (!body.contains("productos") || body["productos"].empty())
                 return rechazo(400, "La cotización debe tener al menos una línea");
-            const QDateTime ahora = QDateTime::currentDateTime();
+            const QDateTime ahora = demo_tiempo::ahora();
             Json q{{"id_cotizacion", d->idCotizacion++},
                    {"codigo_comercial", QStringLiteral("COT-%1").arg(++n->codigoCotizacion, 4, 10, QLatin1Char('0')).toStdString()},
-                   {"fecha", momentoIso(ahora)}, {"nombre_usuario", json::toStd(d->nombreUsuario(r))},
+                   {"fecha", demo_tiempo::momento(ahora)}, {"nombre_usuario", json::toStd(d->nombreUsuario(r))},
                    {"estado", "borrador"}, {"concepto_retencion", body.value("concepto_retencion", Json())},
                    {"fecha_vencimiento", body.value("fecha_vencimiento", Json())}, {"notas", body.value("notas", Json())}};
             Documentos::ponerCliente(*n, q, body.value("id_cliente", Json()));
@@ -757,7 +757,7 @@ ScriptedReply historialOrdenes(Documentos &d, const RecordedRequest &r)
     const QString filtro = q.value(u"estado"_s);
     const QDate desde = QDate::fromString(q.value(u"programada_desde"_s), Qt::ISODate);
     const QDate hasta = QDate::fromString(q.value(u"programada_hasta"_s), Qt::ISODate);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = demo_tiempo::hoy();
     QList<Json> filas;
     qint64 delMes = 0, pendientes = 0, porFacturar = 0, total = 0;
     for (const Json &o : n ? n->ordenes : QList<Json>()) {
@@ -812,7 +812,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
                 return rechazo(400, "La orden de servicio necesita un cliente");
             Json o{{"id_orden", d->idOrden++},
                    {"codigo_comercial", QStringLiteral("OS-%1").arg(++n->codigoOrden, 4, 10, QLatin1Char('0')).toStdString()},
-                   {"fecha", momentoIso(QDateTime::currentDateTime())}};
+                   {"fecha", demo_tiempo::momento(demo_tiempo::ahora())}};
             aplicarFormularioOrden(*d, *n, o, body);
             o["estado"] = o["fecha_programada"].is_null() ? "borrador" : "programada";
             n->ordenes.push_back(o);
@@ -844,7 +844,7 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
                                                  {"error", json::toStd(u"La orden no puede pasar de "_s + actual + u" a "_s + destino)},
                                                  {"estado_actual", json::toStd(actual)}, {"estado_solicitado", json::toStd(destino)}});
         (*o)["estado"] = json::toStd(destino);
-        const auto ahora = momentoIso(QDateTime::currentDateTime());
+        const auto ahora = demo_tiempo::momento(demo_tiempo::ahora());
         if (destino == u"en_proceso"_s)
             (*o)["fecha_inicio"] = ahora;
         if (destino == u"ejecutada"_s)
@@ -930,7 +930,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
     ruta("GET", u"/api/contratos/por_renovar"_s, [d](const RecordedRequest &r) {
         NegocioDemo *n = d->negocioDe(r);
         const int dias = leerConsultaDemo(r.rawQuery).value(u"dias"_s, u"30"_s).toInt();
-        const QDate hoy = QDate::currentDate();
+        const QDate hoy = demo_tiempo::hoy();
         Json items = Json::array();
         for (const Json &c : n ? n->contratos : QList<Json>()) {
             const QDate fin = fechaDe(c, "fecha_fin");
@@ -1005,7 +1005,7 @@ void installContratos(const std::shared_ptr<Documentos> &d,
             return rechazo(409, json::toStd(u"El contrato no puede pasar de "_s + actual + u" a "_s + destino));
         (*c)["estado"] = json::toStd(destino);
         if (destino == u"activo"_s)
-            (*c)["proxima_generacion"] = fechaIso(siguienteCorte(*c, QDate::currentDate()));
+            (*c)["proxima_generacion"] = fechaIso(siguienteCorte(*c, demo_tiempo::hoy()));
         if (destino == u"terminado"_s)
             (*c)["proxima_generacion"] = nullptr;
         return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Estado del contrato actualizado"}, {"contrato", *c}});
@@ -1064,53 +1064,60 @@ void installContratos(const std::shared_ptr<Documentos> &d,
 
 } // namespace
 
-bool DemoDocumentos::install(StandInService &service, const QString &dataDir,
-                             std::function<bool(const RecordedRequest &)> autorizado, UsuarioDe usuarioDe,
-                             const DemoEnlaces &enlaces, QString *error)
+bool DemoDocumentos::install(const DemoArea &area)
 {
-    const QDir dir(dataDir);
-    const auto fallo = [error](const QString &texto) {
-        if (error)
-            *error = texto;
+    const auto semillas = area.datos(u"documentos.json"_s);
+    const auto retenciones = area.datos(u"retenciones.json"_s);
+    if (!semillas || !semillas->is_object() || !retenciones)
         return false;
-    };
-    const auto semillas = DemoBusiness::readJsonFile(dir.filePath(u"documentos.json"_s));
-    const auto ventas = DemoBusiness::readJsonFile(dir.filePath(u"ventas.json"_s));
-    const auto retenciones = DemoBusiness::readJsonFile(dir.filePath(u"retenciones.json"_s));
-    if (!semillas || !semillas->is_object() || !ventas || !ventas->is_object() || !retenciones)
-        return fallo(u"documentos.json, ventas.json or retenciones.json missing or invalid in "_s + dir.path());
-    if (!enlaces.registrarVenta || !enlaces.producto || !enlaces.servicio)
-        return fallo(u"the demo documents need the catalogue and the sales installed first"_s);
+    const DemoEnlaces &enlaces = area.enlaces;
+    if (!enlaces.registrarVenta || !enlaces.producto || !enlaces.servicio || !enlaces.clientesDe)
+        return area.fallo(u"the demo documents need the catalogue, the customers and the sales installed first"_s);
 
     auto d = std::make_shared<Documentos>();
     d->enlaces = enlaces;
-    d->usuarioDe = std::move(usuarioDe);
+    d->usuarioDe = [usuarioDe = area.usuarioDe](const RecordedRequest &r) {
+        return usuarioDe ? usuarioDe(r) : std::nullopt;
+    };
     d->conceptos = retenciones->value("conceptos", Json::array());
-    const Json libros = ventas->value("negocios", Json::object());
     for (const auto &[k, semilla] : semillas->items()) {
         NegocioDemo n;
         n.id = QString::fromStdString(k).toLongLong();
         n.semilla = semilla;
-        n.clientes = libros.value(k, Json::object()).value("clientes", Json::array());
+        n.directorio = enlaces.cliente;
+        for (const Json &c : enlaces.clientesDe(n.id))
+            if (json::flag(c, "activo", true))
+                n.idsClientes << json::integer(c, "id_cliente");
         const Json &quien = semilla["vendedor"];
         const Vendedor vendedor{json::integer(quien, "id_usuario"), json::str(quien, "nombre_completo")};
         Azar azar{quint32(20260301 + n.id)};
-        d->negocios.insert(n.id, std::move(n));
-        NegocioDemo &negocio = d->negocios[n.id];
+        const qint64 id = n.id;
+        d->negocios.insert(id, std::move(n));
+        NegocioDemo &negocio = d->negocios[id];
         crearCotizaciones(*d, negocio, azar, vendedor);
         crearOrdenes(*d, negocio, azar, vendedor);
         crearContratos(*d, negocio, azar, vendedor);
     }
 
-    const auto ruta = [&service, autorizado](const char *method, const QString &pattern, RouteHandler handler) {
-        service.on(method, pattern, [autorizado, handler](const RecordedRequest &r) {
-            if (!autorizado(r))
-                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
-            return handler(r);
-        });
+    const auto ruta = [&area](const char *method, const QString &pattern, RouteHandler handler) {
+        area.ruta(method, pattern, std::move(handler));
     };
     installCotizaciones(d, ruta);
     installOrdenes(d, ruta);
     installContratos(d, ruta);
+    area.enlaces.resumenOrdenes = [d](qint64 idNegocio) -> std::optional<Json> {
+        const NegocioDemo *n = d->negocio(idNegocio);
+        if (!n)
+            return std::nullopt;
+        const QDate hoy = demo_tiempo::hoy();
+        qint64 abiertas = 0;
+        qint64 hoyAgendadas = 0;
+        for (const Json &o : n->ordenes) {
+            const QString estado = json::str(o, "estado", u"borrador"_s);
+            abiertas += estado == u"borrador"_s || estado == u"programada"_s || estado == u"en_proceso"_s;
+            hoyAgendadas += estado != u"anulada"_s && fechaDe(o, "fecha_programada") == hoy;
+        }
+        return Json{{"ordenes_abiertas", abiertas}, {"agendadas_hoy", hoyAgendadas}};
+    };
     return true;
 }

@@ -6,26 +6,12 @@
 // and answer the list, search, filter, sort and paging reads and every write. The selling ones
 // (conversion, invoicing, approval) make their sale in the demo's sales book, behind the gates of
 // any sale (a closed cash register, a customer without invoicing data, stock); a document sold
-// before names its sale. Customers are the sales book's.
-#include "core/json.h"
-
-#include <QtCore/QString>
-
-#include <functional>
-#include <optional>
-
-class StandInService;
-struct DemoEnlaces;
-struct RecordedRequest;
+// before names its sale. Customers are the directory's, those created in the program included.
+struct DemoArea;
 
 class DemoDocumentos {
 public:
-    // The signed-in user of a request (its session map), or nothing (no token, the console's).
-    using UsuarioDe = std::function<std::optional<Json>(const RecordedRequest &)>;
-
-    // `autorizado` tells whether a request carries a valid access token; others are answered 401.
-    // `enlaces` must already hold the catalogue and the sales.
-    static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, UsuarioDe usuarioDe,
-                        const DemoEnlaces &enlaces, QString *error = nullptr);
+    // Installed after the catalogue, the customers and the sales. Fills in the home panel's
+    // summary of the service orders.
+    static bool install(const DemoArea &area);
 };

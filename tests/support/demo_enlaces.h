@@ -1,12 +1,13 @@
 #pragma once
 // What one part of the demo business asks of another: the sales name what they sold and take it
 // out of stock (the catalogue), and put their cash in the open register (the cash register); the
-// quotes, service orders and contracts make their sales in the sales book. Each part fills in
-// what it owns when it is installed.
+// quotes, service orders, contracts and table accounts make their sales in the sales book; the
+// home panel reads the sales and the orders. Each part fills in what it owns when it is installed.
 #include "core/json.h"
 #include "stand_in_service.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -15,10 +16,17 @@
 struct DemoEnlaces {
     // A product of the business as the catalogue holds it, or nothing.
     std::function<std::optional<Json>(qint64 idNegocio, qint64 idProducto)> producto;
+    // The business's products, inactive ones included.
+    std::function<QList<Json>(qint64 idNegocio)> productosDe;
     // A service (a menu item in a restaurant) of the business, or nothing.
     std::function<std::optional<Json>(qint64 idNegocio, qint64 idServicio)> servicio;
-    // A customer of the business as the directory holds it, or nothing.
+    // The business's active services.
+    std::function<QList<Json>(qint64 idNegocio)> serviciosDe;
+    // The modifier groups of a service with their options, inactive ones included.
+    std::function<Json(qint64 idNegocio, qint64 idServicio)> modificadores;
+    // A customer of the business as the directory holds it, or nothing; the business's customers.
     std::function<std::optional<Json>(qint64 idNegocio, qint64 idCliente)> cliente;
+    std::function<QList<Json>(qint64 idNegocio)> clientesDe;
     // Hands the directory what each customer still owes, once the sales book exists.
     std::function<void(std::function<double(qint64 idNegocio, qint64 idCliente)>)> saldosClientes;
     // Takes sold units out of a product's stock.
@@ -26,8 +34,16 @@ struct DemoEnlaces {
     // Whether the business has a register open, and cash coming into it.
     std::function<bool(qint64 idNegocio)> cajaAbierta;
     std::function<void(qint64 idNegocio, double monto)> entradaCaja;
+    // The preview of charging a registration body ("productos", "id_cliente", "concepto_retencion",
+    // "propina"), answered as the sales' preview route answers it.
+    std::function<ScriptedReply(qint64 idNegocio, const Json &body)> previsualizarVenta;
     // Makes a sale from another document as a registration at the counter does: `body` is a
     // registration body, and the answer is that registration's (its gates included). A sale
     // `hecha` in the past goes into the books as it was, without gates, stock or cash.
     std::function<ScriptedReply(qint64 idNegocio, const Json &body, std::optional<QDateTime> hecha)> registrarVenta;
+    // The business's sales, oldest first.
+    std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
+    // nothing for a business without service orders.
+    std::function<std::optional<Json>(qint64 idNegocio)> resumenOrdenes;
 };

@@ -1,22 +1,13 @@
 #pragma once
-// The demo business's home: the dashboard figures of the current month (built around today's
-// date, so the chart always has a today) and a cash register that opens, closes and remembers
-// its state for the run, one per business. Every business starts from caja.json in the demo
-// folder.
-#include <QtCore/QString>
-
-#include <functional>
-
-class StandInService;
-struct DemoEnlaces;
-struct RecordedRequest;
+// The demo businesses' home panels (demo/inicio.json, one profile per business): the figures of
+// the current month, built around today's date so the chart always has a today, each business
+// with its own level of sales, suppliers, receivables, inventory and split between products and
+// services. Today's figures and the latest sales are those of the sales book, so a sale made
+// in the program shows there; a services business adds its open and scheduled orders.
+struct DemoArea;
 
 class DemoInicio {
 public:
-    // `autorizado` tells whether a request carries a valid access token; the others get 401.
-    // `enlaces`, when given, learns whether a business has a register open and where its cash
-    // goes.
-    static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr,
-                        DemoEnlaces *enlaces = nullptr);
+    // Installed after the sales and the documents, whose links it reads.
+    static bool install(const DemoArea &area);
 };

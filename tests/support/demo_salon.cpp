@@ -1,90 +1,59 @@
 #include "demo_salon.h"
 
-#include "core/clock.h"
-#include "demo_business.h"
-#include "demo_peticiones.h"
+#include "demo_salon_estado.h"
+#include "demo_tiempo.h"
 #include "restaurant/cocina_estados.h"
-#include "stand_in_service.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QHash>
 
 #include <algorithm>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The restaurant of one business.
-struct Restaurante {
-    Json zonas = Json::array();
-    Json mesas = Json::array();
-    Json estaciones = Json::array();
-    QHash<qint64, QString> empleados;
-    QList<Json> cuentas;  // with their "lineas"; times already written as timestamps
-    QHash<qint64, QList<Json>> tandas;  // sent batches by account, as printed
-};
-
-struct DemoRestaurantes {
-    QHash<qint64, Restaurante> negocios;
-    qint64 siguienteEstacion = 40;
-    qint64 siguienteZona = 50;
-    qint64 siguienteMesa = 500;
-    qint64 siguienteCuenta = 2000;
-
-    Restaurante *de(qint64 idNegocio)
-    {
-        auto it = negocios.find(idNegocio);
-        return it == negocios.end() ? nullptr : &*it;
-    }
-
-    // The account and its business, searched across businesses.
-    std::pair<Json *, Restaurante *> cuenta(qint64 idCuenta)
-    {
-        for (Restaurante &r : negocios)
-            for (Json &c : r.cuentas)
-                if (json::integer(c, "id_cuenta_mesa") == idCuenta)
-                    return {&c, &r};
-        return {nullptr, nullptr};
-    }
-
-    std::pair<Json *, Json *> linea(qint64 idLinea)
-    {
-        for (Restaurante &r : negocios)
-            for (Json &c : r.cuentas)
-                for (Json &l : c["lineas"])
-                    if (json::integer(l, "id_detalle_cuenta_mesa") == idLinea)
-                        return {&l, &c};
-        return {nullptr, nullptr};
-    }
-
-    // A zone or table by its id, searched across businesses.
-    std::pair<Json *, Restaurante *> registro(Json Restaurante::*lista, const char *clave, qint64 id)
-    {
-        for (Restaurante &r : negocios)
-            for (Json &z : r.*lista)
-                if (json::integer(z, clave) == id)
-                    return {&z, &r};
-        return {nullptr, nullptr};
-    }
-
-    std::pair<Json *, Restaurante *> estacion(qint64 idEstacion)
-    {
-        for (Restaurante &r : negocios)
-            for (Json &e : r.estaciones)
-                if (json::integer(e, "id_estacion") == idEstacion)
-                    return {&e, &r};
-        return {nullptr, nullptr};
-    }
-};
-
-std::string momentoHace(const Json &obj, std::string_view clave)
+Restaurante *DemoRestaurantes::de(qint64 idNegocio)
 {
-    return Clock::now().addSecs(-60 * json::integer(obj, clave)).toString(Qt::ISODate).toStdString();
+    auto it = negocios.find(idNegocio);
+    return it == negocios.end() ? nullptr : &*it;
 }
 
-ScriptedReply rechazoSalon(int status, const char *mensaje)
+std::pair<Json *, Restaurante *> DemoRestaurantes::cuenta(qint64 idCuenta)
+{
+    for (Restaurante &r : negocios)
+        for (Json &c : r.cuentas)
+            if (json::integer(c, "id_cuenta_mesa") == idCuenta)
+                return {&c, &r};
+    return {nullptr, nullptr};
+}
+
+DemoRestaurantes::LineaEn DemoRestaurantes::linea(qint64 idLinea)
+{
+    for (Restaurante &r : negocios)
+        for (Json &c : r.cuentas)
+            for (Json &l : c["lineas"])
+                if (json::integer(l, "id_detalle_cuenta_mesa") == idLinea)
+                    return {&l, &c, &r};
+    return {};
+}
+
+std::pair<Json *, Restaurante *> DemoRestaurantes::registro(Json Restaurante::*lista, const char *clave, qint64 id)
+{
+    for (Restaurante &r : negocios)
+        for (Json &z : r.*lista)
+            if (json::integer(z, clave) == id)
+                return {&z, &r};
+    return {nullptr, nullptr};
+}
+
+std::pair<Json *, Restaurante *> DemoRestaurantes::estacion(qint64 idEstacion)
+{
+    for (Restaurante &r : negocios)
+        for (Json &e : r.estaciones)
+            if (json::integer(e, "id_estacion") == idEstacion)
+                return {&e, &r};
+    return {nullptr, nullptr};
+}
+
+namespace demo_salon {
+
+ScriptedReply rechazo(int status, const char *mensaje)
 {
     return ScriptedReply::json(status, Json{{"error", mensaje}});
 }
@@ -102,6 +71,19 @@ const Json *buscarPorId(const Json &lista, const char *clave, qint64 id)
     return nullptr;
 }
 
+bool estaAbierta(const Json &cuenta)
+{
+    return json::str(cuenta, "estado") == u"abierta"_s;
+}
+
+const Json *abiertaEnMesa(const Restaurante &r, qint64 idMesa)
+{
+    for (const Json &c : r.cuentas)
+        if (json::str(c, "tipo_pedido", u"mesa"_s) == u"mesa"_s && json::integer(c, "id_mesa") == idMesa && estaAbierta(c))
+            return &c;
+    return nullptr;
+}
+
 QString nombreMesa(const Restaurante &r, const Json &cuenta)
 {
     const QString tipo = json::str(cuenta, "tipo_pedido", u"mesa"_s);
@@ -113,14 +95,6 @@ QString nombreMesa(const Restaurante &r, const Json &cuenta)
     return (tipo == u"domicilio"_s ? u"Domicilio #"_s : u"Llevar #"_s) + numero;
 }
 
-QString nombreZona(const Restaurante &r, const Json &cuenta)
-{
-    const Json *mesa = buscarPorId(r.mesas, "id_mesa", json::integer(cuenta, "id_mesa"));
-    const Json *zona = mesa ? buscarPorId(r.zonas, "id_zona", json::integer(*mesa, "id_zona")) : nullptr;
-    return zona ? json::str(*zona, "nombre") : QString();
-}
-
-// An account as the lists give it: its waiter's and delivery person's names, without lines.
 Json resumenCuenta(const Restaurante &r, const Json &cuenta, bool conLineas)
 {
     Json c = cuenta;
@@ -136,6 +110,20 @@ Json resumenCuenta(const Restaurante &r, const Json &cuenta, bool conLineas)
     if (!conLineas)
         c.erase("lineas");
     return c;
+}
+
+namespace {
+
+std::string momentoHace(const Json &obj, std::string_view clave)
+{
+    return demo_tiempo::momento(demo_tiempo::ahora().addSecs(-60 * json::integer(obj, clave)));
+}
+
+QString nombreZona(const Restaurante &r, const Json &cuenta)
+{
+    const Json *mesa = buscarPorId(r.mesas, "id_mesa", json::integer(cuenta, "id_mesa"));
+    const Json *zona = mesa ? buscarPorId(r.zonas, "id_zona", json::integer(*mesa, "id_zona")) : nullptr;
+    return zona ? json::str(*zona, "nombre") : QString();
 }
 
 Json nombresModificadores(const Json &linea)
@@ -202,7 +190,8 @@ Json vistaCocina(const Restaurante &r)
     return columnas;
 }
 
-// A batch as the kitchen ticket prints it.
+} // namespace
+
 Json tandaDe(const Restaurante &r, const Json &cuenta, qint64 numero)
 {
     Json grupos = Json::array();
@@ -236,6 +225,8 @@ Json tandaDe(const Restaurante &r, const Json &cuenta, qint64 numero)
                 {"nombre_empleado_mesero", resumen.value("nombre_empleado_mesero", "")},
                 {"comensales", cuenta.value("comensales", 0)}, {"enviado_en", enviado}, {"por_estacion", grupos}};
 }
+
+namespace {
 
 Json mapaDe(const Restaurante &r)
 {
@@ -281,30 +272,29 @@ Json zonasDe(const Restaurante &r, bool incluirInactivas)
     return zonas;
 }
 
-} // namespace
-
-bool DemoSalon::install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, QString *error)
+// Every route of the restaurant.
+bool instalar(const DemoArea &area)
 {
+    const auto negocios = area.datos(u"salon.json"_s);
+    if (!negocios || !negocios->is_object())
+        return area.fallo(u"salon.json is not a JSON object"_s);
     auto demo = std::make_shared<DemoRestaurantes>();
-    const QDir dir(dataDir);
-    for (const QString &archivo : dir.entryList({u"salon_*.json"_s}, QDir::Files)) {
-        const qint64 negocio = archivo.mid(6, archivo.size() - 11).toLongLong();
-        const auto datos = DemoBusiness::readJsonFile(dir.filePath(archivo));
-        const auto estaciones = DemoBusiness::readJsonFile(dir.filePath(u"estaciones_%1.json"_s.arg(negocio)));
-        if (!datos || !datos->is_object() || negocio <= 0) {
-            if (error)
-                *error = archivo + u" is not a restaurant"_s;
-            return false;
-        }
+    demo->enlaces = area.enlaces;
+    demo->usuarioDe = area.usuarioDe;
+    for (const auto &[clave, datos] : negocios->items()) {
+        const qint64 negocio = QString::fromStdString(clave).toLongLong();
+        if (!datos.is_object() || negocio <= 0)
+            return area.fallo(u"salon.json: "_s + QString::fromStdString(clave) + u" is not a restaurant"_s);
         Restaurante r;
-        r.zonas = datos->value("zonas", Json::array());
-        r.mesas = datos->value("mesas", Json::array());
-        r.estaciones = estaciones ? estaciones->value("estaciones", Json::array()) : Json::array();
-        const Json empleados = datos->value("empleados", Json::object());
+        r.idNegocio = negocio;
+        r.zonas = datos.value("zonas", Json::array());
+        r.mesas = datos.value("mesas", Json::array());
+        r.estaciones = datos.value("estaciones", Json::array());
+        const Json empleados = datos.value("empleados", Json::object());
         for (const auto &[id, nombre] : empleados.items())
             r.empleados.insert(QString::fromStdString(id).toLongLong(), json::toQString(nombre.get<std::string>()));
-        for (Json c : datos->value("cuentas", Json::array())) {
+        // Times in the file are minutes before the start of the run.
+        for (Json c : datos.value("cuentas", Json::array())) {
             c["abierta_en"] = momentoHace(c, "abierta_hace_min");
             c.erase("abierta_hace_min");
             if (c.contains("cerrada_hace_min")) {
@@ -316,6 +306,7 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
                     l["enviado_cocina_en"] = momentoHace(l, "enviado_hace_min");
                     l.erase("enviado_hace_min");
                 }
+                demo->siguienteLinea = std::max(demo->siguienteLinea, json::integer(l, "id_detalle_cuenta_mesa") + 1);
             }
             r.cuentas << c;
         }
@@ -331,12 +322,8 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
     }
 
     using Handler = std::function<ScriptedReply(const RecordedRequest &)>;
-    auto ruta = [&service, autorizado](const char *method, const QString &pattern, Handler handler) {
-        service.on(method, pattern, [autorizado, handler](const RecordedRequest &r) {
-            if (!autorizado(r))
-                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
-            return handler(r);
-        });
+    auto ruta = [&area](const char *method, const QString &pattern, Handler handler) {
+        area.ruta(method, pattern, std::move(handler));
     };
     // Reads of one business: /api/salon/{negocio}/<recurso>.
     auto lectura = [ruta, demo](const char *recurso, std::function<Json(Restaurante &, const QMap<QString, QString> &)> leer) {
@@ -388,22 +375,22 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
     ruta("GET", u"/api/salon/cuentas/*"_s, [demo](const RecordedRequest &r) {
         const auto [cuenta, rest] = demo->cuenta(segmentoFinalDemo(r));
         if (!cuenta)
-            return rechazoSalon(404, "Cuenta no encontrada");
+            return rechazo(404, "Cuenta no encontrada");
         return ScriptedReply::json(200, Json{{"cuenta", resumenCuenta(*rest, *cuenta, true)}});
     });
     ruta("GET", u"/api/salon/cuentas/*/tandas/*"_s, [demo](const RecordedRequest &r) {
         const auto [cuenta, rest] = demo->cuenta(segmentoFinalDemo(r, 2));
         const Json tanda = cuenta ? tandaDe(*rest, *cuenta, segmentoFinalDemo(r)) : Json();
         if (tanda.is_null())
-            return rechazoSalon(404, "Esa tanda no existe");
+            return rechazo(404, "Esa tanda no existe");
         return ScriptedReply::json(200, Json{{"tanda", tanda}});
     });
     ruta("POST", u"/api/salon/cuentas/*/enviar-cocina"_s, [demo](const RecordedRequest &r) {
         const auto [cuenta, rest] = demo->cuenta(segmentoFinalDemo(r, 1));
         if (!cuenta)
-            return rechazoSalon(404, "Cuenta no encontrada");
+            return rechazo(404, "Cuenta no encontrada");
         if (json::str(*cuenta, "estado") != u"abierta"_s)
-            return rechazoSalon(409, "La cuenta ya no está abierta");
+            return rechazo(409, "La cuenta ya no está abierta");
         const Json ids = r.json().value("lineas", Json::array());
         qint64 numero = 0;
         for (const Json &l : (*cuenta)["lineas"])
@@ -416,21 +403,23 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
                 continue;
             l["estado_linea"] = "en_preparacion";
             l["numero_tanda"] = numero;
-            l["enviado_cocina_en"] = Clock::now().toString(Qt::ISODate).toStdString();
+            l["enviado_cocina_en"] = demo_tiempo::momentoAhora();
             ++enviadas;
         }
         if (enviadas == 0)
-            return rechazoSalon(409, "Ninguna de esas líneas está pedida");
+            return rechazo(409, "Ninguna de esas líneas está pedida");
         return ScriptedReply::json(200, Json{{"mensaje", "Enviado a cocina"}, {"tanda", tandaDe(*rest, *cuenta, numero)}});
     });
     ruta("POST", u"/api/salon/lineas/*/estado"_s, [demo](const RecordedRequest &r) {
-        const auto [linea, cuenta] = demo->linea(segmentoFinalDemo(r, 1));
-        if (!linea)
-            return rechazoSalon(404, "Línea no encontrada");
+        const auto en = demo->linea(segmentoFinalDemo(r, 1));
+        if (!en.linea)
+            return rechazo(404, "Línea no encontrada");
+        if (!estaAbierta(*en.cuenta))
+            return rechazo(409, "La cuenta ya no está abierta");
         const QString destino = json::str(r.json(), "estado");
-        if (!cocina_estados::transicionLineaValida(json::str(*linea, "estado_linea"), destino))
-            return rechazoSalon(409, "Ese cambio de estado no está permitido");
-        (*linea)["estado_linea"] = json::toStd(destino);
+        if (!cocina_estados::transicionLineaValida(json::str(*en.linea, "estado_linea"), destino))
+            return rechazo(409, "Ese cambio de estado no está permitido");
+        (*en.linea)["estado_linea"] = json::toStd(destino);
         return ScriptedReply::json(200, Json{{"mensaje", "Estado actualizado"}});
     });
 
@@ -439,9 +428,9 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
         const QString nombre = json::str(body, "nombre").trimmed();
         if (!rest)
-            return rechazoSalon(403, "Negocio no válido");
+            return rechazo(403, "Negocio no válido");
         if (nombre.isEmpty())
-            return rechazoSalon(400, "El nombre es obligatorio");
+            return rechazo(400, "El nombre es obligatorio");
         Json e{{"id_estacion", demo->siguienteEstacion++}, {"nombre", json::toStd(nombre)},
                {"orden", json::integer(body, "orden")}, {"activa", true}};
         rest->estaciones.push_back(e);
@@ -450,12 +439,12 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
     ruta("PUT", u"/api/salon/estaciones/*"_s, [demo](const RecordedRequest &r) {
         const auto [estacion, rest] = demo->estacion(segmentoFinalDemo(r));
         if (!estacion)
-            return rechazoSalon(404, "Estación no encontrada");
+            return rechazo(404, "Estación no encontrada");
         const Json body = r.json();
         if (body.contains("nombre")) {
             const QString nombre = json::str(body, "nombre").trimmed();
             if (nombre.isEmpty())
-                return rechazoSalon(400, "El nombre es obligatorio");
+                return rechazo(400, "El nombre es obligatorio");
             (*estacion)["nombre"] = json::toStd(nombre);
         }
         if (body.contains("orden"))
@@ -467,7 +456,7 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
     ruta("DELETE", u"/api/salon/estaciones/*"_s, [demo](const RecordedRequest &r) {
         const auto [estacion, rest] = demo->estacion(segmentoFinalDemo(r));
         if (!estacion)
-            return rechazoSalon(404, "Estación no encontrada");
+            return rechazo(404, "Estación no encontrada");
         (*estacion)["activa"] = false;
         return ScriptedReply::json(200, Json{{"mensaje", "Estación eliminada"}});
     });
@@ -494,14 +483,14 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         const Json body = r.json();
         Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
         if (!rest)
-            return rechazoSalon(403, "Negocio no válido");
+            return rechazo(403, "Negocio no válido");
         Json c{{"id_cuenta_mesa", demo->siguienteCuenta}, {"estado", "abierta"},
-               {"abierta_en", Clock::now().toString(Qt::ISODate).toStdString()}, {"lineas", Json::array()}};
+               {"abierta_en", demo_tiempo::momentoAhora()}, {"lineas", Json::array()}};
         if (body.contains("id_mesa")) {
             const qint64 idMesa = json::integer(body, "id_mesa");
             const Json *mesa = buscarPorId(rest->mesas, "id_mesa", idMesa);
             if (!mesa || !estaActivo(*mesa))
-                return rechazoSalon(404, "Mesa no encontrada");
+                return rechazo(404, "Mesa no encontrada");
             for (const Json &otra : rest->cuentas)
                 if (json::integer(otra, "id_mesa") == idMesa && json::str(otra, "estado") == u"abierta"_s)
                     return ScriptedReply::json(409, Json{{"error", "La mesa ya tiene una cuenta abierta"},
@@ -514,9 +503,9 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         } else {
             const QString tipo = json::str(body, "tipo_pedido");
             if (tipo != u"llevar"_s && tipo != u"domicilio"_s)
-                return rechazoSalon(400, "Tipo de pedido no válido");
+                return rechazo(400, "Tipo de pedido no válido");
             if (tipo == u"domicilio"_s && json::str(body, "direccion_entrega").trimmed().isEmpty())
-                return rechazoSalon(400, "La dirección de entrega es obligatoria");
+                return rechazo(400, "La dirección de entrega es obligatoria");
             c["tipo_pedido"] = json::toStd(tipo);
             for (const char *clave : {"nombre_receptor", "telefono_contacto", "direccion_entrega",
                                       "id_empleado_repartidor", "cargo_envio"})
@@ -549,9 +538,9 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         const Json body = r.json();
         Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
         if (!rest)
-            return rechazoSalon(403, "Negocio no válido");
+            return rechazo(403, "Negocio no válido");
         if (json::str(body, "nombre").trimmed().isEmpty())
-            return rechazoSalon(400, "El nombre es obligatorio");
+            return rechazo(400, "El nombre es obligatorio");
         Json z{{"id_zona", demo->siguienteZona++}};
         escribir(z, body, {"nombre", "orden", "id_sede"});
         rest->zonas.push_back(z);
@@ -560,14 +549,14 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
     ruta("PUT", u"/api/salon/zonas/*"_s, [demo, escribir](const RecordedRequest &r) {
         const auto [zona, rest] = demo->registro(&Restaurante::zonas, "id_zona", segmentoFinalDemo(r));
         if (!zona)
-            return rechazoSalon(404, "Zona no encontrada");
+            return rechazo(404, "Zona no encontrada");
         escribir(*zona, r.json(), {"nombre", "orden", "id_sede"});
         return ScriptedReply::json(200, Json{{"mensaje", "Zona actualizada"}, {"zona", *zona}});
     });
     ruta("DELETE", u"/api/salon/zonas/*"_s, [demo, abiertaEn](const RecordedRequest &r) {
         const auto [zona, rest] = demo->registro(&Restaurante::zonas, "id_zona", segmentoFinalDemo(r));
         if (!zona)
-            return rechazoSalon(404, "Zona no encontrada");
+            return rechazo(404, "Zona no encontrada");
         const qint64 id = json::integer(*zona, "id_zona");
         const Json cuenta = abiertaEn(*rest, [id](const Json &m) { return json::integer(m, "id_zona") == id; });
         if (!cuenta.is_null())
@@ -583,11 +572,11 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         const Json body = r.json();
         Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
         if (!rest)
-            return rechazoSalon(403, "Negocio no válido");
+            return rechazo(403, "Negocio no válido");
         if (!buscarPorId(rest->zonas, "id_zona", json::integer(body, "id_zona")))
-            return rechazoSalon(404, "Zona no encontrada");
+            return rechazo(404, "Zona no encontrada");
         if (json::str(body, "nombre").trimmed().isEmpty())
-            return rechazoSalon(400, "El nombre es obligatorio");
+            return rechazo(400, "El nombre es obligatorio");
         Json m{{"id_mesa", demo->siguienteMesa++}};
         escribir(m, body, {"id_zona", "nombre", "capacidad"});
         rest->mesas.push_back(m);
@@ -596,14 +585,14 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
     ruta("PUT", u"/api/salon/mesas/*"_s, [demo, escribir](const RecordedRequest &r) {
         const auto [mesa, rest] = demo->registro(&Restaurante::mesas, "id_mesa", segmentoFinalDemo(r));
         if (!mesa)
-            return rechazoSalon(404, "Mesa no encontrada");
+            return rechazo(404, "Mesa no encontrada");
         escribir(*mesa, r.json(), {"id_zona", "nombre", "capacidad"});
         return ScriptedReply::json(200, Json{{"mensaje", "Mesa actualizada"}, {"mesa", *mesa}});
     });
     ruta("DELETE", u"/api/salon/mesas/*"_s, [demo, abiertaEn](const RecordedRequest &r) {
         const auto [mesa, rest] = demo->registro(&Restaurante::mesas, "id_mesa", segmentoFinalDemo(r));
         if (!mesa)
-            return rechazoSalon(404, "Mesa no encontrada");
+            return rechazo(404, "Mesa no encontrada");
         const qint64 id = json::integer(*mesa, "id_mesa");
         const Json cuenta = abiertaEn(*rest, [id](const Json &m) { return json::integer(m, "id_mesa") == id; });
         if (!cuenta.is_null())
@@ -611,5 +600,15 @@ bool DemoSalon::install(StandInService &service, const QString &dataDir,
         (*mesa)["activa"] = false;
         return ScriptedReply::json(200, Json{{"mensaje", "Mesa eliminada"}});
     });
+    rutasCuentas(area, demo);
     return true;
+}
+
+} // namespace
+
+} // namespace demo_salon
+
+bool DemoSalon::install(const DemoArea &area)
+{
+    return demo_salon::instalar(area);
 }

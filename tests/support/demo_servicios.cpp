@@ -1,11 +1,10 @@
 #include "demo_servicios.h"
 
-#include "demo_business.h"
+#include "catalog/catalogo_service.h"
+#include "demo_area.h"
 #include "demo_enlaces.h"
-#include "stand_in_service.h"
+#include "demo_peticiones.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QUrlQuery>
 
 #include <algorithm>
@@ -16,8 +15,9 @@ namespace {
 // The services (or menu) of the demo businesses, kept in memory so that what the program
 // writes shows on the next read: the paged list, categories, recipes and modifier groups.
 struct Servicios {
-    Json negocios;  // business id (text) → {categorias, productos, servicios}
+    Json negocios;  // business id (text) → {categorias, servicios}, each with its "id_negocio"
     qint64 siguienteId = 9000;
+    std::function<std::optional<Json>(qint64 idNegocio, qint64 idProducto)> producto;  // the catalogue's
 
     static QString clave(qint64 idNegocio) { return QString::number(idNegocio); }
 
@@ -77,18 +77,16 @@ struct Servicios {
     }
 
     // Recipe entries with the product's name and current net cost, as the server answers them.
-    static Json receta(const Json &negocio, const Json &entradas)
+    Json receta(const Json &negocio, const Json &entradas) const
     {
         Json lista = Json::array();
         for (const Json &e : entradas) {
             Json item = Json::object();
             const qint64 id = json::integer(e, "id_producto");
             item["id_producto"] = id;
-            for (const Json &p : negocio["productos"]) {
-                if (json::integer(p, "id_producto") == id) {
-                    item["nombre_producto"] = p["nombre"];
-                    item["costo_neto_vigente"] = p["ultimo_costo_neto"];
-                }
+            if (const auto p = producto ? producto(json::integer(negocio, "id_negocio"), id) : std::nullopt) {
+                item["nombre_producto"] = (*p)["nombre"];
+                item["costo_neto_vigente"] = p->value("ultimo_costo_neto", Json());
             }
             item["cantidad"] = e.value("cantidad", Json(0));
             item["opcional"] = e.value("opcional", Json(false));
@@ -96,6 +94,17 @@ struct Servicios {
             lista.push_back(item);
         }
         return lista;
+    }
+
+    // The active services of a business, as the lists give them.
+    QList<Json> activos(qint64 idNegocio)
+    {
+        QList<Json> out;
+        if (Json *n = negocio(clave(idNegocio)))
+            for (const Json &s : (*n)["servicios"])
+                if (json::flag(s, "activo", true))
+                    out << sinInternos(s);
+        return out;
     }
 
     static Json sinInternos(Json s)
@@ -119,34 +128,19 @@ ScriptedReply noEncontrado()
 
 } // namespace
 
-bool DemoServicios::install(StandInService &service, const QString &dataDir,
-                            std::function<bool(const RecordedRequest &)> autorizado, QString *error,
-                            DemoEnlaces *enlaces)
+bool DemoServicios::install(const DemoArea &area)
 {
-    const QDir dir(dataDir);
-    const auto datos = DemoBusiness::readJsonFile(dir.filePath(QStringLiteral("catalogo_servicios.json")));
-    if (!datos || !datos->is_object()) {
-        if (error)
-            *error = QStringLiteral("catalogo_servicios.json missing or invalid in ") + dir.path();
-        return false;
-    }
+    const auto datos = area.datos(QStringLiteral("catalogo_servicios.json"));
+    if (!datos || !datos->is_object())
+        return area.fallo(QStringLiteral("catalogo_servicios.json is not a JSON object"));
     auto st = std::make_shared<Servicios>();
     st->negocios = *datos;
-
-    const auto ruta = [&service, autorizado](const char *method, const QString &pattern, RouteHandler handler) {
-        service.on(method, pattern, [autorizado, handler](const RecordedRequest &r) {
-            if (!autorizado(r))
-                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
-            return handler(r);
-        });
+    for (auto &[k, n] : st->negocios.items())
+        n["id_negocio"] = QString::fromStdString(k).toLongLong();
+    st->producto = area.enlaces.producto;
+    const auto ruta = [&area](const char *method, const QString &pattern, RouteHandler handler) {
+        area.ruta(method, pattern, std::move(handler));
     };
-
-    // The businesses' products, for the recipe pickers.
-    for (auto &[k, n] : st->negocios.items()) {
-        const Json productos = n["productos"];
-        ruta("GET", QStringLiteral("/api/productos/") + QString::fromStdString(k),
-             [productos](const RecordedRequest &) { return ScriptedReply::json(200, productos); });
-    }
 
     ruta("GET", QStringLiteral("/api/servicios/categorias/*"), [st](const RecordedRequest &r) {
         Json *n = st->negocio(QString::number(segmentoId(r, 0)));
@@ -261,7 +255,7 @@ bool DemoServicios::install(StandInService &service, const QString &dataDir,
         Json *s = st->servicio(segmentoId(r, 1), &n);
         if (!s)
             return noEncontrado();
-        return ScriptedReply::json(200, Json{{"insumos", Servicios::receta(*n, (*s)["insumos"])}});
+        return ScriptedReply::json(200, Json{{"insumos", st->receta(*n, (*s)["insumos"])}});
     });
     ruta("PUT", QStringLiteral("/api/servicios/*/insumos"), [st](const RecordedRequest &r) {
         Json *s = st->servicio(segmentoId(r, 1));
@@ -288,7 +282,7 @@ bool DemoServicios::install(StandInService &service, const QString &dataDir,
                 if (!todos && !json::flag(o, "activo", true))
                     continue;
                 Json op = o;
-                op["insumos"] = Servicios::receta(*n, o.value("insumos", Json::array()));
+                op["insumos"] = st->receta(*n, o.value("insumos", Json::array()));
                 copia["opciones"].push_back(op);
             }
             grupos.push_back(copia);
@@ -359,18 +353,48 @@ bool DemoServicios::install(StandInService &service, const QString &dataDir,
         (*o)["insumos"] = body["insumos"];
         return ScriptedReply::json(200, Json{{"mensaje", "Receta de la opción actualizada"}});
     });
-    if (enlaces) {
-        enlaces->servicio = [st](qint64 idNegocio, qint64 id) -> std::optional<Json> {
-            Json *n = st->negocio(Servicios::clave(idNegocio));
-            if (!n)
-                return std::nullopt;
-            for (const Json &s : (*n)["servicios"]) {
-                if (json::integer(s, "id_servicio") == id)
-                    return Servicios::sinInternos(s);
-            }
+    // The sale catalogue of the point of sale, the quote editor and the restaurant's batches: the
+    // business's active products that have a price (a restaurant's ingredients have none) and its
+    // active services; paged when asked for a page.
+    ruta("GET", QStringLiteral("/api/catalogo/*"), [st, productos = area.enlaces.productosDe](const RecordedRequest &r) {
+        const qint64 idNegocio = segmentoId(r, 0);
+        Json items = Json::array();
+        for (const Json &s : st->activos(idNegocio)) {
+            Json item = s;
+            item["tipo_item"] = "servicio";
+            items.push_back(item);
+        }
+        for (Json p : productos ? productos(idNegocio) : QList<Json>()) {
+            if (!json::flag(p, "activo", true) || !(json::num(p, "precio_venta") > 0))
+                continue;
+            p["tipo_item"] = "producto";
+            items.push_back(p);
+        }
+        const auto q = leerConsultaDemo(r.rawQuery);
+        if (!q.contains(QStringLiteral("page")))
+            return ScriptedReply::json(200, items);
+        return ScriptedReply::json(200, CatalogoService::paginarEnCliente(items, q.value(QStringLiteral("page")).toInt(),
+                                                                          q.value(QStringLiteral("search")),
+                                                                          q.value(QStringLiteral("solo_fraccionables"))
+                                                                              == QLatin1String("1")));
+    });
+
+    area.enlaces.servicio = [st](qint64 idNegocio, qint64 id) -> std::optional<Json> {
+        Json *n = st->negocio(Servicios::clave(idNegocio));
+        if (!n)
             return std::nullopt;
-        };
-    }
+        for (const Json &s : (*n)["servicios"]) {
+            if (json::integer(s, "id_servicio") == id)
+                return Servicios::sinInternos(s);
+        }
+        return std::nullopt;
+    };
+    area.enlaces.serviciosDe = [st](qint64 idNegocio) { return st->activos(idNegocio); };
+    area.enlaces.modificadores = [st](qint64 idNegocio, qint64 id) -> Json {
+        Json *n = nullptr;
+        const Json *s = st->servicio(id, &n);
+        return s && json::integer(*n, "id_negocio") == idNegocio ? s->value("grupos", Json::array()) : Json::array();
+    };
     return true;
 }
 

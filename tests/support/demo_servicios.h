@@ -1,20 +1,13 @@
 #pragma once
-// The demo's services and menus: the services of demo/catalogo_servicios.json held in memory
-// for the run, with their categories, recipes and modifier groups, and the products each
-// business offers to its recipes. What the program writes shows on the next read.
-#include <QtCore/QString>
-
-#include <functional>
-
-class StandInService;
-struct DemoEnlaces;
-struct RecordedRequest;
+// The demo's services and menus (demo/catalogo_servicios.json, each business's under its id) held
+// in memory for the run, with their categories, recipes and modifier groups; and the sale
+// catalogue of each business, its services and products together. What the program writes shows
+// on the next read.
+struct DemoArea;
 
 class DemoServicios {
 public:
-    // `autorizado` tells whether a request carries a valid access token; others are answered 401.
-    // `enlaces`, when given, learns how to find a service of a business.
-    static bool install(StandInService &service, const QString &dataDir,
-                        std::function<bool(const RecordedRequest &)> autorizado, QString *error = nullptr,
-                        DemoEnlaces *enlaces = nullptr);
+    // Installed after the catalogue, whose products the recipes and the sale catalogue name. Fills
+    // in the links to a service and to its modifier groups.
+    static bool install(const DemoArea &area);
 };

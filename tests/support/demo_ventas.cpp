@@ -1,15 +1,12 @@
 #include "demo_ventas.h"
 
-#include "demo_business.h"
+#include "commerce/dinero.h"
+#include "commerce/formas_pago.h"
+#include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"
-#include "sales/dinero.h"
-#include "sales/formas_pago.h"
-#include "stand_in_service.h"
+#include "demo_tiempo.h"
 
-#include <QtCore/QDate>
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
 
@@ -27,7 +24,6 @@ struct LibroVentas {
     QString prefijo;         // of the commercial code ("FV-1241")
     QString prefijoDian;     // of the electronic document number
     qint64 consecutivo = 0;  // the last commercial number given
-    Json clientes = Json::array();
     QList<Json> ventas;   // sale records, in the order they were made
     QList<Json> cuentas;  // receivables, each with its "abonos" and "id_negocio"
 };
@@ -54,20 +50,14 @@ struct DemoLibros {
         return *it;
     }
 
+    // The directory's customer, those created since the start included.
     const Json *cliente(qint64 idNegocio, qint64 idCliente)
     {
-        // The directory knows the customers created since the start.
-        if (enlaces.cliente) {
-            const auto c = enlaces.cliente(idNegocio, idCliente);
-            if (!c)
-                return nullptr;
-            clienteLeido = *c;
-            return &clienteLeido;
-        }
-        for (const Json &c : de(idNegocio).clientes)
-            if (json::integer(c, "id_cliente") == idCliente)
-                return &c;
-        return nullptr;
+        const auto c = enlaces.cliente(idNegocio, idCliente);
+        if (!c)
+            return nullptr;
+        clienteLeido = *c;
+        return &clienteLeido;
     }
 
     Json *venta(qint64 idNegocio, qint64 idVenta)
@@ -91,11 +81,6 @@ struct DemoLibros {
 ScriptedReply rechazoVenta(int status, const char *mensaje)
 {
     return ScriptedReply::json(status, Json{{"error", mensaje}});
-}
-
-std::string horaLocal(const QDateTime &momento)
-{
-    return momento.toString(Qt::ISODate).toStdString();
 }
 
 double centavosDe(double valor)
@@ -192,6 +177,16 @@ std::variant<Liquidacion, ScriptedReply> liquidar(DemoLibros &libros, qint64 idN
     return l;
 }
 
+Json vistaPrevia(const Liquidacion &l);
+
+ScriptedReply previsualizar(DemoLibros &libros, qint64 idNegocio, const Json &body)
+{
+    auto liquidada = liquidar(libros, idNegocio, body);
+    if (auto *rechazo = std::get_if<ScriptedReply>(&liquidada))
+        return *rechazo;
+    return ScriptedReply::json(200, vistaPrevia(std::get<Liquidacion>(liquidada)));
+}
+
 Json vistaPrevia(const Liquidacion &l)
 {
     return Json{{"subtotal", dinero::aJson(l.subtotal)},
@@ -254,7 +249,7 @@ std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint6
     Json v = Json::object();
     v["id_venta"] = idVenta;
     v["codigo_comercial"] = json::toStd(libro.prefijo + u'-' + QString::number(numero));
-    v["fecha"] = horaLocal(momento);
+    v["fecha"] = demo_tiempo::momento(momento);
     v["estado"] = "completada";
     v["nombre_usuario"] = json::toStd(libros.usuarios.value(json::integer(body, "id_usuario"), u"Usuario"_s));
     if (cliente) {
@@ -271,7 +266,7 @@ std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint6
             v[clave] = *x;
     if (credito) {
         const qint64 dias = json::integer(body, "dias_credito", 30);
-        v["fecha_vencimiento"] = momento.date().addDays(dias).toString(Qt::ISODate).toStdString();
+        v["fecha_vencimiento"] = demo_tiempo::fecha(momento.date().addDays(dias));
     }
     v["subtotal"] = dinero::aJson(l.subtotal);
     v["iva"] = dinero::aJson(l.iva);
@@ -303,7 +298,7 @@ std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint6
             for (const Json &p : *pagos) {
                 pagado += json::num(p, "monto");
                 abonos.push_back(Json{{"monto", p.value("monto", Json(0))},
-                                      {"fecha_pago", momento.toUTC().toString(Qt::ISODate).toStdString()},
+                                      {"fecha_pago", demo_tiempo::momento(momento)},
                                       {"metodo_pago", p.value("metodo", Json("Efectivo"))}});
             }
         }
@@ -411,8 +406,9 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
     libro.prefijo = json::str(datos, "prefijo", u"FV"_s);
     libro.prefijoDian = json::str(datos, "prefijo_dian", u"FE"_s);
     libro.consecutivo = json::integer(datos, "consecutivo");
-    libro.clientes = datos.value("clientes", Json::array());
-    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime ahora = demo_tiempo::ahora();
+    // A sale marked "hoy" is of today whatever the hour: never before the day's first minute.
+    const QDateTime inicioDelDia = demo_tiempo::enBogota(ahora.date(), QTime(0, 1));
 
     // The ordinary sales first (oldest first), then the written-out cases at their own times.
     QList<QPair<QDateTime, Json>> siembra;
@@ -439,8 +435,10 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
             siembra.append({ahora.addSecs(-qint64(hace * 3600)), s});
         }
     }
-    for (const Json &s : datos.value("ventas", Json::array()))
-        siembra.append({ahora.addSecs(-qint64(json::num(s, "hace_horas") * 3600)), s});
+    for (const Json &s : datos.value("ventas", Json::array())) {
+        const QDateTime momento = ahora.addSecs(-qint64(json::num(s, "hace_horas") * 3600));
+        siembra.append({json::isTrue(s, "hoy") ? std::max(momento, std::min(inicioDelDia, ahora)) : momento, s});
+    }
     std::stable_sort(siembra.begin(), siembra.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     for (const auto &[momento, s] : siembra) {
@@ -463,8 +461,7 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
         if (s.contains("credito") && !libro.cuentas.isEmpty()) {
             Json &cuenta = libro.cuentas.last();
             if (const Json *vence = json::find(s["credito"], "vence_en_dias")) {
-                const std::string fecha = QDate::currentDate().addDays(json::integer(s["credito"], "vence_en_dias"))
-                                              .toString(Qt::ISODate).toStdString();
+                const std::string fecha = demo_tiempo::fecha(ahora.date().addDays(json::integer(s["credito"], "vence_en_dias")));
                 cuenta["fecha_vencimiento"] = vence->is_null() ? Json() : Json(fecha);
                 venta["fecha_vencimiento"] = cuenta["fecha_vencimiento"];
             }
@@ -506,7 +503,7 @@ ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
 
     qint64 hoy = 0;
     dinero::Suma vendidoHoy;
-    const QString fechaHoy = QDate::currentDate().toString(Qt::ISODate);
+    const QString fechaHoy = demo_tiempo::hoy().toString(Qt::ISODate);
     for (const Json &v : libro.ventas) {
         if (json::str(v, "fecha").startsWith(fechaHoy) && json::str(v, "estado") != u"anulada"_s) {
             ++hoy;
@@ -588,7 +585,7 @@ ScriptedReply registrarCuerpo(DemoLibros &libros, const Json &body)
                                                                       + u": quedan "_s + json::str(*item, "stock_actual"))}});
     }
 
-    auto hecho = registrarEnLibro(libros, *idNegocio, body, QDateTime::currentDateTime());
+    auto hecho = registrarEnLibro(libros, *idNegocio, body, demo_tiempo::ahora());
     if (auto *rechazo = std::get_if<ScriptedReply>(&hecho))
         return *rechazo;
     const Json venta = std::get<Registro>(hecho).venta;
@@ -628,7 +625,7 @@ ScriptedReply cobrar(DemoLibros &libros, const RecordedRequest &r)
     (*cuenta)["saldo_pendiente"] = dinero::aJson(nuevo);
     const QString metodo = json::str(body, "metodo_pago", u"Efectivo"_s);
     (*cuenta)["abonos"].push_back(Json{{"monto", dinero::aJson(monto)},
-                                       {"fecha_pago", QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()},
+                                       {"fecha_pago", demo_tiempo::momentoAhora()},
                                        {"metodo_pago", json::toStd(metodo)}});
     if (libros.enlaces.entradaCaja && formas_pago::esEfectivo(metodo))
         libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto);
@@ -662,25 +659,17 @@ ScriptedReply emitir(DemoLibros &libros, const RecordedRequest &r)
 
 } // namespace
 
-bool DemoVentas::install(StandInService &service, const QString &dataDir,
-                         std::function<bool(const RecordedRequest &)> autorizado, DemoEnlaces &enlaces,
-                         QString *error)
+bool DemoVentas::install(const DemoArea &area)
 {
-    const QDir dir(dataDir);
     QString falla;
-    const auto datos = DemoBusiness::readJsonFile(dir.filePath(u"ventas.json"_s));
-    const auto cuentas = DemoBusiness::readJsonFile(dir.filePath(u"cuentas.json"_s));
-    const auto retenciones = DemoBusiness::readJsonFile(dir.filePath(u"retenciones.json"_s));
-    if (!datos || !datos->is_object() || !cuentas || !cuentas->is_array() || !retenciones) {
-        if (error)
-            *error = u"ventas.json, cuentas.json or retenciones.json missing or invalid in "_s + dataDir;
-        return false;
-    }
-    if (!enlaces.producto || !enlaces.servicio) {
-        if (error)
-            *error = u"the demo sales need the catalogue installed first"_s;
-        return false;
-    }
+    const auto datos = area.datos(u"ventas.json"_s);
+    const auto cuentas = area.datos(u"cuentas.json"_s);
+    const auto retenciones = area.datos(u"retenciones.json"_s);
+    if (!datos || !datos->is_object() || !cuentas || !cuentas->is_array() || !retenciones)
+        return area.fallo(u"ventas.json, cuentas.json or retenciones.json missing or invalid in "_s + area.dataDir);
+    DemoEnlaces &enlaces = area.enlaces;
+    if (!enlaces.producto || !enlaces.servicio || !enlaces.cliente)
+        return area.fallo(u"the demo sales need the catalogue, the services and the customers installed first"_s);
     auto libros = std::make_shared<DemoLibros>();
     libros->enlaces = enlaces;
     libros->conceptos = retenciones->value("conceptos", Json::array());
@@ -690,19 +679,13 @@ bool DemoVentas::install(StandInService &service, const QString &dataDir,
     }
     const Json negocios = datos->value("negocios", Json::object());
     for (const auto &[clave, negocio] : negocios.items()) {
-        if (!sembrar(*libros, QString::fromStdString(clave).toLongLong(), negocio, &falla)) {
-            if (error)
-                *error = falla;
-            return false;
-        }
+        if (!sembrar(*libros, QString::fromStdString(clave).toLongLong(), negocio, &falla))
+            return area.fallo(falla);
     }
 
     using Manejador = ScriptedReply (*)(DemoLibros &, const RecordedRequest &);
-    const auto ruta = [&service, libros, autorizado](const char *method, const QString &pattern, Manejador manejar,
-                                                     bool unaVez) {
-        service.on(method, pattern, [libros, autorizado, manejar, unaVez](const RecordedRequest &r) {
-            if (!autorizado(r))
-                return ScriptedReply::json(401, Json{{"mensaje", "Token inválido o expirado"}});
+    const auto ruta = [&area, libros](const char *method, const QString &pattern, Manejador manejar, bool unaVez) {
+        area.ruta(method, pattern, [libros, manejar, unaVez](const RecordedRequest &r) {
             if (unaVez)
                 return libros->respondidas.unaVez(r, [&] { return manejar(*libros, r); });
             return manejar(*libros, r);
@@ -710,11 +693,12 @@ bool DemoVentas::install(StandInService &service, const QString &dataDir,
     };
     ruta("POST", u"/api/ventas/previsualizar"_s, [](DemoLibros &l, const RecordedRequest &r) {
         const Json body = r.json();
-        auto liquidada = liquidar(l, json::integer(body, "id_negocio"), body);
-        if (auto *rechazo = std::get_if<ScriptedReply>(&liquidada))
-            return *rechazo;
-        return ScriptedReply::json(200, vistaPrevia(std::get<Liquidacion>(liquidada)));
+        return previsualizar(l, json::integer(body, "id_negocio"), body);
     }, false);
+    enlaces.previsualizarVenta = [libros](qint64 idNegocio, const Json &body) {
+        return previsualizar(*libros, idNegocio, body);
+    };
+    enlaces.ventasDe = [libros](qint64 idNegocio) { return libros->de(idNegocio).ventas; };
     ruta("POST", u"/api/ventas/registrar"_s, registrar, true);
     enlaces.registrarVenta = [libros](qint64 idNegocio, const Json &cuerpo, std::optional<QDateTime> hecha) {
         Json body = cuerpo;

@@ -5,8 +5,8 @@
 #include "core/api_config.h"
 #include "core/json.h"
 #include "core/resultado.h"
-#include "sales/escritura_comercial.h"
-#include "sales/resultado_venta.h"
+#include "commerce/escritura_comercial.h"
+#include "commerce/resultado_venta.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 

@@ -227,6 +227,7 @@ ScriptedReply StandInService::answer(const RecordedRequest &request)
         if (it->method == request.method && matches(it->pattern, request.path))
             return it->handler(request);
     }
+    _unrouted.append(request);
     return ScriptedReply::json(404, Json{{"message", "Ruta no encontrada en el servicio de pruebas"}});
 }
 

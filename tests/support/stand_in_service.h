@@ -72,6 +72,8 @@ public:
     // Answers written so far (a delayed answer counts once it has gone out).
     int answersSent() const { return _answersSent; }
     void clearRequests() { _requests.clear(); }
+    // The requests no route answered (each got 404 "Ruta no encontrada en el servicio de pruebas").
+    const QList<RecordedRequest> &unrouted() const { return _unrouted; }
     // Sends the held answers (in the order their requests came); how many there were.
     int releaseHeld();
 
@@ -100,6 +102,7 @@ private:
     QList<Route> _routes;
     QList<Queued> _queued;
     QList<RecordedRequest> _requests;
+    QList<RecordedRequest> _unrouted;
     int _answersSent = 0;
     QList<std::function<void()>> _held;
 };

@@ -4,7 +4,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
-#include "sales/tarifas.h"
+#include "commerce/tarifas.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -6,7 +6,7 @@
 
 #include "catalog/costo_receta.h"
 #include "core/json.h"
-#include "sales/tarifas.h"
+#include "commerce/tarifas.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>

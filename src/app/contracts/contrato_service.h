@@ -8,8 +8,8 @@
 
 #include "core/json.h"
 #include "core/resultado.h"
-#include "sales/escritura_comercial.h"
-#include "sales/resultado_venta.h"
+#include "commerce/escritura_comercial.h"
+#include "commerce/resultado_venta.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>

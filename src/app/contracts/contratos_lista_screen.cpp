@@ -18,8 +18,8 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "sales/historial_documentos.h"
-#include "sales/piezas_cobro.h"
+#include "commerce/historial_documentos.h"
+#include "commerce/piezas_cobro.h"
 #include "session/auth_provider.h"
 
 #include <QtWidgets/QScrollArea>

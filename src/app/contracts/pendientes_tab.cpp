@@ -20,10 +20,10 @@
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "sales/compuerta_venta.h"
-#include "sales/modal_cobro.h"
-#include "sales/piezas_cobro.h"
-#include "sales/venta_service.h"
+#include "commerce/compuerta_venta.h"
+#include "commerce/modal_cobro.h"
+#include "commerce/piezas_cobro.h"
+#include "commerce/venta_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>

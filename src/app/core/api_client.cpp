@@ -301,12 +301,17 @@ QString ApiResponse::text() const
     return QString::fromUtf8(body);
 }
 
-std::optional<Json> ApiResponse::json() const
+QByteArray ApiResponse::cuerpoUtf8() const
 {
     const QByteArray contentType = header("Content-Type").toLower();
     if (!contentType.contains("charset=") || contentType.contains("charset=utf-8"))
-        return json::parse(body);
-    return json::parse(text().toUtf8());
+        return body;
+    return text().toUtf8();
+}
+
+std::optional<Json> ApiResponse::json() const
+{
+    return json::parse(cuerpoUtf8());
 }
 
 ApiResponse ApiResponse::failure(QString errorText, bool timedOut)

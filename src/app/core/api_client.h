@@ -33,6 +33,8 @@ struct ORVANE_APP_EXPORT ApiResponse {
     QByteArray header(const QByteArray &name) const;
     // The body decoded by the charset of its content type (UTF-8 when it names none).
     QString text() const;
+    // The body as UTF-8: as it came, or converted when its content type names another charset.
+    QByteArray cuerpoUtf8() const;
     // The decoded body parsed as JSON; nothing when it is not JSON.
     std::optional<Json> json() const;
 

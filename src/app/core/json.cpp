@@ -160,17 +160,20 @@ std::optional<qint64> leerEntero(const Json &obj, std::string_view key, qint64 s
     if (!v || v->is_null())
         return siFalta;
     // Unsigned first: nlohmann counts unsigned numbers as integers too.
-    if (v->is_number_unsigned())
-        return enteroSinSigno(v->get<std::uint64_t>());
-    if (v->is_number_integer())
-        return v->get<qint64>();
-    if (v->is_number_float()) {
+    std::optional<qint64> n;
+    if (v->is_number_unsigned()) {
+        n = enteroSinSigno(v->get<std::uint64_t>());
+    } else if (v->is_number_integer()) {
+        n = v->get<qint64>();
+    } else if (v->is_number_float()) {
         // 12.0 is a whole number written as a real; 12.5 and 1e300 are not whole numbers.
         const double d = v->get<double>();
-        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
-            return qint64(d);
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= kMayorCifra)
+            n = qint64(d);
     }
-    return std::nullopt;
+    if (n && (*n > qint64(kMayorCifra) || *n < -qint64(kMayorCifra)))
+        return std::nullopt;
+    return n;
 }
 
 std::optional<double> leerNumero(const Json &obj, std::string_view key, double siFalta)
@@ -180,10 +183,30 @@ std::optional<double> leerNumero(const Json &obj, std::string_view key, double s
         return siFalta;
     if (v->is_number()) {
         const double d = v->get<double>();
-        if (std::isfinite(d))
+        if (std::isfinite(d) && std::fabs(d) <= kMayorCifra)
             return d;
     }
     return std::nullopt;
+}
+
+bool cifrasLegibles(const Json &registro, std::initializer_list<std::string_view> cifras)
+{
+    if (!registro.is_object())
+        return false;
+    for (std::string_view clave : cifras)
+        if (!leerNumero(registro, clave))
+            return false;
+    return true;
+}
+
+bool registrosLegibles(const Json &lista, std::initializer_list<std::string_view> cifras)
+{
+    if (!lista.is_array())
+        return false;
+    for (const Json &registro : lista)
+        if (!cifrasLegibles(registro, cifras))
+            return false;
+    return true;
 }
 
 bool isTrue(const Json &obj, std::string_view key)

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -48,12 +49,23 @@ ORVANE_APP_EXPORT bool flag(const Json &obj, std::string_view key, bool fallback
 // An id that may go into a URL path: only a JSON integer within the range of qint64 qualifies.
 ORVANE_APP_EXPORT std::optional<qint64> intId(const Json &obj, std::string_view key);
 
+// The largest magnitude a figure may have: 2^53. Past it a double no longer holds every whole
+// number, and no business holds such an amount or quantity.
+inline constexpr double kMayorCifra = 9007199254740992.0;
+
 // Strict readers for figures the client must read (a total, an amount, a page count): a missing
-// or null key gives `siFalta`; a JSON number of the right kind within range gives its value; any
-// other value (text, a real where a whole number is due, out of range) gives nothing, and the
-// caller treats the answer as unreadable instead of showing an invented 0.
+// or null key gives `siFalta`; a JSON number of the right kind whose magnitude is at most
+// kMayorCifra gives its value; any other value (text, a list, a record, a real where a whole
+// number is due, 1e20) gives nothing, and the caller treats the answer as unreadable instead of
+// showing an invented 0 or a figure no business holds.
 ORVANE_APP_EXPORT std::optional<qint64> leerEntero(const Json &obj, std::string_view key, qint64 siFalta = 0);
 ORVANE_APP_EXPORT std::optional<double> leerNumero(const Json &obj, std::string_view key, double siFalta = 0);
+
+// True when `registro` is a record (a JSON object) whose every key of `cifras` is missing, null
+// or a figure leerNumero reads. What a service checks once for records the screens keep as JSON.
+ORVANE_APP_EXPORT bool cifrasLegibles(const Json &registro, std::initializer_list<std::string_view> cifras);
+// True when `lista` is a list of such records (a list or a text in place of a record is not).
+ORVANE_APP_EXPORT bool registrosLegibles(const Json &lista, std::initializer_list<std::string_view> cifras);
 
 // Text of a value itself (same rules as str).
 ORVANE_APP_EXPORT QString text(const Json &value, const QString &fallback = {});

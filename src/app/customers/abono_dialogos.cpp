@@ -16,7 +16,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "sales/venta_service.h"
+#include "commerce/venta_service.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QPointer>

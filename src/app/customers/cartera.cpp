@@ -2,7 +2,7 @@
 
 #include "core/iso8601.h"
 #include "kit/format/moneda.h"
-#include "sales/dinero.h"
+#include "commerce/dinero.h"
 
 #include <QtCore/QLocale>
 

@@ -17,7 +17,7 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/ubicacion_fields.h"
-#include "sales/dinero.h"
+#include "commerce/dinero.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>

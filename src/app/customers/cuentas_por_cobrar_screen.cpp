@@ -15,7 +15,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "sales/venta_service.h"
+#include "commerce/venta_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>

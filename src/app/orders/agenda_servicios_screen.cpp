@@ -327,11 +327,11 @@ QCoro::Task<> AgendaServiciosScreen::cargar()
             fallo = std::move(r);
             break;
         }
-        const PaginaRegistros &p = r.valor().pagina;
-        for (const Json &o : p.items)
-            ordenes.push_back(o);
+        const HistorialOrdenes &p = r.valor();
+        for (const OrdenServicio &o : p.registros)
+            ordenes.push_back(o.mapa);
         // An empty page ends the reading whatever the page count says.
-        if (p.items.empty())
+        if (p.registros.empty())
             break;
         paginas = p.totalPaginas;
     }
@@ -371,11 +371,14 @@ void AgendaServiciosScreen::mostrar()
     _cuerpo->setCurrentWidget(_lista);
 }
 
-void AgendaServiciosScreen::verDetalle(Json orden)
+void AgendaServiciosScreen::verDetalle(Json mapa)
 {
-    auto *cuerpo = new OrdenDetalleView(orden);
-    const QString codigo = json::str(orden, "codigo_comercial");
-    const QString titulo = codigo.isEmpty() ? u"Orden #"_s + json::str(orden, "id_orden") : codigo;
+    // The agenda keeps the orders as the history read them; each one read then.
+    const std::optional<OrdenServicio> orden = OrdenServicio::leer(mapa);
+    if (!orden)
+        return;
+    auto *cuerpo = new OrdenDetalleView(*orden);
+    const QString titulo = tituloOrdenDetalle(*orden);
     auto *cerrar = AppButton::primary(u"Cerrar"_s, {.small = true});
     cerrar->setObjectName(u"cerrarDetalleOrden"_s);
     const QPointer<QWidget> guardia(cuerpo);
@@ -385,7 +388,7 @@ void AgendaServiciosScreen::verDetalle(Json orden)
                 m->close();
     });
     AppModalOptions o;
-    o.subtitle = json::str(orden, "nombre_cliente");
+    o.subtitle = orden->cliente.value_or(QString());
     o.actions = {cerrar};
     o.width = 640;
     // Closing changes nothing: the agenda is not read again.

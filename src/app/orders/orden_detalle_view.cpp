@@ -1,5 +1,6 @@
 #include "orden_detalle_view.h"
 
+#include "commerce/detalle_documento.h"
 #include "core/iso8601.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
@@ -8,7 +9,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "sales/detalle_documento.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,11 +27,9 @@ TextoParrafo *parrafoOrden(const QString &texto, const TextStyle &estilo, const 
 }
 
 // A free text under its small heading; nothing for a blank text.
-void bloqueTexto(Layouting::Column &col, const Json &orden, const char *clave, const QString &titulo,
-                 const QString &nombre)
+void bloqueTexto(Layouting::Column &col, const QString &texto, const QString &titulo, const QString &nombre)
 {
     using namespace Layouting;
-    const QString texto = json::str(orden, clave);
     if (texto.trimmed().isEmpty())
         return;
     col.add(space(Metrics::kGapInline))
@@ -40,17 +38,10 @@ void bloqueTexto(Layouting::Column &col, const Json &orden, const char *clave, c
         .add(parrafoOrden(texto, AppType::body(), nombre));
 }
 
-} // namespace
-
-QString estadoDeOrden(const Json &orden)
-{
-    return json::str(orden, "estado", u"borrador"_s);
-}
-
-AppStatusBadge::Kind claseEstadoOrden(const QString &estado)
+// The badge colour of a state's palette slot.
+AppStatusBadge::Kind claseDeTono(OrvaneColors::Slot slot)
 {
     using K = AppStatusBadge::Kind;
-    const OrvaneColors::Slot slot = ordenes_estados::estadoOrdenServicio(estado).color;
     if (slot == &OrvaneColors::info)
         return K::info;
     if (slot == &OrvaneColors::warning)
@@ -62,42 +53,54 @@ AppStatusBadge::Kind claseEstadoOrden(const QString &estado)
     return K::neutral;
 }
 
-QString numeroOrden(const Json &orden)
+} // namespace
+
+const documentos::Estados &estadosOrden()
 {
-    const QString codigo = json::str(orden, "codigo_comercial");
-    return codigo.isEmpty() ? u"#"_s + json::str(orden, "id_orden") : codigo;
+    static const documentos::Estados estados = [] {
+        QList<documentos::Estado> lista;
+        for (const QString &e : ordenes_estados::estados()) {
+            const ordenes_estados::EstadoOrden estado = ordenes_estados::estadoOrdenServicio(e);
+            lista.append({e, estado.etiqueta, claseDeTono(estado.color)});
+        }
+        return documentos::Estados(lista);
+    }();
+    return estados;
 }
 
-QString tituloOrdenDetalle(const Json &orden)
+QString estadoDeOrden(const OrdenServicio &orden)
 {
-    const QString codigo = json::str(orden, "codigo_comercial");
-    return codigo.isEmpty() ? u"Orden #"_s + json::str(orden, "id_orden") : codigo;
+    return orden.estado.value_or(u"borrador"_s);
 }
 
-std::optional<QString> fechaHoraOrden(const Json &orden, const char *clave)
+QString tituloOrdenDetalle(const OrdenServicio &orden)
 {
-    const Json *v = json::find(orden, clave);
-    if (!v || !v->is_string())
+    return orden.titulo(u"Orden"_s);
+}
+
+std::optional<QString> fechaHoraOrden(const std::optional<QString> &texto)
+{
+    if (!texto)
         return std::nullopt;
-    const auto fecha = iso8601::parse(json::text(*v));
+    const auto fecha = iso8601::parse(*texto);
     if (!fecha)
         return std::nullopt;
     return fecha->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
-std::optional<QString> textoEjecucionOrden(const Json &orden)
+std::optional<QString> textoEjecucionOrden(const OrdenServicio &orden)
 {
     QStringList partes;
-    if (const auto inicio = fechaHoraOrden(orden, "fecha_inicio"))
+    if (const auto inicio = fechaHoraOrden(orden.fechaInicio))
         partes.append(u"Inicio: "_s + *inicio);
-    if (const auto fin = fechaHoraOrden(orden, "fecha_fin"))
+    if (const auto fin = fechaHoraOrden(orden.fechaFin))
         partes.append(u"Fin: "_s + *fin);
     if (partes.isEmpty())
         return std::nullopt;
     return partes.join(u" · "_s);
 }
 
-OrdenDetalleView::OrdenDetalleView(const Json &c, QWidget *parent)
+OrdenDetalleView::OrdenDetalleView(const OrdenServicio &c, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"ordenDetalle"_s);
@@ -105,40 +108,37 @@ OrdenDetalleView::OrdenDetalleView(const Json &c, QWidget *parent)
     Column col{};
     col.spacing(0);
 
-    const QString estado = estadoDeOrden(c);
-    auto *badge = AppStatusBadge::ofKind(claseEstadoOrden(estado), ordenes_estados::etiquetaEstadoOrden(estado));
+    const documentos::Insignia insignia = estadosOrden().insignia(estadoDeOrden(c));
+    auto *badge = AppStatusBadge::ofKind(insignia.clase, insignia.etiqueta);
     badge->setObjectName(u"estadoOrden"_s);
     col.add(Row{badge, st}).add(space(Metrics::kGapRow));
 
     const TextStyle gris = tonoOrden(AppType::caption(), &OrvaneColors::text3);
-    if (const Json *cliente = json::find(c, "nombre_cliente"); cliente && !cliente->is_null())
-        col.add(parrafoOrden(u"Cliente: "_s + json::text(*cliente), AppType::title().withWeight(600), u"clienteOrden"_s))
+    if (c.cliente)
+        col.add(parrafoOrden(u"Cliente: "_s + *c.cliente, AppType::title().withWeight(600), u"clienteOrden"_s))
             .add(space(Metrics::kGapHair));
-    if (const Json *id = json::find(c, "identificacion_cliente"); id && !id->is_null())
-        col.add(parrafoOrden(u"Identificación: "_s + json::text(*id), gris, u"identificacionOrden"_s))
+    if (c.identificacion)
+        col.add(parrafoOrden(u"Identificación: "_s + *c.identificacion, gris, u"identificacionOrden"_s))
             .add(space(Metrics::kGapHair));
-    col.add(parrafoOrden(u"Técnico: "_s + json::str(c, "nombre_empleado_responsable", u"Sin asignar"_s), gris,
-                         u"tecnicoOrden"_s))
+    col.add(parrafoOrden(u"Técnico: "_s + c.tecnico.value_or(u"Sin asignar"_s), gris, u"tecnicoOrden"_s))
         .add(space(Metrics::kGapHair));
     // A text that is not a date-time is shown as the server wrote it.
-    const Json *programada = json::find(c, "fecha_programada");
-    const QString textoProgramada = !programada || programada->is_null()
+    const QString textoProgramada = !c.fechaProgramada
         ? u"Sin fecha programada"_s
-        : u"Programada: "_s + fechaHoraOrden(c, "fecha_programada").value_or(json::text(*programada));
+        : u"Programada: "_s + fechaHoraOrden(c.fechaProgramada).value_or(*c.fechaProgramada);
     col.add(parrafoOrden(textoProgramada, gris, u"programadaOrden"_s)).add(space(Metrics::kGapHair));
     if (const auto ejecucion = textoEjecucionOrden(c))
         col.add(parrafoOrden(*ejecucion, gris, u"ejecucionOrden"_s)).add(space(Metrics::kGapHair));
-    if (const QString direccion = json::str(c, "direccion_servicio"); !direccion.trimmed().isEmpty())
-        col.add(parrafoOrden(u"Dirección: "_s + direccion, gris, u"direccionOrden"_s)).add(space(Metrics::kGapHair));
+    if (!c.direccion.trimmed().isEmpty())
+        col.add(parrafoOrden(u"Dirección: "_s + c.direccion, gris, u"direccionOrden"_s)).add(space(Metrics::kGapHair));
     col.add(space(Metrics::kGapRow));
 
     detalle_documento::agregarLineasYTotal(col, c, u"Ítem"_s, u"TOTAL"_s, u"totalOrden"_s);
 
-    const bool conDiagnostico = !json::str(c, "diagnostico").trimmed().isEmpty();
-    if (conDiagnostico)
+    if (!c.diagnostico.trimmed().isEmpty())
         col.add(space(Metrics::kGapInline)).add(new Divider);
-    bloqueTexto(col, c, "diagnostico", u"DIAGNÓSTICO"_s, u"diagnosticoOrden"_s);
-    bloqueTexto(col, c, "notas", u"NOTAS"_s, u"notasOrden"_s);
-    bloqueTexto(col, c, "observaciones_cierre", u"OBSERVACIONES DE CIERRE"_s, u"observacionesOrden"_s);
+    bloqueTexto(col, c.diagnostico, u"DIAGNÓSTICO"_s, u"diagnosticoOrden"_s);
+    bloqueTexto(col, c.notas, u"NOTAS"_s, u"notasOrden"_s);
+    bloqueTexto(col, c.observacionesCierre, u"OBSERVACIONES DE CIERRE"_s, u"observacionesOrden"_s);
     col.attachTo(this);
 }

@@ -17,9 +17,9 @@
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
 #include "payroll/empleado_service.h"
-#include "quotes/editor_documento.h"
-#include "quotes/fuente_catalogo.h"
-#include "sales/carrito.h"
+#include "commerce/editor_documento.h"
+#include "commerce/fuente_catalogo.h"
+#include "commerce/carrito.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
 

@@ -7,11 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString rutaOrden(qint64 id, const QString &accion = {})
-{
-    return u"/api/ordenes-servicio/"_s + QString::number(id) + accion;
-}
-
 Json ordenDe(const Json &cuerpo)
 {
     return claveDe(cuerpo, "orden");
@@ -19,27 +14,49 @@ Json ordenDe(const Json &cuerpo)
 
 } // namespace
 
-std::optional<HistorialOrdenes> HistorialOrdenes::leer(PaginaRegistros pagina)
+const RutaDocumento OrdenServicioService::ruta{u"/api/ordenes-servicio"_s, "id_orden", "orden"};
+
+std::optional<OrdenServicio> OrdenServicio::leer(const Json &registro)
 {
-    HistorialOrdenes h;
-    const Json *resumen = json::find(pagina.respuesta, "resumen");
-    if (resumen && resumen->is_object()) {
-        for (auto [clave, destino] : {std::pair{"del_mes", &h.delMes}, std::pair{"pendientes", &h.pendientes},
-                                      std::pair{"por_facturar", &h.porFacturar}}) {
-            const auto v = json::leerEntero(*resumen, clave);
-            if (!v)
-                return std::nullopt;
-            *destino = *v;
-        }
-        if (const Json *total = json::find(*resumen, "total"); total && !total->is_null()) {
-            const auto v = json::leerEntero(*resumen, "total");
-            if (!v)
-                return std::nullopt;
-            h.totalResumen = *v;
-        }
+    OrdenServicio o;
+    if (!DocumentoComercial::leer(registro, "id_orden", o))
+        return std::nullopt;
+    const auto fecha = [&registro](const char *clave) -> std::optional<QString> {
+        const Json *v = json::find(registro, clave);
+        return v && v->is_string() ? std::optional<QString>(json::text(*v)) : std::nullopt;
+    };
+    o.fechaProgramada = lectura_documento::textoSiHay(registro, "fecha_programada");
+    o.fechaInicio = fecha("fecha_inicio");
+    o.fechaFin = fecha("fecha_fin");
+    o.tecnico = lectura_documento::textoSiHay(registro, "nombre_empleado_responsable");
+    o.direccion = json::str(registro, "direccion_servicio");
+    o.diagnostico = json::str(registro, "diagnostico");
+    o.observacionesCierre = json::str(registro, "observaciones_cierre");
+    return o;
+}
+
+std::optional<ResumenOrdenes> ResumenOrdenes::leer(const Json &respuesta)
+{
+    ResumenOrdenes r;
+    const Json *resumen = json::find(respuesta, "resumen");
+    if (!resumen || !resumen->is_object())
+        return r;
+    for (auto [clave, destino] : {std::pair{"del_mes", &r.delMes}, std::pair{"pendientes", &r.pendientes},
+                                  std::pair{"por_facturar", &r.porFacturar}})
+        if (!lectura_documento::entero(*resumen, clave, *destino))
+            return std::nullopt;
+    if (const Json *total = json::find(*resumen, "total"); total && !total->is_null()) {
+        qint64 t = 0;
+        if (!lectura_documento::entero(*resumen, "total", t))
+            return std::nullopt;
+        r.total = t;
     }
-    h.pagina = std::move(pagina);
-    return h;
+    return r;
+}
+
+qint64 totalRegistros(const HistorialOrdenes &historial)
+{
+    return historial.resumen.total.value_or(historial.total);
 }
 
 QString OrdenServicioService::diaConsulta(const QDate &dia)
@@ -51,63 +68,47 @@ QCoro::Task<Resultado<HistorialOrdenes>> OrdenServicioService::fetchHistorialPag
                                                                                       QString sortBy, bool ascending,
                                                                                       ConsultaOrdenes consulta)
 {
-    QueryString q;
-    q.add(u"page"_s, page)
-        .add(u"per_page"_s, consulta.perPage)
-        .add(u"search"_s, consulta.search)
-        .add(u"sort_by"_s, sortBy)
-        .add(u"ascending"_s, ascending)
-        .add(u"estado"_s, consulta.estado);
+    QueryString q = ConsultaHistorial{page, consulta.perPage, consulta.search, sortBy, ascending}.query();
+    q.add(u"estado"_s, consulta.estado);
     if (consulta.programadaDesde)
         q.add(u"programada_desde"_s, diaConsulta(*consulta.programadaDesde));
     if (consulta.programadaHasta)
         q.add(u"programada_hasta"_s, diaConsulta(*consulta.programadaHasta));
-    const ApiResponse respuesta = co_await ApiClient::get(u"/api/ordenes-servicio/historial/"_s
-                                                          + QString::number(idNegocio) + u'?' + q.toString());
-    co_return leerPaginaComo<HistorialOrdenes>(respuesta, page, &HistorialOrdenes::leer);
+    const ApiResponse respuesta = co_await DocumentoService::historial(ruta, idNegocio, q);
+    co_return leerHistorial<OrdenServicio, ResumenOrdenes>(respuesta, page, &OrdenServicio::leer, &ResumenOrdenes::leer);
 }
 
 QCoro::Task<Resultado<Json>> OrdenServicioService::fetchDetalle(qint64 idOrden)
 {
-    const ApiResponse respuesta = co_await ApiClient::get(u"/api/ordenes-servicio/detalle/"_s + QString::number(idOrden));
-    co_return resultado::objeto(respuesta, {});
+    co_return co_await DocumentoService::detalle(ruta, idOrden);
 }
 
 QCoro::Task<Resultado<DocumentoRegistrado>> OrdenServicioService::registrarOrden(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ordenes-servicio/registrar"_s, std::move(body),
-                                                           std::nullopt, ApiClient::nuevaClaveIdempotencia());
-    co_return escrituraComercial(respuesta, ExitoEscritura::Creacion).mapear([](const Json &cuerpo) {
-        return DocumentoRegistrado::leer(cuerpo, "id_orden", "orden");
-    });
+    co_return co_await DocumentoService::registrar(ruta, ruta.base + u"/registrar"_s, std::move(body));
 }
 
 QCoro::Task<Resultado<Json>> OrdenServicioService::actualizarOrden(qint64 idOrden, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::put(rutaOrden(idOrden), std::move(body));
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion).mapear(ordenDe);
+    const Resultado<Json> r = co_await DocumentoService::actualizar(ruta, idOrden, std::move(body));
+    co_return r.mapear(ordenDe);
 }
 
 QCoro::Task<Resultado<CambioEstadoOrden>> OrdenServicioService::cambiarEstado(qint64 idOrden, QString destino)
 {
-    Json body{{"estado", json::toStd(destino)}};
-    const ApiResponse respuesta = co_await ApiClient::post(rutaOrden(idOrden, u"/estado"_s), std::move(body));
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion).mapear([](const Json &cuerpo) {
+    const Resultado<Json> r = co_await DocumentoService::cambiarEstado(ruta, idOrden, std::move(destino));
+    co_return r.mapear([](const Json &cuerpo) {
         return CambioEstadoOrden{ordenDe(cuerpo), claveDe(cuerpo, "estado_actual"), claveDe(cuerpo, "estado_solicitado")};
     });
 }
 
 QCoro::Task<Resultado<OrdenAnulada>> OrdenServicioService::anularOrden(qint64 idOrden)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(rutaOrden(idOrden, u"/anular"_s), Json::object());
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion).mapear([](const Json &cuerpo) {
-        return OrdenAnulada{ordenDe(cuerpo), claveDe(cuerpo, "id_venta_generada")};
-    });
+    const Resultado<Json> r = co_await DocumentoService::anular(ruta, idOrden);
+    co_return r.mapear([](const Json &cuerpo) { return OrdenAnulada{ordenDe(cuerpo), claveDe(cuerpo, "id_venta_generada")}; });
 }
 
 QCoro::Task<ResultadoVenta> OrdenServicioService::facturarOrden(qint64 idOrden, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(rutaOrden(idOrden, u"/facturar"_s), std::move(body),
-                                                           std::nullopt, ApiClient::nuevaClaveIdempotencia());
-    co_return ResultadoVenta::leer(respuesta);
+    co_return co_await DocumentoService::vender(ruta, idOrden, u"facturar"_s, std::move(body));
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The "/api/ordenes-servicio" requests: the paged history (with an optional window of programmed
-// days, for the agenda), one order, registering and updating an order, moving it to its next
-// state, annulling it and invoicing it into a sale. Stateless; no operation raises. Registering
-// and invoicing carry a fresh idempotency key on every call.
+// The "/api/ordenes-servicio" requests: the paged history of order records (with an optional
+// window of programmed days, for the agenda), one order, registering and updating an order,
+// moving it to its next state, annulling it and invoicing it into a sale — the document requests
+// of DocumentoService on the orders' route. Stateless; no operation raises.
 #include "app_export.h"
 
+#include "commerce/documento_comercial.h"
+#include "commerce/documento_service.h"
+#include "commerce/escritura_comercial.h"
+#include "commerce/resultado_venta.h"
+#include "commerce/tipo_documento.h"
 #include "core/json.h"
-#include "core/pagina_registros.h"
 #include "core/resultado.h"
-#include "sales/escritura_comercial.h"
-#include "sales/resultado_venta.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -17,20 +19,34 @@
 
 #include <optional>
 
-// A page of the order history with the server's counters.
-struct ORVANE_APP_EXPORT HistorialOrdenes {
-    PaginaRegistros pagina;            // order maps under `items`, lines under `detalles`
-    qint64 delMes = 0;                 // "resumen.del_mes": orders of the month
-    qint64 pendientes = 0;             // "resumen.pendientes": waiting to be executed
-    qint64 porFacturar = 0;            // "resumen.por_facturar": executed, not invoiced
-    std::optional<qint64> totalResumen;  // "resumen.total", when the server sent it
+// A service order of the history.
+struct ORVANE_APP_EXPORT OrdenServicio : DocumentoComercial {
+    std::optional<QString> fechaProgramada;  // ISO date-times as sent
+    std::optional<QString> fechaInicio;
+    std::optional<QString> fechaFin;
+    std::optional<QString> tecnico;          // "nombre_empleado_responsable"
+    QString direccion;                       // "direccion_servicio"
+    QString diagnostico;
+    QString observacionesCierre;
 
-    // The records counter: the summary's total, else the page's.
-    qint64 totalRegistros() const { return totalResumen.value_or(pagina.total); }
+    static std::optional<OrdenServicio> leer(const Json &registro);
+};
+
+// The server's counters of the history.
+struct ORVANE_APP_EXPORT ResumenOrdenes {
+    qint64 delMes = 0;       // "resumen.del_mes": orders of the month
+    qint64 pendientes = 0;   // "resumen.pendientes": waiting to be executed
+    qint64 porFacturar = 0;  // "resumen.por_facturar": executed, not invoiced
+    std::optional<qint64> total;  // "resumen.total", when the server sent it
 
     // Unreadable (nothing) when a counter is of the wrong kind.
-    static std::optional<HistorialOrdenes> leer(PaginaRegistros pagina);
+    static std::optional<ResumenOrdenes> leer(const Json &respuesta);
 };
+
+using HistorialOrdenes = documentos::Pagina<OrdenServicio, ResumenOrdenes>;
+
+// The records counter: the summary's total, else the page's.
+ORVANE_APP_EXPORT qint64 totalRegistros(const HistorialOrdenes &historial);
 
 // What the optional parts of a history query hold.
 struct ORVANE_APP_EXPORT ConsultaOrdenes {
@@ -58,6 +74,8 @@ struct ORVANE_APP_EXPORT OrdenAnulada {
 class ORVANE_APP_EXPORT OrdenServicioService {
 public:
     OrdenServicioService() = delete;
+
+    static const RutaDocumento ruta;
 
     // "yyyy-MM-dd" from the date's own calendar fields, the year padded to four digits.
     static QString diaConsulta(const QDate &dia);

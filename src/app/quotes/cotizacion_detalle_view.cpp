@@ -8,7 +8,7 @@
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "sales/detalle_documento.h"
+#include "commerce/detalle_documento.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -22,73 +22,59 @@ TextoParrafo *parrafoCot(const QString &texto, const TextStyle &estilo) { return
 
 } // namespace
 
-QString estadoMostrado(const Json &cotizacion)
-{
-    const Json *efectivo = json::find(cotizacion, "estado_efectivo");
-    if (efectivo && !efectivo->is_null())
-        return json::text(*efectivo);
-    return json::str(cotizacion, "estado");
-}
-
-InsigniaCotizacion estadoCotizacion(const Json &cotizacion)
+const documentos::Estados &estadosCotizacion()
 {
     using K = AppStatusBadge::Kind;
-    const QString estado = estadoMostrado(cotizacion);
-    if (estado == u"borrador"_s)
-        return {K::info, u"Borrador"_s};
-    if (estado == u"enviada"_s)
-        return {K::info, u"Enviada"_s};
-    if (estado == u"vencida"_s)
-        return {K::warning, u"Vencida"_s};
-    if (estado == u"aceptada"_s)
-        return {K::success, u"Aceptada"_s};
-    if (estado == u"convertida"_s) {
-        const QString venta = json::str(cotizacion, "codigo_venta_generada");
-        return {K::accent, venta.isEmpty() ? u"Convertida"_s : u"Convertida · "_s + venta};
-    }
-    if (estado == u"rechazada"_s)
-        return {K::neutral, u"Rechazada"_s};
-    if (estado == u"anulada"_s)
-        return {K::neutral, u"Anulada"_s};
-    return {K::neutral, estado.isEmpty() ? u"—"_s : estado};
+    static const documentos::Estados estados({{u"borrador"_s, u"Borrador"_s, K::info},
+                                              {u"enviada"_s, u"Enviada"_s, K::info},
+                                              {u"vencida"_s, u"Vencida"_s, K::warning},
+                                              {u"aceptada"_s, u"Aceptada"_s, K::success},
+                                              {u"rechazada"_s, u"Rechazada"_s, K::neutral},
+                                              {u"convertida"_s, u"Convertida"_s, K::accent},
+                                              {u"anulada"_s, u"Anulada"_s, K::neutral}});
+    return estados;
 }
 
-bool cotizacionCerrada(const Json &cotizacion)
+QString estadoMostrado(const Cotizacion &cotizacion)
 {
-    const QString estado = json::str(cotizacion, "estado", u"borrador"_s);
+    return cotizacion.estadoEfectivo ? *cotizacion.estadoEfectivo : cotizacion.estado.value_or(QString());
+}
+
+documentos::Insignia estadoCotizacion(const Cotizacion &cotizacion)
+{
+    const QString estado = estadoMostrado(cotizacion);
+    documentos::Insignia i = estadosCotizacion().insignia(estado);
+    if (estado == u"convertida"_s && !cotizacion.codigoVentaGenerada.isEmpty())
+        i.etiqueta += u" · "_s + cotizacion.codigoVentaGenerada;
+    return i;
+}
+
+bool cotizacionCerrada(const Cotizacion &cotizacion)
+{
+    const QString estado = cotizacion.estado.value_or(u"borrador"_s);
     return estado == u"convertida"_s || estado == u"anulada"_s;
 }
 
-QString numeroCotizacion(const Json &cotizacion)
+QString tituloCotizacionDetalle(const Cotizacion &cotizacion)
 {
-    const QString codigo = json::str(cotizacion, "codigo_comercial");
-    return codigo.isEmpty() ? u"#"_s + json::str(cotizacion, "id_cotizacion") : codigo;
+    return cotizacion.titulo(u"Cotización"_s);
 }
 
-QString tituloCotizacionDetalle(const Json &cotizacion)
+std::optional<QString> fechaCotizacion(const std::optional<QString> &texto)
 {
-    const QString codigo = json::str(cotizacion, "codigo_comercial");
-    return codigo.isEmpty() ? u"Cotización #"_s + json::str(cotizacion, "id_cotizacion") : codigo;
-}
-
-std::optional<QString> fechaCotizacion(const Json &cotizacion, const char *clave)
-{
-    const Json *v = json::find(cotizacion, clave);
-    if (!v || v->is_null())
+    if (!texto)
         return std::nullopt;
-    const QString texto = json::text(*v);
-    const auto fecha = iso8601::parse(texto);
+    const auto fecha = iso8601::parse(*texto);
     if (!fecha)
         return texto;
     // A moment with a zone is told on the local calendar, like every other date.
     return fecha->toLocalTime().toString(u"dd/MM/yyyy"_s);
 }
 
-QString subtituloCotizacionDetalle(const Json &cotizacion)
+QString subtituloCotizacionDetalle(const Cotizacion &cotizacion)
 {
-    const Json *fecha = json::find(cotizacion, "fecha");
-    return u"Fecha: "_s + formatearFechaHora(fecha ? *fecha : Json()) + u" · Vence: "_s
-        + fechaCotizacion(cotizacion, "fecha_vencimiento").value_or(u"sin vencimiento"_s);
+    return u"Fecha: "_s + formatearFechaHora(cotizacion.fecha ? Json(json::toStd(*cotizacion.fecha)) : Json())
+        + u" · Vence: "_s + fechaCotizacion(cotizacion.fechaVencimiento).value_or(u"sin vencimiento"_s);
 }
 
 QString baseArchivoCotizacion(const Json &cotizacion)
@@ -100,7 +86,7 @@ QString baseArchivoCotizacion(const Json &cotizacion)
     return u"cotizacion_"_s + codigo.replace(otros, u"_"_s);
 }
 
-CotizacionDetalleView::CotizacionDetalleView(const Json &c, QWidget *parent)
+CotizacionDetalleView::CotizacionDetalleView(const Cotizacion &c, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"cotizacionDetalle"_s);
@@ -108,23 +94,23 @@ CotizacionDetalleView::CotizacionDetalleView(const Json &c, QWidget *parent)
     Column col{};
     col.spacing(0);
 
-    const InsigniaCotizacion insignia = estadoCotizacion(c);
+    const documentos::Insignia insignia = estadoCotizacion(c);
     auto *badge = AppStatusBadge::ofKind(insignia.clase, insignia.etiqueta);
     badge->setObjectName(u"estadoCotizacion"_s);
     col.add(Row{badge, st}).add(space(Metrics::kGapRow));
 
-    if (const Json *cliente = json::find(c, "nombre_cliente"); cliente && !cliente->is_null()) {
-        auto *l = parrafoCot(u"Cliente: "_s + json::text(*cliente), AppType::title().withWeight(600));
+    if (c.cliente) {
+        auto *l = parrafoCot(u"Cliente: "_s + *c.cliente, AppType::title().withWeight(600));
         l->setObjectName(u"clienteCotizacion"_s);
         col.add(l).add(space(Metrics::kGapHair));
     }
-    if (const Json *id = json::find(c, "identificacion_cliente"); id && !id->is_null()) {
-        auto *l = parrafoCot(u"Identificación: "_s + json::text(*id), tono(AppType::caption(), &OrvaneColors::text3));
+    if (c.identificacion) {
+        auto *l = parrafoCot(u"Identificación: "_s + *c.identificacion, tono(AppType::caption(), &OrvaneColors::text3));
         l->setObjectName(u"identificacionCotizacion"_s);
         col.add(l).add(space(Metrics::kGapHair));
     }
-    const auto vence = fechaCotizacion(c, "fecha_vencimiento");
-    const bool vencida = json::str(c, "estado_efectivo") == u"vencida"_s;
+    const auto vence = fechaCotizacion(c.fechaVencimiento);
+    const bool vencida = c.estadoEfectivo == u"vencida"_s;
     auto *vigencia = new OrvaneLabel(vence ? u"Vigencia: hasta "_s + *vence : u"Vigencia: sin fecha de vencimiento"_s,
                                      vencida ? tono(AppType::caption().withWeight(600), &OrvaneColors::warning)
                                              : tono(AppType::caption(), &OrvaneColors::text3));
@@ -133,9 +119,8 @@ CotizacionDetalleView::CotizacionDetalleView(const Json &c, QWidget *parent)
 
     detalle_documento::agregarLineasYTotal(col, c, u"Producto"_s, u"TOTAL COTIZADO"_s, u"totalCotizacion"_s);
 
-    const QString notas = json::str(c, "notas");
-    if (!notas.trimmed().isEmpty()) {
-        auto *texto = parrafoCot(notas, AppType::body());
+    if (!c.notas.trimmed().isEmpty()) {
+        auto *texto = parrafoCot(c.notas, AppType::body());
         texto->setObjectName(u"notasCotizacion"_s);
         col.add(space(Metrics::kGapInline)).add(new Divider).add(space(Metrics::kGapInline))
             .add(new OrvaneLabel(u"NOTAS"_s, tono(AppType::label(), &OrvaneColors::text3)))

@@ -5,8 +5,8 @@
 #include "kit/documento/logo_documento.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
-#include "sales/desglose_recibo.h"
-#include "sales/documento_pdf.h"
+#include "commerce/desglose_recibo.h"
+#include "commerce/documento_pdf.h"
 
 using namespace Qt::StringLiterals;
 using namespace documento;

@@ -7,11 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString rutaCotizacion(qint64 id, const QString &accion = {})
-{
-    return u"/api/cotizaciones/"_s + QString::number(id) + accion;
-}
-
 // The saved quote of a write: the answer's "cotizacion", null when it has none.
 Json cotizacionDe(const Json &cuerpo)
 {
@@ -20,90 +15,79 @@ Json cotizacionDe(const Json &cuerpo)
 
 } // namespace
 
-std::optional<HistorialCotizaciones> HistorialCotizaciones::leer(PaginaRegistros pagina)
+std::optional<ResumenCotizaciones> ResumenCotizaciones::leer(const Json &respuesta)
 {
-    HistorialCotizaciones h;
-    const Json *resumen = json::find(pagina.respuesta, "resumen");
-    if (resumen && resumen->is_object()) {
-        const auto presente = [&](const char *clave) {
-            const Json *v = json::find(*resumen, clave);
-            return v && !v->is_null();
-        };
-        if (presente("del_mes")) {
-            const auto v = json::leerEntero(*resumen, "del_mes");
-            if (!v)
-                return std::nullopt;
-            h.delMes = *v;
-        }
-        for (auto [clave, destino] : {std::pair{"monto_vigente", &h.montoVigente},
-                                      std::pair{"tasa_conversion", &h.tasaConversion}}) {
-            if (!presente(clave))
-                continue;
-            const auto v = json::leerNumero(*resumen, clave);
-            if (!v)
-                return std::nullopt;
-            *destino = *v;
-        }
+    ResumenCotizaciones r;
+    const Json *resumen = json::find(respuesta, "resumen");
+    if (!resumen || !resumen->is_object())
+        return r;
+    if (const Json *v = json::find(*resumen, "del_mes"); v && !v->is_null()) {
+        qint64 delMes = 0;
+        if (!lectura_documento::entero(*resumen, "del_mes", delMes))
+            return std::nullopt;
+        r.delMes = delMes;
     }
-    h.pagina = std::move(pagina);
-    return h;
+    if (!lectura_documento::cifraSiHay(*resumen, "monto_vigente", r.montoVigente)
+        || !lectura_documento::cifraSiHay(*resumen, "tasa_conversion", r.tasaConversion))
+        return std::nullopt;
+    return r;
+}
+
+const RutaDocumento CotizacionService::ruta{u"/api/cotizaciones"_s, "id_cotizacion", "cotizacion"};
+
+std::optional<Cotizacion> Cotizacion::leer(const Json &registro)
+{
+    Cotizacion c;
+    if (!DocumentoComercial::leer(registro, "id_cotizacion", c))
+        return std::nullopt;
+    c.fecha = lectura_documento::textoSiHay(registro, "fecha");
+    c.fechaVencimiento = lectura_documento::textoSiHay(registro, "fecha_vencimiento");
+    c.estadoEfectivo = lectura_documento::textoSiHay(registro, "estado_efectivo");
+    c.vendedor = lectura_documento::textoSiHay(registro, "nombre_usuario");
+    c.codigoVentaGenerada = json::str(registro, "codigo_venta_generada");
+    c.requiereOrden = json::isTrue(registro, "requiere_orden");
+    return c;
 }
 
 QCoro::Task<Resultado<HistorialCotizaciones>> CotizacionService::fetchHistorialPaginado(
     qint64 idNegocio, int page, QString search, QString sortBy, bool ascending, QString estado)
 {
-    QueryString q;
-    q.add(u"page"_s, page)
-        .add(u"per_page"_s, kPorPagina)
-        .add(u"search"_s, search)
-        .add(u"sort_by"_s, sortBy)
-        .add(u"ascending"_s, ascending)
-        .add(u"estado"_s, estado);
-    const ApiResponse respuesta =
-        co_await ApiClient::get(u"/api/cotizaciones/historial/"_s + QString::number(idNegocio) + u'?' + q.toString());
-    co_return leerPaginaComo<HistorialCotizaciones>(respuesta, page, &HistorialCotizaciones::leer);
+    QueryString q = ConsultaHistorial{page, kPorPagina, search, sortBy, ascending}.query();
+    q.add(u"estado"_s, estado);
+    const ApiResponse respuesta = co_await DocumentoService::historial(ruta, idNegocio, q);
+    co_return leerHistorial<Cotizacion, ResumenCotizaciones>(respuesta, page, &Cotizacion::leer,
+                                                              &ResumenCotizaciones::leer);
 }
 
 QCoro::Task<Resultado<Json>> CotizacionService::fetchDetalle(qint64 idCotizacion)
 {
-    const ApiResponse respuesta =
-        co_await ApiClient::get(u"/api/cotizaciones/detalle/"_s + QString::number(idCotizacion));
-    co_return resultado::objeto(respuesta, {});
+    co_return co_await DocumentoService::detalle(ruta, idCotizacion);
 }
 
 QCoro::Task<Resultado<DocumentoRegistrado>> CotizacionService::registrarCotizacion(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/cotizaciones/registrar"_s, std::move(body),
-                                                           std::nullopt, ApiClient::nuevaClaveIdempotencia());
-    co_return escrituraComercial(respuesta, ExitoEscritura::Creacion).mapear([](const Json &cuerpo) {
-        return DocumentoRegistrado::leer(cuerpo, "id_cotizacion", "cotizacion");
-    });
+    co_return co_await DocumentoService::registrar(ruta, ruta.base + u"/registrar"_s, std::move(body));
 }
 
 QCoro::Task<Resultado<Json>> CotizacionService::actualizarCotizacion(qint64 idCotizacion, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::put(rutaCotizacion(idCotizacion), std::move(body));
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion).mapear(cotizacionDe);
+    const Resultado<Json> r = co_await DocumentoService::actualizar(ruta, idCotizacion, std::move(body));
+    co_return r.mapear(cotizacionDe);
 }
 
 QCoro::Task<Resultado<Json>> CotizacionService::cambiarEstado(qint64 idCotizacion, QString estado)
 {
-    Json body{{"estado", json::toStd(estado)}};
-    const ApiResponse respuesta = co_await ApiClient::post(rutaCotizacion(idCotizacion, u"/estado"_s), std::move(body));
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion).mapear(cotizacionDe);
+    const Resultado<Json> r = co_await DocumentoService::cambiarEstado(ruta, idCotizacion, std::move(estado));
+    co_return r.mapear(cotizacionDe);
 }
 
 QCoro::Task<Resultado<Json>> CotizacionService::anularCotizacion(qint64 idCotizacion)
 {
-    const ApiResponse respuesta =
-        co_await ApiClient::post(rutaCotizacion(idCotizacion, u"/anular"_s), Json::object());
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion).mapear(cotizacionDe);
+    const Resultado<Json> r = co_await DocumentoService::anular(ruta, idCotizacion);
+    co_return r.mapear(cotizacionDe);
 }
 
 QCoro::Task<ResultadoVenta> CotizacionService::convertirEnVenta(qint64 idCotizacion, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(rutaCotizacion(idCotizacion, u"/convertir"_s),
-                                                           std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
-    co_return ResultadoVenta::leer(respuesta);
+    co_return co_await DocumentoService::vender(ruta, idCotizacion, u"convertir"_s, std::move(body));
 }

@@ -1,36 +1,20 @@
 #include "historial_cotizaciones_screen.h"
 
-#include "admin/logo_negocio_provider.h"
 #include "cash/caja_acciones.h"
+#include "commerce/historial_documentos.h"
+#include "commerce/venta_de_documento.h"
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
 #include "core/navigator.h"
-#include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_modal.h"
-#include "kit/app_page_header.h"
 #include "kit/app_popup_menu.h"
-#include "kit/aviso_dialogo.h"
-#include "kit/documento/guardar_archivo.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
-#include "kit/solicitud.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/cotizacion_papel.h"
-#include "quotes/cotizacion_service.h"
 #include "quotes/cotizaciones_screen.h"
-#include "sales/compuerta_venta.h"
-#include "sales/historial_documentos.h"
-#include "sales/modal_cobro.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
-#include "tax/facturacion_electronica_service.h"
-
-#include <QtCore/QTimer>
 
 #include <cmath>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -43,73 +27,9 @@ const Glyph kIconoAnular = regularGlyph(0xE4F6);        // prohibit
 const Glyph kIconoVencida = regularGlyph(0xE4E0);       // warning
 
 using tabla::Celda;
-
-QString textoO(const Json &c, const char *clave, const QString &siFalta)
-{
-    const Json *v = json::find(c, clave);
-    return v && !v->is_null() ? json::text(*v) : siFalta;
-}
-
-QList<tabla::Columna> columnasCotizaciones()
-{
-    const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Convertida · FV-0000"_s).width()));
-    return {
-        {u"CÓDIGO"_s, 10, u"id_cotizacion"_s, Qt::AlignLeft,
-         [](const Json &c) {
-             return Celda::linea(numeroCotizacion(c), AppType::caption().withWeight(700), &OrvaneColors::text3);
-         },
-         0, true},
-        {u"FECHA"_s, 16, u"fecha"_s, Qt::AlignLeft,
-         [](const Json &c) {
-             const Json *f = json::find(c, "fecha");
-             return Celda::linea(formatearFechaHora(f ? *f : Json()), AppType::body());
-         },
-         0, true},
-        {u"VIGENCIA"_s, 14, u"fecha_vencimiento"_s, Qt::AlignLeft,
-         [](const Json &c) {
-             const bool vencida = json::str(c, "estado_efectivo") == u"vencida"_s;
-             return Celda::linea(fechaCotizacion(c, "fecha_vencimiento").value_or(u"Sin vigencia"_s),
-                                 vencida ? AppType::body().withWeight(600) : AppType::body(),
-                                 vencida ? &OrvaneColors::warning : &OrvaneColors::text3);
-         },
-         0, true},
-        {u"CLIENTE"_s, 18, {}, Qt::AlignLeft,
-         [](const Json &c) {
-             return Celda::linea(textoO(c, "nombre_cliente", u"Consumidor final"_s), AppType::body().withWeight(600));
-         }},
-        {u"VENDEDOR"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &c) { return Celda::linea(textoO(c, "nombre_usuario", u"N/A"_s), AppType::body()); }},
-        {u"ESTADO"_s, 16, u"estado"_s, Qt::AlignLeft,
-         [](const Json &c) {
-             const InsigniaCotizacion i = estadoCotizacion(c);
-             return Celda::insignia(i.clase, i.etiqueta);
-         },
-         anchoEstado},
-        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
-    };
-}
-
-OpcionesLista opcionesCotizaciones()
-{
-    OpcionesLista o = historial_documentos::opciones();
-    o.nombre = u"Cotizaciones"_s;
-    o.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
-    o.porPagina = CotizacionService::kPorPagina;
-    o.claveId = "id_cotizacion";
-    o.iconoVacio = kIconoCotizaciones;
-    o.filtros = {FiltroLista::porEstado(u"filtroEstadoCotizacion"_s,
-                                        {{u"vigentes"_s, u"Vigentes"_s},   {u"vencidas"_s, u"Vencidas"_s},
-                                         {u"borrador"_s, u"Borrador"_s},   {u"enviada"_s, u"Enviada"_s},
-                                         {u"aceptada"_s, u"Aceptada"_s},   {u"rechazada"_s, u"Rechazada"_s},
-                                         {u"convertida"_s, u"Convertida"_s}, {u"anulada"_s, u"Anulada"_s}})};
-    return o;
-}
-
-std::optional<qint64> negocioCot(AppState &state)
-{
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
+using documentos::Boton;
+using documentos::Permiso;
+using Pantalla = HistorialCotizacionesScreen;
 
 // The entries of the state menu: (target state, label, success text), by the stored state.
 struct EntradaEstado {
@@ -132,233 +52,199 @@ QList<EntradaEstado> opcionesCambioEstado(const QString &estado)
     return {aceptada, rechazada};
 }
 
-QCoro::Task<ResultadoVenta> convertirCotizacion(qint64 id, Json cuerpo)
+bool abierta(const Cotizacion &c) { return !cotizacionCerrada(c); }
+
+QList<documentos::Columna<Cotizacion>> columnasCotizaciones()
 {
-    ResultadoVenta r = co_await CotizacionService::convertirEnVenta(id, std::move(cuerpo));
-    co_return r;
+    const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Convertida · FV-0000"_s).width()));
+    return {
+        {u"CÓDIGO"_s, 10, u"id_cotizacion"_s, Qt::AlignLeft,
+         [](const Cotizacion &c) { return Celda::linea(c.numero(), AppType::caption().withWeight(700), &OrvaneColors::text3); },
+         0, true},
+        {u"FECHA"_s, 16, u"fecha"_s, Qt::AlignLeft,
+         [](const Cotizacion &c) {
+             return Celda::linea(formatearFechaHora(c.fecha ? Json(json::toStd(*c.fecha)) : Json()), AppType::body());
+         },
+         0, true},
+        {u"VIGENCIA"_s, 14, u"fecha_vencimiento"_s, Qt::AlignLeft,
+         [](const Cotizacion &c) {
+             const bool vencida = c.estadoEfectivo == u"vencida"_s;
+             return Celda::linea(fechaCotizacion(c.fechaVencimiento).value_or(u"Sin vigencia"_s),
+                                 vencida ? AppType::body().withWeight(600) : AppType::body(),
+                                 vencida ? &OrvaneColors::warning : &OrvaneColors::text3);
+         },
+         0, true},
+        {u"CLIENTE"_s, 18, {}, Qt::AlignLeft,
+         [](const Cotizacion &c) {
+             return Celda::linea(c.cliente.value_or(u"Consumidor final"_s), AppType::body().withWeight(600));
+         }},
+        {u"VENDEDOR"_s, 14, {}, Qt::AlignLeft,
+         [](const Cotizacion &c) { return Celda::linea(c.vendedor.value_or(u"N/A"_s), AppType::body()); }},
+        {u"ESTADO"_s, 16, u"estado"_s, Qt::AlignLeft,
+         [](const Cotizacion &c) {
+             const documentos::Insignia i = estadoCotizacion(c);
+             return Celda::insignia(i.clase, i.etiqueta);
+         },
+         anchoEstado},
+        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotalDe<Cotizacion>},
+    };
+}
+
+OpcionesAviso avisoAnular(const Cotizacion &c)
+{
+    OpcionesAviso o;
+    o.titulo = u"Anular cotización"_s;
+    o.subtitulo = c.codigo.value_or(QString());
+    o.texto = u"Vas a anular esta cotización. Queda como registro histórico, pero ya no podrás editarla, moverla de "
+              u"estado ni convertirla en venta."_s;
+    o.icono = kIconoAnular;
+    o.tono = &OrvaneColors::danger;
+    o.botones = {{u"Cancelar"_s, BotonAviso::Tipo::fantasma}, {u"Anular"_s, BotonAviso::Tipo::peligro}};
+    o.nombre = u"confirmarAnular"_s;
+    return o;
 }
 
 } // namespace
 
+QList<documentos::Accion<Cotizacion>> HistorialCotizacionesScreen::acciones()
+{
+    const Permiso vender{u"crear"_s, u"VENTAS"_s};
+    return {
+        {.etiqueta = u"PDF"_s, .nombre = u"pdfCotizacion"_s, .boton = Boton::fantasma,
+         .flujo = documentos::flujo(&Pantalla::elegirPdf)},
+        {.etiqueta = u"Editar"_s, .nombre = u"editarCotizacion"_s, .ofrecer = abierta,
+         .flujo = documentos::flujo(&Pantalla::editar)},
+        {.etiqueta = u"Cambiar estado"_s, .nombre = u"cambiarEstado"_s, .ofrecer = abierta,
+         .flujo = [](ListaDocumentosBase &l, const Cotizacion &c, QWidget *boton, std::function<void()> cerrar) {
+             static_cast<Pantalla &>(l).elegirEstado(c, boton, std::move(cerrar));
+         },
+         .dejarAbierto = true},
+        {.etiqueta = u"Anular"_s, .nombre = u"anularCotizacion"_s, .boton = Boton::peligro, .ofrecer = abierta,
+         .confirmar = avisoAnular,
+         .enviar = [](const Cotizacion &c) { return CotizacionService::anularCotizacion(c.id.value_or(0)); },
+         .exito = [](const Cotizacion &) { return u"Cotización anulada"_s; }, .fallo = u"No se pudo anular"_s},
+        {.etiqueta = u"Requiere orden de servicio"_s, .nombre = u"requiereOrden"_s, .permiso = vender,
+         .ofrecer = [](const Cotizacion &c) { return abierta(c) && c.requiereOrden; },
+         .flujo = [](ListaDocumentosBase &l, const Cotizacion &, QWidget *, std::function<void()>) {
+             OrvaneToast::info(&l, u"Esta cotización incluye servicios que requieren orden: crea la orden de servicio "
+                                   u"con estos datos y factúrala desde ahí."_s);
+         },
+         .dejarAbierto = true},
+        {.etiqueta = u"Convertir en venta"_s, .nombre = u"convertirEnVenta"_s, .boton = Boton::primario,
+         .permiso = vender, .ofrecer = [](const Cotizacion &c) { return abierta(c) && !c.requiereOrden; },
+         .flujo = documentos::flujo(&Pantalla::convertirEnVenta)},
+    };
+}
+
+HistorialCotizacionesScreen::Tipo HistorialCotizacionesScreen::tipo()
+{
+    Tipo t;
+    t.lista = historial_documentos::opciones();
+    t.lista.nombre = u"Cotizaciones"_s;
+    t.lista.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
+    t.lista.porPagina = CotizacionService::kPorPagina;
+    t.lista.claveId = "id_cotizacion";
+    t.lista.iconoVacio = kIconoCotizaciones;
+    AppFilterOptions estados{{u"vigentes"_s, u"Vigentes"_s}, {u"vencidas"_s, u"Vencidas"_s}};
+    for (const documentos::Estado &e : estadosCotizacion().lista())
+        if (e.valor != u"vencida"_s)
+            estados.append({e.valor, e.etiqueta});
+    t.lista.filtros = {FiltroLista::porEstado(u"filtroEstadoCotizacion"_s, estados)};
+    t.encabezado = {.titulo = u"Historial de cotizaciones"_s,
+                    .subtitulo = u"Ofertas de precio registradas por el negocio"_s,
+                    .nombre = u"encabezadoHistorialCotizaciones"_s};
+    const auto figura = [](const HistorialCotizaciones *p) { return figuras(*p, Clock::today()); };
+    t.figuras = {
+        {u"Cotizaciones del mes"_s, kIconoCotizaciones, u"kpiCotizacionesMes"_s,
+         [figura](const HistorialCotizaciones *p) { return moneda::formatoMiles(double(figura(p).delMes)); }},
+        {u"Monto ofertado vigente"_s, kIconoMonto, u"kpiMontoVigente"_s,
+         [figura](const HistorialCotizaciones *p) { return moneda::formatoMoneda(figura(p).montoVigente); }},
+        {u"Tasa de conversión"_s, kIconoTasa, u"kpiTasaConversion"_s,
+         [figura](const HistorialCotizaciones *p) -> std::optional<QString> {
+             return QString::number(std::llround(figura(p).tasaConversion)) + u"%"_s;
+         }},
+        historial_documentos::figuraTotalRegistros<Cotizacion, ResumenCotizaciones>(
+            [](qint64 total) { return moneda::formatoMiles(double(total)); }),
+    };
+    t.columnas = columnasCotizaciones();
+    t.ayudaFila = [](const Cotizacion &c) -> QString { return u"Cotización "_s + c.numero(); };
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {
+        return CotizacionService::fetchHistorialPaginado(l.negocio().value_or(0), c.pagina, c.busqueda, c.ordenarPor,
+                                                         c.ascendente, c.filtro(u"estado"_s).value_or(QString()));
+    };
+    t.conFacturacionElectronica = true;
+    t.detalle = {.titulo = tituloCotizacionDetalle, .subtitulo = subtituloCotizacionDetalle,
+                 .cuerpo = [](const Cotizacion &c) -> QWidget * { return new CotizacionDetalleView(c); }};
+    t.acciones = acciones();
+    return t;
+}
+
 HistorialCotizacionesScreen::HistorialCotizacionesScreen(AppState &state, Navigator *navigator, QWidget *parent)
-    : ListaRegistros(opcionesCotizaciones(), parent)
-    , _state(state)
+    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
     , _navigator(navigator)
 {
     setObjectName(u"historialCotizaciones"_s);
-    setColumnas(columnasCotizaciones());
-    QPointer<HistorialCotizacionesScreen> self(this);
-    tabla()->setAlPulsarFila([self](const Json &c) {
-        if (self)
-            self->verDetalle(c);
-    });
-    tabla()->setAyudaFila([](const Json &c) -> QString { return u"Cotización "_s + numeroCotizacion(c); });
-
-    _kpiMes = new AppKpiCard(u"Cotizaciones del mes"_s, QString(), kIconoCotizaciones);
-    _kpiMes->setObjectName(u"kpiCotizacionesMes"_s);
-    _kpiMonto = new AppKpiCard(u"Monto ofertado vigente"_s, QString(), kIconoMonto);
-    _kpiMonto->setObjectName(u"kpiMontoVigente"_s);
-    _kpiTasa = new AppKpiCard(u"Tasa de conversión"_s, QString(), kIconoTasa);
-    _kpiTasa->setObjectName(u"kpiTasaConversion"_s);
-    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
-    AppPageHeaderOptions o;
-    o.subtitle = u"Ofertas de precio registradas por el negocio"_s;
-    o.metrics = {_kpiMes, _kpiMonto, _kpiTasa, _kpiTotal};
-    auto *encabezado = new AppPageHeader(u"Historial de cotizaciones"_s, o);
-    encabezado->setObjectName(u"encabezadoHistorialCotizaciones"_s);
-    setEncabezado(encabezado);
     iniciar();
-    // The availability of e-invoicing is read once, after the first frame.
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            QCoro::connect(self->cargarDisponibilidadFe(), self.data(), [] {});
-    });
 }
 
-bool HistorialCotizacionesScreen::puedeCargar() const { return negocioCot(_state).has_value(); }
-
-QCoro::Task<Resultado<PaginaRegistros>> HistorialCotizacionesScreen::cargarPagina(ConsultaLista consulta)
-{
-    const qint64 negocio = negocioCot(_state).value_or(0);
-    const QString estado = consulta.filtro(u"estado"_s).value_or(QString());
-    Resultado<HistorialCotizaciones> r = co_await CotizacionService::fetchHistorialPaginado(
-        negocio, consulta.pagina, consulta.busqueda, consulta.ordenarPor, consulta.ascendente, estado);
-    if (!r)
-        co_return Resultado<PaginaRegistros>::falloDe(r);
-    co_return Resultado<PaginaRegistros>::exito(std::move(r.valor().pagina), {}, r.cuerpo(), r.status());
-}
-
-HistorialCotizacionesScreen::Figuras HistorialCotizacionesScreen::figuras(const PaginaRegistros &pagina,
+HistorialCotizacionesScreen::Figuras HistorialCotizacionesScreen::figuras(const HistorialCotizaciones &pagina,
                                                                           const QDate &hoy)
 {
     Figuras f;
     qint64 pasadas = 0;
     qint64 convertidas = 0;
-    if (pagina.items.is_array()) {
-        for (const Json &c : pagina.items) {
-            if (const auto fecha = iso8601::parse(json::str(c, "fecha"))) {
-                const QDate dia = fecha->toLocalTime().date();
-                if (dia.year() == hoy.year() && dia.month() == hoy.month())
-                    ++f.delMes;
-            }
-            const Json *e = json::find(c, "estado_efectivo");
-            const QString estado = e && e->is_string() ? json::text(*e) : QString();
-            if (estado == u"borrador"_s || estado == u"enviada"_s)
-                f.montoVigente += json::leerNumero(c, "total").value_or(0);
-            if (estado != u"borrador"_s)
-                ++pasadas;
-            if (estado == u"convertida"_s)
-                ++convertidas;
+    for (const Cotizacion &c : pagina.registros) {
+        if (const auto fecha = iso8601::parse(c.fecha.value_or(QString()))) {
+            const QDate dia = fecha->toLocalTime().date();
+            if (dia.year() == hoy.year() && dia.month() == hoy.month())
+                ++f.delMes;
         }
+        const QString estado = c.estadoEfectivo.value_or(QString());
+        if (estado == u"borrador"_s || estado == u"enviada"_s)
+            f.montoVigente += c.total;
+        if (estado != u"borrador"_s)
+            ++pasadas;
+        if (estado == u"convertida"_s)
+            ++convertidas;
     }
     f.tasaConversion = pasadas > 0 ? double(convertidas) / double(pasadas) * 100.0 : 0;
-    if (const auto resumen = HistorialCotizaciones::leer(pagina)) {
-        f.delMes = resumen->delMes.value_or(f.delMes);
-        f.montoVigente = resumen->montoVigente.value_or(f.montoVigente);
-        f.tasaConversion = resumen->tasaConversion.value_or(f.tasaConversion);
-    }
+    const ResumenCotizaciones &r = pagina.resumen;
+    f.delMes = r.delMes.value_or(f.delMes);
+    f.montoVigente = r.montoVigente.value_or(f.montoVigente);
+    f.tasaConversion = r.tasaConversion.value_or(f.tasaConversion);
     return f;
 }
 
-void HistorialCotizacionesScreen::mostrarFiguras()
+void HistorialCotizacionesScreen::elegirEstado(const Cotizacion &c, QWidget *boton, std::function<void()> cerrarDetalle)
 {
-    if (sinFiguras()) {
-        for (AppKpiCard *k : {_kpiMes, _kpiMonto, _kpiTasa, _kpiTotal})
-            k->setValue(u"—"_s);
+    if (!boton)
         return;
-    }
-    const Figuras f = figuras(ultimaPagina(), Clock::today());
-    _kpiMes->setValue(moneda::formatoMiles(double(f.delMes)));
-    _kpiMonto->setValue(moneda::formatoMoneda(f.montoVigente));
-    _kpiTasa->setValue(QString::number(std::llround(f.tasaConversion)) + u"%"_s);
-    _kpiTotal->setValue(moneda::formatoMiles(double(total())));
+    const QList<EntradaEstado> entradas = opcionesCambioEstado(c.estado.value_or(u"borrador"_s));
+    QList<AppMenuEntry> menu;
+    for (const EntradaEstado &e : entradas)
+        menu.append({AppMenuEntry::Kind::item, e.etiqueta, QVariant(e.estado)});
+    AppPopupMenuOptions o;
+    o.fitContent = true;
+    const QPointer<HistorialCotizacionesScreen> self(this);
+    AppPopupMenu::open(boton, menu, o, [self, c, entradas, cerrarDetalle](const QVariant &v) {
+        cerrarDetalle();
+        for (const EntradaEstado &e : entradas)
+            if (self && e.estado == v.toString() && c.id)
+                QCoro::connect(self->confirmarYEnviar(std::nullopt,
+                                                      [id = *c.id, estado = e.estado] {
+                                                          return CotizacionService::cambiarEstado(id, estado);
+                                                      },
+                                                      e.exito, u"No se pudo actualizar el estado"_s),
+                               self.data(), [] {});
+    });
 }
 
-QCoro::Task<> HistorialCotizacionesScreen::cargarDisponibilidadFe()
-{
-    const auto negocio = negocioCot(_state);
-    if (!negocio)
-        co_return;
-    QPointer<HistorialCotizacionesScreen> self(this);
-    const Resultado<Json> r = co_await FacturacionElectronicaService::fetchConfig(*negocio);
-    if (!self)
-        co_return;
-    _feDesconocida = !r.ok();
-    _feDisponible = r.ok() && FacturacionElectronicaService::disponible(r.valor());
-}
-
-void HistorialCotizacionesScreen::verDetalle(Json cotizacion)
-{
-    QCoro::connect(mostrarDetalle(std::move(cotizacion)), this, [] {});
-}
-
-QCoro::Task<> HistorialCotizacionesScreen::mostrarDetalle(Json c)
+QCoro::Task<> HistorialCotizacionesScreen::editar(Cotizacion c)
 {
     QPointer<HistorialCotizacionesScreen> self(this);
-    auto *cuerpo = new CotizacionDetalleView(c);
-    const QPointer<QWidget> dialogo(cuerpo);
-    const auto cerrarDetalle = [dialogo] {
-        if (dialogo)
-            if (AppModal *m = AppModal::of(dialogo))
-                m->close();
-    };
-    const bool cerrada = cotizacionCerrada(c);
-    const bool puedeVender = _state.read<PuedeProvider>().puede(u"VENTAS"_s, u"crear"_s);
-
-    QList<QWidget *> acciones;
-    auto *pdf = AppButton::ghost(u"PDF"_s, {.onPressed = [self, c, cerrarDetalle] {
-                                                cerrarDetalle();
-                                                if (self)
-                                                    QCoro::connect(self->elegirPdf(c), self.data(), [] {});
-                                            },
-                                            .small = true});
-    pdf->setObjectName(u"pdfCotizacion"_s);
-    acciones.append(pdf);
-    if (!cerrada) {
-        auto *editarBoton = AppButton::secondary(u"Editar"_s, {.onPressed = [self, c, cerrarDetalle] {
-                                                                  cerrarDetalle();
-                                                                  if (self)
-                                                                      QCoro::connect(self->editar(c), self.data(), [] {});
-                                                              },
-                                                              .small = true});
-        editarBoton->setObjectName(u"editarCotizacion"_s);
-        acciones.append(editarBoton);
-        auto *estado = AppButton::secondary(u"Cambiar estado"_s, {.small = true});
-        estado->setObjectName(u"cambiarEstado"_s);
-        estado->setToolTip(u"Cambiar estado"_s);
-        const QPointer<AppButton> ancla(estado);
-        estado->setOnPressed([self, c, ancla, cerrarDetalle] {
-            if (!ancla)
-                return;
-            const QList<EntradaEstado> entradas = opcionesCambioEstado(json::str(c, "estado", u"borrador"_s));
-            QList<AppMenuEntry> menu;
-            for (const EntradaEstado &e : entradas)
-                menu.append({AppMenuEntry::Kind::item, e.etiqueta, QVariant(e.estado)});
-            AppPopupMenuOptions o;
-            o.fitContent = true;
-            AppPopupMenu::open(ancla, menu, o, [self, c, entradas, cerrarDetalle](const QVariant &v) {
-                cerrarDetalle();
-                for (const EntradaEstado &e : entradas)
-                    if (self && e.estado == v.toString())
-                        QCoro::connect(self->cambiarEstado(c, e.estado, e.exito), self.data(), [] {});
-            });
-        });
-        acciones.append(estado);
-        auto *anular = AppButton::danger(u"Anular"_s, {.onPressed = [self, c, cerrarDetalle] {
-                                                           cerrarDetalle();
-                                                           if (self)
-                                                               QCoro::connect(self->confirmarAnular(c), self.data(), [] {});
-                                                       },
-                                                       .small = true});
-        anular->setObjectName(u"anularCotizacion"_s);
-        acciones.append(anular);
-        if (puedeVender && json::find(c, "requiere_orden") && json::find(c, "requiere_orden")->is_boolean()
-            && json::find(c, "requiere_orden")->get<bool>()) {
-            auto *orden = AppButton::secondary(u"Requiere orden de servicio"_s, {.onPressed = [self] {
-                if (self)
-                    OrvaneToast::info(self, u"Esta cotización incluye servicios que requieren orden: crea la orden de "
-                                            u"servicio con estos datos y factúrala desde ahí."_s);
-            },
-                                                                                  .small = true});
-            orden->setObjectName(u"requiereOrden"_s);
-            acciones.append(orden);
-        } else if (puedeVender) {
-            auto *convertir = AppButton::primary(u"Convertir en venta"_s, {.onPressed = [self, c, cerrarDetalle] {
-                                                                              cerrarDetalle();
-                                                                              if (self)
-                                                                                  QCoro::connect(self->convertirEnVenta(c),
-                                                                                                 self.data(), [] {});
-                                                                          },
-                                                                          .small = true});
-            convertir->setObjectName(u"convertirEnVenta"_s);
-            acciones.append(convertir);
-        }
-    }
-
-    AppModalOptions o;
-    o.subtitle = subtituloCotizacionDetalle(c);
-    o.actions = acciones;
-    o.envolverAcciones = true;
-    o.width = 640;
-    co_await AppModal::show(cuerpo, this, tituloCotizacionDetalle(c), std::move(o));
-}
-
-QCoro::Task<> HistorialCotizacionesScreen::cambiarEstado(Json c, QString estado, QString mensaje)
-{
-    const auto id = json::intId(c, "id_cotizacion");
-    if (!id)
+    if (!c.id)
         co_return;
-    solicitud::Opciones opciones = escrituraDeRegistro(std::move(mensaje), u"No se pudo actualizar el estado"_s);
-    co_await solicitud::enviar(this, CotizacionService::cambiarEstado(*id, estado), std::move(opciones));
-}
-
-QCoro::Task<> HistorialCotizacionesScreen::editar(Json c)
-{
-    QPointer<HistorialCotizacionesScreen> self(this);
-    const auto id = json::intId(c, "id_cotizacion");
-    if (!id)
-        co_return;
-    const Resultado<Json> r = co_await CotizacionService::fetchDetalle(*id);
+    const Resultado<Json> r = co_await CotizacionService::fetchDetalle(*c.id);
     if (!self)
         co_return;
     if (!r || !r.valor().is_object()) {
@@ -367,7 +253,7 @@ QCoro::Task<> HistorialCotizacionesScreen::editar(Json c)
     }
     if (!_navigator)
         co_return;
-    auto *editor = new CotizacionesScreen(_state, r.valor(), _navigator);
+    auto *editor = new CotizacionesScreen(state(), r.valor(), _navigator);
     // Whatever happened in the editor, the page is read again once it closes.
     connect(editor, &QObject::destroyed, this, [self] {
         if (self)
@@ -376,32 +262,12 @@ QCoro::Task<> HistorialCotizacionesScreen::editar(Json c)
     _navigator->push(editor);
 }
 
-QCoro::Task<> HistorialCotizacionesScreen::confirmarAnular(Json c)
-{
-    QPointer<HistorialCotizacionesScreen> self(this);
-    OpcionesAviso o;
-    o.titulo = u"Anular cotización"_s;
-    o.subtitulo = json::str(c, "codigo_comercial");
-    o.texto = u"Vas a anular esta cotización. Queda como registro histórico, pero ya no podrás editarla, moverla de "
-              u"estado ni convertirla en venta."_s;
-    o.icono = kIconoAnular;
-    o.tono = &OrvaneColors::danger;
-    o.botones = {{u"Cancelar"_s, BotonAviso::Tipo::fantasma}, {u"Anular"_s, BotonAviso::Tipo::peligro}};
-    o.nombre = u"confirmarAnular"_s;
-    const int r = co_await mostrarAviso(this, std::move(o));
-    const auto id = json::intId(c, "id_cotizacion");
-    if (r != 1 || !self || !id)
-        co_return;
-    solicitud::Opciones opciones = escrituraDeRegistro(u"Cotización anulada"_s, u"No se pudo anular"_s);
-    co_await solicitud::enviar(this, CotizacionService::anularCotizacion(*id), std::move(opciones));
-}
-
-QCoro::Task<> HistorialCotizacionesScreen::elegirPdf(Json c)
+QCoro::Task<> HistorialCotizacionesScreen::elegirPdf(Cotizacion c)
 {
     QPointer<HistorialCotizacionesScreen> self(this);
     OpcionesAviso o;
     o.titulo = u"PDF de la cotización"_s;
-    o.subtitulo = json::str(c, "codigo_comercial");
+    o.subtitulo = c.codigo.value_or(QString());
     o.texto = u"Genera el papel de esta oferta para imprimirla o enviarla al cliente."_s;
     o.icono = kIconoCotizaciones;
     o.tono = &OrvaneColors::accent;
@@ -413,22 +279,20 @@ QCoro::Task<> HistorialCotizacionesScreen::elegirPdf(Json c)
     const int r = co_await mostrarAviso(this, std::move(o));
     if (!self)
         co_return;
+    // The paper is written from the quote as the list delivered it.
     if (r == 1)
-        co_await guardarPdfCotizacion(this, _state, std::move(c), false);
+        co_await guardarPdfCotizacion(this, state(), c.mapa, false);
     else if (r == 2)
-        co_await imprimirCotizacion(this, _state, std::move(c), false);
+        co_await imprimirCotizacion(this, state(), c.mapa, false);
 }
 
-// ---- Conversion into a sale -----------------------------------------------------------------
-
-QCoro::Task<> HistorialCotizacionesScreen::convertirEnVenta(Json c)
+QCoro::Task<> HistorialCotizacionesScreen::convertirEnVenta(Cotizacion c)
 {
     QPointer<HistorialCotizacionesScreen> self(this);
-    const auto id = json::intId(c, "id_cotizacion");
-    if (!id)
+    if (!c.id)
         co_return;
-    if (json::str(c, "estado_efectivo") == u"vencida"_s) {
-        const QString fecha = fechaCotizacion(c, "fecha_vencimiento").value_or(u"una fecha anterior"_s);
+    if (c.estadoEfectivo == u"vencida"_s) {
+        const QString fecha = fechaCotizacion(c.fechaVencimiento).value_or(u"una fecha anterior"_s);
         OpcionesAviso o;
         o.titulo = u"Esta cotización venció"_s;
         o.subtitulo = u"Venció el "_s + fecha;
@@ -446,35 +310,16 @@ QCoro::Task<> HistorialCotizacionesScreen::convertirEnVenta(Json c)
             co_return;
     }
 
-    OpcionesCobro o;
-    o.titulo = u"Convertir en venta"_s;
-    o.subtitulo = json::str(c, "nombre_cliente");
-    o.textoConfirmar = u"Confirmar y convertir"_s;
-    o.feDesconocida = _feDesconocida;
-    o.feDisponible = _feDisponible;
-    if (json::str(c, "nombre_cliente").toUpper() == u"CONSUMIDOR FINAL"_s)
-        o.creditoNegado = u"Esta cotización se cerró a Consumidor Final: el crédito requiere un cliente identificado"_s;
-    const QString ruta = u"/api/cotizaciones/"_s + QString::number(*id) + u"/previsualizar"_s;
-    const std::optional<Json> cobro = co_await cobrarDocumento(this, _state, ruta, c, std::move(o));
-    if (!self || !cobro)
-        co_return;
-    co_await ejecutarConversion(std::move(c), *cobro);
-}
-
-QCoro::Task<> HistorialCotizacionesScreen::ejecutarConversion(Json c, Json cuerpo)
-{
-    QPointer<HistorialCotizacionesScreen> self(this);
-    const qint64 id = json::intId(c, "id_cotizacion").value_or(0);
-    CompuertaVenta compuerta;
-    compuerta.enviar = [id, cuerpo] { return convertirCotizacion(id, cuerpo); };
-    compuerta.textos.tituloYaVendida = u"Ya estaba convertida"_s;
-    compuerta.textos.textoYaVendida = u"Esta cotización ya se había convertido antes, en la venta "_s;
-    compuerta.textos.textoYaVendidaSinCodigo = u"Esta cotización ya se había convertido antes en una venta."_s;
-    compuerta.identificacionCliente = json::str(c, "identificacion_cliente");
-    compuerta.alConcluir = [self](const ResultadoCompuerta &r) {
-        if (self)
-            concluirVentaDeDocumento(self, r, u"Cotización convertida"_s, u"No se pudo convertir la cotización"_s,
-                                     [self] { self->recargar(); });
-    };
-    co_await venderConCompuertas(this, _state, std::move(compuerta));
+    VentaDeDocumento venta{CotizacionService::ruta, u"convertir"_s, {}, {}, u"Cotización convertida"_s,
+                           u"No se pudo convertir la cotización"_s};
+    venta.cobro.titulo = u"Convertir en venta"_s;
+    venta.cobro.subtitulo = c.cliente.value_or(QString());
+    venta.cobro.textoConfirmar = u"Confirmar y convertir"_s;
+    if (c.cliente.value_or(QString()).toUpper() == u"CONSUMIDOR FINAL"_s)
+        venta.cobro.creditoNegado =
+            u"Esta cotización se cerró a Consumidor Final: el crédito requiere un cliente identificado"_s;
+    venta.textos.tituloYaVendida = u"Ya estaba convertida"_s;
+    venta.textos.textoYaVendida = u"Esta cotización ya se había convertido antes, en la venta "_s;
+    venta.textos.textoYaVendidaSinCodigo = u"Esta cotización ya se había convertido antes en una venta."_s;
+    co_await venderDocumento(this, std::move(c), std::move(venta));
 }

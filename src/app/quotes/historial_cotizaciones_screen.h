@@ -6,17 +6,15 @@
 // the selling gates).
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
-#include "sales/resultado_venta.h"
+#include "commerce/lista_documentos.h"
+#include "quotes/cotizacion_service.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QPointer>
 
-class AppKpiCard;
 class AppState;
 class Navigator;
 
-class ORVANE_APP_EXPORT HistorialCotizacionesScreen : public ListaRegistros {
+class ORVANE_APP_EXPORT HistorialCotizacionesScreen : public ListaDocumentos<Cotizacion, ResumenCotizaciones> {
     Q_OBJECT
 public:
     explicit HistorialCotizacionesScreen(AppState &state, Navigator *navigator = nullptr, QWidget *parent = nullptr);
@@ -27,37 +25,17 @@ public:
         double montoVigente = 0;
         double tasaConversion = 0;
     };
-    static Figuras figuras(const PaginaRegistros &pagina, const QDate &hoy);
+    static Figuras figuras(const HistorialCotizaciones &pagina, const QDate &hoy);
 
-    // Whether e-invoicing is offered, and whether its configuration could not be read (or has
-    // not been read yet: the server then decides).
-    bool feDisponible() const { return _feDisponible; }
-    bool feDesconocida() const { return _feDesconocida; }
-
-    void verDetalle(Json cotizacion);
     // The conversion of a quote of the list into a sale.
-    QCoro::Task<> convertirEnVenta(Json cotizacion);
-
-protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
-    bool puedeCargar() const override;
-    void mostrarFiguras() override;
+    QCoro::Task<> convertirEnVenta(Cotizacion cotizacion);
 
 private:
-    QCoro::Task<> mostrarDetalle(Json cotizacion);
-    QCoro::Task<> cargarDisponibilidadFe();
-    QCoro::Task<> cambiarEstado(Json cotizacion, QString estado, QString mensaje);
-    QCoro::Task<> confirmarAnular(Json cotizacion);
-    QCoro::Task<> editar(Json cotizacion);
-    QCoro::Task<> elegirPdf(Json cotizacion);
-    QCoro::Task<> ejecutarConversion(Json cotizacion, Json cuerpo);
+    static Tipo tipo();
+    static QList<documentos::Accion<Cotizacion>> acciones();
+    QCoro::Task<> editar(Cotizacion cotizacion);
+    QCoro::Task<> elegirPdf(Cotizacion cotizacion);
+    void elegirEstado(const Cotizacion &cotizacion, QWidget *boton, std::function<void()> cerrarDetalle);
 
-    AppState &_state;
     Navigator *_navigator;
-    AppKpiCard *_kpiMes;
-    AppKpiCard *_kpiMonto;
-    AppKpiCard *_kpiTasa;
-    AppKpiCard *_kpiTotal;
-    bool _feDisponible = false;
-    bool _feDesconocida = true;
 };

@@ -16,9 +16,9 @@
 #include "kit/theme/metrics.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
-#include "sales/modal_cobro.h"
-#include "sales/recibo_venta_pdf.h"
-#include "sales/venta_service.h"
+#include "commerce/modal_cobro.h"
+#include "commerce/recibo_venta_pdf.h"
+#include "commerce/venta_service.h"
 #include "session/auth_provider.h"
 
 using namespace Qt::StringLiterals;

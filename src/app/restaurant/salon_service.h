@@ -45,7 +45,7 @@
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
-#include "sales/resultado_venta.h"
+#include "commerce/resultado_venta.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,8 +1,8 @@
 #include "cobro_venta.h"
 
 #include "kit/format/cantidad.h"
-#include "sales/carrito.h"
-#include "sales/dinero.h"
+#include "commerce/carrito.h"
+#include "commerce/dinero.h"
 
 #include <QtCore/QHash>
 

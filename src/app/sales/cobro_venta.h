@@ -6,7 +6,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
-#include "sales/formas_pago.h"
+#include "commerce/formas_pago.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -14,9 +14,9 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "sales/desglose_pagos.h"
-#include "sales/dinero.h"
-#include "sales/piezas_cobro.h"
+#include "commerce/desglose_pagos.h"
+#include "commerce/dinero.h"
+#include "commerce/piezas_cobro.h"
 
 #include <QtGui/QPainter>
 
@@ -223,7 +223,7 @@ ConfirmarVentaModal::ConfirmarVentaModal(EntradaConfirmarVenta entrada, QWidget 
     auto *cuentaPorCobrar = new OrvaneLabel(u"Se generará una cuenta por cobrar."_s,
                                             AppType::body().withWeight(600).withColor(OrvaneColors::light().warning));
     auto *cupo = new OrvaneLabel(formas_pago::textoCupoCredito(_e.cliente ? *_e.cliente : Json(),
-                                                               [](double v) { return moneda::formatoMoneda(v); }),
+                                                               moneda::formatoMoneda),
                                  AppType::caption());
     cupo->setObjectName(u"cupoCredito"_s);
     cupo->setWordWrap(true);

@@ -12,7 +12,7 @@
 
 #include "core/json.h"
 #include "sales/cobro_venta.h"
-#include "sales/modal_cobro.h"
+#include "commerce/modal_cobro.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

@@ -10,7 +10,7 @@
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "sales/detalle_documento.h"
+#include "commerce/detalle_documento.h"
 
 
 #include <cmath>

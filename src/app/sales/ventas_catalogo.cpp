@@ -5,7 +5,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "sales/lineas_escaneadas.h"
+#include "commerce/lineas_escaneadas.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>

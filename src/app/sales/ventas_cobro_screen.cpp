@@ -13,10 +13,10 @@
 #include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"
 #include "sales/confirmar_venta_modal.h"
-#include "sales/modal_cobro.h"
+#include "commerce/modal_cobro.h"
 #include "sales/puerta_caja.h"
-#include "sales/recibo_venta_pdf.h"
-#include "sales/venta_service.h"
+#include "commerce/recibo_venta_pdf.h"
+#include "commerce/venta_service.h"
 #include "session/auth_provider.h"
 
 #include <QtCore/QPointer>

@@ -23,29 +23,10 @@ QString agrupar(const QString &digitos)
     return out;
 }
 
-QString escribir(double valor, int minDecimales, int maxDecimales, const QString &prefijo)
+// The sign, the prefix, the whole part grouped and the decimals after ",", trailing zeros
+// dropped down to `minDecimales`; a figure that is all zeros carries no minus sign.
+QString componer(bool negativo, const QString &entero, QString fraccion, int minDecimales, const QString &prefijo)
 {
-    if (!std::isfinite(valor))
-        valor = 0;
-    const bool negativo = std::signbit(valor);
-    const double absoluto = std::abs(valor);
-
-    QString entero;
-    QString fraccion;
-    const double escalado = absoluto * std::pow(10.0, maxDecimales);
-    if (escalado < 9.0e15) {
-        // Exact in an integer: round half away from zero at the last digit shown.
-        QString s = QString::number(qint64(std::round(escalado)));
-        if (s.size() <= maxDecimales)
-            s = QString(maxDecimales + 1 - s.size(), u'0') + s;
-        entero = s.left(s.size() - maxDecimales);
-        fraccion = s.right(maxDecimales);
-    } else {
-        const QString s = QString::number(absoluto, 'f', maxDecimales);
-        const qsizetype punto = s.indexOf(u'.');
-        entero = punto < 0 ? s : s.left(punto);
-        fraccion = punto < 0 ? QString() : s.mid(punto + 1);
-    }
     while (fraccion.size() > minDecimales && fraccion.endsWith(u'0'))
         fraccion.chop(1);
 
@@ -59,6 +40,45 @@ QString escribir(double valor, int minDecimales, int maxDecimales, const QString
     if (!fraccion.isEmpty())
         out += u',' + fraccion;
     return out;
+}
+
+// A whole number of units of the last shown digit, split into its whole part and decimals.
+QString escribirEscalado(bool negativo, quint64 escalado, int minDecimales, int maxDecimales, const QString &prefijo)
+{
+    QString s = QString::number(escalado);
+    if (s.size() <= maxDecimales)
+        s = QString(maxDecimales + 1 - s.size(), u'0') + s;
+    return componer(negativo, s.left(s.size() - maxDecimales), s.right(maxDecimales), minDecimales, prefijo);
+}
+
+QString escribir(double valor, int minDecimales, int maxDecimales, const QString &prefijo)
+{
+    if (!std::isfinite(valor))
+        valor = 0;
+    const bool negativo = std::signbit(valor);
+    const double absoluto = std::abs(valor);
+
+    const double escalado = absoluto * std::pow(10.0, maxDecimales);
+    if (escalado < 9.0e15) {
+        // Exact in an integer: round half away from zero at the last digit shown.
+        return escribirEscalado(negativo, quint64(std::round(escalado)), minDecimales, maxDecimales, prefijo);
+    }
+    const QString s = QString::number(absoluto, 'f', maxDecimales);
+    const qsizetype punto = s.indexOf(u'.');
+    return componer(negativo, punto < 0 ? s : s.left(punto), punto < 0 ? QString() : s.mid(punto + 1), minDecimales,
+                    prefijo);
+}
+
+// An amount is exact in thousandths: its digits come from that integer, rounded half away from
+// zero at the last digit shown (the third decimal at most), with no real in between.
+QString escribir(Dinero monto, int minDecimales, int maxDecimales, const QString &prefijo)
+{
+    qint64 ultimoDigito = 1;  // in thousandths: 1000 for whole pesos, 10 for centavos
+    for (int d = maxDecimales; d < 3; ++d)
+        ultimoDigito *= 10;
+    const qint64 milesimas = monto.redondeado(Dinero::Unidad(ultimoDigito)).enMilesimas();
+    const quint64 absoluto = quint64(milesimas < 0 ? -milesimas : milesimas);
+    return escribirEscalado(milesimas < 0, absoluto / quint64(ultimoDigito), minDecimales, maxDecimales, prefijo);
 }
 
 QString soloDigitos(const QString &texto)
@@ -91,12 +111,19 @@ QString formatoMonedaDecimal(double valor) { return escribir(valor, 2, 2, u"$ "_
 QString formatoMiles(double valor) { return escribir(valor, 0, 3, QString()); }
 QString formatoMilesDecimal(double valor) { return escribir(valor, 2, 2, QString()); }
 
+QString formatoMoneda(Dinero monto) { return escribir(monto, 0, 0, u"$ "_s); }
+QString formatoMonedaDecimal(Dinero monto) { return escribir(monto, 2, 2, u"$ "_s); }
+QString formatoMiles(Dinero monto) { return escribir(monto, 0, 3, QString()); }
+QString formatoMilesDecimal(Dinero monto) { return escribir(monto, 2, 2, QString()); }
+
 QString formatoNumero(double valor, int minDecimales, int maxDecimales)
 {
     return escribir(valor, minDecimales, std::max(minDecimales, maxDecimales), QString());
 }
 
 double parseMonedaOCero(const QString &texto) { return cantidad::parseCantidad(texto).value_or(0); }
+
+Dinero parseDineroOCero(const QString &texto) { return Dinero::deReal(parseMonedaOCero(texto)).value_or(Dinero()); }
 
 std::optional<TextEditValue> MonedaInputFormatter::formatear(const TextEditValue &nuevo) const
 {

@@ -6,6 +6,7 @@
 // Rounding is half away from zero at the last shown digit; a figure that rounds to zero is
 // written without a minus sign.
 #include "app_export.h"
+#include "core/dinero.h"
 #include "kit/format/text_input_formatter.h"
 
 #include <QtCore/QString>
@@ -21,12 +22,20 @@ ORVANE_APP_EXPORT QString formatoMiles(double valor);
 // "1.234,50": grouped, exactly two decimals.
 ORVANE_APP_EXPORT QString formatoMilesDecimal(double valor);
 
+// The same for an exact amount: the digits come from the amount itself, never from a real.
+ORVANE_APP_EXPORT QString formatoMoneda(Dinero monto);
+ORVANE_APP_EXPORT QString formatoMonedaDecimal(Dinero monto);
+ORVANE_APP_EXPORT QString formatoMiles(Dinero monto);
+ORVANE_APP_EXPORT QString formatoMilesDecimal(Dinero monto);
+
 // The es_CO decimal pattern with the given range of fraction digits; the formats above and the
 // quantity format are this with fixed ranges.
 ORVANE_APP_EXPORT QString formatoNumero(double valor, int minDecimales, int maxDecimales);
 
 // What cantidad::parseCantidad reads, or 0.
 ORVANE_APP_EXPORT double parseMonedaOCero(const QString &texto);
+// The same as an exact amount; 0 as well for a figure beyond the limit of an amount.
+ORVANE_APP_EXPORT Dinero parseDineroOCero(const QString &texto);
 
 // Whole-peso fields: keeps the digits and groups them with "."; the caret stays after the
 // same digit it followed.

@@ -1,0 +1,161 @@
+#include "formas_pago.h"
+
+#include "commerce/dinero.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+FormaPago FormaPago::copyWith(std::optional<QString> nuevoMetodo, std::optional<double> nuevoMonto,
+                              std::optional<QString> nuevaReferencia) const
+{
+    FormaPago copia = *this;
+    if (nuevoMetodo)
+        copia.metodo = std::move(*nuevoMetodo);
+    if (nuevoMonto)
+        copia.monto = *nuevoMonto;
+    if (nuevaReferencia)
+        copia.referencia = std::move(nuevaReferencia);
+    return copia;
+}
+
+Json FormaPago::toJson() const
+{
+    Json pago = Json::object();
+    pago["metodo"] = json::toStd(metodo);
+    pago["monto"] = dinero::aJson(monto);
+    if (referencia) {
+        if (const QString ref = referencia->trimmed(); !ref.isEmpty())
+            pago["referencia"] = json::toStd(ref);
+    }
+    return pago;
+}
+
+namespace formas_pago {
+
+QStringList metodos()
+{
+    return {kEfectivo.toString(), kTransferencia.toString(), kDatafono.toString()};
+}
+
+double sumaPagos(const QList<FormaPago> &pagos)
+{
+    dinero::Suma suma;
+    for (const FormaPago &p : pagos)
+        suma += p.monto;
+    return suma.valor();
+}
+
+namespace {
+
+qint64 faltanteEnCentavos(const QList<FormaPago> &pagos, double total)
+{
+    return dinero::centavos(total - sumaPagos(pagos));
+}
+
+} // namespace
+
+double faltantePara(const QList<FormaPago> &pagos, double total)
+{
+    return double(faltanteEnCentavos(pagos, total)) / 100;
+}
+
+QString metodoCabecera(const QList<FormaPago> &pagos)
+{
+    if (pagos.isEmpty())
+        return kEfectivo.toString();
+    for (const FormaPago &p : pagos) {
+        if (p.metodo != pagos.first().metodo)
+            return kMixto.toString();
+    }
+    return pagos.first().metodo;
+}
+
+bool esEfectivo(const QString &metodo)
+{
+    const QString m = metodo.trimmed().toLower();
+    return m == u"efectivo"_s || m == u"contado"_s || m == u"cash"_s;
+}
+
+double efectivoDe(const QList<FormaPago> &pagos)
+{
+    dinero::Suma suma;
+    for (const FormaPago &p : pagos) {
+        if (esEfectivo(p.metodo))
+            suma += p.monto;
+    }
+    return dinero::redondearCentavos(suma.valor());
+}
+
+std::optional<QString> validarPagos(const QList<FormaPago> &pagos, bool credito, double total)
+{
+    if (pagos.isEmpty())
+        return std::nullopt;
+    const QStringList aceptados = metodos();
+    for (const FormaPago &p : pagos) {
+        if (!aceptados.contains(p.metodo))
+            return u"Forma de pago no reconocida: "_s + p.metodo + u"."_s;
+        if (!(p.monto > 0))
+            return u"Cada forma de pago debe tener un monto mayor que cero."_s;
+    }
+    const qint64 faltante = faltanteEnCentavos(pagos, total);
+    if (faltante < 0)
+        return u"Las formas de pago se pasan del total. El vuelto no se registra como pago."_s;
+    if (faltante > 0 && !credito) {
+        // Whole pesos, halves away from zero, no grouping: "Falta cubrir 10000 del total."
+        const qint64 pesos = (faltante + 50) / 100;
+        return u"Falta cubrir "_s + QString::number(pesos)
+            + u" del total. Si el cliente queda debiendo, la venta es a crédito."_s;
+    }
+    if (faltante == 0 && credito)
+        return u"No queda saldo por deber: esta venta es de contado."_s;
+    return std::nullopt;
+}
+
+QList<double> dividirEnPartesIguales(int partes, double total)
+{
+    QList<double> montos;
+    if (partes < 1)
+        return montos;
+    const qint64 cents = dinero::centavos(total);
+    const qint64 base = cents / partes;
+    for (int i = 0; i < partes - 1; ++i)
+        montos.append(double(base) / 100);
+    montos.append(double(cents - qint64(partes - 1) * base) / 100);
+    return montos;
+}
+
+QString textoCupoCredito(const Json &cliente, QString (*formato)(Dinero))
+{
+    const Dinero cupo = Dinero::de(cliente, "cupo_credito");
+    if (!cupo.esPositivo())
+        return u"Este cliente no tiene cupo de crédito definido."_s;
+    const Dinero deuda = Dinero::de(cliente, "saldo_pendiente");
+    const Dinero disponible = std::max(Dinero(), cupo - deuda);
+    return u"Cupo disponible: "_s + formato(disponible) + u" (cupo "_s + formato(cupo) + u", ya debe "_s
+        + formato(deuda) + u")"_s;
+}
+
+Json camposPagoParaBody(const QList<FormaPago> &pagos, bool credito, double total)
+{
+    const bool unicoExacto = pagos.size() == 1 && faltanteEnCentavos(pagos, total) == 0;
+    Json campos = Json::object();
+    if (!pagos.isEmpty() && !unicoExacto) {
+        campos["metodo_pago"] = json::toStd(credito ? kCredito.toString() : metodoCabecera(pagos));
+        Json lista = Json::array();
+        for (const FormaPago &p : pagos)
+            lista.push_back(p.toJson());
+        campos["pagos"] = std::move(lista);
+        return campos;
+    }
+    if (credito)
+        campos["metodo_pago"] = json::toStd(kCredito.toString());
+    else if (pagos.isEmpty())
+        campos["metodo_pago"] = json::toStd(kEfectivo.toString());
+    else
+        campos["metodo_pago"] = json::toStd(pagos.first().metodo);
+    return campos;
+}
+
+} // namespace formas_pago

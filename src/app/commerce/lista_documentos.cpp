@@ -1,0 +1,159 @@
+#include "lista_documentos.h"
+
+#include "core/app_state.h"
+#include "kit/app_button.h"
+#include "kit/app_kpi_card.h"
+#include "kit/app_modal.h"
+#include "kit/solicitud.h"
+#include "session/auth_provider.h"
+#include "session/sesion.h"
+#include "tax/facturacion_electronica_service.h"
+
+#include <QtCore/QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AppButton *botonDeDetalle(const QString &texto, documentos::Boton tipo, AppButtonAction pulsar)
+{
+    switch (tipo) {
+    case documentos::Boton::primario:
+        return AppButton::primary(texto, {.onPressed = std::move(pulsar), .small = true});
+    case documentos::Boton::peligro:
+        return AppButton::danger(texto, {.onPressed = std::move(pulsar), .small = true});
+    case documentos::Boton::fantasma:
+        return AppButton::ghost(texto, {.onPressed = std::move(pulsar), .small = true});
+    case documentos::Boton::secundario:
+        break;
+    }
+    return AppButton::secondary(texto, {.onPressed = std::move(pulsar), .small = true});
+}
+
+} // namespace
+
+ListaDocumentosBase::ListaDocumentosBase(AppState &state, OpcionesLista opciones, Base base, QWidget *parent)
+    : ListaRegistros(std::move(opciones), parent)
+    , _state(state)
+    , _modulo(std::move(base.modulo))
+{
+    const documentos::Encabezado &e = base.encabezado;
+    if (e.boton) {
+        const QPointer<ListaDocumentosBase> self(this);
+        const auto pulsar = e.boton->pulsar;
+        _boton = AppButton::primary(e.boton->etiqueta, {.icon = e.boton->icono, .onPressed = [self, pulsar] {
+                                                            if (self && pulsar)
+                                                                pulsar(*self);
+                                                        },
+                                                        .small = true});
+        _boton->setObjectName(e.boton->nombre);
+        _permisoBoton = e.boton->permiso;
+    }
+    _encabezado = new EncabezadoDocumentos({.titulo = e.titulo,
+                                            .subtitulo = e.subtitulo,
+                                            .nombre = e.nombre,
+                                            .tarjetas = std::move(base.tarjetas),
+                                            .boton = _boton,
+                                            .tarjetasAnchas = e.figurasAnchas});
+    setEncabezado(_encabezado);
+    if (_boton && !_permisoBoton.isEmpty()) {
+        // The button follows the user's rights.
+        connect(&state.read<PuedeProvider>(), &Provider::changed, this, &ListaDocumentosBase::seguirPermisos);
+        seguirPermisos();
+    }
+    _requiereNegocio = base.requiereNegocio;
+    if (base.conFacturacionElectronica) {
+        // Read once, after the first frame.
+        const QPointer<ListaDocumentosBase> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                QCoro::connect(self->cargarDisponibilidadFe(), self.data(), [] {});
+        });
+    }
+}
+
+std::optional<qint64> ListaDocumentosBase::negocio() const
+{
+    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    return sesion ? sesion->idNegocio : std::nullopt;
+}
+
+bool ListaDocumentosBase::puede(const QString &modulo, const QString &accion) const
+{
+    return _state.read<PuedeProvider>().puede(modulo, accion);
+}
+
+bool ListaDocumentosBase::puedeCargar() const
+{
+    return !_requiereNegocio || negocio().has_value();
+}
+
+const QList<AppKpiCard *> &ListaDocumentosBase::tarjetas() const
+{
+    return _encabezado->tarjetas();
+}
+
+void ListaDocumentosBase::seguirPermisos()
+{
+    _boton->setVisible(puede(_modulo, _permisoBoton));
+}
+
+QCoro::Task<> ListaDocumentosBase::cargarDisponibilidadFe()
+{
+    const auto idNegocio = negocio();
+    if (!idNegocio)
+        co_return;
+    QPointer<ListaDocumentosBase> self(this);
+    const Resultado<Json> r = co_await FacturacionElectronicaService::fetchConfig(*idNegocio);
+    if (!self)
+        co_return;
+    _feDesconocida = !r.ok();
+    _feDisponible = r.ok() && FacturacionElectronicaService::disponible(r.valor());
+}
+
+QCoro::Task<> ListaDocumentosBase::abrirDetalle(QWidget *cuerpo, QString titulo, QString subtitulo, qreal ancho,
+                                                QList<BotonDetalle> botones)
+{
+    const QPointer<QWidget> dialogo(cuerpo);
+    const auto cerrar = [dialogo] {
+        if (dialogo)
+            if (AppModal *m = AppModal::of(dialogo))
+                m->close();
+    };
+    QList<QWidget *> acciones;
+    for (const BotonDetalle &b : botones) {
+        auto *boton = botonDeDetalle(b.texto, b.boton, {});
+        const QPointer<AppButton> guardia(boton);
+        const auto pulsar = b.pulsar;
+        const bool dejarAbierto = b.dejarAbierto;
+        // Every button closes the dialog before its flow starts, so one dialog starts it once.
+        boton->setOnPressed([guardia, pulsar, dejarAbierto, cerrar] {
+            if (!dejarAbierto)
+                cerrar();
+            pulsar(guardia.data(), cerrar);
+        });
+        boton->setObjectName(b.nombre);
+        acciones.append(boton);
+    }
+    AppModalOptions o;
+    o.subtitle = std::move(subtitulo);
+    o.actions = std::move(acciones);
+    o.envolverAcciones = true;
+    o.width = ancho;
+    co_await AppModal::show(cuerpo, this, std::move(titulo), std::move(o));
+}
+
+QCoro::Task<> ListaDocumentosBase::confirmarYEnviar(std::optional<OpcionesAviso> pregunta,
+                                                    std::function<QCoro::Task<Resultado<Json>>()> enviar, QString exito,
+                                                    QString fallo)
+{
+    QPointer<ListaDocumentosBase> self(this);
+    if (pregunta) {
+        const qsizetype seguir = pregunta->botones.size() - 1;
+        const int r = co_await mostrarAviso(this, std::move(*pregunta));
+        if (!self || r != seguir)
+            co_return;
+    }
+    solicitud::Opciones opciones = escrituraDeRegistro(std::move(exito), std::move(fallo));
+    co_await solicitud::enviar(this, enviar(), std::move(opciones));
+}

@@ -1,0 +1,303 @@
+#pragma once
+// The list of a commercial document type, read from its description (tipo_documento.h): the
+// header with the figure cards and the section's button, the search band with the state filter,
+// the table of the records and the paginator; a row opens the detail dialog with the buttons the
+// record's state and the user's rights allow.
+//
+// The records are decoded once by the type's service; the table's rows stand for them by their
+// position on the page, so every cell, tooltip and press reads the typed record. A record names
+// itself in requests by its `id` (std::optional<qint64>: only a JSON integer); the common flow of
+// a button asks nothing for one without it.
+//
+//   auto *lista = new ListaDocumentos<Cotizacion, ResumenCotizaciones>(state, tipoCotizaciones());
+//
+// A screen with flows of its own (a conversion into a sale, opening a form) derives from it and
+// hands the description its member functions through documentos::flujo(&Pantalla::metodo).
+#include "app_export.h"
+
+#include "commerce/encabezado_documentos.h"
+#include "commerce/tipo_documento.h"
+#include "kit/app_kpi_card.h"
+#include "kit/lista_registros.h"
+
+#include <QtCore/QPointer>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppButton;
+class AppState;
+
+// What the typed list leaves to one place of code: the header and its button, the e-invoicing
+// availability, the detail dialog and the common flow of its buttons.
+class ORVANE_APP_EXPORT ListaDocumentosBase : public ListaRegistros {
+    Q_OBJECT
+public:
+    AppState &state() const { return _state; }
+    // The business of the session, where there is one.
+    std::optional<qint64> negocio() const;
+    bool puede(const QString &modulo, const QString &accion) const;
+    const QString &modulo() const { return _modulo; }
+
+    EncabezadoDocumentos *encabezado() const { return _encabezado; }
+    // The section's button of the header, when it has one.
+    AppButton *botonEncabezado() const { return _boton; }
+
+    // Whether e-invoicing is offered, and whether its configuration could not be read (or has
+    // not been read yet: the server then decides).
+    bool feDisponible() const { return _feDisponible; }
+    bool feDesconocida() const { return _feDesconocida; }
+    QCoro::Task<> cargarDisponibilidadFe();
+
+    // The common flow of a button: the question (when given; its last button goes on), the
+    // request, the toast (`exito`, or the server's words; `fallo` when it gave none) and, after a
+    // success, the page again.
+    QCoro::Task<> confirmarYEnviar(std::optional<OpcionesAviso> pregunta,
+                                   std::function<QCoro::Task<Resultado<Json>>()> enviar, QString exito, QString fallo);
+
+protected:
+    struct Base {
+        QString modulo;
+        documentos::Encabezado encabezado;
+        QList<TarjetaEncabezado> tarjetas;
+        bool requiereNegocio = true;
+        bool conFacturacionElectronica = false;
+    };
+    ListaDocumentosBase(AppState &state, OpcionesLista opciones, Base base, QWidget *parent);
+
+    bool puedeCargar() const override;
+    const QList<AppKpiCard *> &tarjetas() const;
+
+    // A button of the detail: its look, and what a press does with the button and the way to
+    // close the detail.
+    struct BotonDetalle {
+        QString texto;
+        QString nombre;
+        documentos::Boton boton = documentos::Boton::secundario;
+        bool dejarAbierto = false;
+        std::function<void(QWidget *boton, std::function<void()> cerrar)> pulsar;
+    };
+    QCoro::Task<> abrirDetalle(QWidget *cuerpo, QString titulo, QString subtitulo, qreal ancho,
+                               QList<BotonDetalle> botones);
+
+private:
+    void seguirPermisos();
+
+    AppState &_state;
+    QString _modulo;
+    QString _permisoBoton;
+    EncabezadoDocumentos *_encabezado;
+    AppButton *_boton = nullptr;
+    bool _requiereNegocio = true;
+    bool _feDisponible = false;
+    bool _feDesconocida = true;
+};
+
+namespace documentos {
+
+// A flow of a button as a member coroutine of the screen that shows the list:
+// `flujo(&HistorialCotizacionesScreen::convertirEnVenta)`.
+template <typename Pantalla, typename R>
+Flujo<R> flujo(QCoro::Task<> (Pantalla::*metodo)(R))
+{
+    return [metodo](ListaDocumentosBase &lista, const R &r, QWidget *, std::function<void()>) {
+        auto &pantalla = static_cast<Pantalla &>(lista);
+        QCoro::connect((pantalla.*metodo)(r), &lista, [] {});
+    };
+}
+
+} // namespace documentos
+
+template <typename R, typename S = documentos::SinResumen>
+class ListaDocumentos : public ListaDocumentosBase {
+public:
+    using Tipo = documentos::TipoDocumento<R, S>;
+    using PaginaTipo = documentos::Pagina<R, S>;
+
+    // A screen that derives from the list starts it itself (iniciar()) once it is built: the
+    // description may read it.
+    enum class Inicio { ahora, porLaPantalla };
+
+    ListaDocumentos(AppState &state, Tipo tipo, QWidget *parent = nullptr, Inicio inicio = Inicio::ahora)
+        : ListaDocumentosBase(state, tipo.lista, baseDe(tipo), parent)
+        , _t(std::move(tipo))
+        , _mostrados(std::make_shared<QList<R>>())
+    {
+        setColumnas(columnas());
+        tabla()->setAlPulsarFila([this](const Json &fila) {
+            if (const R *r = registroDe(fila))
+                verDetalle(*r);
+        });
+        if (_t.ayudaFila)
+            tabla()->setAyudaFila([this](const Json &fila) -> QString {
+                const R *r = registroDe(fila);
+                return r ? _t.ayudaFila(*r) : QString();
+            });
+        if (_t.etiquetaFila)
+            tabla()->setEtiquetaFila([this](const Json &fila) -> QString {
+                const R *r = registroDe(fila);
+                return r ? _t.etiquetaFila(*r) : QString();
+            });
+        if (inicio == Inicio::ahora)
+            iniciar();
+    }
+
+    const Tipo &tipo() const { return _t; }
+    // The records on screen, in view order (after a search of what was loaded).
+    const QList<R> &registros() const { return *_mostrados; }
+    // The last page loaded; none before the first answer and after a failed load.
+    const PaginaTipo *cargada() const { return _cargada ? &*_cargada : nullptr; }
+
+    void verDetalle(R r)
+    {
+        QList<BotonDetalle> botones;
+        const auto puedeAqui = [this](const QString &m, const QString &a) { return puede(m, a); };
+        for (const documentos::Accion<R> &a : _t.acciones) {
+            if (!documentos::ofrecida(a, modulo(), r, puedeAqui))
+                continue;
+            BotonDetalle b{a.texto(r), a.nombre, a.boton, a.dejarAbierto, {}};
+            const QPointer<ListaDocumentosBase> self(this);
+            b.pulsar = [self, a, r](QWidget *boton, std::function<void()> cerrar) {
+                if (!self)
+                    return;
+                if (a.flujo) {
+                    a.flujo(*self, r, boton, std::move(cerrar));
+                    return;
+                }
+                // A record without an integer id cannot be named in a request.
+                if (!r.id)
+                    return;
+                std::optional<OpcionesAviso> pregunta;
+                if (a.confirmar)
+                    pregunta = a.confirmar(r);
+                QCoro::connect(self->confirmarYEnviar(std::move(pregunta), [a, r] { return a.enviar(r); },
+                                                      a.exito ? a.exito(r) : QString(), a.fallo),
+                               self.data(), [] {});
+            };
+            botones.append(std::move(b));
+        }
+        const documentos::Detalle<R> &d = _t.detalle;
+        QCoro::connect(abrirDetalle(d.cuerpo(r), d.titulo(r), d.subtitulo ? d.subtitulo(r) : QString(), d.ancho,
+                                    std::move(botones)),
+                       this, [] {});
+    }
+
+protected:
+    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
+    {
+        // Loaded whole and only the search changed: what was loaded is filtered, with no
+        // request. While a request is on its way its answer is the one to filter.
+        if (_t.coincide && _cargada && _enCurso == 0 && consulta.filtros == _filtrosCargados
+            && consulta.busqueda != _busquedaMostrada) {
+            _busquedaMostrada = consulta.busqueda;
+            *_mostrados = buscados(_cargada->registros, consulta.busqueda);
+            co_return Resultado<PaginaRegistros>::exito(paginaMostrada(consulta, qint64(_mostrados->size()), 1));
+        }
+        QPointer<ListaDocumentosBase> self(this);
+        const quint64 peticion = ++_peticion;
+        ++_enCurso;
+        Resultado<PaginaTipo> r = co_await _t.cargar(*this, consulta);
+        if (!self)
+            co_return Resultado<PaginaRegistros>::ilegible();
+        --_enCurso;
+        // A newer load owns the screen; the list drops this answer too.
+        if (peticion != _peticion)
+            co_return Resultado<PaginaRegistros>::ilegible();
+        if (!r) {
+            // A silent reload that failed leaves what is on screen.
+            if (!consulta.silenciosa)
+                _cargada.reset();
+            co_return Resultado<PaginaRegistros>::falloDe(r);
+        }
+        _cargada = std::move(r.valor());
+        _filtrosCargados = consulta.filtros;
+        _busquedaMostrada = consulta.busqueda;
+        *_mostrados = _t.coincide ? buscados(_cargada->registros, consulta.busqueda) : _cargada->registros;
+        const qint64 total = _t.coincide ? qint64(_mostrados->size()) : _cargada->total;
+        co_return Resultado<PaginaRegistros>::exito(paginaMostrada(consulta, total, _cargada->totalPaginas), {}, r.cuerpo(),
+                                                    r.status());
+    }
+
+    void mostrarFiguras() override
+    {
+        const PaginaTipo *pagina = conError() ? nullptr : cargada();
+        for (qsizetype i = 0; i < _t.figuras.size() && i < tarjetas().size(); ++i) {
+            const documentos::Figura<R, S> &f = _t.figuras[i];
+            std::optional<QString> valor;
+            const bool guion = (f.guion == documentos::Guion::alCargar && (!pagina || cargando()))
+                || (f.guion == documentos::Guion::sinPagina && !pagina);
+            if (!guion && f.valor)
+                valor = f.valor(pagina);
+            tarjetas()[i]->setValue(valor.value_or(QStringLiteral("—")));
+        }
+    }
+
+private:
+    static Base baseDe(const Tipo &t)
+    {
+        Base b{t.modulo, t.encabezado, {}, t.requiereNegocio, t.conFacturacionElectronica};
+        for (const documentos::Figura<R, S> &f : t.figuras)
+            b.tarjetas.append({f.etiqueta, f.icono, f.nombre});
+        return b;
+    }
+
+    // The table's rows are the positions of the records on screen.
+    const R *registroDe(const Json &fila) const
+    {
+        if (!fila.is_number_integer())
+            return nullptr;
+        const auto i = fila.get<qint64>();
+        return i >= 0 && i < _mostrados->size() ? &(*_mostrados)[qsizetype(i)] : nullptr;
+    }
+
+    QList<tabla::Columna> columnas() const
+    {
+        QList<tabla::Columna> c;
+        const std::shared_ptr<QList<R>> mostrados = _mostrados;
+        for (const documentos::Columna<R> &col : _t.columnas) {
+            const auto celda = col.celda;
+            c.append({col.titulo, col.peso, col.clave, col.alineacion,
+                      [mostrados, celda](const Json &fila) {
+                          const auto i = fila.is_number_integer() ? fila.get<qint64>() : -1;
+                          return i >= 0 && i < mostrados->size() ? celda((*mostrados)[qsizetype(i)]) : tabla::Celda();
+                      },
+                      col.anchoCelda, col.entera});
+        }
+        return c;
+    }
+
+    QList<R> buscados(const QList<R> &todos, const QString &texto) const
+    {
+        const QString buscado = texto.trimmed().toLower();
+        if (buscado.isEmpty())
+            return todos;
+        QList<R> r;
+        for (const R &d : todos)
+            if (_t.coincide(d, buscado))
+                r.append(d);
+        return r;
+    }
+
+    PaginaRegistros paginaMostrada(const ConsultaLista &consulta, qint64 total, qint64 totalPaginas) const
+    {
+        PaginaRegistros p;
+        Json filas = Json::array();
+        for (qsizetype i = 0; i < _mostrados->size(); ++i)
+            filas.push_back(i);
+        p.items = std::move(filas);
+        p.total = total;
+        p.pagina = consulta.pagina;
+        p.totalPaginas = totalPaginas;
+        return p;
+    }
+
+    Tipo _t;
+    std::shared_ptr<QList<R>> _mostrados;
+    std::optional<PaginaTipo> _cargada;
+    QMap<QString, std::optional<QString>> _filtrosCargados;
+    QString _busquedaMostrada;
+    int _enCurso = 0;
+    quint64 _peticion = 0;
+};

@@ -1,0 +1,51 @@
+#include "tipo_documento.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace documentos {
+
+Estados::Estados(QList<Estado> estados)
+    : _estados(std::move(estados))
+{
+}
+
+QStringList Estados::valores() const
+{
+    QStringList v;
+    for (const Estado &e : _estados)
+        v << e.valor;
+    return v;
+}
+
+QString Estados::etiqueta(const QString &valor) const
+{
+    return insignia(valor).etiqueta;
+}
+
+Insignia Estados::insignia(const QString &valor) const
+{
+    for (const Estado &e : _estados)
+        if (e.valor == valor)
+            return {e.clase, e.etiqueta};
+    return {AppStatusBadge::Kind::neutral, valor.isEmpty() ? u"—"_s : valor};
+}
+
+AppFilterOptions Estados::opciones() const
+{
+    AppFilterOptions o;
+    for (const Estado &e : _estados)
+        o.append({e.valor, e.etiqueta});
+    return o;
+}
+
+int Estados::anchoInsignias() const
+{
+    qreal ancho = 0;
+    for (const Estado &e : _estados)
+        ancho = std::max(ancho, AppStatusBadge::naturalSize(e.etiqueta).width());
+    return int(std::ceil(ancho));
+}
+
+} // namespace documentos

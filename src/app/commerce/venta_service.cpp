@@ -1,0 +1,176 @@
+#include "venta_service.h"
+
+#include "core/api_client.h"
+#include "core/query_string.h"
+#include "commerce/dinero.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<std::optional<VistaPreviaCobro>> previsualizar(QString path, Json body)
+{
+    const ApiResponse respuesta = co_await ApiClient::post(std::move(path), std::move(body));
+    if (!respuesta.ok() || respuesta.statusCode != 200)
+        co_return std::nullopt;
+    const auto cuerpo = respuesta.json();
+    if (!cuerpo)
+        co_return std::nullopt;
+    co_return VistaPreviaCobro::leer(*cuerpo);
+}
+
+std::optional<PaginaVentas> leerPagina(const Json &cuerpo, int page)
+{
+    auto registros = PaginaRegistros::leer(cuerpo, "items", page);
+    if (!registros)
+        return std::nullopt;
+    const auto hoy = ResumenHoy::leer(cuerpo);
+    if (!hoy)
+        return std::nullopt;
+    return PaginaVentas{std::move(*registros), hoy->ventas, hoy->vendido};
+}
+
+bool cuentasLegibles(const Json &lista)
+{
+    for (const Json &cuenta : lista) {
+        if (!cuenta.is_object() || !json::leerNumero(cuenta, "saldo_pendiente"))
+            return false;
+    }
+    return true;
+}
+
+Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
+{
+    const QString sinAbono = u"No se pudo registrar el abono"_s;
+    if (!respuesta.ok())
+        return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
+    const auto leido = resultado::cuerpoObjeto(respuesta);
+    if (!leido)
+        return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                      respuesta.statusCode);
+    const Json &cuerpo = *leido;
+    if (respuesta.statusCode == 200 && json::isTrue(cuerpo, "success")) {
+        const Json *saldo = json::find(cuerpo, "nuevo_saldo");
+        return Resultado<Json>::exito(saldo ? *saldo : Json(),
+                                      resultado::primerTexto(cuerpo, {"mensaje"}, u"Abono registrado con éxito"_s),
+                                      cuerpo, respuesta.statusCode);
+    }
+    return Resultado<Json>::fallo(resultado::primerTexto(cuerpo, {"error"}, sinAbono), TipoFallo::Servidor,
+                                  respuesta.statusCode, cuerpo);
+}
+
+} // namespace
+
+std::optional<ResumenHoy> ResumenHoy::leer(const Json &respuesta)
+{
+    ResumenHoy hoy;
+    const Json *resumen = json::find(respuesta, "resumen_hoy");
+    if (!resumen || resumen->is_null())
+        return hoy;
+    if (!resumen->is_object())
+        return std::nullopt;
+    const auto cantidad = json::leerNumero(*resumen, "cantidad");
+    const auto total = json::leerNumero(*resumen, "total");
+    if (!cantidad || !total || std::fabs(*cantidad) >= 9.0e15)
+        return std::nullopt;
+    if (const Json *v = json::find(*resumen, "cantidad"); v && !v->is_null())
+        hoy.ventas = qint64(std::trunc(*cantidad));
+    if (const Json *v = json::find(*resumen, "total"); v && !v->is_null())
+        hoy.vendido = *total;
+    return hoy;
+}
+
+std::optional<VistaPreviaCobro> VistaPreviaCobro::leer(const Json &respuesta)
+{
+    if (!respuesta.is_object())
+        return std::nullopt;
+    const auto total = json::leerNumero(respuesta, "total_final");
+    const auto retencion = json::leerNumero(respuesta, "valor_retencion");
+    const auto reteiva = json::leerNumero(respuesta, "valor_reteiva");
+    const auto reteica = json::leerNumero(respuesta, "valor_reteica");
+    if (!total || !retencion || !reteiva || !reteica)
+        return std::nullopt;
+    VistaPreviaCobro v;
+    if (const Json *t = json::find(respuesta, "total_final"); t && !t->is_null())
+        v.totalFinal = *total;
+    v.valorRetencion = *retencion;
+    v.valorReteiva = *reteiva;
+    v.valorReteica = *reteica;
+    if (const Json *lista = json::find(respuesta, "retenciones"); lista && lista->is_array()) {
+        for (const Json &r : *lista) {
+            const Json *concepto = json::find(r, "concepto");
+            if (r.is_object() && json::str(r, "tipo") == u"fuente"_s && concepto && !concepto->is_null()) {
+                v.conceptoFuente = json::text(*concepto);
+                break;
+            }
+        }
+    }
+    return v;
+}
+
+QCoro::Task<std::optional<VistaPreviaCobro>> VentaService::previsualizarVenta(Json body)
+{
+    co_return co_await previsualizar(u"/api/ventas/previsualizar"_s, std::move(body));
+}
+
+QCoro::Task<std::optional<VistaPreviaCobro>> VentaService::previsualizarRuta(QString path, Json body)
+{
+    co_return co_await previsualizar(std::move(path), std::move(body));
+}
+
+QCoro::Task<ResultadoVenta> VentaService::registrarVenta(Json body)
+{
+    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ventas/registrar"_s, std::move(body), std::nullopt,
+                                                           ApiClient::nuevaClaveIdempotencia());
+    co_return ResultadoVenta::leer(respuesta);
+}
+
+QCoro::Task<Resultado<PaginaVentas>> VentaService::fetchHistorialVentasPaginado(qint64 idNegocio, int page,
+                                                                                QString search, QString sortBy,
+                                                                                bool ascending)
+{
+    QueryString query;
+    query.add(u"page"_s, page)
+        .add(u"per_page"_s, kVentasPorPagina)
+        .add(u"search"_s, search)
+        .add(u"sort_by"_s, sortBy)
+        .add(u"ascending"_s, ascending);
+    const ApiResponse respuesta = co_await ApiClient::get(u"/api/ventas/historial/"_s + QString::number(idNegocio)
+                                                          + u'?' + query.toString());
+    const Resultado<Json> leido = resultado::objeto(respuesta, {});
+    if (!leido)
+        co_return Resultado<PaginaVentas>::falloDe(leido);
+    auto pagina = leerPagina(leido.valor(), page);
+    if (!pagina)
+        co_return Resultado<PaginaVentas>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                                 respuesta.statusCode);
+    co_return Resultado<PaginaVentas>::exito(std::move(*pagina), {}, leido.valor(), respuesta.statusCode);
+}
+
+QCoro::Task<Resultado<Json>> VentaService::fetchCuentasPorCobrar(qint64 idNegocio)
+{
+    const ApiResponse respuesta = co_await ApiClient::get(u"/api/ventas/cxc/"_s + QString::number(idNegocio));
+    Resultado<Json> lista = resultado::lista(respuesta, {});
+    if (lista && !cuentasLegibles(lista.valor()))
+        co_return Resultado<Json>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, respuesta.statusCode);
+    co_return lista;
+}
+
+QCoro::Task<Resultado<Json>> VentaService::registrarAbono(qint64 idCxc, QString metodo, double monto)
+{
+    Json body = Json::object();
+    body["id_cxc"] = idCxc;
+    body["monto"] = dinero::aJson(monto);
+    body["metodo_pago"] = json::toStd(metodo);
+    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ventas/cobrar"_s, std::move(body), std::nullopt,
+                                                           ApiClient::nuevaClaveIdempotencia());
+    co_return resultadoAbono(respuesta);
+}
+
+QCoro::Task<Resultado<Json>> VentaService::fetchHistorialAbonos(qint64 idCxc)
+{
+    const ApiResponse respuesta = co_await ApiClient::get(u"/api/ventas/cxc/abonos/"_s + QString::number(idCxc));
+    co_return resultado::lista(respuesta, {});
+}
