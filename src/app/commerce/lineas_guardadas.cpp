@@ -6,7 +6,7 @@ namespace lineas_guardadas {
 
 namespace {
 
-bool presente(const Json &obj, std::string_view clave)
+bool presenteEn(const Json &obj, std::string_view clave)
 {
     const Json *v = obj.is_object() ? json::find(obj, clave) : nullptr;
     return v && !v->is_null();
@@ -14,13 +14,13 @@ bool presente(const Json &obj, std::string_view clave)
 
 QString tipoDe(const Json &obj)
 {
-    return presente(obj, "tipo_item") ? json::str(obj, "tipo_item") : u"producto"_s;
+    return presenteEn(obj, "tipo_item") ? json::str(obj, "tipo_item") : u"producto"_s;
 }
 
 // A text of the item that is there and not empty.
 std::optional<QString> textoItem(const Json *item, std::string_view clave)
 {
-    if (!item || !presente(*item, clave))
+    if (!item || !presenteEn(*item, clave))
         return std::nullopt;
     const QString t = json::str(*item, clave);
     if (t.isEmpty())
@@ -33,7 +33,7 @@ std::optional<double> primeraCifra(std::initializer_list<std::pair<const Json *,
                                    double siFalta)
 {
     for (const auto &[obj, clave] : fuentes)
-        if (obj && presente(*obj, clave))
+        if (obj && presenteEn(*obj, clave))
             return json::leerNumero(*obj, clave);
     return siFalta;
 }
@@ -73,7 +73,7 @@ std::optional<Json> lineaDesdeDetalle(const Json &guardada, const Json *item, bo
 
     const auto precio = primeraCifra({{&guardada, "precio_unitario"}}, 0);
     const auto cantidad = primeraCifra({{&guardada, "cantidad"}}, 0);
-    const auto subtotal = presente(guardada, "subtotal") ? json::leerNumero(guardada, "subtotal")
+    const auto subtotal = presenteEn(guardada, "subtotal") ? json::leerNumero(guardada, "subtotal")
                                                          : std::optional<double>();
     const auto costo = primeraCifra({{&guardada, "costo_unitario"}, {item, "ultimo_costo_neto"}, {item, "costo_unitario"}}, 0);
     const auto iva = primeraCifra({{&guardada, "iva_rate"}}, 0.19);
@@ -81,11 +81,11 @@ std::optional<Json> lineaDesdeDetalle(const Json &guardada, const Json *item, bo
     const auto precioVenta = primeraCifra({{item, "precio_venta"}}, precio.value_or(0));
     const auto stockEmpaquetado = primeraCifra({{item, "stock_empaquetado"}}, 0);
     const auto stockMenudeo = primeraCifra({{item, "stock_menudeo"}}, 0);
-    if (!precio || !cantidad || (presente(guardada, "subtotal") && !subtotal) || !costo || !iva || !empaque
+    if (!precio || !cantidad || (presenteEn(guardada, "subtotal") && !subtotal) || !costo || !iva || !empaque
         || !precioVenta || !stockEmpaquetado || !stockMenudeo)
         return std::nullopt;
 
-    QString nombre = presente(guardada, "nombre") ? json::str(guardada, "nombre") : QString();
+    QString nombre = presenteEn(guardada, "nombre") ? json::str(guardada, "nombre") : QString();
     if (nombre.isEmpty())
         nombre = textoItem(item, "nombre").value_or(servicio ? u"Servicio"_s : u"Producto"_s);
     const QString unidad =
