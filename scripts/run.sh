@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing and runs Orvane Vek against the demo stand-in service on this
-# machine (port 8787). The demo build is its own folder, built with that service address.
+# machine (port 8787, or ORVANE_DEMO_PORT). The demo build is its own folder, built with that
+# service address.
 #   scripts/run.sh            — the program on the current display
-#   users: demo / demo1234 (administrator), cajero / cajero123 (cashier)
+#   ORVANE_DEMO_PORT=8796 scripts/run.sh — the same on another port
+#   users: see the README (a hardware store, its cashier, a restaurant, a services business)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

@@ -257,7 +257,8 @@ void TestCaja::cargarSinRespuestaEsUnError()
     QVERIFY(!caja.state().caja);
     QVERIFY(!caja.state().isLoading);
     QVERIFY(!caja.state().mesPendiente);
-    QCOMPARE(server->requests().size(), 2);
+    // A service that does not answer is waited for once: the pending month is not asked.
+    QCOMPARE(server->requests().size(), 1);
 
     // A register known open stays shown as it was when a reload fails, marked as an error; the
     // next good load clears the mark.

@@ -6,6 +6,7 @@
 #include "cash/caja_movimientos_screen.h"
 #include "cash/caja_provider.h"
 #include "cash/prueba_caja.h"
+#include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/secciones.h"
 #include "kit/app_button.h"
@@ -17,9 +18,11 @@
 #include "kit/orvane_toast.h"
 #include "kit/tabla_lista.h"
 #include "session/auth_provider.h"
+#include "support/await.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void sinCajaAbierta();
     void registrarMovimiento();
     void fallosConReintentar();
+    void sinRespuesta();
 
 private:
     CajaMovimientosScreen *abrir();
@@ -227,6 +231,31 @@ void TestCajaMovimientos::fallosConReintentar()
     QTest::mouseClick(botonAsentado(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::Tabla);
     QCOMPARE(screen->tabla()->filas(), 1);
+}
+
+void TestCajaMovimientos::sinRespuesta()
+{
+    // The register was read before (the point of sale's panel); now the service takes the
+    // requests and never answers.
+    awaitTask(state->read<CajaNotifier>().cargar(5));
+    QVERIFY(state->read<CajaNotifier>().state().hayCaja());
+    ApiClient::setTimeScaleForTesting(0.01);  // 20 s become 200 ms
+    ScriptedReply colgada = ScriptedReply::json(200, Json::object());
+    colgada.held = true;
+    server->on("GET", u"/api/caja/**"_s, colgada);
+    server->clearRequests();
+    QElapsedTimer reloj;
+    reloj.start();
+    CajaMovimientosScreen *screen = abrir();
+    // While it waits nothing says the shift is empty; after one time-out the error, with no old
+    // figure shown as the register's.
+    QTRY_VERIFY(server->requests().size() == 1);
+    QCOMPARE(screen->vista(), Vista::Cargando);
+    QTRY_COMPARE(screen->vista(), Vista::ErrorCaja);
+    QVERIFY2(reloj.elapsed() < 2 * 200 + 200, qPrintable(QString::number(reloj.elapsed())));
+    QCOMPARE(server->requests().size(), 1);
+    for (const AppKpiCard *k : screen->encabezado()->findChildren<AppKpiCard *>())
+        QCOMPARE(k->value(), u"—"_s);
 }
 
 ORVANE_TEST(TestCajaMovimientos)

@@ -37,9 +37,15 @@ const Json kCuerpo201 = Json::parse("{\"id_contrato\": 14, \"estado\": \"borrado
 const Json kCuerpo400 = Json::parse("{\"error\": \"El contrato necesita líneas\"}");
 const Json kCuerpo409 = Json::parse("{\"mensaje\": \"Abre una caja primero\", \"requiere_caja\": true}");
 
-Json contador(const Resultado<Json> &r)
+template <typename T>
+Json contador(const Resultado<QList<T>> &r)
 {
-    return resumenResultado<Json>(r, [](Json &out, const Json &items) { out["items"] = items; });
+    return resumenResultado<QList<T>>(r, [](Json &out, const QList<T> &registros) {
+        Json items = Json::array();
+        for (const T &registro : registros)
+            items.push_back(registro.mapa);
+        out["items"] = items;
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "contracts/contratos_screen.h"
 #include "contracts/contratos_lista_screen.h"
 #include "core/clock.h"
+#include "core/lector_registro.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
@@ -71,6 +72,17 @@ Json renovaciones(int n)
     return r;
 }
 
+// Contract records as the service reads them.
+QList<Contrato> contratosDe(const Json &lista)
+{
+    return *leerRegistros<Contrato>(lista, &Contrato::leer);
+}
+
+Contrato contratoDe(const Json &registro)
+{
+    return *Contrato::leer(registro);
+}
+
 QString kpi(QWidget *raiz, const QString &nombre)
 {
     return raiz->findChild<AppKpiCard *>(nombre)->value();
@@ -130,16 +142,16 @@ void TestContratosTab::abrirDetalle(ListaContratos *lista, int fila)
 
 void TestContratosTab::avisoDeRenovacion()
 {
-    QVERIFY(!contratos::avisoRenovacion(Json::array()));
-    QCOMPARE(contratos::avisoRenovacion(renovaciones(1)),
+    QVERIFY(!contratos::avisoRenovacion(contratosDe(Json::array())));
+    QCOMPARE(contratos::avisoRenovacion(contratosDe(renovaciones(1))),
              (contratos::AvisoRenovacion{u"1 contrato vence en los próximos 30 días"_s, u"CTR-1 · Cliente 1"_s}));
-    QCOMPARE(contratos::avisoRenovacion(renovaciones(3)),
+    QCOMPARE(contratos::avisoRenovacion(contratosDe(renovaciones(3))),
              (contratos::AvisoRenovacion{u"3 contratos vencen en los próximos 30 días"_s,
                                          u"CTR-1 · Cliente 1  —  CTR-2 · Cliente 2  —  CTR-3 · Cliente 3"_s}));
-    QCOMPARE(contratos::avisoRenovacion(renovaciones(5))->detalle,
+    QCOMPARE(contratos::avisoRenovacion(contratosDe(renovaciones(5)))->detalle,
              u"CTR-1 · Cliente 1  —  CTR-2 · Cliente 2  —  CTR-3 · Cliente 3  y 2 más"_s);
     // A record without its values names them empty.
-    QCOMPARE(contratos::avisoRenovacion(Json::array({Json::object()}))->detalle, u" · "_s);
+    QCOMPARE(contratos::avisoRenovacion(contratosDe(Json::array({Json::object()})))->detalle, u" · "_s);
 }
 
 void TestContratosTab::accionesPorEstadoYPermiso_data()
@@ -176,12 +188,12 @@ void TestContratosTab::detalleDelContrato()
         {Json::object(), u"COBRO PACTADO: Contado · - · sin factura electrónica"_s},
     };
     for (const auto &k : cobros)
-        QCOMPARE(contratos::cobroPactado(k.c), k.cobro);
+        QCOMPARE(contratos::cobroPactado(contratoDe(k.c)), k.cobro);
 
     state->read<AuthNotifier>().setState(sesionContratos());
     const Json c{{"estado", "en_revision"}, {"id_sede", 99}, {"fecha_inicio", "2026-02-01"}, {"notas", "   "},
                  {"detalles", Json::array({Json{{"tipo_item", "servicio"}, {"cantidad", 2.5}, {"precio_unitario", 1000}}})}};
-    ContratoDetalleView vista(*state, c);
+    ContratoDetalleView vista(*state, contratoDe(c));
     QStringList textos = textosDe(&vista);
     for (TextoParrafo *p : vista.findChildren<TextoParrafo *>())
         textos << p->texto();
@@ -279,7 +291,7 @@ void TestContratosTab::soloLaCargaMasNueva()
     QCOMPARE(lista->tabla()->filas(), 1);
     QVERIFY(waitUntilClientIdle());  // the slow first read has answered and been dropped
     QCOMPARE(lista->tabla()->filas(), 1);
-    QCOMPARE(lista->contratosCargados().size(), size_t(1));
+    QCOMPARE(lista->contratosCargados().size(), 1);
     QCOMPARE(kpi(lista, u"kpiTotalContratos"_s), u"1"_s);
 }
 

@@ -110,9 +110,8 @@ private Q_SLOTS:
     void trabajoFueraDelHiloDeLaVentana()
     {
         QThread *ventana = QThread::currentThread();
-        const auto r = QCoro::waitFor(enSegundoPlano([ventana] {
-            return std::pair(QThread::currentThread() != ventana, 40 + 2);
-        }));
+        auto trabajo = [ventana] { return std::pair(QThread::currentThread() != ventana, 40 + 2); };
+        const auto r = QCoro::waitFor(enSegundoPlano(std::move(trabajo)));
         QVERIFY(r.first);
         QCOMPARE(r.second, 42);
     }

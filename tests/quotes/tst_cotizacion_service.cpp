@@ -89,7 +89,7 @@ void TestCotizacionService::respuestas_data()
                 out["items"] = h.registros.size();
                 out["total"] = h.total;
                 out["del_mes"] = h.resumen.delMes ? Json(*h.resumen.delMes) : Json();
-                out["monto_vigente"] = h.resumen.montoVigente ? Json(*h.resumen.montoVigente) : Json();
+                out["monto_vigente"] = h.resumen.montoVigente ? h.resumen.montoVigente->aJson() : Json();
                 out["tasa_conversion"] = h.resumen.tasaConversion ? Json(*h.resumen.tasaConversion) : Json();
             });
     };

@@ -173,15 +173,15 @@ private Q_SLOTS:
     {
         using S = ContratoService;
         const auto todos = awaitTask(S::fetchContratos({}));
-        QCOMPARE(todos.valor().size(), 9u);
+        QCOMPARE(todos.valor().size(), 9);
         const auto activos = awaitTask(S::fetchContratos(u"activo"_s));
-        for (const Json &c : activos.valor())
-            QCOMPARE(json::str(c, "estado"), u"activo"_s);
+        for (const Contrato &c : activos.valor())
+            QCOMPARE(c.estado.value_or(QString()), u"activo"_s);
         QVERIFY(!awaitTask(S::fetchPorRenovar()).valor().empty());
 
         const auto pendientes = awaitTask(S::fetchGeneraciones(u"pendiente"_s));
         QVERIFY(!pendientes.valor().empty());
-        const qint64 pendiente = json::integer(pendientes.valor()[0], "id_generacion");
+        const qint64 pendiente = pendientes.valor()[0].id.value_or(0);
         const auto sinMotivo = awaitTask(S::descartarGeneracion(pendiente, u"  "_s));
         QCOMPARE(sinMotivo.status(), 422);
         QCOMPARE(sinMotivo.mensaje(), u"Indica el motivo del descarte"_s);
@@ -191,13 +191,15 @@ private Q_SLOTS:
         QVERIFY(aprobada.venta && json::str(*aprobada.venta, "codigo_comercial").startsWith(u"SV-"_s));
 
         // Only a draft is deleted; a running contract is refused with the server's reason.
-        const Json activo = activos.valor()[0];
-        const auto rechazo = awaitTask(S::eliminarContrato(json::integer(activo, "id_contrato")));
+        const Contrato activo = activos.valor()[0];
+        const auto rechazo = awaitTask(S::eliminarContrato(activo.id.value_or(0)));
         QVERIFY(!rechazo.ok());
         QVERIFY(!rechazo.mensaje().isEmpty() && rechazo.mensaje() != u"Error al eliminar"_s);
-        const Json borrador = primeraCon(todos.valor(), [](const Json &c) { return json::str(c, "estado") == u"borrador"_s; });
-        QVERIFY(awaitTask(S::eliminarContrato(json::integer(borrador, "id_contrato"))).ok());
-        QCOMPARE(awaitTask(S::fetchContratos({})).valor().size(), 8u);
+        const auto borrador = std::find_if(todos.valor().begin(), todos.valor().end(),
+                                           [](const Contrato &c) { return c.estado == u"borrador"_s; });
+        QVERIFY(borrador != todos.valor().end());
+        QVERIFY(awaitTask(S::eliminarContrato(borrador->id.value_or(0))).ok());
+        QCOMPARE(awaitTask(S::fetchContratos({})).valor().size(), 8);
     }
 
 private:

@@ -225,7 +225,7 @@ void TestHistorialCotizaciones::figuras()
     p.resumen = *ResumenCotizaciones::leer(c.pagina);
     const auto f = HistorialCotizacionesScreen::figuras(p, QDate(2025, 3, 5));
     QCOMPARE(f.delMes, c.delMes);
-    QCOMPARE(f.montoVigente, c.monto);
+    QCOMPARE(f.montoVigente.aReal(), c.monto);
     QCOMPARE(f.tasaConversion, c.tasa);
 }
 

@@ -9,6 +9,7 @@
 #include "core/navigator.h"
 #include "core/token_service.h"
 #include "kit/app_button.h"
+#include "kit/franja_aviso.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/administrar_estaciones_screen.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void refrescoSoloActiva();
     void arrancaInactiva();
     void fallos();
+    void sinRespuesta();
     void vacia();
     void recargaEnSuSitio();
     void movimientos();
@@ -126,9 +128,9 @@ void TestCocinaScreen::tablero()
     QCOMPARE(columnas.size(), 3);
     QCOMPARE(columnas[0]->nombre(), u"Parrilla"_s);
     QCOMPARE(columnas[2]->nombre(), u"Sin estación"_s);
-    QVERIFY(columnas[1]->findChild<QWidget *>(u"sinPendientes"_s));
+    QVERIFY(columnas[1]->findChild<QWidget *>(u"sinPendientes"_s)->isVisible());
 
-    const TarjetaPlato &enPreparacion = columnas[0]->tarjetas().at(0);
+    const TarjetaPlato enPreparacion = columnas[0]->tarjeta(0);
     QCOMPARE(enPreparacion.titulo, u"Mesa 4 · Terraza"_s);
     QCOMPARE(enPreparacion.tanda, u"T3"_s);
     QCOMPARE(enPreparacion.linea, u"2 × Carne oreada"_s);
@@ -137,7 +139,7 @@ void TestCocinaScreen::tablero()
     QCOMPARE(enPreparacion.tiempo, u"hace 12m"_s);
     // A dish in preparation is a button and offers no link; a ready one is the other way round.
     QVERIFY(enPreparacion.esBoton && !enPreparacion.conEnlace);
-    const TarjetaPlato &lista = columnas[0]->tarjetas().at(1);
+    const TarjetaPlato lista = columnas[0]->tarjeta(1);
     QVERIFY(lista.lista && !lista.esBoton && lista.conEnlace);
     QVERIFY(columnas[0]->rectEnlace(0).isEmpty());
     QVERIFY(!columnas[0]->rectEnlace(1).isEmpty());
@@ -160,7 +162,7 @@ void TestCocinaScreen::tiempos()
 {
     QFETCH(Json, enviado);
     QFETCH(QString, texto);
-    QCOMPARE(TarjetaPlato::tiempoTranscurrido(enviado, Clock::now()), texto);
+    QCOMPARE(TarjetaPlato::tiempoTranscurrido(enviado.is_string() ? json::text(enviado) : QString(), Clock::now()), texto);
 }
 
 void TestCocinaScreen::titulos_data()
@@ -178,7 +180,7 @@ void TestCocinaScreen::titulos()
 {
     QFETCH(Json, plato);
     QFETCH(QString, titulo);
-    QCOMPARE(TarjetaPlato::tituloDe(plato), titulo);
+    QCOMPARE(TarjetaPlato::tituloDe(*PlatoCocina::leer(plato)), titulo);
 }
 
 void TestCocinaScreen::refrescoSoloActiva()
@@ -208,7 +210,7 @@ void TestCocinaScreen::refrescoSoloActiva()
 
     // The elapsed times follow the clock with each reload.
     Clock::advanceForTesting(60 * 60);
-    QTRY_COMPARE(screen->columnas().at(0)->tarjetas().at(0).tiempo, u"hace 1h 12m"_s);
+    QTRY_COMPARE(screen->columnas().at(0)->tarjeta(0).tiempo, u"hace 1h 12m"_s);
 }
 
 void TestCocinaScreen::arrancaInactiva()
@@ -237,19 +239,58 @@ void TestCocinaScreen::fallos()
     QTRY_VERIFY(!screen->cargaFallida());
     QTRY_COMPARE(screen->columnas().size(), 3);
 
-    // A silent read that fails leaves the board as it was.
+    // A silent read that fails leaves the board as it was, marked as not current with the time
+    // of the last good read; the next good read takes the mark away.
+    QVERIFY(!screen->findChild<QWidget *>(u"avisoCocinaNoActual"_s)->isVisible());
+    Clock::advanceForTesting(95);
     server->on("GET", kCocina, ScriptedReply::json(500, Json::object()));
     const int antes = lecturas();
     QTRY_VERIFY(lecturas() >= antes + 2);
     QVERIFY(!screen->cargaFallida());
     QCOMPARE(screen->columnas().size(), 3);
+    QVERIFY(screen->noActual());
+    const auto *aviso = screen->findChild<FranjaAviso *>(u"avisoCocinaNoActual"_s);
+    QVERIFY(aviso->isVisible());
+    QCOMPARE(aviso->text(),
+             u"Sin actualizar desde las "_s + screen->ultimaLectura().toLocalTime().toString(u"HH:mm:ss"_s)
+                 + u": no se pudo consultar la cocina. Se sigue intentando."_s);
+    QVERIFY(screen->ultimaLectura() < Clock::now());
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+    QTRY_VERIFY(!aviso->isVisible());
+    QVERIFY(!screen->noActual());
 
     // "Actualizar" goes through the loading state and shows the failure; "Reintentar" recovers.
+    server->on("GET", kCocina, ScriptedReply::json(500, Json::object()));
     QTest::mouseClick(screen->findChild<AppButton *>(u"actualizarCocina"_s), Qt::LeftButton);
     QTRY_VERIFY(screen->cargaFallida());
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
     QTest::mouseClick(screen->findChild<AppButton *>(u"reintentarCocina"_s), Qt::LeftButton);
     QTRY_VERIFY(!screen->cargaFallida() && !screen->cargando());
+}
+
+void TestCocinaScreen::sinRespuesta()
+{
+    ApiClient::setTimeScaleForTesting(0.015);  // 20 s become 300 ms
+    ScriptedReply colgada = ScriptedReply::json(200, vista());
+    colgada.held = true;
+    server->on("GET", kCocina, colgada);
+    // Ticks every 30 ms, ten of them within one time-out.
+    auto *screen = abrir(Json(), 30ms);
+    // One time-out ends the wait in the failure view.
+    QTRY_VERIFY_WITH_TIMEOUT(screen->cargaFallida(), 1000);
+    QVERIFY(screen->findChild<QWidget *>(u"errorCocina"_s)->isVisible());
+    // A while in which reads could pile up: none starts while another waits, so there is at most
+    // one per time-out.
+    QTest::qWait(900);
+    QVERIFY2(lecturas() <= 900 / 300 + 2, qPrintable(QString::number(lecturas())));
+
+    // A board on screen whose refresh never answers is marked as not current after one time-out.
+    server->on("GET", kCocina, ScriptedReply::json(200, vista()));
+    QTRY_VERIFY(!screen->cargaFallida());
+    QTRY_VERIFY(!screen->columnas().isEmpty());
+    server->on("GET", kCocina, colgada);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->noActual(), 1000);
+    QVERIFY(!screen->columnas().isEmpty());
 }
 
 void TestCocinaScreen::vacia()
@@ -281,7 +322,7 @@ void TestCocinaScreen::recargaEnSuSitio()
     server->on("GET", kCocina, ScriptedReply::json(200, parrilla(1, 29)));
     QCoro::waitFor(screen->cargar(true));
     QCOMPARE(screen->columnas().at(0), columna);
-    QCOMPARE(columna->tarjetas().size(), 29);
+    QCOMPARE(columna->cuantas(), 29);
     QCOMPARE(barra->value(), 400);
 
     // A press that spans a refresh which moved the dishes up is dropped, never taken for the
@@ -323,12 +364,12 @@ void TestCocinaScreen::movimientos()
     // Refused: the server's message, else the move's own text; the board is not reloaded.
     QTRY_COMPARE(lecturas(), 3);
     server->on("POST", u"/api/salon/lineas/*/estado"_s, ScriptedReply::json(409, Json{{"error", "Ya se sirvió"}}));
-    QCoro::waitFor(screen->marcarLista(plato(5, "en_preparacion", "4")));
+    QCoro::waitFor(screen->marcarLista(*PlatoCocina::leer(plato(5, "en_preparacion", "4"))));
     QCOMPARE(ultimoToast(), u"Ya se sirvió"_s);
     server->on("POST", u"/api/salon/lineas/*/estado"_s, ScriptedReply::json(500, Json::object()));
-    QCoro::waitFor(screen->devolverAPreparacion(plato(6, "lista", "4")));
+    QCoro::waitFor(screen->devolverAPreparacion(*PlatoCocina::leer(plato(6, "lista", "4"))));
     QCOMPARE(ultimoToast(), u"No se pudo devolver a preparación"_s);
-    QCoro::waitFor(screen->marcarLista(plato(5, "en_preparacion", "4")));
+    QCoro::waitFor(screen->marcarLista(*PlatoCocina::leer(plato(5, "en_preparacion", "4"))));
     QCOMPARE(ultimoToast(), u"No se pudo marcar como lista"_s);
     QTest::qWait(50);  // failed marks reload nothing: a while in which no read may go out
     QCOMPARE(lecturas(), 3);
@@ -353,8 +394,8 @@ void TestCocinaScreen::permisos()
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(screen->findChild<AppButton *>(u"estacionesCocina"_s)->isVisible(), estaciones);
     const ColumnaEstacion *parrilla = screen->columnas().at(0);
-    QCOMPARE(parrilla->tarjetas().at(0).esBoton, editar);
-    QCOMPARE(parrilla->tarjetas().at(1).conEnlace, editar);
+    QCOMPARE(parrilla->tarjeta(0).esBoton, editar);
+    QCOMPARE(parrilla->tarjeta(1).conEnlace, editar);
     if (!editar) {
         // Inert cards: a tap sends nothing.
         QTest::mouseClick(parrilla->areaTarjetas(), Qt::LeftButton, {}, parrilla->rectTarjeta(0).center());

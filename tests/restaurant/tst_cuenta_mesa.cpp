@@ -121,15 +121,19 @@ void TestCuentaMesa::etiquetasCortas()
 
 void TestCuentaMesa::mesasLibresYTandas()
 {
-    const Json mapa = Json::array(
-        {Json{{"nombre", "Salón"},
-              {"mesas", Json::array({Json{{"id_mesa", 1}, {"nombre", "1"}, {"cuentas_abiertas", Json::array({1})}},
-                                     Json{{"id_mesa", 2}, {"nombre", "2"}, {"cuentas_abiertas", Json::array()}},
-                                     Json{{"id_mesa", 3}, {"nombre", "3"}}})}}});
+    const Json mapa{{"zonas", Json::array({Json{
+                                   {"nombre", "Salón"},
+                                   {"mesas", Json::array({Json{{"id_mesa", 1}, {"nombre", "1"}},
+                                                          Json{{"id_mesa", 2}, {"nombre", "2"},
+                                                               {"cuentas_abiertas", Json::array({Json::object()})}},
+                                                          Json{{"id_mesa", 3}, {"nombre", "3"}},
+                                                          Json{{"id_mesa", 4}, {"nombre", 4}}})}}})}};
     // The account's own table (1) and every occupied one are left out; labels as sent.
-    const cuenta_mesa::MesasLibres libres = cuenta_mesa::mesasLibres(mapa, 1);
-    QCOMPARE(libres, (cuenta_mesa::MesasLibres{{2, u"Salón · 2"_s}, {3, u"Salón · 3"_s}}));
-    QVERIFY(cuenta_mesa::mesasLibres(Json(), 1).isEmpty());
+    const auto zonas = salon_registros::leerMapa(json::serialize(mapa));
+    QVERIFY(zonas);
+    QCOMPARE(cuenta_mesa::mesasLibres(*zonas, 1),
+             (cuenta_mesa::MesasLibres{{3, u"Salón · 3"_s}, {4, u"Salón · 4"_s}}));
+    QVERIFY(cuenta_mesa::mesasLibres({}, 1).isEmpty());
 
     const Json cuenta{{"lineas", Json::array({Json{{"numero_tanda", 3}, {"estado_linea", "anulada"}},
                                               Json{{"numero_tanda", 1}, {"estado_linea", "servida"}},

@@ -529,7 +529,7 @@ void TestCuentaMesaScreen::dividirUnirMover()
                                                 {"mesas", Json::array({Json{{"id_mesa", 3}, {"nombre", "3"}},
                                                                        Json{{"id_mesa", 5}, {"nombre", "5"}},
                                                                        Json{{"id_mesa", 6}, {"nombre", "6"},
-                                                                            {"cuentas_abiertas", Json::array({1})}}})}}})}}));
+                                                                            {"cuentas_abiertas", Json::array({Json::object()})}}})}}})}}));
     server->on("POST", u"/api/salon/cuentas/77/dividir"_s, ScriptedReply::json(201, Json::object()));
     server->on("POST", u"/api/salon/cuentas/77/unir"_s, ScriptedReply::json(200, Json::object()));
     server->on("POST", u"/api/salon/cuentas/77/mover"_s, ScriptedReply::json(200, Json::object()));

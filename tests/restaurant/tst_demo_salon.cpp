@@ -140,21 +140,24 @@ void TestDemoSalon::cocinaYCobroConPropina()
     const auto enviado = awaitTask(SalonService::enviarACocina(id, {carne, limonada}));
     QVERIFY(enviado.ok());
     QCOMPARE(json::integer(enviado.valor()["tanda"], "numero"), 1);
-    const auto enParrilla = [&] {
-        const Json columnas = awaitTask(SalonService::fetchCocina(kRestaurante)).valor();
-        for (const Json &columna : columnas)
-            if (json::str(columna, "nombre_estacion") == u"Parrilla"_s)
-                for (const Json &l : columna["lineas"])
-                    if (json::integer(l, "id_detalle_cuenta_mesa") == carne)
-                        return l;
-        return Json();
+    const auto enParrilla = [&]() -> std::optional<PlatoCocina> {
+        const auto columnas = awaitTask(SalonService::fetchCocina(kRestaurante));
+        if (!columnas)
+            return std::nullopt;
+        for (const EstacionCocina &columna : columnas.valor())
+            if (columna.nombre == u"Parrilla"_s)
+                for (const PlatoCocina &p : columna.platos)
+                    if (p.id == carne)
+                        return p;
+        return std::nullopt;
     };
-    QCOMPARE(enParrilla()["modificadores"], (Json{"Término medio", "Extra queso"}));
+    QVERIFY(enParrilla());
+    QCOMPARE(enParrilla()->modificadores, (QStringList{u"Término medio"_s, u"Extra queso"_s}));
     // A dish goes to the table only through the kitchen, and is served once ready.
     QVERIFY(awaitTask(SalonService::cambiarEstadoLinea(carne, u"lista"_s)).ok());
-    QCOMPARE(json::str(enParrilla(), "estado_linea"), u"lista"_s);
+    QVERIFY(enParrilla()->lista);
     QVERIFY(awaitTask(SalonService::servir(id, {carne})).ok());
-    QVERIFY(enParrilla().is_null());
+    QVERIFY(!enParrilla());
 
     // The preview counts the lines with their options: 2 × 42500 + 8000.
     const auto vista = awaitTask(VentaService::previsualizarRuta(SalonService::rutaPrevisualizar(id),

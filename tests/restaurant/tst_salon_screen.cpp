@@ -3,6 +3,7 @@
 // page) and a failed reload shown as an error until a later one succeeds; what a table's open
 // accounts add up to; opening an account (the employee read, the body, the table already open)
 // and a take-away or delivery order (the body, the address check, the refusal in the dialog).
+#include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -19,6 +20,7 @@
 #include "support/wait.h"
 #include "prueba_restaurante.h"
 
+#include <QtCore/QAbstractAnimation>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -47,10 +49,10 @@ Json sesionMapa(const Json &acciones = Json())
 
 Json mapa()
 {
-    const Json cuenta1{{"id_cuenta_mesa", 901}, {"abierta_en", "2026-12-16T18:30:00Z"}, {"comensales", "2"},
+    const Json cuenta1{{"id_cuenta_mesa", 901}, {"abierta_en", "2026-12-16T18:30:00Z"}, {"comensales", 2},
                        {"total_parcial", 40000}, {"nombre_empleado_mesero", "Camila Duarte"}};
     const Json cuenta2{{"id_cuenta_mesa", 902}, {"abierta_en", "2026-12-16T18:05:00Z"}, {"comensales", 3},
-                       {"total_parcial", "12500.5"}};
+                       {"total_parcial", 12500.5}};
     return Json{{"zonas",
                  Json::array({Json{{"id_zona", 11}, {"nombre", "Salón"},
                                    {"mesas", Json::array({Json{{"id_mesa", 101}, {"nombre", "1"}, {"capacidad", 4}},
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void resumenMesa();
     void planoCifrasYChips();
     void recargaSilenciosa();
+    void sinRespuesta();
+    void cargadoSinAnimaciones();
     void permisos();
     void abrirCuenta_data();
     void abrirCuenta();
@@ -134,13 +138,13 @@ void TestSalonScreen::resumenMesa_data()
     QTest::addColumn<qint64>("comensales");
     QTest::addColumn<double>("total");
     QTest::addColumn<qint64>("primera");
-    const Json a{{"id_cuenta_mesa", 1}, {"comensales", "2"}, {"total_parcial", "1000"}, {"abierta_en", "2026-12-16T10:00:00Z"}};
+    const Json a{{"id_cuenta_mesa", 1}, {"comensales", 2}, {"total_parcial", 1000}, {"abierta_en", "2026-12-16T10:00:00Z"}};
     const Json b{{"id_cuenta_mesa", 2}, {"comensales", 2}, {"total_parcial", 500.5}, {"abierta_en", "2026-12-16T09:00:00Z"}};
-    const Json c{{"id_cuenta_mesa", 3}, {"comensales", "2.5"}, {"total_parcial", "n/a"}, {"abierta_en", "2026-12-16T09:00:00Z"}};
+    const Json c{{"id_cuenta_mesa", 3}, {"comensales", 1}, {"abierta_en", "2026-12-16T09:00:00Z"}};
     const Json d{{"id_cuenta_mesa", 4}};
-    QTest::newRow("texto_y_numero") << Json::array({a, b}) << qint64(4) << 1500.5 << qint64(2);
-    // A tie keeps the earlier one; "2.5" and a non-numeric total count 0.
-    QTest::newRow("empate_e_ilegibles") << Json::array({b, c}) << qint64(2) << 500.5 << qint64(2);
+    QTest::newRow("suma") << Json::array({a, b}) << qint64(4) << 1500.5 << qint64(2);
+    // A tie keeps the earlier one; a missing total counts 0.
+    QTest::newRow("empate") << Json::array({b, c}) << qint64(3) << 500.5 << qint64(2);
     // An account without "abierta_en" compares as the empty text: it is the earliest.
     QTest::newRow("sin_datos") << Json::array({a, d}) << qint64(2) << 1000.0 << qint64(4);
 }
@@ -151,14 +155,15 @@ void TestSalonScreen::resumenMesa()
     QFETCH(qint64, comensales);
     QFETCH(double, total);
     QFETCH(qint64, primera);
-    const auto r = SalonScreen::resumenMesa(Json{{"cuentas_abiertas", cuentas}});
-    QCOMPARE(r.cuentas, int(cuentas.size()));
-    QCOMPARE(r.comensales, comensales);
-    QCOMPARE(r.total, total);
-    QCOMPARE(json::integer(r.primera, "id_cuenta_mesa"), primera);
-    QVERIFY(!SalonScreen::resumenMesa(Json{{"id_mesa", 1}}).ocupada());
-    QCOMPARE(SalonScreen::horaHM(Json("no es fecha")), u"-"_s);
-    QCOMPARE(SalonScreen::horaHM(Json()), u"-"_s);
+    const auto m = MesaMapa::leer(Json{{"cuentas_abiertas", cuentas}});
+    QVERIFY(m);
+    QCOMPARE(m->cuentas.size(), qsizetype(cuentas.size()));
+    QCOMPARE(m->comensales(), comensales);
+    QCOMPARE(m->total().aReal(), total);
+    QCOMPARE(m->primera()->id, std::optional<qint64>(primera));
+    QVERIFY(!MesaMapa::leer(Json{{"id_mesa", 1}})->ocupada());
+    QCOMPARE(SalonScreen::horaHM(u"no es fecha"_s), u"-"_s);
+    QCOMPARE(SalonScreen::horaHM(std::nullopt), u"-"_s);
 }
 
 void TestSalonScreen::planoCifrasYChips()
@@ -227,6 +232,39 @@ void TestSalonScreen::recargaSilenciosa()
     QTRY_VERIFY(s->pedidosFallidos());
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"—"_s);
     QVERIFY(!s->cargaFallida());
+}
+
+void TestSalonScreen::sinRespuesta()
+{
+    ApiClient::setTimeScaleForTesting(0.015);  // 20 s become 300 ms
+    ScriptedReply colgada = ScriptedReply::json(200, mapa());
+    colgada.held = true;
+    server->on("GET", kMapa, colgada);
+    server->on("GET", kPedidos, colgada);
+    // Ticks every 30 ms, ten of them within one time-out.
+    auto *s = abrir(Json(), 30ms);
+    QTRY_VERIFY_WITH_TIMEOUT(s->cargaFallida() && s->pedidosFallidos(), 1000);
+    QVERIFY(s->findChild<QWidget *>(u"errorSalon"_s)->isVisible());
+    QVERIFY(s->findChild<QWidget *>(u"errorPedidos"_s)->isVisible());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"—"_s);
+    // A while in which reads could pile up: none starts while another of its kind waits.
+    QTest::qWait(900);
+    QVERIFY2(server->count("GET", kMapa) <= 900 / 300 + 2, qPrintable(QString::number(server->count("GET", kMapa))));
+    QVERIFY(server->count("GET", kPedidos) <= 900 / 300 + 2);
+}
+
+void TestSalonScreen::cargadoSinAnimaciones()
+{
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    QVERIFY(s->findChild<QWidget *>(u"mesa101"_s));
+    // The placeholder and the spinner are hidden behind the plan: none of them keeps running.
+    const auto enMarcha = [s] {
+        const auto animaciones = s->findChildren<QAbstractAnimation *>();
+        return std::count_if(animaciones.cbegin(), animaciones.cend(),
+                             [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+    };
+    QTRY_COMPARE(enMarcha(), 0);
 }
 
 void TestSalonScreen::permisos()

@@ -129,15 +129,33 @@ void TestSalonService::lecturas_data()
     using S = SalonService;
     using R = ScriptedReply;
     const auto valor = [](Json &out, const Json &v) { out["valor"] = v; };
-    const auto cocina = [valor] { return resumenResultado<Json>(awaitTask(S::fetchCocina(2)), valor); };
-    const auto mapa = [valor] { return resumenResultado<Json>(awaitTask(S::fetchMapa(2)), valor); };
+    // The typed boards written out: each station's name and number of dishes, each zone's name
+    // and number of tables.
+    const auto cocina = [] {
+        return resumenResultado<QList<EstacionCocina>>(awaitTask(S::fetchCocina(2)), [](Json &out, const auto &v) {
+            out["valor"] = Json::array();
+            for (const EstacionCocina &e : v)
+                out["valor"].push_back(Json{{"estacion", e.nombre ? Json(json::toStd(*e.nombre)) : Json()},
+                                            {"platos", e.platos.size()}});
+        });
+    };
+    const auto mapa = [] {
+        return resumenResultado<QList<ZonaMapa>>(awaitTask(S::fetchMapa(2)), [](Json &out, const auto &v) {
+            out["valor"] = Json::array();
+            for (const ZonaMapa &z : v)
+                out["valor"].push_back(Json{{"zona", json::toStd(z.nombre)}, {"mesas", z.mesas.size()}});
+        });
+    };
     const auto cuenta = [valor] { return resumenResultado<Json>(awaitTask(S::fetchCuenta(88)), valor); };
     const auto tanda = [valor] { return resumenResultado<Json>(awaitTask(S::fetchTanda(88, 1)), valor); };
 
-    const Json columnas = Json::parse("[{\"nombre_estacion\": \"Parrilla\", \"lineas\": []}, {\"lineas\": []}]");
+    const Json columnas = Json::parse("[{\"nombre_estacion\": \"Parrilla\", \"lineas\": [{\"cantidad\": 2}]}, {}]");
+    const Json columnasLeidas = Json::parse("[{\"estacion\": \"Parrilla\", \"platos\": 1}, {\"estacion\": null, \"platos\": 0}]");
+    const Json zonas = Json::parse("[{\"nombre\": \"Salón\", \"mesas\": [{}, {}]}, {\"nombre\": \"Patio\"}]");
+    const Json zonasLeidas = Json::parse("[{\"zona\": \"Salón\", \"mesas\": 2}, {\"zona\": \"Patio\", \"mesas\": 0}]");
     const Json laCuenta = Json::parse("{\"id_cuenta_mesa\": 88, \"estado\": \"abierta\", \"lineas\": []}");
     agregarFilas({
-        {"cocina_200", cocina, R::json(200, Json{{"estaciones", columnas}}), esperadoExito(nullptr, {{"valor", columnas}})},
+        {"cocina_200", cocina, R::json(200, Json{{"estaciones", columnas}}), esperadoExito(nullptr, {{"valor", columnasLeidas}})},
         {"cocina_vacia", cocina, R::json(200, Json{{"estaciones", Json::array()}}), esperadoExito(nullptr, {{"valor", Json::array()}})},
         // Only 200 is a read.
         {"cocina_201", cocina, R::json(201, Json{{"estaciones", columnas}}), esperadoRechazo(nullptr, 201)},
@@ -146,7 +164,7 @@ void TestSalonService::lecturas_data()
         {"cocina_no_lista", cocina, R::json(200, Json{{"estaciones", Json::object()}}), esperadoSinRespuesta(kIlegible)},
         {"cocina_html", cocina, paginaHtml(), esperadoSinRespuesta(kIlegible)},
         {"cocina_rechazada", cocina, R{0}, esperadoSinRespuesta(kConexionLectura)},
-        {"mapa_200", mapa, R::json(200, Json{{"zonas", Json::array()}}), esperadoExito(nullptr, {{"valor", Json::array()}})},
+        {"mapa_200", mapa, R::json(200, Json{{"zonas", zonas}}), esperadoExito(nullptr, {{"valor", zonasLeidas}})},
         {"mapa_nulo", mapa, R::json(200, Json{{"zonas", nullptr}}), esperadoSinRespuesta(kIlegible)},
         {"cuenta_200", cuenta, R::json(200, Json{{"cuenta", laCuenta}}), esperadoExito(nullptr, {{"valor", laCuenta}})},
         {"cuenta_lista", cuenta, R::json(200, Json{{"cuenta", Json::array()}}), esperadoSinRespuesta(kIlegible)},

@@ -22,6 +22,8 @@
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -144,19 +146,18 @@ QCoro::Task<> CajaMovimientosScreen::recargar()
     if (!self)
         co_return;
     _registroLeido = true;
+    // A register that could not be read has no movements to ask for: its error shows at once.
+    if (_state.read<CajaNotifier>().state().error) {
+        mostrar();
+        co_return;
+    }
     co_await cargarDetalle();
 }
 
 bool CajaMovimientosScreen::filasLegibles(const QList<Json> &filas)
 {
-    for (const Json &f : filas) {
-        if (!f.is_object())
-            return false;
-        for (const char *clave : {"entrada", "salida", "saldo"})
-            if (const Json *v = json::find(f, clave); v && !v->is_null() && !v->is_number())
-                return false;
-    }
-    return true;
+    return std::all_of(filas.begin(), filas.end(),
+                       [](const Json &f) { return json::cifrasLegibles(f, {"entrada", "salida", "saldo"}); });
 }
 
 QCoro::Task<> CajaMovimientosScreen::cargarDetalle()
@@ -222,14 +223,16 @@ QCoro::Task<> CajaMovimientosScreen::nuevoMovimiento()
 void CajaMovimientosScreen::alCambiarCaja()
 {
     const CajaState &caja = _state.read<CajaNotifier>().state();
-    if (_encabezadoAbierta != caja.hayCaja()) {
+    if (_encabezadoAbierta != caja.hayCaja())
         construirEncabezado(caja.hayCaja());
-    } else if (caja.hayCaja() && _kpis.size() == 4) {
+    if (caja.hayCaja() && _kpis.size() == 4) {
         const Json &c = *caja.caja;
-        _kpis[0]->setValue(moneda::formatoMoneda(json::num(c, "base_inicial")));
-        _kpis[1]->setValue(moneda::formatoMoneda(json::num(c, "total_entradas")));
-        _kpis[2]->setValue(moneda::formatoMoneda(json::num(c, "total_salidas")));
-        _kpis[3]->setValue(moneda::formatoMoneda(esperadoEnCaja(c)));
+        // Figures of a register that could not be read again are not shown as its figures.
+        const auto cifra = [&caja](double valor) { return caja.error ? u"—"_s : moneda::formatoMoneda(valor); };
+        _kpis[0]->setValue(cifra(json::num(c, "base_inicial")));
+        _kpis[1]->setValue(cifra(json::num(c, "total_entradas")));
+        _kpis[2]->setValue(cifra(json::num(c, "total_salidas")));
+        _kpis[3]->setValue(cifra(esperadoEnCaja(c)));
     }
     mostrar();
 }
@@ -272,13 +275,15 @@ void CajaMovimientosScreen::construirEncabezado(bool abierta)
 void CajaMovimientosScreen::mostrar()
 {
     const CajaState &caja = _state.read<CajaNotifier>().state();
-    if (!caja.hayCaja()) {
-        // While the register is being read nothing invites opening one, and a register that
-        // could not be read is not shown as closed.
-        if (caja.isLoading || !_registroLeido)
-            _vista = Vista::Cargando;
-        else
-            _vista = caja.error ? Vista::ErrorCaja : Vista::SinCaja;
+    if (!_registroLeido || (caja.isLoading && !_detalle)) {
+        // While the register is being read nothing invites opening one, and no movements are
+        // said to be missing.
+        _vista = Vista::Cargando;
+    } else if (caja.error && !caja.isLoading) {
+        // A register that could not be read is neither closed nor the one known before.
+        _vista = Vista::ErrorCaja;
+    } else if (!caja.hayCaja()) {
+        _vista = Vista::SinCaja;
     } else if (_cargando) {
         _vista = Vista::Cargando;
     } else if (_detalleFallido) {

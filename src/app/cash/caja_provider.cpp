@@ -39,7 +39,11 @@ QCoro::Task<> CajaNotifier::cargar(qint64 idNegocio)
     Resultado<std::optional<Json>> caja = co_await CajaService::cajaActual(idNegocio);
     if (!self || epoca != _epoca)
         co_return;
-    Resultado<std::optional<Json>> pendiente = co_await CajaService::mesPendiente(idNegocio);
+    // A register read that got no answer at all (a time-out, no connection) ends the load: the
+    // service is not answering, and a second wait would only hold the error back.
+    Resultado<std::optional<Json>> pendiente = Resultado<std::optional<Json>>::falloDe(caja);
+    if (caja || caja.status() != 0)
+        pendiente = co_await CajaService::mesPendiente(idNegocio);
     if (!self || epoca != _epoca || carga != _carga)
         co_return;
     // What could not be read stays as it was known; the error mark says so.

@@ -40,8 +40,8 @@ public:
 
     const CajaState &state() const { return _state; }
 
-    // Reloads the open session, then the pending month. A failed read sets `error` and keeps
-    // the previous values.
+    // Reloads the open session, then the pending month (not asked when the session read got no
+    // answer at all). A failed read sets `error` and keeps the previous values.
     QCoro::Task<> cargar(qint64 idNegocio);
     // The service's write result, unchanged; on success the answer's session is open at once.
     QCoro::Task<Resultado<Json>> abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,

@@ -33,8 +33,9 @@ QCoro::Task<Resultado<Json>> postEscritura(QString path, Json body, int exito, Q
 }
 
 // The object under `clave` of a 200 answer: none when missing or null, unreadable when of
-// another kind.
-Resultado<std::optional<Json>> objetoOpcional(const ApiResponse &response, std::string_view clave)
+// another kind or when one of its `cifras` is not a figure.
+Resultado<std::optional<Json>> objetoOpcional(const ApiResponse &response, std::string_view clave,
+                                              std::initializer_list<std::string_view> cifras = {})
 {
     using R = Resultado<std::optional<Json>>;
     const Resultado<Json> leido = resultado::objetoSegun(response, reglaCaja({200}));
@@ -43,7 +44,7 @@ Resultado<std::optional<Json>> objetoOpcional(const ApiResponse &response, std::
     const Json *v = json::find(leido.valor(), clave);
     if (!v || v->is_null())
         return R::exito(std::nullopt, {}, leido.cuerpo(), leido.status());
-    if (!v->is_object())
+    if (!json::cifrasLegibles(*v, cifras))
         return R::ilegible(leido.status());
     return R::exito(*v, {}, leido.cuerpo(), leido.status());
 }
@@ -64,7 +65,8 @@ Resultado<ReporteData> reporteDe(const Resultado<Json> &leido)
 QCoro::Task<Resultado<std::optional<Json>>> CajaService::cajaActual(qint64 idNegocio)
 {
     const ApiResponse response = co_await ApiClient::get(base(idNegocio) + u"/actual"_s);
-    co_return objetoOpcional(response, "caja");
+    co_return objetoOpcional(response, "caja",
+                             {"base_inicial", "total_entradas", "total_salidas", "saldo_esperado_actual"});
 }
 
 QCoro::Task<Resultado<std::optional<Json>>> CajaService::mesPendiente(qint64 idNegocio)

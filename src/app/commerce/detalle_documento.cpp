@@ -90,20 +90,20 @@ QList<QWidget *> filasDesglose(const DocumentoComercial &c)
 {
     QList<QWidget *> filas{filaDesglose(u"Subtotal"_s, moneda::formatoMoneda(c.subtotal)),
                            filaDesglose(u"IVA"_s, moneda::formatoMoneda(c.iva))};
-    if (c.retencion > 0) {
+    if (c.retencion.esPositivo()) {
         QString nombre = c.retencionesNuevas() ? u"Retención en la fuente"_s : u"Retención"_s;
         if (c.conceptoRetencion)
             nombre += u" ("_s + c.tarifaRetencion.value_or(QString()) + u"%)"_s;
         filas.append(filaDesglose(nombre, u"- "_s + moneda::formatoMoneda(c.retencion), true));
     }
-    if (c.reteIva > 0)
+    if (c.reteIva.esPositivo())
         filas.append(filaDesglose(u"ReteIVA"_s, u"- "_s + moneda::formatoMoneda(c.reteIva), true));
-    if (c.reteIca > 0)
+    if (c.reteIca.esPositivo())
         filas.append(filaDesglose(u"ReteICA"_s, u"- "_s + moneda::formatoMoneda(c.reteIca), true));
     return filas;
 }
 
-QWidget *filaTotal(const QString &etiqueta, double total)
+QWidget *filaTotal(const QString &etiqueta, Dinero total)
 {
     auto *monto = new OrvaneLabel(moneda::formatoMoneda(total),
                                   tonoDetalle(AppType::mono().withSize(20).withWeight(600), &OrvaneColors::accent));

@@ -6,6 +6,7 @@
 // missing or null amount counts as 0.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -14,16 +15,18 @@
 #include <optional>
 #include <string_view>
 
+class LectorRegistro;
+
 // One line of "detalles".
 struct ORVANE_APP_EXPORT LineaComercial {
     std::optional<QString> nombre;
     bool servicio = false;  // "tipo_item" is "servicio"
-    double precioUnitario = 0;
+    Dinero precioUnitario;
     double cantidad = 0;
-    std::optional<double> subtotal;
+    std::optional<Dinero> subtotal;
 
     // The line's amount: its subtotal, else price × quantity.
-    double importe() const { return subtotal ? *subtotal : precioUnitario * cantidad; }
+    Dinero importe() const { return subtotal ? *subtotal : precioUnitario.por(cantidad); }
 
     static std::optional<LineaComercial> leer(const Json &linea);
 };
@@ -36,12 +39,12 @@ struct ORVANE_APP_EXPORT DocumentoComercial {
     std::optional<QString> identificacion;  // "identificacion_cliente"
     std::optional<QString> estado;    // "estado"
     QList<LineaComercial> lineas;     // "detalles"
-    double subtotal = 0;
-    double iva = 0;
-    double retencion = 0;             // "valor_retencion"
-    double reteIva = 0;               // "valor_reteiva"
-    double reteIca = 0;               // "valor_reteica"
-    double total = 0;
+    Dinero subtotal;
+    Dinero iva;
+    Dinero retencion;                 // "valor_retencion"
+    Dinero reteIva;                   // "valor_reteiva"
+    Dinero reteIca;                   // "valor_reteica"
+    Dinero total;
     std::optional<QString> conceptoRetencion;
     std::optional<QString> tarifaRetencion;  // as sent
     QString notas;
@@ -54,22 +57,9 @@ struct ORVANE_APP_EXPORT DocumentoComercial {
     // The code, else `nombreTipo` + " #" and the id ("Cotización #57").
     QString titulo(const QString &nombreTipo) const;
     // ReteIVA or ReteICA above 0: the income-tax withholding is then named in full.
-    bool retencionesNuevas() const { return reteIva > 0 || reteIca > 0; }
+    bool retencionesNuevas() const { return reteIva.esPositivo() || reteIca.esPositivo(); }
 
-    // Reads the shared keys of `registro` (a JSON object) into `d`, the id under `claveId`;
-    // false when the record is unreadable.
-    static bool leer(const Json &registro, std::string_view claveId, DocumentoComercial &d);
+    // Reads the shared keys of the record `l` reads into `d`, the id under `claveId`; `l` tells
+    // afterwards whether everything read.
+    static void leer(LectorRegistro &l, const Json &registro, std::string_view claveId, DocumentoComercial &d);
 };
-
-namespace lectura_documento {
-
-// A text that may be missing: none when the key is missing or null.
-ORVANE_APP_EXPORT std::optional<QString> textoSiHay(const Json &registro, std::string_view clave);
-// An amount or a quantity: 0 when missing or null; false when it is of another kind or beyond
-// 2^53 (`valor` is then left alone).
-ORVANE_APP_EXPORT bool cifra(const Json &registro, std::string_view clave, double &valor);
-ORVANE_APP_EXPORT bool cifraSiHay(const Json &registro, std::string_view clave, std::optional<double> &valor);
-// A whole count: 0 when missing or null; false for another kind.
-ORVANE_APP_EXPORT bool entero(const Json &registro, std::string_view clave, qint64 &valor);
-
-} // namespace lectura_documento

@@ -23,10 +23,10 @@ OpcionesLista opciones()
 
 tabla::Celda celdaTotal(const Json &documento)
 {
-    return celdaMonto(json::leerNumero(documento, "total").value_or(0));
+    return tabla::Celda::cifra(moneda::formatoMoneda(json::leerNumero(documento, "total").value_or(0)), true);
 }
 
-tabla::Celda celdaMonto(double monto)
+tabla::Celda celdaMonto(Dinero monto)
 {
     return tabla::Celda::cifra(moneda::formatoMoneda(monto), true);
 }

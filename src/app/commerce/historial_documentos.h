@@ -21,7 +21,7 @@ ORVANE_APP_EXPORT OpcionesLista opciones();
 ORVANE_APP_EXPORT tabla::Celda celdaTotal(const Json &documento);
 
 // An amount as the TOTAL column shows it: money, in bold.
-ORVANE_APP_EXPORT tabla::Celda celdaMonto(double monto);
+ORVANE_APP_EXPORT tabla::Celda celdaMonto(Dinero monto);
 // The TOTAL cell of a typed document.
 template <typename R>
 tabla::Celda celdaTotalDe(const R &documento)

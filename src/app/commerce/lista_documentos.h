@@ -179,7 +179,7 @@ public:
             botones.append(std::move(b));
         }
         const documentos::Detalle<R> &d = _t.detalle;
-        QCoro::connect(abrirDetalle(d.cuerpo(r), d.titulo(r), d.subtitulo ? d.subtitulo(r) : QString(), d.ancho,
+        QCoro::connect(abrirDetalle(d.cuerpo(*this, r), d.titulo(r), d.subtitulo ? d.subtitulo(r) : QString(), d.ancho,
                                     std::move(botones)),
                        this, [] {});
     }

@@ -6,6 +6,20 @@ using namespace Qt::StringLiterals;
 
 namespace documentos {
 
+AppStatusBadge::Kind claseDeTono(OrvaneColors::Slot tono)
+{
+    using K = AppStatusBadge::Kind;
+    if (tono == &OrvaneColors::info)
+        return K::info;
+    if (tono == &OrvaneColors::warning)
+        return K::warning;
+    if (tono == &OrvaneColors::success)
+        return K::success;
+    if (tono == &OrvaneColors::accent)
+        return K::accent;
+    return K::neutral;
+}
+
 Estados::Estados(QList<Estado> estados)
     : _estados(std::move(estados))
 {

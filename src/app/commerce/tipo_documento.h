@@ -23,6 +23,7 @@
 #include "kit/lista_registros.h"
 #include "kit/tabla_lista.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/orvane_colors.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -45,6 +46,9 @@ struct ORVANE_APP_EXPORT Insignia {
     QString etiqueta;
     bool operator==(const Insignia &) const = default;
 };
+
+// The badge colour of a palette slot (states are often described by their slot).
+ORVANE_APP_EXPORT AppStatusBadge::Kind claseDeTono(OrvaneColors::Slot tono);
 
 // One state of a document type, as its badge and its filter show it.
 struct ORVANE_APP_EXPORT Estado {
@@ -183,7 +187,8 @@ struct Detalle {
     std::function<QString(const R &)> titulo;
     std::function<QString(const R &)> subtitulo;
     qreal ancho = 640;
-    std::function<QWidget *(const R &)> cuerpo;
+    // The body, for the list that opens it.
+    std::function<QWidget *(ListaDocumentosBase &, const R &)> cuerpo;
 };
 
 // ---- The type ------------------------------------------------------------------------------------

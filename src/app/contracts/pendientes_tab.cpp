@@ -21,6 +21,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "commerce/compuerta_venta.h"
+#include "commerce/lista_documentos.h"
 #include "commerce/modal_cobro.h"
 #include "commerce/piezas_cobro.h"
 #include "commerce/venta_service.h"
@@ -46,95 +47,67 @@ const QString kPendiente = u"pendiente"_s;
 
 using tabla::Celda;
 
-// A generation's state with its badge; a missing state counts as pending.
-struct EstadoGeneracion {
-    AppStatusBadge::Kind clase;
-    QString etiqueta;
-};
-
-QString estadoDe(const Json &g)
-{
-    const Json *e = json::find(g, "estado");
-    return e && e->is_string() ? json::text(*e) : kPendiente;
-}
-
-EstadoGeneracion estadoGeneracion(const QString &estado)
+// The states of a generation with their badges.
+const documentos::Estados &estadosGeneracion()
 {
     using K = AppStatusBadge::Kind;
-    if (estado == kPendiente)
-        return {K::warning, u"Pendiente"_s};
-    if (estado == u"aprobada"_s)
-        return {K::success, u"Aprobada"_s};
-    if (estado == u"descartada"_s)
-        return {K::neutral, u"Descartada"_s};
-    return {K::neutral, estado};
+    static const documentos::Estados estados({{kPendiente, u"Pendiente"_s, K::warning},
+                                              {u"aprobada"_s, u"Aprobada"_s, K::success},
+                                              {u"descartada"_s, u"Descartada"_s, K::neutral}});
+    return estados;
 }
 
-// The text under a key, when it holds one that is not blank.
-std::optional<QString> textoGen(const Json &g, const char *clave)
+QString codigoContratoGen(const GeneracionContrato &g)
 {
-    const Json *v = json::find(g, clave);
-    if (!v || v->is_null())
-        return std::nullopt;
-    const QString t = json::text(*v);
-    return t.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(t);
+    return g.codigoContrato.value_or(u"#"_s + g.idContratoTexto);
 }
 
-QString codigoContratoGen(const Json &g)
+QString tituloGen(const GeneracionContrato &g)
 {
-    return textoGen(g, "codigo_contrato").value_or(u"#"_s + json::str(g, "id_contrato"));
+    return g.codigoContrato.value_or(u"Generación #"_s + g.idTexto);
 }
 
-QString tituloGen(const Json &g)
-{
-    return textoGen(g, "codigo_contrato").value_or(u"Generación #"_s + json::str(g, "id_generacion"));
-}
+QString clienteGen(const GeneracionContrato &g) { return g.cliente.value_or(u"-"_s); }
 
-QString clienteGen(const Json &g) { return textoGen(g, "nombre_cliente").value_or(u"-"_s); }
-
-QString periodoGen(const Json &g)
+QString periodoGen(const GeneracionContrato &g)
 {
-    const auto inicio = contratos::fechaContrato(json::str(g, "periodo_inicio"));
-    const auto fin = contratos::fechaContrato(json::str(g, "periodo_fin"));
+    const auto inicio = contratos::fechaContrato(g.periodoInicio);
+    const auto fin = contratos::fechaContrato(g.periodoFin);
     return inicio && fin ? *inicio + u" - "_s + *fin : u"-"_s;
 }
 
-QString generadaGen(const Json &g)
+QString generadaGen(const GeneracionContrato &g)
 {
-    return contratos::fechaHoraContrato(json::str(g, "fecha_generada")).value_or(u"-"_s);
+    return contratos::fechaHoraContrato(g.fechaGenerada).value_or(u"-"_s);
 }
-
-double estimadoGen(const Json &g) { return json::leerNumero(g, "total_estimado").value_or(0); }
 
 TextStyle entinta(const TextStyle &estilo, OrvaneColors::Slot slot)
 {
     return estilo.withColor(OrvaneColors::light()[slot]);
 }
 
-QList<tabla::Columna> columnasGeneraciones()
+QList<documentos::Columna<GeneracionContrato>> columnasGeneraciones()
 {
-    const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Descartada"_s).width()));
+    using G = GeneracionContrato;
     return {
         {u"CONTRATO"_s, 10, {}, Qt::AlignLeft,
-         [](const Json &g) {
-             return Celda::linea(codigoContratoGen(g), AppType::caption().withWeight(700), &OrvaneColors::text3);
-         },
+         [](const G &g) { return Celda::linea(codigoContratoGen(g), AppType::caption().withWeight(700), &OrvaneColors::text3); },
          0, true},
         {u"CLIENTE"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &g) { return Celda::linea(clienteGen(g), AppType::body().withWeight(600)); }},
+         [](const G &g) { return Celda::linea(clienteGen(g), AppType::body().withWeight(600)); }},
         // Codes and dates tell nothing once cut: the customer's name gives way first.
-        {u"PERÍODO"_s, 18, {}, Qt::AlignLeft, [](const Json &g) { return Celda::linea(periodoGen(g), AppType::body()); },
+        {u"PERÍODO"_s, 18, {}, Qt::AlignLeft, [](const G &g) { return Celda::linea(periodoGen(g), AppType::body()); },
          0, true},
-        {u"GENERADA"_s, 12, {}, Qt::AlignLeft, [](const Json &g) { return Celda::linea(generadaGen(g), AppType::body()); },
+        {u"GENERADA"_s, 12, {}, Qt::AlignLeft, [](const G &g) { return Celda::linea(generadaGen(g), AppType::body()); },
          0, true},
         {u"ESTADO"_s, 10, {}, Qt::AlignLeft,
-         [](const Json &g) {
-             const EstadoGeneracion e = estadoGeneracion(estadoDe(g));
+         [](const G &g) {
+             const documentos::Insignia e = estadosGeneracion().insignia(g.estado);
              return Celda::insignia(e.clase, e.etiqueta);
          },
-         anchoEstado},
+         estadosGeneracion().anchoInsignias()},
         {u"TOTAL ESTIMADO"_s, 14, {}, Qt::AlignRight,
-         [](const Json &g) { return Celda::cifra(moneda::formatoMoneda(estimadoGen(g)), true); }},
+         [](const G &g) { return Celda::cifra(moneda::formatoMoneda(g.totalEstimado), true); }},
     };
 }
 
@@ -148,9 +121,7 @@ OpcionesLista opcionesGeneraciones()
     o.claveNombre = "codigo_contrato";
     o.textoVacio = u"No hay generaciones pendientes de aprobar"_s;
     o.iconoVacio = kIconoBandeja;
-    FiltroLista estado = FiltroLista::porEstado(
-        u"filtroEstadoGeneracion"_s,
-        {{kPendiente, u"Pendiente"_s}, {u"aprobada"_s, u"Aprobada"_s}, {u"descartada"_s, u"Descartada"_s}});
+    FiltroLista estado = FiltroLista::porEstado(u"filtroEstadoGeneracion"_s, estadosGeneracion().opciones());
     // The tray has no view of every state: "Todas" comes back to the pending ones.
     estado.valorTodos = kPendiente;
     o.filtros = {estado};
@@ -167,10 +138,10 @@ QWidget *filaDetalleGen(const QString &etiqueta, const QString &valor)
 }
 
 // The read-only body of a generation's detail.
-QWidget *detalleGeneracion(const Json &g)
+QWidget *detalleGeneracion(const GeneracionContrato &g)
 {
-    const QString estado = estadoDe(g);
-    const EstadoGeneracion e = estadoGeneracion(estado);
+    const QString &estado = g.estado;
+    const documentos::Insignia e = estadosGeneracion().insignia(estado);
     auto *w = new QWidget;
     w->setObjectName(u"detalleGeneracion"_s);
     auto *col = new QVBoxLayout(w);
@@ -181,14 +152,14 @@ QWidget *detalleGeneracion(const Json &g)
     col->addWidget(filaDetalleGen(u"Período"_s, periodoGen(g)));
     col->addWidget(filaDetalleGen(u"Generada"_s, generadaGen(g)));
     col->addWidget(new Divider);
-    auto *total = filaResumen(u"TOTAL ESTIMADO"_s, moneda::formatoMoneda(estimadoGen(g)), AppType::label(),
+    auto *total = filaResumen(u"TOTAL ESTIMADO"_s, moneda::formatoMoneda(g.totalEstimado), AppType::label(),
                               entinta(AppType::heading().withSize(20).withWeight(700), &OrvaneColors::accent));
     total->setObjectName(u"totalEstimadoGeneracion"_s);
     col->addWidget(total);
 
-    const auto resolvio = textoGen(g, "nombre_usuario_resolvio");
+    const auto &resolvio = g.resolvio;
     if (estado == u"aprobada"_s) {
-        if (const auto venta = textoGen(g, "codigo_venta_generada")) {
+        if (const auto &venta = g.codigoVentaGenerada) {
             auto *v = new TextoParrafo(u"Venta generada: "_s + *venta,
                                        entinta(AppType::body().withWeight(700), &OrvaneColors::success));
             v->setObjectName(u"ventaGenerada"_s);
@@ -197,9 +168,9 @@ QWidget *detalleGeneracion(const Json &g)
                 col->addWidget(new TextoParrafo(u"Aprobada por: "_s + *resolvio, AppType::caption()));
         }
     } else if (estado == u"descartada"_s) {
-        if (const auto motivo = textoGen(g, "motivo_descarte")) {
+        if (const auto &motivo = g.motivoDescarte) {
             col->addWidget(new OrvaneLabel(u"MOTIVO"_s, AppType::labelMuted()));
-            auto *m = new TextoParrafo(json::str(g, "motivo_descarte"), AppType::body());
+            auto *m = new TextoParrafo(*motivo, AppType::body());
             m->setObjectName(u"motivoDescarte"_s);
             col->addWidget(m);
         }
@@ -239,7 +210,8 @@ QCoro::Task<ResultadoVenta> enviarAprobacion(qint64 id, Json cuerpo)
 class CuerpoAprobacion : public QWidget {
     Q_OBJECT
 public:
-    CuerpoAprobacion(Json generacion, std::shared_ptr<EleccionAprobacion> eleccion, AppDropdownItems conceptos)
+    CuerpoAprobacion(GeneracionContrato generacion, std::shared_ptr<EleccionAprobacion> eleccion,
+                     AppDropdownItems conceptos)
         : _g(std::move(generacion))
         , _eleccion(std::move(eleccion))
     {
@@ -280,7 +252,7 @@ private:
     QCoro::Task<> previsualizar(std::optional<QString> concepto)
     {
         QPointer<CuerpoAprobacion> self(this);
-        const auto id = json::intId(_g, "id_generacion");
+        const auto id = _g.id;
         if (!id)
             co_return;
         // Choices may follow each other faster than the answers: only the newest one is shown.
@@ -315,14 +287,14 @@ private:
         _filasCol->addWidget(new Divider);
         const bool conPrevia = _eleccion->previa.has_value();
         auto *total = filaResumen(conPrevia ? u"TOTAL A COBRAR"_s : u"TOTAL ESTIMADO"_s,
-                                  moneda::formatoMoneda(totalPrevisto(_eleccion->previa, estimadoGen(_g))),
+                                  moneda::formatoMoneda(totalPrevisto(_eleccion->previa, _g.totalEstimado.aReal())),
                                   AppType::label(), entinta(AppType::heading().withSize(16).withWeight(700),
                                                             &OrvaneColors::accent));
         total->setObjectName(u"totalAprobacion"_s);
         _filasCol->addWidget(total);
     }
 
-    Json _g;
+    GeneracionContrato _g;
     std::shared_ptr<EleccionAprobacion> _eleccion;
     AppDropdownField *_concepto;
     QWidget *_filas;
@@ -337,107 +309,78 @@ void cerrarConValor(const QPointer<QWidget> &dentro, QVariant valor)
 }
 
 // The tray itself: the list screen with its two figures above the search band.
-class BandejaGeneraciones : public ListaRegistros {
+class BandejaGeneraciones : public ListaDocumentos<GeneracionContrato> {
     Q_OBJECT
 public:
     explicit BandejaGeneraciones(AppState &state, QWidget *parent = nullptr)
-        : ListaRegistros(opcionesGeneraciones(), parent)
-        , _state(state)
+        : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
     {
         setObjectName(u"bandejaGeneraciones"_s);
-        setColumnas(columnasGeneraciones());
-        QPointer<BandejaGeneraciones> self(this);
-        tabla()->setAlPulsarFila([self](const Json &g) {
-            if (self)
-                QCoro::connect(self->verDetalle(g), self.data(), [] {});
-        });
-        tabla()->setEtiquetaFila([](const Json &g) -> QString { return u"Generación de "_s + codigoContratoGen(g); });
-
-        _kpiCantidad = new AppKpiCard(u"En esta bandeja"_s, QString(), kIconoBandeja, {.width = std::nullopt});
-        _kpiCantidad->setObjectName(u"kpiEnBandeja"_s);
-        _kpiTotal = new AppKpiCard(u"Total estimado"_s, QString(), kIconoEstimado, {.width = std::nullopt});
-        _kpiTotal->setObjectName(u"kpiTotalEstimado"_s);
-        using namespace Layouting;
-        setEncabezado(Row{grow(_kpiCantidad), grow(_kpiTotal)}.spacing(Metrics::kGapRow).emerge());
         iniciar();
     }
 
-protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
+private:
+    static Tipo tipo()
+    {
+        using G = GeneracionContrato;
+        using P = documentos::Pagina<G>;
+        Tipo t;
+        t.modulo = u"CONTRATOS"_s;
+        t.lista = opcionesGeneraciones();
+        t.encabezado.figurasAnchas = true;
+        // While a load runs the cards keep what they showed.
+        t.figuras = {
+            {u"En esta bandeja"_s, kIconoBandeja, u"kpiEnBandeja"_s,
+             [](const P *p) -> std::optional<QString> { return QString::number(p->registros.size()); },
+             documentos::Guion::sinPagina},
+            {u"Total estimado"_s, kIconoEstimado, u"kpiTotalEstimado"_s,
+             [](const P *p) -> std::optional<QString> {
+                 Dinero total;
+                 for (const G &g : p->registros)
+                     total += g.totalEstimado;
+                 return moneda::formatoMoneda(total);
+             },
+             documentos::Guion::sinPagina},
+        };
+        t.columnas = columnasGeneraciones();
+        t.etiquetaFila = [](const G &g) -> QString { return u"Generación de "_s + codigoContratoGen(g); };
+        t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) {
+            return static_cast<BandejaGeneraciones &>(l).cargarBandeja(std::move(consulta));
+        };
+        t.requiereNegocio = false;
+        t.detalle = {.titulo = tituloGen,
+                     .subtitulo = [](const G &g) { return g.cliente.value_or(QString()); },
+                     .ancho = 480,
+                     .cuerpo = [](ListaDocumentosBase &, const G &g) { return detalleGeneracion(g); }};
+        const auto pendiente = [](const G &g) { return g.estado == kPendiente; };
+        t.acciones = {
+            {.etiqueta = u"Descartar"_s, .nombre = u"descartarGeneracion"_s, .boton = documentos::Boton::peligro,
+             .permiso = documentos::Permiso{u"editar"_s}, .ofrecer = pendiente,
+             .flujo = documentos::flujo(&BandejaGeneraciones::descartar)},
+            {.etiqueta = u"Aprobar y facturar"_s, .nombre = u"aprobarGeneracion"_s, .boton = documentos::Boton::primario,
+             .permiso = documentos::Permiso{u"crear"_s, u"VENTAS"_s}, .ofrecer = pendiente,
+             .flujo = documentos::flujo(&BandejaGeneraciones::aprobar)},
+        };
+        return t;
+    }
+
+    QCoro::Task<Resultado<PaginaTipo>> cargarBandeja(ConsultaLista consulta)
     {
         const QString estado = consulta.filtro(u"estado"_s).value_or(kPendiente);
         setTextoVacio(estado == kPendiente ? u"No hay generaciones pendientes de aprobar"_s
                                            : u"No se encontraron generaciones"_s);
-        Resultado<Json> r = co_await ContratoService::fetchGeneraciones(estado);
+        Resultado<QList<GeneracionContrato>> r = co_await ContratoService::fetchGeneraciones(estado);
         if (!r)
-            co_return Resultado<PaginaRegistros>::falloDe(r);
-        PaginaRegistros pagina;
-        pagina.items = std::move(r.valor());
-        pagina.total = qint64(pagina.items.size());
-        pagina.totalPaginas = 1;
-        co_return Resultado<PaginaRegistros>::exito(std::move(pagina), {}, r.cuerpo(), r.status());
-    }
-
-    void mostrarFiguras() override
-    {
-        // Before the first answer and after a failed load nothing is known; while a load runs
-        // the cards keep what they showed.
-        if (conError() || (cargando() && !_conFiguras)) {
-            _kpiCantidad->setValue(u"—"_s);
-            _kpiTotal->setValue(u"—"_s);
-            return;
-        }
-        _conFiguras = true;
-        double total = 0;
-        for (const Json &g : items())
-            total += estimadoGen(g);
-        _kpiCantidad->setValue(QString::number(items().size()));
-        _kpiTotal->setValue(moneda::formatoMoneda(total));
-    }
-
-private:
-    QCoro::Task<> verDetalle(Json g)
-    {
-        auto *cuerpo = detalleGeneracion(g);
-        const QPointer<QWidget> dialogo(cuerpo);
-        QPointer<BandejaGeneraciones> self(this);
-        QList<QWidget *> acciones;
-        if (estadoDe(g) == kPendiente) {
-            const PuedeProvider &puede = _state.read<PuedeProvider>();
-            if (puede.puede(u"CONTRATOS"_s, u"editar"_s)) {
-                auto *descartarBoton = AppButton::danger(u"Descartar"_s, {.onPressed = [self, dialogo, g] {
-                                                                              cerrarConValor(dialogo, {});
-                                                                              if (self)
-                                                                                  QCoro::connect(self->descartar(g),
-                                                                                                 self.data(), [] {});
-                                                                          },
-                                                                          .small = true});
-                descartarBoton->setObjectName(u"descartarGeneracion"_s);
-                acciones.append(descartarBoton);
-            }
-            if (puede.puede(u"VENTAS"_s, u"crear"_s)) {
-                auto *aprobarBoton = AppButton::primary(u"Aprobar y facturar"_s, {.onPressed = [self, dialogo, g] {
-                                                                                     cerrarConValor(dialogo, {});
-                                                                                     if (self)
-                                                                                         QCoro::connect(self->aprobar(g),
-                                                                                                        self.data(), [] {});
-                                                                                 },
-                                                                                 .small = true});
-                aprobarBoton->setObjectName(u"aprobarGeneracion"_s);
-                acciones.append(aprobarBoton);
-            }
-        }
-        AppModalOptions o;
-        o.subtitle = json::str(g, "nombre_cliente");
-        o.actions = acciones;
-        o.envolverAcciones = true;
-        o.width = 480;
-        co_await AppModal::show(cuerpo, this, tituloGen(g), std::move(o));
+            co_return Resultado<PaginaTipo>::falloDe(r);
+        PaginaTipo pagina;
+        pagina.registros = std::move(r.valor());
+        pagina.total = pagina.registros.size();
+        co_return Resultado<PaginaTipo>::exito(std::move(pagina), {}, r.cuerpo(), r.status());
     }
 
     // One approval at a time: while one runs (its preview, its dialog, its request and gates),
     // another press of "Aprobar y facturar" is ignored, so one generation is never sold twice.
-    QCoro::Task<> aprobar(Json g)
+    QCoro::Task<> aprobar(GeneracionContrato g)
     {
         if (_aprobando)
             co_return;
@@ -451,10 +394,10 @@ private:
     }
 
     // The approval body ({concepto_retencion}), or nothing when the user did not confirm.
-    QCoro::Task<std::optional<Json>> confirmarAprobar(Json g)
+    QCoro::Task<std::optional<Json>> confirmarAprobar(GeneracionContrato g)
     {
         QPointer<BandejaGeneraciones> self(this);
-        const auto id = json::intId(g, "id_generacion");
+        const auto id = g.id;
         if (!id)
             co_return std::nullopt;
         const Resultado<ConfigTributaria> catalogo = co_await ConfigService::fetchRetenciones();
@@ -479,7 +422,7 @@ private:
             AppButton::primary(u"Aprobar y facturar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, true); }});
         aprobarBoton->setObjectName(u"confirmarAprobacion"_s);
         AppModalOptions o;
-        o.subtitle = json::str(g, "codigo_contrato");
+        o.subtitle = g.codigoContrato.value_or(QString());
         o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, false); }}),
                      aprobarBoton};
         o.width = 460;
@@ -489,10 +432,10 @@ private:
         co_return cuerpoAprobacion(eleccion->concepto);
     }
 
-    QCoro::Task<> ejecutarAprobacion(Json g, Json cuerpo)
+    QCoro::Task<> ejecutarAprobacion(GeneracionContrato g, Json cuerpo)
     {
         QPointer<BandejaGeneraciones> self(this);
-        const qint64 id = json::intId(g, "id_generacion").value_or(0);
+        const qint64 id = g.id.value_or(0);
         CompuertaVenta compuerta;
         // Every pass (the first, and the one after a register is opened) makes its own key.
         compuerta.enviar = [id, cuerpo] { return enviarAprobacion(id, cuerpo); };
@@ -510,14 +453,14 @@ private:
                 concluirVentaDeDocumento(self, r, u"Generación aprobada"_s, u"No se pudo aprobar la generación"_s,
                                          [self] { self->recargar(); });
         };
-        co_await venderConCompuertas(this, _state, std::move(compuerta));
+        co_await venderConCompuertas(this, state(), std::move(compuerta));
     }
 
-    QCoro::Task<> descartar(Json g)
+    QCoro::Task<> descartar(GeneracionContrato g)
     {
         QPointer<BandejaGeneraciones> self(this);
         const std::optional<QString> motivo = co_await pedirMotivoDescarte(g);
-        const auto id = json::intId(g, "id_generacion");
+        const auto id = g.id;
         if (!self || !motivo || !id)
             co_return;
         solicitud::Opciones opciones =
@@ -526,7 +469,7 @@ private:
     }
 
     // The trimmed reason, or nothing when the user cancelled.
-    QCoro::Task<std::optional<QString>> pedirMotivoDescarte(Json g)
+    QCoro::Task<std::optional<QString>> pedirMotivoDescarte(GeneracionContrato g)
     {
         QPointer<BandejaGeneraciones> self(this);
         auto *texto = new TextoParrafo(u"Este período NO se va a facturar. Cuenta por qué (el cliente canceló, se "
@@ -547,7 +490,7 @@ private:
                 cerrarConValor(dialogo, campo->text().trimmed());
         });
         AppModalOptions o;
-        o.subtitle = json::str(g, "codigo_contrato");
+        o.subtitle = g.codigoContrato.value_or(QString());
         o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, {}); }}),
                      descartarBoton};
         o.width = 440;
@@ -557,10 +500,6 @@ private:
         co_return r.toString();
     }
 
-    AppState &_state;
-    AppKpiCard *_kpiCantidad;
-    AppKpiCard *_kpiTotal;
-    bool _conFiguras = false;
     bool _aprobando = false;
 };
 

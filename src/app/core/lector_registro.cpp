@@ -27,6 +27,11 @@ QString LectorRegistro::texto(std::string_view clave, const QString &siFalta) co
     return hay(clave) ? json::str(_registro, clave, siFalta) : siFalta;
 }
 
+std::optional<QString> LectorRegistro::textoSiHay(std::string_view clave) const
+{
+    return hay(clave) ? std::optional<QString>(json::str(_registro, clave)) : std::nullopt;
+}
+
 std::optional<qint64> LectorRegistro::id(std::string_view clave) const
 {
     return json::intId(_registro, clave);
@@ -68,6 +73,24 @@ std::optional<double> LectorRegistro::cifraSiHay(std::string_view clave)
     if (!hay(clave))
         return std::nullopt;
     const std::optional<double> v = json::leerNumero(_registro, clave);
+    if (!v)
+        _legible = false;
+    return v;
+}
+
+Dinero LectorRegistro::dinero(std::string_view clave, Dinero siFalta)
+{
+    const std::optional<Dinero> v = Dinero::leer(_registro, clave, siFalta);
+    if (!v)
+        _legible = false;
+    return v.value_or(siFalta);
+}
+
+std::optional<Dinero> LectorRegistro::dineroSiHay(std::string_view clave)
+{
+    if (!hay(clave))
+        return std::nullopt;
+    const std::optional<Dinero> v = Dinero::leer(_registro, clave);
     if (!v)
         _legible = false;
     return v;

@@ -11,6 +11,7 @@
 //     if (!l.legible()) return std::nullopt;
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -32,6 +33,8 @@ public:
     bool hay(std::string_view clave) const;
     // Text of a key (json::str); `siFalta` when missing or null.
     QString texto(std::string_view clave, const QString &siFalta = {}) const;
+    // The same, nothing when missing or null.
+    std::optional<QString> textoSiHay(std::string_view clave) const;
     // An id for a URL path: a JSON integer, else nothing (never unreadable: the record is shown,
     // only what needs the id is not offered).
     std::optional<qint64> id(std::string_view clave) const;
@@ -43,6 +46,9 @@ public:
     double cifra(std::string_view clave, double siFalta = 0);
     std::optional<qint64> enteroSiHay(std::string_view clave);
     std::optional<double> cifraSiHay(std::string_view clave);
+    // An amount of money (Dinero::leer).
+    Dinero dinero(std::string_view clave, Dinero siFalta = {});
+    std::optional<Dinero> dineroSiHay(std::string_view clave);
 
     // A list under the key: missing or null is an empty list; any other kind is unreadable.
     const Json &lista(std::string_view clave);

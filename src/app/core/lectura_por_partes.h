@@ -15,12 +15,14 @@
 #include "core/json.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace json {
@@ -49,5 +51,35 @@ private:
 // nothing when the body is not JSON.
 using AlCompletar = std::function<bool(const RutaJson &ruta, Json &valor)>;
 ORVANE_APP_EXPORT std::optional<Json> parsePorPartes(const QByteArray &cuerpo, const AlCompletar &alCompletar);
+
+// The records of the list under `clave` of an object answer ({"pedidos": [...]}), each read by
+// `leer` (const Json & → std::optional<T>) as soon as it is parsed, with the rest of the answer
+// (`resto`, when given: the object without that list's records, for the figures beside it).
+// Nothing when the body is not such an object, the key is missing or holds no list, or a record
+// does not read.
+template <typename T, typename F>
+std::optional<QList<T>> leerListaPorPartes(const QByteArray &cuerpo, std::string_view clave, F &&leer,
+                                           Json *resto = nullptr)
+{
+    QList<T> registros;
+    bool legibles = true;
+    std::optional<Json> sobrante = parsePorPartes(cuerpo, [&](const RutaJson &ruta, Json &valor) {
+        if (!ruta.es({clave, "*"}))
+            return true;
+        if (legibles) {
+            if (std::optional<T> r = leer(std::as_const(valor)))
+                registros.append(std::move(*r));
+            else
+                legibles = false;
+        }
+        return false;
+    });
+    const Json *lista = sobrante ? find(*sobrante, clave) : nullptr;
+    if (!legibles || !lista || !lista->is_array())
+        return std::nullopt;
+    if (resto)
+        *resto = std::move(*sobrante);
+    return registros;
+}
 
 } // namespace json

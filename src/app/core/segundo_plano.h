@@ -3,7 +3,11 @@
 // on the shared thread pool; the awaiting coroutine resumes on its own thread with the result.
 // The work gets everything it needs by value: it touches no QObject and no state of the caller.
 //
-//     QList<Fila> filas = co_await enSegundoPlano([cuerpo = r.body] { return leerFilas(cuerpo); });
+//     auto leer = [cuerpo = r.body] { return leerFilas(cuerpo); };
+//     QList<Fila> filas = co_await enSegundoPlano(std::move(leer));
+//
+// Name the closure before awaiting it: one made inside the awaited expression is destroyed twice
+// by the compiler in use (GCC 12).
 #include <QtCore/QFuture>
 #include <QtCore/QPromise>
 #include <QtCore/QThreadPool>

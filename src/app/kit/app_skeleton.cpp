@@ -38,7 +38,20 @@ SkeletonBox::SkeletonBox(qreal height, qreal width, qreal radius, QWidget *paren
     _ctrl->setDuration(2 * kPulseMs);
     _ctrl->setLoopCount(-1);
     connect(_ctrl, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+// The pulse runs only while the bar is on screen: a placeholder left behind a loaded page costs
+// nothing.
+void SkeletonBox::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
     _ctrl->start();
+}
+
+void SkeletonBox::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    _ctrl->stop();
 }
 
 qreal SkeletonBox::pulseOpacity() const

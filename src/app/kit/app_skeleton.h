@@ -12,9 +12,9 @@
 
 class QVariantAnimation;
 
-// A bar that pulses between 35 % and 75 % opacity of `border2` (1.2 s each way, without end).
-// The pulse is the loading signal itself, so it runs under reduced motion too; boxes created
-// together pulse together.
+// A bar that pulses between 35 % and 75 % opacity of `border2` (1.2 s each way, for as long as it
+// is shown). The pulse is the loading signal itself, so it runs under reduced motion too; boxes
+// shown together pulse together.
 class ORVANE_APP_EXPORT SkeletonBox : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
     qreal _height, _width, _radius;

@@ -38,21 +38,6 @@ void bloqueTexto(Layouting::Column &col, const QString &texto, const QString &ti
         .add(parrafoOrden(texto, AppType::body(), nombre));
 }
 
-// The badge colour of a state's palette slot.
-AppStatusBadge::Kind claseDeTono(OrvaneColors::Slot slot)
-{
-    using K = AppStatusBadge::Kind;
-    if (slot == &OrvaneColors::info)
-        return K::info;
-    if (slot == &OrvaneColors::warning)
-        return K::warning;
-    if (slot == &OrvaneColors::success)
-        return K::success;
-    if (slot == &OrvaneColors::accent)
-        return K::accent;
-    return K::neutral;
-}
-
 } // namespace
 
 const documentos::Estados &estadosOrden()
@@ -61,7 +46,7 @@ const documentos::Estados &estadosOrden()
         QList<documentos::Estado> lista;
         for (const QString &e : ordenes_estados::estados()) {
             const ordenes_estados::EstadoOrden estado = ordenes_estados::estadoOrdenServicio(e);
-            lista.append({e, estado.etiqueta, claseDeTono(estado.color)});
+            lista.append({e, estado.etiqueta, documentos::claseDeTono(estado.color)});
         }
         return documentos::Estados(lista);
     }();

@@ -1,6 +1,7 @@
 #include "orden_servicio_service.h"
 
 #include "core/api_client.h"
+#include "core/lector_registro.h"
 #include "core/query_string.h"
 
 using namespace Qt::StringLiterals;
@@ -18,20 +19,23 @@ const RutaDocumento OrdenServicioService::ruta{u"/api/ordenes-servicio"_s, "id_o
 
 std::optional<OrdenServicio> OrdenServicio::leer(const Json &registro)
 {
+    LectorRegistro l(registro);
     OrdenServicio o;
-    if (!DocumentoComercial::leer(registro, "id_orden", o))
-        return std::nullopt;
+    DocumentoComercial::leer(l, registro, "id_orden", o);
+    // The execution period counts only as texts; anything else is no date-time.
     const auto fecha = [&registro](const char *clave) -> std::optional<QString> {
         const Json *v = json::find(registro, clave);
         return v && v->is_string() ? std::optional<QString>(json::text(*v)) : std::nullopt;
     };
-    o.fechaProgramada = lectura_documento::textoSiHay(registro, "fecha_programada");
+    o.fechaProgramada = l.textoSiHay("fecha_programada");
     o.fechaInicio = fecha("fecha_inicio");
     o.fechaFin = fecha("fecha_fin");
-    o.tecnico = lectura_documento::textoSiHay(registro, "nombre_empleado_responsable");
-    o.direccion = json::str(registro, "direccion_servicio");
-    o.diagnostico = json::str(registro, "diagnostico");
-    o.observacionesCierre = json::str(registro, "observaciones_cierre");
+    o.tecnico = l.textoSiHay("nombre_empleado_responsable");
+    o.direccion = l.texto("direccion_servicio");
+    o.diagnostico = l.texto("diagnostico");
+    o.observacionesCierre = l.texto("observaciones_cierre");
+    if (!l.legible())
+        return std::nullopt;
     return o;
 }
 
@@ -41,16 +45,13 @@ std::optional<ResumenOrdenes> ResumenOrdenes::leer(const Json &respuesta)
     const Json *resumen = json::find(respuesta, "resumen");
     if (!resumen || !resumen->is_object())
         return r;
-    for (auto [clave, destino] : {std::pair{"del_mes", &r.delMes}, std::pair{"pendientes", &r.pendientes},
-                                  std::pair{"por_facturar", &r.porFacturar}})
-        if (!lectura_documento::entero(*resumen, clave, *destino))
-            return std::nullopt;
-    if (const Json *total = json::find(*resumen, "total"); total && !total->is_null()) {
-        qint64 t = 0;
-        if (!lectura_documento::entero(*resumen, "total", t))
-            return std::nullopt;
-        r.total = t;
-    }
+    LectorRegistro l(*resumen);
+    r.delMes = l.entero("del_mes");
+    r.pendientes = l.entero("pendientes");
+    r.porFacturar = l.entero("por_facturar");
+    r.total = l.enteroSiHay("total");
+    if (!l.legible())
+        return std::nullopt;
     return r;
 }
 

@@ -126,7 +126,7 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
     t.conFacturacionElectronica = true;
     t.detalle = {.titulo = tituloOrdenDetalle,
                  .subtitulo = [](const OrdenServicio &o) { return o.cliente.value_or(QString()); },
-                 .cuerpo = [](const OrdenServicio &o) -> QWidget * { return new OrdenDetalleView(o); }};
+                 .cuerpo = [](ListaDocumentosBase &, const OrdenServicio &o) -> QWidget * { return new OrdenDetalleView(o); }};
     const auto ruta = OrdenServicioService::ruta;
     t.acciones = {
         {.etiqueta = u"Editar"_s, .nombre = u"editarOrden"_s, .permiso = documentos::Permiso{u"editar"_s},

@@ -1,6 +1,7 @@
 #include "cotizacion_service.h"
 
 #include "core/api_client.h"
+#include "core/lector_registro.h"
 #include "core/query_string.h"
 
 using namespace Qt::StringLiterals;
@@ -21,14 +22,11 @@ std::optional<ResumenCotizaciones> ResumenCotizaciones::leer(const Json &respues
     const Json *resumen = json::find(respuesta, "resumen");
     if (!resumen || !resumen->is_object())
         return r;
-    if (const Json *v = json::find(*resumen, "del_mes"); v && !v->is_null()) {
-        qint64 delMes = 0;
-        if (!lectura_documento::entero(*resumen, "del_mes", delMes))
-            return std::nullopt;
-        r.delMes = delMes;
-    }
-    if (!lectura_documento::cifraSiHay(*resumen, "monto_vigente", r.montoVigente)
-        || !lectura_documento::cifraSiHay(*resumen, "tasa_conversion", r.tasaConversion))
+    LectorRegistro l(*resumen);
+    r.delMes = l.enteroSiHay("del_mes");
+    r.montoVigente = l.dineroSiHay("monto_vigente");
+    r.tasaConversion = l.cifraSiHay("tasa_conversion");
+    if (!l.legible())
         return std::nullopt;
     return r;
 }
@@ -37,15 +35,17 @@ const RutaDocumento CotizacionService::ruta{u"/api/cotizaciones"_s, "id_cotizaci
 
 std::optional<Cotizacion> Cotizacion::leer(const Json &registro)
 {
+    LectorRegistro l(registro);
     Cotizacion c;
-    if (!DocumentoComercial::leer(registro, "id_cotizacion", c))
+    DocumentoComercial::leer(l, registro, "id_cotizacion", c);
+    c.fecha = l.textoSiHay("fecha");
+    c.fechaVencimiento = l.textoSiHay("fecha_vencimiento");
+    c.estadoEfectivo = l.textoSiHay("estado_efectivo");
+    c.vendedor = l.textoSiHay("nombre_usuario");
+    c.codigoVentaGenerada = l.texto("codigo_venta_generada");
+    c.requiereOrden = l.verdadero("requiere_orden");
+    if (!l.legible())
         return std::nullopt;
-    c.fecha = lectura_documento::textoSiHay(registro, "fecha");
-    c.fechaVencimiento = lectura_documento::textoSiHay(registro, "fecha_vencimiento");
-    c.estadoEfectivo = lectura_documento::textoSiHay(registro, "estado_efectivo");
-    c.vendedor = lectura_documento::textoSiHay(registro, "nombre_usuario");
-    c.codigoVentaGenerada = json::str(registro, "codigo_venta_generada");
-    c.requiereOrden = json::isTrue(registro, "requiere_orden");
     return c;
 }
 

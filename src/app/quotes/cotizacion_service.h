@@ -33,7 +33,7 @@ struct ORVANE_APP_EXPORT Cotizacion : DocumentoComercial {
 // counts the page's rows for the others).
 struct ORVANE_APP_EXPORT ResumenCotizaciones {
     std::optional<qint64> delMes;          // "del_mes": quotes of the current month
-    std::optional<double> montoVigente;    // "monto_vigente": amount offered in open quotes
+    std::optional<Dinero> montoVigente;    // "monto_vigente": amount offered in open quotes
     std::optional<double> tasaConversion;  // "tasa_conversion": percentage converted
 
     // The "resumen" of a history answer; unreadable (nothing) when a figure is of the wrong kind.

@@ -174,7 +174,7 @@ HistorialCotizacionesScreen::Tipo HistorialCotizacionesScreen::tipo()
     };
     t.conFacturacionElectronica = true;
     t.detalle = {.titulo = tituloCotizacionDetalle, .subtitulo = subtituloCotizacionDetalle,
-                 .cuerpo = [](const Cotizacion &c) -> QWidget * { return new CotizacionDetalleView(c); }};
+                 .cuerpo = [](ListaDocumentosBase &, const Cotizacion &c) -> QWidget * { return new CotizacionDetalleView(c); }};
     t.acciones = acciones();
     return t;
 }

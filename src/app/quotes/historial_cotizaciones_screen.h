@@ -22,7 +22,7 @@ public:
     // The four figures: the server's summary where it sent one, else counted on the page's rows.
     struct Figuras {
         qint64 delMes = 0;
-        double montoVigente = 0;
+        Dinero montoVigente;
         double tasaConversion = 0;
     };
     static Figuras figuras(const HistorialCotizaciones &pagina, const QDate &hoy);

@@ -3,7 +3,9 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/navigator.h"
+#include "core/segundo_plano.h"
 #include "kit/app_button.h"
+#include "kit/franja_aviso.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
 #include "kit/layout_builder.h"
@@ -18,9 +20,8 @@
 #include "restaurant/vistas_estado.h"
 #include "session/auth_provider.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +29,10 @@ namespace {
 
 const Glyph kIconoCocina = regularGlyph(0xE262);  // fork and knife
 
-bool tienePlatos(const Json &estaciones)
+bool tienePlatos(const QList<EstacionDispuesta> &estaciones)
 {
-    for (const Json &e : estaciones)
-        if (const Json *lineas = json::find(e, "lineas"); lineas && lineas->is_array() && !lineas->empty())
-            return true;
-    return false;
+    return std::any_of(estaciones.begin(), estaciones.end(),
+                       [](const EstacionDispuesta &e) { return !e.platos.isEmpty(); });
 }
 
 } // namespace
@@ -65,12 +64,18 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
     QWidget *vacio = vistas_estado::vacia(kIconoCocina, u"Sin platos pendientes"_s,
                                           u"Lo que se envíe desde una cuenta aparece acá"_s);
     vacio->setObjectName(u"sinPlatos"_s);
-    _tablero = new QScrollArea;
-    _tablero->setObjectName(u"tableroCocina"_s);
-    _tablero->setFrameShape(QFrame::NoFrame);
-    _tablero->setWidgetResizable(true);
-    _tablero->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _tablero->viewport()->setAutoFillBackground(false);
+    _tablero = new TableroCocina(
+        [self](const PlatoCocina &plato) {
+            if (self)
+                QCoro::connect(self->marcarLista(plato), self.data(), [] {});
+        },
+        [self](const PlatoCocina &plato) {
+            if (self)
+                QCoro::connect(self->devolverAPreparacion(plato), self.data(), [] {});
+        });
+    _aviso = new FranjaAviso(glifo::error, &OrvaneColors::warning);
+    _aviso->setObjectName(u"avisoCocinaNoActual"_s);
+    _aviso->hide();
 
     _area = new AreaCarga(espera, vacio, _tablero,
                           AreaCarga::falloCentrado(u"No se pudo cargar la cocina"_s, u"errorCocina"_s,
@@ -80,12 +85,12 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
                                                    }),
                           this);
 
-    Column{encabezado, grow(_area)}
+    Column{encabezado, _aviso, grow(_area)}
         .spacing(Metrics::kGapBlock)
         .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
         .attachTo(this);
 
-    connect(_refresco, &QTimer::timeout, this, [this] { recargar(true); });
+    connect(_refresco, &QTimer::timeout, this, [this] { alPulso(); });
     connect(&DesktopSettings::instance(), &DesktopSettings::appActiveChanged, this,
             [this](bool activa) { alCambiarActividad(activa); });
     connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
@@ -108,10 +113,14 @@ bool CocinaScreen::cargaFallida() const
     return _area->fallida();
 }
 
+const QList<EstacionDispuesta> &CocinaScreen::estaciones() const
+{
+    return _tablero->estaciones();
+}
+
 QList<ColumnaEstacion *> CocinaScreen::columnas() const
 {
-    return _tablero->widget() ? _tablero->widget()->findChildren<ColumnaEstacion *>(Qt::FindDirectChildrenOnly)
-                              : QList<ColumnaEstacion *>();
+    return _tablero->columnas();
 }
 
 bool CocinaScreen::puede(const QString &accion) const
@@ -122,9 +131,26 @@ bool CocinaScreen::puede(const QString &accion) const
 void CocinaScreen::seguirPermisos()
 {
     _botonEstaciones->setVisible(puede(u"crear"_s) || puede(u"editar"_s));
-    // The cards are buttons only for a cook who may edit.
-    if (!_area->cargando() && !_area->fallida())
-        construirTablero();
+    // The cards are buttons only for a cook who may edit, and only then carry the link.
+    if (puede(u"editar"_s) != _editarDispuesto)
+        QCoro::connect(redisponer(), this, [] {});
+}
+
+QCoro::Task<> CocinaScreen::redisponer()
+{
+    QPointer<CocinaScreen> self(this);
+    const bool editar = puede(u"editar"_s);
+    _editarDispuesto = editar;
+    const quint64 version = ++_version;
+    QList<EstacionCocina> estaciones;
+    for (const EstacionDispuesta &e : _tablero->estaciones())
+        estaciones.append({e.nombre, e.platos});
+    auto medir = [estaciones = std::move(estaciones), m = MedidasTarjeta::actuales(), editar]() mutable {
+        return disponerEstaciones(std::move(estaciones), m, editar);
+    };
+    QList<EstacionDispuesta> tablero = co_await enSegundoPlano(std::move(medir));
+    if (self && version == _version)
+        _tablero->mostrar(std::move(tablero), editar, _ultimaLectura);
 }
 
 void CocinaScreen::iniciarPolling()
@@ -147,6 +173,14 @@ void CocinaScreen::recargar(bool silencioso)
     QCoro::connect(cargar(silencioso), this, [] {});
 }
 
+void CocinaScreen::alPulso()
+{
+    // A read still on its way is waited for: a service that does not answer gets one read, which
+    // ends in its time-out.
+    if (_lecturasEnCurso == 0)
+        recargar(true);
+}
+
 QCoro::Task<> CocinaScreen::cargar(bool silencioso)
 {
     QPointer<CocinaScreen> self(this);
@@ -156,86 +190,66 @@ QCoro::Task<> CocinaScreen::cargar(bool silencioso)
     const quint64 g = _area->empezar(!silencioso);
     if (!silencioso)
         mostrar();
-    Resultado<Json> r = co_await SalonService::fetchCocina(*negocio);
+    ++_lecturasEnCurso;
+    const auto terminada = qScopeGuard([self] {
+        if (self)
+            --self->_lecturasEnCurso;
+    });
+    Resultado<QList<EstacionCocina>> r = co_await SalonService::fetchCocina(*negocio);
     // A later read (a tick, a button, a move) owns the board now.
     if (!self || !_area->vigente(g))
         co_return;
     if (r) {
-        _estaciones = std::move(r.valor());
+        const bool editar = puede(u"editar"_s);
+        const quint64 version = ++_version;
+        auto medir = [estaciones = std::move(r.valor()), m = MedidasTarjeta::actuales(), editar]() mutable {
+            return disponerEstaciones(std::move(estaciones), m, editar);
+        };
+        QList<EstacionDispuesta> tablero = co_await enSegundoPlano(std::move(medir));
+        if (!self || !_area->vigente(g) || version != _version)
+            co_return;
+        _editarDispuesto = editar;
+        _ultimaLectura = Clock::now();
+        _noActual = false;
         _area->acierto();
-        construirTablero();
+        _tablero->mostrar(std::move(tablero), editar, _ultimaLectura);
     } else if (!silencioso || _area->cargando()) {
         // A visible read failed, or a silent one took the place of a visible read still waiting.
-        _area->fallo(std::move(r));
+        _area->fallo(Resultado<Json>::falloDe(r));
     } else {
-        co_return;  // a silent read that failed leaves the board as it was
+        // A silent read that failed: the board stays, but a kitchen must not cook from it as if
+        // it were live.
+        _noActual = true;
     }
     mostrar();
 }
 
 void CocinaScreen::mostrar()
 {
-    _area->mostrar(!tienePlatos(_estaciones));
+    const bool conTablero = !_area->cargando() && !_area->fallida();
+    _aviso->setVisible(conTablero && _noActual);
+    if (_noActual)
+        _aviso->setText(u"Sin actualizar desde las "_s + _ultimaLectura.toLocalTime().toString(u"HH:mm:ss"_s)
+                        + u": no se pudo consultar la cocina. Se sigue intentando."_s);
+    _area->mostrar(!tienePlatos(_tablero->estaciones()));
 }
 
-void CocinaScreen::construirTablero()
-{
-    const bool editar = puede(u"editar"_s);
-    const QDateTime ahora = Clock::now();
-    // The same stations as on the board: the columns take the new dishes in place and keep
-    // where each one was scrolled to.
-    const QList<ColumnaEstacion *> actuales = columnas();
-    bool mismas = _estaciones.is_array() && actuales.size() == qsizetype(_estaciones.size());
-    for (qsizetype i = 0; mismas && i < actuales.size(); ++i)
-        mismas = actuales.at(i)->nombre() == ColumnaEstacion::nombreDe(_estaciones.at(size_t(i)));
-    if (mismas) {
-        for (qsizetype i = 0; i < actuales.size(); ++i)
-            actuales.at(i)->actualizar(_estaciones.at(size_t(i)), editar, ahora);
-        return;
-    }
-
-    QPointer<CocinaScreen> self(this);
-    const int desplazado = _tablero->horizontalScrollBar() ? _tablero->horizontalScrollBar()->value() : 0;
-    using namespace Layouting;
-    Row filas(std::initializer_list<Item>{});
-    filas.spacing(Metrics::kGapRowLoose).margins({0, 0, 0, Metrics::kGapTight});
-    for (const Json &estacion : _estaciones) {
-        filas.add(new ColumnaEstacion(
-            estacion, editar, ahora,
-            [self](const Json &plato) {
-                if (self)
-                    QCoro::connect(self->marcarLista(plato), self.data(), [] {});
-            },
-            [self](const Json &plato) {
-                if (self)
-                    QCoro::connect(self->devolverAPreparacion(plato), self.data(), [] {});
-            }));
-    }
-    filas.add(st);
-    // Other stations: a new board, at the same sideways position.
-    QWidget *fila = filas.emerge();
-    fila->setAutoFillBackground(false);
-    _tablero->setWidget(fila);
-    _tablero->horizontalScrollBar()->setValue(desplazado);
-}
-
-QCoro::Task<> CocinaScreen::marcarLista(Json plato)
+QCoro::Task<> CocinaScreen::marcarLista(PlatoCocina plato)
 {
     return mover(std::move(plato), cocina_estados::kLista, u"No se pudo marcar como lista"_s);
 }
 
-QCoro::Task<> CocinaScreen::devolverAPreparacion(Json plato)
+QCoro::Task<> CocinaScreen::devolverAPreparacion(PlatoCocina plato)
 {
     return mover(std::move(plato), cocina_estados::kEnPreparacion, u"No se pudo devolver a preparación"_s);
 }
 
-QCoro::Task<> CocinaScreen::mover(Json plato, QString destino, QString textoFallo)
+QCoro::Task<> CocinaScreen::mover(PlatoCocina plato, QString destino, QString textoFallo)
 {
     QPointer<CocinaScreen> self(this);
-    const auto id = json::intId(plato, "id_detalle_cuenta_mesa");
-    if (!id)
+    if (!plato.id)
         co_return;
-    const Resultado<Json> r = co_await SalonService::cambiarEstadoLinea(*id, destino);
+    const Resultado<Json> r = co_await SalonService::cambiarEstadoLinea(*plato.id, destino);
     if (!self)
         co_return;
     if (r)

@@ -147,25 +147,13 @@ QString etiquetaCuentaCorta(const Json &cuenta, const MapaMesas &mesas)
     return texto;
 }
 
-MesasLibres mesasLibres(const Json &zonasMapa, std::optional<qint64> mesaPropia)
+MesasLibres mesasLibres(const QList<ZonaMapa> &zonas, std::optional<qint64> mesaPropia)
 {
     MesasLibres libres;
-    if (!zonasMapa.is_array())
-        return libres;
-    for (const Json &z : zonasMapa) {
-        const Json *mesas = json::find(z, "mesas");
-        if (!mesas || !mesas->is_array())
-            continue;
-        for (const Json &m : *mesas) {
-            const auto id = json::intId(m, "id_mesa");
-            if (!id || id == mesaPropia)
-                continue;
-            if (const Json *abiertas = json::find(m, "cuentas_abiertas"); abiertas && abiertas->is_array()
-                                                                            && !abiertas->empty())
-                continue;
-            libres.append({*id, json::str(z, "nombre") + u" · "_s + json::str(m, "nombre")});
-        }
-    }
+    for (const ZonaMapa &z : zonas)
+        for (const MesaMapa &m : z.mesas)
+            if (m.id && m.id != mesaPropia && !m.ocupada())
+                libres.append({*m.id, z.nombre + u" · "_s + m.nombre});
     return libres;
 }
 

@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "restaurant/salon_registros.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -53,7 +54,7 @@ ORVANE_APP_EXPORT QString etiquetaCuentaCorta(const Json &cuenta, const MapaMesa
 // The tables with no open account other than the account's own table, in the map's order, each
 // named "zone · table" as sent.
 using MesasLibres = QList<QPair<qint64, QString>>;
-ORVANE_APP_EXPORT MesasLibres mesasLibres(const Json &zonasMapa, std::optional<qint64> mesaPropia);
+ORVANE_APP_EXPORT MesasLibres mesasLibres(const QList<ZonaMapa> &zonas, std::optional<qint64> mesaPropia);
 
 // The lines that could still go to the kitchen, an absent state counting as ordered.
 ORVANE_APP_EXPORT int lineasSinEnviar(const Json &cuenta);

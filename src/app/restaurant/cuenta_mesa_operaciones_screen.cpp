@@ -49,7 +49,7 @@ QCoro::Task<cuenta_mesa::MesasLibres> CuentaMesaScreen::calcularMesasLibres()
 {
     const qint64 negocio = idNegocio();
     const std::optional<qint64> propia = _cuenta ? cuenta_mesa::idMesa(*_cuenta) : std::nullopt;
-    const Resultado<Json> mapa = co_await SalonService::fetchMapa(negocio);
+    const Resultado<QList<ZonaMapa>> mapa = co_await SalonService::fetchMapa(negocio);
     co_return mapa.ok() ? cuenta_mesa::mesasLibres(mapa.valor(), propia) : cuenta_mesa::MesasLibres();
 }
 

@@ -78,7 +78,7 @@ QCoro::Task<Json> SalonScreen::empleadosActivos()
     co_return lista && lista->is_array() ? *lista : Json::array();
 }
 
-QCoro::Task<> SalonScreen::abrirCuenta(Json mesa)
+QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
 {
     QPointer<SalonScreen> self(this);
     const auto negocio = idNegocio();
@@ -102,7 +102,7 @@ QCoro::Task<> SalonScreen::abrirCuenta(Json mesa)
     }
     AppModalOptions o;
     o.width = 400;
-    o.subtitle = etiqueta_mesa::etiquetaMesa(json::find(mesa, "nombre") ? mesa["nombre"] : Json());
+    o.subtitle = etiqueta_mesa::etiquetaMesa(mesa.nombre);
     QPointer<QWidget> dentro(cuerpo);
     const auto cerrar = [dentro](bool valor) {
         if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
@@ -121,7 +121,7 @@ QCoro::Task<> SalonScreen::abrirCuenta(Json mesa)
     const qint64 numero = campoComensales->text().trimmed().toLongLong(&esNumero);
     Json body = Json::object();
     body["id_negocio"] = *negocio;
-    body["id_mesa"] = json::find(mesa, "id_mesa") ? mesa["id_mesa"] : Json();
+    body["id_mesa"] = mesa.id ? Json(*mesa.id) : Json();
     body["comensales"] = esNumero ? numero : 1;
     if (campoMesero && campoMesero->value().isValid())
         body["id_empleado_mesero"] = campoMesero->value().toLongLong();

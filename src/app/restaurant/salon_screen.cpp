@@ -10,9 +10,9 @@
 #include "kit/app_page_header.h"
 #include "kit/app_skeleton.h"
 #include "kit/app_status_badge.h"
-#include "kit/flow_layout.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
+#include "kit/mosaico_virtual.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/metrics.h"
@@ -25,6 +25,7 @@
 #include "restaurant/vistas_estado.h"
 #include "session/auth_provider.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -53,49 +54,15 @@ constexpr QSize kTamanoMesa{168, 128};
 constexpr QSize kTamanoPedido{200, 132};
 constexpr int kAltoFranja = 132;
 
-QString textoDe(const Json &obj, std::string_view clave)
-{
-    const Json *v = json::find(obj, clave);
-    return v && !v->is_null() ? json::text(*v) : QString();
-}
-
-// "comensales" of the map: a whole number given as a number or as text; anything else is 0.
-qint64 comensalesDe(const Json &cuenta)
-{
-    const Json *v = json::find(cuenta, "comensales");
-    if (!v || v->is_null())
-        return 0;
-    bool ok = false;
-    const qint64 n = json::text(*v).toLongLong(&ok);
-    return ok ? n : 0;
-}
-
-double totalDe(const Json &cuenta)
-{
-    const Json *v = json::find(cuenta, "total_parcial");
-    if (!v || v->is_null())
-        return 0;
-    bool ok = false;
-    const double n = json::text(*v).toDouble(&ok);
-    return ok && std::isfinite(n) ? n : 0;
-}
-
-const Json &listaDe(const Json &obj, std::string_view clave)
-{
-    static const Json vacia = Json::array();
-    const Json *v = json::find(obj, clave);
-    return v && v->is_array() ? *v : vacia;
-}
-
 struct Tipo {
     QString texto;
     OrvaneColors::Slot tono;
     Glyph icono;
 };
 
-Tipo tipoDe(const Json &pedido)
+Tipo tipoDe(const PedidoAbierto &pedido)
 {
-    const QString tipo = textoDe(pedido, "tipo_pedido");
+    const QString &tipo = pedido.tipo;
     if (tipo == u"llevar"_s)
         return {u"Para llevar"_s, &OrvaneColors::info, kIconoBolsa};
     if (tipo == u"domicilio"_s)
@@ -154,15 +121,13 @@ private:
 
 class TileMesa final : public TarjetaPintada {
 public:
-    TileMesa(const Json &mesa, std::function<void()> alPulsar)
+    TileMesa(const MesaMapa &mesa, std::function<void()> alPulsar)
         : TarjetaPintada(std::move(alPulsar))
         , _mesa(mesa)
-        , _resumen(SalonScreen::resumenMesa(mesa))
     {
         setFixedSize(kTamanoMesa);
-        setObjectName(u"mesa"_s + textoDe(mesa, "id_mesa"));
-        setAccessibleName(etiqueta_mesa::etiquetaMesa(json::find(mesa, "nombre") ? mesa["nombre"] : Json())
-                          + (_resumen.ocupada() ? u", ocupada"_s : u", libre"_s));
+        setObjectName(u"mesa"_s + (mesa.id ? QString::number(*mesa.id) : QString()));
+        setAccessibleName(etiqueta_mesa::etiquetaMesa(mesa.nombre) + (mesa.ocupada() ? u", ocupada"_s : u", libre"_s));
     }
 
 protected:
@@ -170,7 +135,7 @@ protected:
     {
         QPainter p(this);
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        const bool ocupada = _resumen.ocupada();
+        const bool ocupada = _mesa.ocupada();
         pintarMarco(p, ocupada ? withAlpha(c.warning, 0.06) : c.surface);
         constexpr qreal r = 14;
         const qreal ancho = width() - 2 * r;
@@ -181,11 +146,10 @@ protected:
         AppStatusBadge::paint(p, QRectF(width() - r - insignia.width(), r, insignia.width(), insignia.height()), estado,
                               tono, withAlpha(tono, 0.12));
         pintarLinea(p, QRectF(r, r, ancho - insignia.width() - 6, insignia.height()), AppType::heading().withWeight(700),
-                    c.text, textoDe(_mesa, "nombre"));
+                    c.text, _mesa.nombre);
         qreal y = r + insignia.height() + 4;
-        const QString capacidad = textoDe(_mesa, "capacidad");
         pintarLinea(p, QRectF(r, y, ancho, 18), AppType::caption(), c.text3,
-                    u"Capacidad "_s + (json::find(_mesa, "capacidad") && !_mesa["capacidad"].is_null() ? capacidad : u"-"_s));
+                    u"Capacidad "_s + (_mesa.capacidad ? QString::number(*_mesa.capacidad) : u"-"_s));
         const QRectF pie(r, height() - r - 20, ancho, 20);
         if (!ocupada) {
             kIconoMas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.success);
@@ -194,12 +158,11 @@ protected:
         }
         y += 24;
         kIconoReloj.paint(p, QRectF(r, y + 1, 16, 16), 14, c.text2);
-        const QString desde = u"Desde "_s + SalonScreen::horaHM(json::find(_resumen.primera, "abierta_en")
-                                                                   ? _resumen.primera["abierta_en"]
-                                                                   : Json());
+        const CuentaAbiertaMapa *primera = _mesa.primera();
+        const QString desde = u"Desde "_s + SalonScreen::horaHM(primera ? primera->abiertaEn : std::nullopt);
         qreal derecha = ancho;
-        if (_resumen.cuentas >= 2) {
-            const QString cuentas = QString::number(_resumen.cuentas) + u" cuentas"_s;
+        if (_mesa.cuentas.size() >= 2) {
+            const QString cuentas = QString::number(_mesa.cuentas.size()) + u" cuentas"_s;
             const QSizeF t = AppStatusBadge::naturalSize(cuentas);
             AppStatusBadge::paint(p, QRectF(width() - r - t.width(), y, t.width(), t.height()), cuentas, c.info,
                                   withAlpha(c.info, 0.12));
@@ -207,29 +170,27 @@ protected:
         }
         pintarLinea(p, QRectF(r + 20, y, derecha - 20, 18), AppType::caption().withColor(c.text2), c.text2, desde);
         kIconoPersonas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.text2);
-        const QString total = moneda::formatoMoneda(_resumen.total);
+        const QString total = moneda::formatoMoneda(_mesa.total());
         const QFont fuerte = AppType::title().withWeight(700).font();
         const qreal anchoTotal = QFontMetricsF(fuerte).horizontalAdvance(total) + 2;
         pintarLinea(p, pie.adjusted(20, 0, -anchoTotal - 6, 0), AppType::title(), c.text,
-                    QString::number(_resumen.comensales));
+                    QString::number(_mesa.comensales()));
         pintarLinea(p, pie, AppType::title().withWeight(700), c.accent, total, Qt::AlignRight | Qt::AlignVCenter);
     }
 
 private:
-    Json _mesa;
-    SalonScreen::ResumenMesa _resumen;
+    MesaMapa _mesa;
 };
 
 class TilePedido final : public TarjetaPintada {
 public:
-    TilePedido(const Json &pedido, std::function<void()> alPulsar)
+    TilePedido(const PedidoAbierto &pedido, std::function<void()> alPulsar)
         : TarjetaPintada(std::move(alPulsar))
         , _pedido(pedido)
     {
         setFixedSize(kTamanoPedido);
-        setObjectName(u"pedido"_s + textoDe(pedido, "id_cuenta_mesa"));
-        const QString receptor = textoDe(pedido, "nombre_receptor");
-        setAccessibleName(tipoDe(pedido).texto + (receptor.isEmpty() ? QString() : u" · "_s + receptor));
+        setObjectName(u"pedido"_s + (pedido.id ? QString::number(*pedido.id) : QString()));
+        setAccessibleName(tipoDe(pedido).texto + (pedido.receptor.isEmpty() ? QString() : u" · "_s + pedido.receptor));
     }
 
 protected:
@@ -247,44 +208,41 @@ protected:
         AppStatusBadge::paint(p, QRectF(r + 24, r, insignia.width(), insignia.height()), tipo.texto, tono,
                               withAlpha(tono, 0.12));
         qreal y = r + insignia.height() + 6;
-        const QString receptor = textoDe(_pedido, "nombre_receptor");
         pintarLinea(p, QRectF(r, y, ancho, 20), AppType::title().withWeight(700), c.text,
-                    receptor.isEmpty() ? u"Sin nombre"_s : receptor);
+                    _pedido.receptor.isEmpty() ? u"Sin nombre"_s : _pedido.receptor);
         y += 20;
-        if (textoDe(_pedido, "tipo_pedido") == u"domicilio"_s) {
-            if (const QString direccion = textoDe(_pedido, "direccion_entrega"); !direccion.isEmpty()) {
-                pintarLinea(p, QRectF(r, y, ancho, 17), AppType::caption(), c.text2, direccion);
+        if (_pedido.tipo == u"domicilio"_s) {
+            if (!_pedido.direccion.isEmpty()) {
+                pintarLinea(p, QRectF(r, y, ancho, 17), AppType::caption(), c.text2, _pedido.direccion);
                 y += 17;
             }
-            if (const QString repartidor = textoDe(_pedido, "nombre_empleado_repartidor"); !repartidor.isEmpty())
-                pintarLinea(p, QRectF(r, y, ancho, 17), AppType::caption(), c.text3, u"Repartidor: "_s + repartidor);
+            if (!_pedido.repartidor.isEmpty())
+                pintarLinea(p, QRectF(r, y, ancho, 17), AppType::caption(), c.text3, u"Repartidor: "_s + _pedido.repartidor);
         }
         pintarLinea(p, QRectF(r, height() - r - 20, ancho, 20), AppType::title().withWeight(700), c.accent,
-                    moneda::formatoMoneda(totalDe(_pedido)));
+                    moneda::formatoMoneda(_pedido.total));
     }
 
 private:
-    Json _pedido;
+    PedidoAbierto _pedido;
 };
 
 // An open account of a split table, in the chooser.
 class TarjetaCuentaAbierta final : public TarjetaPintada {
 public:
-    TarjetaCuentaAbierta(const Json &cuenta, std::function<void()> alPulsar)
+    TarjetaCuentaAbierta(const CuentaAbiertaMapa &cuenta, std::function<void()> alPulsar)
         : TarjetaPintada(std::move(alPulsar))
         , _cuenta(cuenta)
     {
-        setFixedHeight(textoDe(cuenta, "nombre_empleado_mesero").isEmpty() ? 52 : 68);
+        setFixedHeight(cuenta.mesero.isEmpty() ? 52 : 68);
         setMinimumWidth(300);
-        setObjectName(u"cuentaAbierta"_s + textoDe(cuenta, "id_cuenta_mesa"));
+        setObjectName(u"cuentaAbierta"_s + (cuenta.id ? QString::number(*cuenta.id) : QString()));
     }
 
     QString linea() const
     {
-        const Json *comensales = json::find(_cuenta, "comensales");
-        const Json *abierta = json::find(_cuenta, "abierta_en");
-        return u"Desde "_s + SalonScreen::horaHM(abierta ? *abierta : Json()) + u" · "_s
-            + etiqueta_mesa::textoComensales(comensales && !comensales->is_null() ? *comensales : Json(0));
+        return u"Desde "_s + SalonScreen::horaHM(_cuenta.abiertaEn) + u" · "_s
+            + etiqueta_mesa::textoComensales(Json(_cuenta.comensales.value_or(0)));
     }
 
 protected:
@@ -295,21 +253,20 @@ protected:
         pintarMarco(p, c.surface);
         constexpr qreal r = 14;
         kIconoRecibo.paint(p, QRectF(r, (height() - 20) / 2.0, 20, 20), 18, c.text2);
-        const QString total = moneda::formatoMoneda(totalDe(_cuenta));
+        const QString total = moneda::formatoMoneda(_cuenta.total);
         const qreal anchoTotal = QFontMetricsF(AppType::title().withWeight(700).font()).horizontalAdvance(total) + 2;
         const qreal izquierda = r + 30;
         const qreal ancho = width() - izquierda - r - anchoTotal - 10;
-        const QString mesero = textoDe(_cuenta, "nombre_empleado_mesero");
-        const qreal arriba = mesero.isEmpty() ? (height() - 20) / 2.0 : 12;
+        const qreal arriba = _cuenta.mesero.isEmpty() ? (height() - 20) / 2.0 : 12;
         pintarLinea(p, QRectF(izquierda, arriba, ancho, 20), AppType::title(), c.text, linea());
-        if (!mesero.isEmpty())
-            pintarLinea(p, QRectF(izquierda, arriba + 22, ancho, 18), AppType::caption(), c.text3, mesero);
+        if (!_cuenta.mesero.isEmpty())
+            pintarLinea(p, QRectF(izquierda, arriba + 22, ancho, 18), AppType::caption(), c.text3, _cuenta.mesero);
         pintarLinea(p, QRectF(width() - r - anchoTotal, 0, anchoTotal, height()), AppType::title().withWeight(700),
                     c.accent, total, Qt::AlignRight | Qt::AlignVCenter);
     }
 
 private:
-    Json _cuenta;
+    CuentaAbiertaMapa _cuenta;
 };
 
 // A zone chip: filled in the accent tone when chosen, outlined otherwise.
@@ -366,25 +323,11 @@ QScrollArea *areaDesplazable(Qt::Orientation sentido)
 
 } // namespace
 
-SalonScreen::ResumenMesa SalonScreen::resumenMesa(const Json &mesa)
+QString SalonScreen::horaHM(const std::optional<QString> &valor)
 {
-    ResumenMesa r;
-    for (const Json &cuenta : listaDe(mesa, "cuentas_abiertas")) {
-        ++r.cuentas;
-        r.comensales += comensalesDe(cuenta);
-        r.total += totalDe(cuenta);
-        // The smallest text wins; on a tie the earlier account in the list.
-        if (r.cuentas == 1 || textoDe(cuenta, "abierta_en") < textoDe(r.primera, "abierta_en"))
-            r.primera = cuenta;
-    }
-    return r;
-}
-
-QString SalonScreen::horaHM(const Json &valor)
-{
-    if (valor.is_null())
+    if (!valor)
         return u"-"_s;
-    const auto momento = iso8601::parse(json::text(valor));
+    const auto momento = iso8601::parse(*valor);
     return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"-"_s;
 }
 
@@ -438,6 +381,10 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     sinPedidos->setObjectName(u"sinPedidos"_s);
     _listaPedidos = areaDesplazable(Qt::Horizontal);
     _listaPedidos->setObjectName(u"listaPedidos"_s);
+    _filaPedidos = new MosaicoVirtual(MosaicoVirtual::Modo::Fila, {.tile = kTamanoPedido, .espacio = 12});
+    _filaPedidos->setObjectName(u"filaPedidos"_s);
+    _listaPedidos->setWidget(_filaPedidos);
+    _filaPedidos->setVisor(_listaPedidos);
     const auto falloPedidos = [self](const Resultado<Json> &) {
         auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
                                                                       if (self)
@@ -471,11 +418,15 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
                             align(_crearPrimera, Qt::AlignHCenter), st}
                          .emerge();
     vacio->setObjectName(u"sinZonas"_s);
-    _plano = new QWidget;
+    const int altoEncabezado = OrvaneLabel(u"Ág"_s, AppType::heading()).sizeHint().height();
+    const int altoVacio = OrvaneLabel(u"Ág"_s, AppType::bodyMuted()).sizeHint().height();
+    _plano = new MosaicoVirtual(MosaicoVirtual::Modo::Secciones, {.tile = kTamanoMesa,
+                                                                  .espacio = 14,
+                                                                  .altoEncabezado = altoEncabezado,
+                                                                  .espacioEncabezado = Metrics::kGapRow,
+                                                                  .altoVacio = altoVacio,
+                                                                  .espacioSecciones = Metrics::kGapGroup});
     _plano->setObjectName(u"planoSalon"_s);
-    _columnaPlano = new QVBoxLayout(_plano);
-    _columnaPlano->setContentsMargins(0, 0, 0, 0);
-    _columnaPlano->setSpacing(Metrics::kGapGroup);
     _area = new AreaCarga(new TableSkeleton({1, 1, 1, 1}), vacio, _plano,
                           AreaCarga::falloCentrado(u"No se pudo cargar el salón"_s, u"errorSalon"_s, u"reintentarSalon"_s,
                                                    [self] {
@@ -489,15 +440,13 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     auto *contenido = Column{tituloPedidos, _franja, _chips, _area, st}.spacing(Metrics::kGapBlock).emerge();
     contenido->setAutoFillBackground(false);
     _desplazable->setWidget(contenido);
+    _plano->setVisor(_desplazable);
     Column{encabezado, grow(_desplazable)}
         .spacing(Metrics::kGapBlock)
         .margins({Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter})
         .attachTo(this);
 
-    connect(_refresco, &QTimer::timeout, this, [this] {
-        recargar(true);
-        recargarPedidos(true);
-    });
+    connect(_refresco, &QTimer::timeout, this, [this] { alPulso(); });
     connect(&_state.read<PuedeProvider>(), &Provider::changed, this, [this] { seguirPermisos(); });
     seguirPermisos();
     mostrar();
@@ -556,6 +505,16 @@ void SalonScreen::actualizarTodo()
     recargarPedidos(false);
 }
 
+void SalonScreen::alPulso()
+{
+    // A read still on its way is waited for: a service that does not answer gets one read of
+    // each, which ends in its time-out and the failure view.
+    if (_lecturasPlano == 0)
+        recargar(true);
+    if (_lecturasPedidos == 0)
+        recargarPedidos(true);
+}
+
 QCoro::Task<> SalonScreen::cargar(bool silencioso)
 {
     QPointer<SalonScreen> self(this);
@@ -565,7 +524,12 @@ QCoro::Task<> SalonScreen::cargar(bool silencioso)
     const quint64 g = _area->empezar(!silencioso);
     if (!silencioso)
         mostrar();
-    Resultado<Json> r = co_await SalonService::fetchMapa(*negocio);
+    ++_lecturasPlano;
+    const auto terminada = qScopeGuard([self] {
+        if (self)
+            --self->_lecturasPlano;
+    });
+    Resultado<QList<ZonaMapa>> r = co_await SalonService::fetchMapa(*negocio);
     if (!self || !_area->vigente(g))
         co_return;
     // A failed silent read also shows the failure: the plan on screen may no longer be true.
@@ -574,7 +538,7 @@ QCoro::Task<> SalonScreen::cargar(bool silencioso)
         _area->acierto();
         construirPlano();
     } else {
-        _area->fallo(std::move(r));
+        _area->fallo(Resultado<Json>::falloDe(r));
     }
     mostrar();
 }
@@ -588,14 +552,19 @@ QCoro::Task<> SalonScreen::cargarPedidos(bool silencioso)
     const quint64 g = _franja->empezar(!silencioso);
     if (!silencioso)
         mostrarPedidos();
-    Resultado<Json> r = co_await SalonService::fetchPedidos(*negocio);
+    ++_lecturasPedidos;
+    const auto terminada = qScopeGuard([self] {
+        if (self)
+            --self->_lecturasPedidos;
+    });
+    Resultado<QList<PedidoAbierto>> r = co_await SalonService::fetchPedidos(*negocio);
     if (!self || !_franja->vigente(g))
         co_return;
     if (r) {
         _pedidos = std::move(r.valor());
         _franja->acierto();
     } else {
-        _franja->fallo(std::move(r));
+        _franja->fallo(Resultado<Json>::falloDe(r));
     }
     mostrarPedidos();
 }
@@ -610,10 +579,10 @@ void SalonScreen::setFiltroZona(std::optional<qint64> idZona)
 void SalonScreen::mostrarCifras()
 {
     qint64 mesas = 0, ocupadas = 0;
-    for (const Json &zona : _zonas)
-        for (const Json &mesa : listaDe(zona, "mesas")) {
+    for (const ZonaMapa &zona : std::as_const(_zonas))
+        for (const MesaMapa &mesa : zona.mesas) {
             ++mesas;
-            if (resumenMesa(mesa).ocupada())
+            if (mesa.ocupada())
                 ++ocupadas;
         }
     const QString raya = u"—"_s;
@@ -621,8 +590,7 @@ void SalonScreen::mostrarCifras()
     _kpiMesas->setValue(fallida ? raya : QString::number(mesas));
     _kpiOcupadas->setValue(fallida ? raya : QString::number(ocupadas));
     _kpiLibres->setValue(fallida ? raya : QString::number(mesas - ocupadas));
-    _kpiPedidos->setValue(_franja->fallida() ? raya
-                                           : QString::number(_pedidos && _pedidos->is_array() ? _pedidos->size() : 0));
+    _kpiPedidos->setValue(_franja->fallida() ? raya : QString::number(_pedidos ? _pedidos->size() : 0));
 }
 
 void SalonScreen::mostrar()
@@ -635,7 +603,7 @@ void SalonScreen::mostrar()
 void SalonScreen::mostrarPedidos()
 {
     mostrarCifras();
-    const bool vacia = !_pedidos || _pedidos->empty();
+    const bool vacia = !_pedidos || _pedidos->isEmpty();
     if (!_franja->cargando() && !_franja->fallida() && !vacia)
         construirPedidos();
     _franja->mostrar(vacia);
@@ -644,22 +612,15 @@ void SalonScreen::mostrarPedidos()
 void SalonScreen::construirPedidos()
 {
     QPointer<SalonScreen> self(this);
-    const int desplazado = _listaPedidos->horizontalScrollBar()->value();
-    auto *fila = new QWidget;
-    fila->setAutoFillBackground(false);
-    auto *caja = new QHBoxLayout(fila);
-    caja->setContentsMargins(0, 0, 0, 0);
-    caja->setSpacing(12);
-    for (const Json &pedido : *_pedidos) {
-        const auto id = json::intId(pedido, "id_cuenta_mesa");
-        caja->addWidget(new TilePedido(pedido, [self, id] {
+    // The strip makes the tiles in sight only; each reads its order when it is made.
+    const QList<PedidoAbierto> pedidos = *_pedidos;
+    _filaPedidos->setSecciones({pedidos.size()}, [self, pedidos](qsizetype, qsizetype i) -> QWidget * {
+        const PedidoAbierto &pedido = pedidos.at(i);
+        return new TilePedido(pedido, [self, id = pedido.id] {
             if (self && id)
                 self->irACuenta(*id);
-        }));
-    }
-    caja->addStretch(1);
-    _listaPedidos->setWidget(fila);
-    _listaPedidos->horizontalScrollBar()->setValue(desplazado);
+        });
+    });
 }
 
 void SalonScreen::construirChips()
@@ -680,13 +641,13 @@ void SalonScreen::construirChips()
     });
     todas->setObjectName(u"chipTodas"_s);
     _filaChips->addWidget(todas);
-    for (const Json &zona : _zonas) {
-        const auto id = json::intId(zona, "id_zona");
-        auto *chip = new ChipZona(textoDe(zona, "nombre"), _filtroZona && id == _filtroZona, [self, id] {
+    for (const ZonaMapa &zona : std::as_const(_zonas)) {
+        const auto id = zona.id;
+        auto *chip = new ChipZona(zona.nombre, _filtroZona && id == _filtroZona, [self, id] {
             if (self && id)
                 self->setFiltroZona(id);
         });
-        chip->setObjectName(u"chipZona"_s + textoDe(zona, "id_zona"));
+        chip->setObjectName(u"chipZona"_s + (id ? QString::number(*id) : QString()));
         _filaChips->addWidget(chip);
     }
     _filaChips->addStretch(1);
@@ -695,47 +656,40 @@ void SalonScreen::construirChips()
 void SalonScreen::construirPlano()
 {
     QPointer<SalonScreen> self(this);
-    while (QLayoutItem *item = _columnaPlano->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    for (const Json &zona : _zonas) {
-        if (_filtroZona && json::intId(zona, "id_zona") != _filtroZona)
-            continue;
-        auto *seccion = new QWidget;
-        seccion->setObjectName(u"zona"_s + textoDe(zona, "id_zona"));
-        auto *caja = new QVBoxLayout(seccion);
-        caja->setContentsMargins(0, 0, 0, 0);
-        caja->setSpacing(Metrics::kGapRow);
-        caja->addWidget(new OrvaneLabel(textoDe(zona, "nombre"), AppType::heading()));
-        const Json &mesas = listaDe(zona, "mesas");
-        if (mesas.empty()) {
-            caja->addWidget(new OrvaneLabel(u"Sin mesas en esta zona"_s, AppType::bodyMuted()));
-        } else {
-            auto *rejilla = new QWidget;
-            auto *flujo = new FlowLayout(rejilla, 14);
-            for (const Json &mesa : mesas)
-                flujo->addWidget(new TileMesa(mesa, [self, mesa] {
-                    if (self)
-                        QCoro::connect(self->tocarMesa(mesa), self.data(), [] {});
-                }));
-            caja->addWidget(rejilla);
-        }
-        _columnaPlano->addWidget(seccion);
-    }
+    // The zones shown, in the answer's order; the plan makes the headings and tiles in sight only.
+    QList<ZonaMapa> zonas;
+    for (const ZonaMapa &zona : std::as_const(_zonas))
+        if (!_filtroZona || zona.id == _filtroZona)
+            zonas.append(zona);
+    QList<qsizetype> tiles;
+    for (const ZonaMapa &zona : std::as_const(zonas))
+        tiles.append(zona.mesas.size());
+    _plano->setSecciones(
+        std::move(tiles),
+        [self, zonas](qsizetype z, qsizetype i) -> QWidget * {
+            const MesaMapa &mesa = zonas.at(z).mesas.at(i);
+            return new TileMesa(mesa, [self, mesa] {
+                if (self)
+                    QCoro::connect(self->tocarMesa(mesa), self.data(), [] {});
+            });
+        },
+        [zonas](qsizetype z) -> QWidget * {
+            auto *titulo = new OrvaneLabel(zonas.at(z).nombre, AppType::heading());
+            titulo->setObjectName(u"zona"_s + (zonas.at(z).id ? QString::number(*zonas.at(z).id) : QString()));
+            return titulo;
+        },
+        [](qsizetype) -> QWidget * { return new OrvaneLabel(u"Sin mesas en esta zona"_s, AppType::bodyMuted()); });
 }
 
-QCoro::Task<> SalonScreen::tocarMesa(Json mesa)
+QCoro::Task<> SalonScreen::tocarMesa(MesaMapa mesa)
 {
     QPointer<SalonScreen> self(this);
-    const Json &cuentas = listaDe(mesa, "cuentas_abiertas");
-    if (cuentas.empty()) {
+    if (mesa.cuentas.isEmpty()) {
         co_await abrirCuenta(std::move(mesa));
         co_return;
     }
-    if (cuentas.size() == 1) {
-        if (const auto id = json::intId(cuentas.front(), "id_cuenta_mesa"))
+    if (mesa.cuentas.size() == 1) {
+        if (const auto id = mesa.cuentas.front().id)
             irACuenta(*id);
         co_return;
     }
@@ -744,7 +698,7 @@ QCoro::Task<> SalonScreen::tocarMesa(Json mesa)
         irACuenta(*elegida);
 }
 
-QCoro::Task<std::optional<qint64>> SalonScreen::elegirCuenta(Json mesa)
+QCoro::Task<std::optional<qint64>> SalonScreen::elegirCuenta(MesaMapa mesa)
 {
     QPointer<SalonScreen> self(this);
     auto *cuerpo = new QWidget;
@@ -753,8 +707,8 @@ QCoro::Task<std::optional<qint64>> SalonScreen::elegirCuenta(Json mesa)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     QPointer<QWidget> dentro(cuerpo);
-    for (const Json &cuenta : listaDe(mesa, "cuentas_abiertas")) {
-        const auto id = json::intId(cuenta, "id_cuenta_mesa");
+    for (const CuentaAbiertaMapa &cuenta : std::as_const(mesa.cuentas)) {
+        const auto id = cuenta.id;
         col->addWidget(new TarjetaCuentaAbierta(cuenta, [dentro, id] {
             if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
                 m->close(id ? QVariant(*id) : QVariant());
@@ -767,7 +721,7 @@ QCoro::Task<std::optional<qint64>> SalonScreen::elegirCuenta(Json mesa)
                                                       if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
                                                           m->close();
                                                   }})};
-    const QString titulo = etiqueta_mesa::etiquetaMesa(json::find(mesa, "nombre") ? mesa["nombre"] : Json());
+    const QString titulo = etiqueta_mesa::etiquetaMesa(mesa.nombre);
     const QVariant elegida = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !elegida.isValid())
         co_return std::nullopt;

@@ -7,13 +7,17 @@
 //
 // The plan and the orders reload silently every 20 s for as long as the screen exists: also while
 // the window is not the active one and while an account or the administration is pushed above
-// it. A silent reload of the plan that fails shows the failure view until a later one succeeds.
-// Loads overlap (a tick does not wait for the previous read): only the newest one started of
-// each kind is shown.
+// it. A tick never starts a read of the plan (or of the orders) while another is on its way, so a
+// service that does not answer ends in one time-out and the failure view. A silent reload of the
+// plan that fails shows the failure view until a later one succeeds. Of reads that overlap (a
+// button and a tick) only the newest one started of each kind is shown.
+//
+// The answers are decoded off the window's thread into typed records, and the plan and the strip
+// make widgets only for the tiles in sight, so a plan of thousands of tables stays responsive.
 #include "app_export.h"
 
-#include "core/json.h"
 #include "restaurant/pantalla_en_vivo.h"
+#include "restaurant/salon_registros.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,9 +27,9 @@
 class AppButton;
 class AppKpiCard;
 class AreaCarga;
+class MosaicoVirtual;
 class QHBoxLayout;
 class QScrollArea;
-class QVBoxLayout;
 
 class ORVANE_APP_EXPORT SalonScreen : public PantallaEnVivo {
     Q_OBJECT
@@ -37,23 +41,14 @@ public:
                 QWidget *parent = nullptr);
     ~SalonScreen() override;
 
-    // What a table's open accounts add up to.
-    struct ResumenMesa {
-        int cuentas = 0;
-        qint64 comensales = 0;  // "comensales" read as whole numbers; anything else adds 0
-        double total = 0;       // "total_parcial" read as numbers; anything else adds 0
-        Json primera;           // the account opened first (smallest "abierta_en" text)
-        bool ocupada() const { return cuentas > 0; }
-    };
-    static ResumenMesa resumenMesa(const Json &mesa);
-    // "HH:mm" in local time of a timestamp; "-" when absent or unreadable.
-    static QString horaHM(const Json &valor);
+    // "HH:mm" in local time of a timestamp text; "-" when absent or unreadable.
+    static QString horaHM(const std::optional<QString> &valor);
 
     // What the screen holds now.
-    const Json &zonas() const { return _zonas; }
+    const QList<ZonaMapa> &zonas() const { return _zonas; }
     bool cargando() const;
     bool cargaFallida() const;
-    const std::optional<Json> &pedidos() const { return _pedidos; }
+    const std::optional<QList<PedidoAbierto>> &pedidos() const { return _pedidos; }
     bool cargandoPedidos() const;
     bool pedidosFallidos() const;
     std::optional<qint64> filtroZona() const { return _filtroZona; }
@@ -63,19 +58,20 @@ public:
     QCoro::Task<> cargarPedidos(bool silencioso = false);
     void actualizarTodo();
     void setFiltroZona(std::optional<qint64> idZona);
-    QCoro::Task<> tocarMesa(Json mesa);
+    QCoro::Task<> tocarMesa(MesaMapa mesa);
     // The chooser of a split table: the chosen account, or nothing.
-    QCoro::Task<std::optional<qint64>> elegirCuenta(Json mesa);
+    QCoro::Task<std::optional<qint64>> elegirCuenta(MesaMapa mesa);
     void irACuenta(qint64 idCuenta);
     void abrirAdministracion();
     // The dialogs that create accounts (salon_apertura_screen.cpp).
-    QCoro::Task<> abrirCuenta(Json mesa);
+    QCoro::Task<> abrirCuenta(MesaMapa mesa);
     QCoro::Task<> abrirPedidoSinMesa();
 
 private:
     bool puedeAdministrar() const;
     void recargar(bool silencioso);
     void recargarPedidos(bool silencioso);
+    void alPulso();
     void seguirPermisos();
     void mostrar();
     void mostrarPedidos();
@@ -91,16 +87,18 @@ private:
     AppKpiCard *_kpiLibres;
     AppKpiCard *_kpiPedidos;
     QScrollArea *_listaPedidos;
+    MosaicoVirtual *_filaPedidos;
     AreaCarga *_franja;
     QWidget *_chips;
     QHBoxLayout *_filaChips;
     AppButton *_crearPrimera;
-    QWidget *_plano;
-    QVBoxLayout *_columnaPlano;
+    MosaicoVirtual *_plano;
     AreaCarga *_area;
     QScrollArea *_desplazable;
 
-    Json _zonas = Json::array();
+    QList<ZonaMapa> _zonas;
     std::optional<qint64> _filtroZona;
-    std::optional<Json> _pedidos;
+    std::optional<QList<PedidoAbierto>> _pedidos;
+    int _lecturasPlano = 0;     // reads of the plan on their way
+    int _lecturasPedidos = 0;   // reads of the orders on their way
 };

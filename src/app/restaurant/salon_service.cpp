@@ -1,6 +1,7 @@
 #include "salon_service.h"
 
 #include "core/api_client.h"
+#include "core/lectura_en_segundo_plano.h"
 #include "core/query_string.h"
 
 using namespace Qt::StringLiterals;
@@ -98,10 +99,10 @@ Json listaIds(const QList<qint64> &ids)
 
 } // namespace
 
-QCoro::Task<Resultado<Json>> SalonService::fetchMapa(qint64 idNegocio)
+QCoro::Task<Resultado<QList<ZonaMapa>>> SalonService::fetchMapa(qint64 idNegocio)
 {
-    const ApiResponse r = co_await ApiClient::get(rutaNegocio(idNegocio, "mapa"));
-    co_return listaEnClave(r, "zonas");
+    ApiResponse r = co_await ApiClient::get(rutaNegocio(idNegocio, "mapa"));
+    co_return co_await leerEnSegundoPlano<QList<ZonaMapa>>(std::move(r), salon_registros::leerMapa);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::fetchZonas(qint64 idNegocio, bool incluirInactivas)
@@ -110,10 +111,10 @@ QCoro::Task<Resultado<Json>> SalonService::fetchZonas(qint64 idNegocio, bool inc
     co_return listaEnClave(r, "zonas");
 }
 
-QCoro::Task<Resultado<Json>> SalonService::fetchPedidos(qint64 idNegocio)
+QCoro::Task<Resultado<QList<PedidoAbierto>>> SalonService::fetchPedidos(qint64 idNegocio)
 {
-    const ApiResponse r = co_await ApiClient::get(rutaNegocio(idNegocio, "pedidos"));
-    co_return listaEnClave(r, "pedidos");
+    ApiResponse r = co_await ApiClient::get(rutaNegocio(idNegocio, "pedidos"));
+    co_return co_await leerEnSegundoPlano<QList<PedidoAbierto>>(std::move(r), salon_registros::leerPedidos);
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> SalonService::fetchCuentas(qint64 idNegocio, QString estado, int page,
@@ -127,10 +128,10 @@ QCoro::Task<Resultado<PaginaRegistros>> SalonService::fetchCuentas(qint64 idNego
     co_return leerPagina(r, {}, "items", page);
 }
 
-QCoro::Task<Resultado<Json>> SalonService::fetchCocina(qint64 idNegocio)
+QCoro::Task<Resultado<QList<EstacionCocina>>> SalonService::fetchCocina(qint64 idNegocio)
 {
-    const ApiResponse r = co_await ApiClient::get(rutaNegocio(idNegocio, "cocina"));
-    co_return listaEnClave(r, "estaciones");
+    ApiResponse r = co_await ApiClient::get(rutaNegocio(idNegocio, "cocina"));
+    co_return co_await leerEnSegundoPlano<QList<EstacionCocina>>(std::move(r), salon_registros::leerCocina);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::fetchEstaciones(qint64 idNegocio, bool incluirInactivas)

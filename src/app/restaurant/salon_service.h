@@ -5,7 +5,8 @@
 //
 // Reads accept only status 200 and give the value under the answer's key: a list (zones,
 // orders, kitchen columns, stations) or an object (an account, a batch). An answer without that
-// value, or of another kind, is unreadable.
+// value, or of another kind, is unreadable. The map, the orders and the kitchen view come as
+// typed records (salon_registros.h), read strictly: a figure of the wrong kind is unreadable too.
 //
 // Writes give the decoded answer as value and body. Success is exactly the status the operation
 // expects (201 for creations, 200 for the rest: a creation answered 200 is refused). The message
@@ -45,6 +46,7 @@
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
+#include "restaurant/salon_registros.h"
 #include "commerce/resultado_venta.h"
 
 #include <QtCore/QList>
@@ -59,17 +61,19 @@ public:
 
     // Reads ------------------------------------------------------------------------------------
 
-    // GET /api/salon/{negocio}/mapa: the zones with their tables and open accounts ("zonas").
-    static QCoro::Task<Resultado<Json>> fetchMapa(qint64 idNegocio);
+    // GET /api/salon/{negocio}/mapa: the zones with their tables and open accounts ("zonas"),
+    // decoded off the window's thread (salon_registros.h).
+    static QCoro::Task<Resultado<QList<ZonaMapa>>> fetchMapa(qint64 idNegocio);
     // GET /api/salon/{negocio}/zonas[?incluir_inactivas=1] ("zonas").
     static QCoro::Task<Resultado<Json>> fetchZonas(qint64 idNegocio, bool incluirInactivas = false);
     // GET /api/salon/{negocio}/pedidos: the open take-away and delivery orders ("pedidos").
-    static QCoro::Task<Resultado<Json>> fetchPedidos(qint64 idNegocio);
+    static QCoro::Task<Resultado<QList<PedidoAbierto>>> fetchPedidos(qint64 idNegocio);
     // GET /api/salon/{negocio}/cuentas?page=&per_page=[&estado=]: one page of accounts.
     static QCoro::Task<Resultado<PaginaRegistros>> fetchCuentas(qint64 idNegocio, QString estado = {}, int page = 1,
                                                                 int perPage = 20);
-    // GET /api/salon/{negocio}/cocina, with no query at all: the kitchen columns ("estaciones").
-    static QCoro::Task<Resultado<Json>> fetchCocina(qint64 idNegocio);
+    // GET /api/salon/{negocio}/cocina, with no query at all: the kitchen columns ("estaciones"),
+    // decoded off the window's thread.
+    static QCoro::Task<Resultado<QList<EstacionCocina>>> fetchCocina(qint64 idNegocio);
     // GET /api/salon/{negocio}/estaciones[?incluir_inactivas=1] ("estaciones").
     static QCoro::Task<Resultado<Json>> fetchEstaciones(qint64 idNegocio, bool incluirInactivas = false);
     // GET /api/salon/cuentas/{cuenta}: the account with its lines ("cuenta").

@@ -8,7 +8,6 @@
 #include "kit/texto_plano.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "restaurant/cocina_estados.h"
 #include "restaurant/etiqueta_mesa.h"
 
 #include <QtGui/QCursor>
@@ -18,6 +17,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -28,14 +28,10 @@ constexpr int kRelleno = 14;      // inside a card
 constexpr int kSeparacion = 10;   // between cards
 constexpr int kEspacioFila = 8;   // between the parts of a card
 constexpr qreal kRadio = 12;
+constexpr int kPasoColumna = ColumnaEstacion::kAncho + Metrics::kGapRowLoose;
 const Glyph kReloj = regularGlyph(0xE19A);  // clock
 const Glyph kCheck = boldGlyph(0xE182);     // check
-
-QString textoOpcional(const Json &obj, std::string_view clave)
-{
-    const Json *v = json::find(obj, clave);
-    return v && !v->is_null() ? json::text(*v) : QString();
-}
+const QString kDevolver = u"Devolver a preparación"_s;
 
 TextStyle estiloTitulo() { return AppType::title().withColor(OrvaneColors::light().text2); }
 TextStyle estiloPlato() { return AppType::heading().withSize(17).withWeight(700); }
@@ -44,78 +40,95 @@ TextStyle estiloNota() { return AppType::body().withSize(12.5); }
 TextStyle estiloPie() { return AppType::caption(); }
 TextStyle estiloEnlace() { return AppType::body().withSize(12.5).withWeight(600).withColor(OrvaneColors::light().accent); }
 
-qreal altoTexto(const TextStyle &estilo, const QString &texto, qreal ancho)
+QString lineaDe(const PlatoCocina &p)
 {
-    const QFontMetricsF fm(estilo.font());
+    return cantidad::formatearCantidad(p.cantidad) + u" × "_s + p.nombre.value_or(u"—"_s);
+}
+
+QString modificadoresDe(const PlatoCocina &p)
+{
+    QStringList partes;
+    for (const QString &m : p.modificadores)
+        partes << u"+ "_s + m;
+    return partes.join(u"   "_s);
+}
+
+qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho)
+{
+    const QFontMetricsF fm(fuente);
     return fm.boundingRect(QRectF(0, 0, ancho, 1e6), Qt::TextWordWrap, texto).height();
 }
 
-// Where the parts of one card go, for a given width.
+// Where the parts of one card go. `insignia` is the batch badge's size (empty without one).
 struct Disposicion {
     qreal alto = 0;
     QRectF titulo, insignia, plato, modificadores, nota, pie, enlace;
 };
 
-Disposicion disponer(const TarjetaPlato &t, qreal ancho)
+Disposicion disponer(const QString &linea, const QString &modificadores, const QString &nota, bool conEnlace,
+                     QSizeF insignia, const MedidasTarjeta &m)
 {
     Disposicion d;
-    const qreal interior = ancho - 2 * kRelleno;
+    const qreal interior = m.ancho - 2 * kRelleno;
     qreal y = kRelleno;
-    const QSizeF insignia = t.tanda.isEmpty() ? QSizeF() : AppStatusBadge::naturalSize(t.tanda);
-    const qreal altoTitulo = std::max(QFontMetricsF(estiloTitulo().font()).height(), insignia.height());
+    const qreal altoTitulo = std::max(QFontMetricsF(m.titulo).height(), insignia.height());
     d.titulo = QRectF(kRelleno, y, interior - (insignia.isEmpty() ? 0 : insignia.width() + 8), altoTitulo);
     if (!insignia.isEmpty())
         d.insignia = QRectF(kRelleno + interior - insignia.width(), y + (altoTitulo - insignia.height()) / 2,
                             insignia.width(), insignia.height());
     y += altoTitulo + kEspacioFila;
-    const qreal altoPlato = altoTexto(estiloPlato(), t.linea, interior);
+    const qreal altoPlato = altoTexto(m.plato, linea, interior);
     d.plato = QRectF(kRelleno, y, interior, altoPlato);
     y += altoPlato;
-    if (!t.modificadores.isEmpty()) {
+    if (!modificadores.isEmpty()) {
         y += kEspacioFila - 2;
-        const qreal alto = altoTexto(estiloModificadores(), t.modificadores, interior);
+        const qreal alto = altoTexto(m.modificadores, modificadores, interior);
         d.modificadores = QRectF(kRelleno, y, interior, alto);
         y += alto;
     }
-    if (!t.nota.isEmpty()) {
+    if (!nota.isEmpty()) {
         y += kEspacioFila;
-        const qreal alto = altoTexto(estiloNota(), t.nota, interior - 20) + 16;
+        const qreal alto = altoTexto(m.nota, nota, interior - 20) + 16;
         d.nota = QRectF(kRelleno, y, interior, alto);
         y += alto;
     }
     y += kEspacioFila + 2;
-    const qreal altoPie = std::max<qreal>(18, QFontMetricsF(estiloPie().font()).height());
+    const qreal altoPie = std::max<qreal>(18, QFontMetricsF(m.pie).height());
     d.pie = QRectF(kRelleno, y, interior, altoPie);
     y += altoPie;
-    if (t.conEnlace) {
+    if (conEnlace) {
         y += 6;
-        const QFontMetricsF fm(estiloEnlace().font());
-        d.enlace = QRectF(kRelleno, y, fm.horizontalAdvance(u"Devolver a preparación"_s) + 2, fm.height());
+        const QFontMetricsF fm(m.enlace);
+        d.enlace = QRectF(kRelleno, y, fm.horizontalAdvance(kDevolver) + 2, fm.height());
         y += fm.height();
     }
     d.alto = y + kRelleno;
     return d;
 }
 
+Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
+{
+    const QSizeF insignia = t.tanda.isEmpty() ? QSizeF() : AppStatusBadge::naturalSize(t.tanda);
+    return disponer(t.linea, t.modificadores, t.nota, t.conEnlace, insignia, m);
+}
+
 } // namespace
 
-QString TarjetaPlato::tituloDe(const Json &plato)
+// ---- Cards ------------------------------------------------------------------------------------
+
+QString TarjetaPlato::tituloDe(const PlatoCocina &plato)
 {
-    QString mesa = textoOpcional(plato, "nombre_mesa");
-    if (!json::find(plato, "nombre_mesa") || json::find(plato, "nombre_mesa")->is_null())
-        mesa = u"—"_s;
+    const QString mesa = plato.mesa.value_or(u"—"_s);
     // Take-away and delivery orders named with "#" are shown as the server names them.
     QString titulo = mesa.contains(u'#') ? mesa : etiqueta_mesa::etiquetaMesa(mesa);
-    if (const QString zona = textoOpcional(plato, "nombre_zona"); !zona.isEmpty())
-        titulo += u" · "_s + zona;
+    if (!plato.zona.isEmpty())
+        titulo += u" · "_s + plato.zona;
     return titulo;
 }
 
-QString TarjetaPlato::tiempoTranscurrido(const Json &enviado, const QDateTime &ahora)
+QString TarjetaPlato::tiempoTranscurrido(const QString &enviado, const QDateTime &ahora)
 {
-    if (!enviado.is_string())
-        return u"—"_s;
-    const auto momento = iso8601::parse(json::toQString(enviado.get<std::string>()));
+    const auto momento = iso8601::parse(enviado);
     if (!momento)
         return u"—"_s;
     const qint64 minutos = momento->secsTo(ahora) / 60;
@@ -126,114 +139,148 @@ QString TarjetaPlato::tiempoTranscurrido(const Json &enviado, const QDateTime &a
     return u"hace "_s + QString::number(minutos / 60) + u"h "_s + QString::number(minutos % 60) + u"m"_s;
 }
 
-TarjetaPlato TarjetaPlato::de(const Json &plato, bool puedeEditar, const QDateTime &ahora)
+TarjetaPlato TarjetaPlato::de(const PlatoCocina &plato, bool puedeEditar, const QDateTime &ahora)
 {
     TarjetaPlato t;
-    t.plato = plato;
+    t.id = plato.id;
     t.titulo = tituloDe(plato);
-    if (const QString tanda = textoOpcional(plato, "numero_tanda"); !tanda.isEmpty())
-        t.tanda = u"T"_s + tanda;
-    const QString nombre = textoOpcional(plato, "nombre");
-    t.linea = cantidad::formatearCantidad(json::num(plato, "cantidad", 0)) + u" × "_s
-        + (json::find(plato, "nombre") && !json::find(plato, "nombre")->is_null() ? nombre : u"—"_s);
-    if (const Json *mods = json::find(plato, "modificadores"); mods && mods->is_array()) {
-        QStringList partes;
-        for (const Json &m : *mods)
-            partes << u"+ "_s + json::text(m);
-        t.modificadores = partes.join(u"   "_s);
-    }
-    t.nota = textoOpcional(plato, "nota_libre").trimmed();
-    const Json *enviado = json::find(plato, "enviado_cocina_en");
-    t.tiempo = tiempoTranscurrido(enviado ? *enviado : Json(), ahora);
-    const QString estado = json::find(plato, "estado_linea") && !json::find(plato, "estado_linea")->is_null()
-        ? textoOpcional(plato, "estado_linea")
-        : cocina_estados::kEnPreparacion;
-    t.lista = estado == cocina_estados::kLista;
+    if (plato.tanda)
+        t.tanda = u"T"_s + QString::number(*plato.tanda);
+    t.linea = lineaDe(plato);
+    t.modificadores = modificadoresDe(plato);
+    t.nota = plato.nota;
+    t.tiempo = tiempoTranscurrido(plato.enviado, ahora);
+    t.lista = plato.lista;
     t.esBoton = puedeEditar && !t.lista;
     t.conEnlace = puedeEditar && t.lista;
     return t;
 }
 
-// The cards of one column, painted, with a vertical scroll bar when they do not fit.
+MedidasTarjeta MedidasTarjeta::actuales()
+{
+    MedidasTarjeta m;
+    m.titulo = estiloTitulo().font();
+    m.plato = estiloPlato().font();
+    m.modificadores = estiloModificadores().font();
+    m.nota = estiloNota().font();
+    m.pie = estiloPie().font();
+    m.enlace = estiloEnlace().font();
+    m.enlace.setUnderline(true);
+    m.altoInsignia = AppStatusBadge::naturalSize(u"T0"_s).height();
+    m.ancho = ColumnaEstacion::kAncho - 2 * Metrics::kGapRow;
+    return m;
+}
+
+QList<EstacionDispuesta> disponerEstaciones(QList<EstacionCocina> estaciones, const MedidasTarjeta &m,
+                                            bool puedeEditar)
+{
+    QList<EstacionDispuesta> salida;
+    salida.reserve(estaciones.size());
+    for (EstacionCocina &e : estaciones) {
+        EstacionDispuesta d;
+        d.nombre = e.nombre.value_or(u"Sin estación"_s);
+        d.platos = std::move(e.platos);
+        d.altos.reserve(d.platos.size());
+        d.tops.reserve(d.platos.size() + 1);
+        double y = 0;
+        for (const PlatoCocina &p : std::as_const(d.platos)) {
+            const QSizeF insignia = p.tanda ? QSizeF(1, m.altoInsignia) : QSizeF();
+            const qreal alto = disponer(lineaDe(p), modificadoresDe(p), p.nota, puedeEditar && p.lista, insignia, m).alto;
+            d.tops << y;
+            d.altos << float(alto);
+            y += alto + kSeparacion;
+        }
+        d.tops << std::max(0.0, y - kSeparacion);
+        salida.append(std::move(d));
+    }
+    return salida;
+}
+
+// ---- The cards of one column ------------------------------------------------------------------
+
+// The cards of one column, painted, scrolled by the column's own bar.
 class ColumnaEstacion::ListaTarjetas final : public QAbstractScrollArea {
 public:
     ListaTarjetas(ColumnaEstacion *columna, Accion marcar, Accion devolver)
         : QAbstractScrollArea(columna)
-        , _columna(columna)
         , _marcar(std::move(marcar))
         , _devolver(std::move(devolver))
     {
         setFrameShape(QFrame::NoFrame);
+        // The cards keep one width: the column's bar sits in its margin, not over the cards.
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setAutoFillBackground(false);
         viewport()->setMouseTracking(true);
         viewport()->setObjectName(u"tarjetasEstacion"_s);
         verticalScrollBar()->setSingleStep(24);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+            if (_estacion)
+                _estacion->desplazado = v;
+        });
     }
 
-    void disponerTodo()
+    // A station (another, or a newer answer for the same one): a press follows its dish to its
+    // new place (or ends when the dish left), so a release never acts on another dish; the
+    // hover is worked out anew.
+    void mostrar(EstacionDispuesta *estacion, bool editar, const QDateTime &ahora)
     {
-        _disposiciones.clear();
-        _tops.clear();
-        const qreal ancho = viewport()->width();
-        qreal y = 0;
-        for (const TarjetaPlato &t : _columna->_tarjetas) {
-            _tops << y;
-            _disposiciones << disponer(t, ancho);
-            y += _disposiciones.last().alto + kSeparacion;
+        const std::optional<qint64> pulsado = _pulsado.first >= 0 ? _idPulsado : std::nullopt;
+        const int desplazado = estacion ? estacion->desplazado : 0;
+        _estacion = nullptr;  // the range below must not write into the station being left
+        _editar = editar;
+        _ahora = ahora;
+        ajustarBarra(estacion);
+        _estacion = estacion;
+        verticalScrollBar()->setValue(desplazado);
+        if (_pulsado.first >= 0) {
+            _pulsado.first = -1;
+            for (qsizetype i = 0; pulsado && i < cuantas(); ++i)
+                if (plato(i).id == pulsado)
+                    _pulsado.first = i;
+            if (_pulsado.first < 0)
+                _idPulsado.reset();
         }
-        _altoTotal = int(std::ceil(std::max<qreal>(0, y - kSeparacion)));
-        verticalScrollBar()->setRange(0, std::max(0, _altoTotal - viewport()->height()));
-        verticalScrollBar()->setPageStep(viewport()->height());
+        const QPoint cursor = viewport()->mapFromGlobal(QCursor::pos());
+        const auto [tarjeta, enlace] = objetivoEn(cursor);
+        const bool dentro = viewport()->rect().contains(cursor);
+        _sobre = dentro && (enlace || (tarjeta >= 0 && esBoton(tarjeta))) ? tarjeta : -1;
+        _sobreEnlace = _sobre >= 0 && enlace;
+        viewport()->setCursor(_sobre >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
         viewport()->update();
     }
 
-    // The cards changed under the pointer: a press follows its dish to its new place (or ends
-    // when the dish left), so a release never acts on another dish; the hover is worked out anew.
-    void renovar(const std::optional<qint64> &idPulsado)
-    {
-        disponerTodo();
-        if (_pulsado.first >= 0) {
-            _pulsado.first = -1;
-            for (int i = 0; idPulsado && i < _columna->_tarjetas.size(); ++i)
-                if (json::intId(_columna->_tarjetas.at(i).plato, "id_detalle_cuenta_mesa") == idPulsado)
-                    _pulsado.first = i;
-        }
-        const auto [tarjeta, enlace] = objetivoEn(viewport()->mapFromGlobal(QCursor::pos()));
-        const bool dentro = viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
-        _sobre = dentro && (enlace || (tarjeta >= 0 && _columna->_tarjetas.at(tarjeta).esBoton)) ? tarjeta : -1;
-        _sobreEnlace = _sobre >= 0 && enlace;
-        viewport()->setCursor(_sobre >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
+    // Lets go of the station (about to be replaced) and keeps the press for the next one.
+    void soltar() { _estacion = nullptr; }
 
-    // The dish being pressed, if any.
-    std::optional<qint64> idPulsado() const
-    {
-        if (_pulsado.first < 0 || _pulsado.first >= _columna->_tarjetas.size())
-            return std::nullopt;
-        return json::intId(_columna->_tarjetas.at(_pulsado.first).plato, "id_detalle_cuenta_mesa");
-    }
+    qsizetype cuantas() const { return _estacion ? _estacion->platos.size() : 0; }
+    const PlatoCocina &plato(qsizetype i) const { return _estacion->platos.at(i); }
+    TarjetaPlato tarjeta(qsizetype i) const { return TarjetaPlato::de(plato(i), _editar, _ahora); }
+    bool esBoton(qsizetype i) const { return _editar && !plato(i).lista; }
+    bool conEnlace(qsizetype i) const { return _editar && plato(i).lista; }
 
-    QRect rectTarjeta(int i) const
+    QRect rectTarjeta(qsizetype i) const
     {
-        if (i < 0 || i >= _tops.size())
+        if (i < 0 || i >= cuantas())
             return {};
-        return QRectF(0, _tops.at(i) - verticalScrollBar()->value(), viewport()->width(), _disposiciones.at(i).alto)
+        return QRectF(0, _estacion->tops.at(i) - verticalScrollBar()->value(), viewport()->width(),
+                      _estacion->altos.at(i))
             .toRect();
     }
 
-    QRect rectEnlace(int i) const
+    QRect rectEnlace(qsizetype i) const
     {
-        if (i < 0 || i >= _tops.size() || _disposiciones.at(i).enlace.isEmpty())
+        if (i < 0 || i >= cuantas() || !conEnlace(i))
             return {};
-        return _disposiciones.at(i).enlace.translated(0, _tops.at(i) - verticalScrollBar()->value()).toRect();
+        const Disposicion d = disponer(tarjeta(i), medidas());
+        return d.enlace.translated(0, _estacion->tops.at(i) - verticalScrollBar()->value()).toRect();
     }
 
 protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QAbstractScrollArea::resizeEvent(e);
-        disponerTodo();
+        ajustarBarra(_estacion);
     }
 
     void scrollContentsBy(int, int) override { viewport()->update(); }
@@ -243,7 +290,7 @@ protected:
         switch (e->type()) {
         case QEvent::MouseMove: {
             const auto [tarjeta, enlace] = objetivoEn(static_cast<QMouseEvent *>(e)->position().toPoint());
-            const int sobre = enlace ? tarjeta : (tarjeta >= 0 && _columna->_tarjetas.at(tarjeta).esBoton ? tarjeta : -1);
+            const qsizetype sobre = enlace ? tarjeta : (tarjeta >= 0 && esBoton(tarjeta) ? tarjeta : -1);
             if (sobre != _sobre || enlace != _sobreEnlace) {
                 _sobre = sobre;
                 _sobreEnlace = enlace;
@@ -262,6 +309,7 @@ protected:
             auto *m = static_cast<QMouseEvent *>(e);
             if (m->button() == Qt::LeftButton) {
                 _pulsado = objetivoEn(m->position().toPoint());
+                _idPulsado = _pulsado.first >= 0 ? plato(_pulsado.first).id : std::nullopt;
                 viewport()->update();
                 return true;
             }
@@ -275,11 +323,11 @@ protected:
             viewport()->update();
             if (pulsado.first < 0 || objetivoEn(m->position().toPoint()) != pulsado)
                 return true;
-            const TarjetaPlato &t = _columna->_tarjetas.at(pulsado.first);
-            if (pulsado.second && t.conEnlace && _devolver)
-                _devolver(t.plato);
-            else if (!pulsado.second && t.esBoton && _marcar)
-                _marcar(t.plato);
+            const PlatoCocina p = plato(pulsado.first);  // the action may replace the station
+            if (pulsado.second && conEnlace(pulsado.first) && _devolver)
+                _devolver(p);
+            else if (!pulsado.second && esBoton(pulsado.first) && _marcar)
+                _marcar(p);
             return true;
         }
         case QEvent::ToolTip: {
@@ -287,8 +335,8 @@ protected:
             const auto [tarjeta, enlace] = objetivoEn(h->pos());
             QString tip;
             if (tarjeta >= 0 && enlace)
-                tip = u"Devolver a preparación"_s;
-            else if (tarjeta >= 0 && _columna->_tarjetas.at(tarjeta).esBoton)
+                tip = kDevolver;
+            else if (tarjeta >= 0 && esBoton(tarjeta))
                 tip = u"Marcar lista"_s;
             if (tip.isEmpty())
                 QToolTip::hideText();
@@ -306,36 +354,58 @@ protected:
     }
 
 private:
-    // The card under `pos` and whether it is on its link; -1 when none.
-    std::pair<int, bool> objetivoEn(const QPoint &pos) const
+    static MedidasTarjeta medidas()
     {
-        for (int i = 0; i < _tops.size(); ++i) {
-            if (!rectTarjeta(i).contains(pos))
-                continue;
-            return {i, rectEnlace(i).contains(pos)};
-        }
-        return {-1, false};
+        return MedidasTarjeta::actuales();
+    }
+
+    void ajustarBarra(const EstacionDispuesta *estacion)
+    {
+        const int alto = estacion ? int(std::ceil(estacion->tops.last())) : 0;
+        verticalScrollBar()->setRange(0, std::max(0, alto - viewport()->height()));
+        verticalScrollBar()->setPageStep(viewport()->height());
+    }
+
+    // The first card whose bottom lies below `y` (content coordinates).
+    qsizetype primeraDesde(double y) const
+    {
+        const QList<double> &tops = _estacion->tops;
+        const auto it = std::upper_bound(tops.begin(), tops.end() - 1, y);
+        return std::max<qsizetype>(0, (it - tops.begin()) - 1);
+    }
+
+    // The card under `pos` and whether it is on its link; -1 when none.
+    std::pair<qsizetype, bool> objetivoEn(const QPoint &pos) const
+    {
+        if (cuantas() == 0)
+            return {-1, false};
+        const qsizetype i = primeraDesde(pos.y() + verticalScrollBar()->value());
+        if (!rectTarjeta(i).contains(pos))
+            return {-1, false};
+        return {i, rectEnlace(i).contains(pos)};
     }
 
     void pintar()
     {
+        if (cuantas() == 0)
+            return;
         QPainter p(viewport());
         p.setRenderHint(QPainter::Antialiasing);
         const OrvaneColors &c = OrvaneColorsX::c(this);
+        const MedidasTarjeta m = medidas();
         const int desde = verticalScrollBar()->value();
         const int hasta = desde + viewport()->height();
-        for (int i = 0; i < _tops.size(); ++i) {
-            const Disposicion &d = _disposiciones.at(i);
-            if (_tops.at(i) + d.alto < desde || _tops.at(i) > hasta)
-                continue;  // only the cards in sight are drawn
+        // Only the cards in sight are worked out and drawn.
+        for (qsizetype i = primeraDesde(desde); i < cuantas() && _estacion->tops.at(i) <= hasta; ++i) {
+            const TarjetaPlato t = tarjeta(i);
             p.save();
-            p.translate(0, _tops.at(i) - desde);
-            pintarTarjeta(p, c, _columna->_tarjetas.at(i), d, i);
+            p.translate(0, _estacion->tops.at(i) - desde);
+            pintarTarjeta(p, c, t, disponer(t, m), i);
             p.restore();
         }
     }
 
-    void pintarTarjeta(QPainter &p, const OrvaneColors &c, const TarjetaPlato &t, const Disposicion &d, int i)
+    void pintarTarjeta(QPainter &p, const OrvaneColors &c, const TarjetaPlato &t, const Disposicion &d, qsizetype i)
     {
         const QRectF caja(0.5, 0.5, viewport()->width() - 1, d.alto - 1);
         QColor fondo = t.lista ? mixColor(c.surface, c.success, 0.06) : c.surface;
@@ -384,38 +454,31 @@ private:
             f.setUnderline(true);
             p.setFont(f);
             p.setPen(_sobre == i && _sobreEnlace ? c.text : c.accent);
-            p.drawText(d.enlace, Qt::AlignLeft | Qt::AlignVCenter, u"Devolver a preparación"_s);
+            p.drawText(d.enlace, Qt::AlignLeft | Qt::AlignVCenter, kDevolver);
         }
     }
 
-    ColumnaEstacion *_columna;
     Accion _marcar, _devolver;
-    QList<Disposicion> _disposiciones;
-    QList<qreal> _tops;
-    int _altoTotal = 0;
-    int _sobre = -1;
+    EstacionDispuesta *_estacion = nullptr;
+    bool _editar = false;
+    QDateTime _ahora;
+    qsizetype _sobre = -1;
     bool _sobreEnlace = false;
-    std::pair<int, bool> _pulsado{-1, false};
+    std::pair<qsizetype, bool> _pulsado{-1, false};
+    std::optional<qint64> _idPulsado;  // the dish pressed, followed across refreshes
 };
 
-QString ColumnaEstacion::nombreDe(const Json &estacion)
-{
-    const Json *nombre = json::find(estacion, "nombre_estacion");
-    return nombre && !nombre->is_null() ? json::text(*nombre) : u"Sin estación"_s;
-}
+// ---- A column ---------------------------------------------------------------------------------
 
-ColumnaEstacion::ColumnaEstacion(const Json &estacion, bool puedeEditar, const QDateTime &ahora, Accion marcarLista,
-                                 Accion devolverAPreparacion, QWidget *parent)
+ColumnaEstacion::ColumnaEstacion(Accion marcarLista, Accion devolverAPreparacion, QWidget *parent)
     : QWidget(parent)
-    , _nombre(nombreDe(estacion))
 {
     setObjectName(u"columnaEstacion"_s);
     setFixedWidth(kAncho);
 
-    auto *titulo = new OrvaneLabel(_nombre.toUpper(), AppType::label().withSize(12).withWeight(700), this);
-    titulo->setObjectName(u"tituloEstacion"_s);
-    textoPlano::ponerTooltip(titulo, _nombre);
-    titulo->setMinimumWidth(0);
+    _titulo = new OrvaneLabel(QString(), AppType::label().withSize(12).withWeight(700), this);
+    _titulo->setObjectName(u"tituloEstacion"_s);
+    _titulo->setMinimumWidth(0);
     _cuenta = new OrvaneLabel(QString(), AppType::label().withWeight(700), this);
     _cuenta->setObjectName(u"cuentaEstacion"_s);
     _cuenta->setAlignment(Qt::AlignCenter);
@@ -426,38 +489,68 @@ ColumnaEstacion::ColumnaEstacion(const Json &estacion, bool puedeEditar, const Q
     _sinPendientes->setObjectName(u"sinPendientes"_s);
     _sinPendientes->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     _lista = new ListaTarjetas(this, std::move(marcarLista), std::move(devolverAPreparacion));
+    // The column's bar, in its right margin, moves the cards' own.
+    _barra = new QScrollBar(Qt::Vertical, this);
+    _barra->setObjectName(u"barraEstacion"_s);
+    QScrollBar *interna = _lista->verticalScrollBar();
+    connect(interna, &QScrollBar::rangeChanged, _barra, [this](int min, int max) {
+        _barra->setRange(min, max);
+        _barra->setPageStep(_lista->verticalScrollBar()->pageStep());
+        _barra->setVisible(max > min && !_lista->isHidden());
+    });
+    connect(interna, &QScrollBar::valueChanged, _barra, &QScrollBar::setValue);
+    connect(_barra, &QScrollBar::valueChanged, interna, &QScrollBar::setValue);
+    _barra->hide();
 
     using namespace Layouting;
     Column{
-        Row{grow(titulo), _cuenta}.spacing(Metrics::kGapInline).margins({Metrics::kGapTight, 0, Metrics::kGapTight, 0}),
+        Row{grow(_titulo), _cuenta}.spacing(Metrics::kGapInline).margins({Metrics::kGapTight, 0, Metrics::kGapTight, 0}),
         grow(_sinPendientes),
         grow(_lista),
     }
         .margins({Metrics::kGapRow, Metrics::kGapRowLoose, Metrics::kGapRow, Metrics::kGapRow})
         .attachTo(this);
-    actualizar(estacion, puedeEditar, ahora);
 }
 
-void ColumnaEstacion::actualizar(const Json &estacion, bool puedeEditar, const QDateTime &ahora)
+void ColumnaEstacion::soltar()
 {
-    const std::optional<qint64> pulsado = _lista->idPulsado();
-    _tarjetas.clear();
-    if (const Json *lineas = json::find(estacion, "lineas"); lineas && lineas->is_array())
-        for (const Json &l : *lineas)
-            _tarjetas << TarjetaPlato::de(l, puedeEditar, ahora);
-    _cuenta->setText(QString::number(_tarjetas.size()));
-    _sinPendientes->setVisible(_tarjetas.isEmpty());
-    _lista->setVisible(!_tarjetas.isEmpty());
+    _estacion = nullptr;
+    _lista->soltar();
+}
+
+void ColumnaEstacion::mostrar(EstacionDispuesta *estacion, bool puedeEditar, const QDateTime &ahora)
+{
+    _estacion = estacion;
+    const QString nombre = estacion ? estacion->nombre : QString();
+    _titulo->setText(nombre.toUpper());
+    textoPlano::ponerTooltip(_titulo, nombre);
+    const qsizetype n = estacion ? estacion->platos.size() : 0;
+    _cuenta->setText(QString::number(n));
+    _sinPendientes->setVisible(n == 0);
+    _lista->setVisible(n > 0);
     // The same scroll position and pointer state over the new cards, so a cook reading down a
     // long column is not sent back to the top at every refresh.
-    _lista->renovar(pulsado);
+    _lista->mostrar(estacion, puedeEditar, ahora);
+    _barra->setVisible(n > 0 && _barra->maximum() > _barra->minimum());
     update();
 }
 
-QRect ColumnaEstacion::rectTarjeta(int i) const { return _lista->rectTarjeta(i); }
-QRect ColumnaEstacion::rectEnlace(int i) const { return _lista->rectEnlace(i); }
+QString ColumnaEstacion::nombre() const { return _estacion ? _estacion->nombre : QString(); }
+qsizetype ColumnaEstacion::cuantas() const { return _lista->cuantas(); }
+TarjetaPlato ColumnaEstacion::tarjeta(qsizetype i) const { return _lista->tarjeta(i); }
+QRect ColumnaEstacion::rectTarjeta(qsizetype i) const { return _lista->rectTarjeta(i); }
+QRect ColumnaEstacion::rectEnlace(qsizetype i) const { return _lista->rectEnlace(i); }
 QWidget *ColumnaEstacion::areaTarjetas() const { return _lista->viewport(); }
 QAbstractScrollArea *ColumnaEstacion::desplazamiento() const { return _lista; }
+
+void ColumnaEstacion::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const QRect lista = _lista->geometry();
+    const int ancho = _barra->sizeHint().width();
+    _barra->setGeometry(width() - Metrics::kGapRow + (Metrics::kGapRow - ancho) / 2, lista.top(), ancho,
+                        height() - lista.top() - Metrics::kGapRow);
+}
 
 void ColumnaEstacion::paintEvent(QPaintEvent *)
 {
@@ -472,4 +565,87 @@ void ColumnaEstacion::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(c.border);
     p.drawRoundedRect(pildora, Metrics::pill(pildora.height()), Metrics::pill(pildora.height()));
+}
+
+// ---- The board --------------------------------------------------------------------------------
+
+TableroCocina::TableroCocina(ColumnaEstacion::Accion marcarLista, ColumnaEstacion::Accion devolverAPreparacion,
+                             QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , _marcar(std::move(marcarLista))
+    , _devolver(std::move(devolverAPreparacion))
+{
+    setObjectName(u"tableroCocina"_s);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    horizontalScrollBar()->setSingleStep(40);
+}
+
+void TableroCocina::mostrar(QList<EstacionDispuesta> estaciones, bool puedeEditar, const QDateTime &ahora)
+{
+    for (qsizetype i = 0; i < std::min(estaciones.size(), _estaciones.size()); ++i)
+        if (estaciones.at(i).nombre == _estaciones.at(i).nombre)
+            estaciones[i].desplazado = _estaciones.at(i).desplazado;
+    // The columns let go of the stations being replaced before those go.
+    for (ColumnaEstacion *c : std::as_const(_columnas))
+        c->soltar();
+    _estaciones = std::move(estaciones);
+    _editar = puedeEditar;
+    _ahora = ahora;
+    _base = nullptr;
+    colocar();
+}
+
+QList<ColumnaEstacion *> TableroCocina::columnas() const
+{
+    return _columnas.mid(0, _enUso);
+}
+
+void TableroCocina::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    colocar();
+}
+
+void TableroCocina::scrollContentsBy(int, int)
+{
+    colocar();
+}
+
+void TableroCocina::colocar()
+{
+    const int anchoVista = viewport()->width();
+    const qint64 total = std::max<qint64>(0, qint64(_estaciones.size()) * kPasoColumna - Metrics::kGapRowLoose);
+    QScrollBar *barra = horizontalScrollBar();
+    barra->setRange(0, int(std::clamp<qint64>(total - anchoVista, 0, std::numeric_limits<int>::max())));
+    barra->setPageStep(anchoVista);
+    const int x = barra->value();
+    const qsizetype primera = std::min<qsizetype>(x / kPasoColumna, _estaciones.size());
+    const qsizetype cuantas =
+        std::min<qsizetype>(_estaciones.size() - primera, (anchoVista + x % kPasoColumna) / kPasoColumna + 1);
+    while (_columnas.size() < cuantas) {
+        auto *c = new ColumnaEstacion(_marcar, _devolver, viewport());
+        _columnas.append(c);
+    }
+    // A column shows another station only when the board moved under it or the stations changed
+    // (a copy of the list taken meanwhile may have moved them: the columns follow).
+    EstacionDispuesta *base = _estaciones.data();
+    const bool mismas = base == _base && primera == _primera && cuantas == _enUso;
+    _base = base;
+    for (qsizetype k = 0; k < _columnas.size(); ++k) {
+        ColumnaEstacion *c = _columnas.at(k);
+        if (k >= cuantas) {
+            c->hide();
+            continue;
+        }
+        const qsizetype i = primera + k;
+        if (!mismas)
+            c->mostrar(base + i, _editar, _ahora);
+        c->setGeometry(int(i * kPasoColumna - x), 0, ColumnaEstacion::kAncho,
+                       viewport()->height() - Metrics::kGapTight);
+        c->show();
+    }
+    _primera = primera;
+    _enUso = cuantas;
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The columns of the kitchen display: one per station, its heading with the number of dishes and
-// the dishes as cards, oldest first. The cards are painted (only those in sight cost anything),
-// so a busy night's hundreds of dishes take one widget per station, not one per dish.
+// The board of the kitchen display: one column per station, each with its heading, the number of
+// its dishes and the dishes as cards, oldest first, scrolling sideways through the stations and
+// down each column on its own.
+//
+// The board draws what is shown and nothing else: a handful of column widgets follow the sideways
+// scroll and show the stations in sight, and each column paints only the cards in sight. Where
+// each card goes is measured once per answer, off the window's thread (disponerEstaciones), so a
+// night of 20,000 dishes or 20,000 stations costs one frame like any other.
 //
 // A dish card shows the table (through the table label) and zone, the batch badge, the quantity
 // and the dish, its modifiers, the note for the kitchen in a warning box, the time since it was
@@ -9,17 +14,20 @@
 // ("Marcar lista") and a ready one carries the link "Devolver a preparación".
 #include "app_export.h"
 
-#include "core/json.h"
+#include "restaurant/salon_registros.h"
 
 #include <QtCore/QDateTime>
+#include <QtGui/QFont>
 #include <QtWidgets/QAbstractScrollArea>
 
 #include <functional>
 #include <optional>
 
-// What one card shows, worked out when the board is drawn from an answer.
+class QScrollBar;
+
+// What one card shows, worked out when it is drawn.
 struct ORVANE_APP_EXPORT TarjetaPlato {
-    Json plato;                     // the dish record as sent
+    std::optional<qint64> id;       // the dish's id_detalle_cuenta_mesa
     QString titulo;                 // "Mesa 4 · Terraza"
     QString tanda;                  // "T2"; empty without a batch number
     QString linea;                  // "2 × Carne oreada"
@@ -30,49 +38,104 @@ struct ORVANE_APP_EXPORT TarjetaPlato {
     bool esBoton = false;           // may be marked ready
     bool conEnlace = false;         // may go back to preparation
 
-    static TarjetaPlato de(const Json &plato, bool puedeEditar, const QDateTime &ahora);
+    static TarjetaPlato de(const PlatoCocina &plato, bool puedeEditar, const QDateTime &ahora);
     // The title of a dish: the table label unless the order name carries "#", then the zone.
-    static QString tituloDe(const Json &plato);
+    static QString tituloDe(const PlatoCocina &plato);
     // The time since `enviado` (a timestamp text) at `ahora`; "—" when it does not read.
-    static QString tiempoTranscurrido(const Json &enviado, const QDateTime &ahora);
+    static QString tiempoTranscurrido(const QString &enviado, const QDateTime &ahora);
 };
+
+// The fonts and the width cards are laid out with: taken on the window's thread (actuales), so
+// the cards can then be measured on any.
+struct ORVANE_APP_EXPORT MedidasTarjeta {
+    QFont titulo, plato, modificadores, nota, pie, enlace;
+    qreal altoInsignia = 0;
+    qreal ancho = 0;
+
+    static MedidasTarjeta actuales();
+};
+
+// A station as the board draws it.
+struct ORVANE_APP_EXPORT EstacionDispuesta {
+    QString nombre;              // the heading: the station, "Sin estación" for dishes of none
+    QList<PlatoCocina> platos;
+    QList<float> altos;          // each card's height
+    QList<double> tops;          // where each card starts; one more entry: the column's height
+    int desplazado = 0;          // how far the cook scrolled down the column
+};
+
+// The stations with their cards measured for `m` (with or without the edit link); runs on any
+// thread.
+ORVANE_APP_EXPORT QList<EstacionDispuesta> disponerEstaciones(QList<EstacionCocina> estaciones,
+                                                              const MedidasTarjeta &m, bool puedeEditar);
 
 class ORVANE_APP_EXPORT ColumnaEstacion : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAncho = 320;
 
-    using Accion = std::function<void(const Json &plato)>;
+    using Accion = std::function<void(const PlatoCocina &plato)>;
 
-    // `estacion` is one column of the kitchen view.
-    ColumnaEstacion(const Json &estacion, bool puedeEditar, const QDateTime &ahora, Accion marcarLista,
-                    Accion devolverAPreparacion, QWidget *parent = nullptr);
+    ColumnaEstacion(Accion marcarLista, Accion devolverAPreparacion, QWidget *parent = nullptr);
 
-    // The heading of a kitchen column: its station, "Sin estación" for dishes of none.
-    static QString nombreDe(const Json &estacion);
+    // Shows `estacion` (owned by the board, which keeps it while it is shown), at its own scroll.
+    // A dish held pressed is followed to its new place, or let go when it is not there.
+    void mostrar(EstacionDispuesta *estacion, bool puedeEditar, const QDateTime &ahora);
+    // Lets go of the station shown, which is about to be replaced; mostrar follows.
+    void soltar();
 
-    // The dishes of a newer answer for the same station, in place: the column keeps its scroll
-    // position and the pointer over it.
-    void actualizar(const Json &estacion, bool puedeEditar, const QDateTime &ahora);
-
-    QString nombre() const { return _nombre; }
-    const QList<TarjetaPlato> &tarjetas() const { return _tarjetas; }
+    QString nombre() const;
+    qsizetype cuantas() const;
+    // Card `i` as it is drawn.
+    TarjetaPlato tarjeta(qsizetype i) const;
     // Where card `i` and its link are drawn, in the coordinates of areaTarjetas(); empty when
-    // the card has no link.
-    QRect rectTarjeta(int i) const;
-    QRect rectEnlace(int i) const;
+    // the card is not there or has no link.
+    QRect rectTarjeta(qsizetype i) const;
+    QRect rectEnlace(qsizetype i) const;
     // The widget that paints the cards and takes their clicks.
     QWidget *areaTarjetas() const;
     QAbstractScrollArea *desplazamiento() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     class ListaTarjetas;
-    QString _nombre;
-    QList<TarjetaPlato> _tarjetas;
+    EstacionDispuesta *_estacion = nullptr;
+    class OrvaneLabel *_titulo;
     class OrvaneLabel *_cuenta;
     class OrvaneLabel *_sinPendientes;
     ListaTarjetas *_lista;
+    QScrollBar *_barra;
+};
+
+class ORVANE_APP_EXPORT TableroCocina : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    TableroCocina(ColumnaEstacion::Accion marcarLista, ColumnaEstacion::Accion devolverAPreparacion,
+                  QWidget *parent = nullptr);
+
+    // A newer board. A station at the same place under the same name keeps how far it was
+    // scrolled, and the board keeps its sideways position.
+    void mostrar(QList<EstacionDispuesta> estaciones, bool puedeEditar, const QDateTime &ahora);
+    const QList<EstacionDispuesta> &estaciones() const { return _estaciones; }
+    // The columns in sight, left to right.
+    QList<ColumnaEstacion *> columnas() const;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void colocar();
+
+    ColumnaEstacion::Accion _marcar, _devolver;
+    QList<EstacionDispuesta> _estaciones;
+    bool _editar = false;
+    QDateTime _ahora;
+    QList<ColumnaEstacion *> _columnas;  // the pool; the first `_enUso` are shown
+    qsizetype _enUso = 0;
+    qsizetype _primera = 0;              // the station the first column shows
+    const EstacionDispuesta *_base = nullptr;  // where the stations were when the columns took them
 };

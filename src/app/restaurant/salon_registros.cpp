@@ -1,0 +1,159 @@
+#include "salon_registros.h"
+
+#include "core/lector_registro.h"
+#include "core/lectura_por_partes.h"
+#include "restaurant/cocina_estados.h"
+
+#include <utility>
+
+namespace {
+
+std::optional<QString> textoSiHay(const LectorRegistro &l, std::string_view clave)
+{
+    return l.hay(clave) ? std::optional(l.texto(clave)) : std::nullopt;
+}
+
+// {clave: [padre, ...]}, each parent holding its children under `claveHijos`: every child is read
+// by `leerHijo` as soon as it is parsed, and every parent by `leerPadre` (its record, with the
+// children already taken out, and its children). A child or parent that does not read, or a
+// `clave` that is missing or not a list, makes the answer unreadable.
+template <typename P, typename H, typename LeerHijo, typename LeerPadre>
+std::optional<QList<P>> leerDosNiveles(const QByteArray &cuerpo, std::string_view clave, std::string_view claveHijos,
+                                      LeerHijo leerHijo, LeerPadre leerPadre)
+{
+    QList<P> padres;
+    QList<H> hijos;
+    bool legible = true;
+    const std::optional<Json> resto = json::parsePorPartes(cuerpo, [&](const json::RutaJson &ruta, Json &valor) {
+        if (ruta.es({clave, "*", claveHijos, "*"})) {
+            if (legible) {
+                if (std::optional<H> h = leerHijo(std::as_const(valor)))
+                    hijos.append(std::move(*h));
+                else
+                    legible = false;
+            }
+            return false;
+        }
+        if (ruta.es({clave, "*"})) {
+            if (legible) {
+                if (std::optional<P> p = leerPadre(std::as_const(valor), std::exchange(hijos, {})))
+                    padres.append(std::move(*p));
+                else
+                    legible = false;
+            }
+            hijos.clear();
+            return false;
+        }
+        return true;
+    });
+    const Json *lista = resto ? json::find(*resto, clave) : nullptr;
+    if (!legible || !lista || !lista->is_array())
+        return std::nullopt;
+    return padres;
+}
+
+std::optional<ZonaMapa> leerZona(const Json &registro, QList<MesaMapa> mesas)
+{
+    LectorRegistro l(registro);
+    ZonaMapa z{l.id("id_zona"), l.texto("nombre"), std::move(mesas)};
+    l.lista("mesas");  // its tables were taken as they came; another kind is unreadable
+    return l.legible() ? std::optional(std::move(z)) : std::nullopt;
+}
+
+std::optional<EstacionCocina> leerEstacion(const Json &registro, QList<PlatoCocina> platos)
+{
+    LectorRegistro l(registro);
+    EstacionCocina e{textoSiHay(l, "nombre_estacion"), std::move(platos)};
+    l.lista("lineas");
+    return l.legible() ? std::optional(std::move(e)) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<CuentaAbiertaMapa> CuentaAbiertaMapa::leer(const Json &registro)
+{
+    LectorRegistro l(registro);
+    CuentaAbiertaMapa c{l.id("id_cuenta_mesa"), textoSiHay(l, "abierta_en"), l.enteroSiHay("comensales"),
+                        l.dinero("total_parcial"), l.texto("nombre_empleado_mesero")};
+    return l.legible() ? std::optional(std::move(c)) : std::nullopt;
+}
+
+std::optional<MesaMapa> MesaMapa::leer(const Json &registro)
+{
+    LectorRegistro l(registro);
+    MesaMapa m{l.id("id_mesa"), l.texto("nombre"), l.enteroSiHay("capacidad"),
+               l.registros<CuentaAbiertaMapa>("cuentas_abiertas", CuentaAbiertaMapa::leer)};
+    return l.legible() ? std::optional(std::move(m)) : std::nullopt;
+}
+
+qint64 MesaMapa::comensales() const
+{
+    qint64 n = 0;
+    for (const CuentaAbiertaMapa &c : cuentas)
+        n += c.comensales.value_or(0);
+    return n;
+}
+
+Dinero MesaMapa::total() const
+{
+    Dinero suma;
+    for (const CuentaAbiertaMapa &c : cuentas)
+        suma += c.total;
+    return suma;
+}
+
+const CuentaAbiertaMapa *MesaMapa::primera() const
+{
+    const CuentaAbiertaMapa *primera = nullptr;
+    for (const CuentaAbiertaMapa &c : cuentas)
+        if (!primera || c.abiertaEn.value_or(QString()) < primera->abiertaEn.value_or(QString()))
+            primera = &c;
+    return primera;
+}
+
+std::optional<PedidoAbierto> PedidoAbierto::leer(const Json &registro)
+{
+    LectorRegistro l(registro);
+    PedidoAbierto p{l.id("id_cuenta_mesa"),           l.texto("tipo_pedido"),       l.dinero("total_parcial"),
+                    l.texto("nombre_receptor"),        l.texto("direccion_entrega"),
+                    l.texto("nombre_empleado_repartidor")};
+    return l.legible() ? std::optional(std::move(p)) : std::nullopt;
+}
+
+std::optional<PlatoCocina> PlatoCocina::leer(const Json &registro)
+{
+    LectorRegistro l(registro);
+    PlatoCocina p;
+    p.id = l.id("id_detalle_cuenta_mesa");
+    p.lista = l.texto("estado_linea", cocina_estados::kEnPreparacion) == cocina_estados::kLista;
+    p.cantidad = l.cifra("cantidad");
+    p.nombre = textoSiHay(l, "nombre");
+    p.modificadores = l.textos("modificadores");
+    p.nota = l.texto("nota_libre").trimmed();
+    p.mesa = textoSiHay(l, "nombre_mesa");
+    p.zona = l.texto("nombre_zona");
+    p.tanda = l.enteroSiHay("numero_tanda");
+    if (const Json *enviado = json::find(registro, "enviado_cocina_en"); enviado && enviado->is_string())
+        p.enviado = json::text(*enviado);
+    return l.legible() ? std::optional(std::move(p)) : std::nullopt;
+}
+
+namespace salon_registros {
+
+std::optional<QList<ZonaMapa>> leerMapa(const QByteArray &cuerpo)
+{
+    return leerDosNiveles<ZonaMapa, MesaMapa>(cuerpo, "zonas", "mesas", MesaMapa::leer, leerZona);
+}
+
+std::optional<QList<PedidoAbierto>> leerPedidos(const QByteArray &cuerpo)
+{
+    return json::leerListaPorPartes<PedidoAbierto>(cuerpo, "pedidos", PedidoAbierto::leer);
+}
+
+std::optional<QList<EstacionCocina>> leerCocina(const QByteArray &cuerpo)
+{
+    return leerDosNiveles<EstacionCocina, PlatoCocina>(cuerpo, "estaciones", "lineas", PlatoCocina::leer,
+                                                       leerEstacion);
+}
+
+} // namespace salon_registros

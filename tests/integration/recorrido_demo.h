@@ -1,0 +1,149 @@
+#pragma once
+// What the walks of the demo users stand on: the whole program (its root view, 1280 × 800, without
+// motion) against the demo stand-in as the run command serves it, signed in through the welcome
+// screen and the sign-in form, and moved between sections by its menu, as a new user would.
+//
+//   void init() { prepararRecorrido(); ingresar(u"demo"_s, u"demo1234"_s); }
+//   void cleanup() { soltarRecorrido(); }
+//
+// Every request the program sent must have had an answer of the demo: `sinRutasDesconocidas`
+// fails the walk with those that had none.
+#include "core/navigator.h"
+#include "kit/app_modal.h"
+#include "kit/theme/app_motion.h"
+#include "main/orvane_app.h"
+#include "platform/desktop_settings.h"
+#include "session/home_screen.h"
+#include "session/login_screen.h"
+#include "shell/dashboard_screen.h"
+#include "support/buscar.h"
+#include "support/demo_business.h"
+#include "support/entorno.h"
+#include "support/wait.h"
+
+#include <QtTest/QtTest>
+
+class RecorridoDemo : protected EntornoPrueba {
+protected:
+    void prepararRecorrido()
+    {
+        Anim::setDisabled(true);
+        DesktopSettings::instance().setAppActiveForTesting(true);
+        prepararEntorno({.token = std::nullopt});
+        QString error;
+        QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        app = new OrvaneApp(*state, window.get());
+        app->setGeometry(0, 0, 1280, 800);
+        window->show();
+    }
+
+    void soltarRecorrido()
+    {
+        soltarEntorno();
+        DesktopSettings::instance().setAppActiveForTesting(std::nullopt);
+        app = nullptr;
+    }
+
+    // Signs in from the welcome screen and waits for the user's shell.
+    void ingresar(const QString &usuario, const QString &clave)
+    {
+        HomeScreen *home = nullptr;
+        QVERIFY(waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"));
+        pulsar(hijoVisible(home, QStringLiteral("opcionIniciarSesion")));
+        LoginForm *form = nullptr;
+        QVERIFY(waitUntil([&] {
+            form = hijoVisible<LoginForm>(home, {});
+            return form != nullptr;
+        }, "the sign-in form"));
+        escribir(form->usuario(), usuario);
+        escribir(form->password(), clave);
+        pulsar(form->ingresar());
+        QVERIFY(waitUntil([&] { return tablero() && tablero()->shell(); }, "the shell", 10000));
+    }
+
+    DashboardScreen *tablero() const { return qobject_cast<DashboardScreen *>(app->navigator()->top()); }
+
+    // Picks a section in the side menu, opening its group first when it is folded, and waits for
+    // the section's screen.
+    void irA(const QString &seccion)
+    {
+        QWidget *entrada = window->findChild<QWidget *>(QStringLiteral("nav_") + seccion);
+        QVERIFY2(entrada, qPrintable(QStringLiteral("no menu entry for ") + seccion));
+        if (!entrada->isVisible()) {
+            QWidget *grupo = entrada->parentWidget();
+            while (grupo && !grupo->objectName().startsWith(QStringLiteral("grupo_")))
+                grupo = grupo->parentWidget();
+            QVERIFY2(grupo, qPrintable(QStringLiteral("the entry of ") + seccion + QStringLiteral(" is hidden")));
+            // Its header is the child that carries the group's name.
+            const QString nombre = grupo->objectName().mid(6);
+            QWidget *cabecera = nullptr;
+            for (QWidget *w : grupo->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w->accessibleName() == nombre)
+                    cabecera = w;
+            pulsar(cabecera);
+            QVERIFY(waitUntil([&] { return entrada->isVisible() && entrada->height() > 0; }, "the menu group opens"));
+        }
+        pulsar(entrada);
+        QVERIFY(waitUntil([&] { return tablero()->seccionActual() == seccion; }, "the section"));
+        asentar();
+    }
+
+    // The first shown widget of type W in the window with that object name (any name when
+    // empty), waited for.
+    template <typename W = QWidget>
+    W *esperar(const QString &nombre, const char *que, int timeoutMs = 5000)
+    {
+        W *encontrado = nullptr;
+        waitUntil([&] {
+            for (W *w : window->findChildren<W *>(nombre))
+                if (w->isVisible()) {
+                    encontrado = w;
+                    return true;
+                }
+            return false;
+        }, que, timeoutMs);
+        return encontrado;
+    }
+
+    // The dialog on top (the last opened), not closing; null when none.
+    AppModal *dialogoArriba() const
+    {
+        AppModal *arriba = nullptr;
+        for (AppModal *m : window->findChildren<AppModal *>())
+            if (m->isVisible() && !m->isClosing())
+                arriba = m;
+        return arriba;
+    }
+
+    // A button of the top dialog by its label, waited for.
+    AppButton *botonDelDialogo(const QString &etiqueta)
+    {
+        AppButton *b = nullptr;
+        waitUntil([&] {
+            AppModal *m = dialogoArriba();
+            b = m ? botonAunOculto(m, etiqueta) : nullptr;
+            return b && b->isEnabled();
+        }, qPrintable(QStringLiteral("the dialog's button ") + etiqueta));
+        return b;
+    }
+
+    // Waits until the program has no request left and every one was answered by the demo.
+    void sinRutasDesconocidas()
+    {
+        QVERIFY(waitUntilClientIdle(10000));
+        QStringList sinRuta;
+        for (const RecordedRequest &r : server->unrouted())
+            sinRuta << QString::fromLatin1(r.method) + u' ' + r.target();
+        QVERIFY2(sinRuta.isEmpty(), qPrintable(sinRuta.join(QStringLiteral(", "))));
+    }
+
+    // The requests of that method and path pattern the demo took.
+    QList<RecordedRequest> pedidos(const QByteArray &method, const QString &patron) const
+    {
+        return server->requests(method, patron);
+    }
+
+    OrvaneApp *app = nullptr;
+};
