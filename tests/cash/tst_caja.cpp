@@ -119,9 +119,11 @@ void TestCaja::resultadosDeEscritura_data()
     QTest::newRow("mes_201") << EscrituraCase{"POST", u"/api/caja/1/cierre-mensual"_s,
         ScriptedReply::json(201, Json::object()), mes, true, u"Mes cerrado"_s};
     QTest::newRow("mes_html") << EscrituraCase{"POST", u"/api/caja/1/cierre-mensual"_s,
-        ScriptedReply::text(502, "<html>Bad gateway</html>"), mes, false, u"Error"_s};
+        ScriptedReply::text(500, "<html>Internal error</html>"), mes, false, u"Error"_s};
+    QTest::newRow("mes_pasarela_502") << EscrituraCase{"POST", u"/api/caja/1/cierre-mensual"_s,
+        ScriptedReply::text(502, "<html>Bad gateway</html>"), mes, false, resultado::textoDesenlaceIncierto()};
     QTest::newRow("sin_conexion") << EscrituraCase{"POST", u"/api/caja/4/cerrar"_s, ScriptedReply::dropped(), cerrar,
-        false, u"No se pudo conectar con el servidor"_s};
+        false, resultado::textoDesenlaceIncierto()};
 }
 
 void TestCaja::resultadosDeEscritura()

@@ -146,8 +146,8 @@ void TestProductoService::peticiones_data()
     QTest::newRow("ajuste_detalle") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchAjusteDetalle(41)); },
                                                     "GET", u"/api/productos/ajustes/detalle/41"_s, {}, sinCuerpoProducto()};
     QTest::newRow("ajuste_lote")
-        << ProductoPeticionCase{[lote] { awaitTask(ProductoService::registrarAjusteLote(lote, u"fe-123-abc"_s)); }, "POST",
-                        u"/api/productos/ajuste/lote"_s, "fe-123-abc", lote};
+        << ProductoPeticionCase{[lote] { awaitTask(ProductoService::registrarAjusteLote(lote)); }, "POST",
+                        u"/api/productos/ajuste/lote"_s, "*", lote};
 }
 
 void TestProductoService::peticiones()
@@ -204,11 +204,17 @@ void TestProductoService::escrituras_data()
         << ProductoEscrituraCase{Op::Editar, R::json(200, Json{{"mensaje", nullptr}, {"error", "Aviso"}}), true, u"Aviso"_s};
     QTest::newRow("crear_500_sin_mensaje")
         << ProductoEscrituraCase{Op::Guardar, R::json(500, Json::object()), false, u"No se pudo guardar el producto"_s};
+    // A creation that got no answer of the service's may have been made; an edit just failed.
     QTest::newRow("crear_502_pagina_html")
         << ProductoEscrituraCase{Op::Guardar, R::text(502, "<html>Bad gateway</html>"), false,
+                                 resultado::textoDesenlaceIncierto()};
+    QTest::newRow("editar_502_pagina_html")
+        << ProductoEscrituraCase{Op::Editar, R::text(502, "<html>Bad gateway</html>"), false,
                                  u"No se pudo guardar el producto"_s};
     QTest::newRow("crear_sin_respuesta")
-        << ProductoEscrituraCase{Op::Guardar, R::dropped(), false, u"Error de conexión: "_s};
+        << ProductoEscrituraCase{Op::Guardar, R::dropped(), false, resultado::textoDesenlaceIncierto()};
+    QTest::newRow("editar_sin_respuesta")
+        << ProductoEscrituraCase{Op::Editar, R::dropped(), false, u"Error de conexión: "_s};
     // Delete: 200 only; `message`, `mensaje`, `error`; "Error al eliminar" only beside a failure.
     QTest::newRow("eliminar_200_sin_mensaje") << ProductoEscrituraCase{Op::Eliminar, R::json(200, Json::object()), true, {}};
     QTest::newRow("eliminar_200_mensaje")
@@ -253,7 +259,7 @@ void TestProductoService::escrituras()
     case Op::Editar: r = awaitTask(ProductoService::saveProducto(kProducto, 12)); break;
     case Op::Eliminar: r = awaitTask(ProductoService::deleteProducto(12)); break;
     case Op::Eliminable: r = awaitTask(ProductoService::checkEliminable(12)); break;
-    case Op::Lote: r = awaitTask(ProductoService::registrarAjusteLote(Json::object(), u"k"_s)); break;
+    case Op::Lote: r = awaitTask(ProductoService::registrarAjusteLote(Json::object())); break;
     }
     QCOMPARE(r.ok(), c.success);
     const QString message = r.mensaje();
@@ -280,7 +286,7 @@ void TestProductoService::guardarDevuelveData()
     // The batch answers what it registered.
     const Json lote{{"message", "Ajuste registrado"}, {"aplicados", 3}, {"codigo", "AJ-9"}};
     server->on("POST", u"/api/productos/ajuste/lote"_s, ScriptedReply::json(201, lote));
-    QCOMPARE(awaitTask(ProductoService::registrarAjusteLote(Json::object(), u"k"_s)).valor(), lote);
+    QCOMPARE(awaitTask(ProductoService::registrarAjusteLote(Json::object())).valor(), lote);
 }
 
 void TestProductoService::lecturas_data()

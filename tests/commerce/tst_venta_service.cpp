@@ -161,14 +161,17 @@ void TestVentaService::resultadoDeVenta_data()
         ScriptedReply::json(400, Json{{"error", "técnico"}, {"mensaje", "Para el cajero"}}), false, u"Para el cajero"_s};
     QTest::newRow("mensaje_nulo_cede_a_error") << RegistroCase{
         ScriptedReply::json(400, Json{{"mensaje", nullptr}, {"error", "Sin stock"}}), false, u"Sin stock"_s};
-    QTest::newRow("pagina_html") << RegistroCase{ScriptedReply::text(502, "<html><body>Bad Gateway</body></html>"), false,
+    QTest::newRow("pagina_html") << RegistroCase{ScriptedReply::text(500, "<html><body>Error</body></html>"), false,
                                               u"Error de conexión con el servidor: …"_s, false, false, true};
+    // A gateway that lost the request on its way, or the connection itself: the sale may exist.
+    QTest::newRow("pasarela_502") << RegistroCase{ScriptedReply::text(502, "<html><body>Bad Gateway</body></html>"),
+                                               false, resultado::textoDesenlaceIncierto(), false, false, true};
     // An accepted status whose body does not read is a sale made all the same: reporting it as a
     // connection error would invite charging it again under a new key.
     QTest::newRow("lista_json") << RegistroCase{ScriptedReply::json(200, Json::array()), true, std::nullopt};
     QTest::newRow("201_html") << RegistroCase{ScriptedReply::text(201, "<html><body>OK</body></html>"), true, std::nullopt};
     QTest::newRow("conexion_cortada") << RegistroCase{ScriptedReply::dropped(), false,
-                                                   u"Error de conexión con el servidor: …"_s, false, false, true};
+                                                   resultado::textoDesenlaceIncierto(), false, false, true};
 }
 
 void TestVentaService::resultadoDeVenta()
@@ -319,9 +322,11 @@ void TestVentaService::resultadoDeAbono_data()
     QTest::newRow("201_no_es_exito") << AbonoCase{ScriptedReply::json(201, Json{{"success", true}}), false,
                                                   u"No se pudo registrar el abono"_s};
     QTest::newRow("200_vacio") << AbonoCase{ScriptedReply::empty(200), false, u"No se pudo registrar el abono"_s};
-    QTest::newRow("html") << AbonoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
+    QTest::newRow("html") << AbonoCase{ScriptedReply::text(500, "<html>Error</html>"), false,
                                        u"Error de conexión: …"_s, true};
-    QTest::newRow("sin_conexion") << AbonoCase{ScriptedReply::dropped(), false, u"Error de conexión: …"_s, true};
+    QTest::newRow("pasarela_502") << AbonoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
+                                               resultado::textoDesenlaceIncierto(), true};
+    QTest::newRow("sin_conexion") << AbonoCase{ScriptedReply::dropped(), false, resultado::textoDesenlaceIncierto(), true};
 }
 
 void TestVentaService::resultadoDeAbono()

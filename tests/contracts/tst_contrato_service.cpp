@@ -203,8 +203,8 @@ void TestContratoService::respuestas_data()
         {"aprobar_500", aprobar, R::json(500, Json::object()), esperadoRechazo(kTransaccion, 500, sinGates)},
         {"aprobar_rechazada", aprobar, R{0}, esperadoSinRespuesta(kConexion)},
         {"aprobar_html", aprobar, paginaHtml(), esperadoExito(nullptr, sinGates)},
-        // A refusal that is a proxy's error page reads as a connection error.
-        {"aprobar_502_html", aprobar, paginaHtml(502), esperadoSinRespuesta(kConexion)},
+        // A proxy's error page: the approval may have gone through; a discard just failed.
+        {"aprobar_502_html", aprobar, paginaHtml(502), esperadoIncierto()},
         {"descartar_502_html", descartar, paginaHtml(502), esperadoSinRespuesta(kConexion)},
 
         {"descartar_200", descartar, R::json(200, Json{{"success", true}}), esperadoExito(nullptr)},

@@ -231,7 +231,7 @@ void TestOrdenServicioService::respuestas_data()
         {"facturar_500", facturar, R::json(500, Json::object()), esperadoRechazo(kTransaccion, 500, sinGates)},
         {"facturar_rechazada", facturar, R{0}, esperadoSinRespuesta(kConexion)},
         {"facturar_html", facturar, paginaHtml(), esperadoExito(nullptr, sinGates)},
-        {"facturar_502_html", facturar, paginaHtml(502), esperadoSinRespuesta(kConexion)},
+        {"facturar_502_html", facturar, paginaHtml(502), esperadoIncierto()},
         {"estado_502_html", estado, paginaHtml(502), esperadoSinRespuesta(kConexion)},
     });
 }

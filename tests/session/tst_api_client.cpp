@@ -3,6 +3,8 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/clock.h"
+#include "core/idempotencia.h"
+#include "core/resultado.h"
 #include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
@@ -28,6 +30,13 @@ struct RefreshCase {
     QString refresh;
 };
 Q_DECLARE_METATYPE(RefreshCase)
+
+struct DesenlaceCase {
+    ScriptedReply primera;
+    bool incierto = false;  // the first send's outcome is unknown: its key is kept
+    int veces = 1;          // a connection closed before any answer is tried again once by Qt
+};
+Q_DECLARE_METATYPE(DesenlaceCase)
 
 struct PendienteCase {
     ScriptedReply reply;
@@ -57,6 +66,9 @@ private Q_SLOTS:
     void defaultTimeoutIs20s();
     void postOwnTimeoutPerAttempt();
     void idempotencyKeys();
+    void documentKeyAfterEachOutcome_data();
+    void documentKeyAfterEachOutcome();
+    void documentKeyOutlivesAnAttemptThatNeverLeft();
 
 private:
     void storeTokens(const QString &access, const QString &refresh);
@@ -427,6 +439,98 @@ void TestApiClient::idempotencyKeys()
     }
     // Same microsecond, still different keys.
     QVERIFY(a != b);
+}
+
+
+void TestApiClient::documentKeyAfterEachOutcome_data()
+{
+    QTest::addColumn<DesenlaceCase>("c");
+    ScriptedReply retenida = ScriptedReply::json(201, Json{{"id_venta", 1}});
+    retenida.held = true;
+    QTest::newRow("respuesta_tras_el_tiempo") << DesenlaceCase{retenida, true};
+    QTest::newRow("conexion_perdida") << DesenlaceCase{ScriptedReply::dropped(), true, 2};
+    QTest::newRow("pasarela_504") << DesenlaceCase{ScriptedReply::text(504, "<html>Gateway Time-out</html>"), true};
+    QTest::newRow("pasarela_502") << DesenlaceCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), true};
+    QTest::newRow("rechazo_500") << DesenlaceCase{ScriptedReply::json(500, Json{{"error", "Error interno"}}), false};
+    QTest::newRow("rechazo_504_del_servicio")
+        << DesenlaceCase{ScriptedReply::json(504, Json{{"error", "Proveedor lento"}}), false};
+    QTest::newRow("exito") << DesenlaceCase{ScriptedReply::json(201, Json{{"id_venta", 1}}), false};
+}
+
+void TestApiClient::documentKeyAfterEachOutcome()
+{
+    QFETCH(DesenlaceCase, c);
+    ApiClient::setTimeScaleForTesting(0.01);
+    storeTokens(u"tok"_s, {});
+    const QString ruta = u"/api/ventas/registrar"_s;
+    for (int i = 0; i < c.veces; ++i)
+        server->enqueue("POST", ruta, c.primera);
+    server->on("POST", ruta, ScriptedReply::json(201, Json{{"id_venta", 1}}));
+    const Json documento{{"id_negocio", 5}, {"total", 38900}};
+    // The last request of each send: the same document again, once more after that answer,
+    // and a changed one.
+    QList<RecordedRequest> enviadas;
+    const auto enviar = [&](const Json &cuerpo) {
+        const ApiResponse r = QCoro::waitFor(ApiClient::postDocumento(ruta, cuerpo));
+        enviadas.append(server->requests().last());
+        return r;
+    };
+
+    const ApiResponse primera = enviar(documento);
+    server->releaseHeld();
+    QCOMPARE(primera.desenlaceIncierto, c.incierto);
+    const Resultado<Json> leido = resultado::escritura(primera, {.exitos = {201}});
+    QCOMPARE(leido.desenlaceIncierto(), c.incierto);
+    QCOMPARE(leido.mensaje() == resultado::textoDesenlaceIncierto(), c.incierto);
+    QCOMPARE(enviar(documento).statusCode, 201);
+    enviar(documento);
+    enviar(Json{{"id_negocio", 5}, {"total", 39000}});
+
+    QSet<QByteArray> claves;
+    for (const RecordedRequest &r : enviadas) {
+        QVERIFY(r.header("Idempotency-Key").startsWith("fe-"));
+        claves.insert(r.header("Idempotency-Key"));
+    }
+    QCOMPARE(enviadas[0].body, enviadas[1].body);
+    QCOMPARE(enviadas[0].header("Idempotency-Key") == enviadas[1].header("Idempotency-Key"), c.incierto);
+    QCOMPARE(claves.size(), c.incierto ? 3 : 4);
+}
+
+void TestApiClient::documentKeyOutlivesAnAttemptThatNeverLeft()
+{
+    ApiClient::setTimeScaleForTesting(0.01);
+    storeTokens(u"tok"_s, {});
+    const QString ruta = u"/api/caja/3/cerrar"_s;
+    const Json documento{{"saldo_contado", 250000}};
+    server->on("POST", ruta, ScriptedReply::dropped());
+    QVERIFY(QCoro::waitFor(ApiClient::postDocumento(ruta, documento)).desenlaceIncierto);
+    server->on("POST", ruta, ScriptedReply::json(200, Json::object()));
+
+    // With the service out of reach nothing leaves: a plain connection error, the key kept.
+    QTcpServer cerrado;
+    cerrado.listen(QHostAddress::LocalHost);
+    const quint16 libre = cerrado.serverPort();
+    cerrado.close();
+    ApiConfig::setBaseUrlForTesting(u"http://127.0.0.1:%1"_s.arg(libre));
+    const ApiResponse rechazada = QCoro::waitFor(ApiClient::postDocumento(ruta, documento));
+    QVERIFY(rechazada.noEnviada);
+    QVERIFY(!rechazada.desenlaceIncierto);
+    QVERIFY(!resultado::escritura(rechazada, {}).desenlaceIncierto());
+
+    ApiConfig::setBaseUrlForTesting(server->baseUrl());
+    QCOMPARE(QCoro::waitFor(ApiClient::postDocumento(ruta, documento)).statusCode, 200);
+    const auto enviadas = server->requests("POST", ruta);
+    QCOMPARE(enviadas.first().header("Idempotency-Key"), enviadas.last().header("Idempotency-Key"));
+
+    // A document its flow discarded goes as a new one.
+    ScriptedReply retenida = ScriptedReply::json(200, Json::object());
+    retenida.held = true;
+    server->enqueue("POST", ruta, retenida);
+    QVERIFY(QCoro::waitFor(ApiClient::postDocumento(ruta, documento)).desenlaceIncierto);
+    const QByteArray perdida = server->requests().last().header("Idempotency-Key");
+    ClavesIdempotencia::olvidarRuta(ruta);
+    QCoro::waitFor(ApiClient::postDocumento(ruta, documento));
+    QVERIFY(server->requests().last().header("Idempotency-Key") != perdida);
 }
 
 ORVANE_TEST(TestApiClient)

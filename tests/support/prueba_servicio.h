@@ -149,6 +149,12 @@ inline Json esperadoSinRespuesta(const char *mensaje)
     return Json{{"success", false}, {"mensaje", mensaje}, {"error_red", true}};
 }
 
+// A creating or paying request that got no answer of the service's: it may have been carried out.
+inline Json esperadoIncierto()
+{
+    return Json{{"success", false}, {"mensaje", json::toStd(resultado::textoDesenlaceIncierto())}, {"error_red", true}};
+}
+
 namespace textos_prueba {
 inline const char *const kConexion = "Error de conexión con el servidor: ";
 inline const char *const kConexionLectura = "Error de conexión: ";

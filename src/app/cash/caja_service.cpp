@@ -27,8 +27,7 @@ resultado::Regla reglaCaja(QList<int> exitos, QString textoExito = {}, QString t
 // "Error" (the dialogs' own).
 QCoro::Task<Resultado<Json>> postEscritura(QString path, Json body, int exito, QString textoExito)
 {
-    const ApiResponse response =
-        co_await ApiClient::post(std::move(path), std::move(body), std::nullopt, ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse response = co_await ApiClient::postDocumento(std::move(path), std::move(body));
     co_return resultado::escritura(response, reglaCaja({exito}, std::move(textoExito), u"Error"_s));
 }
 

@@ -33,8 +33,8 @@ public:
     static QCoro::Task<Resultado<BaseSugerida>> baseSugerida(qint64 idNegocio);
 
     // Writes: success exactly on their status (201; 200 for the close), the server's `error`
-    // else the operation's own text on its side. Each carries a fresh Idempotency-Key; the
-    // decoded answer is the value (the new session under `caja`) and stays in the body of a
+    // else the operation's own text on its side. Each carries the key of its document
+    // (ApiClient::postDocumento: the same after an answer that never came); the decoded answer is the value (the new session under `caja`) and stays in the body of a
     // refusal (the pending month under `mes_pendiente`).
     static QCoro::Task<Resultado<Json>> abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,
                                               double baseInicial);

@@ -11,6 +11,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kIncluir = u"producto,servicio"_s;
+// The figures of a catalogue item that the selling screens read.
+const std::initializer_list<std::string_view> kCifrasItem = {
+    "precio_venta",     "precio_menudeo",   "iva_rate",          "unidades_por_empaque", "stock_empaquetado",
+    "stock_actual",     "stock_menudeo",    "ultimo_costo_neto", "costo_unitario",       "ultimo_costo_iva"};
 
 QString rutaCatalogo(qint64 idNegocio)
 {
@@ -114,7 +118,9 @@ QCoro::Task<Resultado<PaginaRegistros>> CatalogoService::fetchPagina(qint64 idNe
     if (!leido)
         co_return Resultado<PaginaRegistros>::falloDe(leido);
     auto pagina = PaginaRegistros::leer(leido.valor(), "items", page);
-    if (!pagina)
+    // Every item is a record whose figures the selling screens compute with: a list in place of
+    // a product, or a price or stock of another kind, makes the page unreadable.
+    if (!pagina || !json::registrosLegibles(pagina->items, kCifrasItem))
         co_return Resultado<PaginaRegistros>::ilegible(response.statusCode);
     co_return Resultado<PaginaRegistros>::exito(std::move(*pagina));
 }

@@ -110,8 +110,7 @@ QCoro::Task<Resultado<Json>> ProductoService::saveProducto(Json body, std::optio
     if (idProducto)
         response = co_await ApiClient::put(u"/api/productos/"_s + QString::number(*idProducto), std::move(body));
     else
-        response = co_await ApiClient::post(u"/api/productos/"_s, std::move(body), std::nullopt,
-                                            ApiClient::nuevaClaveIdempotencia());
+        response = co_await ApiClient::postDocumento(u"/api/productos/"_s, std::move(body));
     co_return resultado::escritura(response, reglaGuardarProducto());
 }
 
@@ -163,9 +162,8 @@ QCoro::Task<Resultado<AjusteDocumento>> ProductoService::fetchAjusteDetalle(qint
     co_return Resultado<AjusteDocumento>::exito(std::move(*documento));
 }
 
-QCoro::Task<Resultado<Json>> ProductoService::registrarAjusteLote(Json body, QString idempotencyKey)
+QCoro::Task<Resultado<Json>> ProductoService::registrarAjusteLote(Json body)
 {
-    const ApiResponse response =
-        co_await ApiClient::post(u"/api/productos/ajuste/lote"_s, std::move(body), std::nullopt, idempotencyKey);
+    const ApiResponse response = co_await ApiClient::postDocumento(u"/api/productos/ajuste/lote"_s, std::move(body));
     co_return resultado::escritura(response, reglaLote());
 }

@@ -62,8 +62,8 @@ public:
     static QCoro::Task<Resultado<PaginaAjustes>> fetchAjustes(qint64 idNegocio, std::optional<qint64> idSede, int page,
                                                               QString search);
     static QCoro::Task<Resultado<AjusteDocumento>> fetchAjusteDetalle(qint64 idAjuste);
-    // The caller makes one key per batch and sends it with every attempt, so a repeated
-    // submission registers the batch once. Success on 200 or 201; the answer (`aplicados`,
-    // `codigos`, `codigo`, `id_ajuste`) as value.
-    static QCoro::Task<Resultado<Json>> registrarAjusteLote(Json body, QString idempotencyKey);
+    // Sent as a document (ApiClient::postDocumento): the same batch sent again after its answer
+    // never came registers once. Success on 200 or 201; the answer (`aplicados`, `codigos`,
+    // `codigo`, `id_ajuste`) as value.
+    static QCoro::Task<Resultado<Json>> registrarAjusteLote(Json body);
 };

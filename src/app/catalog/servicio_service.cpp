@@ -84,8 +84,7 @@ QCoro::Task<Resultado<Json>> ServicioService::saveServicio(Json body, std::optio
     if (idServicio)
         response = co_await ApiClient::put(ruta(u"/api/servicios/"_s, *idServicio), std::move(body));
     else
-        response = co_await ApiClient::post(u"/api/servicios/"_s, std::move(body), std::nullopt,
-                                            ApiClient::nuevaClaveIdempotencia());
+        response = co_await ApiClient::postDocumento(u"/api/servicios/"_s, std::move(body));
     co_return resultado::escritura(response, reglaGuardarServicio({200, 201}, u"No se pudo guardar el servicio"_s));
 }
 

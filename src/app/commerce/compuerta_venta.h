@@ -3,10 +3,10 @@
 // service order's invoicing, a contract generation's approval): the request is sent, and its
 // answer may say that no cash register is open, that the customer lacks invoicing data, or that
 // the document was sold before. This routine sends the request, runs the gate the answer asks for
-// and sends again (through `enviar`, which makes a new idempotency key on every call) as often as
-// the user goes through a gate; it shows the "already sold" notice. What a success or a refusal
-// shows is left to the caller, which knows its own texts: it hears every outcome through
-// `alConcluir`.
+// and sends again (through `enviar`; the gate's answer settled the request, so each repeat goes
+// with a new idempotency key) as often as the user goes through a gate; it shows the "already
+// sold" notice. What a success or a refusal shows is left to the caller, which knows its own
+// texts: it hears every outcome through `alConcluir`.
 //
 // The customer gate warns with the server's message (`clienteSinMensaje` when it sent none),
 // looks the document's customer up by its identification and opens the customer dialog on it;
@@ -56,7 +56,7 @@ struct ORVANE_APP_EXPORT ResultadoCompuerta {
 };
 
 struct ORVANE_APP_EXPORT CompuertaVenta {
-    // One call, one request with a fresh idempotency key.
+    // One call, one request (ApiClient::postDocumento).
     std::function<QCoro::Task<ResultadoVenta>()> enviar;
     // The document's customer identification; empty: the customer gate only warns.
     QString identificacionCliente;

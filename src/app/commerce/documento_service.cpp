@@ -32,8 +32,7 @@ QCoro::Task<Resultado<Json>> DocumentoService::detalle(RutaDocumento ruta, qint6
 
 QCoro::Task<Resultado<DocumentoRegistrado>> DocumentoService::registrar(RutaDocumento ruta, QString destino, Json body)
 {
-    const ApiResponse respuesta =
-        co_await ApiClient::post(destino, std::move(body), std::nullopt, ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(destino, std::move(body));
     co_return escrituraComercial(respuesta, ExitoEscritura::Creacion).mapear([ruta](const Json &cuerpo) {
         return DocumentoRegistrado::leer(cuerpo, ruta.claveId, ruta.claveRegistro);
     });
@@ -66,7 +65,6 @@ QCoro::Task<Resultado<Json>> DocumentoService::eliminar(RutaDocumento ruta, qint
 
 QCoro::Task<ResultadoVenta> DocumentoService::vender(RutaDocumento ruta, qint64 id, QString accion, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(ruta.de(id, u'/' + accion), std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(ruta.de(id, u'/' + accion), std::move(body));
     co_return ResultadoVenta::leer(respuesta);
 }

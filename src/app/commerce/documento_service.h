@@ -3,7 +3,8 @@
 // history, one document, registering and updating it, moving it to a state, annulling it,
 // deleting it, and turning it into a sale. A document type names its route once
 // (RutaDocumento); its own service adds only what is its alone. Stateless; no operation raises.
-// Registering and selling carry a fresh idempotency key on every call.
+// Registering and selling are sent as documents (ApiClient::postDocumento): a fresh idempotency
+// key after any answer, the same one when the same body goes again after its answer never came.
 #include "app_export.h"
 
 #include "commerce/escritura_comercial.h"

@@ -27,7 +27,8 @@ Resultado<Json> escrituraComercial(const ApiResponse &respuesta, ExitoEscritura 
     regla.prefijoConexion = u"Error de conexión con el servidor: "_s;
     // A refusal whose body does not read (a proxy's error page) never reached the service's
     // answer: it reads as a connection error, with its status.
-    if (respuesta.ok() && !regla.exitos.contains(respuesta.statusCode) && !resultado::cuerpoObjeto(respuesta))
+    if (respuesta.ok() && !respuesta.desenlaceIncierto && !regla.exitos.contains(respuesta.statusCode)
+        && !resultado::cuerpoObjeto(respuesta))
         return Resultado<Json>::fallo(regla.prefijoConexion + resultado::textoFormatoInesperado(), TipoFallo::Red,
                                       respuesta.statusCode);
     return resultado::escritura(respuesta, regla);

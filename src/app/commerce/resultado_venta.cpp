@@ -22,6 +22,7 @@ ResultadoVenta ResultadoVenta::leer(const ApiResponse &respuesta)
     ResultadoVenta r;
     r.success = escrito.ok();
     r.errorRed = escrito.errorRed();
+    r.desenlaceIncierto = escrito.desenlaceIncierto();
     r.status = escrito.status();
     if (!escrito.mensaje().isEmpty())
         r.mensaje = escrito.mensaje();

@@ -45,6 +45,9 @@ struct ORVANE_APP_EXPORT ResultadoVenta {
     // Not part of the answer: no answer came, it timed out, or it could not be read. Only
     // `success` (false) and `mensaje` are set then.
     bool errorRed = false;
+    // No answer came at all: the sale may have been made (`mensaje` says so); the same unchanged
+    // request sent again keeps its key.
+    bool desenlaceIncierto = false;
     // The HTTP status; 0 when no answer came.
     int status = 0;
 

@@ -30,7 +30,8 @@ QCoro::Task<> venderDocumento(ListaDocumentosBase *lista, DocumentoComercial d, 
         co_return;
 
     CompuertaVenta compuerta;
-    // The same charge is sent again after every gate, each time with a new key.
+    // The same charge is sent again after every gate; the gate's answer settled it, so each time
+    // with a new key.
     compuerta.enviar = [ruta = venta.ruta, id, accion = venta.accion, cuerpo = *cobro] {
         return enviarVentaDeDocumento(ruta, id, accion, cuerpo);
     };

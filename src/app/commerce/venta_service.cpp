@@ -34,16 +34,14 @@ std::optional<PaginaVentas> leerPagina(const Json &cuerpo, int page)
 
 bool cuentasLegibles(const Json &lista)
 {
-    for (const Json &cuenta : lista) {
-        if (!cuenta.is_object() || !json::leerNumero(cuenta, "saldo_pendiente"))
-            return false;
-    }
-    return true;
+    return json::registrosLegibles(lista, {"saldo_pendiente"});
 }
 
 Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
 {
     const QString sinAbono = u"No se pudo registrar el abono"_s;
+    if (respuesta.desenlaceIncierto)
+        return Resultado<Json>::incierto();
     if (!respuesta.ok())
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
     const auto leido = resultado::cuerpoObjeto(respuesta);
@@ -122,8 +120,7 @@ QCoro::Task<std::optional<VistaPreviaCobro>> VentaService::previsualizarRuta(QSt
 
 QCoro::Task<ResultadoVenta> VentaService::registrarVenta(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ventas/registrar"_s, std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/ventas/registrar"_s, std::move(body));
     co_return ResultadoVenta::leer(respuesta);
 }
 
@@ -164,13 +161,15 @@ QCoro::Task<Resultado<Json>> VentaService::registrarAbono(qint64 idCxc, QString 
     body["id_cxc"] = idCxc;
     body["monto"] = dinero::aJson(monto);
     body["metodo_pago"] = json::toStd(metodo);
-    const ApiResponse respuesta = co_await ApiClient::post(u"/api/ventas/cobrar"_s, std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/ventas/cobrar"_s, std::move(body));
     co_return resultadoAbono(respuesta);
 }
 
 QCoro::Task<Resultado<Json>> VentaService::fetchHistorialAbonos(qint64 idCxc)
 {
     const ApiResponse respuesta = co_await ApiClient::get(u"/api/ventas/cxc/abonos/"_s + QString::number(idCxc));
-    co_return resultado::lista(respuesta, {});
+    Resultado<Json> lista = resultado::lista(respuesta, {});
+    if (lista && !json::registrosLegibles(lista.valor(), {"monto"}))
+        co_return Resultado<Json>::ilegible(respuesta.statusCode);
+    co_return lista;
 }

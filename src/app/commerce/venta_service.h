@@ -3,9 +3,10 @@
 // sale, the sales history page by page, and the receivables that credit sales leave behind
 // (open balances, partial payments, payment history). Stateless; no operation raises.
 //
-// The two creating requests (a sale, a payment) carry a fresh Idempotency-Key on every call, so
-// that a repeated attempt (after opening a register or correcting the customer) is a new
-// request; the previews carry none.
+// The two creating requests (a sale, a payment) carry the key of their document
+// (ApiClient::postDocumento): a fresh one after any answer, so that a repeated attempt (after
+// opening a register or correcting the customer) is a new request, and the same one when the
+// same document goes again after its answer never came; the previews carry none.
 #include "app_export.h"
 
 #include "core/json.h"

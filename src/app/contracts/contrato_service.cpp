@@ -120,8 +120,7 @@ QCoro::Task<Resultado<Json>> ContratoService::fetchDetalle(qint64 idContrato)
 
 QCoro::Task<Resultado<Json>> ContratoService::registrarContrato(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(ruta.base, std::move(body), std::nullopt,
-                                                           ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(ruta.base, std::move(body));
     co_return escrituraComercial(respuesta, ExitoEscritura::Creacion).mapear(contratoDe);
 }
 
@@ -149,8 +148,8 @@ QCoro::Task<Resultado<QList<GeneracionContrato>>> ContratoService::fetchGeneraci
 
 QCoro::Task<ResultadoVenta> ContratoService::aprobarGeneracion(qint64 idGeneracion, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(rutaGeneracion(idGeneracion, u"/aprobar"_s), std::move(body),
-                                                           std::nullopt, ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(rutaGeneracion(idGeneracion, u"/aprobar"_s),
+                                                                    std::move(body));
     co_return ResultadoVenta::leer(respuesta);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/clock.h"
+#include "core/idempotencia.h"
 #include "core/token_service.h"
 
 #include <QtCore/QCoreApplication>
@@ -153,6 +154,22 @@ QString textoFalloTransporte(QNetworkReply::NetworkError error)
     }
 }
 
+// Failures that come before anything of the request has left: the service never saw it.
+bool antesDeEnviar(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera)
 {
     if (timedOut)
@@ -160,7 +177,7 @@ ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::mill
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || esFalloDeTransporte(reply.error())) {
         const bool expirado = reply.error() == QNetworkReply::TimeoutError;
-        return ApiResponse::failure(textoFalloTransporte(reply.error()), expirado);
+        return ApiResponse::failure(textoFalloTransporte(reply.error()), expirado, antesDeEnviar(reply.error()));
     }
     ApiResponse r;
     r.statusCode = status.toInt();
@@ -257,6 +274,16 @@ QCoro::Task<std::optional<QNetworkRequest>> construirPeticion(QString path)
     co_return request;
 }
 
+// A gateway's own page for a request it passed on and then lost (502) or gave up waiting for
+// (504): the service may have carried it out. An answer of the service itself is a JSON object.
+bool paginaDePasarela(const ApiResponse &response)
+{
+    if (response.statusCode != 502 && response.statusCode != 504)
+        return false;
+    const auto cuerpo = response.json();
+    return !cuerpo || !cuerpo->is_object();
+}
+
 void llamar(const ApiClient::Callback &callback)
 {
     // A copy: the callback may install another one while it runs.
@@ -314,11 +341,12 @@ std::optional<Json> ApiResponse::json() const
     return json::parse(cuerpoUtf8());
 }
 
-ApiResponse ApiResponse::failure(QString errorText, bool timedOut)
+ApiResponse ApiResponse::failure(QString errorText, bool timedOut, bool noEnviada)
 {
     ApiResponse r;
     r.transportError = true;
     r.timedOut = timedOut;
+    r.noEnviada = noEnviada;
     r.errorText = std::move(errorText);
     return r;
 }
@@ -334,6 +362,22 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, Json body, std::optional<
     std::optional<QByteArray> encoded = json::serializeCuerpo(body);
     co_return co_await conRefresh("POST", std::move(path), std::move(encoded), espera.value_or(kTiempoEspera),
                                   std::move(idempotencyKey));
+}
+
+QCoro::Task<ApiResponse> ApiClient::postDocumento(QString path, Json body,
+                                                  std::optional<std::chrono::milliseconds> espera)
+{
+    std::optional<QByteArray> encoded = json::serializeCuerpo(body);
+    const QByteArray huella = ClavesIdempotencia::huella("POST", path, *encoded);
+    const QString clave = ClavesIdempotencia::claveDe(huella);
+    ApiResponse response =
+        co_await conRefresh("POST", path, std::move(encoded), espera.value_or(kTiempoEspera), clave);
+    // Only an answer of the service settles the document; until one comes its key is kept, also
+    // over a later attempt that never left.
+    const bool respondida = response.ok() && !paginaDePasarela(response);
+    response.desenlaceIncierto = !respondida && !response.noEnviada;
+    ClavesIdempotencia::anotar(huella, path, clave, respondida);
+    co_return response;
 }
 
 QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body)
@@ -357,7 +401,7 @@ QCoro::Task<ApiResponse> ApiClient::conRefresh(QByteArray verb, QString path, st
             request = co_await construirPeticion(path);
         } catch (const std::exception &) {
             // The keychain could not be read: nothing was sent.
-            response = ApiResponse::failure(u"no se pudo leer el llavero del sistema"_s);
+            response = ApiResponse::failure(u"no se pudo leer el llavero del sistema"_s, false, true);
             break;
         }
         if (!idempotencyKey.isEmpty())
@@ -473,6 +517,7 @@ void ApiClient::resetForTesting()
     s.onSesionExpirada = {};
     s.onPasswordPendiente = {};
     s.timeScale = 1.0;
+    ClavesIdempotencia::olvidarTodas();
 }
 
 QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers)

@@ -26,6 +26,13 @@ struct ORVANE_APP_EXPORT ApiResponse {
     QList<QPair<QByteArray, QByteArray>> headers;
     bool transportError = false;
     bool timedOut = false;
+    // The request surely never reached the service (a refused connection, an unknown host, an
+    // unreadable keychain): its failure says nothing happened.
+    bool noEnviada = false;
+    // A creating or paying request got no answer of the service's (a time-out, a connection
+    // lost, a gateway that gave up waiting): it may have been carried out. Only
+    // `ApiClient::postDocumento` sets it.
+    bool desenlaceIncierto = false;
     QString errorText;
 
     bool ok() const { return !transportError; }
@@ -38,7 +45,7 @@ struct ORVANE_APP_EXPORT ApiResponse {
     // The decoded body parsed as JSON; nothing when it is not JSON.
     std::optional<Json> json() const;
 
-    static ApiResponse failure(QString errorText, bool timedOut = false);
+    static ApiResponse failure(QString errorText, bool timedOut = false, bool noEnviada = false);
 };
 
 class ORVANE_APP_EXPORT ApiClient {
@@ -55,6 +62,11 @@ public:
     static QCoro::Task<ApiResponse> post(QString path, Json body,
                                          std::optional<std::chrono::milliseconds> espera = std::nullopt,
                                          QString idempotencyKey = {});
+    // A creating or paying request: a POST that carries the key of its document
+    // (ClavesIdempotencia), the same key again when the same document goes again after its answer
+    // was lost. A time-out, a connection lost or a gateway's 502/504 page set `desenlaceIncierto`.
+    static QCoro::Task<ApiResponse> postDocumento(QString path, Json body,
+                                                  std::optional<std::chrono::milliseconds> espera = std::nullopt);
     static QCoro::Task<ApiResponse> put(QString path, Json body);
     static QCoro::Task<ApiResponse> del(QString path);
 

@@ -15,6 +15,8 @@ Json objetoDe(const ApiResponse &respuesta)
 
 Resultado<Json> sinRespuesta(const ApiResponse &respuesta, const Regla &regla)
 {
+    if (respuesta.desenlaceIncierto)
+        return Resultado<Json>::incierto();
     return Resultado<Json>::fallo(regla.prefijoConexion + (regla.conTextoTransporte ? respuesta.errorText : QString()),
                                   TipoFallo::Red);
 }
@@ -24,6 +26,12 @@ Resultado<Json> sinRespuesta(const ApiResponse &respuesta, const Regla &regla)
 QString textoFormatoInesperado()
 {
     return u"La respuesta del servidor no tiene el formato esperado"_s;
+}
+
+QString textoDesenlaceIncierto()
+{
+    return u"No llegó la respuesta del servidor: la operación pudo haber quedado registrada. "
+           u"Si la repites sin cambios, no se registrará dos veces."_s;
 }
 
 std::optional<Json> cuerpoObjeto(const ApiResponse &respuesta)
@@ -48,7 +56,7 @@ QString primerTexto(const Json &cuerpo, const QList<const char *> &claves, const
 
 Resultado<Json> escritura(const ApiResponse &respuesta, const Regla &regla)
 {
-    if (!respuesta.ok())
+    if (!respuesta.ok() || respuesta.desenlaceIncierto)
         return sinRespuesta(respuesta, regla);
     const auto leido = respuesta.json();
     const bool legible = leido && leido->is_object();
@@ -69,7 +77,7 @@ namespace {
 
 Resultado<Json> lectura(const ApiResponse &respuesta, const Regla &regla, bool (Json::*esDelTipo)() const noexcept)
 {
-    if (!respuesta.ok())
+    if (!respuesta.ok() || respuesta.desenlaceIncierto)
         return sinRespuesta(respuesta, regla);
     const Json cuerpoObjeto = objetoDe(respuesta);
     if (!regla.exitos.contains(respuesta.statusCode))

@@ -23,12 +23,15 @@
 namespace resultado {
 // The text of an unreadable answer.
 ORVANE_APP_EXPORT QString textoFormatoInesperado();
+// The text of a creating or paying request whose answer never came.
+ORVANE_APP_EXPORT QString textoDesenlaceIncierto();
 } // namespace resultado
 
 enum class TipoFallo {
     Ninguno,
     Servidor,  // the server answered with a status the operation does not accept
     Red,       // no answer, a time-out, or an answer that could not be read
+    Incierto,  // a creating or paying request got no answer: it may have been carried out
 };
 
 template <typename T = Json>
@@ -60,6 +63,12 @@ public:
     {
         return fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, status);
     }
+    // A creating or paying request whose answer never came (ApiResponse::desenlaceIncierto):
+    // the connection side, with the one text that says it may have been registered.
+    static Resultado incierto()
+    {
+        return fallo(resultado::textoDesenlaceIncierto(), TipoFallo::Incierto);
+    }
     // A failure carried over from another result (the same message, kind, status and body).
     template <typename U>
     static Resultado falloDe(const Resultado<U> &otro)
@@ -77,7 +86,11 @@ public:
     // The text for the user: the server's, else the operation's own for this side; may be empty.
     const QString &mensaje() const { return _mensaje; }
     TipoFallo tipoFallo() const { return _fallo; }
-    bool errorRed() const { return _fallo == TipoFallo::Red; }
+    // No answer came or it could not be read (an unknown outcome included).
+    bool errorRed() const { return _fallo == TipoFallo::Red || _fallo == TipoFallo::Incierto; }
+    // The request may have been carried out: sending the same document again is safe, it keeps
+    // its key.
+    bool desenlaceIncierto() const { return _fallo == TipoFallo::Incierto; }
     // The HTTP status; 0 when no answer came.
     int status() const { return _status; }
     // The answer's decoded object (an empty object when it had none), on both sides.
@@ -124,7 +137,8 @@ ORVANE_APP_EXPORT QString primerTexto(const Json &cuerpo, const QList<const char
 // decoded object kept as value and body. An expected status with an empty or non-JSON body is a
 // success (an empty object), also under `exigeSuccessTrue`: a created or changed record is never
 // reported as failed because its answer could not be read. No answer gives `prefijoConexion` +
-// the transport's text.
+// the transport's text, and an unknown outcome (`desenlaceIncierto`) its own text, in every
+// decoder here.
 ORVANE_APP_EXPORT Resultado<Json> escritura(const ApiResponse &respuesta, const Regla &regla);
 
 // A read of one object: the decoded object on one of `exitos`; a refusal with the body's message

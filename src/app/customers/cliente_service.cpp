@@ -54,7 +54,7 @@ QCoro::Task<Resultado<Json>> ClienteService::fetchClientes(qint64 idNegocio, QSt
 QCoro::Task<Resultado<Json>> ClienteService::saveCliente(Json body)
 {
     const ApiResponse respuesta =
-        co_await ApiClient::post(kRuta, std::move(body), std::nullopt, ApiClient::nuevaClaveIdempotencia());
+        co_await ApiClient::postDocumento(kRuta, std::move(body));
     co_return resultado::escritura(respuesta, reglaGuardarCliente());
 }
 

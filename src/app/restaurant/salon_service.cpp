@@ -289,9 +289,7 @@ QCoro::Task<Resultado<Json>> SalonService::eliminarEstacion(qint64 idEstacion)
 
 QCoro::Task<ResultadoVenta> SalonService::cobrarCuenta(qint64 idCuenta, Json body)
 {
-    // A new key on every call: a charge repeated after opening a register is a new request.
-    const ApiResponse r =
-        co_await ApiClient::post(rutaCuenta(idCuenta, "cobrar"), std::move(body), std::nullopt, ApiClient::nuevaClaveIdempotencia());
+    const ApiResponse r = co_await ApiClient::postDocumento(rutaCuenta(idCuenta, "cobrar"), std::move(body));
     co_return ResultadoVenta::leer(r);
 }
 

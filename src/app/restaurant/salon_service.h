@@ -17,8 +17,8 @@
 //
 // Charging an account answers a sale result (sales/resultado_venta.h): 200 or 201 is a success
 // that may carry the sale ("venta"); "requiere_caja" counts only as JSON true; a refusal
-// without message reads "Error en la transacción". Every charge carries a fresh Idempotency-Key,
-// a repeated attempt included; no other restaurant request carries one.
+// without message reads "Error en la transacción". Every charge carries the Idempotency-Key of
+// its document (ApiClient::postDocumento); no other restaurant request carries one.
 //
 // Records stay the server's JSON maps; their keys are read by the screens:
 //   zone: id_zona, nombre, orden, id_sede, activa, mesas
@@ -130,8 +130,8 @@ public:
 
     // Charging -----------------------------------------------------------------------------------
 
-    // POST /api/salon/cuentas/{cuenta}/cobrar with the charge dialog's body, unchanged, and a
-    // fresh Idempotency-Key made for this call.
+    // POST /api/salon/cuentas/{cuenta}/cobrar with the charge dialog's body, unchanged, as a
+    // document (a fresh key after any answer, the same one after an answer that never came).
     static QCoro::Task<ResultadoVenta> cobrarCuenta(qint64 idCuenta, Json body);
     // The path of an account's charge preview (POST {"id_cliente": id or null}, sent through
     // VentaService::previsualizarRuta).

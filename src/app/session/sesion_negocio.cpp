@@ -3,6 +3,7 @@
 #include "admin/logo_negocio_provider.h"
 #include "admin/sede_provider.h"
 #include "cash/caja_provider.h"
+#include "core/idempotencia.h"
 #include "customers/cliente_provider.h"
 #include "session/auth_provider.h"
 
@@ -12,6 +13,8 @@ void reiniciarEstadoDelNegocio(AppState &state)
     state.invalidate<SedeNotifier>();
     state.invalidate<LogoNegocioNotifier>();
     state.invalidate<ClienteNotifier>();
+    // A document of one business or user is never resent under another's session.
+    ClavesIdempotencia::olvidarTodas();
 }
 
 namespace {
