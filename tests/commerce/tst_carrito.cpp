@@ -72,10 +72,10 @@ void TestCarrito::totales_data()
 void TestCarrito::totales()
 {
     QFETCH(TotalesCase, c);
-    QCOMPARE(carrito::totalBrutoCarrito(c.lineas), c.bruto);
-    QCOMPARE(carrito::subtotalCarrito(c.lineas), c.subtotal);
+    QCOMPARE(carrito::totalBrutoCarrito(c.lineas).aReal(), c.bruto);
+    QCOMPARE(carrito::subtotalCarrito(c.lineas).aReal(), c.subtotal);
     // The tax the screens show is the difference, exact as well.
-    QCOMPARE(carrito::totalBrutoCarrito(c.lineas) - carrito::subtotalCarrito(c.lineas), c.bruto - c.subtotal);
+    QCOMPARE((carrito::totalBrutoCarrito(c.lineas) - carrito::subtotalCarrito(c.lineas)).aReal(), c.bruto - c.subtotal);
 }
 
 void TestCarrito::payload_data()
@@ -163,8 +163,8 @@ void TestCarrito::recalculoDeQuinientasLineas()
         lineas << l;
     }
     // Once before measuring, so that the first pass does not count loading the code.
-    double bruto = carrito::totalBrutoCarrito(lineas);
-    double subtotal = carrito::subtotalCarrito(lineas);
+    Dinero bruto = carrito::totalBrutoCarrito(lineas);
+    Dinero subtotal = carrito::subtotalCarrito(lineas);
     QElapsedTimer reloj;
     qint64 mejor = std::numeric_limits<qint64>::max();
     QBENCHMARK {

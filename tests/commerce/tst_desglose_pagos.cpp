@@ -31,7 +31,7 @@ QList<FormaPago> efectivo(std::initializer_list<double> montos)
 {
     QList<FormaPago> out;
     for (double m : montos)
-        out.append(FormaPago{u"Efectivo"_s, m, std::nullopt});
+        out.append(FormaPago{u"Efectivo"_s, *Dinero::deReal(m), std::nullopt});
     return out;
 }
 
@@ -80,7 +80,7 @@ void TestDesglosePagos::cleanup()
 
 void TestDesglosePagos::crear(double total, bool credito)
 {
-    editor = new DesglosePagos(total, credito, [this](const QList<FormaPago> &p) { oidos.append(p); });
+    editor = new DesglosePagos(*Dinero::deReal(total), credito, [this](const QList<FormaPago> &p) { oidos.append(p); });
     auto *col = new QVBoxLayout(window.get());
     col->addWidget(editor);
     col->addStretch();

@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 struct DesgloseCase {
     Json registro;
     QList<LineaRecibo> lineas;
-    double subtotal = 0;
-    double iva = 0;
-    double totalInc = 0;
+    Dinero subtotal;
+    Dinero iva;
+    Dinero totalInc;
     QString etiquetaIva;
     QString etiquetaInc;
     bool mostrarIva = true;
@@ -108,7 +108,7 @@ void TestDesgloseRecibo::registroIlegible()
     // Missing figures count as 0.
     const auto vacio = DesgloseRecibo::de(Json::object());
     QVERIFY(vacio);
-    QCOMPARE(vacio->total, 0.0);
+    QCOMPARE(vacio->total, 0);
     QVERIFY(vacio->tarifaRetencion.is_null());
 }
 
@@ -125,10 +125,10 @@ void TestDesgloseRecibo::retencionYPropina()
                      {"detalles", {detalle(119000, 0.19)}}};
     const auto d = DesgloseRecibo::de(venta);
     QVERIFY(d);
-    QCOMPARE(d->subtotal, 100000.0);
-    QCOMPARE(d->iva, 19000.0);
-    QCOMPARE(d->retencion, 2500.0);
-    QCOMPARE(d->propina, 5000.0);
+    QCOMPARE(d->subtotal, 100000);
+    QCOMPARE(d->iva, 19000);
+    QCOMPARE(d->retencion, 2500);
+    QCOMPARE(d->propina, 5000);
     QCOMPARE(d->tarifaRetencion, Json(2.5));
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 FormaPago pago(const QString &metodo, double monto, std::optional<QString> referencia = std::nullopt)
 {
-    return FormaPago{metodo, monto, std::move(referencia)};
+    return FormaPago{metodo, *Dinero::deReal(monto), std::move(referencia)};
 }
 
 } // namespace
@@ -20,7 +20,7 @@ FormaPago pago(const QString &metodo, double monto, std::optional<QString> refer
 struct SplitCase {
     QList<FormaPago> pagos;
     bool credito = false;
-    double total = 0;
+    Dinero total;
     std::optional<QString> problema;  // validarPagos
     QByteArray campos;                // camposPagoParaBody, as sent
 };
@@ -99,26 +99,32 @@ void TestFormasPago::split()
 
 void TestFormasPago::partesIguales()
 {
-    QCOMPARE(formas_pago::dividirEnPartesIguales(3, 100000), (QList<double>{33333.33, 33333.33, 33333.34}));
-    QCOMPARE(formas_pago::dividirEnPartesIguales(1, 1234.567), QList<double>{1234.57});
-    QCOMPARE(formas_pago::dividirEnPartesIguales(0, 5000), QList<double>{});
-    QCOMPARE(formas_pago::dividirEnPartesIguales(-2, 5000), QList<double>{});
+    const auto partes = [](int n, double total) {
+        QList<double> montos;
+        for (const Dinero monto : formas_pago::dividirEnPartesIguales(n, *Dinero::deReal(total)))
+            montos << monto.aReal();
+        return montos;
+    };
+    QCOMPARE(partes(3, 100000), (QList<double>{33333.33, 33333.33, 33333.34}));
+    QCOMPARE(partes(1, 1234.567), QList<double>{1234.57});
+    QCOMPARE(partes(0, 5000), QList<double>{});
+    QCOMPARE(partes(-2, 5000), QList<double>{});
     // The parts of any split cover the total to the cent.
     for (int n = 1; n <= 12; ++n) {
         QList<FormaPago> pagos;
-        for (double monto : formas_pago::dividirEnPartesIguales(n, 987654.32))
+        for (double monto : partes(n, 987654.32))
             pagos << pago(u"Efectivo"_s, monto);
-        QCOMPARE(formas_pago::faltantePara(pagos, 987654.32), 0.0);
+        QCOMPARE(formas_pago::faltantePara(pagos, *Dinero::deReal(987654.32)).aReal(), 0.0);
     }
 }
 
 void TestFormasPago::efectivoYCabecera()
 {
     const QList<FormaPago> pagos{pago(u" CONTADO "_s, 10000.004), pago(u"cash"_s, 5000), pago(u"Datáfono"_s, 7000)};
-    QCOMPARE(formas_pago::efectivoDe(pagos), 15000.0);
-    QCOMPARE(formas_pago::sumaPagos(pagos), 22000.004);
-    QCOMPARE(formas_pago::faltantePara(pagos, 20000), -2000.0);
-    QCOMPARE(formas_pago::faltantePara(pagos, 22000.01), 0.01);
+    QCOMPARE(formas_pago::efectivoDe(pagos).aReal(), 15000.0);
+    QCOMPARE(formas_pago::sumaPagos(pagos).aReal(), 22000.004);
+    QCOMPARE(formas_pago::faltantePara(pagos, 20000).aReal(), -2000.0);
+    QCOMPARE(formas_pago::faltantePara(pagos, *Dinero::deReal(22000.01)).aReal(), 0.01);
     QVERIFY(!formas_pago::esEfectivo(u"Efectivos"_s));
     QCOMPARE(formas_pago::metodoCabecera({}), u"Efectivo"_s);
     QCOMPARE(formas_pago::metodoCabecera({pago(u"Transferencia"_s, 1), pago(u"Transferencia"_s, 2)}), u"Transferencia"_s);
@@ -131,7 +137,7 @@ void TestFormasPago::pagoComoJson()
     const FormaPago p = pago(u"Transferencia"_s, 50000, u"   "_s);
     QCOMPARE(json::serialize(p.toJson()), QByteArray(R"({"metodo":"Transferencia","monto":50000})"));
     // A reference cannot be cleared through copyWith; the other fields are replaced.
-    const FormaPago q = p.copyWith(std::nullopt, 1250.5, std::nullopt).copyWith(u"Datáfono"_s, std::nullopt, u" 77 "_s);
+    const FormaPago q = p.copyWith(std::nullopt, *Dinero::deReal(1250.5), std::nullopt).copyWith(u"Datáfono"_s, std::nullopt, u" 77 "_s);
     QCOMPARE(json::serialize(q.toJson()), QByteArray(R"({"metodo":"Datáfono","monto":1250.5,"referencia":"77"})"));
     QCOMPARE(q.copyWith(std::nullopt, std::nullopt, std::nullopt).referencia, std::optional<QString>(u" 77 "_s));
 }

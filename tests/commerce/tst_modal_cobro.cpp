@@ -106,9 +106,9 @@ void TestModalCobro::filasDeRetencion()
     v.valorReteiva = 0;
     v.valorReteica = 1200;
     QCOMPARE(::filasDeRetencion(v), (QList<FilaResumenCobro>{{u"\u2212 ReteICA"_s, u"- $ 1.200"_s}}));
-    QCOMPARE(totalPrevisto(v, 500), 500.0);
+    QCOMPARE(totalPrevisto(v, 500), 500);
     v.totalFinal = 95000;
-    QCOMPARE(totalPrevisto(v, 500), 95000.0);
+    QCOMPARE(totalPrevisto(v, 500), 95000);
 }
 
 void TestModalCobro::propina()
@@ -116,15 +116,15 @@ void TestModalCobro::propina()
     ModalCobro *cobro = abrir(mesa());
     const auto chips = visibles<QWidget>(cobro, u"chipPropina"_s);
     QCOMPARE(chips.size(), 4);
-    QList<double> montos;
+    QList<Dinero> montos;
     for (int p : {0, 10, 15, 20})
         montos.append(ModalCobro::propinaDe(90000, p));
-    QCOMPARE(montos, (QList<double>{0, 9000, 13500, 18000}));
+    QCOMPARE(montos, (QList<Dinero>{0, 9000, 13500, 18000}));
     QVERIFY(!visibles<QWidget>(cobro, u"consumoPropina"_s).value(0));
 
     // The 10 % chip: the tip goes into the charged amount and the split starts again from it.
     QTest::mouseClick(chips[1], Qt::LeftButton);
-    QCOMPARE(cobro->propina(), 9000.0);
+    QCOMPARE(cobro->propina(), 9000);
     QCOMPARE(cobro->findChild<AppTextField *>(u"otroValor"_s)->text(), u"9.000"_s);
     QCOMPARE(cobro->desglose()->pagos(), (QList<FormaPago>{FormaPago{u"Efectivo"_s, 109000, std::nullopt}}));
     QCOMPARE(cobro->pagos(), cobro->desglose()->pagos());
@@ -137,7 +137,7 @@ void TestModalCobro::propina()
     QLineEdit *otro = cobro->findChild<AppTextField *>(u"otroValor"_s)->lineEdit();
     otro->clear();
     QTest::keyClicks(otro, u"5000"_s);
-    QCOMPARE(cobro->montoCobrado(), 105000.0);
+    QCOMPARE(cobro->montoCobrado(), 105000);
     for (QWidget *chip : chips)
         QVERIFY(!chip->property("elegido").toBool());
     QTest::keyClick(otro, Qt::Key_Backspace);
@@ -145,14 +145,14 @@ void TestModalCobro::propina()
     QTest::keyClick(otro, Qt::Key_Backspace);
     QTest::keyClick(otro, Qt::Key_Backspace);
     QTest::keyClicks(otro, u"9000"_s);
-    QCOMPARE(cobro->propina(), 9000.0);
+    QCOMPARE(cobro->propina(), 9000);
     QVERIFY(chips[1]->property("elegido").toBool());
     QVERIFY(!chips[0]->property("elegido").toBool());
-    QCOMPARE(cobro->desglose()->pagos().value(0).monto, 109000.0);
+    QCOMPARE(cobro->desglose()->pagos().value(0).monto, 109000);
 
     // "Sin propina" brings back the plain amount; no "propina" key then.
     QTest::mouseClick(chips[0], Qt::LeftButton);
-    QCOMPARE(cobro->montoCobrado(), 100000.0);
+    QCOMPARE(cobro->montoCobrado(), 100000);
     QVERIFY(!cobro->resultado().contains("propina"));
 }
 
@@ -281,7 +281,7 @@ void TestModalCobro::clienteConVistaPrevia()
     QCoro::connect(cobro->elegirCliente(kCliente), cobro, [&] { primera = true; });
     QCoro::waitFor(cobro->elegirCliente(std::nullopt));
     waitUntil([&] { return primera; }, "the late answer");
-    QCOMPARE(cobro->montoACobrar(), 90000.0);
+    QCOMPARE(cobro->montoACobrar(), 90000);
 }
 
 void TestModalCobro::cancelarYConfirmar()

@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 struct ReciboCase {
     Json venta;
     Json sesion;
-    std::optional<double> cambio;
-    std::optional<double> efectivo;
+    std::optional<Dinero> cambio;
+    std::optional<Dinero> efectivo;
     QStringList lineas;    // lines that must appear, in this order (each whole)
     QStringList ausentes;  // texts that must not appear anywhere
 };

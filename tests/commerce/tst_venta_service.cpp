@@ -5,6 +5,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "commerce/venta_service.h"
+#include "support/montos.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
@@ -81,9 +82,9 @@ void TestVentaService::vistaPreviaSinClave()
                       {"productos", Json::array()}};
     const auto v = awaitTask(VentaService::previsualizarVenta(cuerpo));
     QVERIFY(v);
-    QCOMPARE(*v->totalFinal, 95000.0);
-    QCOMPARE(v->valorRetencion, 5000.0);
-    QCOMPARE(v->valorReteiva, 0.0);
+    QCOMPARE(*v->totalFinal, 95000);
+    QCOMPARE(v->valorRetencion, 5000);
+    QCOMPARE(v->valorReteiva, 0);
     const auto ruta = awaitTask(VentaService::previsualizarRuta(u"/api/salon/cuentas/8/previsualizar"_s,
                                                                 Json{{"id_cliente", nullptr}}));
     QVERIFY(ruta);
@@ -230,7 +231,7 @@ void TestVentaService::historialPideLaPaginaExacta()
     QCOMPARE(r.valor().registros.total, 120);
     QCOMPARE(r.valor().registros.totalPaginas, 3);
     QCOMPARE(*r.valor().ventasHoy, 7);
-    QCOMPARE(*r.valor().vendidoHoy, 845000.5);
+    QCOMPARE(*r.valor().vendidoHoy, dineroDe(845000.5));
 
     awaitTask(VentaService::fetchHistorialVentasPaginado(4, 1, QString(), u"total"_s, true));
     const auto &sent = server->requests();
@@ -294,7 +295,7 @@ void TestVentaService::abonoEnviaEnterosYClaveNueva()
 {
     server->on("POST", u"/api/ventas/cobrar"_s, ScriptedReply::json(200, Json{{"success", true}}));
     awaitTask(VentaService::registrarAbono(12, u"Efectivo"_s, 150000));
-    awaitTask(VentaService::registrarAbono(12, u"OTRO: Tarjeta débito"_s, 150000.6));
+    awaitTask(VentaService::registrarAbono(12, u"OTRO: Tarjeta débito"_s, dineroDe(150000.6)));
 
     const auto r = server->requests("POST", u"/api/ventas/cobrar"_s);
     QCOMPARE(r.size(), 2);

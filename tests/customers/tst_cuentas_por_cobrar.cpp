@@ -15,6 +15,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "session/auth_provider.h"
+#include "support/montos.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
@@ -86,9 +87,9 @@ void TestCuentasPorCobrar::cleanup()
 void TestCuentasPorCobrar::resumenYVencidas()
 {
     const cartera::Resumen r = cartera::calcularResumen(cartera5(), kAhora);
-    QCOMPARE(r.total, 123450.0);
-    QCOMPARE(r.vencido, 120000.0);   // yesterday and today
-    QCOMPARE(r.proximos, 3000.0);    // in three days; eight days and no date only in the total
+    QCOMPARE(r.total.aReal(), 123450.0);
+    QCOMPARE(r.vencido.aReal(), 120000.0);   // yesterday and today
+    QCOMPARE(r.proximos.aReal(), 3000.0);    // in three days; eight days and no date only in the total
     // Due today is not overdue yet, with or without a time; yesterday is.
     QVERIFY(cartera::vencida(cuenta(1, 1, "2026-12-15"), kAhora));
     QVERIFY(!cartera::vencida(cuenta(1, 1, "2026-12-16"), kAhora));
@@ -101,13 +102,13 @@ void TestCuentasPorCobrar::resumenYVencidas()
 
 void TestCuentasPorCobrar::montosYMetodo()
 {
-    QCOMPARE(cartera::montoInicial(150000.4), u"150.000"_s);
-    QCOMPARE(cartera::montoInicial(150000.6), u"150.001"_s);
+    QCOMPARE(cartera::montoInicial(dineroDe(150000.4)), u"150.000"_s);
+    QCOMPARE(cartera::montoInicial(dineroDe(150000.6)), u"150.001"_s);
     // Up to 0.9 above the balance is accepted; a whole peso more is not.
-    QVERIFY(!cartera::excede(150001, 150000.6));
+    QVERIFY(!cartera::excede(150001, dineroDe(150000.6)));
     QVERIFY(!cartera::excede(150000, 150000));
     QVERIFY(cartera::excede(150001, 150000));
-    QCOMPARE(cartera::nuevoSaldo(150000.6, 150001), 0.0);
+    QCOMPARE(cartera::nuevoSaldo(dineroDe(150000.6), 150001).aReal(), 0.0);
     QCOMPARE(cartera::textoMetodo(u"Transferencia"_s, u"x"_s), u"Transferencia"_s);
     QCOMPARE(cartera::textoMetodo(u"Otro"_s, u"Tarjeta **** 4242"_s), u"OTRO: Tarjeta **** 4242"_s);
     QCOMPARE(cartera::textoMetodo(u"Otro"_s, QString()), u"OTRO: Sin detalle"_s);

@@ -344,8 +344,8 @@ int main(int argc, char **argv)
         vista.totalFinal = 95000;
         vista.valorRetencion = 5000;
         EntradaConfirmarVenta e;
-        e.subtotal = 84033.61;
-        e.iva = 15966.39;
+        e.subtotal = *Dinero::deReal(84033.61);
+        e.iva = *Dinero::deReal(15966.39);
         e.total = totalPrevisto(vista, 100000);
         e.retenciones = filasDeRetencion(vista, u"\u2212 "_s);
         e.cliente = Json{{"id_cliente", 1}, {"nombre", "FERRETERÍA LA 14 S.A.S."}, {"cupo_credito", 500000}};

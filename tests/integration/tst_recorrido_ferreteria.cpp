@@ -60,7 +60,7 @@ void TestRecorridoFerreteria::ventaConPagoDivididoYCierreDeCaja()
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return pos->carrito().size() == antes + 1; }, qPrintable(barras)));
     }
-    QCOMPARE(pos->totalBruto(), 70100.0);  // 38.900 + 12.500 + 18.700
+    QCOMPARE(pos->totalBruto(), 70100);  // 38.900 + 12.500 + 18.700
 
     // Paid 40.000 in cash and the rest by transfer.
     pulsar(pos->botonProcesar());

@@ -139,10 +139,10 @@ void TestRecorridoRestaurante::mesaDeLaCartaALaCocinaYAlCobro()
     pulsar(esperar(u"botonCobrar"_s, "botonCobrar"));
     auto *cobro = esperar<ModalCobro>({}, "the charge dialog");
     QVERIFY(cobro);
-    QCOMPARE(cobro->montoACobrar(), 42500.0);
+    QCOMPARE(cobro->montoACobrar(), 42500);
     // The tip chips read "Sin propina", "10%", "15%" and "20%".
     pulsar(cobro->findChildren<QWidget *>(u"chipPropina"_s).value(1));
-    QCOMPARE(cobro->propina(), 4250.0);
+    QCOMPARE(cobro->propina(), 4250);
     pulsar(cobro->botonConfirmar());
     pulsar(botonDelDialogo(u"Abrir caja"_s));   // "Caja cerrada"
     esperar(u"abrirCaja"_s, "the opening dialog");

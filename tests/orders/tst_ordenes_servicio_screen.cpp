@@ -366,7 +366,7 @@ void TestOrdenesServicioScreen::facturarTrasAbrirCaja()
     accion(s, ejecutada(), u"Facturar"_s);
     QTRY_VERIFY(avisoAbierto(window.get(), u"modalCobro"_s));
     auto *cobro = qobject_cast<ModalCobro *>(avisoAbierto(window.get(), u"modalCobro"_s));
-    QCOMPARE(cobro->montoACobrar(), 117000.0);
+    QCOMPARE(cobro->montoACobrar(), 117000);
     QCOMPARE(AppModal::of(cobro)->options().subtitle, u"Clínica Dental Sonrisas"_s);
     pulsar(boton(window.get(), u"Confirmar y cobrar"_s));
 
@@ -408,7 +408,7 @@ void TestOrdenesServicioScreen::facturarTrasCompletarCliente()
     accion(s, ejecutada(), u"Facturar"_s);
     QTRY_VERIFY(avisoAbierto(window.get(), u"modalCobro"_s));
     auto *cobro = qobject_cast<ModalCobro *>(avisoAbierto(window.get(), u"modalCobro"_s));
-    QCOMPARE(cobro->montoACobrar(), 119000.0);
+    QCOMPARE(cobro->montoACobrar(), 119000);
     QVERIFY(cobro->findChild<QWidget *>(u"facturar"_s));
     pulsar(boton(window.get(), u"Confirmar y cobrar"_s));
 

@@ -479,7 +479,7 @@ void TestHistorialCotizaciones::conversionConCajaCerrada()
     // The preview's amount is charged; an unreadable e-invoicing setup lets the server decide.
     QTRY_VERIFY(abiertoCot(window.get(), u"modalCobro"_s));
     auto *cobro = qobject_cast<ModalCobro *>(abiertoCot(window.get(), u"modalCobro"_s));
-    QCOMPARE(cobro->montoACobrar(), 48000.0);
+    QCOMPARE(cobro->montoACobrar(), 48000);
     QVERIFY(!cobro->findChild<QWidget *>(u"facturar"_s));
     AppButton *confirmar = botonCot(window.get(), u"Confirmar y convertir"_s);
     QVERIFY(confirmar);
@@ -531,7 +531,7 @@ void TestHistorialCotizaciones::conversionYaConvertida()
     // No preview: the quote's own total; e-invoicing offered and ticked.
     QTRY_VERIFY(abiertoCot(window.get(), u"modalCobro"_s));
     auto *cobro = qobject_cast<ModalCobro *>(abiertoCot(window.get(), u"modalCobro"_s));
-    QCOMPARE(cobro->montoACobrar(), 119000.0);
+    QCOMPARE(cobro->montoACobrar(), 119000);
     QVERIFY(cobro->findChild<QWidget *>(u"facturar"_s));
     QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
 

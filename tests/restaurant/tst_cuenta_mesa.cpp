@@ -83,9 +83,9 @@ void TestCuentaMesa::totales()
     QFETCH(double, consumo);
     QFETCH(double, envio);
     QFETCH(double, total);
-    QCOMPARE(cuenta_mesa::consumoLineas(cuenta), consumo);
-    QCOMPARE(cuenta_mesa::cargoEnvio(cuenta), envio);
-    QCOMPARE(cuenta_mesa::totalParcial(cuenta), total);
+    QCOMPARE(cuenta_mesa::consumoLineas(cuenta).aReal(), consumo);
+    QCOMPARE(cuenta_mesa::cargoEnvio(cuenta).aReal(), envio);
+    QCOMPARE(cuenta_mesa::totalParcial(cuenta).aReal(), total);
 }
 
 void TestCuentaMesa::nombresDeMesa()
@@ -227,7 +227,7 @@ void TestCuentaMesa::gruposDeModificadores()
     QCOMPARE(tanda_borrador::gruposCortos(g, s), QStringList{u"Adiciones"_s});
     s[2] = {22, 21};
     QVERIFY(tanda_borrador::gruposCortos(g, s).isEmpty());
-    QCOMPARE(tanda_borrador::precioVista(18000, g, s), 19500.0);
+    QCOMPARE(tanda_borrador::precioVista(18000, g, s), 19500);
     // Ids group after group in the order chosen; the summary in the options' own order.
     QCOMPARE(tanda_borrador::idsElegidos(g, s), (QList<qint64>{12, 22, 21}));
     QCOMPARE(tanda_borrador::resumenModificadores(g, {12, 22, 21}), u"Bien asado, Queso, Sin papa"_s);

@@ -705,7 +705,7 @@ void TestCuentaMesaScreen::cobroSinYConCliente()
     QTest::mouseClick(igual, Qt::LeftButton);
     ModalCobro *cobro = dialogoCobro(window.get());
     QCOMPARE(AppModal::of(cobro)->options().subtitle, u"Mesa 3 (Terraza)"_s);
-    QCOMPARE(cobro->montoACobrar(), 60000.0);
+    QCOMPARE(cobro->montoACobrar(), 60000);
     QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
 
     // Charged without a customer: the dialog's body unchanged, with a key of its own.

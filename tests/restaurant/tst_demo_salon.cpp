@@ -163,7 +163,7 @@ void TestDemoSalon::cocinaYCobroConPropina()
     const auto vista = awaitTask(VentaService::previsualizarRuta(SalonService::rutaPrevisualizar(id),
                                                                  Json{{"id_cliente", nullptr}}));
     QVERIFY(vista);
-    QCOMPARE(*vista->totalFinal, 93000.0);
+    QCOMPARE(*vista->totalFinal, 93000);
 
     const Json cobro{{"tipo_venta", "Contado"}, {"metodo_pago", "Mixto"}, {"facturar_electronicamente", false},
                      {"pagos", {{{"metodo", "Efectivo"}, {"monto", 50000}}, {{"metodo", "Datáfono"}, {"monto", 52300}}}},

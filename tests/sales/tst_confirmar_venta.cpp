@@ -10,6 +10,7 @@
 #include "sales/cobro_venta.h"
 #include "sales/confirmar_venta_modal.h"
 #include "commerce/desglose_pagos.h"
+#include "support/montos.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -105,8 +106,8 @@ void TestConfirmarVenta::resumenDeLaVistaPrevia()
     vista.totalFinal = 95000;
     vista.valorRetencion = 5000;
     EntradaConfirmarVenta e;
-    e.subtotal = 84033.61;
-    e.iva = 15966.39;
+    e.subtotal = dineroDe(84033.61);
+    e.iva = dineroDe(15966.39);
     e.total = totalPrevisto(vista, 100000);
     e.retenciones = filasDeRetencion(vista, u"\u2212 "_s);
     ConfirmarVentaModal *m = abrir(e);
@@ -225,7 +226,7 @@ void TestConfirmarVenta::cuerpoRegistro_data()
 {
     QTest::addColumn<EleccionCobro>("eleccion");
     QTest::addColumn<QByteArray>("claves");  // the body between "id_cliente" and "productos"
-    EleccionCobro efectivo{u"Efectivo"_s, u"Contado"_s, 5000.0, std::nullopt, 100000.0, true, true, std::nullopt};
+    EleccionCobro efectivo{u"Efectivo"_s, u"Contado"_s, 5000, std::nullopt, 100000, true, true, std::nullopt};
     QTest::newRow("efectivo") << efectivo
                               << QByteArray(R"("metodo_pago":"Efectivo","tipo_venta":"Contado","efectivo_recibido":100000,)"
                                             R"("cambio":5000,"concepto_retencion":null,"facturar_electronicamente":true)");

@@ -43,7 +43,7 @@ QList<Json> carritoDe(std::initializer_list<std::pair<qint64, double>> lineas, c
 Json cuerpoVenta(const QList<Json> &carrito, Json cliente, const QList<FormaPago> &pagos, bool credito,
                  bool facturar = true)
 {
-    const double total = carrito::totalBrutoCarrito(carrito);
+    const Dinero total = carrito::totalBrutoCarrito(carrito);
     Json body{{"id_negocio", 1}, {"id_usuario", 2}, {"id_cliente", cliente}};
     const Json campos = formas_pago::camposPagoParaBody(pagos, credito, total);
     body["metodo_pago"] = campos["metodo_pago"];
@@ -136,7 +136,7 @@ void TestDemoVentas::historialBuscaOrdenaYPagina()
 void TestDemoVentas::venderConCajaAbierta()
 {
     const QList<Json> carrito = carritoDe({{101, 2}, {114, 3}}, enlaces);
-    const double total = carrito::totalBrutoCarrito(carrito);
+    const Dinero total = carrito::totalBrutoCarrito(carrito);
     const Json body = cuerpoVenta(carrito, nullptr, {}, false);
 
     // No register open: refused with the gate.
@@ -154,7 +154,7 @@ void TestDemoVentas::venderConCajaAbierta()
     const qint64 antes = pagina(1).valor().registros.total;
     const ResultadoVenta hecha = awaitTask(VentaService::registrarVenta(body));
     QVERIFY2(hecha.success, qPrintable(hecha.mensajeO({})));
-    QCOMPARE(json::num(*hecha.consolidado, "total_final"), total);
+    QCOMPARE(json::num(*hecha.consolidado, "total_final"), total.aReal());
     QCOMPARE(json::str(*hecha.venta, "tipo_documento_dian"), u"equivalente"_s);
     QCOMPARE(json::str((*hecha.venta)["detalles"][0], "nombre"), u"Martillo de uña 16 oz mango fibra"_s);
     QCOMPARE(pagina(1).valor().registros.total, antes + 1);
@@ -162,7 +162,7 @@ void TestDemoVentas::venderConCajaAbierta()
              json::str(*hecha.venta, "codigo_comercial"));
     QCOMPARE(json::num(*enlaces.producto(1, 101), "stock_actual"), stockAntes - 2);
     // The cash went into the register.
-    QCOMPARE(json::num(*awaitTask(CajaService::cajaActual(1)).valor(), "saldo_esperado_actual"), 200000 + total);
+    QCOMPARE(json::num(*awaitTask(CajaService::cajaActual(1)).valor(), "saldo_esperado_actual"), (200000 + total).aReal());
 
     // A customer without the data invoicing needs: the gate, with the server's text.
     const ResultadoVenta incompleto = awaitTask(VentaService::registrarVenta(cuerpoVenta(carrito, 503, {}, false)));

@@ -381,7 +381,7 @@ void TestHistorialVentas::figurasDeHoy()
     QFETCH(HoyCase, c);
     const auto f = HistorialVentasScreen::figurasHoy(c.respuesta, QDate(2025, 3, 5));
     QCOMPARE(f.ventas, c.ventas);
-    QCOMPARE(f.vendido, c.vendido);
+    QCOMPARE(f.vendido.aReal(), c.vendido);
 }
 
 // ---- The screen -------------------------------------------------------------------------------

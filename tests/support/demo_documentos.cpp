@@ -400,7 +400,9 @@ void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor
     const int cuantas = int(json::integer(n.semilla["cantidades"], "cotizaciones"));
     for (int i = cuantas - 1; i >= 0; --i) {
         const QDate dia = hoy.addDays(-(i * 2 + azar.entre(2)));
-        const QDateTime fecha = demo_tiempo::enBogota(dia, QTime(8 + azar.entre(10), azar.entre(60)));
+        // Made during business hours, and never later than now.
+        const QDateTime fecha = std::min(demo_tiempo::enBogota(dia, QTime(8 + azar.entre(10), azar.entre(60))),
+                                         demo_tiempo::ahora().addSecs(-600));
         Json q{{"id_cotizacion", d.idCotizacion++},
                {"codigo_comercial", QStringLiteral("COT-%1").arg(++n.codigoCotizacion, 4, 10, QLatin1Char('0')).toStdString()},
                {"fecha", demo_tiempo::momento(fecha)}, {"nombre_usuario", json::toStd(vendedor.nombre)}};
@@ -455,7 +457,9 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &ven
         const QDateTime programada = demo_tiempo::enBogota(dia, QTime(7 + azar.entre(10), azar.probabilidad(50) ? 0 : 30));
         Json o{{"id_orden", d.idOrden++},
                {"codigo_comercial", QStringLiteral("OS-%1").arg(++n.codigoOrden, 4, 10, QLatin1Char('0')).toStdString()},
-               {"fecha", demo_tiempo::momento(programada.addDays(-(2 + azar.entre(5))))}};
+               // Registered some days before its date, and never later than now.
+               {"fecha", demo_tiempo::momento(std::min(programada.addDays(-(2 + azar.entre(5))),
+                                                       demo_tiempo::ahora().addSecs(-3600)))}};
         Documentos::ponerCliente(n, o, clienteAlAzar(n, azar, 0));
         QString estado;
         const int suerte = azar.entre(100);

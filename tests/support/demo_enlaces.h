@@ -41,7 +41,8 @@ struct DemoEnlaces {
     // registration body, and the answer is that registration's (its gates included). A sale
     // `hecha` in the past goes into the books as it was, without gates, stock or cash.
     std::function<ScriptedReply(qint64 idNegocio, const Json &body, std::optional<QDateTime> hecha)> registrarVenta;
-    // The business's sales, oldest first.
+    // The business's sales, in the order they went into the book (documents sold in the past
+    // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
     // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
     // nothing for a business without service orders.

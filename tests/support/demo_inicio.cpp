@@ -37,7 +37,10 @@ Json vencimientos(const Json &lista, const QDate &hoy, double *suma)
 Json panelDe(const Json &perfil, const DemoEnlaces &enlaces, qint64 idNegocio)
 {
     const QDate hoy = demo_tiempo::hoy();
-    const QList<Json> ventas = enlaces.ventasDe ? enlaces.ventasDe(idNegocio) : QList<Json>();
+    // Oldest first: documents sold in the past join the book after the sales of today.
+    QList<Json> ventas = enlaces.ventasDe ? enlaces.ventasDe(idNegocio) : QList<Json>();
+    std::stable_sort(ventas.begin(), ventas.end(),
+                     [](const Json &a, const Json &b) { return json::str(a, "fecha") < json::str(b, "fecha"); });
     double vendidoHoy = 0;
     qint64 cuantasHoy = 0;
     for (const Json &v : ventas) {

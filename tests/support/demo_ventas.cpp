@@ -419,6 +419,11 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
         // Items as {"id_producto": …} or {"id_servicio": …}.
         const Json items = g->value("items", Json::array());
         const QStringList metodos{u"Efectivo"_s, u"Efectivo"_s, u"Transferencia"_s, u"Datáfono"_s};
+        // Who sold them: the business's own users (by default the store's two, one in three by its
+        // administrator).
+        Json vendedores = g->value("vendedores", Json::array());
+        if (!vendedores.is_array() || vendedores.empty())
+            vendedores = Json::array({1, 2, 2});
         for (int i = 0; i < cantidad && !items.empty(); ++i) {
             Json lineas = Json::array();
             const int n = 1 + int(sorteo.siguiente(3));
@@ -427,7 +432,8 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
                 linea["cantidad"] = 1 + sorteo.siguiente(3);
                 lineas.push_back(linea);
             }
-            Json s{{"usuario", sorteo.siguiente(3) ? 2 : 1},
+            const quint32 quien = sorteo.siguiente(3);
+            Json s{{"usuario", vendedores[quien % quint32(vendedores.size())]},
                    {"lineas", lineas},
                    {"metodo_pago", json::toStd(metodos[int(sorteo.siguiente(4))])},
                    {"facturar", sorteo.siguiente(5) != 0}};

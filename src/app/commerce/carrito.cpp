@@ -1,7 +1,10 @@
 #include "carrito.h"
 
-#include "commerce/dinero.h"
 #include "commerce/tarifas.h"
+
+#include <QtCore/QPair>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,11 +17,11 @@ bool presente(const Json *v)
     return v && !v->is_null();
 }
 
-double totalLinea(const Json &linea)
+Dinero totalLinea(const Json &linea)
 {
     if (const Json *total = json::find(linea, "total_linea"); presente(total))
-        return json::num(linea, "total_linea");
-    return json::num(linea, "precio_unitario") * json::num(linea, "cantidad");
+        return Dinero::de(linea, "total_linea");
+    return Dinero::de(linea, "precio_unitario").por(json::num(linea, "cantidad"));
 }
 
 QString tipoItem(const Json &linea)
@@ -31,28 +34,34 @@ QString tipoItem(const Json &linea)
 Json copia(const Json &linea, std::string_view clave)
 {
     const Json *v = json::find(linea, clave);
-    return v ? dinero::copiaParaEnvio(*v) : Json();
+    return v ? json::conEnterosExactos(*v) : Json();
 }
 
 } // namespace
 
-double totalBrutoCarrito(const QList<Json> &lineas)
+Dinero totalBrutoCarrito(const QList<Json> &lineas)
 {
-    dinero::Suma suma;
+    Dinero suma;
     for (const Json &linea : lineas)
         suma += totalLinea(linea);
-    return suma.valor();
+    return suma;
 }
 
-double subtotalCarrito(const QList<Json> &lineas)
+Dinero subtotalCarrito(const QList<Json> &lineas)
 {
-    dinero::Suma suma;
+    // The gross total of each rate, in the order the rates first appear.
+    QList<QPair<double, Dinero>> porTasa;
     for (const Json &linea : lineas) {
-        const double total = totalLinea(linea);
         const double tasa = json::num(linea, "iva_rate", tarifas::kTasaGeneral);
-        suma += tasa > 0 ? dinero::sinImpuesto(total, tasa) : total;
+        auto grupo = std::find_if(porTasa.begin(), porTasa.end(), [tasa](const auto &g) { return g.first == tasa; });
+        if (grupo == porTasa.end())
+            grupo = porTasa.insert(porTasa.end(), {tasa, Dinero()});
+        grupo->second += totalLinea(linea);
     }
-    return suma.valor();
+    Dinero subtotal;
+    for (const auto &[tasa, bruto] : porTasa)
+        subtotal += tasa > 0 ? bruto.entre(1 + tasa) : bruto;
+    return subtotal;
 }
 
 Json lineaParaPayload(const Json &linea)
@@ -62,9 +71,9 @@ Json lineaParaPayload(const Json &linea)
     item["tipo_item"] = json::toStd(tipo);
     item["cantidad"] = copia(linea, "cantidad");
     if (const Json *total = json::find(linea, "total_linea"); presente(total))
-        item["total_linea"] = dinero::copiaParaEnvio(*total);
+        item["total_linea"] = json::conEnterosExactos(*total);
     else
-        item["total_linea"] = dinero::aJson(totalLinea(linea));
+        item["total_linea"] = totalLinea(linea).aJson();
     item["precio_unitario"] = copia(linea, "precio_unitario");
     const Json *tasa = json::find(linea, "iva_rate");
     item["iva_rate"] = presente(tasa) ? *tasa : Json(tarifas::kTasaGeneral);

@@ -6,10 +6,11 @@
 //
 // Money is in pesos and every price and line total includes the line's tax; a line's rate
 // ("iva_rate") is a fraction, 0.19 when missing, and for an INC item its consumption-tax rate.
-// The totals are not rounded: callers round when they show them. The amounts that count
+// The totals are exact: callers round only when they show them. The amounts that count
 // (withholdings, the final total) come from the server's preview.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -21,9 +22,10 @@ namespace carrito {
 
 // Gross total, tax included: the sum of the line totals ("total_linea", else "precio_unitario"
 // × "cantidad").
-ORVANE_APP_EXPORT double totalBrutoCarrito(const QList<Json> &lineas);
-// Total without tax: each line total divided by (1 + its rate) when the rate is above 0.
-ORVANE_APP_EXPORT double subtotalCarrito(const QList<Json> &lineas);
+ORVANE_APP_EXPORT Dinero totalBrutoCarrito(const QList<Json> &lineas);
+// Total without tax: the line totals divided by (1 + their rate) when the rate is above 0. The
+// lines of one rate are added first and divided once, so a long cart loses nothing to rounding.
+ORVANE_APP_EXPORT Dinero subtotalCarrito(const QList<Json> &lineas);
 
 // The request item of one line (an element of "productos" in the preview and creating bodies of
 // a sale, a quote, a service order, a contract): "tipo_item", "cantidad", "total_linea",

@@ -151,7 +151,7 @@ QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &st
     const std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(rutaVistaPrevia, Json::object());
     if (!vista)
         co_return std::nullopt;
-    opciones.total = totalPrevisto(previa, documento.total.aReal());
+    opciones.total = totalPrevisto(previa, documento.total);
     opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(documento.subtotal)},
                         {u"IVA"_s, moneda::formatoMoneda(documento.iva)}};
     opciones.resumen += filasDeRetencion(previa);

@@ -48,9 +48,9 @@ AppDropdownField *selectorMetodo(const QString &etiqueta, const QString &metodo,
     return d;
 }
 
-QString textoMonto(double monto)
+QString textoMonto(Dinero monto)
 {
-    return monto == 0 ? QString() : moneda::formatoMiles(monto);
+    return monto.esCero() ? QString() : moneda::formatoMiles(monto);
 }
 
 TextStyle estiloEncabezado()
@@ -60,7 +60,7 @@ TextStyle estiloEncabezado()
 
 } // namespace
 
-DesglosePagos::DesglosePagos(double total, bool esCredito, AlCambiar alCambiar, QString metodoPorDefecto,
+DesglosePagos::DesglosePagos(Dinero total, bool esCredito, AlCambiar alCambiar, QString metodoPorDefecto,
                              QWidget *parent)
     : QWidget(parent)
     , _total(total)
@@ -92,7 +92,7 @@ void DesglosePagos::avisar()
         _alCambiar(QList<FormaPago>(_pagos));
 }
 
-void DesglosePagos::actualizar(double total, bool esCredito)
+void DesglosePagos::actualizar(Dinero total, bool esCredito)
 {
     const bool eraDividido = modo() == Modo::Dividido;
     const Modo antes = modo();
@@ -250,19 +250,19 @@ void DesglosePagos::refrescarResumen()
 {
     if (!_banda || !_aviso)
         return;
-    const double falta = formas_pago::faltantePara(_pagos, _total);
-    if (falta > 0) {
+    const Dinero falta = formas_pago::faltantePara(_pagos, _total);
+    if (falta.esPositivo()) {
         _banda->setTono(&OrvaneColors::warning);
         _bandaTexto->setText(u"FALTA POR CUBRIR"_s);
         _bandaMonto->setText(moneda::formatoMoneda(falta));
-    } else if (falta < 0) {
+    } else if (falta.esNegativo()) {
         _banda->setTono(&OrvaneColors::danger);
         _bandaTexto->setText(u"SE PASA DEL TOTAL"_s);
         _bandaMonto->setText(moneda::formatoMoneda(-falta));
     } else {
         _banda->setTono(&OrvaneColors::success);
         _bandaTexto->setText(_esCredito ? u"Abono completo — no queda cuenta por cobrar"_s : u"Listo para cobrar"_s);
-        _bandaMonto->setText(moneda::formatoMoneda(0));
+        _bandaMonto->setText(moneda::formatoMoneda(Dinero()));
     }
     const auto problema = formas_pago::validarPagos(_pagos, _esCredito, _total);
     _aviso->setVisible(problema.has_value());
@@ -273,7 +273,7 @@ void DesglosePagos::refrescarResumen()
 
 void DesglosePagos::agregarFila()
 {
-    _pagos.append(FormaPago{formas_pago::kEfectivo.toString(), 0, std::nullopt});
+    _pagos.append(FormaPago{formas_pago::kEfectivo.toString(), Dinero(), std::nullopt});
     reconstruir();
     avisar();
 }
@@ -293,7 +293,7 @@ void DesglosePagos::cambiarMonto(int i, const QString &texto)
 {
     if (i < 0 || i >= _pagos.size())
         return;
-    _pagos[i] = _pagos[i].copyWith(std::nullopt, moneda::parseMonedaOCero(texto));
+    _pagos[i] = _pagos[i].copyWith(std::nullopt, moneda::parseDineroOCero(texto));
     refrescarResumen();
     avisar();
 }
@@ -384,7 +384,7 @@ void DesglosePagos::repartir(int partes)
     if (partes <= 1)
         return;
     QList<FormaPago> nuevos;
-    for (double monto : formas_pago::dividirEnPartesIguales(partes, _total))
+    for (const Dinero monto : formas_pago::dividirEnPartesIguales(partes, _total))
         nuevos.append(FormaPago{formas_pago::kEfectivo.toString(), monto, std::nullopt});
     _pagos = nuevos;
     reconstruir();

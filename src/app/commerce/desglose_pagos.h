@@ -40,15 +40,15 @@ public:
     // Starts with no payment for a credit sale, else one payment of `metodoPorDefecto` for the
     // whole `total`. `alCambiar` hears that list once the editor is on screen (after its first
     // frame), then every change.
-    DesglosePagos(double total, bool esCredito, AlCambiar alCambiar,
+    DesglosePagos(Dinero total, bool esCredito, AlCambiar alCambiar,
                   QString metodoPorDefecto = formas_pago::kEfectivo.toString(), QWidget *parent = nullptr);
 
     // The owner shows a new total or kind of sale. A single cash payment follows a new total; a
     // switch of kind restarts a list that was not split; a split survives both unchanged.
-    void actualizar(double total, bool esCredito);
+    void actualizar(Dinero total, bool esCredito);
 
     const QList<FormaPago> &pagos() const { return _pagos; }
-    double total() const { return _total; }
+    Dinero total() const { return _total; }
     bool esCredito() const { return _esCredito; }
     Modo modo() const;
 
@@ -76,7 +76,7 @@ private:
 
     QWidget *tarjeta(int i);
 
-    double _total;
+    Dinero _total;
     bool _esCredito;
     AlCambiar _alCambiar;
     QString _metodoPorDefecto;

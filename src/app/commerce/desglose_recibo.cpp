@@ -1,6 +1,5 @@
 #include "desglose_recibo.h"
 
-#include "commerce/dinero.h"
 #include "commerce/tarifas.h"
 
 #include <cmath>
@@ -39,18 +38,19 @@ private:
 
 bool DesgloseRecibo::mostrarIva() const
 {
-    return std::fabs(iva) >= 0.5 || totalInc == 0;
+    // Half a peso or more shows as at least one peso.
+    return !iva.redondeado(Dinero::Unidad::peso).esCero() || totalInc.esCero();
 }
 
 std::optional<DesgloseRecibo> DesgloseRecibo::de(const Json &registro)
 {
     if (!registro.is_object())
         return std::nullopt;
-    const auto total = json::leerNumero(registro, "total");
-    const auto retencion = json::leerNumero(registro, "valor_retencion");
-    const auto reteiva = json::leerNumero(registro, "valor_reteiva");
-    const auto reteica = json::leerNumero(registro, "valor_reteica");
-    const auto propina = json::leerNumero(registro, "propina");
+    const auto total = Dinero::leer(registro, "total");
+    const auto retencion = Dinero::leer(registro, "valor_retencion");
+    const auto reteiva = Dinero::leer(registro, "valor_reteiva");
+    const auto reteica = Dinero::leer(registro, "valor_reteica");
+    const auto propina = Dinero::leer(registro, "propina");
     if (!total || !retencion || !reteiva || !reteica || !propina)
         return std::nullopt;
     const Json *detalles = json::find(registro, "detalles");
@@ -60,47 +60,40 @@ std::optional<DesgloseRecibo> DesgloseRecibo::de(const Json &registro)
     DesgloseRecibo d;
     ConjuntoTasas tasasInc;
     ConjuntoTasas tasasIva;
-    dinero::Suma bases;
-    dinero::Suma inc;
+    Dinero bases;
+    Dinero inc;
     if (detalles && detalles->is_array()) {
         for (const Json &linea : *detalles) {
             if (!linea.is_object())
                 return std::nullopt;
             const auto cantidad = json::leerNumero(linea, "cantidad");
-            const auto monto = json::leerNumero(linea, "subtotal");
+            const auto monto = Dinero::leer(linea, "subtotal");
             const auto tasa = json::leerNumero(linea, "iva_rate", tarifas::kTasaGeneral);
-            auto base = json::leerNumero(linea, "base_gravable");
-            if (!cantidad || !monto || !tasa || !base)
+            const auto enviada = Dinero::leer(linea, "base_gravable");
+            if (!cantidad || !monto || !tasa || !enviada)
                 return std::nullopt;
-            if (*base <= 0 && *monto > 0)
-                base = *tasa > 0 ? dinero::sinImpuesto(*monto, *tasa) : *monto;
-            const double baseRedondeada = dinero::redondearPesos(*base);
+            // The base in whole pesos: the one sent, else the amount without its tax.
+            Dinero base = enviada->redondeado(Dinero::Unidad::peso);
+            if (!enviada->esPositivo() && monto->esPositivo())
+                base = *tasa > 0 ? monto->entre(1 + *tasa, Dinero::Unidad::peso) : monto->redondeado(Dinero::Unidad::peso);
             if (json::str(linea, "tributo") == u"INC"_s) {
                 tasasInc.agregar(*tasa);
-                inc += *monto - baseRedondeada;
+                inc += *monto - base;
             } else {
                 tasasIva.agregar(*tasa);
             }
             d.lineas.append({json::str(linea, "nombre", u"Producto"_s), *cantidad,
-                             *cantidad > 0 ? baseRedondeada / *cantidad : baseRedondeada, baseRedondeada});
-            bases += baseRedondeada;
+                             *cantidad > 0 ? base.entre(*cantidad) : base, base});
+            bases += base;
         }
     }
-    d.totalInc = inc.valor();
+    d.totalInc = inc;
     if (!d.lineas.isEmpty()) {
-        d.subtotal = bases.valor();
-        dinero::Suma iva;
-        iva += *total;
-        iva += -*propina;
-        iva += *reteiva;
-        iva += *retencion;
-        iva += *reteica;
-        iva += -d.subtotal;
-        iva += -d.totalInc;
-        d.iva = iva.valor();
+        d.subtotal = bases;
+        d.iva = *total - *propina + *reteiva + *retencion + *reteica - d.subtotal - d.totalInc;
     } else {
-        const auto subtotal = json::leerNumero(registro, "subtotal");
-        const auto iva = json::leerNumero(registro, "iva");
+        const auto subtotal = Dinero::leer(registro, "subtotal");
+        const auto iva = Dinero::leer(registro, "iva");
         if (!subtotal || !iva)
             return std::nullopt;
         d.subtotal = *subtotal;

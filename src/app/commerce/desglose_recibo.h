@@ -9,6 +9,7 @@
 // they are added back into that remainder.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -20,21 +21,21 @@
 struct ORVANE_APP_EXPORT LineaRecibo {
     QString nombre;
     double cantidad = 0;
-    double unitario = 0;  // base ÷ quantity (the base itself when the quantity is not positive)
-    double total = 0;     // the line's base: its value without tax, in whole pesos
+    Dinero unitario;  // base ÷ quantity (the base itself when the quantity is not positive)
+    Dinero total;     // the line's base: its value without tax, in whole pesos
 
     bool operator==(const LineaRecibo &) const = default;
 };
 
 struct ORVANE_APP_EXPORT DesgloseRecibo {
     QList<LineaRecibo> lineas;
-    double subtotal = 0;
-    double iva = 0;         // the remainder, not rounded
-    double retencion = 0;   // income-tax withholding only
-    double propina = 0;
-    double totalInc = 0;    // consumption tax of the INC lines
+    Dinero subtotal;
+    Dinero iva;             // the remainder, not rounded
+    Dinero retencion;       // income-tax withholding only
+    Dinero propina;
+    Dinero totalInc;        // consumption tax of the INC lines
     QString etiquetaInc;    // " (8%)" when the INC lines share one rate above 0, else empty
-    double total = 0;
+    Dinero total;
     QString etiquetaIva;    // the same for the other lines
     Json tarifaRetencion;   // the withholding rate in percent, as sent; null when absent
 

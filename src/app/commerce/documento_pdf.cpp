@@ -14,9 +14,9 @@ documento::Estilo estilo(double tamano, bool negrita, const QColor &color, doubl
     return e;
 }
 
-double cifra(const Json &obj, std::string_view clave, const QString &siIlegible)
+Dinero monto(const Json &obj, std::string_view clave, const QString &siIlegible)
 {
-    const auto v = json::leerNumero(obj, clave);
+    const auto v = Dinero::leer(obj, clave);
     if (!v)
         throw documento::ErrorDocumento(siIlegible);
     return *v;

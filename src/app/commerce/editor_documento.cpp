@@ -695,8 +695,8 @@ void EditorDocumento::redibujarCarrito()
 
 void EditorDocumento::redibujarTotales()
 {
-    const double bruto = carrito::totalBrutoCarrito(_carrito);
-    const double subtotal = carrito::subtotalCarrito(_carrito);
+    const Dinero bruto = carrito::totalBrutoCarrito(_carrito);
+    const Dinero subtotal = carrito::subtotalCarrito(_carrito);
     _subtotal->setText(moneda::formatoMoneda(subtotal));
     _iva->setText(moneda::formatoMoneda(bruto - subtotal));
     _total->setText(moneda::formatoMoneda(bruto));

@@ -1,13 +1,11 @@
 #include "formas_pago.h"
 
-#include "commerce/dinero.h"
-
 #include <algorithm>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
-FormaPago FormaPago::copyWith(std::optional<QString> nuevoMetodo, std::optional<double> nuevoMonto,
+FormaPago FormaPago::copyWith(std::optional<QString> nuevoMetodo, std::optional<Dinero> nuevoMonto,
                               std::optional<QString> nuevaReferencia) const
 {
     FormaPago copia = *this;
@@ -24,7 +22,7 @@ Json FormaPago::toJson() const
 {
     Json pago = Json::object();
     pago["metodo"] = json::toStd(metodo);
-    pago["monto"] = dinero::aJson(monto);
+    pago["monto"] = monto.aJson();
     if (referencia) {
         if (const QString ref = referencia->trimmed(); !ref.isEmpty())
             pago["referencia"] = json::toStd(ref);
@@ -39,26 +37,17 @@ QStringList metodos()
     return {kEfectivo.toString(), kTransferencia.toString(), kDatafono.toString()};
 }
 
-double sumaPagos(const QList<FormaPago> &pagos)
+Dinero sumaPagos(const QList<FormaPago> &pagos)
 {
-    dinero::Suma suma;
+    Dinero suma;
     for (const FormaPago &p : pagos)
         suma += p.monto;
-    return suma.valor();
+    return suma;
 }
 
-namespace {
-
-qint64 faltanteEnCentavos(const QList<FormaPago> &pagos, double total)
+Dinero faltantePara(const QList<FormaPago> &pagos, Dinero total)
 {
-    return dinero::centavos(total - sumaPagos(pagos));
-}
-
-} // namespace
-
-double faltantePara(const QList<FormaPago> &pagos, double total)
-{
-    return double(faltanteEnCentavos(pagos, total)) / 100;
+    return (total - sumaPagos(pagos)).redondeado(Dinero::Unidad::centavo);
 }
 
 QString metodoCabecera(const QList<FormaPago> &pagos)
@@ -78,17 +67,17 @@ bool esEfectivo(const QString &metodo)
     return m == u"efectivo"_s || m == u"contado"_s || m == u"cash"_s;
 }
 
-double efectivoDe(const QList<FormaPago> &pagos)
+Dinero efectivoDe(const QList<FormaPago> &pagos)
 {
-    dinero::Suma suma;
+    Dinero suma;
     for (const FormaPago &p : pagos) {
         if (esEfectivo(p.metodo))
             suma += p.monto;
     }
-    return dinero::redondearCentavos(suma.valor());
+    return suma.redondeado(Dinero::Unidad::centavo);
 }
 
-std::optional<QString> validarPagos(const QList<FormaPago> &pagos, bool credito, double total)
+std::optional<QString> validarPagos(const QList<FormaPago> &pagos, bool credito, Dinero total)
 {
     if (pagos.isEmpty())
         return std::nullopt;
@@ -96,34 +85,25 @@ std::optional<QString> validarPagos(const QList<FormaPago> &pagos, bool credito,
     for (const FormaPago &p : pagos) {
         if (!aceptados.contains(p.metodo))
             return u"Forma de pago no reconocida: "_s + p.metodo + u"."_s;
-        if (!(p.monto > 0))
+        if (!p.monto.esPositivo())
             return u"Cada forma de pago debe tener un monto mayor que cero."_s;
     }
-    const qint64 faltante = faltanteEnCentavos(pagos, total);
-    if (faltante < 0)
+    const Dinero faltante = faltantePara(pagos, total);
+    if (faltante.esNegativo())
         return u"Las formas de pago se pasan del total. El vuelto no se registra como pago."_s;
-    if (faltante > 0 && !credito) {
-        // Whole pesos, halves away from zero, no grouping: "Falta cubrir 10000 del total."
-        const qint64 pesos = (faltante + 50) / 100;
-        return u"Falta cubrir "_s + QString::number(pesos)
+    if (faltante.esPositivo() && !credito) {
+        // Whole pesos, no grouping: "Falta cubrir 10000 del total."
+        return u"Falta cubrir "_s + QString::number(faltante.enPesos())
             + u" del total. Si el cliente queda debiendo, la venta es a crédito."_s;
     }
-    if (faltante == 0 && credito)
+    if (faltante.esCero() && credito)
         return u"No queda saldo por deber: esta venta es de contado."_s;
     return std::nullopt;
 }
 
-QList<double> dividirEnPartesIguales(int partes, double total)
+QList<Dinero> dividirEnPartesIguales(int partes, Dinero total)
 {
-    QList<double> montos;
-    if (partes < 1)
-        return montos;
-    const qint64 cents = dinero::centavos(total);
-    const qint64 base = cents / partes;
-    for (int i = 0; i < partes - 1; ++i)
-        montos.append(double(base) / 100);
-    montos.append(double(cents - qint64(partes - 1) * base) / 100);
-    return montos;
+    return total.repartir(partes, Dinero::Unidad::centavo);
 }
 
 QString textoCupoCredito(const Json &cliente, QString (*formato)(Dinero))
@@ -137,9 +117,9 @@ QString textoCupoCredito(const Json &cliente, QString (*formato)(Dinero))
         + formato(deuda) + u")"_s;
 }
 
-Json camposPagoParaBody(const QList<FormaPago> &pagos, bool credito, double total)
+Json camposPagoParaBody(const QList<FormaPago> &pagos, bool credito, Dinero total)
 {
-    const bool unicoExacto = pagos.size() == 1 && faltanteEnCentavos(pagos, total) == 0;
+    const bool unicoExacto = pagos.size() == 1 && faltantePara(pagos, total).esCero();
     Json campos = Json::object();
     if (!pagos.isEmpty() && !unicoExacto) {
         campos["metodo_pago"] = json::toStd(credito ? kCredito.toString() : metodoCabecera(pagos));

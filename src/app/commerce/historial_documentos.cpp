@@ -23,7 +23,7 @@ OpcionesLista opciones()
 
 tabla::Celda celdaTotal(const Json &documento)
 {
-    return tabla::Celda::cifra(moneda::formatoMoneda(json::leerNumero(documento, "total").value_or(0)), true);
+    return celdaMonto(Dinero::leer(documento, "total").value_or(0));
 }
 
 tabla::Celda celdaMonto(Dinero monto)

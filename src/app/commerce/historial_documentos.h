@@ -6,6 +6,7 @@
 #include "app_export.h"
 
 #include "commerce/tipo_documento.h"
+#include "core/dinero.h"
 #include "kit/lista_registros.h"
 #include "kit/tabla_lista.h"
 

@@ -16,7 +16,6 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "commerce/desglose_pagos.h"
-#include "commerce/dinero.h"
 #include "commerce/piezas_cobro.h"
 
 #include <QtGui/QPainter>
@@ -45,7 +44,7 @@ QString textoTipo(bool credito)
 
 } // namespace
 
-double totalPrevisto(const std::optional<VistaPreviaCobro> &vista, double siFalta)
+Dinero totalPrevisto(const std::optional<VistaPreviaCobro> &vista, Dinero siFalta)
 {
     return vista && vista->totalFinal ? *vista->totalFinal : siFalta;
 }
@@ -55,11 +54,11 @@ QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &
     QList<FilaResumenCobro> filas;
     if (!vista)
         return filas;
-    const std::pair<QString, double> retenciones[] = {{u"Retención en la fuente"_s, vista->valorRetencion},
+    const std::pair<QString, Dinero> retenciones[] = {{u"Retención en la fuente"_s, vista->valorRetencion},
                                                       {u"ReteIVA"_s, vista->valorReteiva},
                                                       {u"ReteICA"_s, vista->valorReteica}};
     for (const auto &[nombre, valor] : retenciones)
-        if (valor > 0)
+        if (valor.esPositivo())
             filas.append({u"\u2212 "_s + nombre, signo + moneda::formatoMoneda(valor)});
     return filas;
 }
@@ -228,7 +227,7 @@ ModalCobro::~ModalCobro()
     deleteUnclaimedActions(_cancelar, _confirmar);
 }
 
-double ModalCobro::montoCobrado() const
+Dinero ModalCobro::montoCobrado() const
 {
     return _o.mostrarPropina ? _montoACobrar + _propina : _montoACobrar;
 }
@@ -256,8 +255,8 @@ Json ModalCobro::resultado() const
         const int dias = _dias->text().trimmed().toInt(&ok);
         r["dias_credito"] = ok ? dias : kDiasCreditoPorDefecto;
     }
-    if (_o.mostrarPropina && _propina > 0)
-        r["propina"] = dinero::aJson(_propina);
+    if (_o.mostrarPropina && _propina.esPositivo())
+        r["propina"] = _propina.aJson();
     return r;
 }
 
@@ -369,7 +368,7 @@ QWidget *ModalCobro::seccionPropina()
     otro.hint = u"0"_s;
     otro.keyboardType = AppKeyboard::number;
     otro.inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()};
-    otro.onChanged = [this](const QString &t) { fijarPropina(moneda::parseMonedaOCero(t)); };
+    otro.onChanged = [this](const QString &t) { fijarPropina(moneda::parseDineroOCero(t)); };
     _otroValor = new AppTextField(u"OTRO VALOR"_s, otro);
     _otroValor->setObjectName(u"otroValor"_s);
 
@@ -410,7 +409,7 @@ void ModalCobro::refrescar()
     for (ChipPorcentaje *chip : _chips)
         chip->setElegido(_propina == propinaDe(_o.baseSugerenciaPropina.value_or(_o.total), chip->porcentaje()));
     if (_consumoPropina) {
-        _consumoPropina->setVisible(_propina > 0);
+        _consumoPropina->setVisible(_propina.esPositivo());
         _consumoPropinaMonto->setText(moneda::formatoMoneda(_montoACobrar + _propina));
     }
     _seccionCredito->setVisible(_credito);
@@ -451,22 +450,22 @@ void ModalCobro::cambiarTipo(bool credito)
     refrescar();
 }
 
-double ModalCobro::propinaDe(double base, int porcentaje)
+Dinero ModalCobro::propinaDe(Dinero base, int porcentaje)
 {
-    return dinero::redondearPesos(base * porcentaje / 100.0);
+    return (base * porcentaje).entre(100, Dinero::Unidad::peso);
 }
 
 void ModalCobro::fijarPropinaPorcentaje(int porcentaje)
 {
-    const double propina = propinaDe(_o.baseSugerenciaPropina.value_or(_o.total), porcentaje);
+    const Dinero propina = propinaDe(_o.baseSugerenciaPropina.value_or(_o.total), porcentaje);
     if (_otroValor)
-        _otroValor->setText(propina == 0 ? u"0"_s : moneda::formatoMiles(propina));
+        _otroValor->setText(propina.esCero() ? u"0"_s : moneda::formatoMiles(propina));
     fijarPropina(propina);
 }
 
-void ModalCobro::fijarPropina(double propina)
+void ModalCobro::fijarPropina(Dinero propina)
 {
-    const double antes = montoCobrado();
+    const Dinero antes = montoCobrado();
     _propina = propina;
     if (montoCobrado() != antes)
         rehacerDesglose();
@@ -486,7 +485,7 @@ QCoro::Task<> ModalCobro::elegirCliente(std::optional<Json> cliente)
     const std::optional<VistaPreviaCobro> vista = co_await std::move(tarea);
     if (!self || generacion != _generacion)
         co_return;
-    const double antes = montoCobrado();
+    const Dinero antes = montoCobrado();
     _montoACobrar = totalPrevisto(vista, _o.total);
     _retenciones = filasDeRetencion(vista);
     rehacerResumen();

@@ -50,7 +50,7 @@ struct ORVANE_APP_EXPORT FilaResumenCobro {
 };
 
 // The preview's amount to collect ("total_final") when it gave one; else `siFalta`.
-ORVANE_APP_EXPORT double totalPrevisto(const std::optional<VistaPreviaCobro> &vista, double siFalta);
+ORVANE_APP_EXPORT Dinero totalPrevisto(const std::optional<VistaPreviaCobro> &vista, Dinero siFalta);
 // One row per withholding above 0, in the order income tax, VAT, ICA: "− " + the name, and
 // `signo` ("- "; the point of sale writes "− ") + the amount in pesos. No preview gives no rows.
 ORVANE_APP_EXPORT QList<FilaResumenCobro> filasDeRetencion(const std::optional<VistaPreviaCobro> &vista,
@@ -65,9 +65,9 @@ struct ORVANE_APP_EXPORT OpcionesCobro {
     QList<FilaResumenCobro> resumen;  // the caller's rows, shown first
     QString subtitulo;
     QString titulo;
-    double total = 0;                 // to collect, before any tip
+    Dinero total;                     // to collect, before any tip
     // The base of the percentage tips; the total when not given.
-    std::optional<double> baseSugerenciaPropina;
+    std::optional<Dinero> baseSugerenciaPropina;
     bool mostrarPropina = false;      // ask for a tip and add it to what is charged
     bool permitirCliente = false;     // let the customer be chosen; credit then needs one
     QString textoConfirmar = QStringLiteral("Confirmar y cobrar");
@@ -89,10 +89,10 @@ public:
     ModalCobro(AppState &state, OpcionesCobro opciones, QWidget *parent = nullptr);
     ~ModalCobro() override;
 
-    double montoACobrar() const { return _montoACobrar; }
-    double propina() const { return _propina; }
+    Dinero montoACobrar() const { return _montoACobrar; }
+    Dinero propina() const { return _propina; }
     // What the payments must cover: the amount to collect plus the tip where tips are asked.
-    double montoCobrado() const;
+    Dinero montoCobrado() const;
     bool esCredito() const { return _credito; }
     const std::optional<Json> &cliente() const { return _cliente; }
     const QList<FilaResumenCobro> &filasRetencion() const { return _retenciones; }
@@ -106,7 +106,7 @@ public:
     QCoro::Task<> elegirCliente(std::optional<Json> cliente);
     // The tip of a percentage chip: that share of the tip base, in whole pesos.
     void fijarPropinaPorcentaje(int porcentaje);
-    static double propinaDe(double base, int porcentaje);
+    static Dinero propinaDe(Dinero base, int porcentaje);
 
     AppButton *botonConfirmar() const { return _confirmar; }
     AppButton *botonCancelar() const { return _cancelar; }
@@ -125,17 +125,17 @@ private:
     void rehacerDesglose();
     void refrescar();
     void cambiarTipo(bool credito);
-    void fijarPropina(double propina);
+    void fijarPropina(Dinero propina);
     void confirmar();
 
     AppState &_state;
     OpcionesCobro _o;
-    double _montoACobrar;
+    Dinero _montoACobrar;
     QList<FilaResumenCobro> _retenciones;
     QList<FormaPago> _pagos;
     bool _credito = false;
     bool _facturar = true;
-    double _propina = 0;
+    Dinero _propina;
     std::optional<Json> _cliente;
     // A newer customer choice makes the answers of the older previews stale.
     quint64 _generacion = 0;

@@ -31,19 +31,19 @@ const QString kVentaIlegible = u"la venta tiene cifras que no se pueden leer"_s;
     throw ErrorDocumento(kVentaIlegible);
 }
 
-// A figure of the record: 0 when missing; a figure of another kind makes the sale unreadable.
-double cifra(const Json &obj, std::string_view clave)
+// An amount of the record: 0 when missing; one of another kind makes the sale unreadable.
+Dinero monto(const Json &obj, std::string_view clave)
 {
-    return documento_pdf::cifra(obj, clave, kVentaIlegible);
+    return documento_pdf::monto(obj, clave, kVentaIlegible);
 }
 
-// A figure that may be absent (then nothing); unreadable when of another kind.
-std::optional<double> cifraOpcional(const Json &obj, std::string_view clave)
+// An amount that may be absent (then nothing); unreadable when of another kind.
+std::optional<Dinero> montoOpcional(const Json &obj, std::string_view clave)
 {
     const Json *v = json::find(obj, clave);
     if (!v || v->is_null())
         return std::nullopt;
-    return cifra(obj, clave);
+    return monto(obj, clave);
 }
 
 // Text of a key, empty for missing or null.
@@ -58,7 +58,7 @@ bool tiene(const Json &obj, std::string_view clave)
     return v && !v->is_null();
 }
 
-QString dinero(double valor)
+QString dinero(Dinero valor)
 {
     return moneda::formatoMoneda(valor);
 }
@@ -144,9 +144,9 @@ Nodo infoVenta(const Json &venta)
 QString lineaModificador(const Json &modificador)
 {
     QString t = u"+ "_s + textoDe(modificador, "nombre");
-    const double delta = cifra(modificador, "delta_precio");
-    if (delta != 0)
-        t += u"  "_s + (delta > 0 ? u'+' : u'-') + dinero(std::abs(delta));
+    const Dinero delta = monto(modificador, "delta_precio");
+    if (!delta.esCero())
+        t += u"  "_s + (delta.esPositivo() ? u'+' : u'-') + dinero(delta.abs());
     return t;
 }
 
@@ -198,9 +198,9 @@ Nodo totales(const Json &venta, const DesgloseRecibo &d)
     }
     // The breakdown adds ReteIVA and ReteICA back into the VAT; their own rows take them off
     // again, so the rows add up to the total printed under them.
-    if (const double reteiva = cifra(venta, "valor_reteiva"); reteiva > 0)
+    if (const Dinero reteiva = monto(venta, "valor_reteiva"); reteiva > 0)
         partes << lineaTotal(u"ReteIVA"_s, u"- "_s + dinero(reteiva));
-    if (const double reteica = cifra(venta, "valor_reteica"); reteica > 0)
+    if (const Dinero reteica = monto(venta, "valor_reteica"); reteica > 0)
         partes << lineaTotal(u"ReteICA"_s, u"- "_s + dinero(reteica));
     if (d.propina > 0)
         partes << lineaTotal(u"Propina (voluntaria)"_s, dinero(d.propina));
@@ -211,7 +211,7 @@ Nodo totales(const Json &venta, const DesgloseRecibo &d)
     return columna(partes);
 }
 
-Nodo bloquePago(const Json &venta, std::optional<double> cambio, std::optional<double> efectivoRecibido)
+Nodo bloquePago(const Json &venta, std::optional<Dinero> cambio, std::optional<Dinero> efectivoRecibido)
 {
     const Estilo rotuloPago = estilo(6.5, false, kGris, 0.5);
     QList<Nodo> partes;
@@ -227,7 +227,7 @@ Nodo bloquePago(const Json &venta, std::optional<double> cambio, std::optional<d
             if (!p.is_object())
                 ventaIlegible();
             partes << filaExtremos(texto(textoDe(p, "metodo").toUpper(), estilo(8, true)),
-                                   texto(dinero(cifra(p, "monto")), estilo(8, true)));
+                                   texto(dinero(monto(p, "monto")), estilo(8, true)));
             if (const QString ref = textoDe(p, "referencia"); !ref.isEmpty())
                 partes << texto(u"Ref: "_s + ref, estilo(6.5, false, kGris));
             partes << espacio(2);
@@ -237,8 +237,8 @@ Nodo bloquePago(const Json &venta, std::optional<double> cambio, std::optional<d
     if (credito && tiene(venta, "fecha_vencimiento")) {
         if (const auto vence = fechaLocal(venta, "fecha_vencimiento", u"dd/MM/yyyy"_s))
             partes << espacio(2) << lineaTotal(u"Vence"_s, *vence);
-    } else if (const auto recibido = efectivoRecibido ? efectivoRecibido : cifraOpcional(venta, "efectivo_recibido")) {
-        const double vuelto = cambio ? *cambio : cifraOpcional(venta, "cambio").value_or(0);
+    } else if (const auto recibido = efectivoRecibido ? efectivoRecibido : montoOpcional(venta, "efectivo_recibido")) {
+        const Dinero vuelto = cambio ? *cambio : montoOpcional(venta, "cambio").value_or(0);
         partes << espacio(3) << lineaTotal(u"Recibido"_s, dinero(*recibido)) << lineaTotal(u"Cambio"_s, dinero(vuelto));
     }
     return columna({espacio(6), enmarcar(columna(partes), Marco{QMarginsF(6, 5, 6, 5), 0.8, Qt::black, {}})});
@@ -283,8 +283,8 @@ Nodo pie(const Json &sesion)
 
 } // namespace
 
-Maquetado ReciboVentaPdf::documento(const Json &venta, const std::optional<Json> &sesion, std::optional<double> cambio,
-                                    std::optional<double> efectivoRecibido, const QByteArray &logo)
+Maquetado ReciboVentaPdf::documento(const Json &venta, const std::optional<Json> &sesion, std::optional<Dinero> cambio,
+                                    std::optional<Dinero> efectivoRecibido, const QByteArray &logo)
 {
     const auto desglose = DesgloseRecibo::de(venta);
     if (!desglose)
@@ -316,7 +316,7 @@ QString ReciboVentaPdf::nombreTrabajo(const Json &venta)
 }
 
 QCoro::Task<> ReciboVentaPdf::imprimir(Json venta, std::optional<Json> sesion, QByteArray logo,
-                                       std::optional<double> cambio, std::optional<double> efectivoRecibido)
+                                       std::optional<Dinero> cambio, std::optional<Dinero> efectivoRecibido)
 {
     co_await imprimirDocumento(documento(venta, sesion, cambio, efectivoRecibido, logo), nombreTrabajo(venta));
 }

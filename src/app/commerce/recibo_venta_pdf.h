@@ -10,6 +10,7 @@
 // the caller awaits (logoParaImprimir) and passes in.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "kit/documento/documento.h"
 
@@ -28,14 +29,14 @@ public:
     // take the place of the record's own. A sale whose figures cannot be read raises
     // documento::ErrorDocumento.
     static documento::Maquetado documento(const Json &venta, const std::optional<Json> &sesion,
-                                          std::optional<double> cambio, std::optional<double> efectivoRecibido,
+                                          std::optional<Dinero> cambio, std::optional<Dinero> efectivoRecibido,
                                           const QByteArray &logo);
 
     // Lays the receipt out and opens the print dialog for it under the job name of the sale;
     // completes when the dialog is done. Failures reach the caller.
     static QCoro::Task<> imprimir(Json venta, std::optional<Json> sesion, QByteArray logo,
-                                  std::optional<double> cambio = std::nullopt,
-                                  std::optional<double> efectivoRecibido = std::nullopt);
+                                  std::optional<Dinero> cambio = std::nullopt,
+                                  std::optional<Dinero> efectivoRecibido = std::nullopt);
 
     // "Recibo " + the sale's "codigo_comercial", else its "id_venta".
     static QString nombreTrabajo(const Json &venta);

@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/query_string.h"
-#include "commerce/dinero.h"
 
 #include <cmath>
 
@@ -70,7 +69,7 @@ std::optional<ResumenHoy> ResumenHoy::leer(const Json &respuesta)
     if (!resumen->is_object())
         return std::nullopt;
     const auto cantidad = json::leerNumero(*resumen, "cantidad");
-    const auto total = json::leerNumero(*resumen, "total");
+    const auto total = Dinero::leer(*resumen, "total");
     if (!cantidad || !total || std::fabs(*cantidad) >= 9.0e15)
         return std::nullopt;
     if (const Json *v = json::find(*resumen, "cantidad"); v && !v->is_null())
@@ -84,10 +83,10 @@ std::optional<VistaPreviaCobro> VistaPreviaCobro::leer(const Json &respuesta)
 {
     if (!respuesta.is_object())
         return std::nullopt;
-    const auto total = json::leerNumero(respuesta, "total_final");
-    const auto retencion = json::leerNumero(respuesta, "valor_retencion");
-    const auto reteiva = json::leerNumero(respuesta, "valor_reteiva");
-    const auto reteica = json::leerNumero(respuesta, "valor_reteica");
+    const auto total = Dinero::leer(respuesta, "total_final");
+    const auto retencion = Dinero::leer(respuesta, "valor_retencion");
+    const auto reteiva = Dinero::leer(respuesta, "valor_reteiva");
+    const auto reteica = Dinero::leer(respuesta, "valor_reteica");
     if (!total || !retencion || !reteiva || !reteica)
         return std::nullopt;
     VistaPreviaCobro v;
@@ -155,11 +154,11 @@ QCoro::Task<Resultado<Json>> VentaService::fetchCuentasPorCobrar(qint64 idNegoci
     co_return lista;
 }
 
-QCoro::Task<Resultado<Json>> VentaService::registrarAbono(qint64 idCxc, QString metodo, double monto)
+QCoro::Task<Resultado<Json>> VentaService::registrarAbono(qint64 idCxc, QString metodo, Dinero monto)
 {
     Json body = Json::object();
     body["id_cxc"] = idCxc;
-    body["monto"] = dinero::aJson(monto);
+    body["monto"] = monto.aJson();
     body["metodo_pago"] = json::toStd(metodo);
     const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/ventas/cobrar"_s, std::move(body));
     co_return resultadoAbono(respuesta);

@@ -9,6 +9,7 @@
 // same document goes again after its answer never came; the previews carry none.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
@@ -23,15 +24,15 @@
 struct ORVANE_APP_EXPORT VistaPreviaCobro {
     // The amount to collect after taxes and withholdings; nothing when the server left it out
     // (the caller then uses its own total).
-    std::optional<double> totalFinal;
-    double valorRetencion = 0;  // income-tax withholding (retención en la fuente)
-    double valorReteiva = 0;
-    double valorReteica = 0;
+    std::optional<Dinero> totalFinal;
+    Dinero valorRetencion;  // income-tax withholding (retención en la fuente)
+    Dinero valorReteiva;
+    Dinero valorReteica;
     // The concept of the first income-tax withholding listed under "retenciones" (an entry whose
     // "tipo" is "fuente" and whose "concepto" is not null), as text; nothing without one.
     std::optional<QString> conceptoFuente;
 
-    // A preview answer; nothing when it is not an object or a figure is not a number.
+    // A preview answer; nothing when it is not an object or a figure is not a readable amount.
     static std::optional<VistaPreviaCobro> leer(const Json &respuesta);
 };
 
@@ -39,7 +40,7 @@ struct ORVANE_APP_EXPORT VistaPreviaCobro {
 // server sent it.
 struct ORVANE_APP_EXPORT ResumenHoy {
     std::optional<qint64> ventas;   // "cantidad", truncated
-    std::optional<double> vendido;  // "total"
+    std::optional<Dinero> vendido;  // "total"
 
     // Nothing when "resumen_hoy" is there but is not an object of numbers (or the count is out
     // of range); no figures when it is missing or null.
@@ -50,7 +51,7 @@ struct ORVANE_APP_EXPORT ResumenHoy {
 struct ORVANE_APP_EXPORT PaginaVentas {
     PaginaRegistros registros;  // items: sale records
     std::optional<qint64> ventasHoy;   // "resumen_hoy"."cantidad", truncated
-    std::optional<double> vendidoHoy;  // "resumen_hoy"."total"
+    std::optional<Dinero> vendidoHoy;  // "resumen_hoy"."total"
 };
 
 class ORVANE_APP_EXPORT VentaService {
@@ -81,7 +82,7 @@ public:
     // ("nuevo_saldo") and the message the server's, else "Abono registrado con éxito"; a refusal
     // carries the server's "error", else "No se pudo registrar el abono". Only status 200 with
     // "success" true is a success.
-    static QCoro::Task<Resultado<Json>> registrarAbono(qint64 idCxc, QString metodo, double monto);
+    static QCoro::Task<Resultado<Json>> registrarAbono(qint64 idCxc, QString metodo, Dinero monto);
     // The payments made on a receivable, a JSON list.
     static QCoro::Task<Resultado<Json>> fetchHistorialAbonos(qint64 idCxc);
 };

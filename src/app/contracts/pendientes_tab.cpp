@@ -287,7 +287,7 @@ private:
         _filasCol->addWidget(new Divider);
         const bool conPrevia = _eleccion->previa.has_value();
         auto *total = filaResumen(conPrevia ? u"TOTAL A COBRAR"_s : u"TOTAL ESTIMADO"_s,
-                                  moneda::formatoMoneda(totalPrevisto(_eleccion->previa, _g.totalEstimado.aReal())),
+                                  moneda::formatoMoneda(totalPrevisto(_eleccion->previa, _g.totalEstimado)),
                                   AppType::label(), entinta(AppType::heading().withSize(16).withWeight(700),
                                                             &OrvaneColors::accent));
         total->setObjectName(u"totalAprobacion"_s);

@@ -70,7 +70,7 @@ std::optional<Dinero> Dinero::deReal(double valor)
     // valor × 1000 would round them.
     const double entero = std::trunc(valor);
     const double fraccion = valor - entero;
-    return Dinero(qint64(entero) * kPorPeso + std::llround(fraccion * kPorPeso));
+    return milesimas(qint64(entero) * kPorPeso + std::llround(fraccion * kPorPeso));
 }
 
 std::optional<Dinero> Dinero::fromJson(const Json &valor)
@@ -130,25 +130,30 @@ double Dinero::aReal() const
     return double(_milesimas / kPorPeso) + double(_milesimas % kPorPeso) / kPorPeso;
 }
 
+qint64 Dinero::enPesos() const
+{
+    return qint64(divisionRedondeada(_milesimas, kPorPeso));
+}
+
 Dinero Dinero::redondeado(Unidad unidad) const
 {
     const qint64 u = qint64(unidad);
-    return Dinero(saturado(divisionRedondeada(_milesimas, u) * u));
+    return milesimas(saturado(divisionRedondeada(_milesimas, u) * u));
 }
 
-Dinero Dinero::operator+(Dinero otro) const
+Dinero operator+(Dinero a, Dinero b)
 {
-    return Dinero(saturado(Entero128(_milesimas) + otro._milesimas));
+    return Dinero::milesimas(saturado(Entero128(a._milesimas) + b._milesimas));
 }
 
-Dinero Dinero::operator-(Dinero otro) const
+Dinero operator-(Dinero a, Dinero b)
 {
-    return Dinero(saturado(Entero128(_milesimas) - otro._milesimas));
+    return Dinero::milesimas(saturado(Entero128(a._milesimas) - b._milesimas));
 }
 
 Dinero Dinero::operator*(qint64 veces) const
 {
-    return Dinero(saturado(Entero128(_milesimas) * veces));
+    return milesimas(saturado(Entero128(_milesimas) * veces));
 }
 
 Dinero Dinero::por(double factor, Unidad unidad) const
@@ -156,11 +161,11 @@ Dinero Dinero::por(double factor, Unidad unidad) const
     const qint64 u = qint64(unidad);
     if (const auto millonesimas = enMillonesimas(factor)) {
         const Entero128 n = Entero128(_milesimas) * *millonesimas;
-        return Dinero(saturado(divisionRedondeada(n, Entero128(qint64(kPorMillon)) * u) * u));
+        return milesimas(saturado(divisionRedondeada(n, Entero128(qint64(kPorMillon)) * u) * u));
     }
     if (!std::isfinite(factor))
         return {};
-    return Dinero(redondeoReal(static_cast<long double>(_milesimas) * factor, u));
+    return milesimas(redondeoReal(static_cast<long double>(_milesimas) * factor, u));
 }
 
 Dinero Dinero::entre(double divisor, Unidad unidad) const
@@ -170,9 +175,9 @@ Dinero Dinero::entre(double divisor, Unidad unidad) const
     const qint64 u = qint64(unidad);
     if (const auto millonesimas = enMillonesimas(divisor); millonesimas && *millonesimas > 0) {
         const Entero128 n = Entero128(_milesimas) * qint64(kPorMillon);
-        return Dinero(saturado(divisionRedondeada(n, Entero128(*millonesimas) * u) * u));
+        return milesimas(saturado(divisionRedondeada(n, Entero128(*millonesimas) * u) * u));
     }
-    return Dinero(redondeoReal(static_cast<long double>(_milesimas) / divisor, u));
+    return milesimas(redondeoReal(static_cast<long double>(_milesimas) / divisor, u));
 }
 
 QList<Dinero> Dinero::repartir(int partes, Unidad unidad) const
@@ -185,8 +190,8 @@ QList<Dinero> Dinero::repartir(int partes, Unidad unidad) const
     const qint64 base = unidades / partes;
     montos.reserve(partes);
     for (int i = 0; i < partes - 1; ++i)
-        montos.append(Dinero(saturado(Entero128(base) * u)));
-    montos.append(Dinero(saturado((Entero128(unidades) - Entero128(partes - 1) * base) * u)));
+        montos.append(milesimas(saturado(Entero128(base) * u)));
+    montos.append(milesimas(saturado((Entero128(unidades) - Entero128(partes - 1) * base) * u)));
     return montos;
 }
 

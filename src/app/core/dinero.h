@@ -24,6 +24,8 @@
 #include <QtCore/QtGlobal>
 
 #include <compare>
+#include <concepts>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -39,9 +41,23 @@ public:
     static constexpr qint64 kLimitePesos = qint64(1) << 53;
 
     constexpr Dinero() : _milesimas(0) {}
-    static constexpr Dinero pesos(qint64 p) { return Dinero(p * 1000); }
-    static constexpr Dinero centavos(qint64 c) { return Dinero(c * 10); }
-    static constexpr Dinero milesimas(qint64 m) { return Dinero(m); }
+    // Whole pesos, so that `Dinero total = 0;` and `FormaPago{"Efectivo", 50000}` read as they
+    // should. Exact for any integer; a real goes through `deReal`, which says when it cannot be
+    // an amount.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    constexpr Dinero(T pesos) : _milesimas(enRango(static_cast<__int128>(pesos) * 1000))
+    {
+    }
+    Dinero(double) = delete;
+    static constexpr Dinero pesos(qint64 p) { return Dinero(p); }
+    static constexpr Dinero centavos(qint64 c) { return milesimas(enRango(static_cast<__int128>(c) * 10)); }
+    static constexpr Dinero milesimas(qint64 m)
+    {
+        Dinero d;
+        d._milesimas = m;
+        return d;
+    }
 
     // A real to the nearest thousandth; nothing when it is not finite or beyond the limit.
     static std::optional<Dinero> deReal(double valor);
@@ -59,6 +75,8 @@ public:
     // The amount as a real, for drawing and for ratios; never for further arithmetic.
     double aReal() const;
     constexpr qint64 enMilesimas() const { return _milesimas; }
+    // Whole pesos, halves away from zero.
+    qint64 enPesos() const;
 
     constexpr bool esCero() const { return _milesimas == 0; }
     constexpr bool esPositivo() const { return _milesimas > 0; }
@@ -69,9 +87,9 @@ public:
 
     // Exact. Beyond the range of the representation (about 9.2 × 10^15 pesos, past anything the
     // limit lets in) sums saturate instead of wrapping.
-    Dinero operator+(Dinero otro) const;
-    Dinero operator-(Dinero otro) const;
-    constexpr Dinero operator-() const { return Dinero(-_milesimas); }
+    friend ORVANE_APP_EXPORT Dinero operator+(Dinero a, Dinero b);
+    friend ORVANE_APP_EXPORT Dinero operator-(Dinero a, Dinero b);
+    constexpr Dinero operator-() const { return milesimas(-_milesimas); }
     Dinero &operator+=(Dinero otro) { return *this = *this + otro; }
     Dinero &operator-=(Dinero otro) { return *this = *this - otro; }
     // Times a whole count: exact.
@@ -90,10 +108,21 @@ public:
     constexpr bool operator==(const Dinero &) const = default;
 
 private:
-    constexpr explicit Dinero(qint64 milesimas) : _milesimas(milesimas) {}
+    // Past the range of the representation an amount saturates instead of wrapping.
+    static constexpr qint64 enRango(__int128 milesimas)
+    {
+        constexpr qint64 tope = std::numeric_limits<qint64>::max();
+        return milesimas > tope ? tope : (milesimas < -tope ? -tope : qint64(milesimas));
+    }
 
     qint64 _milesimas;
 };
+
+// So that an amount can go into a request body as it is: `body["monto"] = monto` writes aJson().
+inline void to_json(Json &j, const Dinero &monto)
+{
+    j = monto.aJson();
+}
 
 // "1234.567" in test failures and logs.
 ORVANE_APP_EXPORT QDebug operator<<(QDebug debug, Dinero monto);

@@ -101,7 +101,7 @@ void MetodoPagoBtn::mouseReleaseEvent(QMouseEvent *e)
 
 // ---- Payment form ------------------------------------------------------------------------------
 
-FormularioAbono::FormularioAbono(double saldo, QWidget *parent)
+FormularioAbono::FormularioAbono(Dinero saldo, QWidget *parent)
     : QWidget(parent)
     , _saldo(saldo)
 {
@@ -166,9 +166,9 @@ FormularioAbono::FormularioAbono(double saldo, QWidget *parent)
     actualizar();
 }
 
-double FormularioAbono::monto() const
+Dinero FormularioAbono::monto() const
 {
-    return moneda::parseMonedaOCero(_monto->text());
+    return moneda::parseDineroOCero(_monto->text());
 }
 
 QString FormularioAbono::textoMetodo() const
@@ -214,7 +214,7 @@ void FormularioAbono::actualizar()
 
 bool FormularioAbono::validar()
 {
-    const double a = monto();
+    const Dinero a = monto();
     if (a <= 0) {
         OrvaneToast::warning(this, u"Escribe un monto mayor que cero."_s);
         return false;
@@ -287,7 +287,7 @@ private:
             p->setFont(AppType::mono().withWeight(600).font());
             p->setPen(c.success);
             p->drawText(QRect(texto.left(), r.top() + 10, texto.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
-                        moneda::formatoMoneda(json::num(a, "monto", 0)));
+                        moneda::formatoMoneda(Dinero::de(a, "monto")));
             const QFont fc = AppType::caption().font();
             p->setFont(fc);
             p->setPen(c.text3);
@@ -320,7 +320,7 @@ namespace abonos {
 QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta)
 {
     QPointer<QWidget> ctx(context);
-    const double saldo = cartera::saldo(cuenta);
+    const Dinero saldo = cartera::saldo(cuenta);
     auto *form = new FormularioAbono(saldo);
     QPointer<FormularioAbono> guardia(form);
     // What the dialog confirmed, taken while it is still open.

@@ -3,6 +3,7 @@
 // the estimated new balance, the tolerance above the balance) and its payment history.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "kit/theme/glyph.h"
 
@@ -20,7 +21,7 @@ class GlyphIcon;
 // What a confirmed payment dialog hands back.
 struct ORVANE_APP_EXPORT AbonoElegido {
     QString metodo;  // "Efectivo", "Transferencia" or "OTRO: …"
-    double monto = 0;
+    Dinero monto;
 };
 
 // One of the three method buttons: filled in the success colour when chosen.
@@ -50,9 +51,9 @@ private:
 class ORVANE_APP_EXPORT FormularioAbono : public QWidget {
     Q_OBJECT
 public:
-    explicit FormularioAbono(double saldo, QWidget *parent = nullptr);
+    explicit FormularioAbono(Dinero saldo, QWidget *parent = nullptr);
 
-    double monto() const;
+    Dinero monto() const;
     QString metodo() const { return _metodo; }
     // The method text sent with the payment.
     QString textoMetodo() const;
@@ -69,7 +70,7 @@ public:
 private:
     void actualizar();
 
-    double _saldo;
+    Dinero _saldo;
     QString _metodo = QStringLiteral("Efectivo");
     AppTextField *_monto;
     AppTextField *_detalle;

@@ -2,7 +2,6 @@
 
 #include "core/iso8601.h"
 #include "kit/format/moneda.h"
-#include "commerce/dinero.h"
 
 #include <QtCore/QLocale>
 
@@ -12,9 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace cartera {
 
-double saldo(const Json &cuenta)
+Dinero saldo(const Json &cuenta)
 {
-    return json::num(cuenta, "saldo_pendiente", 0);
+    return Dinero::de(cuenta, "saldo_pendiente");
 }
 
 std::optional<QDateTime> vencimiento(const Json &cuenta)
@@ -32,21 +31,21 @@ Resumen calcularResumen(const Json &cuentas, const QDateTime &ahora)
 {
     const QDateTime local = ahora.toLocalTime();
     const QDateTime limite = local.addSecs(604800);
-    dinero::Suma total, vencido, proximos;
+    Resumen r;
     if (cuentas.is_array()) {
         for (const Json &c : cuentas) {
-            const double s = saldo(c);
-            total += s;
+            const Dinero s = saldo(c);
+            r.total += s;
             const auto vence = vencimiento(c);
             if (!vence)
                 continue;
             if (*vence < local || vence->date() == local.date())
-                vencido += s;
+                r.vencido += s;
             else if (*vence < limite)
-                proximos += s;
+                r.proximos += s;
         }
     }
-    return {total.valor(), vencido.valor(), proximos.valor()};
+    return r;
 }
 
 bool vencida(const Json &cuenta, const QDateTime &ahora)
@@ -65,21 +64,21 @@ QString codigoVenta(const Json &cuenta, const QString &siFalta)
     return siFalta;
 }
 
-QString montoInicial(double s)
+QString montoInicial(Dinero s)
 {
     QString t = moneda::formatoMoneda(s);
     t.remove(u'$');
     return t.trimmed();
 }
 
-bool excede(double monto, double s)
+bool excede(Dinero monto, Dinero s)
 {
     return monto - s > kTolerancia;
 }
 
-double nuevoSaldo(double s, double monto)
+Dinero nuevoSaldo(Dinero s, Dinero monto)
 {
-    return std::max(s - monto, 0.0);
+    return std::max(s - monto, Dinero());
 }
 
 QString textoMetodo(const QString &metodo, const QString &detalle)

@@ -4,6 +4,7 @@
 // date of a payment on the local clock.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QDateTime>
@@ -15,16 +16,16 @@ namespace cartera {
 
 // An amount up to this much above the balance is still accepted (a balance with cents is
 // offered rounded to whole pesos).
-inline constexpr double kTolerancia = 0.9;
+inline constexpr Dinero kTolerancia = Dinero::milesimas(900);
 
 struct ORVANE_APP_EXPORT Resumen {
-    double total = 0;      // "Cartera total"
-    double vencido = 0;    // "Vencido / hoy": due before now or on today's date
-    double proximos = 0;   // "Próximos 7 días"
+    Dinero total;      // "Cartera total"
+    Dinero vencido;    // "Vencido / hoy": due before now or on today's date
+    Dinero proximos;   // "Próximos 7 días"
 };
 
-// `saldo_pendiente` as a real; 0 when absent.
-ORVANE_APP_EXPORT double saldo(const Json &cuenta);
+// `saldo_pendiente`; 0 when absent.
+ORVANE_APP_EXPORT Dinero saldo(const Json &cuenta);
 // The due moment on the local clock (a date alone is its local midnight); nothing without one
 // or when it is not ISO 8601.
 ORVANE_APP_EXPORT std::optional<QDateTime> vencimiento(const Json &cuenta);
@@ -36,9 +37,9 @@ ORVANE_APP_EXPORT bool vencida(const Json &cuenta, const QDateTime &ahora);
 ORVANE_APP_EXPORT QString codigoVenta(const Json &cuenta, const QString &siFalta);
 
 // The amount the payment dialog starts with: the balance in whole pesos without the sign.
-ORVANE_APP_EXPORT QString montoInicial(double saldo);
-ORVANE_APP_EXPORT bool excede(double monto, double saldo);
-ORVANE_APP_EXPORT double nuevoSaldo(double saldo, double monto);
+ORVANE_APP_EXPORT QString montoInicial(Dinero saldo);
+ORVANE_APP_EXPORT bool excede(Dinero monto, Dinero saldo);
+ORVANE_APP_EXPORT Dinero nuevoSaldo(Dinero saldo, Dinero monto);
 // "Efectivo", "Transferencia", or "OTRO: " followed by the detail as typed ("Sin detalle" when
 // empty).
 ORVANE_APP_EXPORT QString textoMetodo(const QString &metodo, const QString &detalle);

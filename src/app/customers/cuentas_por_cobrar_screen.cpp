@@ -174,7 +174,7 @@ QCoro::Task<> CuentasPorCobrarScreen::mostrarCobro(Json cuenta)
     co_await procesarAbono(*id, abono->metodo, abono->monto);
 }
 
-QCoro::Task<> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, double monto)
+QCoro::Task<> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, Dinero monto)
 {
     QPointer<CuentasPorCobrarScreen> self(this);
     // The list gives way to the spinner: no second payment can start from it meanwhile.

@@ -4,6 +4,7 @@
 // receivable's payment history.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "customers/cartera.h"
 
@@ -33,7 +34,7 @@ public:
     ListaCuentas *lista() const { return _lista; }
 
 private:
-    QCoro::Task<> procesarAbono(qint64 idCxc, QString metodo, double monto);
+    QCoro::Task<> procesarAbono(qint64 idCxc, QString metodo, Dinero monto);
     void mostrar();
     QWidget *vistaError();
     QWidget *vistaVacia();

@@ -40,12 +40,12 @@ const QString kIlegible = u"la cotización tiene cifras que no se pueden leer"_s
     throw ErrorDocumento(kIlegible);
 }
 
-double cifra(const Json &obj, std::string_view clave)
+Dinero monto(const Json &obj, std::string_view clave)
 {
-    return documento_pdf::cifra(obj, clave, kIlegible);
+    return documento_pdf::monto(obj, clave, kIlegible);
 }
 
-QString dinero(double valor)
+QString dinero(Dinero valor)
 {
     return moneda::formatoMoneda(valor);
 }
@@ -59,8 +59,8 @@ std::optional<QString> fecha(const Json &cotizacion, std::string_view clave)
 // What both papers show, read once.
 struct Datos {
     DesgloseRecibo desglose;
-    double reteiva = 0;
-    double reteica = 0;
+    Dinero reteiva;
+    Dinero reteica;
     QString codigo;
     QString notas;
     bool vencida = false;
@@ -81,8 +81,8 @@ Datos leer(const Json &cotizacion, const Json &identidad)
         ilegible();
     Datos d;
     d.desglose = *desglose;
-    d.reteiva = cifra(cotizacion, "valor_reteiva");
-    d.reteica = cifra(cotizacion, "valor_reteica");
+    d.reteiva = monto(cotizacion, "valor_reteiva");
+    d.reteica = monto(cotizacion, "valor_reteica");
     d.codigo = json::str(cotizacion, "codigo_comercial");
     if (d.codigo.isEmpty())
         d.codigo = u"#"_s + json::str(cotizacion, "id_cotizacion");

@@ -53,9 +53,9 @@ QString nombreItem(const Json &linea, const QString &siFalta)
     return siFalta;
 }
 
-double importeLinea(const Json &linea)
+Dinero importeLinea(const Json &linea)
 {
-    return json::num(linea, "cantidad") * json::num(linea, "precio_unitario");
+    return Dinero::de(linea, "precio_unitario").por(json::num(linea, "cantidad"));
 }
 
 QString textoModificadores(const Json &linea)
@@ -69,29 +69,23 @@ QString textoModificadores(const Json &linea)
     return nombres.join(u", "_s);
 }
 
-double redondear2(double valor)
+Dinero consumoLineas(const Json &cuenta)
 {
-    // Written with two decimals and read back, so that 0.1 + 0.2 shows and compares as 0.3.
-    return QString::number(valor, 'f', 2).toDouble();
-}
-
-double consumoLineas(const Json &cuenta)
-{
-    double suma = 0;
+    Dinero suma;
     for (const Json &l : lineas(cuenta))
         if (estadoLinea(l) != cocina_estados::kAnulada)
             suma += importeLinea(l);
-    return redondear2(suma);
+    return suma.redondeado(Dinero::Unidad::centavo);
 }
 
-double cargoEnvio(const Json &cuenta)
+Dinero cargoEnvio(const Json &cuenta)
 {
-    return tipoPedido(cuenta) == u"domicilio"_s ? json::num(cuenta, "cargo_envio") : 0.0;
+    return tipoPedido(cuenta) == u"domicilio"_s ? Dinero::de(cuenta, "cargo_envio") : Dinero();
 }
 
-double totalParcial(const Json &cuenta)
+Dinero totalParcial(const Json &cuenta)
 {
-    return redondear2(consumoLineas(cuenta) + cargoEnvio(cuenta));
+    return (consumoLineas(cuenta) + cargoEnvio(cuenta)).redondeado(Dinero::Unidad::centavo);
 }
 
 MapaMesas mapaMesas(const Json &zonas)

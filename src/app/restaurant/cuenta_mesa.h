@@ -4,6 +4,7 @@
 // salon_service.h); figures may come as numbers or numeric text and count 0 when unreadable.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "restaurant/salon_registros.h"
 
@@ -28,17 +29,16 @@ ORVANE_APP_EXPORT std::optional<QString> estadoLinea(const Json &linea);
 // "nombre_item", else "nombre", else `siFalta`.
 ORVANE_APP_EXPORT QString nombreItem(const Json &linea, const QString &siFalta = {});
 // "cantidad" × "precio_unitario".
-ORVANE_APP_EXPORT double importeLinea(const Json &linea);
+ORVANE_APP_EXPORT Dinero importeLinea(const Json &linea);
 // The "nombre" of the line's modifiers joined with ", "; empty without any.
 ORVANE_APP_EXPORT QString textoModificadores(const Json &linea);
 
-// Rounded to two decimals.
-ORVANE_APP_EXPORT double redondear2(double valor);
-// The lines not annulled, rounded to two decimals.
-ORVANE_APP_EXPORT double consumoLineas(const Json &cuenta);
+// The lines not annulled, rounded to centavos.
+ORVANE_APP_EXPORT Dinero consumoLineas(const Json &cuenta);
 // "cargo_envio" of a delivery; 0 for any other order.
-ORVANE_APP_EXPORT double cargoEnvio(const Json &cuenta);
-ORVANE_APP_EXPORT double totalParcial(const Json &cuenta);
+ORVANE_APP_EXPORT Dinero cargoEnvio(const Json &cuenta);
+// Consumption and delivery, rounded to centavos.
+ORVANE_APP_EXPORT Dinero totalParcial(const Json &cuenta);
 
 // Every table of the business by id: its name and its zone's name.
 using MapaMesas = QHash<qint64, QPair<QString, QString>>;

@@ -89,15 +89,15 @@ QCoro::Task<> CuentaMesaScreen::cobrar(std::optional<Json> cuerpo)
         const bool seguir = co_await confirmarCobroConPendientes();
         if (!self || !seguir)
             co_return;
-        const double consumo = cuenta_mesa::consumoLineas(cuenta);
-        const double envio = cuenta_mesa::cargoEnvio(cuenta);
+        const Dinero consumo = cuenta_mesa::consumoLineas(cuenta);
+        const Dinero envio = cuenta_mesa::cargoEnvio(cuenta);
         OpcionesCobro o;
         o.titulo = esMesa ? u"Cobrar mesa"_s : u"Cobrar pedido"_s;
         o.subtitulo = esMesa ? nombreMesa()
                              : (tipo == u"llevar"_s ? u"Para llevar"_s : u"Domicilio"_s) + u" #"_s
                                    + QString::number(_idCuenta);
         o.resumen = {{u"Consumo"_s, moneda::formatoMoneda(consumo)}};
-        if (envio > 0)
+        if (envio.esPositivo())
             o.resumen.append({u"Envío"_s, moneda::formatoMoneda(envio)});
         o.total = cuenta_mesa::totalParcial(cuenta);
         // The tip is suggested on what was eaten, not on the delivery.

@@ -308,7 +308,7 @@ private:
 };
 
 // A one-line total: label at the left, amount at the right.
-QWidget *filaTotal(const QString &etiqueta, double monto, bool principal)
+QWidget *filaTotal(const QString &etiqueta, Dinero monto, bool principal)
 {
     using namespace Layouting;
     auto *l = new OrvaneLabel(etiqueta, principal ? AppType::title() : AppType::bodyMuted());
@@ -652,8 +652,8 @@ QWidget *CuentaMesaScreen::construirContenido()
     }
 
     Column totales(std::initializer_list<Item>{});
-    const double envio = cuenta_mesa::cargoEnvio(cuenta);
-    if (envio > 0) {
+    const Dinero envio = cuenta_mesa::cargoEnvio(cuenta);
+    if (envio.esPositivo()) {
         totales.add(filaTotal(u"Consumo"_s, cuenta_mesa::consumoLineas(cuenta), false));
         totales.add(filaTotal(u"Envío"_s, envio, false));
         totales.add(new Divider);

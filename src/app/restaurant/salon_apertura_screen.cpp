@@ -218,12 +218,7 @@ public:
             body["direccion_entrega"] = json::toStd(direccion);
             if (_repartidor && _repartidor->value().isValid())
                 body["id_empleado_repartidor"] = _repartidor->value().toLongLong();
-            // Whole pesos travel as a JSON integer.
-            const double cargo = moneda::parseMonedaOCero(_cargo->text());
-            if (std::trunc(cargo) == cargo && std::abs(cargo) < 9e15)
-                body["cargo_envio"] = qint64(cargo);
-            else
-                body["cargo_envio"] = cargo;
+            body["cargo_envio"] = moneda::parseDineroOCero(_cargo->text()).aJson();
         }
         return body;
     }

@@ -95,14 +95,14 @@ QStringList gruposCortos(const Json &grupos, const Seleccion &seleccion)
     return cortos;
 }
 
-double precioVista(double base, const Json &grupos, const Seleccion &seleccion)
+Dinero precioVista(Dinero base, const Json &grupos, const Seleccion &seleccion)
 {
-    double precio = base;
+    Dinero precio = base;
     for (const Json &g : gruposDe(grupos)) {
         const QList<qint64> elegidas = seleccion.value(json::integer(g, "id_modificador_grupo"));
         for (const Json &o : opcionesActivas(g))
             if (elegidas.contains(json::integer(o, "id_modificador")))
-                precio += json::num(o, "delta_precio");
+                precio += Dinero::de(o, "delta_precio");
     }
     return precio;
 }

@@ -4,6 +4,7 @@
 // modifiers' JSON maps.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -41,7 +42,7 @@ ORVANE_APP_EXPORT qint64 maximoGrupo(const Json &grupo);
 // The names of the required groups still short of their minimum (at least one).
 ORVANE_APP_EXPORT QStringList gruposCortos(const Json &grupos, const Seleccion &seleccion);
 // The base price plus the price changes of the chosen options.
-ORVANE_APP_EXPORT double precioVista(double base, const Json &grupos, const Seleccion &seleccion);
+ORVANE_APP_EXPORT Dinero precioVista(Dinero base, const Json &grupos, const Seleccion &seleccion);
 // The chosen ids, group after group, each in the order chosen.
 ORVANE_APP_EXPORT QList<qint64> idsElegidos(const Json &grupos, const Seleccion &seleccion);
 // The names of the options among `ids`, in the groups' and options' own order, joined by ", ".

@@ -41,7 +41,7 @@ const Glyph kQuitarBorrador = glifo::limpiar;
 
 class CuerpoModificadores final : public QWidget {
 public:
-    CuerpoModificadores(Json grupos, double precioBase)
+    CuerpoModificadores(Json grupos, Dinero precioBase)
         : _grupos(std::move(grupos))
         , _base(precioBase)
     {
@@ -141,7 +141,7 @@ private:
     };
 
     Json _grupos;
-    double _base = 0;
+    Dinero _base;
     tanda_borrador::Seleccion _seleccion;
     QList<Fila> _filas;
     OrvaneLabel *_precio = nullptr;
@@ -334,7 +334,7 @@ private:
             if (grupos && grupos->is_array() && !grupos->empty()) {
                 const Json g = *grupos;
                 const std::optional<QList<qint64>> ids =
-                    co_await elegirModificadores(this, g, b.nombre, json::num(item, "precio_venta"));
+                    co_await elegirModificadores(this, g, b.nombre, Dinero::de(item, "precio_venta"));
                 if (!self || !ids || !AppModal::of(self) || AppModal::of(self)->isClosing())
                     co_return;
                 b.opciones = *ids;
@@ -442,7 +442,7 @@ QCoro::Task<bool> mostrarDialogoTanda(QWidget *cuerpo, AppButton *confirmar, QWi
 } // namespace
 
 QCoro::Task<std::optional<QList<qint64>>> elegirModificadores(QWidget *contexto, Json grupos, QString nombre,
-                                                             double precioBase)
+                                                             Dinero precioBase)
 {
     auto *cuerpo = new CuerpoModificadores(grupos, precioBase);
     cuerpo->setObjectName(u"cuerpoModificadores"_s);

@@ -3,6 +3,7 @@
 // ("Agregar a la cuenta") and the choice of a dish's modifiers ("Modificadores").
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
 #include "restaurant/tanda_borrador.h"
@@ -22,7 +23,7 @@ namespace tanda_dialogos {
 // Opens "Modificadores" for a dish with its groups; the chosen option ids, group after group
 // each in the order chosen, or nothing when cancelled.
 ORVANE_APP_EXPORT QCoro::Task<std::optional<QList<qint64>>> elegirModificadores(QWidget *contexto, Json grupos,
-                                                                               QString nombre, double precioBase);
+                                                                               QString nombre, Dinero precioBase);
 
 // Opens "Agregar a la cuenta" over `contexto`. "Agregar tanda" posts the pending lines with
 // `enviar` while the dialog stays open: a refused batch keeps every line as typed (and `enviar`

@@ -2,7 +2,6 @@
 
 #include "kit/format/cantidad.h"
 #include "commerce/carrito.h"
-#include "commerce/dinero.h"
 
 #include <QtCore/QHash>
 
@@ -50,8 +49,8 @@ Json cuerpoRegistro(qint64 idNegocio, const Json &idUsuario, const std::optional
     if (e.diasCredito && *e.diasCredito > 0)
         body["dias_credito"] = *e.diasCredito;
     if (e.efectivoRecibido) {
-        body["efectivo_recibido"] = dinero::aJson(*e.efectivoRecibido);
-        body["cambio"] = dinero::aJson(e.cambio.value_or(0));
+        body["efectivo_recibido"] = e.efectivoRecibido->aJson();
+        body["cambio"] = e.cambio.value_or(0).aJson();
     }
     body["concepto_retencion"] = conceptoJson(concepto);
     body["facturar_electronicamente"] = e.facturar;

@@ -5,6 +5,7 @@
 // confirm first when the business sells into negative stock.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "commerce/formas_pago.h"
 
@@ -19,9 +20,9 @@
 struct ORVANE_APP_EXPORT EleccionCobro {
     QString metodoPago;                     // "Crédito", "Efectivo", a single method or "Mixto"
     QString tipoVenta;                      // "Contado" or "Crédito"
-    std::optional<double> cambio;           // only with the cash received
+    std::optional<Dinero> cambio;           // only with the cash received
     std::optional<qint64> diasCredito;      // the typed term of a credit sale
-    std::optional<double> efectivoRecibido; // the cash handed over, for a cash part of a cash sale
+    std::optional<Dinero> efectivoRecibido; // the cash handed over, for a cash part of a cash sale
     bool facturar = false;                  // "facturar_electronicamente" as it is sent
     bool imprimir = true;                   // print the receipt once the sale is registered
     std::optional<QList<FormaPago>> pagos;  // when the split needs a payment list

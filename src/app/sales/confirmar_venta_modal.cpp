@@ -15,7 +15,6 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "commerce/desglose_pagos.h"
-#include "commerce/dinero.h"
 #include "commerce/piezas_cobro.h"
 
 #include <QtGui/QPainter>
@@ -285,9 +284,9 @@ bool ConfirmarVentaModal::hayEfectivo() const
     return formas_pago::efectivoDe(_pagos) > 0;
 }
 
-double ConfirmarVentaModal::cambio() const
+Dinero ConfirmarVentaModal::cambio() const
 {
-    return moneda::parseMonedaOCero(_recibido->text()) - formas_pago::efectivoDe(_pagos);
+    return moneda::parseDineroOCero(_recibido->text()) - formas_pago::efectivoDe(_pagos);
 }
 
 void ConfirmarVentaModal::cambiarTipo(bool credito)
@@ -303,7 +302,7 @@ void ConfirmarVentaModal::refrescar()
     _contado->setElegida(!_credito);
     _creditoTab->setElegida(_credito);
     _filaEfectivo->setVisible(hayEfectivo());
-    _cambio->setText(moneda::formatoMoneda(std::max(0.0, cambio())));
+    _cambio->setText(moneda::formatoMoneda(std::max(Dinero(), cambio())));
     _seccionCredito->setVisible(_credito);
     if (_fe) {
         if (!_e.cliente)
@@ -328,12 +327,14 @@ std::optional<EleccionCobro> ConfirmarVentaModal::eleccion(QString *aviso) const
         return std::nullopt;
     EleccionCobro e;
     e.tipoVenta = tipoTexto(_credito);
-    const double efectivo = formas_pago::efectivoDe(_pagos);
-    if (!_credito && efectivo > 0)
-        e.efectivoRecibido = cantidad::parseCantidad(_recibido->text());
+    const Dinero efectivo = formas_pago::efectivoDe(_pagos);
+    if (!_credito && efectivo > 0) {
+        if (const auto leido = cantidad::parseCantidad(_recibido->text()))
+            e.efectivoRecibido = Dinero::deReal(*leido);
+    }
     if (e.efectivoRecibido) {
         // Less than the cash part would record a negative change: the cashier counts again.
-        if (dinero::centavos(*e.efectivoRecibido) < dinero::centavos(efectivo)) {
+        if (e.efectivoRecibido->redondeado(Dinero::Unidad::centavo) < efectivo) {
             if (aviso)
                 *aviso = u"El dinero recibido ("_s + moneda::formatoMoneda(*e.efectivoRecibido)
                     + u") no alcanza para la parte en efectivo ("_s + moneda::formatoMoneda(efectivo) + u")."_s;

@@ -10,6 +10,7 @@
 // never recorded negative.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "sales/cobro_venta.h"
 #include "commerce/modal_cobro.h"
@@ -29,9 +30,9 @@ class FilaCasilla;
 class OrvaneLabel;
 
 struct ORVANE_APP_EXPORT EntradaConfirmarVenta {
-    double subtotal = 0;                 // without VAT, from the cart
-    double iva = 0;                      // from the cart
-    double total = 0;                    // to collect: the preview's, else the cart's gross total
+    Dinero subtotal;                     // without VAT, from the cart
+    Dinero iva;                          // from the cart
+    Dinero total;                        // to collect: the preview's, else the cart's gross total
     QList<FilaResumenCobro> retenciones; // shown as deductions
     std::optional<Json> cliente;         // none: the final consumer
     bool feDisponible = false;
@@ -54,7 +55,7 @@ public:
     bool esCredito() const { return _credito; }
     const QList<FormaPago> &pagos() const { return _pagos; }
     // Cash received minus the cash part (not floored: shown as 0 when negative).
-    double cambio() const;
+    Dinero cambio() const;
     // What confirming would give back now, or the warning that refuses it.
     std::optional<EleccionCobro> eleccion(QString *aviso = nullptr) const;
 

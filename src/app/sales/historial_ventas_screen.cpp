@@ -169,7 +169,7 @@ HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &
             if (!fecha || fecha->toLocalTime().date() != hoy)
                 continue;
             ++f.ventas;
-            f.vendido += json::leerNumero(venta, "total").value_or(0);
+            f.vendido += Dinero::leer(venta, "total").value_or(0);
         }
     }
     f.ventas = resumen.ventas.value_or(f.ventas);

@@ -5,6 +5,7 @@
 // or rejected electronic invoice is sent to the DIAN again.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "kit/lista_registros.h"
 
 #include <QtCore/QDate>
@@ -22,7 +23,7 @@ public:
     // those of the page's own sales dated `hoy` on the local calendar.
     struct FigurasHoy {
         qint64 ventas = 0;
-        double vendido = 0;
+        Dinero vendido;
     };
     static FigurasHoy figurasHoy(const Json &respuesta, const QDate &hoy);
 

@@ -147,7 +147,7 @@ QCoro::Task<> VentasScreen::reintentarConCliente(QString identificacion, Eleccio
 namespace {
 
 QCoro::Task<> imprimirReciboVenta(QPointer<QWidget> contexto, QPointer<AppState> state, Json venta, Json sesion,
-                                  std::optional<double> cambio, std::optional<double> efectivoRecibido)
+                                  std::optional<Dinero> cambio, std::optional<Dinero> efectivoRecibido)
 {
     if (!state)
         co_return;
@@ -166,8 +166,8 @@ QCoro::Task<> imprimirReciboVenta(QPointer<QWidget> contexto, QPointer<AppState>
 
 } // namespace
 
-void VentasScreen::imprimirRecibo(Json venta, Json sesion, std::optional<double> cambio,
-                                  std::optional<double> efectivoRecibido)
+void VentasScreen::imprimirRecibo(Json venta, Json sesion, std::optional<Dinero> cambio,
+                                  std::optional<Dinero> efectivoRecibido)
 {
     QCoro::connect(imprimirReciboVenta(QPointer<QWidget>(this), QPointer<AppState>(&_state), std::move(venta),
                                        std::move(sesion), cambio, efectivoRecibido),

@@ -612,12 +612,12 @@ void VentasScreen::sugerirRetencion()
         _conceptoRetencion = carrito::conceptoSugeridoDelCarrito(_carrito);
 }
 
-double VentasScreen::subtotal() const
+Dinero VentasScreen::subtotal() const
 {
     return carrito::subtotalCarrito(_carrito);
 }
 
-double VentasScreen::totalBruto() const
+Dinero VentasScreen::totalBruto() const
 {
     return carrito::totalBrutoCarrito(_carrito);
 }
@@ -637,8 +637,8 @@ void VentasScreen::buildTotalSection()
     _retencion->setVisible(conRetencion);
     _retencion->setItems(itemsRetencion());
     _retencion->setValue(_conceptoRetencion.value_or(QString()));
-    const double bruto = totalBruto();
-    const double sinIva = subtotal();
+    const Dinero bruto = totalBruto();
+    const Dinero sinIva = subtotal();
     _subtotal->setText(moneda::formatoMoneda(sinIva));
     _iva->setText(moneda::formatoMoneda(bruto - sinIva));
     _total->setText(moneda::formatoMoneda(bruto));

@@ -7,6 +7,7 @@
 #include "app_export.h"
 
 #include "admin/config_service.h"
+#include "core/dinero.h"
 #include "core/json.h"
 #include "kit/form_fields.h"
 #include "sales/cobro_venta.h"
@@ -44,8 +45,8 @@ public:
     bool feDesconocida() const { return _feDesconocida; }
     bool cargando() const { return _cargando; }
 
-    double subtotal() const;
-    double totalBruto() const;
+    Dinero subtotal() const;
+    Dinero totalBruto() const;
     // "" → "Sin retención", then each concept of the withholding catalogue in its order.
     AppDropdownItems itemsRetencion() const;
 
@@ -88,7 +89,7 @@ private:
     QCoro::Task<> finalizarVenta(EleccionCobro eleccion);
     QCoro::Task<> corregirClienteYReintentar(QString mensaje, EleccionCobro eleccion);
     QCoro::Task<> reintentarConCliente(QString identificacion, EleccionCobro eleccion);
-    void imprimirRecibo(Json venta, Json sesion, std::optional<double> cambio, std::optional<double> efectivoRecibido);
+    void imprimirRecibo(Json venta, Json sesion, std::optional<Dinero> cambio, std::optional<Dinero> efectivoRecibido);
 
     AppState &_state;
     QList<Json> _carrito;
