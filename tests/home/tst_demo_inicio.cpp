@@ -77,7 +77,7 @@ void TestDemoInicio::hoyEsElLibroDeVentas()
 {
     const double antes = json::num(panel(1)["kpis"], "ventas_hoy");
     const auto historial = awaitTask(VentaService::fetchHistorialVentasPaginado(1, 1, {}, u"fecha"_s, false));
-    QCOMPARE(antes, *historial.valor().vendidoHoy);
+    QCOMPARE(historial.valor().vendidoHoy->aReal(), antes);
 
     QVERIFY(awaitTask(CajaService::abrir(1, 1, {}, 0)).ok());
     const Json martillo = *enlaces.producto(1, 101);

@@ -132,4 +132,20 @@ void agregarLineasYTotal(Layouting::Column &col, const DocumentoComercial &docum
     col.add(space(Metrics::kGapLabel)).add(total);
 }
 
+void agregarBloqueTexto(Layouting::Column &col, const QString &titulo, const QString &texto, const QString &nombre,
+                        FormaBloque forma)
+{
+    using namespace Layouting;
+    if (texto.trimmed().isEmpty())
+        return;
+    auto *parrafo = new TextoParrafo(texto, AppType::body());
+    parrafo->setObjectName(nombre);
+    col.add(space(forma.antes));
+    if (forma.divisor)
+        col.add(new Divider).add(space(Metrics::kGapInline));
+    col.add(new OrvaneLabel(titulo, tonoDetalle(AppType::label(), &OrvaneColors::text3)))
+        .add(space(forma.bajoTitulo))
+        .add(parrafo);
+}
+
 } // namespace detalle_documento

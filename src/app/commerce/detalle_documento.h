@@ -7,6 +7,7 @@
 #include "commerce/documento_comercial.h"
 #include "kit/layout_builder.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/orvane_colors.h"
 
 #include <QtCore/QList>
@@ -61,5 +62,18 @@ ORVANE_APP_EXPORT QWidget *filaTotal(const QString &etiqueta, Dinero total);
 ORVANE_APP_EXPORT void agregarLineasYTotal(Layouting::Column &col, const DocumentoComercial &documento,
                                            const QString &sinNombre, const QString &etiquetaTotal,
                                            const QString &nombreTotal);
+
+// How a free text stands under its heading: the gap before it, whether a divider comes first,
+// and the gap under the heading.
+struct ORVANE_APP_EXPORT FormaBloque {
+    int antes = Metrics::kGapInline;
+    bool divisor = true;
+    int bajoTitulo = Metrics::kGapLabel;
+};
+
+// A free text (the notes) under its small heading in the muted tone, named `nombre`; nothing for
+// a blank text.
+ORVANE_APP_EXPORT void agregarBloqueTexto(Layouting::Column &col, const QString &titulo, const QString &texto,
+                                          const QString &nombre, FormaBloque forma = {});
 
 } // namespace detalle_documento

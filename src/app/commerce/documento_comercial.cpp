@@ -1,8 +1,17 @@
 #include "documento_comercial.h"
 
+#include "core/iso8601.h"
 #include "core/lector_registro.h"
 
 using namespace Qt::StringLiterals;
+
+std::optional<QString> fechaDeDocumento(const std::optional<QString> &iso, const QString &patron)
+{
+    const auto fecha = iso ? iso8601::parse(*iso) : std::nullopt;
+    if (!fecha)
+        return std::nullopt;
+    return fecha->toLocalTime().toString(patron);
+}
 
 std::optional<LineaComercial> LineaComercial::leer(const Json &linea)
 {

@@ -31,6 +31,10 @@ struct ORVANE_APP_EXPORT LineaComercial {
     static std::optional<LineaComercial> leer(const Json &linea);
 };
 
+// A date or date-time of a record written with `patron` ("dd/MM/yyyy") on the local clock, as
+// every date is shown; nothing when it is missing or not an ISO 8601 date.
+ORVANE_APP_EXPORT std::optional<QString> fechaDeDocumento(const std::optional<QString> &iso, const QString &patron);
+
 struct ORVANE_APP_EXPORT DocumentoComercial {
     std::optional<qint64> id;         // only a JSON integer: it goes into request paths
     QString idTexto;                  // the id as sent, to name a document without a code
@@ -52,6 +56,8 @@ struct ORVANE_APP_EXPORT DocumentoComercial {
     // paper) or hand it on.
     Json mapa;
 
+    // The stored state; a missing one counts as a draft ("borrador").
+    QString estadoGuardado() const { return estado.value_or(QStringLiteral("borrador")); }
     // The code, else "#" and the id.
     QString numero() const;
     // The code, else `nombreTipo` + " #" and the id ("Cotización #57").

@@ -4,6 +4,7 @@
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
+#include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 #include "session/auth_provider.h"
 #include "session/sesion.h"
@@ -141,6 +142,22 @@ QCoro::Task<> ListaDocumentosBase::abrirDetalle(QWidget *cuerpo, QString titulo,
     o.envolverAcciones = true;
     o.width = ancho;
     co_await AppModal::show(cuerpo, this, std::move(titulo), std::move(o));
+}
+
+QCoro::Task<std::optional<Json>> ListaDocumentosBase::leerParaEditar(
+    std::optional<qint64> id, std::function<QCoro::Task<Resultado<Json>>(qint64)> leer, QString textoFallo)
+{
+    QPointer<ListaDocumentosBase> self(this);
+    if (!id)
+        co_return std::nullopt;
+    const Resultado<Json> r = co_await leer(*id);
+    if (!self)
+        co_return std::nullopt;
+    if (!r || !r.valor().is_object()) {
+        OrvaneToast::error(self, textoFallo);
+        co_return std::nullopt;
+    }
+    co_return r.valor();
 }
 
 QCoro::Task<> ListaDocumentosBase::confirmarYEnviar(std::optional<OpcionesAviso> pregunta,

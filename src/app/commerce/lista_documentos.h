@@ -15,6 +15,7 @@
 // hands the description its member functions through documentos::flujo(&Pantalla::metodo).
 #include "app_export.h"
 
+#include "commerce/documento_service.h"
 #include "commerce/encabezado_documentos.h"
 #include "commerce/tipo_documento.h"
 #include "kit/app_kpi_card.h"
@@ -56,6 +57,11 @@ public:
     // success, the page again.
     QCoro::Task<> confirmarYEnviar(std::optional<OpcionesAviso> pregunta,
                                    std::function<QCoro::Task<Resultado<Json>>()> enviar, QString exito, QString fallo);
+    // A document read again for its form by `leer`: its map, or nothing once `textoFallo` was told
+    // (also for an answer that is not a record); nothing without an id, or when the list went away.
+    QCoro::Task<std::optional<Json>> leerParaEditar(std::optional<qint64> id,
+                                                    std::function<QCoro::Task<Resultado<Json>>(qint64)> leer,
+                                                    QString textoFallo);
 
 protected:
     struct Base {
@@ -106,6 +112,38 @@ Flujo<R> flujo(QCoro::Task<> (Pantalla::*metodo)(R))
         auto &pantalla = static_cast<Pantalla &>(lista);
         QCoro::connect((pantalla.*metodo)(r), &lista, [] {});
     };
+}
+
+// The annulment of a document: what its question says, and the toast once it went through.
+struct ORVANE_APP_EXPORT Anulacion {
+    RutaDocumento ruta;
+    QString titulo;   // "Anular cotización"
+    QString texto;    // what annulling it means
+    Glyph icono;
+    QString nombre;   // object name of the question's body
+    QString boton;    // object name of the button
+    QString exito;    // "Cotización anulada"
+};
+
+// The "Anular" button of a record with a code: the question (its code as subtitle), then
+// POST base/id/anular; "No se pudo anular" when the server gives no reason.
+template <typename R>
+Accion<R> anulacion(Anulacion a, std::function<bool(const R &)> ofrecer, std::optional<Permiso> permiso = {})
+{
+    Accion<R> accion;
+    accion.etiqueta = QStringLiteral("Anular");
+    accion.nombre = a.boton;
+    accion.boton = Boton::peligro;
+    accion.permiso = std::move(permiso);
+    accion.ofrecer = std::move(ofrecer);
+    accion.confirmar = [a](const R &r) -> OpcionesAviso {
+        return Pregunta{a.titulo, r.codigo.value_or(QString()), a.texto, a.icono, &OrvaneColors::danger,
+                        {QStringLiteral("Anular"), BotonAviso::Tipo::peligro}, a.nombre};
+    };
+    accion.enviar = [ruta = a.ruta](const R &r) { return DocumentoService::anular(ruta, *r.id); };
+    accion.exito = [exito = a.exito](const R &) { return exito; };
+    accion.fallo = QStringLiteral("No se pudo anular");
+    return accion;
 }
 
 } // namespace documentos

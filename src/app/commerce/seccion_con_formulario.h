@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class AppState;
 class ListaRegistros;
 class QStackedLayout;
 
@@ -42,4 +43,33 @@ private:
     CrearFormulario _crear;
     Reapertura _reapertura = Reapertura::reemplaza;
     QPointer<QWidget> _form;
+};
+
+// The section of one list type and one form type: the list is made with the way to open the
+// form (`Lista(AppState &, std::function<void(std::optional<Json>)>)`), the form with the
+// document and the way to close (`Formulario(AppState &, std::optional<Json>, std::function<void(bool)>)`).
+template <typename Lista, typename Formulario>
+class SeccionConFormularioDe : public SeccionConFormulario {
+public:
+    SeccionConFormularioDe(AppState &state, Reapertura reapertura, QWidget *parent = nullptr)
+        : SeccionConFormulario(parent)
+    {
+        QPointer<SeccionConFormulario> self(this);
+        _lista = new Lista(state, [self](std::optional<Json> documento) {
+            if (self)
+                self->abrirFormulario(std::move(documento));
+        });
+        montar(_lista,
+               [&state](std::optional<Json> documento, std::function<void(bool)> cerrar) -> QWidget * {
+                   return new Formulario(state, std::move(documento), std::move(cerrar));
+               },
+               reapertura);
+    }
+
+    Lista *lista() const { return _lista; }
+    // The open form, or null.
+    Formulario *formulario() const { return qobject_cast<Formulario *>(formularioAbierto()); }
+
+private:
+    Lista *_lista;
 };

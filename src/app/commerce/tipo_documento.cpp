@@ -25,6 +25,28 @@ Estados::Estados(QList<Estado> estados)
 {
 }
 
+Estados::Estados(const QStringList &valores, const Tono &tono)
+{
+    for (const QString &v : valores) {
+        const auto [etiqueta, slot] = tono(v);
+        _estados.append({v, etiqueta, claseDeTono(slot)});
+    }
+}
+
+Pregunta::operator OpcionesAviso() const
+{
+    OpcionesAviso o;
+    o.titulo = titulo;
+    o.subtitulo = subtitulo;
+    o.texto = texto;
+    o.icono = icono;
+    o.tono = tono;
+    o.botones = {{u"Cancelar"_s, BotonAviso::Tipo::fantasma}, seguir};
+    o.nombre = nombre;
+    o.ancho = ancho;
+    return o;
+}
+
 QStringList Estados::valores() const
 {
     QStringList v;

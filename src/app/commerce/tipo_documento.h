@@ -62,6 +62,9 @@ struct ORVANE_APP_EXPORT Estado {
 class ORVANE_APP_EXPORT Estados {
 public:
     Estados(QList<Estado> estados = {});
+    // The states `valores`, each named and coloured by `tono` (its label and palette slot).
+    using Tono = std::function<std::pair<QString, OrvaneColors::Slot>(const QString &valor)>;
+    Estados(const QStringList &valores, const Tono &tono);
 
     const QList<Estado> &lista() const { return _estados; }
     QStringList valores() const;
@@ -74,6 +77,23 @@ public:
 
 private:
     QList<Estado> _estados;
+};
+
+// ---- Questions -----------------------------------------------------------------------------------
+
+// A question before a button's request: the icon in its tone, the text, "Cancelar" and the button
+// that goes on.
+struct ORVANE_APP_EXPORT Pregunta {
+    QString titulo;
+    QString subtitulo;
+    QString texto;
+    Glyph icono;
+    OrvaneColors::Slot tono = &OrvaneColors::danger;
+    BotonAviso seguir;
+    QString nombre;  // object name of its body
+    qreal ancho = 440;
+
+    operator OpcionesAviso() const;
 };
 
 // ---- Pages and figures ---------------------------------------------------------------------------
@@ -90,6 +110,18 @@ struct Pagina {
     qint64 totalPaginas = 1;
     S resumen{};
 };
+
+// An unpaged list as one page holding every record.
+template <typename R, typename S = SinResumen>
+Resultado<Pagina<R, S>> paginaUnica(Resultado<QList<R>> lista)
+{
+    if (!lista)
+        return Resultado<Pagina<R, S>>::falloDe(lista);
+    Pagina<R, S> pagina;
+    pagina.registros = std::move(lista.valor());
+    pagina.total = pagina.registros.size();
+    return Resultado<Pagina<R, S>>::exito(std::move(pagina), {}, lista.cuerpo(), lista.status());
+}
 
 // When a figure card reads "—" instead of its value.
 enum class Guion {

@@ -51,20 +51,12 @@ namespace contratos {
 
 const documentos::Estados &estados()
 {
-    static const documentos::Estados tabla = [] {
-        QList<documentos::Estado> lista;
-        for (const QString &e : {u"borrador"_s, u"activo"_s, u"suspendido"_s, u"terminado"_s}) {
-            const EstadoContrato estado = estadoContrato(e);
-            lista.append({e, estado.etiqueta, documentos::claseDeTono(estado.color)});
-        }
-        return documentos::Estados(lista);
-    }();
+    static const documentos::Estados tabla({u"borrador"_s, u"activo"_s, u"suspendido"_s, u"terminado"_s},
+                                           [](const QString &e) {
+                                               const EstadoContrato estado = estadoContrato(e);
+                                               return std::pair{estado.etiqueta, estado.color};
+                                           });
     return tabla;
-}
-
-QString estadoDe(const Contrato &contrato)
-{
-    return contrato.estado.value_or(u"borrador"_s);
 }
 
 QString tituloContrato(const Contrato &contrato)
@@ -98,7 +90,7 @@ ContratoDetalleView::ContratoDetalleView(AppState &state, Contrato contrato, QWi
     Column col{};
     col.spacing(0);
 
-    const documentos::Insignia insignia = contratos::estados().insignia(contratos::estadoDe(c));
+    const documentos::Insignia insignia = contratos::estados().insignia(c.estadoGuardado());
     auto *badge = AppStatusBadge::ofKind(insignia.clase, insignia.etiqueta);
     badge->setObjectName(u"estadoContrato"_s);
     col.add(Row{badge, st}).add(space(Metrics::kGapRow));
@@ -154,14 +146,8 @@ ContratoDetalleView::ContratoDetalleView(AppState &state, Contrato contrato, QWi
     total->findChild<QWidget *>(u"totalDocumento"_s)->setObjectName(u"totalContrato"_s);
     col.add(space(Metrics::kGapLabel)).add(total);
 
-    if (!c.notas.trimmed().isEmpty()) {
-        auto *texto = new TextoParrafo(c.notas, AppType::body());
-        texto->setObjectName(u"notasContrato"_s);
-        col.add(space(Metrics::kGapRowLoose)).add(new Divider).add(space(Metrics::kGapInline))
-            .add(new OrvaneLabel(u"NOTAS"_s, tonoCtr(AppType::label(), &OrvaneColors::text3)))
-            .add(space(Metrics::kGapTight))
-            .add(texto);
-    }
+    detalle_documento::agregarBloqueTexto(col, u"NOTAS"_s, c.notas, u"notasContrato"_s,
+                                          {Metrics::kGapRowLoose, true, Metrics::kGapTight});
     col.add(st);
     col.attachTo(this);
 

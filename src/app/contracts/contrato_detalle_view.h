@@ -21,8 +21,6 @@ namespace contratos {
 
 // The four states with their badges.
 ORVANE_APP_EXPORT const documentos::Estados &estados();
-// "estado"; "borrador" when missing.
-ORVANE_APP_EXPORT QString estadoDe(const Contrato &contrato);
 // "codigo_comercial"; without it "Contrato #" and "id_contrato".
 ORVANE_APP_EXPORT QString tituloContrato(const Contrato &contrato);
 // "COBRO PACTADO: Crédito · 30 días · sin factura electrónica".

@@ -52,7 +52,7 @@ QList<documentos::Columna<Contrato>> columnasContratos()
          [](const Contrato &c) {
              const QString texto = c.proximaGeneracion.value_or(QString());
              if (texto.isEmpty())
-                 return Celda::linea(contratos::estadoDe(c) == u"activo"_s ? u"Calculando…"_s : u"-"_s, AppType::body(),
+                 return Celda::linea(c.estadoGuardado() == u"activo"_s ? u"Calculando…"_s : u"-"_s, AppType::body(),
                                      &OrvaneColors::text3);
              const QString fecha = contratos::fechaContrato(texto).value_or(texto);
              if (!contratos::atrasoSospechoso(c, Clock::now()))
@@ -64,7 +64,7 @@ QList<documentos::Columna<Contrato>> columnasContratos()
          0, true},
         {u"ESTADO"_s, 6, {}, Qt::AlignLeft,
          [](const Contrato &c) {
-             const documentos::Insignia i = contratos::estados().insignia(contratos::estadoDe(c));
+             const documentos::Insignia i = contratos::estados().insignia(c.estadoGuardado());
              return Celda::insignia(i.clase, i.etiqueta);
          },
          contratos::estados().anchoInsignias()},
@@ -90,31 +90,19 @@ documentos::Figura<Contrato> figuraEstado(QString etiqueta, Glyph icono, QString
 // Suspending and terminating ask first.
 OpcionesAviso avisoTransicion(const Contrato &c, QString titulo, QString mensaje, bool destructivo)
 {
-    OpcionesAviso o;
-    o.titulo = std::move(titulo);
-    o.subtitulo = c.codigo.value_or(QString());
-    o.texto = std::move(mensaje);
-    o.icono = kIconoAtraso;
-    o.tono = destructivo ? &OrvaneColors::danger : &OrvaneColors::warning;
-    o.botones = {{u"Cancelar"_s, BotonAviso::Tipo::fantasma},
-                 destructivo ? BotonAviso{u"Sí, terminar"_s, BotonAviso::Tipo::peligro}
-                             : BotonAviso{u"Confirmar"_s, BotonAviso::Tipo::primario}};
-    o.nombre = u"confirmarTransicion"_s;
-    return o;
+    return documentos::Pregunta{std::move(titulo), c.codigo.value_or(QString()), std::move(mensaje), kIconoAtraso,
+                                destructivo ? &OrvaneColors::danger : &OrvaneColors::warning,
+                                destructivo ? BotonAviso{u"Sí, terminar"_s, BotonAviso::Tipo::peligro}
+                                            : BotonAviso{u"Confirmar"_s, BotonAviso::Tipo::primario},
+                                u"confirmarTransicion"_s};
 }
 
 OpcionesAviso avisoEliminar(const Contrato &c)
 {
-    OpcionesAviso o;
-    o.titulo = u"Eliminar contrato"_s;
-    o.subtitulo = c.codigo.value_or(QString());
-    o.texto = u"Vas a eliminar este contrato en borrador. No se puede deshacer."_s;
-    o.icono = glifo::eliminar;
-    o.tono = &OrvaneColors::danger;
-    o.ancho = 420;
-    o.botones = {{u"Cancelar"_s, BotonAviso::Tipo::fantasma}, {u"Eliminar"_s, BotonAviso::Tipo::peligro}};
-    o.nombre = u"confirmarEliminarContrato"_s;
-    return o;
+    return documentos::Pregunta{u"Eliminar contrato"_s, c.codigo.value_or(QString()),
+                                u"Vas a eliminar este contrato en borrador. No se puede deshacer."_s, glifo::eliminar,
+                                &OrvaneColors::danger, {u"Eliminar"_s, BotonAviso::Tipo::peligro},
+                                u"confirmarEliminarContrato"_s, 420};
 }
 
 // A change of state by the common flow of a button.
@@ -126,7 +114,7 @@ documentos::Accion<Contrato> transicion(QString etiqueta, Boton boton, std::func
     a.nombre = u"accionContrato"_s + etiqueta;
     a.boton = boton;
     a.permiso = Permiso{u"editar"_s};
-    a.ofrecer = [desde](const Contrato &c) { return desde(contratos::estadoDe(c)); };
+    a.ofrecer = [desde](const Contrato &c) { return desde(c.estadoGuardado()); };
     a.confirmar = std::move(confirmar);
     a.enviar = [destino](const Contrato &c) { return ContratoService::cambiarEstado(*c.id, destino); };
     const QString exito = u"Contrato marcado como "_s + contratos::estados().etiqueta(destino).toLower();
@@ -190,11 +178,11 @@ QList<documentos::Accion<Contrato>> ListaContratos::acciones()
     };
     return {
         {.etiqueta = u"Editar"_s, .nombre = u"accionContratoEditar"_s, .permiso = Permiso{u"editar"_s},
-         .ofrecer = [](const Contrato &c) { return contratos::contratoEditable(contratos::estadoDe(c)); },
+         .ofrecer = [](const Contrato &c) { return contratos::contratoEditable(c.estadoGuardado()); },
          .flujo = documentos::flujo(&ListaContratos::editar)},
         {.etiqueta = u"Eliminar"_s, .nombre = u"accionContratoEliminar"_s, .boton = Boton::peligro,
          .permiso = Permiso{u"eliminar"_s},
-         .ofrecer = [](const Contrato &c) { return contratos::estadoDe(c) == u"borrador"_s; },
+         .ofrecer = [](const Contrato &c) { return c.estadoGuardado() == u"borrador"_s; },
          .confirmar = avisoEliminar,
          .enviar = [](const Contrato &c) { return ContratoService::eliminarContrato(*c.id); },
          .exito = [](const Contrato &) { return u"Contrato eliminado"_s; }, .fallo = u"No se pudo eliminar"_s},
@@ -315,12 +303,7 @@ QCoro::Task<Resultado<ListaContratos::PaginaTipo>> ListaContratos::cargarContrat
     // The renewals are told whatever became of the contracts.
     _renovaciones = renovar ? renovar.valor() : QList<Contrato>();
     _errorRenovacion = !renovar.ok();
-    if (!lista)
-        co_return Resultado<PaginaTipo>::falloDe(lista);
-    PaginaTipo pagina;
-    pagina.registros = std::move(lista.valor());
-    pagina.total = pagina.registros.size();
-    co_return Resultado<PaginaTipo>::exito(std::move(pagina), {}, lista.cuerpo(), lista.status());
+    co_return documentos::paginaUnica(std::move(lista));
 }
 
 void ListaContratos::mostrarFiguras()
@@ -338,7 +321,7 @@ void ListaContratos::mostrarFiguras()
 QCoro::Task<> ListaContratos::editar(Contrato c)
 {
     QPointer<ListaContratos> self(this);
-    const QString estado = contratos::estadoDe(c);
+    const QString estado = c.estadoGuardado();
     if (estado == u"activo"_s || estado == u"suspendido"_s) {
         OpcionesAviso o;
         o.titulo = u"Editar contrato "_s + estado;
@@ -354,38 +337,16 @@ QCoro::Task<> ListaContratos::editar(Contrato c)
         if (!self || r != 1)
             co_return;
     }
-    if (!c.id)
-        co_return;
-    const Resultado<Json> detalle = co_await ContratoService::fetchDetalle(*c.id);
-    if (!self)
-        co_return;
-    if (!detalle.ok() || !detalle.valor().is_object()) {
-        OrvaneToast::error(self, u"No se pudo cargar el contrato para editarlo"_s);
-        co_return;
-    }
-    if (_abrirFormulario)
-        _abrirFormulario(detalle.valor());
+    const std::optional<Json> detalle = co_await leerParaEditar(c.id, &ContratoService::fetchDetalle,
+                                                                u"No se pudo cargar el contrato para editarlo"_s);
+    if (self && detalle && _abrirFormulario)
+        _abrirFormulario(*detalle);
 }
 
 // ---- The tab --------------------------------------------------------------------------------------
 
 ContratosTab::ContratosTab(AppState &state, QWidget *parent)
-    : SeccionConFormulario(parent)
+    : SeccionConFormularioDe(state, Reapertura::ignora, parent)
 {
     setObjectName(u"contratosTab"_s);
-    QPointer<ContratosTab> self(this);
-    _lista = new ListaContratos(state, [self](std::optional<Json> contrato) {
-        if (self)
-            self->abrirFormulario(std::move(contrato));
-    });
-    montar(_lista,
-           [&state](std::optional<Json> contrato, std::function<void(bool)> cerrar) -> QWidget * {
-               return new ContratoFormScreen(state, std::move(contrato), std::move(cerrar));
-           },
-           Reapertura::ignora);
-}
-
-ContratoFormScreen *ContratosTab::formulario() const
-{
-    return qobject_cast<ContratoFormScreen *>(formularioAbierto());
 }

@@ -71,15 +71,8 @@ private:
     bool _errorRenovacion = false;
 };
 
-class ORVANE_APP_EXPORT ContratosTab : public SeccionConFormulario {
+class ORVANE_APP_EXPORT ContratosTab : public SeccionConFormularioDe<ListaContratos, ContratoFormScreen> {
     Q_OBJECT
 public:
     explicit ContratosTab(AppState &state, QWidget *parent = nullptr);
-
-    ListaContratos *lista() const { return _lista; }
-    // The form while it is open.
-    ContratoFormScreen *formulario() const;
-
-private:
-    ListaContratos *_lista;
 };

@@ -369,13 +369,7 @@ private:
         const QString estado = consulta.filtro(u"estado"_s).value_or(kPendiente);
         setTextoVacio(estado == kPendiente ? u"No hay generaciones pendientes de aprobar"_s
                                            : u"No se encontraron generaciones"_s);
-        Resultado<QList<GeneracionContrato>> r = co_await ContratoService::fetchGeneraciones(estado);
-        if (!r)
-            co_return Resultado<PaginaTipo>::falloDe(r);
-        PaginaTipo pagina;
-        pagina.registros = std::move(r.valor());
-        pagina.total = pagina.registros.size();
-        co_return Resultado<PaginaTipo>::exito(std::move(pagina), {}, r.cuerpo(), r.status());
+        co_return documentos::paginaUnica(co_await ContratoService::fetchGeneraciones(estado));
     }
 
     // One approval at a time: while one runs (its preview, its dialog, its request and gates),

@@ -1,7 +1,6 @@
 #include "orden_detalle_view.h"
 
 #include "commerce/detalle_documento.h"
-#include "core/iso8601.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -26,36 +25,15 @@ TextoParrafo *parrafoOrden(const QString &texto, const TextStyle &estilo, const 
     return p;
 }
 
-// A free text under its small heading; nothing for a blank text.
-void bloqueTexto(Layouting::Column &col, const QString &texto, const QString &titulo, const QString &nombre)
-{
-    using namespace Layouting;
-    if (texto.trimmed().isEmpty())
-        return;
-    col.add(space(Metrics::kGapInline))
-        .add(new OrvaneLabel(titulo, tonoOrden(AppType::label(), &OrvaneColors::text3)))
-        .add(space(Metrics::kGapLabel))
-        .add(parrafoOrden(texto, AppType::body(), nombre));
-}
-
 } // namespace
 
 const documentos::Estados &estadosOrden()
 {
-    static const documentos::Estados estados = [] {
-        QList<documentos::Estado> lista;
-        for (const QString &e : ordenes_estados::estados()) {
-            const ordenes_estados::EstadoOrden estado = ordenes_estados::estadoOrdenServicio(e);
-            lista.append({e, estado.etiqueta, documentos::claseDeTono(estado.color)});
-        }
-        return documentos::Estados(lista);
-    }();
+    static const documentos::Estados estados(ordenes_estados::estados(), [](const QString &e) {
+        const ordenes_estados::EstadoOrden estado = ordenes_estados::estadoOrdenServicio(e);
+        return std::pair{estado.etiqueta, estado.color};
+    });
     return estados;
-}
-
-QString estadoDeOrden(const OrdenServicio &orden)
-{
-    return orden.estado.value_or(u"borrador"_s);
 }
 
 QString tituloOrdenDetalle(const OrdenServicio &orden)
@@ -65,12 +43,7 @@ QString tituloOrdenDetalle(const OrdenServicio &orden)
 
 std::optional<QString> fechaHoraOrden(const std::optional<QString> &texto)
 {
-    if (!texto)
-        return std::nullopt;
-    const auto fecha = iso8601::parse(*texto);
-    if (!fecha)
-        return std::nullopt;
-    return fecha->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
+    return fechaDeDocumento(texto, u"dd/MM/yyyy HH:mm"_s);
 }
 
 std::optional<QString> textoEjecucionOrden(const OrdenServicio &orden)
@@ -93,7 +66,7 @@ OrdenDetalleView::OrdenDetalleView(const OrdenServicio &c, QWidget *parent)
     Column col{};
     col.spacing(0);
 
-    const documentos::Insignia insignia = estadosOrden().insignia(estadoDeOrden(c));
+    const documentos::Insignia insignia = estadosOrden().insignia(c.estadoGuardado());
     auto *badge = AppStatusBadge::ofKind(insignia.clase, insignia.etiqueta);
     badge->setObjectName(u"estadoOrden"_s);
     col.add(Row{badge, st}).add(space(Metrics::kGapRow));
@@ -122,8 +95,11 @@ OrdenDetalleView::OrdenDetalleView(const OrdenServicio &c, QWidget *parent)
 
     if (!c.diagnostico.trimmed().isEmpty())
         col.add(space(Metrics::kGapInline)).add(new Divider);
-    bloqueTexto(col, c.diagnostico, u"DIAGNÓSTICO"_s, u"diagnosticoOrden"_s);
-    bloqueTexto(col, c.notas, u"NOTAS"_s, u"notasOrden"_s);
-    bloqueTexto(col, c.observacionesCierre, u"OBSERVACIONES DE CIERRE"_s, u"observacionesOrden"_s);
+    // The three texts share the divider drawn above the first of them.
+    const detalle_documento::FormaBloque sinDivisor{Metrics::kGapInline, false, Metrics::kGapLabel};
+    detalle_documento::agregarBloqueTexto(col, u"DIAGNÓSTICO"_s, c.diagnostico, u"diagnosticoOrden"_s, sinDivisor);
+    detalle_documento::agregarBloqueTexto(col, u"NOTAS"_s, c.notas, u"notasOrden"_s, sinDivisor);
+    detalle_documento::agregarBloqueTexto(col, u"OBSERVACIONES DE CIERRE"_s, c.observacionesCierre,
+                                          u"observacionesOrden"_s, sinDivisor);
     col.attachTo(this);
 }

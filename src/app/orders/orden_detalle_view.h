@@ -18,8 +18,6 @@
 
 // The six states with their badges, in the order every list of them is written.
 ORVANE_APP_EXPORT const documentos::Estados &estadosOrden();
-// "estado", "borrador" when missing.
-ORVANE_APP_EXPORT QString estadoDeOrden(const OrdenServicio &orden);
 // "codigo_comercial"; without it "Orden #" and "id_orden".
 ORVANE_APP_EXPORT QString tituloOrdenDetalle(const OrdenServicio &orden);
 // A date-time of an order "dd/MM/yyyy HH:mm" on the local clock (a zoned moment is told in local

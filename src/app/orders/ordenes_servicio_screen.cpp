@@ -30,7 +30,7 @@ const QString kModuloOrdenes = u"ORDENES_SERVICIO"_s;
 
 QString siguienteDe(const OrdenServicio &o)
 {
-    return ordenes_estados::siguienteEstado(estadoDeOrden(o)).value_or(QString());
+    return ordenes_estados::siguienteEstado(o.estadoGuardado()).value_or(QString());
 }
 
 QList<documentos::Columna<OrdenServicio>> columnasOrdenes()
@@ -55,26 +55,12 @@ QList<documentos::Columna<OrdenServicio>> columnasOrdenes()
          }},
         {u"ESTADO"_s, 14, u"estado"_s, Qt::AlignLeft,
          [](const OrdenServicio &o) {
-             const documentos::Insignia i = estadosOrden().insignia(estadoDeOrden(o));
+             const documentos::Insignia i = estadosOrden().insignia(o.estadoGuardado());
              return Celda::insignia(i.clase, i.etiqueta);
          },
          estadosOrden().anchoInsignias()},
         {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotalDe<OrdenServicio>},
     };
-}
-
-OpcionesAviso avisoAnularOrden(const OrdenServicio &o)
-{
-    OpcionesAviso a;
-    a.titulo = u"Anular orden de servicio"_s;
-    a.subtitulo = o.codigo.value_or(QString());
-    a.texto = u"Vas a anular esta orden. Queda como registro histórico, pero ya no podrás editarla, moverla de "
-              u"estado ni facturarla."_s;
-    a.icono = kIconoAnularOrd;
-    a.tono = &OrvaneColors::danger;
-    a.botones = {{u"Cancelar"_s, BotonAviso::Tipo::fantasma}, {u"Anular"_s, BotonAviso::Tipo::peligro}};
-    a.nombre = u"confirmarAnularOrden"_s;
-    return a;
 }
 
 // A plain count, without thousands separators.
@@ -130,7 +116,7 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
     const auto ruta = OrdenServicioService::ruta;
     t.acciones = {
         {.etiqueta = u"Editar"_s, .nombre = u"editarOrden"_s, .permiso = documentos::Permiso{u"editar"_s},
-         .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeEditarContenido(estadoDeOrden(o)); },
+         .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeEditarContenido(o.estadoGuardado()); },
          .flujo = documentos::flujo(&Lista::editar)},
         {.etiquetaDe = [](const OrdenServicio &o) -> QString { return u"Marcar "_s + estadosOrden().etiqueta(siguienteDe(o)).toLower(); },
          .nombre = u"avanzarOrden"_s, .permiso = documentos::Permiso{u"editar"_s},
@@ -140,15 +126,16 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
              return u"Orden marcada como "_s + estadosOrden().etiqueta(siguienteDe(o)).toLower();
          },
          .fallo = u"No se pudo actualizar el estado"_s},
-        {.etiqueta = u"Anular"_s, .nombre = u"anularOrden"_s, .boton = Boton::peligro,
-         .permiso = documentos::Permiso{u"eliminar"_s},
-         .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeAnular(estadoDeOrden(o)); },
-         .confirmar = avisoAnularOrden,
-         .enviar = [ruta](const OrdenServicio &o) { return DocumentoService::anular(ruta, *o.id); },
-         .exito = [](const OrdenServicio &) { return u"Orden anulada"_s; }, .fallo = u"No se pudo anular"_s},
+        documentos::anulacion<OrdenServicio>(
+            {ruta, u"Anular orden de servicio"_s,
+             u"Vas a anular esta orden. Queda como registro histórico, pero ya no podrás editarla, moverla de estado "
+             u"ni facturarla."_s,
+             kIconoAnularOrd, u"confirmarAnularOrden"_s, u"anularOrden"_s, u"Orden anulada"_s},
+            [](const OrdenServicio &o) { return ordenes_estados::puedeAnular(o.estadoGuardado()); },
+            documentos::Permiso{u"eliminar"_s}),
         {.etiqueta = u"Facturar"_s, .nombre = u"facturarOrden"_s, .boton = Boton::primario,
          .permiso = documentos::Permiso{u"crear"_s, u"VENTAS"_s},
-         .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeFacturar(estadoDeOrden(o)); },
+         .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeFacturar(o.estadoGuardado()); },
          .flujo = documentos::flujo(&Lista::facturar)},
     };
     return t;
@@ -166,17 +153,10 @@ ListaOrdenesServicio::ListaOrdenesServicio(AppState &state, std::function<void(s
 QCoro::Task<> ListaOrdenesServicio::editar(OrdenServicio o)
 {
     QPointer<ListaOrdenesServicio> self(this);
-    if (!o.id)
-        co_return;
-    const Resultado<Json> r = co_await OrdenServicioService::fetchDetalle(*o.id);
-    if (!self)
-        co_return;
-    if (!r || !r.valor().is_object()) {
-        OrvaneToast::error(self, u"No se pudo cargar la orden para editarla"_s);
-        co_return;
-    }
-    if (_abrirFormulario)
-        _abrirFormulario(r.valor());
+    const std::optional<Json> detalle =
+        co_await leerParaEditar(o.id, &OrdenServicioService::fetchDetalle, u"No se pudo cargar la orden para editarla"_s);
+    if (self && detalle && _abrirFormulario)
+        _abrirFormulario(*detalle);
 }
 
 QCoro::Task<> ListaOrdenesServicio::facturar(OrdenServicio o)
@@ -194,20 +174,10 @@ QCoro::Task<> ListaOrdenesServicio::facturar(OrdenServicio o)
 // ---- The section ---------------------------------------------------------------------------------
 
 OrdenesServicioScreen::OrdenesServicioScreen(AppState &state, QWidget *parent)
-    : SeccionConFormulario(parent)
+    : SeccionConFormularioDe(state, Reapertura::reemplaza, parent)
 {
     setObjectName(u"ordenesServicioScreen"_s);
     QPointer<OrdenesServicioScreen> self(this);
-    _lista = new ListaOrdenesServicio(state, [self](std::optional<Json> orden) {
-        if (self)
-            self->abrirFormulario(std::move(orden));
-    });
-    montar(_lista,
-           [&state](std::optional<Json> orden, std::function<void(bool)> cerrar) -> QWidget * {
-               return new OrdenServicioFormScreen(state, std::move(orden), std::move(cerrar));
-           },
-           Reapertura::reemplaza);
-
     QTimer::singleShot(0, this, [self, &state] {
         if (!self)
             return;
@@ -217,9 +187,4 @@ OrdenesServicioScreen::OrdenesServicioScreen(AppState &state, QWidget *parent)
         if (pedida && state.read<PuedeProvider>().puede(kModuloOrdenes, u"crear"_s))
             self->abrirFormulario(std::nullopt);
     });
-}
-
-OrdenServicioFormScreen *OrdenesServicioScreen::formulario() const
-{
-    return qobject_cast<OrdenServicioFormScreen *>(formularioAbierto());
 }

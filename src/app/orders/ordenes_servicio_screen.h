@@ -11,13 +11,13 @@
 
 #include "commerce/lista_documentos.h"
 #include "commerce/seccion_con_formulario.h"
+#include "orders/orden_servicio_form_screen.h"
 #include "orders/orden_servicio_service.h"
 
 #include <functional>
 #include <optional>
 
 class AppState;
-class OrdenServicioFormScreen;
 
 // The list with its counters, the detail dialog and the actions.
 class ORVANE_APP_EXPORT ListaOrdenesServicio : public ListaDocumentos<OrdenServicio, ResumenOrdenes> {
@@ -37,15 +37,9 @@ private:
     std::function<void(std::optional<Json>)> _abrirFormulario;
 };
 
-class ORVANE_APP_EXPORT OrdenesServicioScreen : public SeccionConFormulario {
+class ORVANE_APP_EXPORT OrdenesServicioScreen
+    : public SeccionConFormularioDe<ListaOrdenesServicio, OrdenServicioFormScreen> {
     Q_OBJECT
 public:
     explicit OrdenesServicioScreen(AppState &state, QWidget *parent = nullptr);
-
-    ListaOrdenesServicio *lista() const { return _lista; }
-    // The open form, or null.
-    OrdenServicioFormScreen *formulario() const;
-
-private:
-    ListaOrdenesServicio *_lista;
 };

@@ -1,7 +1,6 @@
 #include "cotizacion_detalle_view.h"
 
 #include "cash/caja_acciones.h"
-#include "core/iso8601.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -51,7 +50,7 @@ documentos::Insignia estadoCotizacion(const Cotizacion &cotizacion)
 
 bool cotizacionCerrada(const Cotizacion &cotizacion)
 {
-    const QString estado = cotizacion.estado.value_or(u"borrador"_s);
+    const QString estado = cotizacion.estadoGuardado();
     return estado == u"convertida"_s || estado == u"anulada"_s;
 }
 
@@ -62,13 +61,8 @@ QString tituloCotizacionDetalle(const Cotizacion &cotizacion)
 
 std::optional<QString> fechaCotizacion(const std::optional<QString> &texto)
 {
-    if (!texto)
-        return std::nullopt;
-    const auto fecha = iso8601::parse(*texto);
-    if (!fecha)
-        return texto;
-    // A moment with a zone is told on the local calendar, like every other date.
-    return fecha->toLocalTime().toString(u"dd/MM/yyyy"_s);
+    // A text that is not a date is shown as it came.
+    return texto ? fechaDeDocumento(texto, u"dd/MM/yyyy"_s).value_or(*texto) : texto;
 }
 
 QString subtituloCotizacionDetalle(const Cotizacion &cotizacion)
@@ -119,13 +113,6 @@ CotizacionDetalleView::CotizacionDetalleView(const Cotizacion &c, QWidget *paren
 
     detalle_documento::agregarLineasYTotal(col, c, u"Producto"_s, u"TOTAL COTIZADO"_s, u"totalCotizacion"_s);
 
-    if (!c.notas.trimmed().isEmpty()) {
-        auto *texto = parrafoCot(c.notas, AppType::body());
-        texto->setObjectName(u"notasCotizacion"_s);
-        col.add(space(Metrics::kGapInline)).add(new Divider).add(space(Metrics::kGapInline))
-            .add(new OrvaneLabel(u"NOTAS"_s, tono(AppType::label(), &OrvaneColors::text3)))
-            .add(space(Metrics::kGapLabel))
-            .add(texto);
-    }
+    detalle_documento::agregarBloqueTexto(col, u"NOTAS"_s, c.notas, u"notasCotizacion"_s);
     col.attachTo(this);
 }

@@ -90,20 +90,6 @@ QList<documentos::Columna<Cotizacion>> columnasCotizaciones()
     };
 }
 
-OpcionesAviso avisoAnular(const Cotizacion &c)
-{
-    OpcionesAviso o;
-    o.titulo = u"Anular cotización"_s;
-    o.subtitulo = c.codigo.value_or(QString());
-    o.texto = u"Vas a anular esta cotización. Queda como registro histórico, pero ya no podrás editarla, moverla de "
-              u"estado ni convertirla en venta."_s;
-    o.icono = kIconoAnular;
-    o.tono = &OrvaneColors::danger;
-    o.botones = {{u"Cancelar"_s, BotonAviso::Tipo::fantasma}, {u"Anular"_s, BotonAviso::Tipo::peligro}};
-    o.nombre = u"confirmarAnular"_s;
-    return o;
-}
-
 } // namespace
 
 QList<documentos::Accion<Cotizacion>> HistorialCotizacionesScreen::acciones()
@@ -119,10 +105,12 @@ QList<documentos::Accion<Cotizacion>> HistorialCotizacionesScreen::acciones()
              static_cast<Pantalla &>(l).elegirEstado(c, boton, std::move(cerrar));
          },
          .dejarAbierto = true},
-        {.etiqueta = u"Anular"_s, .nombre = u"anularCotizacion"_s, .boton = Boton::peligro, .ofrecer = abierta,
-         .confirmar = avisoAnular,
-         .enviar = [](const Cotizacion &c) { return CotizacionService::anularCotizacion(c.id.value_or(0)); },
-         .exito = [](const Cotizacion &) { return u"Cotización anulada"_s; }, .fallo = u"No se pudo anular"_s},
+        documentos::anulacion<Cotizacion>({CotizacionService::ruta, u"Anular cotización"_s,
+                                           u"Vas a anular esta cotización. Queda como registro histórico, pero ya no "
+                                           u"podrás editarla, moverla de estado ni convertirla en venta."_s,
+                                           kIconoAnular, u"confirmarAnular"_s, u"anularCotizacion"_s,
+                                           u"Cotización anulada"_s},
+                                          abierta),
         {.etiqueta = u"Requiere orden de servicio"_s, .nombre = u"requiereOrden"_s, .permiso = vender,
          .ofrecer = [](const Cotizacion &c) { return abierta(c) && c.requiereOrden; },
          .flujo = [](ListaDocumentosBase &l, const Cotizacion &, QWidget *, std::function<void()>) {
@@ -219,7 +207,7 @@ void HistorialCotizacionesScreen::elegirEstado(const Cotizacion &c, QWidget *bot
 {
     if (!boton)
         return;
-    const QList<EntradaEstado> entradas = opcionesCambioEstado(c.estado.value_or(u"borrador"_s));
+    const QList<EntradaEstado> entradas = opcionesCambioEstado(c.estadoGuardado());
     QList<AppMenuEntry> menu;
     for (const EntradaEstado &e : entradas)
         menu.append({AppMenuEntry::Kind::item, e.etiqueta, QVariant(e.estado)});
@@ -242,18 +230,11 @@ void HistorialCotizacionesScreen::elegirEstado(const Cotizacion &c, QWidget *bot
 QCoro::Task<> HistorialCotizacionesScreen::editar(Cotizacion c)
 {
     QPointer<HistorialCotizacionesScreen> self(this);
-    if (!c.id)
+    const std::optional<Json> detalle = co_await leerParaEditar(c.id, &CotizacionService::fetchDetalle,
+                                                                u"No se pudo cargar la cotización para editarla"_s);
+    if (!self || !detalle || !_navigator)
         co_return;
-    const Resultado<Json> r = co_await CotizacionService::fetchDetalle(*c.id);
-    if (!self)
-        co_return;
-    if (!r || !r.valor().is_object()) {
-        OrvaneToast::error(self, u"No se pudo cargar la cotización para editarla"_s);
-        co_return;
-    }
-    if (!_navigator)
-        co_return;
-    auto *editor = new CotizacionesScreen(state(), r.valor(), _navigator);
+    auto *editor = new CotizacionesScreen(state(), *detalle, _navigator);
     // Whatever happened in the editor, the page is read again once it closes.
     connect(editor, &QObject::destroyed, this, [self] {
         if (self)
