@@ -3,7 +3,7 @@
 #include "admin/sede_provider.h"
 #include "admin/sede_service.h"
 #include "core/app_state.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"

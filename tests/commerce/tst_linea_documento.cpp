@@ -1,15 +1,15 @@
 // The document line editor: quantities in whole units and fractions, the total and the margin
 // over cost, the stock checks under the negative-stock setting, the line it returns, and the
 // dialog as a user meets it (typing a quantity beyond stock, choosing a fraction).
+#include "commerce/linea_documento.h"
+#include "commerce/linea_documento_modal.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/format/cantidad.h"
 #include "kit/orvane_label.h"
-#include "commerce/linea_documento.h"
-#include "commerce/linea_documento_modal.h"
-#include "session/auth_provider.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"

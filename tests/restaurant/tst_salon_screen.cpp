@@ -5,6 +5,7 @@
 // and a take-away or delivery order (the body, the address check, the refusal in the dialog).
 #include "core/api_client.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -15,7 +16,6 @@
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
-#include "session/auth_provider.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 #include "prueba_restaurante.h"

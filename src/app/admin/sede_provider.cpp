@@ -41,6 +41,7 @@ QString SedeState::nombreSede(const Json &id) const
 SedeNotifier::SedeNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
 }
 
 QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)

@@ -1,8 +1,8 @@
 #include "caja_acciones.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/iso8601.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 

@@ -80,6 +80,7 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 #include "cash/caja_provider.h"
 #include "cash/caja_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -95,7 +96,6 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>

@@ -22,6 +22,7 @@ CajaState CajaState::copyWith(std::optional<Json> caja, std::optional<bool> isLo
 CajaNotifier::CajaNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
 }
 
 void CajaNotifier::publicar(CajaState next)

@@ -7,6 +7,7 @@
 #include "catalog/servicio_modal_partes.h"
 #include "catalog/servicio_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/tareas.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -23,7 +24,6 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "restaurant/salon_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>

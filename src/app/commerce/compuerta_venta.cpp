@@ -2,16 +2,16 @@
 
 #include "cash/caja_acciones.h"
 #include "cash/caja_provider.h"
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/json.h"
 #include "customers/campo_busqueda_cliente.h"
-#include "kit/search_dropdown.h"
 #include "customers/cliente_modal.h"
 #include "kit/aviso_dialogo.h"
-#include "kit/orvane_toast.h"
 #include "kit/format/moneda.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
+#include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
 
 #include <QtCore/QPointer>
 

@@ -1,9 +1,9 @@
 #include "linea_documento.h"
 
-#include "kit/format/cantidad.h"
-#include "kit/format/moneda.h"
 #include "commerce/dinero.h"
 #include "commerce/lineas_escaneadas.h"
+#include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
 
 #include <cmath>
 

@@ -18,9 +18,9 @@
 // "dias_credito" (credit only), "propina" (a tip above 0 where tips are asked).
 #include "app_export.h"
 
-#include "core/json.h"
 #include "commerce/formas_pago.h"
 #include "commerce/venta_service.h"
+#include "core/json.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

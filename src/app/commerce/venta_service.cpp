@@ -1,5 +1,6 @@
 #include "venta_service.h"
 
+#include "commerce/dinero.h"
 #include "core/api_client.h"
 #include "core/query_string.h"
 

@@ -25,7 +25,7 @@
 #include "commerce/modal_cobro.h"
 #include "commerce/piezas_cobro.h"
 #include "commerce/venta_service.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>

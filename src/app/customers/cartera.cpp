@@ -1,5 +1,6 @@
 #include "cartera.h"
 
+#include "commerce/dinero.h"
 #include "core/iso8601.h"
 #include "kit/format/moneda.h"
 

@@ -1,6 +1,8 @@
 #include "cliente_modal.h"
 
+#include "commerce/dinero.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "customers/cliente_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -17,8 +19,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/ubicacion_fields.h"
-#include "commerce/dinero.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 

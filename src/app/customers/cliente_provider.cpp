@@ -30,6 +30,7 @@ ClienteState ClienteState::copyWith(bool loading, std::optional<Json> clientes, 
 ClienteNotifier::ClienteNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
 }
 
 void ClienteNotifier::publicar(ClienteState state)

@@ -1,6 +1,7 @@
 #include "clientes_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "customers/cliente_modal.h"
 #include "customers/cliente_provider.h"
 #include "customers/cliente_service.h"
@@ -8,7 +9,6 @@
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
 #include "kit/format/moneda.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 

@@ -4,10 +4,10 @@
 #include "cash/caja_panel.h"
 #include "cash/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_page_header.h"
 #include "kit/layout_builder.h"
 #include "kit/theme/metrics.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QFrame>

@@ -1,6 +1,7 @@
 #include "salon_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -23,7 +24,6 @@
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
