@@ -1,8 +1,8 @@
 // The cash-register service and provider over real HTTP against the loopback stand-in: the
 // requests as sent, the success and message rules of each write, and how the app-wide state
 // moves (open, close, pending month, reloads, reset).
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
 #include "support/entorno.h"

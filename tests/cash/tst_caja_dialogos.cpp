@@ -3,11 +3,11 @@
 // notes), shown date-times, the business id they act for, and, over real HTTP against the
 // stand-in, the requests the dialogs send (each with its own Idempotency-Key) and the register
 // state they leave.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "cash/prueba_caja.h"
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "kit/app_button.h"

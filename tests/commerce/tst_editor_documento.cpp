@@ -1,8 +1,8 @@
 // The document editor frame as a user meets it, over real HTTP against the stand-in: the whole
 // catalogue paged on the client, the 300 ms wait of the search, Enter looking the code up, the
 // withholding picker, the rebuilt lines of a saved document and the question before leaving.
-#include "admin/config_service.h"
-#include "catalog/catalogo_provider.h"
+#include "commerce/config_service.h"
+#include "commerce/catalogo_provider.h"
 #include "commerce/catalogo_pos_provider.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
@@ -12,7 +12,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/token_service.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"

@@ -4,7 +4,7 @@
 // of one customer by its identification.
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"

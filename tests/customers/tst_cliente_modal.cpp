@@ -3,7 +3,7 @@
 // against the stand-in (a new customer, an edit, a refusal that keeps it open for a new attempt).
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "customers/cliente_modal.h"
+#include "commerce/cliente_modal.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"

@@ -16,7 +16,7 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/casilla_linea.h"
 #include "support/buscar.h"

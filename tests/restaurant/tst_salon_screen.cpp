@@ -24,6 +24,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 
 #include <memory>
 
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void recargaSilenciosa();
     void sinRespuesta();
     void cargadoSinAnimaciones();
+    void muchasZonasNoEnsanchan();
     void permisos();
     void abrirCuenta_data();
     void abrirCuenta();
@@ -265,6 +267,22 @@ void TestSalonScreen::cargadoSinAnimaciones()
                              [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
     };
     QTRY_COMPARE(enMarcha(), 0);
+}
+
+void TestSalonScreen::muchasZonasNoEnsanchan()
+{
+    // Twenty zones: their chips wrap, and the plan keeps to the window's width.
+    Json zonas = Json::array();
+    for (int z = 1; z <= 20; ++z)
+        zonas.push_back(Json{{"id_zona", z}, {"nombre", "Zona de eventos " + std::to_string(z)},
+                             {"mesas", Json::array({Json{{"id_mesa", 100 + z}, {"nombre", std::to_string(z)}}})}});
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", zonas}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && s->findChild<QWidget *>(u"mesa101"_s));
+    auto *area = s->findChild<QScrollArea *>(u"desplazableSalon"_s);
+    QTRY_VERIFY(area->widget()->width() <= area->viewport()->width());
+    const QWidget *tile = s->findChild<QWidget *>(u"mesa101"_s);
+    QVERIFY(tile->mapTo(area->viewport(), QPoint(tile->width(), 0)).x() <= area->viewport()->width());
 }
 
 void TestSalonScreen::permisos()

@@ -233,6 +233,10 @@ private:
         // The memory the board holds, between two refreshes (none being read or decoded).
         QVERIFY(QTest::qWaitFor(tranquilo, 20000));
         const qint64 conTablero = residente() - antes;
+        // With ORVANE_CAPTURAS=<folder> the board as it stands is saved there, to be looked at.
+        if (const QString carpeta = qEnvironmentVariable("ORVANE_CAPTURAS"); !carpeta.isEmpty())
+            window->grab().save(carpeta + u'/' + QString::fromLatin1(QTest::currentTestFunction()) + u'_'
+                                + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s);
         navigator->pop();
         QTRY_VERIFY(!pantalla);
         QVERIFY(QTest::qWaitFor(tranquilo, 20000));
@@ -247,7 +251,8 @@ private:
                                  .arg(despues / 1024);
         QVERIFY2(peor < 100, qPrintable(u"peor cuadro %1 ms"_s.arg(peor)));
         QVERIFY2(conTablero < 3 * carga, qPrintable(u"%1 KB retenidos"_s.arg(conTablero / 1024)));
-        QVERIFY2(despues < carga / 2, qPrintable(u"%1 KB tras cerrar"_s.arg(despues / 1024)));
+        // Given back when the screen goes: what stays is a small fixed part, not the board.
+        QVERIFY2(despues < conTablero / 2, qPrintable(u"%1 KB tras cerrar"_s.arg(despues / 1024)));
     }
 
     Navigator *navigator = nullptr;

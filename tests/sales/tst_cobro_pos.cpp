@@ -4,7 +4,7 @@
 // the success toast with the server's total, the receipt when asked, "requiere_caja" reloading
 // the register and showing the gate, a refusal keeping the cart, and one press of "Procesar
 // venta" sending one preview.
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "commerce/piezas_cobro.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"

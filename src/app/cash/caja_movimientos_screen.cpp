@@ -1,8 +1,8 @@
 #include "caja_movimientos_screen.h"
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "kit/app_button.h"

@@ -76,9 +76,9 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 // Widgets
 // =========================================================================================
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"

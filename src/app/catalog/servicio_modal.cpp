@@ -1,6 +1,6 @@
 #include "servicio_modal.h"
 
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "catalog/producto_service.h"
 #include "catalog/servicio_formulario.h"
 #include "catalog/servicio_modal_modificadores.h"

@@ -1,7 +1,7 @@
 #include "editor_documento.h"
 
-#include "admin/config_service.h"
-#include "catalog/estado_vacio_productos.h"
+#include "commerce/config_service.h"
+#include "commerce/estado_vacio_productos.h"
 #include "catalog/producto_modal.h"
 #include "catalog/producto_service.h"
 #include "commerce/carrito.h"
@@ -13,7 +13,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/modo_negocio.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"

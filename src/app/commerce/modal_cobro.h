@@ -21,6 +21,7 @@
 #include "commerce/formas_pago.h"
 #include "commerce/venta_service.h"
 #include "core/json.h"
+#include "kit/app_button.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -32,7 +33,6 @@
 #include <memory>
 #include <optional>
 
-class AppButton;
 class AppSegmented;
 class AppState;
 class AppTextField;

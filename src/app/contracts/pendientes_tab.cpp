@@ -1,6 +1,6 @@
 #include "pendientes_tab.h"
 
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"

@@ -4,8 +4,8 @@
 #include "restaurant/cuenta_mesa_screen.h"
 
 #include "admin/logo_negocio_provider.h"
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
 #include "commerce/modal_cobro.h"
 #include "commerce/recibo_venta_pdf.h"
 #include "commerce/venta_service.h"

@@ -27,6 +27,7 @@
 class AppButton;
 class AppKpiCard;
 class AreaCarga;
+class FlowLayout;
 class MosaicoVirtual;
 class QHBoxLayout;
 class QScrollArea;
@@ -90,7 +91,7 @@ private:
     MosaicoVirtual *_filaPedidos;
     AreaCarga *_franja;
     QWidget *_chips;
-    QHBoxLayout *_filaChips;
+    FlowLayout *_filaChips;
     AppButton *_crearPrimera;
     MosaicoVirtual *_plano;
     AreaCarga *_area;

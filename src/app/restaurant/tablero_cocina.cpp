@@ -551,7 +551,7 @@ void ColumnaEstacion::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     const QRect lista = _lista->geometry();
-    const int ancho = _barra->sizeHint().width();
+    const int ancho = std::min(_barra->sizeHint().width(), int(Metrics::kGapRow));  // within the margin
     _barra->setGeometry(width() - Metrics::kGapRow + (Metrics::kGapRow - ancho) / 2, lista.top(), ancho,
                         height() - lista.top() - Metrics::kGapRow);
 }

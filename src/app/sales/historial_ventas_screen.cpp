@@ -1,7 +1,7 @@
 #include "historial_ventas_screen.h"
 
 #include "admin/logo_negocio_provider.h"
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "commerce/historial_documentos.h"
 #include "commerce/recibo_venta_pdf.h"
 #include "commerce/venta_service.h"
@@ -18,7 +18,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 #include "sales/venta_detalle_view.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <cmath>
 #include <exception>

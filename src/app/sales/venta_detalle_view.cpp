@@ -1,6 +1,6 @@
 #include "venta_detalle_view.h"
 
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "commerce/detalle_documento.h"
 #include "kit/divider.h"
 #include "kit/flow_layout.h"

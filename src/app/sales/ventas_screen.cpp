@@ -1,9 +1,9 @@
 #include "ventas_screen.h"
 
-#include "catalog/estado_vacio_productos.h"
+#include "commerce/estado_vacio_productos.h"
 #include "catalog/producto_modal.h"
 #include "catalog/producto_service.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "commerce/carrito.h"
 #include "commerce/carrito_linea_tile.h"
 #include "commerce/catalogo_pos_provider.h"
@@ -12,7 +12,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/modo_negocio.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
@@ -31,7 +31,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "sales/ventas_catalogo.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

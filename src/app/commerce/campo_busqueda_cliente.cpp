@@ -2,8 +2,8 @@
 
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "customers/cliente_modal.h"
-#include "customers/cliente_service.h"
+#include "commerce/cliente_modal.h"
+#include "commerce/cliente_service.h"
 #include "kit/input_box.h"
 #include "kit/overlay_anchor.h"
 #include "kit/search_dropdown.h"

@@ -7,7 +7,7 @@
 
 #include "core/json.h"
 #include "core/resultado.h"
-#include "reports/reporte_data.h"
+#include "commerce/reporte_data.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>

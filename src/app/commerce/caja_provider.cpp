@@ -1,6 +1,6 @@
 #include "caja_provider.h"
 
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
 
 #include <QtCore/QPointer>
 

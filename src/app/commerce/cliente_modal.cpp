@@ -3,7 +3,7 @@
 #include "commerce/dinero.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"

@@ -88,9 +88,9 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 // Dialogs
 // =========================================================================================
 
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/sede_provider.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
