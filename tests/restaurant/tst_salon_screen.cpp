@@ -13,6 +13,7 @@
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/mosaico_virtual.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
@@ -25,6 +26,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void sinRespuesta();
     void cargadoSinAnimaciones();
     void muchasZonasNoEnsanchan();
+    void soloLoQueSeVe();
     void permisos();
     void abrirCuenta_data();
     void abrirCuenta();
@@ -283,6 +286,26 @@ void TestSalonScreen::muchasZonasNoEnsanchan()
     QTRY_VERIFY(area->widget()->width() <= area->viewport()->width());
     const QWidget *tile = s->findChild<QWidget *>(u"mesa101"_s);
     QVERIFY(tile->mapTo(area->viewport(), QPoint(tile->width(), 0)).x() <= area->viewport()->width());
+}
+
+void TestSalonScreen::soloLoQueSeVe()
+{
+    // 3,000 tables: the plan makes the tiles in sight, and others as it is scrolled to them.
+    Json mesas = Json::array();
+    for (int m = 1; m <= 3000; ++m)
+        mesas.push_back(Json{{"id_mesa", m}, {"nombre", std::to_string(m)}});
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", Json::array({Json{{"id_zona", 1}, {"nombre", "Salón"}, {"mesas", mesas}}})}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && s->findChild<QWidget *>(u"mesa1"_s));
+    const auto *plano = s->findChild<MosaicoVirtual *>(u"planoSalon"_s);
+    QVERIFY2(plano->widgetsHechos() < 60, qPrintable(QString::number(plano->widgetsHechos())));
+    QVERIFY(!s->findChild<QWidget *>(u"mesa3000"_s));
+    QScrollBar *barra = s->findChild<QScrollArea *>(u"desplazableSalon"_s)->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QTRY_VERIFY(s->findChild<QWidget *>(u"mesa3000"_s));
+    QTRY_VERIFY(!s->findChild<QWidget *>(u"mesa1"_s));
+    QVERIFY(plano->widgetsHechos() < 60);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3000"_s);
 }
 
 void TestSalonScreen::permisos()

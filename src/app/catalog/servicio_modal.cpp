@@ -23,7 +23,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "restaurant/salon_service.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>
@@ -33,6 +32,12 @@ using namespace Layouting;
 using namespace servicio_modal;
 
 namespace {
+
+ServicioModal::LectorEstaciones &lectorEstaciones()
+{
+    static ServicioModal::LectorEstaciones lector;
+    return lector;
+}
 
 const Glyph kAgregar = regularGlyph(0xE3D4);
 
@@ -572,10 +577,12 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     const bool restaurante = state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
     Json estaciones = Json::array();
     if (restaurante) {
-        const Resultado<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
-        if (!ctx)
-            co_return;
-        estaciones = lista.valorO(Json::array());
+        if (const ServicioModal::LectorEstaciones leer = lectorEstaciones()) {
+            const Resultado<Json> lista = co_await leer(idNegocio);
+            if (!ctx)
+                co_return;
+            estaciones = lista.valorO(Json::array());
+        }
     }
 
     const bool editando = servicio && servicio->is_object();
@@ -645,3 +652,8 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
 }
 
 #include "servicio_modal.moc"
+
+void ServicioModal::setLectorEstaciones(LectorEstaciones lector)
+{
+    lectorEstaciones() = std::move(lector);
+}

@@ -2,8 +2,8 @@
 
 #include "commerce/config_service.h"
 #include "commerce/estado_vacio_productos.h"
-#include "catalog/producto_modal.h"
-#include "catalog/producto_service.h"
+#include "commerce/catalogo_service.h"
+#include "commerce/alta_producto.h"
 #include "commerce/carrito.h"
 #include "commerce/carrito_linea_tile.h"
 #include "commerce/fuente_catalogo.h"
@@ -736,7 +736,7 @@ QCoro::Task<> EditorDocumento::onSubmitBusqueda()
     _espera->stop();
     const quint64 entrada = _entrada;
     QPointer self(this);
-    const auto encontrado = co_await ProductoService::buscarPorCodigoBarras(*auth.sesion()->idNegocio, codigo);
+    const auto encontrado = co_await CatalogoService::buscarPorCodigoBarras(*auth.sesion()->idNegocio, codigo);
     if (!self)
         co_return;
     if (!encontrado.ok() || !encontrado.valor().is_object()) {
@@ -858,8 +858,8 @@ QWidget *EditorDocumento::clienteSearchField()
 QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()
 {
     QPointer self(this);
-    ProductoModal::show(
-        this,
+    alta_producto::abrir(
+        this, _state,
         [self](const Json &guardado) {
             if (!self)
                 return;
@@ -872,8 +872,7 @@ QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()
                 if (self)
                     OrvaneToast::success(self, u"Producto registrado"_s);
             });
-        },
-        _state);
+        });
     co_return;
 }
 

@@ -29,7 +29,6 @@ class AppKpiCard;
 class AreaCarga;
 class FlowLayout;
 class MosaicoVirtual;
-class QHBoxLayout;
 class QScrollArea;
 
 class ORVANE_APP_EXPORT SalonScreen : public PantallaEnVivo {

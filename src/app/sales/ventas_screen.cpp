@@ -2,7 +2,7 @@
 
 #include "commerce/estado_vacio_productos.h"
 #include "catalog/producto_modal.h"
-#include "catalog/producto_service.h"
+#include "commerce/catalogo_service.h"
 #include "commerce/caja_provider.h"
 #include "commerce/carrito.h"
 #include "commerce/carrito_linea_tile.h"
@@ -349,7 +349,7 @@ QCoro::Task<> VentasScreen::onSubmitBusqueda()
     if (codigo.isEmpty() || !sesion || !sesion->idNegocio)
         co_return;
     const qint64 negocio = *sesion->idNegocio;
-    const Resultado<Json> producto = co_await ProductoService::buscarPorCodigoBarras(negocio, codigo);
+    const Resultado<Json> producto = co_await CatalogoService::buscarPorCodigoBarras(negocio, codigo);
     if (!self || !producto)
         co_return;
     // The search that the typing started may have found the same code first and added it: the
