@@ -1,6 +1,5 @@
 #include "venta_service.h"
 
-#include "commerce/dinero.h"
 #include "core/api_client.h"
 #include "core/query_string.h"
 
