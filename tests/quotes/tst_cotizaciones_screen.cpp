@@ -232,7 +232,7 @@ void TestCotizacionesScreen::enviadaConFalloAlMarcarYCopiaPdf()
 void TestCotizacionesScreen::formatoElegidoSeMarca()
 {
     auto *screen = abrir();
-    screen->editor()->setCarrito({linea()});
+    screen->editor()->setCarrito({lineaCemento()});
     QTest::mouseClick(botonEd(window.get(), u"Guardar borrador"_s), Qt::LeftButton);
     AppSegmented *formato = nullptr;
     QTRY_VERIFY((formato = window->findChild<AppSegmented *>(u"formatoPdf"_s)));
