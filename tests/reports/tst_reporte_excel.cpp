@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-LectorXlsx leer(const ReporteData &r)
+LectorXlsx leerLibro(const ReporteData &r)
 {
     const std::optional<LectorXlsx> libro = LectorXlsx::leer(ReporteExcel::construir(r));
     if (!libro)
@@ -53,7 +53,7 @@ private Q_SLOTS:
 
 void TestReporteExcel::hojaYBloques()
 {
-    const LectorXlsx l = leer(reportes_prueba::ventas(3));
+    const LectorXlsx l = leerLibro(reportes_prueba::ventas(3));
     QCOMPARE(l.hojas(), QStringList{u"Reporte"_s});
     QVERIFY(!l.entradas().join(u' ').contains(u"sheet2"_s));
     // Title, subtitle, period, a blank row, the table's heading, then its header on row 6.
@@ -93,7 +93,7 @@ void TestReporteExcel::hojaYBloques()
     solo.desde.reset();
     solo.hasta.reset();
     solo.meta = Json::object();
-    QCOMPARE(celda(leer(solo), u"A3"_s).valor, u"Fecha"_s);
+    QCOMPARE(celda(leerLibro(solo), u"A3"_s).valor, u"Fecha"_s);
 }
 
 void TestReporteExcel::valoresYEstilos_data()
@@ -125,7 +125,7 @@ void TestReporteExcel::valoresYEstilos()
     Json fila{{"destacado", true}, {"informativo", true}};
     fila["v"] = Json::parse(valor.toStdString());
     r.filas = {fila};
-    const LectorXlsx l = leer(r);
+    const LectorXlsx l = leerLibro(r);
     const CeldaXlsx c = ::celda(l, u"A4"_s);
     QCOMPARE(c.valor, celda);
     QCOMPARE(c.numero, numero);
@@ -135,7 +135,7 @@ void TestReporteExcel::valoresYEstilos()
 
 void TestReporteExcel::detalleDesdeLaColumnaB()
 {
-    const LectorXlsx l = leer(reportes_prueba::conDetalle());
+    const LectorXlsx l = leerLibro(reportes_prueba::conDetalle());
     // Title, blank, header on row 3, first supplier on 4, its breakdown from column B.
     QCOMPARE(celda(l, u"A4"_s).valor, u"Distribuidora Pintuco"_s);
     QCOMPARE(celda(l, u"B5"_s).valor, u"Número"_s);
@@ -158,7 +158,7 @@ void TestReporteExcel::seccionesYSinSubtitulo()
     const ReporteData cartera = ReporteData::fromJson(Json::parse(
         R"({"titulo": "Cartera", "subtitulo": "", "columnas": [{"clave": "c", "etiqueta": "Cliente"}], "filas": [],
             "totales": {"monto": 100, "abonado": 40, "saldo": 60}, "meta": {"diferencia": 0}})"));
-    const LectorXlsx l = leer(cartera);
+    const LectorXlsx l = leerLibro(cartera);
     // An empty subtitle takes no row: header on 3, totals on 4, then the section after a blank.
     QCOMPARE(celda(l, u"A3"_s).valor, u"Cliente"_s);
     QCOMPARE(celda(l, u"A4"_s).valor, u"TOTAL"_s);

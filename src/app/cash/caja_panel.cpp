@@ -1,5 +1,7 @@
 #include "caja_panel.h"
 
+#include "kit/format/meses.h"
+
 using namespace Qt::StringLiterals;
 
 namespace caja_panel {
@@ -27,9 +29,7 @@ QString lineaBanner(bool admin)
 
 QString nombreMes(int mes)
 {
-    static const QStringList kMeses{u"Enero"_s, u"Febrero"_s, u"Marzo"_s,     u"Abril"_s,   u"Mayo"_s,      u"Junio"_s,
-                                    u"Julio"_s, u"Agosto"_s,  u"Septiembre"_s, u"Octubre"_s, u"Noviembre"_s, u"Diciembre"_s};
-    return mes >= 1 && mes <= 12 ? kMeses.at(mes - 1) : QString();
+    return meses::nombreMes(mes);
 }
 
 MesCierre mesAnterior(const QDate &hoy)
