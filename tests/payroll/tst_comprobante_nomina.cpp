@@ -2,6 +2,8 @@
 // the order of the concepts), its deduction rows, the document read back (business, employee,
 // period, tables, net pay, footnote), rows that go on to a second page, a month out of range,
 // and its file and print job names.
+//
+// With ORVANE_REPORTES_DIR set, the payslip is also written there to be looked at.
 #include "payroll/comprobante_nomina_pdf.h"
 #include "support/await.h"
 #include "support/lector_pdf.h"
@@ -109,6 +111,11 @@ void TestComprobanteNomina::documentoLeido()
     const Json sesion{{"nombre_negocio", "Ferretería El Progreso"}, {"nit", "900123456-7"},
                       {"direccion_negocio", "Calle 36 # 15-20, Bucaramanga"}, {"telefono_negocio", ""}};
     const QByteArray pdf = ComprobanteNominaPdf::construir(comprobante(), kPeriodo, sesion);
+    if (const QString dir = qEnvironmentVariable("ORVANE_REPORTES_DIR"); !dir.isEmpty()) {
+        QFile f(dir + u"/comprobante.pdf"_s);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(pdf);
+    }
     QCOMPARE(lector_pdf::paginas(pdf).size(), 1);
     QCOMPARE(lector_pdf::paginas(pdf).first().toSize(), QSize(595, 842));
     const QString t = lector_pdf::texto(pdf);

@@ -229,7 +229,7 @@ QWidget *tarjetaSeccion(const SeccionResumen &s)
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(Metrics::kCardPadding);
     col->setSpacing(Metrics::kGapTight);
-    col->addWidget(new OrvaneLabel(s.titulo.toUpper(), AppType::labelMuted()));
+    col->addWidget(new OrvaneLabel(s.titulo, AppType::labelMuted()));
     if (s.estado && s.estadoTexto) {
         auto *fila = new QHBoxLayout;
         fila->setSpacing(6);

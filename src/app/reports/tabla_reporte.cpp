@@ -243,11 +243,8 @@ const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
     for (int i = 0; i < _columnas.size(); ++i)
         lineasEnc = std::max(lineasEnc, lineasDe(_columnas[i].etiqueta, enc.font(), m.anchos[i] - 2 * kRelleno, 2));
     m.altoEncabezado = alturaLinea(enc) * lineasEnc + 2 * kRellenoEnc;
-    double altoLinea = 0;
-    for (const ReporteColumna &c : _columnas)
-        altoLinea = std::max(altoLinea, alturaLinea(estiloCelda(c, false)));
-    const double alto1 = std::ceil(altoLinea + 2 * kRellenoFila);
-    const double alto2 = std::ceil(2 * altoLinea + 2 * kRellenoFila);
+    const double alto1 = std::ceil(altoLinea() + 2 * kRellenoFila);
+    const double alto2 = std::ceil(2 * altoLinea() + 2 * kRellenoFila);
     const qsizetype n = _columnas.size();
     m.arriba.assign(_filas.size(), 0);
     m.altoFila.assign(_filas.size(), 0);
@@ -263,9 +260,17 @@ const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
             m.altoDetalle[i] = std::ceil(altoDetalle(_filas.at(i), ancho));
         y += m.altoFila[i] + m.altoDetalle[i];
     }
-    m.altoTotales = _totales.empty() ? 0 : std::ceil(alturaLinea(estiloCelda(ReporteColumna{}, true)) + 2 * kRellenoFila);
+    m.altoTotales = _totales.empty() ? 0 : alto1;
     m.alto = y + m.altoTotales;
     return m;
+}
+
+double TablaReporte::altoLinea() const
+{
+    double alto = alturaLinea(estiloCelda(ReporteColumna{}, true));
+    for (const ReporteColumna &c : _columnas)
+        alto = std::max(alto, alturaLinea(estiloCelda(c, false)));
+    return alto;
 }
 
 int TablaReporte::heightForWidth(int ancho) const
@@ -395,10 +400,10 @@ void TablaReporte::paintEvent(QPaintEvent *e)
             const QRectF r(m.x[k] + kRelleno, y + kRellenoFila, m.anchos[k] - 2 * kRelleno, m.altoTotales);
             p.setPen(c.text);
             if (_columnas[k].esTexto() || k == 0)
-                pintarTexto(p, r, textos[k], estiloCelda(_columnas[k], true).font(), alturaLinea(s),
+                pintarTexto(p, r, textos[k], estiloCelda(_columnas[k], true).font(), altoLinea(),
                             alineacion(_columnas[k]), 2);
             else
-                pintarCifra(p, r, textos[k], s.font(), alturaLinea(s), alineacion(_columnas[k]));
+                pintarCifra(p, r, textos[k], s.font(), altoLinea(), alineacion(_columnas[k]));
         }
     }
     p.restore();
@@ -422,6 +427,8 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
     if (destacado || i > 0)
         p.fillRect(QRectF(0, r.top(), width(), 1), c.border);
     const QColor tinta = informativo ? c.text3 : c.text;
+    // Every cell's lines are as tall as the tallest face's, so text and figures share a baseline.
+    const double linea = altoLinea();
     for (int k = 0; k < _columnas.size(); ++k) {
         const ReporteColumna &col = _columnas[k];
         TextStyle s = estiloCelda(col, destacado);
@@ -432,9 +439,9 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
                            r.height() - 2 * kRellenoFila);
         const QString t = ReporteData::celda(fila, col);
         if (col.esTexto())
-            pintarTexto(p, celda, t, f, alturaLinea(s), alineacion(col), 2);
+            pintarTexto(p, celda, t, f, linea, alineacion(col), 2);
         else
-            pintarCifra(p, celda, t, f, alturaLinea(s), alineacion(col));
+            pintarCifra(p, celda, t, f, linea, alineacion(col));
     }
     if (tocable(i))
         kFlecha.paint(p, QRectF(width() - kRanuraFlecha - 4, r.top(), kRanuraFlecha, r.height()), 12, c.text3);

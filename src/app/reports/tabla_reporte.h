@@ -64,6 +64,7 @@ private:
 
     const Medidas &medidas(int ancho) const;
     void medirTextos() const;
+    double altoLinea() const;
     void medirColumnas(Medidas &m, int ancho) const;
     double altoCeldas(const QList<ReporteColumna> &cols, const QList<double> &anchos, const Json &fila,
                       bool detalle) const;
