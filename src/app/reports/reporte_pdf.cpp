@@ -197,8 +197,8 @@ private:
         return tabla(std::move(t));
     }
 
-    // With a breakdown under each row: one table per piece, all with the same widths, so the
-    // columns line up and each row's breakdown sits right under it.
+    // With a breakdown under each row: one table for the header, for each row and for the totals,
+    // all with the same widths, so the columns line up and each row's breakdown sits right under it.
     QList<Nodo> tablaConDetalle(const DetallePorFila &detalle) const
     {
         const Tabla base = tablaBase(_r.columnas, _r.filas, _r.totales);
