@@ -153,7 +153,7 @@ void rutasCaja(const DemoArea &area, const std::shared_ptr<Cajas> &caja)
         };
         return ScriptedReply::json(200, Json{
             {"titulo", "Movimientos de caja"},
-            {"periodo", Json{{"desde", json::str(abierta, "fecha_apertura").left(10).toStdString()}}},
+            {"periodo", Json{{"desde", json::str(abierta, "fecha_apertura").toStdString()}}},
             {"columnas", Json::array({columna("fecha", "Fecha", "fecha", "izq"), columna("origen", "Origen", "texto", "izq"),
                                       columna("concepto", "Concepto", "texto", "izq"),
                                       columna("entrada", "Entrada", "moneda", "der"),
