@@ -37,14 +37,24 @@ std::optional<QString> textoOpcional(const Json &map, std::string_view key)
     return comoTexto(*v);
 }
 
+// A quantity: a number within 2^53 (no stock holds more, and a real cannot count beyond it).
 std::optional<double> real(const Json &map, std::string_view key)
 {
     const Json *v = presente(map, key);
     if (!v)
         return std::nullopt;
-    if (!v->is_number())
+    const auto leido = json::leerNumero(map, key);
+    if (!leido)
         throw Ilegible{};
-    return v->get<double>();
+    return *leido;
+}
+
+Dinero dinero(const Json &map, std::string_view key)
+{
+    const auto leido = Dinero::leer(map, key);
+    if (!leido)
+        throw Ilegible{};
+    return *leido;
 }
 
 std::optional<qint64> entero(const Json &map, std::string_view key)
@@ -84,9 +94,10 @@ CantidadesPorUnidad porUnidad(const Json &map, std::string_view key)
             out.append({json::toQString(it.key()), 0.0});
             continue;
         }
-        if (!it->is_number())
+        const double valor = it->is_number() ? it->get<double>() : std::nan("");
+        if (!(std::abs(valor) <= json::kMayorCifra))
             throw Ilegible{};
-        out.append({json::toQString(it.key()), it->get<double>()});
+        out.append({json::toQString(it.key()), valor});
     }
     return out;
 }
@@ -103,8 +114,8 @@ AjusteDetalleLinea leerLinea(const Json &map)
     l.unidad = texto(map, "unidad", u"und"_s);
     l.tipoMovimiento = texto(map, "tipo_movimiento", QString());
     l.cantidad = real(map, "cantidad").value_or(0);
-    l.costoUnitario = real(map, "costo_unitario").value_or(0);
-    l.costoDelAjuste = real(map, "costo_del_ajuste").value_or(0);
+    l.costoUnitario = dinero(map, "costo_unitario");
+    l.costoDelAjuste = dinero(map, "costo_del_ajuste");
     l.motivo = textoOpcional(map, "motivo");
     l.stockAntes = real(map, "stock_anterior");
     l.stockDespues = real(map, "stock_resultante");
@@ -157,7 +168,7 @@ std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
         d.totalEntrada = real(map, "total_entrada");
         d.totalSalida = real(map, "total_salida");
         d.neto = real(map, "neto");
-        d.totalCosto = real(map, "total_costo").value_or(0);
+        d.totalCosto = dinero(map, "total_costo");
         d.tipoResumen = texto(map, "tipo_resumen", u"MIXTO"_s);
         d.entradas = porUnidad(map, "entradas_por_unidad");
         d.salidas = porUnidad(map, "salidas_por_unidad");
@@ -171,4 +182,80 @@ std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
     } catch (const Ilegible &) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// Typed and stored quantities carry at most five decimals: sums and differences are kept to six,
+// so 2,3 counted against 2,1 moves 0.2 and not 0.19999999999999973.
+double sinRuido(double cantidad)
+{
+    return std::round(cantidad * 1e6) / 1e6;
+}
+
+} // namespace
+
+std::optional<double> AjusteLinea::cantidadIngresada() const
+{
+    return cantidad::parseCantidad(cantidadTexto);
+}
+
+std::optional<double> AjusteLinea::delta(AjusteModo modo) const
+{
+    const auto q = cantidadIngresada();
+    if (!q)
+        return std::nullopt;
+    if (modo == AjusteModo::conteo) {
+        if (!stockActual)
+            return std::nullopt;
+        return sinRuido(*q - *stockActual);
+    }
+    return tipo == u"ENTRADA"_s ? *q : -*q;
+}
+
+double AjusteLinea::cantidadAbs(AjusteModo modo) const
+{
+    return std::abs(delta(modo).value_or(0));
+}
+
+namespace {
+
+Dinero valorFirmado(const Dinero &unitario, const std::optional<double> &delta)
+{
+    if (!delta || *delta == 0)
+        return {};
+    const Dinero valor = unitario.por(std::abs(*delta));
+    return *delta < 0 ? -valor : valor;
+}
+
+} // namespace
+
+Dinero AjusteLinea::valorCosto(AjusteModo modo) const
+{
+    return valorFirmado(costoUnitario, delta(modo));
+}
+
+Dinero AjusteLinea::valorVenta(AjusteModo modo) const
+{
+    return valorFirmado(precioVenta, delta(modo));
+}
+
+std::optional<double> AjusteLinea::stockResultante(AjusteModo modo) const
+{
+    const auto d = delta(modo);
+    if (!stockActual || !d)
+        return std::nullopt;
+    return sinRuido(*stockActual + *d);
+}
+
+bool AjusteLinea::quedaNegativo(AjusteModo modo) const
+{
+    const auto r = stockResultante(modo);
+    return r && *r < 0;
+}
+
+bool AjusteLinea::esValida(AjusteModo modo) const
+{
+    const auto d = delta(modo);
+    return d && *d != 0;
 }
