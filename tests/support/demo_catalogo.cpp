@@ -5,6 +5,7 @@
 #include "demo_peticiones.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -56,9 +57,16 @@ bool activo(const Json &p)
 
 bool menor(const Json &a, const Json &b, const QString &clave)
 {
-    const QString k = clave == u"margen_real"_s ? u"margen"_s : clave;
+    // The inventory's sort keys name the figures the catalogue keeps under other names.
+    QString k = clave;
+    if (clave == u"margen_real"_s)
+        k = u"margen"_s;
+    else if (clave == u"stock_empaquetado"_s)
+        k = u"stock_actual"_s;
+    else if (clave == u"ultimo_costo_neto"_s)
+        k = u"costo_unitario"_s;
     const std::string key = json::toStd(k);
-    if (k == u"precio_venta"_s || k == u"margen"_s)
+    if (k == u"precio_venta"_s || k == u"margen"_s || k == u"stock_actual"_s || k == u"costo_unitario"_s)
         return json::num(a, key) < json::num(b, key);
     if (k == u"activo"_s)
         return int(activo(a)) < int(activo(b));
@@ -102,8 +110,12 @@ ScriptedReply inventario(Catalogo &c, const RecordedRequest &r)
         }
     }
     Json items = Json::array();
-    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i)
-        items.push_back(publico(filas[i]));
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i) {
+        Json item = publico(filas[i]);
+        // The stock's value at cost, as the inventory shows it.
+        item["valor_total"] = std::round(std::max(0.0, json::num(item, "stock_actual")) * json::num(item, "costo_unitario"));
+        items.push_back(item);
+    }
     const qint64 total = filas.size();
     return ScriptedReply::json(200, Json{{"items", items}, {"total", total}, {"page", page}, {"per_page", perPage},
                                          {"total_pages", (total + perPage - 1) / perPage},
