@@ -155,6 +155,7 @@ std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
             throw Ilegible{};
         AjusteDocumento d;
         d.idAjuste = enteroRequerido(map, "id_ajuste");
+        d.id = d.idAjuste;
         d.codigoComercial = texto(map, "codigo_comercial", u"-"_s);
         if (const Json *f = json::find(map, "fecha"))
             d.fecha = parseFecha(*f);

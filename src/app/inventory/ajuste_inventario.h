@@ -49,6 +49,7 @@ struct ORVANE_APP_EXPORT AjusteDetalleLinea {
 // server's summary; the client never works it out.
 struct ORVANE_APP_EXPORT AjusteDocumento {
     qint64 idAjuste = 0;
+    std::optional<qint64> id;  // the same id, as every document names itself to the shared list
     QString codigoComercial;
     std::optional<QDateTime> fecha;
     QString motivo;
