@@ -271,6 +271,17 @@ bool DemoCatalogo::install(const DemoArea &area)
                 out << publico(p);
         return out;
     };
+    area.enlaces.agregarProducto = [c](qint64 idNegocio, Json producto) {
+        producto["id_producto"] = c->siguienteId++;
+        producto["id_negocio"] = idNegocio;
+        producto["codigo_comercial"] = QStringLiteral("PR-%1").arg(c->siguienteCodigo++, 4, 10, QLatin1Char('0')).toStdString();
+        producto["activo"] = true;
+        producto["con_movimientos"] = false;
+        const double costo = json::num(producto, "costo_unitario");
+        const double precio = json::num(producto, "precio_venta");
+        producto["margen"] = precio > 0 ? std::round((precio - costo) / precio * 1000) / 10 : 0.0;
+        c->productos.push_back(producto);
+    };
     area.enlaces.descontarStock = [c](qint64, qint64 id, double cantidad) {
         if (Json *p = c->buscar(id))
             (*p)["stock_actual"] = json::num(*p, "stock_actual") - cantidad;

@@ -107,6 +107,14 @@ QCoro::Task<std::optional<QString>> editarMotivoLinea(QWidget *contexto, QString
 
 } // namespace
 
+// The close control's question: what the controller asks before discarding.
+static QCoro::Task<bool> confirmarCierreAjuste(QPointer<AjusteInventarioModal> dialogo)
+{
+    if (!dialogo)
+        co_return true;
+    co_return co_await dialogo->controller().confirmarDescarte();
+}
+
 // ---- One line of the table ------------------------------------------------------------------------
 
 class AjusteInventarioModal::FilaLinea : public QWidget {
@@ -456,15 +464,9 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
                       .emerge();
     barra->setObjectName(u"barraTotales"_s);
 
-    _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressedAsync = [self]() -> QCoro::Task<> {
-                                                     if (self)
-                                                         co_await self->cancelar();
-                                                 }});
+    _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressedAsync = [this] { return cancelar(); }});
     _cancelar->setObjectName(u"cancelarAjuste"_s);
-    _aplicar = AppButton::primary(textoAplicar(0), {.icon = kIconoAplicar, .onPressedAsync = [self]() -> QCoro::Task<> {
-                                                        if (self)
-                                                            co_await self->aplicar();
-                                                    }});
+    _aplicar = AppButton::primary(textoAplicar(0), {.icon = kIconoAplicar, .onPressedAsync = [this] { return aplicar(); }});
     _aplicar->setObjectName(u"aplicarAjuste"_s);
 
     Column{filaCabecera, _observaciones, new Divider, _buscar, _panelResultados, _tabla, _vacio, barra}
@@ -635,11 +637,7 @@ QCoro::Task<std::optional<bool>> AjusteInventarioModal::show(QWidget *contexto, 
     o.subtitle = u"Conteo y corrección de existencias"_s;
     o.width = 920;
     o.barrierDismissible = false;
-    o.confirmarCierre = [guardia]() -> QCoro::Task<bool> {
-        if (!guardia)
-            co_return true;
-        co_return co_await guardia->controller().confirmarDescarte();
-    };
+    o.confirmarCierre = [guardia] { return confirmarCierreAjuste(guardia); };
     o.actions = {cuerpo->_cancelar, cuerpo->_aplicar};
     const QVariant r = co_await AppModal::show(cuerpo, contexto, u"Nuevo ajuste de inventario"_s, std::move(o));
     if (!r.isValid())

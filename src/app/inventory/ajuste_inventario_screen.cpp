@@ -204,8 +204,11 @@ QCoro::Task<> AjusteInventarioScreen::abrirNuevoAjuste()
 QCoro::Task<> AjusteInventarioScreen::abrirDetalle(qint64 idAjuste)
 {
     QPointer<AjusteInventarioScreen> self(this);
-    co_await AjusteDetalleModal::show(this, idAjuste, [self](AjusteDocumento documento) {
+    // Named before it is awaited: a closure made inside the awaited expression is destroyed twice
+    // by the compiler in use.
+    std::function<void(AjusteDocumento)> mostrar = [self](AjusteDocumento documento) {
         if (self)
             self->verDetalle(std::move(documento));
-    });
+    };
+    co_await AjusteDetalleModal::show(this, idAjuste, std::move(mostrar));
 }

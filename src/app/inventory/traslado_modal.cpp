@@ -97,10 +97,7 @@ TrasladoModal::TrasladoModal(qint64 idNegocio, ProductoInventario producto, QLis
                                                  }});
     _cancelar->setObjectName(u"cancelarTraslado"_s);
     _trasladar = AppButton::primary(u"Trasladar"_s, {.icon = regularGlyph(0xE0A0),  // arrows left-right
-                                                     .onPressedAsync = [self]() -> QCoro::Task<> {
-                                                         if (self)
-                                                             co_await self->trasladar();
-                                                     }});
+                                                     .onPressedAsync = [this] { return trasladar(); }});
     _trasladar->setObjectName(u"confirmarTraslado"_s);
 
     Column{_campoOrigen, _campoDestino, _campoTipo, _cantidad, _motivo}.spacing(Metrics::kGapRowLoose).attachTo(this);
