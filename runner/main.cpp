@@ -2,6 +2,7 @@
 // the host load App beside the program.
 #include "main_window.h"
 #include "native_services.h"
+#include "qt_translations.h"
 
 #include "host/app_loader.h"
 #include "host/channel_registry.h"
@@ -9,12 +10,24 @@
 
 #include <QtWidgets/QApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Long answers are decoded on worker threads. glibc gives each thread an allocation arena of
+    // its own and keeps what is freed there for that thread, so a board of 20,000 entries would
+    // leave tens of megabytes behind; with one arena freed memory can go back to the system.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane Vek"));
+    if (!QtTranslations::install(&app))
+        qWarning("Qt's Spanish translations are not installed: its own dialogs will read in English");
 
     host::ChannelRegistry registry;
     MainWindow window(&registry);

@@ -2,9 +2,9 @@
 // then the session's movements, shows them as rows ("-" where there is nothing), recording a
 // manual movement (its checks, its request and key, the reloads that follow), and a register or
 // a detail that could not be read shown as such with "Reintentar".
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_movimientos_screen.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "cash/prueba_caja.h"
 #include "core/api_client.h"
 #include "core/app_state.h"

@@ -2,9 +2,9 @@
 // for each register state (loading, open, closed, pending month, not readable), who sees the
 // monthly close, the month it closes by the app's clock, and that one press of "Confirmar
 // cierre" sends one close.
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "cash/prueba_caja.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"

@@ -1,7 +1,7 @@
 // The catalogue requests over HTTP, and the app-wide catalogue providers: loading with the
 // session, reloading, the newest answer winning, and the shared search filter.
-#include "catalog/catalogo_provider.h"
-#include "catalog/catalogo_service.h"
+#include "commerce/catalogo_provider.h"
+#include "commerce/catalogo_service.h"
 #include "core/auth_provider.h"
 #include "support/entorno.h"
 #include "support/await.h"

@@ -3,7 +3,7 @@
 // against the stand-in (a new customer, an edit, a refusal that keeps it open for a new attempt).
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "customers/cliente_modal.h"
+#include "commerce/cliente_modal.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -200,8 +200,12 @@ void TestClienteModal::nuevoClienteDesdeElDialogo()
     };
     elegir(depto, u"Santander"_s);
     elegir(muni, u"Bucaramanga"_s);
+    // Each drop-down shows what was chosen in it, not its hint.
+    QCOMPARE(depto->shownText(), u"Santander"_s);
+    QCOMPARE(muni->shownText(), u"Bucaramanga"_s);
     // A new department clears the municipality.
     elegir(depto, u"Boyacá"_s);
+    QCOMPARE(depto->shownText(), u"Boyacá"_s);
     QVERIFY(muni->showsHint());
     QTest::mouseClick(body->findChild<QWidget *>(u"retieneIca"_s), Qt::LeftButton);
     const QPointer<QWidget> guardia(body);

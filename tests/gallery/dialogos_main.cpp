@@ -28,6 +28,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "main/areas.h"
 #include "sales/confirmar_venta_modal.h"
 #include "session/auth_service.h"
 #include "restaurant/cuenta_mesa_screen.h"
@@ -175,6 +176,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     AppFonts::registerAll();
+    registrarAreas();
     Anim::setDisabled(true);
     ThemeController::app().setThemes(buildAppTheme(false), buildAppDarkTheme(false), parser.isSet(u"dark"_s), false);
     ThemeController::app().applyToApplication();

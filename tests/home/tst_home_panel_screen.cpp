@@ -2,7 +2,7 @@
 // set: what the body shows for each permission, the error view and its retry, the chart's hover
 // and tooltip, the shortcut row (the register tile, the pending-month refusal, "Nueva orden").
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"

@@ -3,7 +3,7 @@
 // drop-down only when editing among several zones), the empty name, a deactivation refused by an
 // open account, a failed load shown as an error with "Reintentar", the permissions; and the
 // history's queries (zones once, pages, the state filter), its rows and figures.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"

@@ -13,6 +13,7 @@
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/mosaico_virtual.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
@@ -24,6 +25,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -85,10 +88,14 @@ private Q_SLOTS:
 
     void resumenMesa_data();
     void resumenMesa();
+    void horaDeMesaEntera_data();
+    void horaDeMesaEntera();
     void planoCifrasYChips();
     void recargaSilenciosa();
     void sinRespuesta();
     void cargadoSinAnimaciones();
+    void muchasZonasNoEnsanchan();
+    void soloLoQueSeVe();
     void permisos();
     void abrirCuenta_data();
     void abrirCuenta();
@@ -162,8 +169,27 @@ void TestSalonScreen::resumenMesa()
     QCOMPARE(m->total().aReal(), total);
     QCOMPARE(m->primera()->id, std::optional<qint64>(primera));
     QVERIFY(!MesaMapa::leer(Json{{"id_mesa", 1}})->ocupada());
-    QCOMPARE(SalonScreen::horaHM(u"no es fecha"_s), u"-"_s);
-    QCOMPARE(SalonScreen::horaHM(std::nullopt), u"-"_s);
+    QCOMPARE(SalonScreen::horaHM(u"no es fecha"_s), u"—"_s);
+    QCOMPARE(SalonScreen::horaHM(std::nullopt), u"—"_s);
+}
+
+// An occupied table's opening time is never cut, beside the accounts badge or not.
+void TestSalonScreen::horaDeMesaEntera_data()
+{
+    QTest::addColumn<int>("cuentas");
+    QTest::newRow("una") << 1;
+    QTest::newRow("dos") << 2;
+    QTest::newRow("doce") << 12;
+}
+
+void TestSalonScreen::horaDeMesaEntera()
+{
+    QFETCH(int, cuentas);
+    const SalonScreen::FilasMesa f = SalonScreen::filasMesa(cuentas);
+    const qreal necesario = QFontMetricsF(AppType::caption().font()).horizontalAdvance(u"Desde 23:59"_s);
+    QVERIFY2(f.hora.width() >= necesario, qPrintable(QString::number(f.hora.width())));
+    QCOMPARE(f.cuentas.isEmpty(), cuentas < 2);
+    QVERIFY(!f.hora.intersects(f.cuentas));
 }
 
 void TestSalonScreen::planoCifrasYChips()
@@ -265,6 +291,42 @@ void TestSalonScreen::cargadoSinAnimaciones()
                              [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
     };
     QTRY_COMPARE(enMarcha(), 0);
+}
+
+void TestSalonScreen::muchasZonasNoEnsanchan()
+{
+    // Twenty zones: their chips wrap, and the plan keeps to the window's width.
+    Json zonas = Json::array();
+    for (int z = 1; z <= 20; ++z)
+        zonas.push_back(Json{{"id_zona", z}, {"nombre", "Zona de eventos " + std::to_string(z)},
+                             {"mesas", Json::array({Json{{"id_mesa", 100 + z}, {"nombre", std::to_string(z)}}})}});
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", zonas}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && s->findChild<QWidget *>(u"mesa101"_s));
+    auto *area = s->findChild<QScrollArea *>(u"desplazableSalon"_s);
+    QTRY_VERIFY(area->widget()->width() <= area->viewport()->width());
+    const QWidget *tile = s->findChild<QWidget *>(u"mesa101"_s);
+    QVERIFY(tile->mapTo(area->viewport(), QPoint(tile->width(), 0)).x() <= area->viewport()->width());
+}
+
+void TestSalonScreen::soloLoQueSeVe()
+{
+    // 3,000 tables: the plan makes the tiles in sight, and others as it is scrolled to them.
+    Json mesas = Json::array();
+    for (int m = 1; m <= 3000; ++m)
+        mesas.push_back(Json{{"id_mesa", m}, {"nombre", std::to_string(m)}});
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", Json::array({Json{{"id_zona", 1}, {"nombre", "Salón"}, {"mesas", mesas}}})}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && s->findChild<QWidget *>(u"mesa1"_s));
+    const auto *plano = s->findChild<MosaicoVirtual *>(u"planoSalon"_s);
+    QVERIFY2(plano->widgetsHechos() < 60, qPrintable(QString::number(plano->widgetsHechos())));
+    QVERIFY(!s->findChild<QWidget *>(u"mesa3000"_s));
+    QScrollBar *barra = s->findChild<QScrollArea *>(u"desplazableSalon"_s)->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QTRY_VERIFY(s->findChild<QWidget *>(u"mesa3000"_s));
+    QTRY_VERIFY(!s->findChild<QWidget *>(u"mesa1"_s));
+    QVERIFY(plano->widgetsHechos() < 60);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3000"_s);
 }
 
 void TestSalonScreen::permisos()
@@ -371,6 +433,8 @@ void TestSalonScreen::pedidoSinMesa()
 
     // Filled in: the delivery keys, the charge as whole pesos; empty receiver and phone are left out.
     escribir(u"direccion"_s, u" Calle 48 # 27-15 "_s);
+    // Its error goes as soon as an address is typed.
+    QVERIFY(dialogo()->findChild<QLabel *>(u"mensajePedido"_s)->isHidden());
     dialogo()->findChild<AppDropdownField *>(u"repartidor"_s)->setValue(61);
     QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", kCuentas), 1);

@@ -4,7 +4,7 @@
 // the success toast with the server's total, the receipt when asked, "requiere_caja" reloading
 // the register and showing the gate, a refusal keeping the cart, and one press of "Procesar
 // venta" sending one preview.
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "commerce/piezas_cobro.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
@@ -227,7 +227,7 @@ void TestCobroPos::ventaEnEfectivoConRecibo()
 
     waitUntil([&] { return toasts().contains(u"Venta guardada correctamente · Total: $ 95.000"_s); }, "success");
     QVERIFY(screen->carrito().isEmpty());
-    QVERIFY(!screen->botonProcesar()->isBusy());
+    waitUntil([&] { return !screen->botonProcesar()->isBusy(); }, "the charge dialog does not close");
     // The receipt of the returned sale goes to the print dialog, with the change handed over.
     waitUntil([&] { return prueba->platform->printer.documents.size() == 1; }, "the receipt");
     QCOMPARE(prueba->platform->printer.jobNames.value(0), u"Recibo FV-88"_s);

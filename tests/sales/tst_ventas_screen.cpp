@@ -2,13 +2,13 @@
 // catalogue's states and rows, the search and the barcode scans (one scan is one unit, however
 // the lookup and the search race), the cart with its withholding suggestion, customer note and
 // totals, and the register gate of "Procesar venta".
-#include "admin/config_service.h"
-#include "cash/caja_provider.h"
+#include "commerce/config_service.h"
+#include "commerce/caja_provider.h"
 #include "commerce/carrito_linea_tile.h"
 #include "commerce/linea_documento_modal.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"

@@ -1,7 +1,7 @@
 // The pre-sign-in screens and the forced password change against the loopback stand-in: the
 // console access check that comes first, validation, one sign-in per press, the messages, the
 // forced change and its two ways out, and the legal documents read as plain text.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "console/super_login_screen.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"

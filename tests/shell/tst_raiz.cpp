@@ -1,8 +1,8 @@
 // The root view against the loopback stand-in: where the start-up router leads, the single
 // session-expiry handler and its dialog, the re-verification on return (one check, at most once a
 // minute, keeping a pending password change), and the periodic refresh only while signed in.
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
+#include "commerce/sede_provider.h"
+#include "commerce/caja_provider.h"
 #include "console/super_admin_provider.h"
 #include "core/api_client.h"
 #include "core/app_state.h"

@@ -2,8 +2,8 @@
 // the section router, groups opening with the selection, the user block, the impersonation band,
 // sideways scrolling below 1140, the sites loaded once, sign-out, and the business state reset
 // whenever the session's business changes.
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
+#include "commerce/sede_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"

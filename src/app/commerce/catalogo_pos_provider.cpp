@@ -1,6 +1,6 @@
 #include "catalogo_pos_provider.h"
 
-#include "catalog/catalogo_service.h"
+#include "commerce/catalogo_service.h"
 #include "core/auth_provider.h"
 #include "core/pagina_registros.h"
 

@@ -1,13 +1,13 @@
 #include "compuerta_venta.h"
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
 #include "commerce/venta_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/json.h"
-#include "customers/campo_busqueda_cliente.h"
-#include "customers/cliente_modal.h"
+#include "commerce/campo_busqueda_cliente.h"
+#include "commerce/cliente_modal.h"
 #include "kit/aviso_dialogo.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
@@ -142,6 +142,20 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
         concluir(DesenlaceVenta::Rechazada, std::move(r));
         co_return;
     }
+}
+
+QCoro::Task<bool> venderDesdeCobro(QWidget *contexto, AppState &state, CompuertaVenta c)
+{
+    // A pass that ends without a word (its context went away) closes the dialog too.
+    auto desenlace = std::make_shared<DesenlaceVenta>(DesenlaceVenta::Detenida);
+    const auto alConcluir = c.alConcluir;
+    c.alConcluir = [desenlace, alConcluir](const ResultadoCompuerta &r) {
+        *desenlace = r.desenlace;
+        if (alConcluir)
+            alConcluir(r);
+    };
+    co_await venderConCompuertas(contexto, state, std::move(c));
+    co_return *desenlace != DesenlaceVenta::Rechazada;
 }
 
 QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state, QString rutaVistaPrevia,

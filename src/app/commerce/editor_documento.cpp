@@ -1,9 +1,9 @@
 #include "editor_documento.h"
 
-#include "admin/config_service.h"
-#include "catalog/estado_vacio_productos.h"
-#include "catalog/producto_modal.h"
-#include "catalog/producto_service.h"
+#include "commerce/config_service.h"
+#include "commerce/estado_vacio_productos.h"
+#include "commerce/catalogo_service.h"
+#include "commerce/alta_producto.h"
 #include "commerce/carrito.h"
 #include "commerce/carrito_linea_tile.h"
 #include "commerce/fuente_catalogo.h"
@@ -13,7 +13,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/modo_negocio.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
@@ -148,17 +148,19 @@ QWidget *insignia(const QString &texto, OrvaneColors::Slot tinta, const QString 
 
 class EditorDocumento::FilaCatalogo : public OrvanePressable {
 public:
-    FilaCatalogo(const Json &item, bool conStock, std::function<void()> onTap)
-        : OrvanePressable(contenido(item, conStock), {.onTap = std::move(onTap),
-                                                      .borderRadius = Metrics::kRadiusControl,
-                                                      .pressedScale = 0.99,
-                                                      .semanticLabel = json::str(item, "nombre")})
+    // An inert row (a closed document's catalogue) is drawn disabled: its "+" adds nothing.
+    FilaCatalogo(const Json &item, bool conStock, bool inerte, std::function<void()> onTap)
+        : OrvanePressable(contenido(item, conStock, inerte), {.onTap = std::move(onTap),
+                                                              .borderRadius = Metrics::kRadiusControl,
+                                                              .pressedScale = 0.99,
+                                                              .semanticLabel = json::str(item, "nombre")})
     {
         setObjectName(u"filaCatalogo"_s);
+        setEnabled(!inerte);
     }
 
 private:
-    static QWidget *contenido(const Json &item, bool conStock)
+    static QWidget *contenido(const Json &item, bool conStock, bool inerte)
     {
         auto *tarjeta = new Superficie(pintarTarjeta);
         const bool servicio = esServicioItem(item);
@@ -202,7 +204,7 @@ private:
                                 ? insignia(u"1/X"_s, &OrvaneColors::accent, u"insigniaFraccion"_s)
                                 : nullptr;
         QWidget *fin = sinStock ? insignia(u"SIN STOCK"_s, &OrvaneColors::danger, u"insigniaSinStock"_s)
-                                : static_cast<QWidget *>(new GlyphIcon(kIconoAgregar, 16, &OrvaneColors::accent));
+                                : agregar(inerte);
 
         using namespace Layouting;
         Row{align(icono, Qt::AlignVCenter),
@@ -212,6 +214,13 @@ private:
             .margins(Metrics::kTilePadding)
             .attachTo(tarjeta);
         return tarjeta;
+    }
+
+    static QWidget *agregar(bool inerte)
+    {
+        auto *icono = new GlyphIcon(kIconoAgregar, 16, inerte ? &OrvaneColors::border2 : &OrvaneColors::accent);
+        icono->setObjectName(u"agregarItem"_s);
+        return icono;
     }
 };
 
@@ -628,7 +637,7 @@ void EditorDocumento::redibujarCatalogo()
         std::function<void()> onTap;
         if (!inertes)
             onTap = [this, item] { QCoro::connect(mostrarEditorProducto(item, std::nullopt), this, [] {}); };
-        _filas->addWidget(new FilaCatalogo(item, _o.stockEnFilas, std::move(onTap)));
+        _filas->addWidget(new FilaCatalogo(item, _o.stockEnFilas, inertes, std::move(onTap)));
     }
     _filas->addStretch();
     _paginador->setVisible(v.totalPaginas > 1);
@@ -736,7 +745,7 @@ QCoro::Task<> EditorDocumento::onSubmitBusqueda()
     _espera->stop();
     const quint64 entrada = _entrada;
     QPointer self(this);
-    const auto encontrado = co_await ProductoService::buscarPorCodigoBarras(*auth.sesion()->idNegocio, codigo);
+    const auto encontrado = co_await CatalogoService::buscarPorCodigoBarras(*auth.sesion()->idNegocio, codigo);
     if (!self)
         co_return;
     if (!encontrado.ok() || !encontrado.valor().is_object()) {
@@ -824,9 +833,9 @@ QCoro::Task<> EditorDocumento::mostrarEditorProducto(Json itemOLinea, std::optio
 
 QWidget *EditorDocumento::carritoTile(int indice)
 {
-    // A closed order or contract keeps the buttons in sight, doing nothing.
-    std::function<void()> editar = [] {};
-    std::function<void()> quitar = [] {};
+    // A closed order or contract keeps the buttons in sight, drawn disabled: they do nothing.
+    std::function<void()> editar;
+    std::function<void()> quitar;
     if (!contenidoBloqueado()) {
         editar = [this, indice] { QCoro::connect(mostrarEditorProducto(Json(), indice), this, [] {}); };
         quitar = [this, indice] { quitarLinea(indice); };
@@ -858,8 +867,8 @@ QWidget *EditorDocumento::clienteSearchField()
 QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()
 {
     QPointer self(this);
-    ProductoModal::show(
-        this,
+    alta_producto::abrir(
+        this, _state,
         [self](const Json &guardado) {
             if (!self)
                 return;
@@ -872,8 +881,7 @@ QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()
                 if (self)
                     OrvaneToast::success(self, u"Producto registrado"_s);
             });
-        },
-        _state);
+        });
     co_return;
 }
 

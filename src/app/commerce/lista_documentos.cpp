@@ -8,7 +8,7 @@
 #include "kit/solicitud.h"
 #include "core/auth_provider.h"
 #include "core/sesion.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>
 

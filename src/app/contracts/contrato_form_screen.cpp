@@ -1,6 +1,6 @@
 #include "contrato_form_screen.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "commerce/carrito.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
@@ -22,7 +22,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QVBoxLayout>

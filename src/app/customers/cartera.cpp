@@ -1,6 +1,5 @@
 #include "cartera.h"
 
-#include "commerce/dinero.h"
 #include "core/iso8601.h"
 #include "kit/format/moneda.h"
 

@@ -1,6 +1,6 @@
 #include "cliente_provider.h"
 
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 
 #include <QtCore/QPointer>
 

@@ -2,9 +2,9 @@
 
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "customers/cliente_modal.h"
+#include "commerce/cliente_modal.h"
 #include "customers/cliente_provider.h"
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
@@ -136,9 +136,9 @@ ClientesScreen::ClientesScreen(AppState &state, QWidget *parent)
     iniciar();
 }
 
-double ClientesScreen::saldoDe(const Json &cliente)
+Dinero ClientesScreen::saldoDe(const Json &cliente)
 {
-    return json::num(cliente, "saldo_pendiente", 0);
+    return Dinero::de(cliente, "saldo_pendiente");
 }
 
 Json ClientesScreen::cuerpoReactivacion(const Json &cliente, const Json &idNegocio)

@@ -6,12 +6,14 @@
 
 #include "core/dinero.h"
 #include "core/json.h"
+#include "core/resultado.h"
 #include "customers/cartera.h"
 
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
 class AppKpiCard;
+class OrvaneLabel;
 class AppState;
 class ListaCuentas;
 class QStackedLayout;
@@ -23,7 +25,7 @@ public:
 
     // Reads the receivables again ("Reintentar", after a payment).
     QCoro::Task<> cargar();
-    // The payment dialog for one receivable, then the payment when confirmed.
+    // The payment dialog for one receivable, which registers the payment it confirms.
     QCoro::Task<> mostrarCobro(Json cuenta);
     QCoro::Task<> verHistorial(Json cuenta);
 
@@ -34,7 +36,9 @@ public:
     ListaCuentas *lista() const { return _lista; }
 
 private:
-    QCoro::Task<> procesarAbono(qint64 idCxc, QString metodo, Dinero monto);
+    // The payment; once registered, the receivables are read again.
+    QCoro::Task<Resultado<Json>> procesarAbono(qint64 idCxc, QString metodo, Dinero monto);
+    QCoro::Task<> trasAbono(Dinero monto);
     void mostrar();
     QWidget *vistaError();
     QWidget *vistaVacia();
@@ -46,6 +50,7 @@ private:
     QStackedLayout *_contenido;
     QWidget *_espera;
     QWidget *_vistaError;
+    OrvaneLabel *_ayudaError = nullptr;
     QWidget *_vistaVacia;
     ListaCuentas *_lista;
 

@@ -4,6 +4,7 @@
 // Plain functions of their inputs (the clock's "now" is always passed in), tested as tables.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QDate>
@@ -113,8 +114,8 @@ struct ORVANE_APP_EXPORT CifraInventario {
 ORVANE_APP_EXPORT CifraInventario cifraExistencias(const Json &resumen);
 
 struct ORVANE_APP_EXPORT Ramas {
-    double producto = 0;
-    double servicio = 0;
+    Dinero producto;
+    Dinero servicio;
     double shareProducto = 0;
     double shareServicio = 0;
 };
@@ -157,7 +158,7 @@ ORVANE_APP_EXPORT QString fechaTooltip(const Json &punto);
 // "1 venta", "3 ventas"; empty for no sales.
 ORVANE_APP_EXPORT QString ventasTooltip(const Json &punto);
 // The title's trailing figures: the sum of the totals and the sum of the counts.
-ORVANE_APP_EXPORT double sumaTotales(const Json &serie);
+ORVANE_APP_EXPORT Dinero sumaTotales(const Json &serie);
 ORVANE_APP_EXPORT qint64 sumaVentas(const Json &serie);
 
 // Whether point j gets a dot: up to today, when hovered, today's or the first of a month.
@@ -191,7 +192,7 @@ ORVANE_APP_EXPORT QList<Atajo> atajos(const SeccionVisible &visible, bool cajaAb
 struct ORVANE_APP_EXPORT AccionCaja {
     enum class Tipo { Abrir, Rechazar, Cerrar } tipo = Tipo::Abrir;
     QString mensaje;            // Rechazar: the error toast
-    double saldoEsperado = 0;   // Cerrar: handed to the close dialog
+    Dinero saldoEsperado;       // Cerrar: handed to the close dialog
 };
 // What the register tile does for a register state.
 ORVANE_APP_EXPORT AccionCaja accionCaja(const std::optional<Json> &caja, const std::optional<Json> &mesPendiente);

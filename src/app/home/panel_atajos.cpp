@@ -1,7 +1,7 @@
 #include "panel_atajos.h"
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "home/panel_piezas.h"

@@ -13,6 +13,7 @@
 #include "kit/app_skeleton.h"
 #include "kit/app_status_badge.h"
 #include "kit/format/moneda.h"
+#include "kit/flow_layout.h"
 #include "kit/layout_builder.h"
 #include "kit/mosaico_virtual.h"
 #include "kit/orvane_label.h"
@@ -30,7 +31,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
@@ -148,8 +148,10 @@ protected:
                               tono, withAlpha(tono, 0.12));
         pintarLinea(p, QRectF(r, r, ancho - insignia.width() - 6, insignia.height()), AppType::heading().withWeight(700),
                     c.text, _mesa.nombre);
-        qreal y = r + insignia.height() + 4;
-        pintarLinea(p, QRectF(r, y, ancho, 18), AppType::caption(), c.text3,
+        const qreal y = r + insignia.height() + 4;
+        const SalonScreen::FilasMesa filas = SalonScreen::filasMesa(int(_mesa.cuentas.size()));
+        pintarLinea(p, QRectF(r, y, ancho - (filas.cuentas.isEmpty() ? 0 : filas.cuentas.width() + 6), 18),
+                    AppType::caption(), c.text3,
                     u"Capacidad "_s + (_mesa.capacidad ? QString::number(*_mesa.capacidad) : u"-"_s));
         const QRectF pie(r, height() - r - 20, ancho, 20);
         if (!ocupada) {
@@ -157,19 +159,13 @@ protected:
             pintarLinea(p, pie.adjusted(22, 0, 0, 0), AppType::title(), c.success, u"Abrir cuenta"_s);
             return;
         }
-        y += 24;
-        kIconoReloj.paint(p, QRectF(r, y + 1, 16, 16), 14, c.text2);
+        if (!filas.cuentas.isEmpty())
+            AppStatusBadge::paint(p, filas.cuentas, QString::number(_mesa.cuentas.size()) + u" cuentas"_s, c.info,
+                                  withAlpha(c.info, 0.12));
+        kIconoReloj.paint(p, QRectF(r, filas.hora.top() + 1, 16, 16), 14, c.text2);
         const CuentaAbiertaMapa *primera = _mesa.primera();
         const QString desde = u"Desde "_s + SalonScreen::horaHM(primera ? primera->abiertaEn : std::nullopt);
-        qreal derecha = ancho;
-        if (_mesa.cuentas.size() >= 2) {
-            const QString cuentas = QString::number(_mesa.cuentas.size()) + u" cuentas"_s;
-            const QSizeF t = AppStatusBadge::naturalSize(cuentas);
-            AppStatusBadge::paint(p, QRectF(width() - r - t.width(), y, t.width(), t.height()), cuentas, c.info,
-                                  withAlpha(c.info, 0.12));
-            derecha -= t.width() + 6;
-        }
-        pintarLinea(p, QRectF(r + 20, y, derecha - 20, 18), AppType::caption().withColor(c.text2), c.text2, desde);
+        pintarLinea(p, filas.hora, AppType::caption().withColor(c.text2), c.text2, desde);
         kIconoPersonas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.text2);
         const QString total = moneda::formatoMoneda(_mesa.total());
         const QFont fuerte = AppType::title().withWeight(700).font();
@@ -287,10 +283,28 @@ QScrollArea *areaDesplazable(Qt::Orientation sentido)
 
 QString SalonScreen::horaHM(const std::optional<QString> &valor)
 {
+    // A missing time reads as it does everywhere else in the program.
     if (!valor)
-        return u"-"_s;
+        return u"—"_s;
     const auto momento = iso8601::parse(*valor);
-    return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"-"_s;
+    return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"—"_s;
+}
+
+SalonScreen::FilasMesa SalonScreen::filasMesa(int cuentas)
+{
+    // The time has its own row, whole; the accounts badge sits at the right end of the capacity
+    // row above it (beside the time it cut "Desde 12:40" to "Des…").
+    constexpr qreal r = 14;
+    const qreal ancho = kTamanoMesa.width() - 2 * r;
+    const qreal filaCapacidad = r + AppStatusBadge::naturalSize(u"Ocupada"_s).height() + 4;
+    FilasMesa f;
+    f.hora = QRectF(r + 20, filaCapacidad + 24, ancho - 20, 18);
+    if (cuentas >= 2) {
+        const QSizeF t = AppStatusBadge::naturalSize(QString::number(cuentas) + u" cuentas"_s);
+        f.cuentas = QRectF(kTamanoMesa.width() - r - t.width(), filaCapacidad + (18 - t.height()) / 2, t.width(),
+                           t.height());
+    }
+    return f;
 }
 
 SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)
@@ -366,9 +380,9 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
 
     _chips = new QWidget;
     _chips->setObjectName(u"chipsZonas"_s);
-    _filaChips = new QHBoxLayout(_chips);
+    // The chips wrap: a restaurant of many zones never widens the page past the window.
+    _filaChips = new FlowLayout(_chips, Metrics::kGapInline);
     _filaChips->setContentsMargins(0, 0, 0, 0);
-    _filaChips->setSpacing(Metrics::kGapInline);
 
     // The plan.
     _crearPrimera = AppButton::primary(u"Crear la primera zona"_s, {.icon = kIconoMas, .onPressed = [self] {
@@ -612,7 +626,6 @@ void SalonScreen::construirChips()
         chip->setObjectName(u"chipZona"_s + (id ? QString::number(*id) : QString()));
         _filaChips->addWidget(chip);
     }
-    _filaChips->addStretch(1);
 }
 
 void SalonScreen::construirPlano()

@@ -1,6 +1,6 @@
 #include "app_shell.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/auth_provider.h"
 #include "core/modo_negocio.h"
 #include "core/paginas.h"

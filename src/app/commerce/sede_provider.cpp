@@ -1,6 +1,6 @@
 #include "sede_provider.h"
 
-#include "admin/sede_service.h"
+#include "commerce/sede_service.h"
 
 #include <QtCore/QPointer>
 
