@@ -1,7 +1,7 @@
 // The inventory screen over real HTTP against the stand-in: what a load asks, the STOCK column by
 // site (and when a site's stock cannot be read), the valuation figures, the movement history,
 // and the transfer between sites with its checks and its body.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "inventory/inventario_screen.h"

@@ -1,6 +1,6 @@
 #include "ajuste_controller.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "inventory/ajuste_inventario_service.h"
 #include "kit/app_button.h"

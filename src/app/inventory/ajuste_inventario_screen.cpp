@@ -1,6 +1,6 @@
 #include "ajuste_inventario_screen.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "inventory/ajuste_detalle_modal.h"

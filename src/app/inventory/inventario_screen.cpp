@@ -1,6 +1,6 @@
 #include "inventario_screen.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "inventory/kardex_view.h"
 #include "inventory/traslado_modal.h"

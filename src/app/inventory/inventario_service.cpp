@@ -1,6 +1,6 @@
 #include "inventario_service.h"
 
-#include "admin/sede_service.h"
+#include "commerce/sede_service.h"
 #include "catalog/producto_service.h"
 #include "kit/format/cantidad.h"
 
