@@ -6,6 +6,7 @@
 #include "demo_clientes.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
+#include "demo_facturacion.h"
 #include "demo_importacion.h"
 #include "demo_inicio.h"
 #include "demo_inventario.h"
@@ -519,7 +520,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
         && DemoSalon::install(area) && DemoInicio::install(area) && DemoInventario::install(area)
-        && DemoImportacion::install(area);
+        && DemoImportacion::install(area) && DemoFacturacion::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)
