@@ -3,7 +3,10 @@
 // kind of answer becomes, and the wizard's steps worked through the file picker.
 #include "core/api_client.h"
 #include "core/auth_provider.h"
+#include "core/navigator.h"
+#include "core/secciones.h"
 #include "core/token_service.h"
+#include "inventory/entrada_migracion.h"
 #include "inventory/importacion_screen.h"
 #include "inventory/importacion_service.h"
 #include "inventory/plantilla_importacion.h"
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void archivoFallidoNoReemplazaAlValidado();
     void reporteDeVeinteMilFilas();
     void libroDeDiezMegas();
+    void entradaDesdeConfiguracion();
 
 private:
     QTemporaryDir _carpeta;
@@ -592,6 +596,35 @@ void TestImportacion::libroDeDiezMegas()
     qInfo("10 MB workbook read and uploaded in %lld ms; resident size of the test process %s before, peak %s",
           ms, antes.constData(), memoria("VmHWM:").constData());
     QCOMPARE(partesMultipart(server->requests("POST", kRutaSubida).first())->first().datos, bytes);
+}
+
+void TestImportacion::entradaDesdeConfiguracion()
+{
+    QCOMPARE(EntradaMigracion::subtitulo(u"comercio"_s),
+             u"Importa Clientes, Productos y Proveedores desde un Excel de otro software"_s);
+    QCOMPARE(EntradaMigracion::subtitulo(u"servicios"_s), u"Importa Clientes desde un Excel de otro software"_s);
+
+    auto *navegador = new Navigator(window.get());
+    navegador->resize(window->size());
+    static_cast<QWidget *>(navegador)->show();
+    const ContextoSeccion contexto{*state, navegador, {}};
+    Json cajero = sesion("restaurante");
+    cajero["rol"] = "Cajero";
+    cajero["permisos"]["es_admin"] = false;
+    state->read<AuthNotifier>().setState(cajero);
+    navegador->push(Secciones::crear(seccion::kConfiguracion, contexto));
+    asentar();
+    QVERIFY(!hijoVisible(navegador, u"filaMigracion"_s));
+
+    state->read<AuthNotifier>().setState(sesion("restaurante"));
+    navegador->replace(Secciones::crear(seccion::kConfiguracion, contexto));
+    waitUntil([navegador] { return !navegador->isAnimating(); }, "the page in place");
+    asentar();
+    QWidget *fila = hijoVisible(navegador, u"filaMigracion"_s);
+    QVERIFY(fila);
+    pulsar(fila);
+    waitUntil([navegador] { return qobject_cast<ImportacionScreen *>(navegador->top()) != nullptr; }, "the wizard");
+    QCOMPARE(navegador->depth(), 2);
 }
 
 ORVANE_TEST(TestImportacion)
