@@ -503,6 +503,12 @@ QCoro::Task<bool> AjusteController::enviar()
     for (const AjusteLinea &l : std::as_const(_lineas))
         if (l.esValida(_modo))
             validas << l;
+    // Said first: a count whose stock is unknown has no change yet, and "add a product" would mislead.
+    if (lineasSinStock() > 0) {
+        OrvaneToast::warning(_contexto, u"No se conoce el stock de algunos productos en la sede: búscalos de nuevo "
+                                        u"para leerlo antes de aplicar el ajuste"_s);
+        co_return false;
+    }
     if (validas.isEmpty()) {
         OrvaneToast::warning(_contexto, u"Agrega al menos un producto con una cantidad distinta a la actual"_s);
         co_return false;
@@ -513,11 +519,6 @@ QCoro::Task<bool> AjusteController::enviar()
     }
     if (_multisede && !_sede) {
         OrvaneToast::warning(_contexto, u"Selecciona la sede afectada"_s);
-        co_return false;
-    }
-    if (lineasSinStock() > 0) {
-        OrvaneToast::warning(_contexto, u"No se conoce el stock de algunos productos en la sede: búscalos de nuevo "
-                                        u"para leerlo antes de aplicar el ajuste"_s);
         co_return false;
     }
     QList<AjusteLinea> negativas;

@@ -500,6 +500,8 @@ QWidget *AjusteInventarioModal::filaDe(qint64 idProducto) const
 
 void AjusteInventarioModal::refrescar()
 {
+    // The control shows the controller's mode: a tap only asks for the change.
+    _modo->setValue(QVariant(int(_c->modo())));
     refrescarSede();
     refrescarResultados();
     refrescarLineas();
