@@ -14,6 +14,7 @@
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/linea_recortada.h"
+#include "kit/texto_parrafo.h"
 #include "kit/lista_filas.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -135,8 +136,8 @@ public:
                                        .padding = QMargins(3, 3, 3, 3)});
         _motivo->setObjectName(u"motivoLineaBoton"_s);
         _ref = new LineaRecortada(QString(), AppType::caption());
-        _aviso = new LineaRecortada(QString(), AppType::caption().withWeight(600));
-        _aviso->setTinta(&OrvaneColors::danger);
+        // Wraps rather than cut: the resulting stock is what the user must read.
+        _aviso = new TextoParrafo(QString(), AppType::caption().withWeight(600).withColor(OrvaneColors::light().danger));
         _aviso->setObjectName(u"avisoNegativo"_s);
         auto *producto = Column{Row{grow(_nombre), _motivo}.spacing(Metrics::kGapTight), _ref, _aviso}.spacing(1).emerge();
         producto->setContentsMargins(Metrics::kGapInline, Metrics::kGapTight, Metrics::kGapInline, Metrics::kGapTight);
@@ -280,7 +281,7 @@ private:
     LineaRecortada *_nombre;
     OrvanePressable *_motivo;
     LineaRecortada *_ref;
-    LineaRecortada *_aviso;
+    TextoParrafo *_aviso;
     LineaRecortada *_precio;
     LineaRecortada *_stock;
     AppTextField *_cantidad;
@@ -428,6 +429,7 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     _scrollFilas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scrollFilas->viewport()->setAutoFillBackground(false);
     _scrollFilas->setWidget(filas);
+    _scrollFilas->viewport()->installEventFilter(this);
     _tabla = Column{encabezado, new Divider, _scrollFilas}.spacing(0).emerge();
     _tabla->setObjectName(u"tablaLineas"_s);
     auto *vacio = new OrvaneLabel(u"Busca y agrega los productos que vas a ajustar"_s, AppType::bodyMuted());
@@ -562,10 +564,24 @@ void AjusteInventarioModal::refrescarLineas()
     _encabezadoCantidad->setText(_c->modo() == AjusteModo::conteo ? u"CANT. NUEVA"_s : u"CANTIDAD"_s);
     _tabla->setVisible(!lineas.isEmpty());
     _vacio->setVisible(lineas.isEmpty());
+    ajustarAltoFilas();
+}
+
+void AjusteInventarioModal::ajustarAltoFilas()
+{
+    // At the rows' real width: a wrapped warning makes its row taller.
+    const int ancho = _scrollFilas->viewport()->width();
     int alto = 0;
     for (FilaLinea *f : std::as_const(_filas))
-        alto += f->sizeHint().height();
+        alto += ancho > 0 && f->hasHeightForWidth() ? f->heightForWidth(ancho) : f->sizeHint().height();
     _scrollFilas->setFixedHeight(std::min(alto, kAltoTablaLineas));
+}
+
+bool AjusteInventarioModal::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == _scrollFilas->viewport() && evento->type() == QEvent::Resize)
+        ajustarAltoFilas();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void AjusteInventarioModal::refrescarTotales()

@@ -46,8 +46,12 @@ public:
 
     class FilaLinea;
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void refrescar();
+    void ajustarAltoFilas();
     void refrescarSede();
     void refrescarResultados();
     void refrescarLineas();
