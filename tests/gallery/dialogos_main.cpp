@@ -242,6 +242,10 @@ int main(int argc, char **argv)
             qWarning("dialogos: the demo sign-in failed");
             return 1;
         }
+        // The demo's services business also sells products: the wizard of a business that only
+        // gives services is looked at through its mode.
+        if (escena == u"importacion-servicios"_s && sesion->contains("ajustes_operativos"))
+            (*sesion)["ajustes_operativos"]["negocio_modo"] = "servicios";
         state.read<AuthNotifier>().setState(sesion);
     }
 
