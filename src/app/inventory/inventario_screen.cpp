@@ -119,9 +119,10 @@ QList<documentos::Columna<ProductoInventario>> InventarioScreen::columnas(bool m
     const QPointer<InventarioScreen> self(this);
     QList<Columna> c{
         {u"CÓDIGO"_s, 10, u"codigo_comercial"_s, Qt::AlignLeft,
-         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.codigoComercial), AppType::caption()); }},
+         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.codigoComercial), AppType::caption()); }, 0,
+         true},
         {u"REF"_s, 12, u"referencia"_s, Qt::AlignLeft,
-         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.referencia), AppType::title()); }},
+         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.referencia), AppType::title()); }, 0, true},
         {u"DESCRIPCIÓN"_s, 28, u"nombre"_s, Qt::AlignLeft,
          [](const ProductoInventario &p) {
              return Celda::linea(p.nombre.value_or(QString()), AppType::title().withWeight(700));
@@ -134,7 +135,8 @@ QList<documentos::Columna<ProductoInventario>> InventarioScreen::columnas(bool m
              return Celda::cifra(pagina ? textoStock(p, pagina->resumen) : u"—"_s, true);
          }},
         {u"UNIDAD"_s, 10, {}, Qt::AlignLeft,
-         [](const ProductoInventario &p) { return Celda::linea(p.unidadMedida.value_or(u"UND"_s), AppType::body()); }},
+         [](const ProductoInventario &p) { return Celda::linea(p.unidadMedida.value_or(u"UND"_s), AppType::body()); }, 0,
+         true},
         {u"VALOR TOTAL"_s, 14, {}, Qt::AlignRight,
          [](const ProductoInventario &p) {
              return Celda::cifra(moneda::formatoMoneda(p.valorTotal), true, &OrvaneColors::accent);
