@@ -124,7 +124,8 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
               [](const Json &s) { return Celda::cifra(moneda::formatoMoneda(json::num(s, "precio_venta")), true); }});
     if (!restaurante)
         c.append({u"DURACIÓN"_s, 10, {}, Qt::AlignHCenter,
-                  [](const Json &s) { return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2); }});
+                  [](const Json &s) { return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2); }, 0,
+                  true});  // "1 h 30 m…" tells nothing: a duration stays whole
     c += QList<tabla::Columna>{
         {u"ESTADO"_s, 9, u"activo"_s, Qt::AlignHCenter,
          [](const Json &s) {
@@ -176,16 +177,16 @@ void ServiciosContent::mostrarFiguras()
         return;
     }
     int activos = 0;
-    double suma = 0;
+    Dinero suma;
     for (const Json &s : items()) {
         if (activo(s))
             ++activos;
-        suma += json::num(s, "precio_venta");
+        suma += Dinero::de(s, "precio_venta");
     }
     const bool resto = restaurante();
     _kpiTotal->setValue(cantidad::conteo(total(), resto ? u"ítem"_s : u"servicio"_s));
     _kpiActivos->setValue(cantidad::conteo(activos, resto ? u"ítem"_s : u"activo"_s));
-    _kpiPromedio->setValue(moneda::formatoMoneda(items().empty() ? 0 : suma / double(items().size())));
+    _kpiPromedio->setValue(moneda::formatoMoneda(suma.entre(double(items().size()), Dinero::Unidad::peso)));
 }
 
 bool ServiciosContent::puedeCargar() const
