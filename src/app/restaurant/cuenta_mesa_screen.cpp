@@ -409,7 +409,7 @@ QCoro::Task<> CuentaMesaScreen::leerFacturacion()
 {
     QPointer<CuentaMesaScreen> self(this);
     const qint64 negocio = idNegocio();
-    const Resultado<Json> r = co_await FacturacionElectronicaService::fetchConfig(negocio);
+    const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(negocio);
     if (!self)
         co_return;
     _feDesconocida = !r.ok();

@@ -200,7 +200,7 @@ QCoro::Task<> VentasScreen::cargarDatos()
 QCoro::Task<> VentasScreen::cargarDisponibilidadFe(qint64 idNegocio)
 {
     QPointer<VentasScreen> self(this);
-    const Resultado<Json> config = co_await FacturacionElectronicaService::fetchConfig(idNegocio);
+    const Resultado<ConfiguracionFe> config = co_await FacturacionElectronicaService::fetchConfig(idNegocio);
     if (!self)
         co_return;
     _feDesconocida = !config.ok();
