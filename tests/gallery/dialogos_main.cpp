@@ -13,6 +13,10 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"
+#include "core/paginas.h"
+#include "inventory/area_inventario.h"
+#include "inventory/importacion_screen.h"
+#include "kit/documento/libro_xlsx.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -43,6 +47,7 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -166,7 +171,9 @@ int main(int argc, char **argv)
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
                       u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta, cuenta, cuenta-tanda, "
-                      u"cuenta-modificadores, cuenta-entrega, reporte, reporte-ventas, reporte-menu, reporte-vacio, facturacion, facturacion-ilegible, resolucion, "
+                      u"cuenta-modificadores, cuenta-entrega, reporte, reporte-ventas, reporte-menu, reporte-vacio, "
+                      u"importacion, importacion-servicios, importacion-errores, "
+                      u"importacion-avisos, importacion-resultado, facturacion, facturacion-ilegible, resolucion, "
                       u"tarifas-ica, tarifas-ica-fallo, tarifa-ica, tarifa-ica-editar, mapeo-contable, "
                       u"mapeo-contable-ilegible."_s,
                       u"escena"_s});
@@ -197,7 +204,7 @@ int main(int argc, char **argv)
 
     const QString escena = parser.value(u"escena"_s);
     QString usuario = u"demo"_s, clave = u"demo1234"_s;
-    if (escena.startsWith(u"servicio"_s) || escena == u"categoria"_s) {
+    if (escena.startsWith(u"servicio"_s) || escena == u"categoria"_s || escena == u"importacion-servicios"_s) {
         usuario = u"servicios"_s;
         clave = u"servicios123"_s;
     }
@@ -238,6 +245,10 @@ int main(int argc, char **argv)
             qWarning("dialogos: the demo sign-in failed");
             return 1;
         }
+        // The demo's services business also sells products: the wizard of a business that only
+        // gives services is looked at through its mode.
+        if (escena == u"importacion-servicios"_s && sesion->contains("ajustes_operativos"))
+            (*sesion)["ajustes_operativos"]["negocio_modo"] = "servicios";
         state.read<AuthNotifier>().setState(sesion);
     }
 
@@ -368,6 +379,51 @@ int main(int argc, char **argv)
         } else if (escena == u"cuenta-entrega"_s) {
             pulsarBoton(u"botonEntrega"_s);
         }
+    } else if (escena.startsWith(u"importacion"_s)) {
+        // The data-migration wizard as the settings open it: a page pushed over the shell.
+        registrarAreaInventario();
+        auto *navigator = new Navigator(ventana);
+        navigator->resize(ventana->size());
+        static_cast<QWidget *>(navigator)->show();
+        navigator->push(new Fondo);
+        navigator->push(Paginas::crear(Pagina::Importacion, state, navigator));
+        pausa(400);
+        auto *pagina = ventana->findChild<ImportacionScreen *>();
+        // A workbook filled in as a user would, with the faults the scene shows.
+        LibroXlsx libro;
+        const int clientes = libro.hoja(u"Clientes"_s);
+        const QStringList columnas{u"nombre"_s, u"identificacion"_s, u"email"_s, u"telefono"_s};
+        for (int c = 0; c < columnas.size(); ++c)
+            libro.texto(clientes, 0, c, columnas[c]);
+        const QList<QStringList> filas{
+            {u"Ferretería Los Andes S.A.S."_s, u"900777111"_s, u"compras@losandes.co"_s, u"6076350000"_s},
+            {u"Julián Esteban Mora"_s, escena == u"importacion-errores"_s ? QString() : u"1098777123"_s,
+             u"julian.mora@correo.com"_s, u"3157778899"_s},
+            {u"Pinturas del Norte Ltda."_s, u"900321654-2"_s, u"sin-correo"_s, u"3001112233"_s},
+            {u"CONSTRUCTORA ANDINA S.A.S."_s, u"900456789-1"_s, u"compras@constructoraandina.co"_s, u"6076431200"_s},
+        };
+        for (int f = 0; f < filas.size(); ++f)
+            for (int c = 0; c < filas[f].size(); ++c)
+                libro.texto(clientes, f + 1, c, filas[f][c]);
+        if (escena == u"importacion-errores"_s)
+            libro.hoja(u"Nómina"_s);
+        const QString archivo = QDir::temp().filePath(u"clientes_sistema_anterior.xlsx"_s);
+        QFile f(archivo);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(libro.bytes());
+        f.close();
+        platform.filePicker.nextFile = archivo;
+        if (pagina && escena != u"importacion"_s && escena != u"importacion-servicios"_s) {
+            bool listo = false;
+            QCoro::connect(pagina->elegirArchivo(), pagina, [&] { listo = true; });
+            esperar([&] { return listo; });
+            if (escena == u"importacion-resultado"_s) {
+                listo = false;
+                QCoro::connect(pagina->confirmarImportacion(), pagina, [&] { listo = true; });
+                esperar([&] { return listo; });
+            }
+        }
+        pausa(300);
     } else if (escena == u"venta"_s) {
         // The point of sale's "Confirmar venta" after a preview with a withholding.
         VistaPreviaCobro vista;
@@ -497,7 +553,7 @@ int main(int argc, char **argv)
     }
 
     const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s
-        || escena.startsWith(u"reporte"_s);
+        || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s);
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;
