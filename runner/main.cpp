@@ -9,8 +9,18 @@
 
 #include <QtWidgets/QApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Long answers are decoded on worker threads. glibc gives each thread an allocation arena of
+    // its own and keeps what is freed there for that thread, so a board of 20,000 entries would
+    // leave tens of megabytes behind; with one arena freed memory can go back to the system.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));

@@ -1,6 +1,6 @@
 // The withholding catalogue over real HTTP: how an answer reads (no partial catalogue), and the
 // cache that keeps the first good read for the rest of the run while a failure keeps nothing.
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"

@@ -1,9 +1,9 @@
 // The sites service and state over real HTTP against the loopback stand-in: the derived reads,
 // loading and its failures, overlapping loads and resets, the stock query and the writes.
-#include "admin/sede_provider.h"
-#include "admin/sede_service.h"
+#include "commerce/sede_provider.h"
+#include "commerce/sede_service.h"
 #include "core/app_state.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"

@@ -1,10 +1,11 @@
 // The cash-register service and provider over real HTTP against the loopback stand-in: the
 // requests as sent, the success and message rules of each write, and how the app-wide state
 // moves (open, close, pending month, reloads, reset).
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
+#include "support/montos.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
@@ -74,7 +75,7 @@ void TestCaja::cuerposDeMovimientoCierreYMes()
     server->on("POST", u"/api/caja/**"_s, ScriptedReply::json(201, Json::object()));
 
     awaitTask(CajaService::registrarMovimiento(12, u"gasto"_s, u"Domicilio"_s, u"salida"_s, 8000));
-    awaitTask(CajaService::cerrar(12, QString(), 99500.5));
+    awaitTask(CajaService::cerrar(12, QString(), dineroDe(99500.5)));
     awaitTask(CajaService::cerrar(12, u"faltó cambio"_s, 1));
     awaitTask(CajaService::cerrarMes(3, 2025, 3, QString()));
 
@@ -166,12 +167,12 @@ void TestCaja::lecturas()
     QVERIFY(!awaitTask(CajaService::mesPendiente(8)).valor());
 
     const BaseSugerida a = awaitTask(CajaService::baseSugerida(7)).valor();
-    QCOMPARE(a.monto, 120000.0);
+    QCOMPARE(a.monto, 120000);
     QVERIFY(!a.origen);
     const BaseSugerida b = awaitTask(CajaService::baseSugerida(8)).valor();
-    QCOMPARE(b.monto, 50000.5);
+    QCOMPARE(b.monto, dineroDe(50000.5));
     QCOMPARE(*b.origen, u"caja_anterior"_s);
-    QCOMPARE(awaitTask(CajaService::baseSugerida(9)).valor().monto, 0.0);
+    QCOMPARE(awaitTask(CajaService::baseSugerida(9)).valor().monto, 0);
     QVERIFY(!awaitTask(CajaService::baseSugerida(10)));  // a figure that is not a number
     QVERIFY(!awaitTask(CajaService::baseSugerida(11)));  // 404 of the stand-in
 }

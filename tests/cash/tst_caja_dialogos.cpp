@@ -3,12 +3,13 @@
 // notes), shown date-times, the business id they act for, and, over real HTTP against the
 // stand-in, the requests the dialogs send (each with its own Idempotency-Key) and the register
 // state they leave.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "cash/prueba_caja.h"
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -16,7 +17,7 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
+#include "support/montos.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
@@ -370,8 +371,8 @@ void TestCajaDialogos::apertura()
     QCOMPARE(subtituloApertura(50000, O()), porDefecto);
     QCOMPARE(subtituloApertura(50000, u"otro"_s), porDefecto);
 
-    QCOMPARE(textoBaseSugerida(150000.0), u"150000"_s);
-    QCOMPARE(textoBaseSugerida(99999.5), u"100000"_s);
+    QCOMPARE(textoBaseSugerida(150000), u"150000"_s);
+    QCOMPARE(textoBaseSugerida(dineroDe(99999.5)), u"100000"_s);
     QCOMPARE(textoBaseSugerida(0), QString());
 
     const QList<Json> activas{Json{{"id_sede", 4}, {"nombre", "Norte"}}, Json{{"id_sede", 7}, {"nombre", "Sur"}}};
@@ -386,20 +387,20 @@ void TestCajaDialogos::apertura()
 
 void TestCajaDialogos::diferencia_data()
 {
-    QTest::addColumn<std::optional<double>>("contado");
+    QTest::addColumn<std::optional<Dinero>>("contado");
     QTest::addColumn<std::optional<Diferencia>>("esperada");
     using D = std::optional<Diferencia>;
     // Expected cash 100000 in every row.
-    QTest::newRow("cuadre") << std::optional<double>(100000) << D(Diferencia{u"Cuadre exacto"_s, 0, Tono::Success});
-    QTest::newRow("faltante") << std::optional<double>(95000) << D(Diferencia{u"Faltante"_s, -5000, Tono::Danger});
-    QTest::newRow("cero_contado") << std::optional<double>(0) << D(Diferencia{u"Faltante"_s, -100000, Tono::Danger});
-    QTest::newRow("sobrante") << std::optional<double>(120000) << D(Diferencia{u"Sobrante"_s, 20000, Tono::Info});
-    QTest::newRow("sin_conteo") << std::optional<double>() << D();
+    QTest::newRow("cuadre") << std::optional<Dinero>(100000) << D(Diferencia{u"Cuadre exacto"_s, 0, Tono::Success});
+    QTest::newRow("faltante") << std::optional<Dinero>(95000) << D(Diferencia{u"Faltante"_s, -5000, Tono::Danger});
+    QTest::newRow("cero_contado") << std::optional<Dinero>(0) << D(Diferencia{u"Faltante"_s, -100000, Tono::Danger});
+    QTest::newRow("sobrante") << std::optional<Dinero>(120000) << D(Diferencia{u"Sobrante"_s, 20000, Tono::Info});
+    QTest::newRow("sin_conteo") << std::optional<Dinero>() << D();
 }
 
 void TestCajaDialogos::diferencia()
 {
-    QFETCH(std::optional<double>, contado);
+    QFETCH(std::optional<Dinero>, contado);
     QFETCH(std::optional<Diferencia>, esperada);
     QCOMPARE(diferenciaArqueo(contado, 100000), esperada);
 }
@@ -428,8 +429,8 @@ void TestCajaDialogos::textosDeCierreMensual()
     QVERIFY(notaCajasAbiertas(Json{{"cajas_sin_cerrar", 1}}).startsWith(u"Hay 1 caja diaria todavía abierta este mes."_s));
     QVERIFY(notaCajasAbiertas(Json::object()).startsWith(u"Hay 0 cajas diarias todavía abiertas"_s));
 
-    QVERIFY(diferenciaCuadra(0.0));
-    QVERIFY(!diferenciaCuadra(-25000.0));
+    QVERIFY(diferenciaCuadra(0));
+    QVERIFY(!diferenciaCuadra(-25000));
     QVERIFY(!diferenciaCuadra(std::nullopt));
 }
 

@@ -2,12 +2,13 @@
 // then the session's movements, shows them as rows ("-" where there is nothing), recording a
 // manual movement (its checks, its request and key, the reloads that follow), and a register or
 // a detail that could not be read shown as such with "Reintentar".
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_movimientos_screen.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "cash/prueba_caja.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/secciones.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -17,7 +18,6 @@
 #include "kit/app_text_field.h"
 #include "kit/orvane_toast.h"
 #include "kit/tabla_lista.h"
-#include "session/auth_provider.h"
 #include "support/await.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

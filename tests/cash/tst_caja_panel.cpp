@@ -2,18 +2,18 @@
 // for each register state (loading, open, closed, pending month, not readable), who sees the
 // monthly close, the month it closes by the app's clock, and that one press of "Confirmar
 // cierre" sends one close.
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "cash/prueba_caja.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/secciones.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"

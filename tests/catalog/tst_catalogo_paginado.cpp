@@ -1,5 +1,5 @@
 // The catalogue's client paging and barcode match, for a server that sends the whole list.
-#include "catalog/catalogo_service.h"
+#include "commerce/catalogo_service.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

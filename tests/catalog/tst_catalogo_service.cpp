@@ -1,8 +1,8 @@
 // The catalogue requests over HTTP, and the app-wide catalogue providers: loading with the
 // session, reloading, the newest answer winning, and the shared search filter.
-#include "catalog/catalogo_provider.h"
-#include "catalog/catalogo_service.h"
-#include "session/auth_provider.h"
+#include "commerce/catalogo_provider.h"
+#include "commerce/catalogo_service.h"
+#include "core/auth_provider.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"

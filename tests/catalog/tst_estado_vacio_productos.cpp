@@ -1,5 +1,5 @@
 // The empty state of the selling screens' catalogue lists.
-#include "catalog/estado_vacio_productos.h"
+#include "commerce/estado_vacio_productos.h"
 #include "kit/app_button.h"
 #include "kit/orvane_label.h"
 #include "support/test_registry.h"

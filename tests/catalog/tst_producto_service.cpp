@@ -1,6 +1,7 @@
 // The product requests over real HTTP against the stand-in: what each operation sends, how each
 // answer becomes its result, and the success rule of every write.
 #include "catalog/producto_service.h"
+#include "commerce/catalogo_service.h"
 #include "core/api_client.h"
 #include "support/entorno.h"
 #include "support/await.h"
@@ -120,7 +121,7 @@ void TestProductoService::peticiones_data()
                         u"/api/productos/inventario/7?page=1&per_page=50&search=%20%C3%91%26estado%3Dx%2B"
                         "&sort_by=nombre&ascending=true&estado=TODOS"_s, {}, sinCuerpoProducto()};
     QTest::newRow("barras_blanco_como_mas")
-        << ProductoPeticionCase{[] { awaitTask(ProductoService::buscarPorCodigoBarras(7, u"77 01&x"_s)); }, "GET",
+        << ProductoPeticionCase{[] { awaitTask(CatalogoService::buscarPorCodigoBarras(7, u"77 01&x"_s)); }, "GET",
                         u"/api/productos/barcode/7?codigo=77+01%26x"_s, {}, sinCuerpoProducto()};
     QTest::newRow("historial") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchHistorialProducto(12)); },
                                                "GET", u"/api/productos/historial/12"_s, {}, sinCuerpoProducto()};
@@ -305,7 +306,7 @@ void TestProductoService::lecturas_data()
             awaitTask(ProductoService::fetchInventarioPaginado(7, 3, u"x"_s, {u"nombre"_s, true, u"TODOS"_s, 20})),
             [](const PaginaRegistros &p) { return p.respuesta; });
     };
-    auto barras = [] { return valorOFallo(awaitTask(ProductoService::buscarPorCodigoBarras(7, u"770"_s)), mismo); };
+    auto barras = [] { return valorOFallo(awaitTask(CatalogoService::buscarPorCodigoBarras(7, u"770"_s)), mismo); };
     auto ajustes = [] {
         return valorOFallo(awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 4, {})), paginaAjustesComoJson);
     };

@@ -4,6 +4,7 @@
 // one reload of the groups.
 #include "catalog/servicio_modal.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -11,7 +12,6 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"

@@ -3,6 +3,7 @@
 // actions of an inactive service and the reactivation.
 #include "catalog/servicios_screen.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -10,7 +11,6 @@
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
 #include "kit/orvane_pressable.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"

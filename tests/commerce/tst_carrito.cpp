@@ -1,7 +1,7 @@
 // The cart's running totals and the request item of each line: the exact figures of the
 // selling rules (no floating drift over a long cart), and the item byte for byte.
-#include "core/json.h"
 #include "commerce/carrito.h"
+#include "core/json.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

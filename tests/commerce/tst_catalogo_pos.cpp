@@ -2,9 +2,9 @@
 // request, an older answer is dropped, the page is kept in range, the filter keeps the text, a
 // failure is an error with no items, the barcode match is read and consumed, and a change of
 // session starts again.
-#include "core/app_state.h"
 #include "commerce/catalogo_pos_provider.h"
-#include "session/auth_provider.h"
+#include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"

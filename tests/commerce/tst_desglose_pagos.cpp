@@ -2,6 +2,7 @@
 // changing methods and references, removing cards, equal parts through their dialog, switching
 // the sale to credit and back, and a new total from the owner; what the owner hears each time
 // and what the remaining-amount band and the notice say.
+#include "commerce/desglose_pagos.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -9,7 +10,6 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
-#include "commerce/desglose_pagos.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"

@@ -1,7 +1,7 @@
 // Payment splits: every message of the split check, the payment keys of a sale request and
 // when "pagos" travels, equal parts to the cent, and the customer's credit line.
-#include "kit/format/moneda.h"
 #include "commerce/formas_pago.h"
+#include "kit/format/moneda.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

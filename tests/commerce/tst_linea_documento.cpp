@@ -1,15 +1,15 @@
 // The document line editor: quantities in whole units and fractions, the total and the margin
 // over cost, the stock checks under the negative-stock setting, the line it returns, and the
 // dialog as a user meets it (typing a quantity beyond stock, choosing a fraction).
+#include "commerce/linea_documento.h"
+#include "commerce/linea_documento_modal.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/format/cantidad.h"
 #include "kit/orvane_label.h"
-#include "commerce/linea_documento.h"
-#include "commerce/linea_documento_modal.h"
-#include "session/auth_provider.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -175,10 +175,10 @@ void TestLineaDocumento::cantidadesYTotal()
     QCOMPARE(e.textoTotal(), u"20.000"_s);
     // A typed total sets the price; 0 or an empty total leaves it.
     e.setTextoTotal(u"25.000"_s);
-    QCOMPARE(e.precio(), 12500.0);
+    QCOMPARE(e.precio(), 12500);
     e.setTextoTotal(u"0"_s);
     e.setTextoTotal(QString());
-    QCOMPARE(e.precio(), 12500.0);
+    QCOMPARE(e.precio(), 12500);
     // Confirming with an empty total uses price × quantity.
     const Json l = e.lineaConfirmada();
     QCOMPARE(json::num(l, "total_linea"), 25000.0);
@@ -197,9 +197,9 @@ void TestLineaDocumento::lineaEditadaFueraDelCatalogo()
     QVERIFY(e.fraccional());
     QCOMPARE(e.textoDenominador(), u"2"_s);  // a fraction starts again at 1/2
     QCOMPARE(e.unidad(), u"Metro"_s);
-    QCOMPARE(e.precio(), 4200.0);
-    QCOMPARE(e.precioCatalogo(), 4000.0);
-    QCOMPARE(e.costo(), 3000.0);
+    QCOMPARE(e.precio(), 4200);
+    QCOMPARE(e.precioCatalogo(), 4000);
+    QCOMPARE(e.costo(), 3000);
     QCOMPARE(e.textoTotal(), u"2.100"_s);
     QCOMPARE(e.textoMargen(), u"28.6"_s);
     QCOMPARE(e.disponible(), 7.5);

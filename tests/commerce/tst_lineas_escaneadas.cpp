@@ -154,7 +154,7 @@ void TestLineasEscaneadas::costoNeto()
 {
     QFETCH(Json, producto);
     QFETCH(double, costo);
-    QCOMPARE(escaneo::costoNeto(producto, producto, 0.19), costo);
+    QCOMPARE(escaneo::costoNeto(producto, producto, 0.19).aReal(), costo);
 }
 
 ORVANE_TEST(TestLineasEscaneadas)

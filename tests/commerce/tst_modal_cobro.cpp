@@ -2,6 +2,9 @@
 // with and without the customer it needs, the credit days, the electronic-invoice choice, the
 // customer's fresh preview over real HTTP (a withholding row and a new amount, and a failed
 // preview bringing the caller's total back), cancelling and confirming through the dialog.
+#include "commerce/desglose_pagos.h"
+#include "commerce/modal_cobro.h"
+#include "commerce/piezas_cobro.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
@@ -11,9 +14,6 @@
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/orvane_label.h"
-#include "commerce/desglose_pagos.h"
-#include "commerce/modal_cobro.h"
-#include "commerce/piezas_cobro.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"

@@ -3,13 +3,13 @@
 // or in a state this client does not know) sending exactly its end date and notes with its locked
 // fields showing its own values; a terminated contract read-only; and the e-invoice choice by the
 // availability the configuration tells.
+#include "commerce/editor_documento.h"
+#include "commerce/piezas_cobro.h"
 #include "contracts/contrato_form_screen.h"
+#include "core/auth_provider.h"
 #include "kit/app_date_field.h"
 #include "kit/app_segmented.h"
 #include "kit/form_fields.h"
-#include "commerce/editor_documento.h"
-#include "commerce/piezas_cobro.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

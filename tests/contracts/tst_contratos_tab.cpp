@@ -2,10 +2,12 @@
 // other, the figures and their dashes, the search over what was loaded, the overdue mark, the
 // renewal notice, only the newest load shown, the contract detail, the detail's buttons by state
 // and permission, and a change of state and an edit of an active contract from the detail.
+#include "commerce/editor_documento.h"
 #include "contracts/contrato_detalle_view.h"
 #include "contracts/contrato_form_screen.h"
 #include "contracts/contratos_screen.h"
 #include "contracts/contratos_lista_screen.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/lector_registro.h"
 #include "kit/app_kpi_card.h"
@@ -15,8 +17,6 @@
 #include "kit/orvane_label.h"
 #include "kit/tabla_lista.h"
 #include "kit/texto_parrafo.h"
-#include "commerce/editor_documento.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

@@ -5,6 +5,7 @@
 // the discard with its required reason.
 #include "contracts/pendientes_tab.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_kpi_card.h"
@@ -15,7 +16,6 @@
 #include "kit/orvane_label.h"
 #include "kit/tabla_lista.h"
 #include "kit/texto_parrafo.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

@@ -1,8 +1,12 @@
-// The direction of dependencies in the client's sources: core and platform know no area, the kit
-// knows no business code, no widget builds a screen, screens never include another area's
-// screens, and screens never include one another in a circle. Pages and sections reach each
-// other through the page and section registries instead. Also: every icon the sources name
-// exists in the icon font they name it from (a missing one draws as an empty gap).
+// The direction of dependencies in every source file of the client. Layers, from the bottom: core
+// and platform (no UI) over the host; the kit (UI without business words); commerce (what several
+// areas share); the business areas; main, which puts the program together. A file includes its
+// own layer and those below it; an area includes another area only where the table of allowed
+// dependencies says so, and that table has no circle. Pages, sections and the few dialogs one
+// area lends another are reached through registries filled at start. Within the areas no widget
+// builds a screen, screens never include another area's screens, and screens never include one
+// another in a circle. Also: every icon the sources name exists in the icon font they name it
+// from (a missing one draws as an empty gap).
 #include "support/demo_business.h"
 #include "support/test_registry.h"
 
@@ -15,7 +19,52 @@
 #include <QtGui/QRawFont>
 #include <QtTest/QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// Which business area may include which other: the one it reads a service, provider or widget
+// of. Everything else several areas need lives in commerce (or below) or is reached through a
+// registry. A new area folder gets a row here; the table has no circle, and holds no dependency
+// that no file uses.
+const QMap<QString, QStringList> &dependenciasPermitidas()
+{
+    static const QMap<QString, QStringList> tabla{
+        {u"admin"_s, {}},
+        {u"cash"_s, {}},
+        {u"catalog"_s, {u"inventory"_s}},
+        {u"console"_s, {}},
+        {u"contracts"_s, {}},
+        {u"customers"_s, {}},
+        {u"home"_s, {u"cash"_s, u"orders"_s}},
+        {u"inventory"_s, {}},
+        {u"orders"_s, {u"payroll"_s}},
+        {u"payroll"_s, {}},
+        {u"quotes"_s, {u"admin"_s}},
+        {u"reports"_s, {u"cash"_s}},
+        {u"restaurant"_s, {u"admin"_s, u"catalog"_s, u"payroll"_s}},
+        {u"sales"_s, {u"admin"_s, u"catalog"_s}},
+        {u"session"_s, {}},
+        {u"shell"_s, {u"session"_s}},
+        {u"tax"_s, {}},
+    };
+    return tabla;
+}
+
+enum class Capa { Base, Kit, Comercio, Area, Programa };
+
+Capa capaDe(const QString &carpeta)
+{
+    if (carpeta == u"core"_s || carpeta == u"platform"_s || carpeta == u"host"_s)
+        return Capa::Base;
+    if (carpeta == u"kit"_s)
+        return Capa::Kit;
+    if (carpeta == u"commerce"_s)
+        return Capa::Comercio;
+    if (carpeta == u"main"_s)
+        return Capa::Programa;
+    return Capa::Area;
+}
 
 // Source file (relative to src/app) → the project headers it includes (relative to src/app).
 using Includes = QMap<QString, QStringList>;
@@ -81,23 +130,68 @@ private Q_SLOTS:
         QVERIFY2(_includes.size() > 100, qPrintable(raizApp()));
     }
 
-    void nucleoYKitSinNegocio()
+    // Every include of every file goes down the layers, or to an area the table allows.
+    void cadaIncludeRespetaLasCapas()
     {
-        const QSet<QString> base{QStringLiteral("core"), QStringLiteral("platform"), QStringLiteral("host")};
         QStringList fallas;
         for (auto it = _includes.cbegin(); it != _includes.cend(); ++it) {
             const QString desde = carpeta(it.key());
+            if (it.key() == u"app_export.h"_s)
+                continue;
+            if (capaDe(desde) == Capa::Area && !dependenciasPermitidas().contains(desde)) {
+                fallas << it.key() + u": the area "_s + desde + u" has no row in the table"_s;
+                continue;
+            }
             for (const QString &h : it.value()) {
                 const QString hacia = carpeta(h);
-                if (h == QStringLiteral("app_export.h"))
+                if (h == u"app_export.h"_s || hacia == desde || capaDe(desde) == Capa::Programa)
                     continue;
-                if (base.contains(desde) && !base.contains(hacia))
-                    fallas << it.key() + QStringLiteral(" → ") + h;
-                if (desde == QStringLiteral("kit") && !base.contains(hacia) && hacia != QStringLiteral("kit"))
-                    fallas << it.key() + QStringLiteral(" → ") + h;
+                const bool permitido = capaDe(hacia) < capaDe(desde)
+                    || (capaDe(desde) == Capa::Base && capaDe(hacia) == Capa::Base)
+                    || (capaDe(desde) == Capa::Area && capaDe(hacia) == Capa::Area
+                        && dependenciasPermitidas().value(desde).contains(hacia));
+                if (!permitido)
+                    fallas << it.key() + u" → "_s + h;
             }
         }
-        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+        QVERIFY2(fallas.isEmpty(), qPrintable(u"includes outside the layers and the table:\n"_s + fallas.join(u'\n')
+                                               + u"\narea graph:\n"_s + grafoDeAreas().join(u'\n')));
+    }
+
+    void tablaSinCirculo()
+    {
+        QMap<QString, int> estado;  // 1 on the path, 2 done
+        QStringList camino;
+        std::function<bool(const QString &)> visitar = [&](const QString &n) {
+            estado[n] = 1;
+            camino << n;
+            for (const QString &m : dependenciasPermitidas().value(n)) {
+                if (estado.value(m) == 1) {
+                    camino << m;
+                    return true;
+                }
+                if (estado.value(m) == 0 && visitar(m))
+                    return true;
+            }
+            camino.removeLast();
+            estado[n] = 2;
+            return false;
+        };
+        for (const QString &n : dependenciasPermitidas().keys())
+            if (estado.value(n) == 0 && visitar(n))
+                QFAIL(qPrintable(u"circle in the table: "_s + camino.join(u" → "_s)));
+    }
+
+    // A dependency the table allows and no file uses is taken out, so the table stays the graph.
+    void tablaSinDependenciasSobrantes()
+    {
+        const QStringList usadas = grafoDeAreas();
+        QStringList sobrantes;
+        for (auto it = dependenciasPermitidas().cbegin(); it != dependenciasPermitidas().cend(); ++it)
+            for (const QString &hacia : it.value())
+                if (!usadas.contains(it.key() + u" → "_s + hacia))
+                    sobrantes << it.key() + u" → "_s + hacia;
+        QVERIFY2(sobrantes.isEmpty(), qPrintable(u"allowed but unused: "_s + sobrantes.join(u", "_s)));
     }
 
     void soloLasPantallasIncluyenPantallasDeSuArea()
@@ -226,6 +320,20 @@ private Q_SLOTS:
     }
 
 private:
+    // The edges between areas the sources hold, "sales → catalog", sorted.
+    QStringList grafoDeAreas() const
+    {
+        QSet<QString> aristas;
+        for (auto it = _includes.cbegin(); it != _includes.cend(); ++it)
+            for (const QString &h : it.value())
+                if (capaDe(carpeta(it.key())) == Capa::Area && capaDe(carpeta(h)) == Capa::Area
+                    && carpeta(h) != carpeta(it.key()))
+                    aristas.insert(carpeta(it.key()) + u" → "_s + carpeta(h));
+        QStringList lista(aristas.cbegin(), aristas.cend());
+        lista.sort();
+        return lista;
+    }
+
     Includes _includes;
 };
 

@@ -3,12 +3,12 @@
 // pages, the choice, the "register" footer that selects the customer it created, and the lookup
 // of one customer by its identification.
 #include "core/app_state.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "core/auth_provider.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/search_dropdown.h"
-#include "session/auth_provider.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"

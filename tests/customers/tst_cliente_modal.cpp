@@ -2,7 +2,8 @@
 // combined warning of missing invoicing data, and the dialog as a user meets it over real HTTP
 // against the stand-in (a new customer, an edit, a refusal that keeps it open for a new attempt).
 #include "core/app_state.h"
-#include "customers/cliente_modal.h"
+#include "core/auth_provider.h"
+#include "commerce/cliente_modal.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -10,7 +11,6 @@
 #include "kit/app_text_field.h"
 #include "kit/orvane_toast.h"
 #include "kit/ubicacion_fields.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

@@ -4,7 +4,7 @@
 // summary the directory shows (the newest of overlapping loads winning).
 #include "core/app_state.h"
 #include "customers/cliente_provider.h"
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"

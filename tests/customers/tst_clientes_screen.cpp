@@ -3,6 +3,7 @@
 // back to page 1; the figures; the row actions by state and balance; reactivation (a failure
 // tells its message) and the error state.
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "customers/clientes_screen.h"
 #include "kit/app_button.h"
 #include "kit/app_filter_groups_button.h"
@@ -12,7 +13,6 @@
 #include "kit/app_search_bar.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

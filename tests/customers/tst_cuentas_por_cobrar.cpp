@@ -14,7 +14,7 @@
 #include "kit/app_text_field.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/montos.h"
 #include "support/buscar.h"
 #include "support/entorno.h"

@@ -5,7 +5,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/token_service.h"
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/demo_business.h"

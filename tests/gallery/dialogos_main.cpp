@@ -8,8 +8,10 @@
 #include "catalog/producto_modal.h"
 #include "catalog/servicio_modal.h"
 #include "catalog/servicio_modal_modificadores.h"
+#include "commerce/modal_cobro.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -22,9 +24,8 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "main/areas.h"
 #include "sales/confirmar_venta_modal.h"
-#include "commerce/modal_cobro.h"
-#include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/tanda_dialogos.h"
@@ -169,6 +170,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     AppFonts::registerAll();
+    registrarAreas();
     Anim::setDisabled(true);
     ThemeController::app().setThemes(buildAppTheme(false), buildAppDarkTheme(false), parser.isSet(u"dark"_s), false);
     ThemeController::app().applyToApplication();

@@ -16,6 +16,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
+#include "main/areas.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QTimer>
@@ -341,6 +342,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     AppFonts::registerAll();
+    registrarAreas();
     const bool compact = parser.isSet(u"compact"_s);
     ThemeController::app().setThemes(buildAppTheme(compact), buildAppDarkTheme(compact), parser.isSet(u"dark"_s), false);
     ThemeController::app().applyToApplication();

@@ -1,7 +1,7 @@
 // The demo businesses' home panels through the dashboard service: each business shows its own
 // suppliers and, for the services business, its orders; today's figures and the latest sales
 // are the sales book's, so a sale made in the program shows at once.
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
 #include "commerce/venta_service.h"
 #include "home/dashboard_service.h"
 #include "support/await.h"

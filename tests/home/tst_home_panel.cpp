@@ -4,6 +4,7 @@
 // mapping, and the shortcut row.
 #include "core/clock.h"
 #include "home/home_panel.h"
+#include "support/montos.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -648,10 +649,10 @@ void TestHomePanel::accionDeCaja()
 
     const AccionCaja conSaldo = accionCaja(Json{{"id_caja_sesion", 3}, {"base_inicial", 100000}, {"saldo_esperado_actual", 180500.5}}, mes);
     QCOMPARE(conSaldo.tipo, T::Cerrar);
-    QCOMPARE(conSaldo.saldoEsperado, 180500.5);
-    QCOMPARE(accionCaja(Json{{"base_inicial", 50000}}, std::nullopt).saldoEsperado, 50000.0);
-    QCOMPARE(accionCaja(Json{{"base_inicial", 50000}, {"saldo_esperado_actual", nullptr}}, std::nullopt).saldoEsperado, 50000.0);
-    QCOMPARE(accionCaja(Json::object(), std::nullopt).saldoEsperado, 0.0);
+    QCOMPARE(conSaldo.saldoEsperado, dineroDe(180500.5));
+    QCOMPARE(accionCaja(Json{{"base_inicial", 50000}}, std::nullopt).saldoEsperado, 50000);
+    QCOMPARE(accionCaja(Json{{"base_inicial", 50000}, {"saldo_esperado_actual", nullptr}}, std::nullopt).saldoEsperado, 50000);
+    QCOMPARE(accionCaja(Json::object(), std::nullopt).saldoEsperado, 0);
 }
 
 ORVANE_TEST(TestHomePanel)

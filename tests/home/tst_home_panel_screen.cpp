@@ -2,8 +2,9 @@
 // set: what the body shows for each permission, the error view and its retry, the chart's hover
 // and tooltip, the shortcut row (the register tile, the pending-month refusal, "Nueva orden").
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "home/home_panel_screen.h"
 #include "home/panel_grafica.h"
@@ -13,7 +14,6 @@
 #include "kit/orvane_toast.h"
 #include "kit/texto_parrafo.h"
 #include "orders/abrir_nueva_orden_provider.h"
-#include "session/auth_provider.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"

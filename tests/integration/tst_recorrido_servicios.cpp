@@ -5,7 +5,7 @@
 #include "commerce/editor_documento.h"
 #include "commerce/modal_cobro.h"
 #include "contracts/contrato_form_screen.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_date_field.h"
 #include "kit/app_search_bar.h"
 #include "kit/search_dropdown.h"

@@ -4,7 +4,7 @@
 // answer and then with text, a list, a record or 1e20 where a figure is due, and a list or a text
 // where a record is due. The good answer reads; every other one is the unreadable answer (the
 // screen's error view), never a row or a figure.
-#include "catalog/catalogo_service.h"
+#include "commerce/catalogo_service.h"
 #include "commerce/venta_service.h"
 #include "contracts/contrato_service.h"
 #include "core/resultado.h"

@@ -2,6 +2,7 @@
 // the grouping by technician with annulled and unplaced orders left out, zoned moments on the
 // local clock, every page of a busy window, a late answer for an older window, the failure views
 // with "Reintentar", and the read-only detail of a row.
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/secciones.h"
 #include "kit/app_modal.h"
@@ -10,7 +11,6 @@
 #include "orders/agenda_lista.h"
 #include "orders/agenda_servicios_screen.h"
 #include "orders/orden_detalle_view.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

@@ -2,7 +2,9 @@
 // rules once a date is set, the date that a line needing scheduling makes mandatory (with the
 // address shown while a line is done on site), a zoned schedule saved back unchanged, a closed
 // order that cannot be saved, and one registration for a double press.
+#include "commerce/editor_documento.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_text_field.h"
@@ -10,8 +12,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "orders/orden_servicio_form_screen.h"
-#include "commerce/editor_documento.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"

@@ -3,7 +3,10 @@
 // annulling, invoicing through its gates (a closed register and a customer without invoicing
 // data, each sent again under a new key; an order invoiced before, then a reload), and the home
 // panel's request for a new order.
+#include "commerce/editor_documento.h"
+#include "commerce/modal_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -18,9 +21,6 @@
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/ordenes_servicio_screen.h"
 #include "kit/orvane_pressable.h"
-#include "commerce/editor_documento.h"
-#include "commerce/modal_cobro.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"

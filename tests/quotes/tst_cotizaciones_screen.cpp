@@ -2,7 +2,9 @@
 // days and as a date, the defaults from the business settings, the body of a draft and of a sent
 // quote (registered first, marked afterwards, with the warning when the marking fails), the PDF
 // copy read back from where it was saved, and one registration for a double press.
+#include "commerce/editor_documento.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
@@ -10,8 +12,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "quotes/cotizaciones_screen.h"
-#include "commerce/editor_documento.h"
-#include "session/auth_provider.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"

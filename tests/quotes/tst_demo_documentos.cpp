@@ -1,12 +1,12 @@
 // The demo's quotes, service orders, contracts and generations, driven through the client's own
 // services: what someone running the program by hand finds and can do.
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
+#include "commerce/venta_service.h"
 #include "contracts/contrato_service.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 #include "quotes/cotizacion_service.h"
-#include "commerce/venta_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"

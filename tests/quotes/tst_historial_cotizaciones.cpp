@@ -3,7 +3,9 @@
 // state badges and the detail's actions, the PDF copy saved from the detail and read back, and
 // the conversion into a sale through its gates: the closed register (sent again with a new key
 // once a register is opened), the incomplete customer and the quote converted before.
+#include "commerce/modal_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -15,8 +17,6 @@
 #include "kit/orvane_toast.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/historial_cotizaciones_screen.h"
-#include "commerce/modal_cobro.h"
-#include "session/auth_provider.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
 #include "support/stand_in_service.h"

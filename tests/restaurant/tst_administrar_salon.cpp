@@ -3,8 +3,9 @@
 // drop-down only when editing among several zones), the empty name, a deactivation refused by an
 // open account, a failed load shown as an error with "Reintentar", the permissions; and the
 // history's queries (zones once, pages, the state filter), its rows and figures.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_filter_dropdown.h"
@@ -16,7 +17,6 @@
 #include "kit/tabla_lista.h"
 #include "restaurant/administrar_salon_screen.h"
 #include "restaurant/historial_cuentas_mesa_screen.h"
-#include "session/auth_provider.h"
 #include "support/test_registry.h"
 #include "prueba_restaurante.h"
 

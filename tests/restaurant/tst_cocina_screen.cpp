@@ -5,6 +5,7 @@
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
@@ -15,7 +16,6 @@
 #include "restaurant/administrar_estaciones_screen.h"
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
@@ -81,6 +81,7 @@ private Q_SLOTS:
     void sinRespuesta();
     void vacia();
     void recargaEnSuSitio();
+    void soloLoQueSeVe();
     void movimientos();
     void permisos_data();
     void permisos();
@@ -338,6 +339,26 @@ void TestCocinaScreen::recargaEnSuSitio()
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
     QCoro::waitFor(screen->cargar(true));
     QCOMPARE(screen->columnas().size(), 3);
+}
+
+void TestCocinaScreen::soloLoQueSeVe()
+{
+    // 500 stations: columns for those in sight only, and the same columns show the others as
+    // the board is scrolled sideways.
+    Json estaciones = Json::array();
+    for (int e = 0; e < 500; ++e)
+        estaciones.push_back(Json{{"nombre_estacion", "Estación " + std::to_string(e)},
+                                  {"lineas", Json::array({plato(e + 1, "en_preparacion", "4")})}});
+    server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", estaciones}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    QTRY_VERIFY(!screen->columnas().isEmpty());
+    QVERIFY(screen->columnas().size() <= 1280 / ColumnaEstacion::kAncho + 1);
+    QCOMPARE(screen->columnas().first()->nombre(), u"Estación 0"_s);
+    auto *tablero = screen->findChild<TableroCocina *>();
+    tablero->horizontalScrollBar()->setValue(tablero->horizontalScrollBar()->maximum());
+    QCOMPARE(screen->columnas().last()->nombre(), u"Estación 499"_s);
+    QVERIFY(screen->findChildren<ColumnaEstacion *>().size() <= 1280 / ColumnaEstacion::kAncho + 1);
 }
 
 void TestCocinaScreen::movimientos()

@@ -2,9 +2,11 @@
 // buttons by state and permission, the line actions, adding a batch with modifiers (and keeping
 // the typed lines when the server refuses it), sending to the kitchen with its printed tickets
 // and reprint, and the bodies of annul, split, merge, move and the delivery data.
+#include "commerce/modal_cobro.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
 #include "kit/app_button.h"
@@ -14,11 +16,9 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "restaurant/cuenta_mesa_screen.h"
-#include "commerce/modal_cobro.h"
 #include "restaurant/casilla_linea.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"

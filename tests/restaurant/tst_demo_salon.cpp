@@ -2,7 +2,7 @@
 // the menu with their modifiers (the price with the options, the groups' limits), the kitchen's
 // moves, the account operations, and the charge with a tip, which makes the sale and closes the
 // table.
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
 #include "commerce/venta_service.h"
 #include "restaurant/salon_service.h"
 #include "support/await.h"

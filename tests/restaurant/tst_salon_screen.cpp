@@ -5,6 +5,7 @@
 // and a take-away or delivery order (the body, the address check, the refusal in the dialog).
 #include "core/api_client.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -12,10 +13,10 @@
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/mosaico_virtual.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
-#include "session/auth_provider.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 #include "prueba_restaurante.h"
@@ -24,6 +25,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -89,6 +92,8 @@ private Q_SLOTS:
     void recargaSilenciosa();
     void sinRespuesta();
     void cargadoSinAnimaciones();
+    void muchasZonasNoEnsanchan();
+    void soloLoQueSeVe();
     void permisos();
     void abrirCuenta_data();
     void abrirCuenta();
@@ -265,6 +270,42 @@ void TestSalonScreen::cargadoSinAnimaciones()
                              [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
     };
     QTRY_COMPARE(enMarcha(), 0);
+}
+
+void TestSalonScreen::muchasZonasNoEnsanchan()
+{
+    // Twenty zones: their chips wrap, and the plan keeps to the window's width.
+    Json zonas = Json::array();
+    for (int z = 1; z <= 20; ++z)
+        zonas.push_back(Json{{"id_zona", z}, {"nombre", "Zona de eventos " + std::to_string(z)},
+                             {"mesas", Json::array({Json{{"id_mesa", 100 + z}, {"nombre", std::to_string(z)}}})}});
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", zonas}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && s->findChild<QWidget *>(u"mesa101"_s));
+    auto *area = s->findChild<QScrollArea *>(u"desplazableSalon"_s);
+    QTRY_VERIFY(area->widget()->width() <= area->viewport()->width());
+    const QWidget *tile = s->findChild<QWidget *>(u"mesa101"_s);
+    QVERIFY(tile->mapTo(area->viewport(), QPoint(tile->width(), 0)).x() <= area->viewport()->width());
+}
+
+void TestSalonScreen::soloLoQueSeVe()
+{
+    // 3,000 tables: the plan makes the tiles in sight, and others as it is scrolled to them.
+    Json mesas = Json::array();
+    for (int m = 1; m <= 3000; ++m)
+        mesas.push_back(Json{{"id_mesa", m}, {"nombre", std::to_string(m)}});
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", Json::array({Json{{"id_zona", 1}, {"nombre", "Salón"}, {"mesas", mesas}}})}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && s->findChild<QWidget *>(u"mesa1"_s));
+    const auto *plano = s->findChild<MosaicoVirtual *>(u"planoSalon"_s);
+    QVERIFY2(plano->widgetsHechos() < 60, qPrintable(QString::number(plano->widgetsHechos())));
+    QVERIFY(!s->findChild<QWidget *>(u"mesa3000"_s));
+    QScrollBar *barra = s->findChild<QScrollArea *>(u"desplazableSalon"_s)->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QTRY_VERIFY(s->findChild<QWidget *>(u"mesa3000"_s));
+    QTRY_VERIFY(!s->findChild<QWidget *>(u"mesa1"_s));
+    QVERIFY(plano->widgetsHechos() < 60);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3000"_s);
 }
 
 void TestSalonScreen::permisos()

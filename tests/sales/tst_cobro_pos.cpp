@@ -4,8 +4,10 @@
 // the success toast with the server's total, the receipt when asked, "requiere_caja" reloading
 // the register and showing the gate, a refusal keeping the cart, and one press of "Procesar
 // venta" sending one preview.
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
+#include "commerce/piezas_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -15,9 +17,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "sales/confirmar_venta_modal.h"
-#include "commerce/piezas_cobro.h"
 #include "sales/ventas_screen.h"
-#include "session/auth_provider.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"

@@ -1,7 +1,7 @@
 // The demo's sales, driven through the sale service as the program drives them: the history
 // someone running the program by hand sees, and selling against it (the register gate, the
 // incomplete-customer gate, the idempotency key, credit with payments, the DIAN retry).
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
 #include "commerce/carrito.h"
 #include "commerce/formas_pago.h"
 #include "commerce/venta_service.h"
@@ -14,7 +14,7 @@
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/zona_fija.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtTest/QtTest>
 

@@ -4,6 +4,7 @@
 // system describes, its actions by state and permission, the DIAN retry, and the reprinted
 // receipt read back from the printer. The last case runs against the demo business.
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -15,7 +16,6 @@
 #include "kit/texto_plano.h"
 #include "sales/historial_ventas_screen.h"
 #include "sales/venta_detalle_view.h"
-#include "session/auth_provider.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"

@@ -2,10 +2,13 @@
 // catalogue's states and rows, the search and the barcode scans (one scan is one unit, however
 // the lookup and the search race), the cart with its withholding suggestion, customer note and
 // totals, and the register gate of "Procesar venta".
-#include "admin/config_service.h"
-#include "cash/caja_provider.h"
+#include "commerce/config_service.h"
+#include "commerce/caja_provider.h"
+#include "commerce/carrito_linea_tile.h"
+#include "commerce/linea_documento_modal.h"
 #include "core/app_state.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "core/auth_provider.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
@@ -16,11 +19,8 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/paginador_compacto.h"
-#include "commerce/carrito_linea_tile.h"
-#include "commerce/linea_documento_modal.h"
 #include "sales/ventas_catalogo.h"
 #include "sales/ventas_screen.h"
-#include "session/auth_provider.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
 #include "support/wait.h"

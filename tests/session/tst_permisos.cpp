@@ -2,9 +2,9 @@
 // modes and the console's impersonation session.
 #include "console/super_admin_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
 #include "core/token_service.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 

@@ -1,10 +1,12 @@
 // The pre-sign-in screens and the forced password change against the loopback stand-in: the
 // console access check that comes first, validation, one sign-in per press, the messages, the
 // forced change and its two ways out, and the legal documents read as plain text.
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "console/super_login_screen.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
+#include "core/sesion_negocio.h"
 #include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -15,14 +17,12 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/theme_controller.h"
 #include "platform/desktop_settings.h"
-#include "session/auth_provider.h"
 #include "session/cambiar_password_obligatorio_screen.h"
 #include "session/documento_legal_modal.h"
 #include "session/home_screen.h"
 #include "session/login_screen.h"
 #include "session/registro_branding.h"
 #include "session/registro_screen.h"
-#include "session/sesion_negocio.h"
 #include "shell/dashboard_screen.h"
 #include "support/await.h"
 #include "support/buscar.h"

@@ -1,8 +1,8 @@
 // The sidebar menu as a user sees it: filtered by the section permissions and the business
 // mode, groups without entries dropped, and the restaurant's relabelling.
 #include "core/app_state.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
 #include "shell/app_shell.h"
 #include "support/test_registry.h"
 

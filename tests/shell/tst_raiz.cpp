@@ -1,11 +1,12 @@
 // The root view against the loopback stand-in: where the start-up router leads, the single
 // session-expiry handler and its dialog, the re-verification on return (one check, at most once a
 // minute, keeping a pending password change), and the periodic refresh only while signed in.
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
+#include "commerce/sede_provider.h"
+#include "commerce/caja_provider.h"
 #include "console/super_admin_provider.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/navigator.h"
 #include "core/token_service.h"
@@ -16,7 +17,6 @@
 #include "kit/theme/app_motion.h"
 #include "main/orvane_app.h"
 #include "platform/desktop_settings.h"
-#include "session/auth_provider.h"
 #include "session/cambiar_password_obligatorio_screen.h"
 #include "session/home_screen.h"
 #include "shell/app_shell.h"

@@ -2,18 +2,18 @@
 // the section router, groups opening with the selection, the user block, the impersonation band,
 // sideways scrolling below 1140, the sites loaded once, sign-out, and the business state reset
 // whenever the session's business changes.
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
+#include "commerce/sede_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
+#include "core/sesion_negocio.h"
 #include "home/home_panel_screen.h"
 #include "kit/layers.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_motion.h"
 #include "platform/desktop_settings.h"
-#include "session/auth_provider.h"
 #include "session/home_screen.h"
-#include "session/sesion_negocio.h"
 #include "shell/app_shell.h"
 #include "shell/dashboard_screen.h"
 #include "support/entorno.h"

@@ -1,6 +1,6 @@
 #include "demo_servicios.h"
 
-#include "catalog/catalogo_service.h"
+#include "commerce/catalogo_service.h"
 #include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"

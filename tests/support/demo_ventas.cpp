@@ -1,6 +1,6 @@
 #include "demo_ventas.h"
 
-#include "commerce/dinero.h"
+#include "core/dinero.h"
 #include "commerce/formas_pago.h"
 #include "demo_area.h"
 #include "demo_enlaces.h"
@@ -83,31 +83,36 @@ ScriptedReply rechazoVenta(int status, const char *mensaje)
     return ScriptedReply::json(status, Json{{"error", mensaje}});
 }
 
-double centavosDe(double valor)
+Dinero centavosDe(Dinero valor)
 {
-    return dinero::redondearCentavos(valor);
+    return valor.redondeado(Dinero::Unidad::centavo);
+}
+
+// A quantity or a price copied into a record: whole numbers as JSON integers.
+Json numeroDemo(const Json &valor)
+{
+    return json::conEnterosExactos(valor);
 }
 
 // What a charge comes to: the sale lines with their bases and taxes, and the totals.
 struct Liquidacion {
     Json detalles = Json::array();
-    double subtotal = 0;
-    double iva = 0;
-    double inc = 0;
-    double baseInc = 0;
-    double retencion = 0;
-    double tarifaRetencion = 0;
+    Dinero subtotal;
+    Dinero iva;
+    Dinero inc;
+    Dinero baseInc;
+    Dinero retencion;
+    double tarifaRetencion = 0;  // percent
     QString concepto;
-    double propina = 0;
+    Dinero propina;
 
-    double total() const { return centavosDe(subtotal + iva + inc - retencion + propina); }
+    Dinero total() const { return centavosDe(subtotal + iva + inc - retencion + propina); }
 
     Json impuestos() const
     {
         Json lista = Json::array();
         if (inc > 0)
-            lista.push_back(Json{{"tributo", "INC"}, {"valor", dinero::aJson(centavosDe(inc))},
-                                 {"base", dinero::aJson(centavosDe(baseInc))}});
+            lista.push_back(Json{{"tributo", "INC"}, {"valor", centavosDe(inc)}, {"base", centavosDe(baseInc)}});
         return lista;
     }
 };
@@ -120,7 +125,7 @@ std::variant<Liquidacion, ScriptedReply> liquidar(DemoLibros &libros, qint64 idN
     if (!productos || !productos->is_array() || productos->empty())
         return rechazoVenta(400, "La venta no tiene productos");
     Liquidacion l;
-    dinero::Suma bases, iva, inc, baseInc;
+    Dinero bases, iva, inc, baseInc;
     for (const Json &p : *productos) {
         const bool esServicio = json::str(p, "tipo_item") == u"servicio"_s;
         const qint64 id = json::integer(p, esServicio ? "id_servicio" : "id_producto", -1);
@@ -129,18 +134,18 @@ std::variant<Liquidacion, ScriptedReply> liquidar(DemoLibros &libros, qint64 idN
         if (!item)
             return rechazoVenta(400, esServicio ? "Servicio no encontrado" : "Producto no encontrado");
         const double cantidad = json::num(p, "cantidad");
-        const double total = json::num(p, "total_linea");
+        const Dinero total = Dinero::de(p, "total_linea");
         const double tasa = json::num(p, "iva_rate", 0.19);
         if (!(cantidad > 0) || total < 0)
             return rechazoVenta(400, "Cantidad o valor de línea no válido");
-        const double base = centavosDe(tasa > 0 ? dinero::sinImpuesto(total, tasa) : total);
+        const Dinero base = tasa > 0 ? total.entre(1 + tasa, Dinero::Unidad::centavo) : centavosDe(total);
         const bool conInc = json::integer(*item, "tribute_id") == 4;
         Json detalle{{"nombre", item->value("nombre", Json("Producto"))},
-                     {"cantidad", dinero::aJson(cantidad)},
-                     {"precio_unitario", dinero::copiaParaEnvio(p.value("precio_unitario", Json(0)))},
-                     {"subtotal", dinero::aJson(total)},
+                     {"cantidad", numeroDemo(Json(cantidad))},
+                     {"precio_unitario", numeroDemo(p.value("precio_unitario", Json(0)))},
+                     {"subtotal", total},
                      {"iva_rate", tasa},
-                     {"base_gravable", dinero::aJson(base)},
+                     {"base_gravable", base},
                      {"tributo", conInc ? "INC" : "IVA"},
                      {"tipo_item", esServicio ? "servicio" : "producto"},
                      {"modificadores", p.value("modificadores", Json::array())}};
@@ -157,23 +162,23 @@ std::variant<Liquidacion, ScriptedReply> liquidar(DemoLibros &libros, qint64 idN
             iva += total - base;
         }
     }
-    l.subtotal = centavosDe(bases.valor());
-    l.iva = centavosDe(iva.valor());
-    l.inc = centavosDe(inc.valor());
-    l.baseInc = centavosDe(baseInc.valor());
+    l.subtotal = centavosDe(bases);
+    l.iva = centavosDe(iva);
+    l.inc = centavosDe(inc);
+    l.baseInc = centavosDe(baseInc);
     if (const Json *c = json::find(body, "concepto_retencion"); c && c->is_string()) {
         l.concepto = json::text(*c);
         for (const Json &concepto : libros.conceptos) {
             if (json::str(concepto, "codigo") != l.concepto)
                 continue;
             const double tasa = json::num(concepto, "rate_declarante");
-            if (l.subtotal >= json::num(concepto, "base_pesos")) {
-                l.retencion = dinero::redondearPesos(l.subtotal * tasa);
+            if (l.subtotal >= Dinero::de(concepto, "base_pesos")) {
+                l.retencion = l.subtotal.por(tasa, Dinero::Unidad::peso);
                 l.tarifaRetencion = std::round(tasa * 1000) / 10;
             }
         }
     }
-    l.propina = json::num(body, "propina");
+    l.propina = Dinero::de(body, "propina");
     return l;
 }
 
@@ -189,26 +194,26 @@ ScriptedReply previsualizar(DemoLibros &libros, qint64 idNegocio, const Json &bo
 
 Json vistaPrevia(const Liquidacion &l)
 {
-    return Json{{"subtotal", dinero::aJson(l.subtotal)},
-                {"iva", dinero::aJson(l.iva)},
+    return Json{{"subtotal", l.subtotal},
+                {"iva", l.iva},
                 {"impuestos", l.impuestos()},
-                {"valor_retencion", dinero::aJson(l.retencion)},
+                {"valor_retencion", l.retencion},
                 {"valor_reteiva", 0},
                 {"valor_reteica", 0},
-                {"total_final", dinero::aJson(l.total())}};
+                {"total_final", l.total()}};
 }
 
 // The cash part of a sale: the cash payments of its split, or the whole total of a cash sale
 // paid in cash without a split.
-double efectivoDeVenta(const Json &body, double total)
+Dinero efectivoDeVenta(const Json &body, Dinero total)
 {
     const Json *pagos = json::find(body, "pagos");
     if (pagos && pagos->is_array() && !pagos->empty()) {
-        dinero::Suma suma;
+        Dinero suma;
         for (const Json &p : *pagos)
             if (formas_pago::esEfectivo(json::str(p, "metodo")))
-                suma += json::num(p, "monto");
-        return suma.valor();
+                suma += Dinero::de(p, "monto");
+        return suma;
     }
     const bool credito = json::str(body, "tipo_venta") == u"Crédito"_s;
     return !credito && formas_pago::esEfectivo(json::str(body, "metodo_pago")) ? total : 0;
@@ -268,18 +273,18 @@ std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint6
         const qint64 dias = json::integer(body, "dias_credito", 30);
         v["fecha_vencimiento"] = demo_tiempo::fecha(momento.date().addDays(dias));
     }
-    v["subtotal"] = dinero::aJson(l.subtotal);
-    v["iva"] = dinero::aJson(l.iva);
+    v["subtotal"] = l.subtotal;
+    v["iva"] = l.iva;
     v["impuestos"] = l.impuestos();
-    v["valor_retencion"] = dinero::aJson(l.retencion);
+    v["valor_retencion"] = l.retencion;
     v["valor_reteiva"] = 0;
     v["valor_reteica"] = 0;
     if (!l.concepto.isEmpty() && l.retencion > 0) {
         v["concepto_retencion"] = json::toStd(l.concepto);
         v["tarifa_retencion"] = l.tarifaRetencion;
     }
-    v["propina"] = dinero::aJson(l.propina);
-    v["total"] = dinero::aJson(l.total());
+    v["propina"] = l.propina;
+    v["total"] = l.total();
     v["detalles"] = l.detalles;
     if (json::isTrue(body, "facturar_electronicamente")) {
         v["tipo_documento_dian"] = cliente ? "factura" : "equivalente";
@@ -292,11 +297,11 @@ std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint6
 
     Registro r{v, std::nullopt};
     if (credito) {
-        dinero::Suma pagado;
+        Dinero pagado;
         Json abonos = Json::array();
         if (const Json *pagos = json::find(body, "pagos"); pagos && pagos->is_array()) {
             for (const Json &p : *pagos) {
-                pagado += json::num(p, "monto");
+                pagado += Dinero::de(p, "monto");
                 abonos.push_back(Json{{"monto", p.value("monto", Json(0))},
                                       {"fecha_pago", demo_tiempo::momento(momento)},
                                       {"metodo_pago", p.value("metodo", Json("Efectivo"))}});
@@ -307,7 +312,7 @@ std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint6
                         {"nombre_cliente", v.value("nombre_cliente", Json("Cliente"))},
                         {"codigo_venta", v["codigo_comercial"]},
                         {"numero_factura", v.value("numero_dian", Json(""))},
-                        {"saldo_pendiente", dinero::aJson(centavosDe(l.total() - pagado.valor()))},
+                        {"saldo_pendiente", centavosDe(l.total() - pagado)},
                         {"fecha_vencimiento", v["fecha_vencimiento"]},
                         {"id_negocio", idNegocio},
                         {"abonos", abonos}};
@@ -344,13 +349,13 @@ std::optional<Json> cuerpoSembrado(DemoLibros &libros, qint64 idNegocio, const J
             return std::nullopt;
         }
         const double cantidad = json::num(linea, "cantidad", 1);
-        double precio = json::num(*item, "precio_venta");
+        Dinero precio = Dinero::de(*item, "precio_venta");
         for (const Json &m : linea.value("modificadores", Json::array()))
-            precio += json::num(m, "delta_precio");
+            precio += Dinero::de(m, "delta_precio");
         Json p{{"tipo_item", esServicio ? "servicio" : "producto"},
-               {"cantidad", dinero::aJson(cantidad)},
-               {"total_linea", dinero::aJson(dinero::redondearPesos(precio * cantidad))},
-               {"precio_unitario", dinero::aJson(precio)},
+               {"cantidad", numeroDemo(Json(cantidad))},
+               {"total_linea", precio.por(cantidad, Dinero::Unidad::peso)},
+               {"precio_unitario", precio},
                {"iva_rate", item->value("iva_rate", Json(0.19))},
                {esServicio ? "id_servicio" : "id_producto", id}};
         if (linea.contains("modificadores"))
@@ -375,18 +380,18 @@ std::optional<Json> cuerpoSembrado(DemoLibros &libros, qint64 idNegocio, const J
         *error = u"ventas.json: a sale of business %1 cannot be charged"_s.arg(idNegocio);
         return std::nullopt;
     }
-    const double total = std::get<Liquidacion>(liquidada).total();
+    const Dinero total = std::get<Liquidacion>(liquidada).total();
     if (const Json *reparto = json::find(s, "pagos"); reparto && reparto->is_array()) {
         Json pagos = Json::array();
-        dinero::Suma asignado;
-        const double cubre = s.contains("credito") ? total * json::num(s["credito"], "pagado") : total;
+        Dinero asignado;
+        const Dinero cubre = s.contains("credito") ? total.por(json::num(s["credito"], "pagado")) : total;
         for (size_t i = 0; i < reparto->size(); ++i) {
             const Json &r = (*reparto)[i];
             const bool ultimo = i + 1 == reparto->size();
-            const double monto = ultimo ? dinero::redondearPesos(cubre - asignado.valor())
-                                        : dinero::redondearPesos(cubre * json::num(r, "parte"));
+            const Dinero monto = ultimo ? (cubre - asignado).redondeado(Dinero::Unidad::peso)
+                                        : cubre.por(json::num(r, "parte"), Dinero::Unidad::peso);
             asignado += monto;
-            Json pago{{"metodo", r.value("metodo", Json("Efectivo"))}, {"monto", dinero::aJson(monto)}};
+            Json pago{{"metodo", r.value("metodo", Json("Efectivo"))}, {"monto", monto}};
             if (r.contains("referencia"))
                 pago["referencia"] = r["referencia"];
             pagos.push_back(pago);
@@ -395,7 +400,7 @@ std::optional<Json> cuerpoSembrado(DemoLibros &libros, qint64 idNegocio, const J
     }
     if (const Json *recibido = json::find(s, "efectivo_recibido")) {
         body["efectivo_recibido"] = *recibido;
-        body["cambio"] = dinero::aJson(json::num(s, "efectivo_recibido") - total);
+        body["cambio"] = Dinero::de(s, "efectivo_recibido") - total;
     }
     return body;
 }
@@ -508,12 +513,12 @@ ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
         std::reverse(filas.begin(), filas.end());
 
     qint64 hoy = 0;
-    dinero::Suma vendidoHoy;
+    Dinero vendidoHoy;
     const QString fechaHoy = demo_tiempo::hoy().toString(Qt::ISODate);
     for (const Json &v : libro.ventas) {
         if (json::str(v, "fecha").startsWith(fechaHoy) && json::str(v, "estado") != u"anulada"_s) {
             ++hoy;
-            vendidoHoy += json::num(v, "total");
+            vendidoHoy += Dinero::de(v, "total");
         }
     }
     Json items = Json::array();
@@ -525,7 +530,7 @@ ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
                                          {"page", page},
                                          {"per_page", perPage},
                                          {"total_pages", (total + perPage - 1) / perPage},
-                                         {"resumen_hoy", {{"cantidad", hoy}, {"total", dinero::aJson(vendidoHoy.valor())}}}});
+                                         {"resumen_hoy", {{"cantidad", hoy}, {"total", vendidoHoy}}}});
 }
 
 Json cuentaPublica(const Json &c)
@@ -599,7 +604,7 @@ ScriptedReply registrarCuerpo(DemoLibros &libros, const Json &body)
         if (libros.enlaces.descontarStock)
             libros.enlaces.descontarStock(*idNegocio, it.key(), it.value());
     if (libros.enlaces.entradaCaja)
-        libros.enlaces.entradaCaja(*idNegocio, efectivoDeVenta(body, json::num(venta, "total")));
+        libros.enlaces.entradaCaja(*idNegocio, efectivoDeVenta(body, Dinero::de(venta, "total")).aReal());
     return ScriptedReply::json(201, Json{{"mensaje", "Venta registrada"},
                                          {"id_venta", venta["id_venta"]},
                                          {"codigo_comercial", venta["codigo_comercial"]},
@@ -621,22 +626,22 @@ ScriptedReply cobrar(DemoLibros &libros, const RecordedRequest &r)
     Json *cuenta = json::intId(body, "id_cxc") ? libros.cuenta(*json::intId(body, "id_cxc")) : nullptr;
     if (!cuenta)
         return ScriptedReply::json(404, Json{{"success", false}, {"error", "La cuenta por cobrar no existe"}});
-    const double monto = json::num(body, "monto");
-    const double saldo = json::num(*cuenta, "saldo_pendiente");
+    const Dinero monto = Dinero::de(body, "monto");
+    const Dinero saldo = Dinero::de(*cuenta, "saldo_pendiente");
     if (!(monto > 0))
         return ScriptedReply::json(400, Json{{"success", false}, {"error", "El monto debe ser mayor que cero"}});
-    if (monto - saldo > 0.9)
+    if (monto - saldo > Dinero::milesimas(900))
         return ScriptedReply::json(400, Json{{"success", false}, {"error", "El monto supera el saldo pendiente"}});
-    const double nuevo = qMax(0.0, centavosDe(saldo - monto));
-    (*cuenta)["saldo_pendiente"] = dinero::aJson(nuevo);
+    const Dinero nuevo = std::max(Dinero(), centavosDe(saldo - monto));
+    (*cuenta)["saldo_pendiente"] = nuevo;
     const QString metodo = json::str(body, "metodo_pago", u"Efectivo"_s);
-    (*cuenta)["abonos"].push_back(Json{{"monto", dinero::aJson(monto)},
+    (*cuenta)["abonos"].push_back(Json{{"monto", monto},
                                        {"fecha_pago", demo_tiempo::momentoAhora()},
                                        {"metodo_pago", json::toStd(metodo)}});
     if (libros.enlaces.entradaCaja && formas_pago::esEfectivo(metodo))
-        libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto);
+        libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto.aReal());
     return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Abono registrado"},
-                                         {"nuevo_saldo", dinero::aJson(nuevo)}});
+                                         {"nuevo_saldo", nuevo}});
 }
 
 // A queued invoice answers on the second try; a rejected one is accepted at once.
@@ -729,16 +734,16 @@ bool DemoVentas::install(const DemoArea &area)
         // Weak: the customers' book is reached from these books through the links, so a strong
         // hold here would keep both alive after the service is gone.
         enlaces.saldosClientes([debil = std::weak_ptr<DemoLibros>(libros)](qint64 idNegocio, qint64 idCliente) {
-            dinero::Suma saldo;
+            Dinero saldo;
             const auto libros = debil.lock();
             if (!libros)
                 return 0.0;
             for (const Json &c : libros->de(idNegocio).cuentas) {
                 const Json *venta = libros->venta(idNegocio, json::integer(c, "id_venta"));
                 if (venta && json::integer(*venta, "id_cliente", -1) == idCliente)
-                    saldo += json::num(c, "saldo_pendiente");
+                    saldo += Dinero::de(c, "saldo_pendiente");
             }
-            return saldo.valor();
+            return saldo.aReal();
         });
     return true;
 }

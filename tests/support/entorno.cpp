@@ -1,6 +1,6 @@
 #include "support/entorno.h"
 
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/clock.h"

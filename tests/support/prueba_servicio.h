@@ -1,12 +1,12 @@
 #pragma once
 // What the service tables share: a signed-in client pointed at a fresh stand-in, an address where
 // nothing listens, and a result written out as JSON so a table row can state it whole.
+#include "commerce/escritura_comercial.h"
+#include "commerce/resultado_venta.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/json.h"
 #include "core/resultado.h"
-#include "commerce/escritura_comercial.h"
-#include "commerce/resultado_venta.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 

@@ -12,6 +12,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QMap<QString, test_registry::Factory> &registry()
@@ -30,6 +34,10 @@ bool test_registry::add(const char *file, Factory factory)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // One allocation arena, set before any thread starts, as the program runs (runner/main.cpp).
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QApplication app(argc, argv);
     QTEST_DISABLE_KEYPAD_NAVIGATION
     app.setAttribute(Qt::AA_Use96Dpi, true);

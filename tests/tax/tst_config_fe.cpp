@@ -3,7 +3,7 @@
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtTest/QtTest>
 

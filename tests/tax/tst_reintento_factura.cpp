@@ -4,7 +4,7 @@
 #include "support/await.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtTest/QtTest>
 

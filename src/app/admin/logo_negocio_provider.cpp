@@ -2,7 +2,7 @@
 
 #include "admin/logo_negocio.h"
 #include "admin/negocio_service.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <qcoro/qcorosignal.h>
@@ -21,6 +21,7 @@ std::optional<qint64> negocioDeSesion(const std::optional<Json> &sesion)
 LogoNegocioNotifier::LogoNegocioNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
     AuthNotifier &auth = state.read<AuthNotifier>();
     _idNegocio = negocioDeSesion(auth.state());
     // Only the business counts: other changes of the session fetch nothing again.

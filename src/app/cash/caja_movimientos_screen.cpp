@@ -1,9 +1,10 @@
 #include "caja_movimientos_screen.h"
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_loader.h"
@@ -15,7 +16,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -48,7 +48,7 @@ QString textoOGuion(const Json &r, const char *clave)
 // An amount that is there only when it is positive: "-" otherwise.
 Celda montoSiHay(const Json &r, const char *clave, OrvaneColors::Slot tono)
 {
-    const double monto = json::num(r, clave);
+    const Dinero monto = Dinero::de(r, clave);
     return monto > 0 ? Celda::cifra(moneda::formatoMoneda(monto), true, tono) : Celda::cifra(u"-"_s);
 }
 
@@ -228,10 +228,10 @@ void CajaMovimientosScreen::alCambiarCaja()
     if (caja.hayCaja() && _kpis.size() == 4) {
         const Json &c = *caja.caja;
         // Figures of a register that could not be read again are not shown as its figures.
-        const auto cifra = [&caja](double valor) { return caja.error ? u"—"_s : moneda::formatoMoneda(valor); };
-        _kpis[0]->setValue(cifra(json::num(c, "base_inicial")));
-        _kpis[1]->setValue(cifra(json::num(c, "total_entradas")));
-        _kpis[2]->setValue(cifra(json::num(c, "total_salidas")));
+        const auto cifra = [&caja](Dinero valor) { return caja.error ? u"—"_s : moneda::formatoMoneda(valor); };
+        _kpis[0]->setValue(cifra(Dinero::de(c, "base_inicial")));
+        _kpis[1]->setValue(cifra(Dinero::de(c, "total_entradas")));
+        _kpis[2]->setValue(cifra(Dinero::de(c, "total_salidas")));
         _kpis[3]->setValue(cifra(esperadoEnCaja(c)));
     }
     mostrar();

@@ -5,7 +5,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
-#include "reports/reporte_data.h"
+#include "commerce/reporte_data.h"
 
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>

@@ -65,9 +65,9 @@ QString notaCajasAbiertas(const Json &meta)
     return inicio + u" este mes. Deben cerrarse antes de continuar con el cierre mensual."_s;
 }
 
-bool diferenciaCuadra(const std::optional<double> &diferencia)
+bool diferenciaCuadra(const std::optional<Dinero> &diferencia)
 {
-    return diferencia && *diferencia == 0;
+    return diferencia && diferencia->esCero();
 }
 
 } // namespace caja_panel
@@ -76,10 +76,11 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 // Widgets
 // =========================================================================================
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -95,7 +96,6 @@ bool diferenciaCuadra(const std::optional<double> &diferencia)
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -157,12 +157,12 @@ QWidget *nota(const QString &texto, OrvaneColors::Slot color)
     return caja;
 }
 
-std::optional<double> total(const Json &totales, std::string_view key)
+std::optional<Dinero> total(const Json &totales, std::string_view key)
 {
     const Json *v = json::find(totales, key);
     if (!v || !v->is_number())
         return std::nullopt;
-    return v->get<double>();
+    return Dinero::fromJson(*v);
 }
 
 // What the register views watch: the register state and whether the user is an administrator.
@@ -366,7 +366,7 @@ GlyphTile *iconoCaja(OrvaneColors::Slot color)
 }
 
 // A caption over an amount.
-QWidget *cifra(const QString &nombre, const QString &caption, double monto, OrvaneColors::Slot color, int peso)
+QWidget *cifra(const QString &nombre, const QString &caption, Dinero monto, OrvaneColors::Slot color, int peso)
 {
     auto *valor = new OrvaneLabel(moneda::formatoMoneda(monto), conTono(AppType::heading().withWeight(peso), color));
     valor->setObjectName(nombre);
@@ -449,8 +449,8 @@ QWidget *CajaPanel::vistaAbierta(const Json &caja)
     const Json *fecha = json::find(caja, "fecha_apertura");
     auto *abierta = new OrvaneLabel(u"Abierta: "_s + formatearFechaHora(fecha ? *fecha : Json()), AppType::caption());
     abierta->setObjectName(u"fechaApertura"_s);
-    const double base = json::num(caja, "base_inicial");
-    const double esperado = esperadoEnCaja(caja);
+    const Dinero base = Dinero::de(caja, "base_inicial");
+    const Dinero esperado = esperadoEnCaja(caja);
 
     AppButton::DangerOptions cerrar;
     cerrar.icon = fillGlyph(kIcCerrarCaja);
@@ -468,8 +468,8 @@ QWidget *CajaPanel::vistaAbierta(const Json &caja)
             st}
             .spacing(Metrics::kGapRowLoose),
         Row{grow(cifra(u"cifraBase"_s, u"Base inicial"_s, base, &OrvaneColors::text, 700)),
-            grow(cifra(u"cifraEntradas"_s, u"Entradas"_s, json::num(caja, "total_entradas"), &OrvaneColors::success, 700)),
-            grow(cifra(u"cifraSalidas"_s, u"Salidas"_s, json::num(caja, "total_salidas"), &OrvaneColors::danger, 700)),
+            grow(cifra(u"cifraEntradas"_s, u"Entradas"_s, Dinero::de(caja, "total_entradas"), &OrvaneColors::success, 700)),
+            grow(cifra(u"cifraSalidas"_s, u"Salidas"_s, Dinero::de(caja, "total_salidas"), &OrvaneColors::danger, 700)),
             grow(cifra(u"cifraEsperado"_s, u"Esperado en caja"_s, esperado, &OrvaneColors::accent, 800))}
             .spacing(Metrics::kGapBlock),
         Row{st, botonCerrar},

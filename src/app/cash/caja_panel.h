@@ -4,6 +4,7 @@
 // administrators the close.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QDate>
@@ -92,6 +93,6 @@ ORVANE_APP_EXPORT QString notaSinArquear(qint64 sesiones);
 // preview's meta, 0 when absent).
 ORVANE_APP_EXPORT QString notaCajasAbiertas(const Json &meta);
 // The difference is good news only when it is exactly zero.
-ORVANE_APP_EXPORT bool diferenciaCuadra(const std::optional<double> &diferencia);
+ORVANE_APP_EXPORT bool diferenciaCuadra(const std::optional<Dinero> &diferencia);
 
 } // namespace caja_panel

@@ -3,8 +3,8 @@
 // defaults of a new one) and the body it sends when saved.
 #include "app_export.h"
 
-#include "core/json.h"
 #include "commerce/tarifas.h"
+#include "core/json.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

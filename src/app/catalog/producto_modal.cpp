@@ -4,6 +4,7 @@
 #include "catalog/producto_service.h"
 #include "catalog/servicio_modal_partes.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_switch.h"
@@ -18,7 +19,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>

@@ -90,14 +90,6 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductoService::fetchInventarioPaginado
     co_return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page);
 }
 
-QCoro::Task<Resultado<Json>> ProductoService::buscarPorCodigoBarras(qint64 idNegocio, QString codigo)
-{
-    const QString path = u"/api/productos/barcode/"_s + QString::number(idNegocio) + u"?codigo="_s
-        + QueryString::encode(codigo, Encoding::FormComponent);
-    const ApiResponse response = co_await ApiClient::get(path);
-    co_return resultado::objeto(response, {});
-}
-
 QCoro::Task<Resultado<Json>> ProductoService::fetchHistorialProducto(qint64 idProducto)
 {
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/historial/"_s + QString::number(idProducto));

@@ -45,8 +45,6 @@ public:
     // The server's page; its answer keeps `per_page` and the `resumen`.
     static QCoro::Task<Resultado<PaginaRegistros>> fetchInventarioPaginado(qint64 idNegocio, int page, QString search,
                                                                            OpcionesInventario opciones = {});
-    // The product whose barcode is `codigo`; none found is a refusal (its status, 404).
-    static QCoro::Task<Resultado<Json>> buscarPorCodigoBarras(qint64 idNegocio, QString codigo);
     // The product's stock movements (a list on 200).
     static QCoro::Task<Resultado<Json>> fetchHistorialProducto(qint64 idProducto);
     // Creates (no id: a POST with a fresh idempotency key) or edits (a PUT): success on 200 or

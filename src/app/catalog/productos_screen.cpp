@@ -3,12 +3,12 @@
 #include "catalog/producto_modal.h"
 #include "catalog/producto_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 

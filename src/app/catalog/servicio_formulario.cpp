@@ -1,6 +1,6 @@
 #include "servicio_formulario.h"
 
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 

@@ -5,8 +5,8 @@
 #include "app_export.h"
 
 #include "catalog/costo_receta.h"
-#include "core/json.h"
 #include "commerce/tarifas.h"
+#include "core/json.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>

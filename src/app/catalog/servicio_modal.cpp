@@ -1,12 +1,13 @@
 #include "servicio_modal.h"
 
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "catalog/producto_service.h"
 #include "catalog/servicio_formulario.h"
 #include "catalog/servicio_modal_modificadores.h"
 #include "catalog/servicio_modal_partes.h"
 #include "catalog/servicio_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -21,8 +22,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "restaurant/salon_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>
@@ -32,6 +31,12 @@ using namespace Layouting;
 using namespace servicio_modal;
 
 namespace {
+
+ServicioModal::LectorEstaciones &lectorEstaciones()
+{
+    static ServicioModal::LectorEstaciones lector;
+    return lector;
+}
 
 const Glyph kAgregar = regularGlyph(0xE3D4);
 
@@ -576,10 +581,12 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     const bool restaurante = state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
     Json estaciones = Json::array();
     if (restaurante) {
-        const Resultado<Json> lista = co_await SalonService::fetchEstaciones(idNegocio);
-        if (!ctx)
-            co_return;
-        estaciones = lista.valorO(Json::array());
+        if (const ServicioModal::LectorEstaciones leer = lectorEstaciones()) {
+            const Resultado<Json> lista = co_await leer(idNegocio);
+            if (!ctx)
+                co_return;
+            estaciones = lista.valorO(Json::array());
+        }
     }
 
     const bool editando = servicio && servicio->is_object();
@@ -649,3 +656,8 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
 }
 
 #include "servicio_modal.moc"
+
+void ServicioModal::setLectorEstaciones(LectorEstaciones lector)
+{
+    lectorEstaciones() = std::move(lector);
+}

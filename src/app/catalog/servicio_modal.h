@@ -9,6 +9,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
@@ -28,4 +29,10 @@ public:
     // `servicio`: the service to edit, as the services list holds it; none creates one.
     static QCoro::Task<> show(QWidget *context, AppState &state, Json categorias,
                               std::function<void(const Json &)> onSaved, std::optional<Json> servicio = std::nullopt);
+
+    // The kitchen stations a dish is sent to are the restaurant's: the program hands the dialog
+    // the read of the business's active stations at start (main/areas.cpp). Without it a dish
+    // is offered no station.
+    using LectorEstaciones = std::function<QCoro::Task<Resultado<Json>>(qint64 idNegocio)>;
+    static void setLectorEstaciones(LectorEstaciones lector);
 };

@@ -4,12 +4,12 @@
 #include "catalog/servicio_modal.h"
 #include "catalog/servicio_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "catalogo_pos_provider.h"
 
-#include "catalog/catalogo_service.h"
+#include "commerce/catalogo_service.h"
+#include "core/auth_provider.h"
 #include "core/pagina_registros.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <qcoro/qcorotimer.h>

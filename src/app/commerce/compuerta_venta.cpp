@@ -1,17 +1,17 @@
 #include "compuerta_venta.h"
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
-#include "core/app_state.h"
-#include "core/json.h"
-#include "customers/campo_busqueda_cliente.h"
-#include "kit/search_dropdown.h"
-#include "customers/cliente_modal.h"
-#include "kit/aviso_dialogo.h"
-#include "kit/orvane_toast.h"
-#include "kit/format/moneda.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
 #include "commerce/venta_service.h"
-#include "session/auth_provider.h"
+#include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/json.h"
+#include "commerce/campo_busqueda_cliente.h"
+#include "commerce/cliente_modal.h"
+#include "kit/aviso_dialogo.h"
+#include "kit/format/moneda.h"
+#include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
 
 #include <QtCore/QPointer>
 

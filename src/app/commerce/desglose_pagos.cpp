@@ -1,5 +1,6 @@
 #include "desglose_pagos.h"
 
+#include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -10,7 +11,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/metrics.h"
-#include "commerce/piezas_cobro.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QVBoxLayout>

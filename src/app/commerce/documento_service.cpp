@@ -44,17 +44,21 @@ QCoro::Task<Resultado<Json>> DocumentoService::actualizar(RutaDocumento ruta, qi
     co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion);
 }
 
+QCoro::Task<Resultado<Json>> DocumentoService::accion(RutaDocumento ruta, qint64 id, QString accion, Json body)
+{
+    const ApiResponse respuesta = co_await ApiClient::post(ruta.de(id, accion), std::move(body));
+    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion);
+}
+
 QCoro::Task<Resultado<Json>> DocumentoService::cambiarEstado(RutaDocumento ruta, qint64 id, QString estado)
 {
     Json body{{"estado", json::toStd(estado)}};
-    const ApiResponse respuesta = co_await ApiClient::post(ruta.de(id, u"/estado"_s), std::move(body));
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion);
+    co_return co_await accion(std::move(ruta), id, u"/estado"_s, std::move(body));
 }
 
 QCoro::Task<Resultado<Json>> DocumentoService::anular(RutaDocumento ruta, qint64 id)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(ruta.de(id, u"/anular"_s), Json::object());
-    co_return escrituraComercial(respuesta, ExitoEscritura::Modificacion);
+    co_return co_await accion(std::move(ruta), id, u"/anular"_s);
 }
 
 QCoro::Task<Resultado<Json>> DocumentoService::eliminar(RutaDocumento ruta, qint64 id, QString textoFallo)

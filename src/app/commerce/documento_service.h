@@ -83,6 +83,10 @@ public:
     static QCoro::Task<Resultado<DocumentoRegistrado>> registrar(RutaDocumento ruta, QString destino, Json body);
     // PUT base/id. Success on 200 with "success" true; the value is the saved document.
     static QCoro::Task<Resultado<Json>> actualizar(RutaDocumento ruta, qint64 id, Json body);
+    // POST base/id + accion ("/reintentar") with `body`: success on 200 with the body's "success"
+    // true; the value is the answer as sent.
+    static QCoro::Task<Resultado<Json>> accion(RutaDocumento ruta, qint64 id, QString accion,
+                                               Json body = Json::object());
     // POST base/id/estado {"estado": estado}; the value is the answer as sent.
     static QCoro::Task<Resultado<Json>> cambiarEstado(RutaDocumento ruta, qint64 id, QString estado);
     // POST base/id/anular {}; the value is the answer as sent.

@@ -1,11 +1,19 @@
 #include "editor_documento.h"
 
-#include "admin/config_service.h"
-#include "catalog/estado_vacio_productos.h"
-#include "catalog/producto_modal.h"
-#include "catalog/producto_service.h"
+#include "commerce/config_service.h"
+#include "commerce/estado_vacio_productos.h"
+#include "commerce/catalogo_service.h"
+#include "commerce/alta_producto.h"
+#include "commerce/carrito.h"
+#include "commerce/carrito_linea_tile.h"
+#include "commerce/fuente_catalogo.h"
+#include "commerce/linea_documento_modal.h"
+#include "commerce/lineas_escaneadas.h"
+#include "commerce/lineas_guardadas.h"
 #include "core/app_state.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
@@ -20,19 +28,11 @@
 #include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
-#include "kit/paginador_compacto.h"
 #include "kit/orvane_toast.h"
+#include "kit/paginador_compacto.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/fuente_catalogo.h"
-#include "commerce/lineas_guardadas.h"
-#include "commerce/carrito.h"
-#include "commerce/carrito_linea_tile.h"
-#include "commerce/linea_documento_modal.h"
-#include "commerce/lineas_escaneadas.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -736,7 +736,7 @@ QCoro::Task<> EditorDocumento::onSubmitBusqueda()
     _espera->stop();
     const quint64 entrada = _entrada;
     QPointer self(this);
-    const auto encontrado = co_await ProductoService::buscarPorCodigoBarras(*auth.sesion()->idNegocio, codigo);
+    const auto encontrado = co_await CatalogoService::buscarPorCodigoBarras(*auth.sesion()->idNegocio, codigo);
     if (!self)
         co_return;
     if (!encontrado.ok() || !encontrado.valor().is_object()) {
@@ -858,8 +858,8 @@ QWidget *EditorDocumento::clienteSearchField()
 QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()
 {
     QPointer self(this);
-    ProductoModal::show(
-        this,
+    alta_producto::abrir(
+        this, _state,
         [self](const Json &guardado) {
             if (!self)
                 return;
@@ -872,8 +872,7 @@ QCoro::Task<> EditorDocumento::abrirModalNuevoProducto()
                 if (self)
                     OrvaneToast::success(self, u"Producto registrado"_s);
             });
-        },
-        _state);
+        });
     co_return;
 }
 

@@ -1,10 +1,10 @@
 #include "fuente_catalogo.h"
 
-#include "catalog/catalogo_provider.h"
-#include "catalog/catalogo_service.h"
-#include "core/app_state.h"
+#include "commerce/catalogo_provider.h"
+#include "commerce/catalogo_service.h"
 #include "commerce/catalogo_pos_provider.h"
-#include "session/auth_provider.h"
+#include "core/app_state.h"
+#include "core/auth_provider.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,9 +1,8 @@
 #include "linea_documento.h"
 
+#include "commerce/lineas_escaneadas.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
-#include "commerce/dinero.h"
-#include "commerce/lineas_escaneadas.h"
 
 #include <cmath>
 
@@ -73,7 +72,7 @@ EdicionLinea::EdicionLinea(bool editando, const Json &linea, const Json &catalog
         }
     }
     _unidad = primerTextoDe(_item, {"unidad_medida_base", "unidad_medida"}, u"Unidad"_s);
-    _precioCatalogo = escaneo::num(_item, "precio_venta");
+    _precioCatalogo = Dinero::de(_item, "precio_venta");
     _porEmpaque = escaneo::num(_item, "unidades_por_empaque", 1);
     if (!(_porEmpaque > 0))
         _porEmpaque = 1;
@@ -88,10 +87,9 @@ EdicionLinea::EdicionLinea(bool editando, const Json &linea, const Json &catalog
         _textoCantidad = QString::number(std::llround(escaneo::num(_linea, "cantidad", 1)));
     _precio = _precioCatalogo;
     if (editando)
-        _precio = escaneo::num(_linea, "precio_unitario", _precioCatalogo);
-    const double total = editando ? escaneo::num(_linea, "total_linea")
-                                  : dinero::redondearPesos(_textoCantidad.toInt() * _precio);
-    _textoTotal = moneda::formatoMiles(dinero::redondearPesos(total));
+        _precio = Dinero::de(_linea, "precio_unitario", _precioCatalogo);
+    const Dinero total = editando ? Dinero::de(_linea, "total_linea") : _precio * _textoCantidad.toInt();
+    _textoTotal = moneda::formatoMiles(total.redondeado(Dinero::Unidad::peso));
     _textoMargen = textoMargenDe(margenDe(_precio));
 }
 
@@ -153,7 +151,7 @@ void EdicionLinea::mas()
 void EdicionLinea::setTextoTotal(const QString &texto)
 {
     _textoTotal = texto;
-    const double total = moneda::parseMonedaOCero(texto);
+    const Dinero total = moneda::parseDineroOCero(texto);
     if (!(total > 0))
         return;
     double cantidad = 0;
@@ -162,7 +160,7 @@ void EdicionLinea::setTextoTotal(const QString &texto)
     else
         cantidad = cantidadEntera() >= 1 ? cantidadEntera() : 1;
     if (cantidad > 0)
-        _precio = total / cantidad;
+        _precio = total.entre(cantidad);
     _textoMargen = textoMargenDe(margenDe(_precio));
 }
 
@@ -175,8 +173,8 @@ void EdicionLinea::setTextoMargen(const QString &texto)
         return;
     // A margin of 100 % or more cannot be taken over the price: it doubles the cost instead.
     // Worked out as cost × 100 ÷ (100 − m), so 8000 at 20 % is exactly 10000.
-    const double base = margen >= 100 ? _costo * 2 : _costo * 100 / (100 - margen);
-    _precio = _tasa > 0 ? base * (1 + _tasa) : base;
+    const Dinero base = margen >= 100 ? _costo * 2 : (_costo * 100).entre(100 - margen);
+    _precio = _tasa > 0 ? base.por(1 + _tasa) : base;
     double cantidad = 0;
     if (_fraccional) {
         cantidad = fraccion().value_or(0);
@@ -188,7 +186,7 @@ void EdicionLinea::setTextoMargen(const QString &texto)
     }
     if (!(cantidad > 0))
         cantidad = 1;
-    _textoTotal = moneda::formatoMiles(dinero::redondearPesos(_precio * cantidad));
+    _textoTotal = moneda::formatoMiles(_precio.por(cantidad, Dinero::Unidad::peso));
 }
 
 int EdicionLinea::cantidadEntera() const
@@ -258,11 +256,11 @@ QString EdicionLinea::textoStock() const
            + (uno ? QString() : u"s"_s);
 }
 
-std::optional<double> EdicionLinea::margenDe(double precio) const
+std::optional<double> EdicionLinea::margenDe(Dinero precio) const
 {
     if (!(_costo > 0))
         return std::nullopt;
-    const double base = _tasa > 0 ? dinero::sinImpuesto(precio, _tasa) : precio;
+    const Dinero base = _tasa > 0 ? precio.entre(1 + _tasa) : precio;
     if (!(base > 0))
         return std::nullopt;
     return (base - _costo) / base * 100;
@@ -282,7 +280,7 @@ double EdicionLinea::cantidadActual() const
 
 void EdicionLinea::recalcular()
 {
-    _textoTotal = moneda::formatoMiles(dinero::redondearPesos(_precio * cantidadActual()));
+    _textoTotal = moneda::formatoMiles(_precio.por(cantidadActual(), Dinero::Unidad::peso));
     _textoMargen = textoMargenDe(margenDe(_precio));
 }
 
@@ -290,8 +288,9 @@ Json EdicionLinea::lineaConfirmada() const
 {
     const double cantidad = cantidadActual();
     const std::optional<double> leido = cantidad::parseCantidad(_textoTotal);
-    const double total = leido ? *leido : dinero::redondearPesos(_precio * cantidad);
-    const double precioUnitario = cantidad > 0 ? total / cantidad : _precio;
+    const Dinero total = leido ? Dinero::deReal(*leido).value_or(0) : _precio.por(cantidad, Dinero::Unidad::peso);
+    // A price per unit, not an amount: the total spread over a quantity that may be a fraction.
+    const double precioUnitario = cantidad > 0 ? total.aReal() / cantidad : _precio.aReal();
     const bool servicio = esServicio();
     const auto deItemOLinea = [&](const char *clave) {
         const Json *v = json::find(_item, clave);

@@ -5,9 +5,12 @@
 // user's typing back; keeping them apart lets the rules be checked without a widget.
 //
 // The price is that of one whole unit, tax included. It changes only when the user types a total
-// or a margin; a change of quantity works the total out again from it.
+// or a margin; a change of quantity works the total out again from it, in whole pesos. The line
+// it closes with carries "precio_unitario" as its total ÷ its quantity, unrounded, so that the
+// server's price × quantity gives the total back.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QString>
@@ -25,13 +28,13 @@ public:
     bool esServicio() const { return _tipo == QStringLiteral("servicio"); }
     const QString &unidad() const { return _unidad; }
     const QString &nombre() const { return _nombre; }
-    double precioCatalogo() const { return _precioCatalogo; }
-    double precioFraccion() const { return _precioCatalogo / _porEmpaque; }
+    Dinero precioCatalogo() const { return _precioCatalogo; }
+    Dinero precioFraccion() const { return _precioCatalogo.entre(_porEmpaque); }
     bool permiteMenudeo() const { return _permiteMenudeo; }
     double tasa() const { return _tasa; }
-    double costo() const { return _costo; }
+    Dinero costo() const { return _costo; }
     bool hayCosto() const { return _costo > 0; }
-    double precio() const { return _precio; }
+    Dinero precio() const { return _precio; }
 
     // ---- What the user changes -------------------------------------------------------------
     bool fraccional() const { return _fraccional; }
@@ -78,7 +81,7 @@ public:
     QString textoStock() const;
 
     // The margin of a price over the cost, in percent; none without a cost.
-    std::optional<double> margenDe(double precio) const;
+    std::optional<double> margenDe(Dinero precio) const;
     // "25.0", or "—" without a margin.
     static QString textoMargenDe(std::optional<double> margen);
 
@@ -95,16 +98,16 @@ private:
     QString _tipo;
     QString _nombre;
     QString _unidad;
-    double _precioCatalogo = 0;
+    Dinero _precioCatalogo;
     double _porEmpaque = 1;
     bool _permiteMenudeo = false;
     double _tasa = 0.19;
     double _stockEntero = 0;
     double _stockSuelto = 0;
-    double _costo = 0;
+    Dinero _costo;
     bool _fraccional = false;
     bool _modoDecimal = false;
-    double _precio = 0;
+    Dinero _precio;
     QString _textoCantidad;
     QString _textoDenominador = QStringLiteral("2");
     QString _textoDecimal = QStringLiteral("0,5");

@@ -1,6 +1,8 @@
 #include "linea_documento_modal.h"
 
+#include "commerce/linea_documento.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -15,8 +17,6 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/linea_documento.h"
-#include "session/auth_provider.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

@@ -1,7 +1,5 @@
 #include "lineas_escaneadas.h"
 
-#include "commerce/dinero.h"
-
 using namespace Qt::StringLiterals;
 
 namespace escaneo {
@@ -62,21 +60,21 @@ double num(const Json &obj, std::string_view clave, double porDefecto)
     return json::num(obj, clave, porDefecto);
 }
 
-double costoNeto(const Json &item, const Json &linea, double tasa)
+Dinero costoNeto(const Json &item, const Json &linea, double tasa)
 {
     const std::pair<const Json *, const char *> fuentes[] = {
         {&item, "ultimo_costo_neto"}, {&item, "costo_unitario"}, {&linea, "costo_neto_base"}};
     for (const auto &[origen, clave] : fuentes) {
         if (!tieneValorEsc(json::find(*origen, clave)))
             continue;
-        const double costo = num(*origen, clave);
+        const Dinero costo = Dinero::de(*origen, clave);
         if (costo > 0)
             return costo;
         break;
     }
     const Json &conIva = tieneValorEsc(json::find(item, "ultimo_costo_iva")) ? item : linea;
-    const double costoIva = num(conIva, "ultimo_costo_iva");
-    return tasa > 0 ? dinero::sinImpuesto(costoIva, tasa) : costoIva;
+    const Dinero costoIva = Dinero::de(conIva, "ultimo_costo_iva");
+    return tasa > 0 ? costoIva.entre(1 + tasa) : costoIva;
 }
 
 int indiceLineaEscaneable(const QList<Json> &lineas, const Json &producto)
@@ -94,16 +92,16 @@ Json lineaConUnaUnidadMas(const Json &linea)
     Json copia = linea;
     const double cantidad = num(linea, "cantidad") + 1;
     copia["cantidad"] = cantidad;
-    copia["total_linea"] = dinero::redondearPesos(cantidad * num(linea, "precio_unitario"));
+    copia["total_linea"] = Dinero::de(linea, "precio_unitario").por(cantidad, Dinero::Unidad::peso);
     return copia;
 }
 
 Json lineaDeUnaUnidad(const Json &producto)
 {
-    const double precio = num(producto, "precio_venta");
+    const Dinero precio = Dinero::de(producto, "precio_venta");
     const double tasa = num(producto, "iva_rate", kTasaEscaneo);
     const double porEmpaque = num(producto, "unidades_por_empaque", 1);
-    const double costo = costoNeto(producto, producto, tasa);
+    const Dinero costo = costoNeto(producto, producto, tasa);
     const QString unidad = unidadDeProducto(producto);
     const Json *id = json::find(producto, "id_producto");
     return Json{
@@ -113,7 +111,7 @@ Json lineaDeUnaUnidad(const Json &producto)
         {"nombre", json::toStd(json::str(producto, "nombre"))},
         {"unidad_medida", json::toStd(unidad)},
         {"precio_unitario", precio},
-        {"total_linea", dinero::redondearPesos(precio)},
+        {"total_linea", precio.redondeado(Dinero::Unidad::peso)},
         {"cantidad", 1.0},
         {"costo_base", costo},
         {"es_menudeo", false},

@@ -8,6 +8,7 @@
 // package): a scan never fails.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -28,7 +29,7 @@ ORVANE_APP_EXPORT double num(const Json &obj, std::string_view clave, double por
 // "costo_unitario" and the line's "costo_neto_base" that holds a value, when above 0; else
 // "ultimo_costo_iva" (the item's, else the line's) without the tax at `tasa`. 0: no cost is
 // recorded. A product stands for both item and line when there is no line.
-ORVANE_APP_EXPORT double costoNeto(const Json &item, const Json &linea, double tasa);
+ORVANE_APP_EXPORT Dinero costoNeto(const Json &item, const Json &linea, double tasa);
 
 // The index of the first whole-unit line of the product, or −1.
 ORVANE_APP_EXPORT int indiceLineaEscaneable(const QList<Json> &lineas, const Json &producto);

@@ -6,9 +6,9 @@
 #include "kit/app_modal.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
-#include "tax/facturacion_electronica_service.h"
+#include "core/auth_provider.h"
+#include "core/sesion.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>
 

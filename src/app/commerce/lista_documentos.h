@@ -53,8 +53,8 @@ public:
     QCoro::Task<> cargarDisponibilidadFe();
 
     // The common flow of a button: the question (when given; its last button goes on), the
-    // request, the toast (`exito`, or the server's words; `fallo` when it gave none) and, after a
-    // success, the page again.
+    // request, the toast (`exito` after a success; after a failure the server's words, else
+    // `fallo`) and, after a success, the page again.
     QCoro::Task<> confirmarYEnviar(std::optional<OpcionesAviso> pregunta,
                                    std::function<QCoro::Task<Resultado<Json>>()> enviar, QString exito, QString fallo);
     // A document read again for its form by `leer`: its map, or nothing once `textoFallo` was told

@@ -1,6 +1,6 @@
 #include "modal_cobro.h"
 
-#include "customers/campo_busqueda_cliente.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/orvane_toast.h"

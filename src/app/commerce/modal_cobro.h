@@ -18,9 +18,10 @@
 // "dias_credito" (credit only), "propina" (a tip above 0 where tips are asked).
 #include "app_export.h"
 
-#include "core/json.h"
 #include "commerce/formas_pago.h"
 #include "commerce/venta_service.h"
+#include "core/json.h"
+#include "kit/app_button.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -32,7 +33,6 @@
 #include <memory>
 #include <optional>
 
-class AppButton;
 class AppSegmented;
 class AppState;
 class AppTextField;

@@ -200,8 +200,8 @@ struct Accion {
     std::function<bool(const R &)> ofrecer;  // the record's state allows it; nothing: always
 
     // The common flow: the detail closes, `confirmar` asks (the last button goes on), `enviar`
-    // sends, the toast tells (`exito` or the server's words; `fallo` when it gave none), and the
-    // page is read again after a success.
+    // sends, the toast tells (`exito` after a success; after a failure the server's words, else
+    // `fallo`), and the page is read again after a success.
     std::function<OpcionesAviso(const R &)> confirmar;
     std::function<QCoro::Task<Resultado<Json>>(const R &)> enviar;
     std::function<QString(const R &)> exito;

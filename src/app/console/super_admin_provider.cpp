@@ -1,8 +1,8 @@
 #include "super_admin_provider.h"
 
 #include "console/super_admin_service.h"
+#include "core/auth_provider.h"
 #include "core/token_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 

@@ -3,6 +3,7 @@
 #include "console/super_admin_provider.h"
 #include "console/super_admin_service.h"
 #include "core/app_state.h"
+#include "core/modo_negocio.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -14,7 +15,6 @@
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
-#include "session/modo_negocio.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QClipboard>

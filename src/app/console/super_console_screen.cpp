@@ -2,6 +2,7 @@
 
 #include "console/super_admin_provider.h"
 #include "console/super_console_dialogs.h"
+#include "core/auth_provider.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -17,7 +18,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

@@ -1,6 +1,6 @@
 #include "contrato_detalle_view.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "commerce/detalle_documento.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"

@@ -1,11 +1,17 @@
 #include "contrato_form_screen.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
+#include "commerce/carrito.h"
+#include "commerce/editor_documento.h"
+#include "commerce/fuente_catalogo.h"
+#include "commerce/piezas_cobro.h"
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
+#include "core/sesion.h"
 #include "kit/app_date_field.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
@@ -16,13 +22,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "commerce/editor_documento.h"
-#include "commerce/fuente_catalogo.h"
-#include "commerce/carrito.h"
-#include "commerce/piezas_cobro.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QVBoxLayout>

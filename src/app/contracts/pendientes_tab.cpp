@@ -1,6 +1,6 @@
 #include "pendientes_tab.h"
 
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"
@@ -25,7 +25,7 @@
 #include "commerce/modal_cobro.h"
 #include "commerce/piezas_cobro.h"
 #include "commerce/venta_service.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>

@@ -9,6 +9,7 @@
 #include <functional>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 class AppState;
 
@@ -23,6 +24,12 @@ public:
 
 Q_SIGNALS:
     void changed();
+
+protected:
+    // Marks a provider that holds data of the signed-in business (its cash register, its sites):
+    // it is reset with the rest of that business's state, so one business never sees another's.
+    // Called from the provider's constructor.
+    void delNegocio();
 
 private:
     AppState &_state;
@@ -60,6 +67,13 @@ public:
             it->second->invalidate();
     }
 
+    // Resets every provider marked as holding the business's data, in the order they were
+    // created.
+    void invalidarNegocio();
+
 private:
+    friend class Provider;
+
     std::unordered_map<std::type_index, Provider *> _providers;
+    std::vector<Provider *> _delNegocio;
 };

@@ -156,6 +156,13 @@ Dinero Dinero::operator*(qint64 veces) const
     return milesimas(saturado(Entero128(_milesimas) * veces));
 }
 
+double operator/(Dinero a, Dinero b)
+{
+    if (b._milesimas == 0)
+        return 0;
+    return static_cast<double>(static_cast<long double>(a._milesimas) / static_cast<long double>(b._milesimas));
+}
+
 Dinero Dinero::por(double factor, Unidad unidad) const
 {
     const qint64 u = qint64(unidad);

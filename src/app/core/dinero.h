@@ -94,6 +94,8 @@ public:
     Dinero &operator-=(Dinero otro) { return *this = *this - otro; }
     // Times a whole count: exact.
     Dinero operator*(qint64 veces) const;
+    // How many times `b` goes into `a`, as a real: a margin, a share. 0 when `b` is 0.
+    friend ORVANE_APP_EXPORT double operator/(Dinero a, Dinero b);
 
     // Times a quantity or a rate, rounded to `unidad`.
     Dinero por(double factor, Unidad unidad = Unidad::milesima) const;

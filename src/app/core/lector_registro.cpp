@@ -10,8 +10,9 @@ const Json &listaVacia()
 
 } // namespace
 
-LectorRegistro::LectorRegistro(const Json &registro)
+LectorRegistro::LectorRegistro(const Json &registro, TextosRepetidos *comunes)
     : _registro(registro)
+    , _comunes(comunes)
     , _legible(registro.is_object())
 {
 }
@@ -24,12 +25,12 @@ bool LectorRegistro::hay(std::string_view clave) const
 
 QString LectorRegistro::texto(std::string_view clave, const QString &siFalta) const
 {
-    return hay(clave) ? json::str(_registro, clave, siFalta) : siFalta;
+    return hay(clave) ? compartido(json::str(_registro, clave, siFalta)) : siFalta;
 }
 
 std::optional<QString> LectorRegistro::textoSiHay(std::string_view clave) const
 {
-    return hay(clave) ? std::optional<QString>(json::str(_registro, clave)) : std::nullopt;
+    return hay(clave) ? std::optional<QString>(compartido(json::str(_registro, clave))) : std::nullopt;
 }
 
 std::optional<qint64> LectorRegistro::id(std::string_view clave) const
@@ -112,6 +113,6 @@ QStringList LectorRegistro::textos(std::string_view clave)
 {
     QStringList salida;
     for (const Json &t : lista(clave))
-        salida << json::text(t);
+        salida << compartido(json::text(t));
     return salida;
 }

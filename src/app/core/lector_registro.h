@@ -13,6 +13,7 @@
 
 #include "core/dinero.h"
 #include "core/json.h"
+#include "core/textos_repetidos.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -23,7 +24,8 @@
 
 class ORVANE_APP_EXPORT LectorRegistro {
 public:
-    explicit LectorRegistro(const Json &registro);
+    // `comunes`, when given, shares the texts read with equal texts of other records.
+    explicit LectorRegistro(const Json &registro, TextosRepetidos *comunes = nullptr);
 
     bool legible() const { return _legible; }
     // Marks the record unreadable for a rule of the caller's own.
@@ -72,7 +74,10 @@ public:
     }
 
 private:
+    QString compartido(QString texto) const { return _comunes ? _comunes->uno(texto) : texto; }
+
     const Json &_registro;
+    TextosRepetidos *_comunes;
     bool _legible;
 };
 

@@ -79,6 +79,7 @@ std::optional<QList<T>> leerListaPorPartes(const QByteArray &cuerpo, std::string
         return std::nullopt;
     if (resto)
         *resto = std::move(*sobrante);
+    registros.squeeze();  // grown record by record: no spare room kept
     return registros;
 }
 

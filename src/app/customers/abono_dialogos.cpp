@@ -1,5 +1,6 @@
 #include "abono_dialogos.h"
 
+#include "commerce/venta_service.h"
 #include "customers/cartera.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -16,7 +17,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/venta_service.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 #include "cliente_provider.h"
 
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 
 #include <QtCore/QPointer>
 
@@ -30,6 +30,7 @@ ClienteState ClienteState::copyWith(bool loading, std::optional<Json> clientes, 
 ClienteNotifier::ClienteNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
 }
 
 void ClienteNotifier::publicar(ClienteState state)

@@ -1,14 +1,14 @@
 #include "clientes_screen.h"
 
 #include "core/app_state.h"
-#include "customers/cliente_modal.h"
+#include "core/auth_provider.h"
+#include "commerce/cliente_modal.h"
 #include "customers/cliente_provider.h"
-#include "customers/cliente_service.h"
+#include "commerce/cliente_service.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
 #include "kit/format/moneda.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 

@@ -1,6 +1,8 @@
 #include "cuentas_por_cobrar_screen.h"
 
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "customers/abono_dialogos.h"
 #include "customers/lista_cuentas.h"
@@ -15,8 +17,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

@@ -1,6 +1,6 @@
 #include "home_panel.h"
 
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "core/iso8601.h"
 
 #include <QtCore/QStringList>

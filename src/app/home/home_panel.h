@@ -4,6 +4,7 @@
 // Plain functions of their inputs (the clock's "now" is always passed in), tested as tables.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QDate>
@@ -191,7 +192,7 @@ ORVANE_APP_EXPORT QList<Atajo> atajos(const SeccionVisible &visible, bool cajaAb
 struct ORVANE_APP_EXPORT AccionCaja {
     enum class Tipo { Abrir, Rechazar, Cerrar } tipo = Tipo::Abrir;
     QString mensaje;            // Rechazar: the error toast
-    double saldoEsperado = 0;   // Cerrar: handed to the close dialog
+    Dinero saldoEsperado;       // Cerrar: handed to the close dialog
 };
 // What the register tile does for a register state.
 ORVANE_APP_EXPORT AccionCaja accionCaja(const std::optional<Json> &caja, const std::optional<Json> &mesPendiente);

@@ -2,6 +2,7 @@
 
 #include "cash/caja_panel.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/resultado.h"
 #include "home/dashboard_service.h"
@@ -21,7 +22,6 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

@@ -1,8 +1,9 @@
 #include "panel_atajos.h"
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "home/panel_piezas.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
@@ -12,7 +13,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
 #include "orders/abrir_nueva_orden_provider.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QTimer>

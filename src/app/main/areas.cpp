@@ -2,6 +2,7 @@
 
 #include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
+#include "catalog/servicio_modal.h"
 #include "console/area_consola.h"
 #include "contracts/area_contratos.h"
 #include "customers/area_clientes.h"
@@ -11,6 +12,7 @@
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
+#include "restaurant/salon_service.h"
 #include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
@@ -31,4 +33,7 @@ void registrarAreas()
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
+
+    // What one area lends another without either including the other.
+    ServicioModal::setLectorEstaciones([](qint64 idNegocio) { return SalonService::fetchEstaciones(idNegocio); });
 }

@@ -1,7 +1,9 @@
 #include "orvane_app.h"
 
 #include "console/super_admin_provider.h"
+#include "core/auth_provider.h"
 #include "core/paginas.h"
+#include "core/sesion_negocio.h"
 #include "main/areas.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
@@ -16,10 +18,8 @@
 #include "kit/theme/theme_controller.h"
 #include "platform/desktop_settings.h"
 #include "platform/platform_channels.h"
-#include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "session/preferencias_provider.h"
-#include "session/sesion_negocio.h"
 #include "shell/splash_router.h"
 
 #include <QtCore/QPointer>

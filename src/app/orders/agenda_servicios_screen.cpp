@@ -1,6 +1,7 @@
 #include "agenda_servicios_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/pagina_registros.h"
 #include "kit/app_button.h"
@@ -19,7 +20,6 @@
 #include "orders/agenda_lista.h"
 #include "orders/orden_detalle_view.h"
 #include "orders/orden_servicio_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>

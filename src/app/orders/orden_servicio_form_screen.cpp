@@ -1,8 +1,13 @@
 #include "orden_servicio_form_screen.h"
 
+#include "commerce/carrito.h"
+#include "commerce/editor_documento.h"
+#include "commerce/fuente_catalogo.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
+#include "core/sesion.h"
 #include "kit/app_date_field.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
@@ -16,11 +21,6 @@
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
 #include "payroll/empleado_service.h"
-#include "commerce/editor_documento.h"
-#include "commerce/fuente_catalogo.h"
-#include "commerce/carrito.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QVBoxLayout>

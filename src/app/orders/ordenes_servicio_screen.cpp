@@ -3,13 +3,13 @@
 #include "commerce/historial_documentos.h"
 #include "commerce/venta_de_documento.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/orvane_toast.h"
 #include "orders/abrir_nueva_orden_provider.h"
 #include "orders/orden_detalle_view.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QTimer>
 

@@ -1,6 +1,6 @@
 #include "cotizacion_detalle_view.h"
 
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"

@@ -2,12 +2,12 @@
 
 #include "admin/logo_negocio_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "core/sesion.h"
 #include "kit/documento/guardar_archivo.h"
 #include "kit/orvane_toast.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/cotizacion_pdf.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
 
 #include <QtCore/QPointer>
 

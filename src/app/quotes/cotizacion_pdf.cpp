@@ -1,12 +1,12 @@
 #include "cotizacion_pdf.h"
 
+#include "commerce/desglose_recibo.h"
+#include "commerce/documento_pdf.h"
 #include "core/version.h"
 #include "kit/documento/impresion.h"
 #include "kit/documento/logo_documento.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
-#include "commerce/desglose_recibo.h"
-#include "commerce/documento_pdf.h"
 
 using namespace Qt::StringLiterals;
 using namespace documento;

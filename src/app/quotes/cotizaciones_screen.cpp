@@ -2,9 +2,15 @@
 
 #include "admin/logo_negocio_provider.h"
 #include "admin/negocio_service.h"
+#include "commerce/carrito.h"
+#include "commerce/editor_documento.h"
+#include "commerce/fuente_catalogo.h"
+#include "commerce/piezas_cobro.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/navigator.h"
+#include "core/sesion.h"
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
@@ -20,13 +26,7 @@
 #include "kit/theme/metrics.h"
 #include "quotes/cotizacion_papel.h"
 #include "quotes/cotizacion_service.h"
-#include "commerce/editor_documento.h"
-#include "commerce/fuente_catalogo.h"
 #include "quotes/cotizacion_detalle_view.h"
-#include "commerce/carrito.h"
-#include "commerce/piezas_cobro.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
 
 #include <QtWidgets/QVBoxLayout>
 

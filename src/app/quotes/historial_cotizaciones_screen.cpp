@@ -1,6 +1,6 @@
 #include "historial_cotizaciones_screen.h"
 
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "commerce/historial_documentos.h"
 #include "commerce/venta_de_documento.h"
 #include "core/app_state.h"

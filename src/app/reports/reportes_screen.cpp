@@ -1,13 +1,13 @@
 #include "reportes_screen.h"
 
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
 #include "cash/caja_panel.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_page_header.h"
 #include "kit/layout_builder.h"
 #include "kit/theme/metrics.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QFrame>

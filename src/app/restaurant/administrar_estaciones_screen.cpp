@@ -1,6 +1,7 @@
 #include "administrar_estaciones_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -18,7 +19,6 @@
 #include "restaurant/casilla_inactivas.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
-#include "session/auth_provider.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedLayout>

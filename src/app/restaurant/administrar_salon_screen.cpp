@@ -1,7 +1,8 @@
 #include "administrar_salon_screen.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -23,7 +24,6 @@
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
-#include "session/auth_provider.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>

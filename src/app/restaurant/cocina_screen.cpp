@@ -1,6 +1,7 @@
 #include "cocina_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/navigator.h"
 #include "core/segundo_plano.h"
@@ -18,7 +19,6 @@
 #include "restaurant/salon_service.h"
 #include "restaurant/tablero_cocina.h"
 #include "restaurant/vistas_estado.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>

@@ -4,9 +4,13 @@
 #include "restaurant/cuenta_mesa_screen.h"
 
 #include "admin/logo_negocio_provider.h"
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
+#include "commerce/modal_cobro.h"
+#include "commerce/recibo_venta_pdf.h"
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/format/moneda.h"
@@ -16,10 +20,6 @@
 #include "kit/theme/metrics.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
-#include "commerce/modal_cobro.h"
-#include "commerce/recibo_venta_pdf.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,6 +5,7 @@
 #include "restaurant/cuenta_mesa_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -20,7 +21,6 @@
 #include "restaurant/cocina_estados.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
-#include "session/auth_provider.h"
 
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 #include "cuenta_mesa_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -27,8 +28,7 @@
 #include "restaurant/salon_service.h"
 #include "restaurant/tanda_dialogos.h"
 #include "restaurant/vistas_estado.h"
-#include "session/auth_provider.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>

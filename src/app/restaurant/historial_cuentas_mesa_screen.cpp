@@ -1,13 +1,13 @@
 #include "historial_cuentas_mesa_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "core/navigator.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 

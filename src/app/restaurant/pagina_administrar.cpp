@@ -1,6 +1,7 @@
 #include "pagina_administrar.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -15,7 +16,6 @@
 #include "restaurant/area_carga.h"
 #include "restaurant/casilla_inactivas.h"
 #include "restaurant/casilla_linea.h"
-#include "session/auth_provider.h"
 
 using namespace Qt::StringLiterals;
 

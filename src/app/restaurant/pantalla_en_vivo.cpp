@@ -1,8 +1,8 @@
 #include "pantalla_en_vivo.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/navigator.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QTimer>
 

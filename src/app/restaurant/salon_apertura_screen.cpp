@@ -4,6 +4,7 @@
 #include "restaurant/salon_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
@@ -17,7 +18,6 @@
 #include "payroll/empleado_service.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
-#include "session/auth_provider.h"
 
 #include <QtWidgets/QVBoxLayout>
 

@@ -8,11 +8,6 @@
 
 namespace {
 
-std::optional<QString> textoSiHay(const LectorRegistro &l, std::string_view clave)
-{
-    return l.hay(clave) ? std::optional(l.texto(clave)) : std::nullopt;
-}
-
 // {clave: [padre, ...]}, each parent holding its children under `claveHijos`: every child is read
 // by `leerHijo` as soon as it is parsed, and every parent by `leerPadre` (its record, with the
 // children already taken out, and its children). A child or parent that does not read, or a
@@ -21,13 +16,14 @@ template <typename P, typename H, typename LeerHijo, typename LeerPadre>
 std::optional<QList<P>> leerDosNiveles(const QByteArray &cuerpo, std::string_view clave, std::string_view claveHijos,
                                       LeerHijo leerHijo, LeerPadre leerPadre)
 {
+    TextosRepetidos comunes;
     QList<P> padres;
     QList<H> hijos;
     bool legible = true;
     const std::optional<Json> resto = json::parsePorPartes(cuerpo, [&](const json::RutaJson &ruta, Json &valor) {
         if (ruta.es({clave, "*", claveHijos, "*"})) {
             if (legible) {
-                if (std::optional<H> h = leerHijo(std::as_const(valor)))
+                if (std::optional<H> h = leerHijo(std::as_const(valor), &comunes))
                     hijos.append(std::move(*h));
                 else
                     legible = false;
@@ -35,8 +31,9 @@ std::optional<QList<P>> leerDosNiveles(const QByteArray &cuerpo, std::string_vie
             return false;
         }
         if (ruta.es({clave, "*"})) {
+            hijos.squeeze();  // a long list grown record by record keeps no spare room
             if (legible) {
-                if (std::optional<P> p = leerPadre(std::as_const(valor), std::exchange(hijos, {})))
+                if (std::optional<P> p = leerPadre(std::as_const(valor), std::exchange(hijos, {}), &comunes))
                     padres.append(std::move(*p));
                 else
                     legible = false;
@@ -49,40 +46,42 @@ std::optional<QList<P>> leerDosNiveles(const QByteArray &cuerpo, std::string_vie
     const Json *lista = resto ? json::find(*resto, clave) : nullptr;
     if (!legible || !lista || !lista->is_array())
         return std::nullopt;
+    padres.squeeze();
     return padres;
 }
 
-std::optional<ZonaMapa> leerZona(const Json &registro, QList<MesaMapa> mesas)
+std::optional<ZonaMapa> leerZona(const Json &registro, QList<MesaMapa> mesas, TextosRepetidos *comunes)
 {
-    LectorRegistro l(registro);
+    LectorRegistro l(registro, comunes);
     ZonaMapa z{l.id("id_zona"), l.texto("nombre"), std::move(mesas)};
     l.lista("mesas");  // its tables were taken as they came; another kind is unreadable
     return l.legible() ? std::optional(std::move(z)) : std::nullopt;
 }
 
-std::optional<EstacionCocina> leerEstacion(const Json &registro, QList<PlatoCocina> platos)
+std::optional<EstacionCocina> leerEstacion(const Json &registro, QList<PlatoCocina> platos, TextosRepetidos *comunes)
 {
-    LectorRegistro l(registro);
-    EstacionCocina e{textoSiHay(l, "nombre_estacion"), std::move(platos)};
+    LectorRegistro l(registro, comunes);
+    EstacionCocina e{l.textoSiHay("nombre_estacion"), std::move(platos)};
     l.lista("lineas");
     return l.legible() ? std::optional(std::move(e)) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<CuentaAbiertaMapa> CuentaAbiertaMapa::leer(const Json &registro)
+std::optional<CuentaAbiertaMapa> CuentaAbiertaMapa::leer(const Json &registro, TextosRepetidos *comunes)
 {
-    LectorRegistro l(registro);
-    CuentaAbiertaMapa c{l.id("id_cuenta_mesa"), textoSiHay(l, "abierta_en"), l.enteroSiHay("comensales"),
+    LectorRegistro l(registro, comunes);
+    CuentaAbiertaMapa c{l.id("id_cuenta_mesa"), l.textoSiHay("abierta_en"), l.enteroSiHay("comensales"),
                         l.dinero("total_parcial"), l.texto("nombre_empleado_mesero")};
     return l.legible() ? std::optional(std::move(c)) : std::nullopt;
 }
 
-std::optional<MesaMapa> MesaMapa::leer(const Json &registro)
+std::optional<MesaMapa> MesaMapa::leer(const Json &registro, TextosRepetidos *comunes)
 {
-    LectorRegistro l(registro);
+    LectorRegistro l(registro, comunes);
     MesaMapa m{l.id("id_mesa"), l.texto("nombre"), l.enteroSiHay("capacidad"),
-               l.registros<CuentaAbiertaMapa>("cuentas_abiertas", CuentaAbiertaMapa::leer)};
+               l.registros<CuentaAbiertaMapa>("cuentas_abiertas",
+                                              [comunes](const Json &c) { return CuentaAbiertaMapa::leer(c, comunes); })};
     return l.legible() ? std::optional(std::move(m)) : std::nullopt;
 }
 
@@ -111,30 +110,30 @@ const CuentaAbiertaMapa *MesaMapa::primera() const
     return primera;
 }
 
-std::optional<PedidoAbierto> PedidoAbierto::leer(const Json &registro)
+std::optional<PedidoAbierto> PedidoAbierto::leer(const Json &registro, TextosRepetidos *comunes)
 {
-    LectorRegistro l(registro);
+    LectorRegistro l(registro, comunes);
     PedidoAbierto p{l.id("id_cuenta_mesa"),           l.texto("tipo_pedido"),       l.dinero("total_parcial"),
                     l.texto("nombre_receptor"),        l.texto("direccion_entrega"),
                     l.texto("nombre_empleado_repartidor")};
     return l.legible() ? std::optional(std::move(p)) : std::nullopt;
 }
 
-std::optional<PlatoCocina> PlatoCocina::leer(const Json &registro)
+std::optional<PlatoCocina> PlatoCocina::leer(const Json &registro, TextosRepetidos *comunes)
 {
-    LectorRegistro l(registro);
+    LectorRegistro l(registro, comunes);
     PlatoCocina p;
     p.id = l.id("id_detalle_cuenta_mesa");
     p.lista = l.texto("estado_linea", cocina_estados::kEnPreparacion) == cocina_estados::kLista;
     p.cantidad = l.cifra("cantidad");
-    p.nombre = textoSiHay(l, "nombre");
+    p.nombre = l.textoSiHay("nombre");
     p.modificadores = l.textos("modificadores");
     p.nota = l.texto("nota_libre").trimmed();
-    p.mesa = textoSiHay(l, "nombre_mesa");
+    p.mesa = l.textoSiHay("nombre_mesa");
     p.zona = l.texto("nombre_zona");
     p.tanda = l.enteroSiHay("numero_tanda");
     if (const Json *enviado = json::find(registro, "enviado_cocina_en"); enviado && enviado->is_string())
-        p.enviado = json::text(*enviado);
+        p.enviado = l.texto("enviado_cocina_en");
     return l.legible() ? std::optional(std::move(p)) : std::nullopt;
 }
 
@@ -147,7 +146,9 @@ std::optional<QList<ZonaMapa>> leerMapa(const QByteArray &cuerpo)
 
 std::optional<QList<PedidoAbierto>> leerPedidos(const QByteArray &cuerpo)
 {
-    return json::leerListaPorPartes<PedidoAbierto>(cuerpo, "pedidos", PedidoAbierto::leer);
+    TextosRepetidos comunes;
+    return json::leerListaPorPartes<PedidoAbierto>(cuerpo, "pedidos",
+                                                   [&comunes](const Json &p) { return PedidoAbierto::leer(p, &comunes); });
 }
 
 std::optional<QList<EstacionCocina>> leerCocina(const QByteArray &cuerpo)

@@ -13,6 +13,7 @@
 
 #include "core/dinero.h"
 #include "core/json.h"
+#include "core/textos_repetidos.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -29,7 +30,8 @@ struct ORVANE_APP_EXPORT CuentaAbiertaMapa {
     Dinero total;                 // total_parcial
     QString mesero;               // nombre_empleado_mesero; empty without one
 
-    static std::optional<CuentaAbiertaMapa> leer(const Json &registro);
+    // `comunes` shares the texts with those of the other records of the answer.
+    static std::optional<CuentaAbiertaMapa> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
 };
 
 struct ORVANE_APP_EXPORT MesaMapa {
@@ -45,7 +47,8 @@ struct ORVANE_APP_EXPORT MesaMapa {
     // text), the earlier in the list on a tie; nothing on a free table.
     const CuentaAbiertaMapa *primera() const;
 
-    static std::optional<MesaMapa> leer(const Json &registro);
+    // `comunes` shares the texts with those of the other records of the answer.
+    static std::optional<MesaMapa> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
 };
 
 struct ORVANE_APP_EXPORT ZonaMapa {
@@ -63,7 +66,8 @@ struct ORVANE_APP_EXPORT PedidoAbierto {
     QString direccion;            // direccion_entrega
     QString repartidor;           // nombre_empleado_repartidor
 
-    static std::optional<PedidoAbierto> leer(const Json &registro);
+    // `comunes` shares the texts with those of the other records of the answer.
+    static std::optional<PedidoAbierto> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
 };
 
 // A dish as the kitchen sees it.
@@ -79,7 +83,8 @@ struct ORVANE_APP_EXPORT PlatoCocina {
     std::optional<qint64> tanda;      // numero_tanda
     QString enviado;                  // enviado_cocina_en when it is a text
 
-    static std::optional<PlatoCocina> leer(const Json &registro);
+    // `comunes` shares the texts with those of the other records of the answer.
+    static std::optional<PlatoCocina> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
 };
 
 struct ORVANE_APP_EXPORT EstacionCocina {

@@ -1,6 +1,7 @@
 #include "salon_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -11,6 +12,7 @@
 #include "kit/app_skeleton.h"
 #include "kit/app_status_badge.h"
 #include "kit/format/moneda.h"
+#include "kit/flow_layout.h"
 #include "kit/layout_builder.h"
 #include "kit/mosaico_virtual.h"
 #include "kit/orvane_label.h"
@@ -23,13 +25,11 @@
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/vistas_estado.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
@@ -404,9 +404,9 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
 
     _chips = new QWidget;
     _chips->setObjectName(u"chipsZonas"_s);
-    _filaChips = new QHBoxLayout(_chips);
+    // The chips wrap: a restaurant of many zones never widens the page past the window.
+    _filaChips = new FlowLayout(_chips, Metrics::kGapInline);
     _filaChips->setContentsMargins(0, 0, 0, 0);
-    _filaChips->setSpacing(Metrics::kGapInline);
 
     // The plan.
     _crearPrimera = AppButton::primary(u"Crear la primera zona"_s, {.icon = kIconoMas, .onPressed = [self] {
@@ -650,7 +650,6 @@ void SalonScreen::construirChips()
         chip->setObjectName(u"chipZona"_s + (id ? QString::number(*id) : QString()));
         _filaChips->addWidget(chip);
     }
-    _filaChips->addStretch(1);
 }
 
 void SalonScreen::construirPlano()

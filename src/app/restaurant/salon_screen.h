@@ -27,8 +27,8 @@
 class AppButton;
 class AppKpiCard;
 class AreaCarga;
+class FlowLayout;
 class MosaicoVirtual;
-class QHBoxLayout;
 class QScrollArea;
 
 class ORVANE_APP_EXPORT SalonScreen : public PantallaEnVivo {
@@ -90,7 +90,7 @@ private:
     MosaicoVirtual *_filaPedidos;
     AreaCarga *_franja;
     QWidget *_chips;
-    QHBoxLayout *_filaChips;
+    FlowLayout *_filaChips;
     AppButton *_crearPrimera;
     MosaicoVirtual *_plano;
     AreaCarga *_area;

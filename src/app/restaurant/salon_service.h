@@ -43,11 +43,11 @@
 // A record counts as active unless its "activa" is exactly false.
 #include "app_export.h"
 
+#include "commerce/resultado_venta.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
 #include "restaurant/salon_registros.h"
-#include "commerce/resultado_venta.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

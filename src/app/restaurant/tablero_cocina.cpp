@@ -180,14 +180,12 @@ QList<EstacionDispuesta> disponerEstaciones(QList<EstacionCocina> estaciones, co
         EstacionDispuesta d;
         d.nombre = e.nombre.value_or(u"Sin estación"_s);
         d.platos = std::move(e.platos);
-        d.altos.reserve(d.platos.size());
         d.tops.reserve(d.platos.size() + 1);
         double y = 0;
         for (const PlatoCocina &p : std::as_const(d.platos)) {
             const QSizeF insignia = p.tanda ? QSizeF(1, m.altoInsignia) : QSizeF();
             const qreal alto = disponer(lineaDe(p), modificadoresDe(p), p.nota, puedeEditar && p.lista, insignia, m).alto;
             d.tops << y;
-            d.altos << float(alto);
             y += alto + kSeparacion;
         }
         d.tops << std::max(0.0, y - kSeparacion);
@@ -263,9 +261,7 @@ public:
     {
         if (i < 0 || i >= cuantas())
             return {};
-        return QRectF(0, _estacion->tops.at(i) - verticalScrollBar()->value(), viewport()->width(),
-                      _estacion->altos.at(i))
-            .toRect();
+        return QRectF(0, _estacion->tops.at(i) - verticalScrollBar()->value(), viewport()->width(), alto(i)).toRect();
     }
 
     QRect rectEnlace(qsizetype i) const
@@ -364,6 +360,12 @@ private:
         const int alto = estacion ? int(std::ceil(estacion->tops.last())) : 0;
         verticalScrollBar()->setRange(0, std::max(0, alto - viewport()->height()));
         verticalScrollBar()->setPageStep(viewport()->height());
+    }
+
+    // A card's height: up to the next card, less the gap between them.
+    double alto(qsizetype i) const
+    {
+        return _estacion->tops.at(i + 1) - _estacion->tops.at(i) - (i + 1 < cuantas() ? kSeparacion : 0);
     }
 
     // The first card whose bottom lies below `y` (content coordinates).
@@ -547,7 +549,7 @@ void ColumnaEstacion::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     const QRect lista = _lista->geometry();
-    const int ancho = _barra->sizeHint().width();
+    const int ancho = std::min(_barra->sizeHint().width(), int(Metrics::kGapRow));  // within the margin
     _barra->setGeometry(width() - Metrics::kGapRow + (Metrics::kGapRow - ancho) / 2, lista.top(), ancho,
                         height() - lista.top() - Metrics::kGapRow);
 }

@@ -59,7 +59,6 @@ struct ORVANE_APP_EXPORT MedidasTarjeta {
 struct ORVANE_APP_EXPORT EstacionDispuesta {
     QString nombre;              // the heading: the station, "Sin estación" for dishes of none
     QList<PlatoCocina> platos;
-    QList<float> altos;          // each card's height
     QList<double> tops;          // where each card starts; one more entry: the column's height
     int desplazado = 0;          // how far the cook scrolled down the column
 };

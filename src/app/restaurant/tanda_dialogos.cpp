@@ -1,6 +1,6 @@
 #include "tanda_dialogos.h"
 
-#include "catalog/catalogo_provider.h"
+#include "commerce/catalogo_provider.h"
 #include "catalog/modificadores.h"
 #include "catalog/servicio_service.h"
 #include "core/app_state.h"

@@ -1,10 +1,15 @@
 #include "historial_ventas_screen.h"
 
 #include "admin/logo_negocio_provider.h"
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/historial_documentos.h"
+#include "commerce/recibo_venta_pdf.h"
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
+#include "core/sesion.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -12,13 +17,8 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
-#include "commerce/historial_documentos.h"
-#include "commerce/recibo_venta_pdf.h"
 #include "sales/venta_detalle_view.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
-#include "session/sesion.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <cmath>
 #include <exception>

@@ -1,7 +1,7 @@
 #include "puerta_caja.h"
 
-#include "cash/caja_acciones.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/caja_provider.h"
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"

@@ -1,6 +1,7 @@
 #include "venta_detalle_view.h"
 
-#include "cash/caja_acciones.h"
+#include "commerce/caja_acciones.h"
+#include "commerce/detalle_documento.h"
 #include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/format/cantidad.h"
@@ -10,7 +11,6 @@
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
-#include "commerce/detalle_documento.h"
 
 
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "ventas_catalogo.h"
 
+#include "commerce/lineas_escaneadas.h"
 #include "kit/app_status_badge.h"
 #include "kit/format/cantidad.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/lineas_escaneadas.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>

@@ -5,19 +5,19 @@
 #include "sales/ventas_screen.h"
 
 #include "admin/logo_negocio_provider.h"
-#include "cash/caja_provider.h"
+#include "commerce/caja_provider.h"
+#include "commerce/modal_cobro.h"
+#include "commerce/recibo_venta_pdf.h"
+#include "commerce/venta_service.h"
 #include "core/app_state.h"
-#include "customers/campo_busqueda_cliente.h"
-#include "customers/cliente_modal.h"
+#include "core/auth_provider.h"
+#include "commerce/campo_busqueda_cliente.h"
+#include "commerce/cliente_modal.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"
 #include "sales/confirmar_venta_modal.h"
-#include "commerce/modal_cobro.h"
 #include "sales/puerta_caja.h"
-#include "commerce/recibo_venta_pdf.h"
-#include "commerce/venta_service.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

@@ -1,11 +1,18 @@
 #include "ventas_screen.h"
 
-#include "catalog/estado_vacio_productos.h"
+#include "commerce/estado_vacio_productos.h"
 #include "catalog/producto_modal.h"
-#include "catalog/producto_service.h"
-#include "cash/caja_provider.h"
+#include "commerce/catalogo_service.h"
+#include "commerce/caja_provider.h"
+#include "commerce/carrito.h"
+#include "commerce/carrito_linea_tile.h"
+#include "commerce/catalogo_pos_provider.h"
+#include "commerce/linea_documento_modal.h"
+#include "commerce/lineas_escaneadas.h"
 #include "core/app_state.h"
-#include "customers/campo_busqueda_cliente.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
+#include "commerce/campo_busqueda_cliente.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
@@ -23,15 +30,8 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "commerce/carrito.h"
-#include "commerce/carrito_linea_tile.h"
-#include "commerce/catalogo_pos_provider.h"
-#include "commerce/linea_documento_modal.h"
-#include "commerce/lineas_escaneadas.h"
 #include "sales/ventas_catalogo.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
-#include "tax/facturacion_electronica_service.h"
+#include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -349,7 +349,7 @@ QCoro::Task<> VentasScreen::onSubmitBusqueda()
     if (codigo.isEmpty() || !sesion || !sesion->idNegocio)
         co_return;
     const qint64 negocio = *sesion->idNegocio;
-    const Resultado<Json> producto = co_await ProductoService::buscarPorCodigoBarras(negocio, codigo);
+    const Resultado<Json> producto = co_await CatalogoService::buscarPorCodigoBarras(negocio, codigo);
     if (!self || !producto)
         co_return;
     // The search that the typing started may have found the same code first and added it: the

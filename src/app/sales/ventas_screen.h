@@ -6,7 +6,7 @@
 // the app-wide one the quote editor also sells from.
 #include "app_export.h"
 
-#include "admin/config_service.h"
+#include "commerce/config_service.h"
 #include "core/dinero.h"
 #include "core/json.h"
 #include "kit/form_fields.h"

@@ -1,5 +1,6 @@
 #include "cambiar_password_obligatorio_screen.h"
 
+#include "core/auth_provider.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -12,7 +13,6 @@
 #include "kit/orvane_toast.h"
 #include "kit/password_toggle.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 #include "session/auth_service.h"
 
 #include <QtCore/QPointer>

@@ -1,5 +1,6 @@
 #include "login_screen.h"
 
+#include "core/auth_provider.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -14,7 +15,6 @@
 #include "kit/orvane_toast.h"
 #include "kit/password_toggle.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 #include "session/auth_service.h"
 #include "session/documento_legal_modal.h"
 

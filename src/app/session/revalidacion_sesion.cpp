@@ -1,8 +1,8 @@
 #include "revalidacion_sesion.h"
 
+#include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/json.h"
-#include "session/auth_provider.h"
 #include "session/auth_service.h"
 
 QCoro::Task<> RevalidacionSesion::revalidar(AppState &state, QPointer<QObject> dueno)

@@ -1,18 +1,18 @@
 #include "app_shell.h"
 
-#include "admin/sede_provider.h"
+#include "commerce/sede_provider.h"
+#include "core/auth_provider.h"
+#include "core/modo_negocio.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
+#include "core/sesion_negocio.h"
 #include "core/token_service.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
 #include "platform/platform_channels.h"
-#include "session/auth_provider.h"
-#include "session/modo_negocio.h"
-#include "session/sesion_negocio.h"
 #include "shell/sidebar.h"
 
 #include <QtCore/QPointer>

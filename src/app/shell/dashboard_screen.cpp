@@ -1,11 +1,11 @@
 #include "dashboard_screen.h"
 
+#include "core/auth_provider.h"
 #include "core/paginas.h"
 #include "core/secciones.h"
 #include "core/app_state.h"
 #include "kit/animated_switcher.h"
 #include "kit/orvane_toast.h"
-#include "session/auth_provider.h"
 #include "shell/app_shell.h"
 
 #include <QtCore/QTimer>

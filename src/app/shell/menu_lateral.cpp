@@ -1,6 +1,6 @@
 #include "menu_lateral.h"
 
-#include "session/modo_negocio.h"
+#include "core/modo_negocio.h"
 
 using namespace Qt::StringLiterals;
 

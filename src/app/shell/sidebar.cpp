@@ -1,6 +1,7 @@
 #include "sidebar.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/brand_mark.h"
 #include "kit/divider.h"
 #include "kit/orvane_pressable.h"
@@ -8,7 +9,6 @@
 #include "kit/theme/fonts.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>

@@ -1,5 +1,6 @@
 #include "splash_router.h"
 
+#include "core/auth_provider.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -7,7 +8,6 @@
 #include "kit/app_loader.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
-#include "session/auth_provider.h"
 #include "session/auth_service.h"
 
 #include <QtCore/QPointer>

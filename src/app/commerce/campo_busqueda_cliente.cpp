@@ -1,13 +1,13 @@
 #include "campo_busqueda_cliente.h"
 
 #include "core/app_state.h"
-#include "customers/cliente_modal.h"
-#include "customers/cliente_service.h"
+#include "core/auth_provider.h"
+#include "commerce/cliente_modal.h"
+#include "commerce/cliente_service.h"
 #include "kit/input_box.h"
 #include "kit/overlay_anchor.h"
 #include "kit/search_dropdown.h"
 #include "kit/theme/glyph.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>

@@ -5,9 +5,10 @@
 // answers a typed result, so a read that failed is never taken for "no register open".
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
-#include "reports/reporte_data.h"
+#include "commerce/reporte_data.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
@@ -15,7 +16,7 @@
 #include <optional>
 
 struct ORVANE_APP_EXPORT BaseSugerida {
-    double monto = 0;
+    Dinero monto;
     // "caja_anterior" (cash left by a register the server closed), "configuracion", or nothing.
     std::optional<QString> origen;
 };
@@ -37,10 +38,10 @@ public:
     // (ApiClient::postDocumento: the same after an answer that never came); the decoded answer is the value (the new session under `caja`) and stays in the body of a
     // refusal (the pending month under `mes_pendiente`).
     static QCoro::Task<Resultado<Json>> abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,
-                                              double baseInicial);
+                                              Dinero baseInicial);
     static QCoro::Task<Resultado<Json>> registrarMovimiento(qint64 idCajaSesion, QString categoria, QString concepto,
-                                                            QString tipo, double monto);
-    static QCoro::Task<Resultado<Json>> cerrar(qint64 idCajaSesion, QString notas, double saldoContado);
+                                                            QString tipo, Dinero monto);
+    static QCoro::Task<Resultado<Json>> cerrar(qint64 idCajaSesion, QString notas, Dinero saldoContado);
     static QCoro::Task<Resultado<Json>> cerrarMes(qint64 idNegocio, int anio, int mes, QString notas);
 
     // The movements of one cash session as a report.

@@ -131,3 +131,11 @@ QCoro::Task<Resultado<Json>> CatalogoService::fetchCatalogo(qint64 idNegocio)
         rutaCatalogo(idNegocio) + u"?incluir="_s + QueryString::encode(kIncluir, QueryString::Encoding::UriComponent));
     co_return resultado::lista(response, {});
 }
+
+QCoro::Task<Resultado<Json>> CatalogoService::buscarPorCodigoBarras(qint64 idNegocio, QString codigo)
+{
+    const QString path = u"/api/productos/barcode/"_s + QString::number(idNegocio) + u"?codigo="_s
+        + QueryString::encode(codigo, QueryString::Encoding::FormComponent);
+    const ApiResponse response = co_await ApiClient::get(path);
+    co_return resultado::objeto(response, {});
+}

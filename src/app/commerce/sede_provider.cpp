@@ -1,6 +1,6 @@
 #include "sede_provider.h"
 
-#include "admin/sede_service.h"
+#include "commerce/sede_service.h"
 
 #include <QtCore/QPointer>
 
@@ -41,6 +41,7 @@ QString SedeState::nombreSede(const Json &id) const
 SedeNotifier::SedeNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
 }
 
 QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)

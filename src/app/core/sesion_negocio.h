@@ -8,7 +8,8 @@
 #include "core/app_state.h"
 #include "core/json.h"
 
-// Puts every app-wide state of the current business back to its initial value.
+// Puts every app-wide state of the current business back to its initial value: the providers
+// that mark themselves as holding the business's data (Provider::delNegocio).
 ORVANE_APP_EXPORT void reiniciarEstadoDelNegocio(AppState &state);
 
 // Watches the session and resets the business state when its business changes. Created by the

@@ -8,7 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/json.h"
-#include "session/sesion.h"
+#include "core/sesion.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QString>

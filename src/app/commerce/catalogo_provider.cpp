@@ -1,7 +1,7 @@
 #include "catalogo_provider.h"
 
-#include "catalog/catalogo_service.h"
-#include "session/auth_provider.h"
+#include "commerce/catalogo_service.h"
+#include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
 

@@ -1,7 +1,8 @@
 #include "cliente_modal.h"
 
 #include "core/app_state.h"
-#include "customers/cliente_service.h"
+#include "core/auth_provider.h"
+#include "commerce/cliente_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
@@ -17,8 +18,6 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/ubicacion_fields.h"
-#include "commerce/dinero.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QPointer>
 
@@ -115,7 +114,7 @@ Json ClienteFormulario::cuerpo(const Json &idNegocio) const
     if (guardado && guardado->is_number() && cupo == _cupoMostrado)
         b["cupo_credito"] = *guardado;
     else
-        b["cupo_credito"] = dinero::aJson(moneda::parseMonedaOCero(cupo));
+        b["cupo_credito"] = moneda::parseDineroOCero(cupo).aJson();
     b["retiene_iva"] = retieneIva;
     b["retiene_ica"] = retieneIca;
     if (cliente) {

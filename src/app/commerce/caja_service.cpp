@@ -80,7 +80,7 @@ QCoro::Task<Resultado<BaseSugerida>> CajaService::baseSugerida(qint64 idNegocio)
     const Resultado<Json> leido = resultado::objetoSegun(response, reglaCaja({200}));
     if (!leido)
         co_return Resultado<BaseSugerida>::falloDe(leido);
-    const auto monto = json::leerNumero(leido.valor(), "base_sugerida", 0);
+    const auto monto = Dinero::leer(leido.valor(), "base_sugerida");
     if (!monto)
         co_return Resultado<BaseSugerida>::ilegible(leido.status());
     BaseSugerida r;
@@ -91,7 +91,7 @@ QCoro::Task<Resultado<BaseSugerida>> CajaService::baseSugerida(qint64 idNegocio)
 }
 
 QCoro::Task<Resultado<Json>> CajaService::abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,
-                                                double baseInicial)
+                                                Dinero baseInicial)
 {
     Json body = Json::object();
     body["id_negocio"] = idNegocio;
@@ -104,7 +104,7 @@ QCoro::Task<Resultado<Json>> CajaService::abrir(qint64 idNegocio, std::optional<
 }
 
 QCoro::Task<Resultado<Json>> CajaService::registrarMovimiento(qint64 idCajaSesion, QString categoria,
-                                                              QString concepto, QString tipo, double monto)
+                                                              QString concepto, QString tipo, Dinero monto)
 {
     Json body = Json::object();
     body["tipo"] = json::toStd(tipo);
@@ -115,7 +115,7 @@ QCoro::Task<Resultado<Json>> CajaService::registrarMovimiento(qint64 idCajaSesio
                                      201, u"Movimiento registrado"_s);
 }
 
-QCoro::Task<Resultado<Json>> CajaService::cerrar(qint64 idCajaSesion, QString notas, double saldoContado)
+QCoro::Task<Resultado<Json>> CajaService::cerrar(qint64 idCajaSesion, QString notas, Dinero saldoContado)
 {
     Json body = Json::object();
     body["saldo_contado"] = saldoContado;

@@ -8,6 +8,7 @@
 #include "app_export.h"
 
 #include "core/app_state.h"
+#include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
 
@@ -45,11 +46,11 @@ public:
     QCoro::Task<> cargar(qint64 idNegocio);
     // The service's write result, unchanged; on success the answer's session is open at once.
     QCoro::Task<Resultado<Json>> abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,
-                                       double baseInicial);
-    QCoro::Task<Resultado<Json>> cerrar(qint64 idCajaSesion, QString notas, double saldoContado);
+                                       Dinero baseInicial);
+    QCoro::Task<Resultado<Json>> cerrar(qint64 idCajaSesion, QString notas, Dinero saldoContado);
     // On success the state is reloaded before the result is given back.
     QCoro::Task<Resultado<Json>> registrarMovimiento(qint64 idCajaSesion, QString categoria, QString concepto,
-                                                     qint64 idNegocio, QString tipo, double monto);
+                                                     qint64 idNegocio, QString tipo, Dinero monto);
 
     void invalidate() override;
 

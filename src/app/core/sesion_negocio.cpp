@@ -1,18 +1,11 @@
 #include "sesion_negocio.h"
 
-#include "admin/logo_negocio_provider.h"
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
+#include "core/auth_provider.h"
 #include "core/idempotencia.h"
-#include "customers/cliente_provider.h"
-#include "session/auth_provider.h"
 
 void reiniciarEstadoDelNegocio(AppState &state)
 {
-    state.invalidate<CajaNotifier>();
-    state.invalidate<SedeNotifier>();
-    state.invalidate<LogoNegocioNotifier>();
-    state.invalidate<ClienteNotifier>();
+    state.invalidarNegocio();
     // A document of one business or user is never resent under another's session.
     ClavesIdempotencia::olvidarTodas();
 }

@@ -1,6 +1,6 @@
 #include "sesion.h"
 
-#include "session/modo_negocio.h"
+#include "core/modo_negocio.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,6 +4,7 @@
 // share. The dialogs act through the app-wide register state and report with a toast.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "kit/theme/orvane_colors.h"
 
@@ -24,7 +25,7 @@ ORVANE_APP_EXPORT QCoro::Task<> abrirCajaModal(QWidget *context, AppState &state
 
 // Opens the close dialog (the cash count) for the open session `caja` and its expected cash,
 // and returns at once.
-ORVANE_APP_EXPORT void cerrarCajaModal(QWidget *context, AppState &state, Json caja, double esperado);
+ORVANE_APP_EXPORT void cerrarCajaModal(QWidget *context, AppState &state, Json caja, Dinero esperado);
 
 // Opens the movement dialog for the open session `idCajaSesion`: a manual entry or exit of
 // cash with its amount and concept. Completes once the dialog has closed and any request it sent
@@ -33,7 +34,7 @@ ORVANE_APP_EXPORT QCoro::Task<> movimientoModal(QWidget *context, AppState &stat
 
 // The cash that should be in the drawer of an open session: `saldo_esperado_actual`, else its
 // `base_inicial`, else 0.
-ORVANE_APP_EXPORT double esperadoEnCaja(const Json &caja);
+ORVANE_APP_EXPORT Dinero esperadoEnCaja(const Json &caja);
 
 // A success toast, or an error toast; without a message "Listo" or "Error".
 ORVANE_APP_EXPORT void mostrarSnackCaja(QWidget *context, const std::optional<QString> &mensaje, bool exito);
@@ -43,7 +44,7 @@ ORVANE_APP_EXPORT void mostrarSnackCaja(QWidget *context, const std::optional<QS
 class ORVANE_APP_EXPORT ResumenLineaCaja : public QWidget {
     Q_OBJECT
 public:
-    ResumenLineaCaja(QString label, std::optional<double> monto, OrvaneColors::Slot color, QWidget *parent = nullptr);
+    ResumenLineaCaja(QString label, std::optional<Dinero> monto, OrvaneColors::Slot color, QWidget *parent = nullptr);
 
     QString label() const { return _label; }
     QString montoTexto() const;
@@ -57,7 +58,7 @@ protected:
 
 private:
     QString _label;
-    std::optional<double> _monto;
+    std::optional<Dinero> _monto;
     OrvaneColors::Slot _color;
 };
 
@@ -74,9 +75,9 @@ namespace caja_acciones {
 enum class Tono { Text2, Accent, Info, Success, Warning, Danger };
 
 // The opening dialog's subtitle, by where the suggested base comes from.
-ORVANE_APP_EXPORT QString subtituloApertura(double monto, const std::optional<QString> &origen);
+ORVANE_APP_EXPORT QString subtituloApertura(Dinero monto, const std::optional<QString> &origen);
 // The base field's first text: the suggestion in whole pesos, plain digits; empty without one.
-ORVANE_APP_EXPORT QString textoBaseSugerida(double monto);
+ORVANE_APP_EXPORT QString textoBaseSugerida(Dinero monto);
 // The site a shift starts at: the user's own, else the first active site's, else none.
 ORVANE_APP_EXPORT std::optional<qint64> sedeInicial(std::optional<qint64> sedeUsuario, const QList<Json> &activas);
 
@@ -84,14 +85,14 @@ ORVANE_APP_EXPORT std::optional<qint64> sedeInicial(std::optional<qint64> sedeUs
 // nothing while the count is empty (a typed 0 is a count).
 struct ORVANE_APP_EXPORT Diferencia {
     QString label;
-    double monto = 0;
+    Dinero monto;
     Tono tono = Tono::Success;
     bool operator==(const Diferencia &) const = default;
 };
-ORVANE_APP_EXPORT std::optional<Diferencia> diferenciaArqueo(std::optional<double> contado, double esperado);
+ORVANE_APP_EXPORT std::optional<Diferencia> diferenciaArqueo(std::optional<Dinero> contado, Dinero esperado);
 
 // A manual movement needs a positive amount and a concept that is not blank.
-ORVANE_APP_EXPORT bool movimientoValido(double monto, const QString &concepto);
+ORVANE_APP_EXPORT bool movimientoValido(Dinero monto, const QString &concepto);
 
 // The toast text of an outcome: the message, else "Listo" for a success and "Error" otherwise.
 ORVANE_APP_EXPORT QString textoSnack(const std::optional<QString> &mensaje, bool exito);

@@ -1,6 +1,6 @@
 #include "caja_provider.h"
 
-#include "cash/caja_service.h"
+#include "commerce/caja_service.h"
 
 #include <QtCore/QPointer>
 
@@ -22,6 +22,7 @@ CajaState CajaState::copyWith(std::optional<Json> caja, std::optional<bool> isLo
 CajaNotifier::CajaNotifier(AppState &state)
     : Provider(state)
 {
+    delNegocio();
 }
 
 void CajaNotifier::publicar(CajaState next)
@@ -58,7 +59,7 @@ QCoro::Task<> CajaNotifier::cargar(qint64 idNegocio)
 }
 
 QCoro::Task<Resultado<Json>> CajaNotifier::abrir(qint64 idNegocio, std::optional<qint64> idSede, QString notas,
-                                                 double baseInicial)
+                                                 Dinero baseInicial)
 {
     const quint64 epoca = _epoca;
     QPointer<CajaNotifier> self(this);
@@ -79,7 +80,7 @@ QCoro::Task<Resultado<Json>> CajaNotifier::abrir(qint64 idNegocio, std::optional
     co_return result;
 }
 
-QCoro::Task<Resultado<Json>> CajaNotifier::cerrar(qint64 idCajaSesion, QString notas, double saldoContado)
+QCoro::Task<Resultado<Json>> CajaNotifier::cerrar(qint64 idCajaSesion, QString notas, Dinero saldoContado)
 {
     const quint64 epoca = _epoca;
     QPointer<CajaNotifier> self(this);
@@ -94,7 +95,7 @@ QCoro::Task<Resultado<Json>> CajaNotifier::cerrar(qint64 idCajaSesion, QString n
 
 QCoro::Task<Resultado<Json>> CajaNotifier::registrarMovimiento(qint64 idCajaSesion, QString categoria,
                                                               QString concepto, qint64 idNegocio, QString tipo,
-                                                              double monto)
+                                                              Dinero monto)
 {
     const quint64 epoca = _epoca;
     QPointer<CajaNotifier> self(this);

@@ -5,8 +5,8 @@
 #include "app_export.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/json.h"
-#include "session/auth_provider.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -27,6 +27,9 @@ public:
     // The whole catalogue: the list on 200; anything else (also a 200 that is not a list) is a
     // failure, never an empty catalogue.
     static QCoro::Task<Resultado<Json>> fetchCatalogo(qint64 idNegocio);
+    // The product whose barcode is `codigo`, for a code scanned into a cart; none found is a
+    // refusal (its status, 404).
+    static QCoro::Task<Resultado<Json>> buscarPorCodigoBarras(qint64 idNegocio, QString codigo);
 
     // Filters and pages a whole list: every search word (lower case, split at blanks) must
     // occur in the item's name, commercial code, reference or barcode, and with

@@ -1,7 +1,7 @@
 #include "auth_provider.h"
 
+#include "core/modo_negocio.h"
 #include "core/token_service.h"
-#include "session/modo_negocio.h"
 
 #include <exception>
 

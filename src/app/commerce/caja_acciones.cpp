@@ -1,8 +1,8 @@
 #include "caja_acciones.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "core/iso8601.h"
-#include "session/auth_provider.h"
 
 #include <cmath>
 
@@ -26,14 +26,14 @@ qint64 idNegocioDe(AppState &state)
     return sesion ? sesion->idNegocio.value_or(0) : 0;
 }
 
-double esperadoEnCaja(const Json &caja)
+Dinero esperadoEnCaja(const Json &caja)
 {
-    return json::num(caja, "saldo_esperado_actual", json::num(caja, "base_inicial"));
+    return Dinero::de(caja, "saldo_esperado_actual", Dinero::de(caja, "base_inicial"));
 }
 
 namespace caja_acciones {
 
-QString subtituloApertura(double monto, const std::optional<QString> &origen)
+QString subtituloApertura(Dinero monto, const std::optional<QString> &origen)
 {
     if (monto > 0 && origen == u"caja_anterior"_s)
         return u"La caja anterior se cerró sola con efectivo sin retirar: se sugiere como base"_s;
@@ -42,11 +42,11 @@ QString subtituloApertura(double monto, const std::optional<QString> &origen)
     return u"Registra el efectivo con el que inicia el turno"_s;
 }
 
-QString textoBaseSugerida(double monto)
+QString textoBaseSugerida(Dinero monto)
 {
     if (!(monto > 0))
         return {};
-    return QString::number(std::llround(monto));
+    return QString::number(monto.enPesos());
 }
 
 std::optional<qint64> sedeInicial(std::optional<qint64> sedeUsuario, const QList<Json> &activas)
@@ -58,11 +58,11 @@ std::optional<qint64> sedeInicial(std::optional<qint64> sedeUsuario, const QList
     return std::nullopt;
 }
 
-std::optional<Diferencia> diferenciaArqueo(std::optional<double> contado, double esperado)
+std::optional<Diferencia> diferenciaArqueo(std::optional<Dinero> contado, Dinero esperado)
 {
     if (!contado)
         return std::nullopt;
-    const double diferencia = *contado - esperado;
+    const Dinero diferencia = *contado - esperado;
     if (diferencia > 0)
         return Diferencia{u"Sobrante"_s, diferencia, Tono::Info};
     if (diferencia < 0)
@@ -70,7 +70,7 @@ std::optional<Diferencia> diferenciaArqueo(std::optional<double> contado, double
     return Diferencia{u"Cuadre exacto"_s, 0, Tono::Success};
 }
 
-bool movimientoValido(double monto, const QString &concepto)
+bool movimientoValido(Dinero monto, const QString &concepto)
 {
     return monto > 0 && !concepto.trimmed().isEmpty();
 }
@@ -88,9 +88,9 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 // Dialogs
 // =========================================================================================
 
-#include "admin/sede_provider.h"
-#include "cash/caja_provider.h"
-#include "cash/caja_service.h"
+#include "commerce/sede_provider.h"
+#include "commerce/caja_provider.h"
+#include "commerce/caja_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
@@ -173,7 +173,7 @@ QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> bod
 {
     if (!state || !datos->base || !datos->notas)
         co_return;
-    const double base = moneda::parseMonedaOCero(datos->base->text());
+    const Dinero base = moneda::parseDineroOCero(datos->base->text());
     const std::optional<qint64> sede = datos->multisede ? datos->sede : std::nullopt;
     const QString notas = datos->notas->text();
     const qint64 idNegocio = idNegocioDe(*state);
@@ -285,7 +285,7 @@ QCoro::Task<> confirmarMovimiento(QPointer<QWidget> context, QPointer<QWidget> b
 {
     if (!state || !datos->monto || !datos->concepto)
         co_return;
-    const double monto = moneda::parseMonedaOCero(datos->monto->text());
+    const Dinero monto = moneda::parseDineroOCero(datos->monto->text());
     const QString concepto = datos->concepto->text().trimmed();
     if (!caja_acciones::movimientoValido(monto, concepto)) {
         // The dialog stays with what was typed.
@@ -358,17 +358,17 @@ QCoro::Task<> movimientoImpl(QPointer<QWidget> context, QPointer<AppState> state
 
 struct Cierre {
     std::optional<qint64> idSesion;
-    double esperado = 0;
+    Dinero esperado;
     QPointer<AppTextField> contado;
     QPointer<AppTextField> notas;
     QPointer<QWidget> diferencia;  // the line under the count, rebuilt on every change of it
 };
 
-QWidget *lineaDiferencia(const QString &contado, double esperado)
+QWidget *lineaDiferencia(const QString &contado, Dinero esperado)
 {
-    const std::optional<double> valor = contado.trimmed().isEmpty()
+    const std::optional<Dinero> valor = contado.trimmed().isEmpty()
         ? std::nullopt
-        : std::optional<double>(moneda::parseMonedaOCero(contado));
+        : std::optional<Dinero>(moneda::parseDineroOCero(contado));
     const auto dif = caja_acciones::diferenciaArqueo(valor, esperado);
     if (!dif) {
         auto *hint = new OrvaneLabel(u"Escribe el efectivo que contaste para ver si cuadra."_s, AppType::caption());
@@ -403,7 +403,7 @@ QCoro::Task<> confirmarCierre(QPointer<QWidget> context, QPointer<QWidget> body,
         }
         co_return;
     }
-    const double contado = moneda::parseMonedaOCero(contadoTexto);
+    const Dinero contado = moneda::parseDineroOCero(contadoTexto);
     const QString notas = datos->notas->text();
     solicitud::Opciones opciones;
     opciones.cerrando(body, solicitud::Cierre::Siempre).conTextoExito(u"Caja cerrada"_s);
@@ -411,7 +411,7 @@ QCoro::Task<> confirmarCierre(QPointer<QWidget> context, QPointer<QWidget> body,
                                std::move(opciones));
 }
 
-QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state, Json caja, double esperado)
+QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state, Json caja, Dinero esperado)
 {
     if (!context || !state)
         co_return;
@@ -475,7 +475,7 @@ QCoro::Task<> movimientoModal(QWidget *context, AppState &state, qint64 idCajaSe
     return movimientoImpl(QPointer<QWidget>(context), QPointer<AppState>(&state), idCajaSesion);
 }
 
-void cerrarCajaModal(QWidget *context, AppState &state, Json caja, double esperado)
+void cerrarCajaModal(QWidget *context, AppState &state, Json caja, Dinero esperado)
 {
     QCoro::connect(cerrarCajaImpl(QPointer<QWidget>(context), QPointer<AppState>(&state), std::move(caja), esperado),
                    context, [] {});
@@ -494,7 +494,7 @@ void mostrarSnackCaja(QWidget *context, const std::optional<QString> &mensaje, b
 
 // ---- Summary line ------------------------------------------------------------------------
 
-ResumenLineaCaja::ResumenLineaCaja(QString label, std::optional<double> monto, OrvaneColors::Slot color, QWidget *parent)
+ResumenLineaCaja::ResumenLineaCaja(QString label, std::optional<Dinero> monto, OrvaneColors::Slot color, QWidget *parent)
     : QWidget(parent)
     , _label(std::move(label))
     , _monto(monto)
