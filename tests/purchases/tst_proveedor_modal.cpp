@@ -11,7 +11,7 @@
 #include "kit/orvane_label.h"
 #include "kit/ubicacion_fields.h"
 #include "purchases/proveedor_modal.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

@@ -4,7 +4,8 @@
 // another business.
 #include "core/app_state.h"
 #include "purchases/proveedor_provider.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
+#include "core/sesion_negocio.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
@@ -33,6 +34,8 @@ void TestProveedorProvider::listaDelDirectorio()
     ServicioEnPrueba prueba;
     AppState app;
     app.read<AuthNotifier>().setState(Json{{"id_negocio", 1}, {"id_usuario", 1}});
+    // What the root view watches: the session's business.
+    app.read<NegocioActualProvider>();
     ProveedorNotifier &n = app.read<ProveedorNotifier>();
     const Json stats{{"total_registros", 30}, {"nuevos_mes", 4}};
     prueba.server->on("GET", u"/api/proveedores/1"_s, [stats](const RecordedRequest &r) {

@@ -10,7 +10,7 @@
 #include "kit/app_search_bar.h"
 #include "kit/orvane_label.h"
 #include "purchases/proveedores_screen.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"

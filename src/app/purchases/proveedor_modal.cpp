@@ -17,7 +17,7 @@
 #include "kit/theme/theme_controller.h"
 #include "kit/ubicacion_fields.h"
 #include "purchases/proveedor_service.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>

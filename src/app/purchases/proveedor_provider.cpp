@@ -1,7 +1,5 @@
 #include "proveedor_provider.h"
 
-#include "session/sesion_negocio.h"
-
 #include <QtCore/QPointer>
 
 ProveedorState ProveedorState::copyWith(bool loading, std::optional<QList<Json>> lista,
@@ -28,7 +26,7 @@ ProveedorNotifier::ProveedorNotifier(AppState &state)
     : Provider(state)
 {
     // The list belongs to one business: a sign-out or another business empties it.
-    connect(&state.read<NegocioActualProvider>(), &Provider::changed, this, [this] { invalidate(); });
+    delNegocio();
 }
 
 void ProveedorNotifier::publicar(ProveedorState state)

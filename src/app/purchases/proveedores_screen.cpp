@@ -8,7 +8,7 @@
 #include "purchases/proveedor_modal.h"
 #include "purchases/proveedor_provider.h"
 #include "purchases/proveedor_service.h"
-#include "session/auth_provider.h"
+#include "core/auth_provider.h"
 
 #include <cmath>
 
