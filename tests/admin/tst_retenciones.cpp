@@ -79,7 +79,7 @@ void TestRetenciones::readsWholeCatalogue()
     QCOMPARE(config->conceptos()[0].codigo(), u"compras"_s);
     QCOMPARE(config->conceptos()[1].nombre(), u"Servicios generales"_s);
     QCOMPARE(config->conceptos()[0].baseUvt(), 27.0);
-    QCOMPARE(config->conceptos()[0].basePesos(), 1271000.0);
+    QCOMPARE(config->conceptos()[0].basePesos(), 1271000);
     QCOMPARE(config->conceptos()[0].rateDeclarante(), 0.025);
     QCOMPARE(config->conceptos()[0].rateNoDeclarante(), 0.035);
 
@@ -99,7 +99,7 @@ void TestRetenciones::defaults()
     QCOMPARE(config->ivaRate(), 0.19);
     const ConceptoRetencion &c = config->conceptos()[0];
     QCOMPARE(c.baseUvt(), 0.0);
-    QCOMPARE(c.basePesos(), 0.0);
+    QCOMPARE(c.basePesos(), 0);
     QCOMPARE(c.rateDeclarante(), 0.0);
     QCOMPARE(c.rateNoDeclarante(), 0.0);
     // A null iva_rate is missing too; an integer rate is taken as a real.

@@ -8,8 +8,10 @@
 #include "commerce/caja_acciones.h"
 #include "cash/caja_panel.h"
 #include "commerce/caja_provider.h"
+#include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/resultado.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -204,12 +206,15 @@ void TestCajaDialogos::aperturaRechazadaPorMesPendiente()
     QCoro::connect(marcando(abrirCajaModal(window.get(), *state), &fin), window.get(), [] {});
     QTRY_VERIFY(dialogo(u"abrirCaja"_s));
     QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
-    QTRY_VERIFY(fin);
-    // The dialog closes on failure too, with the server's text; the state learns the month.
-    QCOMPARE(ultimoToast(), u"Hay un cierre mensual pendiente"_s);
+    // The server's text; the state learns the month; the dialog stays with what was typed.
+    QTRY_COMPARE(ultimoToast(), u"Hay un cierre mensual pendiente"_s);
     QVERIFY(ultimoToastEsError());
     QVERIFY(!state->read<CajaNotifier>().state().caja);
     QCOMPARE(state->read<CajaNotifier>().state().mesPendiente, std::optional<Json>(mes));
+    QVERIFY(dialogo(u"abrirCaja"_s));
+    QVERIFY(!fin);
+    QTest::mouseClick(botonAsentado(window.get(), u"Cancelar"_s), Qt::LeftButton);
+    QTRY_VERIFY(fin);
 }
 
 void TestCajaDialogos::cerrarConArqueo()
@@ -254,24 +259,48 @@ void TestCajaDialogos::cerrarConArqueo()
 
 void TestCajaDialogos::cierreFallido()
 {
+    // A refusal, then an answer that comes too late, then the answer: the count stays on screen
+    // through both failures, and the retry after the lost answer is the same close.
+    ApiClient::setTimeScaleForTesting(0.01);
     preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json{{"id_caja_sesion", 41}}}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
     QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
-    server->on("POST", u"/api/caja/41/cerrar"_s, ScriptedReply::json(500, Json::object()));
+    const QString ruta = u"/api/caja/41/cerrar"_s;
+    server->enqueue("POST", ruta, ScriptedReply::json(500, Json{{"error", "Error interno al cerrar"}}));
+    ScriptedReply tarde = ScriptedReply::json(200, Json::object());
+    tarde.held = true;
+    server->enqueue("POST", ruta, tarde);
+    server->on("POST", ruta, ScriptedReply::json(200, Json::object()));
 
     cerrarCajaModal(window.get(), *state, Json{{"id_caja_sesion", 41}}, 0);
     QTRY_VERIFY(dialogo(u"cerrarCaja"_s));
     QWidget *body = dialogo(u"cerrarCaja"_s);
-    // A typed 0 is a count.
-    QTest::keyClicks(body->findChild<AppTextField *>(u"efectivoContado"_s)->lineEdit(), u"0"_s);
-    QTRY_COMPARE(body->findChild<ResumenLineaCaja *>(u"diferencia"_s)->label(), u"Cuadre exacto"_s);
+    AppTextField *contado = body->findChild<AppTextField *>(u"efectivoContado"_s);
+    QTest::keyClicks(contado->lineEdit(), u"95000"_s);
+    const QString escrito = contado->text();
+
     QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
-    QTRY_COMPARE(server->count("POST", u"/api/caja/41/cerrar"_s), 1);
-    QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
-    QCOMPARE(ultimoToast(), u"Error"_s);
+    QTRY_COMPARE(ultimoToast(), u"Error interno al cerrar"_s);
     QVERIFY(ultimoToastEsError());
+    QCOMPARE(dialogo(u"cerrarCaja"_s), body);
+    QCOMPARE(contado->text(), escrito);
+
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTRY_COMPARE(ultimoToast(), resultado::textoDesenlaceIncierto());
+    server->releaseHeld();
+    QCOMPARE(dialogo(u"cerrarCaja"_s), body);
+    QCOMPARE(contado->text(), escrito);
     QVERIFY(state->read<CajaNotifier>().state().caja);
+
+    QTest::mouseClick(botonAsentado(window.get(), u"Cerrar caja"_s), Qt::LeftButton);
+    QTRY_COMPARE(ultimoToast(), u"Caja cerrada"_s);
+    QTRY_VERIFY(!dialogo(u"cerrarCaja"_s));
+    const auto sent = server->requests("POST", ruta);
+    QCOMPARE(sent.size(), 3);
+    QVERIFY(sent[1].header("Idempotency-Key") != sent[0].header("Idempotency-Key"));
+    QCOMPARE(sent[2].header("Idempotency-Key"), sent[1].header("Idempotency-Key"));
+    QCOMPARE(sent[2].body, sent[0].body);
 }
 
 void TestCajaDialogos::cierreMensual()

@@ -31,20 +31,20 @@ void TestRecetaModificadores::costSummary()
     // A line of 2 at a net cost of 1500, beside labour 10000 and indirect 5000.
     QList<InsumoDraft> lineas{InsumoDraft(7, u"Filtro"_s, 1500, 2)};
     QCOMPARE(lineas[0].cantidad, u"2"_s);
-    QCOMPARE(lineas[0].costoLinea(), 3000.0);
+    QCOMPARE(lineas[0].costoLinea(), 3000);
     QCOMPARE(lineas[0].textoCosto(), u"2 × $ 1.500 = $ 3.000"_s);
-    QCOMPARE(costo_receta::costoInsumos(lineas), 3000.0);
-    QCOMPARE(costo_receta::costoTotal(u"10.000"_s, u"5.000"_s, lineas), 18000.0);
+    QCOMPARE(costo_receta::costoInsumos(lineas), 3000);
+    QCOMPARE(costo_receta::costoTotal(u"10.000"_s, u"5.000"_s, lineas), 18000);
 
     // A second line adds to the supplies; the cost fields hold no digit: 0.
     lineas.append(InsumoDraft(8, u"Limpiador"_s, 24000, 0.25));
     QCOMPARE(lineas[1].cantidad, u"0,25"_s);
-    QCOMPARE(costo_receta::costoInsumos(lineas), 9000.0);
-    QCOMPARE(costo_receta::costoTotal(QString(), u"—"_s, lineas), 9000.0);
+    QCOMPARE(costo_receta::costoInsumos(lineas), 9000);
+    QCOMPARE(costo_receta::costoTotal(QString(), u"—"_s, lineas), 9000);
 
     // Nothing at all: both amounts zero.
-    QCOMPARE(costo_receta::costoInsumos({}), 0.0);
-    QCOMPARE(costo_receta::costoTotal(QString(), QString(), {}), 0.0);
+    QCOMPARE(costo_receta::costoInsumos({}), 0);
+    QCOMPARE(costo_receta::costoTotal(QString(), QString(), {}), 0);
 }
 
 void TestRecetaModificadores::quantities_data()
@@ -80,13 +80,13 @@ void TestRecetaModificadores::linesFromServerAndPicker()
     const QList<InsumoDraft> lineas = costo_receta::lineasDe(receta);
     QCOMPARE(lineas.size(), 2);
     QCOMPARE(lineas[0].nombreProducto, u"Filtro"_s);
-    QCOMPARE(lineas[0].costoNeto, 15500.0);
+    QCOMPARE(lineas[0].costoNeto, 15500);
     QCOMPARE(lineas[0].cantidad, u"0,5"_s);
     QVERIFY(lineas[0].opcional);
     QVERIFY(!lineas[0].descontarAlVender);
     // Missing name, cost and flags: "Producto #" and the id, 0, not optional, deducted.
     QCOMPARE(lineas[1].nombreProducto, u"Producto #9"_s);
-    QCOMPARE(lineas[1].costoNeto, 0.0);
+    QCOMPARE(lineas[1].costoNeto, 0);
     QVERIFY(!lineas[1].opcional);
     QVERIFY(lineas[1].descontarAlVender);
     QVERIFY(costo_receta::lineasDe(Json::object()).isEmpty());
@@ -101,7 +101,7 @@ void TestRecetaModificadores::linesFromServerAndPicker()
         Json{{"id_producto", 301}, {"nombre", "Gas R410A"}, {"ultimo_costo_neto", 68000}, {"costo_neto_vigente", 1}});
     QCOMPARE(nueva.idProducto, 301);
     QCOMPARE(nueva.cantidad, u"1"_s);
-    QCOMPARE(nueva.costoNeto, 68000.0);
+    QCOMPARE(nueva.costoNeto, 68000);
     QVERIFY(!nueva.opcional);
     QVERIFY(nueva.descontarAlVender);
 }

@@ -308,13 +308,13 @@ void TestPendientesTab::aprobacionConCajaCerrada()
     pulsar(boton(window.get(), u"Abrir"_s));
     QTRY_COMPARE(server->requests("POST", kAprobar).size(), 2);
 
-    // While the repeated approval runs, another press of the row's approval does nothing.
+    // While the repeated approval runs its dialog stays, busy: another press sends nothing.
     const int previas = server->requests("POST", kPrevia).size();
-    abrirDetalle(0);
-    pulsar(boton(window.get(), u"Aprobar y facturar"_s));
-    QTest::qWait(300);  // long enough for a second flow to ask its preview: none may
+    QCOMPARE(abierto(window.get(), u"aprobarGeneracion"_s), dialogo);
+    pulsar(boton(AppModal::of(dialogo), u"Aprobar y facturar"_s));
+    QTest::qWait(300);  // long enough for a second request to go out: none may
     QCOMPARE(server->requests("POST", kPrevia).size(), previas);
-    QVERIFY(!abierto(window.get(), u"aprobarGeneracion"_s));
+    QCOMPARE(server->requests("POST", kAprobar).size(), 2);
 
     const int cargasAntes = cargas().size();
     QCOMPARE(server->releaseHeld(), 1);
@@ -325,6 +325,7 @@ void TestPendientesTab::aprobacionConCajaCerrada()
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
     QVERIFY(esperarToast(u"Generación aprobada · Venta FV-77"_s));
     QTRY_COMPARE(cargas().size(), cargasAntes + 1);
+    QTRY_VERIFY(!abierto(window.get(), u"aprobarGeneracion"_s));
 
     // Once it is over, the approval can be started again.
     abrirDetalle(0);

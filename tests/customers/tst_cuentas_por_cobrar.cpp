@@ -1,8 +1,10 @@
 // The accounts receivable: the three figures by due date and which receivable is overdue, the
 // payment dialog's prefill, tolerance and method text, payment dates on the local clock, and the
 // screen as a user meets it over real HTTP against the stand-in (a payment with its key, a
-// refused one, the error state, the history).
+// refused one and one whose answer was lost, kept on screen, the error state, the history).
+#include "core/api_client.h"
 #include "core/app_state.h"
+#include "core/resultado.h"
 #include "core/clock.h"
 #include "customers/abono_dialogos.h"
 #include "customers/cartera.h"
@@ -248,19 +250,38 @@ void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
     pulsar(s, "reintentarCuentas");
     waitUntil([&] { return !s->conError() && s->lista()->filas() == 1 && !s->cargando(); }, "the retry does not load");
 
+    // A refusal, then an answer that comes too late: the dialog stays with the typed amount, and
+    // the payment sent again after the lost answer is the same payment.
+    ApiClient::setTimeScaleForTesting(0.01);
     FormularioAbono *f = abrirCobro(s, 0);
+    f->campoMonto()->lineEdit()->selectAll();
+    QTest::keyClicks(f->campoMonto()->lineEdit(), u"600"_s);
     pulsar(AppModal::of(f), "confirmarAbono");
     waitUntil([&] { return ultimoToast() == u"La caja está cerrada"_s; }, "no refusal toast");
-    QVERIFY(s->lista()->isVisible());
+    QVERIFY(!AppModal::of(f)->isClosing());
+    QCOMPARE(f->campoMonto()->text(), u"600"_s);
     QCOMPARE(server->count("GET", u"/api/ventas/cxc/3"_s), 2);
+
+    ScriptedReply tarde = ScriptedReply::json(200, Json{{"success", true}});
+    tarde.held = true;
+    server->enqueue("POST", u"/api/ventas/cobrar"_s, tarde);
+    pulsar(AppModal::of(f), "confirmarAbono");
+    waitUntil([&] { return ultimoToast() == resultado::textoDesenlaceIncierto(); }, "no unknown-outcome toast");
+    server->releaseHeld();
+    QVERIFY(!AppModal::of(f)->isClosing());
+    QCOMPARE(f->campoMonto()->text(), u"600"_s);
 
     // A payment that went through is told even when the reload after it fails.
     server->on("POST", u"/api/ventas/cobrar"_s, ScriptedReply::json(200, Json{{"success", true}}));
     server->enqueue("GET", u"/api/ventas/cxc/3"_s, ScriptedReply::json(503, Json::object()));
-    f = abrirCobro(s, 0);
     pulsar(AppModal::of(f), "confirmarAbono");
-    waitUntil([&] { return ultimoToast() == u"Abono de $ 1.000 registrado con éxito"_s; }, "no success toast");
+    waitUntil([&] { return ultimoToast() == u"Abono de $ 600 registrado con éxito"_s; }, "no success toast");
     QVERIFY(s->conError());
+    const auto pagos = server->requests("POST", u"/api/ventas/cobrar"_s);
+    QCOMPARE(pagos.size(), 3);
+    QVERIFY(pagos[1].header("Idempotency-Key") != pagos[0].header("Idempotency-Key"));
+    QCOMPARE(pagos[2].header("Idempotency-Key"), pagos[1].header("Idempotency-Key"));
+    QCOMPARE(pagos[2].body, pagos[0].body);
 }
 
 void TestCuentasPorCobrar::historial()

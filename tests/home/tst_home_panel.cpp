@@ -508,7 +508,7 @@ void TestHomePanel::geometriaYHoy()
     QCOMPARE(indiceHoy(Json::array({Json{{"fecha", "2026-03-10T08:00:00"}}, Json{{"fecha", "2026-03-10"}}}),
                        QDate(2026, 3, 10)), 0);
 
-    QCOMPARE(sumaTotales(serieMarzo(3)), 6000.0);
+    QCOMPARE(sumaTotales(serieMarzo(3)), 6000);
     QCOMPARE(sumaVentas(Json::array({Json{{"count", 2.7}}, Json::object(), Json{{"count", 3}}})), qint64(5));
     QCOMPARE(sumaVentas(Json::array()), qint64(0));
 }

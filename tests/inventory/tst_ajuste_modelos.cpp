@@ -1,5 +1,6 @@
 // Reading inventory-adjustment documents and their lines from the server's JSON.
 #include "inventory/ajuste_inventario.h"
+#include "support/montos.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -45,7 +46,7 @@ void TestAjusteModelos::documentoCompleto()
     QCOMPARE(d->numLineas, 3);  // 3.0 reads as 3
     QCOMPARE(d->totalEntrada, std::optional(5.0));
     QCOMPARE(d->neto, std::optional(2.5));
-    QCOMPARE(d->totalCosto, 18500.5);
+    QCOMPARE(d->totalCosto, dineroDe(18500.5));
     QCOMPARE(d->tipoResumen, u"ENTRADA"_s);
     const CantidadesPorUnidad entradas{{u"Unidad"_s, 5.0}, {u"Kilo"_s, 0.0}};
     QCOMPARE(d->entradas, entradas);
@@ -56,7 +57,7 @@ void TestAjusteModelos::documentoCompleto()
     QCOMPARE(l.idProducto, 12);
     QCOMPARE(l.tipoMovimiento, u"SALIDA"_s);
     QCOMPARE(l.cantidad, 2.0);
-    QCOMPARE(l.costoDelAjuste, 300.0);
+    QCOMPARE(l.costoDelAjuste, 300);
     QCOMPARE(l.motivo, std::optional(u"Dañado"_s));
     QCOMPARE(l.stockAntes, std::optional(10.0));
     QCOMPARE(l.stockDespues, std::optional(8.0));
@@ -79,7 +80,7 @@ void TestAjusteModelos::valoresPorDefecto()
     QCOMPARE(d->observaciones, std::optional(u"15"_s));
     QVERIFY(!d->modo && !d->sede && !d->idSede && !d->totalEntrada && !d->totalSalida && !d->neto);
     QCOMPARE(d->numLineas, 0);
-    QCOMPARE(d->totalCosto, 0.0);
+    QCOMPARE(d->totalCosto, 0);
     QCOMPARE(d->tipoResumen, u"MIXTO"_s);
     QVERIFY(d->entradas.isEmpty() && d->salidas.isEmpty() && d->lineas.isEmpty());
 

@@ -765,7 +765,8 @@ void TestCuentaMesaScreen::cobroConCajaCerrada()
     ModalCobro *cobro = dialogoCobro(window.get());
     QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
 
-    // The register is read again and offered, with no error shown.
+    // The register is read again and offered once the charge dialog is gone, with no error shown.
+    QVERIFY(waitUntil([this] { return modalArriba() && !modalArriba()->findChild<ModalCobro *>(); }, "the offer"));
     AppButton *abrirCaja = botonDialogo(u"Abrir caja"_s);
     QVERIFY(server->count("GET", u"/api/caja/2/actual"_s) >= 1);
     QVERIFY(muestraTexto(modalArriba(),

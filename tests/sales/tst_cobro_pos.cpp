@@ -227,7 +227,7 @@ void TestCobroPos::ventaEnEfectivoConRecibo()
 
     waitUntil([&] { return toasts().contains(u"Venta guardada correctamente · Total: $ 95.000"_s); }, "success");
     QVERIFY(screen->carrito().isEmpty());
-    QVERIFY(!screen->botonProcesar()->isBusy());
+    waitUntil([&] { return !screen->botonProcesar()->isBusy(); }, "the charge dialog does not close");
     // The receipt of the returned sale goes to the print dialog, with the change handed over.
     waitUntil([&] { return prueba->platform->printer.documents.size() == 1; }, "the receipt");
     QCOMPARE(prueba->platform->printer.jobNames.value(0), u"Recibo FV-88"_s);

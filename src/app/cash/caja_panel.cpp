@@ -184,7 +184,7 @@ QCoro::Task<> confirmarCierreMensual(QPointer<QWidget> context, QPointer<QWidget
 {
     const QString texto = notas ? notas->text() : QString();
     solicitud::Opciones opciones;
-    opciones.cerrando(body, solicitud::Cierre::Siempre)
+    opciones.cerrando(body)
         .conTextoExito(u"Mes cerrado correctamente"_s)
         .recargando([state, idNegocio] { return recargarCaja(state, idNegocio); });
     co_await solicitud::enviar(context, CajaService::cerrarMes(idNegocio, anio, mes, texto), std::move(opciones));

@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-InsumoDraft::InsumoDraft(qint64 idProducto, QString nombreProducto, double costoNeto, double cantidadInicial,
+InsumoDraft::InsumoDraft(qint64 idProducto, QString nombreProducto, Dinero costoNeto, double cantidadInicial,
                          bool descontarAlVender, bool opcional)
     : idProducto(idProducto)
     , nombreProducto(std::move(nombreProducto))
@@ -23,7 +23,7 @@ InsumoDraft InsumoDraft::desdeReceta(const Json &entrada)
     const Json *descontar = json::find(entrada, "descontar_al_vender");
     return InsumoDraft(id,
                        nombre && !nombre->is_null() ? json::text(*nombre) : u"Producto #"_s + QString::number(id),
-                       json::num(entrada, "costo_neto_vigente"), json::num(entrada, "cantidad"),
+                       Dinero::de(entrada, "costo_neto_vigente"), json::num(entrada, "cantidad"),
                        !(descontar && descontar->is_boolean() && !descontar->get<bool>()),
                        json::isTrue(entrada, "opcional"));
 }
@@ -31,7 +31,7 @@ InsumoDraft InsumoDraft::desdeReceta(const Json &entrada)
 InsumoDraft InsumoDraft::desdeProducto(const Json &producto)
 {
     return InsumoDraft(json::integer(producto, "id_producto"), json::str(producto, "nombre"),
-                       json::num(producto, "ultimo_costo_neto"));
+                       Dinero::de(producto, "ultimo_costo_neto"));
 }
 
 double InsumoDraft::cantidadLeida() const
@@ -39,9 +39,9 @@ double InsumoDraft::cantidadLeida() const
     return cantidad::parseCantidadOCero(cantidad);
 }
 
-double InsumoDraft::costoLinea() const
+Dinero InsumoDraft::costoLinea() const
 {
-    return cantidadLeida() * costoNeto;
+    return costoNeto.por(cantidadLeida());
 }
 
 QString InsumoDraft::textoCosto() const
@@ -73,17 +73,17 @@ QList<InsumoDraft> lineasDe(const Json &conInsumos)
     return lineas;
 }
 
-double costoInsumos(const QList<InsumoDraft> &lineas)
+Dinero costoInsumos(const QList<InsumoDraft> &lineas)
 {
-    double total = 0;
+    Dinero total;
     for (const InsumoDraft &linea : lineas)
         total += linea.costoLinea();
     return total;
 }
 
-double costoTotal(const QString &manoObra, const QString &indirecto, const QList<InsumoDraft> &lineas)
+Dinero costoTotal(const QString &manoObra, const QString &indirecto, const QList<InsumoDraft> &lineas)
 {
-    return cantidad::parseCantidadOCero(manoObra) + cantidad::parseCantidadOCero(indirecto) + costoInsumos(lineas);
+    return moneda::parseDineroOCero(manoObra) + moneda::parseDineroOCero(indirecto) + costoInsumos(lineas);
 }
 
 Json entradas(const QList<InsumoDraft> &lineas)

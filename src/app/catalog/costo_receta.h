@@ -5,6 +5,7 @@
 // thousand five hundred) and read leniently.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QList>
@@ -14,7 +15,7 @@
 
 // One supply line being edited: the product, its net unit cost and the quantity as typed.
 struct ORVANE_APP_EXPORT InsumoDraft {
-    InsumoDraft(qint64 idProducto, QString nombreProducto, double costoNeto, double cantidadInicial = 1,
+    InsumoDraft(qint64 idProducto, QString nombreProducto, Dinero costoNeto, double cantidadInicial = 1,
                 bool descontarAlVender = true, bool opcional = false);
 
     // From an entry of a recipe answer (`id_producto`, `nombre_producto`, `costo_neto_vigente`,
@@ -26,7 +27,7 @@ struct ORVANE_APP_EXPORT InsumoDraft {
 
     // The quantity text read as a number; 0 when it holds none.
     double cantidadLeida() const;
-    double costoLinea() const;
+    Dinero costoLinea() const;
     // "2 × $ 1.500 = $ 3.000".
     QString textoCosto() const;
     // {id_producto, cantidad, opcional, descontar_al_vender}.
@@ -34,7 +35,7 @@ struct ORVANE_APP_EXPORT InsumoDraft {
 
     qint64 idProducto;
     QString nombreProducto;
-    double costoNeto;
+    Dinero costoNeto;
     QString cantidad;
     bool opcional;
     bool descontarAlVender;
@@ -46,9 +47,9 @@ namespace costo_receta {
 // or not a list.
 ORVANE_APP_EXPORT QList<InsumoDraft> lineasDe(const Json &conInsumos);
 // Σ cantidad × costo neto.
-ORVANE_APP_EXPORT double costoInsumos(const QList<InsumoDraft> &lineas);
+ORVANE_APP_EXPORT Dinero costoInsumos(const QList<InsumoDraft> &lineas);
 // Labour + indirect cost (the two fields as typed, 0 when they hold no number) + supplies.
-ORVANE_APP_EXPORT double costoTotal(const QString &manoObra, const QString &indirecto,
+ORVANE_APP_EXPORT Dinero costoTotal(const QString &manoObra, const QString &indirecto,
                                    const QList<InsumoDraft> &lineas);
 // The entries of a recipe request, in order.
 ORVANE_APP_EXPORT Json entradas(const QList<InsumoDraft> &lineas);

@@ -39,11 +39,11 @@ Json cuerpoGrupo(const QString &nombre, bool obligatorio, bool seleccionUnica, s
 
 Json cuerpoOpcion(const QString &nombre, const QString &deltaTexto, bool restar, std::optional<bool> activo)
 {
-    const double valor = moneda::parseMonedaOCero(deltaTexto);
+    const Dinero valor = moneda::parseDineroOCero(deltaTexto);
     Json body = Json::object();
     body["nombre"] = json::toStd(nombre.trimmed());
-    // 0.0, not -0.0, when "Restar" is on over an empty field.
-    body["delta_precio"] = restar && valor != 0 ? -valor : valor;
+    // Written as a real here; the request goes out with whole pesos as integers.
+    body["delta_precio"] = (restar ? -valor : valor).aReal();
     if (activo)
         body["activo"] = *activo;
     return body;
@@ -51,18 +51,18 @@ Json cuerpoOpcion(const QString &nombre, const QString &deltaTexto, bool restar,
 
 QString textoDelta(const Json &opcion)
 {
-    const double delta = json::num(opcion, "delta_precio");
-    if (delta == 0)
+    const Dinero delta = Dinero::de(opcion, "delta_precio");
+    if (delta.esCero())
         return {};
-    return moneda::formatoMiles(std::round(std::abs(delta)));
+    return moneda::formatoMiles(delta.abs().redondeado(Dinero::Unidad::peso));
 }
 
 QString textoFilaOpcion(const Json &opcion)
 {
     QString texto = json::str(opcion, "nombre");
-    const double delta = json::num(opcion, "delta_precio");
-    if (delta != 0)
-        texto += u"  ("_s + (delta > 0 ? u"+"_s : u"-"_s) + moneda::formatoMoneda(std::abs(delta)) + u")"_s;
+    const Dinero delta = Dinero::de(opcion, "delta_precio");
+    if (!delta.esCero())
+        texto += u"  ("_s + (delta > 0 ? u"+"_s : u"-"_s) + moneda::formatoMoneda(delta.abs()) + u")"_s;
     if (!estaActivo(opcion))
         texto += u" · inactiva"_s;
     return texto;

@@ -21,7 +21,7 @@ ProductoFormulario ProductoFormulario::desde(const Json &producto, const QString
         f.referencia = json::str(producto, "referencia");
         f.codigoBarras = json::str(producto, "codigo_barras");
         f.nombre = json::str(producto, "nombre");
-        f.precio = moneda::formatoMiles(std::round(json::num(producto, "precio_venta", 0)));
+        f.precio = moneda::formatoMiles(Dinero::de(producto, "precio_venta").redondeado(Dinero::Unidad::peso));
         f.divisiones = json::str(producto, "unidades_por_empaque", u"1"_s);
         f.unidad = json::str(producto, "unidad_medida", u"Unidad"_s);
         if (!f.unidades.contains(f.unidad))

@@ -28,7 +28,7 @@ QString montoTexto(const Json &obj, std::string_view key)
 {
     if (!valor(obj, key))
         return {};
-    return moneda::formatoMiles(std::round(json::num(obj, key)));
+    return moneda::formatoMiles(Dinero::de(obj, key).redondeado(Dinero::Unidad::peso));
 }
 
 std::optional<qint64> idDe(const Json &obj, std::string_view key)
@@ -163,11 +163,10 @@ std::optional<QString> ServicioFormulario::error(const QList<InsumoDraft> &recet
         return u"El nombre del servicio es obligatorio"_s;
     if (precioVenta.trimmed().isEmpty())
         return u"El precio de venta es obligatorio"_s;
-    const double precio = moneda::parseMonedaOCero(precioVenta);
+    const Dinero precio = moneda::parseDineroOCero(precioVenta);
     if (precio < 0)
         return u"El precio de venta no puede ser negativo"_s;
-    const auto minimo = cantidad::parseCantidad(precioMinimo);
-    if (minimo && *minimo > precio)
+    if (cantidad::parseCantidad(precioMinimo) && moneda::parseDineroOCero(precioMinimo) > precio)
         return u"El precio mínimo no puede ser mayor que el precio de venta"_s;
     return costo_receta::errorCantidades(receta);
 }

@@ -176,16 +176,16 @@ void ServiciosContent::mostrarFiguras()
         return;
     }
     int activos = 0;
-    double suma = 0;
+    Dinero suma;
     for (const Json &s : items()) {
         if (activo(s))
             ++activos;
-        suma += json::num(s, "precio_venta");
+        suma += Dinero::de(s, "precio_venta");
     }
     const bool resto = restaurante();
     _kpiTotal->setValue(cantidad::conteo(total(), resto ? u"ítem"_s : u"servicio"_s));
     _kpiActivos->setValue(cantidad::conteo(activos, resto ? u"ítem"_s : u"activo"_s));
-    _kpiPromedio->setValue(moneda::formatoMoneda(items().empty() ? 0 : suma / double(items().size())));
+    _kpiPromedio->setValue(moneda::formatoMoneda(suma.entre(double(items().size()), Dinero::Unidad::peso)));
 }
 
 bool ServiciosContent::puedeCargar() const

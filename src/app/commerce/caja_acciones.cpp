@@ -179,9 +179,9 @@ QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> bod
     const qint64 idNegocio = idNegocioDe(*state);
     auto marca = std::make_unique<QObject>();
     datos->enCurso = marca.get();
-    // The dialog closes on failure too; the user opens it again to retry.
+    // A failure keeps the dialog with what was typed: pressing again retries it.
     solicitud::Opciones opciones;
-    opciones.cerrando(body, solicitud::Cierre::Siempre).conTextoExito(u"Caja abierta"_s);
+    opciones.cerrando(body).conTextoExito(u"Caja abierta"_s);
     co_await solicitud::enviar(context, state->read<CajaNotifier>().abrir(idNegocio, sede, notas, base),
                                std::move(opciones));
 }
@@ -300,7 +300,7 @@ QCoro::Task<> confirmarMovimiento(QPointer<QWidget> context, QPointer<QWidget> b
     QCoro::Task<Resultado<Json>> tarea =
         state->read<CajaNotifier>().registrarMovimiento(datos->idSesion, categoria, concepto, idNegocio, tipo, monto);
     solicitud::Opciones opciones;
-    opciones.cerrando(body, solicitud::Cierre::Siempre).conTextoExito(u"Movimiento registrado"_s);
+    opciones.cerrando(body).conTextoExito(u"Movimiento registrado"_s);
     co_await solicitud::enviar(context, std::move(tarea), std::move(opciones));
 }
 
@@ -405,8 +405,9 @@ QCoro::Task<> confirmarCierre(QPointer<QWidget> context, QPointer<QWidget> body,
     }
     const Dinero contado = moneda::parseDineroOCero(contadoTexto);
     const QString notas = datos->notas->text();
+    // A failure keeps the dialog with the count typed in it.
     solicitud::Opciones opciones;
-    opciones.cerrando(body, solicitud::Cierre::Siempre).conTextoExito(u"Caja cerrada"_s);
+    opciones.cerrando(body).conTextoExito(u"Caja cerrada"_s);
     co_await solicitud::enviar(context, state->read<CajaNotifier>().cerrar(*datos->idSesion, notas, contado),
                                std::move(opciones));
 }

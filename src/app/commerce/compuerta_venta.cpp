@@ -144,6 +144,20 @@ QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaV
     }
 }
 
+QCoro::Task<bool> venderDesdeCobro(QWidget *contexto, AppState &state, CompuertaVenta c)
+{
+    // A pass that ends without a word (its context went away) closes the dialog too.
+    auto desenlace = std::make_shared<DesenlaceVenta>(DesenlaceVenta::Detenida);
+    const auto alConcluir = c.alConcluir;
+    c.alConcluir = [desenlace, alConcluir](const ResultadoCompuerta &r) {
+        *desenlace = r.desenlace;
+        if (alConcluir)
+            alConcluir(r);
+    };
+    co_await venderConCompuertas(contexto, state, std::move(c));
+    co_return *desenlace != DesenlaceVenta::Rechazada;
+}
+
 QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &state, QString rutaVistaPrevia,
                                                  DocumentoComercial documento, OpcionesCobro opciones)
 {

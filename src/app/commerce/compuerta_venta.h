@@ -72,6 +72,11 @@ struct ORVANE_APP_EXPORT CompuertaVenta {
 // Completes once the first pass is over (a pass started by a saved customer runs on its own).
 ORVANE_APP_EXPORT QCoro::Task<> venderConCompuertas(QWidget *contexto, AppState &state, CompuertaVenta compuerta);
 
+// The same pass, run from a charge dialog (OpcionesCobro::enviar): true when the dialog is to
+// close, false after a refusal or a charge whose answer never came, so the dialog stays with the
+// charge as it was and a second press sends it again.
+ORVANE_APP_EXPORT QCoro::Task<bool> venderDesdeCobro(QWidget *contexto, AppState &state, CompuertaVenta compuerta);
+
 // The notice of a document sold before ("Venta " + code as subtitle); completes when closed.
 ORVANE_APP_EXPORT QCoro::Task<> mostrarYaVendida(QWidget *contexto, const TextosCompuertaVenta &textos,
                                                  const ResultadoVenta &venta);

@@ -34,7 +34,7 @@ std::optional<QString> textoRequerido(const Json &obj, std::string_view key)
 
 } // namespace
 
-ConceptoRetencion::ConceptoRetencion(QString codigo, QString nombre, double baseUvt, double basePesos,
+ConceptoRetencion::ConceptoRetencion(QString codigo, QString nombre, double baseUvt, Dinero basePesos,
                                      double rateDeclarante, double rateNoDeclarante)
     : _codigo(std::move(codigo))
     , _nombre(std::move(nombre))
@@ -52,7 +52,7 @@ std::optional<ConceptoRetencion> ConceptoRetencion::fromJson(const Json &value)
     const auto codigo = textoRequerido(value, "codigo");
     const auto nombre = textoRequerido(value, "nombre");
     const auto baseUvt = realOpcional(value, "base_uvt", 0);
-    const auto basePesos = realOpcional(value, "base_pesos", 0);
+    const auto basePesos = Dinero::leer(value, "base_pesos");
     const auto rateDeclarante = realOpcional(value, "rate_declarante", 0);
     const auto rateNoDeclarante = realOpcional(value, "rate_no_declarante", 0);
     if (!codigo || !nombre || !baseUvt || !basePesos || !rateDeclarante || !rateNoDeclarante)

@@ -5,6 +5,7 @@
 // next call asks the server again.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
 
@@ -18,7 +19,7 @@
 // units and in pesos, and the rates for declarants and non-declarants.
 class ORVANE_APP_EXPORT ConceptoRetencion {
 public:
-    ConceptoRetencion(QString codigo, QString nombre, double baseUvt, double basePesos, double rateDeclarante,
+    ConceptoRetencion(QString codigo, QString nombre, double baseUvt, Dinero basePesos, double rateDeclarante,
                       double rateNoDeclarante);
 
     // Nothing when `codigo` or `nombre` is not a text, or a base or rate is neither a number
@@ -28,7 +29,7 @@ public:
     const QString &codigo() const { return _codigo; }
     const QString &nombre() const { return _nombre; }
     double baseUvt() const { return _baseUvt; }
-    double basePesos() const { return _basePesos; }
+    Dinero basePesos() const { return _basePesos; }
     double rateDeclarante() const { return _rateDeclarante; }
     double rateNoDeclarante() const { return _rateNoDeclarante; }
 
@@ -36,7 +37,7 @@ private:
     QString _codigo;
     QString _nombre;
     double _baseUvt;
-    double _basePesos;
+    Dinero _basePesos;
     double _rateDeclarante;
     double _rateNoDeclarante;
 };

@@ -141,6 +141,8 @@ QCoro::Task<std::optional<Json>> ModalCobro::show(QWidget *context, AppState &st
     auto resultado = std::make_shared<std::optional<Json>>();
     QObject::connect(cuerpo, &ModalCobro::confirmado, cuerpo, [resultado](const Json &r) { *resultado = r; });
     o.actions = {cuerpo->botonCancelar(), cuerpo->botonConfirmar()};
+    const QPointer<ModalCobro> guardia(cuerpo);
+    o.confirmarCierre = [guardia]() -> QCoro::Task<bool> { co_return !guardia || !guardia->enviando(); };
     const QVariant cierre = co_await AppModal::show(cuerpo, context, titulo, std::move(o));
     if (!cierre.isValid())
         co_return std::nullopt;
@@ -202,7 +204,7 @@ ModalCobro::ModalCobro(AppState &state, OpcionesCobro opciones, QWidget *parent)
     _cancelar = AppButton::ghost(u"Cancelar"_s, opcionesCancelar);
     AppButton::Options opcionesConfirmar;
     opcionesConfirmar.icon = kConfirmarCobro;
-    opcionesConfirmar.onPressed = [this] { confirmar(); };
+    opcionesConfirmar.onPressedAsync = [this] { return confirmar(); };
     _confirmar = AppButton::primary(_o.textoConfirmar, opcionesConfirmar);
     _confirmar->setObjectName(u"confirmarCobro"_s);
 
@@ -429,9 +431,9 @@ void ModalCobro::refrescar()
     }
     // A button without an action is drawn disabled and ignores presses.
     if (bloqueado())
-        _confirmar->setOnPressed({});
+        _confirmar->setOnPressedAsync({});
     else
-        _confirmar->setOnPressed([this] { confirmar(); });
+        _confirmar->setOnPressedAsync([this] { return confirmar(); });
 }
 
 // ---- Changes -------------------------------------------------------------------------------
@@ -494,12 +496,27 @@ QCoro::Task<> ModalCobro::elegirCliente(std::optional<Json> cliente)
     refrescar();
 }
 
-void ModalCobro::confirmar()
+QCoro::Task<> ModalCobro::confirmar()
 {
+    QPointer<ModalCobro> self(this);
     if (bloqueado())
-        return;
+        co_return;
     const Json r = resultado();
     Q_EMIT confirmado(r);
-    if (AppModal *m = AppModal::of(this))
+    if (_o.enviar) {
+        // Nothing may close or change the dialog under the charge on its way.
+        _enviando = true;
+        _cancelar->setEnabled(false);
+        const auto enviar = _o.enviar;
+        QCoro::Task<bool> envio = enviar(r);
+        const bool cerrar = co_await std::move(envio);
+        if (!self)
+            co_return;
+        _enviando = false;
+        _cancelar->setEnabled(true);
+        if (!cerrar)
+            co_return;
+    }
+    if (AppModal *m = AppModal::of(this); m && !m->isClosing())
         m->close(true);
 }

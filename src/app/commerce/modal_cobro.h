@@ -2,9 +2,11 @@
 // The charge dialog of the flows that turn a document into a sale (a table account, a service
 // order, a quote, a contract generation): what is being charged, cash or credit, the payment
 // split, the credit term, the electronic invoice and, where the caller allows them, the customer
-// (with a fresh preview of totals and withholdings from the server) and a voluntary tip. It
-// sends nothing itself: it gives back the charge fields and the caller posts them with its own
-// request.
+// (with a fresh preview of totals and withholdings from the server) and a voluntary tip. The
+// caller's `enviar` posts the charge while the dialog stays: "Confirmar" is busy meanwhile, and a
+// charge that did not go through leaves the dialog as the user left it, so pressing again sends
+// the same charge. Without `enviar` the dialog gives the charge fields back and the caller posts
+// them.
 //
 //   OpcionesCobro o;
 //   o.titulo = u"Facturar orden de servicio"_s;
@@ -76,13 +78,16 @@ struct ORVANE_APP_EXPORT OpcionesCobro {
     QString creditoNegado;
     // Asked again each time the customer is chosen or removed (nothing: no customer).
     std::function<QCoro::Task<std::optional<VistaPreviaCobro>>(std::optional<Json>)> previsualizar;
+    // Posts the confirmed charge result; true closes the dialog (the charge went through, or a
+    // gate took over), false keeps it open (the sender told the user why).
+    std::function<QCoro::Task<bool>(Json)> enviar;
 };
 
 class ORVANE_APP_EXPORT ModalCobro : public QWidget {
     Q_OBJECT
 public:
-    // Opens the dialog over the window of `context`; the charge result, or nothing when the user
-    // cancels or closes it. `state` serves the customer search.
+    // Opens the dialog over the window of `context`; the charge result (the last one sent, with
+    // `enviar`), or nothing when the user cancels or closes it. `state` serves the customer search.
     static QCoro::Task<std::optional<Json>> show(QWidget *context, AppState &state, OpcionesCobro opciones);
 
     // The body alone; `show` puts it in a dialog.
@@ -99,6 +104,8 @@ public:
     const QList<FormaPago> &pagos() const { return _pagos; }
     // Confirming is refused: credit without the customer it needs, or a split with a problem.
     bool bloqueado() const;
+    // A charge is on its way through `enviar`: the dialog does not close meanwhile.
+    bool enviando() const { return _enviando; }
     // What confirming gives back now.
     Json resultado() const;
 
@@ -126,7 +133,7 @@ private:
     void refrescar();
     void cambiarTipo(bool credito);
     void fijarPropina(Dinero propina);
-    void confirmar();
+    QCoro::Task<> confirmar();
 
     AppState &_state;
     OpcionesCobro _o;
@@ -139,6 +146,7 @@ private:
     std::optional<Json> _cliente;
     // A newer customer choice makes the answers of the older previews stale.
     quint64 _generacion = 0;
+    bool _enviando = false;
 
     QVBoxLayout *_marcoResumen = nullptr;
     QPointer<QWidget> _resumen;

@@ -14,6 +14,19 @@ QCoro::Task<ResultadoVenta> enviarVentaDeDocumento(RutaDocumento ruta, qint64 id
     co_return r;
 }
 
+// One charge confirmed in the dialog, through the gates.
+QCoro::Task<bool> venderCobro(QPointer<ListaDocumentosBase> lista, CompuertaVenta compuerta, RutaDocumento ruta,
+                              qint64 id, QString accion, Json cobro)
+{
+    if (!lista)
+        co_return true;
+    // The same charge is sent again after every gate; the gate's answer settled it, so each time
+    // with a new key.
+    compuerta.enviar = [ruta, id, accion, cobro] { return enviarVentaDeDocumento(ruta, id, accion, cobro); };
+    const bool cerrar = co_await venderDesdeCobro(lista, lista->state(), std::move(compuerta));
+    co_return cerrar;
+}
+
 } // namespace
 
 QCoro::Task<> venderDocumento(ListaDocumentosBase *lista, DocumentoComercial d, VentaDeDocumento venta)
@@ -25,16 +38,8 @@ QCoro::Task<> venderDocumento(ListaDocumentosBase *lista, DocumentoComercial d, 
     venta.cobro.feDesconocida = lista->feDesconocida();
     venta.cobro.feDisponible = lista->feDisponible();
     const QString rutaPrevia = venta.ruta.de(id, u"/previsualizar"_s);
-    const std::optional<Json> cobro = co_await cobrarDocumento(lista, lista->state(), rutaPrevia, d, venta.cobro);
-    if (!self || !cobro)
-        co_return;
 
     CompuertaVenta compuerta;
-    // The same charge is sent again after every gate; the gate's answer settled it, so each time
-    // with a new key.
-    compuerta.enviar = [ruta = venta.ruta, id, accion = venta.accion, cuerpo = *cobro] {
-        return enviarVentaDeDocumento(ruta, id, accion, cuerpo);
-    };
     compuerta.textos = venta.textos;
     compuerta.identificacionCliente = d.identificacion.value_or(QString());
     compuerta.alConcluir = [self, vendida = venta.textoVendida, rechazo = venta.textoRechazo](const ResultadoCompuerta &r) {
@@ -44,5 +49,10 @@ QCoro::Task<> venderDocumento(ListaDocumentosBase *lista, DocumentoComercial d, 
                     self->recargar();
             });
     };
-    co_await venderConCompuertas(lista, lista->state(), std::move(compuerta));
+    // The charge is sent from the dialog, which stays with it when it did not go through.
+    venta.cobro.enviar = [self, compuerta, ruta = venta.ruta, id, accion = venta.accion](Json cobro) {
+        return venderCobro(self, compuerta, ruta, id, accion, std::move(cobro));
+    };
+    QCoro::Task<std::optional<Json>> cobro = cobrarDocumento(lista, lista->state(), rutaPrevia, d, venta.cobro);
+    co_await std::move(cobro);
 }

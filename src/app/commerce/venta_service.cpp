@@ -1,6 +1,7 @@
 #include "venta_service.h"
 
 #include "core/api_client.h"
+#include "core/idempotencia.h"
 #include "core/query_string.h"
 
 #include <cmath>
@@ -117,10 +118,21 @@ QCoro::Task<std::optional<VistaPreviaCobro>> VentaService::previsualizarRuta(QSt
     co_return co_await previsualizar(std::move(path), std::move(body));
 }
 
+namespace {
+
+const QString kRutaRegistro = QStringLiteral("/api/ventas/registrar");
+
+} // namespace
+
 QCoro::Task<ResultadoVenta> VentaService::registrarVenta(Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::postDocumento(u"/api/ventas/registrar"_s, std::move(body));
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(kRutaRegistro, std::move(body));
     co_return ResultadoVenta::leer(respuesta);
+}
+
+void VentaService::olvidarVentaSinRespuesta()
+{
+    ClavesIdempotencia::olvidarRuta(kRutaRegistro);
 }
 
 QCoro::Task<Resultado<PaginaVentas>> VentaService::fetchHistorialVentasPaginado(qint64 idNegocio, int page,

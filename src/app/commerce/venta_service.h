@@ -69,6 +69,9 @@ public:
 
     // POST "/api/ventas/registrar" with the caller's body, unchanged.
     static QCoro::Task<ResultadoVenta> registrarVenta(Json body);
+    // The cashier emptied the cart: a sale whose answer never came is not to be taken for the
+    // next one, even when that one is made of the same lines.
+    static void olvidarVentaSinRespuesta();
 
     // One page of 50, searched and sorted by the server. A refusal carries its status; no answer
     // or an unreadable one (figures of the wrong kind included) is a connection failure.

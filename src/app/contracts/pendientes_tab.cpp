@@ -380,27 +380,26 @@ private:
             co_return;
         _aprobando = true;
         QPointer<BandejaGeneraciones> self(this);
-        std::optional<Json> cuerpo = co_await confirmarAprobar(g);
-        if (self && cuerpo)
-            co_await ejecutarAprobacion(g, std::move(*cuerpo));
+        co_await confirmarAprobar(g);
         if (self)
             _aprobando = false;
     }
 
-    // The approval body ({concepto_retencion}), or nothing when the user did not confirm.
-    QCoro::Task<std::optional<Json>> confirmarAprobar(GeneracionContrato g)
+    // "Aprobar generación": the dialog sends the approval itself and stays, with the concept as it
+    // was chosen, when the approval did not go through.
+    QCoro::Task<> confirmarAprobar(GeneracionContrato g)
     {
         QPointer<BandejaGeneraciones> self(this);
         const auto id = g.id;
         if (!id)
-            co_return std::nullopt;
+            co_return;
         const Resultado<ConfigTributaria> catalogo = co_await ConfigService::fetchRetenciones();
         if (!self)
-            co_return std::nullopt;
+            co_return;
         const QString ruta = rutaPreviaGen(*id);
         std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(ruta, Json::object());
         if (!self)
-            co_return std::nullopt;
+            co_return;
 
         auto eleccion = std::make_shared<EleccionAprobacion>();
         eleccion->concepto = previa ? previa->conceptoFuente : std::nullopt;
@@ -412,21 +411,43 @@ private:
 
         auto *cuerpo = new CuerpoAprobacion(g, eleccion, std::move(conceptos));
         const QPointer<QWidget> dialogo(cuerpo);
-        auto *aprobarBoton =
-            AppButton::primary(u"Aprobar y facturar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, true); }});
+        auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, false); }});
+        const QPointer<AppButton> guardiaCancelar(cancelar);
+        auto *aprobarBoton = AppButton::primary(u"Aprobar y facturar"_s, {});
+        aprobarBoton->setOnPressedAsync([self, dialogo, guardiaCancelar, g, eleccion] {
+            return aprobarDesdeDialogo(self, dialogo, guardiaCancelar, g, eleccion);
+        });
         aprobarBoton->setObjectName(u"confirmarAprobacion"_s);
+        const QPointer<AppButton> guardiaAprobar(aprobarBoton);
         AppModalOptions o;
         o.subtitle = g.codigoContrato.value_or(QString());
-        o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, false); }}),
-                     aprobarBoton};
+        o.actions = {cancelar, aprobarBoton};
         o.width = 460;
-        const QVariant r = co_await AppModal::show(cuerpo, this, u"Aprobar generación"_s, std::move(o));
-        if (!self || !(r.isValid() && r.toBool()))
-            co_return std::nullopt;
-        co_return cuerpoAprobacion(eleccion->concepto);
+        // Nothing closes the dialog under an approval on its way.
+        o.barrierDismissible = false;
+        o.confirmarCierre = [guardiaAprobar]() -> QCoro::Task<bool> {
+            co_return !guardiaAprobar || !guardiaAprobar->isRunning();
+        };
+        co_await AppModal::show(cuerpo, this, u"Aprobar generación"_s, std::move(o));
     }
 
-    QCoro::Task<> ejecutarAprobacion(GeneracionContrato g, Json cuerpo)
+    static QCoro::Task<> aprobarDesdeDialogo(QPointer<BandejaGeneraciones> self, QPointer<QWidget> dialogo,
+                                             QPointer<AppButton> cancelar, GeneracionContrato g,
+                                             std::shared_ptr<EleccionAprobacion> eleccion)
+    {
+        if (!self)
+            co_return;
+        if (cancelar)
+            cancelar->setEnabled(false);
+        CompuertaVenta compuerta = self->compuertaAprobacion(g, cuerpoAprobacion(eleccion->concepto));
+        const bool cerrar = co_await venderDesdeCobro(self, self->state(), std::move(compuerta));
+        if (cancelar)
+            cancelar->setEnabled(true);
+        if (cerrar)
+            cerrarConValor(dialogo, true);
+    }
+
+    CompuertaVenta compuertaAprobacion(GeneracionContrato g, Json cuerpo)
     {
         QPointer<BandejaGeneraciones> self(this);
         const qint64 id = g.id.value_or(0);
@@ -447,7 +468,7 @@ private:
                 concluirVentaDeDocumento(self, r, u"Generación aprobada"_s, u"No se pudo aprobar la generación"_s,
                                          [self] { self->recargar(); });
         };
-        co_await venderConCompuertas(this, state(), std::move(compuerta));
+        return compuerta;
     }
 
     QCoro::Task<> descartar(GeneracionContrato g)

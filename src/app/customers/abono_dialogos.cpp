@@ -14,6 +14,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
@@ -313,11 +314,28 @@ void cerrarModal(QWidget *dentro, QVariant valor = {})
         m->close(std::move(valor));
 }
 
+QCoro::Task<> confirmarAbono(QPointer<FormularioAbono> form, std::shared_ptr<std::optional<AbonoElegido>> elegido,
+                             abonos::RegistrarAbono registrar)
+{
+    if (!form || !form->validar())
+        co_return;
+    const AbonoElegido abono{form->textoMetodo(), form->monto()};
+    const Resultado<Json> r = co_await registrar(abono);
+    if (!solicitud::sigueEnPantalla(QPointer<QWidget>(form.data())))
+        co_return;
+    if (!r) {
+        OrvaneToast::error(form, r.mensaje().isEmpty() ? u"No se pudo registrar el abono"_s : r.mensaje());
+        co_return;
+    }
+    *elegido = abono;
+    cerrarModal(form, true);
+}
+
 } // namespace
 
 namespace abonos {
 
-QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta)
+QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta, RegistrarAbono registrar)
 {
     QPointer<QWidget> ctx(context);
     const Dinero saldo = cartera::saldo(cuenta);
@@ -327,13 +345,10 @@ QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuent
     auto elegido = std::make_shared<std::optional<AbonoElegido>>();
     auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [guardia] { cerrarModal(guardia); }});
     cancelar->setObjectName(u"cancelarAbono"_s);
-    auto *confirmar = AppButton::primary(u"Confirmar abono"_s, {.icon = kConfirmar, .onPressed = [guardia, elegido] {
-                                                                  if (!guardia || !guardia->validar())
-                                                                      return;
-                                                                  *elegido = AbonoElegido{guardia->textoMetodo(),
-                                                                                          guardia->monto()};
-                                                                  cerrarModal(guardia, true);
-                                                              }});
+    auto *confirmar = AppButton::primary(u"Confirmar abono"_s,
+                                         {.icon = kConfirmar, .onPressedAsync = [guardia, elegido, registrar] {
+                                              return confirmarAbono(guardia, elegido, registrar);
+                                          }});
     confirmar->setObjectName(u"confirmarAbono"_s);
     AppModalOptions o;
     o.width = 440;

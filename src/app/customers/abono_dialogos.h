@@ -5,6 +5,7 @@
 
 #include "core/dinero.h"
 #include "core/json.h"
+#include "core/resultado.h"
 #include "kit/theme/glyph.h"
 
 #include <QtCore/QString>
@@ -82,9 +83,15 @@ private:
 
 namespace abonos {
 
-// Opens "Registrar abono" over the window of `context`; the chosen payment once confirmed, nothing
-// when cancelled.
-ORVANE_APP_EXPORT QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta);
+// Registers a confirmed payment; the dialog closes on success.
+using RegistrarAbono = std::function<QCoro::Task<Resultado<Json>>(AbonoElegido)>;
+
+// Opens "Registrar abono" over the window of `context`. "Confirmar abono" sends the payment through
+// `registrar`, busy meanwhile; a failure shows its message and keeps the dialog with what was
+// typed, so pressing again sends the same payment. Completes with the registered payment, or
+// nothing when the dialog was closed without one.
+ORVANE_APP_EXPORT QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta,
+                                                                      RegistrarAbono registrar);
 
 // Reads the receivable's payments (a spinner meanwhile) and shows them in "Historial de abonos";
 // a failed read shows the error with "Reintentar".

@@ -136,9 +136,9 @@ ClientesScreen::ClientesScreen(AppState &state, QWidget *parent)
     iniciar();
 }
 
-double ClientesScreen::saldoDe(const Json &cliente)
+Dinero ClientesScreen::saldoDe(const Json &cliente)
 {
-    return json::num(cliente, "saldo_pendiente", 0);
+    return Dinero::de(cliente, "saldo_pendiente");
 }
 
 Json ClientesScreen::cuerpoReactivacion(const Json &cliente, const Json &idNegocio)

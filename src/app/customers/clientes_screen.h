@@ -6,6 +6,7 @@
 // deleted nor, while inactive, reactivated here.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "kit/lista_registros.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ public:
     explicit ClientesScreen(AppState &state, QWidget *parent = nullptr);
 
     // The customer's open balance (`saldo_pendiente`, 0 when absent).
-    static double saldoDe(const Json &cliente);
+    static Dinero saldoDe(const Json &cliente);
     // The reactivation body: the row as received with the session's business and `activo` true.
     static Json cuerpoReactivacion(const Json &cliente, const Json &idNegocio);
 

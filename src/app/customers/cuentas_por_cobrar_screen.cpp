@@ -166,32 +166,38 @@ QCoro::Task<> CuentasPorCobrarScreen::cargar()
 
 QCoro::Task<> CuentasPorCobrarScreen::mostrarCobro(Json cuenta)
 {
-    QPointer<CuentasPorCobrarScreen> self(this);
     const auto id = json::intId(cuenta, "id_cxc");
-    const std::optional<AbonoElegido> abono = co_await abonos::pedirAbono(this, cuenta);
-    if (!self || !abono || !id)
+    if (!id)
         co_return;
-    co_await procesarAbono(*id, abono->metodo, abono->monto);
+    QPointer<CuentasPorCobrarScreen> self(this);
+    const qint64 idCxc = *id;
+    // Built before the co_await: GCC 12 destroys a capturing lambda that is a temporary of a
+    // co_await expression twice.
+    abonos::RegistrarAbono registrar = [self, idCxc](AbonoElegido abono) {
+        return self ? self->procesarAbono(idCxc, abono.metodo, abono.monto)
+                    : VentaService::registrarAbono(idCxc, abono.metodo, abono.monto);
+    };
+    QCoro::Task<std::optional<AbonoElegido>> dialogo =
+        abonos::pedirAbono(this, std::move(cuenta), std::move(registrar));
+    co_await std::move(dialogo);
 }
 
-QCoro::Task<> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, Dinero monto)
+QCoro::Task<Resultado<Json>> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, Dinero monto)
 {
     QPointer<CuentasPorCobrarScreen> self(this);
-    // The list gives way to the spinner: no second payment can start from it meanwhile.
-    _cargando = true;
-    mostrar();
-    const Resultado<Json> r = co_await VentaService::registrarAbono(idCxc, metodo, monto);
-    if (!self)
-        co_return;
-    if (r) {
-        co_await cargar();
-        if (self)
-            OrvaneToast::success(this, u"Abono de "_s + moneda::formatoMoneda(monto) + u" registrado con éxito"_s);
-        co_return;
-    }
-    _cargando = false;
-    mostrar();
-    OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo registrar el abono"_s : r.mensaje());
+    Resultado<Json> r = co_await VentaService::registrarAbono(idCxc, metodo, monto);
+    // The balances change with a payment: the list is read again, whatever the dialog does.
+    if (self && r)
+        QCoro::connect(trasAbono(monto), this, [] {});
+    co_return r;
+}
+
+QCoro::Task<> CuentasPorCobrarScreen::trasAbono(Dinero monto)
+{
+    QPointer<CuentasPorCobrarScreen> self(this);
+    co_await cargar();
+    if (self)
+        OrvaneToast::success(this, u"Abono de "_s + moneda::formatoMoneda(monto) + u" registrado con éxito"_s);
 }
 
 QCoro::Task<> CuentasPorCobrarScreen::verHistorial(Json cuenta)

@@ -6,6 +6,7 @@
 
 #include "core/dinero.h"
 #include "core/json.h"
+#include "core/resultado.h"
 #include "customers/cartera.h"
 
 #include <QtWidgets/QWidget>
@@ -23,7 +24,7 @@ public:
 
     // Reads the receivables again ("Reintentar", after a payment).
     QCoro::Task<> cargar();
-    // The payment dialog for one receivable, then the payment when confirmed.
+    // The payment dialog for one receivable, which registers the payment it confirms.
     QCoro::Task<> mostrarCobro(Json cuenta);
     QCoro::Task<> verHistorial(Json cuenta);
 
@@ -34,7 +35,9 @@ public:
     ListaCuentas *lista() const { return _lista; }
 
 private:
-    QCoro::Task<> procesarAbono(qint64 idCxc, QString metodo, Dinero monto);
+    // The payment; once registered, the receivables are read again.
+    QCoro::Task<Resultado<Json>> procesarAbono(qint64 idCxc, QString metodo, Dinero monto);
+    QCoro::Task<> trasAbono(Dinero monto);
     void mostrar();
     QWidget *vistaError();
     QWidget *vistaVacia();

@@ -144,11 +144,11 @@ Tarjetas tarjetas(const SeccionVisible &visible, bool admin)
 std::optional<double> cambioVsAyer(const Json &kpis, const Json &serie, const QDateTime &ahora)
 {
     const QString ayer = isoDia(ahora.addSecs(-86400).date());
-    double totalAyer = 0;
+    Dinero totalAyer;
     for (const Json &p : serie)
         if (json::str(p, "fecha") == ayer)
-            totalAyer += json::num(p, "total");
-    const double hoy = json::num(kpis, "ventas_hoy");
+            totalAyer += Dinero::de(p, "total");
+    const Dinero hoy = Dinero::de(kpis, "ventas_hoy");
     if (!(hoy > 0 && totalAyer > 0))
         return std::nullopt;
     return (hoy - totalAyer) / totalAyer * 100.0;
@@ -301,9 +301,9 @@ CifraInventario cifraExistencias(const Json &resumen)
 Ramas ramas(const Json &ingresoPorRama)
 {
     Ramas r;
-    r.producto = json::num(ingresoPorRama, "producto");
-    r.servicio = json::num(ingresoPorRama, "servicio");
-    const double suma = r.producto + r.servicio;
+    r.producto = Dinero::de(ingresoPorRama, "producto");
+    r.servicio = Dinero::de(ingresoPorRama, "servicio");
+    const Dinero suma = r.producto + r.servicio;
     if (suma > 0) {
         r.shareProducto = r.producto / suma;
         r.shareServicio = r.servicio / suma;
@@ -437,11 +437,11 @@ QString ventasTooltip(const Json &punto)
     return numeroPlano(count) + u" venta"_s + (count == 1 ? QString() : u"s"_s);
 }
 
-double sumaTotales(const Json &serie)
+Dinero sumaTotales(const Json &serie)
 {
-    double s = 0;
+    Dinero s;
     for (const Json &p : serie)
-        s += totalDe(p);
+        s += Dinero::de(p, "total");
     return s;
 }
 

@@ -114,8 +114,8 @@ struct ORVANE_APP_EXPORT CifraInventario {
 ORVANE_APP_EXPORT CifraInventario cifraExistencias(const Json &resumen);
 
 struct ORVANE_APP_EXPORT Ramas {
-    double producto = 0;
-    double servicio = 0;
+    Dinero producto;
+    Dinero servicio;
     double shareProducto = 0;
     double shareServicio = 0;
 };
@@ -158,7 +158,7 @@ ORVANE_APP_EXPORT QString fechaTooltip(const Json &punto);
 // "1 venta", "3 ventas"; empty for no sales.
 ORVANE_APP_EXPORT QString ventasTooltip(const Json &punto);
 // The title's trailing figures: the sum of the totals and the sum of the counts.
-ORVANE_APP_EXPORT double sumaTotales(const Json &serie);
+ORVANE_APP_EXPORT Dinero sumaTotales(const Json &serie);
 ORVANE_APP_EXPORT qint64 sumaVentas(const Json &serie);
 
 // Whether point j gets a dot: up to today, when hovered, today's or the first of a month.

@@ -63,6 +63,11 @@ QString dinero(double v)
     return moneda::formatoMoneda(v);
 }
 
+QString dinero(Dinero v)
+{
+    return moneda::formatoMoneda(v);
+}
+
 LineaRecortada *linea(const QString &texto, TextStyle st, Tinta color, LineaRecortada::Ajuste ajuste,
                       Qt::Alignment align)
 {

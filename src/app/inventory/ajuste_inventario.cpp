@@ -47,6 +47,18 @@ std::optional<double> real(const Json &map, std::string_view key)
     return v->get<double>();
 }
 
+// An amount: refused like any other number of the wrong kind, and beyond the limit of an amount.
+std::optional<Dinero> monto(const Json &map, std::string_view key)
+{
+    const Json *v = presente(map, key);
+    if (!v)
+        return std::nullopt;
+    const std::optional<Dinero> d = Dinero::fromJson(*v);
+    if (!d)
+        throw Ilegible{};
+    return d;
+}
+
 std::optional<qint64> entero(const Json &map, std::string_view key)
 {
     const Json *v = presente(map, key);
@@ -103,8 +115,8 @@ AjusteDetalleLinea leerLinea(const Json &map)
     l.unidad = texto(map, "unidad", u"und"_s);
     l.tipoMovimiento = texto(map, "tipo_movimiento", QString());
     l.cantidad = real(map, "cantidad").value_or(0);
-    l.costoUnitario = real(map, "costo_unitario").value_or(0);
-    l.costoDelAjuste = real(map, "costo_del_ajuste").value_or(0);
+    l.costoUnitario = monto(map, "costo_unitario").value_or(0);
+    l.costoDelAjuste = monto(map, "costo_del_ajuste").value_or(0);
     l.motivo = textoOpcional(map, "motivo");
     l.stockAntes = real(map, "stock_anterior");
     l.stockDespues = real(map, "stock_resultante");
@@ -157,7 +169,7 @@ std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
         d.totalEntrada = real(map, "total_entrada");
         d.totalSalida = real(map, "total_salida");
         d.neto = real(map, "neto");
-        d.totalCosto = real(map, "total_costo").value_or(0);
+        d.totalCosto = monto(map, "total_costo").value_or(0);
         d.tipoResumen = texto(map, "tipo_resumen", u"MIXTO"_s);
         d.entradas = porUnidad(map, "entradas_por_unidad");
         d.salidas = porUnidad(map, "salidas_por_unidad");

@@ -3,6 +3,7 @@
 // read once into typed records, and the two ways a user enters an adjustment.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QDateTime>
@@ -31,8 +32,8 @@ struct ORVANE_APP_EXPORT AjusteDetalleLinea {
     QString unidad;
     QString tipoMovimiento;  // "ENTRADA" or "SALIDA"
     double cantidad = 0;     // moved, never signed
-    double costoUnitario = 0;
-    double costoDelAjuste = 0;
+    Dinero costoUnitario;
+    Dinero costoDelAjuste;
     std::optional<QString> motivo;
     std::optional<double> stockAntes;
     std::optional<double> stockDespues;
@@ -58,7 +59,7 @@ struct ORVANE_APP_EXPORT AjusteDocumento {
     std::optional<double> totalEntrada;
     std::optional<double> totalSalida;
     std::optional<double> neto;
-    double totalCosto = 0;
+    Dinero totalCosto;
     QString tipoResumen;
     CantidadesPorUnidad entradas;
     CantidadesPorUnidad salidas;

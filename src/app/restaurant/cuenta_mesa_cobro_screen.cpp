@@ -21,6 +21,8 @@
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
 
+#include <QtCore/QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,42 +85,64 @@ QCoro::Task<> CuentaMesaScreen::cobrar(std::optional<Json> cuerpo)
         OrvaneToast::warning(this, u"No se puede cobrar una mesa vacía"_s);
         co_return;
     }
+    // The same body goes again once a register is open: the refusal settled the first request,
+    // so it goes with a key of its own.
+    if (cuerpo) {
+        co_await enviarCobro(self, std::move(*cuerpo));
+        co_return;
+    }
+    const bool seguir = co_await confirmarCobroConPendientes();
+    if (!self || !seguir)
+        co_return;
     const QString tipo = cuenta_mesa::tipoPedido(cuenta);
     const bool esMesa = tipo == u"mesa"_s;
-    if (!cuerpo) {
-        const bool seguir = co_await confirmarCobroConPendientes();
-        if (!self || !seguir)
-            co_return;
-        const Dinero consumo = cuenta_mesa::consumoLineas(cuenta);
-        const Dinero envio = cuenta_mesa::cargoEnvio(cuenta);
-        OpcionesCobro o;
-        o.titulo = esMesa ? u"Cobrar mesa"_s : u"Cobrar pedido"_s;
-        o.subtitulo = esMesa ? nombreMesa()
-                             : (tipo == u"llevar"_s ? u"Para llevar"_s : u"Domicilio"_s) + u" #"_s
-                                   + QString::number(_idCuenta);
-        o.resumen = {{u"Consumo"_s, moneda::formatoMoneda(consumo)}};
-        if (envio.esPositivo())
-            o.resumen.append({u"Envío"_s, moneda::formatoMoneda(envio)});
-        o.total = cuenta_mesa::totalParcial(cuenta);
-        // The tip is suggested on what was eaten, not on the delivery.
-        o.mostrarPropina = true;
-        o.baseSugerenciaPropina = consumo;
-        o.permitirCliente = true;
-        o.feDesconocida = _feDesconocida;
-        o.feDisponible = _feDisponible;
-        const qint64 id = _idCuenta;
-        o.previsualizar = [id](std::optional<Json> cliente) { return previsualizarCuenta(id, std::move(cliente)); };
-        QCoro::Task<std::optional<Json>> dialogo = ModalCobro::show(this, _state, std::move(o));
-        cuerpo = co_await std::move(dialogo);
-        if (!self || !cuerpo)
-            co_return;
-    }
+    const Dinero consumo = cuenta_mesa::consumoLineas(cuenta);
+    const Dinero envio = cuenta_mesa::cargoEnvio(cuenta);
+    OpcionesCobro o;
+    o.titulo = esMesa ? u"Cobrar mesa"_s : u"Cobrar pedido"_s;
+    o.subtitulo = esMesa ? nombreMesa()
+                         : (tipo == u"llevar"_s ? u"Para llevar"_s : u"Domicilio"_s) + u" #"_s
+                               + QString::number(_idCuenta);
+    o.resumen = {{u"Consumo"_s, moneda::formatoMoneda(consumo)}};
+    if (envio.esPositivo())
+        o.resumen.append({u"Envío"_s, moneda::formatoMoneda(envio)});
+    o.total = cuenta_mesa::totalParcial(cuenta);
+    // The tip is suggested on what was eaten, not on the delivery.
+    o.mostrarPropina = true;
+    o.baseSugerenciaPropina = consumo;
+    o.permitirCliente = true;
+    o.feDesconocida = _feDesconocida;
+    o.feDisponible = _feDisponible;
+    const qint64 id = _idCuenta;
+    o.previsualizar = [id](std::optional<Json> cliente) { return previsualizarCuenta(id, std::move(cliente)); };
+    // Sent from the dialog, which stays as the user left it when the charge did not go through.
+    o.enviar = [self](Json body) { return enviarCobro(self, std::move(body)); };
+    QCoro::Task<std::optional<Json>> dialogo = ModalCobro::show(this, _state, std::move(o));
+    co_await std::move(dialogo);
+}
 
-    // The same body goes again after a register is opened; each request has a key of its own.
-    const Json body = *cuerpo;
-    const ResultadoVenta r = co_await SalonService::cobrarCuenta(_idCuenta, body);
+QCoro::Task<bool> CuentaMesaScreen::enviarCobro(QPointer<CuentaMesaScreen> self, Json cuerpo)
+{
     if (!self)
-        co_return;
+        co_return true;
+    const ResultadoVenta r = co_await SalonService::cobrarCuenta(self->_idCuenta, cuerpo);
+    if (!self)
+        co_return true;
+    if (r.success || r.requiereCaja) {
+        // Once the charge dialog is gone.
+        QTimer::singleShot(0, self, [self, cuerpo, r] {
+            if (self)
+                QCoro::connect(self->trasCobro(cuerpo, r), self.data(), [] {});
+        });
+        co_return true;
+    }
+    OrvaneToast::error(self, r.mensajeO(u"No se pudo cobrar la mesa"_s));
+    co_return false;
+}
+
+QCoro::Task<> CuentaMesaScreen::trasCobro(Json cuerpo, ResultadoVenta r)
+{
+    QPointer<CuentaMesaScreen> self(this);
     if (r.requiereCaja) {
         // The rest of the application sees the closed register before the offer to open one.
         if (const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion(); sesion && sesion->idNegocio) {
@@ -127,21 +151,18 @@ QCoro::Task<> CuentaMesaScreen::cobrar(std::optional<Json> cuerpo)
             if (!self)
                 co_return;
         }
-        co_await ofrecerCaja(body);
+        co_await ofrecerCaja(std::move(cuerpo));
         co_return;
     }
-    if (r.success) {
-        const QString codigo = r.venta ? json::str(*r.venta, "codigo_comercial") : QString();
-        QString texto = esMesa ? u"Mesa cobrada"_s : u"Pedido cobrado"_s;
-        if (!codigo.isEmpty())
-            texto += u" · Venta "_s + codigo;
-        OrvaneToast::success(this, texto);
-        recargar();
-        if (r.venta)
-            co_await ofrecerRecibo(*r.venta);
-        co_return;
-    }
-    OrvaneToast::error(this, r.mensajeO(u"No se pudo cobrar la mesa"_s));
+    const bool esMesa = _cuenta && cuenta_mesa::tipoPedido(*_cuenta) == u"mesa"_s;
+    const QString codigo = r.venta ? json::str(*r.venta, "codigo_comercial") : QString();
+    QString texto = esMesa ? u"Mesa cobrada"_s : u"Pedido cobrado"_s;
+    if (!codigo.isEmpty())
+        texto += u" · Venta "_s + codigo;
+    OrvaneToast::success(this, texto);
+    recargar();
+    if (r.venta)
+        co_await ofrecerRecibo(*r.venta);
 }
 
 QCoro::Task<> CuentaMesaScreen::ofrecerCaja(Json cuerpo)

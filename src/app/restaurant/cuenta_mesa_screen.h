@@ -13,6 +13,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "commerce/resultado_venta.h"
 #include "core/resultado.h"
 #include "restaurant/cuenta_mesa.h"
 
@@ -80,6 +81,11 @@ private:
     QCoro::Task<> leerFacturacion();
     QCoro::Task<cuenta_mesa::MesasLibres> calcularMesasLibres();
     QCoro::Task<bool> confirmarCobroConPendientes();
+    // Sends a charge; true when it went through or a register must be opened first (what follows
+    // runs on its own), false after a failure (told in a toast). Static: the charge dialog may
+    // outlive the page.
+    static QCoro::Task<bool> enviarCobro(QPointer<CuentaMesaScreen> self, Json cuerpo);
+    QCoro::Task<> trasCobro(Json cuerpo, ResultadoVenta r);
     QCoro::Task<> ofrecerCaja(Json cuerpo);
     QCoro::Task<> ofrecerRecibo(Json venta);
     QCoro::Task<> elegirCandidatasDeUnion(QList<Json> candidatas);

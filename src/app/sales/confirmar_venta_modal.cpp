@@ -153,6 +153,8 @@ QCoro::Task<std::optional<EleccionCobro>> ConfirmarVentaModal::show(QWidget *con
     QObject::connect(cuerpo, &ConfirmarVentaModal::confirmada, cuerpo,
                      [eleccion](const EleccionCobro &e) { *eleccion = e; });
     o.actions = {cuerpo->botonCancelar(), cuerpo->botonConfirmar()};
+    const QPointer<ConfirmarVentaModal> guardia(cuerpo);
+    o.confirmarCierre = [guardia]() -> QCoro::Task<bool> { co_return !guardia || !guardia->enviando(); };
     const QVariant cierre = co_await AppModal::show(cuerpo, context, u"Confirmar venta"_s, std::move(o));
     if (!cierre.isValid())
         co_return std::nullopt;
@@ -376,6 +378,23 @@ QCoro::Task<> ConfirmarVentaModal::confirmar()
     if (!modal || modal->isClosing())
         co_return;
     Q_EMIT confirmada(*e);
+    if (_e.enviar) {
+        // Nothing may close the dialog under the sale on its way.
+        _enviando = true;
+        if (_cancelar)
+            _cancelar->setEnabled(false);
+        const auto enviar = _e.enviar;
+        QCoro::Task<bool> envio = enviar(*e);
+        const bool cerrar = co_await std::move(envio);
+        if (!self)
+            co_return;
+        _enviando = false;
+        if (_cancelar)
+            _cancelar->setEnabled(true);
+        modal = AppModal::of(this);
+        if (!cerrar || !modal || modal->isClosing())
+            co_return;
+    }
     modal->close(true);
 }
 

@@ -4,7 +4,8 @@
 // the payment split, the cash received with its change, the credit term with the customer's
 // credit line, the electronic invoice and the receipt. Confirming first asks about the products
 // that would be sold beyond their stock; it completes with the cashier's choices, or nothing when
-// the charge is cancelled.
+// the charge is cancelled. With `enviar` the sale is registered from the dialog, which stays as the
+// cashier left it when the sale did not go through: a second press sends the same sale.
 //
 // Cash received below the cash part of the payments is refused with a warning: the change is
 // never recorded negative.
@@ -20,6 +21,7 @@
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +40,9 @@ struct ORVANE_APP_EXPORT EntradaConfirmarVenta {
     bool feDisponible = false;
     bool feDesconocida = false;
     QStringList sinExistencia;           // products sold beyond stock, asked about on confirming
+    // Registers the confirmed choices; true closes the dialog, false keeps it open (the sender
+    // told the cashier why).
+    std::function<QCoro::Task<bool>(EleccionCobro)> enviar;
 };
 
 class ORVANE_APP_EXPORT ConfirmarVentaModal : public QWidget {
@@ -58,6 +63,8 @@ public:
     Dinero cambio() const;
     // What confirming would give back now, or the warning that refuses it.
     std::optional<EleccionCobro> eleccion(QString *aviso = nullptr) const;
+    // The sale is on its way through `enviar`: the dialog does not close meanwhile.
+    bool enviando() const { return _enviando; }
 
     AppButton *botonConfirmar() const { return _confirmar; }
     AppButton *botonCancelar() const { return _cancelar; }
@@ -78,6 +85,7 @@ private:
     bool _credito = false;
     bool _facturar = true;
     bool _imprimir = true;
+    bool _enviando = false;
     QList<FormaPago> _pagos;
 
     MitadTipo *_contado = nullptr;

@@ -45,8 +45,8 @@ std::optional<QList<FilaOtroTributo>> leerOtrosTributos(const Json &venta)
     if (!impuestos)
         return filas;
     for (const Json &t : *impuestos) {
-        const auto valor = json::leerNumero(t, "valor");
-        const auto base = json::leerNumero(t, "base");
+        const auto valor = Dinero::leer(t, "valor");
+        const auto base = Dinero::leer(t, "base");
         if (!valor || !base)
             return std::nullopt;
         if (!(*valor > 0))
@@ -84,7 +84,7 @@ QList<InsigniaVenta> insigniasDe(const Json &venta)
     return r;
 }
 
-QString menos(double monto) { return u"- "_s + moneda::formatoMoneda(monto); }
+QString menos(Dinero monto) { return u"- "_s + moneda::formatoMoneda(monto); }
 
 // ---- The view's parts -----------------------------------------------------------------------
 
@@ -163,7 +163,7 @@ QList<FilaOtroTributo> filasOtrosTributos(const Json &venta) { return leerOtrosT
 
 bool mostrarFilaIva(const Json &venta)
 {
-    return !(json::leerNumero(venta, "iva").value_or(0) == 0 && !filasOtrosTributos(venta).isEmpty());
+    return !(Dinero::leer(venta, "iva").value_or(0).esCero() && !filasOtrosTributos(venta).isEmpty());
 }
 
 QString sentenceCase(const QString &texto)
@@ -179,13 +179,13 @@ std::optional<DetalleVenta> DetalleVenta::de(const Json &venta)
 {
     if (!venta.is_object())
         return std::nullopt;
-    const auto subtotal = json::leerNumero(venta, "subtotal");
-    const auto iva = json::leerNumero(venta, "iva");
-    const auto retencion = json::leerNumero(venta, "valor_retencion");
-    const auto reteiva = json::leerNumero(venta, "valor_reteiva");
-    const auto reteica = json::leerNumero(venta, "valor_reteica");
-    const auto propina = json::leerNumero(venta, "propina");
-    const auto total = json::leerNumero(venta, "total");
+    const auto subtotal = Dinero::leer(venta, "subtotal");
+    const auto iva = Dinero::leer(venta, "iva");
+    const auto retencion = Dinero::leer(venta, "valor_retencion");
+    const auto reteiva = Dinero::leer(venta, "valor_reteiva");
+    const auto reteica = Dinero::leer(venta, "valor_reteica");
+    const auto propina = Dinero::leer(venta, "propina");
+    const auto total = Dinero::leer(venta, "total");
     const auto otros = leerOtrosTributos(venta);
     const Json *detalles = nullptr;
     const Json *pagos = nullptr;
@@ -200,9 +200,9 @@ std::optional<DetalleVenta> DetalleVenta::de(const Json &venta)
 
     if (detalles) {
         for (const Json &l : *detalles) {
-            const auto precio = json::leerNumero(l, "precio_unitario");
+            const auto precio = Dinero::leer(l, "precio_unitario");
             const auto cantidad = json::leerNumero(l, "cantidad");
-            const auto importe = json::leerNumero(l, "subtotal");
+            const auto importe = Dinero::leer(l, "subtotal");
             if (!precio || !cantidad || !importe)
                 return std::nullopt;
             const Json *monto = json::find(l, "subtotal");
@@ -214,12 +214,12 @@ std::optional<DetalleVenta> DetalleVenta::de(const Json &venta)
             d.lineas.append({json::str(l, "tipo_item") == u"servicio"_s, json::str(l, "nombre", u"Producto"_s),
                              modificadores.join(u", "_s), u"Unitario: "_s + moneda::formatoMoneda(*precio),
                              u"x"_s + cantidad::formatearCantidad(*cantidad),
-                             moneda::formatoMoneda(conImporte ? *importe : *precio * *cantidad)});
+                             moneda::formatoMoneda(conImporte ? *importe : precio->por(*cantidad))});
         }
     }
 
     d.desglose.append({u"Subtotal"_s, moneda::formatoMoneda(*subtotal)});
-    if (!(*iva == 0 && !otros->isEmpty()))
+    if (!(iva->esCero() && !otros->isEmpty()))
         d.desglose.append({u"IVA"_s, moneda::formatoMoneda(*iva)});
     for (const FilaOtroTributo &t : *otros)
         d.desglose.append({t.etiqueta, moneda::formatoMoneda(t.valor)});
@@ -241,7 +241,7 @@ std::optional<DetalleVenta> DetalleVenta::de(const Json &venta)
 
     if (pagos) {
         for (const Json &p : *pagos) {
-            const auto monto = json::leerNumero(p, "monto");
+            const auto monto = Dinero::leer(p, "monto");
             if (!monto)
                 return std::nullopt;
             const QString metodo = json::str(p, "metodo");

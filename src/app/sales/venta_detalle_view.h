@@ -8,6 +8,7 @@
 // the badge for its rows too.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "kit/app_status_badge.h"
 
@@ -28,7 +29,7 @@ struct ORVANE_APP_EXPORT InsigniaVenta {
 // A tax other than VAT (the consumption tax...), as its breakdown row shows it.
 struct ORVANE_APP_EXPORT FilaOtroTributo {
     QString etiqueta;
-    double valor = 0;
+    Dinero valor;
 
     bool operator==(const FilaOtroTributo &) const = default;
 };

@@ -1,7 +1,7 @@
 // The charge of the point of sale, from "Procesar venta" to the registered sale: the register
-// gate, the server's preview, "Confirmar venta", the registration with a fresh idempotency key
-// and what the screen does with each answer, the correction of an incomplete customer with its
-// retry, and the receipt.
+// gate, the server's preview, "Confirmar venta", the registration sent from that dialog (which
+// stays when the sale did not go through) and what the screen does with each answer, the
+// correction of an incomplete customer with its retry, and the receipt.
 #include "sales/ventas_screen.h"
 
 #include "admin/logo_negocio_provider.h"
@@ -55,30 +55,41 @@ QCoro::Task<> VentasScreen::mostrarModalPago()
     entrada.feDesconocida = _feDesconocida;
     entrada.sinExistencia =
         cobro_venta::lineasSinExistencia(_carrito, _state.read<PermiteInventarioNegativoProvider>().value());
+    // The sale is registered from the dialog, which stays with the choices when it did not go
+    // through.
+    entrada.enviar = [self](EleccionCobro eleccion) { return enviarVenta(self, std::move(eleccion)); };
     QCoro::Task<std::optional<EleccionCobro>> dialogo = ConfirmarVentaModal::show(this, std::move(entrada));
-    const std::optional<EleccionCobro> eleccion = co_await std::move(dialogo);
-    if (!self || !eleccion)
-        co_return;
-    co_await finalizarVenta(*eleccion);
+    co_await std::move(dialogo);
 }
 
-QCoro::Task<> VentasScreen::finalizarVenta(EleccionCobro eleccion)
+QCoro::Task<bool> VentasScreen::enviarVenta(QPointer<VentasScreen> self, EleccionCobro eleccion)
+{
+    if (!self)
+        co_return true;
+    const bool cerrar = co_await self->finalizarVenta(std::move(eleccion));
+    co_return cerrar;
+}
+
+QCoro::Task<bool> VentasScreen::finalizarVenta(EleccionCobro eleccion)
 {
     QPointer<VentasScreen> self(this);
     const std::optional<Sesion> sesion = _state.read<AuthNotifier>().sesion();
     if (!sesion || !sesion->idNegocio)
-        co_return;
+        co_return true;
     const qint64 idNegocio = *sesion->idNegocio;
     Json cuerpo = cobro_venta::cuerpoRegistro(idNegocio, sesion->datos.value("id_usuario", Json()), _clienteSeleccionado,
                                               _conceptoRetencion, _carrito, eleccion);
     const ResultadoVenta r = co_await VentaService::registrarVenta(std::move(cuerpo));
     if (!self)
-        co_return;
+        co_return true;
 
     if (r.clienteIncompleto) {
-        co_await corregirClienteYReintentar(r.mensajeRespuesta.value_or(u"Faltan datos del cliente para poder facturar."_s),
-                                           eleccion);
-        co_return;
+        const QString mensaje = r.mensajeRespuesta.value_or(u"Faltan datos del cliente para poder facturar."_s);
+        QTimer::singleShot(0, this, [self, mensaje, eleccion] {
+            if (self)
+                QCoro::connect(self->corregirClienteYReintentar(mensaje, eleccion), self.data(), [] {});
+        });
+        co_return true;
     }
     if (r.success) {
         _carrito.clear();
@@ -101,17 +112,27 @@ QCoro::Task<> VentasScreen::finalizarVenta(EleccionCobro eleccion)
                     self->imprimirRecibo(venta, datos, eleccion.cambio, eleccion.efectivoRecibido);
             });
         }
-        co_return;
+        co_return true;
     }
     if (r.requiereCaja) {
         // The cart and the customer stay; once a register is open the cashier charges again.
-        co_await _state.read<CajaNotifier>().cargar(idNegocio);
-        if (!self)
-            co_return;
-        co_await exigeCajaAbierta(this, _state);
-        co_return;
+        QTimer::singleShot(0, this, [self, idNegocio] {
+            if (self)
+                QCoro::connect(self->ofrecerCaja(idNegocio), self.data(), [] {});
+        });
+        co_return true;
     }
     OrvaneToast::error(this, r.mensajeO(u"Error"_s));
+    co_return false;
+}
+
+QCoro::Task<> VentasScreen::ofrecerCaja(qint64 idNegocio)
+{
+    QPointer<VentasScreen> self(this);
+    co_await _state.read<CajaNotifier>().cargar(idNegocio);
+    if (!self)
+        co_return;
+    co_await exigeCajaAbierta(this, _state);
 }
 
 

@@ -601,6 +601,8 @@ void VentasScreen::quitarLinea(int index)
     if (index < 0 || index >= _carrito.size())
         return;
     _carrito.removeAt(index);
+    if (_carrito.isEmpty())
+        VentaService::olvidarVentaSinRespuesta();
     sugerirRetencion();
     buildCarritoList();
     buildTotalSection();

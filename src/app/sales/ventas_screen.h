@@ -86,7 +86,11 @@ private:
     // The charge (ventas_cobro_screen.cpp): the register gate, the preview, "Confirmar venta", the
     // registration and every answer of it, the customer correction and the receipt.
     QCoro::Task<> mostrarModalPago();
-    QCoro::Task<> finalizarVenta(EleccionCobro eleccion);
+    // Registers the sale; true unless it did not go through (told in a toast): the charge dialog
+    // then stays with the choices. What follows a sale or a gate runs once the dialog is gone.
+    QCoro::Task<bool> finalizarVenta(EleccionCobro eleccion);
+    static QCoro::Task<bool> enviarVenta(QPointer<VentasScreen> self, EleccionCobro eleccion);
+    QCoro::Task<> ofrecerCaja(qint64 idNegocio);
     QCoro::Task<> corregirClienteYReintentar(QString mensaje, EleccionCobro eleccion);
     QCoro::Task<> reintentarConCliente(QString identificacion, EleccionCobro eleccion);
     void imprimirRecibo(Json venta, Json sesion, std::optional<Dinero> cambio, std::optional<Dinero> efectivoRecibido);
