@@ -128,6 +128,7 @@ private Q_SLOTS:
     void retencionSugeridaYElegida();
     void edicionReconstruyeLasLineas();
     void descartarSoloTrasUnCambio();
+    void descartarCotizacionDiceQuePierde();
     void cotizacionBuscaUnaVezTrasLaEspera();
     void cotizacionEscaneoPorEnter();
     void cotizacionConsultaLentaTrasCoincidencia();
@@ -495,6 +496,31 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
     QTest::mouseClick(dialogoAbierto(window.get())->findChild<AppButton *>(u"descartarCambios"_s), Qt::LeftButton);
     waitUntil([&] { return salidas == 2; }, "does not leave");
+}
+
+// The quote's question has its body line, as the order's and the contract's have theirs.
+void TestEditorDocumento::descartarCotizacionDiceQuePierde()
+{
+    const Json guardada{{"id_cotizacion", 8},
+                        {"detalles", Json::array({Json{{"id_producto", 2}, {"cantidad", 1}, {"precio_unitario", 1190}},
+                                                  Json{{"id_producto", 3}, {"cantidad", 2}, {"precio_unitario", 1190}}})}};
+    EditorDocumento *editor = abrir(opcionesEditorCotizacion(true, true), guardada);
+    QWidget *quitar = nullptr;
+    waitUntil([&] {
+        for (QWidget *w : editor->findChildren<QWidget *>(u"quitarLinea"_s))
+            if (w->isVisibleTo(editor))
+                quitar = w;
+        return quitar != nullptr;
+    }, "no line tile");
+    QTest::mouseClick(quitar, Qt::LeftButton);
+    QVERIFY(editor->hayCambios());
+    QCoro::connect(editor->confirmarSalir(), editor, [] {});
+    waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
+    auto *dialogo = dialogoAbierto(window.get());
+    QCOMPARE(dialogo->findChild<OrvaneLabel *>(u"cuerpoDescartar"_s)->text(),
+             u"Si sales ahora, se pierde lo que modificaste desde que abriste esta cotización."_s);
+    QTest::mouseClick(dialogo->findChild<AppButton *>(u"seguirEditando"_s), Qt::LeftButton);
+    waitUntil([&] { return !dialogoAbierto(window.get()); }, "the question stays");
 }
 
 void TestEditorDocumento::cotizacionBuscaUnaVezTrasLaEspera()

@@ -174,7 +174,7 @@ public:
     {
         setObjectName(u"dialogoOpcion"_s);
         if (_opcion) {
-            _restar = json::num(*_opcion, "delta_precio") < 0;
+            _restar = Dinero::de(*_opcion, "delta_precio") < 0;
             _activa = modificadores::estaActivo(*_opcion);
         }
         _nombre = new AppTextField(u"NOMBRE"_s,

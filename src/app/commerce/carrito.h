@@ -6,6 +6,8 @@
 //
 // Money is in pesos and every price and line total includes the line's tax; a line's rate
 // ("iva_rate") is a fraction, 0.19 when missing, and for an INC item its consumption-tax rate.
+// A line keeps its figures as JSON reals; the client's arithmetic over them is done on the money
+// type, and `lineaParaPayload` writes whole figures as integers.
 // The totals are exact: callers round only when they show them. The amounts that count
 // (withholdings, the final total) come from the server's preview.
 #include "app_export.h"

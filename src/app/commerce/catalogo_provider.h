@@ -34,6 +34,14 @@ public:
     // Back to what the current session gives: empty without one, else loading anew.
     void invalidate() override;
 
+    // Completes once no load is running: the caller reads the answer of the load already sent
+    // instead of sending a second one.
+    QCoro::Task<> esperarCarga();
+
+Q_SIGNALS:
+    // The newest load has put its answer in the state (once per load).
+    void cargaTerminada();
+
 private:
     void construir();
     QCoro::Task<> cargar(quint64 generacion);

@@ -77,6 +77,11 @@ Dinero efectivoDe(const QList<FormaPago> &pagos)
     return suma.redondeado(Dinero::Unidad::centavo);
 }
 
+Dinero vuelto(Dinero recibido, const QList<FormaPago> &pagos)
+{
+    return (recibido - efectivoDe(pagos)).redondeado(Dinero::Unidad::centavo);
+}
+
 std::optional<QString> validarPagos(const QList<FormaPago> &pagos, bool credito, Dinero total)
 {
     if (pagos.isEmpty())

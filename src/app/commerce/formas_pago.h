@@ -58,6 +58,10 @@ ORVANE_APP_EXPORT bool esEfectivo(const QString &metodo);
 // The cash part of the split, in whole cents.
 ORVANE_APP_EXPORT Dinero efectivoDe(const QList<FormaPago> &pagos);
 
+// The change to hand back when `recibido` is the cash handed over: that cash minus the cash part
+// of the split, in whole cents. Negative when the cash does not cover its part.
+ORVANE_APP_EXPORT Dinero vuelto(Dinero recibido, const QList<FormaPago> &pagos);
+
 // The first problem of the split as the message to show, or nothing when it is acceptable. A
 // credit sale must leave something owed; a cash sale must be covered exactly (change is not a
 // payment).

@@ -92,7 +92,7 @@ Json lineaConUnaUnidadMas(const Json &linea)
     Json copia = linea;
     const double cantidad = num(linea, "cantidad") + 1;
     copia["cantidad"] = cantidad;
-    copia["total_linea"] = Dinero::de(linea, "precio_unitario").por(cantidad, Dinero::Unidad::peso);
+    copia["total_linea"] = Dinero::de(linea, "precio_unitario").por(cantidad, Dinero::Unidad::peso).aReal();
     return copia;
 }
 
@@ -110,16 +110,16 @@ Json lineaDeUnaUnidad(const Json &producto)
         {"id_servicio", nullptr},
         {"nombre", json::toStd(json::str(producto, "nombre"))},
         {"unidad_medida", json::toStd(unidad)},
-        {"precio_unitario", precio},
-        {"total_linea", precio.redondeado(Dinero::Unidad::peso)},
+        {"precio_unitario", precio.aReal()},
+        {"total_linea", precio.redondeado(Dinero::Unidad::peso).aReal()},
         {"cantidad", 1.0},
-        {"costo_base", costo},
+        {"costo_base", costo.aReal()},
         {"es_menudeo", false},
         {"iva_rate", tasa},
         {"unidades_por_empaque", porEmpaque > 0 ? porEmpaque : 1.0},
-        {"costo_neto_base", costo},
+        {"costo_neto_base", costo.aReal()},
         {"unidad_medida_base", json::toStd(unidad)},
-        {"precio_venta", precio},
+        {"precio_venta", precio.aReal()},
         {"permite_menudeo", json::isTrue(producto, "permite_menudeo")},
         {"stock_empaquetado", stockEntero(producto)},
         {"stock_menudeo", num(producto, "stock_menudeo")},

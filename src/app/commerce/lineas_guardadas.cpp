@@ -1,5 +1,7 @@
 #include "lineas_guardadas.h"
 
+#include "core/dinero.h"
+
 using namespace Qt::StringLiterals;
 
 namespace lineas_guardadas {
@@ -38,6 +40,16 @@ std::optional<double> primeraCifra(std::initializer_list<std::pair<const Json *,
     return siFalta;
 }
 
+// The same for an amount.
+std::optional<Dinero> primerMonto(std::initializer_list<std::pair<const Json *, std::string_view>> fuentes,
+                                  Dinero siFalta)
+{
+    for (const auto &[obj, clave] : fuentes)
+        if (obj && presente(*obj, clave))
+            return Dinero::leer(*obj, clave);
+    return siFalta;
+}
+
 Json valorDe(const Json &obj, std::string_view clave)
 {
     const Json *v = json::find(obj, clave);
@@ -71,14 +83,13 @@ std::optional<Json> lineaDesdeDetalle(const Json &guardada, const Json *item, bo
     const QString tipo = tipoDe(guardada);
     const bool servicio = tipo == u"servicio"_s;
 
-    const auto precio = primeraCifra({{&guardada, "precio_unitario"}}, 0);
+    const auto precio = primerMonto({{&guardada, "precio_unitario"}}, 0);
     const auto cantidad = primeraCifra({{&guardada, "cantidad"}}, 0);
-    const auto subtotal = presente(guardada, "subtotal") ? json::leerNumero(guardada, "subtotal")
-                                                         : std::optional<double>();
-    const auto costo = primeraCifra({{&guardada, "costo_unitario"}, {item, "ultimo_costo_neto"}, {item, "costo_unitario"}}, 0);
+    const auto subtotal = presente(guardada, "subtotal") ? Dinero::leer(guardada, "subtotal") : std::optional<Dinero>();
+    const auto costo = primerMonto({{&guardada, "costo_unitario"}, {item, "ultimo_costo_neto"}, {item, "costo_unitario"}}, 0);
     const auto iva = primeraCifra({{&guardada, "iva_rate"}}, 0.19);
     const auto empaque = primeraCifra({{item, "unidades_por_empaque"}}, 1);
-    const auto precioVenta = primeraCifra({{item, "precio_venta"}}, precio.value_or(0));
+    const auto precioVenta = primerMonto({{item, "precio_venta"}}, precio.value_or(0));
     const auto stockEmpaquetado = primeraCifra({{item, "stock_empaquetado"}}, 0);
     const auto stockMenudeo = primeraCifra({{item, "stock_menudeo"}}, 0);
     if (!precio || !cantidad || (presente(guardada, "subtotal") && !subtotal) || !costo || !iva || !empaque
@@ -97,16 +108,16 @@ std::optional<Json> lineaDesdeDetalle(const Json &guardada, const Json *item, bo
     l["id_servicio"] = servicio ? valorDe(guardada, "id_servicio") : Json();
     l["nombre"] = json::toStd(nombre);
     l["unidad_medida"] = json::toStd(unidad);
-    l["precio_unitario"] = *precio;
-    l["total_linea"] = subtotal ? *subtotal : *precio * *cantidad;
+    l["precio_unitario"] = precio->aReal();
+    l["total_linea"] = (subtotal ? *subtotal : precio->por(*cantidad)).aReal();
     l["cantidad"] = *cantidad;
-    l["costo_base"] = *costo;
+    l["costo_base"] = costo->aReal();
     l["es_menudeo"] = !servicio && json::isTrue(guardada, "es_menudeo");
     l["iva_rate"] = *iva;
     l["unidades_por_empaque"] = *empaque;
-    l["costo_neto_base"] = *costo;
+    l["costo_neto_base"] = costo->aReal();
     l["unidad_medida_base"] = json::toStd(unidad);
-    l["precio_venta"] = *precioVenta;
+    l["precio_venta"] = precioVenta->aReal();
     l["permite_menudeo"] = !servicio && item && json::isTrue(*item, "permite_menudeo");
     l["stock_empaquetado"] = servicio ? Json() : Json(*stockEmpaquetado);
     l["stock_menudeo"] = servicio ? Json() : Json(*stockMenudeo);

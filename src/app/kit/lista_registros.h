@@ -79,6 +79,10 @@ struct ORVANE_APP_EXPORT VistaError {
     // The two views of a list read from the service: it could not be reached, or it refused.
     static VistaError sinConexion();
     static VistaError delServidor();
+    // The hint under a failed read's title: only a service that could not be reached asks to
+    // check the connection; an answer that came (a refusal, a body that could not be read) says
+    // what it was.
+    static QString ayudaDe(TipoFallo tipo, const QString &mensaje);
 };
 
 struct ORVANE_APP_EXPORT OpcionesLista {
@@ -129,7 +133,7 @@ public:
     ~ListaRegistros() override;
 
     // What the screen holds now.
-    const Json &items() const { return _pagina.items; }
+    const Json &items() const;
     const PaginaRegistros &ultimaPagina() const { return _pagina; }
     bool cargando() const { return _cargando; }
     bool conError() const { return _fallo.has_value(); }

@@ -182,8 +182,9 @@ Json cuerpoEntrega(const DatosEntrega &datos, const Json &cuenta)
         return cuerpo;
     cuerpo["direccion_entrega"] = json::toStd(datos.direccion.trimmed());
     cuerpo["id_empleado_repartidor"] = datos.repartidor ? Json(*datos.repartidor) : Json();
-    cuerpo["cargo_envio"] = datos.cargoTexto == textoCargoEnvio(cuenta) ? json::num(cuenta, "cargo_envio")
-                                                                        : moneda::parseMonedaOCero(datos.cargoTexto);
+    // The stored charge as it is while its text was left alone; else what was typed.
+    cuerpo["cargo_envio"] = datos.cargoTexto == textoCargoEnvio(cuenta) ? Dinero::de(cuenta, "cargo_envio").aReal()
+                                                                        : moneda::parseDineroOCero(datos.cargoTexto).aReal();
     return cuerpo;
 }
 

@@ -288,7 +288,7 @@ bool ConfirmarVentaModal::hayEfectivo() const
 
 Dinero ConfirmarVentaModal::cambio() const
 {
-    return moneda::parseDineroOCero(_recibido->text()) - formas_pago::efectivoDe(_pagos);
+    return formas_pago::vuelto(moneda::parseDineroOCero(_recibido->text()), _pagos);
 }
 
 void ConfirmarVentaModal::cambiarTipo(bool credito)
@@ -336,7 +336,7 @@ std::optional<EleccionCobro> ConfirmarVentaModal::eleccion(QString *aviso) const
     }
     if (e.efectivoRecibido) {
         // Less than the cash part would record a negative change: the cashier counts again.
-        if (e.efectivoRecibido->redondeado(Dinero::Unidad::centavo) < efectivo) {
+        if (formas_pago::vuelto(*e.efectivoRecibido, _pagos) < 0) {
             if (aviso)
                 *aviso = u"El dinero recibido ("_s + moneda::formatoMoneda(*e.efectivoRecibido)
                     + u") no alcanza para la parte en efectivo ("_s + moneda::formatoMoneda(efectivo) + u")."_s;
