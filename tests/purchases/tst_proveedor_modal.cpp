@@ -123,10 +123,7 @@ void TestProveedorModal::cuerpo()
 void TestProveedorModal::nuevoProveedor()
 {
     server->on("POST", u"/api/proveedores/"_s, ScriptedReply::json(201, Json{{"id_proveedor", 90}}));
-    OpcionesProveedorModal o;
-    o.tipoPersonaInicial = u"natural"_s;
-    o.obligadoFacturarInicial = false;
-    abrir(o);
+    abrir({.proveedor = std::nullopt, .tipoPersonaInicial = u"natural"_s, .obligadoFacturarInicial = false});
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Registrar proveedor en el catálogo"_s);
     QCOMPARE(body->findChild<AppSegmented *>(u"tipoPersona"_s)->value().toString(), u"natural"_s);
     QVERIFY(textosDe(body).join(u'\n').contains(u"el negocio emitirá un documento soporte"_s));
