@@ -24,7 +24,7 @@ const QString kRutaBusqueda = u"/api/productos/inventario/5"_s;
 const QString kRutaStock = u"/api/sedes/stock/5"_s;
 const QString kRutaLote = u"/api/productos/ajuste/lote"_s;
 
-Json sesion()
+Json sesionDialogo()
 {
     return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"id_sede", 1}, {"rol", "Administrador"},
                 {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"INICIO", "AJUSTE_INVENTARIO"})}}},
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void init()
     {
         prepararEntorno({.ventana = {1280, 900}, .mostrar = true});
-        state->read<AuthNotifier>().setState(sesion());
+        state->read<AuthNotifier>().setState(sesionDialogo());
         server->on("GET", u"/api/sedes/5"_s,
                    ScriptedReply::json(200, Json{{"multisede", true},
                                                  {"sedes", Json::parse(R"([{"id_sede": 1, "nombre": "Centro", "activo": true},

@@ -32,7 +32,7 @@ namespace {
 
 const QString kRutaSubida = u"/api/importacion/5/excel"_s;
 
-Json sesion(const char *modo)
+Json sesionImportacion(const char *modo)
 {
     return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "Administrador"},
                 {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"INICIO", "CONFIGURACION"})}}},
@@ -130,7 +130,7 @@ private:
     }
     ImportacionScreen *abrir(const char *modo)
     {
-        state->read<AuthNotifier>().setState(sesion(modo));
+        state->read<AuthNotifier>().setState(sesionImportacion(modo));
         auto *s = new ImportacionScreen(*state, nullptr, window.get());
         s->resize(window->size());
         s->show();
@@ -608,7 +608,7 @@ void TestImportacion::entradaDesdeConfiguracion()
     navegador->resize(window->size());
     static_cast<QWidget *>(navegador)->show();
     const ContextoSeccion contexto{*state, navegador, {}};
-    Json cajero = sesion("restaurante");
+    Json cajero = sesionImportacion("restaurante");
     cajero["rol"] = "Cajero";
     cajero["permisos"]["es_admin"] = false;
     state->read<AuthNotifier>().setState(cajero);
@@ -616,7 +616,7 @@ void TestImportacion::entradaDesdeConfiguracion()
     asentar();
     QVERIFY(!hijoVisible(navegador, u"filaMigracion"_s));
 
-    state->read<AuthNotifier>().setState(sesion("restaurante"));
+    state->read<AuthNotifier>().setState(sesionImportacion("restaurante"));
     navegador->replace(Secciones::crear(seccion::kConfiguracion, contexto));
     waitUntil([navegador] { return !navegador->isAnimating(); }, "the page in place");
     asentar();

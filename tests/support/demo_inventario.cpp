@@ -70,7 +70,7 @@ double redondeo(double v)
     return std::round(v * 1e6) / 1e6;
 }
 
-std::string momentoHace(int dias, const QString &hora)
+std::string momentoInventario(int dias, const QString &hora)
 {
     const QTime t = QTime::fromString(hora, u"HH:mm"_s);
     return demo_tiempo::momento(demo_tiempo::enBogota(demo_tiempo::hoy().addDays(-dias), t.isValid() ? t : QTime(9, 0)));
@@ -190,7 +190,7 @@ ScriptedReply trasladar(Existencias &e, qint64 negocio, const RecordedRequest &r
     return ScriptedReply::json(201, Json{{"message", "Traslado registrado"}, {"id_traslado", e.siguienteAjuste++}});
 }
 
-ScriptedReply historial(Existencias &e, qint64 negocio, const RecordedRequest &r)
+ScriptedReply historialProducto(Existencias &e, qint64 negocio, const RecordedRequest &r)
 {
     const qint64 id = segmentoFinalDemo(r);
     const auto p = e.producto(negocio, id);
@@ -370,7 +370,7 @@ bool DemoInventario::install(const DemoArea &area)
             QList<Json> lista;
             for (Json m : movimientos) {
                 const QDateTime cuando = QDateTime::fromString(
-                    QString::fromStdString(momentoHace(json::integer(m, "hace_dias"), json::str(m, "hora"))), Qt::ISODate);
+                    QString::fromStdString(momentoInventario(json::integer(m, "hace_dias"), json::str(m, "hora"))), Qt::ISODate);
                 m["fecha"] = fechaKardex(cuando);
                 m.erase("hace_dias");
                 m.erase("hora");
@@ -380,7 +380,7 @@ bool DemoInventario::install(const DemoArea &area)
         }
         int mayor = 0;
         for (Json d : ajustes) {
-            d["fecha"] = momentoHace(json::integer(d, "hace_dias"), json::str(d, "hora"));
+            d["fecha"] = momentoInventario(json::integer(d, "hace_dias"), json::str(d, "hora"));
             d.erase("hace_dias");
             d.erase("hora");
             mayor = std::max(mayor, json::str(d, "codigo_comercial").mid(3).toInt());
@@ -399,7 +399,7 @@ bool DemoInventario::install(const DemoArea &area)
                 e->kardex[id].append(Json{{"tipo", "INVENTARIO INICIAL"},
                                           {"referencia", "Saldo de apertura"},
                                           {"fecha", fechaKardex(QDateTime::fromString(
-                                                        QString::fromStdString(momentoHace(60, u"08:00"_s)), Qt::ISODate))},
+                                                        QString::fromStdString(momentoInventario(60, u"08:00"_s)), Qt::ISODate))},
                                           {"cantidad", stock},
                                           {"costo", std::round(stock * json::num(p, "costo_unitario"))},
                                           {"es_positivo", true}});
@@ -411,7 +411,7 @@ bool DemoInventario::install(const DemoArea &area)
         return e->respondidas.unaVez(r, [&] { return trasladar(*e, negocio, r); });
     });
     area.ruta("GET", u"/api/productos/historial/*"_s,
-              [e, area](const RecordedRequest &r) { return historial(*e, area.negocioDe(r), r); });
+              [e, area](const RecordedRequest &r) { return historialProducto(*e, area.negocioDe(r), r); });
     area.ruta("GET", u"/api/productos/ajustes/*"_s, [e](const RecordedRequest &r) { return listaAjustes(*e, r); });
     area.ruta("GET", u"/api/productos/ajustes/detalle/*"_s,
               [e, area](const RecordedRequest &r) { return detalleAjuste(*e, area.negocioDe(r), r); });

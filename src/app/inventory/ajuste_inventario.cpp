@@ -23,7 +23,7 @@ QString comoTexto(const Json &v)
     return json::toQString(v.dump());
 }
 
-QString texto(const Json &map, std::string_view key, const QString &fallback)
+QString textoDe(const Json &map, std::string_view key, const QString &fallback)
 {
     const Json *v = presente(map, key);
     return v ? comoTexto(*v) : fallback;
@@ -50,7 +50,7 @@ std::optional<double> real(const Json &map, std::string_view key)
 }
 
 // An amount: refused like any other number of the wrong kind, and beyond the limit of an amount.
-std::optional<Dinero> monto(const Json &map, std::string_view key)
+std::optional<Dinero> montoDe(const Json &map, std::string_view key)
 {
     const Json *v = presente(map, key);
     if (!v)
@@ -113,13 +113,13 @@ AjusteDetalleLinea leerLinea(const Json &map)
     AjusteDetalleLinea l;
     l.idDetalleAjuste = enteroRequerido(map, "id_detalle_ajuste");
     l.idProducto = enteroRequerido(map, "id_producto");
-    l.producto = texto(map, "producto", QString());
-    l.referencia = texto(map, "referencia", u"-"_s);
-    l.unidad = texto(map, "unidad", u"und"_s);
-    l.tipoMovimiento = texto(map, "tipo_movimiento", QString());
+    l.producto = textoDe(map, "producto", QString());
+    l.referencia = textoDe(map, "referencia", u"-"_s);
+    l.unidad = textoDe(map, "unidad", u"und"_s);
+    l.tipoMovimiento = textoDe(map, "tipo_movimiento", QString());
     l.cantidad = real(map, "cantidad").value_or(0);
-    l.costoUnitario = monto(map, "costo_unitario").value_or(0);
-    l.costoDelAjuste = monto(map, "costo_del_ajuste").value_or(0);
+    l.costoUnitario = montoDe(map, "costo_unitario").value_or(0);
+    l.costoDelAjuste = montoDe(map, "costo_del_ajuste").value_or(0);
     l.motivo = textoOpcional(map, "motivo");
     l.stockAntes = real(map, "stock_anterior");
     l.stockDespues = real(map, "stock_resultante");
@@ -160,21 +160,21 @@ std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
         AjusteDocumento d;
         d.idAjuste = enteroRequerido(map, "id_ajuste");
         d.id = d.idAjuste;
-        d.codigoComercial = texto(map, "codigo_comercial", u"-"_s);
+        d.codigoComercial = textoDe(map, "codigo_comercial", u"-"_s);
         if (const Json *f = json::find(map, "fecha"))
             d.fecha = parseFecha(*f);
-        d.motivo = texto(map, "motivo", QString());
+        d.motivo = textoDe(map, "motivo", QString());
         d.observaciones = textoOpcional(map, "observaciones");
         d.modo = textoOpcional(map, "modo");
-        d.usuario = texto(map, "usuario", u"-"_s);
+        d.usuario = textoDe(map, "usuario", u"-"_s);
         d.idSede = entero(map, "id_sede");
         d.sede = textoOpcional(map, "sede");
         d.numLineas = entero(map, "num_lineas").value_or(0);
         d.totalEntrada = real(map, "total_entrada");
         d.totalSalida = real(map, "total_salida");
         d.neto = real(map, "neto");
-        d.totalCosto = monto(map, "total_costo").value_or(0);
-        d.tipoResumen = texto(map, "tipo_resumen", u"MIXTO"_s);
+        d.totalCosto = montoDe(map, "total_costo").value_or(0);
+        d.tipoResumen = textoDe(map, "tipo_resumen", u"MIXTO"_s);
         d.entradas = porUnidad(map, "entradas_por_unidad");
         d.salidas = porUnidad(map, "salidas_por_unidad");
         if (const Json *lineas = presente(map, "lineas")) {

@@ -54,7 +54,7 @@ OrvaneLabel *etiquetaCampo(const QString &texto)
     return new OrvaneLabel(texto, AppType::label());
 }
 
-LineaRecortada *cifra(Qt::Alignment alineacion = Qt::AlignRight)
+LineaRecortada *celdaCifra(Qt::Alignment alineacion = Qt::AlignRight)
 {
     auto *l = new LineaRecortada(QString(), AppType::mono());
     l->setAlineacion(alineacion);
@@ -143,8 +143,8 @@ public:
         producto->setContentsMargins(Metrics::kGapInline, Metrics::kGapTight, Metrics::kGapInline, Metrics::kGapTight);
         _producto = producto;
 
-        _precio = cifra();
-        _stock = cifra();
+        _precio = celdaCifra();
+        _stock = celdaCifra();
         _stock->setObjectName(u"stockLinea"_s);
         _cantidad = new AppTextField(QString(), {.hint = u"0"_s,
                                                  .keyboardType = AppKeyboard::decimal,
@@ -165,11 +165,11 @@ public:
                                                  .padding = QMargins(4, 4, 4, 4)});
         _tipo->setObjectName(u"tipoLinea"_s);
         auto *celdaCantidad = Row{grow(_cantidad), _tipo}.spacing(Metrics::kGapTight).emerge();
-        _delta = cifra();
+        _delta = celdaCifra();
         _delta->setObjectName(u"deltaLinea"_s);
-        _costo = cifra();
+        _costo = celdaCifra();
         _costo->setObjectName(u"costoLinea"_s);
-        _venta = cifra();
+        _venta = celdaCifra();
         auto *quitar = new OrvanePressable(new GlyphIcon(kIconoQuitar, 16, &OrvaneColors::text3),
                                            {.onTap = [self] {
                                                 if (self)

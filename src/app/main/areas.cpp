@@ -9,6 +9,7 @@
 #include "home/area_inicio.h"
 #include "inventory/area_inventario.h"
 #include "orders/area_ordenes.h"
+#include "purchases/area_compras.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
@@ -30,6 +31,7 @@ void registrarAreas()
     registrarAreaOrdenes();
     registrarAreaCaja();
     registrarAreaClientes();
+    registrarAreaCompras();
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
