@@ -143,7 +143,7 @@ void TestNominaService::cuerpoLiquidacion_data()
                                                      novedades(12, {{u"HED"_s, 4}, {u"RN"_s, 2.5}},
                                                                Dinero::pesos(150000), Dinero::pesos(50000)),
                                                      {{u"salud"_s, false}, {u"arl"_s, true}}}
-                              << QByteArray(R"({"id_empleado":8,"dias":12,"horas":{"HED":4.0,"RN":2.5},)"
+                              << QByteArray(R"({"id_empleado":8,"dias":12,"horas":{"HED":4,"RN":2.5},)"
                                             R"("devengados_extra":{"comisiones":150000,"bonificaciones":0,"otros_devengados":0},)"
                                             R"("deducciones_extra":{"prestamos":50000,"otras_deducciones":0,"retencion_fuente":0},)"
                                             R"("parafiscales_extra":{"salud":false,"arl":true}})");

@@ -48,6 +48,12 @@ std::optional<qint64> leerDias(const Json &registro)
     return qint64(*dias);
 }
 
+// Whole hours travel as JSON integers, fractions as reals.
+Json horasJson(double horas)
+{
+    return horas == std::floor(horas) && std::abs(horas) < json::kMayorCifra ? Json(qint64(horas)) : Json(horas);
+}
+
 ResultadoDian resultadoDian(const ApiResponse &respuesta)
 {
     if (respuesta.statusCode == 0)
@@ -150,7 +156,7 @@ Json NovedadesNomina::aJson() const
     Json h = Json::object();
     for (const auto &[codigo, valor] : horas)
         if (valor > 0)
-            h[json::toStd(codigo)] = valor;
+            h[json::toStd(codigo)] = horasJson(valor);
     out["horas"] = h;
     out["comisiones"] = comisiones;
     out["bonificaciones"] = bonificaciones;
@@ -250,7 +256,7 @@ Json NominaService::cuerpoLiquidacion(qint64 anio, qint64 mes, const QList<Emple
         Json horas = Json::object();
         for (const auto &[codigo, valor] : n.horas)
             if (valor > 0)
-                horas[json::toStd(codigo)] = valor;
+                horas[json::toStd(codigo)] = horasJson(valor);
         if (!horas.empty())
             entrada["horas"] = horas;
         entrada["devengados_extra"] = Json{{"comisiones", n.comisiones},
