@@ -41,7 +41,10 @@ struct Nomina {
 
     const Json *empleado(qint64 negocio, qint64 id) const
     {
-        for (const Json &e : negocios[negocio].empleados)
+        const auto n = negocios.constFind(negocio);
+        if (n == negocios.constEnd())
+            return nullptr;
+        for (const Json &e : n->empleados)
             if (json::integer(e, "id_empleado") == id)
                 return &e;
         return nullptr;
