@@ -82,6 +82,7 @@ private Q_SLOTS:
     void registroDeContadoDesdeElDialogo();
     void registroSinRespuestaSeRepiteIgual();
     void borradorPorCuenta();
+    void ventanaAngosta();
 
 private:
     ComprasScreen *abrir(qint64 negocio = 1, qint64 usuario = 1);
@@ -410,6 +411,20 @@ void TestComprasScreen::borradorPorCuenta()
     escribir(s->panel()->campoFactura(), u"FE-90"_s);
     delete s;
     QVERIFY(BorradorCompra::de(u"1-1"_s));
+}
+
+// In a narrow window the two search fields stack, and nothing needs more width than there is.
+void TestComprasScreen::ventanaAngosta()
+{
+    auto *s = abrir();
+    s->resize(764, 700);
+    asentar();
+    const auto alto = [s](QWidget *w) { return w->mapTo(s, QPoint()).y(); };
+    QVERIFY(alto(s->campoProducto()) > alto(s->campoProveedor()));
+    QVERIFY(s->minimumSizeHint().width() <= 764);
+    s->resize(1020, 700);
+    asentar();
+    QCOMPARE(alto(s->campoProducto()), alto(s->campoProveedor()));
 }
 
 ORVANE_TEST(TestComprasScreen)
