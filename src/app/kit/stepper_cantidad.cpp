@@ -47,11 +47,13 @@ private:
     std::function<void()> _alPulsar;
 };
 
-StepperCantidad::StepperCantidad(double valor, double maximo, std::function<void(double)> alCambiar, QWidget *parent)
+StepperCantidad::StepperCantidad(double valor, double maximo, std::function<void(double)> alCambiar,
+                                 std::function<QString(double)> formato, QWidget *parent)
     : QWidget(parent)
     , _valor(valor)
     , _maximo(maximo)
     , _alCambiar(std::move(alCambiar))
+    , _formato(std::move(formato))
 {
     _menos = new Boton(boldGlyph(0xE32A), u"Disminuir cantidad"_s, [this] { pulsar(-1); });  // minus
     _menos->setObjectName(u"disminuir"_s);
@@ -92,7 +94,7 @@ void StepperCantidad::pulsar(int direccion)
 
 void StepperCantidad::mostrar()
 {
-    _texto->setText(cantidad::formatearCantidad(_valor));
+    _texto->setText(_formato ? _formato(_valor) : cantidad::formatearCantidad(_valor));
     _menos->setHabilitado(puedeDisminuir());
     _mas->setHabilitado(puedeAumentar());
 }

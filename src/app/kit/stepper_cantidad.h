@@ -15,7 +15,9 @@ class OrvanePressable;
 class ORVANE_APP_EXPORT StepperCantidad : public QWidget {
     Q_OBJECT
 public:
-    StepperCantidad(double valor, double maximo, std::function<void(double)> alCambiar, QWidget *parent = nullptr);
+    // `formato` writes the value (the kit's quantity text when none is given).
+    StepperCantidad(double valor, double maximo, std::function<void(double)> alCambiar,
+                    std::function<QString(double)> formato = {}, QWidget *parent = nullptr);
 
     // The value one step from `valor` (`direccion` −1 or +1), held between 0 and `maximo`.
     static double paso(double valor, double maximo, int direccion);
@@ -42,6 +44,7 @@ private:
     double _valor;
     double _maximo;
     std::function<void(double)> _alCambiar;
+    std::function<QString(double)> _formato;
     Boton *_menos;
     Boton *_mas;
     OrvaneLabel *_texto;
