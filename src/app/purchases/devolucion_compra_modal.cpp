@@ -75,13 +75,14 @@ OrvaneLabel *etiqueta(const QString &texto)
     return new OrvaneLabel(texto, AppType::labelMuted());
 }
 
-// A chip of the mode: filled in the accent when chosen, outlined otherwise.
+// A chip of the mode: tinted and inked in the accent when chosen, plain otherwise.
 QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
 {
-    auto *l = new OrvaneLabel(texto, AppType::title().withColor(elegido ? QColor(Qt::white) : OrvaneColors::light().text));
+    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withColor(OrvaneColors::light().accent)
+                                             : AppType::title());
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    auto *caja = new CajaTono(elegido ? &OrvaneColors::accent2 : nullptr, l);
+    auto *caja = new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l);
     auto *p = new OrvanePressable(caja, {.onTap = std::move(alPulsar)});
     p->setObjectName(nombre);
     return p;
