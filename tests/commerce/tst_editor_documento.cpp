@@ -588,6 +588,7 @@ void TestEditorDocumento::cotizacionErrorVacioYProductoNuevo()
     EditorDocumento *editor = abrirCotizacion();
     auto *error = editor->findChild<QWidget *>(u"errorCatalogo"_s);
     QVERIFY(error->isVisibleTo(editor));
+    QCOMPARE(error->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     QCOMPARE(filasVisibles(editor), 0);
     pulsar(boton(error, u"Reintentar"_s));
     waitUntil([&] { return filasVisibles(editor) == 3; }, "the retry shows no rows");

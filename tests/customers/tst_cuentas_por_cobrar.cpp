@@ -323,6 +323,7 @@ void TestCuentasPorCobrar::historial()
     abrirHistorial();
     waitUntil([&] { return cuerpoAbierto() && cuerpoAbierto()->findChild<QWidget *>(u"reintentarHistorial"_s); },
               "no error in the history");
+    QCOMPARE(cuerpoAbierto()->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     pulsar(cuerpoAbierto(), "reintentarHistorial");
     waitUntil([&] { return cuerpoAbierto() && cuerpoAbierto()->findChild<QWidget *>(u"sinAbonos"_s); },
               "no empty history after the retry");

@@ -31,7 +31,7 @@ void CatalogoNotifier::construir()
         Q_EMIT cargaTerminada();
         return;
     }
-    setState(CatalogoState{Json::array(), true, false});
+    setState(CatalogoState{Json::array(), true, std::nullopt});
     QCoro::connect(cargar(generacion), this, [] {});
 }
 
@@ -56,14 +56,15 @@ QCoro::Task<> CatalogoNotifier::cargar(quint64 generacion)
     // Only a whole number goes into the path; a session without one cannot load a catalogue.
     const std::optional<qint64> idNegocio = sesion ? sesion->idNegocio : std::nullopt;
     if (!idNegocio) {
-        setState(CatalogoState{Json::array(), false, true});
+        setState(CatalogoState{Json::array(), false, FalloLectura::de(Resultado<>::ilegible())});
         Q_EMIT cargaTerminada();
         co_return;
     }
     const Resultado<Json> catalogo = co_await CatalogoService::fetchCatalogo(*idNegocio);
     if (!self || generacion != _generacion)
         co_return;
-    setState(CatalogoState{catalogo.valorO(Json::array()), false, !catalogo.ok()});
+    setState(CatalogoState{catalogo.valorO(Json::array()), false,
+                           catalogo ? std::nullopt : std::optional(FalloLectura::de(catalogo))});
     Q_EMIT cargaTerminada();
 }
 

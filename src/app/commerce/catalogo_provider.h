@@ -7,16 +7,19 @@
 
 #include "core/app_state.h"
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 struct ORVANE_APP_EXPORT CatalogoState {
     Json items = Json::array();
     bool isLoading = false;
-    bool error = false;
+    std::optional<FalloLectura> error;  // the last load failed: what it was
 
-    // The same items and error flag, marked as loading or not.
+    // The same items and error, marked as loading or not.
     CatalogoState copyWith(bool loading) const;
 };
 

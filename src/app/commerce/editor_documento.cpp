@@ -33,6 +33,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -344,7 +345,10 @@ QWidget *EditorDocumento::construirPanelCatalogo()
     error->setObjectName(u"errorCatalogo"_s);
     {
         auto *titulo = new OrvaneLabel(u"No se pudo cargar el catálogo"_s, AppType::title().withWeight(700));
-        auto *pista = new OrvaneLabel(u"Revisa tu conexión e inténtalo de nuevo."_s, AppType::caption());
+        // The hint is the failure's, set when the view is shown.
+        auto *pista = new OrvaneLabel(QString(), AppType::caption());
+        pista->setObjectName(u"ayudaError"_s);
+        _ayudaErrorCatalogo = pista;
         auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar,
                                                                   .onPressed = [this] { _fuente->reintentar(); },
                                                                   .small = true});
@@ -618,6 +622,7 @@ void EditorDocumento::redibujarCatalogo()
         return;
     }
     if (v.error) {
+        _ayudaErrorCatalogo->setText(VistaError::ayudaDe(*v.error));
         _estadoLista->setCurrentIndex(1);
         return;
     }

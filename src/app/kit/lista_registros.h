@@ -23,6 +23,7 @@
 #include "kit/solicitud.h"
 #include "kit/tabla_lista.h"
 #include "kit/theme/glyph.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
@@ -68,21 +69,6 @@ struct ORVANE_APP_EXPORT FiltroLista {
 
     // The pill of a document's state: key "estado", "Estado", the all-entry "Todas".
     static FiltroLista porEstado(QString nombreObjeto, AppFilterOptions opciones);
-};
-
-// Icon, title and hint of an error view.
-struct ORVANE_APP_EXPORT VistaError {
-    QString titulo = QStringLiteral("No se pudo cargar la información");
-    QString ayuda = QStringLiteral("Verifica tu conexión e inténtalo de nuevo");
-    Glyph icono = glifo::error;
-
-    // The two views of a list read from the service: it could not be reached, or it refused.
-    static VistaError sinConexion();
-    static VistaError delServidor();
-    // The hint under a failed read's title: only a service that could not be reached asks to
-    // check the connection; an answer that came (a refusal, a body that could not be read) says
-    // what it was.
-    static QString ayudaDe(TipoFallo tipo, const QString &mensaje);
 };
 
 struct ORVANE_APP_EXPORT OpcionesLista {
