@@ -164,7 +164,7 @@ protected:
         kIconoReloj.paint(p, QRectF(r, filas.hora.top() + 1, 16, 16), 14, c.text2);
         const CuentaAbiertaMapa *primera = _mesa.primera();
         const QString desde = u"Desde "_s + SalonScreen::horaHM(primera ? primera->abiertaEn : std::nullopt);
-        pintarLinea(p, filas.hora, AppType::caption().withColor(c.text2), c.text2, desde);
+        pintarLinea(p, filas.hora, AppType::caption().withRole(&OrvaneColors::text2), c.text2, desde);
         kIconoPersonas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.text2);
         const QString total = moneda::formatoMoneda(_mesa.total());
         const QFont fuerte = AppType::title().withWeight(700).font();
@@ -295,7 +295,7 @@ protected:
         p.setBrush(_elegido ? c.accent2 : (isOver() ? c.surface2 : c.surface));
         p.drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
         pintarLinea(p, rect(), _elegido ? AppType::title().withWeight(700) : AppType::title(),
-                    _elegido ? QColor(Qt::white) : c.text2, _texto, Qt::AlignCenter);
+                    _elegido ? c.onAccent : c.text2, _texto, Qt::AlignCenter);
     }
 
 private:
@@ -718,7 +718,7 @@ QCoro::Task<std::optional<qint64>> SalonScreen::elegirCuenta(MesaMapa mesa)
     cuerpo->setObjectName(u"elegirCuenta"_s);
     auto *col = new QVBoxLayout(cuerpo);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    col->setSpacing(Metrics::kGapInline);
     QPointer<QWidget> dentro(cuerpo);
     for (const CuentaAbiertaMapa &cuenta : std::as_const(mesa.cuentas)) {
         const auto id = cuenta.id;

@@ -8,6 +8,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "session/login_screen.h"
 #include "session/registro_branding.h"
@@ -213,11 +214,12 @@ public:
         _header = new QWidget(column);
         auto *headerRow = new QHBoxLayout(_header);
         headerRow->setContentsMargins(0, 0, 0, 0);
-        headerRow->setSpacing(12);
+        headerRow->setSpacing(Metrics::kGapRow);
         headerRow->addWidget(new BrandMark(40, 10, _header));
         auto *headerTexts = new QVBoxLayout;
-        headerTexts->setSpacing(2);
-        headerTexts->addWidget(new OrvaneLabel(u"ORVANE VEK"_s, estilo(13, 800, OrvaneColors::light().accent, 2.4), _header));
+        headerTexts->setSpacing(Metrics::kGapHair);
+        const TextStyle marca = estilo(13, 800, std::nullopt, 2.4).withRole(&OrvaneColors::accent);
+        headerTexts->addWidget(new OrvaneLabel(u"ORVANE VEK"_s, marca, _header));
         headerTexts->addWidget(new OrvaneLabel(u"Gestión empresarial"_s, AppType::caption(), _header));
         headerRow->addLayout(headerTexts);
         headerRow->addStretch();
