@@ -57,10 +57,8 @@ Json paginaAgenda(Json items, int pagina = 1, int paginas = 1)
 
 AppModal *dialogoAbierto(QWidget *raiz)
 {
-    for (OrdenDetalleView *v : raiz->findChildren<OrdenDetalleView *>())
-        if (AppModal *m = AppModal::of(v); m && !m->isClosing())
-            return m;
-    return nullptr;
+    OrdenDetalleView *detalle = enDialogoAbierto<OrdenDetalleView>(raiz, QString());
+    return detalle ? AppModal::of(detalle) : nullptr;
 }
 
 } // namespace
