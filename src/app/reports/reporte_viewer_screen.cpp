@@ -234,8 +234,8 @@ QWidget *tarjetaSeccion(const SeccionResumen &s)
         auto *fila = new QHBoxLayout;
         fila->setSpacing(6);
         fila->addWidget(new GlyphIcon(iconoEstado(*s.estado), 16, colorEstado(*s.estado)));
-        fila->addWidget(new OrvaneLabel(*s.estadoTexto, AppType::title().withWeight(700).withRole(colorEstado(*s.estado))),
-                        1);
+        const TextStyle estiloEstado = AppType::title().withWeight(700).withRole(colorEstado(*s.estado));
+        fila->addWidget(new OrvaneLabel(*s.estadoTexto, estiloEstado), 1);
         col->addLayout(fila);
         col->addSpacing(Metrics::kGapTight);
     }
