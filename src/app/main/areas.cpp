@@ -7,6 +7,7 @@
 #include "contracts/area_contratos.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
+#include "inventory/area_inventario.h"
 #include "orders/area_ordenes.h"
 #include "purchases/area_compras.h"
 #include "quotes/area_cotizaciones.h"
@@ -24,6 +25,7 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaInventario();
     registrarAreaCotizaciones();
     registrarAreaContratos();
     registrarAreaOrdenes();
