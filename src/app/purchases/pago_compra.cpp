@@ -172,7 +172,7 @@ QCoro::Task<std::optional<double>> elegirTarifa(QWidget *context, double actual)
         texto->setWordWrap(true);
         Row fila{grow(texto)};
         if (activa) {
-            fila.add(new OrvaneLabel(u"ACTIVO"_s, AppType::label().withColor(OrvaneColors::light().accent)));
+            fila.add(new OrvaneLabel(u"ACTIVO"_s, AppType::label().withRole(&OrvaneColors::accent)));
             fila.add(new GlyphIcon(fillGlyph(0xE184), 18, &OrvaneColors::accent));  // check circle
         }
         QWidget *contenido = fila.spacing(Metrics::kGapInline).emerge();

@@ -27,7 +27,7 @@ const TextStyle &estiloCifra()
 // A figure that counts (above 0) is inked in the accent; one that adds nothing is dimmed.
 TextStyle estiloSegun(bool resaltado)
 {
-    return estiloCifra().withColor(resaltado ? OrvaneColors::light().accent : OrvaneColors::light().text4);
+    return estiloCifra().withRole(resaltado ? &OrvaneColors::accent : &OrvaneColors::text4);
 }
 
 QWidget *fila(const QString &etiqueta, OrvaneLabel *valor)
