@@ -39,6 +39,18 @@ resultado::Regla reglaLectura()
     return r;
 }
 
+// A read answer turned into its typed record by `leer`; an answer `leer` refuses is unreadable.
+template <typename T, typename F>
+Resultado<T> tipado(const ApiResponse &respuesta, const Resultado<Json> &leido, F &&leer)
+{
+    if (!leido)
+        return Resultado<T>::falloDe(leido);
+    std::optional<T> valor = leer(leido.valor());
+    if (!valor)
+        return Resultado<T>::ilegible(respuesta.statusCode);
+    return Resultado<T>::exito(std::move(*valor), {}, leido.cuerpo(), respuesta.statusCode);
+}
+
 // A day count: a whole figure (12.0 is 12) from 0 to 30.
 std::optional<qint64> leerDias(const Json &registro)
 {
@@ -284,13 +296,8 @@ Json NominaService::cuerpoLiquidacion(qint64 anio, qint64 mes, const QList<Emple
 QCoro::Task<Resultado<QList<PeriodoNomina>>> NominaService::listarPeriodos(qint64 idNegocio)
 {
     const ApiResponse respuesta = co_await ApiClient::get(ruta(idNegocio, u"/periodos"_s));
-    const Resultado<Json> leido = resultado::listaEn(respuesta, "periodos", reglaLectura(), false);
-    if (!leido)
-        co_return Resultado<QList<PeriodoNomina>>::falloDe(leido);
-    auto periodos = leerRegistros<PeriodoNomina>(leido.valor(), PeriodoNomina::leer);
-    if (!periodos)
-        co_return Resultado<QList<PeriodoNomina>>::ilegible(respuesta.statusCode);
-    co_return Resultado<QList<PeriodoNomina>>::exito(std::move(*periodos), {}, leido.cuerpo(), respuesta.statusCode);
+    co_return tipado<QList<PeriodoNomina>>(respuesta, resultado::listaEn(respuesta, "periodos", reglaLectura(), false),
+                                           [](const Json &lista) { return leerRegistros<PeriodoNomina>(lista, PeriodoNomina::leer); });
 }
 
 QCoro::Task<Resultado<ParametrosNomina>> NominaService::parametros(qint64 idNegocio, qint64 anio, qint64 mes)
@@ -298,25 +305,13 @@ QCoro::Task<Resultado<ParametrosNomina>> NominaService::parametros(qint64 idNego
     QueryString q;
     q.add(u"anio"_s, anio).add(u"mes"_s, mes);
     const ApiResponse respuesta = co_await ApiClient::get(ruta(idNegocio, u"/parametros?"_s + q.toString()));
-    const Resultado<Json> leido = resultado::objetoSegun(respuesta, reglaLectura());
-    if (!leido)
-        co_return Resultado<ParametrosNomina>::falloDe(leido);
-    auto p = ParametrosNomina::leer(leido.valor());
-    if (!p)
-        co_return Resultado<ParametrosNomina>::ilegible(respuesta.statusCode);
-    co_return Resultado<ParametrosNomina>::exito(std::move(*p), {}, leido.cuerpo(), respuesta.statusCode);
+    co_return tipado<ParametrosNomina>(respuesta, resultado::objetoSegun(respuesta, reglaLectura()), ParametrosNomina::leer);
 }
 
 QCoro::Task<Resultado<DetallePeriodoNomina>> NominaService::detallePeriodo(qint64 idPeriodo)
 {
     const ApiResponse respuesta = co_await ApiClient::get(rutaPeriodo(idPeriodo));
-    const Resultado<Json> leido = resultado::objetoSegun(respuesta, reglaLectura());
-    if (!leido)
-        co_return Resultado<DetallePeriodoNomina>::falloDe(leido);
-    auto d = DetallePeriodoNomina::leer(leido.valor());
-    if (!d)
-        co_return Resultado<DetallePeriodoNomina>::ilegible(respuesta.statusCode);
-    co_return Resultado<DetallePeriodoNomina>::exito(std::move(*d), {}, leido.cuerpo(), respuesta.statusCode);
+    co_return tipado<DetallePeriodoNomina>(respuesta, resultado::objetoSegun(respuesta, reglaLectura()), DetallePeriodoNomina::leer);
 }
 
 QCoro::Task<Resultado<Json>> NominaService::liquidar(qint64 idNegocio, qint64 anio, qint64 mes,
