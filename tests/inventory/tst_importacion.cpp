@@ -115,6 +115,7 @@ private Q_SLOTS:
     void reporteDeVeinteMilFilas();
     void libroDeDiezMegas();
     void entradaDesdeConfiguracion();
+    void plantillaNoGuardada();
 
 private:
     QTemporaryDir _carpeta;
@@ -625,6 +626,22 @@ void TestImportacion::entradaDesdeConfiguracion()
     pulsar(fila);
     waitUntil([navegador] { return qobject_cast<ImportacionScreen *>(navegador->top()) != nullptr; }, "the wizard");
     QCOMPARE(navegador->depth(), 2);
+}
+
+void TestImportacion::plantillaNoGuardada()
+{
+    // No documents folder to save in: the wizard says why, and may try again.
+    platform->filePicker.documentsFolder.clear();
+    ImportacionScreen *s = abrir("comercio");
+    awaitTask(s->descargarPlantilla());
+    QVERIFY(ultimoToastEsError());
+    QVERIFY2(ultimoToast().startsWith(u"No se pudo generar la plantilla: "_s), qPrintable(ultimoToast()));
+    QVERIFY(ultimoToast().size() > u"No se pudo generar la plantilla: "_s.size());
+    QVERIFY(platform->launcher.openedFiles.isEmpty());
+    soltarToasts();
+    platform->filePicker.documentsFolder = _carpeta.path();
+    awaitTask(s->descargarPlantilla());
+    QVERIFY(esperarToast(u"Plantilla descargada."_s));
 }
 
 ORVANE_TEST(TestImportacion)
