@@ -38,6 +38,8 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "tax/cuentas_contables_modal.h"
+#include "reports/reporte_viewer_screen.h"
+#include "reports/reportes_prueba.h"
 #include "tax/facturacion_config_modal.h"
 #include "tax/lista_tarifas_ica.h"
 #include "tax/resolucion_dian_modal.h"
@@ -169,7 +171,8 @@ int main(int argc, char **argv)
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
                       u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta, cuenta, cuenta-tanda, "
-                      u"cuenta-modificadores, cuenta-entrega, importacion, importacion-servicios, importacion-errores, "
+                      u"cuenta-modificadores, cuenta-entrega, reporte, reporte-ventas, reporte-menu, reporte-vacio, "
+                      u"importacion, importacion-servicios, importacion-errores, "
                       u"importacion-avisos, importacion-resultado, facturacion, facturacion-ilegible, resolucion, "
                       u"tarifas-ica, tarifas-ica-fallo, tarifa-ica, tarifa-ica-editar, mapeo-contable, "
                       u"mapeo-contable-ilegible."_s,
@@ -512,13 +515,45 @@ int main(int argc, char **argv)
                 }
             }
         }
+    } else if (escena.startsWith(u"reporte"_s)) {
+        // The report viewer as a page: summary card, banner, a highlighted row, breakdowns,
+        // the row caret and the cash count; "reporte-ventas" a long sales report, "-menu" with
+        // the print menu open, "-vacio" without rows.
+        auto *navigator = new Navigator(ventana);
+        navigator->resize(ventana->size());
+        static_cast<QWidget *>(navigator)->show();
+        ReporteData r = escena.startsWith(u"reporte-ventas"_s) ? reportes_prueba::ventas(40) : reportes_prueba::conDetalle();
+        if (!escena.startsWith(u"reporte-ventas"_s)) {
+            r.subtitulo = u"Compras registradas en el período, con sus facturas"_s;
+            r.desde = u"2025-03-01"_s;
+            r.hasta = u"2025-03-31"_s;
+            r.filas[2]["destacado"] = true;
+            r.filas[1]["informativo"] = true;
+            r.totales["monto"] = 2270000;
+            r.totales["abonado"] = 1850000;
+            r.totales["saldo"] = 420000;
+            r.meta["diferencia"] = 0;
+            r.meta["saldo_esperado"] = 0;
+        }
+        if (escena.endsWith(u"-vacio"_s))
+            r.filas.clear();
+        ReporteViewerOpciones o;
+        o.etiquetaNegocio = u"Ferretería El Progreso"_s;
+        o.alTocarFila = [](const Json &) {};
+        navigator->push(new ReporteViewerScreen(r, o, navigator));
+        pausa(400);
+        if (escena.endsWith(u"-menu"_s))
+            if (auto *b = navigator->top()->findChild<QWidget *>(u"menuImprimir"_s)) {
+                pulsar(b);
+                pausa(400);
+            }
     } else {
         qWarning("dialogos: unknown scene");
         return 2;
     }
 
     const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s
-        || escena.startsWith(u"importacion"_s);
+        || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s);
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;
@@ -537,6 +572,8 @@ int main(int argc, char **argv)
     QScrollArea *scroll = nullptr;
     if (AppModal *m = modalArriba(ventana))
         scroll = m->bodyScroll();
+    else if (escena.startsWith(u"reporte"_s))
+        scroll = ventana->findChild<QScrollArea *>(u"cuerpoVisor"_s);
     else if (esRegistro)
         scroll = ventana->findChild<QScrollArea *>();
     QScrollBar *barra = scroll ? scroll->verticalScrollBar() : nullptr;

@@ -36,6 +36,7 @@ struct Estilo {
     double tamano = 11;
     QString color;
     QString relleno;
+    QString alineacion;
 };
 
 QList<Estilo> leerEstilos(const QByteArray &xml)
@@ -84,6 +85,8 @@ QList<Estilo> leerEstilos(const QByteArray &xml)
             if (l >= 0 && l < rellenos.size())
                 e.relleno = rellenos[l];
             estilos.append(e);
+        } else if (n == u"alignment"_s && seccion == u"cellXfs"_s && !estilos.isEmpty()) {
+            estilos.last().alineacion = r.attributes().value(u"horizontal"_s).toString();
         }
     }
     return estilos;
@@ -188,6 +191,7 @@ std::optional<LectorXlsx> LectorXlsx::leer(const QByteArray &bytes)
                     celda.tamano = estilos[s].tamano;
                     celda.colorTexto = estilos[s].color;
                     celda.relleno = estilos[s].relleno;
+                    celda.alineacion = estilos[s].alineacion;
                 }
                 celda.numero = tipo.isEmpty() || tipo == u"n"_s;
             } else if (r.isStartElement() && (r.name() == u"v"_s || r.name() == u"t"_s) && columna >= 0) {

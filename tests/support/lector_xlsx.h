@@ -19,6 +19,7 @@ struct CeldaXlsx {
     double tamano = 11;
     QString colorTexto;  // "FF9E9E9E"; empty: the theme's
     QString relleno;     // a solid fill's colour; empty: none
+    QString alineacion;  // "left", "center", "right"; empty: the sheet's
 };
 
 class LectorXlsx {

@@ -20,6 +20,7 @@ enum class Pagina {
     LoginConsola,      // the console operators' sign-in
     Consola,           // the console
     Importacion,       // the data-migration wizard (opened from the settings)
+    VisorReporte,      // a report (its JSON as arguments) in the report viewer
 };
 
 class ORVANE_APP_EXPORT Paginas {

@@ -39,6 +39,12 @@ struct LibroXlsx::Datos {
             format_set_pattern(nuevo, LXW_PATTERN_SOLID);
             format_set_bg_color(nuevo, *f.relleno);
         }
+        if (f.alineacion & Qt::AlignLeft)
+            format_set_align(nuevo, LXW_ALIGN_LEFT);
+        else if (f.alineacion & Qt::AlignHCenter)
+            format_set_align(nuevo, LXW_ALIGN_CENTER);
+        else if (f.alineacion & Qt::AlignRight)
+            format_set_align(nuevo, LXW_ALIGN_RIGHT);
         formatos.append({f, nuevo});
         return nuevo;
     }

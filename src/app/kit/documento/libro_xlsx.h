@@ -12,6 +12,7 @@
 #include "app_export.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/Qt>
 #include <QtCore/QString>
 
 #include <memory>
@@ -23,6 +24,7 @@ struct ORVANE_APP_EXPORT FormatoCelda {
     std::optional<double> tamano;
     std::optional<quint32> colorTexto;  // 0xRRGGBB
     std::optional<quint32> relleno;     // a solid fill, 0xRRGGBB
+    Qt::Alignment alineacion = {};      // Qt::AlignLeft, AlignHCenter or AlignRight; none: the sheet's
 
     bool operator==(const FormatoCelda &) const = default;
 };
