@@ -95,7 +95,7 @@ bool DemoNotas::install(const DemoArea &area)
     }
     DemoEnlaces &enlaces = area.enlaces;
 
-    for (const QString base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
+    for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
         area.ruta("GET", base + u"/*"_s, [libro, area](const RecordedRequest &r) {
             const qint64 negocio = segmentoFinalDemo(r);
             if (negocio != area.negocioDe(r))
@@ -157,7 +157,7 @@ bool DemoNotas::install(const DemoArea &area)
                                              {"acreditado_por_servicio", servicios}});
     });
 
-    for (const QString base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
+    for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
         area.ruta("POST", base + u"/crear"_s, [libro, area, &enlaces](const RecordedRequest &r) {
             const Json body = r.json();
             const qint64 negocio = area.negocioDe(r);
