@@ -48,13 +48,8 @@ Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
     if (!respuesta.ok())
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
     const auto leido = resultado::cuerpoObjeto(respuesta);
-    // A body that does not read on a success status is an unreadable answer; on another status it
-    // is a gateway's page: the service was not reached.
-    if (!leido && respuesta.statusCode >= 200 && respuesta.statusCode < 300)
-        return Resultado<Json>::ilegible(respuesta.statusCode);
     if (!leido)
-        return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(), TipoFallo::Red,
-                                      respuesta.statusCode);
+        return resultado::cuerpoIlegible(respuesta);
     const Json &cuerpo = *leido;
     if (respuesta.statusCode == 200 && json::isTrue(cuerpo, "success")) {
         const Json *saldo = json::find(cuerpo, "nuevo_saldo");
