@@ -12,6 +12,7 @@
 #include "demo_inicio.h"
 #include "demo_inventario.h"
 #include "demo_nomina.h"
+#include "demo_notas.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
 #include "demo_ventas.h"
@@ -522,7 +523,8 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
         && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
-        && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area) && DemoNomina::install(area);
+        && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
+        && DemoNomina::install(area) && DemoNotas::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -18,6 +18,7 @@
 #include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
+#include "tax/area_notas.h"
 
 void registrarAreas()
 {
@@ -37,6 +38,7 @@ void registrarAreas()
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
+    registrarAreaNotas();
 
     // What one area lends another without either including the other.
     ServicioModal::setLectorEstaciones([](qint64 idNegocio) { return SalonService::fetchEstaciones(idNegocio); });
