@@ -7,6 +7,7 @@
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_facturacion.h"
+#include "demo_negocio.h"
 #include "demo_inicio.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
@@ -506,6 +507,16 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
                       return i < 0 ? std::nullopt : std::optional<Json>(auth->cuentas[i].usuario);
                   }};
     DemoEnlaces enlaces;
+    enlaces.ajustesCambiados = [auth](qint64 idNegocio, const Json &config) {
+        for (auto &cuenta : auth->cuentas) {
+            if (json::integer(cuenta.usuario, "id_negocio") != idNegocio)
+                continue;
+            Json &ajustes = cuenta.usuario["ajustes_operativos"];
+            for (const char *clave : {"inventario_permitir_negativo", "doc_pie_legal"})
+                if (const Json *v = json::find(config, clave))
+                    ajustes[clave] = *v;
+        }
+    };
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
         && installMunicipios(service, dir, auth, error) && installNegocios(service, dataDir, acceso, enlaces, error);
 }
@@ -517,7 +528,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     // In this order: each part reaches those before it through the links.
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
-        && DemoSalon::install(area) && DemoInicio::install(area) && DemoFacturacion::install(area);
+        && DemoSalon::install(area) && DemoInicio::install(area) && DemoFacturacion::install(area) && DemoNegocio::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

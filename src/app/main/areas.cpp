@@ -1,5 +1,7 @@
 #include "areas.h"
 
+#include "admin/area_admin.h"
+#include "admin/configuracion_screen.h"
 #include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "catalog/servicio_modal.h"
@@ -15,6 +17,8 @@
 #include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
+#include "tax/facturacion_config_modal.h"
+#include "tax/tarifas_ica_modal.h"
 
 void registrarAreas()
 {
@@ -31,7 +35,17 @@ void registrarAreas()
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
+    registrarAreaAdmin();
 
     // What one area lends another without either including the other.
+    ConfiguracionScreen::setEnlaces({
+        .facturacion =
+            [](QWidget *context, qint64 idNegocio, QString modo) {
+                QCoro::connect(FacturacionConfigModal::show(context, idNegocio, std::move(modo)), context, [] {});
+            },
+        .tarifasIca = [](QWidget *context, qint64 idNegocio) { TarifasIcaModal::show(context, idNegocio); },
+        .textoMigracion = {},
+        .abrirMigracion = {},
+    });
     ServicioModal::setLectorEstaciones([](qint64 idNegocio) { return SalonService::fetchEstaciones(idNegocio); });
 }
