@@ -513,6 +513,12 @@ void TestConfiguracion::sedes()
     QVERIFY(esperarToast(u"Sede reactivada"_s));
     QCOMPARE(enviadas("PUT", u"/api/sedes/2"_s).at(0).json(), (Json{{"activo", true}}));
     QCOMPARE(lecturas(), antes + 1);
+    // The list rebuilt from the reloaded sites is still there to see.
+    asentar();
+    QVERIFY(waitUntil([&] {
+        QWidget *norte = hijoVisible(d, u"sede_2"_s);
+        return norte && norte->visibleRegion().boundingRect().height() > 20;
+    }, "the sites after the reload"));
 
     // A new site: only spaces sends nothing; then the body with the business.
     antes = lecturas();

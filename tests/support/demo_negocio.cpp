@@ -108,7 +108,9 @@ bool DemoNegocio::install(const DemoArea &area)
         NegocioIdentidadDemo *n = negocioDeRuta(r, 1);
         return n ? ScriptedReply::json(200, n->config) : rechazoIdentidad(403, u"Negocio no válido"_s);
     });
-    area.ruta("PUT", u"/api/negocio/*/config"_s, [negocioDeRuta, area](const RecordedRequest &r) {
+    // The links live only while the parts are installed: this part keeps its own copy.
+    const auto ajustesCambiados = area.enlaces.ajustesCambiados;
+    area.ruta("PUT", u"/api/negocio/*/config"_s, [negocioDeRuta, ajustesCambiados](const RecordedRequest &r) {
         NegocioIdentidadDemo *n = negocioDeRuta(r, 1);
         if (!n)
             return rechazoIdentidad(403, u"Negocio no válido"_s);
@@ -120,8 +122,8 @@ bool DemoNegocio::install(const DemoArea &area)
                 return rechazoIdentidad(400, u"Ajuste desconocido: %1"_s.arg(QString::fromStdString(clave)));
         for (const auto &[clave, valor] : body.items())
             n->config[clave] = valor;
-        if (area.enlaces.ajustesCambiados)
-            area.enlaces.ajustesCambiados(json::integer(n->identidad, "id_negocio"), n->config);
+        if (ajustesCambiados)
+            ajustesCambiados(json::integer(n->identidad, "id_negocio"), n->config);
         return ScriptedReply::json(200, Json{{"mensaje", "Configuración guardada"}, {"config", n->config}});
     });
 

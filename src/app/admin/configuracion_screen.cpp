@@ -393,7 +393,7 @@ QWidget *ConfiguracionScreen::grupoNegocio()
 
     const LogoNegocioNotifier &logo = _state.read<LogoNegocioNotifier>();
     const bool conLogo = logo.listo() && !logo.logo().isEmpty();
-    filas << new OpcionConfiguracion(regularGlyph(0xE3DC), u"Logo de la empresa"_s,
+    filas << new OpcionConfiguracion(regularGlyph(0xE2CA), u"Logo de la empresa"_s,  // image
                                      conLogo ? u"Se imprime en las facturas de tus clientes"_s
                                              : u"Sin logo · las facturas salen solo con el nombre"_s,
                                      accionSi(editar, [this, id] {
@@ -485,7 +485,7 @@ QWidget *ConfiguracionScreen::grupoApariencia()
                                           QCoro::connect(pn->setTemaModo(TemaModo(v.toInt())), pn.data(), [] {});
                                   });
     tema->setObjectName(u"temaModo"_s);
-    tema->setFixedWidth(260);
+    tema->setFixedWidth(312);
 
     // A stored scale other than the three offered selects none.
     QVariant escala;
@@ -498,7 +498,7 @@ QWidget *ConfiguracionScreen::grupoApariencia()
                                                    QCoro::connect(pn->setEscalaFuente(v.toDouble()), pn.data(), [] {});
                                            });
     escalaControl->setObjectName(u"escalaFuente"_s);
-    escalaControl->setFixedWidth(260);
+    escalaControl->setFixedWidth(312);
 
     auto *compactas = new AppSwitch(p.tablasCompactas, [pn](bool on) {
         if (pn)
@@ -518,7 +518,7 @@ QWidget *ConfiguracionScreen::grupoApariencia()
         restablecer->setAccessibleName(u"Restablecer carpeta de descargas"_s);
         controlesCarpeta.add(restablecer);
     }
-    auto *elegir = AppButton::ghost(u"Elegir..."_s, {.icon = regularGlyph(0xE1DE),
+    auto *elegir = AppButton::ghost(u"Elegir..."_s, {.icon = regularGlyph(0xE24A),  // folder
                                                      .onPressedAsync = [this] { return elegirCarpetaDescargas(); }});
     elegir->setObjectName(u"elegirCarpeta"_s);
     controlesCarpeta.add(elegir);

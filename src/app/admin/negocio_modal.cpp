@@ -14,6 +14,7 @@
 #include "kit/ubicacion_fields.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QLineEdit>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
@@ -72,6 +73,8 @@ public:
         _email = new AppTextField(u"CORREO DE FACTURACIÓN"_s,
                                   {.keyboardType = AppKeyboard::email, .text = json::str(negocio, "email_negocio")});
         _email->setObjectName(u"emailNegocio"_s);
+        // A long address reads from its start.
+        _email->lineEdit()->setCursorPosition(0);
         _telefono = new AppTextField(u"TELÉFONO PBX"_s,
                                      {.keyboardType = AppKeyboard::phone, .text = json::str(negocio, "telefono_negocio")});
         _telefono->setObjectName(u"telefonoNegocio"_s);

@@ -205,9 +205,13 @@ private:
             }
             delete item;
         }
-        for (const Json &sede : s.sedes)
-            _listaColumna->addWidget(new FilaSede(sede, _ocupado, [this, sede] { abrirFormulario(sede); },
-                                                  [this, sede] { QCoro::connect(alternar(sede), this, [] {}); }));
+        for (const Json &sede : s.sedes) {
+            auto *fila = new FilaSede(sede, _ocupado, [this, sede] { abrirFormulario(sede); },
+                                      [this, sede] { QCoro::connect(alternar(sede), this, [] {}); });
+            _listaColumna->addWidget(fila);
+            // Shown now, so the list's height below counts it.
+            fila->show();
+        }
         _listaColumna->addStretch(1);
         _vacio->setVisible(s.sedes.isEmpty());
         _scroll->setVisible(!s.sedes.isEmpty());
