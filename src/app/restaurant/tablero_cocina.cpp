@@ -223,7 +223,9 @@ public:
     // hover is worked out anew.
     void mostrar(EstacionDispuesta *estacion, bool editar, const QDateTime &ahora)
     {
-        const std::optional<qint64> pulsado = _pulsado.first >= 0 ? _idPulsado : std::nullopt;
+        std::optional<qint64> pulsado;
+        if (_pulsado.first >= 0)
+            pulsado = _idPulsado;
         const int desplazado = estacion ? estacion->desplazado : 0;
         _estacion = nullptr;  // the range below must not write into the station being left
         _editar = editar;
