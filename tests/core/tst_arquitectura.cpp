@@ -40,6 +40,7 @@ const QMap<QString, QStringList> &dependenciasPermitidas()
         {u"inventory"_s, {}},
         {u"orders"_s, {u"payroll"_s}},
         {u"payroll"_s, {}},
+        {u"purchases"_s, {u"catalog"_s}},
         {u"quotes"_s, {u"admin"_s}},
         {u"reports"_s, {u"cash"_s}},
         {u"restaurant"_s, {u"admin"_s, u"catalog"_s, u"payroll"_s}},

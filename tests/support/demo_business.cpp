@@ -4,6 +4,7 @@
 #include "demo_caja.h"
 #include "demo_catalogo.h"
 #include "demo_clientes.h"
+#include "demo_compras.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_facturacion.h"
@@ -528,7 +529,8 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     // In this order: each part reaches those before it through the links.
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
-        && DemoSalon::install(area) && DemoInicio::install(area) && DemoFacturacion::install(area) && DemoNegocio::install(area);
+        && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
+        && DemoFacturacion::install(area) && DemoNegocio::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

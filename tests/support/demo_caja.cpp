@@ -196,5 +196,11 @@ bool DemoCaja::install(const DemoArea &area)
             return;
         moverCaja(negocio, QStringLiteral("Venta"), QStringLiteral("Cobro en efectivo"), monto, 0);
     };
+    area.enlaces.salidaCaja = [caja](qint64 idNegocio, double monto, const QString &concepto) {
+        CajaNegocio &negocio = caja->de(idNegocio);
+        if (!negocio.abierta || monto <= 0)
+            return;
+        moverCaja(negocio, QStringLiteral("Compra"), concepto, 0, monto);
+    };
     return true;
 }

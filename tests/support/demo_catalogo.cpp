@@ -31,6 +31,9 @@ Json publico(const Json &p)
 {
     Json copia = p;
     copia.erase("con_movimientos");
+    // What the last purchase cost net of VAT; before any purchase in the demo, the unit cost.
+    if (!copia.contains("ultimo_costo_neto"))
+        copia["ultimo_costo_neto"] = copia.value("costo_unitario", Json(0));
     return copia;
 }
 
@@ -264,6 +267,20 @@ bool DemoCatalogo::install(const DemoArea &area)
     area.enlaces.descontarStock = [c](qint64, qint64 id, double cantidad) {
         if (Json *p = c->buscar(id))
             (*p)["stock_actual"] = json::num(*p, "stock_actual") - cantidad;
+    };
+    // The stock bought is valued at the average of what was there and what came in.
+    area.enlaces.recibirCompra = [c](qint64 idNegocio, qint64 id, double cantidad, double costoNeto, double precio) {
+        Json *p = c->buscar(id);
+        if (!p || !deNegocio(*p, idNegocio))
+            return;
+        const double antes = std::max(0.0, json::num(*p, "stock_actual"));
+        const double despues = antes + cantidad;
+        if (despues > 0)
+            (*p)["costo_unitario"] = (antes * json::num(*p, "costo_unitario") + cantidad * costoNeto) / despues;
+        (*p)["stock_actual"] = json::num(*p, "stock_actual") + cantidad;
+        (*p)["ultimo_costo_neto"] = costoNeto;
+        if (precio > 0)
+            (*p)["precio_venta"] = precio;
     };
     return true;
 }

@@ -34,6 +34,12 @@ struct DemoEnlaces {
     // Whether the business has a register open, and cash coming into it.
     std::function<bool(qint64 idNegocio)> cajaAbierta;
     std::function<void(qint64 idNegocio, double monto)> entradaCaja;
+    // Cash paid out of the open register (a purchase paid from it), under a concept.
+    std::function<void(qint64 idNegocio, double monto, const QString &concepto)> salidaCaja;
+    // Goods bought come into stock at their net unit cost; a new sale price (above 0) replaces
+    // the product's.
+    std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad, double costoNeto, double precioVenta)>
+        recibirCompra;
     // The preview of charging a registration body ("productos", "id_cliente", "concepto_retencion",
     // "propina"), answered as the sales' preview route answers it.
     std::function<ScriptedReply(qint64 idNegocio, const Json &body)> previsualizarVenta;

@@ -95,6 +95,8 @@ struct ORVANE_APP_EXPORT OpcionesLista {
     // dialog's save through recargarEnSilencio) keep the rows on screen until the new page
     // arrives; when it fails they stay.
     bool recargasSilenciosas = false;
+    // That reload (after a delete, a reactivation, a dialog's save) shows page 1 again.
+    bool primeraPaginaTrasCambio = false;
 };
 
 // How the reactivation of a row asks and reports.
@@ -104,6 +106,8 @@ struct ORVANE_APP_EXPORT OpcionesReactivar {
     // A refusal or failure is shown as an error toast with its message, else this text; without
     // it nothing is shown (the reloaded list tells).
     std::optional<QString> textoFallo;
+    // The label of the confirming button.
+    QString textoBoton = QStringLiteral("Reactivar");
 };
 
 class ORVANE_APP_EXPORT ListaRegistros : public QWidget {
@@ -193,8 +197,10 @@ private:
     QWidget *vistaVacia();
     void alCambiarBusqueda();
     QCoro::Task<> reactivar(QString titulo, PeticionRegistro guardar, Json registro, QString pregunta,
-                            std::optional<QString> textoFallo);
+                            OpcionesReactivar opciones);
     QCoro::Task<> eliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Json registro);
+    // The reload after a change made from the screen.
+    QCoro::Task<> recargarTrasCambio();
 
     OpcionesLista _o;
     QVBoxLayout *_col;

@@ -10,6 +10,7 @@
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
 #include "orders/area_ordenes.h"
+#include "purchases/area_compras.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
@@ -32,6 +33,7 @@ void registrarAreas()
     registrarAreaOrdenes();
     registrarAreaCaja();
     registrarAreaClientes();
+    registrarAreaCompras();
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
