@@ -8,8 +8,10 @@
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_facturacion.h"
-#include "demo_negocio.h"
+#include "demo_importacion.h"
 #include "demo_inicio.h"
+#include "demo_inventario.h"
+#include "demo_negocio.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
 #include "demo_ventas.h"
@@ -530,7 +532,8 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
         && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
-        && DemoFacturacion::install(area) && DemoNegocio::install(area);
+        && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
+        && DemoNegocio::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -29,6 +29,10 @@ struct DemoEnlaces {
     std::function<QList<Json>(qint64 idNegocio)> clientesDe;
     // Hands the directory what each customer still owes, once the sales book exists.
     std::function<void(std::function<double(qint64 idNegocio, qint64 idCliente)>)> saldosClientes;
+    // Adds a customer or a product brought by the import (the fields its sheet names); the part
+    // that holds them gives it its id and code.
+    std::function<void(qint64 idNegocio, Json cliente)> agregarCliente;
+    std::function<void(qint64 idNegocio, Json producto)> agregarProducto;
     // Takes sold units out of a product's stock.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.

@@ -108,7 +108,9 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
             look.label = f.etiqueta;
             look.allLabel = f.textoTodos;
             look.icon = f.icono;
-            look.fixedLabel = true;
+            look.fixedLabel = !f.muestraEleccion;
+            look.muestraTodos = f.muestraEleccion;
+            look.soloLectura = f.soloLectura;
             look.menuHeader = false;
             const QString clave = f.clave;
             auto *p = new AppFilterDropdown(f.opciones, f.valorTodos, [self, clave](const std::optional<QString> &v) {
@@ -160,7 +162,7 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
     _col->addWidget(area, 1);
 
     _espera->setSingleShot(true);
-    _espera->setInterval(std::chrono::milliseconds(kEsperaBusquedaMs));
+    _espera->setInterval(std::chrono::milliseconds(_o.esperaBusquedaMs));
     connect(_espera, &QTimer::timeout, this, [this] {
         _consulta.pagina = 1;
         recargar();
@@ -186,6 +188,17 @@ void ListaRegistros::setEncabezado(QWidget *encabezado)
     _encabezado = encabezado;
     if (_encabezado)
         _col->insertWidget(0, _encabezado);
+}
+
+void ListaRegistros::setBajoBusqueda(QWidget *banda)
+{
+    if (_bajoBusqueda) {
+        _bajoBusqueda->hide();
+        _bajoBusqueda->deleteLater();
+    }
+    _bajoBusqueda = banda;
+    if (_bajoBusqueda)
+        _col->insertWidget(_col->indexOf(_busqueda) + 1, _bajoBusqueda);
 }
 
 void ListaRegistros::setColumnas(QList<tabla::Columna> columnas)

@@ -7,8 +7,13 @@
 #include "catalog/servicio_modal.h"
 #include "console/area_consola.h"
 #include "contracts/area_contratos.h"
+#include "core/navigator.h"
+#include "core/paginas.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
+#include "inventory/area_inventario.h"
+#include "inventory/importacion_service.h"
+#include "inventory/plantilla_importacion.h"
 #include "orders/area_ordenes.h"
 #include "purchases/area_compras.h"
 #include "quotes/area_cotizaciones.h"
@@ -28,6 +33,7 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaInventario();
     registrarAreaCotizaciones();
     registrarAreaContratos();
     registrarAreaOrdenes();
@@ -46,8 +52,18 @@ void registrarAreas()
                 QCoro::connect(FacturacionConfigModal::show(context, idNegocio, std::move(modo)), context, [] {});
             },
         .tarifasIca = [](QWidget *context, qint64 idNegocio) { TarifasIcaModal::show(context, idNegocio); },
-        .textoMigracion = {},
-        .abrirMigracion = {},
+        .textoMigracion =
+            [](const QString &modo) {
+                QStringList etiquetas;
+                for (const auto &[clave, etiqueta] : entidadesDelModo(modo))
+                    etiquetas << etiqueta;
+                return PlantillaImportacion::enumerar(etiquetas);
+            },
+        .abrirMigracion =
+            [](AppState &state, Navigator *navigator) {
+                if (navigator)
+                    navigator->push(Paginas::crear(Pagina::Importacion, state, navigator));
+            },
     });
     ServicioModal::setLectorEstaciones([](qint64 idNegocio) { return SalonService::fetchEstaciones(idNegocio); });
 }
