@@ -619,8 +619,12 @@ void TestImportacion::entradaDesdeConfiguracion()
     state->read<AuthNotifier>().setState(sesionImportacion("restaurante"));
     navegador->replace(Secciones::crear(seccion::kConfiguracion, contexto));
     waitUntil([navegador] { return !navegador->isAnimating(); }, "the page in place");
-    asentar();
-    QWidget *fila = hijoVisible(navegador, u"filaMigracion"_s);
+    // The settings show their rows once the business's identity and settings are read.
+    QWidget *fila = nullptr;
+    waitUntil([&] {
+        asentar();
+        return (fila = hijoVisible(navegador, u"filaMigracion"_s)) != nullptr;
+    }, "the migration row");
     QVERIFY(fila);
     pulsar(fila);
     waitUntil([navegador] { return qobject_cast<ImportacionScreen *>(navegador->top()) != nullptr; }, "the wizard");

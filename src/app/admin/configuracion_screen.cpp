@@ -464,11 +464,11 @@ QWidget *ConfiguracionScreen::grupoSistema()
 {
     const QString modo = _state.read<ModoNegocioProvider>().value();
     const QString entidades = enlaces().textoMigracion ? enlaces().textoMigracion(modo) : QString();
-    return grupo(u"SISTEMA"_s,
-                 {new OpcionConfiguracion(regularGlyph(0xE1DE), u"Migración de datos"_s,
-                                          u"Importa "_s + entidades + u" desde un Excel de otro software"_s, [this] {
-                                              enlaces().abrirMigracion(_state, _navigator);
-                                          })});
+    auto *migracion = new OpcionConfiguracion(regularGlyph(0xE1DE), u"Migración de datos"_s,
+                                              u"Importa "_s + entidades + u" desde un Excel de otro software"_s,
+                                              [this] { enlaces().abrirMigracion(_state, _navigator); });
+    migracion->setObjectName(u"filaMigracion"_s);
+    return grupo(u"SISTEMA"_s, {migracion});
 }
 
 QWidget *ConfiguracionScreen::grupoApariencia()
