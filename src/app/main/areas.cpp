@@ -15,6 +15,7 @@
 #include "inventory/importacion_service.h"
 #include "inventory/plantilla_importacion.h"
 #include "orders/area_ordenes.h"
+#include "payroll/area_nomina.h"
 #include "purchases/area_compras.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
@@ -40,6 +41,7 @@ void registrarAreas()
     registrarAreaCaja();
     registrarAreaClientes();
     registrarAreaCompras();
+    registrarAreaNomina();
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
