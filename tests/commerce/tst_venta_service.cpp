@@ -325,6 +325,9 @@ void TestVentaService::resultadoDeAbono_data()
     QTest::newRow("200_vacio") << AbonoCase{ScriptedReply::empty(200), false, u"No se pudo registrar el abono"_s};
     QTest::newRow("html") << AbonoCase{ScriptedReply::text(500, "<html>Error</html>"), false,
                                        u"Error de conexión: …"_s, true};
+    // Answered on the success status with nothing that reads: said as it is, not as the connection.
+    QTest::newRow("html_en_200") << AbonoCase{ScriptedReply::text(200, "<html>Hola</html>"), false,
+                                              resultado::textoFormatoInesperado(), true};
     QTest::newRow("pasarela_502") << AbonoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
                                                resultado::textoDesenlaceIncierto(), true};
     QTest::newRow("sin_conexion") << AbonoCase{ScriptedReply::dropped(), false, resultado::textoDesenlaceIncierto(), true};

@@ -100,6 +100,9 @@ void TestListaRegistros::vistasDeError_data()
                                     << u"No se pudo cargar la información"_s << conexion;
     QTest::newRow("cifras_ilegibles") << int(TipoFallo::Red) << formato << false
                                       << u"No se pudo cargar la información"_s << formato;
+    // A list with a view for each side: an answer that came but could not be read has its own.
+    QTest::newRow("ilegible_dos_vistas") << int(TipoFallo::Red) << formato << true
+                                         << u"No se pudo leer la respuesta del servidor"_s << formato;
 }
 
 void TestListaRegistros::vistasDeError()

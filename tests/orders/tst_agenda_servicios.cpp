@@ -350,14 +350,23 @@ void TestAgendaServicios::fallosConReintentar()
     QVERIFY(hijoVisible(screen, u"errorAgenda"_s));
     QCOMPARE(textoDe(screen, u"textoErrorAgenda"_s), u"El servidor no pudo procesar la solicitud"_s);
 
-    // "Reintentar" asks for the same window; an answer that cannot be read is the connection's
-    // failure, with its own text.
+    // "Reintentar" asks for the same window; an answer that cannot be read says so, and only a
+    // service that was not reached blames the connection.
     server->enqueue("GET", kHistorialAgenda, ScriptedReply::json(200, Json::array()));
     pulsar(boton(screen, u"Reintentar"_s));
     QTRY_COMPARE(server->count("GET", kHistorialAgenda), 3);
     QTRY_VERIFY(!screen->cargando());
-    QCOMPARE(textoDe(screen, u"textoErrorAgenda"_s), u"No se pudo conectar con el servidor"_s);
+    QCOMPARE(textoDe(screen, u"textoErrorAgenda"_s), u"No se pudo leer la respuesta del servidor"_s);
+    QVERIFY(!screen->errorRed());
     QCOMPARE(consultas().last(), consultaAgenda(u"2025-05-07"_s, u"2025-05-07"_s));
+    server->on("GET", kHistorialAgenda, ScriptedReply::dropped());
+    pulsar(boton(screen, u"Reintentar"_s));
+    QTRY_VERIFY(server->count("GET", kHistorialAgenda) >= 4);
+    QTRY_VERIFY(!screen->cargando());
+    QCOMPARE(textoDe(screen, u"textoErrorAgenda"_s), u"No se pudo conectar con el servidor"_s);
+    QVERIFY(screen->errorRed());
+    server->on("GET", kHistorialAgenda,
+               ScriptedReply::json(200, paginaAgenda(Json::array({ordenAgenda(1, "2025-05-07T09:00:00", "Ana")}))));
 
     pulsar(boton(screen, u"Reintentar"_s));
     QTRY_VERIFY(!screen->cargando());

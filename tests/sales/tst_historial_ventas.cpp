@@ -535,7 +535,8 @@ void TestHistorialVentas::vistasDeError_data()
     // A sale whose total is not a number: no row shows an invented figure.
     Json ilegible = ventas();
     ilegible[1]["total"] = "169000";
-    QTest::newRow("venta_ilegible") << ErrorCase{ScriptedReply::json(200, pagina(ilegible)), red,
+    QTest::newRow("venta_ilegible") << ErrorCase{ScriptedReply::json(200, pagina(ilegible)),
+                                                 u"No se pudo leer la respuesta del servidor"_s,
                                                  u"La respuesta del servidor no tiene el formato esperado"_s};
 }
 

@@ -13,6 +13,7 @@
 #include "demo_inventario.h"
 #include "demo_negocio.h"
 #include "demo_nomina.h"
+#include "demo_notas.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
 #include "demo_ventas.h"
@@ -534,7 +535,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
         && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
-        && DemoNegocio::install(area) && DemoNomina::install(area);
+        && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -60,6 +60,9 @@ void TestReintentoFactura::resultado_data()
     QTest::newRow("vacio") << ReintentoCase{ScriptedReply::empty(200), false, u"Sin respuesta"_s};
     QTest::newRow("html") << ReintentoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
                                            u"Error de conexión: …"_s, true};
+    // The service answered, but nothing that reads: not worded as the connection's fault.
+    QTest::newRow("html_en_exito") << ReintentoCase{ScriptedReply::text(200, "<html>Hola</html>"), false,
+                                                    resultado::textoFormatoInesperado(), true};
     QTest::newRow("sin_conexion") << ReintentoCase{ScriptedReply::dropped(), false, u"Error de conexión: …"_s, true};
 }
 

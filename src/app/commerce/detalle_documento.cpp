@@ -103,14 +103,13 @@ QList<QWidget *> filasDesglose(const DocumentoComercial &c)
     return filas;
 }
 
-QWidget *filaTotal(const QString &etiqueta, Dinero total)
+QWidget *filaTotal(const QString &etiqueta, Dinero total, OrvaneColors::Slot tono)
 {
-    auto *monto = new OrvaneLabel(moneda::formatoMoneda(total),
-                                  tonoDetalle(AppType::mono().withSize(20).withWeight(600), &OrvaneColors::accent));
+    auto *monto = new OrvaneLabel(moneda::formatoMoneda(total), tonoDetalle(AppType::mono().withSize(20).withWeight(600), tono));
     monto->setObjectName(u"totalDocumento"_s);
     using namespace Layouting;
     auto *w = new QWidget;
-    Row{grow(align(new OrvaneLabel(etiqueta, tonoDetalle(AppType::label(), &OrvaneColors::accent)), Qt::AlignVCenter)),
+    Row{grow(align(new OrvaneLabel(etiqueta, tonoDetalle(AppType::label(), tono)), Qt::AlignVCenter)),
         align(monto, Qt::AlignRight | Qt::AlignVCenter)}
         .attachTo(w);
     return w;

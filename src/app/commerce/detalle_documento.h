@@ -54,7 +54,8 @@ ORVANE_APP_EXPORT QWidget *filaDesglose(const QString &etiqueta, const QString &
 ORVANE_APP_EXPORT QList<QWidget *> filasDesglose(const DocumentoComercial &documento);
 
 // The heading and the amount in large type, both in the accent colour, at the two ends of a row.
-ORVANE_APP_EXPORT QWidget *filaTotal(const QString &etiqueta, Dinero total);
+ORVANE_APP_EXPORT QWidget *filaTotal(const QString &etiqueta, Dinero total,
+                                     OrvaneColors::Slot tono = &OrvaneColors::accent);
 
 // The body of a detail, added to `col`: between two dividers one row per line of "detalles"
 // (`sinNombre` for a line without a name), then the breakdown and the total row headed

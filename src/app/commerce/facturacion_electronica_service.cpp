@@ -115,8 +115,7 @@ Resultado<Json> resultadoOk(const ApiResponse &respuesta, const ReglaOk &regla)
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
     const auto leido = resultado::cuerpoObjeto(respuesta);
     if (!leido)
-        return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(), TipoFallo::Red,
-                                      respuesta.statusCode);
+        return resultado::cuerpoIlegible(respuesta);
     const Json &cuerpo = *leido;
     const auto mensaje = regla.mensajeDe ? regla.mensajeDe(cuerpo) : primerValor(cuerpo, regla.clavesMensaje);
     if (!json::isTrue(cuerpo, "ok"))

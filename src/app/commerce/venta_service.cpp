@@ -49,8 +49,7 @@ Resultado<Json> resultadoAbono(const ApiResponse &respuesta)
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
     const auto leido = resultado::cuerpoObjeto(respuesta);
     if (!leido)
-        return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(), TipoFallo::Red,
-                                      respuesta.statusCode);
+        return resultado::cuerpoIlegible(respuesta);
     const Json &cuerpo = *leido;
     if (respuesta.statusCode == 200 && json::isTrue(cuerpo, "success")) {
         const Json *saldo = json::find(cuerpo, "nuevo_saldo");

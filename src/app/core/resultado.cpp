@@ -49,6 +49,13 @@ std::optional<Json> cuerpoObjeto(const ApiResponse &respuesta)
     return cuerpo;
 }
 
+Resultado<Json> cuerpoIlegible(const ApiResponse &respuesta)
+{
+    if (respuesta.statusCode >= 200 && respuesta.statusCode < 300)
+        return Resultado<Json>::ilegible(respuesta.statusCode);
+    return Resultado<Json>::fallo(u"Error de conexión: "_s + textoFormatoInesperado(), TipoFallo::Red, respuesta.statusCode);
+}
+
 QString primerTexto(const Json &cuerpo, const QList<const char *> &claves, const QString &siFalta)
 {
     for (const char *clave : claves) {

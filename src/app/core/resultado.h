@@ -175,4 +175,9 @@ ORVANE_APP_EXPORT Resultado<Json> listaEn(const ApiResponse &respuesta, std::str
 // status alone then speaks); nothing when the body is something else (an HTML error page).
 ORVANE_APP_EXPORT std::optional<Json> cuerpoObjeto(const ApiResponse &respuesta);
 
+// The result of an answer whose body cuerpoObjeto could not read: on a success status the
+// unreadable answer; on any other a gateway's page, the service not reached ("Error de
+// conexión: " and the unreadable text).
+ORVANE_APP_EXPORT Resultado<Json> cuerpoIlegible(const ApiResponse &respuesta);
+
 } // namespace resultado

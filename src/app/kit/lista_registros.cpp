@@ -387,11 +387,15 @@ const Json &ListaRegistros::items() const
 QWidget *ListaRegistros::vistaError()
 {
     VistaError vista = _o.error;
+    const bool ilegible = VistaError::esIlegible(_fallo->tipoFallo(), _fallo->mensaje());
     if (_fallo->tipoFallo() == TipoFallo::Servidor && _o.errorServidor)
         vista = *_o.errorServidor;
+    // A list that tells the connection from the server tells an unreadable answer from both.
+    else if (ilegible && _o.errorServidor)
+        vista = VistaError::ilegible();
     // An answer that came (a refusal, or one that could not be read) is not the connection's
     // fault: the screen's own hint is kept only for a service that could not be reached.
-    else if (_fallo->tipoFallo() == TipoFallo::Servidor || _fallo->mensaje() == resultado::textoFormatoInesperado())
+    else if (_fallo->tipoFallo() == TipoFallo::Servidor || ilegible)
         vista.ayuda = VistaError::ayudaDe(_fallo->tipoFallo(), _fallo->mensaje());
 
     auto *w = new QWidget;

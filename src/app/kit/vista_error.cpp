@@ -15,11 +15,22 @@ VistaError VistaError::delServidor()
             regularGlyph(0xE2A0)};  // server drives
 }
 
+VistaError VistaError::ilegible()
+{
+    return {u"No se pudo leer la respuesta del servidor"_s, resultado::textoFormatoInesperado(),
+            regularGlyph(0xE2A0)};  // server drives
+}
+
+bool VistaError::esIlegible(TipoFallo tipo, const QString &mensaje)
+{
+    return tipo == TipoFallo::Red && mensaje == resultado::textoFormatoInesperado();
+}
+
 QString VistaError::ayudaDe(TipoFallo tipo, const QString &mensaje)
 {
     if (tipo == TipoFallo::Servidor)
         return delServidor().ayuda;
-    if (mensaje == resultado::textoFormatoInesperado())
+    if (esIlegible(tipo, mensaje))
         return mensaje;
     return sinConexion().ayuda;
 }

@@ -18,6 +18,10 @@ struct ORVANE_APP_EXPORT VistaError {
     // The two views of a list read from the service: it could not be reached, or it refused.
     static VistaError sinConexion();
     static VistaError delServidor();
+    // An answer came but could not be read: neither the connection nor a refusal.
+    static VistaError ilegible();
+    // Whether a failed read is an answer that could not be read.
+    static bool esIlegible(TipoFallo tipo, const QString &mensaje);
     // The hint under a failed read's title, by what the failure was.
     static QString ayudaDe(TipoFallo tipo, const QString &mensaje);
     static QString ayudaDe(const FalloLectura &fallo) { return ayudaDe(fallo.tipo, fallo.mensaje); }

@@ -26,6 +26,7 @@
 #include "shell/area_shell.h"
 #include "tax/facturacion_config_modal.h"
 #include "tax/tarifas_ica_modal.h"
+#include "tax/area_notas.h"
 
 void registrarAreas()
 {
@@ -46,6 +47,7 @@ void registrarAreas()
     registrarAreaVentas();
     registrarAreaRestaurante();
     registrarAreaAdmin();
+    registrarAreaNotas();
 
     // What one area lends another without either including the other.
     ConfiguracionScreen::setEnlaces({

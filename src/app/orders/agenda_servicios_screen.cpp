@@ -17,6 +17,7 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 #include "orders/agenda_lista.h"
 #include "orders/orden_detalle_view.h"
 #include "orders/orden_servicio_service.h"
@@ -338,7 +339,8 @@ QCoro::Task<> AgendaServiciosScreen::cargar()
 
     _cargando = false;
     _error = fallo.has_value();
-    _errorRed = fallo && fallo->errorRed();
+    _errorRed = fallo && fallo->errorRed() && !VistaError::esIlegible(fallo->tipoFallo(), fallo->mensaje());
+    _errorIlegible = fallo && VistaError::esIlegible(fallo->tipoFallo(), fallo->mensaje());
     // A failed load shows the error, never what an earlier window held.
     _items = fallo ? Json::array() : std::move(ordenes);
     mostrar();
@@ -354,8 +356,9 @@ void AgendaServiciosScreen::mostrar()
     }
     if (_error) {
         _iconoError->setGlyph(_errorRed ? kIconoSinRed : kIconoFalloServidor);
-        _textoError->setText(_errorRed ? u"No se pudo conectar con el servidor"_s
-                                       : u"El servidor no pudo procesar la solicitud"_s);
+        _textoError->setText(_errorRed        ? u"No se pudo conectar con el servidor"_s
+                             : _errorIlegible ? VistaError::ilegible().titulo
+                                              : u"El servidor no pudo procesar la solicitud"_s);
         _grupos.clear();
         _cuerpo->setCurrentWidget(_vistaError);
         return;

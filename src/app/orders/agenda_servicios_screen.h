@@ -65,6 +65,7 @@ private:
     bool _cargando = true;
     bool _error = false;
     bool _errorRed = false;
+    bool _errorIlegible = false;  // the answer came but could not be read
     Json _items = Json::array();
     QList<GrupoAgenda> _grupos;
     // Loads overlap while the user navigates: only the newest may change what is shown.

@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "kit/search_dropdown.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -13,7 +14,6 @@
 #include <functional>
 
 class AppSearchField;
-class AppSearchResultsPanel;
 class QTimer;
 
 class ORVANE_APP_EXPORT MunicipioSearchField : public QWidget {

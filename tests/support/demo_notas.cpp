@@ -1,0 +1,214 @@
+#include "demo_notas.h"
+
+#include "demo_area.h"
+#include "demo_enlaces.h"
+#include "demo_peticiones.h"
+#include "demo_tiempo.h"
+
+#include <QtCore/QHash>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct LibroNotas {
+    // Per business: "credito" and "debito", newest first.
+    QHash<qint64, Json> negocios;
+    Json motivosCredito = Json::array();
+    Json motivosDebito = Json::array();
+    qint64 siguiente = 900;
+};
+
+bool esRutaCredito(const RecordedRequest &r)
+{
+    return r.path.startsWith(u"/api/notas-credito"_s);
+}
+
+const char *claseDeRuta(const RecordedRequest &r)
+{
+    return esRutaCredito(r) ? "credito" : "debito";
+}
+
+bool notaCoincide(const Json &nota, const QString &buscado)
+{
+    if (buscado.isEmpty())
+        return true;
+    for (const char *clave : {"codigo_comercial", "codigo_venta", "nombre_cliente"})
+        if (textoLlanoDemo(json::str(nota, clave)).contains(buscado))
+            return true;
+    return false;
+}
+
+std::optional<Json> ventaDeNota(const DemoEnlaces &enlaces, qint64 negocio, qint64 idVenta)
+{
+    if (!enlaces.ventasDe)
+        return std::nullopt;
+    for (const Json &v : enlaces.ventasDe(negocio))
+        if (json::integer(v, "id_venta") == idVenta)
+            return v;
+    return std::nullopt;
+}
+
+// The lines of a credit note: the chosen share of each sold item's subtotal.
+Json lineasNotaCredito(const Json &venta, const Json &items, double *subtotal)
+{
+    Json lineas = Json::array();
+    for (const Json &item : items) {
+        const bool servicio = json::str(item, "tipo_item") == u"servicio"_s;
+        const qint64 id = json::integer(item, servicio ? "id_servicio" : "id_producto");
+        const double cantidad = item.value("cantidad", 0.0);
+        double vendida = 0, monto = 0;
+        QString nombre;
+        for (const Json &l : venta.value("detalles", Json::array())) {
+            const bool lServicio = json::str(l, "tipo_item") == u"servicio"_s;
+            if (lServicio != servicio || json::integer(l, servicio ? "id_servicio" : "id_producto") != id)
+                continue;
+            vendida += l.value("cantidad", 0.0);
+            monto += l.value("subtotal", 0.0);
+            nombre = json::str(l, "nombre");
+        }
+        const double parte = vendida > 0 ? std::round(monto * cantidad / vendida) : 0;
+        *subtotal += parte;
+        lineas.push_back(Json{{"nombre", json::toStd(nombre)}, {"cantidad", cantidad}, {"subtotal", parte}});
+    }
+    return lineas;
+}
+
+} // namespace
+
+bool DemoNotas::install(const DemoArea &area)
+{
+    const std::optional<Json> datos = area.datos(u"notas.json"_s);
+    if (!datos)
+        return false;
+    auto libro = std::make_shared<LibroNotas>();
+    libro->motivosCredito = datos->value("motivos_credito", Json::array());
+    libro->motivosDebito = datos->value("motivos_debito", Json::array());
+    for (const auto &[clave, d] : datos->items()) {
+        bool esNegocio = false;
+        const qint64 id = QString::fromStdString(clave).toLongLong(&esNegocio);
+        if (esNegocio)
+            libro->negocios.insert(id, d);
+    }
+    DemoEnlaces &enlaces = area.enlaces;
+
+    for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
+        area.ruta("GET", base + u"/*"_s, [libro, area](const RecordedRequest &r) {
+            const qint64 negocio = segmentoFinalDemo(r);
+            if (negocio != area.negocioDe(r))
+                return ScriptedReply::json(403, Json{{"error", "Negocio no válido"}});
+            const auto consulta = leerConsultaDemo(r.rawQuery);
+            const QString buscado = textoLlanoDemo(consulta.value(u"search"_s).trimmed());
+            const qint64 pagina = std::max<qint64>(1, consulta.value(u"page"_s).toLongLong());
+            const qint64 porPagina = std::clamp<qint64>(consulta.value(u"per_page"_s).toLongLong(), 1, 200);
+            Json todas = Json::array();
+            for (const Json &n : libro->negocios.value(negocio, Json::object()).value(claseDeRuta(r), Json::array()))
+                if (notaCoincide(n, buscado))
+                    todas.push_back(n);
+            const qint64 total = qint64(todas.size());
+            Json items = Json::array();
+            for (qint64 i = (pagina - 1) * porPagina; i < std::min(total, pagina * porPagina); ++i)
+                items.push_back(todas[size_t(i)]);
+            return ScriptedReply::json(200, Json{{"items", items}, {"total", total}, {"page", pagina}, {"per_page", porPagina},
+                                                 {"total_pages", (total + porPagina - 1) / porPagina}});
+        });
+        area.ruta("GET", base + u"/motivos"_s, [libro](const RecordedRequest &r) {
+            return ScriptedReply::json(200, Json{{"motivos", esRutaCredito(r) ? libro->motivosCredito : libro->motivosDebito}});
+        });
+        area.ruta("POST", base + u"/*/emitir/*"_s, [libro, area](const RecordedRequest &r) {
+            const qint64 negocio = segmentoFinalDemo(r, 2);
+            const qint64 idNota = segmentoFinalDemo(r);
+            const char *claveId = esRutaCredito(r) ? "id_nota_credito" : "id_nota_debito";
+            if (negocio != area.negocioDe(r))
+                return ScriptedReply::json(403, Json{{"ok", false}, {"error", "Negocio no válido"}});
+            for (Json &n : libro->negocios[negocio][claseDeRuta(r)]) {
+                if (json::integer(n, claveId) != idNota)
+                    continue;
+                n["estado_dian"] = "emitida";
+                n["numero_dian"] = n.value("codigo_comercial", "");
+                n["cude"] = "demo" + std::to_string(idNota);
+                n.erase("dian_mensaje");
+                return ScriptedReply::json(200, Json{{"ok", true}, {"resultado", {{"mensaje", "Nota emitida ante la DIAN"}}},
+                                                     {"nota", n}});
+            }
+            return ScriptedReply::json(404, Json{{"ok", false}, {"error", "La nota no existe"}});
+        });
+    }
+
+    area.ruta("GET", u"/api/notas-credito/venta/*"_s, [libro, area](const RecordedRequest &r) {
+        const qint64 negocio = area.negocioDe(r);
+        const qint64 idVenta = segmentoFinalDemo(r);
+        Json productos = Json::object(), servicios = Json::object();
+        for (const Json &n : libro->negocios.value(negocio, Json::object()).value("credito", Json::array())) {
+            if (json::integer(n, "id_venta") != idVenta)
+                continue;
+            for (const Json &item : n.value("items", Json::array())) {
+                const bool servicio = json::str(item, "tipo_item") == u"servicio"_s;
+                Json &mapa = servicio ? servicios : productos;
+                const std::string id = std::to_string(json::integer(item, servicio ? "id_servicio" : "id_producto"));
+                mapa[id] = mapa.value(id, 0.0) + item.value("cantidad", 0.0);
+            }
+        }
+        return ScriptedReply::json(200, Json{{"notas", Json::array()},
+                                             {"acreditado_por_producto", productos},
+                                             {"acreditado_por_servicio", servicios}});
+    });
+
+    for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
+        area.ruta("POST", base + u"/crear"_s, [libro, area, &enlaces](const RecordedRequest &r) {
+            const Json body = r.json();
+            const qint64 negocio = area.negocioDe(r);
+            if (!body.is_object() || json::integer(body, "id_negocio") != negocio)
+                return ScriptedReply::json(400, Json{{"success", false}, {"error", "Solicitud no válida"}});
+            const std::optional<Json> venta = ventaDeNota(enlaces, negocio, json::integer(body, "id_venta"));
+            if (!venta)
+                return ScriptedReply::json(404, Json{{"success", false}, {"error", "La venta no existe"}});
+            const bool credito = esRutaCredito(r);
+            Json &lista = libro->negocios[negocio][credito ? "credito" : "debito"];
+            const qint64 id = ++libro->siguiente;
+            double subtotal = 0;
+            Json lineas = Json::array();
+            if (credito) {
+                lineas = lineasNotaCredito(*venta, body.value("items", Json::array()), &subtotal);
+            } else {
+                for (const Json &item : body.value("items", Json::array())) {
+                    const double conImpuesto = item.value("valor_total", 0.0);
+                    const double base = std::round(conImpuesto / (1 + item.value("iva_rate", 0.19)));
+                    subtotal += base;
+                    lineas.push_back(Json{{"concepto", item.value("concepto", "")}, {"cantidad", item.value("cantidad", 1.0)},
+                                          {"subtotal", base}});
+                }
+            }
+            const double iva = std::round(subtotal * 0.19);
+            const std::string codigo = (credito ? "NC-" : "ND-") + std::to_string(id);
+            Json nota{{credito ? "id_nota_credito" : "id_nota_debito", id},
+                      {"codigo_comercial", codigo},
+                      {"fecha", demo_tiempo::momentoAhora()},
+                      {"id_venta", json::integer(body, "id_venta")},
+                      {"codigo_venta", venta->value("codigo_comercial", "")},
+                      {"nombre_cliente", venta->value("nombre_cliente", "Consumidor Final")},
+                      {"estado_dian", json::str(*venta, "estado_dian") == u"emitida"_s ? "emitida" : "pendiente"},
+                      {"motivo_nombre", body.value("motivo_codigo", "")},
+                      {"motivo_descripcion", body.value("motivo_descripcion", "")},
+                      {"detalles", lineas},
+                      {"items", body.value("items", Json::array())},
+                      {"subtotal", subtotal},
+                      {"iva", iva},
+                      {"total", subtotal + iva}};
+            if (!credito)
+                nota["metodo_cobro"] = body.value("metodo_cobro", "cxc");
+            for (const Json &m : credito ? libro->motivosCredito : libro->motivosDebito)
+                if (json::str(m, "codigo") == json::str(body, "motivo_codigo"))
+                    nota["motivo_nombre"] = m["nombre"];
+            lista.insert(lista.begin(), nota);
+            return ScriptedReply::json(201, Json{{"success", true},
+                                                 {"mensaje", credito ? "Nota crédito registrada" : "Nota débito registrada"},
+                                                 {"nota", nota},
+                                                 {"facturacion_electronica", {{"estado_dian", nota["estado_dian"]}}}});
+        });
+    }
+    return true;
+}
