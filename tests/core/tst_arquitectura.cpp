@@ -30,7 +30,7 @@ namespace {
 const QMap<QString, QStringList> &dependenciasPermitidas()
 {
     static const QMap<QString, QStringList> tabla{
-        {u"admin"_s, {}},
+        {u"admin"_s, {u"catalog"_s, u"session"_s}},
         {u"cash"_s, {}},
         {u"catalog"_s, {}},
         {u"console"_s, {}},

@@ -396,7 +396,7 @@ void TestAuthService::demoSignInAndPasswordWithBlanks()
 
     const Resultado<Json> cajero = QCoro::waitFor(AuthService::login(u"cajero"_s, u"cajero123"_s));
     QVERIFY(cajero);
-    QCOMPARE(cajero.valor().at("permisos").at("secciones"), (Json{"INICIO", "VENTAS", "HISTORIAL_VENTAS"}));
+    QCOMPARE(cajero.valor().at("permisos").at("secciones"), (Json{"INICIO", "VENTAS", "HISTORIAL_VENTAS", "CONFIGURACION"}));
 
     // A stale access token is renewed with the refresh token the sign-in stored.
     QCoro::waitFor(TokenService::saveToken(u"caducado"_s));

@@ -11,6 +11,7 @@
 #include "demo_importacion.h"
 #include "demo_inicio.h"
 #include "demo_inventario.h"
+#include "demo_negocio.h"
 #include "demo_nomina.h"
 #include "demo_notas.h"
 #include "demo_salon.h"
@@ -511,6 +512,16 @@ bool DemoBusiness::install(StandInService &service, const QString &dataDir, QStr
                       return i < 0 ? std::nullopt : std::optional<Json>(auth->cuentas[i].usuario);
                   }};
     DemoEnlaces enlaces;
+    enlaces.ajustesCambiados = [auth](qint64 idNegocio, const Json &config) {
+        for (auto &cuenta : auth->cuentas) {
+            if (json::integer(cuenta.usuario, "id_negocio") != idNegocio)
+                continue;
+            Json &ajustes = cuenta.usuario["ajustes_operativos"];
+            for (const char *clave : {"inventario_permitir_negativo", "doc_pie_legal"})
+                if (const Json *v = json::find(config, clave))
+                    ajustes[clave] = *v;
+        }
+    };
     return installAuthRoutes(service, dir, auth, error) && installFileRoutes(service, dir, auth, error)
         && installMunicipios(service, dir, auth, error) && installNegocios(service, dataDir, acceso, enlaces, error);
 }
@@ -524,7 +535,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
         && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
-        && DemoNomina::install(area) && DemoNotas::install(area);
+        && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -57,4 +57,7 @@ struct DemoEnlaces {
     // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
     // nothing for a business without service orders.
     std::function<std::optional<Json>(qint64 idNegocio)> resumenOrdenes;
+    // The business's settings map after a change: the sessions of its users carry their own copy
+    // of the operative settings, which follows at their next verification.
+    std::function<void(qint64 idNegocio, const Json &config)> ajustesCambiados;
 };

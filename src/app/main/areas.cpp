@@ -1,13 +1,19 @@
 #include "areas.h"
 
+#include "admin/area_admin.h"
+#include "admin/configuracion_screen.h"
 #include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "catalog/servicio_modal.h"
 #include "console/area_consola.h"
 #include "contracts/area_contratos.h"
+#include "core/navigator.h"
+#include "core/paginas.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
 #include "inventory/area_inventario.h"
+#include "inventory/importacion_service.h"
+#include "inventory/plantilla_importacion.h"
 #include "orders/area_ordenes.h"
 #include "payroll/area_nomina.h"
 #include "purchases/area_compras.h"
@@ -18,6 +24,8 @@
 #include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
+#include "tax/facturacion_config_modal.h"
+#include "tax/tarifas_ica_modal.h"
 #include "tax/area_notas.h"
 
 void registrarAreas()
@@ -38,8 +46,28 @@ void registrarAreas()
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
+    registrarAreaAdmin();
     registrarAreaNotas();
 
     // What one area lends another without either including the other.
+    ConfiguracionScreen::setEnlaces({
+        .facturacion =
+            [](QWidget *context, qint64 idNegocio, QString modo) {
+                QCoro::connect(FacturacionConfigModal::show(context, idNegocio, std::move(modo)), context, [] {});
+            },
+        .tarifasIca = [](QWidget *context, qint64 idNegocio) { TarifasIcaModal::show(context, idNegocio); },
+        .textoMigracion =
+            [](const QString &modo) {
+                QStringList etiquetas;
+                for (const auto &[clave, etiqueta] : entidadesDelModo(modo))
+                    etiquetas << etiqueta;
+                return PlantillaImportacion::enumerar(etiquetas);
+            },
+        .abrirMigracion =
+            [](AppState &state, Navigator *navigator) {
+                if (navigator)
+                    navigator->push(Paginas::crear(Pagina::Importacion, state, navigator));
+            },
+    });
     ServicioModal::setLectorEstaciones([](qint64 idNegocio) { return SalonService::fetchEstaciones(idNegocio); });
 }

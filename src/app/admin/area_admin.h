@@ -1,0 +1,3 @@
+#pragma once
+// The administration area's sections: the settings.
+void registrarAreaAdmin();
