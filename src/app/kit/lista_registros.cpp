@@ -117,7 +117,7 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
             look.label = f.etiqueta;
             look.allLabel = f.textoTodos;
             look.icon = f.icono;
-            look.fixedLabel = true;
+            look.fixedLabel = f.etiquetaFija;
             look.menuHeader = false;
             const QString clave = f.clave;
             auto *p = new AppFilterDropdown(f.opciones, f.valorTodos, [self, clave](const std::optional<QString> &v) {
@@ -275,7 +275,7 @@ QCoro::Task<> ListaRegistros::load(bool silenciosa)
     _tabla->setRegistros(_pagina.items);
     _tabla->setOrden(_consulta.ordenarPor, _consulta.ascendente);
     _paginador->setPaging({_consulta.pagina, totalPaginas(), int(std::min<qint64>(_pagina.total, INT_MAX)),
-                           _consulta.porPagina, false});
+                           _consulta.porPagina, _pagina.totalEsMinimo});
     mostrarFiguras();
     mostrarContenido();
 }

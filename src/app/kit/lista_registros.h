@@ -65,6 +65,8 @@ struct ORVANE_APP_EXPORT FiltroLista {
     // The value the all-entry stands for, where the list has no view of everything (a tray that
     // always shows one state): the list starts with it and choosing the all-entry comes back to it.
     std::optional<QString> valorTodos;
+    // The pill reads its label whatever is chosen; false: the chosen option's text while one is.
+    bool etiquetaFija = true;
 
     // The pill of a document's state: key "estado", "Estado", the all-entry "Todas".
     static FiltroLista porEstado(QString nombreObjeto, AppFilterOptions opciones);

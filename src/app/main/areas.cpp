@@ -1,5 +1,6 @@
 #include "areas.h"
 
+#include "access/area_acceso.h"
 #include "cash/area_caja.h"
 #include "catalog/area_catalogo.h"
 #include "catalog/servicio_modal.h"
@@ -30,6 +31,7 @@ void registrarAreas()
     registrarAreaClientes();
     registrarAreaReportes();
     registrarAreaVentas();
+    registrarAreaAcceso();
     registrarAreaRestaurante();
 
     // What one area lends another without either including the other.
