@@ -2,6 +2,7 @@
 // the host load App beside the program.
 #include "main_window.h"
 #include "native_services.h"
+#include "qt_translations.h"
 
 #include "host/app_loader.h"
 #include "host/channel_registry.h"
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane Vek"));
+    if (!QtTranslations::install(&app))
+        qWarning("Qt's Spanish translations are not installed: its own dialogs will read in English");
 
     host::ChannelRegistry registry;
     MainWindow window(&registry);

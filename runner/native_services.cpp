@@ -181,7 +181,8 @@ void registerBookmarks(host::ChannelRegistry *registry)
 }
 
 // --- Printing -------------------------------------------------------------------------------
-// print {job: PrintJobPtr} → true when printed, false when the user cancelled the dialog.
+// print {job: PrintJobPtr} → true when printed, false when the user cancelled the dialog. The
+// document prints on the page size, orientation and margins of its own layout.
 void registerPrinting(host::ChannelRegistry *registry, QWidget *dialogParent)
 {
     QPointer<QWidget> parent(dialogParent);
@@ -206,6 +207,9 @@ void registerPrinting(host::ChannelRegistry *registry, QWidget *dialogParent)
                 reply(ChannelResult::success(false));
                 return;
             }
+            // The dialog puts its printer's default paper back (Letter, A4) unless its properties
+            // were opened; a document was laid out for one page and margins and prints on them.
+            printer.setPageLayout(job->layout);
             reply(job->render(&printer) ? ChannelResult::success(true)
                                         : ChannelResult::failure(QStringLiteral("print_failed")));
         });

@@ -16,6 +16,6 @@ standin=$!
 trap 'kill $standin 2>/dev/null || true' EXIT
 sleep 0.5
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No hay pantalla (DISPLAY): use xvfb-run o ../shared/tools/shot para verla." >&2
+  echo "No hay pantalla (DISPLAY): use xvfb-run -a scripts/run.sh para verla." >&2
 fi
 "$root/scripts/with_keyring.sh" "$build/bin/orvane"

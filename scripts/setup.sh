@@ -15,6 +15,8 @@ packages=(
   gnome-keyring dbus libsecret-tools
   # reading documents back in tests, running headless
   poppler-utils zbar-tools unzip xvfb xauth xdotool
+  # the texts Qt draws itself (print and file dialogs, text-field menus), in Spanish
+  qt6-translations-l10n
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

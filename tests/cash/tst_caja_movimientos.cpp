@@ -35,6 +35,15 @@ namespace {
 
 using Vista = CajaMovimientosScreen::Vista;
 
+// The hint under the title of the error view on show.
+QString ayudaVisible(QWidget *screen)
+{
+    for (OrvaneLabel *l : screen->findChildren<OrvaneLabel *>(u"ayudaError"_s))
+        if (l->isVisible())
+            return l->text();
+    return {};
+}
+
 const Json kSesionCaja{{"id_caja_sesion", 41}, {"base_inicial", 100000}, {"total_entradas", 50000},
                        {"total_salidas", 15000}, {"saldo_esperado_actual", 135000}};
 
@@ -213,18 +222,22 @@ void TestCajaMovimientos::fallosConReintentar()
     CajaMovimientosScreen *screen = abrir();
     QTRY_COMPARE(screen->vista(), Vista::ErrorCaja);
     QVERIFY(!botonAsentado(screen, u"Abrir caja"_s));
+    // Each view's hint says what the failure was: the server's answer is not the connection.
+    QCOMPARE(ayudaVisible(screen), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
 
     // A detail that failed is not an empty shift; nor is one whose amounts are not numbers.
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", kSesionCaja}}));
     server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
     QTest::mouseClick(botonAsentado(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(screen->vista(), Vista::ErrorDetalle);
+    QCOMPARE(ayudaVisible(screen), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     server->on("GET", u"/api/caja/41/detalle"_s,
                ScriptedReply::json(200, detalleCon(Json::array({Json{{"entrada", "mucho"}}}))));
     QTest::mouseClick(botonAsentado(screen, u"Reintentar"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 2);
     QTRY_COMPARE(screen->vista(), Vista::ErrorDetalle);
     QVERIFY(!screen->detalle());
+    QCOMPARE(ayudaVisible(screen), resultado::textoFormatoInesperado());
 
     server->on("GET", u"/api/caja/41/detalle"_s,
                ScriptedReply::json(200, detalleCon(Json::array({Json{{"entrada", 1000}, {"saldo", 101000}}}))));
@@ -252,6 +265,7 @@ void TestCajaMovimientos::sinRespuesta()
     QTRY_VERIFY(server->requests().size() == 1);
     QCOMPARE(screen->vista(), Vista::Cargando);
     QTRY_COMPARE(screen->vista(), Vista::ErrorCaja);
+    QCOMPARE(ayudaVisible(screen), u"Verifica tu conexión e inténtalo de nuevo"_s);
     QVERIFY2(reloj.elapsed() < 2 * 200 + 200, qPrintable(QString::number(reloj.elapsed())));
     QCOMPARE(server->requests().size(), 1);
     for (const AppKpiCard *k : screen->encabezado()->findChildren<AppKpiCard *>())

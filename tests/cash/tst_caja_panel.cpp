@@ -186,6 +186,8 @@ void TestCajaPanel::cajaIlegibleOfreceReintentar()
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
     QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     QVERIFY(textos(panel).contains(u"No se pudo consultar la caja"_s));
+    // The server answered: not worded as a connection failure.
+    QCOMPARE(panel->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     QVERIFY(!botonAsentado(panel, u"Abrir caja"_s));
 
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json()}}));

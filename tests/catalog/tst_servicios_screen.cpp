@@ -11,6 +11,8 @@
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
 #include "kit/orvane_pressable.h"
+#include "kit/tabla_lista.h"
+#include "kit/theme/app_theme.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void duration_data();
     void duration();
     void firstPageAndFigures();
+    void durationNeverCut_data();
+    void durationNeverCut();
     void restaurantMode();
     void sortingReturnsToFirstPage();
     void searchWaitsForTheTyping();
@@ -190,6 +194,31 @@ void TestServiciosScreen::firstPageAndFigures()
     QCOMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"MODALIDAD"_s, u"UNIDAD"_s,
                                         u"PRECIO (IVA INC.)"_s, u"DURACIÓN"_s, u"ESTADO"_s, u"ACCIONES"_s}));
     QCOMPARE(s->tabla()->filas(), 7);
+}
+
+void TestServiciosScreen::durationNeverCut_data()
+{
+    QTest::addColumn<int>("ancho");
+    QTest::newRow("ventana_1024") << 780;
+    QTest::newRow("ventana_1280") << 1036;
+}
+
+// "1 h 30 min" was drawn "1 h 30 m…": a duration tells nothing once cut.
+void TestServiciosScreen::durationNeverCut()
+{
+    QFETCH(int, ancho);
+    ServiciosContent *s = abrir();
+    s->resize(ancho, s->height());
+    const int columna = int(cabeceras(s).indexOf(u"DURACIÓN"_s));
+    QVERIFY(columna >= 0);
+    int fila = -1;
+    for (int i = 0; i < int(s->items().size()); ++i)
+        if (ServiciosContent::duracion(s->items()[size_t(i)]) == u"1 h 30 min"_s)
+            fila = i;
+    QVERIFY(fila >= 0);
+    const int necesario = QFontMetrics(AppType::mono().font()).horizontalAdvance(u"1 h 30 min"_s);
+    QTRY_VERIFY2(s->tabla()->rectCelda(fila, columna).width() >= necesario,
+                 qPrintable(QString::number(s->tabla()->rectCelda(fila, columna).width())));
 }
 
 void TestServiciosScreen::restaurantMode()

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void retencionSugeridaYElegida();
     void edicionReconstruyeLasLineas();
     void descartarSoloTrasUnCambio();
+    void descartarCotizacionDiceQuePierde();
     void cotizacionBuscaUnaVezTrasLaEspera();
     void cotizacionEscaneoPorEnter();
     void cotizacionConsultaLentaTrasCoincidencia();
@@ -497,6 +498,31 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     waitUntil([&] { return salidas == 2; }, "does not leave");
 }
 
+// The quote's question has its body line, as the order's and the contract's have theirs.
+void TestEditorDocumento::descartarCotizacionDiceQuePierde()
+{
+    const Json guardada{{"id_cotizacion", 8},
+                        {"detalles", Json::array({Json{{"id_producto", 2}, {"cantidad", 1}, {"precio_unitario", 1190}},
+                                                  Json{{"id_producto", 3}, {"cantidad", 2}, {"precio_unitario", 1190}}})}};
+    EditorDocumento *editor = abrir(opcionesEditorCotizacion(true, true), guardada);
+    QWidget *quitar = nullptr;
+    waitUntil([&] {
+        for (QWidget *w : editor->findChildren<QWidget *>(u"quitarLinea"_s))
+            if (w->isVisibleTo(editor))
+                quitar = w;
+        return quitar != nullptr;
+    }, "no line tile");
+    QTest::mouseClick(quitar, Qt::LeftButton);
+    QVERIFY(editor->hayCambios());
+    QCoro::connect(editor->confirmarSalir(), editor, [] {});
+    waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
+    auto *dialogo = dialogoAbierto(window.get());
+    QCOMPARE(dialogo->findChild<OrvaneLabel *>(u"cuerpoDescartar"_s)->text(),
+             u"Si sales ahora, se pierde lo que modificaste desde que abriste esta cotización."_s);
+    QTest::mouseClick(dialogo->findChild<AppButton *>(u"seguirEditando"_s), Qt::LeftButton);
+    waitUntil([&] { return !dialogoAbierto(window.get()); }, "the question stays");
+}
+
 void TestEditorDocumento::cotizacionBuscaUnaVezTrasLaEspera()
 {
     EditorDocumento *editor = abrirCotizacion();
@@ -575,6 +601,7 @@ void TestEditorDocumento::cotizacionErrorVacioYProductoNuevo()
     EditorDocumento *editor = abrirCotizacion();
     auto *error = editor->findChild<QWidget *>(u"errorCatalogo"_s);
     QVERIFY(error->isVisibleTo(editor));
+    QCOMPARE(error->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     QCOMPARE(filasVisibles(editor), 0);
     AppButton *reintentar = nullptr;
     for (AppButton *b : error->findChildren<AppButton *>())

@@ -371,6 +371,8 @@ void TestSuperAdmin::cargarConsolaKeepsOnlyMetrics()
     QCOMPARE(consola.state().superusuarios, Json::array({kUsuarioOperador}));
     QVERIFY(consola.state().claveAccesoSuperConfigurada);
     QVERIFY(consola.state().errorCarga);
+    // The screen words it by what it was: the server answered.
+    QCOMPARE(consola.state().errorCarga->tipo, TipoFallo::Servidor);
     QVERIFY(!consola.state().isLoading);
     // Strictly one after the other, in this order.
     QStringList orden;

@@ -10,6 +10,8 @@
 #include "kit/app_date_field.h"
 #include "kit/app_segmented.h"
 #include "kit/form_fields.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
@@ -94,6 +96,10 @@ private:
 
 ContratoFormScreen *TestContratoForm::abrir(std::optional<Json> contrato, QList<bool> *cierres)
 {
+    server->on("GET", u"/api/catalogo/5"_s,
+               ScriptedReply::json(200, Json::array({Json{{"id_producto", 3}, {"nombre", "Filtro de aire"},
+                                                          {"referencia", "FA-1"}, {"precio_venta", 20000},
+                                                          {"iva_rate", 0.19}, {"unidad_medida", "Unidad"}}})));
     state->read<AuthNotifier>().setState(sesionForm());
     auto *form = new ContratoFormScreen(*state, std::move(contrato), [cierres](bool recargar) {
         if (cierres)
@@ -201,6 +207,19 @@ void TestContratoForm::contratoQueYaFactura()
                 .contains(u"Este contrato ya factura: solo puedes cambiar la FECHA FIN y las NOTAS. Para cambiar precios, "
                           u"líneas o periodicidad, termínalo y crea uno nuevo."_s));
     QVERIFY(!hijoVisible(window.get(), u"cambiarCliente"_s));
+    // The line's edit and remove icons and the catalogue's "+" do nothing here: drawn disabled.
+    const auto botones = form->findChildren<AppRowActionButton *>();
+    int deLinea = 0;
+    for (AppRowActionButton *b : botones) {
+        if (b->objectName() != u"editarLinea"_s && b->objectName() != u"quitarLinea"_s)
+            continue;
+        ++deLinea;
+        QCOMPARE(b->glyphColor(), OrvaneColorsX::c(b).border2);
+    }
+    QCOMPARE(deLinea, 2);
+    waitUntil([&] { return hijoVisible(form, u"filaCatalogo"_s) != nullptr; }, "no catalogue row");
+    for (QWidget *fila : form->findChildren<QWidget *>(u"filaCatalogo"_s))
+        QVERIFY(!fila->isEnabled());
     // Locked fields read the contract's own values.
     QVERIFY(!form->campoPeriodicidad()->isActive());
     QCOMPARE(form->campoPeriodicidad()->shownText(), u"Trimestral"_s);

@@ -8,6 +8,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/orvane_label.h"
 #include "kit/search_dropdown.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void paginasAlDesplazar();
     void paginasEnTextoCuentanComoUna();
     void anchoDelPanel();
+    void sinResultadosDentroDelPanel();
     void elegirLimpiaYCierra();
     void registrarNuevoLoSelecciona();
     void buscarClienteUnico();
@@ -187,7 +189,8 @@ void TestCampoBusquedaCliente::anchoDelPanel()
     QCOMPARE(ClienteSearchField::anchoPanel(1280), 420);
     QCOMPARE(ClienteSearchField::anchoPanel(10), 0);
 
-    // The panel hangs from the input's right edge, 8 px below it.
+    // The panel hangs from the input's right edge, 8 px below it, and never reaches past the
+    // input's left edge (it overhung a dialog holding a 360 px field by 60 px).
     server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 1)}}));
     abrir();
     escribir(u"a"_s);
@@ -195,9 +198,36 @@ void TestCampoBusquedaCliente::anchoDelPanel()
     QWidget *caja = reinterpret_cast<QWidget *>(campo->campo()->box());
     const QPoint esquina = caja->mapTo(window.get(), QPoint(caja->width(), caja->height()));
     const QRect panel(campo->panel()->mapTo(window.get(), QPoint(0, 0)), campo->panel()->size());
-    QCOMPARE(panel.width(), 420);
+    QCOMPARE(panel.width(), caja->width());
     QCOMPARE(panel.right() + 1, esquina.x());
+    QCOMPARE(panel.left(), caja->mapTo(window.get(), QPoint(0, 0)).x());
     QCOMPARE(panel.top(), esquina.y() + 8);
+}
+
+// No customer found: the text sits inside the panel, whole.
+void TestCampoBusquedaCliente::sinResultadosDentroDelPanel()
+{
+    server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", Json::array()}}));
+    // The window carries a style sheet, as the program's does.
+    window->setStyleSheet(u"QAbstractScrollArea { border: none; }"_s);
+    abrir();
+    escribir(u"zzz"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->isVisible(); }, "the panel does not show");
+    QVERIFY(campo->panel()->showsEmptyText());
+    OrvaneLabel *vacio = nullptr;
+    for (auto *l : campo->panel()->findChildren<OrvaneLabel *>())
+        if (l->text() == u"No se encontraron resultados"_s)
+            vacio = l;
+    QVERIFY(vacio);
+    QTRY_VERIFY(vacio->isVisible());
+    const QRect enPanel(vacio->mapTo(campo->panel(), QPoint(0, 0)), vacio->size());
+    QVERIFY2(campo->panel()->rect().contains(enPanel),
+             qPrintable(u"%1,%2 %3x%4 in %5x%6"_s.arg(enPanel.x()).arg(enPanel.y()).arg(enPanel.width())
+                            .arg(enPanel.height()).arg(campo->panel()->width()).arg(campo->panel()->height())));
+    QVERIFY(vacio->height() >= vacio->heightForWidth(vacio->width()));
+    // With its room around it, not on the panel's edge.
+    QVERIFY2(enPanel.top() >= 16 && enPanel.left() >= 16,
+             qPrintable(u"%1,%2"_s.arg(enPanel.left()).arg(enPanel.top())));
 }
 
 void TestCampoBusquedaCliente::elegirLimpiaYCierra()

@@ -200,8 +200,12 @@ void TestClienteModal::nuevoClienteDesdeElDialogo()
     };
     elegir(depto, u"Santander"_s);
     elegir(muni, u"Bucaramanga"_s);
+    // Each drop-down shows what was chosen in it, not its hint.
+    QCOMPARE(depto->shownText(), u"Santander"_s);
+    QCOMPARE(muni->shownText(), u"Bucaramanga"_s);
     // A new department clears the municipality.
     elegir(depto, u"Boyacá"_s);
+    QCOMPARE(depto->shownText(), u"Boyacá"_s);
     QVERIFY(muni->showsHint());
     QTest::mouseClick(body->findChild<QWidget *>(u"retieneIca"_s), Qt::LeftButton);
     const QPointer<QWidget> guardia(body);

@@ -246,6 +246,9 @@ void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
     auto *s = abrir();
     waitUntil([&] { return s->conError(); }, "no error state");
     QVERIFY(s->findChild<QWidget *>(u"errorCuentas"_s)->isVisible());
+    // The server answered: not worded as a connection failure.
+    QCOMPARE(s->findChild<OrvaneLabel *>(u"ayudaErrorCuentas"_s)->text(),
+             u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiVencido"_s)->value(), u"—"_s);
     pulsar(s, "reintentarCuentas");
     waitUntil([&] { return !s->conError() && s->lista()->filas() == 1 && !s->cargando(); }, "the retry does not load");
@@ -319,6 +322,7 @@ void TestCuentasPorCobrar::historial()
     abrirHistorial();
     waitUntil([&] { return cuerpoAbierto() && cuerpoAbierto()->findChild<QWidget *>(u"reintentarHistorial"_s); },
               "no error in the history");
+    QCOMPARE(cuerpoAbierto()->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     pulsar(cuerpoAbierto(), "reintentarHistorial");
     waitUntil([&] { return cuerpoAbierto() && cuerpoAbierto()->findChild<QWidget *>(u"sinAbonos"_s); },
               "no empty history after the retry");

@@ -33,6 +33,11 @@
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "tax/cuentas_contables_modal.h"
+#include "tax/facturacion_config_modal.h"
+#include "tax/lista_tarifas_ica.h"
+#include "tax/resolucion_dian_modal.h"
+#include "tax/tarifas_ica_modal.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDeadlineTimer>
@@ -159,9 +164,13 @@ int main(int argc, char **argv)
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
                       u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta, cuenta, cuenta-tanda, "
-                      u"cuenta-modificadores, cuenta-entrega."_s,
+                      u"cuenta-modificadores, cuenta-entrega, facturacion, facturacion-ilegible, resolucion, "
+                      u"tarifas-ica, tarifas-ica-fallo, tarifa-ica, tarifa-ica-editar, mapeo-contable, "
+                      u"mapeo-contable-ilegible."_s,
                       u"escena"_s});
     parser.addOption({u"cuenta"_s, u"The account of the cuenta scenes."_s, u"id"_s, u"901"_s});
+    parser.addOption({u"usuario"_s, u"The demo user of the e-invoicing and tax scenes: demo, restaurante or servicios."_s,
+                      u"usuario"_s, u"demo"_s});
     parser.addOption({u"ancho"_s, u"Window width."_s, u"px"_s, u"1280"_s});
     parser.addOption({u"alto"_s, u"Window height."_s, u"px"_s, u"800"_s});
     parser.addOption({u"dark"_s, u"Dark theme."_s});
@@ -195,6 +204,23 @@ int main(int argc, char **argv)
         || escena.startsWith(u"cuenta"_s)) {
         usuario = u"restaurante"_s;
         clave = u"resto1234"_s;
+    }
+
+    const bool escenaFiscal = escena.startsWith(u"facturacion"_s) || escena == u"resolucion"_s
+        || escena.startsWith(u"tarifa"_s) || escena.startsWith(u"mapeo-contable"_s);
+    if (escenaFiscal) {
+        const QHash<QString, QString> claves{
+            {u"demo"_s, u"demo1234"_s}, {u"restaurante"_s, u"resto1234"_s}, {u"servicios"_s, u"servicios123"_s}};
+        usuario = parser.value(u"usuario"_s);
+        clave = claves.value(usuario, u"demo1234"_s);
+        // What the service answers when it cannot read the business's setup.
+        if (escena == u"facturacion-ilegible"_s)
+            servicio.on("GET", u"/api/facturacion-electronica/*/config"_s,
+                        ScriptedReply::json(500, Json{{"error", "Error interno"}}));
+        if (escena == u"mapeo-contable-ilegible"_s)
+            servicio.on("GET", u"/api/contabilidad/*/cuentas"_s, ScriptedReply::json(500, Json{{"error", "Error interno"}}));
+        if (escena == u"tarifas-ica-fallo"_s)
+            servicio.on("GET", u"/api/config/tarifas-ica/*"_s, ScriptedReply::json(503, Json{{"error", "Servicio no disponible"}}));
     }
 
     AppState state;
@@ -391,6 +417,44 @@ int main(int argc, char **argv)
                                     Qt::NoButton, Qt::NoModifier);
                 QApplication::sendEvent(tipo, &press);
                 QApplication::sendEvent(tipo, &release);
+            }
+        }
+    } else if (escenaFiscal) {
+        // The e-invoicing and tax dialogs, as the settings and reports screens open them.
+        const auto &sesion = state.read<AuthNotifier>().sesion();
+        const qint64 negocio = sesion && sesion->idNegocio ? *sesion->idNegocio : 0;
+        const QString modo = sesion ? sesion->modo : u"comercio"_s;
+        if (escena.startsWith(u"facturacion"_s)) {
+            QCoro::connect(FacturacionConfigModal::show(ventana, negocio, modo), ventana, [] {});
+        } else if (escena == u"resolucion"_s) {
+            QCoro::connect(ResolucionDianModal::show(ventana, negocio), ventana, [](bool) {});
+        } else if (escena.startsWith(u"mapeo-contable"_s)) {
+            QCoro::connect(CuentasContablesModal::show(ventana, negocio), ventana, [] {});
+        } else {
+            TarifasIcaModal::show(ventana, negocio);
+            if (escena == u"tarifa-ica"_s || escena == u"tarifa-ica-editar"_s) {
+                esperar([&] { return ventana->findChild<ListaTarifasIca *>() != nullptr; });
+                pausa(400);
+                auto *lista = ventana->findChild<ListaTarifasIca *>();
+                if (escena == u"tarifa-ica"_s) {
+                    for (auto *b : ventana->findChildren<AppButton *>())
+                        if (b->label() == u"Nueva tarifa"_s)
+                            pulsar(b);
+                } else if (lista) {
+                    const QPoint en = lista->rectAccion(0, u"editar"_s).center();
+                    QMouseEvent press(QEvent::MouseButtonPress, en, lista->viewport()->mapToGlobal(en), Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+                    QMouseEvent release(QEvent::MouseButtonRelease, en, lista->viewport()->mapToGlobal(en),
+                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                    QApplication::sendEvent(lista->viewport(), &press);
+                    QApplication::sendEvent(lista->viewport(), &release);
+                }
+                esperar([&] { return ventana->findChild<QWidget *>(u"formularioTarifaIca"_s) != nullptr; });
+                pausa(300);
+                if (escena == u"tarifa-ica"_s) {
+                    escribir(ventana, u"CÓDIGO DE ACTIVIDAD (CIIU) *"_s, u"4752"_s);
+                    escribir(ventana, u"TARIFA POR MIL (‰) *"_s, u"7,5"_s);
+                }
             }
         }
     } else {

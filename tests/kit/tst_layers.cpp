@@ -4,10 +4,12 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/layers.h"
+#include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_motion.h"
+#include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "platform/desktop_settings.h"
 #include "support/test_registry.h"
@@ -17,6 +19,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
 #include <stdexcept>
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void actionClosesWithValue();
     void tallBodyScrollsInsideCard();
     void footerOnlyWithActions();
+    void shortBodyKeepsFooterInside();
+    void growingBodyKeepsTopEdge();
     void wideActionRowShowsRightEnd();
     void fourthToastDropsOldest();
     void toastKindsAndDetail();
@@ -207,6 +212,55 @@ void TestLayers::footerOnlyWithActions()
     QCOMPARE(footer->height(), listo->height() + Metrics::kDialogFooter.top() + Metrics::kDialogFooter.bottom());
     // The later dialog is on top.
     QCOMPARE(Layers::of(&f.window)->modals().last(), withActions->barrier());
+}
+
+// A one-line question: the card holds its whole footer, rounded corners included. The body's
+// scroller asked for more than the line, and the footer hung 3 px out of the card.
+void TestLayers::shortBodyKeepsFooterInside()
+{
+    Fixture f;
+    auto *pregunta = new OrvaneLabel(u"¿Deseas reactivar \"Taladro\"?"_s, AppType::body());
+    pregunta->setWordWrap(true);
+    AppModal *modal = f.open(pregunta, {.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [] {}}),
+                                                    AppButton::primary(u"Reactivar"_s, {.onPressed = [] {}})},
+                                        .subtitle = u"Taladro"_s});
+    QCoreApplication::processEvents();
+    auto *footer = modal->findChild<QWidget *>(u"appModalFooter"_s);
+    QVERIFY(footer->isVisible());
+    QCOMPARE(footer->geometry().bottom(), modal->height() - 1);
+    QVERIFY(pregunta->isVisible());
+}
+
+// Content that changes while the dialog is open grows it downward from the same top edge, so the
+// next click lands where the user aimed; it moves up only when it would leave the window.
+void TestLayers::growingBodyKeepsTopEdge()
+{
+    Fixture f;
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *fijo = bodyOfHeight(60);
+    auto *aviso = bodyOfHeight(40);
+    col->addWidget(fijo);
+    col->addWidget(aviso);
+    AppModal *modal = f.open(body, {.actions = {AppButton::primary(u"Listo"_s, {.onPressed = [] {}})}});
+    QCoreApplication::processEvents();
+    const int top = modal->y();
+    const int alto = modal->height();
+
+    aviso->hide();  // "Falta elegir" goes
+    QTRY_VERIFY(modal->height() < alto);
+    QCOMPARE(modal->y(), top);
+    aviso->show();
+    QTRY_COMPARE(modal->height(), alto);
+    QCOMPARE(modal->y(), top);
+
+    // Much taller: it stays within the window, moving up only as far as it must.
+    aviso->setMinimumHeight(500);
+    QTRY_VERIFY(modal->height() > alto + 300);
+    QVERIFY(modal->y() < top);
+    QVERIFY(modal->geometry().bottom() < modal->barrier()->height());
+    QVERIFY(modal->y() >= 0);
 }
 
 void TestLayers::wideActionRowShowsRightEnd()

@@ -2,6 +2,7 @@
 // it hands the paginator, the row actions' colours after a theme switch, the column shares, and
 // how a write about a record reports.
 #include "kit/app_paginator.h"
+#include "kit/lista_pintada.h"
 #include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -13,6 +14,7 @@
 #include "support/wait.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QListView>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void accionesSiguenElTema();
     void repartoDeColumnas();
     void filasQueAbrenSuRegistro();
+    void tecladoMueveYDesplaza();
     void columnaEnteraNoCortaSusTextos();
     void escrituraDeRegistro_data();
     void escrituraDeRegistro();
@@ -87,8 +90,10 @@ void TestListaRegistros::vistasDeError_data()
     const QString formato = resultado::textoFormatoInesperado();
     QTest::newRow("red_una_vista") << int(TipoFallo::Red) << u"Error de conexión: x"_s << false
                                    << u"No se pudo cargar la información"_s << conexion;
+    // An answer from the server (a 404 here) never blames the connection.
     QTest::newRow("servidor_una_vista") << int(TipoFallo::Servidor) << u"caído"_s << false
-                                        << u"No se pudo cargar la información"_s << conexion;
+                                        << u"No se pudo cargar la información"_s
+                                        << u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
     QTest::newRow("servidor_dos_vistas") << int(TipoFallo::Servidor) << u"caído"_s << true
                                          << u"El servidor no pudo procesar la solicitud"_s << u"No es tu conexión"_s;
     QTest::newRow("red_dos_vistas") << int(TipoFallo::Red) << u"Error de conexión: x"_s << true
@@ -116,7 +121,7 @@ void TestListaRegistros::vistasDeError()
     QTRY_VERIFY(!lista.cargando());
     QCOMPARE(lista.tabla()->filas(), 2);
 
-    lista.siguiente = Resultado<PaginaRegistros>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 500 : 0);
+    lista.siguiente = Resultado<PaginaRegistros>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 404 : 0);
     lista.recargar();
     QTRY_VERIFY(lista.conError());
     // Nothing of the earlier page stays.
@@ -274,6 +279,46 @@ void TestListaRegistros::filasQueAbrenSuRegistro()
     QCOMPARE(t->tooltipEn(t->rectCelda(0, 0).center()), textoPlano::tooltip(u"Fila de Registro 0"_s));
     QCOMPARE(t->tooltipEn(t->rectCelda(1, 0).center()), textoPlano::tooltip(QString(300, u'x')));
     QCOMPARE(t->tooltipEn(t->rectAccion(0, u"editar"_s).center()), textoPlano::tooltip(u"Editar"_s));
+}
+
+// A clicked list answers the keyboard like any desktop list: the arrows, Page Down, End and Home
+// move its highlighted row and scroll to it; Enter opens the highlighted record.
+void TestListaRegistros::tecladoMueveYDesplaza()
+{
+    ListaDePrueba lista({});
+    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(200, 200, 1));
+    QStringList abiertos;
+    lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << json::str(r, "nombre"); });
+    lista.resize(900, 420);
+    lista.show();
+    lista.empezar();
+    QTRY_VERIFY(!lista.cargando());
+    tabla::TablaLista *t = lista.tabla();
+    auto *vista = dynamic_cast<ListaPintada *>(t->vista());
+    QVERIFY(vista);
+    QWidget *filas = t->areaFilas();
+    waitUntil([&] { return filas->rect().contains(t->rectCelda(1, 0)); }, "the rows are not laid out");
+    QScrollBar *barra = vista->verticalScrollBar();
+    QVERIFY(barra->maximum() > 0);
+
+    QTest::mouseClick(filas, Qt::LeftButton, {}, t->rectCelda(1, 0).center());
+    QCOMPARE(abiertos, QStringList{u"Registro 1"_s});
+    QVERIFY(vista->hasFocus());
+    QCOMPARE(vista->filaResaltada(), 1);
+
+    QTest::keyClick(vista, Qt::Key_Down);
+    QCOMPARE(vista->filaResaltada(), 2);
+    QTest::keyClick(vista, Qt::Key_PageDown);
+    QVERIFY(vista->filaResaltada() > 4);
+    QVERIFY(barra->value() > 0);
+    QTest::keyClick(vista, Qt::Key_End);
+    QCOMPARE(vista->filaResaltada(), 199);
+    QCOMPARE(barra->value(), barra->maximum());
+    QTest::keyClick(vista, Qt::Key_Return);
+    QCOMPARE(abiertos.last(), u"Registro 199"_s);
+    QTest::keyClick(vista, Qt::Key_Home);
+    QCOMPARE(vista->filaResaltada(), 0);
+    QCOMPARE(barra->value(), 0);
 }
 
 // A column marked whole is as wide as its widest text of the records shown, however narrow the

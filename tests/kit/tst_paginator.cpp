@@ -2,7 +2,10 @@
 #include "kit/app_paginator.h"
 #include "support/test_registry.h"
 
+#include "kit/orvane_label.h"
+
 #include <QtTest/QtTest>
+#include <QtWidgets/QGraphicsOpacityEffect>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +16,7 @@ private Q_SLOTS:
     void ventana();
     void info_data();
     void info();
+    void infoSeVeDesdeLaPrimeraCarga();
 };
 
 // "1 2 … 10" → items.
@@ -71,6 +75,21 @@ void TestPaginator::info()
     QFETCH(bool, minimo);
     QFETCH(QString, texto);
     QCOMPARE(AppPaginator::infoText(actual, paginas, total, porPagina, minimo), texto);
+}
+
+// A list's first answer already on page 1 (the page does not change) fades its text in like any
+// later one: it was left transparent until the user turned a page.
+void TestPaginator::infoSeVeDesdeLaPrimeraCarga()
+{
+    AppPaginator paginador({}, [](int) {});
+    paginador.resize(1000, 60);
+    paginador.show();
+    paginador.setPaging({1, 2, 87, 50, false});
+    QCOMPARE(paginador.shownInfo(), u"Mostrando 1–50 de 87 registros"_s);
+    auto *info = paginador.findChild<OrvaneLabel *>(u"paginatorInfo"_s);
+    QVERIFY(info && info->isVisible());
+    auto *opacidad = qobject_cast<QGraphicsOpacityEffect *>(info->graphicsEffect());
+    QTRY_COMPARE(opacidad ? opacidad->opacity() : 1.0, 1.0);
 }
 
 ORVANE_TEST(TestPaginator)

@@ -1,9 +1,14 @@
 // Table pieces and KPI card: skeleton bars, change percentage and trend line.
 #include "kit/app_kpi_card.h"
+#include "kit/app_page_header.h"
 #include "kit/app_skeleton.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/fonts.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +19,8 @@ private Q_SLOTS:
     void delta_data();
     void delta();
     void sparkline();
+    void filaDeTarjetasCabeEntera_data();
+    void filaDeTarjetasCabeEntera();
 };
 
 void TestTablaKpi::barrasDelEsqueleto()
@@ -60,6 +67,43 @@ void TestTablaKpi::sparkline()
     QCOMPARE(plano, (QPolygonF{{0, 22}, {24, 22}, {48, 22}}));
     const QPolygonF subida = SparklinePainter::points({0, 10, 5}, caja);
     QCOMPARE(subida, (QPolygonF{{0, 22}, {24, 0}, {48, 11}}));
+}
+
+void TestTablaKpi::filaDeTarjetasCabeEntera_data()
+{
+    QTest::addColumn<QStringList>("etiquetas");
+    // The page beside the 260 px menu of a 1280 px window.
+    QTest::newRow("movimientos_de_caja") << QStringList{u"Base inicial"_s, u"Entradas"_s, u"Salidas"_s,
+                                                         u"Esperado en caja"_s};
+    QTest::newRow("ordenes_de_servicio") << QStringList{u"Órdenes activas"_s, u"Programadas hoy"_s,
+                                                         u"En proceso"_s, u"Por facturar"_s};
+}
+
+// At 1280 px a header's row of cards fits the page: no sideways scrolling, every label whole and
+// every figure whole (shrunk at most to 70 %). Fixed at 210 px plus padding, four cards overflowed.
+void TestTablaKpi::filaDeTarjetasCabeEntera()
+{
+    QFETCH(QStringList, etiquetas);
+    AppFonts::registerAll();
+    AppPageHeaderOptions o;
+    QList<AppKpiCard *> tarjetas;
+    for (const QString &e : etiquetas) {
+        tarjetas << new AppKpiCard(e, u"$ 12.480.000"_s, Glyph());
+        o.metrics.append(tarjetas.last());
+    }
+    AppPageHeader encabezado(u"Movimientos de Caja"_s, o);
+    encabezado.resize(1280 - 260, 300);
+    encabezado.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&encabezado));
+    QTRY_COMPARE(encabezado.metricsRow()->horizontalScrollBar()->maximum(), 0);
+    const QFont etiqueta = AppType::label().font();
+    for (AppKpiCard *t : tarjetas) {
+        QVERIFY(t->geometry().right() < encabezado.metricsRow()->viewport()->width());
+        QVERIFY2(t->valueScale() >= 0.7, qPrintable(t->label()));
+        const QWidget *contenido = t->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first();
+        QVERIFY2(contenido->width() >= QFontMetricsF(etiqueta).horizontalAdvance(t->label()) + 15,
+                 qPrintable(t->label() + u" "_s + QString::number(contenido->width())));
+    }
 }
 
 ORVANE_TEST(TestTablaKpi)

@@ -101,6 +101,7 @@ private Q_SLOTS:
         soltarEntorno();
     }
 
+    void catalogoUnaVezAlAbrir();
     void ordenNuevaUnaVezPorDoblePulsacion();
     void horas_data();
     void horas();
@@ -130,6 +131,20 @@ private:
     QList<bool> cierres;
     QByteArray _tz;
 };
+
+// The first opening asks for the catalogue once, and a later one once more (a fresh read).
+void TestOrdenServicioForm::catalogoUnaVezAlAbrir()
+{
+    waitUntilClientIdle();
+    server->clearRequests();
+    auto *f = abrir();
+    waitUntilClientIdle();
+    QCOMPARE(server->count("GET", u"/api/catalogo/5"_s), 1);
+    delete f;
+    abrir();
+    waitUntilClientIdle();
+    QCOMPARE(server->count("GET", u"/api/catalogo/5"_s), 2);
+}
 
 void TestOrdenServicioForm::ordenNuevaUnaVezPorDoblePulsacion()
 {

@@ -8,6 +8,7 @@
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
+#include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void vigenciaEnPasoYValoresDelNegocio();
     void borradorUnaVezPorDoblePulsacion();
     void enviadaConFalloAlMarcarYCopiaPdf();
+    void formatoElegidoSeMarca();
 
 private:
     CotizacionesScreen *abrir();
@@ -224,6 +226,22 @@ void TestCotizacionesScreen::enviadaConFalloAlMarcarYCopiaPdf()
     QVERIFY2(std::abs(paginas.first().width() - 80 / 25.4 * 72) < 2, qPrintable(QString::number(paginas.first().width())));
     QVERIFY(lector_pdf::texto(pdf).contains(u"COT 44/B"_s));
     f.remove();
+}
+
+// The PDF format the user picks is the one highlighted ("Hoja A4" stayed lit after the roll).
+void TestCotizacionesScreen::formatoElegidoSeMarca()
+{
+    auto *screen = abrir();
+    screen->editor()->setCarrito({linea()});
+    QTest::mouseClick(botonEd(window.get(), u"Guardar borrador"_s), Qt::LeftButton);
+    AppSegmented *formato = nullptr;
+    QTRY_VERIFY((formato = window->findChild<AppSegmented *>(u"formatoPdf"_s)));
+    QCOMPARE(formato->selectedIndex(), 0);
+    QTest::mouseClick(formato, Qt::LeftButton, {}, formato->segmentRect(1).center().toPoint());
+    QCOMPARE(formato->selectedIndex(), 1);
+    QTest::mouseClick(formato, Qt::LeftButton, {}, formato->segmentRect(0).center().toPoint());
+    QCOMPARE(formato->selectedIndex(), 0);
+    QTest::mouseClick(botonEd(window.get(), u"Cancelar"_s), Qt::LeftButton);
 }
 
 ORVANE_TEST(TestCotizacionesScreen)

@@ -11,6 +11,7 @@
 #include "core/token_service.h"
 #include "kit/app_button.h"
 #include "kit/franja_aviso.h"
+#include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/administrar_estaciones_screen.h"
@@ -235,6 +236,7 @@ void TestCocinaScreen::fallos()
     // A visible read that fails: the failure view, no toast, and the timer goes on.
     QTRY_VERIFY(screen->cargaFallida());
     QVERIFY(screen->findChild<QWidget *>(u"errorCocina"_s)->isVisible());
+    QCOMPARE(screen->findChild<QWidget *>(u"errorCocina"_s)->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     QVERIFY(ultimoToast().isEmpty());
     // The first good tick brings the board back.
     QTRY_VERIFY(!screen->cargaFallida());
@@ -280,6 +282,7 @@ void TestCocinaScreen::sinRespuesta()
     // One time-out ends the wait in the failure view.
     QTRY_VERIFY_WITH_TIMEOUT(screen->cargaFallida(), 1000);
     QVERIFY(screen->findChild<QWidget *>(u"errorCocina"_s)->isVisible());
+    QCOMPARE(screen->findChild<QWidget *>(u"errorCocina"_s)->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"Verifica tu conexión e inténtalo de nuevo"_s);
     // A while in which reads could pile up: none starts while another waits, so there is at most
     // one per time-out.
     QTest::qWait(900);

@@ -14,6 +14,7 @@
 #include "kit/app_popup_menu.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "commerce/caja_provider.h"
@@ -228,6 +229,7 @@ void TestCuentaMesaScreen::falloYReintento()
     QVERIFY(waitUntil([screen] { return screen->cargaFallida(); }, "the load fails"));
     QVERIFY(screen->botones().isEmpty());
     QCOMPARE(screen->titulo(), u"Cuenta de mesa"_s);
+    QCOMPARE(screen->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     server->on("GET", kCuenta, ScriptedReply::json(200, Json{{"cuenta", cuentaMesa()}}));
     pulsar(screen, u"reintentarCuenta"_s);
     QVERIFY(waitUntil([screen] { return screen->cuenta() && !screen->cargando(); }, "the retry loads"));

@@ -88,6 +88,8 @@ private Q_SLOTS:
 
     void resumenMesa_data();
     void resumenMesa();
+    void horaDeMesaEntera_data();
+    void horaDeMesaEntera();
     void planoCifrasYChips();
     void recargaSilenciosa();
     void sinRespuesta();
@@ -167,8 +169,27 @@ void TestSalonScreen::resumenMesa()
     QCOMPARE(m->total().aReal(), total);
     QCOMPARE(m->primera()->id, std::optional<qint64>(primera));
     QVERIFY(!MesaMapa::leer(Json{{"id_mesa", 1}})->ocupada());
-    QCOMPARE(SalonScreen::horaHM(u"no es fecha"_s), u"-"_s);
-    QCOMPARE(SalonScreen::horaHM(std::nullopt), u"-"_s);
+    QCOMPARE(SalonScreen::horaHM(u"no es fecha"_s), u"—"_s);
+    QCOMPARE(SalonScreen::horaHM(std::nullopt), u"—"_s);
+}
+
+// An occupied table's opening time is never cut, beside the accounts badge or not.
+void TestSalonScreen::horaDeMesaEntera_data()
+{
+    QTest::addColumn<int>("cuentas");
+    QTest::newRow("una") << 1;
+    QTest::newRow("dos") << 2;
+    QTest::newRow("doce") << 12;
+}
+
+void TestSalonScreen::horaDeMesaEntera()
+{
+    QFETCH(int, cuentas);
+    const SalonScreen::FilasMesa f = SalonScreen::filasMesa(cuentas);
+    const qreal necesario = QFontMetricsF(AppType::caption().font()).horizontalAdvance(u"Desde 23:59"_s);
+    QVERIFY2(f.hora.width() >= necesario, qPrintable(QString::number(f.hora.width())));
+    QCOMPARE(f.cuentas.isEmpty(), cuentas < 2);
+    QVERIFY(!f.hora.intersects(f.cuentas));
 }
 
 void TestSalonScreen::planoCifrasYChips()
@@ -412,6 +433,8 @@ void TestSalonScreen::pedidoSinMesa()
 
     // Filled in: the delivery keys, the charge as whole pesos; empty receiver and phone are left out.
     escribir(u"direccion"_s, u" Calle 48 # 27-15 "_s);
+    // Its error goes as soon as an address is typed.
+    QVERIFY(dialogo()->findChild<QLabel *>(u"mensajePedido"_s)->isHidden());
     dialogo()->findChild<AppDropdownField *>(u"repartidor"_s)->setValue(61);
     QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", kCuentas), 1);

@@ -2,22 +2,115 @@
 // and the folder bookmarks.
 #include "main_window.h"
 #include "native_services.h"
+#include "qt_translations.h"
+#include "support/lector_pdf.h"
 #include "support/test_registry.h"
 
 #include "host/app_loader.h"
 #include "host/channel_registry.h"
 #include "host/host_view.h"
+#include "host/print_job.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
+#include <QtGui/QPainter>
+#include <QtGui/QPagedPaintDevice>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 using namespace Qt::StringLiterals;
 
 class TestRunner : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Printing goes through the system print dialog; pressing "Print" there without opening its
+    // properties must not swap the document's paper for the printer's default (Letter or A4).
+    void printsOnTheDocumentsOwnPage_data()
+    {
+        QTest::addColumn<QPageLayout>("layout");
+        QTest::addColumn<QSizeF>("points");
+        const QPageSize roll(QSizeF(80, 200), QPageSize::Millimeter, u"Rollo 80mm"_s, QPageSize::ExactMatch);
+        QTest::newRow("rollo_80mm") << QPageLayout(roll, QPageLayout::Portrait, QMarginsF(3, 3, 3, 3),
+                                                   QPageLayout::Millimeter)
+                                    << QSizeF(226.77, 566.93);
+        QTest::newRow("a4_margenes") << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                    QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter)
+                                     << QSizeF(595.28, 841.89);
+        QTest::newRow("carta_horizontal") << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
+                                          << QSizeF(792, 612);
+    }
+
+    void printsOnTheDocumentsOwnPage()
+    {
+        QFETCH(QPageLayout, layout);
+        QFETCH(QSizeF, points);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"impreso.pdf"_s);
+        QWidget parent;
+        host::ChannelRegistry registry;
+        NativeServices::registerPrinting(&registry, &parent);
+
+        auto job = std::make_shared<host::PrintJob>();
+        job->name = u"Recibo"_s;
+        job->layout = layout;
+        QMarginsF marginsPainted(-1, -1, -1, -1);
+        job->render = [&](QPagedPaintDevice *device) {
+            marginsPainted = device->pageLayout().margins(QPageLayout::Millimeter);
+            QPainter painter(device);
+            painter.drawText(QPointF(10, 40), u"Recibo de prueba"_s);
+            return true;
+        };
+        // The person at the dialog types a file name and presses "Print", nothing else.
+        bool dialogSeen = false;
+        QTimer press;
+        press.setInterval(20);
+        connect(&press, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            press.stop();
+            dialogSeen = true;
+            auto *file = dialog->findChild<QLineEdit *>(u"filename"_s);
+            QVERIFY(file);
+            file->setText(pdf);
+            dialog->accept();
+        });
+        press.start();
+        QVariant answer;
+        registry.invoke(host::channels::kPrinting, u"print"_s,
+                        {{u"job"_s, QVariant::fromValue(host::PrintJobPtr(job))}},
+                        [&](host::ChannelResult r) { answer = r.ok() ? r.value() : QVariant(r.error().code); });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isValid(), 10000);
+        QVERIFY(dialogSeen);
+        QCOMPARE(answer, QVariant(true));
+
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto pages = lector_pdf::paginas(file.readAll());
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(qAbs(pages.first().width() - points.width()) < 1 && qAbs(pages.first().height() - points.height()) < 1,
+                 qPrintable(u"%1 x %2 pt"_s.arg(pages.first().width()).arg(pages.first().height())));
+        const QMarginsF wanted = layout.margins(QPageLayout::Millimeter);
+        QVERIFY2(qAbs(marginsPainted.left() - wanted.left()) < 0.5 && qAbs(marginsPainted.top() - wanted.top()) < 0.5
+                     && qAbs(marginsPainted.right() - wanted.right()) < 0.5
+                     && qAbs(marginsPainted.bottom() - wanted.bottom()) < 0.5,
+                 qPrintable(u"%1 %2 %3 %4 mm"_s.arg(marginsPainted.left()).arg(marginsPainted.top())
+                                .arg(marginsPainted.right()).arg(marginsPainted.bottom())));
+    }
+
+    // Qt's own texts (print dialog, text-field menus, standard buttons) read in Spanish.
+    void qtTextsInSpanish()
+    {
+        QVERIFY(QtTranslations::install(QCoreApplication::instance()));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), u"Imprimir"_s);
+        QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), u"&Copiar"_s);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancelar"_s);
+    }
+
     void windowFillsAvailableAreaAfterDelay()
     {
         host::ChannelRegistry registry;

@@ -5,6 +5,7 @@
 // receipt read back from the printer. The last case runs against the demo business.
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/memoria.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -31,6 +32,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -111,6 +114,49 @@ Json pagina(const Json &items, Json resumen = Json())
     return p;
 }
 
+// A page answer of `n` sales of about 1.4 kB each, written as the server writes it.
+QByteArray historialGrande(int n)
+{
+    QByteArray b;
+    b.reserve(qsizetype(n) * 1450 + 200);
+    b += "{\"items\":[";
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            b += ',';
+        const QByteArray id = QByteArray::number(100000 + i);
+        b += "{\"id_venta\":" + id + ",\"codigo_comercial\":\"FV-" + id
+             + "\",\"fecha\":\"2025-03-04T16:40:00\",\"metodo_pago\":\"Transferencia\","
+               "\"nombre_cliente\":\"Conjunto Residencial Los Pinos Etapa " + id + "\",\"nombre_usuario\":\"Luis Fernando\","
+               "\"notas\":\"Entrega en obra, segundo piso, recibe el maestro de obra; llamar antes de salir de la "
+               "bodega y confirmar la referencia del color\","
+               "\"estado\":\"completada\",\"estado_dian\":\"emitida\",\"tipo_documento_dian\":\"factura\",\"detalles\":[";
+        for (int k = 0; k < 5; ++k) {
+            if (k > 0)
+                b += ',';
+            b += "{\"tipo_item\":\"producto\",\"id_producto\":" + QByteArray::number(k + 1)
+                 + ",\"nombre\":\"Pintura vinilo tipo 1 blanco galón referencia " + QByteArray::number(k)
+                 + "\",\"cantidad\":2,\"precio_unitario\":84500,\"subtotal\":169000,\"iva_rate\":0.19}";
+        }
+        b += "],\"subtotal\":710084,\"iva\":134916,\"total\":845000,\"pagos\":["
+             "{\"metodo\":\"Transferencia\",\"monto\":800000,\"referencia\":\"4411-" + id + "\"},"
+             "{\"metodo\":\"Efectivo\",\"monto\":45000,\"referencia\":null}]}";
+    }
+    b += "],\"total\":" + QByteArray::number(n) + ",\"page\":1,\"per_page\":50,\"total_pages\":1,"
+         "\"resumen_hoy\":{\"cantidad\":12,\"total\":1500000}}";
+    return b;
+}
+
+// What the process holds now, freed memory given back first.
+qint64 memoriaResidente()
+{
+    memoria::devolverAlSistema();
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> campos = statm.readAll().split(' ');
+    return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
 FilaDesglose fila(const char *etiqueta, const char *valor, bool deduccion = false)
 {
     return {QString::fromUtf8(etiqueta), QString::fromUtf8(valor), deduccion};
@@ -141,6 +187,7 @@ private Q_SLOTS:
     void reintentarEmision();
     void reimprimirRecibo();
     void contraLaDemo();
+    void respuestaGrandeSinCongelar();
 
 private:
     HistorialVentasScreen *abrir(bool admin = true);
@@ -678,6 +725,55 @@ void TestHistorialVentas::contraLaDemo()
     QTRY_VERIFY(!detalleAbierto());
     QTRY_VERIFY(!screen->cargando());
     QCOMPARE(json::str(screen->tabla()->registros()[size_t(fila)], "estado_dian"), u"emitida"_s);
+}
+
+// One answer of 20,000 sales (about 28 MB): the window keeps painting while it is read and
+// shown (no frame waits more than 100 ms), the list holds the answer once, and that memory goes
+// back when the screen goes.
+void TestHistorialVentas::respuestaGrandeSinCongelar()
+{
+    constexpr int kVentas = 20000;
+    const QByteArray cuerpo = historialGrande(kVentas);
+    QVERIFY(cuerpo.size() > 27'000'000);
+    ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+    respuesta.headers = {{"Content-Type", "application/json"}};
+    server->on("GET", kHistorial, respuesta);
+    const qint64 antes = memoriaResidente();
+
+    QElapsedTimer reloj;
+    qint64 ultimo = 0;
+    qint64 peorCuadro = 0;
+    QTimer latido;
+    latido.setInterval(5);
+    connect(&latido, &QTimer::timeout, this, [&] {
+        const qint64 ahora = reloj.elapsed();
+        peorCuadro = std::max(peorCuadro, ahora - ultimo);
+        ultimo = ahora;
+    });
+    HistorialVentasScreen *screen = abrir();
+    reloj.start();
+    latido.start();
+    QTRY_VERIFY_WITH_TIMEOUT(screen->tabla()->filas() == kVentas, 60000);
+    QTest::qWait(50);
+    latido.stop();
+    const qint64 leido = memoriaResidente();
+    qInfo("peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
+          double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own bookkeeping makes both figures meaningless there.
+    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+    // Held once, as decoded records: about four times the answer (it was fifteen). Three would
+    // need rows kept in a form more compact than decoded JSON.
+    QVERIFY2(leido - antes <= 9 * cuerpo.size() / 2, qPrintable(QString::number(leido - antes)));
+#endif
+
+    delete screen;
+    QTest::qWait(20);
+    const qint64 despues = memoriaResidente();
+#if !defined(__SANITIZE_ADDRESS__)
+    // Nearly all of it: what stays (network and allocator buffers) is less than the answer.
+    QVERIFY2(despues - antes <= cuerpo.size(), qPrintable(QString::number(despues - antes)));
+#endif
 }
 
 ORVANE_TEST(TestHistorialVentas)

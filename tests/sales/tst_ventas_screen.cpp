@@ -182,6 +182,8 @@ void TestVentasScreen::estadosDelCatalogo()
     abrir();
     QCOMPARE(screen->vistaCatalogo(), u"error"_s);
     QVERIFY(boton(u"Reintentar"_s));
+    // The server answered: not worded as a connection failure.
+    QCOMPARE(window->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     // The withholding catalogue and the e-invoicing answer were read all the same.
     QCOMPARE(screen->itemsRetencion().size(), 2);
     QVERIFY(waitUntil([&] { return screen->feDisponible(); }, "e-invoicing not read"));
@@ -390,7 +392,7 @@ void TestVentasScreen::lecturaDeCajaFallida()
 {
     prueba->server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(500, Json{{"error", "Caído"}}));
     abrir();
-    QVERIFY(waitUntil([&] { return state->read<CajaNotifier>().state().error; }, "the register read did not fail"));
+    QVERIFY(waitUntil([&] { return state->read<CajaNotifier>().state().error.has_value(); }, "the register read did not fail"));
     escanear(u"7701"_s);
     QVERIFY(waitUntil([&] { return screen->carrito().size() == 1; }, "the scan added nothing"));
     QTest::mouseClick(screen->botonProcesar(), Qt::LeftButton);
@@ -398,6 +400,10 @@ void TestVentasScreen::lecturaDeCajaFallida()
     QVERIFY(!window->findChild<QWidget *>(u"cajaCerrada"_s));
     QCOMPARE(AppModal::of(window->findChild<QWidget *>(u"cajaSinConsultar"_s))->findChild<OrvaneLabel *>()->text(),
              u"No se pudo consultar la caja"_s);
+    QStringList textosDialogo;
+    for (auto *l : AppModal::of(window->findChild<QWidget *>(u"cajaSinConsultar"_s))->findChildren<OrvaneLabel *>())
+        textosDialogo << l->text();
+    QVERIFY2(textosDialogo.contains(u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s), qPrintable(textosDialogo.join(u" | "_s)));
 
     // "Reintentar" reads the register again: now it answers that none is open.
     prueba->server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));

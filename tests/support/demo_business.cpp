@@ -6,6 +6,7 @@
 #include "demo_clientes.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
+#include "demo_facturacion.h"
 #include "demo_inicio.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
@@ -516,7 +517,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     // In this order: each part reaches those before it through the links.
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
-        && DemoSalon::install(area) && DemoInicio::install(area);
+        && DemoSalon::install(area) && DemoInicio::install(area) && DemoFacturacion::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -16,6 +16,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -168,7 +169,7 @@ QCoro::Task<> CajaMovimientosScreen::cargarDetalle()
     if (!caja.hayCaja()) {
         _detalle.reset();
         _cargando = false;
-        _detalleFallido = false;
+        _falloDetalle.reset();
         mostrar();
         co_return;
     }
@@ -177,7 +178,7 @@ QCoro::Task<> CajaMovimientosScreen::cargarDetalle()
         // A session without an integer id cannot be named in the request.
         _detalle.reset();
         _cargando = false;
-        _detalleFallido = true;
+        _falloDetalle = FalloLectura::de(Resultado<>::ilegible());
         mostrar();
         co_return;
     }
@@ -187,8 +188,13 @@ QCoro::Task<> CajaMovimientosScreen::cargarDetalle()
     if (!self || g != _generacion)
         co_return;
     _cargando = false;
-    _detalleFallido = !r || !filasLegibles(r.valor().filas);
-    if (_detalleFallido)
+    if (!r)
+        _falloDetalle = FalloLectura::de(r);
+    else if (!filasLegibles(r.valor().filas))
+        _falloDetalle = FalloLectura::de(Resultado<>::ilegible(r.status()));
+    else
+        _falloDetalle.reset();
+    if (_falloDetalle)
         _detalle.reset();
     else
         _detalle = std::move(r.valor());
@@ -282,12 +288,14 @@ void CajaMovimientosScreen::mostrar()
     } else if (caja.error && !caja.isLoading) {
         // A register that could not be read is neither closed nor the one known before.
         _vista = Vista::ErrorCaja;
+        _ayudaErrorCaja->setText(VistaError::ayudaDe(*caja.error));
     } else if (!caja.hayCaja()) {
         _vista = Vista::SinCaja;
     } else if (_cargando) {
         _vista = Vista::Cargando;
-    } else if (_detalleFallido) {
+    } else if (_falloDetalle) {
         _vista = Vista::ErrorDetalle;
+        _ayudaErrorDetalle->setText(VistaError::ayudaDe(*_falloDetalle));
     } else if (!_detalle || _detalle->filas.isEmpty()) {
         _vista = Vista::SinMovimientos;
     } else {
@@ -321,7 +329,10 @@ QWidget *CajaMovimientosScreen::vistaError(const QString &texto, const QString &
 {
     auto *icono = new GlyphIcon(glifo::error, 40, &OrvaneColors::danger);
     auto *titulo = new OrvaneLabel(texto, AppType::heading());
-    auto *ayuda = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
+    // Its text is the failure's, set when the view is shown.
+    auto *ayuda = new OrvaneLabel(QString(), AppType::bodyMuted());
+    ayuda->setObjectName(u"ayudaError"_s);
+    (soloDetalle ? _ayudaErrorDetalle : _ayudaErrorCaja) = ayuda;
     AppButton::GhostOptions o;
     o.icon = glifo::reintentar;
     o.small = true;

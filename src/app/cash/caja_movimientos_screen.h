@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 #include "commerce/reporte_data.h"
 
 #include <QtWidgets/QWidget>
@@ -14,6 +15,7 @@
 
 class AppKpiCard;
 class AppPageHeader;
+class OrvaneLabel;
 class AppState;
 class QStackedLayout;
 class QVBoxLayout;
@@ -65,7 +67,9 @@ private:
 
     std::optional<ReporteData> _detalle;
     bool _cargando = false;
-    bool _detalleFallido = false;
+    std::optional<FalloLectura> _falloDetalle;  // the movements could not be read
+    OrvaneLabel *_ayudaErrorCaja = nullptr;
+    OrvaneLabel *_ayudaErrorDetalle = nullptr;
     bool _iniciada = false;
     // Until the register has been read once, no register is not yet "no register open".
     bool _registroLeido = false;

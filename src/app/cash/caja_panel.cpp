@@ -96,6 +96,7 @@ bool diferenciaCuadra(const std::optional<Dinero> &diferencia)
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -430,7 +431,7 @@ QWidget *CajaPanel::tarjeta()
     } else if (caja.hayCaja()) {
         vista = vistaAbierta(*caja.caja);
     } else if (caja.error) {
-        vista = vistaError();
+        vista = vistaError(*caja.error);
     } else {
         vista = vistaCerrada(caja.mesPendiente.has_value());
     }
@@ -501,7 +502,7 @@ QWidget *CajaPanel::vistaCerrada(bool mesPendiente)
         .emerge();
 }
 
-QWidget *CajaPanel::vistaError()
+QWidget *CajaPanel::vistaError(const FalloLectura &fallo)
 {
     AppButton::GhostOptions o;
     o.icon = glifo::reintentar;
@@ -509,7 +510,8 @@ QWidget *CajaPanel::vistaError()
     o.onPressedAsync = [this] { return recargarCaja(QPointer<AppState>(&_state), idNegocioDe(_state)); };
     auto *reintentar = AppButton::ghost(u"Reintentar"_s, o);
     reintentar->setObjectName(u"reintentarCaja"_s);
-    auto *linea = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
+    auto *linea = new OrvaneLabel(VistaError::ayudaDe(fallo), AppType::bodyMuted());
+    linea->setObjectName(u"ayudaError"_s);
     linea->setWordWrap(true);
     using namespace Layouting;
     return Row{iconoCaja(&OrvaneColors::danger),

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppState;
+struct FalloLectura;
 class QVBoxLayout;
 
 // The pending-month banner alone: nothing (no room at all) while no month waits for its close;
@@ -54,7 +55,7 @@ private:
     QWidget *tarjeta();
     QWidget *vistaAbierta(const Json &caja);
     QWidget *vistaCerrada(bool mesPendiente);
-    QWidget *vistaError();
+    QWidget *vistaError(const FalloLectura &fallo);
 
     AppState &_state;
     QVBoxLayout *_layout;

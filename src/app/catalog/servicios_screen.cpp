@@ -124,7 +124,8 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
               [](const Json &s) { return Celda::cifra(moneda::formatoMoneda(json::num(s, "precio_venta")), true); }});
     if (!restaurante)
         c.append({u"DURACIÓN"_s, 10, {}, Qt::AlignHCenter,
-                  [](const Json &s) { return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2); }});
+                  [](const Json &s) { return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2); }, 0,
+                  true});  // "1 h 30 m…" tells nothing: a duration stays whole
     c += QList<tabla::Columna>{
         {u"ESTADO"_s, 9, u"activo"_s, Qt::AlignHCenter,
          [](const Json &s) {

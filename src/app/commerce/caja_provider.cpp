@@ -54,7 +54,12 @@ QCoro::Task<> CajaNotifier::cargar(qint64 idNegocio)
     if (pendiente)
         next.mesPendiente = pendiente.valor();
     next.isLoading = false;
-    next.error = !caja || !pendiente;
+    if (!caja)
+        next.error = FalloLectura::de(caja);
+    else if (!pendiente)
+        next.error = FalloLectura::de(pendiente);
+    else
+        next.error.reset();
     publicar(std::move(next));
 }
 
@@ -72,7 +77,8 @@ QCoro::Task<Resultado<Json>> CajaNotifier::abrir(qint64 idNegocio, std::optional
             caja = *c;
         CajaState next = _state.copyWith(std::move(caja), false);
         // A register the server answered open is known, whatever an earlier load said.
-        next.error = next.error && !next.caja;
+        if (next.caja)
+            next.error.reset();
         publicar(std::move(next));
     } else if (const Json *mes = json::find(result.cuerpo(), "mes_pendiente"); mes && !mes->is_null()) {
         publicar(_state.copyWith(std::nullopt, std::nullopt, false, std::optional<Json>(*mes)));
@@ -87,7 +93,7 @@ QCoro::Task<Resultado<Json>> CajaNotifier::cerrar(qint64 idCajaSesion, QString n
     Resultado<Json> result = co_await CajaService::cerrar(idCajaSesion, std::move(notas), saldoContado);
     if (self && epoca == _epoca && result) {
         CajaState next = _state.copyWith(std::nullopt, false, true);
-        next.error = false;
+        next.error.reset();
         publicar(std::move(next));
     }
     co_return result;

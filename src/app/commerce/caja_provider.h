@@ -21,9 +21,9 @@ struct ORVANE_APP_EXPORT CajaState {
     std::optional<Json> caja;          // the open cash session; nothing = no register open
     bool isLoading = false;
     std::optional<Json> mesPendiente;  // {anio, mes, nombre_mes}
-    // The last load could not read the register: `caja` and `mesPendiente` are what was known
-    // before it (none before any good load), not the register's state.
-    bool error = false;
+    // The last load could not read the register (what failed): `caja` and `mesPendiente` are
+    // what was known before it (none before any good load), not the register's state.
+    std::optional<FalloLectura> error;
 
     // `caja` replaces the session only when given with a value; `limpiarCaja` removes it.
     // `mesPendiente` left out keeps the current one; given (even as nothing) replaces it.

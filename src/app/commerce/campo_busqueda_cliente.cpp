@@ -146,7 +146,9 @@ void ClienteSearchField::mostrarPanel()
     cerrarPanel();
     QPointer<ClienteSearchField> self(this);
     AppSearchResultsPanelOptions o;
-    const int ancho = anchoPanel(window()->width());
+    // No wider than the input: the panel hangs from the input's right edge and, wider, reached
+    // past its left edge and out of a dialog holding it.
+    const int ancho = std::min(anchoPanel(window()->width()), _campo->box()->width());
     o.width = ancho;
     o.maxHeight = 240;
     o.emptyText = u"No se encontraron resultados"_s;

@@ -98,13 +98,13 @@ QCoro::Task<> CatalogoPosNotifier::consultar(std::optional<QString> busqueda, st
     fin.cargando = false;
     if (!respuesta) {
         fin.items = Json::array();
-        fin.error = true;
+        fin.error = FalloLectura::de(respuesta);
         fin.total = 0;
         fin.totalPaginas = 0;
     } else {
         const PaginaRegistros &p = respuesta.valor();
         fin.items = p.items;
-        fin.error = false;
+        fin.error.reset();
         fin.total = p.total;
         fin.totalPaginas = int(std::clamp<qint64>(p.totalPaginas, 0, std::numeric_limits<int>::max()));
         if (const Json *barras = json::find(p.respuesta, "coincidencia_barras"); barras && barras->is_object())

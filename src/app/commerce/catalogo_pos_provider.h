@@ -11,6 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
@@ -20,7 +21,7 @@
 struct ORVANE_APP_EXPORT CatalogoPosState {
     Json items = Json::array();  // the current page, in the server's order
     bool cargando = false;       // a query is in flight
-    bool error = false;          // the last query failed: no items to show
+    std::optional<FalloLectura> error;  // the last query failed (what it was): no items to show
     int pagina = 1;
     int totalPaginas = 0;
     qint64 total = 0;

@@ -4,6 +4,7 @@
 #include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,9 +28,10 @@ void CatalogoNotifier::construir()
     const quint64 generacion = ++_generacion;
     if (!appState().read<AuthNotifier>().haySesion()) {
         setState(CatalogoState{});
+        Q_EMIT cargaTerminada();
         return;
     }
-    setState(CatalogoState{Json::array(), true, false});
+    setState(CatalogoState{Json::array(), true, std::nullopt});
     QCoro::connect(cargar(generacion), this, [] {});
 }
 
@@ -54,13 +56,22 @@ QCoro::Task<> CatalogoNotifier::cargar(quint64 generacion)
     // Only a whole number goes into the path; a session without one cannot load a catalogue.
     const std::optional<qint64> idNegocio = sesion ? sesion->idNegocio : std::nullopt;
     if (!idNegocio) {
-        setState(CatalogoState{Json::array(), false, true});
+        setState(CatalogoState{Json::array(), false, FalloLectura::de(Resultado<>::ilegible())});
+        Q_EMIT cargaTerminada();
         co_return;
     }
     const Resultado<Json> catalogo = co_await CatalogoService::fetchCatalogo(*idNegocio);
     if (!self || generacion != _generacion)
         co_return;
-    setState(CatalogoState{catalogo.valorO(Json::array()), false, !catalogo.ok()});
+    setState(CatalogoState{catalogo.valorO(Json::array()), false,
+                           catalogo ? std::nullopt : std::optional(FalloLectura::de(catalogo))});
+    Q_EMIT cargaTerminada();
+}
+
+QCoro::Task<> CatalogoNotifier::esperarCarga()
+{
+    if (_state.isLoading)
+        co_await qCoro(this, &CatalogoNotifier::cargaTerminada);
 }
 
 void CatalogoNotifier::setState(CatalogoState state)

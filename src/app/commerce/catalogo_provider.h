@@ -7,16 +7,19 @@
 
 #include "core/app_state.h"
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 struct ORVANE_APP_EXPORT CatalogoState {
     Json items = Json::array();
     bool isLoading = false;
-    bool error = false;
+    std::optional<FalloLectura> error;  // the last load failed: what it was
 
-    // The same items and error flag, marked as loading or not.
+    // The same items and error, marked as loading or not.
     CatalogoState copyWith(bool loading) const;
 };
 
@@ -33,6 +36,14 @@ public:
 
     // Back to what the current session gives: empty without one, else loading anew.
     void invalidate() override;
+
+    // Completes once no load is running: the caller reads the answer of the load already sent
+    // instead of sending a second one.
+    QCoro::Task<> esperarCarga();
+
+Q_SIGNALS:
+    // The newest load has put its answer in the state (once per load).
+    void cargaTerminada();
 
 private:
     void construir();

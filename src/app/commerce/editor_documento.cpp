@@ -33,6 +33,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -148,17 +149,19 @@ QWidget *insignia(const QString &texto, OrvaneColors::Slot tinta, const QString 
 
 class EditorDocumento::FilaCatalogo : public OrvanePressable {
 public:
-    FilaCatalogo(const Json &item, bool conStock, std::function<void()> onTap)
-        : OrvanePressable(contenido(item, conStock), {.onTap = std::move(onTap),
-                                                      .borderRadius = Metrics::kRadiusControl,
-                                                      .pressedScale = 0.99,
-                                                      .semanticLabel = json::str(item, "nombre")})
+    // An inert row (a closed document's catalogue) is drawn disabled: its "+" adds nothing.
+    FilaCatalogo(const Json &item, bool conStock, bool inerte, std::function<void()> onTap)
+        : OrvanePressable(contenido(item, conStock, inerte), {.onTap = std::move(onTap),
+                                                              .borderRadius = Metrics::kRadiusControl,
+                                                              .pressedScale = 0.99,
+                                                              .semanticLabel = json::str(item, "nombre")})
     {
         setObjectName(u"filaCatalogo"_s);
+        setEnabled(!inerte);
     }
 
 private:
-    static QWidget *contenido(const Json &item, bool conStock)
+    static QWidget *contenido(const Json &item, bool conStock, bool inerte)
     {
         auto *tarjeta = new Superficie(pintarTarjeta);
         const bool servicio = esServicioItem(item);
@@ -202,7 +205,7 @@ private:
                                 ? insignia(u"1/X"_s, &OrvaneColors::accent, u"insigniaFraccion"_s)
                                 : nullptr;
         QWidget *fin = sinStock ? insignia(u"SIN STOCK"_s, &OrvaneColors::danger, u"insigniaSinStock"_s)
-                                : static_cast<QWidget *>(new GlyphIcon(kIconoAgregar, 16, &OrvaneColors::accent));
+                                : agregar(inerte);
 
         using namespace Layouting;
         Row{align(icono, Qt::AlignVCenter),
@@ -212,6 +215,13 @@ private:
             .margins(Metrics::kTilePadding)
             .attachTo(tarjeta);
         return tarjeta;
+    }
+
+    static QWidget *agregar(bool inerte)
+    {
+        auto *icono = new GlyphIcon(kIconoAgregar, 16, inerte ? &OrvaneColors::border2 : &OrvaneColors::accent);
+        icono->setObjectName(u"agregarItem"_s);
+        return icono;
     }
 };
 
@@ -335,7 +345,10 @@ QWidget *EditorDocumento::construirPanelCatalogo()
     error->setObjectName(u"errorCatalogo"_s);
     {
         auto *titulo = new OrvaneLabel(u"No se pudo cargar el catálogo"_s, AppType::title().withWeight(700));
-        auto *pista = new OrvaneLabel(u"Revisa tu conexión e inténtalo de nuevo."_s, AppType::caption());
+        // The hint is the failure's, set when the view is shown.
+        auto *pista = new OrvaneLabel(QString(), AppType::caption());
+        pista->setObjectName(u"ayudaError"_s);
+        _ayudaErrorCatalogo = pista;
         auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar,
                                                                   .onPressed = [this] { _fuente->reintentar(); },
                                                                   .small = true});
@@ -609,6 +622,7 @@ void EditorDocumento::redibujarCatalogo()
         return;
     }
     if (v.error) {
+        _ayudaErrorCatalogo->setText(VistaError::ayudaDe(*v.error));
         _estadoLista->setCurrentIndex(1);
         return;
     }
@@ -628,7 +642,7 @@ void EditorDocumento::redibujarCatalogo()
         std::function<void()> onTap;
         if (!inertes)
             onTap = [this, item] { QCoro::connect(mostrarEditorProducto(item, std::nullopt), this, [] {}); };
-        _filas->addWidget(new FilaCatalogo(item, _o.stockEnFilas, std::move(onTap)));
+        _filas->addWidget(new FilaCatalogo(item, _o.stockEnFilas, inertes, std::move(onTap)));
     }
     _filas->addStretch();
     _paginador->setVisible(v.totalPaginas > 1);
@@ -824,9 +838,9 @@ QCoro::Task<> EditorDocumento::mostrarEditorProducto(Json itemOLinea, std::optio
 
 QWidget *EditorDocumento::carritoTile(int indice)
 {
-    // A closed order or contract keeps the buttons in sight, doing nothing.
-    std::function<void()> editar = [] {};
-    std::function<void()> quitar = [] {};
+    // A closed order or contract keeps the buttons in sight, drawn disabled: they do nothing.
+    std::function<void()> editar;
+    std::function<void()> quitar;
     if (!contenidoBloqueado()) {
         editar = [this, indice] { QCoro::connect(mostrarEditorProducto(Json(), indice), this, [] {}); };
         quitar = [this, indice] { quitarLinea(indice); };

@@ -192,6 +192,7 @@ private:
     class GlyphIcon *_checkPildora = nullptr;
     QVBoxLayout *_filas = nullptr;
     QStackedWidget *_estadoLista = nullptr;
+    OrvaneLabel *_ayudaErrorCatalogo = nullptr;
     QWidget *_estadoVacio = nullptr;
     PaginadorCompacto *_paginador = nullptr;
     QWidget *_banner = nullptr;

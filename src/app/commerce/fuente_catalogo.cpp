@@ -61,7 +61,13 @@ void CatalogoPaginadoCliente::reintentar()
 
 QCoro::Task<> CatalogoPaginadoCliente::cargar()
 {
-    co_await _state.read<CatalogoNotifier>().refresh();
+    // The catalogue's first reader starts its load: waiting for that answer is one request, not
+    // a second one sent at the same moment.
+    CatalogoNotifier &catalogo = _state.read<CatalogoNotifier>();
+    if (catalogo.state().isLoading)
+        co_await catalogo.esperarCarga();
+    else
+        co_await catalogo.refresh();
 }
 
 QCoro::Task<> CatalogoPaginadoCliente::trasRegistrarProducto(QString)

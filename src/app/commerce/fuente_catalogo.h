@@ -7,6 +7,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -21,7 +22,7 @@ class QWidget;
 struct ORVANE_APP_EXPORT VistaCatalogo {
     Json items = Json::array();  // the rows of the page on show
     bool cargando = false;
-    bool error = false;
+    std::optional<FalloLectura> error;  // the rows could not be read: what it was
     int pagina = 1;
     int totalPaginas = 1;
     qint64 total = 0;

@@ -105,7 +105,7 @@ QCoro::Task<> ListaDocumentosBase::cargarDisponibilidadFe()
     if (!idNegocio)
         co_return;
     QPointer<ListaDocumentosBase> self(this);
-    const Resultado<Json> r = co_await FacturacionElectronicaService::fetchConfig(*idNegocio);
+    const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(*idNegocio);
     if (!self)
         co_return;
     _feDesconocida = !r.ok();

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/idempotencia.h"
 #include "core/query_string.h"
+#include "core/segundo_plano.h"
 
 #include <cmath>
 
@@ -21,15 +22,17 @@ QCoro::Task<std::optional<VistaPreviaCobro>> previsualizar(QString path, Json bo
     co_return VistaPreviaCobro::leer(*cuerpo);
 }
 
-std::optional<PaginaVentas> leerPagina(const Json &cuerpo, int page)
+Resultado<PaginaVentas> leerHistorial(const ApiResponse &respuesta, int page)
 {
-    auto registros = PaginaRegistros::leer(cuerpo, "items", page);
+    Resultado<PaginaRegistros> registros = tomarPagina(respuesta, "items", page);
     if (!registros)
-        return std::nullopt;
-    const auto hoy = ResumenHoy::leer(cuerpo);
+        return Resultado<PaginaVentas>::falloDe(registros);
+    const auto hoy = ResumenHoy::leer(registros.valor().respuesta);
     if (!hoy)
-        return std::nullopt;
-    return PaginaVentas{std::move(*registros), hoy->ventas, hoy->vendido};
+        return Resultado<PaginaVentas>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, respuesta.statusCode);
+    Json resto = registros.cuerpo();
+    return Resultado<PaginaVentas>::exito(PaginaVentas{std::move(registros.valor()), hoy->ventas, hoy->vendido}, {},
+                                          std::move(resto), respuesta.statusCode);
 }
 
 bool cuentasLegibles(const Json &lista)
@@ -147,14 +150,9 @@ QCoro::Task<Resultado<PaginaVentas>> VentaService::fetchHistorialVentasPaginado(
         .add(u"ascending"_s, ascending);
     const ApiResponse respuesta = co_await ApiClient::get(u"/api/ventas/historial/"_s + QString::number(idNegocio)
                                                           + u'?' + query.toString());
-    const Resultado<Json> leido = resultado::objeto(respuesta, {});
-    if (!leido)
-        co_return Resultado<PaginaVentas>::falloDe(leido);
-    auto pagina = leerPagina(leido.valor(), page);
-    if (!pagina)
-        co_return Resultado<PaginaVentas>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
-                                                 respuesta.statusCode);
-    co_return Resultado<PaginaVentas>::exito(std::move(*pagina), {}, leido.valor(), respuesta.statusCode);
+    // A page may hold thousands of sales: it is decoded on the thread pool while the window paints.
+    auto decodificar = [respuesta, page] { return leerHistorial(respuesta, page); };
+    co_return co_await enSegundoPlano(std::move(decodificar));
 }
 
 QCoro::Task<Resultado<Json>> VentaService::fetchCuentasPorCobrar(qint64 idNegocio)

@@ -78,7 +78,15 @@ QCoro::Task<> SuperAdminNotifier::cargarConsola()
         listo.superusuarios = std::move(superusuarios.valor());
     if (clave)
         listo.claveAccesoSuperConfigurada = clave.valor();
-    listo.errorCarga = !metricas || !negocios || !superusuarios || !clave;
+    listo.errorCarga.reset();
+    if (!metricas)
+        listo.errorCarga = FalloLectura::de(metricas);
+    else if (!negocios)
+        listo.errorCarga = FalloLectura::de(negocios);
+    else if (!superusuarios)
+        listo.errorCarga = FalloLectura::de(superusuarios);
+    else if (!clave)
+        listo.errorCarga = FalloLectura::de(clave);
     listo.isLoading = false;
     setState(std::move(listo));
 }

@@ -23,9 +23,9 @@ struct ORVANE_APP_EXPORT SuperAdminState {
     Json negocios = Json::array();      // the tenants
     Json superusuarios = Json::array(); // the operators' accounts
     bool claveAccesoSuperConfigurada = false;
-    // The last console load could not read all of it: what it could not read is what an earlier
-    // load left (nothing at first), not the server's state.
-    bool errorCarga = false;
+    // The last console load could not read all of it (the first read that failed): what it could
+    // not read is what an earlier load left (nothing at first), not the server's state.
+    std::optional<FalloLectura> errorCarga;
 
     bool operator==(const SuperAdminState &) const = default;
 };

@@ -18,6 +18,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -363,7 +364,7 @@ void SuperConsoleScreen::rebuildNegocios()
     const SuperAdminState &s = _state.read<SuperAdminNotifier>().state();
     // A load that failed is told as such, never as a console without tenants.
     if (s.errorCarga) {
-        _negocios->layout()->addWidget(errorDeCarga(s.isLoading));
+        _negocios->layout()->addWidget(errorDeCarga(*s.errorCarga, s.isLoading));
         return;
     }
     const Json visibles = filtrarNegocios(s.negocios, _busqueda->text());
@@ -379,7 +380,7 @@ void SuperConsoleScreen::rebuildNegocios()
         _negocios->layout()->addWidget(negocioCard(n));
 }
 
-QWidget *SuperConsoleScreen::errorDeCarga(bool cargando)
+QWidget *SuperConsoleScreen::errorDeCarga(const FalloLectura &fallo, bool cargando)
 {
     auto *w = new QWidget(_negocios);
     w->setObjectName(u"ErrorConsola"_s);
@@ -389,7 +390,8 @@ QWidget *SuperConsoleScreen::errorDeCarga(bool cargando)
     col->addWidget(new GlyphIcon(glifo::error, 48, &OrvaneColors::text3, w), 0, Qt::AlignHCenter);
     auto *titulo = new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading(), w);
     col->addWidget(titulo, 0, Qt::AlignHCenter);
-    auto *pista = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted(), w);
+    auto *pista = new OrvaneLabel(VistaError::ayudaDe(fallo), AppType::bodyMuted(), w);
+    pista->setObjectName(u"ayudaError"_s);
     col->addWidget(pista, 0, Qt::AlignHCenter);
     auto *reintentar = AppButton::secondary(
         u"Reintentar"_s, {.icon = glifo::reintentar,

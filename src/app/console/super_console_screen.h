@@ -15,6 +15,7 @@ class AppSearchBar;
 class AppState;
 class Navigator;
 class QStackedWidget;
+struct FalloLectura;
 
 class ORVANE_APP_EXPORT SuperConsoleScreen : public QWidget {
     Q_OBJECT
@@ -48,7 +49,7 @@ private:
     QWidget *negocioCard(const Json &negocio);
     // In the tenants' place while the last load failed: what failed, and "Reintentar" (busy
     // while a load runs).
-    QWidget *errorDeCarga(bool cargando);
+    QWidget *errorDeCarga(const FalloLectura &fallo, bool cargando);
 
     AppState &_state;
     Navigator *_navigator;

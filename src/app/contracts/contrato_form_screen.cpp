@@ -433,7 +433,7 @@ QCoro::Task<> ContratoFormScreen::cargarDisponibilidadFe()
     if (!sesion || !sesion->idNegocio)
         co_return;
     QPointer<ContratoFormScreen> self(this);
-    const Resultado<Json> r = co_await FacturacionElectronicaService::fetchConfig(*sesion->idNegocio);
+    const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(*sesion->idNegocio);
     if (!self)
         co_return;
     _feIndeterminada = !r.ok();

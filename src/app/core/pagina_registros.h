@@ -18,7 +18,8 @@ struct ORVANE_APP_EXPORT PaginaRegistros {
     qint64 totalPaginas = 0;
     // The total is a lower bound: the server stopped counting (the paginator says "más de").
     bool totalEsMinimo = false;
-    // The whole answer, for the extra keys a screen reads (summaries for its figures).
+    // The whole answer, for the extra keys a screen reads (summaries for its figures); without
+    // the list when the page was taken apart (`tomar`).
     Json respuesta = Json::object();
 
     // `claveItems` names the list ("items", "clientes"...); a missing list is an empty page, a
@@ -26,6 +27,10 @@ struct ORVANE_APP_EXPORT PaginaRegistros {
     // number of items, the page to `paginaPedida`, the page count to 1 when there are items.
     static std::optional<PaginaRegistros> leer(const Json &respuesta, std::string_view claveItems = "items",
                                                qint64 paginaPedida = 1);
+    // The same, taking the answer apart instead of copying it: the list moves into `items` and
+    // `respuesta` keeps the rest. For a long page, held once instead of twice.
+    static std::optional<PaginaRegistros> tomar(Json &&respuesta, std::string_view claveItems = "items",
+                                                qint64 paginaPedida = 1);
 };
 
 // A page answer as a result: the page on status 200; a refusal (with the body's message or
@@ -34,6 +39,12 @@ struct ORVANE_APP_EXPORT PaginaRegistros {
 ORVANE_APP_EXPORT Resultado<PaginaRegistros> leerPagina(const ApiResponse &respuesta, const QString &textoFallo = {},
                                                         std::string_view claveItems = "items",
                                                         qint64 paginaPedida = 1);
+
+// The same read for an answer that may be long: parsed once and taken apart (`tomar`); the
+// result's body and the page's `respuesta` are the answer without its list.
+ORVANE_APP_EXPORT Resultado<PaginaRegistros> tomarPagina(const ApiResponse &respuesta,
+                                                         std::string_view claveItems = "items",
+                                                         qint64 paginaPedida = 1);
 
 // The page read further by `leer` (PaginaRegistros → std::optional<T>), for the pages that carry
 // figures of their own (a summary): nothing from `leer` makes the answer unreadable.

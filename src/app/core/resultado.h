@@ -116,6 +116,20 @@ private:
     Json _cuerpo = Json::object();
 };
 
+// A failed read kept by a state until a screen shows it: whether the server answered (a refusal,
+// with its text) or no readable answer came. A screen words it with VistaError::ayudaDe.
+struct FalloLectura {
+    TipoFallo tipo = TipoFallo::Red;
+    QString mensaje;
+
+    template <typename T>
+    static FalloLectura de(const Resultado<T> &r)
+    {
+        return {r.tipoFallo(), r.mensaje()};
+    }
+    bool operator==(const FalloLectura &) const = default;
+};
+
 namespace resultado {
 
 // The rule of one operation.

@@ -16,22 +16,34 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 template <typename F>
 auto enSegundoPlano(F trabajo) -> QCoro::Task<std::invoke_result_t<F>>
 {
     using T = std::invoke_result_t<F>;
-    auto promesa = std::make_shared<QPromise<T>>();
-    QFuture<T> futuro = promesa->future();
+    // The future only says when the work is done (and carries its exception); the result is moved
+    // out of its own slot: a QFuture's result is a copy, and a long one copied (and freed) on the
+    // window's thread held the window as long as decoding it would have.
+    auto promesa = std::make_shared<QPromise<void>>();
+    auto resultado = std::make_shared<std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>>();
+    QFuture<void> futuro = promesa->future();
     promesa->start();
-    QThreadPool::globalInstance()->start([promesa, trabajo = std::move(trabajo)]() mutable {
+    QThreadPool::globalInstance()->start([promesa, resultado, trabajo = std::move(trabajo)]() mutable {
         try {
-            promesa->addResult(trabajo());
+            if constexpr (std::is_void_v<T>) {
+                trabajo();
+                resultado->emplace(true);
+            } else {
+                resultado->emplace(trabajo());
+            }
         } catch (...) {
             promesa->setException(std::current_exception());
         }
         promesa->finish();
     });
-    co_return co_await futuro;
+    co_await futuro;  // throws what the work threw
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(**resultado);
 }

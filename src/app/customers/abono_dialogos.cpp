@@ -18,6 +18,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QPointer>
@@ -390,7 +391,8 @@ QCoro::Task<> verHistorial(QWidget *context, Json cuenta)
     if (!r) {
         // A failed read is not "no payments".
         auto *titulo = new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading());
-        auto *ayuda = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
+        auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(r), AppType::bodyMuted());
+        ayuda->setObjectName(u"ayudaError"_s);
         ayuda->setWordWrap(true);
         QPointer<QWidget> guardia(cuerpo);
         auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [guardia, ctx, cuenta] {

@@ -12,6 +12,7 @@
 #include "kit/app_page_header.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
+#include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/app_theme.h"
@@ -87,8 +88,10 @@ QWidget *CuentasPorCobrarScreen::vistaError()
     auto *w = new QWidget;
     w->setObjectName(u"errorCuentas"_s);
     auto *ayuda = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
+    ayuda->setObjectName(u"ayudaErrorCuentas"_s);
     ayuda->setWordWrap(true);
     ayuda->setAlignment(Qt::AlignHCenter);
+    _ayudaError = ayuda;
     QPointer<CuentasPorCobrarScreen> self(this);
     auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
                                                                   if (self)
@@ -153,6 +156,7 @@ QCoro::Task<> CuentasPorCobrarScreen::cargar()
     if (!r) {
         // The previous list and figures stay, but are not shown.
         _error = true;
+        _ayudaError->setText(VistaError::ayudaDe(r.tipoFallo(), r.mensaje()));
     } else {
         _error = false;
         _conDatos = true;

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppKpiCard;
+class OrvaneLabel;
 class AppState;
 class ListaCuentas;
 class QStackedLayout;
@@ -49,6 +50,7 @@ private:
     QStackedLayout *_contenido;
     QWidget *_espera;
     QWidget *_vistaError;
+    OrvaneLabel *_ayudaError = nullptr;
     QWidget *_vistaVacia;
     ListaCuentas *_lista;
 

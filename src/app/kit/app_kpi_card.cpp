@@ -16,6 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qreal kIconoKpiPx = 15;
+constexpr qreal kCifraMinima = 0.7;  // the most a figure is shrunk to let its card narrow
 constexpr qreal kValueGap = 6;
 constexpr qreal kBottomGap = 8;
 constexpr qreal kBottomRow = 22;
@@ -38,12 +39,25 @@ public:
         : _label(std::move(label)), _value(std::move(value)), _icon(icon), _o(std::move(o))
     {
         if (_o.width) {
-            setFixedWidth(int(std::ceil(*_o.width)));
-            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            // At most its width; narrower where the row is short, down to what keeps the label
+            // whole and the figure legible (it shrinks to fit, never cut): a row of cards fits
+            // the page instead of scrolling sideways.
+            setMaximumWidth(int(std::ceil(*_o.width)));
+            ajustarMinimo();
+            setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         } else {
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         }
         setFixedHeight(int(std::ceil(contentHeight())));
+    }
+
+    void ajustarMinimo()
+    {
+        if (!_o.width)
+            return;
+        const qreal etiqueta = QFontMetricsF(AppType::label().font()).horizontalAdvance(_label) + kIconoKpiPx + 4;
+        const qreal cifra = kCifraMinima * QFontMetricsF(AppType::monoDisplay().font()).horizontalAdvance(_value);
+        setMinimumWidth(int(std::ceil(std::min(*_o.width, std::max(etiqueta, cifra)))) + 1);
     }
 
     qreal labelRowHeight() const { return std::max(QFontMetricsF(AppType::label().font()).height(), kIconoKpiPx); }
@@ -164,6 +178,7 @@ QString AppKpiCard::value() const { return _content->_value; }
 void AppKpiCard::setValue(const QString &value)
 {
     _content->_value = value;
+    _content->ajustarMinimo();
     _content->update();
 }
 const AppKpiCard::Options &AppKpiCard::kpiOptions() const { return _content->_o; }

@@ -64,6 +64,14 @@ public:
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 };
 
+// The body's scroller: as short as place() makes it. Its own minimum, which counts the length of
+// a vertical bar, was taller than a one-line body, and the card's footer then hung out of the card.
+class BodyScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 0}; }
+};
+
 } // namespace
 
 // Resolves the awaiting show() when the dialog closes (or is destroyed with its window).
@@ -179,7 +187,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
         .attachTo(_header);
 
     // Body: scrolls vertically when it does not fit.
-    _bodyScroll = setUpScroll(new QScrollArea(this), Qt::Vertical);
+    _bodyScroll = setUpScroll(new BodyScroll(this), Qt::Vertical);
     _bodyScroll->setObjectName(u"appModalBodyScroll"_s);
     auto *bodyFrame = new QWidget;
     Column{_body}.margins(Metrics::kDialogBody).attachTo(bodyFrame);
@@ -252,7 +260,11 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
     barrier->setFocusProxy(modal);
     QPointer<QWidget> previousFocus = QApplication::focusWidget();
     layers->addModal(barrier);
-    QObject::connect(layers, &Layers::hostResized, modal, &AppModal::place);
+    QObject::connect(layers, &Layers::hostResized, modal, [modal] {
+        // A new window size centres the card afresh.
+        modal->_top.reset();
+        modal->place();
+    });
     modal->place();
     ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
     modal->QWidget::show();
@@ -290,7 +302,13 @@ void AppModal::place()
         natural += Metrics::kGapBlock;
     }
     const int height = std::max(0, std::min(natural, int(maxH)));
-    setGeometry((host.width() - width) / 2, (host.height() - height) / 2, width, height);
+    // Centred when it opens; afterwards a change of content keeps the top edge and grows or shrinks
+    // the card downward, so the next click lands where it was aimed. It moves up only as far as it
+    // must to stay inside the window.
+    if (!_top)
+        _top = (host.height() - height) / 2;
+    const int top = std::max(0, std::min(*_top, host.height() - kInsetV - height));
+    setGeometry((host.width() - width) / 2, top, width, height);
 }
 
 void AppModal::animate(bool in)

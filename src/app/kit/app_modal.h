@@ -94,6 +94,7 @@ private:
     Footer *_footer = nullptr;
     SurfaceEffect *_effect = nullptr;
     Anim _transition{this};
+    std::optional<int> _top;  // the card's top edge since it opened
     bool _closing = false;
     bool _confirming = false;
     QPointer<AppModalResult> _result;

@@ -295,7 +295,10 @@ void AppPaginator::rebuild(bool pageChanged)
     }
     _band->show();
     _info->setText(infoText(pg.currentPage, pg.totalPages, pg.totalRecords, pg.pageSize, pg.totalIsMinimum));
-    if (pageChanged) {
+    // The text fades in on a new page, and on the first paging that shows the band at all: a
+    // list's first answer arrives on page 1, where the page has not changed.
+    const bool sinMostrar = _infoOpacity->opacity() == 0 && _infoCtrl->state() != QAbstractAnimation::Running;
+    if (pageChanged || sinMostrar) {
         _infoCtrl->stop();
         _infoCtrl->start();
     }

@@ -62,10 +62,10 @@ protected:
                              height());
         const QFontMetricsF fm(f);
         const QString texto = _field->shownText();
-        // A hint is an instruction and must read whole: one too long for a narrow box (a half-width
-        // field in a form) takes a second line where the box is tall enough. A chosen value stays
-        // on one line and is cut.
-        if (_field->showsHint() && fm.horizontalAdvance(texto) > textBox.width()) {
+        // What the box says must read whole: a hint or a chosen value too long for the box (a
+        // half-width field in a form, a long choice) takes a second line where the box is tall
+        // enough; only what does not fit even so is cut.
+        if (fm.horizontalAdvance(texto) > textBox.width()) {
             const int banderas = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
             const QRectF necesita = fm.boundingRect(textBox, banderas, texto);
             if (necesita.height() <= textBox.height() && necesita.width() <= textBox.width()) {

@@ -1,5 +1,7 @@
 #include "lista_pintada.h"
 
+#include <QtCore/QItemSelectionModel>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 
 #include <utility>
@@ -9,7 +11,7 @@ ListaPintada::ListaPintada(QWidget *parent)
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -25,6 +27,56 @@ ListaPintada::Objetivo ListaPintada::objetivoEn(const QPoint &) const
 }
 
 void ListaPintada::activar(const Objetivo &) {}
+
+bool ListaPintada::filaActivable(int) const
+{
+    return false;
+}
+
+int ListaPintada::filaResaltada() const
+{
+    return hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void ListaPintada::keyPressEvent(QKeyEvent *e)
+{
+    const int fila = currentIndex().isValid() ? currentIndex().row() : -1;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && fila >= 0 && model()
+        && fila < model()->rowCount() && filaActivable(fila)) {
+        activar({fila, QString()});
+        e->accept();
+        return;
+    }
+    // With no row highlighted yet, the first move starts from the top row in sight.
+    if (fila < 0 && model() && model()->rowCount() > 0) {
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const QModelIndex arriba = indexAt(QPoint(1, 1));
+            setCurrentIndex(arriba.isValid() ? arriba : model()->index(0, 0));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    QListView::keyPressEvent(e);
+    viewport()->update();
+}
+
+void ListaPintada::focusInEvent(QFocusEvent *e)
+{
+    QListView::focusInEvent(e);
+    viewport()->update();
+}
+
+void ListaPintada::focusOutEvent(QFocusEvent *e)
+{
+    QListView::focusOutEvent(e);
+    viewport()->update();
+}
 
 void ListaPintada::setSobre(const Objetivo &o)
 {
@@ -47,6 +99,11 @@ bool ListaPintada::viewportEvent(QEvent *e)
     case QEvent::MouseButtonPress: {
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->button() == Qt::LeftButton) {
+            // The clicked row is where the keyboard goes on from.
+            const QModelIndex i = indexAt(m->position().toPoint());
+            if (i.isValid())
+                selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+            setFocus(Qt::MouseFocusReason);
             _pulsado = objetivoEn(m->position().toPoint());
             viewport()->update();
             if (_pulsado.fila >= 0)

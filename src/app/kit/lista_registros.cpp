@@ -1,5 +1,9 @@
 #include "lista_registros.h"
 
+#include "core/memoria.h"
+
+#include <QtCore/QCoreApplication>
+
 #include "kit/app_button.h"
 #include "kit/app_filter_groups_button.h"
 #include "kit/app_modal.h"
@@ -68,19 +72,6 @@ FiltroLista FiltroLista::porEstado(QString nombreObjeto, AppFilterOptions opcion
     f.nombreObjeto = std::move(nombreObjeto);
     f.opciones = std::move(opciones);
     return f;
-}
-
-VistaError VistaError::sinConexion()
-{
-    return {u"No se pudo conectar con el servidor"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
-            regularGlyph(0xE4F2)};  // wifi crossed out
-}
-
-VistaError VistaError::delServidor()
-{
-    return {u"El servidor no pudo procesar la solicitud"_s,
-            u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s,
-            regularGlyph(0xE2A0)};  // server drives
 }
 
 ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
@@ -179,6 +170,9 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
 ListaRegistros::~ListaRegistros()
 {
     _espera->stop();
+    // The rows go with the table, after this body: a long page's memory is handed back then.
+    if (_tabla->filas() > tabla::TablaLista::kFilasMedidas)
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { memoria::devolverAlSistema(); });
 }
 
 AppFilterDropdown *ListaRegistros::pildora(const QString &clave) const { return _pildoras.value(clave); }
@@ -272,7 +266,9 @@ QCoro::Task<> ListaRegistros::load(bool silenciosa)
         _pagina = PaginaRegistros();
         _fallo = std::move(r);
     }
-    _tabla->setRegistros(_pagina.items);
+    // The table holds the records; the page keeps its figures and the rest of the answer.
+    _tabla->setRegistros(std::move(_pagina.items));
+    _pagina.items = Json::array();
     _tabla->setOrden(_consulta.ordenarPor, _consulta.ascendente);
     _paginador->setPaging({_consulta.pagina, totalPaginas(), int(std::min<qint64>(_pagina.total, INT_MAX)),
                            _consulta.porPagina, _pagina.totalEsMinimo});
@@ -355,11 +351,16 @@ void ListaRegistros::mostrarContenido()
         _error = arriba(vistaError());
         _area->addWidget(_error);
         _area->setCurrentWidget(_error);
-    } else if (_pagina.items.empty()) {
+    } else if (items().empty()) {
         _area->setCurrentWidget(_vacio);
     } else {
         _area->setCurrentWidget(_tabla->parentWidget());
     }
+}
+
+const Json &ListaRegistros::items() const
+{
+    return _tabla->registros();
 }
 
 QWidget *ListaRegistros::vistaError()
@@ -367,9 +368,10 @@ QWidget *ListaRegistros::vistaError()
     VistaError vista = _o.error;
     if (_fallo->tipoFallo() == TipoFallo::Servidor && _o.errorServidor)
         vista = *_o.errorServidor;
-    // An answer that came but could not be read is not the connection's fault: say what it was.
-    if (_fallo->mensaje() == resultado::textoFormatoInesperado())
-        vista.ayuda = _fallo->mensaje();
+    // An answer that came (a refusal, or one that could not be read) is not the connection's
+    // fault: the screen's own hint is kept only for a service that could not be reached.
+    else if (_fallo->tipoFallo() == TipoFallo::Servidor || _fallo->mensaje() == resultado::textoFormatoInesperado())
+        vista.ayuda = VistaError::ayudaDe(_fallo->tipoFallo(), _fallo->mensaje());
 
     auto *w = new QWidget;
     w->setObjectName(u"error"_s + _o.nombre);

@@ -23,6 +23,7 @@
 #include "kit/solicitud.h"
 #include "kit/tabla_lista.h"
 #include "kit/theme/glyph.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
@@ -72,17 +73,6 @@ struct ORVANE_APP_EXPORT FiltroLista {
     static FiltroLista porEstado(QString nombreObjeto, AppFilterOptions opciones);
 };
 
-// Icon, title and hint of an error view.
-struct ORVANE_APP_EXPORT VistaError {
-    QString titulo = QStringLiteral("No se pudo cargar la información");
-    QString ayuda = QStringLiteral("Verifica tu conexión e inténtalo de nuevo");
-    Glyph icono = glifo::error;
-
-    // The two views of a list read from the service: it could not be reached, or it refused.
-    static VistaError sinConexion();
-    static VistaError delServidor();
-};
-
 struct ORVANE_APP_EXPORT OpcionesLista {
     QString nombre;               // names the parts: "esqueleto" + nombre, "error" + nombre, ...
     QString pistaBusqueda;
@@ -127,7 +117,7 @@ public:
     ~ListaRegistros() override;
 
     // What the screen holds now.
-    const Json &items() const { return _pagina.items; }
+    const Json &items() const;
     const PaginaRegistros &ultimaPagina() const { return _pagina; }
     bool cargando() const { return _cargando; }
     bool conError() const { return _fallo.has_value(); }

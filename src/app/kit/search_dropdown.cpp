@@ -162,12 +162,17 @@ AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
             Q_EMIT scrolledToEnd();
     });
 
-    _empty = new OrvaneLabel(_o.emptyText, AppType::bodyMuted(), _content);
+    // The empty text keeps its room through a layout's margins: the window's style sheet resets
+    // a label's own, and the text then sat on the panel's edge.
+    _emptyBox = new QWidget(_content);
+    auto *emptyColumn = new QVBoxLayout(_emptyBox);
+    emptyColumn->setContentsMargins(Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup);
+    _empty = new OrvaneLabel(_o.emptyText, AppType::bodyMuted(), _emptyBox);
     _empty->setWordWrap(true);
-    _empty->setContentsMargins(Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup, Metrics::kGapGroup);
+    emptyColumn->addWidget(_empty);
 
     _column->addWidget(_scroll);
-    _column->addWidget(_empty);
+    _column->addWidget(_emptyBox);
     if (_o.footer) {
         _o.footer->setParent(_content);
         _column->addWidget(_o.footer);
@@ -226,7 +231,7 @@ void AppSearchResultsPanel::rebuild()
     col->addStretch(1);
 
     _scroll->setVisible(_count > 0);
-    _empty->setVisible(_count == 0);
+    _emptyBox->setVisible(_count == 0);
     _empty->setText(_o.emptyText);
     // The list is as tall as its rows up to maxHeight, then scrolls.
     const int natural = col->sizeHint().height();

@@ -122,6 +122,7 @@ private:
     QVBoxLayout *_column;
     QScrollArea *_scroll;
     ListBody *_list;
+    QWidget *_emptyBox;
     OrvaneLabel *_empty;
     QList<QWidget *> _items;
     QWidget *_spinnerRow = nullptr;

@@ -265,6 +265,8 @@ public:
     QSize minimumSizeHint() const override { return {0, std::min(rowCountSafe(), 3) * (TablaLista::kAltoFila + 1)}; }
 
 protected:
+    bool filaActivable(int) const override { return bool(_tabla->_alPulsarFila); }
+
     // The action under `pos` if shown and enabled there; else the row, when rows open their
     // record (the id is empty then).
     Objetivo objetivoEn(const QPoint &pos) const override
@@ -354,7 +356,8 @@ public:
         // The divider above every row but the first.
         if (fila > 0)
             p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c.border);
-        if (_tabla->_vista->filaSobre() == fila)
+        // Under the pointer, or highlighted by the keyboard.
+        if (_tabla->_vista->filaSobre() == fila || _tabla->_vista->filaResaltada() == fila)
             p->fillRect(QRect(r.left(), r.top() + 1, r.width(), r.height() - 1), c.surface2);
         const Json &registro = _tabla->_modelo->at(fila);
         if (_tabla->_atenuada && _tabla->_atenuada(registro))
@@ -714,7 +717,9 @@ void TablaLista::medirTextos()
         if (!c.entera || !c.celda)
             continue;
         int ancho = 0;
-        for (int i = 0; i < filas(); ++i) {
+        // Codes and dates of one list are alike: a page of thousands is measured on its first
+        // records, so the window never waits for every one of them.
+        for (int i = 0; i < std::min(filas(), kFilasMedidas); ++i) {
             const Celda celda = c.celda(_modelo->at(i));
             if (celda.tipo == Celda::Tipo::texto)
                 ancho = std::max(ancho, anchoTexto(celda));

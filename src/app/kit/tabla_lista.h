@@ -158,6 +158,8 @@ public:
     // Where an action is drawn, in the coordinates of areaFilas(); empty when not shown there.
     QRect rectAccion(int fila, const QString &id) const;
     QRect rectCelda(int fila, int columna) const;
+    // How many records a whole column is measured on.
+    static constexpr int kFilasMedidas = 1000;
     // The tooltip the rows show at `pos` (in areaFilas() coordinates), as handed to Qt.
     QString tooltipEn(const QPoint &pos) const;
     // The widget that receives the rows' mouse events.

@@ -38,7 +38,9 @@ QStringList municipiosDe(const std::optional<QString> &departamento)
 DepartamentoDropdown::DepartamentoDropdown(std::optional<QString> value, std::function<void(const QString &)> onChanged,
                                            const QString &label, QWidget *parent)
     : AppDropdownField(label, valorDe(value), itemsNombresDe(nombresDepartamentos()),
-                       [onChanged](const QVariant &v) {
+                       [this, onChanged](const QVariant &v) {
+                           // The place chosen is shown first; the owner may then follow it up.
+                           setValue(v);
                            if (onChanged)
                                onChanged(v.toString());
                        },
@@ -55,7 +57,9 @@ MunicipioDropdown::MunicipioDropdown(std::optional<QString> departamento, std::o
                                      std::function<void(const QString &)> onChanged, const QString &label,
                                      QWidget *parent)
     : AppDropdownField(label, valorDe(value), itemsNombresDe(municipiosDe(departamento)),
-                       [onChanged](const QVariant &v) {
+                       [this, onChanged](const QVariant &v) {
+                           // The place chosen is shown first; the owner may then follow it up.
+                           setValue(v);
                            if (onChanged)
                                onChanged(v.toString());
                        },

@@ -1,7 +1,8 @@
 #pragma once
 // The department and municipality pickers of every address. They are not linked to each other:
 // the form passes its department to MunicipioDropdown and, when the department changes, clears
-// its municipality itself.
+// its municipality itself. Each shows the place chosen in it at once; the form keeps its copy
+// through onChanged.
 #include "app_export.h"
 
 #include "kit/form_fields.h"

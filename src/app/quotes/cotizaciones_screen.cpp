@@ -57,6 +57,7 @@ OpcionesEditorDocumento opcionesEditorCotizacion(bool edicion, bool conVolver)
     o.tituloAgregar = u"Agregar a la cotización"_s;
     o.etiquetaTotalLinea = u"TOTAL OFERTADO"_s;
     o.subtituloDescartar = u"Esta cotización tiene cambios sin guardar"_s;
+    o.cuerpoDescartar = u"Si sales ahora, se pierde lo que modificaste desde que abriste esta cotización."_s;
     o.escaneoSumaUnidad = true;
     o.sufijoEscaneo = u" en la cotización"_s;
     o.stockEnFilas = true;
@@ -264,8 +265,15 @@ QCoro::Task<> CotizacionesScreen::confirmarGuardado(bool comoEnviada)
                                AppType::caption());
         nota->setWordWrap(true);
     }
+    // The control shows what its owner says: the choice is kept here and shown back on it.
+    auto campoFormato = std::make_shared<QPointer<AppSegmented>>();
     auto *formato = new AppSegmented({{QVariant(false), u"Hoja A4"_s, {}}, {QVariant(true), u"Rollo 80mm"_s, {}}},
-                                     QVariant(false), [eleccion](const QVariant &v) { eleccion->rollo = v.toBool(); });
+                                     QVariant(false), [eleccion, campoFormato](const QVariant &v) {
+                                         eleccion->rollo = v.toBool();
+                                         if (*campoFormato)
+                                             (*campoFormato)->setValue(v);
+                                     });
+    *campoFormato = formato;
     formato->setObjectName(u"formatoPdf"_s);
     auto filaImprimir = std::make_shared<QPointer<FilaCasilla>>();
     const auto explicarImpresion = [](bool on) {

@@ -1,5 +1,6 @@
 #include "area_carga.h"
 
+#include "kit/vista_error.h"
 #include "restaurant/vistas_estado.h"
 
 #include <QtWidgets/QStackedLayout>
@@ -23,8 +24,7 @@ AreaCarga::VistaFallo AreaCarga::falloCentrado(QString titulo, QString nombre, Q
                                                std::function<void()> reintentar, bool conMensaje)
 {
     return [=](const Resultado<Json> &r) {
-        const QString ayuda =
-            conMensaje && !r.errorRed() ? r.mensaje() : u"Verifica tu conexión e inténtalo de nuevo"_s;
+        const QString ayuda = conMensaje && !r.errorRed() && !r.mensaje().isEmpty() ? r.mensaje() : VistaError::ayudaDe(r);
         QWidget *vista = vistas_estado::fallo(titulo, ayuda, reintentar, nombreBoton);
         vista->setObjectName(nombre);
         return vista;

@@ -25,8 +25,8 @@ public:
     AreaCarga(QWidget *espera, QWidget *vacio, QWidget *contenido, VistaFallo vistaFallo, QWidget *parent = nullptr);
 
     // The centred failure of vistas_estado with "Reintentar": `titulo`, the hint (the server's text
-    // when `conMensaje` and the failure was not the network's), and the object names of the view and
-    // of its button.
+    // when `conMensaje` and the server answered, else the hint of VistaError::ayudaDe), and the
+    // object names of the view and of its button.
     static VistaFallo falloCentrado(QString titulo, QString nombre, QString nombreBoton, std::function<void()> reintentar,
                                    bool conMensaje = false);
 

@@ -22,6 +22,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/etiqueta_mesa.h"
@@ -409,7 +410,7 @@ QCoro::Task<> CuentaMesaScreen::leerFacturacion()
 {
     QPointer<CuentaMesaScreen> self(this);
     const qint64 negocio = idNegocio();
-    const Resultado<Json> r = co_await FacturacionElectronicaService::fetchConfig(negocio);
+    const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(negocio);
     if (!self)
         co_return;
     _feDesconocida = !r.ok();
@@ -432,7 +433,7 @@ QCoro::Task<> CuentaMesaScreen::cargar()
     if (!self || g != _generacion)
         co_return;
     if (!r) {
-        _fallida = true;
+        _fallida = FalloLectura::de(r);
         _cargando = false;
         mostrar();
         co_return;
@@ -446,7 +447,7 @@ QCoro::Task<> CuentaMesaScreen::cargar()
             _mesas = cuenta_mesa::mapaMesas(zonas.valor());
     }
     _cuenta = std::move(r.valor());
-    _fallida = false;
+    _fallida.reset();
     _cargando = false;
     mostrar();
 }
@@ -562,7 +563,8 @@ void CuentaMesaScreen::mostrar()
         cuerpo = new TableSkeleton({1, 1, 1, 1}, 6);
         cuerpo->setObjectName(u"esperaCuenta"_s);
     } else if (_fallida || !_cuenta) {
-        cuerpo = vistas_estado::fallo(u"No se pudo cargar la cuenta"_s, u"Verifica tu conexión e inténtalo de nuevo"_s,
+        cuerpo = vistas_estado::fallo(u"No se pudo cargar la cuenta"_s,
+                                      _fallida ? VistaError::ayudaDe(*_fallida) : VistaError::sinConexion().ayuda,
                                       [self] {
                                           if (self)
                                               self->recargar();

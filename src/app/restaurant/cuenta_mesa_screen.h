@@ -39,7 +39,7 @@ public:
     // The last account read; nothing before the first good read.
     const std::optional<Json> &cuenta() const { return _cuenta; }
     bool cargando() const { return _cargando; }
-    bool cargaFallida() const { return _fallida; }
+    bool cargaFallida() const { return _fallida.has_value(); }
     bool feDisponible() const { return _feDisponible; }
     bool feDesconocida() const { return _feDesconocida; }
     QString titulo() const;
@@ -98,7 +98,7 @@ private:
 
     std::optional<Json> _cuenta;
     bool _cargando = true;
-    bool _fallida = false;
+    std::optional<FalloLectura> _fallida;  // what the last read of the account was, when it failed
     bool _feDisponible = false;
     bool _feDesconocida = false;
     cuenta_mesa::MapaMesas _mesas;

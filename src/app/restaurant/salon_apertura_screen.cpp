@@ -145,6 +145,8 @@ QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
 
 namespace {
 
+const QString kFaltaDireccion = QStringLiteral("La dirección de entrega es obligatoria en un domicilio");
+
 // What the new-order dialog holds while it is open.
 class DialogoPedido final : public QWidget {
 public:
@@ -163,7 +165,12 @@ public:
         _receptor->setObjectName(u"receptor"_s);
         _telefono = new AppTextField(u"TELÉFONO DE CONTACTO"_s, {.keyboardType = AppKeyboard::phone});
         _telefono->setObjectName(u"telefono"_s);
-        _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s, {.maxLines = 2});
+        const auto alEscribirDireccion = [self](const QString &texto) {
+            // The missing address is no longer missing.
+            if (self && !texto.trimmed().isEmpty() && self->_mensaje->text() == kFaltaDireccion)
+                self->setMensaje(QString());
+        };
+        _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s, {.onChanged = alEscribirDireccion, .maxLines = 2});
         _direccion->setObjectName(u"direccion"_s);
         if (!empleados.empty()) {
             _repartidor = selectorEmpleado(u"REPARTIDOR (OPCIONAL)"_s, empleados);
@@ -206,7 +213,7 @@ public:
         const bool domicilio = _tipoActual == u"domicilio"_s;
         const QString direccion = _direccion->text().trimmed();
         if (domicilio && direccion.isEmpty())
-            return u"La dirección de entrega es obligatoria en un domicilio"_s;
+            return kFaltaDireccion;
         Json body = Json::object();
         body["id_negocio"] = _idNegocio;
         body["tipo_pedido"] = json::toStd(_tipoActual);
@@ -228,10 +235,9 @@ private:
     {
         _tipoActual = tipo;
         _tipo->setValue(tipo);
-        // What was typed in the delivery fields stays for a switch back.
+        // What was typed in the delivery fields stays for a switch back; the dialog fits itself
+        // to them.
         _entrega->setVisible(tipo == u"domicilio"_s);
-        if (AppModal *m = AppModal::of(this))
-            m->adjustSize();
     }
 
     void setMensaje(const QString &texto)

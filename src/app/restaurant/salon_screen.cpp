@@ -147,8 +147,10 @@ protected:
                               tono, withAlpha(tono, 0.12));
         pintarLinea(p, QRectF(r, r, ancho - insignia.width() - 6, insignia.height()), AppType::heading().withWeight(700),
                     c.text, _mesa.nombre);
-        qreal y = r + insignia.height() + 4;
-        pintarLinea(p, QRectF(r, y, ancho, 18), AppType::caption(), c.text3,
+        const qreal y = r + insignia.height() + 4;
+        const SalonScreen::FilasMesa filas = SalonScreen::filasMesa(int(_mesa.cuentas.size()));
+        pintarLinea(p, QRectF(r, y, ancho - (filas.cuentas.isEmpty() ? 0 : filas.cuentas.width() + 6), 18),
+                    AppType::caption(), c.text3,
                     u"Capacidad "_s + (_mesa.capacidad ? QString::number(*_mesa.capacidad) : u"-"_s));
         const QRectF pie(r, height() - r - 20, ancho, 20);
         if (!ocupada) {
@@ -156,19 +158,13 @@ protected:
             pintarLinea(p, pie.adjusted(22, 0, 0, 0), AppType::title(), c.success, u"Abrir cuenta"_s);
             return;
         }
-        y += 24;
-        kIconoReloj.paint(p, QRectF(r, y + 1, 16, 16), 14, c.text2);
+        if (!filas.cuentas.isEmpty())
+            AppStatusBadge::paint(p, filas.cuentas, QString::number(_mesa.cuentas.size()) + u" cuentas"_s, c.info,
+                                  withAlpha(c.info, 0.12));
+        kIconoReloj.paint(p, QRectF(r, filas.hora.top() + 1, 16, 16), 14, c.text2);
         const CuentaAbiertaMapa *primera = _mesa.primera();
         const QString desde = u"Desde "_s + SalonScreen::horaHM(primera ? primera->abiertaEn : std::nullopt);
-        qreal derecha = ancho;
-        if (_mesa.cuentas.size() >= 2) {
-            const QString cuentas = QString::number(_mesa.cuentas.size()) + u" cuentas"_s;
-            const QSizeF t = AppStatusBadge::naturalSize(cuentas);
-            AppStatusBadge::paint(p, QRectF(width() - r - t.width(), y, t.width(), t.height()), cuentas, c.info,
-                                  withAlpha(c.info, 0.12));
-            derecha -= t.width() + 6;
-        }
-        pintarLinea(p, QRectF(r + 20, y, derecha - 20, 18), AppType::caption().withColor(c.text2), c.text2, desde);
+        pintarLinea(p, filas.hora, AppType::caption().withColor(c.text2), c.text2, desde);
         kIconoPersonas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.text2);
         const QString total = moneda::formatoMoneda(_mesa.total());
         const QFont fuerte = AppType::title().withWeight(700).font();
@@ -325,10 +321,28 @@ QScrollArea *areaDesplazable(Qt::Orientation sentido)
 
 QString SalonScreen::horaHM(const std::optional<QString> &valor)
 {
+    // A missing time reads as it does everywhere else in the program.
     if (!valor)
-        return u"-"_s;
+        return u"—"_s;
     const auto momento = iso8601::parse(*valor);
-    return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"-"_s;
+    return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"—"_s;
+}
+
+SalonScreen::FilasMesa SalonScreen::filasMesa(int cuentas)
+{
+    // The time has its own row, whole; the accounts badge sits at the right end of the capacity
+    // row above it (beside the time it cut "Desde 12:40" to "Des…").
+    constexpr qreal r = 14;
+    const qreal ancho = kTamanoMesa.width() - 2 * r;
+    const qreal filaCapacidad = r + AppStatusBadge::naturalSize(u"Ocupada"_s).height() + 4;
+    FilasMesa f;
+    f.hora = QRectF(r + 20, filaCapacidad + 24, ancho - 20, 18);
+    if (cuentas >= 2) {
+        const QSizeF t = AppStatusBadge::naturalSize(QString::number(cuentas) + u" cuentas"_s);
+        f.cuentas = QRectF(kTamanoMesa.width() - r - t.width(), filaCapacidad + (18 - t.height()) / 2, t.width(),
+                           t.height());
+    }
+    return f;
 }
 
 SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, QWidget *parent)

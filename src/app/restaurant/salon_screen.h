@@ -19,6 +19,7 @@
 #include "restaurant/pantalla_en_vivo.h"
 #include "restaurant/salon_registros.h"
 
+#include <QtCore/QRectF>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -41,8 +42,15 @@ public:
                 QWidget *parent = nullptr);
     ~SalonScreen() override;
 
-    // "HH:mm" in local time of a timestamp text; "-" when absent or unreadable.
+    // "HH:mm" in local time of a timestamp text; "—" when absent or unreadable.
     static QString horaHM(const std::optional<QString> &valor);
+    // Where an occupied table's tile puts its opening time and, with two or more accounts, the
+    // badge that counts them (an empty box without one).
+    struct FilasMesa {
+        QRectF hora;
+        QRectF cuentas;
+    };
+    static FilasMesa filasMesa(int cuentas);
 
     // What the screen holds now.
     const QList<ZonaMapa> &zonas() const { return _zonas; }

@@ -46,6 +46,7 @@ QWidget *fallo(const QString &titulo, const QString &ayuda, std::function<void()
     t->setWordWrap(true);
     col->addWidget(t);
     auto *a = new OrvaneLabel(ayuda, AppType::bodyMuted());
+    a->setObjectName(u"ayudaError"_s);
     a->setWordWrap(true);
     a->setAlignment(Qt::AlignHCenter);
     col->addWidget(a);

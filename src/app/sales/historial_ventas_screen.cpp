@@ -9,6 +9,7 @@
 #include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/iso8601.h"
+#include "core/segundo_plano.h"
 #include "core/sesion.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -151,20 +152,33 @@ QCoro::Task<Resultado<PaginaRegistros>> HistorialVentasScreen::cargarPagina(Cons
     if (!r)
         co_return Resultado<PaginaRegistros>::falloDe(r);
     // A sale whose figures cannot be read makes the page unreadable: no row shows an invented 0.
-    for (const Json &venta : r.valor().registros.items)
-        if (!DetalleVenta::de(venta))
-            co_return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, r.status());
-    co_return Resultado<PaginaRegistros>::exito(std::move(r.valor().registros), {}, r.cuerpo(), r.status());
+    // Thousands of sales are checked on the thread pool, off the window's.
+    auto revisar = [pagina = std::move(r.valor().registros)]() mutable -> std::optional<PaginaRegistros> {
+        for (const Json &venta : pagina.items)
+            if (!DetalleVenta::de(venta))
+                return std::nullopt;
+        return std::move(pagina);
+    };
+    std::optional<PaginaRegistros> revisada = co_await enSegundoPlano(std::move(revisar));
+    if (!revisada)
+        co_return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, r.status());
+    co_return Resultado<PaginaRegistros>::exito(std::move(*revisada), {}, r.cuerpo(), r.status());
 }
 
 HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &respuesta, const QDate &hoy)
 {
+    const Json *items = json::find(respuesta, "items");
+    return figurasHoy(respuesta, items ? *items : Json::array(), hoy);
+}
+
+HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &respuesta, const Json &ventas,
+                                                                    const QDate &hoy)
+{
     FigurasHoy f;
     const ResumenHoy resumen = ResumenHoy::leer(respuesta).value_or(ResumenHoy());
     // The page's own sales of today, on the local calendar like the dates the rows show.
-    const Json *items = json::find(respuesta, "items");
-    if ((!resumen.ventas || !resumen.vendido) && items && items->is_array()) {
-        for (const Json &venta : *items) {
+    if ((!resumen.ventas || !resumen.vendido) && ventas.is_array()) {
+        for (const Json &venta : ventas) {
             const auto fecha = iso8601::parse(json::str(venta, "fecha"));
             if (!fecha || fecha->toLocalTime().date() != hoy)
                 continue;
@@ -184,7 +198,7 @@ void HistorialVentasScreen::mostrarFiguras()
             k->setValue(u"—"_s);
         return;
     }
-    const FigurasHoy hoy = figurasHoy(ultimaPagina().respuesta, Clock::today());
+    const FigurasHoy hoy = figurasHoy(ultimaPagina().respuesta, items(), Clock::today());
     _kpiHoy->setValue(moneda::formatoMiles(double(hoy.ventas)));
     _kpiVendido->setValue(moneda::formatoMoneda(hoy.vendido));
     _kpiTotal->setValue(moneda::formatoMiles(double(total())));

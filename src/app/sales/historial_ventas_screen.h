@@ -26,6 +26,8 @@ public:
         Dinero vendido;
     };
     static FigurasHoy figurasHoy(const Json &respuesta, const QDate &hoy);
+    // The same from the answer's figures and the page's sales, held apart.
+    static FigurasHoy figurasHoy(const Json &respuesta, const Json &ventas, const QDate &hoy);
 
     // Opens the detail dialog of a sale of the list.
     void verDetalle(Json venta);

@@ -8,6 +8,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/metrics.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QPointer>
 
@@ -67,7 +68,7 @@ QCoro::Task<bool> exigeCajaAbierta(QWidget *context, AppState &state)
         co_return true;
     if (caja.state().error) {
         const RespuestaPuerta r = co_await preguntarCaja(context, u"No se pudo consultar la caja"_s,
-                                               u"Verifica tu conexión e inténtalo de nuevo"_s, &OrvaneColors::danger,
+                                               VistaError::ayudaDe(*caja.state().error), &OrvaneColors::danger,
                                                u"cajaSinConsultar"_s, u"Reintentar"_s, RespuestaPuerta::Reintentar);
         if (r != RespuestaPuerta::Reintentar || !vista)
             co_return false;

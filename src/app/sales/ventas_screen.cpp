@@ -30,6 +30,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 #include "sales/ventas_catalogo.h"
 #include "commerce/facturacion_electronica_service.h"
 
@@ -200,7 +201,7 @@ QCoro::Task<> VentasScreen::cargarDatos()
 QCoro::Task<> VentasScreen::cargarDisponibilidadFe(qint64 idNegocio)
 {
     QPointer<VentasScreen> self(this);
-    const Resultado<Json> config = co_await FacturacionElectronicaService::fetchConfig(idNegocio);
+    const Resultado<ConfiguracionFe> config = co_await FacturacionElectronicaService::fetchConfig(idNegocio);
     if (!self)
         co_return;
     _feDesconocida = !config.ok();
@@ -240,7 +241,10 @@ QWidget *VentasScreen::buildCatalogoList()
 
     auto *icono = new GlyphIcon(glifo::error, 36, &OrvaneColors::danger);
     auto *titulo = new OrvaneLabel(u"No se pudo cargar el catálogo"_s, AppType::title().withWeight(700));
-    auto *pista = new OrvaneLabel(u"Revisa tu conexión e inténtalo de nuevo."_s, AppType::caption());
+    // The hint is the failure's, set when the view is shown.
+    auto *pista = new OrvaneLabel(QString(), AppType::caption());
+    pista->setObjectName(u"ayudaError"_s);
+    _ayudaError = pista;
     for (OrvaneLabel *l : {titulo, pista}) {
         l->setAlignment(Qt::AlignHCenter);
         l->setWordWrap(true);
@@ -304,6 +308,7 @@ void VentasScreen::mostrarCatalogo()
         return;
     }
     if (s.error) {
+        _ayudaError->setText(VistaError::ayudaDe(*s.error));
         _paginasCatalogo->setCurrentWidget(_vistaError);
         return;
     }

@@ -111,6 +111,7 @@ private:
     QStackedLayout *_paginasCatalogo = nullptr;
     QWidget *_vistaCargando = nullptr;
     QWidget *_vistaError = nullptr;
+    OrvaneLabel *_ayudaError = nullptr;
     QWidget *_vistaVacia = nullptr;
     QVBoxLayout *_marcoVacio = nullptr;
     QWidget *_vistaLista = nullptr;

@@ -65,7 +65,7 @@ Json DatosRegistro::toJson() const
     b["departamento_empleado"] = textoONulo(departamentoEmpleado);
     b["cargo"] = textoJson(cargo);
     b["tipo_contrato"] = textoJson(tipoContrato);
-    b["salario_base"] = double(salarioBase);
+    b["salario_base"] = salarioBase.aReal();  // a real, as the registration body has it
     b["fecha_ingreso"] = fechaIso(fechaIngreso);
     b["eps"] = textoJson(eps);
     b["afp_pension"] = textoJson(afpPension);

@@ -5,6 +5,7 @@
 // its answer into a typed result; none raises to its caller.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
 
@@ -41,7 +42,7 @@ struct ORVANE_APP_EXPORT DatosRegistro {
     std::optional<QString> departamentoEmpleado;
     QString cargo;
     QString tipoContrato;
-    double salarioBase = 0;
+    Dinero salarioBase;
     std::optional<QDateTime> fechaIngreso;
     QString eps;
     QString afpPension;

@@ -180,7 +180,7 @@ DatosRegistro datosRegistro(const RegistroValores &v)
     d.departamentoEmpleado = v.departamentoEmpleado;
     d.cargo = v.cargo.trimmed().isEmpty() ? u"Administrador"_s : v.cargo.trimmed();
     d.tipoContrato = v.tipoContrato;
-    d.salarioBase = moneda::parseMonedaOCero(v.salarioBase);
+    d.salarioBase = moneda::parseDineroOCero(v.salarioBase);
     d.fechaIngreso = fecha(v.fechaIngreso);
     d.eps = v.eps.trimmed();
     d.afpPension = v.afpPension.trimmed();

@@ -26,8 +26,7 @@ QCoro::Task<> imprimirDocumento(Maquetado documento, QString nombreTrabajo)
     auto trabajo = std::make_shared<host::PrintJob>();
     trabajo->name = nombreTrabajo;
     trabajo->layout = formatoImprimible(documento);
-    // The printer keeps the paper the user chose; the layout is painted as it is.
-    trabajo->render = [documento](QPagedPaintDevice *dispositivo) { return documento.pintar(dispositivo, false); };
+    trabajo->render = [documento](QPagedPaintDevice *dispositivo) { return documento.pintar(dispositivo, true); };
     QVariantMap args;
     args.insert(u"job"_s, QVariant::fromValue(host::PrintJobPtr(trabajo)));
     co_await PlatformChannels::invoke(QString::fromLatin1(host::channels::kPrinting), u"print"_s, args);
