@@ -31,6 +31,8 @@ struct ORVANE_APP_EXPORT AccionesCuenta {
     AccionCuenta restablecer;
     AccionCuenta activar;
 
+    bool operator==(const AccionesCuenta &) const = default;
+
     // The built-in operators' accounts are nobody's to change here; the signed-in user's own
     // account is edited but not reset (its password is changed from the settings) nor removed;
     // an inactive account gets no temporary password; the rest follows the edit and delete
