@@ -1,5 +1,6 @@
 #include "demo_business.h"
 
+#include "demo_accesos.h"
 #include "demo_area.h"
 #include "demo_caja.h"
 #include "demo_catalogo.h"
@@ -517,7 +518,8 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     // In this order: each part reaches those before it through the links.
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
-        && DemoSalon::install(area) && DemoInicio::install(area) && DemoFacturacion::install(area);
+        && DemoSalon::install(area) && DemoInicio::install(area) && DemoFacturacion::install(area)
+        && DemoAccesos::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)
