@@ -92,7 +92,8 @@ Json rolPublico(const NegocioAccesos &n, const Json &r)
 {
     Json copia = r;
     Json secciones = Json::array();
-    for (const auto &[codigo, acciones] : r.value("permisos", Json::object()).items())
+    const Json permisos = r.value("permisos", Json::object());
+    for (const auto &[codigo, acciones] : permisos.items())
         secciones.push_back(codigo);
     copia["secciones"] = secciones;
     copia["usuarios_count"] = usuariosConRol(n, json::integer(r, "id_rol"));

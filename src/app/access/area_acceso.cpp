@@ -2,6 +2,8 @@
 
 #include "access/usuario_modal.h"
 #include "access/usuario_provider.h"
+#include "access/auditoria_screen.h"
+#include "access/roles_screen.h"
 #include "access/usuarios_screen.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
@@ -32,6 +34,8 @@ QCoro::Task<> abrirCuentaDeEmpleado(QPointer<QWidget> contexto, AppState *state,
 void registrarAreaAcceso()
 {
     Secciones::registrar(seccion::kUsuarios, [](const ContextoSeccion &c) { return new UsuariosScreen(c.state); });
+    Secciones::registrar(seccion::kRoles, [](const ContextoSeccion &c) { return new RolesScreen(c.state); });
+    Secciones::registrar(seccion::kAuditoria, [](const ContextoSeccion &c) { return new AuditoriaScreen(c.state); });
     cuenta_de_empleado::registrar([](QWidget *contexto, AppState &state, Json empleado,
                                      cuenta_de_empleado::AlGuardar alGuardar) {
         QCoro::connect(abrirCuentaDeEmpleado(contexto, &state, std::move(empleado), std::move(alGuardar)), contexto,

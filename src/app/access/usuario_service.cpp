@@ -1,5 +1,6 @@
 #include "usuario_service.h"
 
+#include "access/clave_de_tipo.h"
 #include "core/api_client.h"
 #include "core/lector_registro.h"
 #include "core/query_string.h"
@@ -15,26 +16,19 @@ QString rutaCuenta(qint64 idUsuario)
     return kRutaUsuarios + QString::number(idUsuario);
 }
 
-// A key that, when present and not null, must hold a value of the kind `esDelTipo` says.
-bool deTipoSiHay(const Json &registro, std::string_view clave, bool (Json::*esDelTipo)() const noexcept)
-{
-    const Json *v = json::find(registro, clave);
-    return !v || v->is_null() || ((*v).*esDelTipo)();
-}
-
 bool cuentaLegible(const Json &c)
 {
     if (!c.is_object())
         return false;
     for (const char *clave : {"id_usuario", "id_rol", "id_empleado"})
-        if (!deTipoSiHay(c, clave, &Json::is_number_integer))
+        if (!acceso::ausenteODe(c, clave, &Json::is_number_integer))
             return false;
-    return deTipoSiHay(c, "activo", &Json::is_boolean) && deTipoSiHay(c, "ultimo_acceso", &Json::is_string);
+    return acceso::ausenteODe(c, "activo", &Json::is_boolean) && acceso::ausenteODe(c, "ultimo_acceso", &Json::is_string);
 }
 
 std::optional<RolAsignable> leerRolAsignable(const Json &r)
 {
-    if (!r.is_object() || !deTipoSiHay(r, "id_rol", &Json::is_number_integer))
+    if (!r.is_object() || !acceso::ausenteODe(r, "id_rol", &Json::is_number_integer))
         return std::nullopt;
     LectorRegistro l(r);
     return RolAsignable{l.id("id_rol"), l.texto("nombre")};
