@@ -27,7 +27,7 @@ QList<tabla::Columna> columnasAuditoria()
 {
     return {
         {u"FECHA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(textoDe(m, "fecha", u"-"_s), AppType::caption()); }},
+         [](const Json &m) { return Celda::linea(textoDe(m, "fecha", u"-"_s), AppType::caption()); }, 0, true},
         {u"USUARIO"_s, 22, {}, Qt::AlignLeft,
          [](const Json &m) {
              const QString quien = textoDe(m, "usuario_nombre", u"Sistema"_s);
@@ -41,7 +41,8 @@ QList<tabla::Columna> columnasAuditoria()
              Celda c = Celda::linea(a.etiqueta, AppType::body().withWeight(600), a.tono).conIcono(a.icono, a.etiqueta);
              c.tono = a.tono;
              return c;
-         }},
+         },
+         0, true},
         {u"DETALLE"_s, 36, {}, Qt::AlignLeft,
          [](const Json &m) { return Celda::linea(textoDe(m, "descripcion", u"-"_s), AppType::body()); }},
         {u"ENTIDAD"_s, 12, {}, Qt::AlignLeft,

@@ -27,20 +27,18 @@ public:
         : QWidget(parent)
     {
         setFixedSize(40, 40);
-        auto *icono = new GlyphIcon(kLlaveReset, 20, &OrvaneColors::warning, this);
-        icono->setGeometry(rect());
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QColor fondo = OrvaneColorsX::c(this).warning;
-        fondo.setAlphaF(0.12);
+        const QColor tono = OrvaneColorsX::c(this).warning;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(fondo);
+        p.setBrush(withAlpha(tono, 0.12));
         p.drawRoundedRect(QRectF(rect()), Metrics::kRadiusControl, Metrics::kRadiusControl);
+        kLlaveReset.paint(p, QRectF(10, 10, 20, 20), 20, tono);
     }
 };
 
