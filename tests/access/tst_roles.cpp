@@ -7,6 +7,7 @@
 #include "access/roles_screen.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/sesion_negocio.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -184,6 +185,11 @@ void TestRoles::catalogoUnaVezYFilas()
     abrir();
     QCOMPARE(server->count("GET", kRutaCatalogo), 1);
     QCOMPARE(server->count("GET", kRutaRoles), 2);
+
+    // Another business signs in: nothing of this one's roles is left.
+    state->read<NegocioActualProvider>();  // the shell watches the session's business
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 5}});
+    QVERIFY(state->read<RolNotifier>().state().roles.empty());
 }
 
 void TestRoles::editorEnviaLoQueNoMuestra()

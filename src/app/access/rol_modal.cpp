@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "access/guardar_dialogo.h"
 #include "access/rol_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -11,7 +12,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
-#include "kit/solicitud.h"
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -321,15 +321,7 @@ QCoro::Task<> guardarRol(std::shared_ptr<DialogoRol> d)
     }
     QCoro::Task<Resultado<Json>> envio = idRol ? RolService::actualizarRol(*idRol, std::move(cuerpo))
                                                : RolService::crearRol(std::move(cuerpo));
-    // A failure keeps the dialog open with the edits; a success closes it without a toast.
-    solicitud::Opciones opciones;
-    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {
-        if (body)
-            OrvaneToast::error(body, mensaje.isEmpty() ? u"Error al guardar"_s : mensaje);
-    });
-    const auto r = co_await solicitud::enviar(body.data(), std::move(envio), std::move(opciones));
-    if (r && r->ok() && d->onSaved)
-        d->onSaved();
+    co_await acceso::guardarDialogo(body, std::move(envio), d->onSaved);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "usuario_modal.h"
 
+#include "access/guardar_dialogo.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/lector_registro.h"
@@ -12,7 +13,6 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/password_toggle.h"
-#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/theme/metrics.h"
@@ -283,16 +283,7 @@ QCoro::Task<> guardarCuenta(std::shared_ptr<DialogoCuenta> d)
     Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr));
     QCoro::Task<Resultado<Json>> envio = idUsuario ? UsuarioService::actualizarUsuario(*idUsuario, std::move(cuerpo))
                                                    : UsuarioService::crearUsuario(std::move(cuerpo));
-    // Built before the co_await (GCC 12 destroys such temporaries twice). A failure keeps the
-    // dialog open with everything typed; a success closes it without a toast.
-    solicitud::Opciones opciones;
-    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {
-        if (body)
-            OrvaneToast::error(body, mensaje.isEmpty() ? u"Error al guardar"_s : mensaje);
-    });
-    const auto r = co_await solicitud::enviar(body.data(), std::move(envio), std::move(opciones));
-    if (r && r->ok() && d->onSaved)
-        d->onSaved();
+    co_await acceso::guardarDialogo(body, std::move(envio), d->onSaved);
 }
 
 } // namespace
