@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test headless.
-#   scripts/test.sh              the ordinary suite (what CI runs), in build/
+#   scripts/test.sh              the ordinary suite (what CI runs), in build/; a compiler warning
+#                                fails the build
 #   scripts/test.sh --sanitize   the same tests built with AddressSanitizer and UBSan, leaks
 #                                reported, in build-asan/; any report fails the test
 # Arguments after the mode go to ctest (for instance -R tst_layers).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-options=()
+options=(-DORVANE_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   build="$root/build-asan"
-  options=(-DORVANE_SANITIZE=ON)
+  # Not the CI gate: a warning prints here but does not stop the build.
+  options=(-DORVANE_SANITIZE=ON -DORVANE_WERROR=OFF)
   # Stop at the first report with a stack. Leaks are checked when each test program ends;
   # lsan.supp names the few system libraries that keep their allocations for the whole process.
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1"

@@ -93,7 +93,7 @@ void TestProductoFormulario::cuerpoNuevo()
     f.unidad = u"Unidad"_s;
     f.tarifa = u"iva_5"_s;
     const Json esperado = Json::parse(R"({"id_negocio": 1, "referencia": "LLA-EXP", "codigo_barras": "",
-        "nombre": "Llave expansiva 12\"", "unidad_medida": "Unidad", "precio_venta": 45900.0,
+        "nombre": "Llave expansiva 12\"", "unidad_medida": "Unidad", "precio_venta": 45900,
         "permite_menudeo": false, "unidades_por_empaque": 1, "iva_rate": 0.05, "tribute_id": 1,
         "iva_compra_rate": null})");
     // Same keys, same order, no id for a new product.

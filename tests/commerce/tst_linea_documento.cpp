@@ -37,7 +37,7 @@ Json servicioEditor()
                 {"requiere_agenda", true}, {"concepto_retencion_default", "servicios"}};
 }
 
-Json sesionEditor(bool negativo)
+Json sesionConNegativo(bool negativo)
 {
     return Json{{"id_negocio", 5}, {"ajustes_operativos", Json{{"inventario_permitir_negativo", negativo}}}};
 }
@@ -239,7 +239,7 @@ struct DialogoLinea {
 
     explicit DialogoLinea(bool negativo, bool editando = false, Json linea = cableEditor())
     {
-        app->read<AuthNotifier>().setState(sesionEditor(negativo));
+        app->read<AuthNotifier>().setState(sesionConNegativo(negativo));
         window->resize(1000, 760);
         window->show();
         QCoro::connect(LineaDocumentoModal::show(window.get(), editando, linea, Json::array({cableEditor()}), *app),

@@ -47,7 +47,7 @@ Json sesionFerreteria()
                 {"ajustes_operativos", {{"doc_pie_legal", "Responsable de IVA. Resolución DIAN 18764000001."}}}};
 }
 
-Json linea(const char *nombre, double cantidad, double subtotal, double tasa, Json extra = Json::object())
+Json lineaRecibo(const char *nombre, double cantidad, double subtotal, double tasa, Json extra = Json::object())
 {
     Json l{{"nombre", nombre}, {"cantidad", cantidad}, {"subtotal", subtotal}, {"iva_rate", tasa}};
     l.update(extra);
@@ -62,8 +62,8 @@ Json ventaContado()
                 {"nombre_usuario", "Ana Gómez"},
                 {"tipo_venta", "contado"},
                 {"metodo_pago", "Efectivo"},
-                {"detalles", Json::array({linea("Taladro percutor 1/2", 1, 119000, 0.19),
-                                          linea("Tornillo drywall 6x1", 10, 11900, 0.19)})},
+                {"detalles", Json::array({lineaRecibo("Taladro percutor 1/2", 1, 119000, 0.19),
+                                          lineaRecibo("Tornillo drywall 6x1", 10, 11900, 0.19)})},
                 {"total", 130900}};
 }
 
@@ -90,7 +90,7 @@ Json ventaCredito()
                 {"tipo_venta", "credito"},
                 {"metodo_pago", "Crédito"},
                 {"fecha_vencimiento", "2025-04-04"},
-                {"detalles", Json::array({linea("Cemento gris 50 kg", 4, 119000, 0.19)})},
+                {"detalles", Json::array({lineaRecibo("Cemento gris 50 kg", 4, 119000, 0.19)})},
                 {"valor_retencion", 2500},
                 {"tarifa_retencion", 2.5},
                 {"valor_reteiva", 2850},
@@ -122,9 +122,9 @@ Json ventaRestaurante()
                 {"fecha", "2025-03-05T13:05:00"},
                 {"nombre_usuario", "Mesero Luis"},
                 {"metodo_pago", "Datáfono"},
-                {"detalles", Json::array({linea("Bandeja paisa", 2, 64800, 0.08,
+                {"detalles", Json::array({lineaRecibo("Bandeja paisa", 2, 64800, 0.08,
                                                 Json{{"tributo", "INC"}, {"modificadores", modificadores}}),
-                                          linea("Limonada de coco", 2, 10800, 0.08, Json{{"tributo", "INC"}})})},
+                                          lineaRecibo("Limonada de coco", 2, 10800, 0.08, Json{{"tributo", "INC"}})})},
                 {"propina", 7000},
                 {"total", 82600}};
 }

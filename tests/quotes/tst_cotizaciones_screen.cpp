@@ -41,7 +41,7 @@ Json sesionCotizador()
                 {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"COTIZACIONES"})}}}};
 }
 
-Json linea()
+Json lineaCemento()
 {
     return Json{{"tipo_item", "producto"}, {"id_producto", 7}, {"nombre", "Cemento gris 50 kg"}, {"cantidad", 2},
                 {"precio_unitario", 59500}, {"total_linea", 119000}, {"iva_rate", 0.19}, {"es_menudeo", false}};
@@ -149,7 +149,7 @@ void TestCotizacionesScreen::borradorUnaVezPorDoblePulsacion()
     prueba->server->on("POST", kRegistrar,
                        ScriptedReply::json(201, Json{{"id_cotizacion", 44}, {"codigo_comercial", "COT-44"}}, 300));
     auto *screen = abrir();
-    screen->editor()->setCarrito({linea()});
+    screen->editor()->setCarrito({lineaCemento()});
     screen->campoNotas()->setText(u"  Entrega en obra  "_s);
     AppButton *borrador = botonEd(window.get(), u"Guardar borrador"_s);
     QVERIFY(borrador);
@@ -194,7 +194,7 @@ void TestCotizacionesScreen::enviadaConFalloAlMarcarYCopiaPdf()
     QTemporaryDir documentos;
     prueba->platform->filePicker.documentsFolder = documentos.path();
     auto *screen = abrir();
-    screen->editor()->setCarrito({linea()});
+    screen->editor()->setCarrito({lineaCemento()});
     EleccionGuardado e;
     e.imprimir = false;
     e.copiaPdf = true;
@@ -232,7 +232,7 @@ void TestCotizacionesScreen::enviadaConFalloAlMarcarYCopiaPdf()
 void TestCotizacionesScreen::formatoElegidoSeMarca()
 {
     auto *screen = abrir();
-    screen->editor()->setCarrito({linea()});
+    screen->editor()->setCarrito({lineaCemento()});
     QTest::mouseClick(botonEd(window.get(), u"Guardar borrador"_s), Qt::LeftButton);
     AppSegmented *formato = nullptr;
     QTRY_VERIFY((formato = window->findChild<AppSegmented *>(u"formatoPdf"_s)));

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void vacia();
     void recargaEnSuSitio();
     void soloLoQueSeVe();
+    void cincoEstacionesCaben();
     void movimientos();
     void permisos_data();
     void permisos();
@@ -356,12 +357,51 @@ void TestCocinaScreen::soloLoQueSeVe()
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     QTRY_VERIFY(!screen->columnas().isEmpty());
-    QVERIFY(screen->columnas().size() <= 1280 / ColumnaEstacion::kAncho + 1);
+    QVERIFY(screen->columnas().size() <= 1280 / ColumnaEstacion::kAnchoMinimo + 1);
     QCOMPARE(screen->columnas().first()->nombre(), u"Estación 0"_s);
     auto *tablero = screen->findChild<TableroCocina *>();
     tablero->horizontalScrollBar()->setValue(tablero->horizontalScrollBar()->maximum());
     QCOMPARE(screen->columnas().last()->nombre(), u"Estación 499"_s);
-    QVERIFY(screen->findChildren<ColumnaEstacion *>().size() <= 1280 / ColumnaEstacion::kAncho + 1);
+    QVERIFY(screen->findChildren<ColumnaEstacion *>().size() <= 1280 / ColumnaEstacion::kAnchoMinimo + 1);
+}
+
+void TestCocinaScreen::cincoEstacionesCaben()
+{
+    // Five stations in the width the board has at 1280 beside the menu: all five side by side,
+    // nothing sideways, and what the narrower cards say wraps inside them instead of running out.
+    Json estaciones = Json::array();
+    for (const char *nombre : {"Parrilla", "Cocina caliente", "Fría y bebidas", "Postres", "Panadería y hornos"})
+        estaciones.push_back(Json{{"nombre_estacion", nombre},
+                                  {"lineas", Json::array({plato(1, "lista", "Salón principal 12", "2025-03-14T18:37:00"),
+                                                          plato(2, "en_preparacion", "4")})}});
+    server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", estaciones}}));
+    window->resize(1280 - 260, 800);
+    navigator->resize(window->size());
+    auto *screen = abrir();
+    auto *tablero = screen->findChild<TableroCocina *>();
+    QTRY_VERIFY(!screen->cargando());
+    QTRY_COMPARE(screen->columnas().size(), 5);
+    QTRY_VERIFY(screen->columnas().first()->width() < ColumnaEstacion::kAnchoAmplio);
+    QCOMPARE(tablero->horizontalScrollBar()->maximum(), 0);
+    const QRect vista = tablero->viewport()->rect();
+    for (ColumnaEstacion *c : screen->columnas()) {
+        QVERIFY2(vista.contains(c->geometry()), qPrintable(c->nombre()));
+        auto *titulo = c->findChild<OrvaneLabel *>(u"tituloEstacion"_s);
+        QCOMPARE(titulo->text(), c->nombre().toUpper());
+        QVERIFY2(titulo->heightForWidth(titulo->width()) <= titulo->height(), qPrintable(c->nombre()));
+        // The link of the ready dish stays inside its card, below everything else it shows.
+        const QRect tarjeta = c->rectTarjeta(0);
+        QVERIFY2(tarjeta.adjusted(8, 0, -8, -8).contains(c->rectEnlace(0)), qPrintable(c->nombre()));
+        QVERIFY(c->rectTarjeta(1).top() > tarjeta.bottom());
+    }
+    const int alta = screen->columnas().first()->rectTarjeta(0).height();
+
+    // A wider window: the columns widen again and the same cards take fewer lines.
+    window->resize(1800, 800);
+    navigator->resize(window->size());
+    QTRY_COMPARE(screen->columnas().first()->width(), ColumnaEstacion::kAnchoAmplio);
+    QTRY_VERIFY(screen->columnas().first()->rectTarjeta(0).height() < alta);
+    QCOMPARE(tablero->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestCocinaScreen::movimientos()

@@ -71,7 +71,7 @@ Json cuentaMesa(const char *estado = "abierta")
                                         lineaCuenta(4, "anulada", "Sopa", Json{{"numero_tanda", 3}})})}};
 }
 
-Json zonas()
+Json respuestaZonas()
 {
     return Json{{"zonas", Json::array({Json{{"id_zona", 1}, {"nombre", "Terraza"},
                                             {"mesas", Json::array({Json{{"id_mesa", 3}, {"nombre", "3"}},
@@ -142,7 +142,7 @@ void TestCuentaMesaScreen::init()
     prepararEntorno({.ventana = {1280, 800}});
     navigator = new Navigator(window.get());
     navigator->resize(window->size());
-    server->on("GET", u"/api/salon/2/zonas"_s, ScriptedReply::json(200, zonas()));
+    server->on("GET", u"/api/salon/2/zonas"_s, ScriptedReply::json(200, respuestaZonas()));
     server->on("GET", u"/api/facturacion-electronica/2/config"_s,
                ScriptedReply::json(200, Json{{"fe_activa", true}, {"fe_credenciales_completas", true}}));
 }

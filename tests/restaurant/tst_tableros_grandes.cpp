@@ -84,7 +84,7 @@ Json sesionRestaurante()
                 {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
 }
 
-Json plato(qint64 id)
+Json platoEnFila(qint64 id)
 {
     return Json{{"id_detalle_cuenta_mesa", id},       {"estado_linea", id % 3 == 0 ? "lista" : "en_preparacion"},
                 {"cantidad", 1 + id % 4},               {"nombre", "Cabrito al horno " + std::to_string(id % 97)},
@@ -100,7 +100,7 @@ QByteArray cocinaConEstaciones(int estaciones, int platosPorEstacion)
     for (int e = 0; e < estaciones; ++e) {
         Json lineas = Json::array();
         for (int p = 0; p < platosPorEstacion; ++p)
-            lineas.push_back(plato(id++));
+            lineas.push_back(platoEnFila(id++));
         lista.push_back(Json{{"nombre_estacion", "Estación " + std::to_string(e)}, {"lineas", std::move(lineas)}});
     }
     return json::serialize(Json{{"estaciones", std::move(lista)}});

@@ -46,7 +46,7 @@ const Json kClienteCobro{{"id_cliente", 4}, {"nombre", "CONSTRUCTORA ANDINA"}, {
                          {"cupo_credito", 1000000}, {"saldo_pendiente", 0}};
 
 // The body of a registration as it must go, from "metodo_pago" to "pagos".
-QByteArray cuerpoVenta(const QByteArray &cliente, const QByteArray &medio)
+QByteArray cuerpoEsperado(const QByteArray &cliente, const QByteArray &medio)
 {
     return QByteArray(R"({"id_negocio":5,"id_usuario":9,"id_cliente":)") + cliente + ',' + medio
         + QByteArray(R"(,"productos":[{"tipo_item":"producto","cantidad":1,"total_linea":100000,)"
@@ -220,7 +220,7 @@ void TestCobroPos::ventaEnEfectivoConRecibo()
     QTest::keyClicks(m->findChild<AppTextField *>(u"dineroRecibido"_s)->lineEdit(), u"100000"_s);
     confirmar(m);
     const auto enviado = prueba->server->requests("POST", kRegistrar);
-    QCOMPARE(enviado[0].body, cuerpoVenta("null", R"("metodo_pago":"Efectivo","tipo_venta":"Contado",)"
+    QCOMPARE(enviado[0].body, cuerpoEsperado("null", R"("metodo_pago":"Efectivo","tipo_venta":"Contado",)"
                                                   R"("efectivo_recibido":100000,"cambio":5000,"concepto_retencion":null,)"
                                                   R"("facturar_electronicamente":true)"));
     QVERIFY(enviado[0].header("Idempotency-Key").startsWith("fe-"));
@@ -268,7 +268,7 @@ void TestCobroPos::ventaMixta()
     QTest::keyClicks(m->findChild<AppTextField *>(u"dineroRecibido"_s)->lineEdit(), u"60000"_s);
     confirmar(m);
     QCOMPARE(prueba->server->requests("POST", kRegistrar)[0].body,
-             cuerpoVenta("null", R"("metodo_pago":"Mixto","tipo_venta":"Contado","efectivo_recibido":60000,)"
+             cuerpoEsperado("null", R"("metodo_pago":"Mixto","tipo_venta":"Contado","efectivo_recibido":60000,)"
                                  R"("cambio":0,"concepto_retencion":null,"facturar_electronicamente":true,"pagos":)"
                                  R"([{"metodo":"Efectivo","monto":60000},{"metodo":"Transferencia","monto":35000,)"
                                  R"("referencia":"TR-55"}])"));
@@ -292,7 +292,7 @@ void TestCobroPos::ventaACreditoFacturada()
     QTest::mouseClick(m->findChild<FilaCasilla *>(u"imprimir"_s), Qt::LeftButton);
     confirmar(m);
     QCOMPARE(prueba->server->requests("POST", kRegistrar)[0].body,
-             cuerpoVenta("4", R"("metodo_pago":"Crédito","tipo_venta":"Crédito","dias_credito":30,)"
+             cuerpoEsperado("4", R"("metodo_pago":"Crédito","tipo_venta":"Crédito","dias_credito":30,)"
                               R"("concepto_retencion":null,"facturar_electronicamente":true)"));
     waitUntil([&] { return !screen->cliente(); }, "the customer cleared after the sale");
 }

@@ -43,7 +43,7 @@ QString toastReciente()
     return items.isEmpty() ? QString() : items.last().message;
 }
 
-Json linea(qint64 id, const char *nombre, double cantidad, double stock, double menudeo = 0)
+Json lineaConStock(qint64 id, const char *nombre, double cantidad, double stock, double menudeo = 0)
 {
     return Json{{"tipo_item", "producto"}, {"id_producto", id}, {"nombre", nombre}, {"cantidad", cantidad},
                 {"precio_unitario", 1000}, {"total_linea", 1000 * cantidad}, {"stock_empaquetado", stock},
@@ -204,7 +204,7 @@ void TestConfirmarVenta::inventarioNegativo()
 {
     EntradaConfirmarVenta e;
     e.total = 3000;
-    e.sinExistencia = cobro_venta::lineasSinExistencia({linea(7, "Tornillo", 3, 2)}, true);
+    e.sinExistencia = cobro_venta::lineasSinExistencia({lineaConStock(7, "Tornillo", 3, 2)}, true);
     ConfirmarVentaModal *m = abrir(e);
     QTest::mouseClick(m->botonConfirmar(), Qt::LeftButton);
     QWidget *pregunta = nullptr;
@@ -250,7 +250,7 @@ void TestConfirmarVenta::cuerpoRegistro()
 {
     QFETCH(EleccionCobro, eleccion);
     QFETCH(QByteArray, claves);
-    const QList<Json> carrito{linea(7, "Tornillo", 2, 10)};
+    const QList<Json> carrito{lineaConStock(7, "Tornillo", 2, 10)};
     const Json body = cobro_venta::cuerpoRegistro(5, Json("12"), std::nullopt, std::nullopt, carrito, eleccion);
     QCOMPARE(json::serializeCuerpo(body),
              QByteArray(R"({"id_negocio":5,"id_usuario":"12","id_cliente":null,)") + claves
@@ -263,8 +263,8 @@ void TestConfirmarVenta::cuerpoRegistro()
 
 void TestConfirmarVenta::lineasSinExistencia()
 {
-    const QList<Json> carrito{linea(7, "Tornillo", 2, 2), Json{{"tipo_item", "servicio"}, {"id_servicio", 3}},
-                              linea(9, "Cable", 1.5, 1, 0.5), linea(7, "Tornillo x", 1, 2)};
+    const QList<Json> carrito{lineaConStock(7, "Tornillo", 2, 2), Json{{"tipo_item", "servicio"}, {"id_servicio", 3}},
+                              lineaConStock(9, "Cable", 1.5, 1, 0.5), lineaConStock(7, "Tornillo x", 1, 2)};
     QCOMPARE(cobro_venta::lineasSinExistencia(carrito, true), QStringList{u"Tornillo x  ·  se venden 3 y hay 2"_s});
     QVERIFY(cobro_venta::lineasSinExistencia(carrito, false).isEmpty());
 }

@@ -196,7 +196,7 @@ void TestApiClient::concurrent401ShareOneRefresh()
     QVERIFY(refreshes[0].body.isEmpty());
     QVERIFY(!refreshes[0].hasHeader("Content-Type"));
 
-    for (const QString path : {u"/api/ventas"_s, u"/api/compras"_s}) {
+    for (const QString &path : {u"/api/ventas"_s, u"/api/compras"_s}) {
         const auto sent = server->requests("GET", path);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer viejo"));

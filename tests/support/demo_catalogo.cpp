@@ -15,6 +15,7 @@ struct Catalogo {
     Json productos = Json::array();  // every business's, each with its "id_negocio"
     qint64 siguienteId = 1;
     int siguienteCodigo = 1;
+    RespuestasPorClave respondidas;  // a creation sent again under its key is made once
 
     Json *buscar(qint64 id)
     {
@@ -242,7 +243,8 @@ bool DemoCatalogo::install(const DemoArea &area)
     ruta("GET", u"/api/productos/*"_s, lista);
     ruta("GET", u"/api/productos/inventario/*"_s, inventario);
     ruta("GET", u"/api/productos/barcode/*"_s, barras);
-    ruta("POST", u"/api/productos/"_s, crear);
+    area.ruta("POST", u"/api/productos/"_s,
+              [c](const RecordedRequest &r) { return c->respondidas.unaVez(r, [&] { return crear(*c, r); }); });
     ruta("PUT", u"/api/productos/*"_s, editar);
     ruta("DELETE", u"/api/productos/*"_s, eliminar);
     ruta("GET", u"/api/productos/*/eliminable"_s, eliminable);

@@ -160,7 +160,7 @@ ScriptedReply guardar(LibroClientes &libro, const RecordedRequest &r)
     return ScriptedReply::json(201, Json{{"message", "Cliente registrado"}, {"id_cliente", nuevo}});
 }
 
-ScriptedReply eliminable(LibroClientes &libro, const RecordedRequest &r)
+ScriptedReply clienteEliminable(LibroClientes &libro, const RecordedRequest &r)
 {
     qint64 negocio = 0;
     const Json *c = libro.buscar(segmentoFinalDemo(r, 1), &negocio);
@@ -179,7 +179,7 @@ ScriptedReply eliminable(LibroClientes &libro, const RecordedRequest &r)
                                          {"motivo", conHistoria ? Json("Tiene ventas registradas") : Json()}});
 }
 
-ScriptedReply eliminar(LibroClientes &libro, const RecordedRequest &r)
+ScriptedReply eliminarCliente(LibroClientes &libro, const RecordedRequest &r)
 {
     qint64 negocio = 0;
     Json *c = libro.buscar(segmentoFinalDemo(r), &negocio);
@@ -236,7 +236,7 @@ bool DemoClientes::install(const DemoArea &area)
     };
     ruta("GET", u"/api/clientes/*"_s, listar, false);
     ruta("POST", u"/api/clientes/"_s, guardar, true);
-    ruta("GET", u"/api/clientes/*/eliminable"_s, eliminable, false);
-    ruta("DELETE", u"/api/clientes/*"_s, eliminar, false);
+    ruta("GET", u"/api/clientes/*/eliminable"_s, clienteEliminable, false);
+    ruta("DELETE", u"/api/clientes/*"_s, eliminarCliente, false);
     return true;
 }

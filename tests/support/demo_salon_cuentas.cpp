@@ -395,17 +395,19 @@ ScriptedReply entrega(DemoRestaurantes &demo, const RecordedRequest &r)
     const Json body = r.json();
     if (tipo == u"domicilio"_s && body.contains("direccion_entrega") && json::str(body, "direccion_entrega").trimmed().isEmpty())
         return rechazo(400, "La dirección de entrega es obligatoria");
-    const auto campos = tipo == u"domicilio"_s
-        ? std::initializer_list<const char *>{"nombre_receptor", "telefono_contacto", "direccion_entrega",
-                                              "id_empleado_repartidor", "cargo_envio"}
-        : std::initializer_list<const char *>{"nombre_receptor", "telefono_contacto"};
+    // A list that owns its items: the array behind an initializer list made in a conditional
+    // ends with the statement.
+    const QList<const char *> campos = tipo == u"domicilio"_s
+        ? QList<const char *>{"nombre_receptor", "telefono_contacto", "direccion_entrega", "id_empleado_repartidor",
+                              "cargo_envio"}
+        : QList<const char *>{"nombre_receptor", "telefono_contacto"};
     for (const char *clave : campos)
         if (body.contains(clave))
             (*c.cuenta)[clave] = body[clave];
     return ScriptedReply::json(200, Json{{"mensaje", "Entrega actualizada"}});
 }
 
-ScriptedReply previsualizar(DemoRestaurantes &demo, const RecordedRequest &r)
+ScriptedReply previsualizarCuenta(DemoRestaurantes &demo, const RecordedRequest &r)
 {
     const auto [cuenta, rest] = demo.cuenta(segmentoFinalDemo(r, 1));
     if (!cuenta)
@@ -420,7 +422,7 @@ ScriptedReply previsualizar(DemoRestaurantes &demo, const RecordedRequest &r)
 // The charge: the account's sale, registered as any sale (an open register, a customer fit for
 // an electronic invoice, stock), with the payment data and the tip the charge dialog chose;
 // the account closes with it.
-ScriptedReply cobrar(DemoRestaurantes &demo, const RecordedRequest &r)
+ScriptedReply cobrarCuenta(DemoRestaurantes &demo, const RecordedRequest &r)
 {
     const CuentaAbierta c = cuentaAbierta(demo, r);
     if (c.rechazo)
@@ -473,10 +475,10 @@ void rutasCuentas(const DemoArea &area, const std::shared_ptr<DemoRestaurantes> 
     ruta("POST", u"/api/salon/cuentas/*/unir"_s, unir);
     ruta("POST", u"/api/salon/cuentas/*/mover"_s, mover);
     ruta("PUT", u"/api/salon/cuentas/*/entrega"_s, entrega);
-    ruta("POST", u"/api/salon/cuentas/*/previsualizar"_s, previsualizar);
+    ruta("POST", u"/api/salon/cuentas/*/previsualizar"_s, previsualizarCuenta);
     // The charge carries an idempotency key: a repeated request gets the first one's answer.
     area.ruta("POST", u"/api/salon/cuentas/*/cobrar"_s, [demo](const RecordedRequest &r) {
-        return demo->respondidas.unaVez(r, [&] { return cobrar(*demo, r); });
+        return demo->respondidas.unaVez(r, [&] { return cobrarCuenta(*demo, r); });
     });
 }
 

@@ -18,6 +18,7 @@ struct Servicios {
     Json negocios;  // business id (text) → {categorias, servicios}, each with its "id_negocio"
     qint64 siguienteId = 9000;
     std::function<std::optional<Json>(qint64 idNegocio, qint64 idProducto)> producto;  // the catalogue's
+    RespuestasPorClave respondidas;  // a creation sent again under its key is made once
 
     static QString clave(qint64 idNegocio) { return QString::number(idNegocio); }
 
@@ -126,6 +127,23 @@ ScriptedReply noEncontrado()
     return ScriptedReply::json(404, Json{{"error", "No encontrado"}});
 }
 
+// A new service of the business the body names.
+ScriptedReply crearServicio(Servicios &st, const RecordedRequest &r)
+{
+    Json body = r.json();
+    Json *n = body.is_object() ? st.negocio(QString::number(json::integer(body, "id_negocio"))) : nullptr;
+    if (!n)
+        return ScriptedReply::json(400, Json{{"error", "Negocio no válido"}});
+    const qint64 id = ++st.siguienteId;
+    body["id_servicio"] = id;
+    body["codigo_comercial"] = QStringLiteral("SRV-%1").arg(id).toStdString();
+    body["activo"] = true;
+    body["insumos"] = Json::array();
+    body["grupos"] = Json::array();
+    (*n)["servicios"].push_back(body);
+    return ScriptedReply::json(201, Json{{"mensaje", "Servicio creado"}, {"servicio", Servicios::sinInternos(body)}});
+}
+
 } // namespace
 
 bool DemoServicios::install(const DemoArea &area)
@@ -211,18 +229,7 @@ bool DemoServicios::install(const DemoArea &area)
     });
 
     ruta("POST", QStringLiteral("/api/servicios/"), [st](const RecordedRequest &r) {
-        Json body = r.json();
-        Json *n = body.is_object() ? st->negocio(QString::number(json::integer(body, "id_negocio"))) : nullptr;
-        if (!n)
-            return ScriptedReply::json(400, Json{{"error", "Negocio no válido"}});
-        const qint64 id = ++st->siguienteId;
-        body["id_servicio"] = id;
-        body["codigo_comercial"] = QStringLiteral("SRV-%1").arg(id).toStdString();
-        body["activo"] = true;
-        body["insumos"] = Json::array();
-        body["grupos"] = Json::array();
-        (*n)["servicios"].push_back(body);
-        return ScriptedReply::json(201, Json{{"mensaje", "Servicio creado"}, {"servicio", Servicios::sinInternos(body)}});
+        return st->respondidas.unaVez(r, [&] { return crearServicio(*st, r); });
     });
     ruta("PUT", QStringLiteral("/api/servicios/*"), [st](const RecordedRequest &r) {
         Json *s = st->servicio(segmentoId(r, 0));

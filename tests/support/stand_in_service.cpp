@@ -194,7 +194,18 @@ void StandInService::processBuffer(QTcpSocket *socket)
     _requests.append(request);
     Q_EMIT requestReceived(request);
 
-    const ScriptedReply reply = answer(request);
+    ScriptedReply reply = answer(request);
+    for (qsizetype i = 0; i < _holdNext.size(); ++i) {
+        if (_holdNext[i].first == request.method && matches(_holdNext[i].second, request.path)) {
+            _holdNext.removeAt(i);
+            reply.held = true;
+            break;
+        }
+    }
+    if (!_requests.isEmpty()) {
+        _requests.last().answerStatus = reply.status;
+        _requests.last().answerBody = reply.body;
+    }
     socket->setProperty("busy", true);
     QPointer<QTcpSocket> guard(socket);
     auto deliver = [this, guard, reply] {
@@ -229,6 +240,11 @@ ScriptedReply StandInService::answer(const RecordedRequest &request)
     }
     _unrouted.append(request);
     return ScriptedReply::json(404, Json{{"message", "Ruta no encontrada en el servicio de pruebas"}});
+}
+
+void StandInService::holdNext(const QByteArray &method, const QString &pattern)
+{
+    _holdNext.append({method.toUpper(), pattern});
 }
 
 int StandInService::releaseHeld()

@@ -21,6 +21,9 @@ struct RecordedRequest {
     QByteArray rawQuery; // exactly as sent, without "?"
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // What the stand-in answered (also when the answer was held or dropped).
+    int answerStatus = 0;
+    QByteArray answerBody;
 
     // Header value by case-insensitive name; empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -76,6 +79,9 @@ public:
     const QList<RecordedRequest> &unrouted() const { return _unrouted; }
     // Sends the held answers (in the order their requests came); how many there were.
     int releaseHeld();
+    // The next request of that method and path pattern is carried out by whatever route answers
+    // it, and its answer held (an answer that comes too late).
+    void holdNext(const QByteArray &method, const QString &pattern);
 
     static bool matches(const QString &pattern, const QString &path);
 
@@ -101,6 +107,7 @@ private:
     QTcpServer *_server;
     QList<Route> _routes;
     QList<Queued> _queued;
+    QList<QPair<QByteArray, QString>> _holdNext;
     QList<RecordedRequest> _requests;
     QList<RecordedRequest> _unrouted;
     int _answersSent = 0;

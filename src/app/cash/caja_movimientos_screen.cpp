@@ -70,7 +70,7 @@ QList<tabla::Columna> columnasMovimientos()
         {u"SALIDA"_s, 4, {}, Qt::AlignRight,
          [](const Json &r) { return montoSiHay(r, "salida", &OrvaneColors::danger); }},
         {u"SALDO"_s, 4, {}, Qt::AlignRight,
-         [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(json::num(r, "saldo")), true); }},
+         [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(r, "saldo")), true); }},
     };
 }
 
@@ -258,9 +258,9 @@ void CajaMovimientosScreen::construirEncabezado(bool abierta)
         auto *boton = AppButton::primary(u"Nuevo movimiento"_s, nuevo);
         boton->setObjectName(u"nuevoMovimiento"_s);
         o.actions = {boton};
-        _kpis = {new AppKpiCard(u"Base inicial"_s, moneda::formatoMoneda(json::num(c, "base_inicial")), kMovBase),
-                 new AppKpiCard(u"Entradas"_s, moneda::formatoMoneda(json::num(c, "total_entradas")), kMovEntradas),
-                 new AppKpiCard(u"Salidas"_s, moneda::formatoMoneda(json::num(c, "total_salidas")), kMovSalidas),
+        _kpis = {new AppKpiCard(u"Base inicial"_s, moneda::formatoMoneda(Dinero::de(c, "base_inicial")), kMovBase),
+                 new AppKpiCard(u"Entradas"_s, moneda::formatoMoneda(Dinero::de(c, "total_entradas")), kMovEntradas),
+                 new AppKpiCard(u"Salidas"_s, moneda::formatoMoneda(Dinero::de(c, "total_salidas")), kMovSalidas),
                  new AppKpiCard(u"Esperado en caja"_s, moneda::formatoMoneda(esperadoEnCaja(c)), kMovEsperado)};
         for (AppKpiCard *k : std::as_const(_kpis))
             o.metrics.append(k);

@@ -56,7 +56,7 @@ Json ProductoFormulario::cuerpo(const Json &idNegocio) const
     b["codigo_barras"] = json::toStd(codigoBarras.trimmed());
     b["nombre"] = json::toStd(nombre.trimmed());
     b["unidad_medida"] = json::toStd(unidad);
-    b["precio_venta"] = moneda::parseMonedaOCero(precio);
+    b["precio_venta"] = moneda::parseDineroOCero(precio);
     b["permite_menudeo"] = menudeo;
     b["unidades_por_empaque"] = ok ? partes : 1;
     b["iva_rate"] = tarifas::tasaDeTarifa(tarifa);

@@ -41,7 +41,7 @@ QList<tabla::Columna> columnasProductos()
         {u"UNIDAD"_s, 10, {}, Qt::AlignLeft,
          [](const Json &p) { return Celda::linea(textoO(p, "unidad_medida", u"Unidad"_s), AppType::body()); }},
         {u"PRECIO VENTA"_s, 12, u"precio_venta"_s, Qt::AlignRight,
-         [](const Json &p) { return Celda::cifra(moneda::formatoMoneda(json::num(p, "precio_venta", 0)), true); }},
+         [](const Json &p) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(p, "precio_venta")), true); }},
         {u"MARGEN"_s, 8, u"margen_real"_s, Qt::AlignHCenter,
          [](const Json &p) { return Celda::linea(ProductosContent::margenTexto(p), AppType::mono()); }},
         {u"ESTADO"_s, 9, u"activo"_s, Qt::AlignHCenter,

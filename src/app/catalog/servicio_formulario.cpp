@@ -1,7 +1,6 @@
 #include "servicio_formulario.h"
 
 #include "commerce/config_service.h"
-#include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 
 #include <cmath>
@@ -43,9 +42,9 @@ Json nuloSi(bool nulo, Json v)
     return nulo ? Json(nullptr) : std::move(v);
 }
 
-Json numeroONulo(const QString &textoCampo)
+Json montoONulo(const QString &textoCampo)
 {
-    const auto v = cantidad::parseCantidad(textoCampo);
+    const auto v = moneda::parseDinero(textoCampo);
     return v ? Json(*v) : Json(nullptr);
 }
 
@@ -166,7 +165,7 @@ std::optional<QString> ServicioFormulario::error(const QList<InsumoDraft> &recet
     const Dinero precio = moneda::parseDineroOCero(precioVenta);
     if (precio < 0)
         return u"El precio de venta no puede ser negativo"_s;
-    if (cantidad::parseCantidad(precioMinimo) && moneda::parseDineroOCero(precioMinimo) > precio)
+    if (const auto minimo = moneda::parseDinero(precioMinimo); minimo && *minimo > precio)
         return u"El precio mínimo no puede ser mayor que el precio de venta"_s;
     return costo_receta::errorCantidades(receta);
 }
@@ -182,13 +181,13 @@ Json ServicioFormulario::cuerpo(qint64 idNegocio) const
     b["descripcion"] = json::toStd(descripcion.trimmed());
     b["id_categoria"] = nuloSi(categoria == kNinguno, categoria);
     b["modalidad_cobro"] = json::toStd(modalidad);
-    b["precio_venta"] = moneda::parseMonedaOCero(precioVenta);
+    b["precio_venta"] = moneda::parseDineroOCero(precioVenta);
     b["unidad_cobro"] = json::toStd(unidad.trimmed());
     b["iva_rate"] = tarifas::tasaDeTarifa(tarifa);
     b["tribute_id"] = tarifas::tributeIdDeTarifa(tarifa);
-    b["precio_minimo"] = numeroONulo(precioMinimo);
-    b["costo_mano_obra"] = numeroONulo(costoManoObra);
-    b["costo_indirecto"] = numeroONulo(costoIndirecto);
+    b["precio_minimo"] = montoONulo(precioMinimo);
+    b["costo_mano_obra"] = montoONulo(costoManoObra);
+    b["costo_indirecto"] = montoONulo(costoIndirecto);
     b["duracion_estimada_min"] = nuloSi(!duracionOk, minutos);
     b["requiere_agenda"] = requiereAgenda;
     b["requiere_orden"] = requiereOrden;

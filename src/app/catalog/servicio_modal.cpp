@@ -8,6 +8,7 @@
 #include "catalog/servicio_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/tareas.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -39,11 +40,6 @@ ServicioModal::LectorEstaciones &lectorEstaciones()
 }
 
 const Glyph kAgregar = regularGlyph(0xE3D4);
-
-QCoro::Task<> nada()
-{
-    co_return;
-}
 
 AppDropdownItems itemsDe(const QList<QPair<qint64, QString>> &opciones)
 {
@@ -299,7 +295,7 @@ void ServicioModalBody::construirReceta()
         QPointer<ServicioModalBody> self(this);
         auto *banner = bannerError(u"No se pudo cargar la receta de insumos de este servicio. Para no arriesgarnos a "
                                    u"guardarla vacía por error, el editor queda bloqueado hasta que se recupere."_s,
-                                   [self] { return self ? self->reintentarReceta() : nada(); });
+                                   [self] { return self ? self->reintentarReceta() : tareaTerminada(); });
         banner->setObjectName(u"bannerReceta"_s);
         banner->setParent(contenedor);
         _recetaCol->addWidget(banner);
@@ -641,7 +637,7 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     else
         o.subtitle = u"Registrar un nuevo servicio al catálogo"_s;
     auto *guardar = AppButton::primary(editando ? u"Guardar cambios"_s : u"Registrar"_s,
-                                       {.onPressedAsync = [b] { return b ? b->guardar() : nada(); }});
+                                       {.onPressedAsync = [b] { return b ? b->guardar() : tareaTerminada(); }});
     guardar->setObjectName(u"guardarServicio"_s);
     o.actions = {
         AppButton::ghost(u"Cancelar"_s, {.onPressed =

@@ -4,6 +4,7 @@
 #include "catalog/modificadores.h"
 #include "catalog/servicio_modal_partes.h"
 #include "catalog/servicio_service.h"
+#include "core/tareas.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -33,11 +34,6 @@ const Glyph kEditar = regularGlyph(0xE3B4);
 const Glyph kReceta = regularGlyph(0xE198);
 const Glyph kDesactivar = regularGlyph(0xE3DE);
 constexpr qreal kOpacidadInactivo = 0.55;
-
-QCoro::Task<> nadaModificadores()
-{
-    co_return;
-}
 
 QCoro::Task<> recargarSeccion(QPointer<SeccionModificadores> seccion)
 {
@@ -124,7 +120,7 @@ public:
             explicacion,
             _grupo ? filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }) : nullptr,
             botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
-                       [self] { return self ? self->guardar() : nadaModificadores(); }),
+                       [self] { return self ? self->guardar() : tareaTerminada(); }),
         }
             .attachTo(this);
     }
@@ -195,7 +191,7 @@ public:
             filaInterruptor(u"Restar (descuento, ej. \"Sin proteína\")"_s, _restar, [this](bool v) { _restar = v; }),
             _opcion ? filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }) : nullptr,
             botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
-                       [self] { return self ? self->guardar() : nadaModificadores(); }),
+                       [self] { return self ? self->guardar() : tareaTerminada(); }),
         }
             .attachTo(this);
     }
@@ -245,7 +241,7 @@ public:
                                    u"Esta opción todavía no tiene insumos propios."_s);
         QPointer<DialogoRecetaOpcion> self(this);
         Column{_editor,
-               botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : nadaModificadores(); })}
+               botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : tareaTerminada(); })}
             .spacing(Metrics::kGapLabel)
             .attachTo(this);
     }
@@ -339,7 +335,7 @@ void SeccionModificadores::reconstruir()
     QPointer<SeccionModificadores> self(this);
     if (_fallo) {
         auto *banner = bannerError(u"No se pudieron cargar los grupos de modificadores de este plato."_s,
-                                   [self] { return self ? self->recargar() : nadaModificadores(); });
+                                   [self] { return self ? self->recargar() : tareaTerminada(); });
         banner->setParent(this);
         banner->setObjectName(u"bannerModificadores"_s);
         _col->addWidget(banner);

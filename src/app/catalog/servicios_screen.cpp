@@ -121,7 +121,7 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
              [](const Json &s) { return Celda::linea(textoOGuion(s, "unidad_cobro"), AppType::body()); }},
         };
     c.append({u"PRECIO (IVA INC.)"_s, 12, u"precio_venta"_s, Qt::AlignRight,
-              [](const Json &s) { return Celda::cifra(moneda::formatoMoneda(json::num(s, "precio_venta")), true); }});
+              [](const Json &s) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(s, "precio_venta")), true); }});
     if (!restaurante)
         c.append({u"DURACIÓN"_s, 10, {}, Qt::AlignHCenter,
                   [](const Json &s) { return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2); }, 0,

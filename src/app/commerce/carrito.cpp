@@ -1,5 +1,7 @@
 #include "carrito.h"
 
+#include "commerce/tarifas.h"
+
 #include <QtCore/QPair>
 
 #include <algorithm>
@@ -9,8 +11,6 @@ using namespace Qt::StringLiterals;
 namespace carrito {
 
 namespace {
-
-constexpr double kTasaPorDefecto = 0.19;
 
 bool presente(const Json *v)
 {
@@ -52,7 +52,7 @@ Dinero subtotalCarrito(const QList<Json> &lineas)
     // The gross total of each rate, in the order the rates first appear.
     QList<QPair<double, Dinero>> porTasa;
     for (const Json &linea : lineas) {
-        const double tasa = json::num(linea, "iva_rate", kTasaPorDefecto);
+        const double tasa = json::num(linea, "iva_rate", tarifas::kTasaGeneral);
         auto grupo = std::find_if(porTasa.begin(), porTasa.end(), [tasa](const auto &g) { return g.first == tasa; });
         if (grupo == porTasa.end())
             grupo = porTasa.insert(porTasa.end(), {tasa, Dinero()});
@@ -76,7 +76,7 @@ Json lineaParaPayload(const Json &linea)
         item["total_linea"] = totalLinea(linea).aJson();
     item["precio_unitario"] = copia(linea, "precio_unitario");
     const Json *tasa = json::find(linea, "iva_rate");
-    item["iva_rate"] = presente(tasa) ? *tasa : Json(kTasaPorDefecto);
+    item["iva_rate"] = presente(tasa) ? *tasa : Json(tarifas::kTasaGeneral);
     if (tipo == u"servicio"_s) {
         item["id_servicio"] = copia(linea, "id_servicio");
     } else {

@@ -95,7 +95,7 @@ QString CarritoLineaTile::detalle(const Json &linea)
     if (!json::isTrue(linea, "es_menudeo"))
         texto = cantidad::formatearCantidad(json::num(linea, "cantidad", 0)) + u' ';
     return texto + json::str(linea, "unidad_medida") + u" x "_s
-           + moneda::formatoMoneda(json::num(linea, "precio_unitario", 0));
+           + moneda::formatoMoneda(Dinero::de(linea, "precio_unitario"));
 }
 
 void CarritoLineaTile::paintEvent(QPaintEvent *)

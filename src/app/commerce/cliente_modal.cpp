@@ -32,7 +32,7 @@ namespace {
 const Glyph kGuardarCliente = boldGlyph(0xE182);  // check
 
 // A key's text; empty when missing or null.
-QString textoDe(const Json &registro, const char *clave)
+QString textoDelCliente(const Json &registro, const char *clave)
 {
     const Json *v = json::find(registro, clave);
     return v && !v->is_null() ? json::text(*v) : QString();
@@ -60,11 +60,11 @@ ClienteFormulario ClienteFormulario::desde(const std::optional<Json> &cliente)
     if (cliente && cliente->is_object()) {
         const Json &c = *cliente;
         f.cliente = c;
-        f.identificacion = textoDe(c, "identificacion");
-        f.nombre = textoDe(c, "nombre");
-        f.email = textoDe(c, "email");
-        f.telefono = textoDe(c, "telefono");
-        f.direccion = textoDe(c, "direccion");
+        f.identificacion = textoDelCliente(c, "identificacion");
+        f.nombre = textoDelCliente(c, "nombre");
+        f.email = textoDelCliente(c, "email");
+        f.telefono = textoDelCliente(c, "telefono");
+        f.direccion = textoDelCliente(c, "direccion");
         if (const Json *v = json::find(c, "cupo_credito"); v && !v->is_null())
             f.cupo = moneda::formatoMiles(std::trunc(json::num(c, "cupo_credito", 0)));
         if (const auto tipo = nombreDe(c, "tipo_persona"))
@@ -311,7 +311,7 @@ void ClienteModal::show(QWidget *context, OnSaved onSaved, AppState &state, std:
     AppModalOptions o;
     o.width = 520;
     o.barrierDismissible = false;
-    o.subtitle = editando ? textoDe(*d->f.cliente, "nombre") : u"Registrar cliente en el catálogo"_s;
+    o.subtitle = editando ? textoDelCliente(*d->f.cliente, "nombre") : u"Registrar cliente en el catálogo"_s;
     o.actions = {botonCancelar, botonGuardar};
     QCoro::connect(AppModal::show(body, context, editando ? u"Editar cliente"_s : u"Nuevo cliente"_s, std::move(o)),
                    context, [d](const QVariant &) {});

@@ -1,12 +1,12 @@
 #include "desglose_recibo.h"
 
+#include "commerce/tarifas.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr double kTasaPorDefecto = 0.19;
 
 // The rates seen on one kind of line, each once.
 class ConjuntoTasas {
@@ -68,7 +68,7 @@ std::optional<DesgloseRecibo> DesgloseRecibo::de(const Json &registro)
                 return std::nullopt;
             const auto cantidad = json::leerNumero(linea, "cantidad");
             const auto monto = Dinero::leer(linea, "subtotal");
-            const auto tasa = json::leerNumero(linea, "iva_rate", kTasaPorDefecto);
+            const auto tasa = json::leerNumero(linea, "iva_rate", tarifas::kTasaGeneral);
             const auto enviada = Dinero::leer(linea, "base_gravable");
             if (!cantidad || !monto || !tasa || !enviada)
                 return std::nullopt;

@@ -1,6 +1,7 @@
 #include "facturacion_electronica_service.h"
 
 #include "core/api_client.h"
+#include "core/lector_registro.h"
 
 #include <cmath>
 
@@ -75,15 +76,6 @@ std::optional<IdRango> rangoGuardado(const Json &config, const QString &clave, b
     return IdRango(t);
 }
 
-// A value of a range written out, as the range's text shows it; nothing when missing or null.
-std::optional<QString> valorTexto(const Json &registro, const char *clave)
-{
-    const Json *v = json::find(registro, clave);
-    if (!v || v->is_null())
-        return std::nullopt;
-    return json::text(*v);
-}
-
 QString rutaFe(qint64 idNegocio, const QString &resto)
 {
     return u"/api/facturacion-electronica/"_s + QString::number(idNegocio) + resto;
@@ -104,14 +96,17 @@ std::optional<QString> primerValor(const Json &cuerpo, const QList<const char *>
     return std::nullopt;
 }
 
-// The rule of the operations that judge by the answer's "ok": no answer, or one that is not
-// a JSON object, is the connection side; otherwise "ok" decides, the message is the first key
-// present, else the fixed text of that side, and the value is the answer's `clavePayload`.
+// The rule of the operations that judge by the answer's "ok", whatever the status: no answer, or
+// one that is not a JSON object, is the connection side; otherwise "ok" decides, the message is
+// the one the rule finds, else the fixed text of that side.
 struct ReglaOk {
     QList<const char *> clavesMensaje;
     QString textoExito;
     QString textoFallo;
-    const char *clavePayload = nullptr;
+    const char *clavePayload = nullptr;  // the value's key; none: no value
+    bool valorEsCuerpo = false;          // the value is the whole answer
+    // Where the message lies when it is not under one of `clavesMensaje`.
+    std::optional<QString> (*mensajeDe)(const Json &cuerpo) = nullptr;
 };
 
 Resultado<Json> resultadoOk(const ApiResponse &respuesta, const ReglaOk &regla)
@@ -123,11 +118,11 @@ Resultado<Json> resultadoOk(const ApiResponse &respuesta, const ReglaOk &regla)
         return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(), TipoFallo::Red,
                                       respuesta.statusCode);
     const Json &cuerpo = *leido;
-    const auto mensaje = primerValor(cuerpo, regla.clavesMensaje);
+    const auto mensaje = regla.mensajeDe ? regla.mensajeDe(cuerpo) : primerValor(cuerpo, regla.clavesMensaje);
     if (!json::isTrue(cuerpo, "ok"))
         return Resultado<Json>::fallo(mensaje.value_or(regla.textoFallo), TipoFallo::Servidor, respuesta.statusCode,
                                       cuerpo);
-    Json valor;
+    Json valor = regla.valorEsCuerpo ? cuerpo : Json();
     if (regla.clavePayload)
         if (const Json *p = json::find(cuerpo, regla.clavePayload))
             valor = *p;
@@ -195,13 +190,14 @@ std::optional<RangoNumeracion> RangoNumeracion::leer(const Json &registro)
             r.id = json::text(*id);
         }
     }
-    r.documento = json::str(registro, "document");
-    r.prefijo = valorTexto(registro, "prefix");
-    r.numeroResolucion = valorTexto(registro, "resolution_number");
-    r.desde = valorTexto(registro, "from");
-    r.hasta = valorTexto(registro, "to");
-    r.actual = valorTexto(registro, "current");
-    r.vence = valorTexto(registro, "end_date");
+    const LectorRegistro l(registro);
+    r.documento = l.texto("document");
+    r.prefijo = l.textoSiHay("prefix");
+    r.numeroResolucion = l.textoSiHay("resolution_number");
+    r.desde = l.textoSiHay("from");
+    r.hasta = l.textoSiHay("to");
+    r.actual = l.textoSiHay("current");
+    r.vence = l.textoSiHay("end_date");
     const Json *activo = json::find(registro, "is_active");
     r.inactivo = activo && activo->is_boolean() && !activo->get<bool>();
     r.vencido = json::isTrue(registro, "is_expired");
@@ -292,16 +288,5 @@ QCoro::Task<Resultado<Json>> FacturacionElectronicaService::reintentarFactura(qi
 {
     const ApiResponse respuesta =
         co_await ApiClient::post(rutaFe(idNegocio, u"/emitir/"_s + QString::number(idVenta)), Json::object());
-    if (!respuesta.ok())
-        co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    const auto leido = resultado::cuerpoObjeto(respuesta);
-    if (!leido)
-        co_return Resultado<Json>::fallo(u"Error de conexión: "_s + resultado::textoFormatoInesperado(),
-                                         TipoFallo::Red, respuesta.statusCode);
-    const Json &cuerpo = *leido;
-    const auto mensaje = mensajeDeEmision(cuerpo);
-    if (json::isTrue(cuerpo, "ok"))
-        co_return Resultado<Json>::exito(cuerpo, mensaje.value_or(QString()), cuerpo, respuesta.statusCode);
-    co_return Resultado<Json>::fallo(mensaje.value_or(u"Sin respuesta"_s), TipoFallo::Servidor, respuesta.statusCode,
-                                     cuerpo);
+    co_return resultadoOk(respuesta, {.textoFallo = u"Sin respuesta"_s, .valorEsCuerpo = true, .mensajeDe = mensajeDeEmision});
 }

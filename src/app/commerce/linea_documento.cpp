@@ -287,8 +287,8 @@ void EdicionLinea::recalcular()
 Json EdicionLinea::lineaConfirmada() const
 {
     const double cantidad = cantidadActual();
-    const std::optional<double> leido = cantidad::parseCantidad(_textoTotal);
-    const Dinero total = leido ? Dinero::deReal(*leido).value_or(0) : _precio.por(cantidad, Dinero::Unidad::peso);
+    const std::optional<Dinero> leido = moneda::parseDinero(_textoTotal);
+    const Dinero total = leido ? *leido : _precio.por(cantidad, Dinero::Unidad::peso);
     // A price per unit, not an amount: the total spread over a quantity that may be a fraction.
     const double precioUnitario = cantidad > 0 ? total.aReal() / cantidad : _precio.aReal();
     const bool servicio = esServicio();

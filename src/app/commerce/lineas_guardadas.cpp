@@ -8,7 +8,7 @@ namespace lineas_guardadas {
 
 namespace {
 
-bool presente(const Json &obj, std::string_view clave)
+bool presenteEn(const Json &obj, std::string_view clave)
 {
     const Json *v = obj.is_object() ? json::find(obj, clave) : nullptr;
     return v && !v->is_null();
@@ -16,13 +16,13 @@ bool presente(const Json &obj, std::string_view clave)
 
 QString tipoDe(const Json &obj)
 {
-    return presente(obj, "tipo_item") ? json::str(obj, "tipo_item") : u"producto"_s;
+    return presenteEn(obj, "tipo_item") ? json::str(obj, "tipo_item") : u"producto"_s;
 }
 
 // A text of the item that is there and not empty.
 std::optional<QString> textoItem(const Json *item, std::string_view clave)
 {
-    if (!item || !presente(*item, clave))
+    if (!item || !presenteEn(*item, clave))
         return std::nullopt;
     const QString t = json::str(*item, clave);
     if (t.isEmpty())
@@ -35,7 +35,7 @@ std::optional<double> primeraCifra(std::initializer_list<std::pair<const Json *,
                                    double siFalta)
 {
     for (const auto &[obj, clave] : fuentes)
-        if (obj && presente(*obj, clave))
+        if (obj && presenteEn(*obj, clave))
             return json::leerNumero(*obj, clave);
     return siFalta;
 }
@@ -45,7 +45,7 @@ std::optional<Dinero> primerMonto(std::initializer_list<std::pair<const Json *, 
                                   Dinero siFalta)
 {
     for (const auto &[obj, clave] : fuentes)
-        if (obj && presente(*obj, clave))
+        if (obj && presenteEn(*obj, clave))
             return Dinero::leer(*obj, clave);
     return siFalta;
 }
@@ -85,18 +85,18 @@ std::optional<Json> lineaDesdeDetalle(const Json &guardada, const Json *item, bo
 
     const auto precio = primerMonto({{&guardada, "precio_unitario"}}, 0);
     const auto cantidad = primeraCifra({{&guardada, "cantidad"}}, 0);
-    const auto subtotal = presente(guardada, "subtotal") ? Dinero::leer(guardada, "subtotal") : std::optional<Dinero>();
+    const auto subtotal = presenteEn(guardada, "subtotal") ? Dinero::leer(guardada, "subtotal") : std::optional<Dinero>();
     const auto costo = primerMonto({{&guardada, "costo_unitario"}, {item, "ultimo_costo_neto"}, {item, "costo_unitario"}}, 0);
     const auto iva = primeraCifra({{&guardada, "iva_rate"}}, 0.19);
     const auto empaque = primeraCifra({{item, "unidades_por_empaque"}}, 1);
     const auto precioVenta = primerMonto({{item, "precio_venta"}}, precio.value_or(0));
     const auto stockEmpaquetado = primeraCifra({{item, "stock_empaquetado"}}, 0);
     const auto stockMenudeo = primeraCifra({{item, "stock_menudeo"}}, 0);
-    if (!precio || !cantidad || (presente(guardada, "subtotal") && !subtotal) || !costo || !iva || !empaque
+    if (!precio || !cantidad || (presenteEn(guardada, "subtotal") && !subtotal) || !costo || !iva || !empaque
         || !precioVenta || !stockEmpaquetado || !stockMenudeo)
         return std::nullopt;
 
-    QString nombre = presente(guardada, "nombre") ? json::str(guardada, "nombre") : QString();
+    QString nombre = presenteEn(guardada, "nombre") ? json::str(guardada, "nombre") : QString();
     if (nombre.isEmpty())
         nombre = textoItem(item, "nombre").value_or(servicio ? u"Servicio"_s : u"Producto"_s);
     const QString unidad =

@@ -17,8 +17,7 @@ struct Tarifa {
 // Every search walks the keys in this order.
 constexpr Tarifa kTasas[] = {{kIva19, 0.19}, {kIva5, 0.05}, {kIva0, 0.0}, {kInc8, 0.08}};
 constexpr int kClavesIva = 3;  // the first three are the IVA keys
-constexpr double kTolerancia = 0.001;
-constexpr double kTasaGeneral = 0.19;
+constexpr double kToleranciaTasa = 0.001;
 
 const Opciones &etiquetasIva()
 {
@@ -51,7 +50,7 @@ std::optional<double> tasa(const Json *valor)
 QString claveIvaCercana(double rate)
 {
     for (int i = 0; i < kClavesIva; ++i) {
-        if (std::abs(kTasas[i].tasa - rate) < kTolerancia)
+        if (std::abs(kTasas[i].tasa - rate) < kToleranciaTasa)
             return QString::fromLatin1(kTasas[i].clave);
     }
     return QString::fromLatin1(kIva19);

@@ -18,6 +18,9 @@ inline constexpr auto kIva5 = "iva_5";
 inline constexpr auto kIva0 = "iva_0";
 inline constexpr auto kInc8 = "inc_8";
 
+// The general IVA rate: what an item or a line that names no rate of its own pays.
+inline constexpr double kTasaGeneral = 0.19;
+
 // Tribute ids the e-invoicing side knows a tax by.
 inline constexpr int kTributoIva = 1;
 inline constexpr int kTributoInc = 4;

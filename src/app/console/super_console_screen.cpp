@@ -418,7 +418,6 @@ QWidget *SuperConsoleScreen::negocioCard(const Json &negocio)
     textos->addWidget(nombre);
     textos->addWidget(detalle);
 
-    const OrvaneColors &c = OrvaneColorsX::c(this);
     auto *tipo = new AppRowActionButton(kTipo, Consola::kVioleta, u"Tipo de negocio"_s, [this, negocio] {
         QCoro::connect(SuperConsoleDialogs::gestionarTipoNegocio(this, &_state, negocio), this, [] {});
     });

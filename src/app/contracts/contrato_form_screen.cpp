@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/iso8601.h"
 #include "core/sesion.h"
+#include "core/tareas.h"
 #include "kit/app_date_field.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
@@ -182,9 +183,9 @@ ContratoFormScreen::ContratoFormScreen(AppState &state, std::optional<Json> cont
     QPointer<ContratoFormScreen> self(this);
     _editor->setAccionesGuardar({AccionGuardar{edicion ? u"Guardar cambios"_s : u"Guardar contrato"_s, true,
                                                [self]() -> QCoro::Task<> {
-                                                   return self ? self->guardar() : QCoro::Task<>();
+                                                   return self ? self->guardar() : tareaTerminada();
                                                }}});
-    _editor->setCargaPropia([self]() -> QCoro::Task<> { return self ? self->cargarSedes() : QCoro::Task<>(); });
+    _editor->setCargaPropia([self]() -> QCoro::Task<> { return self ? self->cargarSedes() : tareaTerminada(); });
     _editor->setOnSalir([self] {
         if (self && self->_alCerrar)
             self->_alCerrar(false);

@@ -126,7 +126,7 @@ inline void to_json(Json &j, const Dinero &monto)
     j = monto.aJson();
 }
 
-// "1234.567" in test failures and logs.
+// "Dinero(1234.567)" in test failures and logs.
 ORVANE_APP_EXPORT QDebug operator<<(QDebug debug, Dinero monto);
 
 Q_DECLARE_METATYPE(Dinero)

@@ -150,7 +150,7 @@ QWidget *ultimasVentasCard(const Json &ventas)
         h->addLayout(medio, 1);
         auto *der = new QVBoxLayout;
         der->setSpacing(3);
-        der->addWidget(linea(dinero(json::num(v, "total")), estilo(12, 700, 0, AppFonts::kMono),
+        der->addWidget(linea(dinero(Dinero::de(v, "total")), estilo(12, 700, 0, AppFonts::kMono),
                              tinta(&OrvaneColors::text), LineaRecortada::Ajuste::Recortar, Qt::AlignRight),
                        0, Qt::AlignRight);
         const QString metodo = json::str(v, "metodo_pago");
@@ -178,7 +178,7 @@ QWidget *resumenInventarioCard(const Json &resumen)
                                                                       : std::nullopt;
     grid->addWidget(cifraInventario(u"PRODUCTOS"_s, entero(resumen, "productos"), tinta(&OrvaneColors::text)), 0, 0);
     grid->addWidget(cifraInventario(u"UNIDADES EN STOCK"_s, cantidad::formatearCantidad(u), tinta(&OrvaneColors::text)), 0, 1);
-    grid->addWidget(cifraInventario(u"VALOR DEL INVENTARIO"_s, dinero(json::num(resumen, "valor_costo")),
+    grid->addWidget(cifraInventario(u"VALOR DEL INVENTARIO"_s, dinero(Dinero::de(resumen, "valor_costo")),
                                     tinta(&OrvaneColors::text)), 1, 0);
     const CifraInventario cuarta = cifraExistencias(resumen);
     grid->addWidget(cifraInventario(cuarta.label, cuarta.valor, tinta(cuarta.tono)), 1, 1);
@@ -217,7 +217,7 @@ QWidget *vencimientosCard(const Json &items, const Vencimientos &v)
         h->addLayout(izq, 1);
         auto *der = new QVBoxLayout;
         der->setSpacing(3);
-        der->addWidget(linea(dinero(json::num(item, "saldo_pendiente")), estilo(11, 800, 0, AppFonts::kMono),
+        der->addWidget(linea(dinero(Dinero::de(item, "saldo_pendiente")), estilo(11, 800, 0, AppFonts::kMono),
                              tinta(tono), LineaRecortada::Ajuste::Recortar, Qt::AlignRight),
                        0, Qt::AlignRight);
         const QString etiqueta = etiquetaUrgencia(dias);

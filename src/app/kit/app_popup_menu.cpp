@@ -19,7 +19,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kPadV = Metrics::kGapInline;
+constexpr int kMenuPadV = Metrics::kGapInline;
 constexpr int kRowPadH = 12;
 constexpr qreal kMarkPx = 14;
 constexpr qreal kMarkGap = 10;
@@ -158,7 +158,7 @@ AppPopupMenu::AppPopupMenu(QWidget *anchor, QList<AppMenuEntry> entries, Options
     _scroll->setWidget(list);
     list->setAutoFillBackground(false);  // setWidget() turns it on
     auto *cardLayout = new QVBoxLayout(_card);
-    cardLayout->setContentsMargins(1, kPadV, 1, kPadV);
+    cardLayout->setContentsMargins(1, kMenuPadV, 1, kMenuPadV);
     cardLayout->addWidget(_scroll);
     // The selected entry is where keyboard navigation starts.
     for (int i = 0; i < _entries.size(); ++i)
@@ -202,7 +202,7 @@ int AppPopupMenu::cardWidth() const
     for (const Row *r : _rows)
         content = std::max(content, r->naturalWidth());
     // A list taller than the card scrolls, and its bar takes its width from the rows.
-    if (int(_rows.size()) * kRowHeight + 2 * kPadV > _o.maxHeight)
+    if (int(_rows.size()) * kRowHeight + 2 * kMenuPadV > _o.maxHeight)
         content += _scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll->verticalScrollBar());
     return std::clamp(int(std::ceil(content)) + 2, _o.minWidth, _o.maxWidth);
 }
@@ -217,7 +217,7 @@ void AppPopupMenu::placeCard()
         return;
     const QRect anchorRect(_anchor->mapTo(layer, QPoint(0, 0)) - pos(), _anchor->size());
     const int rowsH = int(_rows.size()) * kRowHeight;
-    const int h = std::min(rowsH + 2 * kPadV, _o.maxHeight);
+    const int h = std::min(rowsH + 2 * kMenuPadV, _o.maxHeight);
     const auto place = OverlayAnchor::below(4, cardWidth());
     const QRect r = place(anchorRect, size(), [h](int) { return h; });
     _card->setGeometry(r);

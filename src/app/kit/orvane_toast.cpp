@@ -21,7 +21,7 @@ namespace {
 constexpr qreal kRadioToast = Metrics::kRadiusControl;
 constexpr int kBar = 3;
 constexpr int kPadH = 14;
-constexpr int kPadV = 12;
+constexpr int kToastPadV = 12;
 constexpr qreal kGlyph = 16;
 constexpr int kGlyphGap = 10;
 constexpr int kInMs = 240;
@@ -70,7 +70,7 @@ public:
         qreal h = TextBlock::height(_entry.message, messageStyle(), textW);
         if (_entry.detail)
             h += 2 + TextBlock::height(*_entry.detail, detailStyle(), textW);
-        return int(std::ceil(h)) + 2 * kPadV + 2;
+        return int(std::ceil(h)) + 2 * kToastPadV + 2;
     }
     bool hasHeightForWidth() const override { return true; }
 
@@ -109,7 +109,7 @@ protected:
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadioToast - 0.5, kRadioToast - 0.5);
 
         const qreal left = inner.left() + kBar + kPadH;
-        const qreal top = inner.top() + kPadV;
+        const qreal top = inner.top() + kToastPadV;
         OrvaneToast::glyphFor(_entry.variant).paint(p, QRectF(left, top + 1, kGlyph, kGlyph), kGlyph, kind);
         const qreal textX = left + kGlyph + kGlyphGap;
         const qreal textW = textWidth(width());

@@ -255,7 +255,7 @@ private:
         const QColor tono = c[estado.color];
         AppStatusBadge::paint(p, pildora, estado.etiqueta, tono, withAlpha(tono, 20.0 / 255.0));
 
-        NumericCell::paint(p, col.total, moneda::formatoMoneda(json::leerNumero(e.orden, "total").value_or(0)), c.text,
+        NumericCell::paint(p, col.total, moneda::formatoMoneda(Dinero::leer(e.orden, "total").value_or(Dinero())), c.text,
                            true);
     }
 
@@ -344,7 +344,7 @@ QStringList AgendaLista::textosFila(int entrada) const
             json::str(e.orden, "direccion_servicio").trimmed(),
             textoOAgenda(e.orden, "codigo_comercial", u"-"_s),
             ordenes_estados::estadoOrdenServicio(estadoAgenda(e.orden)).etiqueta,
-            moneda::formatoMoneda(json::leerNumero(e.orden, "total").value_or(0))};
+            moneda::formatoMoneda(Dinero::leer(e.orden, "total").value_or(Dinero()))};
 }
 
 ListaPintada::Objetivo AgendaLista::objetivoEn(const QPoint &pos) const

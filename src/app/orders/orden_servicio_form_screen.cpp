@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/iso8601.h"
 #include "core/sesion.h"
+#include "core/tareas.h"
 #include "kit/app_date_field.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
@@ -117,9 +118,9 @@ OrdenServicioFormScreen::OrdenServicioFormScreen(AppState &state, std::optional<
     QPointer<OrdenServicioFormScreen> self(this);
     _editor->setAccionesGuardar({AccionGuardar{edicion ? u"Guardar cambios"_s : u"Guardar orden"_s, true,
                                                [self]() -> QCoro::Task<> {
-                                                   return self ? self->guardar() : QCoro::Task<>();
+                                                   return self ? self->guardar() : tareaTerminada();
                                                }}});
-    _editor->setCargaPropia([self]() -> QCoro::Task<> { return self ? self->cargarEmpleados() : QCoro::Task<>(); });
+    _editor->setCargaPropia([self]() -> QCoro::Task<> { return self ? self->cargarEmpleados() : tareaTerminada(); });
     _editor->setOnSalir([self] {
         if (self && self->_onCerrar)
             self->_onCerrar(false);

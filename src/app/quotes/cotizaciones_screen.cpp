@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/navigator.h"
 #include "core/sesion.h"
+#include "core/tareas.h"
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
@@ -92,12 +93,12 @@ CotizacionesScreen::CotizacionesScreen(AppState &state, std::optional<Json> coti
     QPointer<CotizacionesScreen> self(this);
     _editor->setAccionesGuardar(
         {AccionGuardar{u"Guardar como enviada"_s, true, [self]() -> QCoro::Task<> {
-                           return self ? self->confirmarGuardado(true) : QCoro::Task<>();
+                           return self ? self->confirmarGuardado(true) : tareaTerminada();
                        }},
          AccionGuardar{u"Guardar borrador"_s, false, [self]() -> QCoro::Task<> {
-                           return self ? self->confirmarGuardado(false) : QCoro::Task<>();
+                           return self ? self->confirmarGuardado(false) : tareaTerminada();
                        }}});
-    _editor->setCargaPropia([self]() -> QCoro::Task<> { return self ? self->cargarConfig() : QCoro::Task<>(); });
+    _editor->setCargaPropia([self]() -> QCoro::Task<> { return self ? self->cargarConfig() : tareaTerminada(); });
     _editor->setOnSalir([self] {
         if (self && self->_navigator)
             self->_navigator->pop();

@@ -73,6 +73,8 @@ CocinaScreen::CocinaScreen(AppState &state, Navigator *navigator, std::chrono::m
             if (self)
                 QCoro::connect(self->devolverAPreparacion(plato), self.data(), [] {});
         });
+    // A board of another width (the window, or another number of stations) measures its cards again.
+    connect(_tablero, &TableroCocina::anchoCambiado, this, [this] { QCoro::connect(redisponer(), this, [] {}); });
     _aviso = new FranjaAviso(glifo::error, &OrvaneColors::warning);
     _aviso->setObjectName(u"avisoCocinaNoActual"_s);
     _aviso->hide();
@@ -141,16 +143,20 @@ QCoro::Task<> CocinaScreen::redisponer()
     QPointer<CocinaScreen> self(this);
     const bool editar = puede(u"editar"_s);
     _editarDispuesto = editar;
-    const quint64 version = ++_version;
+    // The board shown, measured again: dropped when a newer answer is shown meanwhile, or when a
+    // later measuring of the same board was asked.
+    const quint64 version = _version;
+    const quint64 vuelta = ++_redisposiciones;
     QList<EstacionCocina> estaciones;
     for (const EstacionDispuesta &e : _tablero->estaciones())
         estaciones.append({e.nombre, e.platos});
-    auto medir = [estaciones = std::move(estaciones), m = MedidasTarjeta::actuales(), editar]() mutable {
+    const int ancho = _tablero->anchoColumna(estaciones.size());
+    auto medir = [estaciones = std::move(estaciones), m = MedidasTarjeta::actuales(ancho), editar]() mutable {
         return disponerEstaciones(std::move(estaciones), m, editar);
     };
     QList<EstacionDispuesta> tablero = co_await enSegundoPlano(std::move(medir));
-    if (self && version == _version)
-        _tablero->mostrar(std::move(tablero), editar, _ultimaLectura);
+    if (self && version == _version && vuelta == _redisposiciones)
+        _tablero->mostrar(std::move(tablero), editar, _ultimaLectura, ancho);
 }
 
 void CocinaScreen::iniciarPolling()
@@ -202,17 +208,19 @@ QCoro::Task<> CocinaScreen::cargar(bool silencioso)
     if (r) {
         const bool editar = puede(u"editar"_s);
         const quint64 version = ++_version;
-        auto medir = [estaciones = std::move(r.valor()), m = MedidasTarjeta::actuales(), editar]() mutable {
+        const int ancho = _tablero->anchoColumna(r.valor().size());
+        auto medir = [estaciones = std::move(r.valor()), m = MedidasTarjeta::actuales(ancho), editar]() mutable {
             return disponerEstaciones(std::move(estaciones), m, editar);
         };
         QList<EstacionDispuesta> tablero = co_await enSegundoPlano(std::move(medir));
         if (!self || !_area->vigente(g) || version != _version)
             co_return;
+        ++_version;  // a measuring of the older board still on its way is not shown over this one
         _editarDispuesto = editar;
         _ultimaLectura = Clock::now();
         _noActual = false;
         _area->acierto();
-        _tablero->mostrar(std::move(tablero), editar, _ultimaLectura);
+        _tablero->mostrar(std::move(tablero), editar, _ultimaLectura, ancho);
     } else if (!silencioso || _area->cargando()) {
         // A visible read failed, or a silent one took the place of a visible read still waiting.
         _area->fallo(Resultado<Json>::falloDe(r));

@@ -74,5 +74,6 @@ private:
     bool _noActual = false;
     QDateTime _ultimaLectura;
     bool _editarDispuesto = false;  // the permission the cards were measured with
-    quint64 _version = 0;           // every measuring of the board; only the newest is shown
+    quint64 _version = 0;           // every answer measured and shown; only the newest is shown
+    quint64 _redisposiciones = 0;   // every measuring again of the board shown; only the last is shown
 };

@@ -100,7 +100,7 @@ QCoro::Task<> CuentaMesaScreen::dividir()
     for (const Json &l : candidatas) {
         const qint64 id = json::integer(l, "id_detalle_cuenta_mesa");
         QString subtitulo = cantidad::formatearCantidad(json::num(l, "cantidad")) + u" × "_s
-                            + moneda::formatoMoneda(json::num(l, "precio_unitario"));
+                            + moneda::formatoMoneda(Dinero::de(l, "precio_unitario"));
         if (const QString mods = cuenta_mesa::textoModificadores(l); !mods.isEmpty())
             subtitulo += u" · "_s + mods;
         auto *fila = new CasillaLinea(cuenta_mesa::nombreItem(l), subtitulo);

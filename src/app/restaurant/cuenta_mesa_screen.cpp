@@ -199,7 +199,7 @@ public:
         if (presente(linea, "numero_tanda"))
             _tanda = u"Tanda "_s + json::str(linea, "numero_tanda");
         _detalle = cantidad::formatearCantidad(json::num(linea, "cantidad")) + u" × "_s
-                   + moneda::formatoMoneda(json::num(linea, "precio_unitario"));
+                   + moneda::formatoMoneda(Dinero::de(linea, "precio_unitario"));
         _modificadores = cuenta_mesa::textoModificadores(linea);
         _nota = json::str(linea, "nota_libre");
         _importe = moneda::formatoMoneda(cuenta_mesa::importeLinea(linea));

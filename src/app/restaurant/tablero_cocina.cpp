@@ -28,7 +28,8 @@ constexpr int kRelleno = 14;      // inside a card
 constexpr int kSeparacion = 10;   // between cards
 constexpr int kEspacioFila = 8;   // between the parts of a card
 constexpr qreal kRadio = 12;
-constexpr int kPasoColumna = ColumnaEstacion::kAncho + Metrics::kGapRowLoose;
+constexpr qreal kIconoPie = 14;
+constexpr int kEntreColumnas = Metrics::kGapRowLoose;
 const Glyph kReloj = regularGlyph(0xE19A);  // clock
 const Glyph kCheck = boldGlyph(0xE182);     // check
 const QString kDevolver = u"Devolver a preparación"_s;
@@ -59,36 +60,45 @@ qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho)
     return fm.boundingRect(QRectF(0, 0, ancho, 1e6), Qt::TextWordWrap, texto).height();
 }
 
-// Where the parts of one card go. `insignia` is the batch badge's size (empty without one).
+// The widest time a card shows, so its footer is laid out once whatever the clock says.
+const QString kTiempoMasAncho = u"hace 99h 59m"_s;
+
+// Where the parts of one card go, for a card as wide as the measures say. Every text wraps: a
+// narrow column makes a card taller, never cuts what it says.
 struct Disposicion {
     qreal alto = 0;
-    QRectF titulo, insignia, plato, modificadores, nota, pie, enlace;
+    QRectF titulo, insignia, plato, modificadores, nota, pie, lista, enlace;
 };
 
-Disposicion disponer(const QString &linea, const QString &modificadores, const QString &nota, bool conEnlace,
-                     QSizeF insignia, const MedidasTarjeta &m)
+Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
 {
     Disposicion d;
     const qreal interior = m.ancho - 2 * kRelleno;
     qreal y = kRelleno;
-    const qreal altoTitulo = std::max(QFontMetricsF(m.titulo).height(), insignia.height());
-    d.titulo = QRectF(kRelleno, y, interior - (insignia.isEmpty() ? 0 : insignia.width() + 8), altoTitulo);
+    const QSizeF insignia = t.tanda.isEmpty()
+        ? QSizeF()
+        : QSizeF(m.anchoInsignia + m.anchoCifra * qreal(t.tanda.size() - 1), m.altoInsignia);
+    const qreal anchoTitulo = interior - (insignia.isEmpty() ? 0 : insignia.width() + 8);
+    // The badge sits beside the title's first line; further lines go under that line.
+    const qreal primeraLinea = std::max(QFontMetricsF(m.titulo).height(), insignia.height());
+    const qreal margenTitulo = (primeraLinea - QFontMetricsF(m.titulo).height()) / 2;
+    d.titulo = QRectF(kRelleno, y + margenTitulo, anchoTitulo, altoTexto(m.titulo, t.titulo, anchoTitulo));
     if (!insignia.isEmpty())
-        d.insignia = QRectF(kRelleno + interior - insignia.width(), y + (altoTitulo - insignia.height()) / 2,
+        d.insignia = QRectF(kRelleno + interior - insignia.width(), y + (primeraLinea - insignia.height()) / 2,
                             insignia.width(), insignia.height());
-    y += altoTitulo + kEspacioFila;
-    const qreal altoPlato = altoTexto(m.plato, linea, interior);
+    y += std::max(primeraLinea, margenTitulo + d.titulo.height()) + kEspacioFila;
+    const qreal altoPlato = altoTexto(m.plato, t.linea, interior);
     d.plato = QRectF(kRelleno, y, interior, altoPlato);
     y += altoPlato;
-    if (!modificadores.isEmpty()) {
+    if (!t.modificadores.isEmpty()) {
         y += kEspacioFila - 2;
-        const qreal alto = altoTexto(m.modificadores, modificadores, interior);
+        const qreal alto = altoTexto(m.modificadores, t.modificadores, interior);
         d.modificadores = QRectF(kRelleno, y, interior, alto);
         y += alto;
     }
-    if (!nota.isEmpty()) {
+    if (!t.nota.isEmpty()) {
         y += kEspacioFila;
-        const qreal alto = altoTexto(m.nota, nota, interior - 20) + 16;
+        const qreal alto = altoTexto(m.nota, t.nota, interior - 20) + 16;
         d.nota = QRectF(kRelleno, y, interior, alto);
         y += alto;
     }
@@ -96,20 +106,29 @@ Disposicion disponer(const QString &linea, const QString &modificadores, const Q
     const qreal altoPie = std::max<qreal>(18, QFontMetricsF(m.pie).height());
     d.pie = QRectF(kRelleno, y, interior, altoPie);
     y += altoPie;
-    if (conEnlace) {
+    if (t.lista) {
+        // "Lista" at the footer's right, or on a line of its own when the time leaves no room.
+        QFont negrita = m.pie;
+        negrita.setWeight(QFont::Bold);
+        const qreal ancho = kIconoPie + 6 + QFontMetricsF(negrita).horizontalAdvance(u"Lista"_s) + 1;
+        const qreal tiempo = kIconoPie + 6 + QFontMetricsF(m.pie).horizontalAdvance(kTiempoMasAncho);
+        if (tiempo + kEspacioFila + ancho <= interior) {
+            d.lista = QRectF(d.pie.right() - ancho, d.pie.top(), ancho, altoPie);
+        } else {
+            y += 2;
+            d.lista = QRectF(kRelleno, y, ancho, altoPie);
+            y += altoPie;
+        }
+    }
+    if (t.conEnlace) {
         y += 6;
-        const QFontMetricsF fm(m.enlace);
-        d.enlace = QRectF(kRelleno, y, fm.horizontalAdvance(kDevolver) + 2, fm.height());
-        y += fm.height();
+        const QRectF texto =
+            QFontMetricsF(m.enlace).boundingRect(QRectF(0, 0, interior, 1e6), Qt::TextWordWrap, kDevolver);
+        d.enlace = QRectF(kRelleno, y, std::min(interior, texto.width() + 2), texto.height());
+        y += texto.height();
     }
     d.alto = y + kRelleno;
     return d;
-}
-
-Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
-{
-    const QSizeF insignia = t.tanda.isEmpty() ? QSizeF() : AppStatusBadge::naturalSize(t.tanda);
-    return disponer(t.linea, t.modificadores, t.nota, t.conEnlace, insignia, m);
 }
 
 } // namespace
@@ -156,7 +175,7 @@ TarjetaPlato TarjetaPlato::de(const PlatoCocina &plato, bool puedeEditar, const 
     return t;
 }
 
-MedidasTarjeta MedidasTarjeta::actuales()
+MedidasTarjeta MedidasTarjeta::actuales(int anchoColumna)
 {
     MedidasTarjeta m;
     m.titulo = estiloTitulo().font();
@@ -166,8 +185,13 @@ MedidasTarjeta MedidasTarjeta::actuales()
     m.pie = estiloPie().font();
     m.enlace = estiloEnlace().font();
     m.enlace.setUnderline(true);
-    m.altoInsignia = AppStatusBadge::naturalSize(u"T0"_s).height();
-    m.ancho = ColumnaEstacion::kAncho - 2 * Metrics::kGapRow;
+    const QSizeF vacia = AppStatusBadge::naturalSize(u"T"_s);
+    m.altoInsignia = vacia.height();
+    m.anchoInsignia = std::ceil(vacia.width()) + 1;
+    // The widest digit, so a measured badge is never narrower than the one drawn.
+    for (char16_t cifra = u'0'; cifra <= u'9'; ++cifra)
+        m.anchoCifra = std::max(m.anchoCifra, AppStatusBadge::naturalSize(u"T"_s + QChar(cifra)).width() - vacia.width());
+    m.ancho = anchoColumna - 2 * Metrics::kGapRow;
     return m;
 }
 
@@ -183,8 +207,7 @@ QList<EstacionDispuesta> disponerEstaciones(QList<EstacionCocina> estaciones, co
         d.tops.reserve(d.platos.size() + 1);
         double y = 0;
         for (const PlatoCocina &p : std::as_const(d.platos)) {
-            const QSizeF insignia = p.tanda ? QSizeF(1, m.altoInsignia) : QSizeF();
-            const qreal alto = disponer(lineaDe(p), modificadoresDe(p), p.nota, puedeEditar && p.lista, insignia, m).alto;
+            const qreal alto = disponer(TarjetaPlato::de(p, puedeEditar, QDateTime()), m).alto;
             d.tops << y;
             y += alto + kSeparacion;
         }
@@ -223,7 +246,9 @@ public:
     // hover is worked out anew.
     void mostrar(EstacionDispuesta *estacion, bool editar, const QDateTime &ahora)
     {
-        const std::optional<qint64> pulsado = _pulsado.first >= 0 ? _idPulsado : std::nullopt;
+        std::optional<qint64> pulsado;
+        if (_pulsado.first >= 0)
+            pulsado = _idPulsado;
         const int desplazado = estacion ? estacion->desplazado : 0;
         _estacion = nullptr;  // the range below must not write into the station being left
         _editar = editar;
@@ -350,9 +375,10 @@ protected:
     }
 
 private:
-    static MedidasTarjeta medidas()
+    // The measures the column's cards were laid out with: the board keeps each column at that width.
+    MedidasTarjeta medidas() const
     {
-        return MedidasTarjeta::actuales();
+        return MedidasTarjeta::actuales(viewport()->width() + 2 * Metrics::kGapRow);
     }
 
     void ajustarBarra(const EstacionDispuesta *estacion)
@@ -422,8 +448,7 @@ private:
             p.setPen(color);
         };
         fuente(estiloTitulo(), c.text2);
-        p.drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(estiloTitulo().font()).elidedText(t.titulo, Qt::ElideRight, d.titulo.width()));
+        p.drawText(d.titulo, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.titulo);
         if (!t.tanda.isEmpty())
             AppStatusBadge::paint(p, d.insignia, t.tanda, c.info, withAlpha(c.info, 0.12));
         fuente(estiloPlato(), c.text);
@@ -439,24 +464,23 @@ private:
             fuente(estiloNota(), c.text);
             p.drawText(d.nota.adjusted(10, 8, -10, -8), Qt::TextWordWrap, t.nota);
         }
-        const qreal icono = 14;
-        kReloj.paint(p, QRectF(d.pie.left(), d.pie.center().y() - icono / 2, icono, icono), icono, c.text3);
+        const auto icono = [&d](const QRectF &fila, qreal x) {
+            return QRectF(x, fila.center().y() - kIconoPie / 2, kIconoPie, kIconoPie);
+        };
+        kReloj.paint(p, icono(d.pie, d.pie.left()), kIconoPie, c.text3);
         fuente(estiloPie(), c.text3);
-        p.drawText(d.pie.adjusted(icono + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, t.tiempo);
+        p.drawText(d.pie.adjusted(kIconoPie + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, t.tiempo);
         if (t.lista) {
             fuente(estiloPie().withWeight(700), c.success);
-            const qreal ancho = QFontMetricsF(estiloPie().withWeight(700).font()).horizontalAdvance(u"Lista"_s);
-            p.drawText(QRectF(d.pie.right() - ancho - 1, d.pie.top(), ancho + 1, d.pie.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, u"Lista"_s);
-            kCheck.paint(p, QRectF(d.pie.right() - ancho - icono - 6, d.pie.center().y() - icono / 2, icono, icono),
-                         icono, c.success);
+            kCheck.paint(p, icono(d.lista, d.lista.left()), kIconoPie, c.success);
+            p.drawText(d.lista.adjusted(kIconoPie + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, u"Lista"_s);
         }
         if (t.conEnlace) {
             QFont f = estiloEnlace().font();
             f.setUnderline(true);
             p.setFont(f);
             p.setPen(_sobre == i && _sobreEnlace ? c.text : c.accent);
-            p.drawText(d.enlace, Qt::AlignLeft | Qt::AlignVCenter, kDevolver);
+            p.drawText(d.enlace, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, kDevolver);
         }
     }
 
@@ -476,11 +500,11 @@ ColumnaEstacion::ColumnaEstacion(Accion marcarLista, Accion devolverAPreparacion
     : QWidget(parent)
 {
     setObjectName(u"columnaEstacion"_s);
-    setFixedWidth(kAncho);
 
     _titulo = new OrvaneLabel(QString(), AppType::label().withSize(12).withWeight(700), this);
     _titulo->setObjectName(u"tituloEstacion"_s);
     _titulo->setMinimumWidth(0);
+    _titulo->setWordWrap(true);  // a long station name takes two lines in a narrow column
     _cuenta = new OrvaneLabel(QString(), AppType::label().withWeight(700), this);
     _cuenta->setObjectName(u"cuentaEstacion"_s);
     _cuenta->setAlignment(Qt::AlignCenter);
@@ -506,7 +530,7 @@ ColumnaEstacion::ColumnaEstacion(Accion marcarLista, Accion devolverAPreparacion
 
     using namespace Layouting;
     Column{
-        Row{grow(_titulo), _cuenta}.spacing(Metrics::kGapInline).margins({Metrics::kGapTight, 0, Metrics::kGapTight, 0}),
+        Row{grow(_titulo), align(_cuenta, Qt::AlignTop)}.spacing(Metrics::kGapInline).margins({Metrics::kGapTight, 0, Metrics::kGapTight, 0}),
         grow(_sinPendientes),
         grow(_lista),
     }
@@ -584,7 +608,8 @@ TableroCocina::TableroCocina(ColumnaEstacion::Accion marcarLista, ColumnaEstacio
     horizontalScrollBar()->setSingleStep(40);
 }
 
-void TableroCocina::mostrar(QList<EstacionDispuesta> estaciones, bool puedeEditar, const QDateTime &ahora)
+void TableroCocina::mostrar(QList<EstacionDispuesta> estaciones, bool puedeEditar, const QDateTime &ahora,
+                           int anchoColumna)
 {
     for (qsizetype i = 0; i < std::min(estaciones.size(), _estaciones.size()); ++i)
         if (estaciones.at(i).nombre == _estaciones.at(i).nombre)
@@ -596,12 +621,22 @@ void TableroCocina::mostrar(QList<EstacionDispuesta> estaciones, bool puedeEdita
     _editar = puedeEditar;
     _ahora = ahora;
     _base = nullptr;
+    _anchoMedido = anchoColumna;
+    _anchoPedido = 0;  // measured for an older width meanwhile: asked again
     colocar();
 }
 
 QList<ColumnaEstacion *> TableroCocina::columnas() const
 {
     return _columnas.mid(0, _enUso);
+}
+
+int TableroCocina::anchoColumna(qsizetype estaciones) const
+{
+    if (estaciones <= 0)
+        return ColumnaEstacion::kAnchoAmplio;
+    const qint64 repartido = (qint64(viewport()->width()) - (estaciones - 1) * kEntreColumnas) / estaciones;
+    return int(std::clamp<qint64>(repartido, ColumnaEstacion::kAnchoMinimo, ColumnaEstacion::kAnchoAmplio));
 }
 
 void TableroCocina::resizeEvent(QResizeEvent *e)
@@ -617,15 +652,21 @@ void TableroCocina::scrollContentsBy(int, int)
 
 void TableroCocina::colocar()
 {
+    // Columns of another width need the cards measured again; until then they keep their width.
+    const int deseado = anchoColumna(_estaciones.size());
+    if (deseado != _anchoMedido && deseado != _anchoPedido && !_estaciones.isEmpty()) {
+        _anchoPedido = deseado;
+        Q_EMIT anchoCambiado();
+    }
+    const int paso = _anchoMedido + kEntreColumnas;
     const int anchoVista = viewport()->width();
-    const qint64 total = std::max<qint64>(0, qint64(_estaciones.size()) * kPasoColumna - Metrics::kGapRowLoose);
+    const qint64 total = std::max<qint64>(0, qint64(_estaciones.size()) * paso - kEntreColumnas);
     QScrollBar *barra = horizontalScrollBar();
     barra->setRange(0, int(std::clamp<qint64>(total - anchoVista, 0, std::numeric_limits<int>::max())));
     barra->setPageStep(anchoVista);
     const int x = barra->value();
-    const qsizetype primera = std::min<qsizetype>(x / kPasoColumna, _estaciones.size());
-    const qsizetype cuantas =
-        std::min<qsizetype>(_estaciones.size() - primera, (anchoVista + x % kPasoColumna) / kPasoColumna + 1);
+    const qsizetype primera = std::min<qsizetype>(x / paso, _estaciones.size());
+    const qsizetype cuantas = std::min<qsizetype>(_estaciones.size() - primera, (anchoVista + x % paso) / paso + 1);
     while (_columnas.size() < cuantas) {
         auto *c = new ColumnaEstacion(_marcar, _devolver, viewport());
         _columnas.append(c);
@@ -642,10 +683,10 @@ void TableroCocina::colocar()
             continue;
         }
         const qsizetype i = primera + k;
+        // Sized before it takes the station, so its cards are placed for their own width.
+        c->setGeometry(int(i * paso - x), 0, _anchoMedido, viewport()->height() - Metrics::kGapTight);
         if (!mismas)
             c->mostrar(base + i, _editar, _ahora);
-        c->setGeometry(int(i * kPasoColumna - x), 0, ColumnaEstacion::kAncho,
-                       viewport()->height() - Metrics::kGapTight);
         c->show();
     }
     _primera = primera;

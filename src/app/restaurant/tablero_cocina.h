@@ -50,9 +50,12 @@ struct ORVANE_APP_EXPORT TarjetaPlato {
 struct ORVANE_APP_EXPORT MedidasTarjeta {
     QFont titulo, plato, modificadores, nota, pie, enlace;
     qreal altoInsignia = 0;
-    qreal ancho = 0;
+    qreal anchoInsignia = 0;  // a badge without its number
+    qreal anchoCifra = 0;     // what each digit of the number adds
+    qreal ancho = 0;          // of a card
 
-    static MedidasTarjeta actuales();
+    // For the cards of a column `anchoColumna` wide.
+    static MedidasTarjeta actuales(int anchoColumna);
 };
 
 // A station as the board draws it.
@@ -71,7 +74,10 @@ ORVANE_APP_EXPORT QList<EstacionDispuesta> disponerEstaciones(QList<EstacionCoci
 class ORVANE_APP_EXPORT ColumnaEstacion : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kAncho = 320;
+    // A column is as wide as the board allows up to kAnchoAmplio, and no narrower than kAnchoMinimo
+    // (then the board scrolls sideways): five stations fit side by side beside the menu at 1280.
+    static constexpr int kAnchoAmplio = 320;
+    static constexpr int kAnchoMinimo = 176;
 
     using Accion = std::function<void(const PlatoCocina &plato)>;
 
@@ -115,12 +121,20 @@ public:
     TableroCocina(ColumnaEstacion::Accion marcarLista, ColumnaEstacion::Accion devolverAPreparacion,
                   QWidget *parent = nullptr);
 
-    // A newer board. A station at the same place under the same name keeps how far it was
-    // scrolled, and the board keeps its sideways position.
-    void mostrar(QList<EstacionDispuesta> estaciones, bool puedeEditar, const QDateTime &ahora);
+    // A newer board, its cards measured for columns `anchoColumna` wide. A station at the same
+    // place under the same name keeps how far it was scrolled, and the board keeps its sideways
+    // position.
+    void mostrar(QList<EstacionDispuesta> estaciones, bool puedeEditar, const QDateTime &ahora, int anchoColumna);
     const QList<EstacionDispuesta> &estaciones() const { return _estaciones; }
     // The columns in sight, left to right.
     QList<ColumnaEstacion *> columnas() const;
+    // How wide the columns of `estaciones` stations are drawn in the board's present width.
+    int anchoColumna(qsizetype estaciones) const;
+
+Q_SIGNALS:
+    // The board's width calls for columns of another width than the cards were measured for: the
+    // cards are to be measured again (until then the columns keep the width they were measured for).
+    void anchoCambiado();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -135,6 +149,8 @@ private:
     QDateTime _ahora;
     QList<ColumnaEstacion *> _columnas;  // the pool; the first `_enUso` are shown
     qsizetype _enUso = 0;
+    int _anchoMedido = ColumnaEstacion::kAnchoAmplio;  // the columns' width the cards were measured for
+    int _anchoPedido = 0;                              // the last width asked for with anchoCambiado
     qsizetype _primera = 0;              // the station the first column shows
     const EstacionDispuesta *_base = nullptr;  // where the stations were when the columns took them
 };

@@ -196,7 +196,7 @@ public:
         const bool plato = json::str(item, "tipo_item") == u"servicio"_s;
         const qreal x0 = r.left() + Metrics::kGapInline;
         (plato ? kIconoPlato : kIconoProducto).paint(*p, QRectF(x0, r.center().y() - 9, 18, 18), 18, c.text3);
-        const QString precio = moneda::formatoMoneda(json::num(item, "precio_venta"));
+        const QString precio = moneda::formatoMoneda(Dinero::de(item, "precio_venta"));
         const QFont fp = AppType::body().font();
         const qreal anchoPrecio = QFontMetricsF(fp).horizontalAdvance(precio) + 4;
         const QRectF marca(r.right() - Metrics::kGapInline - 18, r.center().y() - 9, 18, 18);

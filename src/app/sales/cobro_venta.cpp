@@ -22,7 +22,7 @@ Json conceptoJson(const std::optional<QString> &concepto)
 }
 
 // How far above its stock a product may be sold before it counts (float noise of fractions).
-constexpr double kTolerancia = 0.000001;
+constexpr double kToleranciaStock = 0.000001;
 
 } // namespace
 
@@ -90,7 +90,7 @@ QStringList lineasSinExistencia(const QList<Json> &carrito, bool permiteNegativo
     QStringList lineas;
     for (qint64 id : orden) {
         const Producto &p = productos[id];
-        if (p.vendido - p.stock > kTolerancia)
+        if (p.vendido - p.stock > kToleranciaStock)
             lineas.append(p.nombre + u"  ·  se venden "_s + cantidad::formatearCantidad(p.vendido) + u" y hay "_s
                           + cantidad::formatearCantidad(p.stock));
     }

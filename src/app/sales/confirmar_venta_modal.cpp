@@ -4,7 +4,6 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/divider.h"
-#include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/format/text_input_formatter.h"
 #include "kit/input_box.h"
@@ -331,8 +330,7 @@ std::optional<EleccionCobro> ConfirmarVentaModal::eleccion(QString *aviso) const
     e.tipoVenta = tipoTexto(_credito);
     const Dinero efectivo = formas_pago::efectivoDe(_pagos);
     if (!_credito && efectivo > 0) {
-        if (const auto leido = cantidad::parseCantidad(_recibido->text()))
-            e.efectivoRecibido = Dinero::deReal(*leido);
+        e.efectivoRecibido = moneda::parseDinero(_recibido->text());
     }
     if (e.efectivoRecibido) {
         // Less than the cash part would record a negative change: the cashier counts again.

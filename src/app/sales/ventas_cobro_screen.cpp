@@ -102,7 +102,7 @@ QCoro::Task<bool> VentasScreen::finalizarVenta(EleccionCobro eleccion)
         QCoro::connect(cargarDatos(), this, [] {});
         QString texto = u"Venta guardada correctamente"_s;
         if (r.consolidado)
-            texto += u" · Total: "_s + moneda::formatoMoneda(json::num(*r.consolidado, "total_final"));
+            texto += u" · Total: "_s + moneda::formatoMoneda(Dinero::de(*r.consolidado, "total_final"));
         OrvaneToast::success(this, texto);
         if (eleccion.imprimir && r.venta) {
             const Json venta = *r.venta;

@@ -32,7 +32,7 @@ constexpr int kTipoBloque = QTextFormat::UserProperty + 1;
 constexpr qreal kMargenCita = 12;
 constexpr qreal kSangriaVineta = 8 + 5 + 8;
 
-TextStyle estilo(qreal size, int weight, qreal height)
+TextStyle estiloLegal(qreal size, int weight, qreal height)
 {
     TextStyle s;
     s.family = AppFonts::kText;
@@ -203,17 +203,17 @@ void DocumentoLegalTexto::construir()
         QTextBlockFormat bf;
         bf.setBottomMargin(12);
         bloque(bf, BloqueLegal::Tipo::parrafo);
-        cursor.insertText(u"Versión "_s + *_version, formato(estilo(11, 400, 0), c.text3));
+        cursor.insertText(u"Versión "_s + *_version, formato(estiloLegal(11, 400, 0), c.text3));
     }
 
-    const TextStyle parrafo = estilo(13.5, 400, 1.6);
+    const TextStyle parrafo = estiloLegal(13.5, 400, 1.6);
     for (const BloqueLegal &b : std::as_const(_bloques)) {
         QTextBlockFormat bf;
         switch (b.tipo) {
         case BloqueLegal::Tipo::espacio:
             bf.setLineHeight(10, QTextBlockFormat::FixedHeight);
             bloque(bf, b.tipo);
-            cursor.setCharFormat(formato(estilo(1, 400, 0), c.text));
+            cursor.setCharFormat(formato(estiloLegal(1, 400, 0), c.text));
             break;
         case BloqueLegal::Tipo::h1:
         case BloqueLegal::Tipo::h2:
@@ -223,7 +223,7 @@ void DocumentoLegalTexto::construir()
             lineas(bf, 1.3);
             bloque(bf, b.tipo);
             const bool h1 = b.tipo == BloqueLegal::Tipo::h1, h2 = b.tipo == BloqueLegal::Tipo::h2;
-            const TextStyle s = estilo(h1 ? 24 : h2 ? 17 : 14.5, h1 ? 800 : 700, 1.3);
+            const TextStyle s = estiloLegal(h1 ? 24 : h2 ? 17 : 14.5, h1 ? 800 : 700, 1.3);
             // The main heading takes the sidebar's deep ink; on the dark theme that ink is the
             // dialog's own background, so it takes the text colour there.
             const QColor tintaH1 = OrvaneColorsX::isDark(this) ? c.text : c.sidebarBg;
@@ -237,7 +237,7 @@ void DocumentoLegalTexto::construir()
             bf.setBottomMargin(kMargenCita + 12);
             lineas(bf, 1.5);
             bloque(bf, b.tipo);
-            tramos(b.tramos, estilo(12.5, 400, 1.5), c.text2);
+            tramos(b.tramos, estiloLegal(12.5, 400, 1.5), c.text2);
             break;
         case BloqueLegal::Tipo::vineta:
             bf.setLeftMargin(kSangriaVineta);

@@ -291,6 +291,7 @@ private:
             co_return;
         if (r) {
             _tarifas = r.valor();
+            _lista->setTarifas(*_tarifas);
             _fallo.reset();
         } else {
             _fallo = r.mensaje();
@@ -308,7 +309,6 @@ private:
         } else if (_tarifas->isEmpty()) {
             _zona->setCurrentIndex(2);
         } else {
-            _lista->setTarifas(*_tarifas);
             _zona->setCurrentIndex(3);
         }
         _lista->setOcupada(_ocupado);

@@ -123,7 +123,13 @@ QString formatoNumero(double valor, int minDecimales, int maxDecimales)
 
 double parseMonedaOCero(const QString &texto) { return cantidad::parseCantidad(texto).value_or(0); }
 
-Dinero parseDineroOCero(const QString &texto) { return Dinero::deReal(parseMonedaOCero(texto)).value_or(Dinero()); }
+std::optional<Dinero> parseDinero(const QString &texto)
+{
+    const std::optional<double> leido = cantidad::parseCantidad(texto);
+    return leido ? Dinero::deReal(*leido) : std::nullopt;
+}
+
+Dinero parseDineroOCero(const QString &texto) { return parseDinero(texto).value_or(Dinero()); }
 
 std::optional<TextEditValue> MonedaInputFormatter::formatear(const TextEditValue &nuevo) const
 {

@@ -34,7 +34,10 @@ ORVANE_APP_EXPORT QString formatoNumero(double valor, int minDecimales, int maxD
 
 // What cantidad::parseCantidad reads, or 0.
 ORVANE_APP_EXPORT double parseMonedaOCero(const QString &texto);
-// The same as an exact amount; 0 as well for a figure beyond the limit of an amount.
+// The same as an exact amount: nothing for empty or unreadable text and for a figure beyond
+// the limit of an amount.
+ORVANE_APP_EXPORT std::optional<Dinero> parseDinero(const QString &texto);
+// parseDinero, or 0.
 ORVANE_APP_EXPORT Dinero parseDineroOCero(const QString &texto);
 
 // Whole-peso fields: keeps the digits and groups them with "."; the caret stays after the

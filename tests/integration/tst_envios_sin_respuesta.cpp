@@ -1,0 +1,550 @@
+// Every creating or paying request of the program, worked through its own screen against the demo:
+// a refusal, then an answer that comes after the time-out, then the same press again. The refusal
+// leaves the form as it was and the next attempt goes with a fresh key; the lost answer tells that
+// the document may have been registered; the press after it sends the same body under the same
+// key, so the demo (which carries out each key once) holds the document once.
+#include "commerce/campo_busqueda_cliente.h"
+#include "commerce/editor_documento.h"
+#include "commerce/modal_cobro.h"
+#include "contracts/contrato_form_screen.h"
+#include "contracts/contratos_screen.h"
+#include "core/api_client.h"
+#include "core/resultado.h"
+#include "kit/app_date_field.h"
+#include "kit/app_search_bar.h"
+#include "kit/app_text_field.h"
+#include "kit/search_dropdown.h"
+#include "kit/tabla_lista.h"
+#include "orders/orden_servicio_form_screen.h"
+#include "quotes/cotizaciones_screen.h"
+#include "customers/abono_dialogos.h"
+#include "customers/cuentas_por_cobrar_screen.h"
+#include "customers/lista_cuentas.h"
+#include "restaurant/cuenta_mesa_screen.h"
+#include "sales/confirmar_venta_modal.h"
+#include "sales/ventas_screen.h"
+#include "support/demo_tiempo.h"
+#include "support/test_registry.h"
+
+#include "recorrido_demo.h"
+
+#include <QtWidgets/QLineEdit>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+class TestEnviosSinRespuesta;
+
+// One creating or paying request: how its screen is reached and filled in, and the press that
+// sends it.
+struct EnvioDocumento {
+    QString ruta;  // the request's path pattern
+    std::function<void(TestEnviosSinRespuesta &)> preparar;
+    std::function<void(TestEnviosSinRespuesta &)> pulsar;
+    QString exito;  // what the screen says once it went through; none: its dialog closes
+};
+Q_DECLARE_METATYPE(EnvioDocumento)
+
+class TestEnviosSinRespuesta : public QObject, protected RecorridoDemo {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { prepararRecorrido(); }
+    void cleanup()
+    {
+        ApiClient::setTimeScaleForTesting(1);
+        soltarRecorrido();
+    }
+    void unaRespuestaPerdida_data();
+    void unaRespuestaPerdida();
+    void carritoCambiadoEsOtraVenta();
+
+public:
+    // The home panel's register shortcut once it reads `etiqueta`.
+    QWidget *atajoDeCaja(const QString &etiqueta)
+    {
+        irA(u"INICIO"_s);
+        QWidget *atajo = nullptr;
+        waitUntil([&] {
+            asentar();
+            atajo = hijoVisible(window.get(), u"atajo_caja"_s);
+            return clienteSinPeticiones() && atajo && atajo->height() > 0 && atajo->accessibleName() == etiqueta;
+        }, qPrintable(etiqueta));
+        return atajo;
+    }
+
+    void abrirCaja()
+    {
+        const qsizetype antes = pedidos("POST", u"/api/caja/abrir"_s).size();
+        pulsar(atajoDeCaja(u"Abrir caja"_s));
+        esperar(u"abrirCaja"_s, "the opening dialog");
+        pulsar(botonDelDialogo(u"Abrir"_s));
+        QVERIFY(atajoDeCaja(u"Cerrar caja"_s));
+        QCOMPARE(pedidos("POST", u"/api/caja/abrir"_s).size(), antes + 1);
+    }
+
+    // A product of the point of sale's catalogue through the scanner.
+    void escanear(VentasScreen *pos, const QString &barras)
+    {
+        const qsizetype antes = pos->carrito().size();
+        QLineEdit *edit = pos->buscador()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, barras);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return pos->carrito().size() == antes + 1; }, qPrintable(barras)));
+    }
+
+    VentasScreen *puntoDeVenta()
+    {
+        irA(u"VENTAS"_s);
+        auto *pos = esperar<VentasScreen>({}, "the point of sale");
+        waitUntil([&] { return pos && !pos->cargando(); }, "the catalogue");
+        return pos;
+    }
+
+    // A press of the button that reads `etiqueta` in the dialog on top, once it takes presses.
+    void pulsarEnDialogo(const QString &etiqueta)
+    {
+        AppButton *b = nullptr;
+        waitUntil([&] {
+            AppModal *m = dialogoArriba();
+            b = m ? botonAunOculto(m, etiqueta) : nullptr;
+            return b && b->isEnabled() && !b->isBusy();
+        }, qPrintable(etiqueta));
+        pulsar(b);
+    }
+
+    bool mensajesToastContienen(const QString &texto) const { return mensajesToast().join(u'|').contains(texto); }
+
+    // What the program sent to the row's path, in order.
+    QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
+
+    // Types into an editor's customer search and picks the result that reads `nombre`.
+    void elegirCliente(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    {
+        auto *campo = hijoVisible<ClienteSearchField>(editor, {});
+        QVERIFY(campo);
+        QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
+        QWidget *fila = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (int i = 0; campo->panel() && i < campo->panel()->itemCount(); ++i)
+                if (json::str(campo->clientes().value(i), "nombre") == nombre)
+                    fila = campo->panel()->item(i);
+            return fila != nullptr;
+        }, qPrintable(nombre)));
+        pulsar(reinterpret_cast<QWidget *>(qobject_cast<AppSearchResultTile *>(fila)->pressable()));
+        QVERIFY(waitUntil([&] { return editor->cliente() && json::str(*editor->cliente(), "nombre") == nombre; },
+                          "the customer chosen"));
+    }
+
+    // Searches an editor's catalogue and adds the item that reads `nombre`.
+    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    {
+        const qsizetype antes = editor->carrito().size();
+        QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
+        QWidget *fila = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : editor->findChildren<QWidget *>(u"filaCatalogo"_s))
+                if (w->isVisible() && w->accessibleName() == nombre)
+                    fila = w;
+            return fila != nullptr;
+        }, qPrintable(nombre)));
+        pulsar(fila);
+        pulsar(botonDelDialogo(u"Agregar"_s));
+        QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
+    }
+
+    // The quote editor of the services business with a customer and one service.
+    CotizacionesScreen *cotizacionLista()
+    {
+        irA(u"COTIZACIONES"_s);
+        auto *cotizador = esperar<CotizacionesScreen>({}, "the quote editor");
+        EditorDocumento *editor = cotizador->editor();
+        waitUntil([&] { return !editor->cargando(); }, "the editor loads");
+        elegirCliente(editor, u"clinica"_s, u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
+        agregarDelCatalogo(editor, u"diagn"_s, u"Diagnóstico técnico"_s);
+        return cotizador;
+    }
+
+    // "Guardar borrador" of the quote editor, through its dialog.
+    void guardarBorrador()
+    {
+        auto *cotizador = esperar<CotizacionesScreen>({}, "the quote editor");
+        for (AppButton *b : cotizador->editor()->botonesGuardar())
+            if (b->label() == u"Guardar borrador"_s)
+                pulsar(b);
+        esperar(u"casillaImprimir"_s, "the save dialog");
+        pulsarEnDialogo(u"Guardar borrador"_s);
+    }
+
+    // The service order form with a customer, one service, a date and a technician.
+    OrdenServicioFormScreen *ordenLista()
+    {
+        irA(u"ORDENES_SERVICIO"_s);
+        pulsar(esperar(u"nuevaOrden"_s, "Nueva orden"));
+        auto *orden = esperar<OrdenServicioFormScreen>({}, "the order form");
+        waitUntil([&] { return !orden->editor()->cargando(); }, "the form loads");
+        elegirCliente(orden->editor(), u"clinica"_s, u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
+        agregarDelCatalogo(orden->editor(), u"preventivo"_s, u"Mantenimiento preventivo aire acondicionado"_s);
+        teclearFecha(orden->campoFecha(), demo_tiempo::hoy().addDays(1));
+        escribir(orden->campoDireccion(), u"Cra 29 # 41-20, consultorio 302"_s);
+        elegir(orden->selectorTecnico(), 0);
+        return orden;
+    }
+
+    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
+    {
+        campo->input()->setFocus();
+        campo->input()->selectAll();
+        QTest::keyClicks(campo->input(), dia.toString(u"ddMMyyyy"_s));
+        QTest::keyClick(campo->input(), Qt::Key_Return);
+    }
+
+    // Opens the detail of row 0 of the section's list.
+    void abrirPrimeraFila()
+    {
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        QVERIFY(tabla);
+        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "rows"));
+        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 1).center());
+    }
+};
+
+void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
+{
+    using T = TestEnviosSinRespuesta;
+    QTest::addColumn<EnvioDocumento>("c");
+
+    QTest::newRow("venta") << EnvioDocumento{
+        u"/api/ventas/registrar"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.abrirCaja();
+            VentasScreen *pos = t.puntoDeVenta();
+            t.escanear(pos, u"7702011000161"_s);
+            pulsar(pos->botonProcesar());
+            t.esperar<ConfirmarVentaModal>({}, "Confirmar venta");
+        },
+        [](T &t) { pulsar(t.esperar<ConfirmarVentaModal>({}, "Confirmar venta")->botonConfirmar()); },
+        u"Venta guardada correctamente"_s};
+
+    QTest::newRow("abono") << EnvioDocumento{
+        u"/api/ventas/cobrar"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CUENTAS_POR_COBRAR"_s);
+            auto *s = t.esperar<CuentasPorCobrarScreen>({}, "the receivables");
+            QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the receivables load"));
+            ListaCuentas *l = s->lista();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::cobrar).center());
+            auto *f = t.esperar<FormularioAbono>({}, "the payment dialog");
+            escribir(f->campoMonto(), u"20000"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Confirmar abono"_s); },
+        u"Abono de $ 20.000 registrado con éxito"_s};
+
+    QTest::newRow("cobro_de_mesa") << EnvioDocumento{
+        u"/api/salon/cuentas/*/cobrar"_s,
+        [](T &t) {
+            t.ingresar(u"restaurante"_s, u"resto1234"_s);
+            t.abrirCaja();
+            t.irA(u"SALON"_s);
+            pulsar(t.esperar(u"mesa104"_s, "table 4, occupied"));
+            CuentaMesaScreen *cuenta = nullptr;
+            QVERIFY(waitUntil([&] {
+                cuenta = qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top());
+                return cuenta && !cuenta->cargando() && cuenta->cuenta();
+            }, "the account page"));
+            pulsar(t.esperar(u"botonCobrar"_s, "botonCobrar"));
+            // Dishes that never reached the kitchen are asked about first.
+            QVERIFY(waitUntil([&] {
+                AppModal *m = t.dialogoArriba();
+                if (m && botonAunOculto(m, u"Cobrar igual"_s))
+                    pulsar(botonAunOculto(m, u"Cobrar igual"_s));
+                return t.esperar<ModalCobro>({}, "the charge dialog", 100) != nullptr;
+            }, "the charge dialog"));
+        },
+        [](T &t) { pulsar(t.esperar<ModalCobro>({}, "the charge dialog")->botonConfirmar()); },
+        u"Mesa cobrada"_s};
+
+    QTest::newRow("abrir_caja") << EnvioDocumento{
+        u"/api/caja/abrir"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            pulsar(t.atajoDeCaja(u"Abrir caja"_s));
+            t.esperar(u"abrirCaja"_s, "the opening dialog");
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Abrir"_s); },
+        u"Caja abierta"_s};
+
+    QTest::newRow("movimiento_de_caja") << EnvioDocumento{
+        u"/api/caja/*/movimiento"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.abrirCaja();
+            t.irA(u"MOVIMIENTOS_CAJA"_s);
+            AppButton *nuevo = nullptr;
+            QVERIFY(waitUntil([&] { return (nuevo = boton(t.window.get(), u"Nuevo movimiento"_s)) != nullptr; },
+                              "Nuevo movimiento"));
+            pulsar(nuevo);
+            QWidget *d = t.esperar(u"movimientoCaja"_s, "the movement dialog");
+            escribir(hijoVisible<AppTextField>(d, u"monto"_s), u"15000"_s);
+            escribir(hijoVisible<AppTextField>(d, u"concepto"_s), u"Pago del domicilio"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Registrar"_s); },
+        u"Movimiento registrado"_s};
+
+    QTest::newRow("cerrar_caja") << EnvioDocumento{
+        u"/api/caja/*/cerrar"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.abrirCaja();
+            pulsar(t.atajoDeCaja(u"Cerrar caja"_s));
+            QWidget *d = t.esperar(u"cerrarCaja"_s, "the close dialog");
+            escribir(hijoVisible<AppTextField>(d, u"efectivoContado"_s), u"200000"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Cerrar caja"_s); },
+        u"Caja cerrada"_s};
+
+    QTest::newRow("cierre_mensual") << EnvioDocumento{
+        u"/api/caja/*/cierre-mensual"_s,
+        [](T &t) {
+            // A month left to close, the demo's own route for everything else.
+            t.server->on("GET", u"/api/caja/1/mes-pendiente"_s,
+                         ScriptedReply::json(200, Json{{"pendiente", {{"anio", 2026}, {"mes", 11}, {"nombre_mes", "Noviembre"}}}}));
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            pulsar(t.esperar(u"cerrarMes"_s, "the month's banner"));
+            t.esperar(u"cierreMensual"_s, "the monthly close");
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Confirmar cierre"_s); },
+        u"Mes cerrado correctamente"_s};
+
+    QTest::newRow("cliente") << EnvioDocumento{
+        u"/api/clientes/"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CLIENTES"_s);
+            pulsar(t.esperar(u"nuevoCliente"_s, "Nuevo cliente"));
+            QWidget *d = t.esperar(u"clienteModal"_s, "the customer dialog");
+            for (const auto &[nombre, texto] : {std::pair{"identificacion", u"1098111222"_s},
+                                                {"nombre", u"Ferney Rojas Plata"_s}, {"telefono", u"3001112233"_s},
+                                                {"email", u"ferney@correo.co"_s}})
+                escribir(hijoVisible<AppTextField>(d, QString::fromLatin1(nombre)), texto);
+        },
+        [](T &t) { pulsar(t.esperar<AppButton>(u"guardarCliente"_s, "Guardar")); },
+        {}};
+
+    QTest::newRow("producto") << EnvioDocumento{
+        u"/api/productos/"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"PRODUCTOS"_s);
+            pulsar(t.esperar(u"nuevoProducto"_s, "Nuevo producto"));
+            QWidget *d = t.esperar(u"productoModal"_s, "the product dialog");
+            escribir(hijoVisible<AppTextField>(d, u"referencia"_s), u"TOR-316"_s);
+            escribir(hijoVisible<AppTextField>(d, u"nombre"_s), u"Tornillo inoxidable 3/16"_s);
+            escribir(hijoVisible<AppTextField>(d, u"precio"_s), u"850"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Registrar"_s); },
+        {}};
+
+    QTest::newRow("servicio") << EnvioDocumento{
+        u"/api/servicios/"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.irA(u"SERVICIOS"_s);
+            pulsar(t.esperar(u"nuevoServicio"_s, "Nuevo servicio"));
+            escribir(t.esperar<AppTextField>(u"nombreServicio"_s, "the service dialog"), u"Visita técnica"_s);
+            escribir(t.esperar<AppTextField>(u"precioVenta"_s, "the price"), u"45000"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Registrar"_s); },
+        {}};
+
+    QTest::newRow("cotizacion") << EnvioDocumento{
+        u"/api/cotizaciones/registrar"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.cotizacionLista();
+        },
+        [](T &t) { t.guardarBorrador(); },
+        u"Cotización "_s};
+
+    QTest::newRow("orden_de_servicio") << EnvioDocumento{
+        u"/api/ordenes-servicio/registrar"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.ordenLista();
+        },
+        [](T &t) { pulsar(t.esperar<OrdenServicioFormScreen>({}, "the order form")->editor()->botonesGuardar().first()); },
+        u"Orden OS-"_s};
+
+    QTest::newRow("contrato") << EnvioDocumento{
+        u"/api/contratos"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.irA(u"CONTRATOS"_s);
+            pulsar(t.esperar(u"nuevoContrato"_s, "Nuevo contrato"));
+            auto *contrato = t.esperar<ContratoFormScreen>({}, "the contract form");
+            QVERIFY(waitUntil([&] { return !contrato->editor()->cargando(); }, "the form loads"));
+            t.elegirCliente(contrato->editor(), u"hotel"_s, u"HOTEL CHICAMOCHA REAL"_s);
+            t.agregarDelCatalogo(contrato->editor(), u"hora de"_s, u"Hora de técnico especializado"_s);
+            T::teclearFecha(contrato->campoInicio(), demo_tiempo::hoy());
+            elegir(contrato->campoDiaCorte(), u"5"_s);
+        },
+        [](T &t) { pulsar(t.esperar<ContratoFormScreen>({}, "the contract form")->editor()->botonesGuardar().first()); },
+        u"Contrato "_s};
+
+    QTest::newRow("conversion_de_cotizacion") << EnvioDocumento{
+        u"/api/cotizaciones/*/convertir"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.abrirCaja();
+            t.cotizacionLista();
+            t.guardarBorrador();
+            QVERIFY(waitUntil([&] { return t.mensajesToastContienen(u"Cotización "_s); }, "the quote saved"));
+            t.irA(u"HISTORIAL_COTIZACIONES"_s);
+            t.abrirPrimeraFila();
+            pulsar(t.botonDelDialogo(u"Convertir en venta"_s));
+            t.esperar<ModalCobro>({}, "the charge dialog");
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Confirmar y convertir"_s); },
+        u"Cotización convertida"_s};
+
+    QTest::newRow("facturacion_de_orden") << EnvioDocumento{
+        u"/api/ordenes-servicio/*/facturar"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.abrirCaja();
+            t.ordenLista();
+            pulsar(t.esperar<OrdenServicioFormScreen>({}, "the order form")->editor()->botonesGuardar().first());
+            QString codigo;
+            QVERIFY(waitUntil([&] {
+                for (const QString &m : mensajesToast())
+                    if (m.startsWith(u"Orden OS-"_s) && m.endsWith(u" guardada"_s))
+                        codigo = m.section(u' ', 1, 1);
+                return !codigo.isEmpty();
+            }, "the order saved"));
+            auto *busqueda = t.esperar<AppSearchBar>({}, "the list's search");
+            QTest::keyClicks(busqueda->lineEdit(), codigo);
+            QVERIFY(waitUntil([&] {
+                auto *tabla = t.esperar<tabla::TablaLista>({}, "the list");
+                return clienteSinPeticiones() && tabla->filas() == 1;
+            }, "only the new order"));
+            for (const QString &paso : {u"Marcar en proceso"_s, u"Marcar ejecutada"_s}) {
+                t.abrirPrimeraFila();
+                pulsar(t.botonDelDialogo(paso));
+                QVERIFY(esperarToast(u"Orden marcada como "_s + paso.mid(7)));
+            }
+            t.abrirPrimeraFila();
+            pulsar(t.botonDelDialogo(u"Facturar"_s));
+            t.esperar<ModalCobro>({}, "the charge dialog");
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Confirmar y cobrar"_s); },
+        u"Orden facturada"_s};
+
+    QTest::newRow("aprobacion_de_generacion") << EnvioDocumento{
+        u"/api/contratos/generaciones/*/aprobar"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.abrirCaja();
+            t.irA(u"CONTRATOS"_s);
+            t.esperar<ContratosScreen>({}, "the contracts")->setSegmento(1);
+            t.abrirPrimeraFila();
+            pulsar(t.botonDelDialogo(u"Aprobar y facturar"_s));
+            t.esperar(u"aprobarGeneracion"_s, "the approval");
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Aprobar y facturar"_s); },
+        u"Generación aprobada"_s};
+}
+
+void TestEnviosSinRespuesta::unaRespuestaPerdida()
+{
+    QFETCH(EnvioDocumento, c);
+    c.preparar(*this);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Refused: told, and the form stays as it was.
+    server->enqueue("POST", c.ruta, ScriptedReply::json(500, Json{{"error", "Error interno del servidor"}}));
+    c.pulsar(*this);
+    QVERIFY(esperarToast(u"Error interno del servidor"_s));
+    QVERIFY(waitUntilClientIdle());
+
+    // An answer that comes after the time-out (20 s, read here as 1 s).
+    server->holdNext("POST", c.ruta);
+    ApiClient::setTimeScaleForTesting(0.05);
+    c.pulsar(*this);
+    QVERIFY(esperarToast(resultado::textoDesenlaceIncierto()));
+    ApiClient::setTimeScaleForTesting(1);
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
+
+    // The same press again.
+    c.pulsar(*this);
+    if (c.exito.isEmpty())
+        QVERIFY2(waitUntil([&] { return !dialogoArriba(); }, "the dialog closes"), qPrintable(mensajesToast().join(u'|')));
+    else
+        QVERIFY(waitUntil([&] { return mensajesToastContienen(c.exito); }, qPrintable(c.exito)));
+    const QList<RecordedRequest> e = enviadas(c.ruta);
+    QCOMPARE(e.size(), 3);
+    for (const RecordedRequest &r : e)
+        QCOMPARE(r.body, e[0].body);
+    QVERIFY(e[0].header("Idempotency-Key").startsWith("fe-"));
+    QVERIFY(e[1].header("Idempotency-Key") != e[0].header("Idempotency-Key"));
+    QCOMPARE(e[2].header("Idempotency-Key"), e[1].header("Idempotency-Key"));
+    // The demo answered the repeat with the document it had made for the lost answer: one document.
+    QVERIFY(e[1].answerStatus == 200 || e[1].answerStatus == 201);
+    QCOMPARE(e[2].answerBody, e[1].answerBody);
+    sinRutasDesconocidas();
+}
+
+void TestEnviosSinRespuesta::carritoCambiadoEsOtraVenta()
+{
+    ingresar(u"demo"_s, u"demo1234"_s);
+    abrirCaja();
+    VentasScreen *pos = puntoDeVenta();
+    const QString ruta = u"/api/ventas/registrar"_s;
+    // Charges the cart and loses the answer; the cashier leaves the dialog.
+    const auto respuestaPerdida = [&] {
+        pulsar(pos->botonProcesar());
+        server->holdNext("POST", ruta);
+        ApiClient::setTimeScaleForTesting(0.05);
+        pulsar(esperar<ConfirmarVentaModal>({}, "Confirmar venta")->botonConfirmar());
+        QVERIFY(esperarToast(resultado::textoDesenlaceIncierto()));
+        ApiClient::setTimeScaleForTesting(1);
+        server->releaseHeld();
+        pulsar(botonDelDialogo(u"Cancelar"_s));
+        QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the dialog closes"));
+    };
+    const auto vender = [&] {
+        pulsar(pos->botonProcesar());
+        pulsar(esperar<ConfirmarVentaModal>({}, "Confirmar venta")->botonConfirmar());
+        QVERIFY(waitUntil([&] { return pos->carrito().isEmpty(); }, "sold"));
+    };
+
+    // Another product in the cart: another sale, under its own key.
+    escanear(pos, u"7702011000161"_s);
+    respuestaPerdida();
+    escanear(pos, u"7702011000284"_s);
+    vender();
+    QList<RecordedRequest> e = enviadas(ruta);
+    QCOMPARE(e.size(), 2);
+    QVERIFY(e[1].body != e[0].body);
+    QVERIFY(e[1].header("Idempotency-Key") != e[0].header("Idempotency-Key"));
+
+    // A cart emptied by hand and filled again alike is a new sale too.
+    escanear(pos, u"7702011000161"_s);
+    respuestaPerdida();
+    pulsar(esperar(u"quitarLinea"_s, "the line's remove button"));
+    QVERIFY(waitUntil([&] { return pos->carrito().isEmpty(); }, "the cart emptied"));
+    escanear(pos, u"7702011000161"_s);
+    vender();
+    e = enviadas(ruta);
+    QCOMPARE(e.size(), 4);
+    QCOMPARE(e[3].body, e[2].body);
+    QVERIFY(e[3].header("Idempotency-Key") != e[2].header("Idempotency-Key"));
+}
+
+ORVANE_TEST(TestEnviosSinRespuesta)
+#include "tst_envios_sin_respuesta.moc"
