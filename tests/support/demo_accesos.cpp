@@ -47,7 +47,7 @@ struct LibroAccesos {
     }
 };
 
-ScriptedReply rechazo(int status, const char *error)
+ScriptedReply rechazoAcceso(int status, const char *error)
 {
     return ScriptedReply::json(status, Json{{"error", error}});
 }
@@ -232,24 +232,24 @@ bool DemoAccesos::install(const DemoArea &area)
     // ---- Accounts ------------------------------------------------------------------------------
     area.ruta("GET", u"/api/usuarios/*"_s, [propio](const RecordedRequest &r) {
         NegocioAccesos *n = propio(r, segmentoFinalDemo(r));
-        return n ? paginaUsuarios(*n, r) : rechazo(403, "No tienes acceso a este negocio");
+        return n ? paginaUsuarios(*n, r) : rechazoAcceso(403, "No tienes acceso a este negocio");
     });
     area.ruta("POST", u"/api/usuarios/"_s, [libro, delUsuario, sesionDe](const RecordedRequest &r) {
         return libro->respondidas.unaVez(r, [&] {
             NegocioAccesos *n = delUsuario(r);
             const Json body = r.json();
             if (!n || !body.is_object() || json::integer(body, "id_negocio") != json::integer(sesionDe(r), "id_negocio"))
-                return rechazo(403, "No tienes acceso a este negocio");
+                return rechazoAcceso(403, "No tienes acceso a este negocio");
             const QString username = json::str(body, "username").trimmed();
             if (username.isEmpty() || json::str(body, "password").isEmpty())
-                return rechazo(400, "Usuario y contraseña son obligatorios");
+                return rechazoAcceso(400, "Usuario y contraseña son obligatorios");
             if (json::str(body, "password").size() < 6)
-                return rechazo(400, "La contraseña debe tener al menos 6 caracteres");
+                return rechazoAcceso(400, "La contraseña debe tener al menos 6 caracteres");
             if (libro->usernameEnUso(username))
-                return rechazo(409, "Ese nombre de usuario ya está en uso");
+                return rechazoAcceso(409, "Ese nombre de usuario ya está en uso");
             const Json *rol = LibroAccesos::porId(n->roles, "id_rol", json::integer(body, "id_rol"));
             if (!rol)
-                return rechazo(400, "El rol elegido no existe en este negocio");
+                return rechazoAcceso(400, "El rol elegido no existe en este negocio");
             const qint64 id = ++libro->siguienteUsuario;
             Json cuenta{{"id_usuario", id},
                         {"codigo_comercial", json::toStd(u"USR-%1"_s.arg(n->usuarios.size() + 1, 4, 10, QLatin1Char('0')))},
@@ -271,17 +271,17 @@ bool DemoAccesos::install(const DemoArea &area)
         Json *cuenta = n ? LibroAccesos::porId(n->usuarios, "id_usuario", segmentoFinalDemo(r)) : nullptr;
         const Json body = r.json();
         if (!cuenta || !body.is_object())
-            return rechazo(404, "Cuenta no encontrada");
+            return rechazoAcceso(404, "Cuenta no encontrada");
         if (esSistema(*cuenta))
-            return rechazo(403, "La cuenta de soporte no se puede modificar");
+            return rechazoAcceso(403, "La cuenta de soporte no se puede modificar");
         const bool propia = json::integer(*cuenta, "id_usuario") == json::integer(sesionDe(r), "id_usuario");
         if (propia && body.value("activo", true) == false)
-            return rechazo(400, "No puedes desactivar tu propia cuenta");
+            return rechazoAcceso(400, "No puedes desactivar tu propia cuenta");
         const Json *rol = LibroAccesos::porId(n->roles, "id_rol", json::integer(body, "id_rol"));
         if (!rol)
-            return rechazo(400, "El rol elegido no existe en este negocio");
+            return rechazoAcceso(400, "El rol elegido no existe en este negocio");
         if (body.contains("password") && json::str(body, "password").size() < 6)
-            return rechazo(400, "La contraseña debe tener al menos 6 caracteres");
+            return rechazoAcceso(400, "La contraseña debe tener al menos 6 caracteres");
         if (const QString nombre = json::str(body, "nombre_completo").trimmed(); !nombre.isEmpty())
             (*cuenta)["nombre_completo"] = json::toStd(nombre);
         (*cuenta)["id_rol"] = (*rol)["id_rol"];
@@ -298,7 +298,7 @@ bool DemoAccesos::install(const DemoArea &area)
         NegocioAccesos *n = delUsuario(r);
         Json *cuenta = n ? LibroAccesos::porId(n->usuarios, "id_usuario", segmentoFinalDemo(r, 1)) : nullptr;
         if (!cuenta)
-            return rechazo(404, "Cuenta no encontrada");
+            return rechazoAcceso(404, "Cuenta no encontrada");
         Json out{{"nombre", (*cuenta)["nombre_completo"]}, {"bloqueado", false}};
         if (esSistema(*cuenta)) {
             out["bloqueado"] = true;
@@ -318,9 +318,9 @@ bool DemoAccesos::install(const DemoArea &area)
         NegocioAccesos *n = delUsuario(r);
         Json *cuenta = n ? LibroAccesos::porId(n->usuarios, "id_usuario", segmentoFinalDemo(r)) : nullptr;
         if (!cuenta)
-            return rechazo(404, "Cuenta no encontrada");
+            return rechazoAcceso(404, "Cuenta no encontrada");
         if (esSistema(*cuenta) || json::integer(*cuenta, "id_usuario") == json::integer(sesionDe(r), "id_usuario"))
-            return rechazo(403, "Esta cuenta no se puede eliminar");
+            return rechazoAcceso(403, "Esta cuenta no se puede eliminar");
         const QString quien = u"@"_s + json::str(*cuenta, "username");
         if (cuenta->value("ultimo_acceso", Json()).is_null()) {
             const qint64 id = json::integer(*cuenta, "id_usuario");
@@ -339,11 +339,11 @@ bool DemoAccesos::install(const DemoArea &area)
         NegocioAccesos *n = delUsuario(r);
         Json *cuenta = n ? LibroAccesos::porId(n->usuarios, "id_usuario", segmentoFinalDemo(r, 1)) : nullptr;
         if (!cuenta)
-            return rechazo(404, "Cuenta no encontrada");
+            return rechazoAcceso(404, "Cuenta no encontrada");
         if (esSistema(*cuenta) || json::integer(*cuenta, "id_usuario") == json::integer(sesionDe(r), "id_usuario"))
-            return rechazo(403, "No puedes restablecer la contraseña de esta cuenta");
+            return rechazoAcceso(403, "No puedes restablecer la contraseña de esta cuenta");
         if (!cuenta->value("activo", true))
-            return rechazo(400, "La cuenta está desactivada");
+            return rechazoAcceso(400, "La cuenta está desactivada");
         anotar(*n, sesionDe(r), "RESETEAR_PASSWORD", "USUARIO",
                u"Restableció la contraseña de @"_s + json::str(*cuenta, "username"));
         return ScriptedReply::json(200, Json{{"password_temporal", json::toStd(passwordTemporal())},
@@ -354,7 +354,7 @@ bool DemoAccesos::install(const DemoArea &area)
     area.ruta("GET", u"/api/roles/*"_s, [propio](const RecordedRequest &r) {
         NegocioAccesos *n = propio(r, segmentoFinalDemo(r));
         if (!n)
-            return rechazo(403, "No tienes acceso a este negocio");
+            return rechazoAcceso(403, "No tienes acceso a este negocio");
         Json roles = Json::array();
         for (const Json &rol : n->roles)
             roles.push_back(rolPublico(*n, rol));
@@ -365,9 +365,9 @@ bool DemoAccesos::install(const DemoArea &area)
     const auto leerRol = [](const Json &body, Json &rol) -> std::optional<ScriptedReply> {
         const QString nombre = json::str(body, "nombre").trimmed();
         if (nombre.isEmpty())
-            return rechazo(400, "El nombre del rol es obligatorio");
+            return rechazoAcceso(400, "El nombre del rol es obligatorio");
         if (!body.value("permisos", Json::object()).is_object())
-            return rechazo(400, "Permisos inválidos");
+            return rechazoAcceso(400, "Permisos inválidos");
         rol["nombre"] = json::toStd(nombre);
         const QString descripcion = json::str(body, "descripcion").trimmed();
         rol["descripcion"] = descripcion.isEmpty() ? Json() : Json(json::toStd(descripcion));
@@ -385,9 +385,9 @@ bool DemoAccesos::install(const DemoArea &area)
             NegocioAccesos *n = delUsuario(r);
             const Json body = r.json();
             if (!n || !body.is_object() || json::integer(body, "id_negocio") != json::integer(sesionDe(r), "id_negocio"))
-                return rechazo(403, "No tienes acceso a este negocio");
+                return rechazoAcceso(403, "No tienes acceso a este negocio");
             if (nombreTomado(*n, body, 0))
-                return rechazo(409, "Ya existe un rol con ese nombre");
+                return rechazoAcceso(409, "Ya existe un rol con ese nombre");
             Json rol{{"id_rol", ++libro->siguienteRol}, {"es_sistema", false}};
             if (const auto error = leerRol(body, rol))
                 return *error;
@@ -401,11 +401,11 @@ bool DemoAccesos::install(const DemoArea &area)
         Json *rol = n ? LibroAccesos::porId(n->roles, "id_rol", segmentoFinalDemo(r)) : nullptr;
         const Json body = r.json();
         if (!rol || !body.is_object())
-            return rechazo(404, "Rol no encontrado");
+            return rechazoAcceso(404, "Rol no encontrado");
         if (rol->value("es_sistema", false))
-            return rechazo(403, "Los roles del sistema no se pueden editar");
+            return rechazoAcceso(403, "Los roles del sistema no se pueden editar");
         if (nombreTomado(*n, body, json::integer(*rol, "id_rol")))
-            return rechazo(409, "Ya existe un rol con ese nombre");
+            return rechazoAcceso(409, "Ya existe un rol con ese nombre");
         Json nuevo = *rol;
         if (const auto error = leerRol(body, nuevo))
             return *error;
@@ -423,11 +423,11 @@ bool DemoAccesos::install(const DemoArea &area)
         const qint64 id = segmentoFinalDemo(r);
         Json *rol = n ? LibroAccesos::porId(n->roles, "id_rol", id) : nullptr;
         if (!rol)
-            return rechazo(404, "Rol no encontrado");
+            return rechazoAcceso(404, "Rol no encontrado");
         if (rol->value("es_sistema", false))
-            return rechazo(403, "Los roles del sistema no se pueden eliminar");
+            return rechazoAcceso(403, "Los roles del sistema no se pueden eliminar");
         if (usuariosConRol(*n, id) > 0)
-            return rechazo(409, "El rol tiene usuarios asignados. Reasígnalos antes de eliminarlo.");
+            return rechazoAcceso(409, "El rol tiene usuarios asignados. Reasígnalos antes de eliminarlo.");
         const QString nombre = json::str(*rol, "nombre");
         n->roles.erase(std::remove_if(n->roles.begin(), n->roles.end(),
                                       [id](const Json &x) { return json::integer(x, "id_rol") == id; }),
@@ -439,7 +439,7 @@ bool DemoAccesos::install(const DemoArea &area)
     // ---- Audit log -----------------------------------------------------------------------------
     area.ruta("GET", u"/api/auditoria/*"_s, [propio](const RecordedRequest &r) {
         NegocioAccesos *n = propio(r, segmentoFinalDemo(r));
-        return n ? paginaAuditoria(*n, r) : rechazo(403, "No tienes acceso a este negocio");
+        return n ? paginaAuditoria(*n, r) : rechazoAcceso(403, "No tienes acceso a este negocio");
     });
     return true;
 }

@@ -17,7 +17,7 @@ const Glyph kNeutro = regularGlyph(0xE18A);     // circle
 
 using tabla::Celda;
 
-QString textoDe(const Json &registro, const char *clave, const QString &siFalta)
+QString textoMovimiento(const Json &registro, const char *clave, const QString &siFalta)
 {
     const Json *v = json::find(registro, clave);
     return v && !v->is_null() ? json::text(*v) : siFalta;
@@ -27,27 +27,27 @@ QList<tabla::Columna> columnasAuditoria()
 {
     return {
         {u"FECHA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(textoDe(m, "fecha", u"-"_s), AppType::caption()); }, 0, true},
+         [](const Json &m) { return Celda::linea(textoMovimiento(m, "fecha", u"-"_s), AppType::caption()); }, 0, true},
         {u"USUARIO"_s, 22, {}, Qt::AlignLeft,
          [](const Json &m) {
-             const QString quien = textoDe(m, "usuario_nombre", u"Sistema"_s);
+             const QString quien = textoMovimiento(m, "usuario_nombre", u"Sistema"_s);
              Celda c = Celda::linea(quien, AppType::title().withWeight(700)).conIcono(kPersona, quien);
              c.tono = &OrvaneColors::text;
              return c;
          }},
         {u"ACCIÓN"_s, 14, {}, Qt::AlignLeft,
          [](const Json &m) {
-             const AccionAuditoria a = AccionAuditoria::de(textoDe(m, "accion", QString()));
+             const AccionAuditoria a = AccionAuditoria::de(textoMovimiento(m, "accion", QString()));
              Celda c = Celda::linea(a.etiqueta, AppType::body().withWeight(600), a.tono).conIcono(a.icono, a.etiqueta);
              c.tono = a.tono;
              return c;
          },
          0, true},
         {u"DETALLE"_s, 36, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(textoDe(m, "descripcion", u"-"_s), AppType::body()); }},
+         [](const Json &m) { return Celda::linea(textoMovimiento(m, "descripcion", u"-"_s), AppType::body()); }},
         {u"ENTIDAD"_s, 12, {}, Qt::AlignLeft,
          [](const Json &m) {
-             const QString codigo = textoDe(m, "entidad", QString());
+             const QString codigo = textoMovimiento(m, "entidad", QString());
              Celda c = Celda::insignia(codigo.isEmpty() ? u"-"_s : EntidadAuditoria::etiquetaDe(codigo),
                                        &OrvaneColors::text2, 0.08);
              c.anchoMaximo = 160;

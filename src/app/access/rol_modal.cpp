@@ -40,7 +40,7 @@ const QStringList &accionesMatriz()
     return a;
 }
 
-QString textoDe(const Json &registro, const char *clave)
+QString textoRol(const Json &registro, const char *clave)
 {
     const Json *v = json::find(registro, clave);
     return v && !v->is_null() ? json::text(*v) : QString();
@@ -236,8 +236,8 @@ void mostrarSeleccion(DialogoRol &d)
 
 QWidget *filaSeccion(const std::shared_ptr<DialogoRol> &d, const Json &seccion)
 {
-    const QString codigo = textoDe(seccion, "codigo");
-    QString label = textoDe(seccion, "label");
+    const QString codigo = textoRol(seccion, "codigo");
+    QString label = textoRol(seccion, "label");
     if (label.isEmpty())
         label = codigo;
     auto *fila = new SeccionRow;
@@ -397,7 +397,7 @@ QList<GrupoPermisos> RolModal::grupos(const Json &catalogo)
     for (const Json &s : catalogo) {
         if (!s.is_object())
             continue;
-        QString grupo = textoDe(s, "grupo");
+        QString grupo = textoRol(s, "grupo");
         if (!json::find(s, "grupo") || json::find(s, "grupo")->is_null())
             grupo = u"OTROS"_s;
         auto it = std::find_if(out.begin(), out.end(), [&](const GrupoPermisos &g) { return g.nombre == grupo; });
@@ -457,11 +457,11 @@ void RolModal::show(Json catalogo, QWidget *context, OnSaved onSaved, AppState &
     body->setObjectName(u"rolModal"_s);
     d->body = body;
     d->nombre = new AppTextField(u"NOMBRE DEL ROL"_s, {.hint = u"Nombre del rol"_s, .icon = kNombreRol,
-                                                       .text = d->rol ? textoDe(*d->rol, "nombre") : QString()});
+                                                       .text = d->rol ? textoRol(*d->rol, "nombre") : QString()});
     d->nombre->setObjectName(u"nombreRol"_s);
     d->descripcion = new AppTextField(u"DESCRIPCIÓN (opcional)"_s,
                                       {.hint = u"Para qué sirve este rol"_s,
-                                       .text = d->rol ? textoDe(*d->rol, "descripcion") : QString()});
+                                       .text = d->rol ? textoRol(*d->rol, "descripcion") : QString()});
     d->descripcion->setObjectName(u"descripcionRol"_s);
     auto *campos = new QWidget;
     auto *fila = new QHBoxLayout(campos);
