@@ -9,11 +9,14 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"
+#include "core/navigator.h"
+#include "reports/reporte_viewer_screen.h"
 #include "core/secciones.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -55,6 +58,7 @@ private Q_SLOTS:
     void cajaIlegibleOfreceReintentar();
     void cierreMensualDelMesAnterior();
     void seccionDeReportesLlevaLaTarjeta();
+    void verDetalleAbreElVisor();
 
 private:
     void cargar(const Json &caja, const Json &pendiente);
@@ -67,7 +71,7 @@ void TestCajaPanel::init()
 {
     prepararEntorno({.token = u"tok-demo"_s, .ventana = {1000, 700}});
     state->read<AuthNotifier>().setState(sesionPanel(true));
-    panel = new CajaPanel(*state, window.get());
+    panel = new CajaPanel(*state, nullptr, window.get());
     panel->setGeometry(20, 20, 900, 400);
     window->show();
 }
@@ -248,6 +252,39 @@ void TestCajaPanel::seccionDeReportesLlevaLaTarjeta()
     // Shown, it reads the register and the pending month for the card.
     QTRY_VERIFY(textos(reportes.get()).contains(u"Cierre mensual pendiente: Noviembre de 2025"_s));
     QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 1);
+}
+
+void TestCajaPanel::verDetalleAbreElVisor()
+{
+    auto *navegador = new Navigator(window.get());
+    navegador->setGeometry(0, 0, 1000, 700);
+    navegador->push(new QWidget);
+    auto *conNavegador = new CajaPanel(*state, navegador, window.get());
+    conNavegador->setGeometry(20, 20, 900, 400);
+    conNavegador->show();
+    const Json caja{{"id_caja_sesion", 41}, {"base_inicial", 150000}, {"fecha_apertura", "2026-01-15T08:30:00"}};
+    cargar(caja, Json());
+
+    // No movements to be had: the error, and no page.
+    server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(500, Json{{"error", "fallo"}}));
+    QTest::mouseClick(botonAsentado(conNavegador, u"Ver detalle"_s), Qt::LeftButton);
+    QVERIFY(esperarToast(u"No se pudo cargar el detalle"_s));
+    QCOMPARE(navegador->depth(), 1);
+
+    // The movements: the viewer with the report alone, under the product's label.
+    server->on("GET", u"/api/caja/41/detalle"_s,
+               ScriptedReply::json(200, Json{{"titulo", "Movimientos de caja"},
+                                             {"columnas", Json::array({Json{{"clave", "concepto"}, {"etiqueta", "Concepto"}}})},
+                                             {"filas", Json::array({Json{{"concepto", "Venta FV-1001"}}})},
+                                             {"meta", Json{{"saldo_esperado", 150000}, {"diferencia", nullptr}}}}));
+    QTest::mouseClick(botonAsentado(conNavegador, u"Ver detalle"_s), Qt::LeftButton);
+    QTRY_COMPARE(navegador->depth(), 2);
+    auto *visor = qobject_cast<ReporteViewerScreen *>(navegador->top());
+    QVERIFY(visor);
+    QCOMPARE(visor->data().titulo, u"Movimientos de caja"_s);
+    QCOMPARE(visor->tablaPrincipal()->textoCelda(0, 0), u"Venta FV-1001"_s);
+    QVERIFY(visor->data().arqueoCaja());
+    QCOMPARE(server->count("GET", u"/api/caja/41/detalle"_s), 2);
 }
 
 ORVANE_TEST(TestCajaPanel)

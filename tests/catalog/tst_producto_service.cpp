@@ -25,7 +25,7 @@ struct ProductoPeticionCase {
     Json body;              // expected JSON body; discarded value for no body
 };
 
-enum class Op { Guardar, Editar, Eliminar, Eliminable, Lote };
+enum class Op { Guardar, Editar, Eliminar, Eliminable };
 
 struct ProductoEscrituraCase {
     Op op;
@@ -65,15 +65,6 @@ Json sinCuerpoProducto()
     return Json(Json::value_t::discarded);
 }
 
-Json paginaAjustesComoJson(const PaginaAjustes &p)
-{
-    Json ids = Json::array();
-    for (const auto &d : p.items)
-        ids.push_back(d.idAjuste);
-    return Json{{"ids", ids}, {"total", p.total}, {"page", p.page}, {"per_page", p.perPage},
-                {"total_pages", p.totalPages}, {"stats", p.stats}};
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(ProductoPeticionCase)
@@ -100,7 +91,6 @@ private Q_SLOTS:
 void TestProductoService::peticiones_data()
 {
     QTest::addColumn<ProductoPeticionCase>("c");
-    const Json lote{{"id_negocio", 7}, {"motivo", "Conteo"}, {"modo", "conteo"}, {"lineas", Json::array()}};
     QTest::newRow("productos") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchProductos(7)); }, "GET",
                                                u"/api/productos/7"_s, {}, sinCuerpoProducto()};
     QTest::newRow("inventario_por_defecto")
@@ -136,19 +126,6 @@ void TestProductoService::peticiones_data()
                                               u"/api/productos/12"_s, {}, sinCuerpoProducto()};
     QTest::newRow("eliminable") << ProductoPeticionCase{[] { awaitTask(ProductoService::checkEliminable(12)); }, "GET",
                                                 u"/api/productos/12/eliminable"_s, {}, sinCuerpoProducto()};
-    QTest::newRow("ajustes_sin_sede")
-        << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 1, QString())); }, "GET",
-                        u"/api/productos/ajustes/7?page=1&per_page=50&search=&sort_by=fecha&ascending=false"_s, {},
-                        sinCuerpoProducto()};
-    QTest::newRow("ajustes_con_sede")
-        << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchAjustes(7, 3, 2, u"conteo mayo"_s)); }, "GET",
-                        u"/api/productos/ajustes/7?page=2&per_page=50&search=conteo%20mayo&sort_by=fecha"
-                        "&ascending=false&id_sede=3"_s, {}, sinCuerpoProducto()};
-    QTest::newRow("ajuste_detalle") << ProductoPeticionCase{[] { awaitTask(ProductoService::fetchAjusteDetalle(41)); },
-                                                    "GET", u"/api/productos/ajustes/detalle/41"_s, {}, sinCuerpoProducto()};
-    QTest::newRow("ajuste_lote")
-        << ProductoPeticionCase{[lote] { awaitTask(ProductoService::registrarAjusteLote(lote)); }, "POST",
-                        u"/api/productos/ajuste/lote"_s, "*", lote};
 }
 
 void TestProductoService::peticiones()
@@ -238,16 +215,6 @@ void TestProductoService::escrituras_data()
     QTest::newRow("eliminable_404") << ProductoEscrituraCase{Op::Eliminable, R::json(404, Json::object()), false, {}};
     QTest::newRow("eliminable_sin_respuesta")
         << ProductoEscrituraCase{Op::Eliminable, R::dropped(), false, u"Error de conexión: "_s};
-    // Batch: 200 or 201; `message`, then `error`; its fixed text only beside a failure.
-    QTest::newRow("lote_200_sin_mensaje") << ProductoEscrituraCase{Op::Lote, R::json(200, Json::object()), true, {}};
-    QTest::newRow("lote_201_mensaje")
-        << ProductoEscrituraCase{Op::Lote, R::json(201, Json{{"message", "Ajuste registrado"}}), true,
-                         u"Ajuste registrado"_s};
-    QTest::newRow("lote_400_error")
-        << ProductoEscrituraCase{Op::Lote, R::json(400, Json{{"error", "Stock insuficiente"}}), false,
-                         u"Stock insuficiente"_s};
-    QTest::newRow("lote_500_sin_mensaje")
-        << ProductoEscrituraCase{Op::Lote, R::json(500, Json::object()), false, u"Error al registrar el ajuste"_s};
 }
 
 void TestProductoService::escrituras()
@@ -260,7 +227,6 @@ void TestProductoService::escrituras()
     case Op::Editar: r = awaitTask(ProductoService::saveProducto(kProducto, 12)); break;
     case Op::Eliminar: r = awaitTask(ProductoService::deleteProducto(12)); break;
     case Op::Eliminable: r = awaitTask(ProductoService::checkEliminable(12)); break;
-    case Op::Lote: r = awaitTask(ProductoService::registrarAjusteLote(Json::object())); break;
     }
     QCOMPARE(r.ok(), c.success);
     const QString message = r.mensaje();
@@ -283,11 +249,6 @@ void TestProductoService::guardarDevuelveData()
     const Json answer{{"nombre", "Tubo"}, {"bloqueado", false}, {"puede_eliminar", false}, {"motivo", "Tiene ventas"}};
     server->on("GET", u"/api/productos/12/eliminable"_s, ScriptedReply::json(200, answer));
     QCOMPARE(awaitTask(ProductoService::checkEliminable(12)).valor(), answer);
-
-    // The batch answers what it registered.
-    const Json lote{{"message", "Ajuste registrado"}, {"aplicados", 3}, {"codigo", "AJ-9"}};
-    server->on("POST", u"/api/productos/ajuste/lote"_s, ScriptedReply::json(201, lote));
-    QCOMPARE(awaitTask(ProductoService::registrarAjusteLote(Json::object())).valor(), lote);
 }
 
 void TestProductoService::lecturas_data()
@@ -307,15 +268,6 @@ void TestProductoService::lecturas_data()
             [](const PaginaRegistros &p) { return p.respuesta; });
     };
     auto barras = [] { return valorOFallo(awaitTask(CatalogoService::buscarPorCodigoBarras(7, u"770"_s)), mismo); };
-    auto ajustes = [] {
-        return valorOFallo(awaitTask(ProductoService::fetchAjustes(7, std::nullopt, 4, {})), paginaAjustesComoJson);
-    };
-    auto detalle = [] {
-        return valorOFallo(awaitTask(ProductoService::fetchAjusteDetalle(41)), [](const AjusteDocumento &d) {
-            return Json{{"id", d.idAjuste}, {"lineas", d.lineas.size()}};
-        });
-    };
-    const Json sinAjustes("fallo");
 
     QTest::newRow("productos_lista") << ProductoLecturaCase{productos, R::json(200, lista), lista};
     QTest::newRow("productos_objeto") << ProductoLecturaCase{productos, R::json(200, pagina), "fallo"};
@@ -332,38 +284,6 @@ void TestProductoService::lecturas_data()
         << ProductoLecturaCase{barras, R::json(200, Json{{"id_producto", 5}}), Json{{"id_producto", 5}}};
     QTest::newRow("barras_404") << ProductoLecturaCase{barras, R::json(404, Json{{"error", "No encontrado"}}), "fallo"};
     QTest::newRow("barras_lista") << ProductoLecturaCase{barras, R::json(200, lista), "fallo"};
-    QTest::newRow("ajustes_defectos")
-        << ProductoLecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}], "total": 1})")),
-                       Json{{"ids", {5}}, {"total", 1}, {"page", 4}, {"per_page", 50}, {"total_pages", 1},
-                            {"stats", Json::object()}}};
-    QTest::newRow("ajustes_completos")
-        << ProductoLecturaCase{ajustes,
-                       R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"id_ajuste": 6}], "total": 52,
-                           "page": 4, "per_page": 2, "total_pages": 26, "stats": {"documentos": 52, "neto": 3}})")),
-                       Json::parse(R"({"ids": [5, 6], "total": 52, "page": 4, "per_page": 2, "total_pages": 26,
-                           "stats": {"documentos": 52, "neto": 3}})")};
-    QTest::newRow("ajustes_nulos")
-        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", nullptr}, {"stats", nullptr}}),
-                       Json{{"ids", Json::array()}, {"total", 0}, {"page", 4}, {"per_page", 50}, {"total_pages", 1},
-                            {"stats", Json::object()}}};
-    QTest::newRow("ajustes_items_no_lista")
-        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", Json::object()}}), sinAjustes};
-    QTest::newRow("ajustes_stats_no_mapa")
-        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", Json::array()}, {"stats", {1}}}), sinAjustes};
-    QTest::newRow("ajustes_documento_ilegible")
-        << ProductoLecturaCase{ajustes, R::json(200, Json::parse(R"({"items": [{"id_ajuste": 5}, {"codigo": "x"}]})")),
-                       sinAjustes};
-    QTest::newRow("ajustes_500") << ProductoLecturaCase{ajustes, R::json(500, Json::object()), sinAjustes};
-    QTest::newRow("ajustes_total_texto")
-        << ProductoLecturaCase{ajustes, R::json(200, Json{{"items", Json::array()}, {"total", "52"}}), sinAjustes};
-    QTest::newRow("detalle_legible")
-        << ProductoLecturaCase{detalle,
-                       R::json(200, Json::parse(
-                                        R"({"id_ajuste": 41, "lineas": [{"id_detalle_ajuste": 1, "id_producto": 2}]})")),
-                       Json{{"id", 41}, {"lineas", 1}}};
-    QTest::newRow("detalle_ilegible")
-        << ProductoLecturaCase{detalle, R::json(200, Json{{"id_ajuste", "41"}}), "fallo"};
-    QTest::newRow("detalle_404") << ProductoLecturaCase{detalle, R::json(404, Json::object()), "fallo"};
 }
 
 void TestProductoService::lecturas()

@@ -100,7 +100,8 @@ void TestLineaDocumento::fraccionDeTres()
     QCOMPARE(json::str(l, "unidad_medida_base"), u"Unidad"_s);
     QVERIFY(json::isTrue(l, "es_menudeo"));
     QCOMPARE(json::num(l, "total_linea"), 3333.0);
-    QCOMPARE(json::num(l, "precio_unitario"), 3333.0 / 0.33333);
+    // 3333 over 0.33333 is 9999.09999…: to the thousandth, as a typed total sets the price.
+    QCOMPARE(json::num(l, "precio_unitario"), 9999.1);
     // Available while fractional: whole and loose stock.
     QCOMPARE(e.disponible(), 4.0);
 }

@@ -13,6 +13,10 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"
+#include "core/paginas.h"
+#include "inventory/area_inventario.h"
+#include "inventory/importacion_screen.h"
+#include "kit/documento/libro_xlsx.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
@@ -34,6 +38,8 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "tax/cuentas_contables_modal.h"
+#include "reports/reporte_viewer_screen.h"
+#include "reports/reportes_prueba.h"
 #include "tax/facturacion_config_modal.h"
 #include "tax/lista_tarifas_ica.h"
 #include "tax/resolucion_dian_modal.h"
@@ -41,6 +47,7 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -164,7 +171,9 @@ int main(int argc, char **argv)
                       u"producto, producto-editar, producto-restaurante, servicio, servicio-editar, servicio-plato, "
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
                       u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta, cuenta, cuenta-tanda, "
-                      u"cuenta-modificadores, cuenta-entrega, facturacion, facturacion-ilegible, resolucion, "
+                      u"cuenta-modificadores, cuenta-entrega, reporte, reporte-ventas, reporte-menu, reporte-vacio, "
+                      u"importacion, importacion-servicios, importacion-errores, "
+                      u"importacion-avisos, importacion-resultado, facturacion, facturacion-ilegible, resolucion, "
                       u"tarifas-ica, tarifas-ica-fallo, tarifa-ica, tarifa-ica-editar, mapeo-contable, "
                       u"mapeo-contable-ilegible."_s,
                       u"escena"_s});
@@ -195,7 +204,7 @@ int main(int argc, char **argv)
 
     const QString escena = parser.value(u"escena"_s);
     QString usuario = u"demo"_s, clave = u"demo1234"_s;
-    if (escena.startsWith(u"servicio"_s) || escena == u"categoria"_s) {
+    if (escena.startsWith(u"servicio"_s) || escena == u"categoria"_s || escena == u"importacion-servicios"_s) {
         usuario = u"servicios"_s;
         clave = u"servicios123"_s;
     }
@@ -236,6 +245,10 @@ int main(int argc, char **argv)
             qWarning("dialogos: the demo sign-in failed");
             return 1;
         }
+        // The demo's services business also sells products: the wizard of a business that only
+        // gives services is looked at through its mode.
+        if (escena == u"importacion-servicios"_s && sesion->contains("ajustes_operativos"))
+            (*sesion)["ajustes_operativos"]["negocio_modo"] = "servicios";
         state.read<AuthNotifier>().setState(sesion);
     }
 
@@ -366,6 +379,51 @@ int main(int argc, char **argv)
         } else if (escena == u"cuenta-entrega"_s) {
             pulsarBoton(u"botonEntrega"_s);
         }
+    } else if (escena.startsWith(u"importacion"_s)) {
+        // The data-migration wizard as the settings open it: a page pushed over the shell.
+        registrarAreaInventario();
+        auto *navigator = new Navigator(ventana);
+        navigator->resize(ventana->size());
+        static_cast<QWidget *>(navigator)->show();
+        navigator->push(new Fondo);
+        navigator->push(Paginas::crear(Pagina::Importacion, state, navigator));
+        pausa(400);
+        auto *pagina = ventana->findChild<ImportacionScreen *>();
+        // A workbook filled in as a user would, with the faults the scene shows.
+        LibroXlsx libro;
+        const int clientes = libro.hoja(u"Clientes"_s);
+        const QStringList columnas{u"nombre"_s, u"identificacion"_s, u"email"_s, u"telefono"_s};
+        for (int c = 0; c < columnas.size(); ++c)
+            libro.texto(clientes, 0, c, columnas[c]);
+        const QList<QStringList> filas{
+            {u"Ferretería Los Andes S.A.S."_s, u"900777111"_s, u"compras@losandes.co"_s, u"6076350000"_s},
+            {u"Julián Esteban Mora"_s, escena == u"importacion-errores"_s ? QString() : u"1098777123"_s,
+             u"julian.mora@correo.com"_s, u"3157778899"_s},
+            {u"Pinturas del Norte Ltda."_s, u"900321654-2"_s, u"sin-correo"_s, u"3001112233"_s},
+            {u"CONSTRUCTORA ANDINA S.A.S."_s, u"900456789-1"_s, u"compras@constructoraandina.co"_s, u"6076431200"_s},
+        };
+        for (int f = 0; f < filas.size(); ++f)
+            for (int c = 0; c < filas[f].size(); ++c)
+                libro.texto(clientes, f + 1, c, filas[f][c]);
+        if (escena == u"importacion-errores"_s)
+            libro.hoja(u"Nómina"_s);
+        const QString archivo = QDir::temp().filePath(u"clientes_sistema_anterior.xlsx"_s);
+        QFile f(archivo);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(libro.bytes());
+        f.close();
+        platform.filePicker.nextFile = archivo;
+        if (pagina && escena != u"importacion"_s && escena != u"importacion-servicios"_s) {
+            bool listo = false;
+            QCoro::connect(pagina->elegirArchivo(), pagina, [&] { listo = true; });
+            esperar([&] { return listo; });
+            if (escena == u"importacion-resultado"_s) {
+                listo = false;
+                QCoro::connect(pagina->confirmarImportacion(), pagina, [&] { listo = true; });
+                esperar([&] { return listo; });
+            }
+        }
+        pausa(300);
     } else if (escena == u"venta"_s) {
         // The point of sale's "Confirmar venta" after a preview with a withholding.
         VistaPreviaCobro vista;
@@ -457,12 +515,45 @@ int main(int argc, char **argv)
                 }
             }
         }
+    } else if (escena.startsWith(u"reporte"_s)) {
+        // The report viewer as a page: summary card, banner, a highlighted row, breakdowns,
+        // the row caret and the cash count; "reporte-ventas" a long sales report, "-menu" with
+        // the print menu open, "-vacio" without rows.
+        auto *navigator = new Navigator(ventana);
+        navigator->resize(ventana->size());
+        static_cast<QWidget *>(navigator)->show();
+        ReporteData r = escena.startsWith(u"reporte-ventas"_s) ? reportes_prueba::ventas(40) : reportes_prueba::conDetalle();
+        if (!escena.startsWith(u"reporte-ventas"_s)) {
+            r.subtitulo = u"Compras registradas en el período, con sus facturas"_s;
+            r.desde = u"2025-03-01"_s;
+            r.hasta = u"2025-03-31"_s;
+            r.filas[2]["destacado"] = true;
+            r.filas[1]["informativo"] = true;
+            r.totales["monto"] = 2270000;
+            r.totales["abonado"] = 1850000;
+            r.totales["saldo"] = 420000;
+            r.meta["diferencia"] = 0;
+            r.meta["saldo_esperado"] = 0;
+        }
+        if (escena.endsWith(u"-vacio"_s))
+            r.filas.clear();
+        ReporteViewerOpciones o;
+        o.etiquetaNegocio = u"Ferretería El Progreso"_s;
+        o.alTocarFila = [](const Json &) {};
+        navigator->push(new ReporteViewerScreen(r, o, navigator));
+        pausa(400);
+        if (escena.endsWith(u"-menu"_s))
+            if (auto *b = navigator->top()->findChild<QWidget *>(u"menuImprimir"_s)) {
+                pulsar(b);
+                pausa(400);
+            }
     } else {
         qWarning("dialogos: unknown scene");
         return 2;
     }
 
-    const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s;
+    const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s
+        || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s);
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;
@@ -481,6 +572,8 @@ int main(int argc, char **argv)
     QScrollArea *scroll = nullptr;
     if (AppModal *m = modalArriba(ventana))
         scroll = m->bodyScroll();
+    else if (escena.startsWith(u"reporte"_s))
+        scroll = ventana->findChild<QScrollArea *>(u"cuerpoVisor"_s);
     else if (esRegistro)
         scroll = ventana->findChild<QScrollArea *>();
     QScrollBar *barra = scroll ? scroll->verticalScrollBar() : nullptr;

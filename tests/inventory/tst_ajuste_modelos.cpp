@@ -16,6 +16,8 @@ private Q_SLOTS:
     void ilegibles();
     void fechas_data();
     void fechas();
+    void lineaEnCurso_data();
+    void lineaEnCurso();
 };
 
 void TestAjusteModelos::documentoCompleto()
@@ -110,6 +112,10 @@ void TestAjusteModelos::ilegibles_data()
     QTest::newRow("linea_cantidad_texto")
         << uR"({"id_ajuste": 1, "lineas": [{"id_detalle_ajuste": 1, "id_producto": 2, "cantidad": "3"}]})"_s;
     QTest::newRow("id_desbordado") << uR"({"id_ajuste": 1e300})"_s;
+    QTest::newRow("costo_desbordado") << uR"({"id_ajuste": 1, "total_costo": 1e20})"_s;
+    QTest::newRow("cantidad_desbordada")
+        << uR"({"id_ajuste": 1, "lineas": [{"id_detalle_ajuste": 1, "id_producto": 2, "cantidad": 1e17}]})"_s;
+    QTest::newRow("por_unidad_desbordada") << uR"({"id_ajuste": 1, "entradas_por_unidad": {"Kilo": 1e18}})"_s;
 }
 
 void TestAjusteModelos::ilegibles()
@@ -146,6 +152,60 @@ void TestAjusteModelos::fechas()
     if (esperada.isValid()) {
         QCOMPARE(d->fecha->toUTC(), esperada.toUTC());
     }
+}
+
+// What a line being entered works out from its stock, its quantity and the mode.
+struct CasoLinea {
+    AjusteModo modo;
+    std::optional<double> stock;
+    QString cantidad;
+    QString tipo;
+    std::optional<double> delta;
+    std::optional<double> despues;
+    qint64 valorCosto;  // at 1500 a unit
+    bool valida;
+    bool negativa;
+};
+Q_DECLARE_METATYPE(CasoLinea)
+
+void TestAjusteModelos::lineaEnCurso_data()
+{
+    using M = AjusteModo;
+    QTest::addColumn<CasoLinea>("c");
+    QTest::newRow("conteo_salida") << CasoLinea{M::conteo, 10, u"7"_s, u"ENTRADA"_s, -3.0, 7.0, -4500, true, false};
+    QTest::newRow("conteo_igual") << CasoLinea{M::conteo, 10, u"10"_s, u"ENTRADA"_s, 0.0, 10.0, 0, false, false};
+    QTest::newRow("conteo_cero_sobre_negativo")
+        << CasoLinea{M::conteo, -3, u"0"_s, u"SALIDA"_s, 3.0, 0.0, 4500, true, false};
+    QTest::newRow("conteo_decimal") << CasoLinea{M::conteo, 2.1, u"2,3"_s, u"ENTRADA"_s, 0.2, 2.3, 300, true, false};
+    QTest::newRow("conteo_miles") << CasoLinea{M::conteo, 0, u"1.000"_s, u"ENTRADA"_s, 1000.0, 1000.0, 1500000, true, false};
+    // Counted against a stock that could not be read: no change is assumed.
+    QTest::newRow("conteo_sin_stock")
+        << CasoLinea{M::conteo, std::nullopt, u"7"_s, u"ENTRADA"_s, std::nullopt, std::nullopt, 0, false, false};
+    QTest::newRow("movimiento_salida_negativa")
+        << CasoLinea{M::movimiento, 2, u"5"_s, u"SALIDA"_s, -5.0, -3.0, -7500, true, true};
+    QTest::newRow("movimiento_entrada") << CasoLinea{M::movimiento, 2, u"2,5"_s, u"ENTRADA"_s, 2.5, 4.5, 3750, true, false};
+    QTest::newRow("movimiento_vacio") << CasoLinea{M::movimiento, 2, QString(), u"SALIDA"_s, std::nullopt, std::nullopt, 0, false, false};
+    QTest::newRow("movimiento_cero") << CasoLinea{M::movimiento, 2, u"0"_s, u"SALIDA"_s, -0.0, 2.0, 0, false, false};
+    QTest::newRow("movimiento_sin_stock")
+        << CasoLinea{M::movimiento, std::nullopt, u"4"_s, u"ENTRADA"_s, 4.0, std::nullopt, 6000, true, false};
+}
+
+void TestAjusteModelos::lineaEnCurso()
+{
+    QFETCH(CasoLinea, c);
+    AjusteLinea l;
+    l.costoUnitario = 1500;
+    l.precioVenta = 2000;
+    l.stockActual = c.stock;
+    l.cantidadTexto = c.cantidad;
+    l.tipo = c.tipo;
+    QCOMPARE(l.delta(c.modo), c.delta);
+    QCOMPARE(l.stockResultante(c.modo), c.despues);
+    QCOMPARE(l.valorCosto(c.modo), Dinero(c.valorCosto));
+    QCOMPARE(l.valorVenta(c.modo).esNegativo(), c.valorCosto < 0);
+    QCOMPARE(l.cantidadAbs(c.modo), std::abs(c.delta.value_or(0)));
+    QCOMPARE(l.esValida(c.modo), c.valida);
+    QCOMPARE(l.quedaNegativo(c.modo), c.negativa);
 }
 
 ORVANE_TEST(TestAjusteModelos)

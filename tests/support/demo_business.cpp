@@ -5,10 +5,13 @@
 #include "demo_caja.h"
 #include "demo_catalogo.h"
 #include "demo_clientes.h"
+#include "demo_compras.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_facturacion.h"
+#include "demo_importacion.h"
 #include "demo_inicio.h"
+#include "demo_inventario.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
 #include "demo_ventas.h"
@@ -518,7 +521,8 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     // In this order: each part reaches those before it through the links.
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
-        && DemoSalon::install(area) && DemoInicio::install(area) && DemoFacturacion::install(area)
+        && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
+        && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
         && DemoAccesos::install(area);
 }
 

@@ -142,15 +142,31 @@ void rutasCaja(const DemoArea &area, const std::shared_ptr<Cajas> &caja)
         if (!negocio)
             return ScriptedReply::json(404, Json{{"error", "Sesión de caja no encontrada"}});
         const Json &abierta = *negocio->abierta;
+        // The session's movements as a report, for the viewer: its columns, totals and count.
+        double entradas = 0, salidas = 0;
+        for (const Json &m : negocio->movimientos) {
+            entradas += json::num(m, "entrada");
+            salidas += json::num(m, "salida");
+        }
+        const auto columna = [](const char *clave, const char *etiqueta, const char *tipo, const char *alinear) {
+            return Json{{"clave", clave}, {"etiqueta", etiqueta}, {"tipo", tipo}, {"alinear", alinear}};
+        };
         return ScriptedReply::json(200, Json{
-            {"titulo", "Detalle de caja"},
-            {"columnas", Json::array()},
+            {"titulo", "Movimientos de caja"},
+            {"periodo", Json{{"desde", json::str(abierta, "fecha_apertura").toStdString()}}},
+            {"columnas", Json::array({columna("fecha", "Fecha", "fecha", "izq"), columna("origen", "Origen", "texto", "izq"),
+                                      columna("concepto", "Concepto", "texto", "izq"),
+                                      columna("entrada", "Entrada", "moneda", "der"),
+                                      columna("salida", "Salida", "moneda", "der"),
+                                      columna("saldo", "Saldo", "moneda", "der")})},
             {"filas", negocio->movimientos},
-            {"totales", Json::object()},
+            {"totales", Json{{"entrada", entradas}, {"salida", salidas}}},
             {"meta", Json{{"base_inicial", json::num(abierta, "base_inicial")},
                           {"total_entradas", json::num(abierta, "total_entradas")},
                           {"total_salidas", json::num(abierta, "total_salidas")},
-                          {"saldo_esperado", json::num(abierta, "saldo_esperado_actual")}}},
+                          {"saldo_esperado", json::num(abierta, "saldo_esperado_actual")},
+                          {"saldo_contado", nullptr},
+                          {"diferencia", nullptr}}},
         });
     });
     area.ruta("GET", QStringLiteral("/api/caja/*/cierre-mensual/preview"), [caja](const RecordedRequest &r) {
@@ -195,6 +211,12 @@ bool DemoCaja::install(const DemoArea &area)
         if (!negocio.abierta || monto <= 0)
             return;
         moverCaja(negocio, QStringLiteral("Venta"), QStringLiteral("Cobro en efectivo"), monto, 0);
+    };
+    area.enlaces.salidaCaja = [caja](qint64 idNegocio, double monto, const QString &concepto) {
+        CajaNegocio &negocio = caja->de(idNegocio);
+        if (!negocio.abierta || monto <= 0)
+            return;
+        moverCaja(negocio, QStringLiteral("Compra"), concepto, 0, monto);
     };
     return true;
 }

@@ -5,6 +5,7 @@
 #include "demo_peticiones.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,9 @@ Json publico(const Json &p)
 {
     Json copia = p;
     copia.erase("con_movimientos");
+    // What the last purchase cost net of VAT; before any purchase in the demo, the unit cost.
+    if (!copia.contains("ultimo_costo_neto"))
+        copia["ultimo_costo_neto"] = copia.value("costo_unitario", Json(0));
     return copia;
 }
 
@@ -57,9 +61,16 @@ bool activo(const Json &p)
 
 bool menor(const Json &a, const Json &b, const QString &clave)
 {
-    const QString k = clave == u"margen_real"_s ? u"margen"_s : clave;
+    // The inventory's sort keys name the figures the catalogue keeps under other names.
+    QString k = clave;
+    if (clave == u"margen_real"_s)
+        k = u"margen"_s;
+    else if (clave == u"stock_empaquetado"_s)
+        k = u"stock_actual"_s;
+    else if (clave == u"ultimo_costo_neto"_s)
+        k = u"costo_unitario"_s;
     const std::string key = json::toStd(k);
-    if (k == u"precio_venta"_s || k == u"margen"_s)
+    if (k == u"precio_venta"_s || k == u"margen"_s || k == u"stock_actual"_s || k == u"costo_unitario"_s)
         return json::num(a, key) < json::num(b, key);
     if (k == u"activo"_s)
         return int(activo(a)) < int(activo(b));
@@ -103,8 +114,12 @@ ScriptedReply inventario(Catalogo &c, const RecordedRequest &r)
         }
     }
     Json items = Json::array();
-    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i)
-        items.push_back(publico(filas[i]));
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i) {
+        Json item = publico(filas[i]);
+        // The stock's value at cost, as the inventory shows it.
+        item["valor_total"] = std::round(std::max(0.0, json::num(item, "stock_actual")) * json::num(item, "costo_unitario"));
+        items.push_back(item);
+    }
     const qint64 total = filas.size();
     return ScriptedReply::json(200, Json{{"items", items}, {"total", total}, {"page", page}, {"per_page", perPage},
                                          {"total_pages", (total + perPage - 1) / perPage},
@@ -261,9 +276,34 @@ bool DemoCatalogo::install(const DemoArea &area)
                 out << publico(p);
         return out;
     };
+    area.enlaces.agregarProducto = [c](qint64 idNegocio, Json producto) {
+        producto["id_producto"] = c->siguienteId++;
+        producto["id_negocio"] = idNegocio;
+        producto["codigo_comercial"] = QStringLiteral("PR-%1").arg(c->siguienteCodigo++, 4, 10, QLatin1Char('0')).toStdString();
+        producto["activo"] = true;
+        producto["con_movimientos"] = false;
+        const double costo = json::num(producto, "costo_unitario");
+        const double precio = json::num(producto, "precio_venta");
+        producto["margen"] = precio > 0 ? std::round((precio - costo) / precio * 1000) / 10 : 0.0;
+        c->productos.push_back(producto);
+    };
     area.enlaces.descontarStock = [c](qint64, qint64 id, double cantidad) {
         if (Json *p = c->buscar(id))
             (*p)["stock_actual"] = json::num(*p, "stock_actual") - cantidad;
+    };
+    // The stock bought is valued at the average of what was there and what came in.
+    area.enlaces.recibirCompra = [c](qint64 idNegocio, qint64 id, double cantidad, double costoNeto, double precio) {
+        Json *p = c->buscar(id);
+        if (!p || !deNegocio(*p, idNegocio))
+            return;
+        const double antes = std::max(0.0, json::num(*p, "stock_actual"));
+        const double despues = antes + cantidad;
+        if (despues > 0)
+            (*p)["costo_unitario"] = (antes * json::num(*p, "costo_unitario") + cantidad * costoNeto) / despues;
+        (*p)["stock_actual"] = json::num(*p, "stock_actual") + cantidad;
+        (*p)["ultimo_costo_neto"] = costoNeto;
+        if (precio > 0)
+            (*p)["precio_venta"] = precio;
     };
     return true;
 }

@@ -224,6 +224,15 @@ bool DemoClientes::install(const DemoArea &area)
         return std::nullopt;
     };
     area.enlaces.clientesDe = [libro](qint64 idNegocio) { return libro->negocios.value(idNegocio); };
+    area.enlaces.agregarCliente = [libro](qint64 idNegocio, Json cliente) {
+        const qint64 nuevo = libro->siguienteId++;
+        cliente["id_cliente"] = nuevo;
+        cliente["codigo_comercial"] = u"CLT-%1"_s.arg(nuevo, 4, 10, QChar(u'0')).toStdString();
+        cliente["activo"] = true;
+        cliente["alta"] = demo_tiempo::hoy().toString(Qt::ISODate).toStdString();
+        cliente["datos_completos"] = datosCompletos(cliente);
+        libro->negocios[idNegocio].append(cliente);
+    };
     area.enlaces.saldosClientes = [libro](std::function<double(qint64, qint64)> saldo) { libro->saldo = std::move(saldo); };
 
     using Manejador = ScriptedReply (*)(LibroClientes &, const RecordedRequest &);

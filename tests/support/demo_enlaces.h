@@ -29,11 +29,21 @@ struct DemoEnlaces {
     std::function<QList<Json>(qint64 idNegocio)> clientesDe;
     // Hands the directory what each customer still owes, once the sales book exists.
     std::function<void(std::function<double(qint64 idNegocio, qint64 idCliente)>)> saldosClientes;
+    // Adds a customer or a product brought by the import (the fields its sheet names); the part
+    // that holds them gives it its id and code.
+    std::function<void(qint64 idNegocio, Json cliente)> agregarCliente;
+    std::function<void(qint64 idNegocio, Json producto)> agregarProducto;
     // Takes sold units out of a product's stock.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.
     std::function<bool(qint64 idNegocio)> cajaAbierta;
     std::function<void(qint64 idNegocio, double monto)> entradaCaja;
+    // Cash paid out of the open register (a purchase paid from it), under a concept.
+    std::function<void(qint64 idNegocio, double monto, const QString &concepto)> salidaCaja;
+    // Goods bought come into stock at their net unit cost; a new sale price (above 0) replaces
+    // the product's.
+    std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad, double costoNeto, double precioVenta)>
+        recibirCompra;
     // The preview of charging a registration body ("productos", "id_cliente", "concepto_retencion",
     // "propina"), answered as the sales' preview route answers it.
     std::function<ScriptedReply(qint64 idNegocio, const Json &body)> previsualizarVenta;

@@ -157,7 +157,10 @@ void StandInService::processBuffer(QTcpSocket *socket)
     // One request at a time per connection: the next is parsed once this one was answered.
     if (socket->property("busy").toBool())
         return;
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    // Appended in place: a body of megabytes arrives in many pieces.
+    QByteArray buffer = socket->property("buffer").toByteArray();
+    socket->setProperty("buffer", QByteArray());
+    buffer.append(socket->readAll());
     const int headerEnd = int(buffer.indexOf("\r\n\r\n"));
     if (headerEnd < 0) {
         socket->setProperty("buffer", buffer);

@@ -1,5 +1,7 @@
 #include "caja_panel.h"
 
+#include "kit/format/meses.h"
+
 using namespace Qt::StringLiterals;
 
 namespace caja_panel {
@@ -27,9 +29,7 @@ QString lineaBanner(bool admin)
 
 QString nombreMes(int mes)
 {
-    static const QStringList kMeses{u"Enero"_s, u"Febrero"_s, u"Marzo"_s,     u"Abril"_s,   u"Mayo"_s,      u"Junio"_s,
-                                    u"Julio"_s, u"Agosto"_s,  u"Septiembre"_s, u"Octubre"_s, u"Noviembre"_s, u"Diciembre"_s};
-    return mes >= 1 && mes <= 12 ? kMeses.at(mes - 1) : QString();
+    return meses::nombreMes(mes);
 }
 
 MesCierre mesAnterior(const QDate &hoy)
@@ -82,6 +82,8 @@ bool diferenciaCuadra(const std::optional<Dinero> &diferencia)
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"
+#include "core/navigator.h"
+#include "core/paginas.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_status_badge.h"
@@ -91,6 +93,7 @@ bool diferenciaCuadra(const std::optional<Dinero> &diferencia)
 #include "kit/glyph_tile.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -377,9 +380,10 @@ QWidget *cifra(const QString &nombre, const QString &caption, Dinero monto, Orva
 
 } // namespace
 
-CajaPanel::CajaPanel(AppState &state, QWidget *parent)
+CajaPanel::CajaPanel(AppState &state, Navigator *navigator, QWidget *parent)
     : QWidget(parent)
     , _state(state)
+    , _navigator(navigator)
     , _layout(new QVBoxLayout(this))
 {
     setObjectName(u"cajaPanel"_s);
@@ -443,6 +447,20 @@ QWidget *CajaPanel::tarjeta()
     return marco;
 }
 
+QCoro::Task<> CajaPanel::verDetalle(qint64 idCajaSesion)
+{
+    QPointer<CajaPanel> self(this);
+    const Resultado<ReporteData> r = co_await CajaService::detalle(idCajaSesion);
+    if (!self)
+        co_return;
+    if (!r) {
+        OrvaneToast::error(this, u"No se pudo cargar el detalle"_s);
+        co_return;
+    }
+    if (_navigator)
+        _navigator->push(Paginas::crear(Pagina::VisorReporte, _state, _navigator, r.valor().toJson()));
+}
+
 QWidget *CajaPanel::vistaAbierta(const Json &caja)
 {
     auto *titulo = new OrvaneLabel(u"Caja abierta"_s, AppType::heading());
@@ -461,6 +479,14 @@ QWidget *CajaPanel::vistaAbierta(const Json &caja)
     auto *botonCerrar = AppButton::danger(u"Cerrar caja"_s, cerrar);
     botonCerrar->setObjectName(u"cerrarCaja"_s);
 
+    // The session's movements: a session without an integer id cannot be asked for.
+    AppButton::GhostOptions detalle;
+    detalle.small = true;
+    if (const std::optional<qint64> id = json::intId(caja, "id_caja_sesion"))
+        detalle.onPressedAsync = [this, id = *id] { return verDetalle(id); };
+    auto *botonDetalle = AppButton::ghost(u"Ver detalle"_s, detalle);
+    botonDetalle->setObjectName(u"verDetalleCaja"_s);
+
     using namespace Layouting;
     return Column{
         Row{iconoCaja(&OrvaneColors::success),
@@ -473,7 +499,7 @@ QWidget *CajaPanel::vistaAbierta(const Json &caja)
             grow(cifra(u"cifraSalidas"_s, u"Salidas"_s, Dinero::de(caja, "total_salidas"), &OrvaneColors::danger, 700)),
             grow(cifra(u"cifraEsperado"_s, u"Esperado en caja"_s, esperado, &OrvaneColors::accent, 800))}
             .spacing(Metrics::kGapBlock),
-        Row{st, botonCerrar},
+        Row{botonDetalle, st, botonCerrar},
     }
         .spacing(Metrics::kGapBlock)
         .emerge();

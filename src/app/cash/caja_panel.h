@@ -16,6 +16,7 @@
 
 class AppState;
 struct FalloLectura;
+class Navigator;
 class QVBoxLayout;
 
 // The pending-month banner alone: nothing (no room at all) while no month waits for its close;
@@ -44,11 +45,12 @@ private:
 // the register (loading, open with its figures and "Cerrar caja", closed with "Abrir caja", or
 // not readable with "Reintentar"), and for an administrator with no month pending the monthly
 // close of the previous calendar month. It only shows the register state; whoever places it
-// loads that state.
+// loads that state. "Ver detalle" of an open register shows the session's movements in the report
+// viewer, pushed on `navigator`.
 class ORVANE_APP_EXPORT CajaPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit CajaPanel(AppState &state, QWidget *parent = nullptr);
+    explicit CajaPanel(AppState &state, Navigator *navigator = nullptr, QWidget *parent = nullptr);
 
 private:
     void construir();
@@ -56,8 +58,10 @@ private:
     QWidget *vistaAbierta(const Json &caja);
     QWidget *vistaCerrada(bool mesPendiente);
     QWidget *vistaError(const FalloLectura &fallo);
+    QCoro::Task<> verDetalle(qint64 idCajaSesion);
 
     AppState &_state;
+    Navigator *_navigator;
     QVBoxLayout *_layout;
     QWidget *_contenido = nullptr;
 };

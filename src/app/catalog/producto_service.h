@@ -1,7 +1,7 @@
 #pragma once
 // The "/api/productos" requests: the products list and the paged inventory list, the barcode
 // lookup of the selling screens, a product's movement history, create, edit, delete and the
-// deletability check, and the inventory-adjustment documents with their batch registration.
+// deletability check. (The adjustment documents have their own service in the inventory area.)
 // Every operation answers a typed result; none raises. A read that failed is a failure, never
 // an empty list or page.
 #include "app_export.h"
@@ -9,7 +9,6 @@
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
-#include "inventory/ajuste_inventario.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -23,17 +22,6 @@ struct ORVANE_APP_EXPORT OpcionesInventario {
     bool ascending = true;
     QString filtroEstado = QStringLiteral("TODOS");  // "TODOS", "ACTIVOS" or "INACTIVOS"
     int perPage = 50;
-};
-
-// A page of adjustment documents: a missing `per_page` reads as 50, a missing `total_pages`
-// as 1, a missing `stats` as an empty map.
-struct ORVANE_APP_EXPORT PaginaAjustes {
-    QList<AjusteDocumento> items;
-    qint64 total = 0;
-    qint64 page = 1;
-    qint64 perPage = 50;
-    qint64 totalPages = 0;
-    Json stats = Json::object();
 };
 
 class ORVANE_APP_EXPORT ProductoService {
@@ -55,13 +43,4 @@ public:
     // The answer (`nombre`, `bloqueado`, `puede_eliminar`, `motivo`) on 200; an answer's own
     // `success` decides over the status.
     static QCoro::Task<Resultado<Json>> checkEliminable(qint64 idProducto);
-    // Newest first, 50 a page; only the given site when there is one. A document that cannot be
-    // read makes the whole page unreadable.
-    static QCoro::Task<Resultado<PaginaAjustes>> fetchAjustes(qint64 idNegocio, std::optional<qint64> idSede, int page,
-                                                              QString search);
-    static QCoro::Task<Resultado<AjusteDocumento>> fetchAjusteDetalle(qint64 idAjuste);
-    // Sent as a document (ApiClient::postDocumento): the same batch sent again after its answer
-    // never came registers once. Success on 200 or 201; the answer (`aplicados`, `codigos`,
-    // `codigo`, `id_ajuste`) as value.
-    static QCoro::Task<Resultado<Json>> registrarAjusteLote(Json body);
 };

@@ -289,8 +289,8 @@ Json EdicionLinea::lineaConfirmada() const
     const double cantidad = cantidadActual();
     const std::optional<Dinero> leido = moneda::parseDinero(_textoTotal);
     const Dinero total = leido ? *leido : _precio.por(cantidad, Dinero::Unidad::peso);
-    // A price per unit, not an amount: the total spread over a quantity that may be a fraction.
-    const double precioUnitario = cantidad > 0 ? total.aReal() / cantidad : _precio.aReal();
+    // The total spread over a quantity that may be a fraction, as a typed total sets the price.
+    const Dinero precioUnitario = cantidad > 0 ? total.entre(cantidad) : _precio;
     const bool servicio = esServicio();
     const auto deItemOLinea = [&](const char *clave) {
         const Json *v = json::find(_item, clave);
@@ -303,7 +303,7 @@ Json EdicionLinea::lineaConfirmada() const
         {"id_servicio", servicio ? deItemOLinea("id_servicio") : Json()},
         {"nombre", json::toStd(_nombre)},
         {"unidad_medida", json::toStd(unidadLinea)},
-        {"precio_unitario", precioUnitario},
+        {"precio_unitario", precioUnitario.aReal()},
         {"total_linea", total.aReal()},
         {"cantidad", cantidad},
         {"costo_base", _costo.aReal()},

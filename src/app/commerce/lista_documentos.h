@@ -223,6 +223,14 @@ public:
     }
 
 protected:
+    // New columns for the description (one that shows only in a multi-site business, a cell that
+    // reads the screen's own state).
+    void cambiarColumnas(QList<documentos::Columna<R>> columnas)
+    {
+        _t.columnas = std::move(columnas);
+        setColumnas(this->columnas());
+    }
+
     QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
     {
         // Loaded whole and only the search changed: what was loaded is filtered, with no
@@ -296,12 +304,14 @@ private:
         const std::shared_ptr<QList<R>> mostrados = _mostrados;
         for (const documentos::Columna<R> &col : _t.columnas) {
             const auto celda = col.celda;
-            c.append({col.titulo, col.peso, col.clave, col.alineacion,
-                      [mostrados, celda](const Json &fila) {
-                          const auto i = fila.is_number_integer() ? fila.get<qint64>() : -1;
-                          return i >= 0 && i < mostrados->size() ? celda((*mostrados)[qsizetype(i)]) : tabla::Celda();
-                      },
-                      col.anchoCelda, col.entera});
+            std::function<tabla::Celda(const Json &)> deFila;
+            // A column without a cell holds the row actions.
+            if (celda)
+                deFila = [mostrados, celda](const Json &fila) {
+                    const auto i = fila.is_number_integer() ? fila.get<qint64>() : -1;
+                    return i >= 0 && i < mostrados->size() ? celda((*mostrados)[qsizetype(i)]) : tabla::Celda();
+                };
+            c.append({col.titulo, col.peso, col.clave, col.alineacion, std::move(deFila), col.anchoCelda, col.entera});
         }
         return c;
     }

@@ -1,5 +1,13 @@
 #include "reporte_data.h"
 
+#include "core/iso8601.h"
+#include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,6 +50,49 @@ Json objeto(const Json &obj, std::string_view key)
     return *v;
 }
 
+// A number of `meta` that may be missing or null; raises for any other kind.
+std::optional<double> numeroMeta(const Json &meta, std::string_view key)
+{
+    const Json *v = json::find(meta, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_number())
+        throw ReporteInvalido(std::string(key) + " no es un número");
+    return v->get<double>();
+}
+
+// `meta[key]` when it is an object; nothing when missing or null; raises for any other kind.
+const Json *objetoMeta(const Json &meta, std::string_view key)
+{
+    const Json *v = json::find(meta, key);
+    if (!v || v->is_null())
+        return nullptr;
+    if (!v->is_object())
+        throw ReporteInvalido(std::string(key) + " no es un objeto");
+    return v;
+}
+
+QList<ReporteColumna> columnasDe(const Json &obj)
+{
+    QList<ReporteColumna> out;
+    for (const Json &c : objetos(obj, "columnas"))
+        out.append(ReporteColumna::fromJson(c));
+    return out;
+}
+
+Json columnaJson(const ReporteColumna &c)
+{
+    return Json{{"clave", json::toStd(c.clave)},
+                {"etiqueta", json::toStd(c.etiqueta)},
+                {"tipo", json::toStd(c.tipo)},
+                {"alinear", json::toStd(c.alinear)}};
+}
+
+QString enPesos(double valor)
+{
+    return ReporteData::formatear(Json(valor), u"moneda"_s);
+}
+
 } // namespace
 
 ReporteColumna ReporteColumna::fromJson(const Json &json)
@@ -68,10 +119,218 @@ ReporteData ReporteData::fromJson(const Json &json)
         r.desde = textoOpcionalReporte(*periodo, "desde");
         r.hasta = textoOpcionalReporte(*periodo, "hasta");
     }
-    for (const Json &c : objetos(json, "columnas"))
-        r.columnas.append(ReporteColumna::fromJson(c));
+    r.columnas = columnasDe(json);
     r.filas = objetos(json, "filas");
     r.totales = objeto(json, "totales");
     r.meta = objeto(json, "meta");
     return r;
+}
+
+Json ReporteData::toJson() const
+{
+    Json out = Json::object();
+    out["titulo"] = json::toStd(titulo);
+    if (subtitulo)
+        out["subtitulo"] = json::toStd(*subtitulo);
+    if (desde || hasta) {
+        Json periodo = Json::object();
+        if (desde)
+            periodo["desde"] = json::toStd(*desde);
+        if (hasta)
+            periodo["hasta"] = json::toStd(*hasta);
+        out["periodo"] = std::move(periodo);
+    }
+    Json cols = Json::array();
+    for (const ReporteColumna &c : columnas)
+        cols.push_back(columnaJson(c));
+    out["columnas"] = std::move(cols);
+    Json rows = Json::array();
+    for (const Json &f : filas)
+        rows.push_back(f);
+    out["filas"] = std::move(rows);
+    out["totales"] = totales;
+    out["meta"] = meta;
+    return out;
+}
+
+std::optional<double> ReporteData::numero(const Json &valor)
+{
+    if (valor.is_number()) {
+        const double d = valor.get<double>();
+        return std::isfinite(d) ? std::optional(d) : std::nullopt;
+    }
+    if (!valor.is_string())
+        return std::nullopt;
+    // A plain number only: digits, an optional sign and "." as the decimal point.
+    const QString t = json::toQString(valor.get_ref<const std::string &>());
+    static const QRegularExpression plano(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"_s);
+    if (!plano.match(t).hasMatch())
+        return std::nullopt;
+    return t.toDouble();
+}
+
+QString ReporteData::fechaCorta(const QString &texto)
+{
+    if (texto.isEmpty())
+        return u"-"_s;
+    const std::optional<QDateTime> f = iso8601::parse(texto);
+    return f ? f->date().toString(u"dd/MM/yyyy"_s) : texto;
+}
+
+QString ReporteData::formatear(const Json *valor, const QString &tipo)
+{
+    if (!valor || valor->is_null())
+        return u"-"_s;
+    if (tipo == u"moneda"_s)
+        return moneda::formatoMoneda(numero(*valor).value_or(0));
+    if (tipo == u"numero"_s)
+        return cantidad::formatearCantidad(numero(*valor).value_or(0));
+    if (tipo == u"porcentaje"_s)
+        return moneda::formatoNumero(numero(*valor).value_or(0), 0, 3) + u'%';
+    if (tipo == u"fecha"_s)
+        return fechaCorta(json::text(*valor));
+    return json::text(*valor);
+}
+
+QString ReporteData::valorDetalle(const Json &fila, const ReporteColumna &columna)
+{
+    const Json *v = json::find(fila, json::toStd(columna.clave));
+    return v ? formatear(v, columna.tipo) : QString();
+}
+
+QString ReporteData::celda(const Json &fila, const ReporteColumna &columna)
+{
+    return formatear(json::find(fila, json::toStd(columna.clave)), columna.tipo);
+}
+
+ReporteData ReporteData::sinColumnas(const QSet<QString> &claves) const
+{
+    ReporteData copia = *this;
+    copia.columnas.removeIf([&claves](const ReporteColumna &c) { return claves.contains(c.clave); });
+    return copia;
+}
+
+std::optional<QString> ReporteData::periodoTexto() const
+{
+    if (desde && hasta)
+        return u"Del "_s + fechaCorta(*desde) + u" al "_s + fechaCorta(*hasta);
+    if (desde)
+        return fechaCorta(*desde);
+    if (hasta)
+        return fechaCorta(*hasta);
+    return std::nullopt;
+}
+
+std::optional<QString> ReporteData::tituloTablaPrincipal() const
+{
+    const Json *v = json::find(meta, "titulo_tabla_principal");
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_string())
+        throw ReporteInvalido("titulo_tabla_principal no es un texto");
+    return json::text(*v);
+}
+
+std::optional<DetallePorFila> ReporteData::detallePorFila() const
+{
+    const Json *d = objetoMeta(meta, "detalle_por_fila");
+    if (!d)
+        return std::nullopt;
+    DetallePorFila out;
+    out.columnas = columnasDe(*d);
+    if (out.columnas.isEmpty())
+        return std::nullopt;
+    out.titulo = textoOpcionalReporte(*d, "titulo").value_or(QString());
+    return out;
+}
+
+std::optional<TablaResumen> ReporteData::tablaExtra() const
+{
+    const Json *t = objetoMeta(meta, "tabla_extra");
+    if (!t)
+        return std::nullopt;
+    TablaResumen out;
+    out.titulo = textoOpcionalReporte(*t, "titulo").value_or(QString());
+    out.columnas = columnasDe(*t);
+    out.filas = objetos(*t, "filas");
+    return out;
+}
+
+std::optional<TablaResumen> ReporteData::arqueoCaja() const
+{
+    if (!json::find(meta, "saldo_esperado"))
+        return std::nullopt;
+    const std::optional<double> base = numeroMeta(meta, "base_inicial");
+    const std::optional<double> entradas = numeroMeta(meta, "total_entradas");
+    const std::optional<double> salidas = numeroMeta(meta, "total_salidas");
+    const std::optional<double> esperado = numeroMeta(meta, "saldo_esperado");
+    const std::optional<double> contado = numeroMeta(meta, "saldo_contado");
+    const std::optional<double> diferencia = numeroMeta(meta, "diferencia");
+
+    TablaResumen out;
+    out.titulo = u"Arqueo de caja"_s;
+    if (!diferencia) {
+        out.estado = EstadoCuadre::Pendiente;
+        out.estadoTexto = u"Aun sin arquear"_s;
+    } else if (*diferencia == 0) {
+        out.estado = EstadoCuadre::Ok;
+        out.estadoTexto = u"Cuadra"_s;
+    } else {
+        out.estado = EstadoCuadre::Error;
+        out.estadoTexto = (*diferencia > 0 ? u"Sobrante de "_s : u"Faltante de "_s) + enPesos(std::abs(*diferencia));
+    }
+    out.columnas = {ReporteColumna{u"concepto"_s, u"Concepto"_s, u"texto"_s, u"izq"_s},
+                    ReporteColumna{u"valor"_s, u"Valor"_s, u"moneda"_s, u"izq"_s}};
+    const auto fila = [](const char *concepto, std::optional<double> valor, bool conCero, bool destacado) {
+        Json f{{"concepto", concepto}};
+        f["valor"] = valor ? Json(*valor) : (conCero ? Json(0) : Json());
+        if (destacado)
+            f["destacado"] = true;
+        return f;
+    };
+    out.filas = {fila("Base inicial", base, true, false),
+                 fila("(+) Entradas", entradas, true, false),
+                 fila("(-) Salidas", salidas, true, false),
+                 fila("Saldo esperado", esperado, true, true),
+                 fila("Saldo contado (cajero)", contado, false, false),
+                 fila("Diferencia", diferencia, false, true)};
+    return out;
+}
+
+QList<SeccionResumen> ReporteData::seccionesResumen() const
+{
+    if (json::find(totales, "abonado")) {
+        const double diferencia = numeroMeta(meta, "diferencia").value_or(0);
+        SeccionResumen s;
+        s.titulo = u"Cruce de cartera"_s;
+        s.estado = diferencia == 0 ? EstadoCuadre::Ok : EstadoCuadre::Error;
+        s.estadoTexto = diferencia == 0 ? u"Cuadra"_s : u"Descuadre de "_s + enPesos(std::abs(diferencia));
+        s.lineas = {{u"Monto total facturado"_s, formatear(json::find(totales, "monto"), u"moneda"_s)},
+                    {u"(-) Abonado / pagado"_s, formatear(json::find(totales, "abonado"), u"moneda"_s)},
+                    {u"Saldo pendiente"_s, formatear(json::find(totales, "saldo"), u"moneda"_s), true, true}};
+        return {s};
+    }
+    if (json::find(meta, "neto")) {
+        SeccionResumen s;
+        s.titulo = u"Neto del periodo"_s;
+        s.lineas = {{u"Entradas (unidades)"_s, formatear(json::find(totales, "entrada"), u"numero"_s)},
+                    {u"(-) Salidas (unidades)"_s, formatear(json::find(totales, "salida"), u"numero"_s)},
+                    {u"Neto (unidades)"_s, formatear(json::find(meta, "neto"), u"numero"_s), true, true}};
+        return {s};
+    }
+    return {};
+}
+
+QList<Json> DetallePorFila::filasDe(const Json &fila)
+{
+    return objetos(fila, "detalle");
+}
+
+std::optional<QString> DetallePorFila::notaDe(const Json &fila)
+{
+    const Json *v = json::find(fila, "detalle_nota");
+    if (!v || v->is_null())
+        return std::nullopt;
+    const QString t = json::text(*v);
+    return t.isEmpty() ? std::nullopt : std::optional(t);
 }

@@ -81,6 +81,7 @@ QCoro::Task<Resultado<Json>> SedeService::trasladarStock(qint64 idNegocio, qint6
     body["tipo_stock"] = json::toStd(tipoStock);
     if (!motivo.isEmpty())
         body["motivo"] = json::toStd(motivo);
-    const ApiResponse response = co_await ApiClient::post(u"/api/sedes/traslado"_s, std::move(body));
+    // A movement of stock: sent again after its answer was lost, it keeps its key and moves once.
+    const ApiResponse response = co_await ApiClient::postDocumento(u"/api/sedes/traslado"_s, std::move(body));
     co_return resultado::escritura(response, reglaSede(201, u"Traslado registrado"_s));
 }

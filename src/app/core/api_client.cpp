@@ -263,6 +263,31 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
     co_return leerRespuesta(*reply, timedOut, espera.value_or(0ms));
 }
 
+// Sends one upload: at most `espera` until the answer's status and headers arrive, then its whole
+// body without a limit.
+QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray body,
+                                      std::chrono::milliseconds espera)
+{
+    ReplyPtr reply(nam->post(request, body));
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QNetworkReply *raw = reply.get();
+    QObject::connect(&timer, &QTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+    timer.start(scaled(espera));
+    const bool viva = co_await EsperaRespuesta(reply.get());
+    if (!viva) {
+        (void)reply.release();  // already gone with its manager
+        co_return ApiResponse::failure(textoFalloTransporte(QNetworkReply::OperationCanceledError));
+    }
+    timer.stop();
+    co_return leerRespuesta(*reply, timedOut, espera);
+}
+
 // Headers of one attempt, rebuilt every time from the token cache.
 QCoro::Task<std::optional<QNetworkRequest>> construirPeticion(QString path)
 {
@@ -530,6 +555,39 @@ QCoro::Task<ApiResponse> SolicitudDirecta::post(QString path, Json body, QList<Q
         request.setRawHeader(name, value);
     std::optional<QByteArray> encoded = json::serializeCuerpo(body);
     co_return co_await enviar(nam.get(), request, "POST", std::move(encoded), ApiClient::kTiempoEspera);
+}
+
+QByteArray SolicitudDirecta::cuerpoMultipart(const QByteArray &limite, const Archivo &archivo)
+{
+    QByteArray nombre = archivo.nombre.toUtf8();
+    nombre.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    QByteArray cuerpo;
+    cuerpo.reserve(archivo.bytes.size() + 512);
+    cuerpo += "--" + limite + "\r\n";
+    cuerpo += "Content-Disposition: form-data; name=\"" + archivo.campo + "\"; filename=\"" + nombre + "\"\r\n";
+    cuerpo += "Content-Type: " + archivo.tipo + "\r\n\r\n";
+    cuerpo += archivo.bytes;
+    cuerpo += "\r\n--" + limite + "--\r\n";
+    return cuerpo;
+}
+
+QCoro::Task<ApiResponse> SolicitudDirecta::subirArchivo(QString path, Archivo archivo,
+                                                        QList<QPair<QByteArray, QByteArray>> headers,
+                                                        std::chrono::milliseconds espera)
+{
+    // A connection of its own, closed with the request: a long upload never holds the pool the
+    // other requests share.
+    const ManagerPropio nam;
+    QNetworkRequest request(QUrl(ApiConfig::url(path)));
+    // Random enough that no file holds it.
+    const QByteArray limite = "----OrvaneVek" + QByteArray::number(rnd().generate64(), 16)
+        + QByteArray::number(rnd().generate64(), 16);
+    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + limite);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QByteArray cuerpo = cuerpoMultipart(limite, archivo);
+    archivo.bytes.clear();
+    co_return co_await enviarSubida(nam.get(), request, std::move(cuerpo), espera);
 }
 
 QCoro::Task<ApiResponse> SolicitudDirecta::get(QString path)

@@ -108,4 +108,21 @@ public:
     static QCoro::Task<ApiResponse> post(QString path, Json body, QList<QPair<QByteArray, QByteArray>> headers = {});
     // GET of base URL + path with no header at all (documents anyone may read).
     static QCoro::Task<ApiResponse> get(QString path);
+
+    // One file sent as multipart form data (a POST to base URL + path) with the given headers.
+    // `espera` bounds the wait for the answer's status and headers; the body that follows is read
+    // without a limit, however long it is.
+    struct Archivo {
+        QByteArray campo;    // the form field
+        QString nombre;      // the file's name as the user chose it
+        QByteArray tipo;     // its content type
+        QByteArray bytes;
+    };
+    static QCoro::Task<ApiResponse> subirArchivo(QString path, Archivo archivo,
+                                                 QList<QPair<QByteArray, QByteArray>> headers,
+                                                 std::chrono::milliseconds espera);
+    // The multipart body of one file between `limite` lines. In the quoted file name a double
+    // quote, CR and LF are percent-escaped (as browsers write them), so a name can neither end
+    // the quotes nor start a header of its own; other characters go as UTF-8.
+    static QByteArray cuerpoMultipart(const QByteArray &limite, const Archivo &archivo);
 };

@@ -19,6 +19,8 @@ enum class Pagina {
     CambioObligatorio, // the forced password change (shown by the shell, not pushed)
     LoginConsola,      // the console operators' sign-in
     Consola,           // the console
+    Importacion,       // the data-migration wizard (opened from the settings)
+    VisorReporte,      // a report (its JSON as arguments) in the report viewer
 };
 
 class ORVANE_APP_EXPORT Paginas {

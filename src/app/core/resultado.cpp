@@ -21,6 +21,11 @@ Resultado<Json> sinRespuesta(const ApiResponse &respuesta, const Regla &regla)
                                   TipoFallo::Red);
 }
 
+const QList<const char *> &clavesDeFallo(const Regla &regla)
+{
+    return regla.clavesFallo.isEmpty() ? regla.clavesMensaje : regla.clavesFallo;
+}
+
 } // namespace
 
 QString textoFormatoInesperado()
@@ -67,7 +72,8 @@ Resultado<Json> escritura(const ApiResponse &respuesta, const Regla &regla)
         && (!regla.exigeSuccessTrue || !legible || json::isTrue(cuerpo, "success"));
     if (const Json *propio = json::find(cuerpo, "success"); regla.successDelCuerpo && propio && !propio->is_null())
         exito = json::isTrue(cuerpo, "success");
-    const QString mensaje = primerTexto(cuerpo, regla.clavesMensaje, exito ? regla.textoExito : regla.textoFallo);
+    const QString mensaje = primerTexto(cuerpo, exito ? regla.clavesMensaje : clavesDeFallo(regla),
+                                        exito ? regla.textoExito : regla.textoFallo);
     if (exito)
         return Resultado<Json>::exito(cuerpo, mensaje, cuerpo, respuesta.statusCode);
     return Resultado<Json>::fallo(mensaje, TipoFallo::Servidor, respuesta.statusCode, std::move(cuerpo));
@@ -81,7 +87,7 @@ Resultado<Json> lectura(const ApiResponse &respuesta, const Regla &regla, bool (
         return sinRespuesta(respuesta, regla);
     const Json cuerpoObjeto = objetoDe(respuesta);
     if (!regla.exitos.contains(respuesta.statusCode))
-        return Resultado<Json>::fallo(primerTexto(cuerpoObjeto, regla.clavesMensaje, regla.textoFallo),
+        return Resultado<Json>::fallo(primerTexto(cuerpoObjeto, clavesDeFallo(regla), regla.textoFallo),
                                       TipoFallo::Servidor, respuesta.statusCode, cuerpoObjeto);
     auto cuerpo = respuesta.json();
     if (!cuerpo || !((*cuerpo).*esDelTipo)())

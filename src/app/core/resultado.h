@@ -142,6 +142,7 @@ struct ORVANE_APP_EXPORT Regla {
     QString prefijoConexion = QStringLiteral("Error de conexión: ");  // when no answer came
     bool conTextoTransporte = true;                // the transport's own text follows the prefix
     bool successDelCuerpo = false;                 // a non-null "success" of the body decides instead
+    QList<const char *> clavesFallo;               // the message keys of a failure, when not those above
 };
 
 // The first of `claves` the body holds with a non-null value, as text; else `siFalta`.

@@ -23,7 +23,7 @@ QString comoTexto(const Json &v)
     return json::toQString(v.dump());
 }
 
-QString texto(const Json &map, std::string_view key, const QString &fallback)
+QString textoDe(const Json &map, std::string_view key, const QString &fallback)
 {
     const Json *v = presente(map, key);
     return v ? comoTexto(*v) : fallback;
@@ -37,18 +37,20 @@ std::optional<QString> textoOpcional(const Json &map, std::string_view key)
     return comoTexto(*v);
 }
 
+// A quantity: a number within 2^53 (no stock holds more, and a real cannot count beyond it).
 std::optional<double> real(const Json &map, std::string_view key)
 {
     const Json *v = presente(map, key);
     if (!v)
         return std::nullopt;
-    if (!v->is_number())
+    const auto leido = json::leerNumero(map, key);
+    if (!leido)
         throw Ilegible{};
-    return v->get<double>();
+    return *leido;
 }
 
 // An amount: refused like any other number of the wrong kind, and beyond the limit of an amount.
-std::optional<Dinero> monto(const Json &map, std::string_view key)
+std::optional<Dinero> montoDe(const Json &map, std::string_view key)
 {
     const Json *v = presente(map, key);
     if (!v)
@@ -96,9 +98,10 @@ CantidadesPorUnidad porUnidad(const Json &map, std::string_view key)
             out.append({json::toQString(it.key()), 0.0});
             continue;
         }
-        if (!it->is_number())
+        const double valor = it->is_number() ? it->get<double>() : std::nan("");
+        if (!(std::abs(valor) <= json::kMayorCifra))
             throw Ilegible{};
-        out.append({json::toQString(it.key()), it->get<double>()});
+        out.append({json::toQString(it.key()), valor});
     }
     return out;
 }
@@ -110,13 +113,13 @@ AjusteDetalleLinea leerLinea(const Json &map)
     AjusteDetalleLinea l;
     l.idDetalleAjuste = enteroRequerido(map, "id_detalle_ajuste");
     l.idProducto = enteroRequerido(map, "id_producto");
-    l.producto = texto(map, "producto", QString());
-    l.referencia = texto(map, "referencia", u"-"_s);
-    l.unidad = texto(map, "unidad", u"und"_s);
-    l.tipoMovimiento = texto(map, "tipo_movimiento", QString());
+    l.producto = textoDe(map, "producto", QString());
+    l.referencia = textoDe(map, "referencia", u"-"_s);
+    l.unidad = textoDe(map, "unidad", u"und"_s);
+    l.tipoMovimiento = textoDe(map, "tipo_movimiento", QString());
     l.cantidad = real(map, "cantidad").value_or(0);
-    l.costoUnitario = monto(map, "costo_unitario").value_or(0);
-    l.costoDelAjuste = monto(map, "costo_del_ajuste").value_or(0);
+    l.costoUnitario = montoDe(map, "costo_unitario").value_or(0);
+    l.costoDelAjuste = montoDe(map, "costo_del_ajuste").value_or(0);
     l.motivo = textoOpcional(map, "motivo");
     l.stockAntes = real(map, "stock_anterior");
     l.stockDespues = real(map, "stock_resultante");
@@ -156,21 +159,22 @@ std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
             throw Ilegible{};
         AjusteDocumento d;
         d.idAjuste = enteroRequerido(map, "id_ajuste");
-        d.codigoComercial = texto(map, "codigo_comercial", u"-"_s);
+        d.id = d.idAjuste;
+        d.codigoComercial = textoDe(map, "codigo_comercial", u"-"_s);
         if (const Json *f = json::find(map, "fecha"))
             d.fecha = parseFecha(*f);
-        d.motivo = texto(map, "motivo", QString());
+        d.motivo = textoDe(map, "motivo", QString());
         d.observaciones = textoOpcional(map, "observaciones");
         d.modo = textoOpcional(map, "modo");
-        d.usuario = texto(map, "usuario", u"-"_s);
+        d.usuario = textoDe(map, "usuario", u"-"_s);
         d.idSede = entero(map, "id_sede");
         d.sede = textoOpcional(map, "sede");
         d.numLineas = entero(map, "num_lineas").value_or(0);
         d.totalEntrada = real(map, "total_entrada");
         d.totalSalida = real(map, "total_salida");
         d.neto = real(map, "neto");
-        d.totalCosto = monto(map, "total_costo").value_or(0);
-        d.tipoResumen = texto(map, "tipo_resumen", u"MIXTO"_s);
+        d.totalCosto = montoDe(map, "total_costo").value_or(0);
+        d.tipoResumen = textoDe(map, "tipo_resumen", u"MIXTO"_s);
         d.entradas = porUnidad(map, "entradas_por_unidad");
         d.salidas = porUnidad(map, "salidas_por_unidad");
         if (const Json *lineas = presente(map, "lineas")) {
@@ -183,4 +187,80 @@ std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)
     } catch (const Ilegible &) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// Typed and stored quantities carry at most five decimals: sums and differences are kept to six,
+// so 2,3 counted against 2,1 moves 0.2 and not 0.19999999999999973.
+double sinRuido(double cantidad)
+{
+    return std::round(cantidad * 1e6) / 1e6;
+}
+
+} // namespace
+
+std::optional<double> AjusteLinea::cantidadIngresada() const
+{
+    return cantidad::parseCantidad(cantidadTexto);
+}
+
+std::optional<double> AjusteLinea::delta(AjusteModo modo) const
+{
+    const auto q = cantidadIngresada();
+    if (!q)
+        return std::nullopt;
+    if (modo == AjusteModo::conteo) {
+        if (!stockActual)
+            return std::nullopt;
+        return sinRuido(*q - *stockActual);
+    }
+    return tipo == u"ENTRADA"_s ? *q : -*q;
+}
+
+double AjusteLinea::cantidadAbs(AjusteModo modo) const
+{
+    return std::abs(delta(modo).value_or(0));
+}
+
+namespace {
+
+Dinero valorFirmado(const Dinero &unitario, const std::optional<double> &delta)
+{
+    if (!delta || *delta == 0)
+        return {};
+    const Dinero valor = unitario.por(std::abs(*delta));
+    return *delta < 0 ? -valor : valor;
+}
+
+} // namespace
+
+Dinero AjusteLinea::valorCosto(AjusteModo modo) const
+{
+    return valorFirmado(costoUnitario, delta(modo));
+}
+
+Dinero AjusteLinea::valorVenta(AjusteModo modo) const
+{
+    return valorFirmado(precioVenta, delta(modo));
+}
+
+std::optional<double> AjusteLinea::stockResultante(AjusteModo modo) const
+{
+    const auto d = delta(modo);
+    if (!stockActual || !d)
+        return std::nullopt;
+    return sinRuido(*stockActual + *d);
+}
+
+bool AjusteLinea::quedaNegativo(AjusteModo modo) const
+{
+    const auto r = stockResultante(modo);
+    return r && *r < 0;
+}
+
+bool AjusteLinea::esValida(AjusteModo modo) const
+{
+    const auto d = delta(modo);
+    return d && *d != 0;
 }

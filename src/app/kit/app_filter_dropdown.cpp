@@ -36,8 +36,10 @@ AppFilterDropdown::AppFilterDropdown(AppFilterOptions options, std::optional<QSt
 {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    if (!_o.soloLectura) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
     setToolTip(u"Filtrar por "_s + _o.label.toLower());
     setAccessibleName(toolTip());
 }
@@ -62,7 +64,7 @@ QString AppFilterDropdown::shownText() const
         for (const auto &[key, text] : _options)
             if (key == *_value)
                 return text;
-    return _o.label;
+    return _o.muestraTodos && !_value ? _o.allLabel : _o.label;
 }
 
 QSize AppFilterDropdown::sizeHint() const
@@ -77,6 +79,22 @@ QSize AppFilterDropdown::minimumSizeHint() const { return sizeHint(); }
 void AppFilterDropdown::paintEvent(QPaintEvent *)
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
+    if (_o.soloLectura) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.border, 1));
+        p.setBrush(c.surface2);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        const qreal cy = height() / 2.0;
+        _o.icon.paint(p, QRectF(kPad, cy - kIcon / 2, kIcon, kIcon), kIcon, c.text3);
+        const QFont f = pillStyle().font();
+        const QRectF text(kPad + kIcon + 8, 0, std::max<qreal>(0, width() - kPad - (kPad + kIcon + 8)), height());
+        p.setFont(f);
+        p.setPen(c.text3);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(f).elidedText(shownText(), Qt::ElideRight, text.width()));
+        return;
+    }
     const bool active = isActive();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -129,13 +147,15 @@ void AppFilterDropdown::chosen(const QVariant &v)
 
 void AppFilterDropdown::mouseReleaseEvent(QMouseEvent *e)
 {
+    if (_o.soloLectura)
+        return;
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         openMenu();
 }
 
 void AppFilterDropdown::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Down) {
+    if (!_o.soloLectura && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Down)) {
         openMenu();
         return;
     }

@@ -25,6 +25,8 @@ struct ORVANE_APP_EXPORT AppFilterDropdownOptions {
     Glyph icon = regularGlyph(0xE266);  // funnel
     bool fixedLabel = false;  // the pill reads `label` even while an option is chosen
     bool menuHeader = true;   // the menu opens with `label` in capitals
+    bool muestraTodos = false;  // with no option chosen the pill reads `allLabel`, not `label`
+    bool soloLectura = false;   // a muted box with the pill's text: no menu, no arrow
 };
 
 class ORVANE_APP_EXPORT AppFilterDropdown : public QWidget {

@@ -108,7 +108,9 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
             look.label = f.etiqueta;
             look.allLabel = f.textoTodos;
             look.icon = f.icono;
-            look.fixedLabel = f.etiquetaFija;
+            look.fixedLabel = f.etiquetaFija && !f.muestraEleccion;
+            look.muestraTodos = f.muestraEleccion;
+            look.soloLectura = f.soloLectura;
             look.menuHeader = false;
             const QString clave = f.clave;
             auto *p = new AppFilterDropdown(f.opciones, f.valorTodos, [self, clave](const std::optional<QString> &v) {
@@ -160,7 +162,7 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
     _col->addWidget(area, 1);
 
     _espera->setSingleShot(true);
-    _espera->setInterval(std::chrono::milliseconds(kEsperaBusquedaMs));
+    _espera->setInterval(std::chrono::milliseconds(_o.esperaBusquedaMs));
     connect(_espera, &QTimer::timeout, this, [this] {
         _consulta.pagina = 1;
         recargar();
@@ -186,6 +188,17 @@ void ListaRegistros::setEncabezado(QWidget *encabezado)
     _encabezado = encabezado;
     if (_encabezado)
         _col->insertWidget(0, _encabezado);
+}
+
+void ListaRegistros::setBajoBusqueda(QWidget *banda)
+{
+    if (_bajoBusqueda) {
+        _bajoBusqueda->hide();
+        _bajoBusqueda->deleteLater();
+    }
+    _bajoBusqueda = banda;
+    if (_bajoBusqueda)
+        _col->insertWidget(_col->indexOf(_busqueda) + 1, _bajoBusqueda);
 }
 
 void ListaRegistros::setColumnas(QList<tabla::Columna> columnas)
@@ -230,7 +243,14 @@ void ListaRegistros::recargar()
 
 void ListaRegistros::recargarEnSilencio()
 {
-    QCoro::connect(load(_o.recargasSilenciosas), this, [] {});
+    QCoro::connect(recargarTrasCambio(), this, [] {});
+}
+
+QCoro::Task<> ListaRegistros::recargarTrasCambio()
+{
+    if (_o.primeraPaginaTrasCambio)
+        _consulta.pagina = 1;
+    return load(_o.recargasSilenciosas);
 }
 
 QCoro::Task<> ListaRegistros::load(bool silenciosa)
@@ -456,7 +476,7 @@ tabla::AccionFila ListaRegistros::accionReactivar(QString titulo, PeticionRegist
                 const QString nombre = json::str(r, self->_o.claveNombre);
                 const QString pregunta =
                     opciones.pregunta ? opciones.pregunta(nombre) : u"¿Deseas reactivar \""_s + nombre + u"\"?"_s;
-                QCoro::connect(self->reactivar(titulo, guardar, r, pregunta, opciones.textoFallo), self.data(), [] {});
+                QCoro::connect(self->reactivar(titulo, guardar, r, pregunta, opciones), self.data(), [] {});
             },
             [activo](const Json &r) { return !activo(r); }};
 }
@@ -475,11 +495,11 @@ QCoro::Task<> ListaRegistros::eliminar(QString entidad, PeticionId verificar, Pe
     const bool cambio =
         co_await confirmarEliminacion(this, std::move(verificarRegistro), std::move(eliminarRegistro), entidad);
     if (self && cambio)
-        co_await self->load(_o.recargasSilenciosas);
+        co_await self->recargarTrasCambio();
 }
 
 QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar, Json registro, QString pregunta,
-                                        std::optional<QString> textoFallo)
+                                        OpcionesReactivar opciones)
 {
     QPointer<ListaRegistros> self(this);
     const QString nombre = json::str(registro, _o.claveNombre);
@@ -487,7 +507,7 @@ QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar
     cuerpo->setObjectName(u"cuerpoReactivar"_s);
     cuerpo->setWordWrap(true);
     QPointer<QWidget> guardia(cuerpo);
-    auto *boton = AppButton::primary(u"Reactivar"_s, {.icon = glifo::reactivarBoton, .onPressed = [guardia] {
+    auto *boton = AppButton::primary(opciones.textoBoton, {.icon = glifo::reactivarBoton, .onPressed = [guardia] {
                                                           cerrarDialogo(guardia, true);
                                                       }});
     boton->setObjectName(u"confirmarReactivar"_s);
@@ -501,7 +521,7 @@ QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar
     if (!self)
         co_return;
     // Unless asked, the outcome is not reported: the reloaded list shows it.
-    if (!hecho && textoFallo)
-        OrvaneToast::error(this, hecho.mensaje().isEmpty() ? *textoFallo : hecho.mensaje());
-    co_await self->load(_o.recargasSilenciosas);
+    if (!hecho && opciones.textoFallo)
+        OrvaneToast::error(this, hecho.mensaje().isEmpty() ? *opciones.textoFallo : hecho.mensaje());
+    co_await self->recargarTrasCambio();
 }

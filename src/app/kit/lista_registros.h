@@ -66,8 +66,14 @@ struct ORVANE_APP_EXPORT FiltroLista {
     // The value the all-entry stands for, where the list has no view of everything (a tray that
     // always shows one state): the list starts with it and choosing the all-entry comes back to it.
     std::optional<QString> valorTodos;
-    // The pill reads its label whatever is chosen; false: the chosen option's text while one is.
+    // The pill reads its label whatever is chosen; false: the chosen option's text while one is,
+    // its label while none is.
     bool etiquetaFija = true;
+    // The pill reads the chosen option's text, and the all-entry's text while none is chosen
+    // (instead of its label).
+    bool muestraEleccion = false;
+    // A plain box with the pill's text and no menu: the user may not change the filter.
+    bool soloLectura = false;
 
     // The pill of a document's state: key "estado", "Estado", the all-entry "Todas".
     static FiltroLista porEstado(QString nombreObjeto, AppFilterOptions opciones);
@@ -77,7 +83,8 @@ struct ORVANE_APP_EXPORT OpcionesLista {
     QString nombre;               // names the parts: "esqueleto" + nombre, "error" + nombre, ...
     QString pistaBusqueda;
     bool conBusqueda = true;        // false: the band holds only the filters
-    bool esperarAlEscribir = true;  // search 300 ms after the last keystroke; false: at every change
+    bool esperarAlEscribir = true;  // search after the last keystroke (esperaBusquedaMs); false: at every change
+    int esperaBusquedaMs = 300;
     bool busquedaInerte = false;    // the search field asks nothing (its hint says why)
     int porPagina = 50;
     QString orden = QStringLiteral("nombre");
@@ -97,6 +104,8 @@ struct ORVANE_APP_EXPORT OpcionesLista {
     // dialog's save through recargarEnSilencio) keep the rows on screen until the new page
     // arrives; when it fails they stay.
     bool recargasSilenciosas = false;
+    // That reload (after a delete, a reactivation, a dialog's save) shows page 1 again.
+    bool primeraPaginaTrasCambio = false;
 };
 
 // How the reactivation of a row asks and reports.
@@ -106,6 +115,8 @@ struct ORVANE_APP_EXPORT OpcionesReactivar {
     // A refusal or failure is shown as an error toast with its message, else this text; without
     // it nothing is shown (the reloaded list tells).
     std::optional<QString> textoFallo;
+    // The label of the confirming button.
+    QString textoBoton = QStringLiteral("Reactivar");
 };
 
 class ORVANE_APP_EXPORT ListaRegistros : public QWidget {
@@ -178,6 +189,8 @@ protected:
 
     // Puts the screen's page header at the top (replacing the one there).
     void setEncabezado(QWidget *encabezado);
+    // A band of the screen's own under the search band (a row of choices).
+    void setBajoBusqueda(QWidget *banda);
     void setColumnas(QList<tabla::Columna> columnas);
     void setAcciones(QList<tabla::AccionFila> acciones);
     // The text of the empty view (it may depend on the filters).
@@ -195,12 +208,15 @@ private:
     QWidget *vistaVacia();
     void alCambiarBusqueda();
     QCoro::Task<> reactivar(QString titulo, PeticionRegistro guardar, Json registro, QString pregunta,
-                            std::optional<QString> textoFallo);
+                            OpcionesReactivar opciones);
     QCoro::Task<> eliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Json registro);
+    // The reload after a change made from the screen.
+    QCoro::Task<> recargarTrasCambio();
 
     OpcionesLista _o;
     QVBoxLayout *_col;
     QWidget *_encabezado = nullptr;
+    QWidget *_bajoBusqueda = nullptr;
     AppSearchBar *_busqueda;
     QMap<QString, AppFilterDropdown *> _pildoras;
     AppFilterGroupsButton *_botonFiltros = nullptr;

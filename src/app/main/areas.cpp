@@ -8,7 +8,9 @@
 #include "contracts/area_contratos.h"
 #include "customers/area_clientes.h"
 #include "home/area_inicio.h"
+#include "inventory/area_inventario.h"
 #include "orders/area_ordenes.h"
+#include "purchases/area_compras.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
 #include "restaurant/area_restaurante.h"
@@ -24,11 +26,13 @@ void registrarAreas()
     registrarAreaConsola();
     registrarAreaInicio();
     registrarAreaCatalogo();
+    registrarAreaInventario();
     registrarAreaCotizaciones();
     registrarAreaContratos();
     registrarAreaOrdenes();
     registrarAreaCaja();
     registrarAreaClientes();
+    registrarAreaCompras();
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaAcceso();

@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-ReportesScreen::ReportesScreen(AppState &state, QWidget *parent)
+ReportesScreen::ReportesScreen(AppState &state, Navigator *navigator, QWidget *parent)
     : QWidget(parent)
     , _state(state)
 {
@@ -28,7 +28,7 @@ ReportesScreen::ReportesScreen(AppState &state, QWidget *parent)
     auto *contenido = new QWidget;
     {
         using namespace Layouting;
-        Column{new CajaPanel(state), st}
+        Column{new CajaPanel(state, navigator), st}
             .margins({Metrics::kGapPage, Metrics::kGapGroup, Metrics::kGapPage, Metrics::kGapPage})
             .attachTo(contenido);
     }

@@ -6,11 +6,12 @@
 #include <QtWidgets/QWidget>
 
 class AppState;
+class Navigator;
 
 class ORVANE_APP_EXPORT ReportesScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportesScreen(AppState &state, QWidget *parent = nullptr);
+    ReportesScreen(AppState &state, Navigator *navigator, QWidget *parent = nullptr);
 
     // The header's subtitle, by whether the business mode shows purchases.
     static QString subtitulo(bool conCompras);

@@ -5,6 +5,7 @@
 #include "core/iso8601.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
+#include "kit/chip_eleccion.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
@@ -263,45 +264,6 @@ protected:
 
 private:
     CuentaAbiertaMapa _cuenta;
-};
-
-// A zone chip: filled in the accent tone when chosen, outlined otherwise.
-class ChipZona final : public AbstractFlatButton {
-public:
-    ChipZona(const QString &texto, bool elegido, std::function<void()> alPulsar)
-        : _texto(texto)
-        , _elegido(elegido)
-        , _alPulsar(std::move(alPulsar))
-    {
-        const QFontMetricsF fm(AppType::title().withWeight(700).font());
-        setFixedSize(int(std::ceil(fm.horizontalAdvance(texto))) + 28, 32);
-        setAccessibleName(texto);
-        refreshInteractivity();
-    }
-    bool elegido() const { return _elegido; }
-    QString texto() const { return _texto; }
-
-protected:
-    bool isActive() const override { return true; }
-    void activate() override { QTimer::singleShot(0, this, _alPulsar); }
-    bool keyActivates() const override { return true; }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const OrvaneColors &c = OrvaneColorsX::c(this);
-        const QRectF caja = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(_elegido ? c.accent2 : (isOver() ? c.border3 : c.border2), 1));
-        p.setBrush(_elegido ? c.accent2 : (isOver() ? c.surface2 : c.surface));
-        p.drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
-        pintarLinea(p, rect(), _elegido ? AppType::title().withWeight(700) : AppType::title(),
-                    _elegido ? QColor(Qt::white) : c.text2, _texto, Qt::AlignCenter);
-    }
-
-private:
-    QString _texto;
-    bool _elegido;
-    std::function<void()> _alPulsar;
 };
 
 QScrollArea *areaDesplazable(Qt::Orientation sentido)
@@ -649,7 +611,7 @@ void SalonScreen::construirChips()
     if (!visibles)
         return;
     QPointer<SalonScreen> self(this);
-    auto *todas = new ChipZona(u"Todas"_s, !_filtroZona, [self] {
+    auto *todas = new ChipEleccion(u"Todas"_s, !_filtroZona, [self] {
         if (self)
             self->setFiltroZona(std::nullopt);
     });
@@ -657,7 +619,7 @@ void SalonScreen::construirChips()
     _filaChips->addWidget(todas);
     for (const ZonaMapa &zona : std::as_const(_zonas)) {
         const auto id = zona.id;
-        auto *chip = new ChipZona(zona.nombre, _filtroZona && id == _filtroZona, [self, id] {
+        auto *chip = new ChipEleccion(zona.nombre, _filtroZona && id == _filtroZona, [self, id] {
             if (self && id)
                 self->setFiltroZona(id);
         });

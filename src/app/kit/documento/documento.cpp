@@ -708,6 +708,8 @@ private:
                 rellenarRect(ops, QRectF(xl - g, o.y(), g, alto), _t.colorReja);
             }
         }
+        if (f.lineaSuperior > 0)
+            rellenarRect(ops, QRectF(o.x(), o.y(), total, f.lineaSuperior), f.colorLineaSuperior);
         return alto;
     }
 

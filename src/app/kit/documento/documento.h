@@ -139,6 +139,8 @@ struct AnchoColumna {
 struct FilaTabla {
     QList<Nodo> celdas;  // one per column; missing cells are empty
     QColor fondo;        // invalid: the table's own
+    double lineaSuperior = 0;  // a rule along the row's top edge (0: none), over the grid
+    QColor colorLineaSuperior = Qt::black;
 };
 struct Tabla {
     QList<AnchoColumna> columnas;

@@ -78,6 +78,29 @@ QString nombreArchivoUnico(const QString &base, const QString &extension)
     return base + u'_' + ahora.toString(u"yyyyMMdd_HHmmss"_s) + u'.' + extension;
 }
 
+QString slugArchivo(const QString &titulo)
+{
+    const QString bajo = titulo.toLower();
+    QString out;
+    out.reserve(bajo.size());
+    bool enRacha = false;
+    for (const QChar c : bajo) {
+        const bool valido = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        if (valido) {
+            out.append(c);
+            enRacha = false;
+        } else if (!enRacha) {
+            out.append(u'_');
+            enRacha = true;
+        }
+    }
+    if (out.startsWith(u'_'))
+        out.remove(0, 1);
+    if (out.endsWith(u'_'))
+        out.chop(1);
+    return out;
+}
+
 QCoro::Task<QString> guardarYAbrir(QString nombreArchivo, QByteArray bytes)
 {
     const QString nombre = QFileInfo(nombreArchivo).fileName();

@@ -14,6 +14,11 @@ namespace documento {
 // "cotizacion_COT_12_20250305_090703.pdf".
 ORVANE_APP_EXPORT QString nombreArchivoUnico(const QString &base, const QString &extension);
 
+// A title made fit for a file name: lower case, every run of characters other than a–z and 0–9
+// made one "_" (accented letters too), and one "_" at each end taken off. "Ventas por período"
+// gives "ventas_por_per_odo"; a title of symbols only gives "".
+ORVANE_APP_EXPORT QString slugArchivo(const QString &titulo);
+
 // Writes `bytes` as `nombreArchivo` into the download folder (or the documents folder) and opens
 // the file; gives the path written. A file already there is never replaced: a second document
 // of the same name (two saves within one second) is written as "<name>_2.<ext>", "_3"... Only the

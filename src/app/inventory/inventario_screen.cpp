@@ -1,0 +1,255 @@
+#include "inventario_screen.h"
+
+#include "commerce/sede_provider.h"
+#include "core/app_state.h"
+#include "inventory/kardex_view.h"
+#include "inventory/traslado_modal.h"
+#include "kit/chip_eleccion.h"
+#include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
+#include "kit/orvane_label.h"
+#include "kit/theme/metrics.h"
+
+#include <QtWidgets/QHBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Glyph kIconoProductos = regularGlyph(0xE390);  // package
+const Glyph kIconoInversion = regularGlyph(0xE78E);  // coins
+const Glyph kIconoSede = regularGlyph(0xE316);       // map pin
+const Glyph kIconoTraslado = regularGlyph(0xE0A0);   // arrows left-right
+
+using tabla::Celda;
+using Columna = documentos::Columna<ProductoInventario>;
+
+QString oGuion(const std::optional<QString> &texto)
+{
+    return texto ? *texto : u"-"_s;
+}
+
+// "23.5%": one decimal and a point, as the margin has always been written.
+QString textoMargen(double margen)
+{
+    return QString::number(margen, 'f', 1) + u'%';
+}
+
+} // namespace
+
+InventarioScreen::Tipo InventarioScreen::tipo()
+{
+    Tipo t;
+    t.lista.nombre = u"Inventario"_s;
+    t.lista.pistaBusqueda = u"Buscar por nombre o referencia..."_s;
+    t.lista.esperarAlEscribir = false;  // every change of the text asks again at once
+    t.lista.porPagina = InventarioService::kPorPagina;
+    t.lista.orden = u"nombre"_s;
+    t.lista.ascendente = true;
+    t.lista.claveId = "id_producto";
+    t.lista.textoVacio = u"No se encontraron productos"_s;
+    t.lista.iconoVacio = kIconoProductos;
+    t.encabezado = {.titulo = u"Inventario"_s,
+                    .subtitulo = u"Stock actual y valorización del inventario"_s,
+                    .nombre = u"encabezadoInventario"_s};
+    t.figuras = {
+        {u"Productos en stock"_s, kIconoProductos, u"kpiProductosEnStock"_s,
+         [](const PaginaInventario *p) -> std::optional<QString> {
+             return cantidad::conteo(p->resumen.productosConStock.value_or(p->total), u"producto"_s);
+         },
+         documentos::Guion::sinPagina},
+        {u"Inversión al costo (sin IVA)"_s, kIconoInversion, u"kpiInversionCosto"_s,
+         [](const PaginaInventario *p) -> std::optional<QString> { return moneda::formatoMoneda(totalCapital(*p)); },
+         documentos::Guion::sinPagina},
+    };
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) { return static_cast<InventarioScreen &>(l).cargar(std::move(c)); };
+    t.ayudaFila = [](const ProductoInventario &p) -> QString { return u"Ver kardex de "_s + p.nombre.value_or(QString()); };
+    t.detalle = {.titulo = [](const ProductoInventario &) { return u"Kardex de inventario"_s; },
+                 .subtitulo = [](const ProductoInventario &p) { return p.nombre.value_or(QString()); },
+                 .ancho = 560,
+                 .cuerpo = [](ListaDocumentosBase &, const ProductoInventario &p) -> QWidget * {
+                     return new KardexView(p.id.value_or(0));
+                 }};
+    return t;
+}
+
+InventarioScreen::InventarioScreen(AppState &state, QWidget *parent)
+    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    , _state(state)
+    , _chips(new QWidget)
+    , _filaChips(new QHBoxLayout(_chips))
+{
+    setObjectName(u"inventario"_s);
+    _chips->setObjectName(u"chipsSede"_s);
+    _filaChips->setContentsMargins(0, 0, 0, 0);
+    _filaChips->setSpacing(Metrics::kGapInline);
+    setBajoBusqueda(_chips);
+    connect(&state.read<SedeNotifier>(), &Provider::changed, this, &InventarioScreen::seguirSedes);
+    connect(&state.read<EsMultisedeProvider>(), &Provider::changed, this, &InventarioScreen::seguirSedes);
+    _multisede = state.read<EsMultisedeProvider>().value();
+    cambiarColumnas(columnas(_multisede));
+    seguirSedes();
+    iniciar();
+}
+
+QString InventarioScreen::textoStock(const ProductoInventario &p, const ResumenInventario &resumen)
+{
+    if (!resumen.sede)
+        return cantidad::formatearCantidad(p.stockActual);
+    if (!resumen.stockSede)
+        return u"—"_s;
+    return cantidad::formatearCantidad(resumen.stockSede->value(p.id.value_or(0), 0));
+}
+
+Dinero InventarioScreen::totalCapital(const PaginaInventario &pagina)
+{
+    if (pagina.resumen.inversionCosto)
+        return *pagina.resumen.inversionCosto;
+    Dinero suma;
+    for (const ProductoInventario &p : pagina.registros)
+        suma += p.valorTotal;
+    return suma;
+}
+
+QList<documentos::Columna<ProductoInventario>> InventarioScreen::columnas(bool multisede)
+{
+    // The STOCK cell reads the page's site stock; the table only paints while the screen stands.
+    const QPointer<InventarioScreen> self(this);
+    QList<Columna> c{
+        {u"CÓDIGO"_s, 10, u"codigo_comercial"_s, Qt::AlignLeft,
+         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.codigoComercial), AppType::caption()); }, 0,
+         true},
+        {u"REF"_s, 12, u"referencia"_s, Qt::AlignLeft,
+         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.referencia), AppType::title()); }, 0, true},
+        {u"DESCRIPCIÓN"_s, 28, u"nombre"_s, Qt::AlignLeft,
+         [](const ProductoInventario &p) {
+             return Celda::linea(p.nombre.value_or(QString()), AppType::title().withWeight(700));
+         }},
+        {u"COSTO"_s, 14, u"ultimo_costo_neto"_s, Qt::AlignRight,
+         [](const ProductoInventario &p) { return Celda::cifra(moneda::formatoMoneda(p.costoUnitario)); }},
+        {u"STOCK"_s, 10, u"stock_empaquetado"_s, Qt::AlignRight,
+         [self](const ProductoInventario &p) {
+             const PaginaInventario *pagina = self ? self->cargada() : nullptr;
+             return Celda::cifra(pagina ? textoStock(p, pagina->resumen) : u"—"_s, true);
+         }},
+        {u"UNIDAD"_s, 10, {}, Qt::AlignLeft,
+         [](const ProductoInventario &p) { return Celda::linea(p.unidadMedida.value_or(u"UND"_s), AppType::body()); }, 0,
+         true},
+        {u"VALOR TOTAL"_s, 14, {}, Qt::AlignRight,
+         [](const ProductoInventario &p) {
+             return Celda::cifra(moneda::formatoMoneda(p.valorTotal), true, &OrvaneColors::accent);
+         }},
+        {u"P. VENTA"_s, 12, u"precio_venta"_s, Qt::AlignRight,
+         [](const ProductoInventario &p) {
+             return Celda::cifra(moneda::formatoMoneda(p.precioVenta), true, &OrvaneColors::success);
+         }},
+        {u"MARGEN"_s, 10, u"margen_real"_s, Qt::AlignHCenter,
+         [](const ProductoInventario &p) {
+             return Celda::insignia(p.margen >= 15 ? AppStatusBadge::Kind::success : AppStatusBadge::Kind::error,
+                                    textoMargen(p.margen));
+         },
+         int(std::ceil(AppStatusBadge::naturalSize(u"100.0%"_s).width()))},
+    };
+    if (multisede)
+        c.append({QString(), 6, {}, Qt::AlignLeft, {}});
+    return c;
+}
+
+void InventarioScreen::seguirSedes()
+{
+    const bool multisede = _state.read<EsMultisedeProvider>().value();
+    if (multisede != _multisede) {
+        _multisede = multisede;
+        cambiarColumnas(columnas(multisede));
+    }
+    if (multisede) {
+        const QPointer<InventarioScreen> self(this);
+        setAcciones({{u"trasladar"_s, kIconoTraslado, &OrvaneColors::accent, u"Trasladar entre sedes"_s,
+                      [self](const Json &fila) {
+                          if (!self || !fila.is_number_integer())
+                              return;
+                          const auto i = fila.get<qint64>();
+                          if (i >= 0 && i < self->registros().size())
+                              QCoro::connect(self->abrirTraslado(self->registros()[qsizetype(i)]), self.data(), [] {});
+                      }}});
+    } else {
+        setAcciones({});
+    }
+    construirChips();
+}
+
+void InventarioScreen::construirChips()
+{
+    while (QLayoutItem *item = _filaChips->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    _chips->setVisible(_multisede);
+    if (!_multisede)
+        return;
+    _filaChips->addWidget(new GlyphIcon(kIconoSede, 16, &OrvaneColors::text3));
+    _filaChips->addWidget(new OrvaneLabel(u"SEDE:"_s, AppType::labelMuted()));
+    const QPointer<InventarioScreen> self(this);
+    auto *todas = new ChipEleccion(u"Todas"_s, !_sede, [self] {
+        if (self)
+            self->elegirSede(std::nullopt);
+    });
+    todas->setObjectName(u"chipSedeTodas"_s);
+    _filaChips->addWidget(todas);
+    for (const Json &s : _state.read<SedeNotifier>().state().activas()) {
+        const auto id = json::intId(s, "id_sede");
+        if (!id)
+            continue;
+        auto *chip = new ChipEleccion(json::str(s, "nombre"), _sede == id, [self, id] {
+            if (self)
+                self->elegirSede(id);
+        });
+        chip->setObjectName(u"chipSede"_s + QString::number(*id));
+        _filaChips->addWidget(chip);
+    }
+    _filaChips->addStretch(1);
+}
+
+void InventarioScreen::elegirSede(std::optional<qint64> sede)
+{
+    _sede = sede;
+    construirChips();
+    // The site only changes what the STOCK column shows: the page stays.
+    recargar();
+}
+
+QCoro::Task<Resultado<PaginaInventario>> InventarioScreen::cargar(ConsultaLista consulta)
+{
+    const qint64 negocio = this->negocio().value_or(0);
+    const std::optional<qint64> sede = _sede;
+    Resultado<PaginaInventario> r =
+        co_await InventarioService::fetchPagina(negocio, consulta.pagina, consulta.busqueda, consulta.ordenarPor,
+                                                consulta.ascendente);
+    // Nothing of the screen is touched past this point: it may be gone.
+    if (!r || !sede)
+        co_return r;
+    const Resultado<QList<StockEnSede>> stock = co_await InventarioService::fetchStockSede(negocio, *sede);
+    r.valor().resumen.sede = sede;
+    if (stock) {
+        QHash<qint64, double> porProducto;
+        for (const StockEnSede &fila : stock.valor())
+            porProducto.insert(fila.idProducto, fila.stockTotal);
+        r.valor().resumen.stockSede = std::move(porProducto);
+    }
+    co_return r;
+}
+
+QCoro::Task<> InventarioScreen::abrirTraslado(ProductoInventario producto)
+{
+    const QList<Json> activas = _state.read<SedeNotifier>().state().activas();
+    const auto negocio = this->negocio();
+    if (activas.size() < 2 || !negocio || !producto.id)
+        co_return;
+    QPointer<InventarioScreen> self(this);
+    const bool trasladado = co_await TrasladoModal::show(this, *negocio, producto, activas, _sede);
+    if (self && trasladado)
+        recargar();
+}

@@ -1,0 +1,216 @@
+#include "busqueda_paginada.h"
+
+#include "kit/input_box.h"
+#include "kit/overlay_anchor.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kSeparacionPanel = 8;
+
+} // namespace
+
+BusquedaPaginada::BusquedaPaginada(Buscar buscador, Fila fila, OpcionesBusquedaPaginada opciones, QWidget *parent)
+    : QWidget(parent)
+    , _buscar(std::move(buscador))
+    , _fila(std::move(fila))
+    , _o(std::move(opciones))
+    , _espera(new QTimer(this))
+{
+    AppSearchFieldOptions o;
+    o.label = _o.etiqueta;
+    o.onChanged = [this](const QString &t) {
+        // Only the last change of a burst of typing searches.
+        _pendiente = t;
+        _espera->start();
+    };
+    if (_o.alLimpiar)
+        o.onClear = [this] {
+            quitarEleccion();
+            if (_o.alLimpiar)
+                _o.alLimpiar();
+        };
+    _campo = new AppSearchField(_o.pista, _o.icono, o, this);
+    _campo->setObjectName(_o.nombre);
+    _espera->setSingleShot(true);
+    _espera->setInterval(_o.esperaMs);
+    connect(_espera, &QTimer::timeout, this, [this] { QCoro::connect(this->buscar(_pendiente), this, [] {}); });
+
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(_campo);
+}
+
+BusquedaPaginada::~BusquedaPaginada()
+{
+    _espera->stop();
+    cerrarPanel();
+}
+
+void BusquedaPaginada::mostrarElegido(const QString &texto)
+{
+    _espera->stop();
+    ++_generacion;
+    cerrarPanel();
+    _campo->setText(texto);
+    _campo->setReadOnly(true);
+    _campo->setSet(true);
+}
+
+void BusquedaPaginada::quitarEleccion()
+{
+    _espera->stop();
+    ++_generacion;
+    _campo->setReadOnly(false);
+    _campo->setSet(false);
+    _campo->setText(QString());
+    cerrarPanel();
+}
+
+bool BusquedaPaginada::hayEleccion() const
+{
+    return _campo->isSet();
+}
+
+void BusquedaPaginada::vaciar()
+{
+    // Not an edit: no search starts.
+    _espera->stop();
+    _campo->setText(QString());
+}
+
+QCoro::Task<> BusquedaPaginada::buscar(QString texto)
+{
+    QPointer<BusquedaPaginada> self(this);
+    const quint64 g = ++_generacion;
+    if (texto.trimmed().isEmpty()) {
+        cerrarPanel();
+        co_return;
+    }
+    if (_o.puedeBuscar && !_o.puedeBuscar())
+        co_return;
+    _consulta = texto;
+    PaginaBusqueda r = co_await _buscar(texto, 1);
+    if (!self || g != _generacion)
+        co_return;
+    _resultados = std::move(r.items);
+    _pagina = 1;
+    _masPaginas = !r.fallo && r.totalPaginas > 1;
+    _cargandoMas = false;
+    _fallo = r.fallo;
+    mostrarPanel();
+}
+
+QCoro::Task<> BusquedaPaginada::cargarMas()
+{
+    QPointer<BusquedaPaginada> self(this);
+    const quint64 g = _generacion;
+    const int siguiente = _pagina + 1;
+    _cargandoMas = true;
+    llenarPanel();
+    PaginaBusqueda r = co_await _buscar(_consulta, siguiente);
+    if (!self || g != _generacion)
+        co_return;
+    _resultados.append(r.items);
+    _pagina = siguiente;
+    // A failed page counts as the last one.
+    _masPaginas = !r.fallo && siguiente < r.totalPaginas;
+    _cargandoMas = false;
+    llenarPanel();
+}
+
+void BusquedaPaginada::mostrarPanel()
+{
+    cerrarPanel();
+    QPointer<BusquedaPaginada> self(this);
+    AppSearchResultsPanelOptions o;
+    o.maxHeight = _o.altoPanel;
+    o.emptyText = _fallo ? _o.textoFallo : _o.textoVacio;
+    if (!_o.textoPie.isEmpty()) {
+        auto *pie = new AppSearchFooterButton(_o.textoPie, [self] {
+            if (self)
+                self->pulsarPie();
+        });
+        pie->setObjectName(u"pie"_s + _o.nombre);
+        o.footer = pie;
+    }
+    auto *panel = new AppSearchResultsPanel(o);
+    panel->setObjectName(u"panel"_s + _o.nombre);
+    _panel = panel;
+    llenarPanel();
+    // Under the input, as wide as asked but never wider than the layer it floats on.
+    const int ancho = _o.anchoPanel;
+    OverlayAnchor::attach(_campo->box(), panel,
+                          [ancho](const QRect &ancla, const QSize &capa, const std::function<int(int)> &altoPara) {
+                              const int w = std::min(ancho, std::max(0, capa.width() - 2 * kSeparacionPanel));
+                              const int x = std::clamp(ancla.left(), kSeparacionPanel,
+                                                       std::max(kSeparacionPanel, capa.width() - w - kSeparacionPanel));
+                              return QRect(x, ancla.bottom() + 1 + kSeparacionPanel, w, altoPara(w));
+                          });
+    connect(panel->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int v) { alDesplazar(v); });
+    if (_o.alAbrirPanel)
+        _o.alAbrirPanel();
+}
+
+void BusquedaPaginada::llenarPanel()
+{
+    if (!_panel)
+        return;
+    QPointer<BusquedaPaginada> self(this);
+    const QList<Json> resultados = _resultados;
+    const Fila fila = _fila;
+    const QString nombre = u"resultado"_s + _o.nombre;
+    _panel->setResults(int(resultados.size()), [self, resultados, fila, nombre](int i) -> QWidget * {
+        const Json r = resultados.at(i);
+        const FilaBusqueda f = fila(r);
+        auto *tile = new AppSearchResultTile(f.icono, f.titulo, f.subtitulo, [self, r] {
+            if (self)
+                self->elegir(r);
+        });
+        tile->setObjectName(nombre);
+        return tile;
+    }, _cargandoMas);
+}
+
+void BusquedaPaginada::cerrarPanel()
+{
+    if (!_panel)
+        return;
+    _panel->hide();
+    _panel->deleteLater();
+    _panel = nullptr;
+}
+
+void BusquedaPaginada::alDesplazar(int valor)
+{
+    if (!_panel || !_masPaginas || _cargandoMas || (_o.puedeBuscar && !_o.puedeBuscar()))
+        return;
+    const QScrollBar *barra = _panel->scrollArea()->verticalScrollBar();
+    if (valor < barra->maximum() - kMargenFinal)
+        return;
+    QCoro::connect(cargarMas(), this, [] {});
+}
+
+void BusquedaPaginada::elegir(const Json &registro)
+{
+    _espera->stop();
+    cerrarPanel();
+    if (_o.alElegir)
+        _o.alElegir(registro);
+}
+
+void BusquedaPaginada::pulsarPie()
+{
+    _espera->stop();
+    cerrarPanel();
+    if (_o.alPulsarPie)
+        _o.alPulsarPie();
+}

@@ -1,0 +1,185 @@
+#include "pago_compra.h"
+
+#include "commerce/piezas_cobro.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_segmented.h"
+#include "kit/app_text_field.h"
+#include "kit/divider.h"
+#include "kit/form_fields.h"
+#include "kit/format/moneda.h"
+#include "kit/format/text_input_formatter.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+#include "purchases/panel_facturacion_compra.h"
+
+#include <QtCore/QPointer>
+
+using namespace Qt::StringLiterals;
+using namespace Layouting;
+
+std::optional<qint64> SedesPagoCompra::mostrada(const std::optional<qint64> &elegida) const
+{
+    if (elegida)
+        return elegida;
+    if (sedeUsuario)
+        return sedeUsuario;
+    for (const Json &s : activas)
+        if (const auto id = json::intId(s, "id_sede"))
+            return id;
+    return std::nullopt;
+}
+
+std::optional<qint64> SedesPagoCompra::receptora(const std::optional<qint64> &elegida) const
+{
+    return multisede ? mostrada(elegida) : elegida;
+}
+
+namespace pago_compra {
+
+namespace {
+
+void cerrar(const QPointer<QWidget> &cuerpo, QVariant valor = {})
+{
+    if (cuerpo)
+        if (AppModal *m = AppModal::of(cuerpo))
+            m->close(std::move(valor));
+}
+
+} // namespace
+
+QCoro::Task<bool> abrir(QWidget *context, std::shared_ptr<EleccionPagoCompra> eleccion, SedesPagoCompra sedes,
+                        Dinero total)
+{
+    auto *cuerpo = new QWidget;
+    cuerpo->setObjectName(u"pagoCompra"_s);
+    const QPointer<QWidget> guardia(cuerpo);
+
+    auto *intro = new OrvaneLabel(u"Defina el método de pago para registrar la obligación:"_s, AppType::body());
+    intro->setWordWrap(true);
+
+    // The credit term and the register box show only with their own payment method.
+    AppTextFieldOptions dias;
+    dias.hint = u"Días de plazo"_s;
+    dias.keyboardType = AppKeyboard::number;
+    dias.inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()};
+    dias.text = eleccion->dias;
+    dias.onChanged = [eleccion](const QString &t) { eleccion->dias = t; };
+    auto *campoDias = new AppTextField(u"Plazo de pago (días calendario)"_s, dias);
+    campoDias->setObjectName(u"diasCredito"_s);
+    auto *caja = new FilaCasilla(u"Pagada con efectivo de la caja"_s, eleccion->pagadaConCaja,
+                                 [eleccion](bool on) { eleccion->pagadaConCaja = on; });
+    caja->setObjectName(u"pagadaConCaja"_s);
+    caja->setExplicacion(u"Sale de tu caja abierta y aparece en el arqueo."_s);
+    const auto mostrarMetodo = [campoDias, caja, eleccion] {
+        campoDias->setVisible(eleccion->credito);
+        caja->setVisible(!eleccion->credito);
+    };
+    mostrarMetodo();
+
+    auto segmentoGuardado = std::make_shared<QPointer<AppSegmented>>();
+    auto *metodo = new AppSegmented({{false, u"PAGO DE CONTADO"_s, regularGlyph(0xE10E)},
+                                     {true, u"COMPRA A CRÉDITO"_s, regularGlyph(0xE10C)}},
+                                    eleccion->credito, [eleccion, mostrarMetodo, segmentoGuardado](const QVariant &v) {
+                                        eleccion->credito = v.toBool();
+                                        if (*segmentoGuardado)
+                                            (*segmentoGuardado)->setValue(v);
+                                        mostrarMetodo();
+                                    });
+    *segmentoGuardado = metodo;
+    metodo->setObjectName(u"metodoPago"_s);
+
+    QWidget *sede = nullptr;
+    if (sedes.multisede) {
+        AppDropdownItems items;
+        for (const Json &s : sedes.activas)
+            if (const auto id = json::intId(s, "id_sede"))
+                items.append({QVariant(*id), json::str(s, "nombre")});
+        const std::optional<qint64> mostrada = sedes.mostrada(eleccion->idSede);
+        auto campo = std::make_shared<QPointer<AppDropdownField>>();
+        auto *dropdown = new AppDropdownField(u"Sede / bodega que recibe"_s, mostrada ? QVariant(*mostrada) : QVariant(),
+                                              items, [eleccion, campo](const QVariant &v) {
+                                                  eleccion->idSede = v.toLongLong();
+                                                  if (*campo)
+                                                      (*campo)->setValue(v);
+                                              });
+        *campo = dropdown;
+        dropdown->setObjectName(u"sedeRecibe"_s);
+        sede = dropdown;
+    }
+
+    auto *totalTexto = new OrvaneLabel(moneda::formatoMonedaDecimal(total), AppType::heading().withWeight(700));
+    totalTexto->setObjectName(u"totalPago"_s);
+    auto *totalFila = Row{grow(new OrvaneLabel(u"TOTAL A PAGAR"_s, AppType::label())), totalTexto}
+                          .spacing(Metrics::kGapInline)
+                          .emerge();
+
+    Column col{intro, metodo};
+    if (sede)
+        col.add(sede);
+    col.add(campoDias);
+    col.add(caja);
+    col.add(new Divider);
+    col.add(new CajaTono(nullptr, totalFila));
+    col.spacing(Metrics::kGapRow).attachTo(cuerpo);
+
+    AppButton::Options cancelar;
+    cancelar.onPressed = [guardia] { cerrar(guardia); };
+    AppButton::Options confirmar;
+    confirmar.onPressed = [guardia] { cerrar(guardia, true); };
+    auto *botonConfirmar = AppButton::primary(u"Confirmar operación"_s, confirmar);
+    botonConfirmar->setObjectName(u"confirmarOperacion"_s);
+    AppModalOptions o;
+    o.width = 420;
+    o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), botonConfirmar};
+    const QVariant r = co_await AppModal::show(cuerpo, context, u"Finalizar proceso de compra"_s, std::move(o));
+    co_return r.isValid() && r.toBool();
+}
+
+QCoro::Task<std::optional<double>> elegirTarifa(QWidget *context, double actual)
+{
+    auto *cuerpo = new QWidget;
+    cuerpo->setObjectName(u"tarifasRetencion"_s);
+    const QPointer<QWidget> guardia(cuerpo);
+    auto *intro = new OrvaneLabel(u"Elija la tarifa aplicable según la naturaleza de la compra:"_s, AppType::body());
+    intro->setWordWrap(true);
+    Column col{intro};
+    for (int i = 0; i < kTarifasRetencion.size(); ++i) {
+        const double tarifa = kTarifasRetencion[i];
+        const bool activa = qFuzzyCompare(tarifa, actual);
+        auto *texto = new OrvaneLabel(u"Tarifa del "_s + PanelFacturacionCompra::textoTarifa(tarifa)
+                                          + u"% (Compras/Servicios)"_s,
+                                      AppType::body().withWeight(activa ? 700 : 400));
+        texto->setWordWrap(true);
+        Row fila{grow(texto)};
+        if (activa) {
+            fila.add(new OrvaneLabel(u"ACTIVO"_s, AppType::label().withColor(OrvaneColors::light().accent)));
+            fila.add(new GlyphIcon(fillGlyph(0xE184), 18, &OrvaneColors::accent));  // check circle
+        }
+        QWidget *contenido = fila.spacing(Metrics::kGapInline).emerge();
+        QWidget *marco = activa ? static_cast<QWidget *>(new CajaTono(&OrvaneColors::accent, contenido)) : contenido;
+        OrvanePressableOptions o;
+        o.padding = activa ? QMargins() : QMargins(Metrics::kGapRow, Metrics::kGapIcon, Metrics::kGapRow, Metrics::kGapIcon);
+        o.onTap = [guardia, tarifa] { cerrar(guardia, tarifa); };
+        auto *opcion = new OrvanePressable(marco, o);
+        opcion->setObjectName(u"tarifa"_s + QString::number(i));
+        col.add(opcion);
+    }
+    col.spacing(Metrics::kGapInline).attachTo(cuerpo);
+
+    AppButtonGhostOptions cancelar;
+    cancelar.onPressed = [guardia] { cerrar(guardia); };
+    AppModalOptions o;
+    o.width = 450;
+    o.actions = {AppButton::ghost(u"Cancelar"_s, cancelar)};
+    const QVariant r = co_await AppModal::show(cuerpo, context, u"Seleccionar tarifa de retención"_s, std::move(o));
+    if (!r.isValid())
+        co_return std::nullopt;
+    co_return r.toDouble();
+}
+
+} // namespace pago_compra

@@ -1,0 +1,480 @@
+#include "reporte_pdf.h"
+
+#include "core/clock.h"
+#include "core/version.h"
+#include "kit/documento/guardar_archivo.h"
+#include "kit/documento/impresion.h"
+#include "kit/documento/logo_documento.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace documento;
+
+namespace {
+
+const QColor kGris(0x6B, 0x72, 0x80);
+const QColor kRegla(0xBD, 0xBD, 0xBD);
+const QColor kSombra(0xF3, 0xF4, 0xF6);
+const QString kSinDatos = u"Sin datos para el período seleccionado"_s;
+
+Alineacion alineacionDe(const ReporteColumna &c)
+{
+    if (c.esDerecha())
+        return Alineacion::Fin;
+    if (c.esCentro())
+        return Alineacion::Centro;
+    return Alineacion::Inicio;
+}
+
+Estilo estilo(double tamano, bool negrita = false, bool cursiva = false, const QColor &color = Qt::black)
+{
+    return Estilo{.tamano = tamano, .negrita = negrita, .cursiva = cursiva, .color = color};
+}
+
+// A rule `grosor` thick with `aire` points of paper above and below it.
+Nodo regla(double grosor, const QColor &color, double aire = 2)
+{
+    return linea(grosor, color, grosor + 2 * aire);
+}
+
+// The main columns' shares of the width, from their weights.
+QList<AnchoColumna> anchos(const QList<ReporteColumna> &columnas, QList<Json> filas, const Json &totales)
+{
+    if (!totales.empty())
+        filas.append(totales);
+    QList<AnchoColumna> out;
+    for (const ReporteColumna &c : columnas)
+        out.append(AnchoColumna::flexible(int(std::lround(ReportePdf::pesoColumna(c, filas) * 100))));
+    return out;
+}
+
+// One layout, A4 or roll: every size derives from the base text size `x`.
+class Maquetador {
+public:
+    Maquetador(const ReporteData &r, const QByteArray &logo, const QString &linea, bool rollo)
+        : _r(r)
+        , _logo(logo)
+        , _linea(linea)
+        , _rollo(rollo)
+        , _x(rollo ? 7 : 9)
+    {
+    }
+
+    QList<Nodo> bloques() const
+    {
+        // Read every derived block first: a wrong kind in meta stops the document before any of
+        // it is laid out.
+        const std::optional<QString> tituloTabla = _r.tituloTablaPrincipal();
+        const std::optional<DetallePorFila> detalle = _r.detallePorFila();
+        const std::optional<TablaResumen> extra = _r.tablaExtra();
+        const std::optional<TablaResumen> arqueo = _r.arqueoCaja();
+        const QList<SeccionResumen> secciones = _r.seccionesResumen();
+        if (detalle)
+            for (const Json &f : _r.filas)
+                DetallePorFila::filasDe(f);
+
+        QList<Nodo> out;
+        out << encabezado() << espacio(a(14, 6));
+        if (tituloTabla)
+            out << encabezadoSeccion(*tituloTabla, std::nullopt) << espacio(a(6, 3));
+        out << tablaPrincipal(detalle);
+        for (const SeccionResumen &s : secciones)
+            out << seccion(s);
+        for (const std::optional<TablaResumen> &t : {extra, arqueo}) {
+            if (!t)
+                continue;
+            out << espacio(a(16, 8)) << encabezadoSeccion(t->titulo, t->estadoTexto) << espacio(a(6, 3));
+            out << (_rollo ? tablaApilada(t->columnas, t->filas, Json::object(), std::nullopt)
+                           : tablaRejilla(t->columnas, t->filas, Json::object()));
+        }
+        out << espacio(a(16, 8)) << linea(0.5, kRegla, 16);
+        out << texto(u"Generado: "_s + Clock::now().toString(u"dd/MM/yyyy HH:mm"_s), estilo(a(8, 6), false, false, kGris));
+        out << espacio(2)
+            << texto(u"Generado con Orvane Vek v"_s + kVersionCliente, estilo(6, false, false, kGris),
+                     _rollo ? Alineacion::Centro : Alineacion::Inicio);
+        return out;
+    }
+
+private:
+    double a(double a4, double rollo) const { return _rollo ? rollo : a4; }
+
+    Nodo encabezado() const
+    {
+        QList<Nodo> textos;
+        const Alineacion al = _rollo ? Alineacion::Centro : Alineacion::Inicio;
+        textos << texto(_linea.toUpper(), estilo(a(13, 10), true), al) << espacio(2)
+               << texto(_r.titulo, estilo(a(16, 9), true), al);
+        if (_r.subtitulo && !_r.subtitulo->isEmpty())
+            textos << espacio(2) << texto(*_r.subtitulo, estilo(a(9, 7), false, false, kGris), al);
+        if (const std::optional<QString> p = _r.periodoTexto())
+            textos << espacio(2) << texto(*p, estilo(a(9, 7), false, false, kGris), al);
+        if (_rollo) {
+            textos.prepend(logoDocumento(_logo, 45.35, 107.72, 0, 4));
+            return columna(textos, Alineacion::Estirar);
+        }
+        return fila({fijo(logoDocumento(_logo, 51.02, 85.04, 12, 0)), flexible(columna(textos))});
+    }
+
+    Nodo encabezadoSeccion(const QString &titulo, const std::optional<QString> &estadoTexto) const
+    {
+        QList<Celda> celdas{fijo(texto(titulo, estilo(_x + 1, true)))};
+        if (estadoTexto)
+            celdas << fijo(espacio(0, 8))
+                   << fijo(texto(u'(' + estadoTexto->toUpper() + u')', estilo(_x, false, false, kGris)));
+        return fila(celdas, AlineacionVertical::Centro);
+    }
+
+    // --- A4 -------------------------------------------------------------------------------
+
+    Nodo celda(const QString &t, const ReporteColumna &c, bool encabezado, bool informativo, bool total,
+               bool negrita = false) const
+    {
+        if (encabezado)
+            return texto(t, estilo(_x - 1, true, false, Qt::white), alineacionDe(c), 1);
+        if (informativo)
+            return texto(t, estilo(_x, total || negrita, true, kGris), alineacionDe(c));
+        return texto(t, estilo(_x, total || negrita), alineacionDe(c));
+    }
+
+    FilaTabla filaEncabezado(const QList<ReporteColumna> &cols) const
+    {
+        FilaTabla f;
+        f.fondo = Qt::black;
+        for (const ReporteColumna &c : cols)
+            f.celdas << celda(c.etiqueta, c, true, false, false);
+        return f;
+    }
+
+    FilaTabla filaTotales(const QList<ReporteColumna> &cols, const Json &totales) const
+    {
+        FilaTabla f;
+        f.lineaSuperior = 1;
+        for (int i = 0; i < cols.size(); ++i) {
+            const Json *v = json::find(totales, json::toStd(cols[i].clave));
+            QString t = v ? ReporteData::formatear(v, cols[i].tipo) : QString();
+            if (i == 0 && t.isEmpty())
+                t = u"TOTAL"_s;
+            f.celdas << celda(t, cols[i], false, false, true);
+        }
+        return f;
+    }
+
+    Tabla tablaBase(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales) const
+    {
+        Tabla t;
+        t.columnas = anchos(cols, filas, totales);
+        t.rellenoCelda = QMarginsF(6, 4, 6, 4);
+        return t;
+    }
+
+    // The grid table: the header is the first row, so it is not repeated on the next page.
+    Nodo tablaRejilla(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales) const
+    {
+        Tabla t = tablaBase(cols, filas, totales);
+        t.grosorReja = 0.5;
+        t.colorReja = kRegla;
+        t.filas.reserve(filas.size() + 2);
+        t.filas << filaEncabezado(cols);
+        for (int i = 0; i < filas.size(); ++i) {
+            const Json &fila = filas[i];
+            const bool destacado = ReporteData::marcada(fila, "destacado");
+            const bool informativo = ReporteData::marcada(fila, "informativo");
+            FilaTabla f;
+            if (destacado) {
+                f.fondo = kSombra;
+                f.lineaSuperior = 0.5;
+            } else if (i % 2 == 1) {
+                f.fondo = kSombra;
+            }
+            for (const ReporteColumna &c : cols)
+                f.celdas << celda(ReporteData::celda(fila, c), c, false, informativo, false, destacado);
+            t.filas << f;
+        }
+        if (!totales.empty())
+            t.filas << filaTotales(cols, totales);
+        return tabla(std::move(t));
+    }
+
+    // With a breakdown under each row: one table for the header, for each row and for the totals,
+    // all with the same widths, so the columns line up and each row's breakdown sits right under it.
+    QList<Nodo> tablaConDetalle(const DetallePorFila &detalle) const
+    {
+        const Tabla base = tablaBase(_r.columnas, _r.filas, _r.totales);
+        const QList<AnchoColumna> anchosDetalle = this->anchosDetalle(detalle);
+        QList<Nodo> out;
+        Tabla encabezado = base;
+        encabezado.filas << filaEncabezado(_r.columnas);
+        out << tabla(encabezado);
+        for (const Json &fila : _r.filas) {
+            Tabla t = base;
+            FilaTabla f;
+            f.lineaSuperior = 0.5;
+            f.colorLineaSuperior = kRegla;
+            for (const ReporteColumna &c : _r.columnas)
+                f.celdas << celda(ReporteData::celda(fila, c), c, false, false, false);
+            t.filas << f;
+            out << tabla(std::move(t)) << detalleDeFila(fila, detalle, anchosDetalle);
+        }
+        if (!_r.totales.empty()) {
+            Tabla t = base;
+            t.filas << filaTotales(_r.columnas, _r.totales);
+            out << tabla(std::move(t));
+        }
+        return out;
+    }
+
+    QList<AnchoColumna> anchosDetalle(const DetallePorFila &detalle) const
+    {
+        QList<Json> todas;
+        for (const Json &f : _r.filas)
+            todas << DetallePorFila::filasDe(f);
+        QList<AnchoColumna> out{AnchoColumna::fija(a(16, 6))};
+        for (const ReporteColumna &c : detalle.columnas)
+            out << AnchoColumna::flexible(int(std::lround(ReportePdf::pesoColumna(c, todas) * 100)));
+        return out;
+    }
+
+    Nodo detalleDeFila(const Json &fila, const DetallePorFila &detalle, const QList<AnchoColumna> &anchos) const
+    {
+        QList<Nodo> partes;
+        if (const std::optional<QString> nota = DetallePorFila::notaDe(fila))
+            partes << rellenar(texto(*nota, estilo(8, true, false, kGris)), QMarginsF(16, 1, 0, 1));
+        const QList<Json> filas = DetallePorFila::filasDe(fila);
+        if (!filas.isEmpty()) {
+            Tabla t;
+            t.columnas = anchos;
+            t.rellenoCelda = QMarginsF(6, 4, 6, 4);
+            FilaTabla enc;
+            enc.celdas << vacio();
+            for (const ReporteColumna &c : detalle.columnas)
+                enc.celdas << texto(c.etiqueta, estilo(7.5, true, false, kGris), alineacionDe(c), 1);
+            t.encabezado << enc;
+            for (const Json &d : filas) {
+                FilaTabla f;
+                f.celdas << vacio();
+                const bool destacado = ReporteData::marcada(d, "destacado");
+                for (const ReporteColumna &c : detalle.columnas)
+                    f.celdas << texto(ReporteData::valorDetalle(d, c), estilo(8, destacado), alineacionDe(c));
+                t.filas << f;
+            }
+            partes << tabla(std::move(t));
+        }
+        partes << espacio(4);
+        return columna(partes);
+    }
+
+    // --- Roll -----------------------------------------------------------------------------
+
+    Nodo rotulo(const QString &t, double tamano, const QColor &color = Qt::black) const
+    {
+        return texto(t.toUpper(), Estilo{.tamano = tamano, .negrita = true, .color = color, .espaciado = 0.8});
+    }
+
+    Nodo lineaEtiquetaValor(const QString &etiqueta, const QString &valor, bool destacado, bool informativo,
+                            double x) const
+    {
+        const QColor colorValor = informativo ? kGris : QColor(Qt::black);
+        return rellenar(fila({flexible(texto(etiqueta, estilo(x - 0.5, false, informativo, kGris))),
+                              fijo(espacio(0, 6)),
+                              flexible(texto(valor, estilo(destacado ? x + 1 : x, true, informativo, colorValor),
+                                             Alineacion::Fin))}),
+                        QMarginsF(0, 0, 0, 1.5));
+    }
+
+    QList<Nodo> lineaFila(const QString &etiqueta, const QString &valor, bool destacado, bool informativo,
+                          double x) const
+    {
+        if (!destacado)
+            return {lineaEtiquetaValor(etiqueta, valor, false, informativo, x)};
+        return {regla(1, Qt::black),
+                rellenar(fila({flexible(texto(etiqueta, estilo(x + 1, true))), fijo(espacio(0, 6)),
+                               fijo(texto(valor, estilo(x + 2, true), Alineacion::Fin))},
+                              AlineacionVertical::Centro),
+                         QMarginsF(0, 3, 0, 3)),
+                regla(1, Qt::black)};
+    }
+
+    QList<Nodo> bloqueApilado(const QList<ReporteColumna> &cols, const Json &fila, double x, bool destacado,
+                              bool informativo) const
+    {
+        if (cols.isEmpty())
+            return {};
+        const auto conDato = [&fila](const ReporteColumna &c) {
+            const QString v = ReporteData::valorDetalle(fila, c);
+            return !v.isEmpty() && v != u"-"_s;
+        };
+        int titulo = -1;
+        for (int i = 0; i < cols.size() && titulo < 0; ++i)
+            if (cols[i].esTexto() && conDato(cols[i]))
+                titulo = i;
+        for (int i = 0; i < cols.size() && titulo < 0; ++i)
+            if (conDato(cols[i]))
+                titulo = i;
+        if (titulo < 0)
+            titulo = 0;
+        const ReporteColumna &ct = cols[titulo];
+        QString textoTitulo = ReporteData::valorDetalle(fila, ct);
+        if (!ct.esTexto() && ct.tipo != u"fecha"_s)
+            textoTitulo = ct.etiqueta + u": "_s + textoTitulo;
+        QList<int> otras;
+        for (int i = 0; i < cols.size(); ++i)
+            if (i != titulo && conDato(cols[i]))
+                otras << i;
+        if (otras.size() == 1)
+            return lineaFila(textoTitulo, ReporteData::valorDetalle(fila, cols[otras[0]]), destacado, informativo, x);
+        QList<Nodo> out;
+        if (destacado)
+            out << regla(1, Qt::black) << espacio(2);
+        const QColor color = informativo ? kGris : QColor(Qt::black);
+        out << rellenar(texto(textoTitulo, estilo(destacado ? x + 2 : x + 1, true, informativo, color)),
+                        QMarginsF(0, 0, 0, 1.5));
+        for (int i : otras)
+            out << lineaEtiquetaValor(cols[i].etiqueta, ReporteData::valorDetalle(fila, cols[i]), destacado,
+                                      informativo, x);
+        if (destacado)
+            out << regla(1, Qt::black);
+        return out;
+    }
+
+    QList<Nodo> detalleApilado(const Json &fila, const DetallePorFila &detalle) const
+    {
+        const std::optional<QString> nota = DetallePorFila::notaDe(fila);
+        const QList<Json> filas = DetallePorFila::filasDe(fila);
+        if (!nota && filas.isEmpty())
+            return {};
+        QList<Nodo> partes{espacio(2)};
+        if (nota)
+            partes << rellenar(texto(*nota, estilo(_x - 0.5, false, true, kGris)), QMarginsF(0, 0, 0, 2));
+        if (!filas.isEmpty()) {
+            if (!detalle.titulo.isEmpty())
+                partes << rellenar(rotulo(detalle.titulo, _x - 0.5, kGris), QMarginsF(0, 0, 0, 2));
+            for (int i = 0; i < filas.size(); ++i) {
+                if (i > 0)
+                    partes << regla(0.5, kRegla);
+                partes << bloqueApilado(detalle.columnas, filas[i], _x - 0.5,
+                                        ReporteData::marcada(filas[i], "destacado"), false);
+            }
+        }
+        return {rellenar(columna(partes), QMarginsF(6, 0, 0, 0))};
+    }
+
+    Nodo tablaApilada(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales,
+                      const std::optional<DetallePorFila> &detalle) const
+    {
+        if (filas.isEmpty())
+            return rellenar(texto(kSinDatos, estilo(_x, false, false, kGris), Alineacion::Centro),
+                            QMarginsF(0, 8, 0, 8));
+        QList<Nodo> out;
+        for (int i = 0; i < filas.size(); ++i) {
+            const Json &fila = filas[i];
+            const bool destacado = ReporteData::marcada(fila, "destacado");
+            const bool informativo = ReporteData::marcada(fila, "informativo");
+            if (i > 0 && !destacado && !ReporteData::marcada(filas[i - 1], "destacado"))
+                out << (detalle ? regla(1, Qt::black) : regla(0.5, kRegla));
+            if (cols.size() == 2)
+                out << lineaFila(ReporteData::celda(fila, cols[0]), ReporteData::celda(fila, cols[1]), destacado,
+                                 informativo, _x);
+            else
+                out << bloqueApilado(cols, fila, _x, destacado, informativo);
+            if (detalle)
+                out << detalleApilado(fila, *detalle);
+        }
+        if (!totales.empty()) {
+            out << espacio(2);
+            if (!ReporteData::marcada(filas.last(), "destacado"))
+                out << regla(1, Qt::black);
+            out << espacio(2) << rotulo(u"TOTALES"_s, _x) << espacio(2);
+            for (const ReporteColumna &c : cols)
+                if (const Json *v = json::find(totales, json::toStd(c.clave)))
+                    out << lineaEtiquetaValor(c.etiqueta, ReporteData::formatear(v, c.tipo), false, false, _x);
+        }
+        return columna(out);
+    }
+
+    // --- Both -----------------------------------------------------------------------------
+
+    QList<Nodo> tablaPrincipal(const std::optional<DetallePorFila> &detalle) const
+    {
+        if (_rollo)
+            return {tablaApilada(_r.columnas, _r.filas, _r.totales, detalle)};
+        if (detalle)
+            return tablaConDetalle(*detalle);
+        return {tablaRejilla(_r.columnas, _r.filas, _r.totales)};
+    }
+
+    Nodo seccion(const SeccionResumen &s) const
+    {
+        QString titulo = s.titulo;
+        if (s.estadoTexto)
+            titulo += u" - "_s + *s.estadoTexto;
+        if (_rollo) {
+            QList<Nodo> out{espacio(6), regla(1, Qt::black), espacio(2), rotulo(titulo, _x), espacio(2)};
+            for (const LineaResumen &l : s.lineas) {
+                if (l.separador)
+                    out << linea(0.5, kRegla);
+                out << lineaEtiquetaValor(l.etiqueta, l.valor, l.destacado, false, _x);
+            }
+            out << regla(1, Qt::black);
+            return columna(out);
+        }
+        QList<Nodo> dentro{texto(titulo.toUpper(), estilo(_x, true)), espacio(3)};
+        for (const LineaResumen &l : s.lineas) {
+            const Nodo renglon = fila({flexible(texto(l.etiqueta, estilo(_x, l.destacado))), fijo(espacio(0, 6)),
+                                       fijo(texto(l.valor, estilo(_x, l.destacado), Alineacion::Fin))},
+                                      AlineacionVertical::Centro);
+            if (l.separador)
+                dentro << espacio(2) << linea(0.5, kRegla) << rellenar(renglon, QMarginsF(0, 3, 0, 1));
+            else
+                dentro << rellenar(renglon, QMarginsF(0, 1, 0, 1));
+        }
+        return columna({espacio(6), enmarcar(columna(dentro), Marco{QMarginsF(6, 6, 6, 6), 0.5, kRegla, QColor()})});
+    }
+
+    const ReporteData &_r;
+    const QByteArray &_logo;
+    const QString &_linea;
+    bool _rollo;
+    double _x;
+};
+
+} // namespace
+
+double ReportePdf::pesoColumna(const ReporteColumna &columna, const QList<Json> &filas)
+{
+    const double factor = columna.esTexto() ? 1.0 : (columna.tipo == u"porcentaje"_s ? 1.3 : 1.1);
+    double peso = columna.etiqueta.size();
+    const std::string clave = json::toStd(columna.clave);
+    for (const Json &f : filas)
+        if (const Json *v = json::find(f, clave))
+            peso = std::max(peso, ReporteData::formatear(v, columna.tipo).size() * factor);
+    return std::clamp(peso, 4.0, 34.0) + 2.6;
+}
+
+Documento ReportePdf::documento(const ReporteData &reporte, const QByteArray &logo, const QString &lineaNegocio,
+                                bool rollo)
+{
+    Documento doc(rollo ? FormatoPagina::rollo(mm(80), mm(6))
+                        : FormatoPagina::a4(QMarginsF(32, 28, 32, 28)));
+    for (Nodo &n : Maquetador(reporte, logo, lineaNegocio, rollo).bloques())
+        doc.agregar(std::move(n));
+    return doc;
+}
+
+QByteArray ReportePdf::construir(const ReporteData &reporte, const QByteArray &logo, const QString &lineaNegocio)
+{
+    return documento(reporte, logo, lineaNegocio, false).maquetar().pdf(reporte.titulo);
+}
+
+QCoro::Task<QString> ReportePdf::exportar(ReporteData reporte, QByteArray logo, QString lineaNegocio)
+{
+    const QByteArray bytes = construir(reporte, logo, lineaNegocio);
+    co_return co_await guardarYAbrir(nombreArchivoUnico(slugArchivo(reporte.titulo), u"pdf"_s), bytes);
+}
+
+QCoro::Task<> ReportePdf::imprimir(ReporteData reporte, QByteArray logo, QString lineaNegocio, bool rollo)
+{
+    Maquetado hojas = documento(reporte, logo, lineaNegocio, rollo).maquetar();
+    co_await imprimirDocumento(std::move(hojas), reporte.titulo);
+}

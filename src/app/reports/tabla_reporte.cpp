@@ -1,0 +1,503 @@
+#include "tabla_reporte.h"
+
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/theme_controller.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kRelleno = 10;        // across, inside each cell
+constexpr double kRellenoFila = 9;     // above and below a row's text
+constexpr double kRellenoEnc = 10;
+constexpr double kRellenoDetalle = 8;
+constexpr double kRadio = 10;
+const Glyph kFlecha = boldGlyph(0xE13A);  // caret right
+
+TextStyle estiloEncabezado()
+{
+    return AppType::label().withWeight(700);
+}
+
+TextStyle estiloCelda(const ReporteColumna &c, bool fuerte)
+{
+    if (c.esTexto())
+        return AppType::body().withWeight(fuerte ? 600 : 400);
+    return AppType::mono().withWeight(fuerte ? 600 : 500);
+}
+
+TextStyle estiloDetalle(int peso)
+{
+    return AppType::caption().withWeight(peso);
+}
+
+double alturaLinea(const TextStyle &s)
+{
+    return std::ceil(s.lineHeight());
+}
+
+Qt::Alignment alineacion(const ReporteColumna &c)
+{
+    if (c.esDerecha())
+        return Qt::AlignRight;
+    if (c.esCentro())
+        return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+// How many lines a text takes in a width: one when it fits, else up to `maximo`.
+int lineasDe(const QString &t, const QFont &f, double ancho, int maximo)
+{
+    if (maximo <= 1 || t.isEmpty())
+        return 1;
+    return QFontMetricsF(f).horizontalAdvance(t) <= ancho ? 1 : maximo;
+}
+
+// Text wrapped inside `r` on at most `maximo` lines, the last one ending in an ellipsis when the
+// text goes on.
+void pintarTexto(QPainter &p, const QRectF &r, const QString &t, const QFont &f, double alto, Qt::Alignment al,
+                 int maximo)
+{
+    p.setFont(f);
+    const QFontMetricsF fm(f);
+    if (maximo <= 1 || fm.horizontalAdvance(t) <= r.width()) {
+        p.drawText(QRectF(r.left(), r.top(), r.width(), alto), al | Qt::AlignVCenter,
+                   fm.elidedText(t, Qt::ElideRight, r.width()));
+        return;
+    }
+    QTextLayout capa(t, f);
+    capa.beginLayout();
+    int inicio = 0;
+    for (int i = 0; i < maximo; ++i) {
+        QTextLine l = capa.createLine();
+        if (!l.isValid())
+            break;
+        l.setLineWidth(r.width());
+        const bool ultima = i == maximo - 1;
+        const QString linea = ultima ? fm.elidedText(t.mid(inicio).trimmed(), Qt::ElideRight, r.width())
+                                     : t.mid(l.textStart(), l.textLength()).trimmed();
+        p.drawText(QRectF(r.left(), r.top() + i * alto, r.width(), alto), al | Qt::AlignVCenter, linea);
+        inicio = l.textStart() + l.textLength();
+        if (inicio >= t.size())
+            break;
+    }
+    capa.endLayout();
+}
+
+// A figure on one line, shrunk to its width rather than wrapped or cut.
+void pintarCifra(QPainter &p, const QRectF &r, const QString &t, QFont f, double alto, Qt::Alignment al)
+{
+    const double avance = QFontMetricsF(f).horizontalAdvance(t);
+    if (avance > r.width() && avance > 0)
+        f.setPointSizeF(std::max(4.0, f.pointSizeF() * r.width() / avance));
+    p.setFont(f);
+    p.drawText(QRectF(r.left(), r.top(), r.width(), alto), al | Qt::AlignVCenter, t);
+}
+
+} // namespace
+
+TablaReporte::TablaReporte(QList<ReporteColumna> columnas, QList<Json> filas, Json totales,
+                           std::optional<DetallePorFila> detalle, AlTocarFila alTocar, QWidget *parent)
+    : QWidget(parent)
+    , _columnas(std::move(columnas))
+    , _filas(std::move(filas))
+    , _totales(std::move(totales))
+    , _detalle(std::move(detalle))
+    , _alTocar(std::move(alTocar))
+{
+    setMouseTracking(true);
+    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+    _tieneDetalle.reserve(_filas.size());
+    for (const Json &f : std::as_const(_filas)) {
+        bool tiene = false;
+        if (_detalle) {
+            try {
+                tiene = DetallePorFila::tiene(f);
+            } catch (const ReporteInvalido &) {
+                // A breakdown that is not a list of rows is left out; the row itself still shows.
+            }
+        }
+        _tieneDetalle.push_back(tiene);
+    }
+}
+
+bool TablaReporte::tocable(int fila) const
+{
+    return _alTocar && fila >= 0 && fila < _filas.size() && !ReporteData::marcada(_filas.at(fila), "destacado");
+}
+
+QString TablaReporte::textoCelda(int fila, int columna) const
+{
+    return ReporteData::celda(_filas.at(fila), _columnas.at(columna));
+}
+
+QStringList TablaReporte::textosTotales() const
+{
+    QStringList out;
+    if (_totales.empty())
+        return out;
+    for (int i = 0; i < _columnas.size(); ++i) {
+        const Json *v = json::find(_totales, json::toStd(_columnas[i].clave));
+        QString t = v ? ReporteData::formatear(v, _columnas[i].tipo) : QString();
+        if (i == 0 && t.isEmpty())
+            t = u"TOTAL"_s;
+        out << t;
+    }
+    return out;
+}
+
+void TablaReporte::medirColumnas(Medidas &m, int ancho) const
+{
+    const double util = std::max(0, ancho - (_alTocar ? kRanuraFlecha : 0));
+    int partes = 0;
+    for (const ReporteColumna &c : _columnas)
+        partes += c.esTexto() ? 3 : 2;
+    double x = 0;
+    m.x.clear();
+    m.anchos.clear();
+    for (const ReporteColumna &c : _columnas) {
+        const double w = partes > 0 ? util * (c.esTexto() ? 3 : 2) / partes : 0;
+        m.x << x;
+        m.anchos << w;
+        x += w;
+    }
+}
+
+double TablaReporte::altoCeldas(const QList<ReporteColumna> &cols, const QList<double> &anchos, const Json &fila,
+                                bool detalle) const
+{
+    int lineas = 1;
+    double alto = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        const ReporteColumna &c = cols[i];
+        const TextStyle s = detalle ? estiloDetalle(500) : estiloCelda(c, false);
+        alto = std::max(alto, alturaLinea(s));
+        if (c.esTexto()) {
+            const QString t = detalle ? ReporteData::valorDetalle(fila, c) : ReporteData::celda(fila, c);
+            lineas = std::max(lineas, lineasDe(t, s.font(), anchos[i] - 2 * kRelleno, 2));
+        }
+    }
+    return alto * lineas;
+}
+
+double TablaReporte::altoDetalle(const Json &fila, int anchoTabla) const
+{
+    const TextStyle s = estiloDetalle(500);
+    const double lh = alturaLinea(s);
+    double alto = 2 * kRellenoDetalle;
+    if (DetallePorFila::notaDe(fila))
+        alto += alturaLinea(estiloDetalle(700)) + 4;
+    const QList<Json> filas = DetallePorFila::filasDe(fila);
+    if (!filas.isEmpty()) {
+        const double ancho = std::max(0.0, double(anchoTabla) - kSangriaDetalle - 2 * kRelleno);
+        QList<double> anchos;
+        int partes = 0;
+        for (const ReporteColumna &c : _detalle->columnas)
+            partes += c.esTexto() ? 3 : 2;
+        for (const ReporteColumna &c : _detalle->columnas)
+            anchos << (partes > 0 ? ancho * (c.esTexto() ? 3 : 2) / partes : 0);
+        alto += lh + 2;
+        for (const Json &d : filas)
+            alto += altoCeldas(_detalle->columnas, anchos, d, true) + 2;
+    }
+    return alto;
+}
+
+void TablaReporte::medirTextos() const
+{
+    // The width each text cell would take on one line, measured once: any table width then only
+    // compares, so a long report is laid out again at a new width without measuring text.
+    if (!_avances.empty() || _filas.isEmpty())
+        return;
+    const qsizetype n = _columnas.size();
+    _avances.assign(size_t(_filas.size() * n), 0.f);
+    for (qsizetype k = 0; k < n; ++k) {
+        if (!_columnas[k].esTexto())
+            continue;
+        const QFontMetricsF fm(estiloCelda(_columnas[k], false).font());
+        for (qsizetype i = 0; i < _filas.size(); ++i)
+            _avances[size_t(i * n + k)] = float(fm.horizontalAdvance(ReporteData::celda(_filas.at(i), _columnas[k])));
+    }
+}
+
+const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
+{
+    if (_m.ancho == ancho)
+        return _m;
+    medirTextos();
+    Medidas &m = _m;
+    m.ancho = ancho;
+    medirColumnas(m, ancho);
+    int lineasEnc = 1;
+    const TextStyle enc = estiloEncabezado();
+    for (int i = 0; i < _columnas.size(); ++i)
+        lineasEnc = std::max(lineasEnc, lineasDe(_columnas[i].etiqueta, enc.font(), m.anchos[i] - 2 * kRelleno, 2));
+    m.altoEncabezado = alturaLinea(enc) * lineasEnc + 2 * kRellenoEnc;
+    const double alto1 = std::ceil(altoLinea() + 2 * kRellenoFila);
+    const double alto2 = std::ceil(2 * altoLinea() + 2 * kRellenoFila);
+    const qsizetype n = _columnas.size();
+    m.arriba.assign(_filas.size(), 0);
+    m.altoFila.assign(_filas.size(), 0);
+    m.altoDetalle.assign(_filas.size(), 0);
+    double y = m.altoEncabezado;
+    for (qsizetype i = 0; i < _filas.size(); ++i) {
+        m.arriba[i] = y;
+        bool dosLineas = false;
+        for (qsizetype k = 0; k < n && !dosLineas; ++k)
+            dosLineas = _avances[size_t(i * n + k)] > m.anchos[k] - 2 * kRelleno;
+        m.altoFila[i] = dosLineas ? alto2 : alto1;
+        if (_tieneDetalle[i])
+            m.altoDetalle[i] = std::ceil(altoDetalle(_filas.at(i), ancho));
+        y += m.altoFila[i] + m.altoDetalle[i];
+    }
+    m.altoTotales = _totales.empty() ? 0 : alto1;
+    m.alto = y + m.altoTotales;
+    return m;
+}
+
+double TablaReporte::altoLinea() const
+{
+    double alto = alturaLinea(estiloCelda(ReporteColumna{}, true));
+    for (const ReporteColumna &c : _columnas)
+        alto = std::max(alto, alturaLinea(estiloCelda(c, false)));
+    return alto;
+}
+
+int TablaReporte::heightForWidth(int ancho) const
+{
+    return int(std::ceil(medidas(ancho).alto)) + 1;
+}
+
+QSize TablaReporte::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 560;
+    return {w, heightForWidth(w)};
+}
+
+QSize TablaReporte::minimumSizeHint() const
+{
+    return {200, heightForWidth(width() > 0 ? width() : 560)};
+}
+
+void TablaReporte::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (heightForWidth(width()) != height())
+        updateGeometry();
+}
+
+void TablaReporte::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        _m.ancho = -1;
+        _avances.clear();
+        updateGeometry();
+    }
+}
+
+QRect TablaReporte::rectFila(int fila) const
+{
+    const Medidas &m = medidas(width());
+    return QRectF(0, m.arriba[fila], width(), m.altoFila[fila]).toAlignedRect();
+}
+
+int TablaReporte::filaEn(const QPoint &pos) const
+{
+    const Medidas &m = medidas(width());
+    const auto it = std::upper_bound(m.arriba.begin(), m.arriba.end(), double(pos.y()));
+    if (it == m.arriba.begin())
+        return -1;
+    const int i = int(it - m.arriba.begin()) - 1;
+    return pos.y() < m.arriba[i] + m.altoFila[i] ? i : -1;
+}
+
+void TablaReporte::mouseMoveEvent(QMouseEvent *e)
+{
+    const int i = filaEn(e->position().toPoint());
+    const int sobre = tocable(i) ? i : -1;
+    if (sobre != _sobre) {
+        _sobre = sobre;
+        setCursor(sobre >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setToolTip(sobre >= 0 ? u"Ver detalle de la fila"_s : QString());
+        update();
+    }
+}
+
+void TablaReporte::mousePressEvent(QMouseEvent *e)
+{
+    const int i = filaEn(e->position().toPoint());
+    _pulsada = e->button() == Qt::LeftButton && tocable(i) ? i : -1;
+    update();
+}
+
+void TablaReporte::mouseReleaseEvent(QMouseEvent *e)
+{
+    const int pulsada = _pulsada;
+    _pulsada = -1;
+    update();
+    if (pulsada >= 0 && filaEn(e->position().toPoint()) == pulsada && _alTocar)
+        _alTocar(_filas.at(pulsada));
+}
+
+void TablaReporte::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    if (_sobre >= 0) {
+        _sobre = -1;
+        update();
+    }
+}
+
+void TablaReporte::paintEvent(QPaintEvent *e)
+{
+    const Medidas &m = medidas(width());
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF caja = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath borde;
+    borde.addRoundedRect(caja, kRadio, kRadio);
+    p.fillPath(borde, c.surface);
+    p.save();
+    p.setClipPath(borde);
+
+    // Header band.
+    p.fillRect(QRectF(0, 0, width(), m.altoEncabezado), c.accent);
+    const TextStyle enc = estiloEncabezado();
+    p.setPen(Qt::white);
+    for (int i = 0; i < _columnas.size(); ++i)
+        pintarTexto(p, QRectF(m.x[i] + kRelleno, kRellenoEnc, m.anchos[i] - 2 * kRelleno, m.altoEncabezado),
+                    _columnas[i].etiqueta, enc.font(), alturaLinea(enc), alineacion(_columnas[i]), 2);
+
+    // Only the rows in sight.
+    const QRect visible = e->rect();
+    auto it = std::upper_bound(m.arriba.begin(), m.arriba.end(), double(visible.top()));
+    int i = std::max(0, int(it - m.arriba.begin()) - 1);
+    for (; i < _filas.size() && m.arriba[i] <= visible.bottom(); ++i) {
+        pintarFila(p, i, m);
+        if (m.altoDetalle[i] > 0)
+            pintarDetalle(p, i, m.arriba[i] + m.altoFila[i], m);
+    }
+
+    // Totals.
+    if (m.altoTotales > 0) {
+        const double y = m.alto - m.altoTotales;
+        p.fillRect(QRectF(0, y, width(), 1.5), c.accent);
+        const QStringList textos = textosTotales();
+        for (int k = 0; k < _columnas.size(); ++k) {
+            const TextStyle s = estiloCelda(_columnas[k], true);
+            const QRectF r(m.x[k] + kRelleno, y + kRellenoFila, m.anchos[k] - 2 * kRelleno, m.altoTotales);
+            p.setPen(c.text);
+            if (_columnas[k].esTexto() || k == 0)
+                pintarTexto(p, r, textos[k], estiloCelda(_columnas[k], true).font(), altoLinea(),
+                            alineacion(_columnas[k]), 2);
+            else
+                pintarCifra(p, r, textos[k], s.font(), altoLinea(), alineacion(_columnas[k]));
+        }
+    }
+    p.restore();
+    p.setPen(QPen(c.border, 1));
+    p.drawPath(borde);
+}
+
+void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    const Json &fila = _filas.at(i);
+    const bool destacado = ReporteData::marcada(fila, "destacado");
+    const bool informativo = ReporteData::marcada(fila, "informativo");
+    const QRectF r(0, m.arriba[i], width(), m.altoFila[i]);
+    QColor fondo = destacado ? c.accentSoft : c.surface;
+    if (i == _pulsada)
+        fondo = c.border;
+    else if (i == _sobre)
+        fondo = c.surface2;
+    p.fillRect(r, fondo);
+    if (destacado || i > 0)
+        p.fillRect(QRectF(0, r.top(), width(), 1), c.border);
+    const QColor tinta = informativo ? c.text3 : c.text;
+    // Every cell's lines are as tall as the tallest face's, so text and figures share a baseline.
+    const double linea = altoLinea();
+    for (int k = 0; k < _columnas.size(); ++k) {
+        const ReporteColumna &col = _columnas[k];
+        TextStyle s = estiloCelda(col, destacado);
+        QFont f = s.font();
+        f.setItalic(informativo);
+        p.setPen(tinta);
+        const QRectF celda(m.x[k] + kRelleno, r.top() + kRellenoFila, m.anchos[k] - 2 * kRelleno,
+                           r.height() - 2 * kRellenoFila);
+        const QString t = ReporteData::celda(fila, col);
+        if (col.esTexto())
+            pintarTexto(p, celda, t, f, linea, alineacion(col), 2);
+        else
+            pintarCifra(p, celda, t, f, linea, alineacion(col));
+    }
+    if (tocable(i))
+        kFlecha.paint(p, QRectF(width() - kRanuraFlecha - 4, r.top(), kRanuraFlecha, r.height()), 12, c.text3);
+}
+
+void TablaReporte::pintarDetalle(QPainter &p, int i, double y, const Medidas &m) const
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    const Json &fila = _filas.at(i);
+    const QRectF bloque(kSangriaDetalle, y, width() - kSangriaDetalle, m.altoDetalle[i]);
+    p.fillRect(QRectF(0, y, width(), m.altoDetalle[i]), c.surface);
+    p.fillRect(bloque, c.bg);
+    p.fillRect(QRectF(bloque.left(), y, bloque.width(), 1), c.border);
+    double yy = y + kRellenoDetalle;
+    const double izquierda = bloque.left() + kRelleno;
+    const double ancho = std::max(0.0, bloque.width() - 2 * kRelleno);
+    if (const std::optional<QString> nota = DetallePorFila::notaDe(fila)) {
+        const TextStyle s = estiloDetalle(700);
+        p.setPen(c.text2);
+        pintarTexto(p, QRectF(izquierda, yy, ancho, alturaLinea(s)), *nota, s.font(), alturaLinea(s), Qt::AlignLeft, 1);
+        yy += alturaLinea(s) + 4;
+    }
+    const QList<Json> filas = DetallePorFila::filasDe(fila);
+    if (filas.isEmpty())
+        return;
+    const QList<ReporteColumna> &cols = _detalle->columnas;
+    int partes = 0;
+    for (const ReporteColumna &col : cols)
+        partes += col.esTexto() ? 3 : 2;
+    QList<double> xs, anchos;
+    double x = izquierda;
+    for (const ReporteColumna &col : cols) {
+        const double w = partes > 0 ? ancho * (col.esTexto() ? 3 : 2) / partes : 0;
+        xs << x;
+        anchos << w;
+        x += w;
+    }
+    const TextStyle enc = estiloDetalle(700);
+    p.setPen(c.text3);
+    for (int k = 0; k < cols.size(); ++k)
+        pintarTexto(p, QRectF(xs[k], yy, anchos[k] - kRelleno, alturaLinea(enc)), cols[k].etiqueta, enc.font(),
+                    alturaLinea(enc), alineacion(cols[k]), 1);
+    yy += alturaLinea(enc) + 2;
+    for (const Json &d : filas) {
+        const bool fuerte = ReporteData::marcada(d, "destacado");
+        const TextStyle s = estiloDetalle(fuerte ? 800 : 500);
+        const double alto = altoCeldas(cols, anchos, d, true);
+        p.setPen(c.text2);
+        for (int k = 0; k < cols.size(); ++k) {
+            const QRectF celda(xs[k], yy, anchos[k] - kRelleno, alto);
+            const QString t = ReporteData::valorDetalle(d, cols[k]);
+            if (cols[k].esTexto())
+                pintarTexto(p, celda, t, s.font(), alturaLinea(s), alineacion(cols[k]), 2);
+            else
+                pintarCifra(p, celda, t, s.font(), alturaLinea(s), alineacion(cols[k]));
+        }
+        yy += alto + 2;
+    }
+}

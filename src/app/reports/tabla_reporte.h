@@ -1,0 +1,86 @@
+#pragma once
+// A table of a report on screen: the header band, the rows (highlighted, informative), each
+// row's breakdown under it, and the totals row, painted as one widget however long the report
+// is: rows are measured once per width and only those in sight are drawn.
+//
+// Columns share the width by kind (three parts for text, two for the rest). Text cells take up
+// to two lines and end in an ellipsis; figures stay on one line, shrunk to fit their cell. With
+// a row handler every row that is not highlighted can be tapped, and ends in a caret slot.
+#include "app_export.h"
+
+#include "commerce/reporte_data.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <vector>
+
+class ORVANE_APP_EXPORT TablaReporte : public QWidget {
+    Q_OBJECT
+public:
+    using AlTocarFila = std::function<void(const Json &fila)>;
+
+    TablaReporte(QList<ReporteColumna> columnas, QList<Json> filas, Json totales,
+                 std::optional<DetallePorFila> detalle, AlTocarFila alTocar, QWidget *parent = nullptr);
+
+    static constexpr int kRanuraFlecha = 18;
+    static constexpr int kSangriaDetalle = 40;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // For tests and the accessible name: what a row shows and where it is.
+    int filas() const { return int(_filas.size()); }
+    bool tocable(int fila) const;
+    bool tieneDetalle(int fila) const { return _tieneDetalle.at(fila); }
+    QRect rectFila(int fila) const;  // the row itself, without its breakdown
+    QString textoCelda(int fila, int columna) const;
+    QStringList textosTotales() const;  // empty: no totals row
+    bool tieneRanura() const { return bool(_alTocar); }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    struct Medidas {
+        int ancho = -1;
+        QList<double> x;       // left edge of each column (inside the box)
+        QList<double> anchos;  // width of each column
+        double altoEncabezado = 0;
+        std::vector<double> arriba;      // top of each row
+        std::vector<double> altoFila;    // the row alone
+        std::vector<double> altoDetalle; // its breakdown (0: none)
+        double altoTotales = 0;
+        double alto = 0;
+    };
+
+    const Medidas &medidas(int ancho) const;
+    void medirTextos() const;
+    double altoLinea() const;
+    void medirColumnas(Medidas &m, int ancho) const;
+    double altoCeldas(const QList<ReporteColumna> &cols, const QList<double> &anchos, const Json &fila,
+                      bool detalle) const;
+    double altoDetalle(const Json &fila, int anchoTabla) const;
+    int filaEn(const QPoint &pos) const;
+    void pintarFila(QPainter &p, int i, const Medidas &m) const;
+    void pintarDetalle(QPainter &p, int i, double y, const Medidas &m) const;
+
+    QList<ReporteColumna> _columnas;
+    QList<Json> _filas;
+    Json _totales;
+    std::optional<DetallePorFila> _detalle;
+    AlTocarFila _alTocar;
+    std::vector<bool> _tieneDetalle;
+    mutable Medidas _m;
+    mutable std::vector<float> _avances;  // one-line width of each text cell, row by row
+    int _sobre = -1;
+    int _pulsada = -1;
+};

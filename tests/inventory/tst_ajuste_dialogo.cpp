@@ -1,0 +1,275 @@
+// The new-adjustment dialog's state over real HTTP against the stand-in, in a business with two
+// sites: the body of each mode, the affected site's stock (read, failed and asked again, asked at
+// once for the listed results after a site change), the negative-stock question, the key of a
+// retried send, and the mode control following the taps.
+#include "commerce/sede_provider.h"
+#include "core/auth_provider.h"
+#include "inventory/ajuste_controller.h"
+#include "inventory/ajuste_inventario_modal.h"
+#include "kit/app_segmented.h"
+#include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+
+#include <QtCore/QUrlQuery>
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kRutaBusqueda = u"/api/productos/inventario/5"_s;
+const QString kRutaStock = u"/api/sedes/stock/5"_s;
+const QString kRutaLote = u"/api/productos/ajuste/lote"_s;
+
+Json sesionDialogo()
+{
+    return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"id_sede", 1}, {"rol", "Administrador"},
+                {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"INICIO", "AJUSTE_INVENTARIO"})}}},
+                {"ajustes_operativos", Json{{"negocio_modo", "comercio"}}}};
+}
+
+Json resultados()
+{
+    return Json{{"items", Json::parse(R"([
+                  {"id_producto": 11, "nombre": "Martillo", "referencia": "MAR", "unidad_medida": "Unidad",
+                   "precio_venta": 38900, "costo_unitario": 24500, "stock_actual": 99},
+                  {"id_producto": 12, "nombre": "Puntilla", "referencia": "PUN", "unidad_medida": "Caja",
+                   "precio_venta": 9800, "costo_unitario": 6100, "stock_actual": 99}])")},
+                {"total", 2}, {"page", 1}, {"total_pages", 1}};
+}
+
+// The per-site stock of the asked products: Martillo 4 and Puntilla 10 at the first site, 7 and
+// 1 at the second.
+ScriptedReply stockDe(const RecordedRequest &r)
+{
+    const bool segunda = r.rawQuery.contains("id_sede=2");
+    const QUrlQuery consulta(QString::fromLatin1(r.rawQuery));
+    Json filas = Json::array();
+    for (const QString &id : consulta.queryItemValue(u"ids"_s).split(u',')) {
+        if (id == u"11"_s)
+            filas.push_back({{"id_producto", 11}, {"stock_empaquetado", segunda ? 7 : 4}});
+        if (id == u"12"_s)
+            filas.push_back({{"id_producto", 12}, {"stock_empaquetado", segunda ? 1 : 10}});
+    }
+    return ScriptedReply::json(200, Json{{"stock", filas}});
+}
+
+} // namespace
+
+class TestAjusteDialogo : public QObject, protected EntornoPrueba {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        prepararEntorno({.ventana = {1280, 900}, .mostrar = true});
+        state->read<AuthNotifier>().setState(sesionDialogo());
+        server->on("GET", u"/api/sedes/5"_s,
+                   ScriptedReply::json(200, Json{{"multisede", true},
+                                                 {"sedes", Json::parse(R"([{"id_sede": 1, "nombre": "Centro", "activo": true},
+                                                                          {"id_sede": 2, "nombre": "Bodega", "activo": true}])")}}));
+        awaitTask(state->read<SedeNotifier>().cargar(5));
+        server->on("GET", kRutaBusqueda, ScriptedReply::json(200, resultados()));
+    }
+    void cleanup()
+    {
+        _c.reset();
+        soltarToasts();
+        soltarEntorno();
+    }
+
+    void cuerpoPorModo_data();
+    void cuerpoPorModo();
+    void stockNoLeidoImpideAplicar();
+    void cambioDeSedeLeeLosResultados();
+    void negativoPideConfirmacion();
+    void reintentoConLaMismaClave();
+    void controlDeModoSigueAlToque();
+
+private:
+    std::unique_ptr<AjusteController> _c;
+
+    AjusteController &abrir()
+    {
+        _c = std::make_unique<AjusteController>(*state, 5, window.get());
+        return *_c;
+    }
+    // Searches and adds every result as a line; waits for their site stock to be asked.
+    void agregarTodo(AjusteController &c)
+    {
+        c.buscar(u"ma"_s);
+        waitUntil([&c] { return !c.buscando() && !c.resultados().isEmpty(); }, "the results");
+        waitUntilClientIdle();
+        const QList<ProductoInventario> encontrados = c.resultados();
+        for (const ProductoInventario &p : encontrados)
+            c.agregarProducto(p);
+        waitUntilClientIdle();
+    }
+    // Sends and answers the questions it asks with `respuesta` (empty: none expected).
+    bool enviar(AjusteController &c, const QString &respuesta = {})
+    {
+        auto tarea = c.enviar();
+        if (!respuesta.isEmpty()) {
+            waitUntil([this, &respuesta] { return boton(window.get(), respuesta) != nullptr; }, "the question");
+            pulsar(boton(window.get(), respuesta));
+        }
+        return awaitTask(std::move(tarea));
+    }
+};
+
+void TestAjusteDialogo::cuerpoPorModo_data()
+{
+    QTest::addColumn<bool>("conteo");
+    QTest::addColumn<QByteArray>("lineas");
+    // A count of 0 for a stock of 4 goes out as an exit of 4; a count equal to the stock is left out.
+    QTest::newRow("conteo") << true
+                            << QByteArray(R"([{"id_producto":11,"tipo_movimiento":"SALIDA","cantidad":4,"motivo":"Roto"}])");
+    // Newest line first; a movement goes in the direction chosen.
+    QTest::newRow("movimiento")
+        << false
+        << QByteArray(R"([{"id_producto":12,"tipo_movimiento":"ENTRADA","cantidad":3},)"
+                      R"({"id_producto":11,"tipo_movimiento":"SALIDA","cantidad":2.5,"motivo":"Roto"}])");
+}
+
+void TestAjusteDialogo::cuerpoPorModo()
+{
+    QFETCH(bool, conteo);
+    QFETCH(QByteArray, lineas);
+    server->on("GET", kRutaStock, stockDe);
+    server->on("POST", kRutaLote, ScriptedReply::json(201, Json{{"codigo", "AJ-7"}, {"aplicados", 1}}));
+    AjusteController &c = abrir();
+    c.cambiarModo(conteo ? AjusteModo::conteo : AjusteModo::movimiento);
+    agregarTodo(c);
+    QCOMPARE(c.linea(11)->stockActual, std::optional<double>(4));
+    QCOMPARE(c.linea(12)->stockActual, std::optional<double>(10));
+    if (conteo) {
+        c.setCantidad(11, u"0"_s);
+        c.setCantidad(12, u"10"_s);
+    } else {
+        c.setCantidad(11, u"2,5"_s);
+        c.alternarTipo(11);
+        c.setCantidad(12, u"3"_s);
+    }
+    c.setMotivoLinea(11, u" Roto "_s);
+    c.setMotivo(u"  Conteo de mayo "_s);
+    c.setObservaciones(u"   "_s);
+    QVERIFY(enviar(c));
+    QVERIFY(esperarToast(u"Ajuste AJ-7 registrado · 1 producto"_s));
+    const auto enviadas = server->requests("POST", kRutaLote);
+    QCOMPARE(enviadas.size(), 1);
+    QCOMPARE(enviadas[0].body,
+             R"({"id_negocio":5,"id_sede":1,"motivo":"Conteo de mayo","modo":")" + QByteArray(conteo ? "conteo" : "movimiento")
+                 + R"(","lineas":)" + lineas + "}");
+    QVERIFY(!enviadas[0].header("Idempotency-Key").isEmpty());
+}
+
+void TestAjusteDialogo::stockNoLeidoImpideAplicar()
+{
+    server->enqueue("GET", kRutaStock, ScriptedReply::json(500, Json{{"error", "Falla"}}));
+    AjusteController &c = abrir();
+    agregarTodo(c);
+    // Unknown is not 0: a count of 3 would otherwise go out as an entry of 3.
+    QVERIFY(!c.linea(11)->stockActual);
+    c.setCantidad(11, u"3"_s);
+    c.setMotivo(u"Conteo"_s);
+    QVERIFY(!c.puedeAplicar());
+    QVERIFY(!enviar(c));
+    QVERIFY(esperarToast(u"No se conoce el stock de algunos productos en la sede: búscalos de nuevo para leerlo "
+                         u"antes de aplicar el ajuste"_s));
+    QCOMPARE(server->count("POST", kRutaLote), 0);
+
+    // The next search asks that stock again, and the lines take it.
+    server->on("GET", kRutaStock, stockDe);
+    c.buscar(u"mar"_s);
+    waitUntil([&c] { return c.linea(11)->stockActual.has_value(); }, "the stock asked again");
+    QCOMPARE(c.linea(11)->stockActual, std::optional<double>(4));
+    QVERIFY(c.puedeAplicar());
+    QCOMPARE(server->requests("GET", kRutaStock).last().rawQuery, QByteArray("id_sede=1&ids=11,12"));
+}
+
+void TestAjusteDialogo::cambioDeSedeLeeLosResultados()
+{
+    server->on("GET", kRutaStock, stockDe);
+    AjusteController &c = abrir();
+    c.buscar(u"ma"_s);
+    waitUntil([&c] { return !c.buscando() && !c.resultados().isEmpty(); }, "the results");
+    waitUntilClientIdle();
+    c.agregarProducto(c.resultados().first());
+    c.setCantidad(11, u"6"_s);
+    c.buscar(u"pun"_s);
+    waitUntil([&c] { return !c.buscando() && !c.resultados().isEmpty(); }, "the results");
+    waitUntilClientIdle();
+    server->clearRequests();
+
+    awaitTask(c.cambiarSede(2));
+    waitUntilClientIdle();
+    // The line follows the new site's stock and keeps its count; the listed results are read at once.
+    QCOMPARE(c.linea(11)->stockActual, std::optional<double>(7));
+    QCOMPARE(c.linea(11)->cantidadTexto, u"6"_s);
+    QVERIFY(esperarToast(u"Stock actualizado a la sede Bodega"_s));
+    const auto pedidas = server->requests("GET", kRutaStock);
+    QCOMPARE(pedidas.size(), 2);
+    QCOMPARE(pedidas[0].rawQuery, QByteArray("id_sede=2&ids=11"));
+    QCOMPARE(pedidas[1].rawQuery, QByteArray("id_sede=2&ids=12"));
+    QCOMPARE(c.stockDeProducto(c.resultados().last()), std::optional<double>(1));
+}
+
+void TestAjusteDialogo::negativoPideConfirmacion()
+{
+    server->on("GET", kRutaStock, stockDe);
+    server->on("POST", kRutaLote, ScriptedReply::json(201, Json::object()));
+    AjusteController &c = abrir();
+    c.cambiarModo(AjusteModo::movimiento);
+    agregarTodo(c);
+    c.setCantidad(11, u"6"_s);
+    c.alternarTipo(11);
+    c.setMotivo(u"Robo"_s);
+    QVERIFY(c.linea(11)->quedaNegativo(AjusteModo::movimiento));
+
+    QVERIFY(!enviar(c, u"Revisar"_s));
+    QCOMPARE(server->count("POST", kRutaLote), 0);
+    QVERIFY(enviar(c, u"Continuar de todos modos"_s));
+    QCOMPARE(server->count("POST", kRutaLote), 1);
+    QVERIFY(esperarToast(u"1 ajuste aplicado"_s));
+}
+
+void TestAjusteDialogo::reintentoConLaMismaClave()
+{
+    server->on("GET", kRutaStock, stockDe);
+    // A gateway that gave up waiting: the service may have registered it.
+    server->enqueue("POST", kRutaLote, ScriptedReply::text(504, "<html>Gateway Time-out</html>"));
+    server->enqueue("POST", kRutaLote, ScriptedReply::json(201, Json{{"codigo", "AJ-8"}, {"aplicados", 1}}));
+    AjusteController &c = abrir();
+    agregarTodo(c);
+    c.setCantidad(11, u"5"_s);
+    c.setMotivo(u"Conteo"_s);
+    QVERIFY(!enviar(c));
+    QVERIFY(ultimoToastEsError());
+    soltarToasts();
+    // The answer was lost, so the document may be registered: the same one goes with the same key.
+    QVERIFY(enviar(c));
+    const auto enviadas = server->requests("POST", kRutaLote);
+    QCOMPARE(enviadas.size(), 2);
+    QCOMPARE(enviadas[1].body, enviadas[0].body);
+    QCOMPARE(enviadas[1].header("Idempotency-Key"), enviadas[0].header("Idempotency-Key"));
+}
+
+void TestAjusteDialogo::controlDeModoSigueAlToque()
+{
+    auto *dialogo = new AjusteInventarioModal(*state, 5, window.get());
+    dialogo->resize(920, 700);
+    static_cast<QWidget *>(dialogo)->show();
+    asentar();
+    auto *modo = dialogo->findChild<AppSegmented *>(u"modoAjuste"_s);
+    QVERIFY(modo);
+    // A tap on the right half: "Movimiento +/-".
+    QTest::mouseClick(modo, Qt::LeftButton, {}, QPoint(modo->width() * 3 / 4, modo->height() / 2));
+    QCOMPARE(dialogo->controller().modo(), AjusteModo::movimiento);
+    QCOMPARE(modo->value(), QVariant(int(AjusteModo::movimiento)));
+    QVERIFY(textosDe(dialogo).contains(u"CANTIDAD"_s));
+}
+
+ORVANE_TEST(TestAjusteDialogo)
+#include "tst_ajuste_dialogo.moc"

@@ -1,0 +1,121 @@
+// The adjustments list over real HTTP against the stand-in: what it asks for a user who may
+// choose a site and for one fixed to their own, a failed read that offers "Reintentar", and a
+// document whose detail cannot be read.
+#include "commerce/sede_provider.h"
+#include "core/auth_provider.h"
+#include "inventory/ajuste_inventario_screen.h"
+#include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kRutaAjustes = u"/api/productos/ajustes/5"_s;
+
+Json sesionAjustes(bool admin)
+{
+    return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"id_sede", 2}, {"rol", admin ? "Administrador" : "Bodeguero"},
+                {"permisos", Json{{"es_admin", admin}, {"secciones", Json::array({"INICIO", "AJUSTE_INVENTARIO"})}}},
+                {"ajustes_operativos", Json{{"negocio_modo", "comercio"}}}};
+}
+
+Json paginaDeAjustes()
+{
+    return Json::parse(R"({"items": [{"id_ajuste": 41, "codigo_comercial": "AJ-0041", "motivo": "Conteo"}],
+                           "total": 1, "page": 1, "total_pages": 1,
+                           "stats": {"documentos": 1, "neto": -2, "total_costo": 4000}})");
+}
+
+} // namespace
+
+class TestAjustesScreen : public QObject, protected EntornoPrueba {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        prepararEntorno({.ventana = {1280, 900}, .mostrar = true});
+        server->on("GET", u"/api/sedes/5"_s,
+                   ScriptedReply::json(200, Json{{"multisede", true},
+                                                 {"sedes", Json::parse(R"([{"id_sede": 1, "nombre": "Centro", "activo": true},
+                                                                          {"id_sede": 2, "nombre": "Bodega", "activo": true}])")}}));
+    }
+    void cleanup()
+    {
+        soltarToasts();
+        soltarEntorno();
+    }
+
+    void consultaPorSede_data();
+    void consultaPorSede();
+    void lecturaFallidaYReintento();
+    void detalleNoDisponible();
+
+private:
+    AjusteInventarioScreen *abrir(bool admin)
+    {
+        state->read<AuthNotifier>().setState(sesionAjustes(admin));
+        awaitTask(state->read<SedeNotifier>().cargar(5));
+        auto *s = new AjusteInventarioScreen(*state, window.get());
+        s->resize(window->size());
+        s->show();
+        waitUntil([s] { return !s->cargando(); }, "the first page");
+        asentar();
+        return s;
+    }
+};
+
+void TestAjustesScreen::consultaPorSede_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QByteArray>("consulta");
+    QTest::newRow("todas_las_sedes") << true
+                                     << QByteArray("page=1&per_page=50&search=&sort_by=fecha&ascending=false");
+    QTest::newRow("sede_propia") << false
+                                 << QByteArray("page=1&per_page=50&search=&sort_by=fecha&ascending=false&id_sede=2");
+}
+
+void TestAjustesScreen::consultaPorSede()
+{
+    QFETCH(bool, admin);
+    QFETCH(QByteArray, consulta);
+    server->on("GET", kRutaAjustes, ScriptedReply::json(200, paginaDeAjustes()));
+    AjusteInventarioScreen *s = abrir(admin);
+    const auto pedidas = server->requests("GET", kRutaAjustes);
+    QCOMPARE(pedidas.size(), 1);
+    QCOMPARE(pedidas[0].rawQuery, consulta);
+    QCOMPARE(s->registros().size(), 1);
+    // Creating an adjustment is for those who may.
+    QCOMPARE(boton(s, u"Nuevo ajuste"_s) != nullptr, admin);
+}
+
+void TestAjustesScreen::lecturaFallidaYReintento()
+{
+    server->enqueue("GET", kRutaAjustes, ScriptedReply::json(500, Json{{"error", "Falla"}}));
+    server->enqueue("GET", kRutaAjustes, ScriptedReply::json(200, paginaDeAjustes()));
+    AjusteInventarioScreen *s = abrir(true);
+    QVERIFY(s->registros().isEmpty());
+    AppButton *reintentar = boton(s, u"Reintentar"_s);
+    QVERIFY(reintentar);
+    pulsar(reintentar);
+    waitUntil([s] { return s->registros().size() == 1; }, "the page read again");
+    QCOMPARE(server->count("GET", kRutaAjustes), 2);
+}
+
+void TestAjustesScreen::detalleNoDisponible()
+{
+    server->on("GET", kRutaAjustes, ScriptedReply::json(200, paginaDeAjustes()));
+    server->on("GET", u"/api/productos/ajustes/detalle/41"_s, ScriptedReply::json(404, Json{{"error", "No existe"}}));
+    AjusteInventarioScreen *s = abrir(true);
+    QCoro::connect(s->abrirDetalle(41), s, [] {});
+    waitUntil([this] { return hijoVisible(window.get(), u"ajusteNoDisponible"_s) != nullptr; }, "the notice");
+    QCOMPARE(server->count("GET", u"/api/productos/ajustes/detalle/41"_s), 1);
+}
+
+ORVANE_TEST(TestAjustesScreen)
+#include "tst_ajustes_screen.moc"

@@ -1,0 +1,219 @@
+// The report viewer: the width of its content, the banner, the main table's rows and totals with
+// the caret slot and the row handler, the no-data text, the blocks it derives, a block that
+// cannot be read leaving the rest, and its documents leaving out the columns kept to the screen,
+// with the failure of an export said in a toast.
+#include "reports/reporte_viewer_screen.h"
+#include "reports/reportes_prueba.h"
+#include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
+#include "support/lector_pdf.h"
+#include "support/lector_xlsx.h"
+#include "support/test_registry.h"
+
+#include "kit/orvane_label.h"
+#include "platform/preferences_store.h"
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestReporteViewer : public QObject, protected EntornoPrueba {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void anchoDelContenido_data();
+    void anchoDelContenido();
+    void bannerSoloConSubtitulo();
+    void filasTotalesYManejador();
+    void sinFilas();
+    void bloqueIlegibleDejaElResto();
+    void documentosSinColumnasDePantalla();
+    void exportacionFallida();
+
+private:
+    ReporteViewerScreen *abrir(const ReporteData &r, ReporteViewerOpciones o = {});
+    QByteArray ultimoArchivo(const QString &extension) const;
+
+    QTemporaryDir documentos;
+};
+
+void TestReporteViewer::init()
+{
+    prepararEntorno({.ventana = {1280, 800}, .mostrar = true});
+    platform->filePicker.documentsFolder = documentos.path();
+}
+
+void TestReporteViewer::cleanup()
+{
+    soltarEntorno();
+}
+
+ReporteViewerScreen *TestReporteViewer::abrir(const ReporteData &r, ReporteViewerOpciones o)
+{
+    auto *v = new ReporteViewerScreen(r, std::move(o), nullptr, window.get());
+    v->setGeometry(window->rect());
+    v->show();
+    asentar();
+    return v;
+}
+
+QByteArray TestReporteViewer::ultimoArchivo(const QString &extension) const
+{
+    if (platform->launcher.openedFiles.isEmpty() || !platform->launcher.openedFiles.last().endsWith(extension))
+        return {};
+    QFile f(platform->launcher.openedFiles.last());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestReporteViewer::anchoDelContenido_data()
+{
+    QTest::addColumn<int>("columnas");
+    QTest::addColumn<int>("ancho");
+    QTest::newRow("ninguna") << 0 << 560;
+    QTest::newRow("una") << 1 << 560;
+    QTest::newRow("tres") << 3 << 570;
+    QTest::newRow("cuatro") << 4 << 760;
+    QTest::newRow("seis") << 6 << 1100;
+    QTest::newRow("nueve") << 9 << 1100;
+}
+
+void TestReporteViewer::anchoDelContenido()
+{
+    QFETCH(int, columnas);
+    QFETCH(int, ancho);
+    QCOMPARE(ReporteViewerScreen::anchoContenido(columnas), ancho);
+}
+
+void TestReporteViewer::bannerSoloConSubtitulo()
+{
+    ReporteData r = reportes_prueba::ventas(2);
+    ReporteViewerScreen *v = abrir(r);
+    QVERIFY(hijoVisible<QWidget>(v, u"bannerAclaracion"_s));
+    QCOMPARE(textoDe(v, u"periodoReporte"_s), u"Del 01/03/2025 al 31/03/2025"_s);
+    QCOMPARE(v->contenido()->maximumWidth(), 1100);
+    delete v;
+    r.subtitulo = u""_s;
+    v = abrir(r);
+    QVERIFY(!v->findChild<QWidget *>(u"bannerAclaracion"_s));
+    delete v;
+    r.subtitulo.reset();
+    v = abrir(r);
+    QVERIFY(!v->findChild<QWidget *>(u"bannerAclaracion"_s));
+}
+
+void TestReporteViewer::filasTotalesYManejador()
+{
+    // Without a handler: no caret slot, nothing can be tapped.
+    ReporteViewerScreen *v = abrir(reportes_prueba::ventas(8));
+    TablaReporte *t = v->tablaPrincipal();
+    QVERIFY(!t->tieneRanura());
+    QVERIFY(!t->tocable(0));
+    QCOMPARE(t->textoCelda(0, 0), u"01/03/2025"_s);
+    QCOMPARE(t->textoCelda(0, 5), u"$ 151.000"_s);
+    QCOMPARE(t->textosTotales(), (QStringList{u"TOTAL"_s, QString(), QString(), u"1.234,5"_s, QString(), u"$ 98.765.432"_s}));
+    delete v;
+
+    // With one: every row but the highlighted can be tapped, and the tap hands over the row.
+    QList<Json> tocadas;
+    ReporteData r = reportes_prueba::ventas(8);
+    r.totales["fecha"] = "Marzo";
+    v = abrir(r, {.alTocarFila = [&tocadas](const Json &f) { tocadas << f; }});
+    t = v->tablaPrincipal();
+    QVERIFY(t->tieneRanura());
+    QVERIFY(t->tocable(0));
+    QVERIFY(!t->tocable(4));
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->rectFila(4).center());
+    QVERIFY(tocadas.isEmpty());
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->rectFila(2).center());
+    QCOMPARE(tocadas.size(), 1);
+    QCOMPARE(json::str(tocadas[0], "documento"), u"FV-1003"_s);
+    // Totals that hold the first column's key show it in place of "TOTAL".
+    QCOMPARE(t->textosTotales().first(), u"Marzo"_s);
+}
+
+void TestReporteViewer::sinFilas()
+{
+    ReporteData r = reportes_prueba::movimientosCaja();
+    r.filas.clear();
+    ReporteViewerScreen *v = abrir(r);
+    QVERIFY(!v->tablaPrincipal());
+    QCOMPARE(textoDe(v, u"sinDatos"_s), u"Sin datos para el período seleccionado"_s);
+    // The cash count still shows, with its state.
+    const QStringList t = textosDe(v);
+    QVERIFY(t.contains(u"Arqueo de caja"_s));
+    QVERIFY(t.contains(u"Faltante de $ 1.500"_s));
+}
+
+void TestReporteViewer::bloqueIlegibleDejaElResto()
+{
+    ReporteData r = reportes_prueba::conDetalle();
+    r.meta["tabla_extra"] = "Medios";
+    r.filas[0]["detalle"] = "FC-88";
+    ReporteViewerScreen *v = abrir(r);
+    QVERIFY(hijoVisible<QWidget>(v, u"bloqueIlegible"_s));
+    TablaReporte *t = v->tablaPrincipal();
+    QCOMPARE(t->filas(), 3);
+    QVERIFY(!t->tieneDetalle(0));  // its breakdown cannot be read
+    QVERIFY(t->tieneDetalle(1));
+    QCOMPARE(t->textosTotales().last(), u"$ 2.270.000"_s);
+}
+
+void TestReporteViewer::documentosSinColumnasDePantalla()
+{
+    ReporteViewerScreen *v =
+        abrir(reportes_prueba::movimientosCaja(),
+              {.etiquetaNegocio = u"Ferretería El Progreso"_s, .columnasSoloPantalla = {u"contado"_s, u"diferencia"_s}});
+    QCOMPARE(v->tablaPrincipal()->textoCelda(0, 4), u"$ 200.000"_s);  // on screen
+
+    awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Pdf));
+    const QString pdf = lector_pdf::texto(ultimoArchivo(u".pdf"_s));
+    QVERIFY(pdf.contains(u"FERRETERÍA EL PROGRESO"_s));
+    QVERIFY(pdf.contains(u"Hora Concepto Entrada Salida"_s));
+    QVERIFY(!pdf.contains(u"Contado"_s));
+    QVERIFY(pdf.contains(u"Saldo contado (cajero)"_s));  // the count is not filtered
+
+    awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Excel));
+    const std::optional<LectorXlsx> libro = LectorXlsx::leer(ultimoArchivo(u".xlsx"_s));
+    QVERIFY(libro);
+    QCOMPARE(libro->filas(u"Reporte"_s).at(2).size(), 4);
+
+    awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Html));
+    const QString html = QString::fromUtf8(ultimoArchivo(u".html"_s));
+    QVERIFY(html.contains(u"FERRETERÍA EL PROGRESO"_s));
+    QVERIFY(!html.contains(u">Contado<"_s));
+
+    awaitTask(v->ejecutar(ReporteViewerScreen::Accion::HojaA4));
+    awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Rollo));
+    QCOMPARE(platform->printer.jobNames, (QStringList{u"Movimientos de caja"_s, u"Movimientos de caja"_s}));
+    QCOMPARE(lector_pdf::paginas(platform->printer.documents[0]).first().toSize(), QSize(595, 842));
+    QVERIFY(std::abs(lector_pdf::paginas(platform->printer.documents[1]).first().width() - 226.77) < 0.5);
+    QVERIFY(!lector_pdf::texto(platform->printer.documents[1]).contains(u"Contado $"_s));
+    QVERIFY(mensajesToast().isEmpty());
+}
+
+void TestReporteViewer::exportacionFallida()
+{
+    // A download folder without its access bookmark: the export fails and says why.
+    platform->preferences[PreferenceKeys::kCarpetaDescargas] = documentos.path();
+    ReporteViewerScreen *v = abrir(reportes_prueba::ventas(2));
+    awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Pdf));
+    QVERIFY(esperarToast(u"No se pudo exportar PDF"_s));
+    QVERIFY(ultimoToastEsError());
+    soltarToasts();
+
+    // A report whose meta cannot be read prints nothing, and says so.
+    platform->preferences.remove(PreferenceKeys::kCarpetaDescargas);
+    ReporteData r = reportes_prueba::ventas(2);
+    r.meta["saldo_esperado"] = "0";
+    v = abrir(r);
+    awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Rollo));
+    QVERIFY(esperarToast(u"No se pudo imprimir"_s));
+    QVERIFY(platform->printer.jobNames.isEmpty());
+}
+
+ORVANE_TEST(TestReporteViewer)
+#include "tst_reporte_viewer.moc"
