@@ -30,6 +30,7 @@ namespace {
 const QMap<QString, QStringList> &dependenciasPermitidas()
 {
     static const QMap<QString, QStringList> tabla{
+        {u"access"_s, {u"payroll"_s}},
         {u"admin"_s, {u"catalog"_s, u"session"_s}},
         {u"cash"_s, {}},
         {u"catalog"_s, {}},

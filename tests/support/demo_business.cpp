@@ -1,5 +1,6 @@
 #include "demo_business.h"
 
+#include "demo_accesos.h"
 #include "demo_area.h"
 #include "demo_caja.h"
 #include "demo_catalogo.h"
@@ -535,7 +536,8 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
         && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
-        && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area);
+        && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area)
+        && DemoAccesos::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

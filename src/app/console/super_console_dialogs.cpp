@@ -11,6 +11,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/password_temporal.h"
 #include "kit/password_toggle.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
@@ -18,9 +19,7 @@
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QClipboard>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
@@ -33,7 +32,6 @@ const Glyph kAviso = fillGlyph(0xE4E2);         // warning circle
 const Glyph kCandado = regularGlyph(0xE2FA);    // lock
 const Glyph kLlaveDialogo = regularGlyph(0xE2D6);      // key
 const Glyph kReiniciar = boldGlyph(0xE038);     // arrow counter-clockwise
-const Glyph kCopiar = regularGlyph(0xE1CA);     // copy
 const Glyph kCambiar = boldGlyph(0xE094);       // arrows clockwise
 const Glyph kConfirmar = boldGlyph(0xE182);     // check
 const Glyph kElegido = fillGlyph(0xE184);       // check circle
@@ -228,43 +226,17 @@ private:
     bool _busy = false;
 };
 
-// The temporary password, shown once. Nothing keeps it once this dialog closes.
+// The temporary password, shown once in the client's one view of it. Nothing keeps it once
+// that dialog closes.
 QCoro::Task<> mostrarPasswordTemporal(QWidget *context, QString arroba, QString temporal)
 {
-    auto *body = new QWidget;
-    body->setObjectName(u"PasswordTemporal"_s);
-    auto *aviso = parrafo(u"Compártela por un canal seguro; esta es la única vez que se muestra."_s, AppType::body(), body);
-    auto *caja = new Recuadro(body);
-    TextStyle mono = AppType::mono();
-    mono.size = 17;
-    mono.weight = 700;
-    mono.letterSpacing = 1.2;
-    auto *valor = new OrvaneLabel(temporal, mono, caja);
-    valor->setObjectName(u"ValorTemporal"_s);
-    valor->setTextFormat(Qt::PlainText);
-    valor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto *copiar = new AppRowActionButton(kCopiar, &OrvaneColors::accent, u"Copiar"_s, [valor] {
-        QGuiApplication::clipboard()->setText(valor->text());
-        OrvaneToast::success(valor, u"Copiada al portapapeles"_s);
-    });
-    copiar->setObjectName(u"CopiarTemporal"_s);
-    auto *fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(Metrics::kGapBlock, Metrics::kGapRow, Metrics::kGapIcon, Metrics::kGapRow);
-    fila->addWidget(valor, 1);
-    fila->addWidget(copiar);
-    auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Metrics::kGapRowLoose);
-    col->addWidget(aviso);
-    col->addWidget(caja);
-    temporal.clear();
-
-    auto *listo = AppButton::primary(u"Listo"_s, {.onPressed = [body] { cerrar(body); }});
-    AppModalOptions o;
-    o.actions = {listo};
-    o.barrierDismissible = false;
-    o.width = 420;
-    co_await mostrar(body, context, u"Contraseña temporal para "_s + arroba, std::move(o));
+    VistaPasswordTemporal vista;
+    vista.titulo = u"Contraseña temporal para "_s + arroba;
+    vista.aviso = u"Compártela por un canal seguro; esta es la única vez que se muestra."_s;
+    vista.ancho = 420;
+    vista.tamanoLetra = 17;
+    vista.presentar = &mostrar;
+    co_await password_temporal::mostrar(context, std::move(temporal), std::move(vista));
 }
 
 QCoro::Task<> confirmarResetIndividual(QPointer<QWidget> context, qint64 idNegocio, Json cuenta)

@@ -16,6 +16,8 @@ struct ORVANE_APP_EXPORT PaginaRegistros {
     qint64 total = 0;
     qint64 pagina = 1;
     qint64 totalPaginas = 0;
+    // The total is a lower bound: the server stopped counting (the paginator says "más de").
+    bool totalEsMinimo = false;
     // The whole answer, for the extra keys a screen reads (summaries for its figures); without
     // the list when the page was taken apart (`tomar`).
     Json respuesta = Json::object();

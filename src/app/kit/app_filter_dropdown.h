@@ -41,6 +41,7 @@ public:
     void setValue(const std::optional<QString> &value);
     // New options (loaded after the pill was built); the value stays.
     void setOptions(AppFilterOptions options);
+    const AppFilterOptions &options() const { return _options; }
     std::optional<QString> value() const { return _value; }
     // A filter is chosen (the pill is filled).
     bool isActive() const { return _value.has_value(); }

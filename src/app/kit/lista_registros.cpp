@@ -109,7 +109,7 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
             look.label = f.etiqueta;
             look.allLabel = f.textoTodos;
             look.icon = f.icono;
-            look.fixedLabel = !f.muestraEleccion;
+            look.fixedLabel = f.etiquetaFija && !f.muestraEleccion;
             look.muestraTodos = f.muestraEleccion;
             look.soloLectura = f.soloLectura;
             look.menuHeader = false;
@@ -292,7 +292,7 @@ QCoro::Task<> ListaRegistros::load(bool silenciosa)
     _pagina.items = Json::array();
     _tabla->setOrden(_consulta.ordenarPor, _consulta.ascendente);
     _paginador->setPaging({_consulta.pagina, totalPaginas(), int(std::min<qint64>(_pagina.total, INT_MAX)),
-                           _consulta.porPagina, false});
+                           _consulta.porPagina, _pagina.totalEsMinimo});
     mostrarFiguras();
     mostrarContenido();
 }

@@ -66,6 +66,9 @@ struct ORVANE_APP_EXPORT FiltroLista {
     // The value the all-entry stands for, where the list has no view of everything (a tray that
     // always shows one state): the list starts with it and choosing the all-entry comes back to it.
     std::optional<QString> valorTodos;
+    // The pill reads its label whatever is chosen; false: the chosen option's text while one is,
+    // its label while none is.
+    bool etiquetaFija = true;
     // The pill reads the chosen option's text, and the all-entry's text while none is chosen
     // (instead of its label).
     bool muestraEleccion = false;

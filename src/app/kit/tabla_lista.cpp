@@ -99,6 +99,26 @@ Celda Celda::insignia(AppStatusBadge::Kind clase, QString texto, qreal anchoMaxi
     return c;
 }
 
+Celda Celda::insignia(QString texto, OrvaneColors::Slot tono, qreal alfaFondo)
+{
+    Celda c;
+    c.tipo = Tipo::insignia;
+    c.texto = std::move(texto);
+    c.tono = tono;
+    c.alfaFondo = alfaFondo;
+    return c;
+}
+
+Celda Celda::insignia(QString texto, QColor color, qreal alfaFondo)
+{
+    Celda c;
+    c.tipo = Tipo::insignia;
+    c.texto = std::move(texto);
+    c.colorFijo = color;
+    c.alfaFondo = alfaFondo;
+    return c;
+}
+
 // ---- Widths ------------------------------------------------------------------------------------
 
 QFont fuenteCabecera(int paso)
@@ -387,8 +407,10 @@ private:
             else if (alineacion & Qt::AlignRight)
                 x = box.right() + 1 - ancho;
             const QRectF pill(x, box.top() + (box.height() - natural.height()) / 2, ancho, natural.height());
-            const QColor fg = AppStatusBadge::kindColor(celda.clase, c);
-            AppStatusBadge::paint(p, pill, celda.texto, fg, withAlpha(fg, 0.12));
+            const QColor fg = celda.colorFijo.isValid() ? celda.colorFijo
+                            : celda.tono                ? c[celda.tono]
+                                                        : AppStatusBadge::kindColor(celda.clase, c);
+            AppStatusBadge::paint(p, pill, celda.texto, fg, celda.fondo ? c[celda.fondo] : withAlpha(fg, celda.alfaFondo));
             break;
         }
         }
@@ -778,7 +800,7 @@ QString TablaLista::tooltipEn(const QPoint &pos) const
     const int fila = i.row();
     for (const AccionFila &a : _acciones)
         if (rectAccion(fila, a.id).contains(pos))
-            return textoPlano::tooltip(a.ayuda);
+            return textoPlano::tooltip(a.ayudaEn(_modelo->at(fila)));
     const Json &registro = _modelo->at(fila);
     for (int k = 0; k < _columnas.size(); ++k) {
         const QRect box = rectCelda(fila, k);

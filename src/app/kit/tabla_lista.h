@@ -43,6 +43,11 @@ struct ORVANE_APP_EXPORT Celda {
     bool fuerte = false;                // cifra: semi-bold
     AppStatusBadge::Kind clase = AppStatusBadge::Kind::success;  // insignia
     qreal anchoMaximo = 0;              // insignia: at most this wide (0: as wide as its text)
+    // insignia: a colour of its own instead of its kind's (`tono`, or this fixed colour), on that
+    // colour at `alfaFondo`, or on the palette slot `fondo`.
+    QColor colorFijo;
+    qreal alfaFondo = 0.12;
+    OrvaneColors::Slot fondo = nullptr;
     Glyph icono;                        // texto: a small mark before the text, in its tone
     QString ayuda;                      // the cell's own tooltip; empty: the row's
 
@@ -56,6 +61,9 @@ struct ORVANE_APP_EXPORT Celda {
     static Celda cifra(QString texto, bool fuerte = false, OrvaneColors::Slot tono = nullptr);
     // A status badge.
     static Celda insignia(AppStatusBadge::Kind clase, QString texto, qreal anchoMaximo = 0);
+    // A badge in a palette colour, or in a colour that is the same in every theme.
+    static Celda insignia(QString texto, OrvaneColors::Slot tono, qreal alfaFondo = 0.12);
+    static Celda insignia(QString texto, QColor color, qreal alfaFondo = 0.12);
 };
 
 struct ORVANE_APP_EXPORT Columna {
@@ -82,6 +90,9 @@ struct ORVANE_APP_EXPORT AccionFila {
     std::function<void(const Json &)> ejecutar;
     std::function<bool(const Json &)> mostrar;    // nothing: on every row
     std::function<bool(const Json &)> habilitar;  // nothing: always (a disabled action is drawn in border2)
+    std::function<QString(const Json &)> ayudaDe;  // the tooltip on one row; nothing: `ayuda`
+    // The tooltip on the row of `registro`.
+    QString ayudaEn(const Json &registro) const { return ayudaDe ? ayudaDe(registro) : ayuda; }
 };
 
 // How `ancho` pixels are shared among the columns, and the header font that makes it possible.

@@ -1,5 +1,6 @@
 #include "areas.h"
 
+#include "access/area_acceso.h"
 #include "admin/area_admin.h"
 #include "admin/configuracion_screen.h"
 #include "cash/area_caja.h"
@@ -45,6 +46,7 @@ void registrarAreas()
     registrarAreaNomina();
     registrarAreaReportes();
     registrarAreaVentas();
+    registrarAreaAcceso();
     registrarAreaRestaurante();
     registrarAreaAdmin();
     registrarAreaNotas();

@@ -1,0 +1,25 @@
+#include "guardar_dialogo.h"
+
+#include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
+
+using namespace Qt::StringLiterals;
+
+namespace acceso {
+
+QCoro::Task<> guardarDialogo(QPointer<QWidget> body, QCoro::Task<Resultado<Json>> envio, std::function<void()> alGuardar)
+{
+    if (!body)
+        co_return;
+    // Built before the co_await (GCC 12 destroys such temporaries twice).
+    solicitud::Opciones opciones;
+    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {
+        if (body)
+            OrvaneToast::error(body, mensaje.isEmpty() ? u"Error al guardar"_s : mensaje);
+    });
+    const auto r = co_await solicitud::enviar(body.data(), std::move(envio), std::move(opciones));
+    if (r && r->ok() && alGuardar)
+        alGuardar();
+}
+
+} // namespace acceso
