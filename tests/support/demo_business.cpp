@@ -5,6 +5,7 @@
 #include "demo_catalogo.h"
 #include "demo_clientes.h"
 #include "demo_compras.h"
+#include "demo_soporte.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_facturacion.h"
@@ -520,7 +521,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     // In this order: each part reaches those before it through the links.
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
-        && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
+        && DemoSalon::install(area) && DemoCompras::install(area) && DemoSoporte::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area);
 }
 

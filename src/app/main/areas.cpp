@@ -17,6 +17,7 @@
 #include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
+#include "support_docs/area_documentos_soporte.h"
 
 void registrarAreas()
 {
@@ -35,6 +36,7 @@ void registrarAreas()
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();
+    registrarAreaDocumentosSoporte();
 
     // What one area lends another without either including the other.
     ServicioModal::setLectorEstaciones([](qint64 idNegocio) { return SalonService::fetchEstaciones(idNegocio); });
