@@ -37,7 +37,7 @@ qint64 segmento(const QString &path, int desdeElFinal)
     return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
 }
 
-ScriptedReply listar(LibroSoporte &libro, qint64 negocio, const RecordedRequest &r)
+ScriptedReply listarSoporte(LibroSoporte &libro, qint64 negocio, const RecordedRequest &r)
 {
     const QUrlQuery q(QString::fromUtf8(r.rawQuery));
     const int pagina = std::max(1, q.queryItemValue(u"page"_s).toInt());
@@ -51,7 +51,7 @@ ScriptedReply listar(LibroSoporte &libro, qint64 negocio, const RecordedRequest 
                                          {"per_page", porPagina}, {"total_pages", paginas}});
 }
 
-ScriptedReply generar(LibroSoporte &libro, qint64 negocio, const Json &b)
+ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
 {
     const qint64 idProveedor = json::integer(b, "id_proveedor");
     if (!idProveedor)
@@ -123,11 +123,11 @@ bool DemoSoporte::install(const DemoArea &area)
         }
 
     area.ruta("GET", u"/api/documentos-soporte/*"_s,
-              [libro](const RecordedRequest &r) { return listar(*libro, segmento(r.path, 0), r); });
+              [libro](const RecordedRequest &r) { return listarSoporte(*libro, segmento(r.path, 0), r); });
     area.ruta("POST", u"/api/documentos-soporte/registro"_s, [libro](const RecordedRequest &r) {
         return libro->respondidas.unaVez(r, [&] {
             const Json b = r.json();
-            return generar(*libro, json::integer(b, "id_negocio"), b);
+            return generarSoporte(*libro, json::integer(b, "id_negocio"), b);
         });
     });
     area.ruta("POST", u"/api/documentos-soporte/*/anular/*"_s, [libro](const RecordedRequest &r) {
