@@ -22,6 +22,7 @@
 #include "support/montos.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 
@@ -42,11 +43,9 @@ namespace {
 
 Json sesion(bool admin, std::optional<int> sede = std::nullopt)
 {
-    Json s{{"id_negocio", 5}, {"rol", admin ? "Administrador" : "Cajero"},
-           {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false}}}};
-    if (sede)
-        s["id_sede"] = *sede;
-    return s;
+    return sesionPrueba({.rol = admin ? "Administrador" : "Cajero",
+                         .admin = admin,
+                         .extra = sede ? Json{{"id_sede", *sede}} : Json::object()});
 }
 
 const Json kSedes{{"multisede", true},

@@ -20,6 +20,7 @@
 #include "kit/tabla_lista.h"
 #include "support/await.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QElapsedTimer>
@@ -75,8 +76,7 @@ private:
 void TestCajaMovimientos::init()
 {
     prepararEntorno({.token = u"tok-demo"_s, .ventana = {1200, 800}});
-    state->read<AuthNotifier>().setState(
-        Json{{"id_negocio", 5}, {"permisos", Json{{"es_admin", true}, {"es_superusuario", false}}}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.admin = true}));
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", kSesionCaja}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", Json()}}));
 }

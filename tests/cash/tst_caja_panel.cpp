@@ -18,6 +18,7 @@
 #include "kit/orvane_toast.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -34,8 +35,7 @@ namespace {
 
 Json sesionPanel(bool admin)
 {
-    return Json{{"id_negocio", 5}, {"rol", admin ? "Administrador" : "Cajero"},
-                {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false}}}};
+    return sesionPrueba({.rol = admin ? "Administrador" : "Cajero", .admin = admin});
 }
 
 const Json kMesPendiente{{"anio", 2025}, {"mes", 11}, {"nombre_mes", "Noviembre"}};

@@ -5,6 +5,7 @@
 #include "core/auth_provider.h"
 #include "support/entorno.h"
 #include "support/await.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -43,7 +44,7 @@ Json item(int id, const char *nombre, const char *codigo)
 
 Json sesionCatalogo(int idNegocio)
 {
-    return Json{{"id_negocio", idNegocio}, {"id_usuario", 1}, {"rol", "Administrador"}};
+    return sesionPrueba({.negocio = idNegocio, .usuario = 1, .rol = "Administrador"});
 }
 
 QList<int> idsServicioCatalogo(const Json &items)

@@ -12,6 +12,7 @@
 #include "kit/orvane_label.h"
 #include "shell/app_shell.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -123,7 +124,7 @@ void TestListasCatalogo::cleanup()
 
 ListaRegistros *TestListasCatalogo::abrir(Pantalla p, const char *modo)
 {
-    state->read<AuthNotifier>().setState(Json{{"id_negocio", 5}, {"ajustes_operativos", Json{{"negocio_modo", modo}}}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.modo = modo}));
     ListaRegistros *s = p == Pantalla::productos ? static_cast<ListaRegistros *>(new ProductosContent(*state, window.get()))
                                                  : new ServiciosContent(*state, window.get());
     s->resize(window->size());

@@ -20,6 +20,7 @@
 #include "kit/orvane_toast.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -36,12 +37,7 @@ namespace {
 
 Json sesionProductos(const char *modo = "comercio")
 {
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", "Administrador"},
-                {"permisos", Json{{"es_admin", true}, {"es_superusuario", false},
-                                  {"secciones", Json::array({"INICIO", "PRODUCTOS"})}}},
-                {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
+    return sesionPrueba({.rol = "Administrador", .modo = modo, .admin = true, .secciones = {"INICIO", "PRODUCTOS"}});
 }
 
 const Json kCafe = Json::parse(R"({"id_producto": 146, "codigo_comercial": "PRD-0046", "referencia": "CAF-TINTO",

@@ -16,6 +16,7 @@
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -37,8 +38,7 @@ const QString kRetenciones = u"/api/config/retenciones"_s;
 
 Json sesionModal(int negocio, const char *modo)
 {
-    return Json{{"id_negocio", negocio}, {"nombre_completo", "Ana Gómez"},
-                {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
+    return sesionPrueba({.negocio = negocio, .nombre = "Ana Gómez", .modo = modo});
 }
 
 const Json kCatalogoRetenciones = Json::parse(R"({"uvt": 49799, "conceptos": [

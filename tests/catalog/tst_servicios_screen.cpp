@@ -17,6 +17,7 @@
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -37,7 +38,7 @@ const QString kCatalogoServicios = u"/api/servicios/catalogo/3"_s;
 
 Json sesionServicios(int negocio, const char *modo)
 {
-    return Json{{"id_negocio", negocio}, {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
+    return sesionPrueba({.negocio = negocio, .modo = modo});
 }
 
 QStringList cabeceras(QWidget *raiz)

@@ -7,6 +7,7 @@
 #include "core/auth_provider.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -20,7 +21,7 @@ const QString kRutaCatalogoPos = u"/api/catalogo/5"_s;
 
 Json sesionPos()
 {
-    return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "cajero"}};
+    return sesionPrueba({.rol = "cajero"});
 }
 
 Json itemPos(int id, const char *nombre)

@@ -10,6 +10,7 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "support/buscar.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -51,7 +52,6 @@ private Q_SLOTS:
 
 private:
     void crear(double total, bool credito);
-    AppButton *enlace(const QString &texto) const;
     QList<QWidget *> tarjetas() const;
     AppTextField *campo(int tarjeta, const QString &nombre) const;
     void elegirMetodo(AppDropdownField *d, const QString &metodo);
@@ -86,14 +86,6 @@ void TestDesglosePagos::crear(double total, bool credito)
     col->addStretch();
     window->show();
     waitUntil([&] { return !oidos.isEmpty(); }, "the starting list reported");
-}
-
-AppButton *TestDesglosePagos::enlace(const QString &texto) const
-{
-    for (AppButton *b : editor->findChildren<AppButton *>())
-        if (b->label() == texto && b->isVisibleTo(window.get()))
-            return b;
-    return nullptr;
 }
 
 QList<QWidget *> TestDesglosePagos::tarjetas() const
@@ -159,7 +151,7 @@ void TestDesglosePagos::dividirEscribirYQuitar()
     QVERIFY(visible<AppDropdownField>(editor, window.get(), u"metodoUnico"_s));
     QVERIFY(tarjetas().isEmpty());
 
-    QTest::mouseClick(enlace(u"Dividir el pago"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(editor, u"Dividir el pago"_s), Qt::LeftButton);
     QCOMPARE(oidos.last(), efectivo({50000, 0}));
     QCOMPARE(editor->modo(), DesglosePagos::Modo::Dividido);
     QCOMPARE(tarjetas().size(), 2);
@@ -167,7 +159,7 @@ void TestDesglosePagos::dividirEscribirYQuitar()
     QVERIFY(campo(1, u"monto"_s)->text().isEmpty());
     QCOMPARE(banda(), u"Listo para cobrar | $ 0"_s);
     QCOMPARE(aviso(), kMontoCero);
-    QVERIFY(enlace(u"Agregar forma de pago"_s));
+    QVERIFY(boton(editor, u"Agregar forma de pago"_s));
 
     // Typing does not rebuild the cards: the field keeps its editor and its focus.
     QLineEdit *primero = campo(0, u"monto"_s)->lineEdit();
@@ -190,7 +182,7 @@ void TestDesglosePagos::dividirEscribirYQuitar()
     QCOMPARE(oidos.last(), efectivo({50000}));
     QCOMPARE(editor->modo(), DesglosePagos::Modo::Unico);
     QVERIFY(tarjetas().isEmpty());
-    QVERIFY(enlace(u"Dividir el pago"_s));
+    QVERIFY(boton(editor, u"Dividir el pago"_s));
 }
 
 void TestDesglosePagos::referenciaSegunMetodo()
@@ -200,7 +192,7 @@ void TestDesglosePagos::referenciaSegunMetodo()
     elegirMetodo(visible<AppDropdownField>(editor, window.get(), u"metodoUnico"_s), u"Datáfono"_s);
     QCOMPARE(oidos.last(), (QList<FormaPago>{FormaPago{u"Datáfono"_s, 50000, std::nullopt}}));
 
-    QTest::mouseClick(enlace(u"Dividir el pago"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(editor, u"Dividir el pago"_s), Qt::LeftButton);
     QVERIFY(!campo(1, u"referencia"_s)->isVisibleTo(window.get()));
     elegirMetodo(tarjetas()[1]->findChild<AppDropdownField *>(u"metodo"_s), u"Transferencia"_s);
     AppTextField *ref = campo(1, u"referencia"_s);
@@ -224,10 +216,10 @@ void TestDesglosePagos::creditoYVuelta()
     QCOMPARE(oidos.last(), QList<FormaPago>{});
     QCOMPARE(editor->modo(), DesglosePagos::Modo::CreditoSinPago);
     QCOMPARE(visible<OrvaneLabel>(editor, window.get(), u"sinPago"_s)->text(), u"Toda la venta queda como cuenta por cobrar."_s);
-    QVERIFY(enlace(u"Registrar abono inicial"_s));
-    QVERIFY(!enlace(u"Partes iguales"_s));
+    QVERIFY(boton(editor, u"Registrar abono inicial"_s));
+    QVERIFY(!boton(editor, u"Partes iguales"_s));
 
-    QTest::mouseClick(enlace(u"Registrar abono inicial"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(editor, u"Registrar abono inicial"_s), Qt::LeftButton);
     QCOMPARE(oidos.last(), efectivo({0}));
     QCOMPARE(tarjetas().size(), 1);
     QVERIFY(campo(0, u"monto"_s)->text().isEmpty());
@@ -240,7 +232,7 @@ void TestDesglosePagos::creditoYVuelta()
     QCOMPARE(oidos.last(), QList<FormaPago>{});
 
     // An initial payment of 20000 survives the switch back to cash: single mode, nothing heard.
-    QTest::mouseClick(enlace(u"Registrar abono inicial"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(editor, u"Registrar abono inicial"_s), Qt::LeftButton);
     QTest::keyClicks(campo(0, u"monto"_s)->lineEdit(), u"20000"_s);
     QCOMPARE(banda(), u"FALTA POR CUBRIR | $ 30.000"_s);
     QCOMPARE(aviso(), QString());  // an initial payment below the total is acceptable
@@ -255,7 +247,7 @@ void TestDesglosePagos::creditoYVuelta()
     // total leaves nothing owed.
     editor->actualizar(50000, true);
     QCOMPARE(oidos.last(), QList<FormaPago>{});
-    QTest::mouseClick(enlace(u"Registrar abono inicial"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(editor, u"Registrar abono inicial"_s), Qt::LeftButton);
     QTest::keyClicks(campo(0, u"monto"_s)->lineEdit(), u"50000"_s);
     QCOMPARE(banda(), u"Abono completo — no queda cuenta por cobrar | $ 0"_s);
     QCOMPARE(aviso(), u"No queda saldo por deber: esta venta es de contado."_s);
@@ -264,7 +256,7 @@ void TestDesglosePagos::creditoYVuelta()
 void TestDesglosePagos::partesIguales()
 {
     crear(100000, false);
-    QTest::mouseClick(enlace(u"Partes iguales"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(editor, u"Partes iguales"_s), Qt::LeftButton);
     QWidget *cuerpo = nullptr;
     waitUntil([&] { return (cuerpo = window->findChild<QWidget *>(u"partesIguales"_s)) != nullptr; }, "dialog");
     QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"En cuántas partes se reparte $ 100.000"_s);
@@ -293,7 +285,7 @@ void TestDesglosePagos::totalNuevoDelDueno()
     editor->actualizar(60000, false);
     QCOMPARE(oidos.last(), efectivo({60000}));
 
-    QTest::mouseClick(enlace(u"Dividir el pago"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(editor, u"Dividir el pago"_s), Qt::LeftButton);
     const qsizetype antes = oidos.size();
     editor->actualizar(70000, false);
     QCOMPARE(oidos.size(), antes);

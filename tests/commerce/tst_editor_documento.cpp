@@ -26,8 +26,10 @@
 #include "kit/search_dropdown.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "quotes/cotizaciones_screen.h"
+#include "support/buscar.h"
 #include "support/await.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -46,12 +48,11 @@ namespace {
 
 Json sesionEditor()
 {
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", "Administrador"},
-                {"nombre_negocio", "Ferretería El Tornillo"},
-                {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"INICIO", "ORDENES_SERVICIO"})}}},
-                {"ajustes_operativos", Json{{"negocio_modo", "comercio_servicios"}}}};
+    return sesionPrueba({.rol = "Administrador",
+                         .nombreNegocio = "Ferretería El Tornillo",
+                         .modo = "comercio_servicios",
+                         .admin = true,
+                         .secciones = {"INICIO", "ORDENES_SERVICIO"}});
 }
 
 Json producto(int id, const QString &nombre)
@@ -81,26 +82,12 @@ QString busquedaDe(const RecordedRequest &r)
     return QUrlQuery(QString::fromUtf8(r.rawQuery)).queryItemValue(u"search"_s, QUrl::FullyDecoded);
 }
 
-QString ultimoToast()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
-
 int filasVisibles(QWidget *root)
 {
     int n = 0;
     for (QWidget *w : root->findChildren<QWidget *>(u"filaCatalogo"_s))
         n += w->isVisibleTo(root) ? 1 : 0;
     return n;
-}
-
-QWidget *dialogoAbierto(QWidget *root)
-{
-    for (AppModal *m : root->findChildren<AppModal *>())
-        if (!m->isClosing())
-            return m;
-    return nullptr;
 }
 
 } // namespace
@@ -459,7 +446,7 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     // No change: leaves at once.
     awaitTask(editor->confirmarSalir());
     QCOMPARE(salidas, 1);
-    QVERIFY(!dialogoAbierto(window.get()));
+    QVERIFY(!modalAbierto(window.get()));
 
     // A customer chosen in the search field is a change: the question, and "Seguir editando"
     // stays with it.
@@ -479,12 +466,12 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     QVERIFY(editor->hayCambios());
     bool respondida = false;
     QCoro::connect(editor->confirmarSalir(), editor, [&respondida] { respondida = true; });
-    waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
-    auto *dialogo = static_cast<AppModal *>(dialogoAbierto(window.get()));
+    waitUntil([&] { return modalAbierto(window.get()); }, "no question");
+    auto *dialogo = modalAbierto(window.get());
     QCOMPARE(dialogo->findChild<OrvaneLabel *>(u"cuerpoDescartar"_s)->text(),
              u"Si sales ahora, se pierde lo que modificaste desde que abriste esta orden."_s);
     QTest::mouseClick(dialogo->findChild<AppButton *>(u"seguirEditando"_s), Qt::LeftButton);
-    waitUntil([&] { return !dialogoAbierto(window.get()); }, "the question stays");
+    waitUntil([&] { return !modalAbierto(window.get()); }, "the question stays");
     waitUntil([&] { return respondida; }, "the question is not answered");
     QCOMPARE(salidas, 1);
     QVERIFY(editor->cliente());
@@ -493,8 +480,8 @@ void TestEditorDocumento::descartarSoloTrasUnCambio()
     QTest::mouseClick(editor->findChild<QWidget *>(u"cambiarCliente"_s), Qt::LeftButton);
     QVERIFY(!editor->cliente());
     QCoro::connect(editor->confirmarSalir(), editor, [] {});
-    waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
-    QTest::mouseClick(dialogoAbierto(window.get())->findChild<AppButton *>(u"descartarCambios"_s), Qt::LeftButton);
+    waitUntil([&] { return modalAbierto(window.get()); }, "no question");
+    QTest::mouseClick(modalAbierto(window.get())->findChild<AppButton *>(u"descartarCambios"_s), Qt::LeftButton);
     waitUntil([&] { return salidas == 2; }, "does not leave");
 }
 
@@ -515,12 +502,12 @@ void TestEditorDocumento::descartarCotizacionDiceQuePierde()
     QTest::mouseClick(quitar, Qt::LeftButton);
     QVERIFY(editor->hayCambios());
     QCoro::connect(editor->confirmarSalir(), editor, [] {});
-    waitUntil([&] { return dialogoAbierto(window.get()); }, "no question");
-    auto *dialogo = dialogoAbierto(window.get());
+    waitUntil([&] { return modalAbierto(window.get()); }, "no question");
+    auto *dialogo = modalAbierto(window.get());
     QCOMPARE(dialogo->findChild<OrvaneLabel *>(u"cuerpoDescartar"_s)->text(),
              u"Si sales ahora, se pierde lo que modificaste desde que abriste esta cotización."_s);
     QTest::mouseClick(dialogo->findChild<AppButton *>(u"seguirEditando"_s), Qt::LeftButton);
-    waitUntil([&] { return !dialogoAbierto(window.get()); }, "the question stays");
+    waitUntil([&] { return !modalAbierto(window.get()); }, "the question stays");
 }
 
 void TestEditorDocumento::cotizacionBuscaUnaVezTrasLaEspera()
@@ -603,10 +590,7 @@ void TestEditorDocumento::cotizacionErrorVacioYProductoNuevo()
     QVERIFY(error->isVisibleTo(editor));
     QCOMPARE(error->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     QCOMPARE(filasVisibles(editor), 0);
-    AppButton *reintentar = nullptr;
-    for (AppButton *b : error->findChildren<AppButton *>())
-        reintentar = b->label() == u"Reintentar"_s ? b : reintentar;
-    QTest::mouseClick(reintentar, Qt::LeftButton);
+    pulsar(boton(error, u"Reintentar"_s));
     waitUntil([&] { return filasVisibles(editor) == 3; }, "the retry shows no rows");
     QVERIFY(!error->isVisibleTo(editor));
 
@@ -625,10 +609,7 @@ void TestEditorDocumento::cotizacionErrorVacioYProductoNuevo()
     waitUntil([&] { return (body = window->findChild<QWidget *>(u"productoModal"_s)) != nullptr; }, "no dialog");
     QTest::keyClicks(body->findChild<AppTextField *>(u"nombre"_s)->lineEdit(), u"Zapapico"_s);
     QTest::keyClicks(body->findChild<AppTextField *>(u"precio"_s)->lineEdit(), u"45000"_s);
-    AppButton *guardar = nullptr;
-    for (AppButton *b : window->findChildren<AppButton *>())
-        guardar = b->label() == u"Registrar"_s ? b : guardar;
-    QTest::mouseClick(guardar, Qt::LeftButton);
+    pulsar(botonAunOculto(AppModal::of(body), u"Registrar"_s));
 
     // The registered product's name is searched; the toast follows its answer; the cart and
     // the change flag stay as they were.

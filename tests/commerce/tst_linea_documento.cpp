@@ -10,6 +10,7 @@
 #include "kit/app_text_field.h"
 #include "kit/format/cantidad.h"
 #include "kit/orvane_label.h"
+#include "support/sesion_prueba.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -39,7 +40,7 @@ Json servicioEditor()
 
 Json sesionConNegativo(bool negativo)
 {
-    return Json{{"id_negocio", 5}, {"ajustes_operativos", Json{{"inventario_permitir_negativo", negativo}}}};
+    return sesionPrueba({.ajustes = {{"inventario_permitir_negativo", negativo}}});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/auth_provider.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -96,14 +97,12 @@ const QString kHistorialNotas = u"/api/notas-credito/historial/5"_s;
 
 Json sesionNotas(bool editar)
 {
-    Json permisos{{"NOTAS_CREDITO", editar ? Json::array({"ver", "editar"}) : Json::array({"ver"})}};
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", "Contador"},
-                {"nombre_negocio", "Ferretería El Tornillo"},
-                {"permisos", Json{{"es_admin", false}, {"es_superusuario", false},
-                                  {"secciones", Json::array({"INICIO", "NOTAS_CREDITO"})},
-                                  {"permisos", permisos}}}};
+    return sesionPrueba(
+        {.rol = "Contador",
+         .nombreNegocio = "Ferretería El Tornillo",
+         .admin = false,
+         .secciones = {"INICIO", "NOTAS_CREDITO"},
+         .acciones = {{"NOTAS_CREDITO", editar ? Json::array({"ver", "editar"}) : Json::array({"ver"})}}});
 }
 
 Json notas(const Json &rechazada = Json{{"id_nota_credito", 41}, {"codigo_comercial", "NC-41"},

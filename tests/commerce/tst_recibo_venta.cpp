@@ -8,6 +8,7 @@
 #include "commerce/recibo_venta_pdf.h"
 #include "support/await.h"
 #include "support/lector_pdf.h"
+#include "support/sesion_prueba.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 
@@ -39,12 +40,12 @@ const QString kQr = u"https://catalogo-vpfe.dian.gov.co/document/searchqr?docume
 
 Json sesionFerreteria()
 {
-    return Json{{"id_negocio", 1},
-                {"nombre_negocio", "Ferretería El Tornillo"},
-                {"nit", "900123456-7"},
-                {"direccion_negocio", "Calle 10 # 4-56, Bogotá"},
-                {"telefono_negocio", "601 555 0101"},
-                {"ajustes_operativos", {{"doc_pie_legal", "Responsable de IVA. Resolución DIAN 18764000001."}}}};
+    return sesionPrueba({.negocio = 1,
+                         .nombreNegocio = "Ferretería El Tornillo",
+                         .ajustes = {{"doc_pie_legal", "Responsable de IVA. Resolución DIAN 18764000001."}},
+                         .extra = {{"nit", "900123456-7"},
+                                   {"direccion_negocio", "Calle 10 # 4-56, Bogotá"},
+                                   {"telefono_negocio", "601 555 0101"}}});
 }
 
 Json lineaRecibo(const char *nombre, double cantidad, double subtotal, double tasa, Json extra = Json::object())

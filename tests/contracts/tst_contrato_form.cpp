@@ -14,6 +14,7 @@
 #include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 #include "support/zona_fija.h"
@@ -41,8 +42,8 @@ const QString kConfigFe = u"/api/facturacion-electronica/5/config"_s;
 
 Json sesionForm()
 {
-    return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "Administrador"}, {"nombre_negocio", "Servitécnica"},
-                {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"CONTRATOS"})}}}};
+    return sesionPrueba(
+        {.rol = "Administrador", .nombreNegocio = "Servitécnica", .admin = true, .secciones = {"CONTRATOS"}});
 }
 
 Json lineaServicio()

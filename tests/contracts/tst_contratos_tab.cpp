@@ -19,6 +19,7 @@
 #include "kit/texto_parrafo.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -42,12 +43,11 @@ const QString kRutaRenovar = u"/api/contratos/por_renovar"_s;
 
 Json sesionContratos(Json permisos = Json::object(), bool admin = true)
 {
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", admin ? "Administrador" : "Vendedor"},
-                {"nombre_negocio", "Servicios Técnicos Andes"},
-                {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false},
-                                  {"secciones", Json::array({"CONTRATOS"})}, {"permisos", permisos}}}};
+    return sesionPrueba({.rol = admin ? "Administrador" : "Vendedor",
+                         .nombreNegocio = "Servicios Técnicos Andes",
+                         .admin = admin,
+                         .secciones = {"CONTRATOS"},
+                         .acciones = std::move(permisos)});
 }
 
 Json contratosDemo()

@@ -66,14 +66,6 @@ Json previaConHonorarios()
                                              Json{{"tipo", "fuente"}, {"concepto", "honorarios"}}})}};
 }
 
-QWidget *abierto(QWidget *raiz, const QString &nombre)
-{
-    for (QWidget *w : raiz->findChildren<QWidget *>(nombre))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
-}
-
 QStringList textos(QWidget *raiz)
 {
     asentar();
@@ -160,14 +152,16 @@ void TestPendientesTab::abrirDetalle(int fila)
     waitUntil([&] { return t->isVisible() && t->filas() > fila && t->areaFilas()->rect().contains(t->rectCelda(fila, 1)); },
               "the row is not laid out");
     QTest::mouseClick(t->areaFilas(), Qt::LeftButton, {}, t->rectCelda(fila, 1).center());
-    waitUntil([&] { return abierto(window.get(), u"detalleGeneracion"_s) != nullptr; }, "the detail did not open");
+    waitUntil([&] { return enDialogoAbierto(window.get(), u"detalleGeneracion"_s) != nullptr; },
+              "the detail did not open");
 }
 
 void TestPendientesTab::abrirAprobacion()
 {
     abrirDetalle(0);
     pulsar(boton(window.get(), u"Aprobar y facturar"_s));
-    waitUntil([&] { return abierto(window.get(), u"aprobarGeneracion"_s) != nullptr; }, "the approval did not open");
+    waitUntil([&] { return enDialogoAbierto(window.get(), u"aprobarGeneracion"_s) != nullptr; },
+              "the approval did not open");
 }
 
 // ---- The list ---------------------------------------------------------------------------------
@@ -260,7 +254,7 @@ void TestPendientesTab::detalleSegunPermisos()
     // Sells but may not edit contracts: approval only.
     abrir(Json{{"es_admin", false}, {"es_superusuario", false}, {"permisos", Json{{"VENTAS", Json::array({"crear"})}}}});
     abrirDetalle(1);
-    QWidget *detalle = abierto(window.get(), u"detalleGeneracion"_s);
+    QWidget *detalle = enDialogoAbierto(window.get(), u"detalleGeneracion"_s);
     QCOMPARE(AppModal::of(detalle)->options().subtitle, u"Hotel Chicamocha"_s);
     const QStringList t = textos(AppModal::of(detalle));
     QVERIFY2(t.contains(u"Generación #72"_s), qPrintable(t.join(u" | "_s)));
@@ -290,7 +284,7 @@ void TestPendientesTab::aprobacionConCajaCerrada()
     abrirAprobacion();
 
     // The income-tax concept of the preview is the one proposed; the total is the preview's.
-    QWidget *dialogo = abierto(window.get(), u"aprobarGeneracion"_s);
+    QWidget *dialogo = enDialogoAbierto(window.get(), u"aprobarGeneracion"_s);
     QCOMPARE(server->requests("POST", kPrevia).first().body, QByteArray("{}"));
     auto *concepto = hijoVisible<AppDropdownField>(dialogo, u"conceptoRetencion"_s);
     QCOMPARE(concepto->shownText(), u"Honorarios y comisiones"_s);
@@ -300,9 +294,10 @@ void TestPendientesTab::aprobacionConCajaCerrada()
              qPrintable(t.join(u" | "_s)));
     pulsar(boton(window.get(), u"Aprobar y facturar"_s));
 
-    QTRY_VERIFY(abierto(window.get(), u"compuertaCaja"_s));
-    QVERIFY(textos(AppModal::of(abierto(window.get(), u"compuertaCaja"_s))).contains(u"La caja de la sede está cerrada"_s));
-    QVERIFY(!abierto(window.get(), u"compuertaCliente"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"compuertaCaja"_s));
+    QVERIFY(textos(AppModal::of(enDialogoAbierto(window.get(), u"compuertaCaja"_s)))
+                .contains(u"La caja de la sede está cerrada"_s));
+    QVERIFY(!enDialogoAbierto(window.get(), u"compuertaCliente"_s));
     pulsar(boton(window.get(), u"Abrir caja"_s));
     QTRY_VERIFY(boton(window.get(), u"Abrir"_s));
     pulsar(boton(window.get(), u"Abrir"_s));
@@ -310,7 +305,7 @@ void TestPendientesTab::aprobacionConCajaCerrada()
 
     // While the repeated approval runs its dialog stays, busy: another press sends nothing.
     const int previas = server->requests("POST", kPrevia).size();
-    QCOMPARE(abierto(window.get(), u"aprobarGeneracion"_s), dialogo);
+    QCOMPARE(enDialogoAbierto(window.get(), u"aprobarGeneracion"_s), dialogo);
     pulsar(boton(AppModal::of(dialogo), u"Aprobar y facturar"_s));
     QTest::qWait(300);  // long enough for a second request to go out: none may
     QCOMPARE(server->requests("POST", kPrevia).size(), previas);
@@ -325,12 +320,12 @@ void TestPendientesTab::aprobacionConCajaCerrada()
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
     QVERIFY(esperarToast(u"Generación aprobada · Venta FV-77"_s));
     QTRY_COMPARE(cargas().size(), cargasAntes + 1);
-    QTRY_VERIFY(!abierto(window.get(), u"aprobarGeneracion"_s));
+    QTRY_VERIFY(!enDialogoAbierto(window.get(), u"aprobarGeneracion"_s));
 
     // Once it is over, the approval can be started again.
     abrirDetalle(0);
     pulsar(boton(window.get(), u"Aprobar y facturar"_s));
-    QTRY_VERIFY(abierto(window.get(), u"aprobarGeneracion"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"aprobarGeneracion"_s));
 }
 
 void TestPendientesTab::respuestasQueDetienenLaAprobacion_data()
@@ -368,21 +363,21 @@ void TestPendientesTab::respuestasQueDetienenLaAprobacion()
     QTRY_COMPARE(tabla()->filas(), 2);
     abrirAprobacion();
     // No preview: no concept proposed, and the generation's own estimate.
-    QWidget *aprobacion = abierto(window.get(), u"aprobarGeneracion"_s);
+    QWidget *aprobacion = enDialogoAbierto(window.get(), u"aprobarGeneracion"_s);
     QCOMPARE(hijoVisible<AppDropdownField>(aprobacion, u"conceptoRetencion"_s)->shownText(), u"Sin retención"_s);
     QVERIFY(textos(aprobacion).contains(u"TOTAL ESTIMADO"_s));
     QVERIFY(textos(aprobacion).contains(u"$ 1.190.000"_s));
     pulsar(boton(window.get(), u"Aprobar y facturar"_s));
 
-    QTRY_VERIFY(abierto(window.get(), dialogo));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), dialogo));
     QCOMPARE(server->requests("POST", kAprobar).first().body, QByteArray("{\"concepto_retencion\":null}"));
-    AppModal *modal = AppModal::of(abierto(window.get(), dialogo));
+    AppModal *modal = AppModal::of(enDialogoAbierto(window.get(), dialogo));
     QCOMPARE(modal->options().subtitle, subtitulo);
     const QStringList t = textos(modal);
     QVERIFY2(t.contains(texto), qPrintable(t.join(u" | "_s)));
     const int antes = cargas().size();
     pulsar(boton(window.get(), u"Entendido"_s));
-    QTRY_VERIFY(!abierto(window.get(), dialogo));
+    QTRY_VERIFY(!enDialogoAbierto(window.get(), dialogo));
     if (recarga)
         QTRY_COMPARE(cargas().size(), antes + 1);
     waitUntilClientIdle();
@@ -408,7 +403,7 @@ void TestPendientesTab::nuevaVistaPreviaAlCambiarConcepto()
     abrir();
     QTRY_COMPARE(tabla()->filas(), 2);
     abrirAprobacion();
-    QWidget *dialogo = abierto(window.get(), u"aprobarGeneracion"_s);
+    QWidget *dialogo = enDialogoAbierto(window.get(), u"aprobarGeneracion"_s);
     auto *concepto = hijoVisible<AppDropdownField>(dialogo, u"conceptoRetencion"_s);
 
     elegir(concepto, u"Sin retención"_s);
@@ -445,11 +440,12 @@ void TestPendientesTab::descarteConMotivo()
     for (int intento = 0; intento < 2; ++intento) {
         abrirDetalle(0);
         pulsar(boton(window.get(), u"Descartar"_s));
-        QTRY_VERIFY(abierto(window.get(), u"descartarGeneracion"_s));
+        QTRY_VERIFY(enDialogoAbierto(window.get(), u"descartarGeneracion"_s));
         // Disabled, and drawn so, until the reason holds more than blanks.
         AppButton *descartar = boton(window.get(), u"Descartar"_s);
         QVERIFY(!descartar->isEnabled() && descartar->isDisabled());
-        auto *motivo = hijoVisible<AppTextField>(abierto(window.get(), u"descartarGeneracion"_s), u"motivoDescarte"_s);
+        auto *motivo =
+            hijoVisible<AppTextField>(enDialogoAbierto(window.get(), u"descartarGeneracion"_s), u"motivoDescarte"_s);
         escribir(motivo, u"   "_s);
         QVERIFY(!descartar->isEnabled() && descartar->isDisabled());
         escribir(motivo, u"  El cliente pagó por transferencia  "_s);

@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/sesion_negocio.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -40,7 +41,7 @@ struct DatoDeLaApp : ValorDePrueba {
 
 Json sesionDelNegocio(qint64 negocio, const char *nombre)
 {
-    return Json{{"id_negocio", negocio}, {"id_usuario", 5}, {"nombre_completo", nombre}};
+    return sesionPrueba({.negocio = negocio, .usuario = 5, .nombre = nombre});
 }
 
 } // namespace

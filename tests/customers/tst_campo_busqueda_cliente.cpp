@@ -12,6 +12,7 @@
 #include "kit/search_dropdown.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -77,7 +78,7 @@ private:
 void TestCampoBusquedaCliente::init()
 {
     prepararEntorno({.token = u"tok-demo"_s, .ventana = {1024, 720}});
-    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.negocio = 3, .usuario = 1}));
     elegidos.clear();
 }
 

@@ -13,6 +13,7 @@
 #include "kit/ubicacion_fields.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -66,7 +67,7 @@ private:
 void TestClienteModal::init()
 {
     prepararEntorno({.token = u"tok-demo"_s, .ventana = {1280, 900}});
-    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.negocio = 3, .usuario = 1}));
     window->show();
     guardados.clear();
 }

@@ -15,6 +15,7 @@
 #include "kit/orvane_toast.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -67,7 +68,7 @@ private:
 
 ClientesScreen *TestClientesScreen::abrir()
 {
-    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.negocio = 3, .usuario = 1}));
     auto *s = new ClientesScreen(*state, window.get());
     s->resize(window->size());
     window->show();

@@ -20,6 +20,7 @@
 #include "support/montos.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -130,7 +131,7 @@ void TestCuentasPorCobrar::fechaDePago()
 
 CuentasPorCobrarScreen *TestCuentasPorCobrar::abrir()
 {
-    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"id_usuario", 1}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.negocio = 3, .usuario = 1}));
     auto *s = new CuentasPorCobrarScreen(*state, window.get());
     s->resize(window->size());
     window->show();

@@ -34,7 +34,8 @@ namespace {
 const char *const kSlotNames[] = {"bg", "surface", "surface2", "border", "border2", "border3", "text", "text2",
                                   "text3", "text4", "accent", "accent2", "accentHover", "accentSoft", "success",
                                   "warning", "danger", "info", "sidebarBg", "navSelBg", "navBar", "navText",
-                                  "navMuted", "navTextSel", "navHover", "divider", "sidebarExtra"};
+                                  "navMuted", "navTextSel", "navHover", "divider", "sidebarExtra", "onAccent", "brand",
+                                  "violet"};
 
 class Page : public QWidget {
 protected:
@@ -75,7 +76,7 @@ QWidget *paletteBlock()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    for (int i = 0; i < 27; ++i) {
+    for (int i = 0; i < int(OrvaneColors::kSlots.size()); ++i) {
         const int col = (i / 14) * 3, row = i % 14;
         grid->addWidget(new Swatch(OrvaneColors::kSlots[i]), row, col);
         grid->addWidget(label(QString::fromLatin1(kSlotNames[i]), AppType::caption()), row, col + 1);
@@ -103,7 +104,7 @@ QWidget *typeBlock()
     auto *tones = new QHBoxLayout;
     for (auto slot : {&OrvaneColors::accent, &OrvaneColors::success, &OrvaneColors::warning, &OrvaneColors::danger,
                       &OrvaneColors::info})
-        tones->addWidget(label(u"Tono"_s, AppType::title().withColor(OrvaneColors::light()[slot])));
+        tones->addWidget(label(u"Tono"_s, AppType::title().withRole(slot)));
     tones->addStretch(1);
     col->addLayout(tones);
     return w;

@@ -15,6 +15,7 @@
 #include "kit/texto_parrafo.h"
 #include "orders/abrir_nueva_orden_provider.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 
@@ -33,14 +34,10 @@ const QStringList kTodas{u"INICIO"_s, u"VENTAS"_s, u"HISTORIAL_VENTAS"_s, u"COMP
 
 Json sesion(bool admin, const QStringList &secciones, const char *modo = "comercio_servicios")
 {
-    Json lista = Json::array();
+    OpcionesSesion o{.rol = admin ? "Administrador" : "Cajero", .modo = modo, .admin = admin};
     for (const QString &s : secciones)
-        lista.push_back(s.toStdString());
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", admin ? "Administrador" : "Cajero"},
-                {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false}, {"secciones", lista}}},
-                {"ajustes_operativos", Json{{"negocio_modo", modo}}}};
+        o.secciones.push_back(s.toStdString());
+    return sesionPrueba(o);
 }
 
 Json dashboard()

@@ -108,14 +108,7 @@ protected:
     }
 
     // The dialog on top (the last opened), not closing; null when none.
-    AppModal *dialogoArriba() const
-    {
-        AppModal *arriba = nullptr;
-        for (AppModal *m : window->findChildren<AppModal *>())
-            if (m->isVisible() && !m->isClosing())
-                arriba = m;
-        return arriba;
-    }
+    AppModal *dialogoArriba() const { return ::dialogoArriba(window.get()); }
 
     // A button of the top dialog by its label, waited for.
     AppButton *botonDelDialogo(const QString &etiqueta)

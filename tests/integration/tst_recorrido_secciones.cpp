@@ -1,9 +1,14 @@
 // Every section of the menu, for each demo user, against the demo as the run command serves it:
 // the demo answers every request a section sends as it opens, so a section that lands without
 // its demo data shows here.
+//
+// With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>.png at
+// 1280 and 1024 px wide, to compare how every screen looks before and after a change of style.
 #include "support/test_registry.h"
 
 #include "recorrido_demo.h"
+
+#include <QtCore/QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +19,9 @@ private Q_SLOTS:
     void cleanup() { soltarRecorrido(); }
     void cadaSeccionTieneRespuesta_data();
     void cadaSeccionTieneRespuesta();
+
+private:
+    void fotografiar(const QString &nombre);
 };
 
 void TestRecorridoSecciones::cadaSeccionTieneRespuesta_data()
@@ -43,7 +51,26 @@ void TestRecorridoSecciones::cadaSeccionTieneRespuesta()
         for (const RecordedRequest &r : server->unrouted())
             sinRuta << QString::fromLatin1(r.method) + u' ' + r.target();
         QVERIFY2(sinRuta.isEmpty(), qPrintable(seccion + u": "_s + sinRuta.join(u", "_s)));
+        fotografiar(usuario + u'-' + seccion);
     }
+}
+
+void TestRecorridoSecciones::fotografiar(const QString &nombre)
+{
+    const QString carpeta = qEnvironmentVariable("ORVANE_FOTOS");
+    if (carpeta.isEmpty())
+        return;
+    QDir().mkpath(carpeta);
+    for (const int ancho : {1280, 1024}) {
+        window->resize(ancho, 800);
+        app->setGeometry(0, 0, ancho, 800);
+        QVERIFY(waitUntilClientIdle(10000));
+        asentar();
+        QVERIFY(window->grab().save(u"%1/%2-%3.png"_s.arg(carpeta, nombre).arg(ancho)));
+    }
+    window->resize(1280, 800);
+    app->setGeometry(0, 0, 1280, 800);
+    asentar();
 }
 
 ORVANE_TEST(TestRecorridoSecciones)

@@ -13,6 +13,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+Q_DECLARE_METATYPE(TextStyle)
+
 using namespace Qt::StringLiterals;
 
 class TestTheme : public QObject {
@@ -39,40 +41,53 @@ void TestTheme::cleanup()
 void TestTheme::tsReinks_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::addColumn<std::optional<QColor>>("in");
+    QTest::addColumn<TextStyle>("in");
     QTest::addColumn<std::optional<QColor>>("out");
     const auto c = [](quint32 v) { return std::optional<QColor>(QColor::fromRgba(v)); };
-    // The shared accent/accent2 light tone maps to accent, not to accent2.
-    QTest::newRow("acento_oscuro") << true << c(0xFF2563EB) << c(0xFF5B8DEF);
-    QTest::newRow("acento_claro") << false << c(0xFF2563EB) << c(0xFF2563EB);
-    QTest::newRow("texto_oscuro") << true << c(0xFF14120F) << c(0xFFF5F3F0);
-    QTest::newRow("texto4_oscuro") << true << c(0xFF8C857A) << c(0xFF6F6960);
-    QTest::newRow("info_oscuro") << true << c(0xFF0F6FA8) << c(0xFF5AB4E8);
-    QTest::newRow("peligro_oscuro") << true << c(0xFFC62B2B) << c(0xFFF0716E);
-    // Outside the nine tones, or no colour at all: unchanged in both modes.
-    QTest::newRow("fuera_oscuro") << true << c(0xFF16140F) << c(0xFF16140F);
-    QTest::newRow("fuera_claro") << false << c(0xFF16140F) << c(0xFF16140F);
-    QTest::newRow("accentHover_no_es_tono") << true << c(0xFF1D4ED8) << c(0xFF1D4ED8);
-    QTest::newRow("sin_color") << true << std::optional<QColor>() << std::optional<QColor>();
+    const TextStyle titulo = AppType::title();
+    QTest::newRow("acento_oscuro") << true << titulo.withRole(&OrvaneColors::accent) << c(0xFF5B8DEF);
+    QTest::newRow("acento_claro") << false << titulo.withRole(&OrvaneColors::accent) << c(0xFF2563EB);
+    QTest::newRow("texto4_oscuro") << true << titulo.withRole(&OrvaneColors::text4) << c(0xFF6F6960);
+    QTest::newRow("info_oscuro") << true << titulo.withRole(&OrvaneColors::info) << c(0xFF5AB4E8);
+    QTest::newRow("peligro_oscuro") << true << titulo.withRole(&OrvaneColors::danger) << c(0xFFF0716E);
+    // Any role follows the palette, also those that share a light tone with another.
+    QTest::newRow("acento2_oscuro") << true << titulo.withRole(&OrvaneColors::accent2)
+                                    << std::optional<QColor>(OrvaneColors::dark().accent2);
+    QTest::newRow("accentHover_oscuro") << true << titulo.withRole(&OrvaneColors::accentHover)
+                                        << std::optional<QColor>(OrvaneColors::dark().accentHover);
+    // The type scale carries roles: a caption is muted text in either palette.
+    QTest::newRow("escala_oscuro") << true << AppType::caption() << std::optional<QColor>(OrvaneColors::dark().text3);
+    QTest::newRow("escala_claro") << false << AppType::headline() << std::optional<QColor>(OrvaneColors::light().text);
+    // A fixed colour stays in both modes; no ink at all stays without one.
+    QTest::newRow("fijo_oscuro") << true << titulo.withColor(QColor::fromRgba(0xFF16140F)) << c(0xFF16140F);
+    QTest::newRow("fijo_claro") << false << titulo.withColor(QColor::fromRgba(0xFF16140F)) << c(0xFF16140F);
+    QTest::newRow("sin_color") << true << titulo.withoutColor() << std::optional<QColor>();
 }
 
 void TestTheme::tsReinks()
 {
     QFETCH(bool, dark);
-    QFETCH(std::optional<QColor>, in);
+    QFETCH(TextStyle, in);
     QFETCH(std::optional<QColor>, out);
     // Through a widget that sits under its own theme scope, as a fixed-dark screen would.
     QWidget scope;
     auto *child = new QWidget(&scope);
     ThemeController controller(buildAppTheme(false), buildAppDarkTheme(), dark);
     controller.attachTo(&scope);
-    TextStyle style = AppType::title();
-    style.color = in;
-    const TextStyle inked = OrvaneColorsX::ts(child, style);
+    const TextStyle inked = OrvaneColorsX::ts(child, in);
     QCOMPARE(inked.color.has_value(), out.has_value());
     if (out)
         QCOMPARE(inked.color->rgba(), out->rgba());
-    QCOMPARE(inked.size, style.size);
+    QCOMPARE(inked.size, in.size);
+    // Inking again under the other palette follows it: the role is kept.
+    if (in.role) {
+        QWidget otroScope;
+        auto *otroHijo = new QWidget(&otroScope);
+        ThemeController otro(buildAppTheme(false), buildAppDarkTheme(), !dark);
+        otro.attachTo(&otroScope);
+        const TextStyle otraVez = OrvaneColorsX::ts(otroHijo, inked);
+        QCOMPARE(otraVez.color->rgba(), (dark ? OrvaneColors::light() : OrvaneColors::dark())[in.role].rgba());
+    }
 }
 
 // A fixed-dark screen owns its controller as a child, so while the screen is torn down its other

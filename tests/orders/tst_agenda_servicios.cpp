@@ -13,6 +13,7 @@
 #include "orders/orden_detalle_view.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/zona_fija.h"
 #include "support/wait.h"
@@ -56,10 +57,8 @@ Json paginaAgenda(Json items, int pagina = 1, int paginas = 1)
 
 AppModal *dialogoAbierto(QWidget *raiz)
 {
-    for (OrdenDetalleView *v : raiz->findChildren<OrdenDetalleView *>())
-        if (AppModal *m = AppModal::of(v); m && !m->isClosing())
-            return m;
-    return nullptr;
+    OrdenDetalleView *detalle = enDialogoAbierto<OrdenDetalleView>(raiz, QString());
+    return detalle ? AppModal::of(detalle) : nullptr;
 }
 
 } // namespace
@@ -105,7 +104,7 @@ void TestAgendaServicios::init()
     prepararEntorno({.ventana = {1280, 900}});
     // Wednesday 7 May 2025.
     Clock::setNowForTesting(QDateTime(QDate(2025, 5, 7), QTime(10, 15)));
-    state->read<AuthNotifier>().setState(Json{{"id_negocio", 3}, {"permisos", Json{{"es_admin", true}}}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.negocio = 3, .admin = true}));
     server->on("GET", kHistorialAgenda, ScriptedReply::json(200, paginaAgenda(Json::array())));
 }
 

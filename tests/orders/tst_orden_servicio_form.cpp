@@ -14,6 +14,7 @@
 #include "orders/orden_servicio_form_screen.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -42,9 +43,10 @@ const QString kRegistrar = u"/api/ordenes-servicio/registrar"_s;
 
 Json sesionForm()
 {
-    return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "Administrador"},
-                {"nombre_negocio", "Servicios Técnicos del Norte"},
-                {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"ORDENES_SERVICIO"})}}}};
+    return sesionPrueba({.rol = "Administrador",
+                         .nombreNegocio = "Servicios Técnicos del Norte",
+                         .admin = true,
+                         .secciones = {"ORDENES_SERVICIO"}});
 }
 
 Json lineaProducto()

@@ -23,6 +23,7 @@
 #include "kit/orvane_pressable.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -51,16 +52,14 @@ Json sesionOrdenes(const QStringList &ordenes = {u"ver"_s, u"crear"_s, u"editar"
     Json lista = Json::array();
     for (const QString &a : ordenes)
         lista.push_back(json::toStd(a));
-    Json permisos{{"ORDENES_SERVICIO", lista}};
+    Json acciones{{"ORDENES_SERVICIO", lista}};
     if (vende)
-        permisos["VENTAS"] = Json::array({"crear"});
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", "Coordinador"},
-                {"nombre_negocio", "Servicios Técnicos del Norte"},
-                {"permisos", Json{{"es_admin", false}, {"es_superusuario", false},
-                                  {"secciones", Json::array({"INICIO", "ORDENES_SERVICIO"})},
-                                  {"permisos", permisos}}}};
+        acciones["VENTAS"] = Json::array({"crear"});
+    return sesionPrueba({.rol = "Coordinador",
+                         .nombreNegocio = "Servicios Técnicos del Norte",
+                         .admin = false,
+                         .secciones = {"INICIO", "ORDENES_SERVICIO"},
+                         .acciones = acciones});
 }
 
 Json ejecutada()
@@ -91,23 +90,6 @@ Json paginaOrdenes(Json items, Json resumen = Json{{"del_mes", 3}, {"pendientes"
 OrdenServicio ordenDe(const Json &registro)
 {
     return *OrdenServicio::leer(registro);
-}
-
-// The detail dialog open now, or null.
-QWidget *detalleAbierto(QWidget *raiz)
-{
-    for (QWidget *w : raiz->findChildren<QWidget *>(u"ordenDetalle"_s))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
-}
-
-QWidget *avisoAbierto(QWidget *raiz, const QString &nombre)
-{
-    for (QWidget *w : raiz->findChildren<QWidget *>(nombre))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
 }
 
 } // namespace
@@ -160,7 +142,8 @@ private:
     void accion(OrdenesServicioScreen *s, const Json &orden, const QString &etiqueta)
     {
         s->lista()->verDetalle(ordenDe(orden));
-        waitUntil([&] { return detalleAbierto(window.get()) != nullptr; }, "the detail did not open");
+        waitUntil([&] { return enDialogoAbierto(window.get(), u"ordenDetalle"_s) != nullptr; },
+                  "the detail did not open");
         pulsar(boton(window.get(), etiqueta));
     }
 };
@@ -279,7 +262,8 @@ void TestOrdenesServicioScreen::acciones()
     auto *s = abrir(sesionOrdenes(c.permisosOrdenes, c.vende));
     s->lista()->verDetalle(ordenDe(c.orden));
     QWidget *detalle = nullptr;
-    waitUntil([&] { return (detalle = detalleAbierto(window.get())) != nullptr; }, "the detail did not open");
+    waitUntil([&] { return (detalle = enDialogoAbierto(window.get(), u"ordenDetalle"_s)) != nullptr; },
+              "the detail did not open");
     QStringList botones;
     for (AppButton *b : AppModal::of(detalle)->findChildren<AppButton *>())
         if (QStringList{u"editarOrden"_s, u"avanzarOrden"_s, u"anularOrden"_s, u"facturarOrden"_s}.contains(b->objectName()))
@@ -305,12 +289,12 @@ void TestOrdenesServicioScreen::avanzarYAnular()
 
     // Cancelled, nothing is sent; confirmed, the refusal is told with the server's words.
     accion(s, programada, u"Anular"_s);
-    QTRY_VERIFY(avisoAbierto(window.get(), u"confirmarAnularOrden"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"confirmarAnularOrden"_s));
     pulsar(boton(window.get(), u"Cancelar"_s));
-    QTRY_VERIFY(!avisoAbierto(window.get(), u"confirmarAnularOrden"_s));
+    QTRY_VERIFY(!enDialogoAbierto(window.get(), u"confirmarAnularOrden"_s));
     accion(s, programada, u"Anular"_s);
-    QTRY_VERIFY(avisoAbierto(window.get(), u"confirmarAnularOrden"_s));
-    QCOMPARE(AppModal::of(avisoAbierto(window.get(), u"confirmarAnularOrden"_s))->options().subtitle, u"OS-0007"_s);
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"confirmarAnularOrden"_s));
+    QCOMPARE(AppModal::of(enDialogoAbierto(window.get(), u"confirmarAnularOrden"_s))->options().subtitle, u"OS-0007"_s);
     pulsar(boton(window.get(), u"Anular"_s));
     QVERIFY(esperarToast(u"La orden ya tiene una venta"_s));
     QCOMPARE(server->requests("POST", u"/api/ordenes-servicio/7/anular"_s).size(), 1);
@@ -364,13 +348,13 @@ void TestOrdenesServicioScreen::facturarTrasAbrirCaja()
     QTRY_VERIFY(server->count("GET", kFe) == 1 && s->lista()->feDesconocida());
 
     accion(s, ejecutada(), u"Facturar"_s);
-    QTRY_VERIFY(avisoAbierto(window.get(), u"modalCobro"_s));
-    auto *cobro = qobject_cast<ModalCobro *>(avisoAbierto(window.get(), u"modalCobro"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"modalCobro"_s));
+    auto *cobro = qobject_cast<ModalCobro *>(enDialogoAbierto(window.get(), u"modalCobro"_s));
     QCOMPARE(cobro->montoACobrar(), 117000);
     QCOMPARE(AppModal::of(cobro)->options().subtitle, u"Clínica Dental Sonrisas"_s);
     pulsar(boton(window.get(), u"Confirmar y cobrar"_s));
 
-    QTRY_VERIFY(avisoAbierto(window.get(), u"compuertaCaja"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"compuertaCaja"_s));
     pulsar(boton(window.get(), u"Abrir caja"_s));
     QTRY_VERIFY(boton(window.get(), u"Abrir"_s));
     pulsar(boton(window.get(), u"Abrir"_s));
@@ -406,14 +390,14 @@ void TestOrdenesServicioScreen::facturarTrasCompletarCliente()
 
     // No preview: the order's own total; e-invoicing offered and ticked.
     accion(s, ejecutada(), u"Facturar"_s);
-    QTRY_VERIFY(avisoAbierto(window.get(), u"modalCobro"_s));
-    auto *cobro = qobject_cast<ModalCobro *>(avisoAbierto(window.get(), u"modalCobro"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"modalCobro"_s));
+    auto *cobro = qobject_cast<ModalCobro *>(enDialogoAbierto(window.get(), u"modalCobro"_s));
     QCOMPARE(cobro->montoACobrar(), 119000);
     QVERIFY(cobro->findChild<QWidget *>(u"facturar"_s));
     pulsar(boton(window.get(), u"Confirmar y cobrar"_s));
 
     // The server's words as a warning; the customer is looked up by the order's identification.
-    QTRY_VERIFY(avisoAbierto(window.get(), u"clienteModal"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"clienteModal"_s));
     QVERIFY(mensajesToast().contains(u"El cliente no tiene correo electrónico"_s));
     QVERIFY(server->requests("GET", u"/api/clientes/5"_s).last().rawQuery.contains("search=900555111"));
     pulsar(boton(window.get(), u"Guardar"_s));
@@ -438,8 +422,8 @@ void TestOrdenesServicioScreen::yaFacturadaYRecarga()
     QTRY_VERIFY(boton(window.get(), u"Confirmar y cobrar"_s));
     pulsar(boton(window.get(), u"Confirmar y cobrar"_s));
 
-    QTRY_VERIFY(avisoAbierto(window.get(), u"yaVendida"_s));
-    AppModal *aviso = AppModal::of(avisoAbierto(window.get(), u"yaVendida"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"yaVendida"_s));
+    AppModal *aviso = AppModal::of(enDialogoAbierto(window.get(), u"yaVendida"_s));
     QVERIFY(textosDe(aviso).contains(u"Ya estaba facturada"_s));
     QVERIFY(aviso->options().subtitle.isEmpty());
     QVERIFY(textosDe(aviso).contains(u"Esta orden ya se había facturado antes en una venta."_s));

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void registroDeContadoDesdeElDialogo();
     void registroSinRespuestaSeRepiteIgual();
     void borradorPorCuenta();
+    void ventanaAngosta();
+    void proveedorNuevoSeEligePorSuNit();
 
 private:
     ComprasScreen *abrir(qint64 negocio = 1, qint64 usuario = 1);
@@ -410,6 +412,44 @@ void TestComprasScreen::borradorPorCuenta()
     escribir(s->panel()->campoFactura(), u"FE-90"_s);
     delete s;
     QVERIFY(BorradorCompra::de(u"1-1"_s));
+}
+
+// In a narrow window the two search fields stack, and nothing needs more width than there is.
+void TestComprasScreen::ventanaAngosta()
+{
+    auto *s = abrir();
+    s->resize(764, 700);
+    asentar();
+    const auto alto = [s](QWidget *w) { return w->mapTo(s, QPoint()).y(); };
+    QVERIFY(alto(s->campoProducto()) > alto(s->campoProveedor()));
+    QVERIFY(s->minimumSizeHint().width() <= 764);
+    s->resize(1020, 700);
+    asentar();
+    QCOMPARE(alto(s->campoProducto()), alto(s->campoProveedor()));
+}
+
+// A supplier registered from here is looked up by its NIT and chosen only by an exact match,
+// never the first result that merely contains the NIT.
+void TestComprasScreen::proveedorNuevoSeEligePorSuNit()
+{
+    server->on("POST", u"/api/proveedores/"_s, ScriptedReply::json(201, Json{{"id_proveedor", 31}}));
+    const Json parecido = Json{{"id_proveedor", 30}, {"nombre_empresa", "ACEROS DEL NORTE 2"}, {"nit", "900222333-10"}};
+    const Json nuevo = Json{{"id_proveedor", 31}, {"nombre_empresa", "ACEROS DEL NORTE"}, {"nit", "900222333-1"}};
+    auto *s = abrir();
+    awaitTask(s->campoProveedor()->buscar(u"aceros"_s));
+    server->on("GET", kProveedores,
+               ScriptedReply::json(200, Json{{"proveedores", Json::array({parecido, nuevo})}, {"total_pages", 1}}));
+    pulsar(s->campoProveedor()->panel()->findChild<AppSearchFooterButton *>(u"pieProveedor"_s)->button());
+    AppModal *dialogo = nullptr;
+    waitUntil([&] { return (dialogo = modalAbierto(window.get())) != nullptr; }, "no supplier dialog");
+    escribir(campoConEtiqueta(dialogo, u"NIT / IDENTIFICACIÓN FISCAL"_s), u"900222333-1"_s);
+    escribir(campoConEtiqueta(dialogo, u"RAZÓN SOCIAL / NOMBRE COMERCIAL"_s), u"Aceros del norte"_s);
+    pulsar(boton(dialogo, u"Registrar"_s));
+    QVERIFY(esperarToast(u"PROVEEDOR REGISTRADO EXITOSAMENTE"_s));
+    waitUntil([&] { return s->proveedor().has_value(); }, "the new supplier is not chosen");
+    QCOMPARE(s->proveedor(), std::optional<Json>(nuevo));
+    QCOMPARE(server->requests("GET", kProveedores).last().rawQuery,
+             "page=1&limit=5&search=900222333-1&sortBy=NOMBRE&ascending=true&filtroEstado=ACTIVOS");
 }
 
 ORVANE_TEST(TestComprasScreen)

@@ -13,8 +13,10 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "quotes/cotizaciones_screen.h"
+#include "support/buscar.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -36,9 +38,11 @@ const QString kEstado44 = u"/api/cotizaciones/44/estado"_s;
 
 Json sesionCotizador()
 {
-    return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "Administrador"}, {"nombre_negocio", "Ferretería El Tornillo"},
-                {"nit", "900123456-7"},
-                {"permisos", Json{{"es_admin", true}, {"secciones", Json::array({"COTIZACIONES"})}}}};
+    return sesionPrueba({.rol = "Administrador",
+                         .nombreNegocio = "Ferretería El Tornillo",
+                         .admin = true,
+                         .secciones = {"COTIZACIONES"},
+                         .extra = {{"nit", "900123456-7"}}});
 }
 
 Json lineaCemento()
@@ -53,23 +57,6 @@ Json guardada()
                 {"estado", "borrador"}, {"detalles", Json::array({Json{{"nombre", "Cemento gris 50 kg"}, {"cantidad", 2},
                                                                       {"precio_unitario", 59500}, {"subtotal", 119000}}})},
                 {"subtotal", 100000}, {"iva", 19000}, {"total", 119000}};
-}
-
-AppButton *botonEd(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            if (AppModal *m = AppModal::of(b); !m || !m->isClosing())
-                return b;
-    return nullptr;
-}
-
-QStringList toasts()
-{
-    QStringList l;
-    for (const auto &t : OrvaneToast::items())
-        l << t.message;
-    return l;
 }
 
 } // namespace
@@ -151,10 +138,10 @@ void TestCotizacionesScreen::borradorUnaVezPorDoblePulsacion()
     auto *screen = abrir();
     screen->editor()->setCarrito({lineaCemento()});
     screen->campoNotas()->setText(u"  Entrega en obra  "_s);
-    AppButton *borrador = botonEd(window.get(), u"Guardar borrador"_s);
+    AppButton *borrador = boton(window.get(), u"Guardar borrador"_s);
     QVERIFY(borrador);
     QTest::mouseClick(borrador, Qt::LeftButton);
-    QTRY_VERIFY(botonEd(window.get(), u"Cancelar"_s));
+    QTRY_VERIFY(boton(window.get(), u"Cancelar"_s));
     // While the dialog and the save run, the button ignores presses.
     QTest::mouseClick(borrador, Qt::LeftButton);
     auto *imprimir = window->findChild<QWidget *>(u"casillaImprimir"_s);
@@ -167,7 +154,7 @@ void TestCotizacionesScreen::borradorUnaVezPorDoblePulsacion()
     QCOMPARE(confirmar.size(), 1);
     QTest::mouseClick(confirmar.first(), Qt::LeftButton);
     QTest::mouseClick(borrador, Qt::LeftButton);
-    QTRY_VERIFY(toasts().contains(u"Cotización COT-44 guardada"_s));
+    QTRY_VERIFY(mensajesToast().contains(u"Cotización COT-44 guardada"_s));
     QCOMPARE(prueba->server->requests("POST", kRegistrar).size(), 1);
     const Json body = Json::parse(prueba->server->requests("POST", kRegistrar).first().body.toStdString());
     QCOMPARE(body.at("id_negocio"), Json(5));
@@ -209,12 +196,12 @@ void TestCotizacionesScreen::enviadaConFalloAlMarcarYCopiaPdf()
         if (r.method == "POST")
             orden << r.path;
     QCOMPARE(orden, (QStringList{kRegistrar, kEstado44}));
-    const QStringList t = toasts();
+    const QStringList t = mensajesToast();
     QVERIFY(t.contains(u"Se guardó, pero no se pudo marcar como enviada: Estado bloqueado"_s));
     QVERIFY(t.contains(u"Cotización COT 44/B guardada"_s));
 
     // The copy is named from the cleaned code and laid on the 80 mm roll.
-    QVERIFY2(prueba->platform->launcher.openedFiles.size() == 1, qPrintable(toasts().join(u" | "_s)));
+    QVERIFY2(prueba->platform->launcher.openedFiles.size() == 1, qPrintable(mensajesToast().join(u" | "_s)));
     const QString ruta = prueba->platform->launcher.openedFiles.first();
     QVERIFY2(QRegularExpression(u"^cotizacion_COT_44_B_\\d{8}_\\d{6}\\.pdf$"_s).match(QFileInfo(ruta).fileName()).hasMatch(),
              qPrintable(ruta));
@@ -233,7 +220,7 @@ void TestCotizacionesScreen::formatoElegidoSeMarca()
 {
     auto *screen = abrir();
     screen->editor()->setCarrito({lineaCemento()});
-    QTest::mouseClick(botonEd(window.get(), u"Guardar borrador"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Guardar borrador"_s), Qt::LeftButton);
     AppSegmented *formato = nullptr;
     QTRY_VERIFY((formato = window->findChild<AppSegmented *>(u"formatoPdf"_s)));
     QCOMPARE(formato->selectedIndex(), 0);
@@ -241,7 +228,7 @@ void TestCotizacionesScreen::formatoElegidoSeMarca()
     QCOMPARE(formato->selectedIndex(), 1);
     QTest::mouseClick(formato, Qt::LeftButton, {}, formato->segmentRect(0).center().toPoint());
     QCOMPARE(formato->selectedIndex(), 0);
-    QTest::mouseClick(botonEd(window.get(), u"Cancelar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Cancelar"_s), Qt::LeftButton);
 }
 
 ORVANE_TEST(TestCotizacionesScreen)

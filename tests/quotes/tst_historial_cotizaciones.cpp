@@ -17,8 +17,10 @@
 #include "kit/orvane_toast.h"
 #include "quotes/cotizacion_detalle_view.h"
 #include "quotes/historial_cotizaciones_screen.h"
+#include "support/buscar.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/zona_fija.h"
@@ -51,16 +53,11 @@ const QString kHistorialCot = u"/api/cotizaciones/historial/5"_s;
 
 Json sesionCot(bool vende)
 {
-    Json permisos = Json::object();
-    if (vende)
-        permisos["VENTAS"] = Json::array({"crear"});
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", "Vendedor"},
-                {"nombre_negocio", "Ferretería El Tornillo"},
-                {"permisos", Json{{"es_admin", false}, {"es_superusuario", false},
-                                  {"secciones", Json::array({"INICIO", "HISTORIAL_COTIZACIONES"})},
-                                  {"permisos", permisos}}}};
+    return sesionPrueba({.rol = "Vendedor",
+                         .nombreNegocio = "Ferretería El Tornillo",
+                         .admin = false,
+                         .secciones = {"INICIO", "HISTORIAL_COTIZACIONES"},
+                         .acciones = vende ? Json{{"VENTAS", Json::array({"crear"})}} : Json::object()});
 }
 
 Json cotizaciones()
@@ -85,33 +82,10 @@ Json paginaCot(const Json &items)
     return Json{{"items", items}, {"total", 120}, {"page", 1}, {"per_page", 50}, {"total_pages", 3}};
 }
 
-AppButton *botonCot(QWidget *root, const QString &label)
-{
-    for (AppButton *b : root->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            if (AppModal *m = AppModal::of(b); !m || !m->isClosing())
-                return b;
-    return nullptr;
-}
-
-QWidget *abiertoCot(QWidget *root, const QString &nombre)
-{
-    for (QWidget *w : root->findChildren<QWidget *>(nombre))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
-}
-
 // A quote record as the service reads it.
 Cotizacion cotizacion(const Json &registro)
 {
     return *Cotizacion::leer(registro);
-}
-
-QString ultimoToastCot()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
 }
 
 } // namespace
@@ -189,7 +163,8 @@ void TestHistorialCotizaciones::abrirDetalle(HistorialCotizacionesScreen *screen
     tabla::TablaLista *t = screen->tabla();
     waitUntil([&] { return t->areaFilas()->rect().contains(t->rectCelda(fila, 3)); }, "the row is not laid out");
     QTest::mouseClick(t->areaFilas(), Qt::LeftButton, {}, t->rectCelda(fila, 3).center());
-    waitUntil([&] { return abiertoCot(window.get(), u"cotizacionDetalle"_s) != nullptr; }, "the detail did not open");
+    waitUntil([&] { return enDialogoAbierto(window.get(), u"cotizacionDetalle"_s) != nullptr; },
+              "the detail did not open");
 }
 
 // ---- Figures, badges, names -------------------------------------------------------------------
@@ -382,12 +357,12 @@ void TestHistorialCotizaciones::vencidaYAccionesDelDetalle()
 
     // Without the right to sell: no conversion, but the rest on an open quote.
     abrirDetalle(screen, 0);
-    QVERIFY(botonCot(window.get(), u"PDF"_s));
-    QVERIFY(botonCot(window.get(), u"Cambiar estado"_s));
-    QVERIFY(botonCot(window.get(), u"Anular"_s));
-    QVERIFY(!botonCot(window.get(), u"Convertir en venta"_s));
+    QVERIFY(boton(window.get(), u"PDF"_s));
+    QVERIFY(boton(window.get(), u"Cambiar estado"_s));
+    QVERIFY(boton(window.get(), u"Anular"_s));
+    QVERIFY(!boton(window.get(), u"Convertir en venta"_s));
     // An expired quote offers the moves of its stored state.
-    QTest::mouseClick(botonCot(window.get(), u"Cambiar estado"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Cambiar estado"_s), Qt::LeftButton);
     QTRY_VERIFY(AppPopupMenu::current(window.get()));
     QStringList entradas;
     for (const AppMenuEntry &e : AppPopupMenu::current(window.get())->entries())
@@ -396,15 +371,15 @@ void TestHistorialCotizaciones::vencidaYAccionesDelDetalle()
     prueba->server->on("POST", u"/api/cotizaciones/31/estado"_s,
                        ScriptedReply::json(200, Json{{"success", false}, {"mensaje", "<b>Ya no</b>"}}));
     AppPopupMenu::current(window.get())->choose(0);
-    QTRY_COMPARE(ultimoToastCot(), u"<b>Ya no</b>"_s);
+    QTRY_COMPARE(ultimoToast(), u"<b>Ya no</b>"_s);
     QCOMPARE(prueba->server->requests("POST", u"/api/cotizaciones/31/estado"_s).first().body,
              QByteArray("{\"estado\":\"aceptada\"}"));
 
     // A converted quote offers only its PDF.
     abrirDetalle(screen, 2);
-    QVERIFY(botonCot(window.get(), u"PDF"_s));
-    QVERIFY(!botonCot(window.get(), u"Cambiar estado"_s));
-    QVERIFY(!botonCot(window.get(), u"Anular"_s));
+    QVERIFY(boton(window.get(), u"PDF"_s));
+    QVERIFY(!boton(window.get(), u"Cambiar estado"_s));
+    QVERIFY(!boton(window.get(), u"Anular"_s));
 }
 
 void TestHistorialCotizaciones::copiaPdfDesdeElDetalle()
@@ -414,10 +389,10 @@ void TestHistorialCotizaciones::copiaPdfDesdeElDetalle()
     QTRY_VERIFY(!screen->cargando());
     const auto guardarDesdeElDetalle = [&] {
         abrirDetalle(screen, 0);
-        QTest::mouseClick(botonCot(window.get(), u"PDF"_s), Qt::LeftButton);
-        QTRY_VERIFY(abiertoCot(window.get(), u"elegirPdf"_s));
-        QVERIFY(!abiertoCot(window.get(), u"cotizacionDetalle"_s));
-        QTest::mouseClick(botonCot(window.get(), u"Guardar PDF"_s), Qt::LeftButton);
+        QTest::mouseClick(boton(window.get(), u"PDF"_s), Qt::LeftButton);
+        QTRY_VERIFY(enDialogoAbierto(window.get(), u"elegirPdf"_s));
+        QVERIFY(!enDialogoAbierto(window.get(), u"cotizacionDetalle"_s));
+        QTest::mouseClick(boton(window.get(), u"Guardar PDF"_s), Qt::LeftButton);
     };
 
     // Nowhere to write: the failure is told with its reason, and nothing is opened.
@@ -474,28 +449,28 @@ void TestHistorialCotizaciones::conversionConCajaCerrada()
     QTRY_VERIFY(!screen->cargando());
     QTRY_VERIFY(prueba->server->count("GET", u"/api/facturacion-electronica/5/config"_s) == 1 && screen->feDesconocida());
     abrirDetalle(screen, 1);
-    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
 
     // The preview's amount is charged; an unreadable e-invoicing setup lets the server decide.
-    QTRY_VERIFY(abiertoCot(window.get(), u"modalCobro"_s));
-    auto *cobro = qobject_cast<ModalCobro *>(abiertoCot(window.get(), u"modalCobro"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"modalCobro"_s));
+    auto *cobro = qobject_cast<ModalCobro *>(enDialogoAbierto(window.get(), u"modalCobro"_s));
     QCOMPARE(cobro->montoACobrar(), 48000);
     QVERIFY(!cobro->findChild<QWidget *>(u"facturar"_s));
-    AppButton *confirmar = botonCot(window.get(), u"Confirmar y convertir"_s);
+    AppButton *confirmar = boton(window.get(), u"Confirmar y convertir"_s);
     QVERIFY(confirmar);
     // A double press sends one request: the dialog is closed by the first.
     QTest::mouseClick(confirmar, Qt::LeftButton);
-    if (AppButton *otra = botonCot(window.get(), u"Confirmar y convertir"_s))
+    if (AppButton *otra = boton(window.get(), u"Confirmar y convertir"_s))
         QTest::mouseClick(otra, Qt::LeftButton);
 
     // Register first, even when the customer is also incomplete; the register is read again.
-    QTRY_VERIFY(abiertoCot(window.get(), u"compuertaCaja"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"compuertaCaja"_s));
     QCOMPARE(prueba->server->requests("POST", convertir).size(), 1);
     QVERIFY(prueba->server->count("GET", u"/api/caja/5/actual"_s) >= 1);
-    QTest::mouseClick(botonCot(window.get(), u"Abrir caja"_s), Qt::LeftButton);
-    QTRY_VERIFY(botonCot(window.get(), u"Abrir"_s));
+    QTest::mouseClick(boton(window.get(), u"Abrir caja"_s), Qt::LeftButton);
+    QTRY_VERIFY(boton(window.get(), u"Abrir"_s));
     const int cargasAntes = cargas().size();
-    QTest::mouseClick(botonCot(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Abrir"_s), Qt::LeftButton);
 
     QTRY_COMPARE(prueba->server->requests("POST", convertir).size(), 2);
     const auto envios = prueba->server->requests("POST", convertir);
@@ -504,7 +479,7 @@ void TestHistorialCotizaciones::conversionConCajaCerrada()
     QCOMPARE(envios[1].body, envios[0].body);
     QVERIFY(!envios[0].header("Idempotency-Key").isEmpty());
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
-    QTRY_COMPARE(ultimoToastCot(), u"Cotización convertida · Venta FV-77"_s);
+    QTRY_COMPARE(ultimoToast(), u"Cotización convertida · Venta FV-77"_s);
     QTRY_VERIFY(cargas().size() == cargasAntes + 1);
 }
 
@@ -521,24 +496,25 @@ void TestHistorialCotizaciones::conversionYaConvertida()
     QTRY_VERIFY(!screen->cargando());
     QTRY_VERIFY(screen->feDisponible());
     abrirDetalle(screen, 0);
-    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
 
     // Expired: the user confirms first, with the date in the text.
-    QTRY_VERIFY(abiertoCot(window.get(), u"confirmarVencida"_s));
-    QCOMPARE(AppModal::of(abiertoCot(window.get(), u"confirmarVencida"_s))->options().subtitle, u"Venció el 19/03/2025"_s);
-    QTest::mouseClick(botonCot(window.get(), u"Sí, convertir de todas formas"_s), Qt::LeftButton);
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"confirmarVencida"_s));
+    QCOMPARE(AppModal::of(enDialogoAbierto(window.get(), u"confirmarVencida"_s))->options().subtitle,
+             u"Venció el 19/03/2025"_s);
+    QTest::mouseClick(boton(window.get(), u"Sí, convertir de todas formas"_s), Qt::LeftButton);
 
     // No preview: the quote's own total; e-invoicing offered and ticked.
-    QTRY_VERIFY(abiertoCot(window.get(), u"modalCobro"_s));
-    auto *cobro = qobject_cast<ModalCobro *>(abiertoCot(window.get(), u"modalCobro"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"modalCobro"_s));
+    auto *cobro = qobject_cast<ModalCobro *>(enDialogoAbierto(window.get(), u"modalCobro"_s));
     QCOMPARE(cobro->montoACobrar(), 119000);
     QVERIFY(cobro->findChild<QWidget *>(u"facturar"_s));
-    QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
 
-    QTRY_VERIFY(abiertoCot(window.get(), u"yaVendida"_s));
-    QCOMPARE(AppModal::of(abiertoCot(window.get(), u"yaVendida"_s))->options().subtitle, u"Venta FV-12"_s);
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"yaVendida"_s));
+    QCOMPARE(AppModal::of(enDialogoAbierto(window.get(), u"yaVendida"_s))->options().subtitle, u"Venta FV-12"_s);
     const int antes = cargas().size();
-    QTest::mouseClick(botonCot(window.get(), u"Entendido"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Entendido"_s), Qt::LeftButton);
     QTRY_COMPARE(cargas().size(), antes + 1);
 }
 
@@ -561,14 +537,14 @@ void TestHistorialCotizaciones::conversionConClienteIncompleto()
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     abrirDetalle(screen, 0);
-    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
-    QTRY_VERIFY(botonCot(window.get(), u"Sí, convertir de todas formas"_s));
-    QTest::mouseClick(botonCot(window.get(), u"Sí, convertir de todas formas"_s), Qt::LeftButton);
-    QTRY_VERIFY(botonCot(window.get(), u"Confirmar y convertir"_s));
-    QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTRY_VERIFY(boton(window.get(), u"Sí, convertir de todas formas"_s));
+    QTest::mouseClick(boton(window.get(), u"Sí, convertir de todas formas"_s), Qt::LeftButton);
+    QTRY_VERIFY(boton(window.get(), u"Confirmar y convertir"_s));
+    QTest::mouseClick(boton(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
 
     // The warning names what is missing; the customer is looked up by the quote's identification.
-    QTRY_VERIFY(abiertoCot(window.get(), u"clienteModal"_s));
+    QTRY_VERIFY(enDialogoAbierto(window.get(), u"clienteModal"_s));
     QVERIFY(OrvaneToast::items().size() >= 1);
     bool avisado = false;
     for (const auto &t : OrvaneToast::items())
@@ -576,14 +552,14 @@ void TestHistorialCotizaciones::conversionConClienteIncompleto()
     QVERIFY(avisado);
     QVERIFY(prueba->server->requests("GET", u"/api/clientes/5"_s).last().rawQuery.contains("search=900555111"));
     const int antes = cargas().size();
-    QTest::mouseClick(botonCot(window.get(), u"Guardar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Guardar"_s), Qt::LeftButton);
 
     // Saved: the same body goes again under a new key, and the sale is made.
     QTRY_COMPARE(prueba->server->requests("POST", convertir).size(), 2);
     const auto envios = prueba->server->requests("POST", convertir);
     QCOMPARE(envios[1].body, envios[0].body);
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
-    QTRY_COMPARE(ultimoToastCot(), u"Cotización convertida"_s);
+    QTRY_COMPARE(ultimoToast(), u"Cotización convertida"_s);
     QTRY_COMPARE(cargas().size(), antes + 1);
 }
 
@@ -601,9 +577,9 @@ void TestHistorialCotizaciones::clienteIncompletoSinMensaje()
     QTRY_VERIFY(!screen->cargando());
     abrirDetalle(screen, 1);
     const int antes = cargas().size();
-    QTest::mouseClick(botonCot(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
-    QTRY_VERIFY(botonCot(window.get(), u"Confirmar y convertir"_s));
-    QTest::mouseClick(botonCot(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Convertir en venta"_s), Qt::LeftButton);
+    QTRY_VERIFY(boton(window.get(), u"Confirmar y convertir"_s));
+    QTest::mouseClick(boton(window.get(), u"Confirmar y convertir"_s), Qt::LeftButton);
 
     QTRY_VERIFY(!OrvaneToast::items().isEmpty());
     const ToastEntry aviso = OrvaneToast::items().last();
@@ -612,7 +588,7 @@ void TestHistorialCotizaciones::clienteIncompletoSinMensaje()
     QCOMPARE(OrvaneToast::items().size(), 1);
     QCOMPARE(prueba->server->requests("POST", convertir).size(), 1);
     QCOMPARE(prueba->server->count("GET", u"/api/clientes/5"_s), 0);
-    QVERIFY(!abiertoCot(window.get(), u"clienteModal"_s));
+    QVERIFY(!enDialogoAbierto(window.get(), u"clienteModal"_s));
     QCOMPARE(cargas().size(), antes);
 }
 

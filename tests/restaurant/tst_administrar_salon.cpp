@@ -17,6 +17,7 @@
 #include "kit/tabla_lista.h"
 #include "restaurant/administrar_salon_screen.h"
 #include "restaurant/historial_cuentas_mesa_screen.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "prueba_restaurante.h"
 
@@ -36,12 +37,15 @@ const QString kCuentasPagina = u"/api/salon/2/cuentas"_s;
 
 Json sesionSalon(const Json &acciones = Json())
 {
-    Json permisos{{"es_admin", acciones.is_null()}, {"es_superusuario", false},
-                  {"secciones", Json::array({"INICIO", "SALON", "CUENTAS_MESA"})}};
-    if (!acciones.is_null())
-        permisos["permisos"] = Json{{"SALON", acciones}};
-    return Json{{"id_negocio", 2}, {"id_usuario", 10}, {"rol", acciones.is_null() ? "Administrador" : "Mesero"},
-                {"permisos", permisos}, {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+    // Without actions, an administrator.
+    const bool admin = acciones.is_null();
+    return sesionPrueba({.negocio = 2,
+                         .usuario = 10,
+                         .rol = admin ? "Administrador" : "Mesero",
+                         .modo = "restaurante",
+                         .admin = admin,
+                         .secciones = {"INICIO", "SALON", "CUENTAS_MESA"},
+                         .acciones = admin ? Json() : Json{{"SALON", acciones}}});
 }
 
 Json zonas(bool conInactivas)

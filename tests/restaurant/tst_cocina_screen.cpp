@@ -19,6 +19,7 @@
 #include "restaurant/tablero_cocina.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -39,12 +40,15 @@ const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
 
 Json sesion(const Json &acciones = Json())
 {
-    Json permisos{{"es_admin", acciones.is_null()}, {"es_superusuario", false},
-                  {"secciones", Json::array({"INICIO", "COCINA"})}};
-    if (!acciones.is_null())
-        permisos["permisos"] = Json{{"COCINA", acciones}};
-    return Json{{"id_negocio", 2}, {"id_usuario", 10}, {"rol", acciones.is_null() ? "Administrador" : "Cocinero"},
-                {"permisos", permisos}, {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+    // Without actions, an administrator.
+    const bool admin = acciones.is_null();
+    return sesionPrueba({.negocio = 2,
+                         .usuario = 10,
+                         .rol = admin ? "Administrador" : "Cocinero",
+                         .modo = "restaurante",
+                         .admin = admin,
+                         .secciones = {"INICIO", "COCINA"},
+                         .acciones = admin ? Json() : Json{{"COCINA", acciones}}});
 }
 
 Json plato(qint64 id, const char *estado, const char *mesa, const char *enviado = "2025-03-14T19:48:00")

@@ -22,6 +22,7 @@
 #include "restaurant/casilla_linea.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -43,12 +44,16 @@ const QString kCuenta = u"/api/salon/cuentas/77"_s;
 
 Json sesionMesero(const Json &cuentasMesa = Json(), const Json &ventas = Json())
 {
-    Json permisos{{"es_admin", cuentasMesa.is_null()}, {"es_superusuario", false},
-                  {"secciones", Json::array({"INICIO", "SALON"})}};
-    if (!cuentasMesa.is_null())
-        permisos["permisos"] = Json{{"CUENTAS_MESA", cuentasMesa}, {"VENTAS", ventas.is_null() ? Json::array() : ventas}};
-    return Json{{"id_negocio", 2}, {"id_usuario", 10}, {"rol", cuentasMesa.is_null() ? "Administrador" : "Mesero"},
-                {"permisos", permisos}, {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+    const bool admin = cuentasMesa.is_null();
+    const Json venta = ventas.is_null() ? Json::array() : ventas;
+    return sesionPrueba(
+        {.negocio = 2,
+         .usuario = 10,
+         .rol = admin ? "Administrador" : "Mesero",
+         .modo = "restaurante",
+         .admin = admin,
+         .secciones = {"INICIO", "SALON"},
+         .acciones = admin ? Json() : Json{{"CUENTAS_MESA", cuentasMesa}, {"VENTAS", venta}}});
 }
 
 Json lineaCuenta(qint64 id, const char *estado, const char *nombre, Json extra = Json::object())
@@ -164,21 +169,13 @@ CuentaMesaScreen *TestCuentaMesaScreen::abrir(const Json &cuenta, const Json &se
 
 AppModal *TestCuentaMesaScreen::modalArriba() const
 {
-    AppModal *arriba = nullptr;
-    for (AppModal *m : window->findChildren<AppModal *>())
-        if (m->isVisible() && !m->isClosing())
-            arriba = m;
-    return arriba;
+    return dialogoArriba(window.get());
 }
 
 AppButton *TestCuentaMesaScreen::botonDialogo(const QString &texto) const
 {
     waitUntil([this] { return modalArriba() != nullptr; }, "a dialog opens");
-    if (AppModal *m = modalArriba())
-        for (AppButton *b : m->findChildren<AppButton *>())
-            if (b->label() == texto)
-                return b;
-    return nullptr;
+    return botonAunOculto(modalArriba(), texto);
 }
 
 void TestCuentaMesaScreen::pulsar(CuentaMesaScreen *s, const QString &nombre)

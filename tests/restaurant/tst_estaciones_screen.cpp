@@ -14,6 +14,8 @@
 #include "kit/orvane_toast.h"
 #include "kit/tabla_lista.h"
 #include "restaurant/administrar_estaciones_screen.h"
+#include "support/buscar.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -34,12 +36,15 @@ const QString kRutaEstaciones = u"/api/salon/2/estaciones"_s;
 
 Json sesionJefe(const Json &acciones = Json())
 {
-    Json permisos{{"es_admin", acciones.is_null()}, {"es_superusuario", false},
-                  {"secciones", Json::array({"INICIO", "COCINA"})}};
-    if (!acciones.is_null())
-        permisos["permisos"] = Json{{"COCINA", acciones}};
-    return Json{{"id_negocio", 2}, {"id_usuario", 10}, {"rol", acciones.is_null() ? "Administrador" : "Jefe de cocina"},
-                {"permisos", permisos}, {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+    // Without actions, an administrator.
+    const bool admin = acciones.is_null();
+    return sesionPrueba({.negocio = 2,
+                         .usuario = 10,
+                         .rol = admin ? "Administrador" : "Jefe de cocina",
+                         .modo = "restaurante",
+                         .admin = admin,
+                         .secciones = {"INICIO", "COCINA"},
+                         .acciones = admin ? Json() : Json{{"COCINA", acciones}}});
 }
 
 Json listaEstaciones(bool conInactivas)
@@ -49,12 +54,6 @@ Json listaEstaciones(bool conInactivas)
     if (conInactivas)
         lista.push_back(Json{{"id_estacion", 3}, {"nombre", "Postres"}, {"orden", 4}, {"activa", false}});
     return Json{{"estaciones", lista}};
-}
-
-QString toastEstaciones()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
 }
 
 } // namespace
@@ -138,7 +137,7 @@ void TestEstacionesScreen::crear()
     QTRY_COMPARE(server->count("POST", u"/api/salon/estaciones"_s), 1);
     QCOMPARE(server->requests("POST", u"/api/salon/estaciones"_s).first().body,
              QByteArray("{\"id_negocio\":2,\"nombre\":\"Barra\",\"orden\":0}"));
-    QTRY_COMPARE(toastEstaciones(), u"Estación creada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Estación creada"_s);
     QTRY_COMPARE(server->count("GET", kRutaEstaciones), 2);
 }
 
@@ -150,7 +149,7 @@ void TestEstacionesScreen::nombreVacio()
     QTRY_VERIFY(botonDialogo(u"Crear estación"_s));
     escribir(u"nombreEstacion"_s, u"   "_s);
     QTest::mouseClick(botonDialogo(u"Crear estación"_s), Qt::LeftButton);
-    QTRY_COMPARE(toastEstaciones(), u"El nombre de la estación es obligatorio"_s);
+    QTRY_COMPARE(ultimoToast(), u"El nombre de la estación es obligatorio"_s);
     QVERIFY(!dialogo());
     QCOMPARE(server->count("POST", u"/api/salon/estaciones"_s), 0);
 }
@@ -170,7 +169,7 @@ void TestEstacionesScreen::editar()
     QTRY_COMPARE(server->count("PUT", u"/api/salon/estaciones/1"_s), 1);
     QCOMPARE(server->requests("PUT", u"/api/salon/estaciones/1"_s).first().body,
              QByteArray("{\"nombre\":\"Parrilla\",\"orden\":7}"));
-    QTRY_COMPARE(toastEstaciones(), u"Guardada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Guardada"_s);
 }
 
 void TestEstacionesScreen::bajaYReactivacion()
@@ -187,7 +186,7 @@ void TestEstacionesScreen::bajaYReactivacion()
              "\"Sin estación\" de la pantalla de cocina hasta que la reactives."_s);
     QTest::mouseClick(botonDialogo(u"Eliminar"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("DELETE", u"/api/salon/estaciones/1"_s), 1);
-    QTRY_COMPARE(toastEstaciones(), u"Estación eliminada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Estación eliminada"_s);
 
     // Reactivating sends only "activa" and says its own text whatever the server says.
     screen->setIncluirInactivas(true);
@@ -196,7 +195,7 @@ void TestEstacionesScreen::bajaYReactivacion()
                       screen->tabla()->rectAccion(2, u"reactivar"_s).center());
     QTRY_COMPARE(server->count("PUT", u"/api/salon/estaciones/3"_s), 1);
     QCOMPARE(server->requests("PUT", u"/api/salon/estaciones/3"_s).first().body, QByteArray("{\"activa\":true}"));
-    QTRY_COMPARE(toastEstaciones(), u"Estación reactivada"_s);
+    QTRY_COMPARE(ultimoToast(), u"Estación reactivada"_s);
 }
 
 void TestEstacionesScreen::rechazos()
@@ -208,18 +207,18 @@ void TestEstacionesScreen::rechazos()
     QTRY_VERIFY(!screen->cargando());
     const int cargas = server->count("GET", kRutaEstaciones);
     QCoro::waitFor(screen->reactivar(Json{{"id_estacion", 3}}));
-    QCOMPARE(toastEstaciones(), u"Nombre repetido"_s);
+    QCOMPARE(ultimoToast(), u"Nombre repetido"_s);
 
     QCoro::connect(screen->eliminar(Json{{"id_estacion", 1}, {"nombre", "Parrilla"}}), screen, [] {});
     QTRY_VERIFY(botonDialogo(u"Eliminar"_s));
     QTest::mouseClick(botonDialogo(u"Eliminar"_s), Qt::LeftButton);
-    QTRY_COMPARE(toastEstaciones(), u"No se pudo eliminar"_s);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo eliminar"_s);
 
     QCoro::connect(screen->formulario(), screen, [] {});
     QTRY_VERIFY(botonDialogo(u"Crear estación"_s));
     escribir(u"nombreEstacion"_s, u"Barra"_s);
     QTest::mouseClick(botonDialogo(u"Crear estación"_s), Qt::LeftButton);
-    QTRY_COMPARE(toastEstaciones(), u"No se pudo guardar la estación"_s);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo guardar la estación"_s);
     // Nothing changed, so nothing is reloaded.
     QCOMPARE(server->count("GET", kRutaEstaciones), cargas);
 }

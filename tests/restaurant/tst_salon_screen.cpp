@@ -17,6 +17,8 @@
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
+#include "support/buscar.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 #include "prueba_restaurante.h"
@@ -42,12 +44,15 @@ const QString kCuentas = u"/api/salon/cuentas"_s;
 
 Json sesionMapa(const Json &acciones = Json())
 {
-    Json permisos{{"es_admin", acciones.is_null()}, {"es_superusuario", false},
-                  {"secciones", Json::array({"INICIO", "SALON"})}};
-    if (!acciones.is_null())
-        permisos["permisos"] = Json{{"SALON", acciones}};
-    return Json{{"id_negocio", 2}, {"id_usuario", 10}, {"rol", acciones.is_null() ? "Administrador" : "Mesero"},
-                {"permisos", permisos}, {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+    // Without actions, an administrator.
+    const bool admin = acciones.is_null();
+    return sesionPrueba({.negocio = 2,
+                         .usuario = 10,
+                         .rol = admin ? "Administrador" : "Mesero",
+                         .modo = "restaurante",
+                         .admin = admin,
+                         .secciones = {"INICIO", "SALON"},
+                         .acciones = admin ? Json() : Json{{"SALON", acciones}}});
 }
 
 Json mapa()
@@ -70,12 +75,6 @@ Json pedidos()
 {
     return Json{{"pedidos", Json::array({Json{{"id_cuenta_mesa", 950}, {"tipo_pedido", "domicilio"},
                                               {"nombre_receptor", "Marisol"}, {"total_parcial", 54500}}})}};
-}
-
-QString toastMapa()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
 }
 
 } // namespace
@@ -396,7 +395,7 @@ void TestSalonScreen::mesaYaAbierta()
     QTRY_VERIFY(botonDialogo(u"Abrir cuenta"_s));
     QVERIFY(!dialogo()->findChild<AppDropdownField *>(u"mesero"_s));
     QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
-    QTRY_COMPARE(toastMapa(), u"Esta mesa ya tiene una cuenta abierta"_s);
+    QTRY_COMPARE(ultimoToast(), u"Esta mesa ya tiene una cuenta abierta"_s);
     QTRY_COMPARE(navigator->depth(), 2);
     QTRY_COMPARE(server->count("GET", u"/api/salon/cuentas/901"_s), 1);
 
@@ -407,7 +406,7 @@ void TestSalonScreen::mesaYaAbierta()
     tocar(s, u"mesa101"_s);
     QTRY_VERIFY(botonDialogo(u"Abrir cuenta"_s));
     QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
-    QTRY_COMPARE(toastMapa(), u"No se pudo abrir la cuenta"_s);
+    QTRY_COMPARE(ultimoToast(), u"No se pudo abrir la cuenta"_s);
     QCOMPARE(navigator->depth(), 1);
 }
 

@@ -12,6 +12,7 @@
 #include "restaurant/tablero_cocina.h"
 #include "core/auth_provider.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -77,11 +78,12 @@ private:
 
 Json sesionRestaurante()
 {
-    return Json{{"id_negocio", 2},
-                {"id_usuario", 10},
-                {"rol", "Administrador"},
-                {"permisos", Json{{"es_admin", true}, {"es_superusuario", false}, {"secciones", Json::array({"COCINA", "SALON"})}}},
-                {"ajustes_operativos", Json{{"negocio_modo", "restaurante"}}}};
+    return sesionPrueba({.negocio = 2,
+                         .usuario = 10,
+                         .rol = "Administrador",
+                         .modo = "restaurante",
+                         .admin = true,
+                         .secciones = {"COCINA", "SALON"}});
 }
 
 Json platoEnFila(qint64 id)

@@ -18,8 +18,10 @@
 #include "kit/orvane_toast.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/ventas_screen.h"
+#include "support/buscar.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -84,8 +86,6 @@ private:
     void abrir(bool cajaAbierta = true);
     void alCarrito();
     ConfirmarVentaModal *procesar();
-    AppButton *botonCobro(const QString &label) const;
-    QStringList toasts() const;
     void confirmar(ConfirmarVentaModal *m);
 
     std::unique_ptr<ServicioEnPrueba> prueba;
@@ -129,8 +129,7 @@ void TestCobroPos::abrir(bool cajaAbierta)
 {
     prueba->server->on("GET", kCajaActual,
                        ScriptedReply::json(200, Json{{"caja", cajaAbierta ? Json{{"id_caja_sesion", 3}} : Json()}}));
-    state->read<AuthNotifier>().setState(Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "cajero"},
-                                              {"nombre_negocio", "Ferretería El Tornillo"}});
+    state->read<AuthNotifier>().setState(sesionPrueba({.rol = "cajero", .nombreNegocio = "Ferretería El Tornillo"}));
     screen = new VentasScreen(*state, window.get());
     screen->resize(window->size());
     window->show();
@@ -161,22 +160,6 @@ ConfirmarVentaModal *TestCobroPos::procesar()
     return m;
 }
 
-AppButton *TestCobroPos::botonCobro(const QString &label) const
-{
-    for (AppButton *b : window->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-QStringList TestCobroPos::toasts() const
-{
-    QStringList out;
-    for (const ToastEntry &t : OrvaneToast::items())
-        out << t.message;
-    return out;
-}
-
 void TestCobroPos::confirmar(ConfirmarVentaModal *m)
 {
     QTest::mouseClick(m->botonConfirmar(), Qt::LeftButton);
@@ -195,7 +178,7 @@ void TestCobroPos::cajaCerradaNoPrevisualiza()
 
     // "Abrir caja" offers the opening dialog; the charge does not go on by itself.
     prueba->server->on("GET", u"/api/caja/5/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
-    QTest::mouseClick(botonCobro(u"Abrir caja"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Abrir caja"_s), Qt::LeftButton);
     waitUntil([&] { return window->findChild<QWidget *>(u"abrirCaja"_s) != nullptr; }, "the opening dialog");
     QCOMPARE(prueba->server->count("POST", kPrevia), 0);
     QVERIFY(!window->findChild<ConfirmarVentaModal *>());
@@ -225,7 +208,7 @@ void TestCobroPos::ventaEnEfectivoConRecibo()
                                                   R"("facturar_electronicamente":true)"));
     QVERIFY(enviado[0].header("Idempotency-Key").startsWith("fe-"));
 
-    waitUntil([&] { return toasts().contains(u"Venta guardada correctamente · Total: $ 95.000"_s); }, "success");
+    waitUntil([&] { return mensajesToast().contains(u"Venta guardada correctamente · Total: $ 95.000"_s); }, "success");
     QVERIFY(screen->carrito().isEmpty());
     waitUntil([&] { return !screen->botonProcesar()->isBusy(); }, "the charge dialog does not close");
     // The receipt of the returned sale goes to the print dialog, with the change handed over.
@@ -242,7 +225,7 @@ void TestCobroPos::ventaMixta()
     ConfirmarVentaModal *m = procesar();
     // No receipt this time.
     QTest::mouseClick(m->findChild<FilaCasilla *>(u"imprimir"_s), Qt::LeftButton);
-    QTest::mouseClick(botonCobro(u"Dividir el pago"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Dividir el pago"_s), Qt::LeftButton);
     QList<AppTextField *> montos;
     waitUntil([&] {
         montos.clear();
@@ -330,7 +313,8 @@ void TestCobroPos::clienteIncompletoYReintento()
     confirmar(procesar());
 
     // The warning, and the customer dialog on the chosen customer.
-    waitUntil([&] { return toasts().contains(u"Faltan datos del cliente para poder facturar."_s); }, "the warning");
+    waitUntil([&] { return mensajesToast().contains(u"Faltan datos del cliente para poder facturar."_s); },
+              "the warning");
     QWidget *dialogo = nullptr;
     waitUntil([&] { return (dialogo = window->findChild<QWidget *>(u"clienteModal"_s)) != nullptr; }, "the dialog");
     QCOMPARE(dialogo->findChild<AppTextField *>(u"identificacion"_s)->text(), u"900123"_s);
@@ -345,7 +329,7 @@ void TestCobroPos::clienteIncompletoYReintento()
     QCOMPARE(envios[1].body, envios[0].body);
     QVERIFY(envios[1].header("Idempotency-Key") != envios[0].header("Idempotency-Key"));
     QCOMPARE(prueba->server->requests("GET", u"/api/clientes/5"_s).value(0).rawQuery.contains("search=900123"), true);
-    waitUntil([&] { return toasts().contains(u"Venta guardada correctamente · Total: $ 95.000"_s); }, "success");
+    waitUntil([&] { return mensajesToast().contains(u"Venta guardada correctamente · Total: $ 95.000"_s); }, "success");
     QVERIFY(screen->carrito().isEmpty());
 }
 
@@ -355,7 +339,7 @@ void TestCobroPos::rechazoConservaElCarrito()
     alCarrito();
     prueba->server->on("POST", kRegistrar, ScriptedReply::json(409, Json{{"error", "Stock insuficiente para Martillo"}}));
     confirmar(procesar());
-    waitUntil([&] { return toasts().contains(u"Stock insuficiente para Martillo"_s); }, "the refusal");
+    waitUntil([&] { return mensajesToast().contains(u"Stock insuficiente para Martillo"_s); }, "the refusal");
     QCOMPARE(screen->carrito().size(), 1);
     QVERIFY(prueba->platform->printer.documents.isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "sales/cobro_venta.h"
 #include "sales/confirmar_venta_modal.h"
 #include "commerce/desglose_pagos.h"
+#include "support/buscar.h"
 #include "support/montos.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -28,20 +29,6 @@ namespace {
 
 const Json kClienteConCupo{{"id_cliente", 31}, {"nombre", "FERRETERÍA LA 14"}, {"cupo_credito", 500000},
                     {"saldo_pendiente", 600000}};
-
-AppButton *botonVisible(QWidget *raiz, const QString &texto)
-{
-    for (AppButton *b : raiz->findChildren<AppButton *>())
-        if (b->label() == texto && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-QString toastReciente()
-{
-    const auto items = OrvaneToast::items();
-    return items.isEmpty() ? QString() : items.last().message;
-}
 
 Json lineaConStock(qint64 id, const char *nombre, double cantidad, double stock, double menudeo = 0)
 {
@@ -125,7 +112,7 @@ void TestConfirmarVenta::creditoSinCliente()
 {
     ConfirmarVentaModal *m = abrir(EntradaConfirmarVenta{.total = 50000});
     QTest::mouseClick(m->findChild<QWidget *>(u"tipoCrédito"_s), Qt::LeftButton);
-    QCOMPARE(toastReciente(), u"Las ventas a crédito requieren un cliente asignado"_s);
+    QCOMPARE(ultimoToast(), u"Las ventas a crédito requieren un cliente asignado"_s);
     QVERIFY(!m->esCredito());
 }
 
@@ -149,7 +136,7 @@ void TestConfirmarVenta::efectivoYCambio()
     QTest::keyClicks(recibido, u"90000"_s);
     QCOMPARE(cambio->text(), u"$ 0"_s);
     QTest::mouseClick(m->botonConfirmar(), Qt::LeftButton);
-    QCOMPARE(toastReciente(), u"El dinero recibido ($ 90.000) no alcanza para la parte en efectivo ($ 95.000)."_s);
+    QCOMPARE(ultimoToast(), u"El dinero recibido ($ 90.000) no alcanza para la parte en efectivo ($ 95.000)."_s);
     QVERIFY(!fin);
     QVERIFY(!AppModal::of(m)->isClosing());
 
@@ -180,13 +167,8 @@ void TestConfirmarVenta::creditoConAbono()
     QVERIFY(!m->findChild<QWidget *>(u"filaEfectivo"_s)->isVisible());
 
     // A cash down payment shows the cash field, but a credit sale does not send what was handed.
-    for (AppButton *b : m->findChildren<AppButton *>())
-        if (b->label() == u"Registrar abono inicial"_s && b->isVisible())
-            QTest::mouseClick(b, Qt::LeftButton);
-    AppTextField *monto = nullptr;
-    for (AppTextField *f : m->findChildren<AppTextField *>(u"monto"_s))
-        if (f->isVisible())
-            monto = f;
+    pulsar(boton(m, u"Registrar abono inicial"_s));
+    AppTextField *monto = hijoVisible<AppTextField>(m, u"monto"_s);
     QTest::keyClicks(monto->lineEdit(), u"20000"_s);
     QVERIFY(m->findChild<QWidget *>(u"filaEfectivo"_s)->isVisible());
     QTest::keyClicks(m->findChild<AppTextField *>(u"dineroRecibido"_s)->lineEdit(), u"50000"_s);
@@ -210,14 +192,14 @@ void TestConfirmarVenta::inventarioNegativo()
     QWidget *pregunta = nullptr;
     waitUntil([&] { return (pregunta = window->findChild<QWidget *>(u"inventarioNegativo"_s)) != nullptr; }, "question");
     QCOMPARE(pregunta->findChild<OrvaneLabel *>(u"lineaSinExistencia"_s)->text(), u"•  Tornillo  ·  se venden 3 y hay 2"_s);
-    QTest::mouseClick(botonVisible(window.get(), u"Revisar carrito"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Revisar carrito"_s), Qt::LeftButton);
     waitUntil([&] { return !m->botonConfirmar()->isBusy(); }, "question answered");
     QVERIFY(!fin);
     QVERIFY(!AppModal::of(m)->isClosing());
 
     QTest::mouseClick(m->botonConfirmar(), Qt::LeftButton);
-    waitUntil([&] { return botonVisible(window.get(), u"Continuar y cobrar"_s) != nullptr; }, "question again");
-    QTest::mouseClick(botonVisible(window.get(), u"Continuar y cobrar"_s), Qt::LeftButton);
+    waitUntil([&] { return boton(window.get(), u"Continuar y cobrar"_s) != nullptr; }, "question again");
+    QTest::mouseClick(boton(window.get(), u"Continuar y cobrar"_s), Qt::LeftButton);
     waitUntil([&] { return fin.has_value(); }, "confirmed");
     QVERIFY(fin->has_value());
 }

@@ -22,6 +22,7 @@
 #include "support/demo_enlaces.h"
 #include "support/entorno.h"
 #include "support/lector_pdf.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -72,14 +73,12 @@ const QString kEmitir58 = u"/api/facturacion-electronica/5/emitir/58"_s;
 
 Json sesion(bool admin)
 {
-    return Json{{"id_negocio", 5},
-                {"id_usuario", 9},
-                {"rol", admin ? "Administrador" : "Cajero"},
-                {"nombre_negocio", "Ferretería El Tornillo"},
-                {"nit", "900123456-7"},
-                {"permisos", Json{{"es_admin", admin}, {"es_superusuario", false},
-                                  {"secciones", Json::array({"INICIO", "HISTORIAL_VENTAS"})},
-                                  {"permisos", Json{{"NOTAS_CREDITO", Json::array({"crear"})}}}}}};
+    return sesionPrueba({.rol = admin ? "Administrador" : "Cajero",
+                         .nombreNegocio = "Ferretería El Tornillo",
+                         .admin = admin,
+                         .secciones = {"INICIO", "HISTORIAL_VENTAS"},
+                         .acciones = {{"NOTAS_CREDITO", Json::array({"crear"})}},
+                         .extra = {{"nit", "900123456-7"}}});
 }
 
 QString hoyA(int hora)

@@ -21,7 +21,9 @@
 #include "kit/paginador_compacto.h"
 #include "sales/ventas_catalogo.h"
 #include "sales/ventas_screen.h"
+#include "support/buscar.h"
 #include "support/prueba_servicio.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -41,8 +43,7 @@ const QString kBarrasVentas = u"/api/productos/barcode/5"_s;
 
 Json sesionVentas(bool negativo, const char *modo = "comercio")
 {
-    return Json{{"id_negocio", 5}, {"id_usuario", 9}, {"rol", "cajero"},
-                {"ajustes_operativos", Json{{"inventario_permitir_negativo", negativo}, {"negocio_modo", modo}}}};
+    return sesionPrueba({.rol = "cajero", .modo = modo, .ajustes = {{"inventario_permitir_negativo", negativo}}});
 }
 
 Json martilloVentas(int stock = 10)
@@ -70,14 +71,6 @@ QString valorConsultaVentas(const RecordedRequest &r, const QString &clave)
     return QUrlQuery(QString::fromLatin1(r.rawQuery)).queryItemValue(clave, QUrl::FullyDecoded).replace(u'+', u' ');
 }
 
-QStringList toastsVentas()
-{
-    QStringList out;
-    for (const ToastEntry &t : OrvaneToast::items())
-        out << t.message;
-    return out;
-}
-
 } // namespace
 
 class TestVentasScreen : public QObject {
@@ -102,7 +95,6 @@ private Q_SLOTS:
 private:
     void abrir(bool negativo = false, const char *modo = "comercio");
     void escanear(const QString &codigo);
-    AppButton *boton(const QString &label) const;
 
     std::unique_ptr<ServicioEnPrueba> prueba;
     std::unique_ptr<AppState> state;
@@ -168,20 +160,12 @@ void TestVentasScreen::escanear(const QString &codigo)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-AppButton *TestVentasScreen::boton(const QString &label) const
-{
-    for (AppButton *b : window->findChildren<AppButton *>())
-        if (b->label() == label && b->isVisible())
-            return b;
-    return nullptr;
-}
-
 void TestVentasScreen::estadosDelCatalogo()
 {
     prueba->server->on("GET", kCatalogoVentas, ScriptedReply::json(500, Json{{"error", "Caído"}}));
     abrir();
     QCOMPARE(screen->vistaCatalogo(), u"error"_s);
-    QVERIFY(boton(u"Reintentar"_s));
+    QVERIFY(boton(window.get(), u"Reintentar"_s));
     // The server answered: not worded as a connection failure.
     QCOMPARE(window->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     // The withholding catalogue and the e-invoicing answer were read all the same.
@@ -190,15 +174,16 @@ void TestVentasScreen::estadosDelCatalogo()
     QVERIFY(!screen->feDesconocida());
 
     prueba->server->on("GET", kCatalogoVentas, ScriptedReply::json(200, paginaVentas(Json::array())));
-    QTest::mouseClick(boton(u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Reintentar"_s), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return screen->vistaCatalogo() == u"vacio"_s; }, "the empty state did not show"));
     auto *titulo = window->findChild<OrvaneLabel *>(u"titulo"_s);
     QCOMPARE(titulo->text(), u"Todavía no hay productos"_s);
 
     prueba->server->on("GET", kCatalogoVentas, ScriptedReply::json(200, paginaVentas(Json::array({martilloVentas()}))));
-    QTest::mouseClick(boton(u"Reintentar"_s) ? boton(u"Reintentar"_s) : boton(u"Registrar producto"_s), Qt::LeftButton);
+    AppButton *reintentar = boton(window.get(), u"Reintentar"_s);
+    pulsar(reintentar ? reintentar : boton(window.get(), u"Registrar producto"_s));
     // An empty catalogue is not an error: no "Reintentar" there, only "Registrar producto".
-    QVERIFY(!boton(u"Reintentar"_s));
+    QVERIFY(!boton(window.get(), u"Reintentar"_s));
 }
 
 void TestVentasScreen::filasYPaginador()
@@ -239,8 +224,8 @@ void TestVentasScreen::filasYPaginador()
     // A blocked row does nothing; the order-only service warns and adds nothing.
     QTest::mouseClick(lista, Qt::LeftButton, {}, lista->rectFila(1).center());
     QTest::mouseClick(lista, Qt::LeftButton, {}, lista->rectFila(3).center());
-    QVERIFY(waitUntil([&] { return !toastsVentas().isEmpty(); }, "no warning"));
-    QVERIFY(toastsVentas().last().startsWith(u"«Instalación» requiere una orden de servicio"_s));
+    QVERIFY(waitUntil([&] { return !mensajesToast().isEmpty(); }, "no warning"));
+    QVERIFY(mensajesToast().last().startsWith(u"«Instalación» requiere una orden de servicio"_s));
     QVERIFY(!window->findChild<LineaDocumentoModal *>());
     QVERIFY(screen->carrito().isEmpty());
 
@@ -281,7 +266,7 @@ void TestVentasScreen::escanearDosVecesUnaLinea()
     QVERIFY(waitUntil([&] { return json::num(screen->carrito().value(0), "cantidad") == 2; }, "no second unit"));
     QCOMPARE(screen->carrito().size(), 1);
     QCOMPARE(json::num(screen->carrito()[0], "total_linea"), 77800.0);
-    QVERIFY(toastsVentas().contains(u"Martillo · 2 en el carrito"_s));
+    QVERIFY(mensajesToast().contains(u"Martillo · 2 en el carrito"_s));
     // A scan neither opens the editor nor suggests a withholding concept; the cart can be charged.
     QVERIFY(!window->findChild<LineaDocumentoModal *>());
     QVERIFY(!screen->conceptoRetencion());
@@ -314,14 +299,14 @@ void TestVentasScreen::escaneoSinStock()
     escanear(u"7701"_s);
     QVERIFY(waitUntil([&] { return screen->carrito().size() == 1; }, "the first unit was not added"));
     escanear(u"7701"_s);
-    QVERIFY(waitUntil([&] { return toastsVentas().contains(u"Martillo está sin stock suficiente"_s); }, "no refusal"));
+    QVERIFY(waitUntil([&] { return mensajesToast().contains(u"Martillo está sin stock suficiente"_s); }, "no refusal"));
     QVERIFY(screen->buscador()->text().isEmpty());
     QCOMPARE(json::num(screen->carrito()[0], "cantidad"), 1.0);
 
     state->read<AuthNotifier>().actualizarAjusteOperativo(true);
     escanear(u"7701"_s);
     QVERIFY(waitUntil([&] { return json::num(screen->carrito()[0], "cantidad") == 2; }, "the unit was not added"));
-    QVERIFY(toastsVentas().contains(u"Martillo está sin stock: quedará en negativo"_s));
+    QVERIFY(mensajesToast().contains(u"Martillo está sin stock: quedará en negativo"_s));
 }
 
 void TestVentasScreen::codigoDesconocido()
@@ -332,7 +317,7 @@ void TestVentasScreen::codigoDesconocido()
     QTest::qWait(VentasScreen::kEsperaBusquedaMs + 100);  // past the search wait: nothing may be added or said
     QCOMPARE(screen->buscador()->text(), u"999"_s);
     QVERIFY(screen->carrito().isEmpty());
-    QVERIFY(toastsVentas().isEmpty());
+    QVERIFY(mensajesToast().isEmpty());
 }
 
 void TestVentasScreen::retencionSugerida()
@@ -408,7 +393,7 @@ void TestVentasScreen::lecturaDeCajaFallida()
     // "Reintentar" reads the register again: now it answers that none is open.
     prueba->server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", nullptr}}));
     prueba->server->clearRequests();
-    QTest::mouseClick(boton(u"Reintentar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Reintentar"_s), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"cajaCerrada"_s); }, "no closed-register dialog"));
     QCOMPARE(prueba->server->count("GET", u"/api/caja/5/actual"_s), 1);
 }
@@ -425,12 +410,12 @@ void TestVentasScreen::productoNuevoDesdeElVacio()
     });
     abrir();
     QCOMPARE(screen->vistaCatalogo(), u"vacio"_s);
-    QTest::mouseClick(boton(u"Registrar producto"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Registrar producto"_s), Qt::LeftButton);
     QWidget *nombre = nullptr;
     QVERIFY(waitUntil([&] { return (nombre = window->findChild<QWidget *>(u"nombre"_s)); }, "no product dialog"));
     QTest::keyClicks(window->findChild<AppTextField *>(u"nombre"_s)->lineEdit(), u"Taladro percutor"_s);
     QTest::keyClicks(window->findChild<AppTextField *>(u"precio"_s)->lineEdit(), u"38900"_s);
-    QTest::mouseClick(boton(u"Registrar"_s), Qt::LeftButton);
+    QTest::mouseClick(boton(window.get(), u"Registrar"_s), Qt::LeftButton);
     // The new product is searched by its name and opened in the line editor, ready for the cart.
     QVERIFY(waitUntil([&] { return window->findChild<LineaDocumentoModal *>(); }, "the editor did not open"));
     QCOMPARE(screen->buscador()->text(), u"Taladro percutor"_s);

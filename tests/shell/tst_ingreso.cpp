@@ -27,6 +27,7 @@
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -60,12 +61,11 @@ namespace {
 
 Json sesionIngreso(bool debeCambiar = false)
 {
-    return Json{{"id_negocio", 1},
-                {"nombre_completo", "Ana María Pérez"},
-                {"username", "ana"},
-                {"debe_cambiar_password", debeCambiar},
-                {"rol", "Cajera"},
-                {"ajustes_operativos", {{"negocio_modo", "comercio"}}}};
+    return sesionPrueba({.negocio = 1,
+                         .rol = "Cajera",
+                         .nombre = "Ana María Pérez",
+                         .modo = "comercio",
+                         .extra = {{"username", "ana"}, {"debe_cambiar_password", debeCambiar}}});
 }
 
 } // namespace

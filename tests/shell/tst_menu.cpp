@@ -4,6 +4,7 @@
 #include "core/auth_provider.h"
 #include "core/modo_negocio.h"
 #include "shell/app_shell.h"
+#include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -20,14 +21,14 @@ namespace {
 
 Json sesionMenu(const QString &modo, const std::optional<QStringList> &secciones)
 {
-    Json s{{"id_negocio", 1}, {"ajustes_operativos", {{"negocio_modo", json::toStd(modo)}}}};
+    OpcionesSesion o{.negocio = 1, .modo = json::toStd(modo)};
     if (secciones) {
-        Json lista = Json::array();
+        o.admin = false;
         for (const QString &k : *secciones)
-            lista.push_back(json::toStd(k));
-        s["permisos"] = Json{{"es_admin", false}, {"secciones", lista}, {"permisos", Json::object()}};
+            o.secciones.push_back(json::toStd(k));
+        o.acciones = Json::object();
     }
-    return s;
+    return sesionPrueba(o);
 }
 
 QStringList aplanar(const shell::Menu &m)

@@ -23,6 +23,7 @@
 #include "shell/dashboard_screen.h"
 #include "support/entorno.h"
 #include "support/await.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -48,13 +49,15 @@ namespace {
 
 Json sesionRaiz(qint64 negocio = 1, bool debeCambiar = false)
 {
-    return Json{{"id_negocio", negocio},
-                {"nombre_completo", "Ana María Pérez"},
-                {"username", "ana"},
-                {"genero", "femenino"},
-                {"debe_cambiar_password", debeCambiar},
-                {"ajustes_operativos", {{"negocio_modo", "comercio"}}},
-                {"permisos", {{"es_admin", true}, {"secciones", {"INICIO", "VENTAS"}}, {"permisos", Json::object()}}}};
+    return sesionPrueba({.negocio = negocio,
+                         .nombre = "Ana María Pérez",
+                         .modo = "comercio",
+                         .admin = true,
+                         .secciones = {"INICIO", "VENTAS"},
+                         .acciones = Json::object(),
+                         .extra = {{"username", "ana"},
+                                   {"genero", "femenino"},
+                                   {"debe_cambiar_password", debeCambiar}}});
 }
 
 QStringList titulosDeDialogos(QWidget *w)

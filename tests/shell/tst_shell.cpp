@@ -18,6 +18,7 @@
 #include "shell/dashboard_screen.h"
 #include "support/entorno.h"
 #include "support/await.h"
+#include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -34,17 +35,14 @@ namespace {
 
 Json sesionShell(qint64 negocio = 1)
 {
-    return Json{{"id_negocio", negocio},
-                {"nombre_negocio", "Ferretería El Progreso"},
-                {"nit", "900123456-7"},
-                {"nombre_completo", "Ana María Pérez Gómez"},
-                {"username", "ana"},
-                {"genero", "femenino"},
-                {"ajustes_operativos", {{"negocio_modo", "comercio"}}},
-                {"permisos",
-                 {{"es_admin", false},
-                  {"secciones", {"INICIO", "CLIENTES", "VENTAS", "HISTORIAL_VENTAS", "REPORTES"}},
-                  {"permisos", Json::object()}}}};
+    return sesionPrueba({.negocio = negocio,
+                         .nombre = "Ana María Pérez Gómez",
+                         .nombreNegocio = "Ferretería El Progreso",
+                         .modo = "comercio",
+                         .admin = false,
+                         .secciones = {"INICIO", "CLIENTES", "VENTAS", "HISTORIAL_VENTAS", "REPORTES"},
+                         .acciones = Json::object(),
+                         .extra = {{"nit", "900123456-7"}, {"username", "ana"}, {"genero", "femenino"}}});
 }
 
 QWidget *hijo(QWidget *root, const QString &name)

@@ -16,7 +16,8 @@ AppButton *botonConEtiqueta(QWidget *raiz, const QString &etiqueta, bool soloVis
     const auto botones = raiz->findChildren<AppButton *>();
     for (AppButton *b : botones)
         if (b->label() == etiqueta && (!soloVisibles || b->isVisible()))
-            return b;
+            if (AppModal *m = AppModal::of(b); !m || !m->isClosing())
+                return b;
     return nullptr;
 }
 
@@ -84,6 +85,15 @@ AppModal *modalAbierto(QWidget *raiz)
         if (!m->isClosing())
             return m;
     return nullptr;
+}
+
+AppModal *dialogoArriba(QWidget *raiz)
+{
+    AppModal *arriba = nullptr;
+    for (AppModal *m : raiz ? raiz->findChildren<AppModal *>() : QList<AppModal *>())
+        if (m->isVisible() && !m->isClosing())
+            arriba = m;
+    return arriba;
 }
 
 void pulsar(QWidget *w)

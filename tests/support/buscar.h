@@ -35,11 +35,28 @@ W *hijoVisible(QWidget *raiz, const QString &nombre)
     return nullptr;
 }
 
+// The first descendant of `raiz` of that object name inside a dialog that is not closing (shown or
+// still on its way in): the dialog the user works in, not one fading out after it.
+template <typename W = QWidget>
+W *enDialogoAbierto(QWidget *raiz, const QString &nombre)
+{
+    if (!raiz)
+        return nullptr;
+    const auto todos = raiz->findChildren<W *>(nombre);
+    for (W *w : todos)
+        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
+            return w;
+    return nullptr;
+}
+
 // Runs the showings and deletions a rebuild left pending, so what is visible is what is shown.
 void asentar();
 // The first dialog of `raiz` that is not closing (shown or still on its way in); null when none.
 AppModal *modalAbierto(QWidget *raiz);
-// The first shown button of `raiz` with that label.
+// The dialog on top: the last opened of `raiz` that is shown and not closing; null when none.
+AppModal *dialogoArriba(QWidget *raiz);
+// The first shown button of `raiz` with that label, leaving out the buttons of a dialog that is
+// closing.
 AppButton *boton(QWidget *raiz, const QString &etiqueta);
 // The same once what a rebuild left pending has run.
 AppButton *botonAsentado(QWidget *raiz, const QString &etiqueta);

@@ -177,8 +177,8 @@ inline Json responderYLlamar(ServicioEnPrueba &prueba, const ScriptedReply &repl
 }
 
 // Sends the call twice and checks both requests: method, target (path and query, byte for byte),
-// body bytes, the bearer token, and the idempotency key: present on creating calls, different on
-// each, absent on the others.
+// body bytes, the JSON content type, the bearer token, and the idempotency key: present on creating
+// calls, different on each, absent on the others.
 inline void comprobarPeticion(ServicioEnPrueba &prueba, const std::function<void()> &llamar, const QByteArray &method,
                               const QString &target, const QByteArray &body, bool clave)
 {
@@ -191,6 +191,7 @@ inline void comprobarPeticion(ServicioEnPrueba &prueba, const std::function<void
         QCOMPARE(r.method, method);
         QCOMPARE(r.target(), target);
         QCOMPARE(r.body, body);
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-demo"));
         QCOMPARE(r.hasHeader("Idempotency-Key"), clave);
     }

@@ -147,14 +147,14 @@ private:
 
 TextStyle conTono(TextStyle st, OrvaneColors::Slot slot)
 {
-    return st.withColor(OrvaneColors::light()[slot]);
+    return st.withRole(slot);
 }
 
 QWidget *nota(const QString &texto, OrvaneColors::Slot color)
 {
     auto *caja = new CajaTintada(color, 0.10, false);
     auto *h = new QHBoxLayout(caja);
-    h->setContentsMargins(12, 10, 12, 10);
+    h->setContentsMargins(Metrics::kGapRow, Metrics::kGapIcon, Metrics::kGapRow, Metrics::kGapIcon);
     auto *label = new OrvaneLabel(texto, conTono(AppType::caption().withSize(12), color));
     label->setWordWrap(true);
     h->addWidget(label);
@@ -217,7 +217,7 @@ QCoro::Task<> cierreMensualImpl(QPointer<QWidget> context, QPointer<AppState> st
     body->setObjectName(u"cierreMensual"_s);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    col->setSpacing(Metrics::kGapInline);
     col->addWidget(new ResumenLineaCaja(u"Base inicial total"_s, total(totales, "base"), &OrvaneColors::text2));
     col->addWidget(new ResumenLineaCaja(u"Entradas totales"_s, total(totales, "entradas"), &OrvaneColors::success));
     col->addWidget(new ResumenLineaCaja(u"Salidas totales"_s, total(totales, "salidas"), &OrvaneColors::danger));
@@ -296,15 +296,15 @@ void BannerMesPendiente::construir()
         return;
     }
     const bool admin = _state.read<EsAdminProvider>().value() || _state.read<EsSuperProvider>().value();
-    _layout->setContentsMargins(0, 0, 0, 12);
+    _layout->setContentsMargins(0, 0, 0, Metrics::kGapRow);
 
     auto *caja = new CajaTintada(&OrvaneColors::warning, 0.10, true);
     auto *h = new QHBoxLayout(caja);
-    h->setContentsMargins(16, 12, 14, 12);
-    h->setSpacing(12);
+    h->setContentsMargins(Metrics::kGapBlock, Metrics::kGapRow, Metrics::kGapRowLoose, Metrics::kGapRow);
+    h->setSpacing(Metrics::kGapRow);
     h->addWidget(new GlyphIcon(regularGlyph(kIcAviso), 22, &OrvaneColors::warning), 0, Qt::AlignVCenter);
     auto *textos = new QVBoxLayout;
-    textos->setSpacing(2);
+    textos->setSpacing(Metrics::kGapHair);
     auto *titulo = new OrvaneLabel(caja_panel::tituloBanner(*mes), AppType::title());
     titulo->setObjectName(u"bannerTitulo"_s);
     textos->addWidget(titulo);

@@ -176,7 +176,7 @@ QWidget *ServicioModalBody::identificacion()
         // The code, read only, in a box of the fields' look.
         const QString texto = json::str(*_f.servicio, "codigo_comercial", u"-"_s);
         auto *valor = new OrvaneLabel(texto.isEmpty() && !json::find(*_f.servicio, "codigo_comercial") ? u"-"_s : texto,
-                                      AppType::mono().withColor(OrvaneColors::light().text2));
+                                      AppType::mono().withRole(&OrvaneColors::text2));
         valor->setObjectName(u"codigoServicio"_s);
         auto *caja = new CajaTinte(&OrvaneColors::surface2, 1, &OrvaneColors::border, 1);
         Row{valor}.margins({Metrics::kInputPaddingX, Metrics::kGapRow, Metrics::kInputPaddingX, Metrics::kGapRow})
@@ -323,11 +323,11 @@ void ServicioModalBody::construirReceta()
     _costoInsumos = new OrvaneLabel(QString(), AppType::body().withWeight(700));
     _costoInsumos->setObjectName(u"costoInsumos"_s);
     _costoTotal =
-        new OrvaneLabel(QString(), AppType::heading().withWeight(800).withColor(OrvaneColors::light().accent));
+        new OrvaneLabel(QString(), AppType::heading().withWeight(800).withRole(&OrvaneColors::accent));
     _costoTotal->setObjectName(u"costoTotal"_s);
     Form{
         new OrvaneLabel(u"COSTO DE INSUMOS"_s, AppType::label()), _costoInsumos, br,
-        new OrvaneLabel(u"COSTO TOTAL DEL SERVICIO"_s, AppType::label().withColor(OrvaneColors::light().accent)),
+        new OrvaneLabel(u"COSTO TOTAL DEL SERVICIO"_s, AppType::label().withRole(&OrvaneColors::accent)),
         _costoTotal, br,
         notaChica(u"Mano de obra + costo indirecto + Σ(cantidad × costo neto de cada insumo) — el margen de "
                   u"este servicio se calcula sobre este número."_s),

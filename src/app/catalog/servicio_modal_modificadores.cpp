@@ -343,7 +343,7 @@ void SeccionModificadores::reconstruir()
     }
     if (_grupos.empty()) {
         auto *vacio = new OrvaneLabel(u"Este plato todavía no tiene grupos de modificadores."_s,
-                                      AppType::bodyMuted().withColor(OrvaneColors::light().text3), this);
+                                      AppType::bodyMuted().withRole(&OrvaneColors::text3), this);
         _col->addWidget(vacio);
         _col->addSpacing(Metrics::kGapIcon);
     }
@@ -398,7 +398,7 @@ QWidget *SeccionModificadores::tile(const Json &grupo)
     const Json *opciones = json::find(grupo, "opciones");
     if (!opciones || !opciones->is_array() || opciones->empty()) {
         col.add(
-            new OrvaneLabel(u"Sin opciones todavía."_s, AppType::bodyMuted().withColor(OrvaneColors::light().text3)));
+            new OrvaneLabel(u"Sin opciones todavía."_s, AppType::bodyMuted().withRole(&OrvaneColors::text3)));
     } else {
         for (const Json &o : *opciones)
             col.add(filaOpcion(idGrupo, o));

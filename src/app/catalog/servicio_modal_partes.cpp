@@ -88,9 +88,9 @@ QWidget *filaInterruptor(const QString &etiqueta, bool valor, std::function<void
     return Form{etiqueta, sw}.margins({0, Metrics::kGapTight, 0, Metrics::kGapTight}).emerge();
 }
 
-OrvaneLabel *notaChica(const QString &texto, const QColor &tonoClaro)
+OrvaneLabel *notaChica(const QString &texto, OrvaneColors::Slot tono)
 {
-    auto *l = new OrvaneLabel(texto, AppType::caption().withColor(tonoClaro));
+    auto *l = new OrvaneLabel(texto, AppType::caption().withRole(tono));
     l->setWordWrap(true);
     return l;
 }
@@ -98,10 +98,10 @@ OrvaneLabel *notaChica(const QString &texto, const QColor &tonoClaro)
 namespace {
 
 QWidget *notaConIcono(const QString &texto, OrvaneColors::Slot relleno, qreal opRelleno, OrvaneColors::Slot borde,
-                      qreal opBorde, OrvaneColors::Slot tono, const QColor &tonoClaro, Glyph icono)
+                      qreal opBorde, OrvaneColors::Slot tono, Glyph icono)
 {
     auto *caja = new CajaTinte(relleno, opRelleno, borde, opBorde);
-    Row{align(new GlyphIcon(icono, kIconoNota, tono), Qt::AlignTop), grow(notaChica(texto, tonoClaro))}
+    Row{align(new GlyphIcon(icono, kIconoNota, tono), Qt::AlignTop), grow(notaChica(texto, tono))}
         .spacing(Metrics::kGapIcon)
         .margins(Metrics::kTilePadding)
         .attachTo(caja);
@@ -112,14 +112,12 @@ QWidget *notaConIcono(const QString &texto, OrvaneColors::Slot relleno, qreal op
 
 QWidget *notaInfo(const QString &texto)
 {
-    return notaConIcono(texto, &OrvaneColors::info, 0.10, &OrvaneColors::info, 0.30, &OrvaneColors::info,
-                        OrvaneColors::light().info, kInfo);
+    return notaConIcono(texto, &OrvaneColors::info, 0.10, &OrvaneColors::info, 0.30, &OrvaneColors::info, kInfo);
 }
 
 QWidget *notaNeutra(const QString &texto)
 {
-    return notaConIcono(texto, &OrvaneColors::surface2, 1, &OrvaneColors::border, 1, &OrvaneColors::text3,
-                        OrvaneColors::light().text3, kInfo);
+    return notaConIcono(texto, &OrvaneColors::surface2, 1, &OrvaneColors::border, 1, &OrvaneColors::text3, kInfo);
 }
 
 namespace {
@@ -176,7 +174,7 @@ QWidget *bannerError(const QString &texto, std::function<QCoro::Task<>()> reinte
     auto *caja = new CajaTinte(&OrvaneColors::danger, 0.08, &OrvaneColors::danger, 0.30);
     Row{
         align(new GlyphIcon(kAviso, kIconoAviso, &OrvaneColors::danger), Qt::AlignTop),
-        grow(notaChica(texto, OrvaneColors::light().danger)),
+        grow(notaChica(texto, &OrvaneColors::danger)),
         align(AppButton::ghost(u"Reintentar"_s, {.onPressedAsync = std::move(reintentar), .small = true}),
               Qt::AlignVCenter),
     }
@@ -245,7 +243,7 @@ void EditorReceta::reconstruir()
 
     // The lines, or the empty text, each with a short gap under it.
     if (_lineas.isEmpty()) {
-        auto *vacio = new OrvaneLabel(_textoVacio, AppType::bodyMuted().withColor(OrvaneColors::light().text3), this);
+        auto *vacio = new OrvaneLabel(_textoVacio, AppType::bodyMuted().withRole(&OrvaneColors::text3), this);
         vacio->setWordWrap(true);
         _col->addWidget(vacio);
         _col->addSpacing(Metrics::kGapIcon);
@@ -278,7 +276,7 @@ QWidget *EditorReceta::fila(int indice)
     const InsumoDraft &linea = _lineas[indice];
 
     auto *costo = new OrvaneLabel(linea.textoCosto(),
-                                  AppType::mono().withSize(11).withColor(OrvaneColors::light().text2));
+                                  AppType::mono().withSize(11).withRole(&OrvaneColors::text2));
     costo->setObjectName(u"costoLinea"_s);
     auto *cantidadCampo = new AppTextField(
         u"CANTIDAD"_s,

@@ -43,7 +43,7 @@ private:
 // the label as its accessible name.
 ORVANE_APP_EXPORT QWidget *filaInterruptor(const QString &etiqueta, bool valor, std::function<void(bool)> alCambiar);
 // Small wrapped text (11) in a palette tone.
-ORVANE_APP_EXPORT OrvaneLabel *notaChica(const QString &texto, const QColor &tonoClaro = OrvaneColors::light().text3);
+ORVANE_APP_EXPORT OrvaneLabel *notaChica(const QString &texto, OrvaneColors::Slot tono = &OrvaneColors::text3);
 // The information note: a box in `info` with an icon and the text.
 ORVANE_APP_EXPORT QWidget *notaInfo(const QString &texto);
 // The neutral note: surface2 with a border outline, icon and text in text3.

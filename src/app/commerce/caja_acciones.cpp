@@ -208,7 +208,7 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
     body->setObjectName(u"abrirCaja"_s);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    col->setSpacing(Metrics::kGapRowLoose);
     if (datos->multisede && puedeElegir) {
         AppDropdownItems items;
         for (const Json &s : activas)
@@ -231,7 +231,7 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
         auto *fila = new QWidget;
         auto *h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(8);
+        h->setSpacing(Metrics::kGapInline);
         h->addWidget(new GlyphIcon(regularGlyph(kIcSede), 16, &OrvaneColors::text2));
         auto *texto = new OrvaneLabel(u"Sede del turno: "_s + nombreSede, AppType::bodyMuted());
         texto->setObjectName(u"sedeDelTurno"_s);
@@ -424,7 +424,7 @@ QCoro::Task<> cerrarCajaImpl(QPointer<QWidget> context, QPointer<AppState> state
     body->setObjectName(u"cerrarCaja"_s);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    col->setSpacing(Metrics::kGapRowLoose);
     auto *saldo = new ResumenLineaCaja(u"Saldo esperado"_s, esperado, &OrvaneColors::accent);
     saldo->setObjectName(u"saldoEsperado"_s);
     col->addWidget(saldo);

@@ -68,7 +68,7 @@ CarritoLineaTile::CarritoLineaTile(const Json &linea, std::function<void()> onEd
     _nombre->setObjectName(u"nombreLinea"_s);
     if (json::isTrue(linea, "es_menudeo"))
         _menudeo = new MarcaMenudeo;
-    _detalle = new LineaRecortada(detalle(linea), AppType::mono().withSize(11.5).withColor(OrvaneColors::light().text3));
+    _detalle = new LineaRecortada(detalle(linea), AppType::mono().withSize(11.5).withRole(&OrvaneColors::text3));
     _detalle->setObjectName(u"detalleLinea"_s);
 
     _editar = new AppRowActionButton(glifo::editar, &OrvaneColors::text2, u"Editar producto"_s, std::move(onEditar));

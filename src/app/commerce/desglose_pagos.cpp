@@ -167,7 +167,7 @@ void DesglosePagos::reconstruir()
         col.add(_banda);
 
         auto *icono = new GlyphIcon(kAvisoPagos, 16, &OrvaneColors::danger);
-        _avisoTexto = new OrvaneLabel(QString(), AppType::body().withColor(OrvaneColors::light().danger));
+        _avisoTexto = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::danger));
         _avisoTexto->setObjectName(u"avisoTexto"_s);
         _avisoTexto->setWordWrap(true);
         _aviso = new CajaTono(&OrvaneColors::danger, Row{align(icono, Qt::AlignTop), grow(_avisoTexto)}

@@ -22,7 +22,7 @@ const Glyph kIconoServicioDetalle = regularGlyph(0xE5D4);  // wrench
 
 TextStyle tonoDetalle(const TextStyle &estilo, OrvaneColors::Slot slot)
 {
-    return estilo.withColor(OrvaneColors::light()[slot]);
+    return estilo.withRole(slot);
 }
 
 } // namespace

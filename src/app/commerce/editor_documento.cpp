@@ -131,7 +131,7 @@ void pintarTarjeta(QPainter &p, const OrvaneColors &c, const QRectF &r)
 // A small rounded badge ("1/X", "SIN STOCK") in the tone of `tinta`.
 QWidget *insignia(const QString &texto, OrvaneColors::Slot tinta, const QString &nombre)
 {
-    auto *etiqueta = new OrvaneLabel(texto, AppType::label().withSize(9.5).withColor(OrvaneColors::light().*tinta));
+    auto *etiqueta = new OrvaneLabel(texto, AppType::label().withSize(9.5).withRole(tinta));
     etiqueta->setObjectName(nombre);
     auto *caja = new Superficie([tinta](QPainter &p, const OrvaneColors &c, const QRectF &r) {
         p.setPen(Qt::NoPen);
@@ -395,7 +395,7 @@ QWidget *EditorDocumento::construirPanelDocumento()
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
     });
     _banner->setObjectName(u"avisoCerrada"_s);
-    _textoBanner = new OrvaneLabel(QString(), AppType::caption().withColor(OrvaneColors::light().text));
+    _textoBanner = new OrvaneLabel(QString(), AppType::caption().withRole(&OrvaneColors::text));
     _textoBanner->setWordWrap(true);
     {
         auto *icono = new GlyphIcon(kIconoInfo, 16, &OrvaneColors::warning);
@@ -612,8 +612,7 @@ void EditorDocumento::redibujarCatalogo()
         _pildora->update();
         const bool activa = _fuente->soloFraccionables();
         _checkPildora->setVisible(activa);
-        _textoPildora->setStyle(AppType::label().withColor(activa ? OrvaneColors::light().accent
-                                                                  : OrvaneColors::light().text2));
+        _textoPildora->setStyle(AppType::label().withRole(activa ? &OrvaneColors::accent : &OrvaneColors::text2));
     }
     const VistaCatalogo v = _fuente->vista();
     const bool hayItems = v.items.is_array() && !v.items.empty();

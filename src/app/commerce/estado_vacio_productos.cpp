@@ -3,6 +3,7 @@
 #include "kit/app_button.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -48,7 +49,7 @@ EstadoVacioProductos::EstadoVacioProductos(const QString &busqueda, bool soloFra
     }
 
     auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 24);
+    col->setContentsMargins(Metrics::kGapGutter, Metrics::kGapGutter, Metrics::kGapGutter, Metrics::kGapGutter);
     col->setSpacing(0);
     col->addStretch();
     col->addWidget(icono, 0, Qt::AlignHCenter);

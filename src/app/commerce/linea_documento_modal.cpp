@@ -412,7 +412,7 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
     };
     _total = new AppTextField(_opciones.etiquetaTotal, ot);
     _total->setObjectName(u"campoTotal"_s);
-    _total->box()->setLeading(new OrvaneLabel(u"$"_s, AppType::title().withColor(OrvaneColors::light().accent)),
+    _total->box()->setLeading(new OrvaneLabel(u"$"_s, AppType::title().withRole(&OrvaneColors::accent)),
                               Metrics::kGapLabel);
     _total->lineEdit()->setFont(AppType::title().withSize(15).font());
     const auto tintarTotal = [this] {
@@ -496,8 +496,7 @@ void LineaDocumentoModal::refrescar()
         _aviso->setVisible(excede);
         if (excede) {
             _aviso->setText(negativo ? u"· Quedará en negativo"_s : u"· Stock insuficiente"_s);
-            _aviso->setStyle(AppType::title().withColor(negativo ? OrvaneColors::light().warning
-                                                                 : OrvaneColors::light().danger));
+            _aviso->setStyle(AppType::title().withRole(negativo ? &OrvaneColors::warning : &OrvaneColors::danger));
         }
     }
     if (_selector)

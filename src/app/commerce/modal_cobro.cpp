@@ -182,7 +182,7 @@ ModalCobro::ModalCobro(AppState &state, OpcionesCobro opciones, QWidget *parent)
     dias.inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()};
     _dias = new AppTextField(u"DÍAS DE CRÉDITO"_s, dias);
     _dias->setObjectName(u"diasCredito"_s);
-    _avisoCredito = new OrvaneLabel(QString(), AppType::body().withColor(OrvaneColors::light().warning));
+    _avisoCredito = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::warning));
     _avisoCredito->setObjectName(u"avisoCredito"_s);
     _avisoCredito->setWordWrap(true);
     _seccionCredito = Column{_dias, new CajaTono(&OrvaneColors::warning, _avisoCredito)}.spacing(Metrics::kGapRow).emerge();
@@ -284,7 +284,7 @@ void ModalCobro::rehacerResumen()
     }
     filas.add(new Divider);
     QWidget *total = filaResumen(u"TOTAL A COBRAR"_s, moneda::formatoMoneda(_montoACobrar), AppType::label(),
-                                 AppType::heading().withSize(16).withWeight(700).withColor(OrvaneColors::light().accent));
+                                 AppType::heading().withSize(16).withWeight(700).withRole(&OrvaneColors::accent));
     total->setObjectName(u"totalACobrar"_s);
     filas.add(total);
     auto *caja = new CajaTono(nullptr, filas.emerge());
@@ -374,9 +374,9 @@ QWidget *ModalCobro::seccionPropina()
     _otroValor = new AppTextField(u"OTRO VALOR"_s, otro);
     _otroValor->setObjectName(u"otroValor"_s);
 
-    _consumoPropinaMonto = new OrvaneLabel(QString(), AppType::body().withWeight(700).withColor(OrvaneColors::light().success));
+    _consumoPropinaMonto = new OrvaneLabel(QString(), AppType::body().withWeight(700).withRole(&OrvaneColors::success));
     _consumoPropinaMonto->setObjectName(u"consumoPropina"_s);
-    auto *etiqueta = new OrvaneLabel(u"Consumo + propina"_s, AppType::body().withColor(OrvaneColors::light().success));
+    auto *etiqueta = new OrvaneLabel(u"Consumo + propina"_s, AppType::body().withRole(&OrvaneColors::success));
     _consumoPropina = new CajaTono(&OrvaneColors::success,
                                    Row{grow(etiqueta), _consumoPropinaMonto}.spacing(Metrics::kGapRow).emerge());
 

@@ -14,6 +14,7 @@
 #include "kit/password_toggle.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
@@ -92,7 +93,7 @@ OrvaneLabel *parrafo(const QString &text, const TextStyle &style, QWidget *paren
 QHBoxLayout *filaDerecha(QList<QWidget *> botones)
 {
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(Metrics::kGapIcon);
     row->addStretch();
     for (QWidget *b : botones)
         row->addWidget(b);
@@ -180,7 +181,7 @@ public:
 
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(14);
+        col->setSpacing(Metrics::kGapRowLoose);
         col->addWidget(texto);
         col->addWidget(_password);
         col->addWidget(_error);
@@ -248,12 +249,12 @@ QCoro::Task<> mostrarPasswordTemporal(QWidget *context, QString arroba, QString 
     });
     copiar->setObjectName(u"CopiarTemporal"_s);
     auto *fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(16, 12, 10, 12);
+    fila->setContentsMargins(Metrics::kGapBlock, Metrics::kGapRow, Metrics::kGapIcon, Metrics::kGapRow);
     fila->addWidget(valor, 1);
     fila->addWidget(copiar);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    col->setSpacing(Metrics::kGapRowLoose);
     col->addWidget(aviso);
     col->addWidget(caja);
     temporal.clear();
@@ -307,12 +308,12 @@ QWidget *filaCuenta(QPointer<QWidget> context, qint64 idNegocio, const Json &cue
                                                                 },
                                                                 .small = true});
     auto *textos = new QVBoxLayout;
-    textos->setSpacing(2);
+    textos->setSpacing(Metrics::kGapHair);
     textos->addWidget(usuario);
     textos->addWidget(detalle);
     auto *fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(14, 10, 10, 10);
-    fila->setSpacing(12);
+    fila->setContentsMargins(Metrics::kGapRowLoose, Metrics::kGapIcon, Metrics::kGapIcon, Metrics::kGapIcon);
+    fila->setSpacing(Metrics::kGapRow);
     fila->addLayout(textos, 1);
     fila->addWidget(restablecer);
     return caja;
@@ -344,7 +345,7 @@ public:
 
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(14);
+        col->setSpacing(Metrics::kGapRowLoose);
         col->addWidget(_nombre);
         col->addWidget(_usuario);
         col->addWidget(_password);
@@ -416,7 +417,7 @@ public:
         _guardar = AppButton::primary(u"Guardar"_s, {.onPressedAsync = [this] { return guardar(); }});
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(14);
+        col->setSpacing(Metrics::kGapRowLoose);
         col->addWidget(_clave);
         col->addWidget(_error);
         col->addLayout(filaDerecha({_cancelar, _guardar}));
@@ -515,7 +516,7 @@ public:
     {
         setObjectName(u"ElegirModo"_s);
         auto *grid = new QGridLayout;
-        grid->setSpacing(8);
+        grid->setSpacing(Metrics::kGapInline);
         int i = 0;
         for (const auto &modo : etiquetasModoNegocio()) {
             const QString clave = modo.first;
@@ -534,7 +535,7 @@ public:
                                              {.icon = kConfirmar, .onPressed = [this] { cerrar(this, _seleccion); }});
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(14);
+        col->setSpacing(Metrics::kGapRowLoose);
         col->addLayout(grid);
         col->addWidget(_descripcion);
         col->addLayout(filaDerecha({cancelar, confirmar}));
@@ -572,8 +573,8 @@ public:
         _etiqueta->setObjectName(u"ModoActual"_s);
         _descripcion = parrafo(QString(), AppType::bodyMuted(), caja);
         auto *cajaCol = new QVBoxLayout(caja);
-        cajaCol->setContentsMargins(16, 14, 16, 14);
-        cajaCol->setSpacing(4);
+        cajaCol->setContentsMargins(Metrics::kCardPadding);
+        cajaCol->setSpacing(Metrics::kGapTight);
         cajaCol->addWidget(_etiqueta);
         cajaCol->addWidget(_descripcion);
         _cambiar = AppButton::secondary(u"Cambiar tipo de negocio"_s,
@@ -584,7 +585,7 @@ public:
 
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
+        col->setSpacing(Metrics::kGapRow);
         col->addWidget(titulo);
         col->addWidget(caja);
         col->addWidget(_cambiar, 0, Qt::AlignLeft);
@@ -654,13 +655,13 @@ ErrorLinea::ErrorLinea(QWidget *parent)
     auto *icono = new GlyphIcon(kAviso, 15, &OrvaneColors::danger, this);
     TextStyle s = AppType::body();
     s.weight = 600;
-    s.color = OrvaneColors::light().danger;
+    s.role = &OrvaneColors::danger;
     _label = new OrvaneLabel(QString(), s, this);
     _label->setWordWrap(true);
     _label->setTextFormat(Qt::PlainText);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Metrics::kGapInline);
     row->addWidget(icono, 0, Qt::AlignTop);
     row->addWidget(_label, 1, Qt::AlignTop);
     setVisible(false);
@@ -700,7 +701,7 @@ QCoro::Task<> SuperConsoleDialogs::resetearPasswordNegocio(QWidget *context, Jso
     body->setObjectName(u"ListaCuentas"_s);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
+    col->setSpacing(Metrics::kGapLabel);
     for (const Json &cuenta : *cuentas)
         col->addWidget(filaCuenta(ctx, *idNegocio, cuenta, body));
 

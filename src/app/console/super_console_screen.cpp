@@ -17,6 +17,7 @@
 #include "kit/orvane_surface.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/vista_error.h"
 
@@ -129,8 +130,8 @@ public:
         texto->setTextFormat(Qt::PlainText);
         auto *flecha = new GlyphIcon(kFlecha, 11, &OrvaneColors::text3, this);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 0, 12, 0);
-        row->setSpacing(8);
+        row->setContentsMargins(Metrics::kGapRowLoose, 0, Metrics::kGapRow, 0);
+        row->setSpacing(Metrics::kGapInline);
         row->addWidget(icono);
         row->addWidget(texto);
         row->addSpacing(2);
@@ -242,7 +243,7 @@ SuperConsoleScreen::SuperConsoleScreen(AppState &state, Navigator *navigator, QW
     _negocios = new QWidget(contenido);
     auto *lista = new QVBoxLayout(_negocios);
     lista->setContentsMargins(0, 0, 0, 0);
-    lista->setSpacing(10);
+    lista->setSpacing(Metrics::kGapIcon);
 
     auto *negociosRow = new QHBoxLayout;
     negociosRow->addWidget(tituloSeccion(u"Negocios"_s, contenido));
@@ -250,7 +251,7 @@ SuperConsoleScreen::SuperConsoleScreen(AppState &state, Navigator *navigator, QW
     negociosRow->addWidget(_busqueda);
 
     auto *col = new QVBoxLayout(contenido);
-    col->setContentsMargins(28, 8, 28, 28);
+    col->setContentsMargins(Metrics::kGapPage, Metrics::kGapInline, Metrics::kGapPage, Metrics::kGapPage);
     col->setSpacing(0);
     col->addWidget(tituloSeccion(u"Superusuarios"_s, contenido));
     col->addSpacing(10);
@@ -386,7 +387,7 @@ QWidget *SuperConsoleScreen::errorDeCarga(const FalloLectura &fallo, bool cargan
     w->setObjectName(u"ErrorConsola"_s);
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 32, 0, 32);
-    col->setSpacing(10);
+    col->setSpacing(Metrics::kGapIcon);
     col->addWidget(new GlyphIcon(glifo::error, 48, &OrvaneColors::text3, w), 0, Qt::AlignHCenter);
     auto *titulo = new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading(), w);
     col->addWidget(titulo, 0, Qt::AlignHCenter);
@@ -435,7 +436,7 @@ QWidget *SuperConsoleScreen::negocioCard(const Json &negocio)
 
     auto *row = new QHBoxLayout(fila);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(Metrics::kGapRow);
     row->addLayout(textos, 1);
     row->addWidget(stat(json::str(negocio, "usuarios", u"0"_s), u"Usuarios"_s, fila));
     row->addWidget(stat(json::str(negocio, "empleados", u"0"_s), u"Empleados"_s, fila));

@@ -31,7 +31,7 @@ QString fechaCtr(const std::optional<QString> &fecha, const QString &siFalta)
 
 TextStyle tonoCtr(const TextStyle &estilo, OrvaneColors::Slot slot)
 {
-    return estilo.withColor(OrvaneColors::light()[slot]);
+    return estilo.withRole(slot);
 }
 
 QWidget *filaDesgloseContrato(const QString &etiqueta, Dinero valor)

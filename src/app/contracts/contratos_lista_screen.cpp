@@ -267,7 +267,7 @@ ListaContratos::ListaContratos(AppState &state, AbrirFormulario abrirFormulario,
     setObjectName(u"listaContratos"_s);
 
     // The renewal notice, shown while the renewal list holds something.
-    _tituloAviso = new OrvaneLabel(QString(), AppType::body().withWeight(700).withColor(OrvaneColors::light().info));
+    _tituloAviso = new OrvaneLabel(QString(), AppType::body().withWeight(700).withRole(&OrvaneColors::info));
     _tituloAviso->setObjectName(u"tituloRenovacion"_s);
     _tituloAviso->setTextFormat(Qt::PlainText);
     _detalleAviso = new TextoParrafo(QString(), AppType::caption());

@@ -83,7 +83,7 @@ QString generadaGen(const GeneracionContrato &g)
 
 TextStyle entinta(const TextStyle &estilo, OrvaneColors::Slot slot)
 {
-    return estilo.withColor(OrvaneColors::light()[slot]);
+    return estilo.withRole(slot);
 }
 
 QList<documentos::Columna<GeneracionContrato>> columnasGeneraciones()

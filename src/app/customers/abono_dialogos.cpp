@@ -45,7 +45,7 @@ constexpr int kAltoAbono = 60;
 
 TextStyle enTono(const TextStyle &estilo, QColor OrvaneColors::*tono)
 {
-    return estilo.withColor(OrvaneColors::light().*tono);
+    return estilo.withRole(tono);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void MetodoPagoBtn::paintEvent(QPaintEvent *)
     p.setPen(_elegido ? QPen(c.success, 1) : QPen(c.border2, 1));
     p.setBrush(_elegido ? c.success : c.surface);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
-    const QColor tono = _elegido ? QColor(Qt::white) : c.text2;
+    const QColor tono = _elegido ? c.onAccent : c.text2;
     _icono.paint(p, QRectF(width() / 2.0 - 9, 10, 18, 18), 18, tono);
     const QFont f = AppType::label().withWeight(700).font();
     p.setFont(f);

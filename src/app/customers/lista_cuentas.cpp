@@ -115,7 +115,7 @@ public:
         p->setBrush(pulsadoCobrar ? c.accent2 : (sobreCobrar ? mixColor(c.accent, c.accent2, 0.5) : c.accent));
         p->drawRoundedRect(QRectF(cobrar), Metrics::kRadiusControl, Metrics::kRadiusControl);
         p->setFont(AppType::title().withSize(12.5).font());
-        p->setPen(Qt::white);
+        p->setPen(c.onAccent);
         p->drawText(cobrar, Qt::AlignCenter, kTextoCobrar);
 
         // Left: the customer over the sale and the due date.

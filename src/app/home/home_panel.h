@@ -21,7 +21,7 @@
 namespace home_panel {
 
 // Palette roles the panel's texts and accents take; the widgets map them to the palette when
-// they paint. `Violeta` is the one fixed colour (the inventory-adjustment shortcut).
+// they paint. `Violeta`, the brand's, is the same in both modes (the inventory-adjustment shortcut).
 enum class Tono { Text, Text2, Text3, Text4, Accent, Info, Success, Warning, Danger, Violeta };
 
 using SeccionVisible = std::function<bool(const QString &)>;

@@ -21,6 +21,7 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QPointer>
@@ -42,9 +43,9 @@ QWidget *botonActualizar(std::function<void()> onTap)
     auto *pill = new QWidget;
     auto *h = new QHBoxLayout(pill);
     h->setContentsMargins(12, 7, 14, 7);
-    h->setSpacing(6);
+    h->setSpacing(Metrics::kGapLabel);
     h->addWidget(new GlyphIcon(regularGlyph(icono::kRefresh), 14, &OrvaneColors::text2));
-    h->addWidget(new OrvaneLabel(u"Actualizar"_s, AppType::label().withSize(12).withColor(OrvaneColors::light().text2)));
+    h->addWidget(new OrvaneLabel(u"Actualizar"_s, AppType::label().withSize(12).withRole(&OrvaneColors::text2)));
     OrvanePressableOptions o;
     o.onTap = std::move(onTap);
     o.borderRadius = 999;
@@ -99,7 +100,7 @@ QWidget *centrado(QWidget *w)
 {
     auto *fondo = new Fondo;
     auto *col = new QVBoxLayout(fondo);
-    col->setContentsMargins(28, 20, 28, 20);
+    col->setContentsMargins(Metrics::kGapPage, Metrics::kGapGroup, Metrics::kGapPage, Metrics::kGapGroup);
     col->addStretch(1);
     col->addWidget(w, 0, Qt::AlignHCenter);
     col->addStretch(1);
@@ -225,7 +226,7 @@ QWidget *HomePanelScreen::construirError()
     auto *col = new QWidget;
     col->setObjectName(u"errorView"_s);
     auto *v = new QVBoxLayout(col);
-    v->setSpacing(8);
+    v->setSpacing(Metrics::kGapInline);
     v->addWidget(new GlyphIcon(regularGlyph(icono::kError), 44, &OrvaneColors::text3), 0, Qt::AlignHCenter);
     auto *titulo = new OrvaneLabel(u"No se pudieron cargar los datos"_s, AppType::title());
     titulo->setAlignment(Qt::AlignHCenter);
@@ -262,7 +263,7 @@ QWidget *HomePanelScreen::construirCuerpo()
     auto *scroll = desplazable(cuerpo);
     scroll->setObjectName(u"homeBody"_s);
     auto *col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(28, 20, 28, 28);
+    col->setContentsMargins(Metrics::kGapPage, Metrics::kGapGroup, Metrics::kGapPage, Metrics::kGapPage);
     col->setSpacing(0);
 
     col->addWidget(new BannerMesPendiente(_state));
@@ -283,11 +284,11 @@ QWidget *HomePanelScreen::construirCuerpo()
     }
 
     auto *columnas = new QHBoxLayout;
-    columnas->setSpacing(16);
+    columnas->setSpacing(Metrics::kGapBlock);
     auto *izq = new QVBoxLayout;
     auto *der = new QVBoxLayout;
     for (auto *c : {izq, der})
-        c->setSpacing(16);
+        c->setSpacing(Metrics::kGapBlock);
     const Tarjetas cuales = tarjetas(visible, admin);
     if (cuales.grafica)
         izq->addWidget(entra(chartCard(serie), 2));

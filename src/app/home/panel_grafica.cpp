@@ -6,6 +6,7 @@
 #include "kit/orvane_shadow.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QFontMetricsF>
@@ -30,7 +31,7 @@ QWidget *chartCard(const Json &serie)
                                         linea(resumen, estilo(10, 400), tinta(&OrvaneColors::text3))));
     auto *area = new QWidget;
     auto *h = new QVBoxLayout(area);
-    h->setContentsMargins(18, 14, 18, 14);
+    h->setContentsMargins(Metrics::kGapSection, Metrics::kGapRowLoose, Metrics::kGapSection, Metrics::kGapRowLoose);
     h->addWidget(new GraficaIngresos(serie));
     tile->col()->addWidget(area);
     return tile;

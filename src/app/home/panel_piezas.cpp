@@ -15,10 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace home_panel {
 
-namespace {
-const QColor kVioleta = QColor::fromRgba(0xFF6D28D9);
-} // namespace
-
 Tinta tinta(OrvaneColors::Slot slot, qreal alpha)
 {
     return [slot, alpha](const OrvaneColors &c) { return alpha >= 1.0 ? c[slot] : withAlpha(c[slot], alpha); };
@@ -36,15 +32,13 @@ OrvaneColors::Slot slotDe(Tono tono)
     case Tono::Success: return &OrvaneColors::success;
     case Tono::Warning: return &OrvaneColors::warning;
     case Tono::Danger: return &OrvaneColors::danger;
-    case Tono::Violeta: break;
+    case Tono::Violeta: return &OrvaneColors::violet;
     }
     return &OrvaneColors::accent;
 }
 
 Tinta tinta(Tono tono, qreal alpha)
 {
-    if (tono == Tono::Violeta)
-        return [alpha](const OrvaneColors &) { return withAlpha(kVioleta, alpha); };
     return tinta(slotDe(tono), alpha);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -44,19 +45,17 @@ QWidget *filaConDivisor(QVBoxLayout *col, QWidget *fila, bool divisorDespues)
     return fila;
 }
 
-QWidget *textoVacio(const QString &texto, Tinta color, Glyph icono = {})
+QWidget *textoVacio(const QString &texto, OrvaneColors::Slot tono, Glyph icono = {})
 {
     auto *w = new QWidget;
     auto *fila = new QHBoxLayout(w);
     fila->setContentsMargins(kPadX, 18, kPadX, 18);
-    fila->setSpacing(8);
+    fila->setSpacing(Metrics::kGapInline);
     fila->addStretch(1);
     if (!icono.isNull()) {
-        auto *ic = new GlyphIcon(icono, 16, nullptr);
-        ic->setColor(color(OrvaneColors::light()));
-        fila->addWidget(ic);
+        fila->addWidget(new GlyphIcon(icono, 16, tono));
     }
-    fila->addWidget(linea(texto, AppType::body(), std::move(color)));
+    fila->addWidget(linea(texto, AppType::body(), tinta(tono)));
     fila->addStretch(1);
     return w;
 }
@@ -66,7 +65,7 @@ QWidget *cifraInventario(const QString &label, const QString &valor, Tinta color
     auto *w = new QWidget;
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
+    col->setSpacing(Metrics::kGapTight);
     col->addWidget(linea(label, estilo(9, 600), tinta(&OrvaneColors::text3)));
     col->addWidget(
         linea(valor, estilo(17, 600, -0.52, AppFonts::kMono), std::move(color), LineaRecortada::Ajuste::Escalar));
@@ -78,7 +77,7 @@ QWidget *ramaCifra(Glyph icono, const QString &label, const QString &valor, doub
     auto *w = new QWidget;
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(10);
+    h->setSpacing(Metrics::kGapIcon);
     auto *badge = new Bloque(QSize(34, 34), 9, tinta(tono, 0.12));
     badge->setObjectName(u"insigniaRama"_s);
     // The icon keeps its own 16-point box: a layout centres it in the badge.
@@ -87,7 +86,7 @@ QWidget *ramaCifra(Glyph icono, const QString &label, const QString &valor, doub
     enBadge->addWidget(new GlyphIcon(icono, 16, slotDe(tono)), 0, Qt::AlignCenter);
     h->addWidget(badge, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
-    col->setSpacing(2);
+    col->setSpacing(Metrics::kGapHair);
     col->addWidget(linea(label, estilo(9, 600), tinta(&OrvaneColors::text3)));
     col->addWidget(linea(valor, estilo(15, 600, 0, AppFonts::kMono), tinta(&OrvaneColors::text)));
     col->addWidget(linea(textoShare(share), estilo(9, 400), tinta(&OrvaneColors::text4)));
@@ -128,7 +127,7 @@ QWidget *ultimasVentasCard(const Json &ventas)
     tile->setObjectName(u"ultimasVentas"_s);
     tile->col()->addWidget(sectionLabel(u"ÚLTIMAS 5 VENTAS"_s, tinta(&OrvaneColors::info)));
     if (ventas.empty()) {
-        tile->col()->addWidget(textoVacio(u"Sin ventas registradas"_s, tinta(&OrvaneColors::text2)));
+        tile->col()->addWidget(textoVacio(u"Sin ventas registradas"_s, &OrvaneColors::text2));
         return tile;
     }
     for (size_t i = 0; i < ventas.size(); ++i) {
@@ -136,12 +135,12 @@ QWidget *ultimasVentasCard(const Json &ventas)
         auto *fila = new QWidget;
         auto *h = new QHBoxLayout(fila);
         h->setContentsMargins(kPadX, 10, kPadX, 10);
-        h->setSpacing(10);
+        h->setSpacing(Metrics::kGapIcon);
         h->addWidget(new Chip(json::str(v, "codigo_comercial", u"-"_s), estilo(9, 700, 0.3),
                               tinta(&OrvaneColors::accent), tinta(&OrvaneColors::accentSoft)),
                      0, Qt::AlignVCenter);
         auto *medio = new QVBoxLayout;
-        medio->setSpacing(2);
+        medio->setSpacing(Metrics::kGapHair);
         const Json *cliente = json::find(v, "nombre_cliente");
         const QString nombre = cliente && !cliente->is_null() ? json::text(*cliente) : u"Consumidor Final"_s;
         medio->addWidget(linea(nombre, AppType::body().withWeight(600), tinta(&OrvaneColors::text)));
@@ -171,8 +170,8 @@ QWidget *resumenInventarioCard(const Json &resumen)
     auto *cuerpo = new QWidget;
     auto *grid = new QGridLayout(cuerpo);
     grid->setContentsMargins(kPadX, 14, kPadX, 16);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(14);
+    grid->setHorizontalSpacing(Metrics::kGapBlock);
+    grid->setVerticalSpacing(Metrics::kGapRowLoose);
     const Json *unidades = json::find(resumen, "unidades");
     const std::optional<double> u = unidades && unidades->is_number() ? std::optional<double>(unidades->get<double>())
                                                                       : std::nullopt;
@@ -194,7 +193,7 @@ QWidget *vencimientosCard(const Json &items, const Vencimientos &v)
     tile->setObjectName(QString::fromLatin1(v.objeto));
     tile->col()->addWidget(sectionLabel(v.titulo, v.barra, textoFinal(u"30 DÍAS"_s)));
     if (items.empty()) {
-        tile->col()->addWidget(textoVacio(v.vacio, tinta(&OrvaneColors::success), regularGlyph(icono::kAlDia)));
+        tile->col()->addWidget(textoVacio(v.vacio, &OrvaneColors::success, regularGlyph(icono::kAlDia)));
         return tile;
     }
     const size_t n = std::min<size_t>(items.size(), 5);
@@ -208,9 +207,9 @@ QWidget *vencimientosCard(const Json &items, const Vencimientos &v)
         auto *fila = new QWidget;
         auto *h = new QHBoxLayout(fila);
         h->setContentsMargins(kPadX, 10, kPadX, 10);
-        h->setSpacing(10);
+        h->setSpacing(Metrics::kGapIcon);
         auto *izq = new QVBoxLayout;
-        izq->setSpacing(2);
+        izq->setSpacing(Metrics::kGapHair);
         izq->addWidget(linea(json::str(item, v.nombre, u"-"_s), AppType::body().withWeight(600),
                              tinta(&OrvaneColors::text)));
         izq->addWidget(linea(fechaVencimiento(fecha), estilo(11, 400), tinta(&OrvaneColors::text3)));
@@ -250,7 +249,7 @@ QWidget *ingresoPorRamaCard(const Json &ingreso, bool restaurante)
     auto *cuerpo = new QWidget;
     auto *h = new QHBoxLayout(cuerpo);
     h->setContentsMargins(kPadX, 14, kPadX, 16);
-    h->setSpacing(16);
+    h->setSpacing(Metrics::kGapBlock);
     h->addWidget(ramaCifra(regularGlyph(icono::kProducto), u"PRODUCTOS"_s, dinero(r.producto), r.shareProducto, Tono::Accent), 1);
     h->addWidget(ramaCifra(regularGlyph(restaurante ? icono::kCarta : icono::kOrden), restaurante ? u"CARTA"_s : u"SERVICIOS"_s,
                            dinero(r.servicio), r.shareServicio, Tono::Info),

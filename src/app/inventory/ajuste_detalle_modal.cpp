@@ -214,9 +214,9 @@ AjusteDetalleView::AjusteDetalleView(AjusteDocumento documento, QWidget *parent)
         auto *total = new QWidget;
         total->setObjectName(u"totalAjuste"_s);
         auto *etiqueta = new OrvaneLabel(u"TOTAL ("_s + QString::number(_doc.numLineas) + u" líneas)"_s,
-                                         AppType::title().withWeight(700).withColor(OrvaneColors::light().accent));
+                                         AppType::title().withWeight(700).withRole(&OrvaneColors::accent));
         auto *valor = new OrvaneLabel(moneda::formatoMoneda(_doc.totalCosto),
-                                      AppType::mono().withWeight(700).withColor(OrvaneColors::light().accent));
+                                      AppType::mono().withWeight(700).withRole(&OrvaneColors::accent));
         valor->setObjectName(u"valorTotalAjuste"_s);
         Row{etiqueta, st, valor}.margins({Metrics::kGapRow, Metrics::kGapInline, Metrics::kGapRow, Metrics::kGapInline})
             .attachTo(total);

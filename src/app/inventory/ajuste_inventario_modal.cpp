@@ -137,7 +137,7 @@ public:
         _motivo->setObjectName(u"motivoLineaBoton"_s);
         _ref = new LineaRecortada(QString(), AppType::caption());
         // Wraps rather than cut: the resulting stock is what the user must read.
-        _aviso = new TextoParrafo(QString(), AppType::caption().withWeight(600).withColor(OrvaneColors::light().danger));
+        _aviso = new TextoParrafo(QString(), AppType::caption().withWeight(600).withRole(&OrvaneColors::danger));
         _aviso->setObjectName(u"avisoNegativo"_s);
         auto *producto = Column{Row{grow(_nombre), _motivo}.spacing(Metrics::kGapTight), _ref, _aviso}.spacing(1).emerge();
         producto->setContentsMargins(Metrics::kGapInline, Metrics::kGapTight, Metrics::kGapInline, Metrics::kGapTight);
@@ -448,7 +448,7 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     _totEntradas = total(u"totalEntradas"_s);
     _totSalidas = total(u"totalSalidas"_s);
     _totNeto = total(u"totalNeto"_s);
-    _totCosto = new OrvaneLabel(QString(), AppType::monoDisplay().withSize(20).withColor(OrvaneColors::light().accent));
+    _totCosto = new OrvaneLabel(QString(), AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::accent));
     _totCosto->setObjectName(u"valorAjuste"_s);
     _totVenta = new OrvaneLabel(QString(), AppType::mono().withWeight(600));
     _totVenta->setObjectName(u"valorVentaAjuste"_s);

@@ -28,7 +28,7 @@ constexpr qreal kRadioBoton = Metrics::kRadiusControl;
 constexpr qreal kGap = Metrics::kGapInline;
 constexpr qreal kSpinner = 16;
 constexpr qreal kPressedScale = 0.97;
-const QColor kPrimaryGlow = QColor::fromRgba(0x3D2563EB);
+constexpr qreal kPrimaryGlowAlpha = 0x3D / 255.0;  // the primary button's glow: the brand's blue at 24 %
 
 TextStyle labelStyle(bool small) { return TextStyle{QString(), metricsFor(small).label, 600}; }
 } // namespace
@@ -184,7 +184,7 @@ AppButton::Decor AppButton::targetDecor() const
     switch (_variant) {
     case Variant::primary:
         d.fill = disabled ? c.border2 : (over || down) ? c.accentHover : c.accent2;
-        d.fg = disabled ? c.text4 : QColor(Qt::white);
+        d.fg = disabled ? c.text4 : c.onAccent;
         d.glow = over && !disabled ? 1 : 0;
         break;
     case Variant::secondary:
@@ -194,7 +194,7 @@ AppButton::Decor AppButton::targetDecor() const
         break;
     case Variant::danger:
         d.fill = disabled ? c.border2 : c.danger;
-        d.fg = disabled ? c.text4 : QColor(Qt::white);
+        d.fg = disabled ? c.text4 : c.onAccent;
         if (over || down)
             d.border = mixColor(c.danger, QColor(Qt::black), 0.18);
         break;
@@ -255,7 +255,7 @@ void AppButton::applyShadows()
     ShadowCaster *caster = ShadowCaster::of(this);
     QList<BoxShadow> shadows;
     if (d.glow > 0)
-        shadows.append({withAlpha(kPrimaryGlow, kPrimaryGlow.alphaF() * d.glow), {0, 4}, 12, 0});
+        shadows.append({withAlpha(OrvaneColorsX::c(this).brand, kPrimaryGlowAlpha * d.glow), {0, 4}, 12, 0});
     if (d.ring > 0)
         shadows.append({withAlpha(OrvaneColorsX::c(this).accent, 0.15 * d.ring), {0, 0}, 0, 3});
     caster->setShadows(shadows, kRadioBoton);

@@ -491,7 +491,7 @@ protected:
         t.size = 13;
         t.weight = (_hoy && !_sel) ? 700 : 400;
         p.setFont(t.font());
-        p.setPen(_sel ? QColor(Qt::white) : (_fuera ? c.text4 : c.text));
+        p.setPen(_sel ? c.onAccent : (_fuera ? c.text4 : c.text));
         p.drawText(face, Qt::AlignCenter, QString::number(_dia));
     }
 
@@ -605,7 +605,7 @@ CalendarioPopup::CalendarioPopup(QWidget *anchor, AperturaCalendario apertura, i
     iniciales->setSpacing(0);
     for (const QString &l : {u"L"_s, u"M"_s, u"M"_s, u"J"_s, u"V"_s, u"S"_s, u"D"_s}) {
         TextStyle s = AppType::body().withSize(12);
-        s.color = OrvaneColors::light().text4;
+        s.role = &OrvaneColors::text4;
         auto *lbl = new OrvaneLabel(l, s);
         lbl->setAlignment(Qt::AlignCenter);
         iniciales->addWidget(lbl, 1);

@@ -102,8 +102,8 @@ void AppFilterDropdown::paintEvent(QPaintEvent *)
     p.setBrush(active ? c.accent2 : c.surface);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
 
-    const QColor iconColor = active ? QColor(Qt::white) : c.text3;
-    const QColor textColor = active ? QColor(Qt::white) : c.text2;
+    const QColor iconColor = active ? c.onAccent : c.text3;
+    const QColor textColor = active ? c.onAccent : c.text2;
     const qreal cy = height() / 2.0;
     _o.icon.paint(p, QRectF(kPad, cy - kIcon / 2, kIcon, kIcon), kIcon, iconColor);
     const QRectF arrow(width() - kPad - kIcon, cy - kIcon / 2, kIcon, kIcon);

@@ -27,9 +27,7 @@ const Glyph kDown = boldGlyph(0xE03E);
 TextStyle deltaStyle() { return AppType::mono().withSize(10.5).withWeight(600); }
 TextStyle captionStyle()
 {
-    TextStyle s = AppType::caption();
-    s.color.reset();
-    return s;
+    return AppType::caption().withoutColor();
 }
 } // namespace
 

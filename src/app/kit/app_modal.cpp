@@ -164,11 +164,11 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
 
     // Header: title column and close button.
     _header = new QWidget(this);
-    _title = new OrvaneLabel(title, AppType::dialogTitle().withColor(OrvaneColors::light().text));
+    _title = new OrvaneLabel(title, AppType::dialogTitle().withRole(&OrvaneColors::text));
     _title->setObjectName(u"appModalTitle"_s);
     _title->setWordWrap(true);
     if (!_o.subtitle.isEmpty()) {
-        _subtitle = new OrvaneLabel(_o.subtitle, AppType::caption().withColor(OrvaneColors::light().text3));
+        _subtitle = new OrvaneLabel(_o.subtitle, AppType::caption().withRole(&OrvaneColors::text3));
         _subtitle->setObjectName(u"appModalSubtitle"_s);
         _subtitle->setWordWrap(true);
     }

@@ -32,7 +32,7 @@ TextStyle titleStyle()
     s.weight = 600;
     s.letterSpacing = -0.7;
     s.height = 1.2;
-    s.color = OrvaneColors::light().text;
+    s.role = &OrvaneColors::text;
     return s;
 }
 
@@ -40,7 +40,7 @@ TextStyle subtitleStyle()
 {
     TextStyle s = AppType::body();
     s.height = 1.0;
-    s.color = OrvaneColors::light().text2;
+    s.role = &OrvaneColors::text2;
     return s;
 }
 

@@ -156,7 +156,7 @@ protected:
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
         if (_current)
-            return {c.accent2, c.accent2, Qt::white};
+            return {c.accent2, c.accent2, c.onAccent};
         if (isOver())
             return {c.accentSoft, c.accent, c.accent};
         return {c.surface, c.border2, c.text};

@@ -201,7 +201,7 @@ void AppSegmented::paintEvent(QPaintEvent *)
 
     const QRectF thumb = thumbRect();
     if (!thumb.isEmpty()) {
-        const BoxShadow shadow{QColor::fromRgba(0x0A14120F), QPointF(0, 1), 2, 0};
+        const BoxShadow shadow{OrvaneColorsX::theme(this).metrics.cardShadow, QPointF(0, 1), 2, 0};
         ShadowPainter::paint(p, thumb, Metrics::kRadiusInner, {shadow});
         p.setPen(Qt::NoPen);
         p.setBrush(thumbColor());

@@ -28,7 +28,7 @@ Qt::InputMethodHints hintsFor(AppKeyboard k)
     return Qt::ImhNone;
 }
 
-TextStyle errorStyle() { return AppType::caption().withColor(OrvaneColors::light().danger); }
+TextStyle errorStyle() { return AppType::caption().withRole(&OrvaneColors::danger); }
 } // namespace
 
 AppTextField::AppTextField(const QString &label, Options options, QWidget *parent)

@@ -60,6 +60,8 @@ void BusquedaPaginada::mostrarElegido(const QString &texto)
     ++_generacion;
     cerrarPanel();
     _campo->setText(texto);
+    // A long name shows from its start.
+    _campo->lineEdit()->setCursorPosition(0);
     _campo->setReadOnly(true);
     _campo->setSet(true);
 }

@@ -38,6 +38,6 @@ void ChipEleccion::paintEvent(QPaintEvent *)
     const TextStyle estilo = _elegido ? AppType::title().withWeight(700) : AppType::title();
     const QFont f = estilo.font();
     p.setFont(f);
-    p.setPen(_elegido ? QColor(Qt::white) : c.text2);
+    p.setPen(_elegido ? c.onAccent : c.text2);
     p.drawText(caja, Qt::AlignCenter, QFontMetricsF(f).elidedText(_texto, Qt::ElideRight, caja.width()));
 }

@@ -63,7 +63,7 @@ QWidget *sectionTitle(const QString &title)
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, Metrics::kGapRow);
     row->setSpacing(Metrics::kGapIcon);
-    const TextStyle style = AppType::heading().withColor(OrvaneColors::light().accent).withWeight(600);
+    const TextStyle style = AppType::heading().withRole(&OrvaneColors::accent).withWeight(600);
     row->addWidget(new OrvaneLabel(title.toUpper(), style, w));
     row->addWidget(new Divider(w), 1, Qt::AlignVCenter);
     return w;

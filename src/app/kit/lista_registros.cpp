@@ -13,6 +13,7 @@
 #include "kit/eliminar_dialog.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QTimer>
@@ -156,8 +157,8 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
     _area->addWidget(marcoTabla);
     _area->addWidget(_vacio);
 
-    _col->setContentsMargins(28, 24, 28, 24);
-    _col->setSpacing(16);
+    _col->setContentsMargins(Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter);
+    _col->setSpacing(Metrics::kGapBlock);
     _col->addWidget(_busqueda);
     _col->addWidget(area, 1);
 
@@ -397,7 +398,7 @@ QWidget *ListaRegistros::vistaError()
     w->setObjectName(u"error"_s + _o.nombre);
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 48, 0, 48);
-    col->setSpacing(10);
+    col->setSpacing(Metrics::kGapIcon);
     col->addWidget(new GlyphIcon(vista.icono, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
     auto *titulo = new OrvaneLabel(vista.titulo, AppType::heading());
     titulo->setObjectName(u"tituloError"_s);
@@ -424,7 +425,7 @@ QWidget *ListaRegistros::vistaVacia()
     w->setObjectName(u"vacio"_s + _o.nombre);
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 56, 0, 56);
-    col->setSpacing(12);
+    col->setSpacing(Metrics::kGapRow);
     auto *icono = new GlyphIcon(_o.iconoVacio, 56, &OrvaneColors::text3);
     // The muted tone, fainter; read from the palette each time the icon paints.
     icono->setOpacity(80.0 / 255.0);

@@ -51,7 +51,7 @@ void OrvaneSurface::paintEvent(QPaintEvent *)
     p.save();
     p.setClipPath(shape);
     p.fillRect(QRectF(box.left(), box.top() + 1, box.width(), 1),
-               QColor::fromRgba(OrvaneColorsX::isDark(this) ? 0x0FFFFFFF : 0xE6FFFFFF));
+               OrvaneColorsX::theme(this).metrics.surfaceHighlight);
     p.restore();
     p.setPen(QPen(c.border, 1));
     p.setBrush(Qt::NoBrush);

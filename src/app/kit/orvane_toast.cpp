@@ -102,7 +102,8 @@ protected:
         p.setClipPath(shape);
         const QRectF inner = box.adjusted(1, 1, -1, -1);
         p.fillRect(QRectF(inner.left(), inner.top(), kBar, inner.height()), kind);
-        p.fillRect(QRectF(box.left(), box.top() + 1, box.width(), 1), QColor::fromRgba(dark ? 0x0FFFFFFF : 0xE6FFFFFF));
+        p.fillRect(QRectF(box.left(), box.top() + 1, box.width(), 1),
+                   OrvaneColorsX::theme(this).metrics.surfaceHighlight);
         p.restore();
         p.setPen(QPen(c.border, 1));
         p.setBrush(Qt::NoBrush);

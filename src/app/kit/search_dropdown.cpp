@@ -116,9 +116,8 @@ QColor AppSearchField::textColor() const
 
 void AppSearchField::restyle()
 {
-    const OrvaneColors &light = OrvaneColors::light();
     if (OrvaneLabel *label = labelWidget())
-        label->setStyle(AppType::label().withColor(_o.isSet ? light.warning : light.text2));
+        label->setStyle(AppType::label().withRole(_o.isSet ? &OrvaneColors::warning : &OrvaneColors::text2));
     _icon->setColor(_o.isSet ? &OrvaneColors::warning : &OrvaneColors::text3);
     _edit->setStyleSheet(u"QLineEdit { color: %1; font-weight: 700; }"_s.arg(textColor().name()));
     _clear->setVisible(clearShown());

@@ -82,7 +82,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF caja = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (_seleccionada) {
-            const BoxShadow sombra{QColor::fromRgba(0x0A14120F), QPointF(0, 1), 2, 0};
+            const BoxShadow sombra{OrvaneColorsX::theme(this).metrics.cardShadow, QPointF(0, 1), 2, 0};
             ShadowPainter::paint(p, caja, Metrics::kRadiusInner, {sombra});
             p.setPen(Qt::NoPen);
             p.setBrush(c.surface);
@@ -122,7 +122,7 @@ public:
         _semana->setObjectName(u"modoSemana"_s);
         auto *fila = new QHBoxLayout(this);
         fila->setContentsMargins(PestanaModo::kInset, PestanaModo::kInset, PestanaModo::kInset, PestanaModo::kInset);
-        fila->setSpacing(2);
+        fila->setSpacing(Metrics::kGapHair);
         fila->addWidget(_dia);
         fila->addWidget(_semana);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

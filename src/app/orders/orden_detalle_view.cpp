@@ -15,7 +15,7 @@ namespace {
 
 TextStyle tonoOrden(const TextStyle &estilo, OrvaneColors::Slot slot)
 {
-    return estilo.withColor(OrvaneColors::light()[slot]);
+    return estilo.withRole(slot);
 }
 
 TextoParrafo *parrafoOrden(const QString &texto, const TextStyle &estilo, const QString &nombre)

@@ -171,7 +171,7 @@ QWidget *OrdenServicioFormScreen::programacionYTextos()
     _hora->setObjectName(u"horaProgramada"_s);
 
     _notaAgenda = new OrvaneLabel(u"Uno de los servicios de esta orden requiere agenda: la fecha programada es obligatoria."_s,
-                                  AppType::caption().withColor(OrvaneColors::light().warning));
+                                  AppType::caption().withRole(&OrvaneColors::warning));
     _notaAgenda->setObjectName(u"notaAgenda"_s);
     _notaAgenda->setWordWrap(true);
 

@@ -130,6 +130,9 @@ ComprasScreen::ComprasScreen(AppState &state, QWidget *parent)
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card paints the background: the scroller and what it holds stay see-through.
+    desplazable->viewport()->setAutoFillBackground(false);
+    contenidoCarrito->setAutoFillBackground(false);
     auto *carrito = new AppCard(desplazable, QMargins());
 
     AccionesFacturacionCompra acciones;
@@ -213,14 +216,31 @@ QWidget *ComprasScreen::construirConsola()
 
     auto *consola = new QWidget;
     auto *fila = new QBoxLayout(QBoxLayout::LeftToRight, consola);
+    _filaConsola = fila;
     fila->setContentsMargins(Metrics::kGapBlock, Metrics::kGapRow, Metrics::kGapBlock, Metrics::kGapRow);
     fila->setSpacing(Metrics::kGapBlock);
-    fila->addWidget(_campoProveedor, 1);
-    auto *divisor = new Divider;
-    divisor->setFixedWidth(Metrics::kHairline);
-    fila->addWidget(divisor);
-    fila->addWidget(_campoProducto, 1);
+    // The field cuts a long name; the chosen supplier is written whole under it.
+    _proveedorElegido = new OrvaneLabel(QString(), AppType::caption().withWeight(600));
+    _proveedorElegido->setObjectName(u"proveedorElegido"_s);
+    _proveedorElegido->setWordWrap(true);
+    _proveedorElegido->setTextFormat(Qt::PlainText);
+    _proveedorElegido->hide();
+    fila->addWidget(Column{_campoProveedor, _proveedorElegido}.spacing(Metrics::kGapTight).emerge(), 1);
+    _divisorConsola = new Divider;
+    _divisorConsola->setFixedWidth(Metrics::kHairline);
+    fila->addWidget(_divisorConsola);
+    fila->addWidget(_campoProducto, 1, Qt::AlignTop);
     return new AppCard(consola, QMargins());
+}
+
+void ComprasScreen::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The two search fields side by side need room; in a narrow window they stack.
+    const int izquierda = width() - 2 * Metrics::kGapPage - Metrics::kGapGroup - PanelFacturacionCompra::kAncho;
+    const bool apiladas = izquierda < kAnchoConsolaEnFila;
+    _filaConsola->setDirection(apiladas ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    _divisorConsola->setVisible(!apiladas);
 }
 
 std::optional<qint64> ComprasScreen::idNegocio() const
@@ -329,6 +349,10 @@ bool ComprasScreen::listoParaPagar() const
 
 void ComprasScreen::refrescar()
 {
+    _proveedorElegido->setVisible(_proveedor.has_value());
+    if (_proveedor)
+        _proveedorElegido->setText(json::str(*_proveedor, "nombre_empresa") + u"  ·  NIT "_s
+                                   + textoNoVacio(*_proveedor, "nit"));
     _panel->mostrar(totales(), _retefuente, _porcentajeRetencion, listoParaPagar() && !_registrando);
 }
 

@@ -31,6 +31,7 @@ class CompraItemTile;
 class EditorLineaCompra;
 class OrvaneLabel;
 class PanelFacturacionCompra;
+class QBoxLayout;
 class QVBoxLayout;
 struct RegistroCompra;
 
@@ -75,7 +76,13 @@ public:
     const QString &claveBorrador() const { return _claveBorrador; }
     bool registrando() const { return _registrando; }
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
+    // The width under which the two search fields stack.
+    static constexpr int kAnchoConsolaEnFila = 560;
+
     QWidget *construirConsola();
     void restaurarBorrador();
     void guardarBorrador();
@@ -107,6 +114,9 @@ private:
 
     BusquedaPaginada *_campoProveedor;
     BusquedaPaginada *_campoProducto;
+    OrvaneLabel *_proveedorElegido;
+    QBoxLayout *_filaConsola;
+    QWidget *_divisorConsola;
     EditorLineaCompra *_editor;
     QWidget *_carritoVacio;
     QWidget *_listaCarrito;

@@ -3,7 +3,6 @@
 #include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
-#include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
@@ -81,17 +80,33 @@ QCoro::Task<bool> abrir(QWidget *context, std::shared_ptr<EleccionPagoCompra> el
     };
     mostrarMetodo();
 
-    auto segmentoGuardado = std::make_shared<QPointer<AppSegmented>>();
-    auto *metodo = new AppSegmented({{false, u"PAGO DE CONTADO"_s, regularGlyph(0xE10E)},
-                                     {true, u"COMPRA A CRÉDITO"_s, regularGlyph(0xE10C)}},
-                                    eleccion->credito, [eleccion, mostrarMetodo, segmentoGuardado](const QVariant &v) {
-                                        eleccion->credito = v.toBool();
-                                        if (*segmentoGuardado)
-                                            (*segmentoGuardado)->setValue(v);
-                                        mostrarMetodo();
-                                    });
-    *segmentoGuardado = metodo;
-    metodo->setObjectName(u"metodoPago"_s);
+    // Two option cards side by side; the chosen one is filled. Their names wrap rather than cut.
+    auto *opciones = new QWidget;
+    opciones->setObjectName(u"metodoPago"_s);
+    Row filaOpciones({});
+    const QList<QPair<bool, QString>> metodos{{false, u"PAGO DE CONTADO"_s}, {true, u"COMPRA A CRÉDITO"_s}};
+    auto marcas = std::make_shared<QList<QPointer<CajaTono>>>();
+    for (const auto &[credito, nombre] : metodos) {
+        auto *texto = new OrvaneLabel(nombre, AppType::title());
+        texto->setAlignment(Qt::AlignCenter);
+        texto->setWordWrap(true);
+        auto *tarjeta = new CajaTono(nullptr, texto);
+        marcas->append(tarjeta);
+        OrvanePressableOptions o;
+        o.onTap = [eleccion, credito, mostrarMetodo, marcas] {
+            eleccion->credito = credito;
+            for (int i = 0; i < marcas->size(); ++i)
+                if ((*marcas)[i])
+                    (*marcas)[i]->setTono(i == int(eleccion->credito) ? &OrvaneColors::accent : nullptr);
+            mostrarMetodo();
+        };
+        auto *opcion = new OrvanePressable(tarjeta, o);
+        opcion->setObjectName(credito ? u"opcionCredito"_s : u"opcionContado"_s);
+        filaOpciones.add(grow(opcion));
+    }
+    (*marcas)[int(eleccion->credito)]->setTono(&OrvaneColors::accent);
+    filaOpciones.spacing(Metrics::kGapRow).attachTo(opciones);
+    QWidget *metodo = opciones;
 
     QWidget *sede = nullptr;
     if (sedes.multisede) {
@@ -157,7 +172,7 @@ QCoro::Task<std::optional<double>> elegirTarifa(QWidget *context, double actual)
         texto->setWordWrap(true);
         Row fila{grow(texto)};
         if (activa) {
-            fila.add(new OrvaneLabel(u"ACTIVO"_s, AppType::label().withColor(OrvaneColors::light().accent)));
+            fila.add(new OrvaneLabel(u"ACTIVO"_s, AppType::label().withRole(&OrvaneColors::accent)));
             fila.add(new GlyphIcon(fillGlyph(0xE184), 18, &OrvaneColors::accent));  // check circle
         }
         QWidget *contenido = fila.spacing(Metrics::kGapInline).emerge();

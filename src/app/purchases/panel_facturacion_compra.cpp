@@ -27,7 +27,7 @@ const TextStyle &estiloCifra()
 // A figure that counts (above 0) is inked in the accent; one that adds nothing is dimmed.
 TextStyle estiloSegun(bool resaltado)
 {
-    return estiloCifra().withColor(resaltado ? OrvaneColors::light().accent : OrvaneColors::light().text4);
+    return estiloCifra().withRole(resaltado ? &OrvaneColors::accent : &OrvaneColors::text4);
 }
 
 QWidget *fila(const QString &etiqueta, OrvaneLabel *valor)
@@ -120,6 +120,9 @@ PanelFacturacionCompra::PanelFacturacionCompra(AccionesFacturacionCompra accione
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card paints the background: the scroller and what it holds stay see-through.
+    desplazable->viewport()->setAutoFillBackground(false);
+    contenido->setAutoFillBackground(false);
 
     _total = new OrvaneLabel(QString(), AppType::monoDisplay());
     _total->setObjectName(u"totalCompra"_s);
@@ -131,6 +134,7 @@ PanelFacturacionCompra::PanelFacturacionCompra(AccionesFacturacionCompra accione
     };
     _continuar = AppButton::primary(u"Continuar al pago"_s, continuar);
     _continuar->setObjectName(u"continuarPago"_s);
+    _continuar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *pie = Column{new OrvaneLabel(u"TOTAL A PAGAR"_s, AppType::label()), _total, _continuar}
                     .spacing(Metrics::kGapInline)
                     .margins({Metrics::kGapGroup, Metrics::kGapBlock, Metrics::kGapGroup, Metrics::kGapGroup})

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TextStyle tono(const TextStyle &estilo, OrvaneColors::Slot slot) { return estilo.withColor(OrvaneColors::light()[slot]); }
+TextStyle tono(const TextStyle &estilo, OrvaneColors::Slot slot) { return estilo.withRole(slot); }
 
 TextoParrafo *parrafoCot(const QString &texto, const TextStyle &estilo) { return new TextoParrafo(texto, estilo); }
 

@@ -226,10 +226,10 @@ void CotizacionesScreen::refrescarPista()
     const int n = _dias->text().toInt(&ok);
     if (ok && n > 0) {
         _pista->setText(u"Vigente por "_s + QString::number(n) + (n == 1 ? u" día"_s : u" días"_s));
-        _pista->setStyle(AppType::caption().withColor(OrvaneColors::light().text3));
+        _pista->setStyle(AppType::caption().withRole(&OrvaneColors::text3));
     } else {
         _pista->setText(u"La oferta queda vencida hoy mismo"_s);
-        _pista->setStyle(AppType::caption().withColor(OrvaneColors::light().danger));
+        _pista->setStyle(AppType::caption().withRole(&OrvaneColors::danger));
     }
 }
 

@@ -141,11 +141,11 @@ public:
         auto *texto = new OrvaneLabel(etiqueta, AppType::title());
         auto *caret = new GlyphIcon(kCaret, 12, tinta ? tinta : &OrvaneColors::text2);
         if (primario) {
-            ico->setColor(QColor(Qt::white));
-            caret->setColor(QColor(Qt::white));
-            texto->setStyle(AppType::title().withColor(Qt::white));
+            ico->setColor(&OrvaneColors::onAccent);
+            caret->setColor(&OrvaneColors::onAccent);
+            texto->setStyle(AppType::title().withRole(&OrvaneColors::onAccent));
         } else {
-            texto->setStyle(AppType::title().withColor(OrvaneColors::light().text2));
+            texto->setStyle(AppType::title().withRole(&OrvaneColors::text2));
         }
         fila->addWidget(ico);
         fila->addWidget(texto);
@@ -212,7 +212,7 @@ QWidget *encabezadoTabla(const QString &titulo, std::optional<EstadoCuadre> esta
         dentro->setSpacing(5);
         dentro->addWidget(new GlyphIcon(iconoEstado(*estado), 14, colorEstado(*estado)));
         auto *l = new OrvaneLabel(*texto, AppType::caption().withWeight(700));
-        l->setStyle(AppType::caption().withWeight(700).withColor(OrvaneColors::light()[colorEstado(*estado)]));
+        l->setStyle(AppType::caption().withWeight(700).withRole(colorEstado(*estado)));
         dentro->addWidget(l);
         fila->addWidget(pildora, 0, Qt::AlignVCenter);
     }
@@ -234,9 +234,8 @@ QWidget *tarjetaSeccion(const SeccionResumen &s)
         auto *fila = new QHBoxLayout;
         fila->setSpacing(6);
         fila->addWidget(new GlyphIcon(iconoEstado(*s.estado), 16, colorEstado(*s.estado)));
-        fila->addWidget(new OrvaneLabel(*s.estadoTexto, AppType::title().withWeight(700).withColor(
-                                                            OrvaneColors::light()[colorEstado(*s.estado)])),
-                        1);
+        const TextStyle estiloEstado = AppType::title().withWeight(700).withRole(colorEstado(*s.estado));
+        fila->addWidget(new OrvaneLabel(*s.estadoTexto, estiloEstado), 1);
         col->addLayout(fila);
         col->addSpacing(Metrics::kGapTight);
     }
@@ -293,7 +292,7 @@ ReporteViewerScreen::ReporteViewerScreen(ReporteData data, Opciones opciones, Na
         fila->setContentsMargins(Metrics::kGapPage, 8, Metrics::kGapPage, 8);
         fila->setSpacing(Metrics::kGapInline);
         fila->addWidget(new GlyphIcon(kInfo, 16, &OrvaneColors::info), 0, Qt::AlignTop);
-        auto *t = new OrvaneLabel(*_data.subtitulo, AppType::caption().withColor(OrvaneColors::light().info));
+        auto *t = new OrvaneLabel(*_data.subtitulo, AppType::caption().withRole(&OrvaneColors::info));
         t->setWordWrap(true);
         fila->addWidget(t, 1);
         col->addWidget(banner);
@@ -441,7 +440,7 @@ QWidget *ReporteViewerScreen::cuerpo()
     }
     if (bloqueIlegible) {
         auto *nota = new OrvaneLabel(u"Una parte del reporte no se pudo leer y no se muestra."_s,
-                                     AppType::caption().withColor(OrvaneColors::light().warning));
+                                     AppType::caption().withRole(&OrvaneColors::warning));
         nota->setObjectName(u"bloqueIlegible"_s);
         nota->setWordWrap(true);
         col->insertWidget(0, nota);

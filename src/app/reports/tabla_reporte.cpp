@@ -375,7 +375,7 @@ void TablaReporte::paintEvent(QPaintEvent *e)
     // Header band.
     p.fillRect(QRectF(0, 0, width(), m.altoEncabezado), c.accent);
     const TextStyle enc = estiloEncabezado();
-    p.setPen(Qt::white);
+    p.setPen(c.onAccent);
     for (int i = 0; i < _columnas.size(); ++i)
         pintarTexto(p, QRectF(m.x[i] + kRelleno, kRellenoEnc, m.anchos[i] - 2 * kRelleno, m.altoEncabezado),
                     _columnas[i].etiqueta, enc.font(), alturaLinea(enc), alineacion(_columnas[i]), 2);

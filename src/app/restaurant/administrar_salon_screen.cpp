@@ -169,7 +169,7 @@ void AdministrarSalonScreen::construirTarjetas()
     contenido->setAutoFillBackground(false);
     auto *col = new QVBoxLayout(contenido);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    col->setSpacing(Metrics::kGapRowLoose);
     for (const Json &zona : _registros) {
         const QString id = textoZonaMesa(zona, "id_zona");
         // Top row: the name, the inactive badge and the zone's actions.
@@ -221,8 +221,8 @@ void AdministrarSalonScreen::construirTarjetas()
                 auto *chip = new ChipMesa;
                 chip->setObjectName(u"mesa"_s + idMesa);
                 auto *fila = new QHBoxLayout(chip);
-                fila->setContentsMargins(10, 4, 4, 4);
-                fila->setSpacing(6);
+                fila->setContentsMargins(Metrics::kGapIcon, Metrics::kGapTight, Metrics::kGapTight, Metrics::kGapTight);
+                fila->setSpacing(Metrics::kGapLabel);
                 const Json *capacidad = json::find(mesa, "capacidad");
                 fila->addWidget(new OrvaneLabel(textoZonaMesa(mesa, "nombre") + u" · "_s
                                                     + (capacidad && !capacidad->is_null() ? json::text(*capacidad) : u"-"_s)

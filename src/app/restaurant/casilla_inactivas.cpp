@@ -39,7 +39,7 @@ void CasillaInactivas::paintEvent(QPaintEvent *)
     p.setBrush(marcada ? c.accent2 : c.surface);
     p.drawRoundedRect(caja, Metrics::kRadiusSmall - 2, Metrics::kRadiusSmall - 2);
     if (marcada)
-        kMarcaCasilla.paint(p, caja.adjusted(2, 2, -2, -2), lado - 4, Qt::white);
+        kMarcaCasilla.paint(p, caja.adjusted(2, 2, -2, -2), lado - 4, c.onAccent);
     if (hasFocus() && focusPolicy() != Qt::NoFocus) {
         p.setPen(QPen(withAlpha(c.accent, 0.5), 2));
         p.setBrush(Qt::NoBrush);

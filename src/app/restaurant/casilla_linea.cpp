@@ -100,7 +100,7 @@ void CasillaLinea::paintEvent(QPaintEvent *)
         p.setBrush(marcada ? c.accent2 : c.surface);
         p.drawRoundedRect(marca, Metrics::kRadiusSmall - 2, Metrics::kRadiusSmall - 2);
         if (marcada)
-            kVisto.paint(p, marca.adjusted(2, 2, -2, -2), kLadoMarca - 4, Qt::white);
+            kVisto.paint(p, marca.adjusted(2, 2, -2, -2), kLadoMarca - 4, c.onAccent);
     }
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(c.accent, 0.5), 2));

@@ -252,8 +252,8 @@ public:
                                        .text = cuenta_mesa::textoCargoEnvio(_cuenta)});
             col.add(_cargo);
         }
-        _error = new OrvaneLabel(QString(), AppType::caption().withSize(12).withWeight(600).withColor(
-                                                OrvaneColors::light().danger));
+        _error = new OrvaneLabel(QString(),
+                                 AppType::caption().withSize(12).withWeight(600).withRole(&OrvaneColors::danger));
         _error->setObjectName(u"errorEntrega"_s);
         _error->setWordWrap(true);
         _error->setTextFormat(Qt::PlainText);

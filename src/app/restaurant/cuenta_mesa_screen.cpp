@@ -314,7 +314,7 @@ QWidget *filaTotal(const QString &etiqueta, Dinero monto, bool principal)
     using namespace Layouting;
     auto *l = new OrvaneLabel(etiqueta, principal ? AppType::title() : AppType::bodyMuted());
     auto *m = new OrvaneLabel(moneda::formatoMoneda(monto),
-                              principal ? AppType::headline().withWeight(800).withColor(OrvaneColors::light().accent)
+                              principal ? AppType::headline().withWeight(800).withRole(&OrvaneColors::accent)
                                         : AppType::body());
     m->setObjectName(principal ? u"totalParcial"_s : u"total_"_s + etiqueta);
     return Row{l, st, m}.emerge();
@@ -338,7 +338,7 @@ QWidget *cuerpoAnularLinea(bool merma, AppTextField *motivo)
     col.spacing(Metrics::kGapRowLoose);
     if (merma) {
         auto *aviso = new OrvaneLabel(u"Este plato ya salió hacia la cocina: anularlo es MERMA, el insumo ya se gastó."_s,
-                                      AppType::body().withColor(OrvaneColors::light().warning));
+                                      AppType::body().withRole(&OrvaneColors::warning));
         aviso->setWordWrap(true);
         auto *caja = new AppCard(aviso, Metrics::kTilePadding);
         caja->setObjectName(u"avisoMerma"_s);

@@ -180,7 +180,7 @@ public:
                                   {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
                                    .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()}});
         _cargo->setObjectName(u"cargoEnvio"_s);
-        _mensaje = new OrvaneLabel(QString(), AppType::body().withColor(OrvaneColors::light().danger));
+        _mensaje = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::danger));
         _mensaje->setObjectName(u"mensajePedido"_s);
         _mensaje->setWordWrap(true);
         _mensaje->hide();

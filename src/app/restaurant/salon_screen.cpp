@@ -165,7 +165,7 @@ protected:
         kIconoReloj.paint(p, QRectF(r, filas.hora.top() + 1, 16, 16), 14, c.text2);
         const CuentaAbiertaMapa *primera = _mesa.primera();
         const QString desde = u"Desde "_s + SalonScreen::horaHM(primera ? primera->abiertaEn : std::nullopt);
-        pintarLinea(p, filas.hora, AppType::caption().withColor(c.text2), c.text2, desde);
+        pintarLinea(p, filas.hora, AppType::caption().withRole(&OrvaneColors::text2), c.text2, desde);
         kIconoPersonas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.text2);
         const QString total = moneda::formatoMoneda(_mesa.total());
         const QFont fuerte = AppType::title().withWeight(700).font();
@@ -680,7 +680,7 @@ QCoro::Task<std::optional<qint64>> SalonScreen::elegirCuenta(MesaMapa mesa)
     cuerpo->setObjectName(u"elegirCuenta"_s);
     auto *col = new QVBoxLayout(cuerpo);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    col->setSpacing(Metrics::kGapInline);
     QPointer<QWidget> dentro(cuerpo);
     for (const CuentaAbiertaMapa &cuenta : std::as_const(mesa.cuentas)) {
         const auto id = cuenta.id;

@@ -34,12 +34,15 @@ const Glyph kReloj = regularGlyph(0xE19A);  // clock
 const Glyph kCheck = boldGlyph(0xE182);     // check
 const QString kDevolver = u"Devolver a preparación"_s;
 
-TextStyle estiloTitulo() { return AppType::title().withColor(OrvaneColors::light().text2); }
+TextStyle estiloTitulo() { return AppType::title().withRole(&OrvaneColors::text2); }
 TextStyle estiloPlato() { return AppType::heading().withSize(17).withWeight(700); }
-TextStyle estiloModificadores() { return AppType::body().withSize(12.5).withWeight(600).withColor(OrvaneColors::light().accent); }
+TextStyle estiloModificadores()
+{
+    return AppType::body().withSize(12.5).withWeight(600).withRole(&OrvaneColors::accent);
+}
 TextStyle estiloNota() { return AppType::body().withSize(12.5); }
 TextStyle estiloPie() { return AppType::caption(); }
-TextStyle estiloEnlace() { return AppType::body().withSize(12.5).withWeight(600).withColor(OrvaneColors::light().accent); }
+TextStyle estiloEnlace() { return AppType::body().withSize(12.5).withWeight(600).withRole(&OrvaneColors::accent); }
 
 QString lineaDe(const PlatoCocina &p)
 {
@@ -509,7 +512,7 @@ ColumnaEstacion::ColumnaEstacion(Accion marcarLista, Accion devolverAPreparacion
     _cuenta->setObjectName(u"cuentaEstacion"_s);
     _cuenta->setAlignment(Qt::AlignCenter);
     _cuenta->setMinimumWidth(26);
-    _cuenta->setContentsMargins(8, 2, 8, 2);
+    _cuenta->setContentsMargins(Metrics::kGapInline, Metrics::kGapHair, Metrics::kGapInline, Metrics::kGapHair);
     _cuenta->setAutoFillBackground(false);
     _sinPendientes = new OrvaneLabel(u"Sin pendientes"_s, AppType::bodyMuted(), this);
     _sinPendientes->setObjectName(u"sinPendientes"_s);

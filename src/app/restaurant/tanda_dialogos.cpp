@@ -51,13 +51,13 @@ public:
         if (_grupos.is_array())
             for (const Json &g : _grupos)
                 col.add(tileGrupo(g));
-        _precio = new OrvaneLabel(QString(), AppType::heading().withWeight(800).withColor(OrvaneColors::light().accent));
+        _precio = new OrvaneLabel(QString(), AppType::heading().withWeight(800).withRole(&OrvaneColors::accent));
         _precio->setObjectName(u"precioVista"_s);
         auto *cajaPrecio = new AppCard(
             Row{new OrvaneLabel(u"PRECIO (VISTA PREVIA)"_s, AppType::label()), st, _precio}.emerge(),
             Metrics::kTilePadding);
         col.add(cajaPrecio);
-        _falta = new OrvaneLabel(QString(), AppType::body().withColor(OrvaneColors::light().danger));
+        _falta = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::danger));
         _falta->setObjectName(u"faltaElegir"_s);
         _falta->setWordWrap(true);
         _falta->setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 
 #include "kit/app_button.h"
 #include "kit/orvane_label.h"
+#include "kit/theme/metrics.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -14,7 +15,7 @@ QWidget *vacia(Glyph icono, const QString &texto, const QString &linea)
     auto *w = new QWidget;
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 56, 0, 56);
-    col->setSpacing(12);
+    col->setSpacing(Metrics::kGapRow);
     auto *glifo = new GlyphIcon(icono, 56, &OrvaneColors::text3);
     // The muted tone, fainter; read from the palette each time the icon paints.
     glifo->setOpacity(80.0 / 255.0);
@@ -39,7 +40,7 @@ QWidget *fallo(const QString &titulo, const QString &ayuda, std::function<void()
     auto *w = new QWidget;
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 48, 0, 48);
-    col->setSpacing(10);
+    col->setSpacing(Metrics::kGapIcon);
     col->addWidget(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
     auto *t = new OrvaneLabel(titulo, AppType::heading());
     t->setAlignment(Qt::AlignHCenter);

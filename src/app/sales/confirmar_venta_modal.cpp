@@ -181,7 +181,7 @@ ConfirmarVentaModal::ConfirmarVentaModal(EntradaConfirmarVenta entrada, QWidget 
     }
     filas.add(new Divider);
     QWidget *total = filaResumen(u"TOTAL"_s, moneda::formatoMoneda(_e.total), AppType::label(),
-                                 AppType::heading().withSize(16).withWeight(700).withColor(OrvaneColors::light().accent));
+                                 AppType::heading().withSize(16).withWeight(700).withRole(&OrvaneColors::accent));
     total->setObjectName(u"total"_s);
     filas.add(total);
     auto *resumen = new CajaTono(nullptr, filas.emerge());
@@ -209,10 +209,10 @@ ConfirmarVentaModal::ConfirmarVentaModal(EntradaConfirmarVenta entrada, QWidget 
     recibido.onChanged = [this](const QString &) { refrescar(); };
     _recibido = new AppTextField(u"DINERO RECIBIDO"_s, recibido);
     _recibido->setObjectName(u"dineroRecibido"_s);
-    _recibido->box()->setLeading(new OrvaneLabel(u"$"_s, AppType::body().withColor(OrvaneColors::light().text3)),
+    _recibido->box()->setLeading(new OrvaneLabel(u"$"_s, AppType::body().withRole(&OrvaneColors::text3)),
                                  Metrics::kGapLabel);
     auto *tituloCambio = new OrvaneLabel(u"CAMBIO"_s, AppType::label());
-    _cambio = new OrvaneLabel(QString(), AppType::heading().withWeight(700).withColor(OrvaneColors::light().success));
+    _cambio = new OrvaneLabel(QString(), AppType::heading().withWeight(700).withRole(&OrvaneColors::success));
     _cambio->setObjectName(u"cambio"_s);
     auto *cajaCambio = new CajaTono(&OrvaneColors::success, _cambio);
     _filaEfectivo = Row{grow(_recibido), grow(Column{tituloCambio, cajaCambio}.spacing(Metrics::kGapLabel))}
@@ -221,7 +221,7 @@ ConfirmarVentaModal::ConfirmarVentaModal(EntradaConfirmarVenta entrada, QWidget 
     _filaEfectivo->setObjectName(u"filaEfectivo"_s);
 
     auto *cuentaPorCobrar = new OrvaneLabel(u"Se generará una cuenta por cobrar."_s,
-                                            AppType::body().withWeight(600).withColor(OrvaneColors::light().warning));
+                                            AppType::body().withWeight(600).withRole(&OrvaneColors::warning));
     auto *cupo = new OrvaneLabel(formas_pago::textoCupoCredito(_e.cliente ? *_e.cliente : Json(),
                                                                moneda::formatoMoneda),
                                  AppType::caption());

@@ -88,7 +88,7 @@ QString menos(Dinero monto) { return u"- "_s + moneda::formatoMoneda(monto); }
 
 // ---- The view's parts -----------------------------------------------------------------------
 
-TextStyle conTono(const TextStyle &estilo, OrvaneColors::Slot tono) { return estilo.withColor(OrvaneColors::light()[tono]); }
+TextStyle conTono(const TextStyle &estilo, OrvaneColors::Slot tono) { return estilo.withRole(tono); }
 
 OrvaneLabel *etiqueta(const QString &texto, const TextStyle &estilo) { return new OrvaneLabel(texto, estilo); }
 

@@ -12,6 +12,7 @@
 #include "kit/orvane_surface.h"
 #include "kit/orvane_toast.h"
 #include "kit/password_toggle.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "session/auth_service.h"
 
@@ -131,7 +132,7 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
     auto *page = new QWidget;
     page->setAutoFillBackground(false);
     auto *center = new QVBoxLayout(page);
-    center->setContentsMargins(24, 24, 24, 24);
+    center->setContentsMargins(Metrics::kGapGutter, Metrics::kGapGutter, Metrics::kGapGutter, Metrics::kGapGutter);
     center->addStretch();
     auto *row = new QHBoxLayout;
     row->addStretch();

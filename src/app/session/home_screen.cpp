@@ -8,6 +8,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "session/login_screen.h"
 #include "session/registro_branding.h"
@@ -48,9 +49,10 @@ TextStyle estilo(qreal size, int weight, std::optional<QColor> color = std::null
     return s;
 }
 
-QColor blanco(qreal opacity)
+// The ink over the brand's panels and the highlighted option, at `opacity`.
+QColor blanco(const QWidget *w, qreal opacity = 1.0)
 {
-    return withAlpha(Qt::white, opacity);
+    return withAlpha(OrvaneColorsX::c(w).onAccent, opacity);
 }
 
 // Draws `text` line by line (explicit line breaks) from `top`, with a fixed line advance.
@@ -125,11 +127,11 @@ protected:
         QColor fondo, titulo, subtitulo, tile, icono, flecha;
         if (_highlighted) {
             fondo = mixColor(c.accent2, c.accentHover, t);
-            titulo = Qt::white;
-            subtitulo = blanco(0.7);
-            tile = blanco(0.15);
-            icono = Qt::white;
-            flecha = blanco(0.6);
+            titulo = c.onAccent;
+            subtitulo = blanco(this, 0.7);
+            tile = blanco(this, 0.15);
+            icono = c.onAccent;
+            flecha = blanco(this, 0.6);
             p.setPen(Qt::NoPen);
         } else {
             fondo = c.surface;
@@ -213,11 +215,12 @@ public:
         _header = new QWidget(column);
         auto *headerRow = new QHBoxLayout(_header);
         headerRow->setContentsMargins(0, 0, 0, 0);
-        headerRow->setSpacing(12);
+        headerRow->setSpacing(Metrics::kGapRow);
         headerRow->addWidget(new BrandMark(40, 10, _header));
         auto *headerTexts = new QVBoxLayout;
-        headerTexts->setSpacing(2);
-        headerTexts->addWidget(new OrvaneLabel(u"ORVANE VEK"_s, estilo(13, 800, OrvaneColors::light().accent, 2.4), _header));
+        headerTexts->setSpacing(Metrics::kGapHair);
+        const TextStyle marca = estilo(13, 800, std::nullopt, 2.4).withRole(&OrvaneColors::accent);
+        headerTexts->addWidget(new OrvaneLabel(u"ORVANE VEK"_s, marca, _header));
         headerTexts->addWidget(new OrvaneLabel(u"Gestión empresarial"_s, AppType::caption(), _header));
         headerRow->addLayout(headerTexts);
         headerRow->addStretch();
@@ -478,8 +481,8 @@ protected:
             const qreal x = (i - _pos) * width();
             if (x <= -width() || x >= width())
                 continue;
-            const qreal bottom = dibujarLineas(p, s[i].headline, titular, Qt::white, x, 0, width());
-            dibujarLineas(p, s[i].text, texto, blanco(0.55), x, bottom + 24, width());
+            const qreal bottom = dibujarLineas(p, s[i].headline, titular, blanco(this), x, 0, width());
+            dibujarLineas(p, s[i].text, texto, blanco(this, 0.55), x, bottom + 24, width());
         }
     }
 
@@ -520,7 +523,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(mixColor(blanco(0.2), OrvaneColorsX::c(this).navBar, _anim.value(_active ? 1.0 : 0.0)));
+        p.setBrush(mixColor(blanco(this, 0.2), OrvaneColorsX::c(this).navBar, _anim.value(_active ? 1.0 : 0.0)));
         p.drawRoundedRect(QRectF(0, 5, 24, 3), 2, 2);
     }
 
@@ -553,19 +556,19 @@ protected:
         p.rotate(-2.0);
         p.translate(-card.width() / 2.0, -card.height() / 2.0);
 
-        p.setPen(QPen(blanco(0.12), 1));
-        p.setBrush(blanco(0.06));
+        p.setPen(QPen(blanco(this, 0.12), 1));
+        p.setBrush(blanco(this, 0.06));
         p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 
         const TextStyle etiqueta = estilo(10.5, 600, std::nullopt, 0.9);
         p.setFont(etiqueta.font());
-        p.setPen(blanco(0.6));
+        p.setPen(blanco(this, 0.6));
         p.drawText(QRectF(16, 14, 170, 16), Qt::AlignLeft | Qt::AlignVCenter, u"VENTAS DEL MES"_s);
-        regularGlyph(0xE4AE).paint(p, QRectF(card.width() - 32, 14, 16, 16), 14, blanco(0.6));
+        regularGlyph(0xE4AE).paint(p, QRectF(card.width() - 32, 14, 16, 16), 14, blanco(this, 0.6));
 
         const TextStyle cifra = estilo(26, 600, std::nullopt, -0.5, 0, AppFonts::kMono);
         p.setFont(cifra.font());
-        p.setPen(Qt::white);
+        p.setPen(blanco(this));
         p.drawText(QRectF(16, 36, 190, 34), Qt::AlignLeft | Qt::AlignVCenter, u"$18.4M"_s);
 
         const QColor verde(0xFF6EE7B7);
@@ -590,7 +593,7 @@ BrandingPanel::BrandingPanel(QWidget *parent)
     , _timer(new QTimer(this))
 {
     auto *marca = new BrandMark(48, 10, this);
-    auto *nombre = new OrvaneLabel(u"ORVANE VEK"_s, estilo(14, 900, Qt::white, 3), this);
+    auto *nombre = new OrvaneLabel(u"ORVANE VEK"_s, estilo(14, 900, std::nullopt, 3).withRole(&OrvaneColors::onAccent), this);
     auto *kpi = new GlassKpiPreview(this);
 
     auto *dashes = new QHBoxLayout;
@@ -652,13 +655,13 @@ void BrandingPanel::paintEvent(QPaintEvent *)
     // The glow overhangs the top right corner by 120 on both sides.
     const QRectF glow(width() + 120 - 520, -120, 520, 520);
     QRadialGradient brillo(glow.center(), 260);
-    brillo.setColorAt(0, QColor::fromRgba(0x402563EB));
+    brillo.setColorAt(0, withAlpha(c.brand, 0x40 / 255.0));
     brillo.setColorAt(1, Qt::transparent);
     p.setPen(Qt::NoPen);
     p.setBrush(brillo);
     p.drawEllipse(glow);
 
-    p.setBrush(blanco(0.05));
+    p.setBrush(blanco(this, 0.05));
     for (int y = 0; y < height(); y += 28)
         for (int x = 0; x < width(); x += 28)
             p.drawEllipse(QPointF(x, y), 1.5, 1.5);

@@ -14,6 +14,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/password_toggle.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "session/auth_service.h"
 #include "session/documento_legal_modal.h"
@@ -38,7 +39,7 @@ std::optional<QString> requerido(const QString &t)
 // A pressable text in the accent colour, its text also its tooltip.
 OrvanePressable *enlace(const QString &texto, const TextStyle &style, std::function<void()> onTap, QWidget *parent)
 {
-    auto *label = new OrvaneLabel(texto, style.withColor(OrvaneColors::light().accent));
+    auto *label = new OrvaneLabel(texto, style.withRole(&OrvaneColors::accent));
     auto *p = new OrvanePressable(label, {.onTap = std::move(onTap), .borderRadius = 4, .padding = QMargins(2, 1, 2, 1)},
                                   parent);
     p->setToolTip(texto);
@@ -51,7 +52,7 @@ QWidget *ayudaItem(Glyph icon, const QString &titulo, const QString &texto)
     auto *row = new QWidget;
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    h->setSpacing(Metrics::kGapRow);
     h->addWidget(new GlyphTile(icon, {.lado = 36, .radio = 10, .tamanoIcono = 18}, row), 0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
     v->setSpacing(3);
@@ -125,7 +126,7 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     _ingresar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // full width
 
     auto *separador = new QHBoxLayout;
-    separador->setSpacing(12);
+    separador->setSpacing(Metrics::kGapRow);
     separador->addWidget(new Divider(form), 1);
     separador->addWidget(new OrvaneLabel(u"¿Nuevo negocio?"_s, AppType::caption(), form));
     separador->addWidget(new Divider(form), 1);
@@ -243,7 +244,7 @@ QCoro::Task<> LoginForm::mostrarAyudaPassword(QWidget *context)
     auto *cuerpo = new QWidget;
     auto *v = new QVBoxLayout(cuerpo);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(16);
+    v->setSpacing(Metrics::kGapBlock);
     v->addWidget(ayudaItem(regularGlyph(0xE4D6), u"Eres un usuario del equipo"_s,
                            u"Pide al administrador de tu negocio que restablezca tu contraseña desde Usuarios y "
                            "Accesos. Te dará una temporal y deberás cambiarla al ingresar."_s));

@@ -4,6 +4,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QPainter>
@@ -68,7 +69,7 @@ protected:
         p.setRenderHint(QPainter::TextAntialiasing);
         const qreal k = escala();
         p.setFont(fuente(k));
-        p.setPen(Qt::white);
+        p.setPen(OrvaneColorsX::c(this).onAccent);
         const qreal linea = _tamano * 1.2 * k * ThemeController::textScale();
         qreal y = 0;
         const QFontMetricsF fm(p.font());
@@ -81,7 +82,7 @@ protected:
 private:
     QFont fuente(qreal k) const
     {
-        const TextStyle t{AppType::body().family, _tamano * k, 800, -1.4 * k, 1.2, QColor(Qt::white)};
+        const TextStyle t{AppType::body().family, _tamano * k, 800, -1.4 * k, 1.2};
         return t.font();
     }
     qreal anchoNatural(const QFontMetricsF &fm) const
@@ -120,8 +121,8 @@ RegistroBrandingContent::StepRow::Look RegistroBrandingContent::StepRow::objetiv
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
     Look l;
-    l.circulo = _activo ? c.accent : (_hecho ? c.success : withAlpha(Qt::white, 0.12));
-    l.texto = _activo ? QColor(Qt::white) : withAlpha(Qt::white, 0.54);
+    l.circulo = _activo ? c.accent : (_hecho ? c.success : withAlpha(c.onAccent, 0.12));
+    l.texto = _activo ? c.onAccent : withAlpha(c.onAccent, 0.54);
     l.peso = _activo ? 700 : 400;
     return l;
 }
@@ -155,6 +156,7 @@ void RegistroBrandingContent::StepRow::paintEvent(QPaintEvent *)
     const QColor texto = mixColor(_desde.texto, _hasta.texto, t);
     const int peso = int(_desde.peso + (_hasta.peso - _desde.peso) * t);
 
+    const OrvaneColors &c = OrvaneColorsX::c(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF disco(0, (height() - 28) / 2.0, 28, 28);
@@ -162,10 +164,10 @@ void RegistroBrandingContent::StepRow::paintEvent(QPaintEvent *)
     p.setBrush(circulo);
     p.drawEllipse(disco);
     if (_hecho && !_activo) {
-        kIconoPasoHecho.paint(p, disco, 14, Qt::white);
+        kIconoPasoHecho.paint(p, disco, 14, c.onAccent);
     } else {
         p.setFont(AppType::body().withWeight(700).withSize(12).font());
-        p.setPen(Qt::white);
+        p.setPen(c.onAccent);
         p.drawText(disco, Qt::AlignCenter, QString::number(_numero));
     }
     p.setFont(AppType::body().withWeight(peso >= 550 ? 700 : 400).font());
@@ -183,10 +185,10 @@ RegistroBrandingContent::RegistroBrandingContent(int paso, std::function<void()>
     auto *volverContenido = new QWidget;
     auto *vl = new QHBoxLayout(volverContenido);
     vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(6);
+    vl->setSpacing(Metrics::kGapLabel);
     vl->addWidget(new GlyphIcon(kIconoVolverInicio, 16, &OrvaneColors::navMuted));
     TextStyle volverStyle = AppType::body().withWeight(600);
-    volverStyle.color = OrvaneColors::light().navMuted;
+    volverStyle.role = &OrvaneColors::navMuted;
     vl->addWidget(new OrvaneLabel(u"Volver al inicio"_s, volverStyle));
     OrvanePressableOptions vo;
     vo.onTap = std::move(onBack);
@@ -199,11 +201,11 @@ RegistroBrandingContent::RegistroBrandingContent(int paso, std::function<void()>
     auto *titulo = new TituloAjustado(u"Registra tu\nempresa en\nOrvane Vek."_s, 40, this);
     TextStyle sub = AppType::body().withSize(14);
     sub.height = 1.6;
-    sub.color = withAlpha(Qt::white, 0.5);
-    auto *subtitulo = new OrvaneLabel(u"Completa los datos en 3 pasos.\nTodo queda listo en minutos."_s, sub, this);
+    auto *subtitulo = new OrvaneLabel(u"Completa los datos en 3 pasos.\nTodo queda listo en minutos."_s,
+                                      sub.withColor(withAlpha(OrvaneColorsX::c(this).onAccent, 0.5)), this);
 
     auto *pasos = new QVBoxLayout;
-    pasos->setSpacing(12);
+    pasos->setSpacing(Metrics::kGapRow);
     const QStringList nombres{u"Datos del negocio"_s, u"Datos del propietario"_s, u"Acceso al sistema"_s};
     for (int i = 0; i < 3; ++i) {
         _filas[i] = new StepRow(i + 1, nombres.at(i), this);

@@ -9,6 +9,7 @@
 #include "kit/password_toggle.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/ubicacion_fields.h"
 #include "session/documento_legal_modal.h"
@@ -71,7 +72,7 @@ QWidget *filaDePartes(std::initializer_list<std::pair<QWidget *, int>> partes)
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    l->setSpacing(Metrics::kGapRow);
     for (const auto &[widget, parte] : partes)
         l->addWidget(widget, parte, Qt::AlignTop);
     return w;
@@ -352,8 +353,8 @@ QWidget *aceptacionLegal(const registro::ContextoPasos &c)
     });
 
     auto *fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(14, 12, 14, 12);
-    fila->setSpacing(10);
+    fila->setContentsMargins(Metrics::kGapRowLoose, Metrics::kGapRow, Metrics::kGapRowLoose, Metrics::kGapRow);
+    fila->setSpacing(Metrics::kGapIcon);
     fila->addWidget(check, 0, Qt::AlignTop);
     fila->addWidget(texto, 1);
 

@@ -11,6 +11,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "platform/platform_channels.h"
 #include "shell/sidebar.h"
@@ -33,10 +34,9 @@ using shell::sesionDe;
 // A one-line text cut with an ellipsis, shown as plain text.
 class TextoRecortado : public QWidget {
 public:
-    TextoRecortado(TextStyle style, QColor color, QWidget *parent)
+    TextoRecortado(TextStyle style, QWidget *parent)
         : QWidget(parent)
         , _style(std::move(style))
-        , _color(color)
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setMinimumWidth(40);
@@ -55,14 +55,13 @@ protected:
     {
         QPainter p(this);
         p.setFont(_style.font());
-        p.setPen(_color);
+        p.setPen(OrvaneColorsX::ts(this, _style).color.value_or(OrvaneColorsX::c(this).text));
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(_style.font()).elidedText(_text, Qt::ElideRight, width()));
     }
 
 private:
     TextStyle _style;
-    QColor _color;
     QString _text;
 };
 
@@ -75,25 +74,21 @@ public:
         setObjectName(u"bandaImpersonacion"_s);
         setFixedHeight(38);
         auto *h = new QHBoxLayout(this);
-        h->setContentsMargins(16, 0, 10, 0);
-        h->setSpacing(8);
-        auto *icono = new GlyphIcon(regularGlyph(0xEAE8), 16, nullptr, this);
-        icono->setColor(QColor(Qt::white));
-        _texto = new TextoRecortado(estilo(12, 600), Qt::white, this);
+        h->setContentsMargins(Metrics::kGapBlock, 0, Metrics::kGapIcon, 0);
+        h->setSpacing(Metrics::kGapInline);
+        auto *icono = new GlyphIcon(regularGlyph(0xEAE8), 16, &OrvaneColors::onAccent, this);
+        _texto = new TextoRecortado(estilo(12, 600).withRole(&OrvaneColors::onAccent), this);
         _texto->setObjectName(u"textoImpersonacion"_s);
 
         auto *volver = new QWidget;
         auto *vh = new QHBoxLayout(volver);
         vh->setContentsMargins(0, 0, 0, 0);
-        vh->setSpacing(6);
-        auto *flecha = new GlyphIcon(boldGlyph(0xE058), 14, nullptr, volver);
-        flecha->setColor(QColor(Qt::white));
-        vh->addWidget(flecha);
-        TextStyle s = estilo(12, 600);
-        s.color = Qt::white;
-        vh->addWidget(new OrvaneLabel(u"Volver a consola"_s, s, volver));
+        vh->setSpacing(Metrics::kGapLabel);
+        vh->addWidget(new GlyphIcon(boldGlyph(0xE058), 14, &OrvaneColors::onAccent, volver));
+        vh->addWidget(
+            new OrvaneLabel(u"Volver a consola"_s, estilo(12, 600).withRole(&OrvaneColors::onAccent), volver));
         auto *boton = new OrvanePressable(volver, {.onTap = std::move(onVolver), .borderRadius = 8,
-                                                   .hoverColor = QColor(Qt::white),
+                                                   .hoverSlot = &OrvaneColors::onAccent,
                                                    .padding = QMargins(10, 5, 10, 5)},
                                           this);
         boton->setObjectName(u"volverConsola"_s);
@@ -108,7 +103,7 @@ public:
     QString texto() const { return _texto->text(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0xFF6D28D9)); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), OrvaneColorsX::c(this).violet); }
 
 private:
     TextoRecortado *_texto;

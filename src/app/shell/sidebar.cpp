@@ -8,6 +8,7 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/fonts.h"
 #include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtGui/QLinearGradient>
@@ -109,7 +110,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const TextStyle s = estilo(10, 700, 1.2);
         p.setFont(s.font());
-        p.setPen(QColor(0xFF8C857A));
+        p.setPen(c.navMuted);
         p.drawText(QRectF(14, 0, width() - 50, height()), Qt::AlignLeft | Qt::AlignVCenter, _label);
         const QRectF chevron(width() - 32, (height() - 16) / 2.0, 16, 16);
         p.translate(chevron.center());
@@ -225,8 +226,8 @@ public:
         _header = new NavGroupHeader(group.label, [this] { setExpanded(!_expanded); }, this);
         _items = new QWidget(this);
         auto *v = new QVBoxLayout(_items);
-        v->setContentsMargins(0, 0, 0, 4);
-        v->setSpacing(2);
+        v->setContentsMargins(0, 0, 0, Metrics::kGapTight);
+        v->setSpacing(Metrics::kGapHair);
         for (const NavItem &item : group.items) {
             auto *tile = new NavTile(item, item.key == seccionActual, onTap, _items);
             _tiles << tile;
@@ -336,7 +337,7 @@ protected:
         const qreal lh = ns.lineHeight(), nh = nits.lineHeight();
         qreal y = (height() - lh * lineas.size() - (n ? nh + 2 : 0)) / 2.0;
         p.setFont(ns.font());
-        p.setPen(Qt::white);
+        p.setPen(c.navTextSel);
         for (const QString &l : lineas) {
             p.drawText(QRectF(x, y, w, lh), Qt::AlignLeft | Qt::AlignVCenter, l);
             y += lh;
@@ -415,12 +416,12 @@ protected:
 
         const QRectF avatar(caja.left() + 8, caja.center().y() - 15, 30, 30);
         QLinearGradient g(avatar.topLeft(), avatar.bottomRight());
-        g.setColorAt(0, QColor(0xFF2563EB));
-        g.setColorAt(1, QColor(0xFF6D28D9));
+        g.setColorAt(0, c.brand);
+        g.setColorAt(1, c.violet);
         p.setBrush(g);
         p.drawEllipse(avatar);
         p.setFont(estilo(13, 600).font());
-        p.setPen(Qt::white);
+        p.setPen(c.onAccent);
         p.drawText(avatar, Qt::AlignCenter, inicial());
 
         const qreal x = avatar.right() + 10, w = _salir->x() - x - 6;
@@ -517,8 +518,8 @@ void Sidebar::reconstruir(const QString &seccion)
     _grupos.clear();
     auto *lista = new QWidget;
     auto *v = new QVBoxLayout(lista);
-    v->setContentsMargins(0, 10, 0, 10);
-    v->setSpacing(2);
+    v->setContentsMargins(0, Metrics::kGapIcon, 0, Metrics::kGapIcon);
+    v->setSpacing(Metrics::kGapHair);
     const auto onTap = [this](const QString &k) { _onSeleccionar(k); };
     for (const NavItem &item : menu.top) {
         auto *t = new NavTile(item, item.key == seccion, onTap, lista);

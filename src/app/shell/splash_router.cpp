@@ -34,13 +34,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(OrvaneColorsX::c(this).accent);
+        const OrvaneColors &c = OrvaneColorsX::c(this);
+        p.setBrush(c.accent);
         p.drawRoundedRect(QRectF(rect()), 14, 14);
         QFont f(AppFonts::kText);
         f.setPixelSize(28);
         f.setWeight(QFont::Black);
         p.setFont(f);
-        p.setPen(Qt::white);
+        p.setPen(c.onAccent);
         p.drawText(rect(), Qt::AlignCenter, u"O"_s);
     }
 };

@@ -143,7 +143,7 @@ public:
         auto *ayuda = new TextoParrafo(u"Se cotiza EN POR MIL, como cualquier acuerdo municipal (p. ej. \"7 por mil\", "
                                        u"no \"7%\"). Rango válido: 2‰ a 13,8‰."_s,
                                        AppType::caption());
-        _mensaje = new TextoParrafo({}, AppType::body().withColor(OrvaneColors::light().danger));
+        _mensaje = new TextoParrafo({}, AppType::body().withRole(&OrvaneColors::danger));
         _mensaje->setObjectName(u"mensajeTarifaIca"_s);
         _mensaje->hide();
 

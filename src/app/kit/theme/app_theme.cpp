@@ -16,10 +16,27 @@ using namespace Qt::StringLiterals;
 
 // ---- Text styles -------------------------------------------------------------------------------
 
+TextStyle TextStyle::withRole(OrvaneColors::Slot r) const
+{
+    TextStyle s = *this;
+    s.role = r;
+    s.color.reset();
+    return s;
+}
+
 TextStyle TextStyle::withColor(const QColor &c) const
 {
     TextStyle s = *this;
+    s.role = nullptr;
     s.color = c;
+    return s;
+}
+
+TextStyle TextStyle::withoutColor() const
+{
+    TextStyle s = *this;
+    s.role = nullptr;
+    s.color.reset();
     return s;
 }
 
@@ -65,66 +82,65 @@ qreal TextStyle::lineHeight() const
 }
 
 namespace {
-TextStyle style(QString family, qreal size, int weight, qreal spacing, qreal height, quint32 color)
+TextStyle style(QString family, qreal size, int weight, qreal spacing, qreal height, OrvaneColors::Slot role)
 {
-    return TextStyle{std::move(family), size, weight, spacing, height, QColor::fromRgba(color)};
+    return TextStyle{std::move(family), size, weight, spacing, height, role, std::nullopt};
 }
 } // namespace
 
-// The colours are light tones on purpose: ts() re-inks them for the current palette.
 const TextStyle &AppType::headline()
 {
-    static const TextStyle s = style(AppFonts::kHeadline, 21, 600, -0.4, 1.25, 0xFF14120F);
+    static const TextStyle s = style(AppFonts::kHeadline, 21, 600, -0.4, 1.25, &OrvaneColors::text);
     return s;
 }
 const TextStyle &AppType::title()
 {
-    static const TextStyle s = style(AppFonts::kText, 13, 600, -0.078, 0, 0xFF14120F);
+    static const TextStyle s = style(AppFonts::kText, 13, 600, -0.078, 0, &OrvaneColors::text);
     return s;
 }
 const TextStyle &AppType::body()
 {
-    static const TextStyle s = style(AppFonts::kText, 13.5, 400, 0, 1.5, 0xFF14120F);
+    static const TextStyle s = style(AppFonts::kText, 13.5, 400, 0, 1.5, &OrvaneColors::text);
     return s;
 }
 const TextStyle &AppType::caption()
 {
-    static const TextStyle s = style(AppFonts::kText, 11, 400, 0, 1.3, 0xFF6B655B);
+    static const TextStyle s = style(AppFonts::kText, 11, 400, 0, 1.3, &OrvaneColors::text3);
     return s;
 }
 const TextStyle &AppType::label()
 {
-    static const TextStyle s = style(AppFonts::kText, 10.5, 600, 0.945, 0, 0xFF4A453D);
+    static const TextStyle s = style(AppFonts::kText, 10.5, 600, 0.945, 0, &OrvaneColors::text2);
     return s;
 }
 const TextStyle &AppType::bodyMuted()
 {
-    static const TextStyle s = style(AppFonts::kText, 13.5, 400, 0, 1.5, 0xFF4A453D);
+    static const TextStyle s = style(AppFonts::kText, 13.5, 400, 0, 1.5, &OrvaneColors::text2);
     return s;
 }
 const TextStyle &AppType::labelMuted()
 {
-    static const TextStyle s = style(AppFonts::kText, 10.5, 600, 0.945, 0, 0xFF6B655B);
+    static const TextStyle s = style(AppFonts::kText, 10.5, 600, 0.945, 0, &OrvaneColors::text3);
     return s;
 }
 const TextStyle &AppType::heading()
 {
-    static const TextStyle s = style(AppFonts::kText, 15, 600, -0.15, 1.3, 0xFF14120F);
+    static const TextStyle s = style(AppFonts::kText, 15, 600, -0.15, 1.3, &OrvaneColors::text);
     return s;
 }
 const TextStyle &AppType::dialogTitle()
 {
-    static const TextStyle s = style(AppFonts::kText, 18, 600, -0.4, 1.3, 0xFF14120F);
+    static const TextStyle s = style(AppFonts::kText, 18, 600, -0.4, 1.3, &OrvaneColors::text);
     return s;
 }
 const TextStyle &AppType::mono()
 {
-    static const TextStyle s = style(AppFonts::kMono, 12.5, 500, 0, 0, 0xFF14120F);
+    static const TextStyle s = style(AppFonts::kMono, 12.5, 500, 0, 0, &OrvaneColors::text);
     return s;
 }
 const TextStyle &AppType::monoDisplay()
 {
-    static const TextStyle s = style(AppFonts::kMono, 26, 600, -0.52, 0, 0xFF14120F);
+    static const TextStyle s = style(AppFonts::kMono, 26, 600, -0.52, 0, &OrvaneColors::text);
     return s;
 }
 
@@ -181,6 +197,7 @@ AppTheme buildOrvaneTheme(bool dark, const OrvaneColors &colors, bool tablasComp
     const int padV = tablasCompactas ? 7 : 11;
     t.metrics.inputPadding = QMargins(Metrics::kInputPaddingX, padV, Metrics::kInputPaddingX, padV);
     t.metrics.cardShadow = QColor::fromRgba(dark ? 0x14000000 : 0x0A14120F);
+    t.metrics.surfaceHighlight = QColor::fromRgba(dark ? 0x0FFFFFFF : 0xE6FFFFFF);
     return t;
 }
 

@@ -5,9 +5,10 @@
 //   const AppTheme light = buildAppTheme(tablasCompactas);
 //   const AppTheme dark = buildAppDarkTheme(tablasCompactas);
 //
-// Text styles are written against the light palette and re-inked for the current theme with
-// OrvaneColorsX::ts(widget, style) (theme/theme_controller.h). Every size here is in logical
-// pixels before the app-wide text scale, which TextStyle::font() applies centrally.
+// A text style names its ink by palette role; OrvaneColorsX::ts(widget, style)
+// (theme/theme_controller.h) reads the role from the palette that governs the widget, so the text
+// follows light, dark and the switch between them. Every size here is in logical pixels before
+// the app-wide text scale, which TextStyle::font() applies centrally.
 #include "app_export.h"
 
 #include "core/navigator.h"
@@ -26,9 +27,15 @@ struct ORVANE_APP_EXPORT TextStyle {
     int weight = 400;              // 100..900
     qreal letterSpacing = 0;       // logical pixels
     qreal height = 0;              // line height as a multiple of size; 0: the font's own
-    std::optional<QColor> color;   // a light-palette tone, re-inked by ts()
+    // The ink: a palette role, or a fixed colour for text over what no palette paints (a photo,
+    // the brand's gradient). Neither: the palette's text. ts() writes the role's colour of the
+    // palette in use into `color`, which is what paint code reads.
+    OrvaneColors::Slot role = nullptr;
+    std::optional<QColor> color;
 
-    TextStyle withColor(const QColor &c) const;
+    TextStyle withRole(OrvaneColors::Slot r) const;  // drops a fixed colour
+    TextStyle withColor(const QColor &c) const;      // a fixed colour; drops the role
+    TextStyle withoutColor() const;                  // the palette's text again
     TextStyle withSize(qreal px) const;
     TextStyle withWeight(int w) const;
 
@@ -80,7 +87,8 @@ struct ORVANE_APP_EXPORT AppComponentMetrics {
     qreal cardRadius = Metrics::kRadiusCard;
     qreal dialogRadius = Metrics::kRadiusDialog;
     QColor barrier = QColor::fromRgba(0x66000000);
-    QColor cardShadow;              // 0x14000000 dark, 0x0A14120F light
+    QColor cardShadow;              // 0x14000000 dark, 0x0A14120F light; also under a raised thumb
+    QColor surfaceHighlight;        // the hairline along a raised surface's top edge
     qreal popupRadius = Metrics::kRadiusControl;
     qreal tooltipRadius = Metrics::kRadiusSmall;
     int tooltipDelayMs = 400;

@@ -16,12 +16,13 @@ OrvaneColors makeLight()
         argb(0xFFA65F14), argb(0xFFC62B2B), argb(0xFF0F6FA8),
         argb(0xFF16140F), argb(0x293B82F6), argb(0xFF3B82F6), argb(0xFFE6E2DA), argb(0xFF8C857A),
         argb(0xFFFFFFFF), argb(0x0DFFFFFF), argb(0x0FFFFFFF), argb(0xFF203350),
+        argb(0xFFFFFFFF), argb(0xFF2563EB), argb(0xFF6D28D9),
     };
 }
 
 OrvaneColors makeDark()
 {
-    OrvaneColors c = makeLight();  // the sidebar slots are shared
+    OrvaneColors c = makeLight();  // the sidebar and brand slots are shared
     c.bg = argb(0xFF0E0D0C);
     c.surface = argb(0xFF171614);
     c.surface2 = argb(0xFF211F1C);
@@ -60,7 +61,7 @@ QColor withAlpha(QColor c, qreal opacity)
     return c;
 }
 
-const std::array<OrvaneColors::Slot, 27> OrvaneColors::kSlots = {
+const std::array<OrvaneColors::Slot, 30> OrvaneColors::kSlots = {
     &OrvaneColors::bg,         &OrvaneColors::surface,    &OrvaneColors::surface2,    &OrvaneColors::border,
     &OrvaneColors::border2,    &OrvaneColors::border3,    &OrvaneColors::text,        &OrvaneColors::text2,
     &OrvaneColors::text3,      &OrvaneColors::text4,      &OrvaneColors::accent,      &OrvaneColors::accent2,
@@ -68,6 +69,7 @@ const std::array<OrvaneColors::Slot, 27> OrvaneColors::kSlots = {
     &OrvaneColors::danger,     &OrvaneColors::info,       &OrvaneColors::sidebarBg,   &OrvaneColors::navSelBg,
     &OrvaneColors::navBar,     &OrvaneColors::navText,    &OrvaneColors::navMuted,    &OrvaneColors::navTextSel,
     &OrvaneColors::navHover,   &OrvaneColors::divider,    &OrvaneColors::sidebarExtra,
+    &OrvaneColors::onAccent,   &OrvaneColors::brand,      &OrvaneColors::violet,
 };
 
 const OrvaneColors &OrvaneColors::light()
@@ -88,20 +90,6 @@ OrvaneColors OrvaneColors::lerp(const OrvaneColors &other, qreal t) const
     for (Slot s : kSlots)
         out.*s = mixColor(this->*s, other.*s, t);
     return out;
-}
-
-std::optional<QColor> OrvaneColors::tintaEquivalente(const std::optional<QColor> &color) const
-{
-    if (!color)
-        return std::nullopt;
-    static const Slot kTones[] = {&OrvaneColors::text,   &OrvaneColors::text2,   &OrvaneColors::text3,
-                                  &OrvaneColors::text4,  &OrvaneColors::accent,  &OrvaneColors::success,
-                                  &OrvaneColors::warning, &OrvaneColors::danger, &OrvaneColors::info};
-    const QRgb wanted = color->rgba();
-    for (Slot s : kTones)
-        if ((light().*s).rgba() == wanted)
-            return this->*s;
-    return std::nullopt;
 }
 
 bool OrvaneColors::operator==(const OrvaneColors &other) const

@@ -1,6 +1,6 @@
 #pragma once
-// The palette every view paints from: 27 named colours in a light and a dark variant. The first
-// 18 slots depend on the mode; the 9 sidebar slots are the same in both.
+// The palette every view paints from: 30 named colours in a light and a dark variant. The first
+// 18 slots depend on the mode; the 9 sidebar slots and the 3 brand slots are the same in both.
 //
 // Paint code never keeps a QColor from here across paints: it reads the current palette through
 // OrvaneColorsX::c(widget) (theme/theme_controller.h) each time it paints, so an animated theme
@@ -10,7 +10,6 @@
 #include <QtGui/QColor>
 
 #include <array>
-#include <optional>
 
 // Linear blend of two colours, channel by channel (alpha included); t = 0 gives `a`, 1 gives `b`.
 ORVANE_APP_EXPORT QColor mixColor(const QColor &a, const QColor &b, qreal t);
@@ -45,6 +44,9 @@ struct ORVANE_APP_EXPORT OrvaneColors {
     QColor navHover;      // menu entry hover
     QColor divider;       // sidebar divider
     QColor sidebarExtra;  // far end of the brand panel's gradient, which starts at sidebarBg
+    QColor onAccent;      // text and marks over a solid fill (accent, danger, the brand's panels)
+    QColor brand;         // the brand's blue, where it stays the same in both modes (avatar)
+    QColor violet;        // the brand's violet: the far end of the avatar, the operator's bar
 
     // A slot named by member pointer, so style structs can say which colour they use
     // (`c[&OrvaneColors::border2]`) and read it at paint time.
@@ -52,7 +54,7 @@ struct ORVANE_APP_EXPORT OrvaneColors {
     const QColor &operator[](Slot slot) const { return this->*slot; }
 
     // Every slot in table order; the first kModeSlots depend on the mode.
-    static const std::array<Slot, 27> kSlots;
+    static const std::array<Slot, 30> kSlots;
     static constexpr int kModeSlots = 18;
 
     static const OrvaneColors &light();
@@ -60,12 +62,6 @@ struct ORVANE_APP_EXPORT OrvaneColors {
 
     // Every slot blended towards `other` at t. Used while the theme switches.
     OrvaneColors lerp(const OrvaneColors &other, qreal t) const;
-
-    // Re-inking of text styles written against the light palette: a colour equal to one of the
-    // nine light tones (text, text2, text3, text4, accent, success, warning, danger, info, tested
-    // in that order, so the shared accent/accent2 tone maps to `accent`) gives the same role in
-    // this palette; anything else gives nothing.
-    std::optional<QColor> tintaEquivalente(const std::optional<QColor> &color) const;
 
     bool operator==(const OrvaneColors &other) const;
 };

@@ -180,6 +180,9 @@ const AppTheme &OrvaneColorsX::theme(const QWidget *w) { return ThemeController:
 
 TextStyle OrvaneColorsX::ts(const QWidget *w, const TextStyle &style)
 {
-    const auto inked = c(w).tintaEquivalente(style.color);
-    return inked ? style.withColor(*inked) : style;
+    if (!style.role)
+        return style;
+    TextStyle inked = style;
+    inked.color = c(w)[style.role];
+    return inked;
 }

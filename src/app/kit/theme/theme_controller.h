@@ -84,8 +84,8 @@ private:
 namespace OrvaneColorsX {
 // The current palette of the theme that governs `w`.
 ORVANE_APP_EXPORT const OrvaneColors &c(const QWidget *w);
-// `style` with its colour re-inked for the current palette when it is one of the nine light
-// tones; otherwise unchanged.
+// `style` with `color` set to its role's colour in the current palette; a style without a role
+// is returned as it is.
 ORVANE_APP_EXPORT TextStyle ts(const QWidget *w, const TextStyle &style);
 // The theme in use for `w` (metrics, brightness, compact flag).
 ORVANE_APP_EXPORT const AppTheme &theme(const QWidget *w);

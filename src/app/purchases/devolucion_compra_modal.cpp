@@ -1,0 +1,405 @@
+#include "devolucion_compra_modal.h"
+
+#include "commerce/piezas_cobro.h"
+#include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/divider.h"
+#include "kit/form_fields.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_toast.h"
+#include "kit/stepper_cantidad.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+#include "kit/vista_error.h"
+#include "purchases/devolucion_compra_service.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace Layouting;
+
+namespace {
+
+constexpr double kMinimoDevolver = 1e-6;
+
+struct EstadoDevolucion {
+    Json compra;
+    qint64 idNegocio = 0;
+    bool cargando = true;
+    std::optional<FalloLectura> falloDevuelto;
+    bool total = true;
+    bool reducirInventario = true;
+    QString motivo = QStringLiteral("1");
+    QString reembolso = QStringLiteral("no_efectivo");
+    QString observacion;
+    QList<Json> motivos;
+    QList<LineaDevolvible> lineas;
+    QHash<qint64, double> elegido;
+
+    bool credito() const { return json::str(compra, "metodo_pago").toLower() == u"credito"_s; }
+    Dinero baseElegida() const
+    {
+        Dinero b;
+        for (const LineaDevolvible &l : lineas)
+            b += l.base(elegido.value(l.idProducto));
+        return b;
+    }
+    void elegirTodo()
+    {
+        for (const LineaDevolvible &l : lineas)
+            elegido[l.idProducto] = l.disponible;
+    }
+};
+
+QString subtitulo(const Json &compra)
+{
+    QString codigo = json::str(compra, "codigo_comercial");
+    if (codigo.isEmpty())
+        codigo = u"#"_s + json::str(compra, "id_compra");
+    return u"Devolución al proveedor de la compra "_s + codigo;
+}
+
+OrvaneLabel *etiqueta(const QString &texto)
+{
+    return new OrvaneLabel(texto, AppType::labelMuted());
+}
+
+// A chip of the mode: tinted and inked in the accent when chosen, plain otherwise.
+QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
+{
+    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withColor(OrvaneColors::light().accent)
+                                             : AppType::title());
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    auto *caja = new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l);
+    auto *p = new OrvanePressable(caja, {.onTap = std::move(alPulsar)});
+    p->setObjectName(nombre);
+    return p;
+}
+
+} // namespace
+
+QString DevolucionCompraModal::textoCantidad(double cantidad)
+{
+    return std::abs(cantidad - std::trunc(cantidad)) > 1e-9 ? QString::number(cantidad, 'f', 2)
+                                                             : QString::number(cantidad, 'f', 0);
+}
+
+namespace {
+
+class CuerpoDevolucion : public QWidget {
+public:
+    CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *registrar)
+        : _e(std::move(e))
+        , _registrar(registrar)
+    {
+        setObjectName(u"devolucionCompra"_s);
+        _contenido = new QVBoxLayout(this);
+        _contenido->setContentsMargins(0, 0, 0, 0);
+        _contenido->setSpacing(Metrics::kGapRow);
+        mostrar();
+    }
+
+    QCoro::Task<> cargar()
+    {
+        const QPointer<CuerpoDevolucion> self(this);
+        _e->cargando = true;
+        _e->falloDevuelto.reset();
+        mostrar();
+        const Resultado<Json> motivos = co_await DevolucionCompraService::fetchMotivos();
+        if (!self)
+            co_return;
+        const auto idCompra = json::intId(_e->compra, "id_compra");
+        Resultado<Json> devuelto = Resultado<Json>::ilegible();
+        if (idCompra) {
+            QCoro::Task<Resultado<Json>> lectura = DevolucionCompraService::fetchDeCompra(*idCompra);
+            devuelto = co_await std::move(lectura);
+        }
+        if (!self)
+            co_return;
+        _e->motivos.clear();
+        if (motivos)
+            for (const Json &m : motivos.valor())
+                _e->motivos.append(m);
+        std::optional<QList<LineaDevolvible>> lineas;
+        if (devuelto) {
+            const Json *mapa = json::find(devuelto.valor(), "devuelto_por_producto");
+            lineas = lineasDevolvibles(_e->compra, mapa ? *mapa : Json::object());
+        }
+        if (!lineas)
+            _e->falloDevuelto = devuelto ? FalloLectura{TipoFallo::Red, resultado::textoFormatoInesperado()}
+                                         : FalloLectura::de(devuelto);
+        else
+            _e->lineas = *lineas;
+        _e->elegirTodo();
+        _e->cargando = false;
+        mostrar();
+    }
+
+    QCoro::Task<> guardar()
+    {
+        DevolucionCompra d;
+        d.idNegocio = _e->idNegocio;
+        d.idCompra = json::intId(_e->compra, "id_compra").value_or(0);
+        d.total = _e->total;
+        d.motivoCodigo = _e->motivo;
+        d.observacion = _e->observacion;
+        d.reducirInventario = _e->reducirInventario;
+        if (!_e->credito())
+            d.metodoReembolso = _e->reembolso;
+        for (const LineaDevolvible &l : _e->lineas)
+            if (const double q = _e->elegido.value(l.idProducto); q > kMinimoDevolver)
+                d.items.append({l.idProducto, q});
+        if (d.items.isEmpty()) {
+            OrvaneToast::warning(this, u"Selecciona al menos una línea a devolver"_s);
+            co_return;
+        }
+        const QPointer<CuerpoDevolucion> self(this);
+        const Resultado<Json> r = co_await DevolucionCompraService::crear(d);
+        if (!self)
+            co_return;
+        if (!r) {
+            // The dialog stays with everything entered.
+            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo registrar"_s : r.mensaje());
+            co_return;
+        }
+        OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Devolución registrada"_s : r.mensaje());
+        QStringList avisos;
+        if (const Json *a = json::find(r.valor(), "advertencias"); a && a->is_array())
+            for (const Json &t : *a)
+                if (t.is_string())
+                    avisos << json::text(t);
+        if (!avisos.isEmpty())
+            OrvaneToast::warning(this, avisos.join(u'\n') + u"\nRevísalo con un ajuste de inventario si hace falta."_s);
+        if (AppModal *m = AppModal::of(this))
+            m->close(true);
+    }
+
+    void mostrar()
+    {
+        while (QLayoutItem *item = _contenido->takeAt(0)) {
+            // A tap on one of these rebuilds the body from inside its own handler: it leaves the
+            // body at once and goes when the handler is done.
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
+        }
+        _registrar->setEnabled(!_e->cargando && !_e->falloDevuelto);
+        if (_e->cargando) {
+            auto *espera = Column{align(new AppLoader(28, std::nullopt, 0), Qt::AlignCenter)}.emerge();
+            espera->setMinimumHeight(96);
+            _contenido->addWidget(espera);
+            return;
+        }
+        if (_e->falloDevuelto) {
+            auto *titulo = new OrvaneLabel(u"No se pudieron leer las devoluciones anteriores"_s, AppType::heading());
+            titulo->setWordWrap(true);
+            auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(*_e->falloDevuelto), AppType::bodyMuted());
+            ayuda->setObjectName(u"ayudaError"_s);
+            ayuda->setWordWrap(true);
+            const QPointer<CuerpoDevolucion> self(this);
+            auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                          if (self)
+                                                                              QCoro::connect(self->cargar(), self.data(), [] {});
+                                                                      }});
+            reintentar->setObjectName(u"reintentarDevolucion"_s);
+            _contenido->addWidget(titulo);
+            _contenido->addWidget(ayuda);
+            _contenido->addWidget(reintentar, 0, Qt::AlignLeft);
+            return;
+        }
+        if (_e->lineas.isEmpty()) {
+            auto *nada = new OrvaneLabel(
+                u"Esta compra ya fue devuelta por completo. No quedan líneas por devolver."_s, AppType::body());
+            nada->setObjectName(u"sinLineas"_s);
+            nada->setWordWrap(true);
+            _contenido->addWidget(nada);
+            return;
+        }
+        const QPointer<CuerpoDevolucion> self(this);
+        const auto cambiar = [self](std::function<void(EstadoDevolucion &)> f) {
+            if (!self)
+                return;
+            f(*self->_e);
+            self->mostrar();
+        };
+        _contenido->addWidget(Row{grow(chip(u"Devolución total"_s, _e->total,
+                                            [cambiar] {
+                                                cambiar([](EstadoDevolucion &e) {
+                                                    e.total = true;
+                                                    e.elegirTodo();
+                                                });
+                                            },
+                                            u"modoTotal"_s)),
+                                  grow(chip(u"Parcial"_s, !_e->total,
+                                            [cambiar] {
+                                                cambiar([](EstadoDevolucion &e) {
+                                                    if (!e.total)
+                                                        return;
+                                                    for (auto it = e.elegido.begin(); it != e.elegido.end(); ++it)
+                                                        it.value() = 0;
+                                                    e.total = false;
+                                                });
+                                            },
+                                            u"modoParcial"_s))}
+                                  .spacing(Metrics::kGapRow)
+                                  .emerge());
+
+        _contenido->addWidget(etiqueta(u"LÍNEAS A DEVOLVER"_s));
+        for (const LineaDevolvible &l : _e->lineas) {
+            const double q = _e->elegido.value(l.idProducto);
+            auto *nombre = new OrvaneLabel(l.nombre, AppType::title());
+            nombre->setWordWrap(true);
+            nombre->setTextFormat(Qt::PlainText);
+            auto *detalle = new OrvaneLabel(u"Disponible: "_s + DevolucionCompraModal::textoCantidad(l.disponible)
+                                                + u" · base "_s + moneda::formatoMoneda(l.base(q)),
+                                            AppType::caption());
+            detalle->setWordWrap(true);
+            QWidget *derecha = nullptr;
+            if (_e->total) {
+                derecha = new OrvaneLabel(u"x"_s + DevolucionCompraModal::textoCantidad(q),
+                                          AppType::title().withWeight(700));
+            } else {
+                const qint64 id = l.idProducto;
+                auto *stepper = new StepperCantidad(
+                    q, l.disponible,
+                    [cambiar, id](double v) { cambiar([id, v](EstadoDevolucion &e) { e.elegido[id] = v; }); },
+                    DevolucionCompraModal::textoCantidad);
+                stepper->setFixedWidth(96);
+                derecha = stepper;
+            }
+            derecha->setObjectName(u"cantidad_"_s + QString::number(l.idProducto));
+            _contenido->addWidget(Row{grow(Column{nombre, detalle}.spacing(Metrics::kGapHair)), align(derecha, Qt::AlignVCenter)}
+                                      .spacing(Metrics::kGapRow)
+                                      .emerge());
+        }
+
+        _contenido->addWidget(etiqueta(u"MOTIVO DE LA DEVOLUCIÓN"_s));
+        AppDropdownItems items;
+        for (const Json &m : _e->motivos)
+            items.append({json::str(m, "codigo"), json::str(m, "nombre")});
+        auto campo = std::make_shared<QPointer<AppDropdownField>>();
+        auto *motivo = new AppDropdownField(QString(), _e->motivo, items, [e = _e, campo](const QVariant &v) {
+            if (v.toString().isEmpty())
+                return;
+            e->motivo = v.toString();
+            if (*campo)
+                (*campo)->setValue(v);
+        });
+        *campo = motivo;
+        motivo->setObjectName(u"motivoDevolucion"_s);
+        _contenido->addWidget(motivo);
+
+        AppTextFieldOptions o;
+        o.hint = u"Detalle del motivo de la devolución"_s;
+        o.maxLines = 2;
+        o.text = _e->observacion;
+        o.onChanged = [e = _e](const QString &t) { e->observacion = t; };
+        auto *observacion = new AppTextField(u"Observación (opcional)"_s, o);
+        observacion->setObjectName(u"observacionDevolucion"_s);
+        _contenido->addWidget(observacion);
+
+        auto *inventario = new FilaCasilla(u"Descontar del inventario la mercancía devuelta"_s, _e->reducirInventario,
+                                           [e = _e](bool on) { e->reducirInventario = on; });
+        inventario->setObjectName(u"reducirInventario"_s);
+        _contenido->addWidget(inventario);
+
+        if (_e->credito()) {
+            auto *nota = new OrvaneLabel(
+                u"Compra a crédito: el monto se descuenta de la cuenta por pagar del proveedor."_s,
+                AppType::body().withColor(OrvaneColors::light().info));
+            nota->setWordWrap(true);
+            nota->setObjectName(u"notaCredito"_s);
+            _contenido->addWidget(nota);
+        } else {
+            _contenido->addWidget(etiqueta(u"¿CÓMO NOS REEMBOLSA EL PROVEEDOR?"_s));
+            const QList<std::tuple<QString, QString, QString>> opciones{
+                {u"efectivo"_s, u"Efectivo"_s, u"Registro informativo; no genera movimiento de caja"_s},
+                {u"no_efectivo"_s, u"Otro medio (transferencia/nota)"_s, u"Se reversa fuera del sistema"_s}};
+            for (const auto &[valor, texto, nota] : opciones) {
+                const bool elegida = _e->reembolso == valor;
+                auto *marca = new GlyphIcon(elegida ? fillGlyph(0xE184) : regularGlyph(0xE18A), 18,
+                                            elegida ? &OrvaneColors::accent : &OrvaneColors::text3);
+                auto *t = new OrvaneLabel(texto, AppType::title());
+                auto *c = new OrvaneLabel(nota, AppType::caption());
+                c->setWordWrap(true);
+                auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, c}.spacing(Metrics::kGapHair))}
+                                 .spacing(Metrics::kGapIcon)
+                                 .emerge();
+                auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
+                                              {.onTap = [cambiar, valor] {
+                                                   cambiar([valor](EstadoDevolucion &e) { e.reembolso = valor; });
+                                               },
+                                               .semanticLabel = elegida ? texto + u", seleccionado"_s : texto});
+                p->setObjectName(u"reembolso_"_s + valor);
+                _contenido->addWidget(p);
+            }
+        }
+
+        _contenido->addWidget(new Divider);
+        auto *total = new OrvaneLabel(moneda::formatoMoneda(totalADevolver(_e->compra, _e->baseElegida())),
+                                      AppType::monoDisplay().withColor(OrvaneColors::light().danger));
+        total->setObjectName(u"totalDevolver"_s);
+        _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
+                                                       AppType::label().withColor(OrvaneColors::light().danger))),
+                                  total}
+                                  .spacing(Metrics::kGapRow)
+                                  .emerge());
+    }
+
+private:
+    std::shared_ptr<EstadoDevolucion> _e;
+    QPointer<AppButton> _registrar;
+    QVBoxLayout *_contenido;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidget *context, qint64 idNegocio)
+{
+    auto e = std::make_shared<EstadoDevolucion>();
+    e->compra = std::move(compra);
+    e->idNegocio = idNegocio;
+    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoDevolucion>>();
+    AppButton::DangerOptions registrar;
+    registrar.onPressedAsync = [cuerpoGuardado]() -> QCoro::Task<> {
+        return [](QPointer<CuerpoDevolucion> c) -> QCoro::Task<> {
+            if (c)
+                co_await c->guardar();
+        }(*cuerpoGuardado);
+    };
+    auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s, registrar);
+    botonRegistrar->setObjectName(u"registrarDevolucion"_s);
+    auto *cuerpo = new CuerpoDevolucion(e, botonRegistrar);
+    *cuerpoGuardado = cuerpo;
+    const QPointer<QWidget> guardia(cuerpo);
+    AppButton::Options cancelar;
+    cancelar.onPressed = [guardia] {
+        if (guardia)
+            if (AppModal *m = AppModal::of(guardia))
+                m->close(false);
+    };
+    AppModalOptions o;
+    o.width = 560;
+    o.subtitle = subtitulo(e->compra);
+    o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), botonRegistrar};
+    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
+    const QVariant r = co_await AppModal::show(cuerpo, context, u"Devolución de compra"_s, std::move(o));
+    if (!r.isValid())
+        co_return std::nullopt;
+    co_return r.toBool();
+}
