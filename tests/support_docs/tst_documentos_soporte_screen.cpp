@@ -2,7 +2,10 @@
 // refuses a blank motive and sends the trimmed one under a key, a cash payment that reads the
 // register again even when refused, and the generation request as the form builds it for each
 // way of paying.
+#include "cash/caja_movimientos_screen.h"
 #include "core/auth_provider.h"
+#include "core/navigator.h"
+#include "support_docs/area_documentos_soporte.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void init();
     void cleanup() { soltarEntorno(); }
 
+    void abiertaDesdeLaCaja();
     void anulacionPideMotivo();
     void pagoEnEfectivoReleeLaCaja();
     void solicitud_data();
@@ -64,6 +68,33 @@ QList<RecordedRequest> TestDocumentosSoporteScreen::pedidas(const QByteArray &me
         if (p.method == method && p.path.startsWith(inicio))
             r << p;
     return r;
+}
+
+void TestDocumentosSoporteScreen::abiertaDesdeLaCaja()
+{
+    registrarAreaDocumentosSoporte();
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 1}, {"id_usuario", 1}, {"rol", "administrador"}});
+    auto *navigator = new Navigator(window.get());
+    navigator->resize(window->size());
+    static_cast<QWidget *>(navigator)->show();
+    navigator->push(new CajaMovimientosScreen(*state, navigator));
+    AppButton *abrir = nullptr;
+    waitUntil([&] { return (abrir = hijoVisible<AppButton>(window.get(), u"abrirDocumentosSoporte"_s)) != nullptr; },
+              "the button is not offered to an administrator");
+    QCOMPARE(abrir->label(), u"Generar documentos soporte"_s);
+    pulsar(abrir);
+    waitUntil([&] { return qobject_cast<DocumentosSoporteScreen *>(navigator->top()) != nullptr; }, "the page does not open");
+    // Closing the page reads the register again.
+    server->clearRequests();
+    navigator->pop();
+    waitUntil([&] { return !pedidas("GET", u"/api/caja"_s).isEmpty(); }, "the register is not read again");
+
+    // Not offered to other users.
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 1}, {"id_usuario", 2}});
+    auto *cajero = new CajaMovimientosScreen(*state, navigator);
+    navigator->push(cajero);
+    asentar();
+    QVERIFY(!hijoVisible<AppButton>(cajero, u"abrirDocumentosSoporte"_s));
 }
 
 void TestDocumentosSoporteScreen::anulacionPideMotivo()

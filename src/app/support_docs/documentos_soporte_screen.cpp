@@ -181,6 +181,9 @@ ListaDocumentosSoporte::ListaDocumentosSoporte(AppState &state, QWidget *parent)
     setObjectName(u"listaDocumentosSoporte"_s);
     // The page's own header holds the title and the button; the list's would stay empty.
     encabezado()->hide();
+    // No search and no filters: the band would be an empty strip.
+    if (QWidget *banda = findChild<QWidget *>(u"busquedaDocumentosSoporte"_s))
+        banda->hide();
 }
 
 void ListaDocumentosSoporte::avisar(const Resultado<Json> &r, const QString &exito)
