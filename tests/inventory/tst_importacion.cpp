@@ -115,6 +115,7 @@ private Q_SLOTS:
     void reporteDeVeinteMilFilas();
     void libroDeDiezMegas();
     void entradaDesdeConfiguracion();
+    void plantillaNoGuardada();
 
 private:
     QTemporaryDir _carpeta;
@@ -614,17 +615,38 @@ void TestImportacion::entradaDesdeConfiguracion()
     state->read<AuthNotifier>().setState(cajero);
     navegador->push(Secciones::crear(seccion::kConfiguracion, contexto));
     asentar();
-    QVERIFY(!hijoVisible(navegador, u"filaMigracion"_s));
+    // Whatever screen the section has, its row is found by what it reads.
+    const auto filaMigracion = [navegador]() -> QWidget * {
+        for (QWidget *w : navegador->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName() == u"Migración de datos"_s)
+                return w;
+        return nullptr;
+    };
+    QVERIFY(!filaMigracion());
 
     state->read<AuthNotifier>().setState(sesionImportacion("restaurante"));
     navegador->replace(Secciones::crear(seccion::kConfiguracion, contexto));
     waitUntil([navegador] { return !navegador->isAnimating(); }, "the page in place");
-    asentar();
-    QWidget *fila = hijoVisible(navegador, u"filaMigracion"_s);
-    QVERIFY(fila);
-    pulsar(fila);
+    waitUntil([&] { asentar(); return filaMigracion() != nullptr; }, "the data-migration row");
+    pulsar(filaMigracion());
     waitUntil([navegador] { return qobject_cast<ImportacionScreen *>(navegador->top()) != nullptr; }, "the wizard");
     QCOMPARE(navegador->depth(), 2);
+}
+
+void TestImportacion::plantillaNoGuardada()
+{
+    // No documents folder to save in: the wizard says why, and may try again.
+    platform->filePicker.documentsFolder.clear();
+    ImportacionScreen *s = abrir("comercio");
+    awaitTask(s->descargarPlantilla());
+    QVERIFY(ultimoToastEsError());
+    QVERIFY2(ultimoToast().startsWith(u"No se pudo generar la plantilla: "_s), qPrintable(ultimoToast()));
+    QVERIFY(ultimoToast().size() > u"No se pudo generar la plantilla: "_s.size());
+    QVERIFY(platform->launcher.openedFiles.isEmpty());
+    soltarToasts();
+    platform->filePicker.documentsFolder = _carpeta.path();
+    awaitTask(s->descargarPlantilla());
+    QVERIFY(esperarToast(u"Plantilla descargada."_s));
 }
 
 ORVANE_TEST(TestImportacion)

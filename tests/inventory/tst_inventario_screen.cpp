@@ -75,6 +75,7 @@ private Q_SLOTS:
     }
 
     void kardexDeUnaFila();
+    void kardexFallidoSeReintenta();
     void consultasYStockPorSede();
     void trasladoCompruebaYEnvia();
 
@@ -114,6 +115,23 @@ void TestInventarioScreen::kardexDeUnaFila()
     QVERIFY(!kardex->movimientos()[2].esPositivo);
     QCOMPARE(kardex->lista()->filas(), 3);
     QTest::qWait(50);
+}
+
+void TestInventarioScreen::kardexFallidoSeReintenta()
+{
+    server->enqueue("GET", u"/api/productos/historial/11"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
+    server->enqueue("GET", u"/api/productos/historial/11"_s,
+                    ScriptedReply::json(200, Json::parse(R"([{"tipo": "COMPRA", "cantidad": 24}])")));
+    auto *kardex = new KardexView(11, window.get());
+    kardex->resize(560, 400);
+    kardex->show();
+    waitUntil([kardex] { return !kardex->cargando(); }, "the failed history");
+    asentar();
+    QVERIFY(hijoVisible(kardex, u"kardexError"_s));
+    pulsar(hijoVisible<AppButton>(kardex, u"reintentarKardex"_s));
+    waitUntil([kardex] { return kardex->movimientos().size() == 1; }, "the history read again");
+    asentar();
+    QVERIFY(!hijoVisible(kardex, u"kardexError"_s));
 }
 
 void TestInventarioScreen::consultasYStockPorSede()

@@ -12,6 +12,7 @@
 #include "demo_importacion.h"
 #include "demo_inicio.h"
 #include "demo_inventario.h"
+#include "demo_nomina.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
 #include "demo_ventas.h"
@@ -522,7 +523,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
         && DemoSalon::install(area) && DemoCompras::install(area) && DemoSoporte::install(area) && DemoInicio::install(area)
-        && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area);
+        && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area) && DemoNomina::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

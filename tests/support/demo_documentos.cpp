@@ -885,19 +885,6 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
                              "Orden facturada");
         });
     });
-    // The technicians the order form offers.
-    ruta("GET", u"/api/empleados/*"_s, [d](const RecordedRequest &r) {
-        const NegocioDemo *n = d->negocio(segmentoFinalDemo(r));
-        Json empleados = Json::array();
-        for (const Json &t : n ? n->semilla["tecnicos"] : Json::array()) {
-            const QString nombre = json::str(t, "nombre_completo");
-            empleados.push_back(Json{{"id_empleado", t["id_empleado"]}, {"nombre_completo", t["nombre_completo"]},
-                                     {"nombres", json::toStd(nombre.section(u' ', 0, 0))},
-                                     {"apellidos", json::toStd(nombre.section(u' ', 1))}, {"estado", "activo"}});
-        }
-        return ScriptedReply::json(200, Json{{"empleados", empleados}, {"total", empleados.size()}, {"total_pages", 1},
-                                             {"stats", {{"activos", empleados.size()}}}});
-    });
 }
 
 // ---- Contracts and generations -----------------------------------------------------------

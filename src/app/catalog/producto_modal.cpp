@@ -7,6 +7,7 @@
 #include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/dialogo_formulario.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
 #include "kit/divider.h"
@@ -216,25 +217,13 @@ void ProductoModal::show(QWidget *context, OnGuardado onGuardado, AppState &stat
     construir(d);
 
     const bool editando = d->f.editando();
-    QPointer<QWidget> guardia(body);
-    AppButton::GhostOptions cancelar;
-    cancelar.onPressed = [guardia] {
-        if (AppModal *m = guardia ? AppModal::of(guardia) : nullptr)
-            m->close();
-    };
-    AppButton::Options guardarOpciones;
-    guardarOpciones.icon = regularGlyph(editando ? kIcGuardar : kIcRegistrar);
-    guardarOpciones.onPressedAsync = [d] { return guardar(d); };
-    auto *botonGuardar = AppButton::primary(editando ? u"Guardar cambios"_s : u"Registrar"_s, guardarOpciones);
-    botonGuardar->setObjectName(u"guardarProducto"_s);
-    auto *botonCancelar = AppButton::ghost(u"Cancelar"_s, cancelar);
-    botonCancelar->setObjectName(u"cancelarProducto"_s);
-
-    AppModalOptions o;
-    o.width = 500;
-    o.barrierDismissible = false;
-    o.subtitle = editando ? json::str(*d->f.producto, "nombre") : u"Registrar un nuevo producto al catálogo"_s;
-    o.actions = {botonCancelar, botonGuardar};
-    QCoro::connect(AppModal::show(body, context, editando ? u"Editar producto"_s : u"Nuevo producto"_s, std::move(o)),
-                   context, [](const QVariant &) {});
+    mostrarDialogoFormulario(
+        body, context,
+        {.titulo = editando ? u"Editar producto"_s : u"Nuevo producto"_s,
+         .subtitulo = editando ? json::str(*d->f.producto, "nombre") : u"Registrar un nuevo producto al catálogo"_s,
+         .ancho = 500,
+         .textoGuardar = editando ? u"Guardar cambios"_s : u"Registrar"_s,
+         .iconoGuardar = regularGlyph(editando ? kIcGuardar : kIcRegistrar),
+         .guardar = [d] { return guardar(d); },
+         .nombre = u"Producto"_s});
 }

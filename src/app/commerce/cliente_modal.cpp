@@ -4,7 +4,7 @@
 #include "core/auth_provider.h"
 #include "commerce/cliente_service.h"
 #include "kit/app_button.h"
-#include "kit/app_modal.h"
+#include "kit/dialogo_formulario.h"
 #include "kit/app_segmented.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
@@ -294,25 +294,13 @@ void ClienteModal::show(QWidget *context, OnSaved onSaved, AppState &state, std:
     Column{construirFormulario(d)}.attachTo(body);
 
     const bool editando = d->f.editando();
-    QPointer<QWidget> guardia(body);
-    AppButton::GhostOptions cancelar;
-    cancelar.onPressed = [guardia] {
-        if (AppModal *m = guardia ? AppModal::of(guardia) : nullptr)
-            m->close();
-    };
-    auto *botonCancelar = AppButton::ghost(u"Cancelar"_s, cancelar);
-    botonCancelar->setObjectName(u"cancelarCliente"_s);
-    AppButton::Options guardarOpciones;
-    guardarOpciones.icon = kGuardarCliente;
-    guardarOpciones.onPressedAsync = [d] { return guardar(d); };
-    auto *botonGuardar = AppButton::primary(editando ? u"Guardar"_s : u"Registrar"_s, guardarOpciones);
-    botonGuardar->setObjectName(u"guardarCliente"_s);
-
-    AppModalOptions o;
-    o.width = 520;
-    o.barrierDismissible = false;
-    o.subtitle = editando ? textoDelCliente(*d->f.cliente, "nombre") : u"Registrar cliente en el catálogo"_s;
-    o.actions = {botonCancelar, botonGuardar};
-    QCoro::connect(AppModal::show(body, context, editando ? u"Editar cliente"_s : u"Nuevo cliente"_s, std::move(o)),
-                   context, [d](const QVariant &) {});
+    mostrarDialogoFormulario(
+        body, context,
+        {.titulo = editando ? u"Editar cliente"_s : u"Nuevo cliente"_s,
+         .subtitulo = editando ? textoDelCliente(*d->f.cliente, "nombre") : u"Registrar cliente en el catálogo"_s,
+         .ancho = 520,
+         .textoGuardar = editando ? u"Guardar"_s : u"Registrar"_s,
+         .iconoGuardar = kGuardarCliente,
+         .guardar = [d] { return guardar(d); },
+         .nombre = u"Cliente"_s});
 }

@@ -9,6 +9,7 @@
 #include "home/area_inicio.h"
 #include "inventory/area_inventario.h"
 #include "orders/area_ordenes.h"
+#include "payroll/area_nomina.h"
 #include "purchases/area_compras.h"
 #include "quotes/area_cotizaciones.h"
 #include "reports/area_reportes.h"
@@ -33,6 +34,7 @@ void registrarAreas()
     registrarAreaCaja();
     registrarAreaClientes();
     registrarAreaCompras();
+    registrarAreaNomina();
     registrarAreaReportes();
     registrarAreaVentas();
     registrarAreaRestaurante();

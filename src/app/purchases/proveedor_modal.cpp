@@ -2,7 +2,7 @@
 
 #include "core/app_state.h"
 #include "kit/app_button.h"
-#include "kit/app_modal.h"
+#include "kit/dialogo_formulario.h"
 #include "kit/app_segmented.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
@@ -326,25 +326,14 @@ void ProveedorModal::show(QWidget *context, OnSaved onSaved, AppState &state, Op
     Column{formularioProveedor(d)}.attachTo(body);
 
     const bool editando = d->f.editando();
-    QPointer<QWidget> guardia(body);
-    AppButton::GhostOptions cancelar;
-    cancelar.onPressed = [guardia] {
-        if (AppModal *m = guardia ? AppModal::of(guardia) : nullptr)
-            m->close();
-    };
-    auto *botonCancelar = AppButton::ghost(u"Cancelar"_s, cancelar);
-    botonCancelar->setObjectName(u"cancelarProveedor"_s);
-    AppButton::Options guardarOpciones;
-    guardarOpciones.icon = kGuardarProveedor;
-    guardarOpciones.onPressedAsync = [d] { return guardarProveedor(d); };
-    auto *botonGuardar = AppButton::primary(editando ? u"Guardar cambios"_s : u"Registrar"_s, guardarOpciones);
-    botonGuardar->setObjectName(u"guardarProveedor"_s);
-
-    AppModalOptions o;
-    o.width = 560;
-    o.barrierDismissible = false;
-    o.subtitle = editando ? textoProveedor(*d->f.proveedor, "nombre_empresa") : u"Registrar proveedor en el catálogo"_s;
-    o.actions = {botonCancelar, botonGuardar};
-    QCoro::connect(AppModal::show(body, context, editando ? u"Editar proveedor"_s : u"Nuevo proveedor"_s, std::move(o)),
-                   context, [d](const QVariant &) {});
+    mostrarDialogoFormulario(
+        body, context,
+        {.titulo = editando ? u"Editar proveedor"_s : u"Nuevo proveedor"_s,
+         .subtitulo = editando ? textoProveedor(*d->f.proveedor, "nombre_empresa")
+                               : u"Registrar proveedor en el catálogo"_s,
+         .ancho = 560,
+         .textoGuardar = editando ? u"Guardar cambios"_s : u"Registrar"_s,
+         .iconoGuardar = kGuardarProveedor,
+         .guardar = [d] { return guardarProveedor(d); },
+         .nombre = u"Proveedor"_s});
 }

@@ -18,7 +18,7 @@
 #include "kit/theme/theme_controller.h"
 #include "restaurant/casilla_inactivas.h"
 #include "restaurant/salon_service.h"
-#include "restaurant/vistas_estado.h"
+#include "kit/vistas_estado.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedLayout>

@@ -23,7 +23,7 @@
 #include "restaurant/casilla_inactivas.h"
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
-#include "restaurant/vistas_estado.h"
+#include "kit/vistas_estado.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>

@@ -14,11 +14,11 @@
 #include "kit/theme/metrics.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/administrar_estaciones_screen.h"
-#include "restaurant/area_carga.h"
+#include "kit/area_carga.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/tablero_cocina.h"
-#include "restaurant/vistas_estado.h"
+#include "kit/vistas_estado.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>

@@ -28,7 +28,7 @@
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
 #include "restaurant/tanda_dialogos.h"
-#include "restaurant/vistas_estado.h"
+#include "kit/vistas_estado.h"
 #include "commerce/facturacion_electronica_service.h"
 
 #include <QtCore/QTimer>

@@ -13,7 +13,7 @@
 #include "kit/solicitud.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "restaurant/area_carga.h"
+#include "kit/area_carga.h"
 #include "restaurant/casilla_inactivas.h"
 #include "restaurant/casilla_linea.h"
 

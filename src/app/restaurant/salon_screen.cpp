@@ -21,11 +21,11 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "restaurant/administrar_salon_screen.h"
-#include "restaurant/area_carga.h"
+#include "kit/area_carga.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
-#include "restaurant/vistas_estado.h"
+#include "kit/vistas_estado.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>

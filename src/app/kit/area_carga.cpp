@@ -1,7 +1,7 @@
 #include "area_carga.h"
 
 #include "kit/vista_error.h"
-#include "restaurant/vistas_estado.h"
+#include "kit/vistas_estado.h"
 
 #include <QtWidgets/QStackedLayout>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The area of a restaurant screen that shows one load: the wait, the failure, nothing to show yet,
+// The area of a screen that shows one load: the wait, the failure, nothing to show yet,
 // or the content, one at a time. Loads overlap (a tick, a button, a change of filter): each one
 // takes a number when it starts and only the answer of the newest one started is shown.
 //

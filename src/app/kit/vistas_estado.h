@@ -1,5 +1,5 @@
 #pragma once
-// The centred views a restaurant screen shows instead of its content: nothing to show yet, and a
+// The centred views a screen shows instead of its content: nothing to show yet, and a
 // load that failed with its "Reintentar".
 #include "kit/theme/glyph.h"
 

@@ -1,0 +1,9 @@
+#include "area_nomina.h"
+
+#include "core/secciones.h"
+#include "payroll/nomina_screen.h"
+
+void registrarAreaNomina()
+{
+    Secciones::registrar(seccion::kNomina, [](const ContextoSeccion &c) { return new NominaScreen(c.state); });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the payroll sections.
+void registrarAreaNomina();

@@ -1,0 +1,294 @@
+// The payroll section as a user meets it, over real HTTP against the stand-in: the period cards,
+// a failed load with "Reintentar", a draft's and a closed period's detail with the actions and
+// electronic-payroll badges each offers, a refused close; and the liquidation wizard: who is
+// sent, the novelty dialog's days check and body, a refused liquidation that keeps the wizard, and
+// two quick month changes of which only the second is shown.
+#include "core/app_state.h"
+#include "core/auth_provider.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/form_fields.h"
+#include "payroll/liquidacion_nomina_wizard.h"
+#include "payroll/nomina_screen.h"
+#include "support/await.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+
+#include "core/clock.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPeriodos = u"/api/nomina/1/periodos"_s;
+
+const Json kFilas = Json::parse(R"([
+    {"id_periodo": 7, "anio": 2025, "mes": 3, "estado": "borrador", "cantidad_empleados": 1, "total_neto": 1500000},
+    {"id_periodo": 6, "anio": 2025, "mes": 2, "estado": "liquidada"}
+])");
+
+Json detalle(const char *estado, const Json &comprobantes)
+{
+    return Json{{"id_periodo", 7}, {"anio", 2025}, {"mes", 3}, {"estado", estado}, {"total_neto", 1500000},
+                {"comprobantes", comprobantes}};
+}
+
+const Json kComprobantes = Json::parse(R"([
+    {"id_comprobante": 91, "empleado_nombre": "Ana Pérez", "empleado_cargo": "Cajera", "neto_pagar": 1500000,
+     "estado_dian": "pendiente", "deducciones": {"salud": 60000, "pension": 60000}},
+    {"id_comprobante": 92, "empleado_nombre": "Luis Gómez", "neto_pagar": 900000,
+     "estado_dian": "emitida", "numero_dian": "NE-12"}
+])");
+
+const Json kEmpleados = Json::parse(R"({"empleados": [
+    {"id_empleado": 1, "nombre_completo": "Ana Pérez", "salario_base": 2300000},
+    {"id_empleado": 2, "nombre_completo": "Sin Salario"},
+    {"id_empleado": 3, "nombre_completo": "Luis Gómez", "salario_base": 1500000}
+]})");
+
+const Json kParametros = Json::parse(R"({"disponible": true, "horas_mes": 230, "jornada_semanal": 46,
+    "tipos": [{"tipo": "HED", "nombre": "Hora extra diurna", "porcentaje": 25, "extra": true}]})");
+
+} // namespace
+
+class TestNominaScreen : public QObject, protected EntornoPrueba {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { prepararEntorno({.token = u"tok-demo"_s, .ventana = {1280, 900}}); }
+    void cleanup() { soltarEntorno(); }
+
+    void tarjetasYCargaFallida();
+    void detalleDeBorradorYCerrado();
+    void cierreRechazado();
+    void liquidacion();
+    void cambiosRapidosDeMes();
+    void calculosDelAsistente();
+
+private:
+    NominaScreen *abrir();
+    AppModal *dialogoCon(const QString &texto);
+    LiquidacionNominaWizard *abrirAsistente(NominaScreen *s);
+};
+
+NominaScreen *TestNominaScreen::abrir()
+{
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 1}, {"id_usuario", 1}});
+    auto *s = new NominaScreen(*state, window.get());
+    s->resize(window->size());
+    window->show();
+    return s;
+}
+
+AppModal *TestNominaScreen::dialogoCon(const QString &texto)
+{
+    AppModal *encontrado = nullptr;
+    // Dialogs open over one another: the newest that holds the text.
+    waitUntil([&] {
+        encontrado = nullptr;
+        for (AppModal *m : window->findChildren<AppModal *>())
+            if (!m->isClosing() && textosDe(m).join(u'\n').contains(texto))
+                encontrado = m;
+        return encontrado != nullptr;
+    }, "the dialog does not open");
+    return encontrado;
+}
+
+LiquidacionNominaWizard *TestNominaScreen::abrirAsistente(NominaScreen *s)
+{
+    pulsar(boton(s, u"Liquidar nómina"_s));
+    LiquidacionNominaWizard *w = nullptr;
+    waitUntil([&] {
+        w = window->findChild<LiquidacionNominaWizard *>();
+        return w && !w->empleados().isEmpty();
+    }, "the wizard does not load");
+    waitUntilClientIdle();
+    return w;
+}
+
+void TestNominaScreen::tarjetasYCargaFallida()
+{
+    server->enqueue("GET", kPeriodos, ScriptedReply::json(500, Json{{"error", "Falla"}}));
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", kFilas}}));
+    auto *s = abrir();
+    // A failed load is an error to retry, never a business without payroll.
+    waitUntil([&] { return s->cargaFallida(); }, "the failure is not shown");
+    QVERIFY(!s->findChild<QWidget *>(u"nominaVacia"_s)->isVisible());
+    pulsar(hijoVisible<AppButton>(s, u"reintentarNomina"_s));
+    waitUntil([&] { return !s->cargando() && !s->cargaFallida(); }, "the retry does not load");
+    const QStringList textos = textosDe(s);
+    QVERIFY(textos.contains(u"Marzo 2025"_s));
+    QVERIFY(textos.contains(u"1 empleado · Neto $ 1.500.000"_s));
+    QVERIFY(textos.contains(u"0 empleados · Neto $ 0"_s));
+    QCOMPARE(s->periodos().size(), 2);
+
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", Json::array()}}));
+    awaitTask(s->cargar());
+    QVERIFY(s->findChild<QWidget *>(u"nominaVacia"_s)->isVisible());
+    QVERIFY(textosDe(s->findChild<QWidget *>(u"nominaVacia"_s)).contains(u"Aún no has liquidado ninguna nómina"_s));
+}
+
+void TestNominaScreen::detalleDeBorradorYCerrado()
+{
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", kFilas}}));
+    server->on("GET", u"/api/nomina/periodo/7"_s, ScriptedReply::json(200, detalle("borrador", kComprobantes)));
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "no load");
+
+    QCoro::connect(s->verDetalle(7), s, [] {});
+    AppModal *borrador = dialogoCon(u"Ana Pérez"_s);
+    QVERIFY(boton(borrador, u"Eliminar borrador"_s));
+    QVERIFY(boton(borrador, u"Cerrar período"_s));
+    QVERIFY(textosDe(borrador).contains(u"Cajera · Neto $ 1.500.000"_s));
+    // A draft offers no resend of a queued payslip; an emitted one may be annulled.
+    QVERIFY(!botonAunOculto(borrador, u"Reintentar emisión"_s));
+    QVERIFY(botonAunOculto(borrador, u"Anular ante la DIAN"_s));
+    const QStringList textos = textosDe(borrador);
+    QVERIFY(textos.contains(u"En cola DIAN"_s));
+    QVERIFY(textos.contains(u"N° NE-12  ·  CUNE: —"_s));
+    QVERIFY(textos.contains(u"Salud (4%)"_s));
+    QVERIFY(!textos.contains(u"Fondo solidaridad"_s));
+    borrador->close();
+    waitUntil([&] { return !modalAbierto(window.get()); }, "the dialog does not close");
+
+    server->on("GET", u"/api/nomina/periodo/7"_s, ScriptedReply::json(200, detalle("liquidada", kComprobantes)));
+    QCoro::connect(s->verDetalle(7), s, [] {});
+    AppModal *cerrado = dialogoCon(u"Ana Pérez"_s);
+    QVERIFY(cerrado->options().actions.isEmpty());
+    QVERIFY(botonAunOculto(cerrado, u"Reintentar emisión"_s));
+
+    using T = NominaScreen::InsigniaDian::Tono;
+    QCOMPARE(NominaScreen::insigniaDian(u"anulada"_s), (NominaScreen::InsigniaDian{u"Anulada DIAN"_s, T::apagado}));
+    QCOMPARE(NominaScreen::insigniaDian(u"rechazada"_s), (NominaScreen::InsigniaDian{u"Rechazada"_s, T::peligro}));
+    QVERIFY(!NominaScreen::insigniaDian(u"otro"_s));
+    QVERIFY(!NominaScreen::insigniaDian(std::nullopt));
+}
+
+void TestNominaScreen::cierreRechazado()
+{
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", kFilas}}));
+    server->on("GET", u"/api/nomina/periodo/7"_s, ScriptedReply::json(200, detalle("borrador", kComprobantes)));
+    server->on("PUT", u"/api/nomina/periodo/7/cerrar"_s, ScriptedReply::json(409, Json{{"error", "Hay novedades sin revisar"}}));
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "no load");
+    QCoro::connect(s->verDetalle(7), s, [] {});
+    AppModal *d = dialogoCon(u"Ana Pérez"_s);
+    pulsar(boton(d, u"Cerrar período"_s));
+    AppModal *confirmar = dialogoCon(u"Ya no podrás recalcularlo"_s);
+    QCOMPARE(confirmar->options().width, 420);
+    pulsar(boton(confirmar, u"Cerrar período"_s));
+    QVERIFY(esperarToast(u"Hay novedades sin revisar"_s));
+    QVERIFY(ultimoToastEsError());
+    waitUntil([&] { return !modalAbierto(window.get()); }, "the detail stays open");
+    QCOMPARE(server->requests("PUT", u"/api/nomina/periodo/7/cerrar"_s).first().body, QByteArray("{}"));
+    QCOMPARE(server->requests("GET", kPeriodos).size(), 1);
+    QCOMPARE(s->periodos().size(), 2);
+}
+
+void TestNominaScreen::liquidacion()
+{
+    Clock::setNowForTesting(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", Json::array()}}));
+    server->on("GET", u"/api/empleados/1"_s, ScriptedReply::json(200, kEmpleados));
+    server->on("GET", u"/api/nomina/1/parametros"_s, ScriptedReply::json(200, kParametros));
+    server->enqueue("POST", u"/api/nomina/1/liquidar"_s, ScriptedReply::json(400, Json{{"error", "Mes bloqueado"}}));
+    server->on("POST", u"/api/nomina/1/liquidar"_s, ScriptedReply::json(200, Json{{"mensaje", "Nómina liquidada"}}));
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "no load");
+    LiquidacionNominaWizard *w = abrirAsistente(s);
+    QCOMPARE(w->mes(), 3);
+    QCOMPARE(w->anio(), 2025);
+    QCOMPARE(server->requests("GET", u"/api/empleados/1"_s).first().rawQuery, "page=1&limit=1000&estado=ACTIVOS");
+    QCOMPARE(server->requests("GET", u"/api/nomina/1/parametros"_s).first().rawQuery, "anio=2025&mes=3");
+    // The employee without salary is left out and cannot be ticked.
+    QVERIFY(textosDe(w).contains(u"EMPLEADOS A LIQUIDAR (2)"_s));
+    QVERIFY(textosDe(w).contains(u"Sin salario en su ficha: no se liquida"_s));
+
+    // The novelty dialog refuses 31 days and keeps what was typed; then applies.
+    pulsar(botonAsentado(w, u"Novedades"_s));
+    AppModal *novedades = dialogoCon(u"Novedades del mes"_s);
+    QCOMPARE(novedades->options().subtitle, u"Ana Pérez · salario $ 2.300.000"_s);
+    auto *dias = hijoVisible<AppTextField>(novedades, u"diasTrabajados"_s);
+    escribir(dias, u"31"_s);
+    escribir(hijoVisible<AppTextField>(novedades, u"horas_HED"_s), u"2,5"_s);
+    QCOMPARE(textoDe(novedades, u"estimadoHoras"_s), u"Estimado horas extra y recargos: $ 31.250"_s);
+    pulsar(boton(novedades, u"Aplicar"_s));
+    QCOMPARE(textoDe(novedades, u"errorNovedades"_s), u"Los días trabajados van de 0 a 30."_s);
+    QCOMPARE(dias->text(), u"31"_s);
+    escribir(dias, u"12"_s);
+    escribir(hijoVisible<AppTextField>(novedades, u"comisiones"_s), u"150000"_s);
+    pulsar(boton(novedades, u"Aplicar"_s));
+    waitUntil([&] { return w->novedades().contains(1); }, "the novelties are not kept");
+    QCOMPARE(w->novedades().value(1).comisiones, Dinero::pesos(150000));
+    w->setAjuste(3, AjusteParafiscales{std::nullopt, false});
+
+    // A refused liquidation keeps the wizard as it was.
+    waitUntil([&] { return !modalAbierto(window.get()) || modalAbierto(window.get())->body() == w; }, "novelties stay");
+    pulsar(w->botonLiquidar());
+    QVERIFY(esperarToast(u"Mes bloqueado"_s));
+    QVERIFY(window->findChild<LiquidacionNominaWizard *>() == w);
+    QVERIFY(w->novedades().contains(1));
+    waitUntil([&] { return w->puedeLiquidar(); }, "the wizard is not ready again");
+    pulsar(w->botonLiquidar());
+    QVERIFY(esperarToast(u"Nómina liquidada"_s));
+    waitUntil([&] { return server->requests("GET", kPeriodos).size() == 2; }, "no reload after the liquidation");
+    const auto envios = server->requests("POST", u"/api/nomina/1/liquidar"_s);
+    QCOMPARE(envios.size(), 2);
+    QCOMPARE(envios[0].body, envios[1].body);
+    QCOMPARE(envios[1].body,
+             QByteArray(R"({"anio":2025,"mes":3,"dias_default":30,"empleados":[)"
+                        R"({"id_empleado":1,"dias":12,"horas":{"HED":2.5},)"
+                        R"("devengados_extra":{"comisiones":150000,"bonificaciones":0,"otros_devengados":0},)"
+                        R"("deducciones_extra":{"prestamos":0,"otras_deducciones":0,"retencion_fuente":0}},)"
+                        R"({"id_empleado":3,"dias":30,)"
+                        R"("devengados_extra":{"comisiones":0,"bonificaciones":0,"otros_devengados":0},)"
+                        R"("deducciones_extra":{"prestamos":0,"otras_deducciones":0,"retencion_fuente":0},)"
+                        R"("parafiscales_extra":{"aporta_salud_empleador":false}}]})"));
+}
+
+void TestNominaScreen::cambiosRapidosDeMes()
+{
+    Clock::setNowForTesting(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", Json::array()}}));
+    server->on("GET", u"/api/empleados/1"_s, ScriptedReply::json(200, kEmpleados));
+    server->on("GET", u"/api/nomina/1/parametros"_s, ScriptedReply::json(200, kParametros));
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "no load");
+    LiquidacionNominaWizard *w = abrirAsistente(s);
+    // The first month's answer comes last: only the second month's is shown.
+    server->enqueue("GET", u"/api/nomina/1/parametros"_s,
+                    ScriptedReply::json(200, Json{{"disponible", false}, {"mensaje", "Enero no"}}, 400));
+    server->enqueue("GET", u"/api/nomina/1/parametros"_s, ScriptedReply::json(200, kParametros));
+    w->elegirMes(2025, 1);
+    w->elegirMes(2025, 2);
+    waitUntilClientIdle();
+    QTest::qWait(50);
+    QCOMPARE(w->mes(), 2);
+    QVERIFY(w->puedeLiquidar());
+    QVERIFY(!textosDe(w).contains(u"Enero no"_s));
+}
+
+void TestNominaScreen::calculosDelAsistente()
+{
+    const QList<TipoHoraNomina> extra{{u"HED"_s, u"Extra"_s, 25, true}};
+    const QList<TipoHoraNomina> recargo{{u"RN"_s, u"Recargo"_s, 25, false}};
+    QCOMPARE(estimadoHoras(extra, {2.5}, Dinero::pesos(2300000), 230), Dinero::pesos(31250));
+    QCOMPARE(estimadoHoras(recargo, {2.5}, Dinero::pesos(2300000), 230), Dinero::pesos(6250));
+    QCOMPARE(estimadoHoras(extra, {2.5}, Dinero::pesos(2300000), 0), Dinero());
+
+    NovedadesNomina n;
+    n.dias = 12;
+    n.horas = {{u"HED"_s, 2}, {u"RN"_s, 1.5}};
+    n.comisiones = Dinero::pesos(1000);
+    n.retencionFuente = Dinero::pesos(1);
+    QCOMPARE(resumenNovedades(std::nullopt), u"30 días"_s);
+    QCOMPARE(resumenNovedades(n), u"12 días · 3,5 h extra/recargos · comisiones · retención"_s);
+}
+
+ORVANE_TEST(TestNominaScreen)
+#include "tst_nomina_screen.moc"
