@@ -47,7 +47,7 @@ const QMap<QString, QStringList> &dependenciasPermitidas()
         {u"restaurant"_s, {u"admin"_s, u"catalog"_s, u"payroll"_s}},
         {u"sales"_s, {u"admin"_s, u"catalog"_s}},
         {u"session"_s, {}},
-        {u"support_docs"_s, {}},
+        {u"support_docs"_s, {u"purchases"_s}},
         {u"shell"_s, {u"session"_s}},
         {u"tax"_s, {}},
     };

@@ -37,6 +37,7 @@
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
+#include "support_docs/documentos_soporte_screen.h"
 #include "tax/cuentas_contables_modal.h"
 #include "reports/reporte_viewer_screen.h"
 #include "reports/reportes_prueba.h"
@@ -217,6 +218,12 @@ int main(int argc, char **argv)
 
     const bool escenaFiscal = escena.startsWith(u"facturacion"_s) || escena == u"resolucion"_s
         || escena.startsWith(u"tarifa"_s) || escena.startsWith(u"mapeo-contable"_s);
+    if (escena.startsWith(u"soporte"_s) && parser.isSet(u"usuario"_s)) {
+        const QHash<QString, QString> claves{
+            {u"demo"_s, u"demo1234"_s}, {u"restaurante"_s, u"resto1234"_s}, {u"servicios"_s, u"servicios123"_s}};
+        usuario = parser.value(u"usuario"_s);
+        clave = claves.value(usuario, u"demo1234"_s);
+    }
     if (escenaFiscal) {
         const QHash<QString, QString> claves{
             {u"demo"_s, u"demo1234"_s}, {u"restaurante"_s, u"resto1234"_s}, {u"servicios"_s, u"servicios123"_s}};
@@ -547,13 +554,45 @@ int main(int argc, char **argv)
                 pulsar(b);
                 pausa(400);
             }
+    } else if (escena.startsWith(u"soporte"_s)) {
+        // The support-documents page ("soporte"), a document's detail ("soporte-detalle"), its
+        // annulment ("soporte-anular") and the generation form ("soporte-formulario").
+        auto *navigator = new Navigator(ventana);
+        navigator->resize(ventana->size());
+        static_cast<QWidget *>(navigator)->show();
+        auto *pagina = new DocumentosSoporteScreen(state, navigator);
+        navigator->push(pagina);
+        pausa(900);
+        ListaDocumentosSoporte *lista = pagina->lista();
+        const auto conEstado = [&](const QString &estado) -> std::optional<DocumentoSoporte> {
+            for (const DocumentoSoporte &d : lista->registros())
+                if (badgeDocumentoSoporte(d).etiqueta == estado)
+                    return d;
+            return lista->registros().isEmpty() ? std::nullopt : std::optional(lista->registros().first());
+        };
+        if (escena == u"soporte-detalle"_s) {
+            if (auto d = conEstado(u"Rechazada DIAN"_s))
+                lista->verDetalle(*d);
+        } else if (escena == u"soporte-anular"_s) {
+            if (auto d = conEstado(u"Emitida DIAN"_s))
+                QCoro::connect(lista->anular(*d), lista, [] {});
+        } else if (escena == u"soporte-pago"_s) {
+            for (const DocumentoSoporte &d : lista->registros())
+                if (d.saldoPendiente.esPositivo()) {
+                    QCoro::connect(lista->registrarPago(d), lista, [] {});
+                    break;
+                }
+        } else if (escena == u"soporte-formulario"_s) {
+            QCoro::connect(lista->nuevo(), lista, [] {});
+            pausa(900);
+        }
     } else {
         qWarning("dialogos: unknown scene");
         return 2;
     }
 
     const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s
-        || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s);
+        || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s) || escena == u"soporte"_s;
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;

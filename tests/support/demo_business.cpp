@@ -6,6 +6,7 @@
 #include "demo_catalogo.h"
 #include "demo_clientes.h"
 #include "demo_compras.h"
+#include "demo_soporte.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
 #include "demo_facturacion.h"
@@ -537,7 +538,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
         && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
         && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area)
-        && DemoAccesos::install(area);
+        && DemoAccesos::install(area) && DemoSoporte::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -134,7 +134,7 @@ void TestDocumentoSoporteService::listaSigueLasPaginas()
     const Resultado<QList<DocumentoSoporte>> r = awaitTask(DocumentoSoporteService::listar(1));
     QVERIFY(r.ok());
     QCOMPARE(r.valor().size(), 150);
-    QCOMPARE(r.valor().last().idDocumentoSoporte, 150);
+    QCOMPARE(r.valor().last().id, 150);
     const auto &pedidas = prueba.server->requests();
     QCOMPARE(pedidas.size(), 2);
     QCOMPARE(pedidas[1].target(), u"/api/documentos-soporte/1?page=2&per_page=100"_s);

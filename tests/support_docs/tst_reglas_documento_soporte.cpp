@@ -26,9 +26,9 @@ QStringList codigos(const QList<AccionSoporte> &acciones)
     return c;
 }
 
-ConceptoRetencion concepto(const Json &c)
+ConceptoRetencionSoporte concepto(const Json &c)
 {
-    return *ConceptoRetencion::leer(c);
+    return *ConceptoRetencionSoporte::leer(c);
 }
 
 } // namespace
@@ -126,14 +126,14 @@ void TestReglasDocumentoSoporte::textos()
 
 void TestReglasDocumentoSoporte::estimado()
 {
-    const ConceptoRetencion honorarios = concepto(
+    const ConceptoRetencionSoporte honorarios = concepto(
         Json::parse(R"({"codigo":"honorarios","rate_declarante":10,"rate_no_declarante":11,"base_pesos":100000})"));
-    const ConceptoRetencion servicios =
+    const ConceptoRetencionSoporte servicios =
         concepto(Json::parse(R"({"codigo":"servicios_generales","rate_declarante":2.5,"rate_no_declarante":6})"));
-    const ConceptoRetencion sinTasa = concepto(Json::parse(R"({"codigo":"otro","base_pesos":0})"));
+    const ConceptoRetencionSoporte sinTasa = concepto(Json::parse(R"({"codigo":"otro","base_pesos":0})"));
     struct Caso {
         const char *nombre;
-        const ConceptoRetencion *c;
+        const ConceptoRetencionSoporte *c;
         bool declarante;
         Dinero base;
         Dinero esperado;

@@ -6,5 +6,5 @@
 void registrarAreaCaja()
 {
     Secciones::registrar(seccion::kMovimientosCaja,
-                         [](const ContextoSeccion &c) { return new CajaMovimientosScreen(c.state); });
+                         [](const ContextoSeccion &c) { return new CajaMovimientosScreen(c.state, c.navigator); });
 }

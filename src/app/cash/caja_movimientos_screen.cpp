@@ -5,6 +5,8 @@
 #include "commerce/caja_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/navigator.h"
+#include "core/paginas.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_loader.h"
@@ -83,9 +85,10 @@ QWidget *centrado(QWidget *w)
 
 } // namespace
 
-CajaMovimientosScreen::CajaMovimientosScreen(AppState &state, QWidget *parent)
+CajaMovimientosScreen::CajaMovimientosScreen(AppState &state, Navigator *navigator, QWidget *parent)
     : QWidget(parent)
     , _state(state)
+    , _navigator(navigator)
     , _col(new QVBoxLayout(this))
     , _cuerpo(new QStackedLayout)
     , _tabla(new tabla::TablaLista(columnasMovimientos(), {}))
@@ -265,6 +268,12 @@ void CajaMovimientosScreen::construirEncabezado(bool abierta)
         for (AppKpiCard *k : std::as_const(_kpis))
             o.metrics.append(k);
     }
+    if (_navigator && _state.read<EsAdminProvider>().value()) {
+        auto *soporte = AppButton::secondary(u"Generar documentos soporte"_s,
+                                             {.onPressed = [this] { abrirDocumentosSoporte(); }, .small = true});
+        soporte->setObjectName(u"abrirDocumentosSoporte"_s);
+        o.actions.prepend(soporte);
+    }
     auto *nuevo = new AppPageHeader(u"Movimientos de Caja"_s, o);
     nuevo->setObjectName(u"encabezadoMovimientos"_s);
     if (_encabezado) {
@@ -351,4 +360,17 @@ QWidget *CajaMovimientosScreen::vistaError(const QString &texto, const QString &
     auto *vista = centrado(bloque);
     vista->setObjectName(nombre);
     return vista;
+}
+
+void CajaMovimientosScreen::abrirDocumentosSoporte()
+{
+    if (!_navigator)
+        return;
+    QWidget *pagina = Paginas::crear(Pagina::DocumentosSoporte, _state, _navigator);
+    const QPointer<CajaMovimientosScreen> self(this);
+    connect(pagina, &QObject::destroyed, this, [self] {
+        if (self)
+            QCoro::connect(self->recargar(), self.data(), [] {});
+    });
+    _navigator->push(pagina);
 }

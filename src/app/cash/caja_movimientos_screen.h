@@ -8,6 +8,7 @@
 #include "core/resultado.h"
 #include "commerce/reporte_data.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,7 @@ class AppKpiCard;
 class AppPageHeader;
 class OrvaneLabel;
 class AppState;
+class Navigator;
 class QStackedLayout;
 class QVBoxLayout;
 namespace tabla {
@@ -26,7 +28,8 @@ class TablaLista;
 class ORVANE_APP_EXPORT CajaMovimientosScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CajaMovimientosScreen(AppState &state, QWidget *parent = nullptr);
+    // `navigator` carries the pages pushed from here (the support documents); none: not offered.
+    explicit CajaMovimientosScreen(AppState &state, Navigator *navigator = nullptr, QWidget *parent = nullptr);
 
     // What the body shows now.
     enum class Vista { Cargando, SinCaja, ErrorCaja, SinMovimientos, ErrorDetalle, Tabla };
@@ -48,6 +51,8 @@ protected:
 
 private:
     QCoro::Task<> abrirCaja();
+    // The support-documents page over the shell; the register is read again when it closes.
+    void abrirDocumentosSoporte();
     QCoro::Task<> nuevoMovimiento();
     void alCambiarCaja();
     void construirEncabezado(bool abierta);
@@ -56,6 +61,7 @@ private:
     QWidget *vistaError(const QString &titulo, const QString &nombre, bool soloDetalle);
 
     AppState &_state;
+    QPointer<Navigator> _navigator;
     QVBoxLayout *_col;
     AppPageHeader *_encabezado = nullptr;
     std::optional<bool> _encabezadoAbierta;

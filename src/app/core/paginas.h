@@ -19,6 +19,7 @@ enum class Pagina {
     CambioObligatorio, // the forced password change (shown by the shell, not pushed)
     LoginConsola,      // the console operators' sign-in
     Consola,           // the console
+    DocumentosSoporte, // the support documents, pushed from the cash movements
     Importacion,       // the data-migration wizard (opened from the settings)
     VisorReporte,      // a report (its JSON as arguments) in the report viewer
 };

@@ -25,6 +25,7 @@
 #include "sales/area_ventas.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
+#include "support_docs/area_documentos_soporte.h"
 #include "tax/facturacion_config_modal.h"
 #include "tax/tarifas_ica_modal.h"
 #include "tax/area_notas.h"
@@ -50,6 +51,7 @@ void registrarAreas()
     registrarAreaRestaurante();
     registrarAreaAdmin();
     registrarAreaNotas();
+    registrarAreaDocumentosSoporte();
 
     // What one area lends another without either including the other.
     ConfiguracionScreen::setEnlaces({

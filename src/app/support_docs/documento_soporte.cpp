@@ -19,7 +19,7 @@ std::optional<DocumentoSoporte> DocumentoSoporte::leer(const Json &registro)
     if (!l.legible())
         return std::nullopt;
     DocumentoSoporte d;
-    d.idDocumentoSoporte = l.id("id_documento_soporte");
+    d.id = l.id("id_documento_soporte");
     d.codigoComercial = l.texto("codigo_comercial");
     if (const Json *fecha = json::find(registro, "fecha"))
         d.fecha = *fecha;
@@ -54,10 +54,10 @@ std::optional<DocumentoSoporte> DocumentoSoporte::leer(const Json &registro)
     return d;
 }
 
-std::optional<ConceptoRetencion> ConceptoRetencion::leer(const Json &registro)
+std::optional<ConceptoRetencionSoporte> ConceptoRetencionSoporte::leer(const Json &registro)
 {
     LectorRegistro l(registro);
-    ConceptoRetencion c;
+    ConceptoRetencionSoporte c;
     c.codigo = l.texto("codigo");
     c.nombre = l.texto("nombre");
     c.rateDeclarante = l.cifra("rate_declarante");
@@ -72,7 +72,7 @@ std::optional<CatalogoRetencion> CatalogoRetencion::leer(const Json &respuesta)
 {
     LectorRegistro l(respuesta);
     CatalogoRetencion c;
-    c.conceptos = l.registros<ConceptoRetencion>("conceptos", ConceptoRetencion::leer);
+    c.conceptos = l.registros<ConceptoRetencionSoporte>("conceptos", ConceptoRetencionSoporte::leer);
     c.uvt = l.dinero("uvt");
     if (!l.legible())
         return std::nullopt;
@@ -143,7 +143,7 @@ QString mensajeDocumentoSoporte(const DocumentoSoporte &d)
     return lineas.join(u'\n').trimmed();
 }
 
-Dinero retencionEstimada(const ConceptoRetencion *concepto, bool declarante, Dinero base)
+Dinero retencionEstimada(const ConceptoRetencionSoporte *concepto, bool declarante, Dinero base)
 {
     if (!concepto || base < concepto->basePesos)
         return {};

@@ -23,7 +23,7 @@ struct ORVANE_APP_EXPORT NotaAjusteSoporte {
 };
 
 struct ORVANE_APP_EXPORT DocumentoSoporte {
-    std::optional<qint64> idDocumentoSoporte;
+    std::optional<qint64> id;  // `id_documento_soporte`
     QString codigoComercial;  // empty when absent
     Json fecha;               // as it came, for formatearFechaHora
     QString nombreProveedor;
@@ -46,18 +46,18 @@ struct ORVANE_APP_EXPORT DocumentoSoporte {
 };
 
 // One concept of the withholding catalogue.
-struct ORVANE_APP_EXPORT ConceptoRetencion {
+struct ORVANE_APP_EXPORT ConceptoRetencionSoporte {
     QString codigo;
     QString nombre;
     double rateDeclarante = 0;     // percent, for a payee who files income-tax returns
     double rateNoDeclarante = 0;   // percent, for one who does not
     Dinero basePesos;              // the concept applies from this base on
 
-    static std::optional<ConceptoRetencion> leer(const Json &registro);
+    static std::optional<ConceptoRetencionSoporte> leer(const Json &registro);
 };
 
 struct ORVANE_APP_EXPORT CatalogoRetencion {
-    QList<ConceptoRetencion> conceptos;  // in the server's order
+    QList<ConceptoRetencionSoporte> conceptos;  // in the server's order
     Dinero uvt;                          // one UVT in pesos; 0 when the server gives none
 
     // Nothing when the answer is not an object, `conceptos` is not a list of readable concepts
@@ -86,7 +86,7 @@ ORVANE_APP_EXPORT QString mensajeDocumentoSoporte(const DocumentoSoporte &d);
 // The withholding the server will book, shown before sending: the concept's rate for the payee
 // (declarant or not) on the whole base, rounded to cents, once the base reaches the concept's
 // minimum; 0 without a concept or below the minimum.
-ORVANE_APP_EXPORT Dinero retencionEstimada(const ConceptoRetencion *concepto, bool declarante, Dinero base);
+ORVANE_APP_EXPORT Dinero retencionEstimada(const ConceptoRetencionSoporte *concepto, bool declarante, Dinero base);
 
 // The expense types the server books to, with the labels the form shows.
 struct ORVANE_APP_EXPORT TipoGasto {

@@ -1,0 +1,48 @@
+#pragma once
+// The support-documents page, pushed over the shell from the cash movements: every document the
+// business generated, newest as the server orders them, with its payee, concept, total, how it
+// was paid and its DIAN state. A row opens the document with the actions its state allows (retry
+// the emission, pay what is owed, annul with a motive, retry the adjustment note); the header
+// button opens the generation form. Every action ends with its toast and the list read again.
+#include "app_export.h"
+
+#include "commerce/lista_documentos.h"
+#include "support_docs/documento_soporte.h"
+
+#include <QtWidgets/QWidget>
+
+class AppState;
+class Navigator;
+
+class ORVANE_APP_EXPORT ListaDocumentosSoporte : public ListaDocumentos<DocumentoSoporte> {
+    Q_OBJECT
+public:
+    explicit ListaDocumentosSoporte(AppState &state, QWidget *parent = nullptr);
+
+    static QList<documentos::Accion<DocumentoSoporte>> acciones();
+
+    QCoro::Task<> reintentarEmision(DocumentoSoporte d);
+    QCoro::Task<> reintentarNota(DocumentoSoporte d);
+    QCoro::Task<> registrarPago(DocumentoSoporte d);
+    QCoro::Task<> anular(DocumentoSoporte d);
+    // The generation form; the list is read again once a document was generated.
+    QCoro::Task<> nuevo();
+
+private:
+    static Tipo tipo();
+    // The register's figures everywhere follow a payment that entered or left it.
+    void refrescarCaja();
+    // Toast and reload for a result that carries its own words, else these.
+    void avisar(const Resultado<Json> &r, const QString &exito);
+};
+
+class ORVANE_APP_EXPORT DocumentosSoporteScreen : public QWidget {
+    Q_OBJECT
+public:
+    DocumentosSoporteScreen(AppState &state, Navigator *navigator, QWidget *parent = nullptr);
+
+    ListaDocumentosSoporte *lista() const { return _lista; }
+
+private:
+    ListaDocumentosSoporte *_lista;
+};

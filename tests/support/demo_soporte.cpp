@@ -1,0 +1,180 @@
+#include "demo_soporte.h"
+
+#include "demo_area.h"
+#include "demo_enlaces.h"
+#include "demo_peticiones.h"
+#include "demo_tiempo.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QUrlQuery>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct LibroSoporte {
+    QHash<qint64, QList<Json>> documentos;  // by business, newest first
+    QHash<qint64, QString> nombres;         // supplier id -> name, from the directory's seed
+    qint64 siguiente = 500;
+    qint64 siguienteNota = 900;
+    RespuestasPorClave respondidas;
+    DemoEnlaces enlaces;
+
+    Json *documento(qint64 negocio, qint64 id)
+    {
+        for (Json &d : documentos[negocio])
+            if (json::integer(d, "id_documento_soporte") == id)
+                return &d;
+        return nullptr;
+    }
+};
+
+qint64 segmento(const QString &path, int desdeElFinal)
+{
+    const QStringList partes = path.split(u'/', Qt::SkipEmptyParts);
+    return partes.value(partes.size() - 1 - desdeElFinal).toLongLong();
+}
+
+ScriptedReply listarSoporte(LibroSoporte &libro, qint64 negocio, const RecordedRequest &r)
+{
+    const QUrlQuery q(QString::fromUtf8(r.rawQuery));
+    const int pagina = std::max(1, q.queryItemValue(u"page"_s).toInt());
+    const int porPagina = std::clamp(q.queryItemValue(u"per_page"_s).toInt(), 1, 100);
+    const QList<Json> &todos = libro.documentos[negocio];
+    Json items = Json::array();
+    for (qsizetype i = qsizetype(pagina - 1) * porPagina; i < todos.size() && i < qsizetype(pagina) * porPagina; ++i)
+        items.push_back(todos[i]);
+    const qsizetype paginas = (todos.size() + porPagina - 1) / porPagina;
+    return ScriptedReply::json(200, Json{{"items", items}, {"total", todos.size()}, {"page", pagina},
+                                         {"per_page", porPagina}, {"total_pages", paginas}});
+}
+
+ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
+{
+    const qint64 idProveedor = json::integer(b, "id_proveedor");
+    if (!idProveedor)
+        return ScriptedReply::json(400, Json{{"success", false}, {"error", "Elige a quién le pagas"}});
+    const Json lineas = b.value("lineas", Json::array());
+    if (!lineas.is_array() || lineas.empty())
+        return ScriptedReply::json(400, Json{{"success", false}, {"error", "El documento necesita al menos una línea"}});
+    double total = 0;
+    Json detalles = Json::array();
+    for (const Json &l : lineas) {
+        total += json::num(l, "cantidad") * json::num(l, "valor_unitario");
+        detalles.push_back(Json{{"descripcion", l.value("descripcion", "")}});
+    }
+    const bool conCaja = json::isTrue(b, "pagar_con_caja");
+    const QString metodo = json::str(b, "metodo_pago");
+    if (conCaja) {
+        if (!libro.enlaces.cajaAbierta || !libro.enlaces.cajaAbierta(negocio))
+            return ScriptedReply::json(409, Json{{"success", false}, {"error", "No tienes una caja abierta"}});
+        libro.enlaces.salidaCaja(negocio, total, u"Documento soporte"_s);
+    }
+    const qint64 id = ++libro.siguiente;
+    const std::string codigo = "DS-" + std::to_string(id);
+    Json d{{"id_documento_soporte", id},
+           {"codigo_comercial", codigo},
+           {"fecha", demo_tiempo::momentoAhora()},
+           {"id_proveedor", idProveedor},
+           {"nombre_proveedor", json::toStd(libro.nombres.value(idProveedor, u"Proveedor"_s))},
+           {"observacion", b.value("observacion", "")},
+           {"detalles", detalles},
+           {"total", total},
+           {"saldo_pendiente", metodo == u"credito"_s && !conCaja ? total : 0},
+           {"metodo_pago", json::toStd(conCaja ? u"efectivo"_s : metodo)},
+           {"pagado_con_caja", conCaja},
+           {"total_pagado", metodo == u"credito"_s && !conCaja ? 0 : total},
+           {"id_cxp", metodo == u"credito"_s && !conCaja ? Json(id + 7000) : Json()},
+           {"estado", "activo"},
+           {"estado_dian", "pendiente"},
+           {"dian_mensaje", "En cola para enviar a la DIAN"},
+           {"motivo_anulacion", nullptr},
+           {"nota_ajuste", nullptr}};
+    libro.documentos[negocio].prepend(d);
+    return ScriptedReply::json(201, Json{{"success", true},
+                                         {"mensaje", "Documento soporte " + codigo + " generado"},
+                                         {"documento", d}});
+}
+
+} // namespace
+
+bool DemoSoporte::install(const DemoArea &area)
+{
+    const auto datos = area.datos(u"documentos_soporte.json"_s);
+    const auto proveedores = area.datos(u"proveedores.json"_s);
+    if (!datos || !datos->is_object() || !proveedores)
+        return area.fallo(u"documentos_soporte.json or proveedores.json missing or invalid in "_s + area.dataDir);
+    auto libro = std::make_shared<LibroSoporte>();
+    libro->enlaces = area.enlaces;
+    const Json directorio = proveedores->value("negocios", Json::object());
+    for (const auto &[negocio, lista] : directorio.items())
+        for (const Json &p : lista)
+            libro->nombres.insert(json::integer(p, "id_proveedor"), json::str(p, "nombre_empresa"));
+    for (const auto &[negocio, lista] : datos->items())
+        for (const Json &d : lista) {
+            Json doc = d;
+            // Seeds say how many days ago; the list shows a real moment.
+            const int dias = json::integer(d, "hace_dias");
+            doc.erase("hace_dias");
+            doc["fecha"] = demo_tiempo::momento(demo_tiempo::ahora().addDays(-dias));
+            libro->documentos[QString::fromStdString(negocio).toLongLong()].append(doc);
+        }
+
+    area.ruta("GET", u"/api/documentos-soporte/*"_s,
+              [libro](const RecordedRequest &r) { return listarSoporte(*libro, segmento(r.path, 0), r); });
+    area.ruta("POST", u"/api/documentos-soporte/registro"_s, [libro](const RecordedRequest &r) {
+        return libro->respondidas.unaVez(r, [&] {
+            const Json b = r.json();
+            return generarSoporte(*libro, json::integer(b, "id_negocio"), b);
+        });
+    });
+    area.ruta("POST", u"/api/documentos-soporte/*/anular/*"_s, [libro](const RecordedRequest &r) {
+        return libro->respondidas.unaVez(r, [&] {
+            Json *d = libro->documento(segmento(r.path, 2), segmento(r.path, 0));
+            if (!d)
+                return ScriptedReply::json(404, Json{{"error", "Documento no encontrado"}});
+            const QString motivo = json::str(r.json(), "motivo").trimmed();
+            if (motivo.isEmpty())
+                return ScriptedReply::json(400, Json{{"error", "El motivo es obligatorio"}});
+            if (json::str(*d, "estado") == u"anulado"_s)
+                return ScriptedReply::json(409, Json{{"error", "El documento ya está anulado"}});
+            if (json::str(*d, "estado_dian") == u"pendiente"_s)
+                return ScriptedReply::json(409, Json{{"error", "Espera la respuesta de la DIAN antes de anularlo"}});
+            const qint64 negocio = segmento(r.path, 2);
+            if (json::isTrue(*d, "pagado_con_caja") && libro->enlaces.entradaCaja && libro->enlaces.cajaAbierta
+                && libro->enlaces.cajaAbierta(negocio))
+                libro->enlaces.entradaCaja(negocio, json::num(*d, "total_pagado"));
+            (*d)["estado"] = "anulado";
+            (*d)["motivo_anulacion"] = json::toStd(motivo);
+            (*d)["saldo_pendiente"] = 0;
+            if (json::str(*d, "estado_dian") == u"emitida"_s)
+                (*d)["nota_ajuste"] = Json{{"id_nota_ajuste", ++libro->siguienteNota},
+                                           {"estado_dian", "pendiente"},
+                                           {"dian_mensaje", "Nota de ajuste en cola para la DIAN"}};
+            return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Documento soporte anulado"}});
+        });
+    });
+    area.ruta("POST", u"/api/documentos-soporte/*/emitir/*"_s, [libro](const RecordedRequest &r) {
+        Json *d = libro->documento(segmento(r.path, 2), segmento(r.path, 0));
+        if (!d)
+            return ScriptedReply::json(404, Json{{"success", false}, {"error", "Documento no encontrado"}});
+        (*d)["estado_dian"] = "emitida";
+        (*d)["dian_mensaje"] = "Documento validado por la DIAN";
+        return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Documento soporte emitido correctamente"}});
+    });
+    area.ruta("POST", u"/api/documentos-soporte/*/nota-ajuste/*/emitir"_s, [libro](const RecordedRequest &r) {
+        const qint64 nota = segmento(r.path, 1);
+        for (Json &d : libro->documentos[segmento(r.path, 3)]) {
+            Json *n = d.contains("nota_ajuste") && d["nota_ajuste"].is_object() ? &d["nota_ajuste"] : nullptr;
+            if (n && json::integer(*n, "id_nota_ajuste") == nota) {
+                (*n)["estado_dian"] = "emitida";
+                (*n)["dian_mensaje"] = "Nota de ajuste validada por la DIAN";
+                return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Nota de ajuste emitida correctamente"}});
+            }
+        }
+        return ScriptedReply::json(404, Json{{"success", false}, {"error", "Nota de ajuste no encontrada"}});
+    });
+    return true;
+}

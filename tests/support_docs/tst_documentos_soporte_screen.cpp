@@ -1,0 +1,216 @@
+// The support-documents page and the generation form against the stand-in: the annulment that
+// refuses a blank motive and sends the trimmed one under a key, a cash payment that reads the
+// register again even when refused, and the generation request as the form builds it for each
+// way of paying.
+#include "cash/caja_movimientos_screen.h"
+#include "core/auth_provider.h"
+#include "core/navigator.h"
+#include "support_docs/area_documentos_soporte.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+#include "support_docs/documentos_soporte_screen.h"
+#include "support_docs/formulario_documento_soporte.h"
+#include "kit/app_segmented.h"
+
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Json kEmitido = Json::parse(R"({"id_documento_soporte":40,"codigo_comercial":"DS-40","nombre_proveedor":"Rosa Mantilla",
+    "total":300000,"saldo_pendiente":120000,"metodo_pago":"credito","id_cxp":77,"estado":"activo","estado_dian":"emitida"})");
+
+} // namespace
+
+class TestDocumentosSoporteScreen : public QObject, protected EntornoPrueba {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup() { soltarEntorno(); }
+
+    void abiertaDesdeLaCaja();
+    void anulacionPideMotivo();
+    void pagoEnEfectivoReleeLaCaja();
+    void solicitud_data();
+    void solicitud();
+    void tipoGastoSigueAlConcepto();
+
+private:
+    ListaDocumentosSoporte *abrirLista();
+    QList<RecordedRequest> pedidas(const QByteArray &method, const QString &inicio) const;
+};
+
+void TestDocumentosSoporteScreen::init()
+{
+    prepararEntorno({.token = u"tok-demo"_s, .ventana = {1280, 900}, .mostrar = true});
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 1}, {"id_usuario", 1}});
+    server->on("GET", u"/api/documentos-soporte/1"_s,
+               ScriptedReply::json(200, Json{{"items", Json::array({kEmitido})}, {"total_pages", 1}}));
+}
+
+ListaDocumentosSoporte *TestDocumentosSoporteScreen::abrirLista()
+{
+    auto *pagina = new DocumentosSoporteScreen(*state, nullptr, window.get());
+    pagina->resize(window->size());
+    pagina->show();
+    ListaDocumentosSoporte *lista = pagina->lista();
+    waitUntil([&] { return lista->registros().size() == 1; }, "the list does not load");
+    return lista;
+}
+
+QList<RecordedRequest> TestDocumentosSoporteScreen::pedidas(const QByteArray &method, const QString &inicio) const
+{
+    QList<RecordedRequest> r;
+    for (const RecordedRequest &p : server->requests())
+        if (p.method == method && p.path.startsWith(inicio))
+            r << p;
+    return r;
+}
+
+void TestDocumentosSoporteScreen::abiertaDesdeLaCaja()
+{
+    registrarAreaDocumentosSoporte();
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 1}, {"id_usuario", 1}, {"rol", "administrador"}});
+    auto *navigator = new Navigator(window.get());
+    navigator->resize(window->size());
+    static_cast<QWidget *>(navigator)->show();
+    navigator->push(new CajaMovimientosScreen(*state, navigator));
+    AppButton *abrir = nullptr;
+    waitUntil([&] { return (abrir = hijoVisible<AppButton>(window.get(), u"abrirDocumentosSoporte"_s)) != nullptr; },
+              "the button is not offered to an administrator");
+    QCOMPARE(abrir->label(), u"Generar documentos soporte"_s);
+    pulsar(abrir);
+    waitUntil([&] { return qobject_cast<DocumentosSoporteScreen *>(navigator->top()) != nullptr; }, "the page does not open");
+    // Closing the page reads the register again.
+    server->clearRequests();
+    navigator->pop();
+    waitUntil([&] { return !pedidas("GET", u"/api/caja"_s).isEmpty(); }, "the register is not read again");
+
+    // Not offered to other users.
+    state->read<AuthNotifier>().setState(Json{{"id_negocio", 1}, {"id_usuario", 2}});
+    auto *cajero = new CajaMovimientosScreen(*state, navigator);
+    navigator->push(cajero);
+    asentar();
+    QVERIFY(!hijoVisible<AppButton>(cajero, u"abrirDocumentosSoporte"_s));
+}
+
+void TestDocumentosSoporteScreen::anulacionPideMotivo()
+{
+    server->on("POST", u"/api/documentos-soporte/1/anular/40"_s, ScriptedReply::json(200, Json::object()));
+    ListaDocumentosSoporte *lista = abrirLista();
+    QCoro::connect(lista->anular(lista->registros().first()), lista, [] {});
+    AppModal *modal = nullptr;
+    waitUntil([&] { return (modal = modalAbierto(window.get())) != nullptr; }, "the annulment does not open");
+    QVERIFY(textosDe(modal).contains(u"• La cuenta por pagar se cancela."_s));
+
+    escribir(hijoVisible<AppTextField>(modal, u"motivoAnulacionSoporte"_s), u"   "_s);
+    pulsar(hijoVisible<AppButton>(modal, u"confirmarAnulacionSoporte"_s));
+    QVERIFY(esperarToast(u"Escribe el motivo de la anulación"_s));
+    QVERIFY(!modal->isClosing());
+    QVERIFY(pedidas("POST", u"/api/documentos-soporte"_s).isEmpty());
+
+    escribir(hijoVisible<AppTextField>(modal, u"motivoAnulacionSoporte"_s), u"  Valor equivocado "_s);
+    pulsar(hijoVisible<AppButton>(modal, u"confirmarAnulacionSoporte"_s));
+    QVERIFY(esperarToast(u"Documento soporte anulado"_s));
+    const QList<RecordedRequest> anuladas = pedidas("POST", u"/api/documentos-soporte/1/anular/40"_s);
+    QCOMPARE(anuladas.size(), 1);
+    QCOMPARE(anuladas.first().body, QByteArray(R"({"motivo":"Valor equivocado"})"));
+    QVERIFY(anuladas.first().hasHeader("Idempotency-Key"));
+    // Read again after the action.
+    waitUntil([&] { return pedidas("GET", u"/api/documentos-soporte/1"_s).size() == 2; }, "the list is not read again");
+}
+
+void TestDocumentosSoporteScreen::pagoEnEfectivoReleeLaCaja()
+{
+    server->on("POST", u"/api/compras/pagar"_s,
+               ScriptedReply::json(400, Json{{"success", false}, {"error", "El monto supera el saldo"}}));
+    ListaDocumentosSoporte *lista = abrirLista();
+    QCoro::connect(lista->registrarPago(lista->registros().first()), lista, [] {});
+    AppModal *modal = nullptr;
+    waitUntil([&] { return (modal = modalAbierto(window.get())) != nullptr; }, "the payment does not open");
+    auto *monto = hijoVisible<AppTextField>(modal, u"montoPagoSoporte"_s);
+    QCOMPARE(monto->text(), u"120.000"_s);
+    escribir(monto, QString());
+    // "Efectivo de la caja", the right half of the choice, as a click picks it.
+    auto *forma = hijoVisible<AppSegmented>(modal, u"formaPagoSoporte"_s);
+    QTest::mouseClick(forma, Qt::LeftButton, {}, QPoint(forma->width() * 3 / 4, forma->height() / 2));
+    QCOMPARE(forma->value().toString(), u"Efectivo"_s);
+    server->clearRequests();
+    pulsar(boton(modal, u"Registrar pago"_s));
+    QVERIFY(esperarToast(u"El monto supera el saldo"_s));
+    const QList<RecordedRequest> pagos = pedidas("POST", u"/api/compras/pagar"_s);
+    QCOMPARE(pagos.size(), 1);
+    QCOMPARE(pagos.first().body, QByteArray(R"({"id_cxp":77,"monto":0,"metodo_pago":"Efectivo"})"));
+    // A refused cash payment still reads the register again.
+    waitUntil([&] { return !pedidas("GET", u"/api/caja"_s).isEmpty(); }, "the register is not read again");
+}
+
+void TestDocumentosSoporteScreen::solicitud_data()
+{
+    QTest::addColumn<std::function<void(DatosDocumentoSoporte &)>>("editar");
+    QTest::addColumn<QByteArray>("esperado");
+    using F = std::function<void(DatosDocumentoSoporte &)>;
+    const QByteArray inicio = R"({"id_negocio":1,"id_proveedor":16,"observacion":"Arriendo diciembre",)"
+                              R"("lineas":[{"descripcion":"Arriendo local","cantidad":1.5,"valor_unitario":1000000}],)";
+    QTest::newRow("credito_sin_plazo") << F([](DatosDocumentoSoporte &d) {
+        d.metodo = u"credito"_s;
+        d.plazo = u" "_s;
+    }) << inicio + R"("pagar_con_caja":false,"metodo_pago":"credito","dias_credito":30,"tipo_gasto":"otro",)"
+                   R"("retencion_concepto":null,"proveedor_declarante":true})";
+    QTest::newRow("credito_con_plazo") << F([](DatosDocumentoSoporte &d) {
+        d.metodo = u"credito"_s;
+        d.plazo = u"45"_s;
+        d.elegirConcepto(u"arrendamiento_inmuebles"_s);
+        d.declarante = false;
+    }) << inicio + R"("pagar_con_caja":false,"metodo_pago":"credito","dias_credito":45,"tipo_gasto":"arriendo",)"
+                   R"("retencion_concepto":"arrendamiento_inmuebles","proveedor_declarante":false})";
+    // The register pays in cash whatever the three-way choice showed.
+    QTest::newRow("de_la_caja") << F([](DatosDocumentoSoporte &d) {
+        d.metodo = u"credito"_s;
+        d.conCaja = true;
+    }) << inicio + R"("pagar_con_caja":true,"metodo_pago":"efectivo","dias_credito":30,"tipo_gasto":"otro",)"
+                   R"("retencion_concepto":null,"proveedor_declarante":true})";
+    QTest::newRow("efectivo_aparte_y_lineas") << F([](DatosDocumentoSoporte &d) {
+        d.metodo = u"efectivo"_s;
+        d.lineas.append(LineaSoporte{u"  "_s, u"2"_s, QString()});            // blank: not sent
+        d.lineas.append(LineaSoporte{QString(), u"1"_s, u"50.000"_s});         // a value alone is sent
+        d.lineas.append(LineaSoporte{u" Flete "_s, u"x"_s, QString()});       // a description alone too
+    }) << QByteArray(R"({"id_negocio":1,"id_proveedor":16,"observacion":"Arriendo diciembre","lineas":[)"
+                     R"({"descripcion":"Arriendo local","cantidad":1.5,"valor_unitario":1000000},)"
+                     R"({"descripcion":"","cantidad":1,"valor_unitario":50000},)"
+                     R"({"descripcion":"Flete","cantidad":0,"valor_unitario":0}],)"
+                     R"("pagar_con_caja":false,"metodo_pago":"efectivo","dias_credito":30,"tipo_gasto":"otro",)"
+                     R"("retencion_concepto":null,"proveedor_declarante":true})");
+}
+
+void TestDocumentosSoporteScreen::solicitud()
+{
+    QFETCH(std::function<void(DatosDocumentoSoporte &)>, editar);
+    QFETCH(QByteArray, esperado);
+    DatosDocumentoSoporte d;
+    d.idNegocio = 1;
+    d.idProveedor = 16;
+    d.observacion = u"  Arriendo diciembre "_s;
+    d.lineas = {LineaSoporte{u" Arriendo local"_s, u"1,5"_s, u"1.000.000"_s}};
+    QCOMPARE(d.total(), Dinero(1500000));
+    editar(d);
+    QCOMPARE(json::serializeCuerpo(d.solicitud()), esperado);
+}
+
+void TestDocumentosSoporteScreen::tipoGastoSigueAlConcepto()
+{
+    DatosDocumentoSoporte d;
+    d.elegirConcepto(u"honorarios"_s);
+    QCOMPARE(d.tipoGasto, u"honorarios"_s);
+    d.elegirConcepto(QString());
+    QCOMPARE(d.tipoGasto, u"otro"_s);
+    d.elegirTipoGasto(u"servicios"_s);
+    d.elegirConcepto(u"transporte_carga"_s);
+    QCOMPARE(d.tipoGasto, u"servicios"_s);
+}
+
+ORVANE_TEST(TestDocumentosSoporteScreen)
+#include "tst_documentos_soporte_screen.moc"
