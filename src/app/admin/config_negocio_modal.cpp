@@ -65,7 +65,7 @@ public:
         : QWidget(parent)
     {
         auto *icono = new GlyphIcon(kGlifoAviso, 16, &OrvaneColors::warning);
-        _texto = new TextoParrafo(texto, AppType::caption().withColor(OrvaneColors::light().text));
+        _texto = new TextoParrafo(texto, AppType::caption().withRole(&OrvaneColors::text));
         Row{align(icono, Qt::AlignTop), grow(_texto)}
             .spacing(Metrics::kGapInline)
             .margins({Metrics::kGapRow, Metrics::kGapRow - 2, Metrics::kGapRow, Metrics::kGapRow - 2})

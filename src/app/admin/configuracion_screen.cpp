@@ -612,7 +612,7 @@ namespace {
 // A message line in the danger colour under a dialog's fields; hidden while empty.
 TextoParrafo *lineaError()
 {
-    auto *t = new TextoParrafo(QString(), AppType::body().withColor(OrvaneColors::light().danger));
+    auto *t = new TextoParrafo(QString(), AppType::body().withRole(&OrvaneColors::danger));
     t->setObjectName(u"mensajeDialogo"_s);
     t->hide();
     return t;

@@ -49,7 +49,7 @@ public:
         if (!activa) {
             // The light tone is re-inked for the dark theme.
             auto *inactiva = new OrvaneLabel(
-                u"INACTIVA"_s, AppType::label().withWeight(700).withColor(OrvaneColors::light().danger));
+                u"INACTIVA"_s, AppType::label().withWeight(700).withRole(&OrvaneColors::danger));
             inactiva->setObjectName(u"inactiva"_s);
             fila.add(inactiva);
         }

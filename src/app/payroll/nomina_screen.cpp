@@ -42,7 +42,7 @@ namespace {
 // A label in a palette colour (the label re-inks it for the palette shown).
 OrvaneLabel *enTono(OrvaneLabel *l, OrvaneColors::Slot color)
 {
-    l->setStyle(l->textStyle().withColor(OrvaneColors::light().*color));
+    l->setStyle(l->textStyle().withRole(color));
     return l;
 }
 

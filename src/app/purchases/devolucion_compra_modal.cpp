@@ -78,7 +78,7 @@ OrvaneLabel *etiqueta(const QString &texto)
 // A chip of the mode: tinted and inked in the accent when chosen, plain otherwise.
 QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
 {
-    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withColor(OrvaneColors::light().accent)
+    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withRole(&OrvaneColors::accent)
                                              : AppType::title());
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
@@ -321,7 +321,7 @@ public:
         if (_e->credito()) {
             auto *nota = new OrvaneLabel(
                 u"Compra a crédito: el monto se descuenta de la cuenta por pagar del proveedor."_s,
-                AppType::body().withColor(OrvaneColors::light().info));
+                AppType::body().withRole(&OrvaneColors::info));
             nota->setWordWrap(true);
             nota->setObjectName(u"notaCredito"_s);
             _contenido->addWidget(nota);
@@ -352,10 +352,10 @@ public:
 
         _contenido->addWidget(new Divider);
         auto *total = new OrvaneLabel(moneda::formatoMoneda(totalADevolver(_e->compra, _e->baseElegida())),
-                                      AppType::monoDisplay().withColor(OrvaneColors::light().danger));
+                                      AppType::monoDisplay().withRole(&OrvaneColors::danger));
         total->setObjectName(u"totalDevolver"_s);
         _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
-                                                       AppType::label().withColor(OrvaneColors::light().danger))),
+                                                       AppType::label().withRole(&OrvaneColors::danger))),
                                   total}
                                   .spacing(Metrics::kGapRow)
                                   .emerge());

@@ -90,8 +90,8 @@ QWidget *cuerpoDetalle(const DocumentoSoporte &d)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Metrics::kGapInline);
     const auto fila = [col](const QString &etiqueta, const QString &valor, OrvaneColors::Slot tono = nullptr) {
-        auto *e = new OrvaneLabel(etiqueta, AppType::caption().withColor(OrvaneColors::light().text3));
-        auto *v = new TextoParrafo(valor, tono ? AppType::body().withColor(OrvaneColors::light()[tono]) : AppType::body());
+        auto *e = new OrvaneLabel(etiqueta, AppType::caption().withRole(&OrvaneColors::text3));
+        auto *v = new TextoParrafo(valor, tono ? AppType::body().withRole(tono) : AppType::body());
         using namespace Layouting;
         col->addWidget(Layouting::Row{e, Layouting::grow(v)}.spacing(Metrics::kGapInline).emerge());
         e->setFixedWidth(150);

@@ -45,12 +45,12 @@ public:
 
 OrvaneLabel *titulo(const QString &t)
 {
-    return new OrvaneLabel(t, AppType::caption().withWeight(700).withColor(OrvaneColors::light().text3));
+    return new OrvaneLabel(t, AppType::caption().withWeight(700).withRole(&OrvaneColors::text3));
 }
 
 TextoParrafo *nota(const QString &t)
 {
-    return new TextoParrafo(t, AppType::caption().withColor(OrvaneColors::light().text3));
+    return new TextoParrafo(t, AppType::caption().withRole(&OrvaneColors::text3));
 }
 
 } // namespace
@@ -359,17 +359,17 @@ void FormularioDocumentoSoporte::construir()
     OrvaneLabel *total = nullptr;
     OrvaneLabel *retencion = nullptr;
     auto *filaTotal = filaResumen(u"Total del documento"_s, total, AppType::body());
-    _filaRetencion = filaResumen(u"Retención en la fuente"_s, retencion, AppType::body().withColor(OrvaneColors::light().danger));
+    _filaRetencion = filaResumen(u"Retención en la fuente"_s, retencion, AppType::body().withRole(&OrvaneColors::danger));
     _total = total;
     _retencion = retencion;
-    const TextStyle fuerte = AppType::body().withWeight(700).withColor(OrvaneColors::light().accent);
+    const TextStyle fuerte = AppType::body().withWeight(700).withRole(&OrvaneColors::accent);
     _etiquetaPagar = new OrvaneLabel(QString(), fuerte);
     _pagar = new OrvaneLabel(QString(), fuerte);
     _pagar->setObjectName(u"aPagarSoporte"_s);
     _sinEfectivo = new TextoParrafo(u"La caja no tiene suficiente efectivo para este pago."_s,
-                                    AppType::caption().withWeight(600).withColor(OrvaneColors::light().danger));
+                                    AppType::caption().withWeight(600).withRole(&OrvaneColors::danger));
     _sinEfectivo->setObjectName(u"sinEfectivoSoporte"_s);
-    _avisoUvt = new TextoParrafo(QString(), AppType::caption().withWeight(600).withColor(OrvaneColors::light().warning));
+    _avisoUvt = new TextoParrafo(QString(), AppType::caption().withWeight(600).withRole(&OrvaneColors::warning));
     _avisoUvt->setObjectName(u"avisoUvtSoporte"_s);
 
     auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [this] {
