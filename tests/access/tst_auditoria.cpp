@@ -123,7 +123,12 @@ void TestAuditoria::disparadores()
     // Each keystroke asks at once, from page 1.
     QTest::keyClicks(s->busqueda()->lineEdit(), u"a b"_s);
     waitUntil([&] { return cargas().size() == 5; }, "a keystroke does not ask");
-    QCOMPARE(cargas().last().rawQuery, "page=1&per_page=50&search=a+b");
+    // The three searches are on their way together, so the stand-in may see them in any order.
+    QSet<QString> busquedas;
+    for (qsizetype i = 2; i < 5; ++i)
+        busquedas << QString::fromUtf8(cargas().at(i).rawQuery);
+    QCOMPARE(busquedas, (QSet<QString>{u"page=1&per_page=50&search=a"_s, u"page=1&per_page=50&search=a+"_s,
+                                       u"page=1&per_page=50&search=a+b"_s}));
     waitUntil([&] { return !s->cargando(); }, "the search does not end");
     s->busqueda()->clear();
     waitUntil([&] { return cargas().size() == 6 && !s->cargando(); }, "clearing does not ask");
