@@ -4,10 +4,11 @@
 #include "core/auth_provider.h"
 #include "commerce/cliente_service.h"
 #include "kit/app_button.h"
-#include "kit/dialogo_formulario.h"
+#include "commerce/selector_tipo_persona.h"
 #include "kit/app_segmented.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
+#include "kit/dialogo_formulario.h"
 #include "kit/divider.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
@@ -168,19 +169,10 @@ QWidget *construirFormulario(const std::shared_ptr<DialogoCliente> &d)
     const ClienteFormulario &f = d->f;
     const std::weak_ptr<DialogoCliente> debil = d;
 
-    // The segmented control leaves its value to its owner, which shows the choice.
-    auto tipoGuardia = std::make_shared<QPointer<AppSegmented>>();
-    auto *tipo = new AppSegmented({{u"juridica"_s, u"Jurídica"_s, {}}, {u"natural"_s, u"Natural"_s, {}}},
-                                  f.tipoPersona, [debil, tipoGuardia](const QVariant &v) {
-                                      const auto dd = debil.lock();
-                                      if (!dd)
-                                          return;
-                                      dd->f.tipoPersona = v.toString();
-                                      if (*tipoGuardia)
-                                          (*tipoGuardia)->setValue(v);
-                                  });
-    *tipoGuardia = tipo;
-    tipo->setObjectName(u"tipoPersona"_s);
+    auto *tipo = selectorTipoPersona(f.tipoPersona, [debil](const QString &v) {
+        if (const auto dd = debil.lock())
+            dd->f.tipoPersona = v;
+    });
 
     d->identificacion = campoDeFormulario(u"IDENTIFICACIÓN (CC / NIT) *"_s,
                                           u"Número de documento, sin puntos ni guiones"_s, f.identificacion,

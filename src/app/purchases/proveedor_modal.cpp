@@ -2,10 +2,11 @@
 
 #include "core/app_state.h"
 #include "kit/app_button.h"
-#include "kit/dialogo_formulario.h"
+#include "commerce/selector_tipo_persona.h"
 #include "kit/app_segmented.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
+#include "kit/dialogo_formulario.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -206,19 +207,10 @@ QWidget *formularioProveedor(const std::shared_ptr<DialogoProveedor> &d)
     const ProveedorFormulario &f = d->f;
     const std::weak_ptr<DialogoProveedor> debil = d;
 
-    // The segmented control leaves its value to its owner, which shows the choice.
-    auto tipoGuardia = std::make_shared<QPointer<AppSegmented>>();
-    auto *tipo = new AppSegmented({{u"juridica"_s, u"Jurídica"_s, {}}, {u"natural"_s, u"Natural"_s, {}}},
-                                  f.tipoPersona, [debil, tipoGuardia](const QVariant &v) {
-                                      const auto dd = debil.lock();
-                                      if (!dd)
-                                          return;
-                                      dd->f.tipoPersona = v.toString();
-                                      if (*tipoGuardia)
-                                          (*tipoGuardia)->setValue(v);
-                                  });
-    *tipoGuardia = tipo;
-    tipo->setObjectName(u"tipoPersona"_s);
+    auto *tipo = selectorTipoPersona(f.tipoPersona, [debil](const QString &v) {
+        if (const auto dd = debil.lock())
+            dd->f.tipoPersona = v;
+    });
 
     d->nit = campoDeFormulario(u"NIT / IDENTIFICACIÓN FISCAL"_s, u"NIT con dígito de verificación"_s, f.nit, "nit");
     // The NIT of an existing supplier never changes here.
