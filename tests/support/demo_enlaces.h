@@ -54,6 +54,9 @@ struct DemoEnlaces {
     // The business's sales, in the order they went into the book (documents sold in the past
     // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // A sale's new state after a credit note ("anulada" once nothing is left to credit,
+    // "devuelta_parcial" before).
+    std::function<void(qint64 idNegocio, qint64 idVenta, const QString &estado)> estadoVenta;
     // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
     // nothing for a business without service orders.
     std::function<std::optional<Json>(qint64 idNegocio)> resumenOrdenes;

@@ -710,6 +710,11 @@ bool DemoVentas::install(const DemoArea &area)
         return previsualizar(*libros, idNegocio, body);
     };
     enlaces.ventasDe = [libros](qint64 idNegocio) { return libros->de(idNegocio).ventas; };
+    enlaces.estadoVenta = [libros](qint64 idNegocio, qint64 idVenta, const QString &estado) {
+        for (Json &v : libros->de(idNegocio).ventas)
+            if (json::integer(v, "id_venta") == idVenta)
+                v["estado"] = json::toStd(estado);
+    };
     ruta("POST", u"/api/ventas/registrar"_s, registrar, true);
     enlaces.registrarVenta = [libros](qint64 idNegocio, const Json &cuerpo, std::optional<QDateTime> hecha) {
         Json body = cuerpo;

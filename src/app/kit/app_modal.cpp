@@ -120,7 +120,7 @@ protected:
     {
         if (e->button() == Qt::LeftButton && _modal && _modal->options().barrierDismissible && !_modal->isClosing()
             && !_modal->geometry().contains(e->position().toPoint()))
-            _modal->close();
+            _modal->onCloseButton();
     }
     void wheelEvent(QWheelEvent *e) override { e->accept(); }
 
@@ -415,7 +415,7 @@ bool AppModal::eventFilter(QObject *watched, QEvent *event)
 void AppModal::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && _o.barrierDismissible) {
-        close();
+        onCloseButton();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -9,7 +9,7 @@
 // The dialog is an in-window layer (no separate window, no nested event loop). `show` completes
 // with the value the dialog was closed with: an action closes it through
 // AppModal::of(widget)->close(value); the barrier, Escape (both only when barrierDismissible)
-// and the close button close it with no value (an invalid QVariant).
+// and the close button close it with no value (an invalid QVariant), once confirmarCierre agrees.
 #include "app_export.h"
 
 #include "kit/theme/app_motion.h"
@@ -31,7 +31,8 @@ class SurfaceEffect;
 struct ORVANE_APP_EXPORT AppModalOptions {
     QList<QWidget *> actions;                       // footer buttons, in order
     bool barrierDismissible = true;                 // a click outside (or Escape) closes
-    // Asked before the close button closes; false (or an error) keeps the dialog open.
+    // Asked before the close button, the barrier or Escape closes; false (or an error) keeps the
+    // dialog open (a dialog whose request is running waits for its answer).
     std::function<QCoro::Task<bool>()> confirmarCierre;
     bool envolverAcciones = false;                  // wrap the actions onto lines
     std::optional<qreal> maxHeight;                 // also never above 90 % of the window
