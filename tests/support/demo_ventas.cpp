@@ -522,8 +522,14 @@ ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
         }
     }
     Json items = Json::array();
-    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i)
-        items.push_back(filas[i]);
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i) {
+        Json venta = filas[i];
+        // A credit sale says what its customer still owes of it.
+        for (const Json &c : libro.cuentas)
+            if (json::integer(c, "id_venta") == json::integer(venta, "id_venta"))
+                venta["saldo_por_cobrar"] = c["saldo_pendiente"];
+        items.push_back(std::move(venta));
+    }
     const qint64 total = filas.size();
     return ScriptedReply::json(200, Json{{"items", items},
                                          {"total", total},

@@ -9,7 +9,7 @@
 // The dialog is an in-window layer (no separate window, no nested event loop). `show` completes
 // with the value the dialog was closed with: an action closes it through
 // AppModal::of(widget)->close(value); the barrier, Escape (both only when barrierDismissible)
-// and the close button close it with no value (an invalid QVariant), once confirmarCierre agrees.
+// and the close button close it with no value (an invalid QVariant).
 #include "app_export.h"
 
 #include "kit/theme/app_motion.h"
@@ -31,9 +31,11 @@ class SurfaceEffect;
 struct ORVANE_APP_EXPORT AppModalOptions {
     QList<QWidget *> actions;                       // footer buttons, in order
     bool barrierDismissible = true;                 // a click outside (or Escape) closes
-    // Asked before the close button, the barrier or Escape closes; false (or an error) keeps the
-    // dialog open (a dialog whose request is running waits for its answer).
+    // Asked before the close button closes; false (or an error) keeps the dialog open.
     std::function<QCoro::Task<bool>()> confirmarCierre;
+    // While it says true, neither the close button, the barrier nor Escape closes the dialog (a
+    // request whose outcome the dialog must show is running); only an action's close() does.
+    std::function<bool()> retenido;
     bool envolverAcciones = false;                  // wrap the actions onto lines
     std::optional<qreal> maxHeight;                 // also never above 90 % of the window
     QString subtitle;                               // empty: none
@@ -55,6 +57,8 @@ public:
     // Closes the dialog with `value` (the result of show). Later calls do nothing.
     void close(QVariant value = {});
     bool isClosing() const { return _closing; }
+    // What options().retenido says now.
+    bool retenido() const;
 
     QWidget *barrier() const;
     QWidget *body() const { return _body; }

@@ -143,7 +143,7 @@ QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QStr
     o.subtitle = std::move(subtitulo);
     o.actions = {cancelar, principal};
     // The note's outcome must reach the user: while it is being registered the dialog stays.
-    o.confirmarCierre = [registrando]() -> QCoro::Task<bool> { co_return !registrando(); };
+    o.retenido = std::move(registrando);
     const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));
     if (!r.isValid())
         co_return std::nullopt;
