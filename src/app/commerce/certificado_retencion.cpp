@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // An object under `clave`: missing or null gives an empty one; any other kind refuses.
-std::optional<Json> objetoEn(const Json &registro, std::string_view clave)
+std::optional<Json> objetoDelCertificado(const Json &registro, std::string_view clave)
 {
     const Json *v = json::find(registro, clave);
     if (!v || v->is_null())
@@ -59,9 +59,9 @@ std::optional<CertificadoRetencion> CertificadoRetencion::leer(const Json &certi
 {
     if (!certificado.is_object())
         return std::nullopt;
-    const auto retenedor = objetoEn(certificado, "retenedor");
-    const auto retenido = objetoEn(certificado, "retenido");
-    const auto totales = objetoEn(certificado, "totales_por_tipo");
+    const auto retenedor = objetoDelCertificado(certificado, "retenedor");
+    const auto retenido = objetoDelCertificado(certificado, "retenido");
+    const auto totales = objetoDelCertificado(certificado, "totales_por_tipo");
     const Json *total = json::find(certificado, "total_retenido");
     if (!retenedor || !retenido || !totales || !total || total->is_null())
         return std::nullopt;
