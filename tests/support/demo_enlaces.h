@@ -65,6 +65,9 @@ struct DemoEnlaces {
     // A sale's new state after a credit note ("anulada" once nothing is left to credit,
     // "devuelta_parcial" before).
     std::function<void(qint64 idNegocio, qint64 idVenta, const QString &estado)> estadoVenta;
+    // A quote ("cotizacion") or service order ("orden_servicio") of the business as its history
+    // shows it, or nothing.
+    std::function<std::optional<Json>(qint64 idNegocio, const QString &tipo, qint64 id)> documentoComercial;
     // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
     // nothing for a business without service orders.
     std::function<std::optional<Json>(qint64 idNegocio)> resumenOrdenes;
