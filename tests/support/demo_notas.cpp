@@ -111,7 +111,7 @@ QString estadoTrasNotas(const Json &venta, const QHash<QString, double> &tomado)
 
 // A note registered as the service registers it: numbered, valued from the sale, and the sale
 // marked by what its credit notes took back.
-ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, DemoEnlaces &enlaces, const RecordedRequest &r)
+ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlaces &enlaces, const RecordedRequest &r)
 {
     const Json body = r.json();
     const qint64 negocio = area.negocioDe(r);
@@ -183,7 +183,6 @@ bool DemoNotas::install(const DemoArea &area)
         if (esNegocio)
             libro->negocios.insert(id, d);
     }
-    DemoEnlaces &enlaces = area.enlaces;
 
     for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
         area.ruta("GET", base + u"/*"_s, [libro, area](const RecordedRequest &r) {
@@ -248,7 +247,9 @@ bool DemoNotas::install(const DemoArea &area)
     });
 
     for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s})
-        area.ruta("POST", base + u"/crear"_s, [libro, area, &enlaces](const RecordedRequest &r) {
+        // A copy of the links as the parts installed before left them: the set being installed
+        // does not outlive the installation.
+        area.ruta("POST", base + u"/crear"_s, [libro, area, enlaces = area.enlaces](const RecordedRequest &r) {
             return libro->respondidas.unaVez(r, [&] { return crearNota(*libro, area, enlaces, r); });
         });
     return true;
