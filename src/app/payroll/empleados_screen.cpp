@@ -148,7 +148,7 @@ EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
     eliminar.ayudaDe = [reglas](const Json &r) { return reglas(r).eliminar.ayuda; };
 
     OpcionesReactivar comoReactivar;
-    comoReactivar.pregunta = [](const QString &nombre) { return u"¿Deseas reactivar a "_s + nombre + u"?"_s; };
+    comoReactivar.pregunta = [](const QString &nombre) -> QString { return u"¿Deseas reactivar a "_s + nombre + u"?"_s; };
     tabla::AccionFila reactivarFila = accionReactivar(
         u"Reactivar empleado"_s,
         [self](const Json &r) { return reactivar(self, r); },
