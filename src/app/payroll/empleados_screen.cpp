@@ -38,7 +38,8 @@ QList<tabla::Columna> columnasEmpleados()
         {u"CÓDIGO"_s, 8, u"CODIGO"_s, Qt::AlignLeft,
          [](const Json &r) { return Celda::linea(textoOGuion(r, "codigo_comercial"), AppType::caption()); }},
         {u"DOCUMENTO"_s, 11, u"DOCUMENTO"_s, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(textoOGuion(r, "numero_documento"), AppType::body().withWeight(600)); }},
+         [](const Json &r) { return Celda::linea(textoOGuion(r, "numero_documento"), AppType::body().withWeight(600)); },
+         0, true},
         {u"NOMBRE"_s, 22, u"NOMBRE"_s, Qt::AlignLeft,
          [](const Json &r) {
              return Celda::linea(json::str(r, "nombre_completo").toUpper(), AppType::title().withWeight(700));
