@@ -104,6 +104,7 @@ private Q_SLOTS:
     void desactivarSegunElServidor();
     void accesoVinculado();
     void otroNegocioOlvidaElRegistro();
+    void cabeAMilVeinticuatro();
 
 private:
     EmpleadosScreen *abrir(const Json &s = sesionPersonal(3));
@@ -469,6 +470,16 @@ void TestEmpleadosScreen::otroNegocioOlvidaElRegistro()
     state->read<AuthNotifier>().setState(sesionPersonal(8));
     QVERIFY(state->read<EmpleadoNotifier>().state().empleados.empty());
     QCOMPARE(state->read<EmpleadoNotifier>().state().stats, EstadisticasEmpleados());
+}
+
+void TestEmpleadosScreen::cabeAMilVeinticuatro()
+{
+    // A 1024-wide window leaves 764 beside the menu: the eight columns, the three counts and the
+    // search band fit there.
+    auto *s = abrir();
+    s->resize(764, 700);
+    asentar();
+    QVERIFY2(s->minimumSizeHint().width() <= 764, qPrintable(QString::number(s->minimumSizeHint().width())));
 }
 
 ORVANE_TEST(TestEmpleadosScreen)
