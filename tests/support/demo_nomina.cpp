@@ -250,7 +250,7 @@ struct Nomina {
 void completarEmpleado(Json &e, int orden)
 {
     const QStringList partes = json::str(e, "nombre_completo").split(u' ', Qt::SkipEmptyParts);
-    const qsizetype corte = partes.size() > 3 ? 2 : 1;
+    const qsizetype corte = partes.size() >= 3 ? 2 : 1;
     if (!e.contains("nombres"))
         e["nombres"] = json::toStd(partes.mid(0, corte).join(u' '));
     if (!e.contains("apellidos"))
