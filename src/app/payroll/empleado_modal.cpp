@@ -55,12 +55,6 @@ const AppDropdownItems kTiposCuenta{{u"ahorros"_s, u"Ahorros"_s}, {u"corriente"_
 const char *const kTitulosAportes[] = {"Aporta a salud (empleador)", "Aporta a pensión (empleador)", "Aporta ARL",
                                        "Aporta caja de compensación", "Aporta SENA", "Aporta ICBF"};
 
-QString textoDe(const Json &registro, const char *clave, const QString &siFalta = {})
-{
-    const Json *v = json::find(registro, clave);
-    return v && !v->is_null() ? json::text(*v) : siFalta;
-}
-
 std::optional<QString> lugarDe(const Json &registro, const char *clave)
 {
     const Json *v = json::find(registro, clave);
@@ -141,24 +135,24 @@ EmpleadoFormulario EmpleadoFormulario::desde(const std::optional<Json> &empleado
     const Json &e = empleado && empleado->is_object() ? *empleado : vacio;
     if (empleado && empleado->is_object())
         f.empleado = e;
-    f.nombres = textoDe(e, "nombres");
-    f.apellidos = textoDe(e, "apellidos");
-    f.numeroDocumento = textoDe(e, "numero_documento");
-    f.email = textoDe(e, "email");
-    f.celular = textoDe(e, "celular");
-    f.direccion = textoDe(e, "direccion");
-    f.cargo = textoDe(e, "cargo");
-    f.eps = textoDe(e, "eps");
-    f.afpPension = textoDe(e, "afp_pension");
-    f.arl = textoDe(e, "arl");
-    f.cajaCompensacion = textoDe(e, "caja_compensacion");
-    f.banco = textoDe(e, "banco");
-    f.numeroCuenta = textoDe(e, "numero_cuenta");
-    f.tipoDocumento = textoDe(e, "tipo_documento", u"CC"_s);
-    f.genero = textoDe(e, "genero", u"otro"_s);
-    f.tipoContrato = textoDe(e, "tipo_contrato", u"indefinido"_s);
-    f.estadoLaboral = textoDe(e, "estado_laboral", u"activo"_s);
-    f.tipoCuenta = textoDe(e, "tipo_cuenta", u"ahorros"_s);
+    f.nombres = json::str(e, "nombres");
+    f.apellidos = json::str(e, "apellidos");
+    f.numeroDocumento = json::str(e, "numero_documento");
+    f.email = json::str(e, "email");
+    f.celular = json::str(e, "celular");
+    f.direccion = json::str(e, "direccion");
+    f.cargo = json::str(e, "cargo");
+    f.eps = json::str(e, "eps");
+    f.afpPension = json::str(e, "afp_pension");
+    f.arl = json::str(e, "arl");
+    f.cajaCompensacion = json::str(e, "caja_compensacion");
+    f.banco = json::str(e, "banco");
+    f.numeroCuenta = json::str(e, "numero_cuenta");
+    f.tipoDocumento = json::str(e, "tipo_documento", u"CC"_s);
+    f.genero = json::str(e, "genero", u"otro"_s);
+    f.tipoContrato = json::str(e, "tipo_contrato", u"indefinido"_s);
+    f.estadoLaboral = json::str(e, "estado_laboral", u"activo"_s);
+    f.tipoCuenta = json::str(e, "tipo_cuenta", u"ahorros"_s);
     f.departamento = lugarDe(e, "departamento");
     f.ciudad = lugarDe(e, "ciudad");
     f.fechaNacimiento = FechaEmpleado::leer(json::find(e, "fecha_nacimiento"));
@@ -544,7 +538,7 @@ void EmpleadoModal::show(QWidget *context, std::optional<Json> empleado, OnSaved
     mostrarDialogoFormulario(
         body, context,
         {.titulo = editando ? u"Editar empleado"_s : u"Nuevo empleado"_s,
-         .subtitulo = editando ? textoDe(*d->f.empleado, "nombre_completo") : u"Registrar persona en el módulo de personal"_s,
+         .subtitulo = editando ? json::str(*d->f.empleado, "nombre_completo") : u"Registrar persona en el módulo de personal"_s,
          .ancho = 620,
          .textoGuardar = editando ? u"Guardar"_s : u"Registrar"_s,
          .iconoGuardar = kGuardarEmpleado,
