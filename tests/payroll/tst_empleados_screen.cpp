@@ -97,6 +97,7 @@ private Q_SLOTS:
 
     void consultasYFiguras();
     void permisosYCargaFallida();
+    void soloLaRespuestaMasNueva();
     void nuevoEmpleado();
     void nuevoEmpleadoMultisede();
     void edicionQueGuardaLoNoTocado();
@@ -252,6 +253,24 @@ void TestEmpleadosScreen::permisosYCargaFallida()
     QVERIFY(s->nuevoEmpleado()->isVisible());
     QCOMPARE(s->tabla()->accionesDe(1), (Acciones{{u"editar"_s, true}, {u"crearAcceso"_s, true}, {u"eliminar"_s, true}}));
     QCOMPARE(s->tabla()->accionesDe(2), (Acciones{{u"editar"_s, true}, {u"crearAcceso"_s, false}, {u"reactivar"_s, true}}));
+}
+
+void TestEmpleadosScreen::soloLaRespuestaMasNueva()
+{
+    auto *s = abrir();
+    // The first search's answer comes after the second one's: the rows are the second's.
+    ScriptedReply tardia = ScriptedReply::json(200, paginaPersonal());
+    tardia.held = true;
+    server->enqueue("GET", kRegistro, tardia);
+    server->enqueue("GET", kRegistro, ScriptedReply::json(200, Json{{"empleados", Json::array({kPersonal[1]})}, {"total", 1}}));
+    QTest::keyClicks(s->busqueda()->lineEdit(), u"b"_s);
+    waitUntil([&] { return cargas().size() == 2; }, "no first search");
+    QTest::keyClicks(s->busqueda()->lineEdit(), u"eto"_s);
+    waitUntil([&] { return cargas().size() == 3 && !s->cargando(); }, "no second search");
+    QCOMPARE(server->releaseHeld(), 1);
+    waitUntilClientIdle();
+    QCOMPARE(s->tabla()->filas(), 1);
+    QCOMPARE(state->read<EmpleadoNotifier>().state().empleados.size(), 1u);
 }
 
 void TestEmpleadosScreen::nuevoEmpleado()
