@@ -186,6 +186,7 @@ private Q_SLOTS:
     void detalleYAccionesPorPermiso();
     void reintentarEmision();
     void reimprimirRecibo();
+    void certificadoDeRetencion();
     void contraLaDemo();
     void respuestaGrandeSinCongelar();
 
@@ -609,6 +610,33 @@ void TestHistorialVentas::detalleYAccionesPorPermiso()
     QTRY_VERIFY(!screen->cargando());
     modal = AppModal::of(abrirDetalle(screen, 1));
     QCOMPARE(modal->options().actions.size(), 1);
+}
+
+void TestHistorialVentas::certificadoDeRetencion()
+{
+    // Only the sale that withheld something offers its certificate, first among the actions.
+    Json lista = ventas();
+    lista[2]["valor_reteica"] = 1500;
+    lista[1]["valor_retencion"] = 0;
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(lista)));
+    server->on("GET", u"/api/reportes/retenciones/certificado/venta/59"_s,
+               ScriptedReply::json(200, Json{{"codigo", "CR-59"}, {"total_retenido", 1500}}));
+    auto *screen = abrir(true);
+    QTRY_VERIFY(!screen->cargando());
+    AppModal *modal = AppModal::of(abrirDetalle(screen, 1));
+    QCOMPARE(qobject_cast<AppButton *>(modal->options().actions.first())->label(), u"Reimprimir recibo"_s);
+    cerrarDetalle();
+    modal = AppModal::of(abrirDetalle(screen, 2));
+    QCOMPARE(qobject_cast<AppButton *>(modal->options().actions.first())->label(), u"Ver certificado de retención"_s);
+
+    // The certificate opens over the detail, which is still there once it closes.
+    pulsar(boton(window.get(), u"Ver certificado de retención"_s));
+    waitUntil([&] { return dialogoArriba(window.get()) && dialogoArriba(window.get()) != modal; },
+              "the certificate did not open");
+    QCOMPARE(dialogoArriba(window.get())->options().subtitle, u"CR-59"_s);
+    pulsar(boton(dialogoArriba(window.get()), u"Cerrar"_s));
+    waitUntil([&] { return dialogoArriba(window.get()) == modal; }, "the detail is not on top again");
+    QVERIFY(!modal->isClosing());
 }
 
 void TestHistorialVentas::reintentarEmision()

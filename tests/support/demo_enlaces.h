@@ -33,6 +33,8 @@ struct DemoEnlaces {
     // that holds them gives it its id and code.
     std::function<void(qint64 idNegocio, Json cliente)> agregarCliente;
     std::function<void(qint64 idNegocio, Json producto)> agregarProducto;
+    // Hands the staff register whether an employee has a sign-in account, once the accounts exist.
+    std::function<void(std::function<bool(qint64 idNegocio, qint64 idEmpleado)>)> cuentasDeEmpleados;
     // Takes sold units out of a product's stock.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.
@@ -62,6 +64,9 @@ struct DemoEnlaces {
     // The business's sales, in the order they went into the book (documents sold in the past
     // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // A quote ("cotizacion") or service order ("orden_servicio") of the business as its history
+    // shows it, or nothing.
+    std::function<std::optional<Json>(qint64 idNegocio, const QString &tipo, qint64 id)> documentoComercial;
     // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
     // nothing for a business without service orders.
     std::function<std::optional<Json>(qint64 idNegocio)> resumenOrdenes;

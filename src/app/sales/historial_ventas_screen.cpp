@@ -2,6 +2,7 @@
 
 #include "admin/logo_negocio_provider.h"
 #include "commerce/caja_acciones.h"
+#include "commerce/certificado_retencion_modal.h"
 #include "commerce/historial_documentos.h"
 #include "commerce/recibo_venta_pdf.h"
 #include "commerce/venta_service.h"
@@ -223,9 +224,11 @@ QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
     const bool esAdmin = _state.read<EsAdminProvider>().value();
     const QString estadoDian = json::str(venta, "estado_dian");
 
-    // The withholding certificate's button goes first, and the debit note ("Emitir nota débito")
-    // and the annulment by credit note ("Anular venta") go last, once those dialogs exist.
+    // The debit note ("Emitir nota débito") and the annulment by credit note ("Anular venta") go
+    // last, once those dialogs exist.
     QList<QWidget *> acciones;
+    if (const auto idVenta = json::intId(venta, "id_venta"); idVenta && tieneRetencionesPracticadas(venta))
+        acciones.append(BotonCertificadoRetencion::crear(DocumentoConRetencion::venta, *idVenta));
     auto *reimprimirBoton = AppButton::ghost(
         u"Reimprimir recibo"_s,
         {.icon = kIconoImprimir, .onPressedAsync = [self, venta] { return reimprimir(self, venta); }, .small = true});
