@@ -326,7 +326,7 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
         d["nota_ajuste_soporte"] = std::move(nota);
     }
 
-    // What the return does to the stock, the payable and the register.
+    // What the return does to the stock and the payable.
     const bool hoy = cuando.date() == demo_tiempo::hoy();
     if (json::flag(body, "reducir_inventario", true))
         for (const Json &l : detalles) {
@@ -338,15 +338,9 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
             if (hoy && libro.enlaces.descontarStock)
                 libro.enlaces.descontarStock(negocio, idProducto, cantidad);
         }
-    const double total = json::num(d, "total");
-    if (json::str(*compra, "metodo_pago") == u"credito"_s) {
-        abonar(*compra, total);
-    } else if (hoy && json::str(body, "metodo_reembolso") == u"efectivo"_s) {
-        if (libro.enlaces.cajaAbierta && libro.enlaces.cajaAbierta(negocio) && libro.enlaces.entradaCaja)
-            libro.enlaces.entradaCaja(negocio, total);
-        else
-            advertencias << u"No hay una caja abierta: el reembolso en efectivo no quedó en caja."_s;
-    }
+    // On credit the payable goes down; a cash refund is a record only, with no cash movement.
+    if (json::str(*compra, "metodo_pago") == u"credito"_s)
+        abonar(*compra, json::num(d, "total"));
     QMap<qint64, double> despues = devueltoDe(libro, negocio, json::integer(*compra, "id_compra"));
     for (const Json &l : detalles)
         despues[json::integer(l, "id_producto")] += json::num(l, "cantidad");

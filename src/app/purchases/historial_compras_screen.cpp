@@ -27,8 +27,8 @@ using namespace Layouting;
 namespace {
 
 const Glyph kIconoCompras = regularGlyph(0xE3EC);  // receipt
-const Glyph kIconoIva = regularGlyph(0xE53A);      // percent
-const Glyph kIconoSaldo = regularGlyph(0xE10E);    // hourglass
+const Glyph kIconoIva = regularGlyph(0xE3B6);      // percent
+const Glyph kIconoSaldo = regularGlyph(0xE68A);    // wallet
 using tabla::Celda;
 
 QString oGuion(const std::optional<QString> &texto)
@@ -235,7 +235,8 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Rechazada DIAN"_s).width()));
     t.columnas = {
         {u"FACTURA"_s, 14, u"numero_factura"_s, Qt::AlignLeft,
-         [](const CompraRegistrada &c) { return Celda::linea(oGuion(c.numeroFactura), AppType::body().withWeight(600)); }},
+         [](const CompraRegistrada &c) { return Celda::linea(oGuion(c.numeroFactura), AppType::body().withWeight(600)); },
+         0, true},
         {u"PROVEEDOR"_s, 28, {}, Qt::AlignLeft,
          [](const CompraRegistrada &c) { return Celda::linea(c.proveedor.value_or(QString()), AppType::body().withWeight(700)); }},
         {u"FECHA"_s, 14, u"fecha"_s, Qt::AlignLeft,
