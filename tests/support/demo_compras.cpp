@@ -196,7 +196,7 @@ ScriptedReply registrarCompra(LibroCompras &libro, qint64 negocio, const Recorde
         return ScriptedReply::json(409, Json{{"error", "No tienes una caja abierta para pagar la compra en efectivo"}});
 
     const qint64 id = libro.siguienteCompra++;
-    const std::string codigo = json::toStd(u"COM-%1"_s.arg(id, 4, 10, QChar(u'0')));
+    const std::string codigo = demo_compras::codigoCompra(libro, negocio);
     for (const Json &l : productos) {
         const double tasa = json::num(l, "iva_rate", 0.19);
         const double costo = json::num(l, "costo_unitario");

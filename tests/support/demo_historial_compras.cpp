@@ -40,10 +40,11 @@ double tasaCompraDe(const LibroCompras &libro, qint64 negocio, const Json &linea
 }
 
 // What the demo keeps of every purchase; the history shows all of it but the payments.
-Json compraBase(qint64 id, const Json &proveedor, const QString &factura, const QDateTime &cuando)
+Json compraBase(const LibroCompras &libro, qint64 negocio, qint64 id, const Json &proveedor, const QString &factura,
+                const QDateTime &cuando)
 {
     return Json{{"id_compra", id},
-                {"codigo_comercial", json::toStd(u"COM-%1"_s.arg(id, 4, 10, QChar(u'0')))},
+                {"codigo_comercial", demo_compras::codigoCompra(libro, negocio)},
                 {"numero_factura", json::toStd(factura)},
                 {"id_proveedor", json::integer(proveedor, "id_proveedor")},
                 {"nombre_proveedor", proveedor.value("nombre_empresa", Json(""))},
@@ -87,7 +88,8 @@ Json compraSembrada(LibroCompras &libro, qint64 negocio, const Json &semilla, qi
     const Json *proveedor = libro.proveedor(json::integer(semilla, "id_proveedor"));
     const QDate dia = demo_tiempo::hoy().addDays(-json::integer(semilla, "hace_dias"));
     const QDateTime cuando = demo_tiempo::enBogota(dia, QTime::fromString(json::str(semilla, "hora", u"09:00"_s), u"HH:mm"_s));
-    Json compra = compraBase(id, proveedor ? *proveedor : Json::object(), json::str(semilla, "numero_factura"), cuando);
+    Json compra = compraBase(libro, negocio, id, proveedor ? *proveedor : Json::object(), json::str(semilla, "numero_factura"),
+                             cuando);
     double subtotal = 0, iva = 0;
     Json detalles = Json::array();
     for (const Json &l : semilla.value("detalles", Json::array())) {
@@ -292,7 +294,7 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
     const double totalCompra = json::num(*compra, "total_compra");
     const double parte = totalCompra > 0 ? base / totalCompra : 0;
     const qint64 id = libro.siguienteDevolucion++;
-    const QString codigo = u"DEV-%1"_s.arg(id, 4, 10, QChar(u'0'));
+    const QString codigo = u"DEV-%1"_s.arg(libro.devoluciones[negocio].size() + 1, 4, 10, QChar(u'0'));
     QString motivo;
     for (const Json &m : libro.motivos)
         if (json::str(m, "codigo") == json::str(body, "motivo_codigo"))
@@ -421,9 +423,14 @@ ScriptedReply emitirAjuste(LibroCompras &libro, qint64 negocio, const RecordedRe
 
 namespace demo_compras {
 
+std::string codigoCompra(const LibroCompras &libro, qint64 negocio)
+{
+    return json::toStd(u"COM-%1"_s.arg(libro.compras.value(negocio).size() + 1, 4, 10, QChar(u'0')));
+}
+
 Json compraRegistrada(LibroCompras &libro, qint64 negocio, const Json &body, const Json &proveedor, qint64 id)
 {
-    Json compra = compraBase(id, proveedor, json::str(body, "numero_factura").trimmed(), demo_tiempo::ahora());
+    Json compra = compraBase(libro, negocio, id, proveedor, json::str(body, "numero_factura").trimmed(), demo_tiempo::ahora());
     Json detalles = Json::array();
     for (const Json &l : body.value("productos", Json::array())) {
         const double tasa = json::num(l, "iva_rate", 0.19);

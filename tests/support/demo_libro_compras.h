@@ -50,6 +50,9 @@ struct LibroCompras {
 
 namespace demo_compras {
 
+// The code of the business's next purchase: each business numbers its own.
+std::string codigoCompra(const LibroCompras &libro, qint64 negocio);
+
 // A purchase registered at the counter, as the history keeps it: `body` is the registration body.
 Json compraRegistrada(LibroCompras &libro, qint64 negocio, const Json &body, const Json &proveedor, qint64 id);
 
