@@ -2,7 +2,8 @@
 // each business's directory (search, state filter, sorting, counters), creating a supplier once
 // per key and refusing a repeated NIT, the delete that deactivates a supplier bought from, and a
 // purchase that brings its goods into stock at their new cost and price and takes its cash out of
-// the open register.
+// the open register; each business's purchase history and returns, and a return checked against
+// what is left of its purchase.
 #include "core/api_client.h"
 #include "purchases/compra_service.h"
 #include "purchases/devolucion_compra_service.h"
