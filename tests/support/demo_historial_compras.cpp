@@ -155,7 +155,7 @@ bool menorCompra(const Json &a, const Json &b, const QString &orden)
 }
 
 template <typename F>
-Json pagina(const QList<Json> &filas, int pagina, int porPagina, F &&publica)
+Json paginaDe(const QList<Json> &filas, int pagina, int porPagina, F &&publica)
 {
     Json items = Json::array();
     for (int i = (pagina - 1) * porPagina; i < std::min<int>(int(filas.size()), pagina * porPagina); ++i)
@@ -168,7 +168,7 @@ Json pagina(const QList<Json> &filas, int pagina, int porPagina, F &&publica)
                 {"total_pages", std::max<qint64>(1, (total + porPagina - 1) / porPagina)}};
 }
 
-ScriptedReply historial(LibroCompras &libro, qint64 negocio, const RecordedRequest &r)
+ScriptedReply historialCompras(LibroCompras &libro, qint64 negocio, const RecordedRequest &r)
 {
     if (segmentoFinalDemo(r) != negocio)
         return ScriptedReply::json(403, Json{{"error", "No puedes ver las compras de otro negocio"}});
@@ -193,7 +193,7 @@ ScriptedReply historial(LibroCompras &libro, qint64 negocio, const RecordedReque
     }
     std::stable_sort(filas.begin(), filas.end(),
                      [&](const Json &a, const Json &b) { return asc ? menorCompra(a, b, orden) : menorCompra(b, a, orden); });
-    Json respuesta = pagina(filas, numero, porPagina, publicaCompra);
+    Json respuesta = paginaDe(filas, numero, porPagina, publicaCompra);
     respuesta["stats"] = Json{{"total_compras", pesos(total)}, {"total_iva", pesos(iva)}, {"total_pendiente", pesos(pendiente)}};
     return ScriptedReply::json(200, respuesta);
 }
@@ -254,7 +254,7 @@ QMap<qint64, Comprado> compradoDe(const Json &compra)
     return comprado;
 }
 
-ScriptedReply rechazo(int status, const QString &texto)
+ScriptedReply rechazoDevolucion(int status, const QString &texto)
 {
     return ScriptedReply::json(status, Json{{"success", false}, {"mensaje", json::toStd(texto)}});
 }
@@ -265,17 +265,17 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
                        const QString &estadoNota = {})
 {
     if (!body.is_object() || json::intId(body, "id_negocio") != negocio)
-        return rechazo(400, u"Solicitud inválida"_s);
+        return rechazoDevolucion(400, u"Solicitud inválida"_s);
     Json *compra = libro.compra(negocio, json::integer(body, "id_compra"));
     if (!compra)
-        return rechazo(404, u"La compra no existe"_s);
+        return rechazoDevolucion(404, u"La compra no existe"_s);
     if (json::str(*compra, "estado") == u"anulada"_s)
-        return rechazo(409, u"La compra ya fue devuelta por completo"_s);
+        return rechazoDevolucion(409, u"La compra ya fue devuelta por completo"_s);
     const QMap<qint64, Comprado> comprado = compradoDe(*compra);
     const QMap<qint64, double> devuelto = devueltoDe(libro, negocio, json::integer(*compra, "id_compra"));
     const Json items = body.value("items", Json::array());
     if (!items.is_array() || items.empty())
-        return rechazo(422, u"La devolución no tiene líneas"_s);
+        return rechazoDevolucion(422, u"La devolución no tiene líneas"_s);
     double base = 0;
     Json detalles = Json::array();
     QStringList advertencias;
@@ -283,10 +283,10 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
         const qint64 id = json::integer(i, "id_producto");
         const double cantidad = json::num(i, "cantidad");
         if (!comprado.contains(id))
-            return rechazo(422, u"Un producto de la devolución no está en la compra"_s);
+            return rechazoDevolucion(422, u"Un producto de la devolución no está en la compra"_s);
         const Comprado &c = comprado[id];
         if (cantidad <= kMinimo || cantidad > c.cantidad - devuelto.value(id) + kMinimo)
-            return rechazo(422, u"La cantidad a devolver de "_s + c.nombre + u" supera lo disponible"_s);
+            return rechazoDevolucion(422, u"La cantidad a devolver de "_s + c.nombre + u" supera lo disponible"_s);
         const double subtotal = c.cantidad > 0 ? c.costo * cantidad / c.cantidad : 0;
         base += subtotal;
         detalles.push_back(Json{{"id_producto", id}, {"nombre", json::toStd(c.nombre)}, {"cantidad", cantidad}, {"subtotal", pesos(subtotal)}});
@@ -393,7 +393,7 @@ ScriptedReply listaDevoluciones(LibroCompras &libro, qint64 negocio, const Recor
     }
     std::stable_sort(filas.begin(), filas.end(),
                      [](const Json &a, const Json &b) { return json::str(a, "fecha") > json::str(b, "fecha"); });
-    return ScriptedReply::json(200, pagina(filas, std::max(1, q.value(u"page"_s, u"1"_s).toInt()),
+    return ScriptedReply::json(200, paginaDe(filas, std::max(1, q.value(u"page"_s, u"1"_s).toInt()),
                                            std::clamp(q.value(u"per_page"_s, u"50"_s).toInt(), 1, 200),
                                            [](const Json &d) { return d; }));
 }
@@ -493,7 +493,7 @@ bool instalarHistorial(const DemoArea &area, const std::shared_ptr<LibroCompras>
             return manejar(*libro, area.negocioDe(r), r);
         });
     };
-    ruta("GET", u"/api/compras/*"_s, historial);
+    ruta("GET", u"/api/compras/*"_s, historialCompras);
     ruta("GET", u"/api/compras/cxp/pagos/*"_s, pagosDeCuenta);
     ruta("POST", u"/api/compras/*/emitir/*"_s, emitirSoporte);
     ruta("GET", u"/api/devoluciones-compra/*"_s, listaDevoluciones);

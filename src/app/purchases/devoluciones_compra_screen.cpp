@@ -77,7 +77,7 @@ QWidget *bloqueAjuste(ListaDocumentosBase &lista, const DevolucionRegistrada &d)
     return w;
 }
 
-QWidget *cuerpoDetalle(ListaDocumentosBase &lista, const DevolucionRegistrada &d)
+QWidget *cuerpoDevolucion(ListaDocumentosBase &lista, const DevolucionRegistrada &d)
 {
     auto *w = new QWidget;
     w->setObjectName(u"detalleDevolucionCompra"_s);
@@ -208,7 +208,7 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
                              + d.motivoNombre.value_or(QString());
                      },
                  .ancho = 520,
-                 .cuerpo = cuerpoDetalle};
+                 .cuerpo = cuerpoDevolucion};
     return t;
 }
 

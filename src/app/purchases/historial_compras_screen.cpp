@@ -130,7 +130,7 @@ QWidget *seccion(const QString &titulo)
     return texto(titulo, AppType::labelMuted());
 }
 
-QWidget *cuerpoDetalle(const CompraRegistrada &c)
+QWidget *cuerpoCompra(const CompraRegistrada &c)
 {
     auto *w = new QWidget;
     w->setObjectName(u"detalleCompra"_s);
@@ -268,7 +268,7 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
                          return u"Proveedor: "_s + oGuion(c.proveedor) + u" · Factura: "_s + oGuion(c.numeroFactura);
                      },
                  .ancho = 540,
-                 .cuerpo = [](ListaDocumentosBase &, const CompraRegistrada &c) { return cuerpoDetalle(c); }};
+                 .cuerpo = [](ListaDocumentosBase &, const CompraRegistrada &c) { return cuerpoCompra(c); }};
     t.acciones = {
         {.etiqueta = u"Registrar devolución"_s,
          .nombre = u"registrarDevolucionCompra"_s,
