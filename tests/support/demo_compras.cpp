@@ -208,8 +208,18 @@ ScriptedReply registrarCompra(LibroCompras &libro, qint64 negocio, const Recorde
     const double total = json::num(body, "total_final");
     if (contado && conCaja && libro.enlaces.salidaCaja)
         libro.enlaces.salidaCaja(negocio, total, u"Compra "_s + QString::fromStdString(codigo));
-    libro.compras[negocio].append(demo_compras::compraRegistrada(libro, negocio, body, *proveedor, id));
+    const Json &compra = libro.compras[negocio].emplace_back(demo_compras::compraRegistrada(libro, negocio, body, *proveedor, id));
     (*proveedor)["con_compras"] = true;
+    // On credit the business owes the supplier the total until it pays.
+    if (!contado && libro.enlaces.agregarCuentaPorPagar)
+        libro.enlaces.agregarCuentaPorPagar(negocio, Json{{"id_proveedor", proveedor->value("id_proveedor", Json())},
+                                                          {"nombre_proveedor", proveedor->value("nombre_empresa", Json(""))},
+                                                          {"numero_factura", json::toStd(factura)},
+                                                          {"fecha_vencimiento", body.value("fecha_vencimiento", Json())},
+                                                          {"total", total},
+                                                          {"saldo_pendiente", total},
+                                                          {"id_compra", id},
+                                                          {"id_cxp", compra.value("id_cxp", Json())}});
     return ScriptedReply::json(201, Json{{"mensaje", json::toStd(u"Compra "_s + QString::fromStdString(codigo)
                                                                    + u" registrada"_s)},
                                          {"codigo", codigo},

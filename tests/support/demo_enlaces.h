@@ -44,6 +44,16 @@ struct DemoEnlaces {
     // the product's.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad, double costoNeto, double precioVenta)>
         recibirCompra;
+    // Puts a payable in the suppliers' book (a purchase on credit, a support document not paid at
+    // once) and gives its id: `cuenta` holds `nombre_proveedor`, `numero_factura`,
+    // `fecha_vencimiento` and `saldo_pendiente`, and its `id_cxp` when it has one already.
+    std::function<qint64(qint64 idNegocio, Json cuenta)> agregarCuentaPorPagar;
+    // Clears a payable's balance (its document was annulled).
+    std::function<void(qint64 idNegocio, qint64 idCxp)> cerrarCuentaPorPagar;
+    // Lowers a payable's balance by `monto`, never below nothing (goods returned to the supplier).
+    std::function<void(qint64 idNegocio, qint64 idCxp, double monto)> rebajarCuentaPorPagar;
+    // Hands the payables one more listener, told of every payment with the new balance.
+    std::function<void(std::function<void(qint64 idNegocio, qint64 idCxp, double nuevoSaldo)>)> escucharPagosProveedor;
     // The preview of charging a registration body ("productos", "id_cliente", "concepto_retencion",
     // "propina"), answered as the sales' preview route answers it.
     std::function<ScriptedReply(qint64 idNegocio, const Json &body)> previsualizarVenta;
@@ -54,6 +64,9 @@ struct DemoEnlaces {
     // The business's sales, in the order they went into the book (documents sold in the past
     // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // A quote ("cotizacion") or service order ("orden_servicio") of the business as its history
+    // shows it, or nothing.
+    std::function<std::optional<Json>(qint64 idNegocio, const QString &tipo, qint64 id)> documentoComercial;
     // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
     // nothing for a business without service orders.
     std::function<std::optional<Json>(qint64 idNegocio)> resumenOrdenes;

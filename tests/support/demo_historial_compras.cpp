@@ -58,14 +58,13 @@ void abrirCuenta(Json &compra, const QDate &vence)
     compra["id_cxp"] = 500 + json::integer(compra, "id_compra");
     compra["fecha_vencimiento"] = demo_tiempo::fecha(vence);
     compra["saldo"] = compra["total_final"];
-    compra["pagos"] = Json::array();
 }
 
-// The payable pays down; a balance of nothing settles the purchase.
-void abonar(Json &compra, double monto)
+// What the purchase still owes; a balance of nothing settles it. The payable itself is the
+// payables book's (demo_cuentas_pagar.cpp): this keeps the history's figures and badge in step.
+void saldar(Json &compra, double saldo)
 {
-    const double saldo = std::max(0.0, json::num(compra, "saldo") - monto);
-    compra["saldo"] = pesos(saldo);
+    compra["saldo"] = pesos(std::max(0.0, saldo));
     if (saldo < 1)
         compra["estado_pago"] = "pagado";
 }
@@ -121,12 +120,13 @@ Json compraSembrada(LibroCompras &libro, qint64 negocio, const Json &semilla, qi
     compra["detalles"] = std::move(detalles);
     if (credito) {
         abrirCuenta(compra, dia.addDays(json::integer(semilla, "dias_credito", 30)));
+        compra["pagos"] = Json::array();  // handed to the payables book at install
         for (const Json &p : semilla.value("pagos", Json::array())) {
             const QDate diaPago = demo_tiempo::hoy().addDays(-json::integer(p, "hace_dias"));
             compra["pagos"].push_back(Json{{"fecha_pago", demo_tiempo::momento(demo_tiempo::enBogota(diaPago, QTime(10, 0)))},
                                            {"metodo_pago", p.value("metodo_pago", Json("Efectivo"))},
                                            {"monto", json::num(p, "monto")}});
-            abonar(compra, json::num(p, "monto"));
+            saldar(compra, json::num(compra, "saldo") - json::num(p, "monto"));
         }
     }
     if (const Json *soporte = json::find(semilla, "soporte"); soporte && soporte->is_object())
@@ -196,15 +196,6 @@ ScriptedReply historialCompras(LibroCompras &libro, qint64 negocio, const Record
     Json respuesta = paginaDe(filas, numero, porPagina, publicaCompra);
     respuesta["stats"] = Json{{"total_compras", pesos(total)}, {"total_iva", pesos(iva)}, {"total_pendiente", pesos(pendiente)}};
     return ScriptedReply::json(200, respuesta);
-}
-
-ScriptedReply pagosDeCuenta(LibroCompras &libro, qint64 negocio, const RecordedRequest &r)
-{
-    const qint64 idCxp = segmentoFinalDemo(r);
-    for (const Json &c : libro.compras[negocio])
-        if (json::integer(c, "id_cxp", -1) == idCxp)
-            return ScriptedReply::json(200, c.value("pagos", Json::array()));
-    return ScriptedReply::json(404, Json{{"error", "La cuenta por pagar no existe"}});
 }
 
 ScriptedReply emitirSoporte(LibroCompras &libro, qint64 negocio, const RecordedRequest &r)
@@ -341,8 +332,11 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
                 libro.enlaces.descontarStock(negocio, idProducto, cantidad);
         }
     // On credit the payable goes down; a cash refund is a record only, with no cash movement.
-    if (json::str(*compra, "metodo_pago") == u"credito"_s)
-        abonar(*compra, json::num(d, "total"));
+    if (json::str(*compra, "metodo_pago") == u"credito"_s) {
+        saldar(*compra, json::num(*compra, "saldo") - json::num(d, "total"));
+        if (libro.enlaces.rebajarCuentaPorPagar)
+            libro.enlaces.rebajarCuentaPorPagar(negocio, json::integer(*compra, "id_cxp"), json::num(d, "total"));
+    }
     QMap<qint64, double> despues = devueltoDe(libro, negocio, json::integer(*compra, "id_compra"));
     for (const Json &l : detalles)
         despues[json::integer(l, "id_producto")] += json::num(l, "cantidad");
@@ -469,7 +463,18 @@ bool instalarHistorial(const DemoArea &area, const std::shared_ptr<LibroCompras>
         const qint64 negocio = QString::fromStdString(clave).toLongLong();
         QList<Json> &compras = libro->compras[negocio];
         for (const Json &s : semillas.value("compras", Json::array())) {
-            compras.append(compraSembrada(*libro, negocio, s, libro->siguienteCompra++));
+            Json &compra = compras.emplace_back(compraSembrada(*libro, negocio, s, libro->siguienteCompra++));
+            // A purchase on credit owes its supplier in the payables book, with the payments made.
+            if (compra.contains("id_cxp") && libro->enlaces.agregarCuentaPorPagar) {
+                Json cuenta = Json::object();
+                for (const char *clave : {"id_cxp", "id_compra", "id_proveedor", "nombre_proveedor", "numero_factura",
+                                          "fecha_vencimiento", "pagos"})
+                    cuenta[clave] = compra[clave];
+                cuenta["total"] = compra["total_final"];
+                cuenta["saldo_pendiente"] = compra["saldo"];
+                libro->enlaces.agregarCuentaPorPagar(negocio, std::move(cuenta));
+            }
+            compra.erase("pagos");
             if (Json *p = libro->proveedor(json::integer(s, "id_proveedor")))
                 (*p)["con_compras"] = true;
         }
@@ -487,6 +492,16 @@ bool instalarHistorial(const DemoArea &area, const std::shared_ptr<LibroCompras>
         }
     }
 
+    // Paid from the payables screen: the purchase's balance and badge follow.
+    if (libro->enlaces.escucharPagosProveedor)
+        libro->enlaces.escucharPagosProveedor([debil = std::weak_ptr<LibroCompras>(libro)](qint64 negocio, qint64 idCxp,
+                                                                                         double saldo) {
+            if (const auto l = debil.lock())
+                for (Json &c : l->compras[negocio])
+                    if (json::integer(c, "id_cxp", -1) == idCxp)
+                        saldar(c, saldo);
+        });
+
     using Manejador = ScriptedReply (*)(LibroCompras &, qint64, const RecordedRequest &);
     const auto ruta = [&area, libro](const char *method, const QString &pattern, Manejador manejar) {
         area.ruta(method, pattern, [area, libro, manejar](const RecordedRequest &r) {
@@ -494,7 +509,6 @@ bool instalarHistorial(const DemoArea &area, const std::shared_ptr<LibroCompras>
         });
     };
     ruta("GET", u"/api/compras/*"_s, historialCompras);
-    ruta("GET", u"/api/compras/cxp/pagos/*"_s, pagosDeCuenta);
     ruta("POST", u"/api/compras/*/emitir/*"_s, emitirSoporte);
     ruta("GET", u"/api/devoluciones-compra/*"_s, listaDevoluciones);
     ruta("GET", u"/api/devoluciones-compra/motivos"_s,
