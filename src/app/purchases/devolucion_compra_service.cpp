@@ -39,7 +39,7 @@ resultado::Regla reglaCrear()
 
 } // namespace
 
-bool NotaAjusteSoporte::reintentable() const
+bool NotaAjusteDevolucion::reintentable() const
 {
     return estadoDian == u"rechazada"_s || estadoDian == u"pendiente"_s;
 }
@@ -72,7 +72,7 @@ std::optional<DevolucionRegistrada> DevolucionRegistrada::leer(const Json &regis
     });
     if (const Json *nota = json::find(registro, "nota_ajuste_soporte"); nota && nota->is_object()) {
         LectorRegistro n(*nota);
-        d.nota = NotaAjusteSoporte{n.texto("estado_dian"), n.textoSiHay("codigo_comercial"), n.textoSiHay("dian_mensaje")};
+        d.nota = NotaAjusteDevolucion{n.texto("estado_dian"), n.textoSiHay("codigo_comercial"), n.textoSiHay("dian_mensaje")};
     }
     if (!l.legible())
         return std::nullopt;

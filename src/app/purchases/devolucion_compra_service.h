@@ -72,7 +72,7 @@ struct ORVANE_APP_EXPORT LineaDevuelta {
 };
 
 // The adjustment note a return makes to its purchase's support document.
-struct ORVANE_APP_EXPORT NotaAjusteSoporte {
+struct ORVANE_APP_EXPORT NotaAjusteDevolucion {
     QString estadoDian;  // "emitida", "rechazada", "pendiente"; anything else: an internal record
     std::optional<QString> codigo;
     std::optional<QString> dianMensaje;
@@ -91,7 +91,7 @@ struct ORVANE_APP_EXPORT DevolucionRegistrada {
     Dinero total, subtotal, descuento, flete, iva, retencion;
     std::optional<QString> motivoNombre, motivoDescripcion;
     QList<LineaDevuelta> lineas;
-    std::optional<NotaAjusteSoporte> nota;  // only when the answer holds one as a record
+    std::optional<NotaAjusteDevolucion> nota;  // only when the answer holds one as a record
 
     bool esTotal() const { return tipo == QStringLiteral("total"); }
     static std::optional<DevolucionRegistrada> leer(const Json &registro);

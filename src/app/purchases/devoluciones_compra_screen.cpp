@@ -39,7 +39,7 @@ QString fechaDe(const DevolucionRegistrada &d)
 // and, while it is queued or was rejected, the button that sends it again.
 QWidget *bloqueAjuste(ListaDocumentosBase &lista, const DevolucionRegistrada &d)
 {
-    const NotaAjusteSoporte &nota = *d.nota;
+    const NotaAjusteDevolucion &nota = *d.nota;
     const documentos::Insignia i = devoluciones_compra::insigniaNota(nota);
     auto *badge = AppStatusBadge::ofKind(i.clase, i.etiqueta);
     badge->setObjectName(u"estadoNotaAjuste"_s);
@@ -127,7 +127,7 @@ documentos::Insignia insigniaTipo(const DevolucionRegistrada &d)
     return {AppStatusBadge::Kind::warning, u"Parcial"_s};
 }
 
-documentos::Insignia insigniaNota(const NotaAjusteSoporte &nota)
+documentos::Insignia insigniaNota(const NotaAjusteDevolucion &nota)
 {
     using K = AppStatusBadge::Kind;
     if (nota.estadoDian == u"emitida"_s)

@@ -15,7 +15,7 @@ namespace devoluciones_compra {
 
 // The badge of a return's kind, and of its adjustment note.
 ORVANE_APP_EXPORT documentos::Insignia insigniaTipo(const DevolucionRegistrada &d);
-ORVANE_APP_EXPORT documentos::Insignia insigniaNota(const NotaAjusteSoporte &nota);
+ORVANE_APP_EXPORT documentos::Insignia insigniaNota(const NotaAjusteDevolucion &nota);
 
 } // namespace devoluciones_compra
 
