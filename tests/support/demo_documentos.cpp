@@ -1097,6 +1097,18 @@ bool DemoDocumentos::install(const DemoArea &area)
     installCotizaciones(d, ruta);
     installOrdenes(d, ruta);
     installContratos(d, ruta);
+    area.enlaces.documentoComercial = [d](qint64 idNegocio, const QString &tipo, qint64 id) -> std::optional<Json> {
+        const NegocioDemo *n = d->negocio(idNegocio);
+        if (!n)
+            return std::nullopt;
+        const bool cotizacion = tipo == u"cotizacion"_s;
+        if (!cotizacion && tipo != u"orden_servicio"_s)
+            return std::nullopt;
+        for (const Json &doc : cotizacion ? n->cotizaciones : n->ordenes)
+            if (json::integer(doc, cotizacion ? "id_cotizacion" : "id_orden", -1) == id)
+                return doc;
+        return std::nullopt;
+    };
     area.enlaces.resumenOrdenes = [d](qint64 idNegocio) -> std::optional<Json> {
         const NegocioDemo *n = d->negocio(idNegocio);
         if (!n)
