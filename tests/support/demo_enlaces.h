@@ -48,6 +48,8 @@ struct DemoEnlaces {
     // once) and gives its id: `cuenta` holds `nombre_proveedor`, `numero_factura`,
     // `fecha_vencimiento` and `saldo_pendiente`, and its `id_cxp` when it has one already.
     std::function<qint64(qint64 idNegocio, Json cuenta)> agregarCuentaPorPagar;
+    // The business's payables with a balance, soonest due first (the home panel's).
+    std::function<QList<Json>(qint64 idNegocio)> cuentasPorPagarDe;
     // Clears a payable's balance (its document was annulled).
     std::function<void(qint64 idNegocio, qint64 idCxp)> cerrarCuentaPorPagar;
     // Lowers a payable's balance by `monto`, never below nothing (goods returned to the supplier).
