@@ -72,6 +72,8 @@ private Q_SLOTS:
     void confirmarCierreGuardsCloseButton_data();
     void confirmarCierreGuardsCloseButton();
     void actionClosesWithValue();
+    void retenidoKeepsItOpen();
+    void actionShownLaterGetsRoom();
     void tallBodyScrollsInsideCard();
     void footerOnlyWithActions();
     void shortBodyKeepsFooterInside();
@@ -178,6 +180,42 @@ void TestLayers::actionClosesWithValue()
     QTRY_VERIFY(f.result.has_value());
     QCOMPARE(f.result->toInt(), 42);
     QTRY_VERIFY(!modal);
+}
+
+// While a request whose outcome the dialog must show runs, no way out but the action's own close.
+void TestLayers::retenidoKeepsItOpen()
+{
+    Fixture f;
+    bool enCurso = true;
+    AppModal *modal = f.open(new QWidget, {.retenido = [&enCurso] { return enCurso; }});
+    clickBarrierOutside(modal);
+    QTest::keyClick(modal, Qt::Key_Escape);
+    QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
+    QTest::qWait(20);  // a while in which the dialog must stay: nothing to wait for
+    QVERIFY(!f.result);
+    QVERIFY(!modal->isClosing());
+    enCurso = false;
+    clickBarrierOutside(modal);
+    QTRY_VERIFY(f.result.has_value());
+    QVERIFY(!f.result->isValid());
+}
+
+// Buttons hidden while the body loads get their room in the footer when they show.
+void TestLayers::actionShownLaterGetsRoom()
+{
+    Fixture f;
+    auto *listo = AppButton::primary(u"Listo"_s, {.onPressed = [] {}});
+    listo->hide();
+    AppModal *modal = f.open(bodyOfHeight(80), {.actions = {listo}});
+    QCoreApplication::processEvents();
+    auto *footer = modal->findChild<QWidget *>(u"appModalFooter"_s);
+    const int sinBoton = footer->height();
+    listo->show();
+    const int alto = listo->sizeHint().height() + Metrics::kDialogFooter.top() + Metrics::kDialogFooter.bottom();
+    QTRY_COMPARE(footer->height(), alto);
+    QVERIFY(sinBoton < alto);
+    QVERIFY(listo->isVisible());
+    QCOMPARE(footer->geometry().bottom(), modal->height() - 1);
 }
 
 void TestLayers::tallBodyScrollsInsideCard()

@@ -82,6 +82,14 @@ Json sesion(bool admin)
                          .extra = {{"nit", "900123456-7"}}});
 }
 
+QStringList etiquetasAcciones(AppModal *modal)
+{
+    QStringList etiquetas;
+    for (QWidget *w : modal->options().actions)
+        etiquetas << qobject_cast<AppButton *>(w)->label();
+    return etiquetas;
+}
+
 QString hoyA(int hora)
 {
     return QDateTime(QDate::currentDate(), QTime(hora, 15)).toString(u"yyyy-MM-dd'T'HH:mm:ss"_s);
@@ -91,7 +99,7 @@ QString hoyA(int hora)
 // customer whose name carries markup, an issued one partly returned.
 Json ventas()
 {
-    const Json linea = Json{{"tipo_item", "producto"}, {"nombre", "Pintura vinilo tipo 1 blanco"},
+    const Json linea = Json{{"tipo_item", "producto"}, {"id_producto", 3}, {"nombre", "Pintura vinilo tipo 1 blanco"},
                             {"cantidad", 2}, {"precio_unitario", 84500}, {"subtotal", 169000}, {"iva_rate", 0.19}};
     return Json::array(
         {Json{{"id_venta", 57}, {"fecha", json::toStd(hoyA(10))}, {"metodo_pago", "EFECTIVO"}, {"estado", "anulada"},
@@ -185,6 +193,7 @@ private Q_SLOTS:
     void vistasDeError();
     void detalleYAccionesPorPermiso();
     void reintentarEmision();
+    void notasDesdeElDetalle();
     void reimprimirRecibo();
     void certificadoDeRetencion();
     void contraLaDemo();
@@ -588,28 +597,60 @@ void TestHistorialVentas::detalleYAccionesPorPermiso()
     QCOMPARE(insignias, (QStringList{u"Factura electrónica"_s, u"Rechazada DIAN"_s}));
     QCOMPARE(detalle->findChild<TextoParrafo *>(u"clienteVenta"_s)->texto(), u"Cliente: <b>Conjunto</b> Los Pinos"_s);
     QCOMPARE(detalle->findChildren<QWidget *>(u"lineaVenta"_s).size(), 1);
-    QStringList acciones;
-    for (QWidget *w : modal->options().actions)
-        acciones << qobject_cast<AppButton *>(w)->label();
-    QCOMPARE(acciones, (QStringList{u"Reimprimir recibo"_s, u"Reintentar emisión"_s}));
+    QCOMPARE(etiquetasAcciones(modal),
+             (QStringList{u"Reimprimir recibo"_s, u"Reintentar emisión"_s, u"Emitir nota débito"_s, u"Anular venta"_s}));
     cerrarDetalle();
 
-    // An issued document is never sent again; the annulled sale offers only the reprint.
-    for (int fila : {2, 0}) {
-        modal = AppModal::of(abrirDetalle(screen, fila));
-        QCOMPARE(modal->options().actions.size(), 1);
-        QCOMPARE(qobject_cast<AppButton *>(modal->options().actions.first())->label(), u"Reimprimir recibo"_s);
-        cerrarDetalle();
-    }
+    // An issued document is never sent again; an annulled sale takes no note, only the reprint.
+    modal = AppModal::of(abrirDetalle(screen, 2));
+    QCOMPARE(etiquetasAcciones(modal), (QStringList{u"Reimprimir recibo"_s, u"Emitir nota débito"_s, u"Anular venta"_s}));
+    cerrarDetalle();
+    modal = AppModal::of(abrirDetalle(screen, 0));
+    QCOMPARE(etiquetasAcciones(modal), QStringList{u"Reimprimir recibo"_s});
+    cerrarDetalle();
 
-    // A user who is not an administrator never sees the retry.
+    // A cashier who may create credit notes and nothing more: no retry, no debit note.
     window.reset();
     window = std::make_unique<QWidget>();
     window->resize(1280, 900);
     screen = abrir(false);
     QTRY_VERIFY(!screen->cargando());
     modal = AppModal::of(abrirDetalle(screen, 1));
-    QCOMPARE(modal->options().actions.size(), 1);
+    QCOMPARE(etiquetasAcciones(modal), (QStringList{u"Reimprimir recibo"_s, u"Anular venta"_s}));
+}
+
+void TestHistorialVentas::notasDesdeElDetalle()
+{
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
+    server->on("GET", u"/api/notas-credito/motivos"_s, ScriptedReply::json(200, Json{{"motivos", Json::array()}}));
+    server->on("GET", u"/api/notas-debito/motivos"_s, ScriptedReply::json(200, Json{{"motivos", Json::array()}}));
+    server->on("GET", u"/api/notas-credito/venta/58"_s, ScriptedReply::json(200, Json::object()));
+    server->on("POST", u"/api/notas-credito/crear"_s, ScriptedReply::json(201, Json{{"success", true}}));
+    auto *screen = abrir(true);
+    QTRY_VERIFY(!screen->cargando());
+    abrirDetalle(screen, 1);
+
+    // The debit note given up: the detail stays and nothing is read again.
+    const int cargasAntes = cargas().size();
+    pulsar(boton(window.get(), u"Emitir nota débito"_s));
+    QWidget *debito = nullptr;
+    waitUntil([&] { return (debito = enDialogoAbierto(window.get(), u"notaDebito"_s)) != nullptr; }, "no debit note");
+    waitUntil([&] { return boton(AppModal::of(debito), u"Cancelar"_s) != nullptr; }, "the debit note does not load");
+    pulsarListo(boton(AppModal::of(debito), u"Cancelar"_s));
+    QTRY_VERIFY(!enDialogoAbierto(window.get(), u"notaDebito"_s));
+    QVERIFY(detalleAbierto());
+
+    // A credit note registered: the detail, now out of date, closes and the history reloads.
+    pulsar(boton(window.get(), u"Anular venta"_s));
+    QWidget *credito = nullptr;
+    waitUntil([&] { return (credito = enDialogoAbierto(window.get(), u"notaCredito"_s)) != nullptr; }, "no credit note");
+    QCOMPARE(AppModal::of(credito)->options().subtitle, u"Venta FV-58"_s);
+    waitUntil([&] { return hijoVisible(credito, u"totalDevolver"_s) != nullptr; }, "the credit note does not load");
+    pulsarListo(boton(AppModal::of(credito), u"Anular venta"_s));
+    QVERIFY(esperarToast(u"Nota crédito registrada"_s));
+    QTRY_VERIFY(!detalleAbierto());
+    QTRY_COMPARE(cargas().size(), cargasAntes + 1);
+    QCOMPARE(server->requests("POST", u"/api/notas-credito/crear"_s).first().json()["id_negocio"], Json(5));
 }
 
 void TestHistorialVentas::certificadoDeRetencion()

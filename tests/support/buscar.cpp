@@ -102,6 +102,14 @@ void pulsar(QWidget *w)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+void pulsarListo(QWidget *w)
+{
+    QVERIFY2(w, "nothing to click");
+    waitUntil([w] { return w->height() > 0; }, "not laid out");
+    pulsar(w);
+    asentar();
+}
+
 void escribir(AppTextField *campo, const QString &texto)
 {
     QVERIFY2(campo, "no field to type into");

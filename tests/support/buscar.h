@@ -71,6 +71,9 @@ QStringList textosDe(QWidget *raiz);
 
 // A left click in the middle of `w`.
 void pulsar(QWidget *w);
+// The same once `w` is laid out (a part just rebuilt has no size until its layout runs), and
+// what the click rebuilt settled.
+void pulsarListo(QWidget *w);
 // Replaces the field's text by typing it one character at a time, as the user would (the field's
 // formatters see each edit).
 void escribir(AppTextField *campo, const QString &texto);

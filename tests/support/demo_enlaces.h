@@ -66,6 +66,9 @@ struct DemoEnlaces {
     // The business's sales, in the order they went into the book (documents sold in the past
     // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // A sale's new state after a credit note ("anulada" once nothing is left to credit,
+    // "devuelta_parcial" before).
+    std::function<void(qint64 idNegocio, qint64 idVenta, const QString &estado)> estadoVenta;
     // A quote ("cotizacion") or service order ("orden_servicio") of the business as its history
     // shows it, or nothing.
     std::function<std::optional<Json>(qint64 idNegocio, const QString &tipo, qint64 id)> documentoComercial;

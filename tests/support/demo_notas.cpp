@@ -20,6 +20,7 @@ struct LibroNotas {
     Json motivosCredito = Json::array();
     Json motivosDebito = Json::array();
     qint64 siguiente = 900;
+    RespuestasPorClave respondidas;  // a note sent again under its key is registered once
 };
 
 bool esRutaCredito(const RecordedRequest &r)
@@ -77,6 +78,95 @@ Json lineasNotaCredito(const Json &venta, const Json &items, double *subtotal)
     return lineas;
 }
 
+// What the sale's credit notes took back, per item ("p12", "s5").
+QHash<QString, double> acreditadoDeVenta(const Json &notas, qint64 idVenta)
+{
+    QHash<QString, double> tomado;
+    for (const Json &n : notas) {
+        if (json::integer(n, "id_venta") != idVenta)
+            continue;
+        for (const Json &item : n.value("items", Json::array())) {
+            const bool servicio = json::str(item, "tipo_item") == u"servicio"_s;
+            const qint64 id = json::integer(item, servicio ? "id_servicio" : "id_producto");
+            tomado[(servicio ? u"s"_s : u"p"_s) + QString::number(id)] += item.value("cantidad", 0.0);
+        }
+    }
+    return tomado;
+}
+
+// "anulada" when the notes took back every item sold, else "devuelta_parcial".
+QString estadoTrasNotas(const Json &venta, const QHash<QString, double> &tomado)
+{
+    QHash<QString, double> vendido;
+    for (const Json &l : venta.value("detalles", Json::array())) {
+        const bool servicio = json::str(l, "tipo_item") == u"servicio"_s;
+        const qint64 id = json::integer(l, servicio ? "id_servicio" : "id_producto");
+        vendido[(servicio ? u"s"_s : u"p"_s) + QString::number(id)] += l.value("cantidad", 0.0);
+    }
+    for (auto it = vendido.begin(); it != vendido.end(); ++it)
+        if (tomado.value(it.key()) + 1e-6 < it.value())
+            return u"devuelta_parcial"_s;
+    return u"anulada"_s;
+}
+
+// A note registered as the service registers it: numbered, valued from the sale, and the sale
+// marked by what its credit notes took back.
+ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlaces &enlaces, const RecordedRequest &r)
+{
+    const Json body = r.json();
+    const qint64 negocio = area.negocioDe(r);
+    if (!body.is_object() || json::integer(body, "id_negocio") != negocio)
+        return ScriptedReply::json(400, Json{{"success", false}, {"error", "Solicitud no válida"}});
+    const std::optional<Json> venta = ventaDeNota(enlaces, negocio, json::integer(body, "id_venta"));
+    if (!venta)
+        return ScriptedReply::json(404, Json{{"success", false}, {"error", "La venta no existe"}});
+    const bool credito = esRutaCredito(r);
+    Json &lista = libro.negocios[negocio][credito ? "credito" : "debito"];
+    const qint64 id = ++libro.siguiente;
+    double subtotal = 0;
+    Json lineas = Json::array();
+    if (credito) {
+        lineas = lineasNotaCredito(*venta, body.value("items", Json::array()), &subtotal);
+    } else {
+        for (const Json &item : body.value("items", Json::array())) {
+            const double conImpuesto = item.value("valor_total", 0.0);
+            const double base = std::round(conImpuesto / (1 + item.value("iva_rate", 0.19)));
+            subtotal += base;
+            lineas.push_back(Json{{"concepto", item.value("concepto", "")}, {"cantidad", item.value("cantidad", 1.0)},
+                                  {"subtotal", base}});
+        }
+    }
+    const double iva = std::round(subtotal * 0.19);
+    const std::string codigo = (credito ? "NC-" : "ND-") + std::to_string(id);
+    Json nota{{credito ? "id_nota_credito" : "id_nota_debito", id},
+              {"codigo_comercial", codigo},
+              {"fecha", demo_tiempo::momentoAhora()},
+              {"id_venta", json::integer(body, "id_venta")},
+              {"codigo_venta", venta->value("codigo_comercial", "")},
+              {"nombre_cliente", venta->value("nombre_cliente", "Consumidor Final")},
+              {"estado_dian", json::str(*venta, "estado_dian") == u"emitida"_s ? "emitida" : "pendiente"},
+              {"motivo_nombre", body.value("motivo_codigo", "")},
+              {"motivo_descripcion", body.value("motivo_descripcion", "")},
+              {"detalles", lineas},
+              {"items", body.value("items", Json::array())},
+              {"subtotal", subtotal},
+              {"iva", iva},
+              {"total", subtotal + iva}};
+    if (!credito)
+        nota["metodo_cobro"] = body.value("metodo_cobro", "cxc");
+    for (const Json &m : credito ? libro.motivosCredito : libro.motivosDebito)
+        if (json::str(m, "codigo") == json::str(body, "motivo_codigo"))
+            nota["motivo_nombre"] = m["nombre"];
+    lista.insert(lista.begin(), nota);
+    if (credito && enlaces.estadoVenta)
+        enlaces.estadoVenta(negocio, json::integer(body, "id_venta"),
+                            estadoTrasNotas(*venta, acreditadoDeVenta(lista, json::integer(body, "id_venta"))));
+    return ScriptedReply::json(201, Json{{"success", true},
+                                         {"mensaje", credito ? "Nota crédito registrada" : "Nota débito registrada"},
+                                         {"nota", nota},
+                                         {"facturacion_electronica", {{"estado_dian", nota["estado_dian"]}}}});
+}
+
 } // namespace
 
 bool DemoNotas::install(const DemoArea &area)
@@ -93,7 +183,6 @@ bool DemoNotas::install(const DemoArea &area)
         if (esNegocio)
             libro->negocios.insert(id, d);
     }
-    DemoEnlaces &enlaces = area.enlaces;
 
     for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
         area.ruta("GET", base + u"/*"_s, [libro, area](const RecordedRequest &r) {
@@ -157,58 +246,11 @@ bool DemoNotas::install(const DemoArea &area)
                                              {"acreditado_por_servicio", servicios}});
     });
 
-    for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {
-        area.ruta("POST", base + u"/crear"_s, [libro, area, &enlaces](const RecordedRequest &r) {
-            const Json body = r.json();
-            const qint64 negocio = area.negocioDe(r);
-            if (!body.is_object() || json::integer(body, "id_negocio") != negocio)
-                return ScriptedReply::json(400, Json{{"success", false}, {"error", "Solicitud no válida"}});
-            const std::optional<Json> venta = ventaDeNota(enlaces, negocio, json::integer(body, "id_venta"));
-            if (!venta)
-                return ScriptedReply::json(404, Json{{"success", false}, {"error", "La venta no existe"}});
-            const bool credito = esRutaCredito(r);
-            Json &lista = libro->negocios[negocio][credito ? "credito" : "debito"];
-            const qint64 id = ++libro->siguiente;
-            double subtotal = 0;
-            Json lineas = Json::array();
-            if (credito) {
-                lineas = lineasNotaCredito(*venta, body.value("items", Json::array()), &subtotal);
-            } else {
-                for (const Json &item : body.value("items", Json::array())) {
-                    const double conImpuesto = item.value("valor_total", 0.0);
-                    const double base = std::round(conImpuesto / (1 + item.value("iva_rate", 0.19)));
-                    subtotal += base;
-                    lineas.push_back(Json{{"concepto", item.value("concepto", "")}, {"cantidad", item.value("cantidad", 1.0)},
-                                          {"subtotal", base}});
-                }
-            }
-            const double iva = std::round(subtotal * 0.19);
-            const std::string codigo = (credito ? "NC-" : "ND-") + std::to_string(id);
-            Json nota{{credito ? "id_nota_credito" : "id_nota_debito", id},
-                      {"codigo_comercial", codigo},
-                      {"fecha", demo_tiempo::momentoAhora()},
-                      {"id_venta", json::integer(body, "id_venta")},
-                      {"codigo_venta", venta->value("codigo_comercial", "")},
-                      {"nombre_cliente", venta->value("nombre_cliente", "Consumidor Final")},
-                      {"estado_dian", json::str(*venta, "estado_dian") == u"emitida"_s ? "emitida" : "pendiente"},
-                      {"motivo_nombre", body.value("motivo_codigo", "")},
-                      {"motivo_descripcion", body.value("motivo_descripcion", "")},
-                      {"detalles", lineas},
-                      {"items", body.value("items", Json::array())},
-                      {"subtotal", subtotal},
-                      {"iva", iva},
-                      {"total", subtotal + iva}};
-            if (!credito)
-                nota["metodo_cobro"] = body.value("metodo_cobro", "cxc");
-            for (const Json &m : credito ? libro->motivosCredito : libro->motivosDebito)
-                if (json::str(m, "codigo") == json::str(body, "motivo_codigo"))
-                    nota["motivo_nombre"] = m["nombre"];
-            lista.insert(lista.begin(), nota);
-            return ScriptedReply::json(201, Json{{"success", true},
-                                                 {"mensaje", credito ? "Nota crédito registrada" : "Nota débito registrada"},
-                                                 {"nota", nota},
-                                                 {"facturacion_electronica", {{"estado_dian", nota["estado_dian"]}}}});
+    for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s})
+        // A copy of the links as the parts installed before left them: the set being installed
+        // does not outlive the installation.
+        area.ruta("POST", base + u"/crear"_s, [libro, area, enlaces = area.enlaces](const RecordedRequest &r) {
+            return libro->respondidas.unaVez(r, [&] { return crearNota(*libro, area, enlaces, r); });
         });
-    }
     return true;
 }

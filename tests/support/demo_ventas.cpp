@@ -523,8 +523,14 @@ ScriptedReply historial(DemoLibros &libros, const RecordedRequest &r)
         }
     }
     Json items = Json::array();
-    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i)
-        items.push_back(filas[i]);
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i) {
+        Json venta = filas[i];
+        // A credit sale says what its customer still owes of it.
+        for (const Json &c : libro.cuentas)
+            if (json::integer(c, "id_venta") == json::integer(venta, "id_venta"))
+                venta["saldo_por_cobrar"] = c["saldo_pendiente"];
+        items.push_back(std::move(venta));
+    }
     const qint64 total = filas.size();
     return ScriptedReply::json(200, Json{{"items", items},
                                          {"total", total},
@@ -711,6 +717,11 @@ bool DemoVentas::install(const DemoArea &area)
         return previsualizar(*libros, idNegocio, body);
     };
     enlaces.ventasDe = [libros](qint64 idNegocio) { return libros->de(idNegocio).ventas; };
+    enlaces.estadoVenta = [libros](qint64 idNegocio, qint64 idVenta, const QString &estado) {
+        for (Json &v : libros->de(idNegocio).ventas)
+            if (json::integer(v, "id_venta") == idVenta)
+                v["estado"] = json::toStd(estado);
+    };
     ruta("POST", u"/api/ventas/registrar"_s, registrar, true);
     enlaces.registrarVenta = [libros](qint64 idNegocio, const Json &cuerpo, std::optional<QDateTime> hecha) {
         Json body = cuerpo;

@@ -101,7 +101,8 @@ void TestNotas::creacion_data()
     // The note was registered: never a connection error inviting a second one.
     QTest::newRow("200_vacio") << RespuestaCase{R::empty(200), true, QString()};
     QTest::newRow("201_ilegible") << RespuestaCase{R::text(201, "<html>ok</html>"), true, QString()};
-    QTest::newRow("sin_conexion") << RespuestaCase{R::dropped(), false, u"Error de conexión: …"_s};
+    // No answer at all: the note may exist, so the message says so.
+    QTest::newRow("sin_respuesta") << RespuestaCase{R::dropped(), false, resultado::textoDesenlaceIncierto()};
 }
 
 void TestNotas::creacion()
@@ -117,7 +118,7 @@ void TestNotas::creacion()
         QCOMPARE(r.mensaje(), c.mensaje);
     const RecordedRequest enviada = server->requests("POST", u"/api/notas-credito/crear"_s).first();
     QCOMPARE(enviada.json(), body);
-    QVERIFY(!enviada.hasHeader("Idempotency-Key"));
+    QVERIFY(enviada.hasHeader("Idempotency-Key"));
 }
 
 void TestNotas::reemision_data()

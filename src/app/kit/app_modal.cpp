@@ -119,7 +119,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         if (e->button() == Qt::LeftButton && _modal && _modal->options().barrierDismissible && !_modal->isClosing()
-            && !_modal->geometry().contains(e->position().toPoint()))
+            && !_modal->geometry().contains(e->position().toPoint()) && !_modal->retenido())
             _modal->close();
     }
     void wheelEvent(QWheelEvent *e) override { e->accept(); }
@@ -204,6 +204,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
             for (QWidget *a : std::as_const(_o.actions))
                 flow->addWidget(a);
             Column{flow}.margins(Metrics::kDialogFooter).attachTo(_footer);
+            _footer->installEventFilter(this);
         } else {
             _actionsScroll = setUpScroll(new ActionsScroll(_footer), Qt::Horizontal);
             _actionsScroll->setObjectName(u"appModalActions"_s);
@@ -214,6 +215,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
             row.spacing(0).attachTo(strip);
             _actionsScroll->setWidget(strip);
             strip->setAutoFillBackground(false);
+            strip->installEventFilter(this);
             // The row shows its right end first when it is wider than the card.
             connect(_actionsScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
                     [this](int, int max) { _actionsScroll->horizontalScrollBar()->setValue(max); });
@@ -375,9 +377,14 @@ void AppModal::finishClose()
     _barrier->deleteLater();
 }
 
+bool AppModal::retenido() const
+{
+    return _o.retenido && _o.retenido();
+}
+
 void AppModal::onCloseButton()
 {
-    if (_closing || _confirming)
+    if (_closing || _confirming || retenido())
         return;
     if (!_o.confirmarCierre) {
         close();
@@ -406,16 +413,23 @@ QCoro::Task<> AppModal::confirmAndClose()
 
 bool AppModal::eventFilter(QObject *watched, QEvent *event)
 {
-    // The body grew or shrank: fit the card to it again.
-    if (event->type() == QEvent::LayoutRequest && watched == _bodyScroll->widget())
+    // The body or the actions grew or shrank (an action shown once the body has loaded): fit the
+    // card to them again.
+    const bool acciones = watched == _footer || (_actionsScroll && watched == _actionsScroll->widget());
+    if (event->type() == QEvent::LayoutRequest && (watched == _bodyScroll->widget() || acciones)) {
+        // A scroll area does not pass its widget's new size on to its own layout.
+        if (_actionsScroll && watched == _actionsScroll->widget())
+            _actionsScroll->updateGeometry();
         QMetaObject::invokeMethod(this, &AppModal::place, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void AppModal::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && _o.barrierDismissible) {
-        close();
+        if (!retenido())
+            close();
         return;
     }
     QWidget::keyPressEvent(e);

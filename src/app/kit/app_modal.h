@@ -33,6 +33,9 @@ struct ORVANE_APP_EXPORT AppModalOptions {
     bool barrierDismissible = true;                 // a click outside (or Escape) closes
     // Asked before the close button closes; false (or an error) keeps the dialog open.
     std::function<QCoro::Task<bool>()> confirmarCierre;
+    // While it says true, neither the close button, the barrier nor Escape closes the dialog (a
+    // request whose outcome the dialog must show is running); only an action's close() does.
+    std::function<bool()> retenido;
     bool envolverAcciones = false;                  // wrap the actions onto lines
     std::optional<qreal> maxHeight;                 // also never above 90 % of the window
     QString subtitle;                               // empty: none
@@ -54,6 +57,8 @@ public:
     // Closes the dialog with `value` (the result of show). Later calls do nothing.
     void close(QVariant value = {});
     bool isClosing() const { return _closing; }
+    // What options().retenido says now.
+    bool retenido() const;
 
     QWidget *barrier() const;
     QWidget *body() const { return _body; }

@@ -23,10 +23,13 @@
 #include "restaurant/area_restaurante.h"
 #include "restaurant/salon_service.h"
 #include "sales/area_ventas.h"
+#include "sales/historial_ventas_screen.h"
 #include "session/area_sesion.h"
 #include "shell/area_shell.h"
 #include "support_docs/area_documentos_soporte.h"
 #include "tax/facturacion_config_modal.h"
+#include "tax/nota_credito_modal.h"
+#include "tax/nota_debito_modal.h"
 #include "tax/tarifas_ica_modal.h"
 #include "tax/area_notas.h"
 
@@ -73,5 +76,6 @@ void registrarAreas()
                     navigator->push(Paginas::crear(Pagina::Importacion, state, navigator));
             },
     });
+    HistorialVentasScreen::setEnlacesNotas({.notaCredito = NotaCreditoModal::show, .notaDebito = NotaDebitoModal::show});
     ServicioModal::setLectorEstaciones([](qint64 idNegocio) { return SalonService::fetchEstaciones(idNegocio); });
 }

@@ -106,6 +106,12 @@ QCoro::Task<Resultado<Json>> emitir(qint64 idNegocio, qint64 idVenta)
     co_return r;
 }
 
+HistorialVentasScreen::EnlacesNotas &enlacesNotas()
+{
+    static HistorialVentasScreen::EnlacesNotas enlaces;
+    return enlaces;
+}
+
 QCoro::Task<> recargarSiSigue(QPointer<HistorialVentasScreen> screen)
 {
     if (screen)
@@ -224,8 +230,8 @@ QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
     const bool esAdmin = _state.read<EsAdminProvider>().value();
     const QString estadoDian = json::str(venta, "estado_dian");
 
-    // The debit note ("Emitir nota débito") and the annulment by credit note ("Anular venta") go
-    // last, once those dialogs exist.
+    // The withholding certificate's button goes first, and the debit note ("Emitir nota débito")
+    // and the annulment by credit note ("Anular venta") go last.
     QList<QWidget *> acciones;
     if (const auto idVenta = json::intId(venta, "id_venta"); idVenta && tieneRetencionesPracticadas(venta))
         acciones.append(BotonCertificadoRetencion::crear(DocumentoConRetencion::venta, *idVenta));
@@ -243,6 +249,31 @@ QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
              .small = true});
         reintentar->setObjectName(u"reintentarEmision"_s);
         acciones.append(reintentar);
+    }
+
+    if (json::str(venta, "estado") != u"anulada"_s) {
+        const PuedeProvider &puede = _state.read<PuedeProvider>();
+        const EnlacesNotas &notas = enlacesNotas();
+        if (notas.notaDebito && puede.puede(u"NOTAS_DEBITO"_s, u"crear"_s)) {
+            auto *debito = AppButton::secondary(
+                u"Emitir nota débito"_s,
+                {.onPressedAsync = [self, venta, dialogo, abrir = notas.notaDebito] {
+                     return emitirNota(self, abrir, venta, dialogo);
+                 },
+                 .small = true});
+            debito->setObjectName(u"emitirNotaDebito"_s);
+            acciones.append(debito);
+        }
+        if (notas.notaCredito && puede.puede(u"NOTAS_CREDITO"_s, u"crear"_s)) {
+            auto *anular = AppButton::danger(
+                u"Anular venta"_s,
+                {.onPressedAsync = [self, venta, dialogo, abrir = notas.notaCredito] {
+                     return emitirNota(self, abrir, venta, dialogo);
+                 },
+                 .small = true});
+            anular->setObjectName(u"anularVenta"_s);
+            acciones.append(anular);
+        }
     }
 
     AppModalOptions o;
@@ -271,6 +302,29 @@ QCoro::Task<> HistorialVentasScreen::reimprimir(QPointer<HistorialVentasScreen> 
     }
     if (self && fallo)
         OrvaneToast::warning(self, u"No se pudo abrir la impresión: "_s + *fallo);
+}
+
+void HistorialVentasScreen::setEnlacesNotas(EnlacesNotas enlaces)
+{
+    enlacesNotas() = std::move(enlaces);
+}
+
+QCoro::Task<> HistorialVentasScreen::emitirNota(QPointer<HistorialVentasScreen> self, EnlacesNotas::Abrir abrir,
+                                                Json venta, QPointer<QWidget> dialogo)
+{
+    if (!self || !abrir)
+        co_return;
+    const auto negocio = negocioDe(self->_state);
+    if (!negocio)
+        co_return;
+    const std::optional<bool> registrada = co_await abrir(self, *negocio, std::move(venta));
+    if (!self || registrada != true)
+        co_return;
+    // The sale changed: its detail would show it as it was.
+    if (dialogo)
+        if (AppModal *m = AppModal::of(dialogo))
+            m->close();
+    co_await self->load();
 }
 
 QCoro::Task<> HistorialVentasScreen::reintentarEmision(QPointer<HistorialVentasScreen> self, Json venta,

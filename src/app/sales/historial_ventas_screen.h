@@ -2,7 +2,8 @@
 // The sales history section: the business's sales, 50 to a page, newest first, with a search
 // that asks the server again at every change of its text, sortable columns and three figures
 // for today. A row opens the sale's detail, from which its receipt is printed again and a queued
-// or rejected electronic invoice is sent to the DIAN again.
+// or rejected electronic invoice is sent to the DIAN again, and a sale not annulled is annulled by a
+// credit note or charged more by a debit note.
 #include "app_export.h"
 
 #include "core/dinero.h"
@@ -10,6 +11,9 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QPointer>
+
+#include <functional>
+#include <optional>
 
 class AppKpiCard;
 class AppState;
@@ -32,6 +36,15 @@ public:
     // Opens the detail dialog of a sale of the list (its row, or the whole sale).
     void verDetalle(Json venta);
 
+    // The note dialogs belong to the tax area; the program wires them in at start. Each opens over
+    // the window of `context` and answers true when a note was registered.
+    struct EnlacesNotas {
+        using Abrir = std::function<QCoro::Task<std::optional<bool>>(QWidget *context, qint64 idNegocio, Json venta)>;
+        Abrir notaCredito;
+        Abrir notaDebito;
+    };
+    static void setEnlacesNotas(EnlacesNotas enlaces);
+
 protected:
     QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
     bool puedeCargar() const override;
@@ -40,6 +53,8 @@ protected:
 private:
     QCoro::Task<> mostrarDetalle(Json venta);
     static QCoro::Task<> reimprimir(QPointer<HistorialVentasScreen> self, Json venta);
+    static QCoro::Task<> emitirNota(QPointer<HistorialVentasScreen> self, EnlacesNotas::Abrir abrir, Json venta,
+                                    QPointer<QWidget> dialogo);
     static QCoro::Task<> reintentarEmision(QPointer<HistorialVentasScreen> self, Json venta,
                                            QPointer<QWidget> dialogo);
 

@@ -159,7 +159,7 @@ Resultado<Json> NotaService::resultadoReintento(const ApiResponse &respuesta)
 
 QCoro::Task<Resultado<Json>> NotaService::crear(ClaseNota clase, Json body)
 {
-    const ApiResponse respuesta = co_await ApiClient::post(base(clase) + u"/crear"_s, std::move(body));
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(base(clase) + u"/crear"_s, std::move(body));
     co_return resultadoCrear(clase, respuesta);
 }
 

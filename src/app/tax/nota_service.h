@@ -2,8 +2,9 @@
 // Credit and debit notes on the server: a business's notes page by page, how much of each item of
 // a sale earlier credit notes took back, the DIAN correction concepts, creating a note and asking
 // for a rejected one to be transmitted again. Numbering, amounts, stock, cash and DIAN are the
-// server's work. Stateless; no operation raises. The server keys no request by idempotency: a note
-// is created by a plain POST.
+// server's work. Stateless; no operation raises. A note is created with the key of its document:
+// when its answer is lost the outcome is unknown, and sending the same note again repeats the key,
+// so it is counted once.
 #include "app_export.h"
 
 #include "commerce/tipo_documento.h"
@@ -84,7 +85,7 @@ public:
     static QCoro::Task<Resultado<QList<MotivoNota>>> fetchMotivos(ClaseNota clase);
     // POST base/crear: success on 200 or 201 with "success" true; a success status whose body is
     // empty or does not read is a registered note. The message: "mensaje", else "error", else the
-    // note's own failure text.
+    // note's own failure text. No answer at all is an unknown outcome (desenlaceIncierto).
     static QCoro::Task<Resultado<Json>> crear(ClaseNota clase, Json body);
     // POST base/business/emitir/id {}: success on 200 with "ok" true; the message: the body's
     // resultado.mensaje, else "error", else "No se pudo emitir"; the value is the body.

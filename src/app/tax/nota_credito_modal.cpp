@@ -1,0 +1,382 @@
+#include "nota_credito_modal.h"
+
+#include "commerce/piezas_cobro.h"
+#include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/divider.h"
+#include "kit/form_fields.h"
+#include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_toast.h"
+#include "kit/stepper_cantidad.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+#include "kit/vista_error.h"
+#include "tax/nota_credito_neto.h"
+#include "tax/nota_service.h"
+#include "tax/piezas_nota.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace Layouting;
+
+namespace {
+
+// Codes of DIAN's credit-note concepts: the annulment of the invoice, and a partial return.
+const QString kMotivoAnulacion = QStringLiteral("2");
+const QString kMotivoDevolucionParcial = QStringLiteral("1");
+
+struct EstadoNotaCredito {
+    Json venta;
+    qint64 idNegocio = 0;
+    bool cargando = true;
+    bool registrando = false;
+    std::optional<FalloLectura> fallo;
+    bool total = true;
+    bool reembolsoEnEfectivo = true;
+    QString motivo = kMotivoAnulacion;
+    QString observacion;
+    QList<MotivoNota> motivos;
+    VentaAcreditable leida;
+    QList<LineaAcreditable> lineas;
+    QHash<qint64, double> elegido;
+
+    Dinero valorNota() const
+    {
+        Dinero v;
+        for (const LineaAcreditable &l : lineas)
+            v += nota_credito::montoLinea(l, elegido.value(l.clave));
+        return v;
+    }
+    void elegirTodo()
+    {
+        for (const LineaAcreditable &l : lineas)
+            elegido[l.clave] = l.disponible;
+    }
+};
+
+TextStyle estiloMonto()
+{
+    return AppType::title().withWeight(700);
+}
+
+class CuerpoNotaCredito : public QWidget {
+public:
+    CuerpoNotaCredito(std::shared_ptr<EstadoNotaCredito> e, AppButton *cancelar, AppButton *anular)
+        : _e(std::move(e))
+        , _cancelar(cancelar)
+        , _anular(anular)
+    {
+        setObjectName(u"notaCredito"_s);
+        _contenido = new QVBoxLayout(this);
+        _contenido->setContentsMargins(0, 0, 0, 0);
+        _contenido->setSpacing(Metrics::kGapRow);
+        mostrar();
+    }
+
+    QCoro::Task<> cargar()
+    {
+        const QPointer<CuerpoNotaCredito> self(this);
+        _e->cargando = true;
+        _e->fallo.reset();
+        mostrar();
+        const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::credito);
+        if (!self)
+            co_return;
+        Resultado<Acreditado> acreditado = Resultado<Acreditado>::ilegible();
+        if (const auto idVenta = json::intId(_e->venta, "id_venta")) {
+            QCoro::Task<Resultado<Acreditado>> lectura = NotaService::fetchNotasDeVenta(*idVenta);
+            acreditado = co_await std::move(lectura);
+            if (!self)
+                co_return;
+        }
+        // Concepts that did not load leave the drop-down empty; the chosen code still goes.
+        _e->motivos = motivos ? motivos.valor() : QList<MotivoNota>();
+        const std::optional<VentaAcreditable> leida = VentaAcreditable::leer(_e->venta);
+        if (!acreditado)
+            _e->fallo = FalloLectura::de(acreditado);
+        else if (!leida)
+            _e->fallo = FalloLectura{TipoFallo::Red, resultado::textoFormatoInesperado()};
+        else {
+            _e->leida = *leida;
+            _e->lineas = nota_credito::disponibles(*leida, acreditado.valor());
+            _e->elegido.clear();
+            if (_e->total)
+                _e->elegirTodo();
+        }
+        _e->cargando = false;
+        mostrar();
+    }
+
+    QCoro::Task<> registrar()
+    {
+        if (_e->registrando || _e->cargando || _e->fallo)
+            co_return;
+        const Json items = nota_credito::items(_e->lineas, _e->elegido);
+        if (items.empty()) {
+            OrvaneToast::warning(this, u"Selecciona al menos una línea a devolver"_s);
+            co_return;
+        }
+        Json body = Json::object();
+        body["id_negocio"] = _e->idNegocio;
+        body["id_venta"] = _e->venta.value("id_venta", Json());
+        body["tipo"] = _e->total ? "total" : "parcial";
+        body["motivo_codigo"] = json::toStd(_e->motivo);
+        body["motivo_descripcion"] = json::toStd(_e->observacion.trimmed());
+        body["items"] = items;
+        if (_e->leida.yaAbonado > Dinero())
+            body["reembolso_abonos"] = _e->reembolsoEnEfectivo ? "efectivo" : "otro";
+
+        const QPointer<CuerpoNotaCredito> self(this);
+        _e->registrando = true;
+        _cancelar->setEnabled(false);
+        const Resultado<Json> r = co_await NotaService::crear(ClaseNota::credito, std::move(body));
+        if (!self)
+            co_return;
+        _e->registrando = false;
+        _cancelar->setEnabled(true);
+        if (!r) {
+            // Everything chosen stays; an answer that never came says the note may exist, and the
+            // same note sent again goes with the same key.
+            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo registrar"_s : r.mensaje());
+            co_return;
+        }
+        OrvaneToast::success(this, piezas_nota::mensajeRegistrada(r, u"Nota crédito registrada"_s, false));
+        if (AppModal *m = AppModal::of(this))
+            m->close(true);
+    }
+
+private:
+    void cambiar(const std::function<void(EstadoNotaCredito &)> &f)
+    {
+        f(*_e);
+        mostrar();
+    }
+
+    void vaciar()
+    {
+        while (QLayoutItem *item = _contenido->takeAt(0)) {
+            // A tap on one of these rebuilds the body from inside its own handler: it leaves the
+            // body at once and goes when the handler is done.
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
+        }
+    }
+
+    void mostrar()
+    {
+        vaciar();
+        _cancelar->setVisible(!_e->cargando);
+        _anular->setVisible(!_e->cargando);
+        _anular->setEnabled(!_e->fallo);
+        _anular->setLabel(_e->total ? u"Anular venta"_s : u"Anular parcialmente"_s);
+        if (_e->cargando) {
+            auto *espera = Column{align(new AppLoader(24, std::nullopt, 0), Qt::AlignCenter)}.emerge();
+            espera->setMinimumHeight(96);
+            _contenido->addWidget(espera);
+            return;
+        }
+        if (_e->fallo) {
+            mostrarFallo();
+            return;
+        }
+        if (_e->lineas.isEmpty()) {
+            auto *nada = new OrvaneLabel(
+                u"Esta factura ya fue acreditada por completo. No quedan líneas por devolver."_s, AppType::body());
+            nada->setObjectName(u"sinLineas"_s);
+            nada->setWordWrap(true);
+            _contenido->addWidget(nada);
+            return;
+        }
+        const QPointer<CuerpoNotaCredito> self(this);
+        const auto cambio = [self](std::function<void(EstadoNotaCredito &)> f) {
+            return [self, f = std::move(f)] {
+                if (self)
+                    self->cambiar(f);
+            };
+        };
+
+        if (QWidget *banner = piezas_nota::bannerDian(
+                json::str(_e->venta, "estado_dian"),
+                u"La factura no fue emitida electrónicamente: la nota se registra como documento interno (sin "
+                u"transmisión a la DIAN)."_s))
+            _contenido->addWidget(banner);
+
+        _contenido->addWidget(Row{grow(piezas_nota::chip(u"Anular todo"_s, _e->total, cambio([](EstadoNotaCredito &e) {
+                                                             e.total = true;
+                                                             e.motivo = kMotivoAnulacion;
+                                                             e.elegirTodo();
+                                                         }),
+                                                         u"modoTotal"_s)),
+                                  grow(piezas_nota::chip(u"Parcial"_s, !_e->total, cambio([](EstadoNotaCredito &e) {
+                                                             if (!e.total)
+                                                                 return;
+                                                             for (auto it = e.elegido.begin(); it != e.elegido.end(); ++it)
+                                                                 it.value() = 0;
+                                                             e.total = false;
+                                                             if (e.motivo == kMotivoAnulacion)
+                                                                 e.motivo = kMotivoDevolucionParcial;
+                                                         }),
+                                                         u"modoParcial"_s))}
+                                  .spacing(Metrics::kGapRow)
+                                  .emerge());
+
+        _contenido->addWidget(piezas_nota::etiquetaSeccion(u"LÍNEAS A DEVOLVER"_s));
+        for (const LineaAcreditable &l : _e->lineas)
+            _contenido->addWidget(fila(l, cambio));
+
+        _contenido->addWidget(piezas_nota::etiquetaSeccion(u"CONCEPTO DE CORRECCIÓN (DIAN)"_s));
+        _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
+                                                              [e = _e](const QString &codigo) { e->motivo = codigo; }));
+
+        AppTextFieldOptions o;
+        o.hint = u"Detalle del motivo de la devolución"_s;
+        o.maxLines = 2;
+        o.text = _e->observacion;
+        o.onChanged = [e = _e](const QString &t) { e->observacion = t; };
+        auto *observacion = new AppTextField(u"Observación (opcional)"_s, o);
+        observacion->setObjectName(u"observacionNota"_s);
+        _contenido->addWidget(observacion);
+
+        if (_e->leida.yaAbonado > Dinero())
+            _contenido->addWidget(cajaReembolso(cambio));
+
+        _contenido->addWidget(new Divider);
+        const Dinero valor = _e->valorNota();
+        const Dinero retenido = nota_credito::retencionesDeLaNota(_e->leida, valor);
+        if (retenido > Dinero()) {
+            auto *filaValor = filaResumen(u"Valor de la nota"_s, moneda::formatoMoneda(valor), AppType::body(),
+                                          AppType::body().withWeight(600));
+            filaValor->setObjectName(u"valorNota"_s);
+            auto *filaRetenido = filaResumen(u"− Retenciones (no se devuelven)"_s, u"- "_s + moneda::formatoMoneda(retenido),
+                                             AppType::body(), AppType::body().withWeight(600));
+            filaRetenido->setObjectName(u"retenidoNota"_s);
+            _contenido->addWidget(filaValor);
+            _contenido->addWidget(filaRetenido);
+        }
+        auto *total = new OrvaneLabel(moneda::formatoMoneda(valor - retenido),
+                                      AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::danger));
+        total->setObjectName(u"totalDevolver"_s);
+        _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
+                                                       AppType::label().withRole(&OrvaneColors::danger))),
+                                  total}
+                                  .spacing(Metrics::kGapRow)
+                                  .emerge());
+    }
+
+    template <typename Cambio>
+    QWidget *fila(const LineaAcreditable &l, const Cambio &cambio)
+    {
+        const double q = _e->elegido.value(l.clave);
+        auto *nombre = new OrvaneLabel(l.nombre, AppType::title());
+        nombre->setWordWrap(true);
+        nombre->setTextFormat(Qt::PlainText);
+        auto *detalle = new OrvaneLabel(u"Disponible: "_s + cantidad::formatearCantidad(l.disponible) + u" · "_s
+                                            + moneda::formatoMoneda(nota_credito::montoLinea(l, q)),
+                                        AppType::caption());
+        detalle->setWordWrap(true);
+        QWidget *derecha = nullptr;
+        if (_e->total) {
+            derecha = new OrvaneLabel(u"x"_s + cantidad::formatearCantidad(q), estiloMonto());
+        } else {
+            const qint64 clave = l.clave;
+            auto *stepper = new StepperCantidad(q, l.disponible, [cambio, clave](double v) {
+                cambio([clave, v](EstadoNotaCredito &e) { e.elegido[clave] = v; })();
+            });
+            stepper->setFixedWidth(96);
+            derecha = stepper;
+        }
+        derecha->setObjectName(u"cantidad_"_s + QString::number(l.clave));
+        return Row{grow(Column{nombre, detalle}.spacing(Metrics::kGapHair)), align(derecha, Qt::AlignVCenter)}
+            .spacing(Metrics::kGapRow)
+            .emerge();
+    }
+
+    template <typename Cambio>
+    QWidget *cajaReembolso(const Cambio &cambio)
+    {
+        auto *pagado = new OrvaneLabel(u"El cliente ya había pagado "_s + moneda::formatoMoneda(_e->leida.yaAbonado)
+                                           + u" de esta venta."_s,
+                                       AppType::body().withWeight(700));
+        pagado->setWordWrap(true);
+        auto *como = new OrvaneLabel(u"Lo que la anulación supere de lo que aún debe se le devuelve. ¿Cómo?"_s,
+                                     AppType::body());
+        como->setWordWrap(true);
+        auto *efectivo = piezas_nota::opcion(u"En efectivo, de mi caja (sale en el arqueo)"_s, QString(),
+                                             _e->reembolsoEnEfectivo,
+                                             cambio([](EstadoNotaCredito &e) { e.reembolsoEnEfectivo = true; }),
+                                             u"reembolsoEfectivo"_s);
+        auto *otro = piezas_nota::opcion(u"Por otro medio (transferencia, abono a otra compra…)"_s, QString(),
+                                         !_e->reembolsoEnEfectivo,
+                                         cambio([](EstadoNotaCredito &e) { e.reembolsoEnEfectivo = false; }),
+                                         u"reembolsoOtro"_s);
+        auto *caja = new CajaTono(&OrvaneColors::warning,
+                                  Column{pagado, como, efectivo, otro}.spacing(Metrics::kGapInline).emerge());
+        caja->setObjectName(u"cajaReembolso"_s);
+        return caja;
+    }
+
+    void mostrarFallo()
+    {
+        auto *titulo = new OrvaneLabel(u"No se pudieron leer las notas crédito anteriores de esta venta"_s,
+                                       AppType::heading());
+        titulo->setWordWrap(true);
+        auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(*_e->fallo), AppType::bodyMuted());
+        ayuda->setObjectName(u"ayudaError"_s);
+        ayuda->setWordWrap(true);
+        const QPointer<CuerpoNotaCredito> self(this);
+        auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
+                                                                      if (self)
+                                                                          QCoro::connect(self->cargar(), self.data(), [] {});
+                                                                  }});
+        reintentar->setObjectName(u"reintentarNota"_s);
+        _contenido->addWidget(titulo);
+        _contenido->addWidget(ayuda);
+        _contenido->addWidget(reintentar, 0, Qt::AlignLeft);
+    }
+
+    std::shared_ptr<EstadoNotaCredito> _e;
+    QPointer<AppButton> _cancelar;
+    QPointer<AppButton> _anular;
+    QVBoxLayout *_contenido;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<bool>> NotaCreditoModal::show(QWidget *context, qint64 idNegocio, Json venta)
+{
+    auto e = std::make_shared<EstadoNotaCredito>();
+    e->venta = std::move(venta);
+    e->idNegocio = idNegocio;
+    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaCredito>>();
+    AppButton::DangerOptions anular;
+    anular.onPressedAsync = [cuerpoGuardado]() -> QCoro::Task<> {
+        return [](QPointer<CuerpoNotaCredito> c) -> QCoro::Task<> {
+            if (c)
+                co_await c->registrar();
+        }(*cuerpoGuardado);
+    };
+    auto *botonAnular = AppButton::danger(u"Anular venta"_s, anular);
+    botonAnular->setObjectName(u"anularVenta"_s);
+    const auto registrando = [e] { return e->registrando; };
+    AppButton *cancelar = piezas_nota::botonCancelar(registrando);
+    auto *cuerpo = new CuerpoNotaCredito(e, cancelar, botonAnular);
+    *cuerpoGuardado = cuerpo;
+    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
+    co_return co_await piezas_nota::mostrar(cuerpo, context, u"Anular venta"_s,
+                                            u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar,
+                                            botonAnular, registrando);
+}

@@ -1,0 +1,430 @@
+#include "nota_debito_modal.h"
+
+#include "commerce/tarifas.h"
+#include "core/dinero.h"
+#include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/app_modal.h"
+#include "kit/app_text_field.h"
+#include "kit/divider.h"
+#include "kit/form_fields.h"
+#include "kit/format/moneda.h"
+#include "kit/franja_aviso.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/orvane_toast.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+#include "tax/nota_service.h"
+#include "tax/piezas_nota.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace Layouting;
+
+namespace {
+
+// DIAN's debit-note concept for other reasons.
+const QString kMotivoOtros = QStringLiteral("4");
+constexpr int kSeparacionLineas = 10;
+
+const Glyph kIconoQuitar = regularGlyph(0xE4A6);   // trash
+const Glyph kIconoAgregar = boldGlyph(0xE3D4);     // plus
+const Glyph kIconoInfo = regularGlyph(0xE2CE);     // info
+
+// One charge line as typed.
+struct CargoNota {
+    QString concepto;
+    QString cantidad = QStringLiteral("1");
+    QString valor;
+    QString clave;
+
+    // The value typed is the line's total with its tax; the quantity does not multiply it.
+    Dinero valorLinea() const { return moneda::parseDineroOCero(valor); }
+    double cantidadLeida() const
+    {
+        bool ok = false;
+        const double q = QString(cantidad).replace(u',', u'.').trimmed().toDouble(&ok);
+        return ok ? q : 0;
+    }
+    // Sent only with a concept, a quantity and a value.
+    bool completo() const { return !concepto.trimmed().isEmpty() && cantidadLeida() > 0 && valorLinea() > Dinero(); }
+};
+
+struct EstadoNotaDebito {
+    Json venta;
+    qint64 idNegocio = 0;
+    bool cargando = true;
+    bool registrando = false;
+    QString motivo = kMotivoOtros;
+    QString metodo;
+    QString sugerida;
+    bool conInc = false;
+    bool aCredito = false;
+    QList<std::shared_ptr<CargoNota>> lineas;
+    QString observacion;
+    QList<MotivoNota> motivos;
+
+    // What will be collected: the lines that will be sent, nothing of a line left incomplete.
+    Dinero totalCargo() const
+    {
+        Dinero t;
+        for (const auto &l : lineas)
+            if (l->completo())
+                t += l->valorLinea();
+        return t;
+    }
+
+    Json items() const
+    {
+        Json salida = Json::array();
+        for (const auto &l : lineas) {
+            if (!l->completo())
+                continue;
+            Json item = Json::object();
+            item["concepto"] = json::toStd(l->concepto.trimmed());
+            item["cantidad"] = l->cantidadLeida();
+            item["valor_total"] = l->valorLinea();
+            item["tributo"] = l->clave == QLatin1String(tarifas::kInc8) ? "INC" : "IVA";
+            item["iva_rate"] = tarifas::tasaDeTarifa(l->clave);
+            salida.push_back(std::move(item));
+        }
+        return salida;
+    }
+
+    void agregarLinea()
+    {
+        auto l = std::make_shared<CargoNota>();
+        l->clave = sugerida;
+        lineas.append(std::move(l));
+    }
+};
+
+// "efectivo" when the sale was paid in cash; any other method proposes "no_efectivo".
+QString metodoPropuesto(const Json &venta)
+{
+    const QString metodo = json::str(venta, "metodo_pago").trimmed().toLower();
+    return metodo == u"efectivo"_s || metodo == u"contado"_s || metodo == u"cash"_s ? u"efectivo"_s : u"no_efectivo"_s;
+}
+
+bool ventaACredito(const Json &venta)
+{
+    const QString tipo = json::str(venta, "tipo_venta").toLower();
+    return tipo == u"crédito"_s || tipo == u"credito"_s;
+}
+
+struct MetodoCobro {
+    QString clave, titulo, linea;
+};
+
+const QList<MetodoCobro> &metodosCobro()
+{
+    static const QList<MetodoCobro> m{
+        {u"efectivo"_s, u"Efectivo"_s, u"Entra a la caja abierta ahora mismo"_s},
+        {u"no_efectivo"_s, u"Otro medio (tarjeta/transferencia)"_s, u"Se cobra fuera del sistema; no toca la caja"_s},
+        {u"cxc"_s, u"Dejar pendiente"_s, u"Genera/aumenta una cuenta por cobrar del cliente"_s},
+    };
+    return m;
+}
+
+class CuerpoNotaDebito : public QWidget {
+public:
+    CuerpoNotaDebito(std::shared_ptr<EstadoNotaDebito> e, AppButton *cancelar, AppButton *emitir)
+        : _e(std::move(e))
+        , _cancelar(cancelar)
+        , _emitir(emitir)
+    {
+        setObjectName(u"notaDebito"_s);
+        _contenido = new QVBoxLayout(this);
+        _contenido->setContentsMargins(0, 0, 0, 0);
+        _contenido->setSpacing(Metrics::kGapRow);
+        mostrar();
+    }
+
+    QCoro::Task<> cargar()
+    {
+        const QPointer<CuerpoNotaDebito> self(this);
+        const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::debito);
+        if (!self)
+            co_return;
+        // Concepts that did not load leave the drop-down empty; the code "4" still goes.
+        _e->motivos = motivos ? motivos.valor() : QList<MotivoNota>();
+        _e->cargando = false;
+        mostrar();
+    }
+
+    QCoro::Task<> registrar()
+    {
+        if (_e->registrando || _e->cargando)
+            co_return;
+        Json items = _e->items();
+        if (items.empty()) {
+            OrvaneToast::warning(this, u"Completa al menos un concepto con cantidad y valor"_s);
+            co_return;
+        }
+        Json body = Json::object();
+        body["id_negocio"] = _e->idNegocio;
+        body["id_venta"] = _e->venta.value("id_venta", Json());
+        body["motivo_codigo"] = json::toStd(_e->motivo);
+        body["motivo_descripcion"] = json::toStd(_e->observacion.trimmed());
+        body["metodo_cobro"] = json::toStd(_e->aCredito ? u"cxc"_s : _e->metodo);
+        body["items"] = std::move(items);
+
+        const QPointer<CuerpoNotaDebito> self(this);
+        _e->registrando = true;
+        _cancelar->setEnabled(false);
+        const Resultado<Json> r = co_await NotaService::crear(ClaseNota::debito, std::move(body));
+        if (!self)
+            co_return;
+        _e->registrando = false;
+        _cancelar->setEnabled(true);
+        if (!r) {
+            // Every line stays as typed; an answer that never came says the note may exist, and
+            // the same note sent again goes with the same key.
+            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo registrar"_s : r.mensaje());
+            co_return;
+        }
+        OrvaneToast::success(this, piezas_nota::mensajeRegistrada(r, u"Nota débito registrada"_s, true));
+        if (AppModal *m = AppModal::of(this))
+            m->close(true);
+    }
+
+private:
+    void mostrar()
+    {
+        _cancelar->setVisible(!_e->cargando);
+        _emitir->setVisible(!_e->cargando);
+        if (_e->cargando) {
+            auto *espera = Column{align(new AppLoader(24, std::nullopt, 0), Qt::AlignCenter)}.emerge();
+            espera->setMinimumHeight(96);
+            _contenido->addWidget(espera);
+            return;
+        }
+        vaciar(_contenido);
+
+        if (QWidget *banner = piezas_nota::bannerDian(
+                json::str(_e->venta, "estado_dian"),
+                u"La factura no fue emitida electrónicamente: la nota se registra como documento interno."_s))
+            _contenido->addWidget(banner);
+
+        _contenido->addWidget(piezas_nota::etiquetaSeccion(u"CONCEPTOS A COBRAR"_s));
+        auto *lineas = new QWidget;
+        _lineas = new QVBoxLayout(lineas);
+        _lineas->setContentsMargins(0, 0, 0, 0);
+        _lineas->setSpacing(kSeparacionLineas);
+        _contenido->addWidget(lineas);
+        mostrarLineas();
+
+        const QPointer<CuerpoNotaDebito> self(this);
+        auto *agregar = AppButton::ghost(u"Agregar concepto"_s, {.icon = kIconoAgregar, .onPressed = [self] {
+                                                                     if (!self)
+                                                                         return;
+                                                                     self->_e->agregarLinea();
+                                                                     self->mostrarLineas();
+                                                                 },
+                                                                 .small = true});
+        agregar->setObjectName(u"agregarConcepto"_s);
+        _contenido->addWidget(agregar, 0, Qt::AlignLeft);
+
+        _contenido->addWidget(piezas_nota::etiquetaSeccion(u"CONCEPTO DE CORRECCIÓN (DIAN)"_s));
+        _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
+                                                              [e = _e](const QString &codigo) { e->motivo = codigo; }));
+
+        AppTextFieldOptions o;
+        o.hint = u"Detalle del cargo adicional"_s;
+        o.maxLines = 2;
+        o.text = _e->observacion;
+        o.onChanged = [e = _e](const QString &t) { e->observacion = t; };
+        auto *observacion = new AppTextField(u"Observación (opcional)"_s, o);
+        observacion->setObjectName(u"observacionNota"_s);
+        _contenido->addWidget(observacion);
+
+        if (_e->aCredito) {
+            auto *banner = new FranjaAviso(kIconoInfo, &OrvaneColors::info);
+            banner->setText(u"Venta a crédito: el cargo se suma a la cuenta por cobrar del cliente."_s);
+            banner->setObjectName(u"avisoCredito"_s);
+            _contenido->addWidget(banner);
+        } else {
+            _contenido->addWidget(piezas_nota::etiquetaSeccion(u"¿CÓMO SE COBRA ESTE CARGO?"_s));
+            auto *metodos = new QWidget;
+            _metodos = new QVBoxLayout(metodos);
+            _metodos->setContentsMargins(0, 0, 0, 0);
+            _metodos->setSpacing(Metrics::kGapInline);
+            _contenido->addWidget(metodos);
+            mostrarMetodos();
+        }
+
+        _contenido->addWidget(new Divider);
+        _total = new OrvaneLabel(QString(), AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::accent));
+        _total->setObjectName(u"totalCobrar"_s);
+        _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A COBRAR"_s,
+                                                       AppType::label().withRole(&OrvaneColors::accent))),
+                                  _total}
+                                  .spacing(Metrics::kGapRow)
+                                  .emerge());
+        refrescarTotal();
+    }
+
+    static void vaciar(QVBoxLayout *layout)
+    {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            // A tap on one of these rebuilds the part from inside its own handler: it leaves at
+            // once and goes when the handler is done.
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
+        }
+    }
+
+    void refrescarTotal()
+    {
+        if (_total)
+            _total->setText(moneda::formatoMoneda(_e->totalCargo()));
+    }
+
+    void mostrarLineas()
+    {
+        vaciar(_lineas);
+        for (qsizetype i = 0; i < _e->lineas.size(); ++i)
+            _lineas->addWidget(fila(i));
+    }
+
+    QWidget *fila(qsizetype i)
+    {
+        const std::shared_ptr<CargoNota> l = _e->lineas[i];
+        const bool primera = i == 0;
+        const QString n = QString::number(i);
+        const QPointer<CuerpoNotaDebito> self(this);
+        const auto alCambiar = [self, l](QString CargoNota::*campo) {
+            return [self, l, campo](const QString &t) {
+                (*l).*campo = t;
+                if (self)
+                    self->refrescarTotal();
+            };
+        };
+
+        AppTextFieldOptions oc;
+        oc.hint = u"Concepto del cargo"_s;
+        oc.text = l->concepto;
+        oc.onChanged = alCambiar(&CargoNota::concepto);
+        auto *concepto = new AppTextField(primera ? u"Concepto"_s : QString(), oc);
+        concepto->setObjectName(u"concepto_"_s + n);
+
+        AppTextFieldOptions oq;
+        oq.keyboardType = AppKeyboard::decimal;
+        oq.text = l->cantidad;
+        oq.onChanged = alCambiar(&CargoNota::cantidad);
+        auto *cantidad = new AppTextField(primera ? u"Cant."_s : QString(), oq);
+        cantidad->setObjectName(u"cantidadCargo_"_s + n);
+
+        AppTextFieldOptions ov;
+        ov.keyboardType = AppKeyboard::number;
+        ov.text = l->valor;
+        ov.inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()};
+        ov.onChanged = alCambiar(&CargoNota::valor);
+        auto *valor = new AppTextField(primera ? u"Valor (con impuesto)"_s : QString(), ov);
+        valor->setObjectName(u"valor_"_s + n);
+
+        const bool puedeQuitar = _e->lineas.size() > 1;
+        std::function<void()> quitar;
+        if (puedeQuitar)
+            quitar = [self, l] {
+                if (!self)
+                    return;
+                self->_e->lineas.removeOne(l);
+                self->mostrarLineas();
+                self->refrescarTotal();
+            };
+        auto *botonQuitar = new AppRowActionButton(kIconoQuitar, puedeQuitar ? &OrvaneColors::danger : &OrvaneColors::text3,
+                                                   u"Quitar"_s, std::move(quitar));
+        botonQuitar->setAccessibleName(u"Quitar concepto"_s);
+        botonQuitar->setObjectName(u"quitar_"_s + n);
+
+        // INC is offered where the sale carries it, and kept where the line already has it.
+        const bool ofreceInc = _e->conInc || l->clave == QLatin1String(tarifas::kInc8);
+        AppDropdownItems tarifas;
+        for (const auto &[clave, etiqueta] : tarifas::opcionesTarifa(ofreceInc))
+            tarifas.append({clave, etiqueta});
+        auto campo = std::make_shared<QPointer<AppDropdownField>>();
+        auto *impuesto = new AppDropdownField(u"Impuesto"_s, l->clave, tarifas, [l, campo](const QVariant &v) {
+            if (v.toString().isEmpty())
+                return;
+            l->clave = v.toString();
+            if (*campo)
+                (*campo)->setValue(v);
+        });
+        *campo = impuesto;
+        impuesto->setObjectName(u"tarifa_"_s + n);
+
+        return Column{Row{grow(concepto, 3), grow(cantidad, 1), grow(valor, 2), align(botonQuitar, Qt::AlignBottom)}
+                          .spacing(Metrics::kGapInline),
+                      impuesto}
+            .spacing(Metrics::kGapLabel)
+            .emerge();
+    }
+
+    void mostrarMetodos()
+    {
+        vaciar(_metodos);
+        const QPointer<CuerpoNotaDebito> self(this);
+        for (const MetodoCobro &m : metodosCobro())
+            _metodos->addWidget(piezas_nota::opcion(m.titulo, m.linea, _e->metodo == m.clave,
+                                                    [self, clave = m.clave] {
+                                                        if (!self)
+                                                            return;
+                                                        self->_e->metodo = clave;
+                                                        self->mostrarMetodos();
+                                                    },
+                                                    u"cobro_"_s + m.clave));
+    }
+
+    std::shared_ptr<EstadoNotaDebito> _e;
+    QPointer<AppButton> _cancelar;
+    QPointer<AppButton> _emitir;
+    QVBoxLayout *_contenido;
+    QVBoxLayout *_lineas = nullptr;
+    QVBoxLayout *_metodos = nullptr;
+    QPointer<OrvaneLabel> _total;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 idNegocio, Json venta)
+{
+    auto e = std::make_shared<EstadoNotaDebito>();
+    e->venta = std::move(venta);
+    e->idNegocio = idNegocio;
+    e->metodo = metodoPropuesto(e->venta);
+    e->sugerida = tarifas::tarifaSugeridaParaCargo(e->venta);
+    e->conInc = tarifas::ventaConInc(e->venta);
+    e->aCredito = ventaACredito(e->venta);
+    e->agregarLinea();
+
+    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaDebito>>();
+    AppButton::Options emitir;
+    emitir.onPressedAsync = [cuerpoGuardado]() -> QCoro::Task<> {
+        return [](QPointer<CuerpoNotaDebito> c) -> QCoro::Task<> {
+            if (c)
+                co_await c->registrar();
+        }(*cuerpoGuardado);
+    };
+    auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s, emitir);
+    botonEmitir->setObjectName(u"emitirNotaDebito"_s);
+    const auto registrando = [e] { return e->registrando; };
+    AppButton *cancelar = piezas_nota::botonCancelar(registrando);
+    auto *cuerpo = new CuerpoNotaDebito(e, cancelar, botonEmitir);
+    *cuerpoGuardado = cuerpo;
+    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
+    co_return co_await piezas_nota::mostrar(cuerpo, context, u"Nota débito"_s,
+                                            u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
+                                            580, cancelar, botonEmitir, registrando);
+}

@@ -1,0 +1,153 @@
+#include "piezas_nota.h"
+
+#include "commerce/piezas_cobro.h"
+#include "kit/app_button.h"
+#include "kit/app_modal.h"
+#include "kit/form_fields.h"
+#include "kit/franja_aviso.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace piezas_nota {
+
+QString numeroDeVenta(const Json &venta)
+{
+    const QString codigo = json::str(venta, "codigo_comercial");
+    if (!codigo.isEmpty())
+        return codigo;
+    return u"#"_s + json::str(venta, "id_venta");
+}
+
+QWidget *bannerDian(const QString &estadoDian, const QString &textoInterno)
+{
+    if (estadoDian == u"emitida"_s)
+        return nullptr;
+    auto *banner = new FranjaAviso(glifo::error, &OrvaneColors::warning);
+    banner->setObjectName(u"avisoDian"_s);
+    banner->setText(estadoDian == u"pendiente"_s
+                        ? u"La factura todavía está en cola para transmitirse a la DIAN: esta nota esperará a que "
+                          u"se emita antes de intentar transmitirse ella misma."_s
+                        : textoInterno);
+    return banner;
+}
+
+OrvaneLabel *etiquetaSeccion(const QString &texto)
+{
+    auto *l = new OrvaneLabel(texto, AppType::labelMuted());
+    l->setWordWrap(true);
+    return l;
+}
+
+QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
+{
+    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withRole(&OrvaneColors::accent)
+                                             : AppType::title());
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    auto *p = new OrvanePressable(new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l),
+                                  {.onTap = std::move(alPulsar),
+                                   .semanticLabel = elegido ? texto + u", seleccionado"_s : texto});
+    p->setObjectName(nombre);
+    return p;
+}
+
+QWidget *opcion(const QString &titulo, const QString &linea, bool elegida, std::function<void()> alElegir,
+                const QString &nombre)
+{
+    using namespace Layouting;
+    auto *marca = new GlyphIcon(elegida ? fillGlyph(0xE184) : regularGlyph(0xE18A), 18,
+                                elegida ? &OrvaneColors::accent : &OrvaneColors::text3);
+    auto *t = new OrvaneLabel(titulo, AppType::title());
+    t->setWordWrap(true);
+    OrvaneLabel *l = nullptr;
+    if (!linea.isEmpty()) {
+        l = new OrvaneLabel(linea, AppType::caption());
+        l->setWordWrap(true);
+    }
+    auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, l}.spacing(Metrics::kGapHair))}
+                     .spacing(Metrics::kGapIcon)
+                     .emerge();
+    auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
+                                  {.onTap = std::move(alElegir),
+                                   .semanticLabel = elegida ? titulo + u", seleccionado"_s : titulo});
+    p->setObjectName(nombre);
+    return p;
+}
+
+AppDropdownField *desplegableMotivos(const QList<MotivoNota> &motivos, const QString &codigo,
+                                     std::function<void(const QString &)> alElegir)
+{
+    AppDropdownItems items;
+    for (const MotivoNota &m : motivos)
+        items.append({m.codigo, m.nombre});
+    auto campo = std::make_shared<QPointer<AppDropdownField>>();
+    auto *d = new AppDropdownField(QString(), codigo, items, [campo, alElegir = std::move(alElegir)](const QVariant &v) {
+        const QString elegido = v.toString();
+        if (elegido.isEmpty())
+            return;
+        alElegir(elegido);
+        if (*campo)
+            (*campo)->setValue(elegido);
+    });
+    *campo = d;
+    d->setObjectName(u"motivoNota"_s);
+    return d;
+}
+
+QString mensajeRegistrada(const Resultado<Json> &r, const QString &fijo, bool conMensajeFe)
+{
+    QString mensaje = r.mensaje().isEmpty() ? fijo : r.mensaje();
+    const Json *fe = r ? json::find(r.valor(), "facturacion_electronica") : nullptr;
+    if (!fe || !fe->is_object())
+        return mensaje;
+    if (json::str(*fe, "estado_dian") == u"pendiente"_s)
+        return mensaje + u" · En cola para transmitir a la DIAN"_s;
+    if (conMensajeFe) {
+        const Json *m = json::find(*fe, "mensaje");
+        if (m && !m->is_null())
+            return mensaje + u" · "_s + json::text(*m);
+    }
+    return mensaje;
+}
+
+AppButton *botonCancelar(std::function<bool()> registrando)
+{
+    AppButton *b = AppButton::secondary(u"Cancelar"_s);
+    const QPointer<AppButton> guardia(b);
+    b->setOnPressed([guardia, registrando = std::move(registrando)] {
+        if (!guardia || registrando())
+            return;
+        if (AppModal *m = AppModal::of(guardia))
+            m->close(false);
+    });
+    b->setObjectName(u"cancelarNota"_s);
+    return b;
+}
+
+QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QString titulo, QString subtitulo,
+                                         qreal ancho, AppButton *cancelar, AppButton *principal,
+                                         std::function<bool()> registrando)
+{
+    AppModalOptions o;
+    o.width = ancho;
+    o.subtitle = std::move(subtitulo);
+    o.actions = {cancelar, principal};
+    // The note's outcome must reach the user: while it is being registered the dialog stays.
+    o.retenido = std::move(registrando);
+    const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));
+    if (!r.isValid())
+        co_return std::nullopt;
+    co_return r.toBool();
+}
+
+} // namespace piezas_nota

@@ -1,0 +1,69 @@
+#pragma once
+// What the credit-note and the debit-note dialogs share: the frame (a spinner and no buttons while
+// loading; "Cancelar" and the main button after; no way out while a note is being registered, so
+// its outcome is always shown), the DIAN banner over a sale whose invoice is not issued, the
+// section labels, the radio-marked options, the correction-concept drop-down and the success text
+// of a registered note.
+#include "app_export.h"
+
+#include "core/json.h"
+#include "core/resultado.h"
+#include "tax/nota_service.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class AppButton;
+class AppDropdownField;
+class OrvaneLabel;
+class QWidget;
+
+namespace piezas_nota {
+
+// "codigo_comercial" of the sale; without it "#" and "id_venta".
+ORVANE_APP_EXPORT QString numeroDeVenta(const Json &venta);
+
+// The banner over a sale whose invoice is not issued before the DIAN ("estado_dian" other than
+// "emitida"): the queued one waits for it; any other is registered as an internal document, said
+// in `textoInterno`. Null for an issued invoice.
+ORVANE_APP_EXPORT QWidget *bannerDian(const QString &estadoDian, const QString &textoInterno);
+
+// A section label in capitals.
+ORVANE_APP_EXPORT OrvaneLabel *etiquetaSeccion(const QString &texto);
+
+// A chip of a row of chips of equal width: tinted and inked in the accent while chosen.
+ORVANE_APP_EXPORT QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar,
+                                const QString &nombre);
+
+// One option of a choice, one below the other: a radio mark, its title and, when given, a line
+// under it; the chosen one has an accent border and a soft accent fill, and says so to a screen
+// reader.
+ORVANE_APP_EXPORT QWidget *opcion(const QString &titulo, const QString &linea, bool elegida,
+                                  std::function<void()> alElegir, const QString &nombre);
+
+// The correction concepts by name, holding their codes. A chosen code the list does not hold
+// (the list did not load) stays chosen and is what goes out.
+ORVANE_APP_EXPORT AppDropdownField *desplegableMotivos(const QList<MotivoNota> &motivos, const QString &codigo,
+                                                       std::function<void(const QString &)> alElegir);
+
+// What a registered note says: the server's message, else `fijo`; " · En cola para transmitir a
+// la DIAN" when its e-invoicing outcome is queued; with `conMensajeFe`, otherwise the outcome's
+// own message after " · ".
+ORVANE_APP_EXPORT QString mensajeRegistrada(const Resultado<Json> &r, const QString &fijo, bool conMensajeFe);
+
+// Opens `cuerpo` in the notes' dialog frame with "Cancelar" and `principal` in its footer. While
+// `registrando` says so, neither "Cancelar", the close control, the barrier nor Escape closes it.
+// True when the body closed it with true (a note registered), false after "Cancelar", nothing
+// when dismissed.
+ORVANE_APP_EXPORT QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QString titulo,
+                                                            QString subtitulo, qreal ancho, AppButton *cancelar,
+                                                            AppButton *principal, std::function<bool()> registrando);
+
+// "Cancelar": closes its dialog with false, unless a note is being registered.
+ORVANE_APP_EXPORT AppButton *botonCancelar(std::function<bool()> registrando);
+
+} // namespace piezas_nota
