@@ -6,10 +6,10 @@
 #include "core/app_state.h"
 #include "core/resultado.h"
 #include "core/clock.h"
-#include "customers/abono_dialogos.h"
-#include "customers/cartera.h"
+#include "commerce/abono_dialogos.h"
+#include "commerce/cartera.h"
 #include "customers/cuentas_por_cobrar_screen.h"
-#include "customers/lista_cuentas.h"
+#include "commerce/lista_cuentas.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -148,7 +148,7 @@ void TestCuentasPorCobrar::pulsar(QWidget *root, const char *nombre)
 FormularioAbono *TestCuentasPorCobrar::abrirCobro(CuentasPorCobrarScreen *s, int fila)
 {
     ListaCuentas *l = s->lista();
-    const QRect r = l->rectAccion(fila, ListaCuentas::Accion::cobrar);
+    const QRect r = l->rectAccion(fila, ListaCuentas::Accion::abonar);
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     FormularioAbono *f = nullptr;
     waitUntil([&] {
@@ -228,7 +228,7 @@ void TestCuentasPorCobrar::abonoConSuClave()
     f = abrirCobro(s, 0);
     f->campoMonto()->lineEdit()->selectAll();
     QTest::keyClicks(f->campoMonto()->lineEdit(), u"1"_s);
-    pulsar(f, "cobrarTodo");
+    pulsar(f, "todoElSaldo");
     QCOMPARE(f->campoMonto()->text(), u"150.001"_s);
     pulsar(AppModal::of(f), "confirmarAbono");
     waitUntil([&] { return server->count("POST", u"/api/ventas/cobrar"_s) == 2; }, "no second payment");

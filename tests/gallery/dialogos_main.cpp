@@ -38,6 +38,7 @@
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 #include "support_docs/documentos_soporte_screen.h"
+#include "purchases/cuentas_por_pagar_screen.h"
 #include "tax/cuentas_contables_modal.h"
 #include "reports/reporte_viewer_screen.h"
 #include "reports/reportes_prueba.h"
@@ -58,6 +59,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -176,7 +178,7 @@ int main(int argc, char **argv)
                       u"importacion, importacion-servicios, importacion-errores, "
                       u"importacion-avisos, importacion-resultado, facturacion, facturacion-ilegible, resolucion, "
                       u"tarifas-ica, tarifas-ica-fallo, tarifa-ica, tarifa-ica-editar, mapeo-contable, "
-                      u"mapeo-contable-ilegible."_s,
+                      u"mapeo-contable-ilegible, cxp, cxp-pago, cxp-exceso, cxp-historial, cxp-historial-fallo."_s,
                       u"escena"_s});
     parser.addOption({u"cuenta"_s, u"The account of the cuenta scenes."_s, u"id"_s, u"901"_s});
     parser.addOption({u"usuario"_s, u"The demo user of the e-invoicing and tax scenes: demo, restaurante or servicios."_s,
@@ -218,7 +220,7 @@ int main(int argc, char **argv)
 
     const bool escenaFiscal = escena.startsWith(u"facturacion"_s) || escena == u"resolucion"_s
         || escena.startsWith(u"tarifa"_s) || escena.startsWith(u"mapeo-contable"_s);
-    if (escena.startsWith(u"soporte"_s) && parser.isSet(u"usuario"_s)) {
+    if ((escena.startsWith(u"soporte"_s) || escena.startsWith(u"cxp"_s)) && parser.isSet(u"usuario"_s)) {
         const QHash<QString, QString> claves{
             {u"demo"_s, u"demo1234"_s}, {u"restaurante"_s, u"resto1234"_s}, {u"servicios"_s, u"servicios123"_s}};
         usuario = parser.value(u"usuario"_s);
@@ -586,13 +588,44 @@ int main(int argc, char **argv)
             QCoro::connect(lista->nuevo(), lista, [] {});
             pausa(900);
         }
+    } else if (escena.startsWith(u"cxp"_s)) {
+        // The accounts payable ("cxp"), the payment of the first overdue one ("cxp-pago", with an
+        // amount above its balance in "cxp-exceso") and the payments of one ("cxp-historial", or a
+        // history that cannot be read in "cxp-historial-fallo").
+        if (escena == u"cxp-historial-fallo"_s)
+            servicio.on("GET", u"/api/compras/cxp/pagos/*"_s, ScriptedReply::json(500, Json{{"error", "Error interno"}}));
+        auto *pantalla = new CuentasPorPagarScreen(state, ventana);
+        pantalla->resize(ventana->size());
+        pantalla->show();
+        esperar([&] { return !pantalla->cargando() && pantalla->lista()->filas() > 0; });
+        pausa(300);
+        int fila = 0;
+        for (int i = 0; i < pantalla->lista()->filas() && !escena.startsWith(u"cxp-historial"_s); ++i)
+            if (pantalla->lista()->vencida(i)) {
+                fila = i;
+                break;
+            }
+        const Json cuenta = pantalla->cuentas()[size_t(fila)];
+        if (escena == u"cxp-pago"_s || escena == u"cxp-exceso"_s) {
+            QCoro::connect(pantalla->mostrarAbono(cuenta), pantalla, [] {});
+            if (escena == u"cxp-exceso"_s && esperar([&] { return ventana->findChild<FormularioAbono *>() != nullptr; })) {
+                auto *f = ventana->findChild<FormularioAbono *>();
+                f->campoMonto()->lineEdit()->selectAll();
+                QTest::keyClicks(f->campoMonto()->lineEdit(), u"99999999"_s);
+                pulsar(f->findChild<QWidget *>(u"metodo_Otro"_s));
+            }
+        } else if (escena.startsWith(u"cxp-historial"_s)) {
+            QCoro::connect(pantalla->verHistorial(cuenta), pantalla, [] {});
+            pausa(900);
+        }
     } else {
         qWarning("dialogos: unknown scene");
         return 2;
     }
 
     const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s
-        || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s) || escena == u"soporte"_s;
+        || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s) || escena == u"soporte"_s
+        || escena == u"cxp"_s;
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;

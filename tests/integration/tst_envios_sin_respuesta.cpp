@@ -17,9 +17,9 @@
 #include "kit/tabla_lista.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "quotes/cotizaciones_screen.h"
-#include "customers/abono_dialogos.h"
+#include "commerce/abono_dialogos.h"
 #include "customers/cuentas_por_cobrar_screen.h"
-#include "customers/lista_cuentas.h"
+#include "commerce/lista_cuentas.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/ventas_screen.h"
@@ -237,7 +237,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             auto *s = t.esperar<CuentasPorCobrarScreen>({}, "the receivables");
             QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the receivables load"));
             ListaCuentas *l = s->lista();
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::cobrar).center());
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::abonar).center());
             auto *f = t.esperar<FormularioAbono>({}, "the payment dialog");
             escribir(f->campoMonto(), u"20000"_s);
         },

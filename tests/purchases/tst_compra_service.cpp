@@ -140,6 +140,10 @@ void TestCompraService::respuestas_data()
          esperadoRechazo("No se pudo obtener el historial de pagos (HTTP 404)", 404)},
         {"cuentas_200", cuentas, R::json(200, Json::array({Json::object()})), esperadoExito(nullptr, {{"cuentas", 1}})},
         {"cuentas_objeto", cuentas, R::json(200, Json::object()), esperadoSinRespuesta(kIlegible)},
+        // A balance or a payment that is not a number makes the answer unreadable, never a zero.
+        {"cuentas_saldo_texto", cuentas, R::json(200, Json::array({Json{{"saldo_pendiente", "mucho"}}})),
+         esperadoSinRespuesta(kIlegible)},
+        {"pagos_monto_texto", pagos, R::json(200, Json::array({Json{{"monto", true}}})), esperadoSinRespuesta(kIlegible)},
     });
 }
 

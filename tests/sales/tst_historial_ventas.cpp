@@ -757,8 +757,8 @@ void TestHistorialVentas::contraLaDemo()
 }
 
 // One answer of 20,000 sales (about 28 MB): the window keeps painting while it is read and
-// shown (no frame waits more than 100 ms), the list holds the answer once, and that memory goes
-// back when the screen goes.
+// shown (no frame waits more than 100 ms), the list holds it in compact rows, and that memory
+// goes back when the screen goes.
 void TestHistorialVentas::respuestaGrandeSinCongelar()
 {
     constexpr int kVentas = 20000;
@@ -797,9 +797,9 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizer's own bookkeeping makes both figures meaningless there.
     QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
-    // Held once, as decoded records: about four times the answer (it was fifteen). Three would
-    // need rows kept in a form more compact than decoded JSON.
-    QVERIFY2(leido - antes <= 9 * cuerpo.size() / 2, qPrintable(QString::number(leido - antes)));
+    // Kept as compact rows, read record by record: at most three times the answer (decoded whole,
+    // it was fifteen, then four).
+    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
 #endif
 
     delete screen;

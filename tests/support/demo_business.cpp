@@ -7,6 +7,7 @@
 #include "demo_certificados.h"
 #include "demo_clientes.h"
 #include "demo_compras.h"
+#include "demo_cuentas_pagar.h"
 #include "demo_soporte.h"
 #include "demo_documentos.h"
 #include "demo_enlaces.h"
@@ -536,7 +537,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
     // In this order: each part reaches those before it through the links.
     return DemoCaja::install(area) && DemoCatalogo::install(area) && DemoServicios::install(area)
         && DemoClientes::install(area) && DemoVentas::install(area) && DemoDocumentos::install(area)
-        && DemoSalon::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
+        && DemoSalon::install(area) && DemoCuentasPorPagar::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
         && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area)
         && DemoAccesos::install(area) && DemoSoporte::install(area) && DemoCertificados::install(area);

@@ -233,6 +233,15 @@ ScriptedReply registrarCompra(LibroCompras &libro, qint64 negocio, const Recorde
     compra["fecha"] = demo_tiempo::momentoAhora();
     libro.compras[negocio].append(compra);
     (*proveedor)["con_compras"] = true;
+    // On credit the business owes the supplier the total until it pays.
+    if (!contado && libro.enlaces.agregarCuentaPorPagar)
+        libro.enlaces.agregarCuentaPorPagar(negocio, Json{{"id_proveedor", proveedor->value("id_proveedor", Json())},
+                                                          {"nombre_proveedor", proveedor->value("nombre_empresa", Json(""))},
+                                                          {"numero_factura", json::toStd(factura)},
+                                                          {"fecha_vencimiento", body.value("fecha_vencimiento", Json())},
+                                                          {"total", total},
+                                                          {"saldo_pendiente", total},
+                                                          {"id_compra", id}});
     return ScriptedReply::json(201, Json{{"mensaje", json::toStd(u"Compra "_s + QString::fromStdString(codigo)
                                                                    + u" registrada"_s)},
                                          {"codigo", codigo},

@@ -44,6 +44,14 @@ struct DemoEnlaces {
     // the product's.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad, double costoNeto, double precioVenta)>
         recibirCompra;
+    // Puts a payable in the suppliers' book (a purchase on credit, a support document not paid at
+    // once) and gives its id: `cuenta` holds `nombre_proveedor`, `numero_factura`,
+    // `fecha_vencimiento` and `saldo_pendiente`, and its `id_cxp` when it has one already.
+    std::function<qint64(qint64 idNegocio, Json cuenta)> agregarCuentaPorPagar;
+    // Clears a payable's balance (its document was annulled).
+    std::function<void(qint64 idNegocio, qint64 idCxp)> cerrarCuentaPorPagar;
+    // Hands the payables one more listener, told of every payment with the new balance.
+    std::function<void(std::function<void(qint64 idNegocio, qint64 idCxp, double nuevoSaldo)>)> escucharPagosProveedor;
     // The preview of charging a registration body ("productos", "id_cliente", "concepto_retencion",
     // "propina"), answered as the sales' preview route answers it.
     std::function<ScriptedReply(qint64 idNegocio, const Json &body)> previsualizarVenta;

@@ -74,6 +74,19 @@ ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
     }
     const qint64 id = ++libro.siguiente;
     const std::string codigo = "DS-" + std::to_string(id);
+    // On credit it stays owed to the payee, in the suppliers' payables.
+    const bool debe = metodo == u"credito"_s && !conCaja;
+    Json idCxp;
+    if (debe && libro.enlaces.agregarCuentaPorPagar)
+        idCxp = libro.enlaces.agregarCuentaPorPagar(
+            negocio, Json{{"id_proveedor", idProveedor},
+                          {"nombre_proveedor", json::toStd(libro.nombres.value(idProveedor, u"Proveedor"_s))},
+                          {"numero_factura", codigo},
+                          {"fecha_vencimiento",
+                           demo_tiempo::fecha(demo_tiempo::hoy().addDays(json::integer(b, "dias_credito", 30)))},
+                          {"total", total},
+                          {"saldo_pendiente", total},
+                          {"id_documento_soporte", id}});
     Json d{{"id_documento_soporte", id},
            {"codigo_comercial", codigo},
            {"fecha", demo_tiempo::momentoAhora()},
@@ -86,7 +99,7 @@ ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
            {"metodo_pago", json::toStd(conCaja ? u"efectivo"_s : metodo)},
            {"pagado_con_caja", conCaja},
            {"total_pagado", metodo == u"credito"_s && !conCaja ? 0 : total},
-           {"id_cxp", metodo == u"credito"_s && !conCaja ? Json(id + 7000) : Json()},
+           {"id_cxp", idCxp},
            {"estado", "activo"},
            {"estado_dian", "pendiente"},
            {"dian_mensaje", "En cola para enviar a la DIAN"},
@@ -119,8 +132,34 @@ bool DemoSoporte::install(const DemoArea &area)
             const int dias = json::integer(d, "hace_dias");
             doc.erase("hace_dias");
             doc["fecha"] = demo_tiempo::momento(demo_tiempo::ahora().addDays(-dias));
-            libro->documentos[QString::fromStdString(negocio).toLongLong()].append(doc);
+            const qint64 idNegocio = QString::fromStdString(negocio).toLongLong();
+            // What a seeded document still owes is in the payables, under its own id, due a month
+            // after it was made.
+            if (json::integer(doc, "id_cxp") && json::num(doc, "saldo_pendiente") > 0 && libro->enlaces.agregarCuentaPorPagar)
+                libro->enlaces.agregarCuentaPorPagar(
+                    idNegocio, Json{{"id_cxp", doc["id_cxp"]},
+                                    {"id_proveedor", doc.value("id_proveedor", Json())},
+                                    {"nombre_proveedor", doc.value("nombre_proveedor", Json(""))},
+                                    {"numero_factura", doc.value("codigo_comercial", Json(""))},
+                                    {"fecha_vencimiento", demo_tiempo::fecha(demo_tiempo::hoy().addDays(30 - dias))},
+                                    {"total", doc.value("total", Json(0))},
+                                    {"saldo_pendiente", doc["saldo_pendiente"]},
+                                    {"id_documento_soporte", doc.value("id_documento_soporte", Json())}});
+            libro->documentos[idNegocio].append(doc);
         }
+    // A payment of a document's payable shows on the document.
+    if (area.enlaces.escucharPagosProveedor)
+        area.enlaces.escucharPagosProveedor(
+            [debil = std::weak_ptr<LibroSoporte>(libro)](qint64 negocio, qint64 idCxp, double nuevoSaldo) {
+                const auto l = debil.lock();
+                if (!l)
+                    return;
+                for (Json &d : l->documentos[negocio])
+                    if (json::integer(d, "id_cxp") == idCxp) {
+                        d["saldo_pendiente"] = nuevoSaldo;
+                        d["total_pagado"] = json::num(d, "total") - nuevoSaldo;
+                    }
+            });
 
     area.ruta("GET", u"/api/documentos-soporte/*"_s,
               [libro](const RecordedRequest &r) { return listarSoporte(*libro, segmento(r.path, 0), r); });
@@ -148,6 +187,8 @@ bool DemoSoporte::install(const DemoArea &area)
                 libro->enlaces.entradaCaja(negocio, json::num(*d, "total_pagado"));
             (*d)["estado"] = "anulado";
             (*d)["motivo_anulacion"] = json::toStd(motivo);
+            if (json::integer(*d, "id_cxp") && libro->enlaces.cerrarCuentaPorPagar)
+                libro->enlaces.cerrarCuentaPorPagar(negocio, json::integer(*d, "id_cxp"));
             (*d)["saldo_pendiente"] = 0;
             if (json::str(*d, "estado_dian") == u"emitida"_s)
                 (*d)["nota_ajuste"] = Json{{"id_nota_ajuste", ++libro->siguienteNota},

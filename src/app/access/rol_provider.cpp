@@ -3,48 +3,35 @@
 #include <QtCore/QPointer>
 
 RolNotifier::RolNotifier(AppState &state)
-    : Provider(state)
+    : EstadoDeNegocio(state)
 {
-    delNegocio();
-}
-
-void RolNotifier::publicar(RolState state)
-{
-    _state = std::move(state);
-    Q_EMIT changed();
-}
-
-void RolNotifier::invalidate()
-{
-    ++_generacion;
-    publicar(RolState());
 }
 
 QCoro::Task<Resultado<Json>> RolNotifier::cargar(qint64 idNegocio, bool silent)
 {
     QPointer<RolNotifier> self(this);
-    const quint64 g = ++_generacion;
+    const quint64 g = nuevaCarga();
     if (!silent) {
-        RolState s = _state;
+        RolState s = state();
         s.isLoading = true;
         publicar(std::move(s));
     }
-    if (_state.catalogo.empty()) {
+    if (state().catalogo.empty()) {
         const Resultado<CatalogoPermisos> c = co_await RolService::fetchCatalogo();
         if (!self)
             co_return Resultado<Json>::fallo(QString(), TipoFallo::Red);
         // A failed catalogue leaves it empty, so the next load asks again.
-        if (c && _state.catalogo.empty()) {
-            RolState s = _state;
+        if (c && state().catalogo.empty()) {
+            RolState s = state();
             s.catalogo = c.valor().secciones;
             s.acciones = c.valor().acciones;
             publicar(std::move(s));
         }
     }
     Resultado<Json> r = co_await RolService::fetchRoles(idNegocio);
-    if (!self || g != _generacion)
+    if (!self || !vigente(g))
         co_return r;
-    RolState s = _state;
+    RolState s = state();
     s.isLoading = false;
     if (r)
         s.roles = r.valor();

@@ -7,6 +7,7 @@
 
 #include "access/rol_service.h"
 #include "core/app_state.h"
+#include "core/estado_de_negocio.h"
 #include "core/json.h"
 #include "core/resultado.h"
 
@@ -23,23 +24,12 @@ struct ORVANE_APP_EXPORT RolState {
     bool operator==(const RolState &) const = default;
 };
 
-class ORVANE_APP_EXPORT RolNotifier : public Provider {
+class ORVANE_APP_EXPORT RolNotifier : public EstadoDeNegocio<RolState> {
     Q_OBJECT
 public:
     explicit RolNotifier(AppState &state);
 
-    const RolState &state() const { return _state; }
-
     // The catalogue while none is held, then the roles. Unless silent the list shows it is
     // loading; the roles stay in the state meanwhile, and after a failure.
     QCoro::Task<Resultado<Json>> cargar(qint64 idNegocio, bool silent = false);
-
-    void invalidate() override;
-
-private:
-    void publicar(RolState state);
-
-    RolState _state;
-    // Loads overlap: only the newest answer is applied.
-    quint64 _generacion = 0;
 };

@@ -5,21 +5,8 @@
 #include <algorithm>
 
 UsuarioNotifier::UsuarioNotifier(AppState &state)
-    : Provider(state)
+    : EstadoDeNegocio(state)
 {
-    delNegocio();
-}
-
-void UsuarioNotifier::publicar(UsuarioState state)
-{
-    _state = std::move(state);
-    Q_EMIT changed();
-}
-
-void UsuarioNotifier::invalidate()
-{
-    ++_generacion;  // nothing in flight lands on the reset state
-    publicar(UsuarioState());
 }
 
 qint64 UsuarioNotifier::totalPaginas(const PaginaUsuarios &pagina)
@@ -34,7 +21,7 @@ QCoro::Task<Resultado<PaginaUsuarios>> UsuarioNotifier::cargarUsuarios(qint64 id
                                                                       ConsultaUsuarios consulta)
 {
     if (!silent) {
-        UsuarioState s = _state;
+        UsuarioState s = state();
         s.isLoading = true;
         s.usuarios = Json::array();
         publicar(std::move(s));
@@ -45,7 +32,7 @@ QCoro::Task<Resultado<PaginaUsuarios>> UsuarioNotifier::cargarUsuarios(qint64 id
 
 QCoro::Task<Resultado<PaginaUsuarios>> UsuarioNotifier::irAPagina(qint64 idNegocio, int page, ConsultaUsuarios consulta)
 {
-    UsuarioState s = _state;
+    UsuarioState s = state();
     s.isLoading = true;
     publicar(std::move(s));
     consulta.page = page;
@@ -55,12 +42,12 @@ QCoro::Task<Resultado<PaginaUsuarios>> UsuarioNotifier::irAPagina(qint64 idNegoc
 QCoro::Task<Resultado<PaginaUsuarios>> UsuarioNotifier::cargarPagina(qint64 idNegocio, ConsultaUsuarios consulta)
 {
     QPointer<UsuarioNotifier> self(this);
-    const quint64 g = ++_generacion;
+    const quint64 g = nuevaCarga();
     const int page = consulta.page;
     Resultado<PaginaUsuarios> r = co_await UsuarioService::fetchUsuarios(idNegocio, UsuarioState::kPorPagina, consulta);
-    if (!self || g != _generacion)
+    if (!self || !vigente(g))
         co_return r;
-    UsuarioState s = _state;
+    UsuarioState s = state();
     s.isLoading = false;
     if (r) {
         const PaginaUsuarios &p = r.valor();

@@ -7,6 +7,7 @@
 
 #include "access/usuario_service.h"
 #include "core/app_state.h"
+#include "core/estado_de_negocio.h"
 #include "core/json.h"
 #include "core/resultado.h"
 
@@ -28,12 +29,10 @@ struct ORVANE_APP_EXPORT UsuarioState {
     bool operator==(const UsuarioState &) const = default;
 };
 
-class ORVANE_APP_EXPORT UsuarioNotifier : public Provider {
+class ORVANE_APP_EXPORT UsuarioNotifier : public EstadoDeNegocio<UsuarioState> {
     Q_OBJECT
 public:
     explicit UsuarioNotifier(AppState &state);
-
-    const UsuarioState &state() const { return _state; }
 
     // Page 1 with the filters of `consulta` (its page is ignored). Unless silent the rows empty
     // while it loads; a silent load keeps them until the answer replaces them.
@@ -49,14 +48,6 @@ public:
     // between 1 and 9999.
     static qint64 totalPaginas(const PaginaUsuarios &pagina);
 
-    void invalidate() override;
-
 private:
     QCoro::Task<Resultado<PaginaUsuarios>> cargarPagina(qint64 idNegocio, ConsultaUsuarios consulta);
-    void publicar(UsuarioState state);
-
-    UsuarioState _state;
-    // Loads overlap (a keystroke, a sort, a page, the reload after a delete): only the newest
-    // answer is applied.
-    quint64 _generacion = 0;
 };

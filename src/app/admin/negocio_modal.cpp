@@ -78,15 +78,12 @@ public:
         _telefono = new AppTextField(u"TELÉFONO PBX"_s,
                                      {.keyboardType = AppKeyboard::phone, .text = json::str(negocio, "telefono_negocio")});
         _telefono->setObjectName(u"telefonoNegocio"_s);
-        _municipio = new MunicipioDropdown(_departamento, _ciudad, [this](const QString &m) { _ciudad = m; });
-        _municipio->setObjectName(u"ciudadNegocio"_s);
-        auto *departamento = new DepartamentoDropdown(_departamento, [this](const QString &d) {
-            _departamento = d;
-            _ciudad.reset();
-            _municipio->setDepartamento(d);
-            _municipio->setMunicipio(std::nullopt);
-        });
-        departamento->setObjectName(u"departamentoNegocio"_s);
+        QWidget *lugar = filaUbicacion(_departamento, _ciudad,
+                                       [this](const std::optional<QString> &d, const std::optional<QString> &m) {
+                                           _departamento = d;
+                                           _ciudad = m;
+                                       },
+                                       u"departamentoNegocio"_s, u"ciudadNegocio"_s);
         _direccion = new AppTextField(u"DIRECCIÓN"_s, {.text = json::str(negocio, "direccion")});
         _direccion->setObjectName(u"direccionNegocio"_s);
 
@@ -103,7 +100,7 @@ public:
                _sectorCampo,
                Row{grow(_email), grow(_telefono)},
                new Divider,
-               Row{grow(departamento), grow(_municipio)},
+               lugar,
                _direccion}
             .spacing(Metrics::kGapRowLoose)
             .attachTo(this);
@@ -158,7 +155,6 @@ private:
     AppDropdownField *_sectorCampo;
     AppTextField *_email;
     AppTextField *_telefono;
-    MunicipioDropdown *_municipio;
     AppTextField *_direccion;
     QPointer<AppButton> _cancelar, _guardar;
 };

@@ -1,58 +1,21 @@
 #include "cliente_modal.h"
 
-#include "core/app_state.h"
-#include "core/auth_provider.h"
 #include "commerce/cliente_service.h"
-#include "kit/app_button.h"
-#include "commerce/selector_tipo_persona.h"
-#include "kit/app_segmented.h"
+#include "commerce/dialogo_tercero.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
-#include "kit/dialogo_formulario.h"
 #include "kit/divider.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
-#include "kit/orvane_toast.h"
-#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "kit/ubicacion_fields.h"
-
-#include <QtCore/QPointer>
 
 #include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
-
-namespace {
-
-const Glyph kGuardarCliente = boldGlyph(0xE182);  // check
-
-// A key's text; empty when missing or null.
-QString textoDelCliente(const Json &registro, const char *clave)
-{
-    const Json *v = json::find(registro, clave);
-    return v && !v->is_null() ? json::text(*v) : QString();
-}
-
-std::optional<QString> nombreDe(const Json &registro, const char *clave)
-{
-    const Json *v = json::find(registro, clave);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    return json::text(*v);
-}
-
-Json textoONulo(const std::optional<QString> &t)
-{
-    return t ? Json(json::toStd(*t)) : Json(nullptr);
-}
-
-} // namespace
 
 ClienteFormulario ClienteFormulario::desde(const std::optional<Json> &cliente)
 {
@@ -61,17 +24,17 @@ ClienteFormulario ClienteFormulario::desde(const std::optional<Json> &cliente)
     if (cliente && cliente->is_object()) {
         const Json &c = *cliente;
         f.cliente = c;
-        f.identificacion = textoDelCliente(c, "identificacion");
-        f.nombre = textoDelCliente(c, "nombre");
-        f.email = textoDelCliente(c, "email");
-        f.telefono = textoDelCliente(c, "telefono");
-        f.direccion = textoDelCliente(c, "direccion");
+        f.identificacion = json::str(c, "identificacion");
+        f.nombre = json::str(c, "nombre");
+        f.email = json::str(c, "email");
+        f.telefono = json::str(c, "telefono");
+        f.direccion = json::str(c, "direccion");
         if (const Json *v = json::find(c, "cupo_credito"); v && !v->is_null())
             f.cupo = moneda::formatoMiles(std::trunc(json::num(c, "cupo_credito", 0)));
-        if (const auto tipo = nombreDe(c, "tipo_persona"))
+        if (const auto tipo = tercero::lugarDe(c, "tipo_persona", true))
             f.tipoPersona = *tipo;
-        f.departamento = nombreDe(c, "departamento");
-        f.ciudad = nombreDe(c, "ciudad");
+        f.departamento = tercero::lugarDe(c, "departamento", true);
+        f.ciudad = tercero::lugarDe(c, "ciudad", true);
         f.retieneIva = json::flag(c, "retiene_iva");
         f.retieneIca = json::flag(c, "retiene_ica");
     }
@@ -108,8 +71,8 @@ Json ClienteFormulario::cuerpo(const Json &idNegocio) const
     b["tipo_persona"] = json::toStd(tipoPersona);
     b["email"] = json::toStd(email.trimmed().toLower());
     b["telefono"] = json::toStd(telefono.trimmed());
-    b["departamento"] = textoONulo(departamento);
-    b["ciudad"] = textoONulo(ciudad);
+    b["departamento"] = tercero::lugarEnCuerpo(departamento);
+    b["ciudad"] = tercero::lugarEnCuerpo(ciudad);
     b["direccion"] = json::toStd(direccion.trimmed());
     const Json *guardado = cliente ? json::find(*cliente, "cupo_credito") : nullptr;
     if (guardado && guardado->is_number() && cupo == _cupoMostrado)
@@ -127,28 +90,6 @@ Json ClienteFormulario::cuerpo(const Json &idNegocio) const
 
 namespace {
 
-// What one open dialog holds: its working values and the fields that type into them.
-struct DialogoCliente {
-    ClienteFormulario f;
-    QPointer<AppState> state;
-    QPointer<QWidget> contexto;
-    ClienteModal::OnSaved onSaved;
-    QPointer<QWidget> body;
-    QPointer<AppTextField> identificacion, nombre, email, telefono, direccion, cupo;
-    QPointer<MunicipioDropdown> municipio;
-};
-
-void leerTextos(DialogoCliente &d)
-{
-    const std::pair<QPointer<AppTextField> *, QString *> campos[] = {
-        {&d.identificacion, &d.f.identificacion}, {&d.nombre, &d.f.nombre},       {&d.email, &d.f.email},
-        {&d.telefono, &d.f.telefono},             {&d.direccion, &d.f.direccion}, {&d.cupo, &d.f.cupo},
-    };
-    for (const auto &[campo, destino] : campos)
-        if (*campo)
-            *destino = (*campo)->text();
-}
-
 // A title over a smaller description, the switch at the right.
 QWidget *filaSwitch(const QString &titulo, const QString &descripcion, bool valor, std::function<void(bool)> alCambiar,
                     const char *nombre)
@@ -164,48 +105,47 @@ QWidget *filaSwitch(const QString &titulo, const QString &descripcion, bool valo
         .emerge();
 }
 
-QWidget *construirFormulario(const std::shared_ptr<DialogoCliente> &d)
+class DialogoCliente : public DialogoTercero {
+public:
+    explicit DialogoCliente(std::optional<Json> cliente)
+        : f(ClienteFormulario::desde(cliente))
+    {
+    }
+
+    static QWidget *formulario(const std::shared_ptr<DialogoCliente> &d);
+
+    ClienteFormulario f;
+
+protected:
+    QString aviso() const override
+    {
+        const QStringList faltan = f.faltantes();
+        return faltan.isEmpty() ? QString() : ClienteFormulario::avisoFaltantes(faltan);
+    }
+    Json cuerpo(const Json &idNegocio) const override { return f.cuerpo(idNegocio); }
+    std::optional<QCoro::Task<Resultado<Json>>> peticion(const Json &cuerpo) const override
+    {
+        return ClienteService::saveCliente(cuerpo);
+    }
+    QString textoFallo() const override { return u"No se pudo guardar el cliente"_s; }
+};
+
+QWidget *DialogoCliente::formulario(const std::shared_ptr<DialogoCliente> &d)
 {
-    const ClienteFormulario &f = d->f;
+    ClienteFormulario &f = d->f;
     const std::weak_ptr<DialogoCliente> debil = d;
 
-    auto *tipo = selectorTipoPersona(f.tipoPersona, [debil](const QString &v) {
-        if (const auto dd = debil.lock())
-            dd->f.tipoPersona = v;
-    });
-
-    d->identificacion = campoDeFormulario(u"IDENTIFICACIÓN (CC / NIT) *"_s,
-                                          u"Número de documento, sin puntos ni guiones"_s, f.identificacion,
-                                          "identificacion");
+    AppTextField *identificacion = d->campo(&f.identificacion, u"IDENTIFICACIÓN (CC / NIT) *"_s,
+                                            u"Número de documento, sin puntos ni guiones"_s, "identificacion");
     // An edited customer keeps its identification.
     if (f.editando())
-        d->identificacion->setEnabled(false);
-    d->nombre = campoDeFormulario(u"NOMBRE / RAZÓN SOCIAL *"_s, u"Nombre completo o empresa"_s, f.nombre, "nombre");
-
-    auto *departamento = new DepartamentoDropdown(f.departamento, [debil](const QString &nombre) {
-        const auto dd = debil.lock();
-        if (!dd)
-            return;
-        // A new department clears the municipality.
-        dd->f.departamento = nombre;
-        dd->f.ciudad.reset();
-        if (dd->municipio) {
-            dd->municipio->setDepartamento(nombre);
-            dd->municipio->setMunicipio(std::nullopt);
-        }
-    });
-    departamento->setObjectName(u"departamento"_s);
-    d->municipio = new MunicipioDropdown(f.departamento, f.ciudad, [debil](const QString &nombre) {
-        if (const auto dd = debil.lock())
-            dd->f.ciudad = nombre;
-    });
-    d->municipio->setObjectName(u"municipio"_s);
-
-    d->direccion = campoDeFormulario(u"DIRECCIÓN"_s, u"Calle, número..."_s, f.direccion, "direccion");
-    d->cupo = campoDeFormulario(u"CUPO DE CRÉDITO"_s, u"0"_s, f.cupo, "cupoCredito", AppKeyboard::number,
-                                {std::make_shared<moneda::MonedaInputFormatter>()});
-    d->telefono = campoDeFormulario(u"TELÉFONO *"_s, u"300..."_s, f.telefono, "telefono", AppKeyboard::phone);
-    d->email = campoDeFormulario(u"EMAIL *"_s, u"cliente@empresa.com"_s, f.email, "email", AppKeyboard::email);
+        identificacion->setEnabled(false);
+    AppTextField *nombre = d->campo(&f.nombre, u"NOMBRE / RAZÓN SOCIAL *"_s, u"Nombre completo o empresa"_s, "nombre");
+    AppTextField *direccion = d->campo(&f.direccion, u"DIRECCIÓN"_s, u"Calle, número..."_s, "direccion");
+    AppTextField *cupo = d->campo(&f.cupo, u"CUPO DE CRÉDITO"_s, u"0"_s, "cupoCredito", AppKeyboard::number,
+                                  {std::make_shared<moneda::MonedaInputFormatter>()});
+    AppTextField *telefono = d->campo(&f.telefono, u"TELÉFONO *"_s, u"300..."_s, "telefono", AppKeyboard::phone);
+    AppTextField *email = d->campo(&f.email, u"EMAIL *"_s, u"cliente@empresa.com"_s, "email", AppKeyboard::email);
 
     auto *titulo = new OrvaneLabel(u"DATOS FISCALES"_s, AppType::label());
     auto *nota = new OrvaneLabel(u"En Colombia, quien COMPRA es quien retiene: si este cliente retiene, cada venta "
@@ -226,14 +166,14 @@ QWidget *construirFormulario(const std::shared_ptr<DialogoCliente> &d)
                                   }, "retieneIca");
 
     return Column{
-        tipo,
-        d->identificacion.data(),
-        d->nombre.data(),
-        Row{grow(departamento), grow(d->municipio.data())},
-        d->direccion.data(),
+        tipoPersona(d, &f.tipoPersona),
+        identificacion,
+        nombre,
+        ubicacion(d, &f.departamento, &f.ciudad),
+        direccion,
         new Divider,
-        d->cupo.data(),
-        Row{grow(d->telefono.data()), grow(d->email.data())},
+        cupo,
+        Row{grow(telefono), grow(email)},
         new Divider,
         Column{titulo, nota}.spacing(Metrics::kGapLabel),
         Column{reteIva, reteIca}.spacing(Metrics::kGapIcon),
@@ -242,57 +182,15 @@ QWidget *construirFormulario(const std::shared_ptr<DialogoCliente> &d)
         .emerge();
 }
 
-QCoro::Task<> guardar(std::shared_ptr<DialogoCliente> d)
-{
-    QPointer<QWidget> body = d->body;
-    if (!body || !d->state)
-        co_return;
-    leerTextos(*d);
-    const QStringList faltan = d->f.faltantes();
-    if (!faltan.isEmpty()) {
-        OrvaneToast::warning(body, ClienteFormulario::avisoFaltantes(faltan));
-        co_return;
-    }
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    const Json *idNegocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
-    const Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr));
-    // Built before the co_await (GCC 12 destroys such temporaries twice).
-    solicitud::Opciones opciones;
-    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {
-        if (body)
-            OrvaneToast::error(body, mensaje.isEmpty() ? u"No se pudo guardar el cliente"_s : mensaje);
-    });
-    QCoro::Task<Resultado<Json>> envio = ClienteService::saveCliente(cuerpo);
-    // The screen that opened the dialog decides whether anything follows the answer.
-    QWidget *contexto = d->contexto ? d->contexto.data() : body.data();
-    const auto r = co_await solicitud::enviar(contexto, std::move(envio), std::move(opciones));
-    if (r && r->ok() && d->onSaved)
-        d->onSaved(cuerpo);
-}
-
 } // namespace
 
 void ClienteModal::show(QWidget *context, OnSaved onSaved, AppState &state, std::optional<Json> cliente)
 {
-    auto d = std::make_shared<DialogoCliente>();
-    d->state = &state;
-    d->contexto = context;
-    d->onSaved = std::move(onSaved);
-    d->f = ClienteFormulario::desde(cliente);
-
-    auto *body = new QWidget;
-    body->setObjectName(u"clienteModal"_s);
-    d->body = body;
-    Column{construirFormulario(d)}.attachTo(body);
-
-    const bool editando = d->f.editando();
-    mostrarDialogoFormulario(
-        body, context,
-        {.titulo = editando ? u"Editar cliente"_s : u"Nuevo cliente"_s,
-         .subtitulo = editando ? textoDelCliente(*d->f.cliente, "nombre") : u"Registrar cliente en el catálogo"_s,
-         .ancho = 520,
-         .textoGuardar = editando ? u"Guardar"_s : u"Registrar"_s,
-         .iconoGuardar = kGuardarCliente,
-         .guardar = [d] { return guardar(d); },
-         .nombre = u"Cliente"_s});
+    auto d = std::make_shared<DialogoCliente>(std::move(cliente));
+    const std::optional<Json> &registro = d->f.cliente;
+    DialogoTercero::mostrar(d, context, std::move(onSaved), state, DialogoCliente::formulario(d),
+                            {.sujeto = u"cliente"_s,
+                             .ancho = 520,
+                             .textoGuardarEdicion = u"Guardar"_s,
+                             .nombreEditado = registro ? std::optional(json::str(*registro, "nombre")) : std::nullopt});
 }

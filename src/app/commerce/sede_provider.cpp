@@ -39,17 +39,16 @@ QString SedeState::nombreSede(const Json &id) const
 }
 
 SedeNotifier::SedeNotifier(AppState &state)
-    : Provider(state)
+    : EstadoDeNegocio(state)
 {
-    delNegocio();
 }
 
 QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
 {
-    const quint64 generacion = ++_generacion;
+    const quint64 generacion = nuevaCarga();
     QPointer<SedeNotifier> self(this);
     const Resultado<Json> answer = co_await SedeService::fetchSedes(idNegocio);
-    if (!self || generacion != _generacion || !answer)
+    if (!self || !vigente(generacion) || !answer)
         co_return;
     SedeState next;
     if (const Json *sedes = json::find(answer.valor(), "sedes"); sedes && !sedes->is_null()) {
@@ -60,15 +59,7 @@ QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
     }
     next.multisede = json::isTrue(answer.valor(), "multisede");
     next.cargado = true;
-    _state = std::move(next);
-    Q_EMIT changed();
-}
-
-void SedeNotifier::invalidate()
-{
-    ++_generacion;
-    _state = SedeState();
-    Q_EMIT changed();
+    publicar(std::move(next));
 }
 
 EsMultisedeProvider::EsMultisedeProvider(AppState &state)

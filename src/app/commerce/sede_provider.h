@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/app_state.h"
+#include "core/estado_de_negocio.h"
 #include "core/auth_provider.h"
 #include "core/json.h"
 
@@ -28,22 +29,14 @@ struct ORVANE_APP_EXPORT SedeState {
     QString nombreSede(const Json &id) const;
 };
 
-class ORVANE_APP_EXPORT SedeNotifier : public Provider {
+class ORVANE_APP_EXPORT SedeNotifier : public EstadoDeNegocio<SedeState> {
     Q_OBJECT
 public:
     explicit SedeNotifier(AppState &state);
 
-    const SedeState &state() const { return _state; }
-
     // Loads the business's sites. A failed request leaves the state as it was. When loads
     // overlap only the newest one's answer is applied, and nothing in flight survives a reset.
     QCoro::Task<> cargar(qint64 idNegocio);
-
-    void invalidate() override;
-
-private:
-    SedeState _state;
-    quint64 _generacion = 0;
 };
 
 using SedeProviderState = SedeNotifier;

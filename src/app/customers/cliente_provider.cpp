@@ -28,21 +28,8 @@ ClienteState ClienteState::copyWith(bool loading, std::optional<Json> clientes, 
 }
 
 ClienteNotifier::ClienteNotifier(AppState &state)
-    : Provider(state)
+    : EstadoDeNegocio(state)
 {
-    delNegocio();
-}
-
-void ClienteNotifier::publicar(ClienteState state)
-{
-    _state = std::move(state);
-    Q_EMIT changed();
-}
-
-void ClienteNotifier::invalidate()
-{
-    ++_generacion;  // nothing in flight lands on the reset state
-    publicar(ClienteState());
 }
 
 std::optional<PaginaRegistros> ClienteNotifier::leerPagina(const Json &respuesta, int page)
@@ -89,20 +76,20 @@ std::optional<PaginaRegistros> ClienteNotifier::leerPagina(const Json &respuesta
 QCoro::Task<Resultado<PaginaRegistros>> ClienteNotifier::cargarClientes(ConsultaClientes consulta, bool silent)
 {
     if (!silent)
-        publicar(_state.copyWith(true, Json::array()));
+        publicar(state().copyWith(true, Json::array()));
     co_return co_await fetchData(std::move(consulta), 1);
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> ClienteNotifier::irAPagina(ConsultaClientes consulta, int page)
 {
-    publicar(_state.copyWith(true));
+    publicar(state().copyWith(true));
     co_return co_await fetchData(std::move(consulta), page);
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> ClienteNotifier::fetchData(ConsultaClientes consulta, int page)
 {
     QPointer<ClienteNotifier> self(this);
-    const quint64 g = ++_generacion;
+    const quint64 g = nuevaCarga();
     OpcionesListaClientes opciones;
     opciones.sortBy = consulta.sortBy;
     opciones.ascending = consulta.ascending;
@@ -110,19 +97,19 @@ QCoro::Task<Resultado<PaginaRegistros>> ClienteNotifier::fetchData(ConsultaClien
     const Resultado<Json> r = co_await ClienteService::fetchClientes(
         consulta.idNegocio, consulta.estado, ClienteState::kPorPagina, page, consulta.busqueda, opciones);
     std::optional<PaginaRegistros> pagina = r ? leerPagina(r.valor(), page) : std::nullopt;
-    const bool vigente = self && g == _generacion;
-    if (vigente && !pagina)
-        publicar(_state.copyWith(false));
+    const bool aplicar = self && vigente(g);
+    if (aplicar && !pagina)
+        publicar(state().copyWith(false));
     if (!r)
         co_return Resultado<PaginaRegistros>::falloDe(r);
     if (!pagina)
         co_return Resultado<PaginaRegistros>::ilegible(r.status());
-    if (vigente) {
+    if (aplicar) {
         const Json *stats = json::find(r.valor(), "stats");
         std::optional<Json> nuevasStats;
         if (stats && stats->is_object())
             nuevasStats = *stats;
-        publicar(_state.copyWith(false, pagina->items, nuevasStats, page, pagina->totalPaginas, pagina->total));
+        publicar(state().copyWith(false, pagina->items, nuevasStats, page, pagina->totalPaginas, pagina->total));
     }
     co_return Resultado<PaginaRegistros>::exito(std::move(*pagina), {}, r.cuerpo(), r.status());
 }

@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/app_state.h"
+#include "core/estado_de_negocio.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
@@ -41,12 +42,10 @@ struct ORVANE_APP_EXPORT ConsultaClientes {
     QString saldo = QStringLiteral("TODOS");
 };
 
-class ORVANE_APP_EXPORT ClienteNotifier : public Provider {
+class ORVANE_APP_EXPORT ClienteNotifier : public EstadoDeNegocio<ClienteState> {
     Q_OBJECT
 public:
     explicit ClienteNotifier(AppState &state);
-
-    const ClienteState &state() const { return _state; }
 
     // Page 1. Unless silent, the list empties while it loads; a silent load keeps the page on
     // screen until the answer replaces it.
@@ -59,15 +58,8 @@ public:
     // over 20 rounded up, between 1 and 9999). Nothing when a value is of the wrong kind.
     static std::optional<PaginaRegistros> leerPagina(const Json &respuesta, int page);
 
-    void invalidate() override;
-
 private:
     QCoro::Task<Resultado<PaginaRegistros>> fetchData(ConsultaClientes consulta, int page);
-    void publicar(ClienteState state);
-
-    ClienteState _state;
-    // Loads overlap (a keystroke, a filter, a page): only the newest answer is applied.
-    quint64 _generacion = 0;
 };
 
 using ClienteProvider = ClienteNotifier;

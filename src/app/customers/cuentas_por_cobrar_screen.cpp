@@ -1,210 +1,47 @@
 #include "cuentas_por_cobrar_screen.h"
 
 #include "commerce/venta_service.h"
-#include "core/app_state.h"
-#include "core/auth_provider.h"
-#include "core/clock.h"
-#include "customers/abono_dialogos.h"
-#include "customers/lista_cuentas.h"
-#include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_loader.h"
-#include "kit/app_page_header.h"
-#include "kit/format/moneda.h"
-#include "kit/layout_builder.h"
-#include "kit/lista_registros.h"
-#include "kit/orvane_label.h"
-#include "kit/orvane_toast.h"
-#include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
-#include "kit/theme/metrics.h"
-
-#include <QtCore/QPointer>
-#include <QtCore/QTimer>
-#include <QtWidgets/QStackedLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Layouting;
 
 namespace {
 
-const Glyph kCartera = regularGlyph(0xE588);   // money
-const Glyph kVencido = regularGlyph(0xE4E0);   // warning
-const Glyph kProximos = regularGlyph(0xE108);  // calendar
-const Glyph kAlDia = fillGlyph(0xE184);        // check circle
+DescriptorCartera cobros()
+{
+    DescriptorCartera d;
+    d.titulo = u"Cuentas por cobrar"_s;
+    d.subtitulo = u"Gestión de cartera y cobros a clientes"_s;
+    d.kpiTotal = u"Cartera total"_s;
+    d.alDia = u"¡Cartera al día! No hay cuentas por cobrar"_s;
+    d.exito = u"Abono de "_s;
+    d.tarjeta = {.claveNombre = "nombre_cliente",
+                 .sinNombre = u"Cliente"_s,
+                 .documento = [](const Json &c) -> QString { return u"Venta: "_s + cartera::codigoVenta(c, u"N/A"_s); },
+                 .accion = u"Cobrar"_s,
+                 .regla = cartera::Vencida::antesDeHoy,
+                 .tonoSaldo = &OrvaneColors::success};
+    d.abono = {.claveId = "id_cxc",
+               .documento = u"Venta: "_s,
+               .textoDocumento = [](const Json &c) { return cartera::codigoVenta(c, u"-"_s); },
+               .etiquetaMonto = u"MONTO A COBRAR"_s,
+               .pagarTodo = u"Cobrar todo"_s,
+               .exceso = u"El monto supera el saldo de la cuenta"_s,
+               .confirmar = u"Confirmar abono"_s,
+               .sinRegistrar = u"No se pudo registrar el abono"_s,
+               .sinAbonos = u"No hay abonos registrados"_s,
+               .tono = &OrvaneColors::success,
+               .leerAbonos = [](qint64 id) { return VentaService::fetchHistorialAbonos(id); }};
+    d.leer = [](qint64 negocio) { return VentaService::fetchCuentasPorCobrar(negocio); };
+    d.registrar = [](qint64 id, QString metodo, Dinero monto) {
+        return VentaService::registrarAbono(id, std::move(metodo), monto);
+    };
+    return d;
+}
 
 } // namespace
 
 CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
+    : PantallaCartera(state, cobros(), parent)
 {
     setObjectName(u"cuentasPorCobrarScreen"_s);
-    _kpiTotal = new AppKpiCard(u"Cartera total"_s, u"—"_s, kCartera);
-    _kpiTotal->setObjectName(u"kpiCarteraTotal"_s);
-    _kpiVencido = new AppKpiCard(u"Vencido / hoy"_s, u"—"_s, kVencido);
-    _kpiVencido->setObjectName(u"kpiVencido"_s);
-    _kpiProximos = new AppKpiCard(u"Próximos 7 días"_s, u"—"_s, kProximos);
-    _kpiProximos->setObjectName(u"kpiProximos"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Gestión de cartera y cobros a clientes"_s;
-    o.metrics = {_kpiTotal, _kpiVencido, _kpiProximos};
-    auto *encabezado = new AppPageHeader(u"Cuentas por cobrar"_s, o);
-
-    _espera = new QWidget;
-    Column{Stretch{}, align(new AppLoader(28), Qt::AlignCenter), Stretch{}}.attachTo(_espera);
-    _espera->setObjectName(u"esperaCuentas"_s);
-    _vistaError = vistaError();
-    _vistaVacia = vistaVacia();
-    _lista = new ListaCuentas;
-    QPointer<CuentasPorCobrarScreen> self(this);
-    _lista->alCobrar = [self](const Json &c) {
-        if (self)
-            QCoro::connect(self->mostrarCobro(c), self.data(), [] {});
-    };
-    _lista->alVerHistorial = [self](const Json &c) {
-        if (self)
-            QCoro::connect(self->verHistorial(c), self.data(), [] {});
-    };
-    auto *area = new QWidget;
-    _contenido = new QStackedLayout(area);
-    for (QWidget *w : {_espera, _vistaError, _vistaVacia, static_cast<QWidget *>(_lista)})
-        _contenido->addWidget(w);
-
-    Column{encabezado, grow(area)}
-        .spacing(Metrics::kGapBlock)
-        .margins(QMargins(Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter))
-        .attachTo(this);
-    mostrar();
-    // The first load once the screen has been shown.
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            QCoro::connect(self->cargar(), self.data(), [] {});
-    });
-}
-
-QWidget *CuentasPorCobrarScreen::vistaError()
-{
-    auto *w = new QWidget;
-    w->setObjectName(u"errorCuentas"_s);
-    auto *ayuda = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
-    ayuda->setObjectName(u"ayudaErrorCuentas"_s);
-    ayuda->setWordWrap(true);
-    ayuda->setAlignment(Qt::AlignHCenter);
-    _ayudaError = ayuda;
-    QPointer<CuentasPorCobrarScreen> self(this);
-    auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
-                                                                  if (self)
-                                                                      QCoro::connect(self->cargar(), self.data(), [] {});
-                                                              }});
-    reintentar->setObjectName(u"reintentarCuentas"_s);
-    Column{Space{48},
-           align(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3), Qt::AlignHCenter),
-           align(new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading()), Qt::AlignHCenter),
-           ayuda,
-           align(reintentar, Qt::AlignHCenter),
-           Stretch{}}
-        .spacing(Metrics::kGapIcon)
-        .attachTo(w);
-    return w;
-}
-
-QWidget *CuentasPorCobrarScreen::vistaVacia()
-{
-    auto *w = new QWidget;
-    w->setObjectName(u"carteraAlDia"_s);
-    Column{Space{56},
-           align(new GlyphIcon(kAlDia, 56, &OrvaneColors::success), Qt::AlignHCenter),
-           align(new OrvaneLabel(u"¡Cartera al día! No hay cuentas por cobrar"_s, AppType::bodyMuted()),
-                 Qt::AlignHCenter),
-           Stretch{}}
-        .spacing(Metrics::kGapRow)
-        .attachTo(w);
-    return w;
-}
-
-void CuentasPorCobrarScreen::mostrar()
-{
-    const bool sinFiguras = _error || !_conDatos;
-    _kpiTotal->setValue(sinFiguras ? u"—"_s : moneda::formatoMoneda(_resumen.total));
-    _kpiVencido->setValue(sinFiguras ? u"—"_s : moneda::formatoMoneda(_resumen.vencido));
-    _kpiProximos->setValue(sinFiguras ? u"—"_s : moneda::formatoMoneda(_resumen.proximos));
-    if (_cargando)
-        _contenido->setCurrentWidget(_espera);
-    else if (_error)
-        _contenido->setCurrentWidget(_vistaError);
-    else if (_cuentas.empty())
-        _contenido->setCurrentWidget(_conDatos ? _vistaVacia : _espera);
-    else
-        _contenido->setCurrentWidget(_lista);
-}
-
-QCoro::Task<> CuentasPorCobrarScreen::cargar()
-{
-    QPointer<CuentasPorCobrarScreen> self(this);
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion)
-        co_return;
-    const qint64 negocio = sesion->idNegocio.value_or(0);
-    const quint64 g = ++_generacion;
-    _cargando = true;
-    mostrar();
-    const Resultado<Json> r = co_await VentaService::fetchCuentasPorCobrar(negocio);
-    if (!self || g != _generacion)
-        co_return;
-    _cargando = false;
-    if (!r) {
-        // The previous list and figures stay, but are not shown.
-        _error = true;
-        _ayudaError->setText(VistaError::ayudaDe(r.tipoFallo(), r.mensaje()));
-    } else {
-        _error = false;
-        _conDatos = true;
-        _cuentas = r.valor();
-        const QDateTime ahora = Clock::now();
-        _resumen = cartera::calcularResumen(_cuentas, ahora);
-        _lista->setCuentas(_cuentas, ahora);
-    }
-    mostrar();
-}
-
-QCoro::Task<> CuentasPorCobrarScreen::mostrarCobro(Json cuenta)
-{
-    const auto id = json::intId(cuenta, "id_cxc");
-    if (!id)
-        co_return;
-    QPointer<CuentasPorCobrarScreen> self(this);
-    const qint64 idCxc = *id;
-    // Built before the co_await: GCC 12 destroys a capturing lambda that is a temporary of a
-    // co_await expression twice.
-    abonos::RegistrarAbono registrar = [self, idCxc](AbonoElegido abono) {
-        return self ? self->procesarAbono(idCxc, abono.metodo, abono.monto)
-                    : VentaService::registrarAbono(idCxc, abono.metodo, abono.monto);
-    };
-    QCoro::Task<std::optional<AbonoElegido>> dialogo =
-        abonos::pedirAbono(this, std::move(cuenta), std::move(registrar));
-    co_await std::move(dialogo);
-}
-
-QCoro::Task<Resultado<Json>> CuentasPorCobrarScreen::procesarAbono(qint64 idCxc, QString metodo, Dinero monto)
-{
-    QPointer<CuentasPorCobrarScreen> self(this);
-    Resultado<Json> r = co_await VentaService::registrarAbono(idCxc, metodo, monto);
-    // The balances change with a payment: the list is read again, whatever the dialog does.
-    if (self && r)
-        QCoro::connect(trasAbono(monto), this, [] {});
-    co_return r;
-}
-
-QCoro::Task<> CuentasPorCobrarScreen::trasAbono(Dinero monto)
-{
-    QPointer<CuentasPorCobrarScreen> self(this);
-    co_await cargar();
-    if (self)
-        OrvaneToast::success(this, u"Abono de "_s + moneda::formatoMoneda(monto) + u" registrado con éxito"_s);
-}
-
-QCoro::Task<> CuentasPorCobrarScreen::verHistorial(Json cuenta)
-{
-    co_await abonos::verHistorial(this, std::move(cuenta));
 }

@@ -1,6 +1,11 @@
 #include "kit/ubicacion_fields.h"
 
 #include "kit/colombia_geo.h"
+#include "kit/layout_builder.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -80,4 +85,37 @@ void MunicipioDropdown::setDepartamento(const std::optional<QString> &departamen
 void MunicipioDropdown::setMunicipio(const std::optional<QString> &value)
 {
     setValue(valorDe(value));
+}
+
+QWidget *filaUbicacion(
+    const std::optional<QString> &departamento, const std::optional<QString> &municipio,
+    std::function<void(const std::optional<QString> &departamento, const std::optional<QString> &municipio)> alCambiar,
+    const QString &nombreDepartamento, const QString &nombreMunicipio)
+{
+    // The place as it stands, shared by both pickers' callbacks.
+    struct Lugar {
+        std::optional<QString> departamento, municipio;
+        QPointer<MunicipioDropdown> campoMunicipio;
+    };
+    auto lugar = std::make_shared<Lugar>(Lugar{departamento, municipio, {}});
+    auto *d = new DepartamentoDropdown(departamento, [lugar, alCambiar](const QString &nombre) {
+        lugar->departamento = nombre;
+        lugar->municipio.reset();
+        if (lugar->campoMunicipio) {
+            lugar->campoMunicipio->setDepartamento(nombre);
+            lugar->campoMunicipio->setMunicipio(std::nullopt);
+        }
+        if (alCambiar)
+            alCambiar(lugar->departamento, lugar->municipio);
+    });
+    d->setObjectName(nombreDepartamento);
+    auto *m = new MunicipioDropdown(departamento, municipio, [lugar, alCambiar](const QString &nombre) {
+        lugar->municipio = nombre;
+        if (alCambiar)
+            alCambiar(lugar->departamento, lugar->municipio);
+    });
+    m->setObjectName(nombreMunicipio);
+    lugar->campoMunicipio = m;
+    using namespace Layouting;
+    return Row{grow(d), grow(m)}.emerge();
 }

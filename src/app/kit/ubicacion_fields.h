@@ -34,3 +34,12 @@ public:
 private:
     std::optional<QString> _departamento;
 };
+
+// The two pickers side by side, as an address form lays them out, named `nombreDepartamento` and
+// `nombreMunicipio`. Another department empties the municipality; `alCambiar` gets the place as
+// it then stands after each choice.
+ORVANE_APP_EXPORT QWidget *filaUbicacion(
+    const std::optional<QString> &departamento, const std::optional<QString> &municipio,
+    std::function<void(const std::optional<QString> &departamento, const std::optional<QString> &municipio)> alCambiar,
+    const QString &nombreDepartamento = QStringLiteral("departamento"),
+    const QString &nombreMunicipio = QStringLiteral("municipio"));

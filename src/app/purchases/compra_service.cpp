@@ -105,7 +105,11 @@ QCoro::Task<Resultado<Json>> CompraService::reintentarEmision(qint64 idNegocio, 
 QCoro::Task<Resultado<Json>> CompraService::fetchCuentasPorPagar(qint64 idNegocio)
 {
     const ApiResponse respuesta = co_await ApiClient::get(kRuta + u"cxp/"_s + QString::number(idNegocio));
-    co_return resultado::lista(respuesta, {});
+    Resultado<Json> lista = resultado::lista(respuesta, {});
+    // A balance that is not a number is not a zero debt.
+    if (lista && !json::registrosLegibles(lista.valor(), {"saldo_pendiente"}))
+        co_return Resultado<Json>::ilegible(respuesta.statusCode);
+    co_return lista;
 }
 
 QCoro::Task<Resultado<Json>> CompraService::fetchHistorialPagos(qint64 idCxp)
@@ -117,14 +121,17 @@ QCoro::Task<Resultado<Json>> CompraService::fetchHistorialPagos(qint64 idCxp)
         co_return Resultado<Json>::fallo(
             u"No se pudo obtener el historial de pagos (HTTP %1)"_s.arg(respuesta.statusCode), TipoFallo::Servidor,
             respuesta.statusCode);
-    co_return resultado::lista(respuesta, {});
+    Resultado<Json> lista = resultado::lista(respuesta, {});
+    if (lista && !json::registrosLegibles(lista.valor(), {"monto"}))
+        co_return Resultado<Json>::ilegible(respuesta.statusCode);
+    co_return lista;
 }
 
 QCoro::Task<Resultado<Json>> CompraService::registrarPago(qint64 idCxp, QString metodoPago, Dinero monto)
 {
     Json cuerpo = Json::object();
     cuerpo["id_cxp"] = idCxp;
-    cuerpo["monto"] = monto;
+    cuerpo["monto"] = monto.aJson();
     cuerpo["metodo_pago"] = json::toStd(metodoPago);
     const ApiResponse respuesta = co_await ApiClient::postDocumento(kRuta + u"pagar"_s, std::move(cuerpo));
     co_return resultado::escritura(respuesta, reglaPago());

@@ -1,24 +1,15 @@
 #include "proveedor_modal.h"
 
-#include "core/app_state.h"
-#include "kit/app_button.h"
-#include "commerce/selector_tipo_persona.h"
-#include "kit/app_segmented.h"
+#include "commerce/dialogo_tercero.h"
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
-#include "kit/dialogo_formulario.h"
 #include "kit/divider.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
-#include "kit/orvane_toast.h"
-#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
-#include "kit/ubicacion_fields.h"
 #include "purchases/proveedor_service.h"
-#include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -30,31 +21,10 @@ using namespace Layouting;
 
 namespace {
 
-const Glyph kGuardarProveedor = boldGlyph(0xE182);  // check
-
 const QString kTextoObligado = u"El proveedor entrega su propia factura electrónica."_s;
 const QString kTextoNoObligado =
     u"Persona natural o régimen simplificado sin sistema de facturación: el negocio emitirá un documento "
     "soporte por cada compra a este proveedor."_s;
-
-QString textoProveedor(const Json &registro, const char *clave)
-{
-    const Json *v = json::find(registro, clave);
-    return v && !v->is_null() ? json::text(*v) : QString();
-}
-
-std::optional<QString> lugarDe(const Json &registro, const char *clave)
-{
-    const Json *v = json::find(registro, clave);
-    if (!v || !v->is_string() || v->get<std::string>().empty())
-        return std::nullopt;
-    return json::text(*v);
-}
-
-Json textoONuloProveedor(const std::optional<QString> &t)
-{
-    return t ? Json(json::toStd(*t)) : Json(nullptr);
-}
 
 // The e-invoicing block: ordinary surface colours while the supplier invoices, tinted with the
 // warning tone while the business will have to issue the support documents.
@@ -105,16 +75,16 @@ ProveedorFormulario ProveedorFormulario::desde(const std::optional<Json> &provee
         return f;
     const Json &p = *proveedor;
     f.proveedor = p;
-    f.nit = textoProveedor(p, "nit");
-    f.nombre = textoProveedor(p, "nombre_empresa");
-    f.direccion = textoProveedor(p, "direccion_empresa");
-    f.vendedorNombre = textoProveedor(p, "vendedor_nombre");
-    f.vendedorTelefono = textoProveedor(p, "vendedor_telefono");
-    f.vendedorEmail = textoProveedor(p, "vendedor_email");
+    f.nit = json::str(p, "nit");
+    f.nombre = json::str(p, "nombre_empresa");
+    f.direccion = json::str(p, "direccion_empresa");
+    f.vendedorNombre = json::str(p, "vendedor_nombre");
+    f.vendedorTelefono = json::str(p, "vendedor_telefono");
+    f.vendedorEmail = json::str(p, "vendedor_email");
     if (const Json *tipo = json::find(p, "tipo_persona"); tipo && tipo->is_string())
         f.tipoPersona = json::text(*tipo);
-    f.departamento = lugarDe(p, "departamento_empresa");
-    f.ciudad = lugarDe(p, "ciudad_empresa");
+    f.departamento = tercero::lugarDe(p, "departamento_empresa", false);
+    f.ciudad = tercero::lugarDe(p, "ciudad_empresa", false);
     f.obligadoFacturar = json::flag(p, "obligado_facturar", obligadoFacturarInicial);
     return f;
 }
@@ -130,8 +100,8 @@ Json ProveedorFormulario::cuerpo(const Json &idNegocio) const
     b["id_negocio"] = idNegocio;
     b["nit"] = json::toStd(nit.trimmed());
     b["nombre_empresa"] = json::toStd(nombre.trimmed().toUpper());
-    b["departamento_empresa"] = textoONuloProveedor(departamento);
-    b["ciudad_empresa"] = textoONuloProveedor(ciudad);
+    b["departamento_empresa"] = tercero::lugarEnCuerpo(departamento);
+    b["ciudad_empresa"] = tercero::lugarEnCuerpo(ciudad);
     b["direccion_empresa"] = json::toStd(direccion.trimmed());
     b["vendedor_nombre"] = json::toStd(vendedorNombre.trimmed());
     b["vendedor_telefono"] = json::toStd(vendedorTelefono.trimmed());
@@ -147,31 +117,29 @@ Json ProveedorFormulario::cuerpo(const Json &idNegocio) const
 
 namespace {
 
-// What one open dialog holds: its working values and the fields that type into them.
-struct DialogoProveedor {
-    ProveedorFormulario f;
-    QPointer<AppState> state;
-    QPointer<QWidget> contexto;
-    ProveedorModal::OnSaved onSaved;
-    QPointer<QWidget> body;
-    QPointer<AppTextField> nit, nombre, direccion, vendedorNombre, vendedorTelefono, vendedorEmail;
-    QPointer<MunicipioDropdown> municipio;
-};
+class DialogoProveedor : public DialogoTercero {
+public:
+    explicit DialogoProveedor(const OpcionesProveedorModal &o)
+        : f(ProveedorFormulario::desde(o.proveedor, o.tipoPersonaInicial, o.obligadoFacturarInicial))
+    {
+    }
 
-void leerTextosProveedor(DialogoProveedor &d)
-{
-    const std::pair<QPointer<AppTextField> *, QString *> campos[] = {
-        {&d.nit, &d.f.nit},
-        {&d.nombre, &d.f.nombre},
-        {&d.direccion, &d.f.direccion},
-        {&d.vendedorNombre, &d.f.vendedorNombre},
-        {&d.vendedorTelefono, &d.f.vendedorTelefono},
-        {&d.vendedorEmail, &d.f.vendedorEmail},
-    };
-    for (const auto &[campo, destino] : campos)
-        if (*campo)
-            *destino = (*campo)->text();
-}
+    static QWidget *formulario(const std::shared_ptr<DialogoProveedor> &d);
+
+    ProveedorFormulario f;
+
+protected:
+    QString aviso() const override { return f.completo() ? QString() : u"NIT y razón social son obligatorios"_s; }
+    Json cuerpo(const Json &idNegocio) const override { return f.cuerpo(idNegocio); }
+    std::optional<QCoro::Task<Resultado<Json>>> peticion(const Json &cuerpo) const override
+    {
+        const std::optional<qint64> id = f.proveedor ? json::intId(*f.proveedor, "id_proveedor") : std::nullopt;
+        if (f.editando() && !id)
+            return std::nullopt;
+        return id ? ProveedorService::updateProveedor(*id, cuerpo) : ProveedorService::createProveedor(cuerpo);
+    }
+    QString textoFallo() const override { return u"No se pudo guardar el proveedor"_s; }
+};
 
 QWidget *bloqueFacturacion(const std::shared_ptr<DialogoProveedor> &d)
 {
@@ -202,130 +170,50 @@ QWidget *bloqueFacturacion(const std::shared_ptr<DialogoProveedor> &d)
     return bloque;
 }
 
-QWidget *formularioProveedor(const std::shared_ptr<DialogoProveedor> &d)
+QWidget *DialogoProveedor::formulario(const std::shared_ptr<DialogoProveedor> &d)
 {
-    const ProveedorFormulario &f = d->f;
-    const std::weak_ptr<DialogoProveedor> debil = d;
-
-    auto *tipo = selectorTipoPersona(f.tipoPersona, [debil](const QString &v) {
-        if (const auto dd = debil.lock())
-            dd->f.tipoPersona = v;
-    });
-
-    d->nit = campoDeFormulario(u"NIT / IDENTIFICACIÓN FISCAL"_s, u"NIT con dígito de verificación"_s, f.nit, "nit");
+    ProveedorFormulario &f = d->f;
+    AppTextField *nit = d->campo(&f.nit, u"NIT / IDENTIFICACIÓN FISCAL"_s, u"NIT con dígito de verificación"_s, "nit");
     // The NIT of an existing supplier never changes here.
     if (f.editando())
-        d->nit->setEnabled(false);
-    d->nombre = campoDeFormulario(u"RAZÓN SOCIAL / NOMBRE COMERCIAL"_s, u"Nombre del proveedor"_s, f.nombre,
-                                  "nombreEmpresa");
-
-    auto *departamento = new DepartamentoDropdown(f.departamento, [debil](const QString &nombre) {
-        const auto dd = debil.lock();
-        if (!dd)
-            return;
-        // A new department clears the municipality.
-        dd->f.departamento = nombre;
-        dd->f.ciudad.reset();
-        if (dd->municipio) {
-            dd->municipio->setDepartamento(nombre);
-            dd->municipio->setMunicipio(std::nullopt);
-        }
-    });
-    departamento->setObjectName(u"departamento"_s);
-    d->municipio = new MunicipioDropdown(f.departamento, f.ciudad, [debil](const QString &nombre) {
-        const auto dd = debil.lock();
-        if (!dd)
-            return;
-        dd->f.ciudad = nombre;
-        if (dd->municipio)
-            dd->municipio->setMunicipio(nombre);
-    });
-    d->municipio->setObjectName(u"municipio"_s);
-
-    d->direccion = campoDeFormulario(u"DIRECCIÓN PRINCIPAL"_s, u"Calle, Bodega, número..."_s, f.direccion,
-                                     "direccionEmpresa");
+        nit->setEnabled(false);
+    AppTextField *nombre =
+        d->campo(&f.nombre, u"RAZÓN SOCIAL / NOMBRE COMERCIAL"_s, u"Nombre del proveedor"_s, "nombreEmpresa");
+    AppTextField *direccion =
+        d->campo(&f.direccion, u"DIRECCIÓN PRINCIPAL"_s, u"Calle, Bodega, número..."_s, "direccionEmpresa");
     auto *asesor = new OrvaneLabel(u"INFORMACIÓN DEL ASESOR COMERCIAL"_s, AppType::label());
-    d->vendedorNombre = campoDeFormulario(u"NOMBRE DEL CONTACTO"_s, u"Nombre del asesor"_s, f.vendedorNombre,
-                                          "vendedorNombre");
-    d->vendedorTelefono = campoDeFormulario(u"TELÉFONO ASESOR"_s, u"300..."_s, f.vendedorTelefono,
-                                            "vendedorTelefono", AppKeyboard::phone);
-    d->vendedorEmail = campoDeFormulario(u"EMAIL PEDIDOS"_s, u"pedidos@proveedor.com"_s, f.vendedorEmail,
-                                         "vendedorEmail", AppKeyboard::email);
+    AppTextField *vendedorNombre =
+        d->campo(&f.vendedorNombre, u"NOMBRE DEL CONTACTO"_s, u"Nombre del asesor"_s, "vendedorNombre");
+    AppTextField *vendedorTelefono = d->campo(&f.vendedorTelefono, u"TELÉFONO ASESOR"_s, u"300..."_s,
+                                              "vendedorTelefono", AppKeyboard::phone);
+    AppTextField *vendedorEmail = d->campo(&f.vendedorEmail, u"EMAIL PEDIDOS"_s, u"pedidos@proveedor.com"_s,
+                                           "vendedorEmail", AppKeyboard::email);
 
     return Column{
-        tipo,
-        d->nit.data(),
-        d->nombre.data(),
-        Row{grow(departamento), grow(d->municipio.data())},
-        d->direccion.data(),
+        tipoPersona(d, &f.tipoPersona),
+        nit,
+        nombre,
+        ubicacion(d, &f.departamento, &f.ciudad),
+        direccion,
         bloqueFacturacion(d),
         new Divider,
         asesor,
-        d->vendedorNombre.data(),
-        Row{grow(d->vendedorTelefono.data()), grow(d->vendedorEmail.data())},
+        vendedorNombre,
+        Row{grow(vendedorTelefono), grow(vendedorEmail)},
     }
         .spacing(Metrics::kGapRowLoose)
         .emerge();
-}
-
-QCoro::Task<> guardarProveedor(std::shared_ptr<DialogoProveedor> d)
-{
-    QPointer<QWidget> body = d->body;
-    if (!body || !d->state)
-        co_return;
-    leerTextosProveedor(*d);
-    if (!d->f.completo()) {
-        OrvaneToast::warning(body, u"NIT y razón social son obligatorios"_s);
-        co_return;
-    }
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    const Json *idNegocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
-    const Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr));
-    // Built before the co_await (GCC 12 destroys such temporaries twice).
-    solicitud::Opciones opciones;
-    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {
-        if (body)
-            OrvaneToast::error(body, mensaje.isEmpty() ? u"No se pudo guardar el proveedor"_s : mensaje);
-    });
-    const std::optional<qint64> idProveedor =
-        d->f.proveedor ? json::intId(*d->f.proveedor, "id_proveedor") : std::nullopt;
-    if (d->f.editando() && !idProveedor) {
-        OrvaneToast::error(body, u"No se pudo guardar el proveedor"_s);
-        co_return;
-    }
-    QCoro::Task<Resultado<Json>> envio = idProveedor ? ProveedorService::updateProveedor(*idProveedor, cuerpo)
-                                                     : ProveedorService::createProveedor(cuerpo);
-    // The caller that opened the dialog decides whether anything follows the answer.
-    QWidget *contexto = d->contexto ? d->contexto.data() : body.data();
-    const auto r = co_await solicitud::enviar(contexto, std::move(envio), std::move(opciones));
-    if (r && r->ok() && d->onSaved)
-        d->onSaved(cuerpo);
 }
 
 } // namespace
 
 void ProveedorModal::show(QWidget *context, OnSaved onSaved, AppState &state, OpcionesProveedorModal opciones)
 {
-    auto d = std::make_shared<DialogoProveedor>();
-    d->state = &state;
-    d->contexto = context;
-    d->onSaved = std::move(onSaved);
-    d->f = ProveedorFormulario::desde(opciones.proveedor, opciones.tipoPersonaInicial, opciones.obligadoFacturarInicial);
-
-    auto *body = new QWidget;
-    body->setObjectName(u"proveedorModal"_s);
-    d->body = body;
-    Column{formularioProveedor(d)}.attachTo(body);
-
-    const bool editando = d->f.editando();
-    mostrarDialogoFormulario(
-        body, context,
-        {.titulo = editando ? u"Editar proveedor"_s : u"Nuevo proveedor"_s,
-         .subtitulo = editando ? textoProveedor(*d->f.proveedor, "nombre_empresa")
-                               : u"Registrar proveedor en el catálogo"_s,
-         .ancho = 560,
-         .textoGuardar = editando ? u"Guardar cambios"_s : u"Registrar"_s,
-         .iconoGuardar = kGuardarProveedor,
-         .guardar = [d] { return guardarProveedor(d); },
-         .nombre = u"Proveedor"_s});
+    auto d = std::make_shared<DialogoProveedor>(opciones);
+    const std::optional<Json> &registro = d->f.proveedor;
+    DialogoTercero::mostrar(d, context, std::move(onSaved), state, DialogoProveedor::formulario(d),
+                            {.sujeto = u"proveedor"_s,
+                             .ancho = 560,
+                             .textoGuardarEdicion = u"Guardar cambios"_s,
+                             .nombreEditado = registro ? std::optional(json::str(*registro, "nombre_empresa")) : std::nullopt});
 }

@@ -23,42 +23,28 @@ ProveedorState ProveedorState::copyWith(bool loading, std::optional<QList<Json>>
 }
 
 ProveedorNotifier::ProveedorNotifier(AppState &state)
-    : Provider(state)
+    : EstadoDeNegocio(state)
 {
-    // The list belongs to one business: a sign-out or another business empties it.
-    delNegocio();
-}
-
-void ProveedorNotifier::publicar(ProveedorState state)
-{
-    _state = std::move(state);
-    Q_EMIT changed();
-}
-
-void ProveedorNotifier::invalidate()
-{
-    ++_generacion;  // nothing in flight lands on the reset state
-    publicar(ProveedorState());
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> ProveedorNotifier::cargarProveedores(ConsultaProveedores consulta, bool reset,
                                                                             bool silent)
 {
     if (reset && !silent)
-        publicar(_state.copyWith(true));
+        publicar(state().copyWith(true));
     co_return co_await fetchData(std::move(consulta), 1);
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> ProveedorNotifier::irAPagina(ConsultaProveedores consulta, int page)
 {
-    publicar(_state.copyWith(true));
+    publicar(state().copyWith(true));
     co_return co_await fetchData(std::move(consulta), page);
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> ProveedorNotifier::fetchData(ConsultaProveedores consulta, int page)
 {
     QPointer<ProveedorNotifier> self(this);
-    const quint64 g = ++_generacion;
+    const quint64 g = nuevaCarga();
     OpcionesListaProveedores opciones;
     opciones.page = page;
     opciones.search = consulta.search;
@@ -66,17 +52,17 @@ QCoro::Task<Resultado<PaginaRegistros>> ProveedorNotifier::fetchData(ConsultaPro
     opciones.ascending = consulta.ascending;
     const Resultado<PaginaProveedores> r = co_await ProveedorService::fetchProveedores(
         consulta.idNegocio, consulta.filtroEstado, ProveedorState::kPageSize, opciones);
-    const bool vigente = self && g == _generacion;
+    const bool aplicar = self && vigente(g);
     if (!r) {
         // The rows stay; only the loading mark goes.
-        if (vigente)
-            publicar(_state.copyWith(false));
+        if (aplicar)
+            publicar(state().copyWith(false));
         co_return Resultado<PaginaRegistros>::falloDe(r);
     }
     const PaginaProveedores &p = r.valor();
     // The page shown is the one asked for, whatever page the answer names.
-    if (vigente)
-        publicar(_state.copyWith(false, p.proveedores, p.stats, page, p.totalPages, p.total));
+    if (aplicar)
+        publicar(state().copyWith(false, p.proveedores, p.stats, page, p.totalPages, p.total));
     PaginaRegistros pagina;
     for (const Json &proveedor : p.proveedores)
         pagina.items.push_back(proveedor);

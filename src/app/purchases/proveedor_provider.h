@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 #include "core/app_state.h"
+#include "core/estado_de_negocio.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
@@ -44,12 +45,10 @@ struct ORVANE_APP_EXPORT ConsultaProveedores {
     bool ascending = true;
 };
 
-class ORVANE_APP_EXPORT ProveedorNotifier : public Provider {
+class ORVANE_APP_EXPORT ProveedorNotifier : public EstadoDeNegocio<ProveedorState> {
     Q_OBJECT
 public:
     explicit ProveedorNotifier(AppState &state);
-
-    const ProveedorState &state() const { return _state; }
 
     // Page 1. The skeleton shows (isLoading) only for a reset that is not silent.
     QCoro::Task<Resultado<PaginaRegistros>> cargarProveedores(ConsultaProveedores consulta, bool reset = false,
@@ -57,15 +56,8 @@ public:
     // Another page, with the skeleton.
     QCoro::Task<Resultado<PaginaRegistros>> irAPagina(ConsultaProveedores consulta, int page);
 
-    void invalidate() override;
-
 private:
     QCoro::Task<Resultado<PaginaRegistros>> fetchData(ConsultaProveedores consulta, int page);
-    void publicar(ProveedorState state);
-
-    ProveedorState _state;
-    // Loads overlap (a filter, a sort, a page): only the newest answer is applied.
-    quint64 _generacion = 0;
 };
 
 using ProveedorProvider = ProveedorNotifier;

@@ -1,7 +1,6 @@
 #include "abono_dialogos.h"
 
-#include "commerce/venta_service.h"
-#include "customers/cartera.h"
+#include "commerce/cartera.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
@@ -36,7 +35,7 @@ namespace {
 const Glyph kEfectivo = regularGlyph(0xE588);      // money
 const Glyph kTransferencia = regularGlyph(0xE0B4); // bank
 const Glyph kOtro = regularGlyph(0xE1D2);          // credit card
-const Glyph kCobrarTodo = regularGlyph(0xE094);    // arrows clockwise
+const Glyph kTodoElSaldo = regularGlyph(0xE094);    // arrows clockwise
 const Glyph kAviso = regularGlyph(0xE4E0);         // warning
 const Glyph kConfirmar = boldGlyph(0xE184);        // check circle
 const Glyph kAbonado = boldGlyph(0xE182);          // check
@@ -53,12 +52,13 @@ TextStyle enTono(const TextStyle &estilo, QColor OrvaneColors::*tono)
 // ---- Method buttons ----------------------------------------------------------------------------
 
 MetodoPagoBtn::MetodoPagoBtn(const QString &label, QString valor, Glyph icono,
-                             std::function<void(const QString &)> alElegir, QWidget *parent)
+                             std::function<void(const QString &)> alElegir, QColor OrvaneColors::*tono, QWidget *parent)
     : QWidget(parent)
     , _label(label)
     , _valor(std::move(valor))
     , _icono(icono)
     , _alElegir(std::move(alElegir))
+    , _tono(tono)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kAltoMetodo);
@@ -83,8 +83,8 @@ void MetodoPagoBtn::paintEvent(QPaintEvent *)
     const OrvaneColors &c = OrvaneColorsX::c(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(_elegido ? QPen(c.success, 1) : QPen(c.border2, 1));
-    p.setBrush(_elegido ? c.success : c.surface);
+    p.setPen(_elegido ? QPen(c.*_tono, 1) : QPen(c.border2, 1));
+    p.setBrush(_elegido ? c.*_tono : c.surface);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
     const QColor tono = _elegido ? c.onAccent : c.text2;
     _icono.paint(p, QRectF(width() / 2.0 - 9, 10, 18, 18), 18, tono);
@@ -103,21 +103,22 @@ void MetodoPagoBtn::mouseReleaseEvent(QMouseEvent *e)
 
 // ---- Payment form ------------------------------------------------------------------------------
 
-FormularioAbono::FormularioAbono(Dinero saldo, QWidget *parent)
+FormularioAbono::FormularioAbono(Dinero saldo, const TextosAbono &textos, QWidget *parent)
     : QWidget(parent)
     , _saldo(saldo)
+    , _tono(textos.tono)
 {
     setObjectName(u"formularioAbono"_s);
     QPointer<FormularioAbono> self(this);
-    auto *todo = new OrvanePressable(new GlyphIcon(kCobrarTodo, 18, &OrvaneColors::text2),
+    auto *todo = new OrvanePressable(new GlyphIcon(kTodoElSaldo, 18, &OrvaneColors::text2),
                                      {.onTap = [self] {
                                           if (self)
-                                              self->cobrarTodo();
+                                              self->todoElSaldo();
                                       },
-                                      .semanticLabel = u"Cobrar todo"_s,
+                                      .semanticLabel = textos.pagarTodo,
                                       .padding = QMargins(6, 6, 6, 6)});
-    todo->setObjectName(u"cobrarTodo"_s);
-    todo->setToolTip(u"Cobrar todo"_s);
+    todo->setObjectName(u"todoElSaldo"_s);
+    todo->setToolTip(textos.pagarTodo);
     AppTextField::Options om;
     om.text = cartera::montoInicial(saldo);
     om.keyboardType = AppKeyboard::number;
@@ -127,12 +128,12 @@ FormularioAbono::FormularioAbono(Dinero saldo, QWidget *parent)
         if (self)
             self->actualizar();
     };
-    _monto = new AppTextField(u"MONTO A COBRAR"_s, om);
+    _monto = new AppTextField(textos.etiquetaMonto, om);
     _monto->setObjectName(u"montoAbono"_s);
     _monto->lineEdit()->setAlignment(Qt::AlignCenter);
     _monto->lineEdit()->setMinimumHeight(44);
 
-    auto *aviso = new OrvaneLabel(u"El monto supera el saldo de la cuenta"_s,
+    auto *aviso = new OrvaneLabel(textos.exceso,
                                   enTono(AppType::caption().withWeight(600), &OrvaneColors::danger));
     _aviso = Row{new GlyphIcon(kAviso, 14, &OrvaneColors::danger), grow(aviso)}.spacing(Metrics::kGapTight).emerge();
     _aviso->setObjectName(u"avisoExceso"_s);
@@ -141,9 +142,9 @@ FormularioAbono::FormularioAbono(Dinero saldo, QWidget *parent)
         if (self)
             self->elegirMetodo(v);
     };
-    _metodos = {new MetodoPagoBtn(u"EFECTIVO"_s, u"Efectivo"_s, kEfectivo, elegir),
-                new MetodoPagoBtn(u"TRANSF."_s, u"Transferencia"_s, kTransferencia, elegir),
-                new MetodoPagoBtn(u"OTRO"_s, u"Otro"_s, kOtro, elegir)};
+    _metodos = {new MetodoPagoBtn(u"EFECTIVO"_s, u"Efectivo"_s, kEfectivo, elegir, _tono),
+                new MetodoPagoBtn(u"TRANSF."_s, u"Transferencia"_s, kTransferencia, elegir, _tono),
+                new MetodoPagoBtn(u"OTRO"_s, u"Otro"_s, kOtro, elegir, _tono)};
     AppTextField::Options od;
     od.hint = u"Detalle del medio de pago"_s;
     _detalle = new AppTextField(QString(), od);
@@ -189,7 +190,7 @@ void FormularioAbono::elegirMetodo(const QString &valor)
     actualizar();
 }
 
-void FormularioAbono::cobrarTodo()
+void FormularioAbono::todoElSaldo()
 {
     _monto->setText(cartera::montoInicial(_saldo));
     actualizar();
@@ -206,9 +207,9 @@ void FormularioAbono::actualizar()
         caja->setError(exceso);
     const OrvaneColors &c = OrvaneColorsX::c(this);
     // The amount reads large, in the tone that tells whether it fits the balance.
-    _monto->lineEdit()->setStyleSheet(u"color: "_s + (exceso ? c.danger : c.success).name()
+    _monto->lineEdit()->setStyleSheet(u"color: "_s + (exceso ? c.danger : c.*_tono).name()
                                       + u"; font-size: 24px; font-weight: 600;"_s);
-    QColor OrvaneColors::*tono = exceso ? &OrvaneColors::danger : &OrvaneColors::success;
+    QColor OrvaneColors::*tono = exceso ? &OrvaneColors::danger : _tono;
     _estimado->setText(moneda::formatoMoneda(cartera::nuevoSaldo(_saldo, monto())));
     _estimado->setStyle(enTono(AppType::mono().withSize(16).withWeight(600), tono));
     _etiquetaEstimado->setStyle(enTono(AppType::label(), tono));
@@ -316,7 +317,7 @@ void cerrarModal(QWidget *dentro, QVariant valor = {})
 }
 
 QCoro::Task<> confirmarAbono(QPointer<FormularioAbono> form, std::shared_ptr<std::optional<AbonoElegido>> elegido,
-                             abonos::RegistrarAbono registrar)
+                             abonos::RegistrarAbono registrar, QString sinRegistrar)
 {
     if (!form || !form->validar())
         co_return;
@@ -325,7 +326,7 @@ QCoro::Task<> confirmarAbono(QPointer<FormularioAbono> form, std::shared_ptr<std
     if (!solicitud::sigueEnPantalla(QPointer<QWidget>(form.data())))
         co_return;
     if (!r) {
-        OrvaneToast::error(form, r.mensaje().isEmpty() ? u"No se pudo registrar el abono"_s : r.mensaje());
+        OrvaneToast::error(form, r.mensaje().isEmpty() ? sinRegistrar : r.mensaje());
         co_return;
     }
     *elegido = abono;
@@ -336,24 +337,27 @@ QCoro::Task<> confirmarAbono(QPointer<FormularioAbono> form, std::shared_ptr<std
 
 namespace abonos {
 
-QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta, RegistrarAbono registrar)
+QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuenta, RegistrarAbono registrar,
+                                                    TextosAbono textos)
 {
     QPointer<QWidget> ctx(context);
     const Dinero saldo = cartera::saldo(cuenta);
-    auto *form = new FormularioAbono(saldo);
+    auto *form = new FormularioAbono(saldo, textos);
     QPointer<FormularioAbono> guardia(form);
     // What the dialog confirmed, taken while it is still open.
     auto elegido = std::make_shared<std::optional<AbonoElegido>>();
     auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [guardia] { cerrarModal(guardia); }});
     cancelar->setObjectName(u"cancelarAbono"_s);
-    auto *confirmar = AppButton::primary(u"Confirmar abono"_s,
-                                         {.icon = kConfirmar, .onPressedAsync = [guardia, elegido, registrar] {
-                                              return confirmarAbono(guardia, elegido, registrar);
-                                          }});
+    auto *confirmar = AppButton::primary(textos.confirmar, {.icon = kConfirmar,
+                                                            .onPressedAsync = [guardia, elegido, registrar,
+                                                                               sinRegistrar = textos.sinRegistrar] {
+                                                                return confirmarAbono(guardia, elegido, registrar,
+                                                                                      sinRegistrar);
+                                                            }});
     confirmar->setObjectName(u"confirmarAbono"_s);
     AppModalOptions o;
     o.width = 440;
-    o.subtitle = u"Venta: "_s + cartera::codigoVenta(cuenta, u"-"_s) + u" · Saldo: "_s + moneda::formatoMoneda(saldo);
+    o.subtitle = textos.documento + textos.textoDocumento(cuenta) + u" · Saldo: "_s + moneda::formatoMoneda(saldo);
     o.actions = {cancelar, confirmar};
     QCoro::Task<QVariant> dialogo = AppModal::show(form, context, u"Registrar abono"_s, std::move(o));
     const QVariant r = co_await std::move(dialogo);
@@ -362,12 +366,12 @@ QCoro::Task<std::optional<AbonoElegido>> pedirAbono(QWidget *context, Json cuent
     co_return *elegido;
 }
 
-QCoro::Task<> verHistorial(QWidget *context, Json cuenta)
+QCoro::Task<> verHistorial(QWidget *context, Json cuenta, TextosAbono textos)
 {
     QPointer<QWidget> ctx(context);
-    const QString subtitulo = u"Venta: "_s + cartera::codigoVenta(cuenta, u"-"_s);
-    const auto id = json::intId(cuenta, "id_cxc");
-    if (!id)
+    const QString subtitulo = textos.documento + textos.textoDocumento(cuenta);
+    const auto id = json::intId(cuenta, textos.claveId);
+    if (!id || !textos.leerAbonos)
         co_return;
     // The spinner while the payments are read; a tap outside does not close it.
     auto *espera = new QWidget;
@@ -381,7 +385,7 @@ QCoro::Task<> verHistorial(QWidget *context, Json cuenta)
     oe.subtitle = subtitulo;
     QCoro::connect(AppModal::show(espera, context, u"Historial de abonos"_s, std::move(oe)), context,
                    [](const QVariant &) {});
-    const Resultado<Json> r = co_await VentaService::fetchHistorialAbonos(*id);
+    const Resultado<Json> r = co_await textos.leerAbonos(*id);
     if (!ctx)
         co_return;
     cerrarModal(guardiaEspera);
@@ -395,18 +399,19 @@ QCoro::Task<> verHistorial(QWidget *context, Json cuenta)
         ayuda->setObjectName(u"ayudaError"_s);
         ayuda->setWordWrap(true);
         QPointer<QWidget> guardia(cuerpo);
-        auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [guardia, ctx, cuenta] {
-                                                                      cerrarModal(guardia);
-                                                                      if (ctx)
-                                                                          QCoro::connect(verHistorial(ctx, cuenta), ctx.data(), [] {});
-                                                                  }});
+        auto *reintentar = AppButton::secondary(
+            u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [guardia, ctx, cuenta, textos] {
+                                  cerrarModal(guardia);
+                                  if (ctx)
+                                      QCoro::connect(verHistorial(ctx, cuenta, textos), ctx.data(), [] {});
+                              }});
         reintentar->setObjectName(u"reintentarHistorial"_s);
         Column{align(titulo, Qt::AlignHCenter), ayuda, align(reintentar, Qt::AlignHCenter)}
             .spacing(Metrics::kGapRow)
             .attachTo(cuerpo);
         ayuda->setAlignment(Qt::AlignHCenter);
     } else if (r.valor().empty()) {
-        auto *vacio = new OrvaneLabel(u"No hay abonos registrados"_s, AppType::bodyMuted());
+        auto *vacio = new OrvaneLabel(textos.sinAbonos, AppType::bodyMuted());
         vacio->setObjectName(u"sinAbonos"_s);
         Column{align(vacio, Qt::AlignHCenter)}.attachTo(cuerpo);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
-// The arithmetic and texts of the accounts receivable: the three portfolio figures by due date,
-// which receivable is overdue, the payment dialog's amount, tolerance and method text, and the
-// date of a payment on the local clock.
+// The arithmetic and texts shared by the accounts receivable and payable: the three figures by
+// due date, which account is overdue, the payment dialog's amount, tolerance and method text, and
+// the date of a payment on the local clock.
 #include "app_export.h"
 
 #include "core/dinero.h"
@@ -10,6 +10,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace cartera {
@@ -19,7 +20,7 @@ namespace cartera {
 inline constexpr Dinero kTolerancia = Dinero::milesimas(900);
 
 struct ORVANE_APP_EXPORT Resumen {
-    Dinero total;      // "Cartera total"
+    Dinero total;      // every balance
     Dinero vencido;    // "Vencido / hoy": due before now or on today's date
     Dinero proximos;   // "Próximos 7 días"
 };
@@ -30,9 +31,16 @@ ORVANE_APP_EXPORT Dinero saldo(const Json &cuenta);
 // or when it is not ISO 8601.
 ORVANE_APP_EXPORT std::optional<QDateTime> vencimiento(const Json &cuenta);
 ORVANE_APP_EXPORT Resumen calcularResumen(const Json &cuentas, const QDateTime &ahora);
-// Overdue: its due date is a day before today. A receivable due today is not overdue yet (it
-// counts under "Vencido / hoy").
-ORVANE_APP_EXPORT bool vencida(const Json &cuenta, const QDateTime &ahora);
+// When an account reads as overdue on its card.
+enum class Vencida {
+    antesDeHoy,    // its due date is a day before today: due today is not overdue yet
+    antesDeAhora,  // its due moment has passed: due today at midnight is, due tonight is not
+};
+// Both count a due date of today under "Vencido / hoy"; only the card's mark differs.
+ORVANE_APP_EXPORT bool vencida(const Json &cuenta, const QDateTime &ahora, Vencida regla = Vencida::antesDeHoy);
+// The first of `claves` that holds a text, else `siFalta`.
+ORVANE_APP_EXPORT QString primerTexto(const Json &cuenta, std::initializer_list<const char *> claves,
+                                      const QString &siFalta);
 // `codigo_venta`, else `numero_factura`, else `siFalta`.
 ORVANE_APP_EXPORT QString codigoVenta(const Json &cuenta, const QString &siFalta);
 

@@ -48,20 +48,28 @@ Resumen calcularResumen(const Json &cuentas, const QDateTime &ahora)
     return r;
 }
 
-bool vencida(const Json &cuenta, const QDateTime &ahora)
+bool vencida(const Json &cuenta, const QDateTime &ahora, Vencida regla)
 {
     const auto vence = vencimiento(cuenta);
-    return vence && vence->date() < ahora.toLocalTime().date();
+    if (!vence)
+        return false;
+    const QDateTime local = ahora.toLocalTime();
+    return regla == Vencida::antesDeAhora ? *vence < local : vence->date() < local.date();
 }
 
-QString codigoVenta(const Json &cuenta, const QString &siFalta)
+QString primerTexto(const Json &cuenta, std::initializer_list<const char *> claves, const QString &siFalta)
 {
-    for (const char *clave : {"codigo_venta", "numero_factura"}) {
+    for (const char *clave : claves) {
         const Json *v = json::find(cuenta, clave);
         if (v && !v->is_null() && !json::text(*v).isEmpty())
             return json::text(*v);
     }
     return siFalta;
+}
+
+QString codigoVenta(const Json &cuenta, const QString &siFalta)
+{
+    return primerTexto(cuenta, {"codigo_venta", "numero_factura"}, siFalta);
 }
 
 QString montoInicial(Dinero s)

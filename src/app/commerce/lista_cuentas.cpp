@@ -1,6 +1,5 @@
 #include "lista_cuentas.h"
 
-#include "customers/cartera.h"
 #include "kit/app_status_badge.h"
 #include "kit/format/moneda.h"
 #include "kit/theme/app_theme.h"
@@ -22,13 +21,12 @@ const Glyph kRecibo = regularGlyph(0xE3EC);     // receipt
 const Glyph kCalendario = regularGlyph(0xE108); // calendar
 const Glyph kHistorial = regularGlyph(0xE1A0);  // clock counter-clockwise
 constexpr int kRelleno = 18;
-constexpr int kAnchoCobrar = 84;
-constexpr int kAltoCobrar = 30;
+constexpr int kAnchoAbonar = 84;
+constexpr int kAltoAbonar = 30;
 
 const QString kTextoHistorial = QStringLiteral("Historial");
 const QString kIdHistorial = QStringLiteral("historial");
-const QString kIdCobrar = QStringLiteral("cobrar");
-const QString kTextoCobrar = QStringLiteral("Cobrar");
+const QString kIdAbonar = QStringLiteral("abonar");
 
 QFont fuenteNombre() { return AppType::title().withSize(14).withWeight(700).font(); }
 QFont fuenteDetalle() { return AppType::caption().withSize(12).font(); }
@@ -89,14 +87,15 @@ public:
         p->drawRoundedRect(QRectF(tarjeta).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusCard, Metrics::kRadiusCard);
 
         // Right: the balance over the link and the button.
+        const TarjetaCuenta &t = _lista->_tarjeta;
         const QString saldo = moneda::formatoMoneda(cartera::saldo(cuenta));
         const QFont fs = fuenteSaldo();
-        const int anchoAcciones = anchoEnlace() + Metrics::kGapRow + kAnchoCobrar;
+        const int anchoAcciones = anchoEnlace() + Metrics::kGapRow + kAnchoAbonar;
         const int anchoDerecha = std::max(QFontMetrics(fs).horizontalAdvance(saldo), anchoAcciones);
         const QRect derecha(tarjeta.right() - kRelleno - anchoDerecha, tarjeta.top() + 14, anchoDerecha,
                             tarjeta.height() - 28);
         p->setFont(fs);
-        p->setPen(c.success);
+        p->setPen(c.*t.tonoSaldo);
         p->drawText(QRect(derecha.left(), derecha.top(), derecha.width(), 24), Qt::AlignRight | Qt::AlignVCenter, saldo);
 
         const QRect enlace = _lista->rectAccionEn(o.rect, Accion::historial);
@@ -108,25 +107,25 @@ public:
         p->setPen(c.accent);
         p->drawText(enlace.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, kTextoHistorial);
 
-        const QRect cobrar = _lista->rectAccionEn(o.rect, Accion::cobrar);
-        const bool sobreCobrar = _lista->sobre() == ListaPintada::Objetivo{fila, kIdCobrar};
-        const bool pulsadoCobrar = _lista->pulsado() == ListaPintada::Objetivo{fila, kIdCobrar};
+        const QRect abonar = _lista->rectAccionEn(o.rect, Accion::abonar);
+        const bool sobreAbonar = _lista->sobre() == ListaPintada::Objetivo{fila, kIdAbonar};
+        const bool pulsadoAbonar = _lista->pulsado() == ListaPintada::Objetivo{fila, kIdAbonar};
         p->setPen(Qt::NoPen);
-        p->setBrush(pulsadoCobrar ? c.accent2 : (sobreCobrar ? mixColor(c.accent, c.accent2, 0.5) : c.accent));
-        p->drawRoundedRect(QRectF(cobrar), Metrics::kRadiusControl, Metrics::kRadiusControl);
+        p->setBrush(pulsadoAbonar ? c.accent2 : (sobreAbonar ? mixColor(c.accent, c.accent2, 0.5) : c.accent));
+        p->drawRoundedRect(QRectF(abonar), Metrics::kRadiusControl, Metrics::kRadiusControl);
         p->setFont(AppType::title().withSize(12.5).font());
         p->setPen(c.onAccent);
-        p->drawText(cobrar, Qt::AlignCenter, kTextoCobrar);
+        p->drawText(abonar, Qt::AlignCenter, t.accion);
 
-        // Left: the customer over the sale and the due date.
+        // Left: the other party over the document and the due date.
         const int izquierda = tarjeta.left() + kRelleno;
         const int anchoIzquierda = std::max(0, derecha.left() - Metrics::kGapBlock - izquierda);
         const QFont fn = fuenteNombre();
         p->setFont(fn);
         p->setPen(c.text);
-        const QString nombre = json::str(cuenta, "nombre_cliente");
+        const QString nombre = json::str(cuenta, t.claveNombre);
         p->drawText(QRect(izquierda, tarjeta.top() + 14, anchoIzquierda, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(fn).elidedText(nombre.isEmpty() ? u"Cliente"_s : nombre, Qt::ElideRight,
+                    QFontMetrics(fn).elidedText(nombre.isEmpty() ? t.sinNombre : nombre, Qt::ElideRight,
                                                 anchoIzquierda));
 
         const QFont fd = fuenteDetalle();
@@ -145,7 +144,7 @@ public:
             p->drawText(QRect(x, y - 10, fin - x, 20), Qt::AlignLeft | Qt::AlignVCenter, visible);
             x += md.horizontalAdvance(visible) + Metrics::kGapBlock;
         };
-        pieza(kRecibo, u"Venta: "_s + cartera::codigoVenta(cuenta, u"N/A"_s), c.text3);
+        pieza(kRecibo, t.documento(cuenta), c.text3);
         const auto vence = cartera::vencimiento(cuenta);
         const QString fecha = vence ? vence->toString(u"dd/MM/yyyy"_s) : u"Sin vencimiento"_s;
         pieza(kCalendario, fecha, vencida ? c.danger : c.text3);
@@ -163,8 +162,9 @@ private:
     ListaCuentas *_lista;
 };
 
-ListaCuentas::ListaCuentas(QWidget *parent)
+ListaCuentas::ListaCuentas(TarjetaCuenta tarjeta, QWidget *parent)
     : ListaPintada(parent)
+    , _tarjeta(std::move(tarjeta))
     , _modelo(new Modelo(this))
 {
     setModel(_modelo);
@@ -186,18 +186,18 @@ int ListaCuentas::filas() const { return _modelo->rowCount(); }
 
 bool ListaCuentas::vencida(int fila) const
 {
-    return fila >= 0 && fila < filas() && cartera::vencida(_modelo->at(fila), _ahora);
+    return fila >= 0 && fila < filas() && cartera::vencida(_modelo->at(fila), _ahora, _tarjeta.regla);
 }
 
 QRect ListaCuentas::rectAccionEn(const QRect &fila, Accion accion) const
 {
     const QRect tarjeta = fila.adjusted(0, 0, -1, -kSeparacion);
-    const QRect cobrar(tarjeta.right() - kRelleno - kAnchoCobrar, tarjeta.bottom() - 12 - kAltoCobrar, kAnchoCobrar,
-                       kAltoCobrar);
-    if (accion == Accion::cobrar)
-        return cobrar;
+    const QRect abonar(tarjeta.right() - kRelleno - kAnchoAbonar, tarjeta.bottom() - 12 - kAltoAbonar, kAnchoAbonar,
+                       kAltoAbonar);
+    if (accion == Accion::abonar)
+        return abonar;
     if (accion == Accion::historial)
-        return QRect(cobrar.left() - Metrics::kGapRow - anchoEnlace(), cobrar.top(), anchoEnlace(), kAltoCobrar);
+        return QRect(abonar.left() - Metrics::kGapRow - anchoEnlace(), abonar.top(), anchoEnlace(), kAltoAbonar);
     return {};
 }
 
@@ -215,8 +215,8 @@ ListaPintada::Objetivo ListaCuentas::objetivoEn(const QPoint &pos) const
         return {};
     if (rectAccionEn(visualRect(i), Accion::historial).contains(pos))
         return {i.row(), kIdHistorial};
-    if (rectAccionEn(visualRect(i), Accion::cobrar).contains(pos))
-        return {i.row(), kIdCobrar};
+    if (rectAccionEn(visualRect(i), Accion::abonar).contains(pos))
+        return {i.row(), kIdAbonar};
     return {};
 }
 
@@ -226,7 +226,7 @@ void ListaCuentas::activar(const Objetivo &objetivo)
         return;
     // A copy: the action may reload the list, which replaces the records.
     const Json cuenta = _modelo->at(objetivo.fila);
-    const auto accion = objetivo.id == kIdCobrar ? alCobrar : alVerHistorial;
+    const auto accion = objetivo.id == kIdAbonar ? alAbonar : alVerHistorial;
     if (accion)
         accion(cuenta);
 }
