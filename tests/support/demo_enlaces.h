@@ -40,6 +40,9 @@ struct DemoEnlaces {
     std::function<void(qint64 idNegocio, double monto)> entradaCaja;
     // Cash paid out of the open register (a purchase paid from it), under a concept.
     std::function<void(qint64 idNegocio, double monto, const QString &concepto)> salidaCaja;
+    // The register's answer to the detail of a cash session ("/api/caja/{id}/detalle"): the open
+    // one's movements; the reports answer the closed ones and hand the rest to it.
+    std::function<ScriptedReply(const RecordedRequest &)> detalleCaja;
     // Goods bought come into stock at their net unit cost; a new sale price (above 0) replaces
     // the product's.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad, double costoNeto, double precioVenta)>
