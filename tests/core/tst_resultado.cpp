@@ -1,5 +1,6 @@
 // The strict figure readers, the page reader and the write decoder that every service builds on.
 #include "core/api_client.h"
+#include "core/fila_compacta.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
 #include "support/test_registry.h"
@@ -112,6 +113,80 @@ private Q_SLOTS:
         QVERIFY(resultado::escritura(respuestaDe(200, {}), exigeSuccess).ok());
         QVERIFY(resultado::escritura(respuestaDe(200, "<html>"), exigeSuccess).ok());
         QVERIFY(!resultado::escritura(respuestaDe(200, "{}"), exigeSuccess).ok());
+    }
+
+    // A long page read record by record keeps each record's row, yet reads exactly what the
+    // whole-answer reader reads: the same records behind the rows, the same rest of the answer,
+    // the same failures.
+    void paginaPorRegistros_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::newRow("registros_anidados")
+            << 200
+            << QByteArray("{\"total\": 3, \"items\": ["
+                          "{\"id\": 1, \"nombre\": \"Tornillo \u00bd\\\" \u00f1and\u00fa\", \"precio\": -12.5, "
+                          "\"items\": [{\"x\": null}], \"ok\": true},"
+                          "{\"id\": 2, \"nombre\": \"Clavo\", \"lineas\": [[1, 2], {\"a\": {\"b\": [3]}}], "
+                          "\"extra\": 18446744073709551615},"
+                          "7], \"page\": 2, \"resumen\": {\"items\": [9]}}");
+        QTest::newRow("lista_vacia") << 200 << QByteArray(R"({"items": [], "total": 0})");
+        QTest::newRow("sin_lista") << 200 << QByteArray(R"({"total": 0})");
+        QTest::newRow("lista_nula") << 200 << QByteArray(R"({"items": null})");
+        QTest::newRow("lista_no_lista") << 200 << QByteArray(R"({"items": {"id": 1}})");
+        QTest::newRow("cortada") << 200 << QByteArray(R"({"items": [{"id": 1}, {"id": 2)");
+        QTest::newRow("html") << 200 << QByteArray("<html>");
+        QTest::newRow("no_objeto") << 200 << QByteArray(R"([{"id": 1}])");
+        QTest::newRow("vacia") << 200 << QByteArray();
+        QTest::newRow("rechazo") << 404 << QByteArray(R"({"error": "Negocio no encontrado"})");
+    }
+
+    void paginaPorRegistros()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, cuerpo);
+        const ApiResponse respuesta = respuestaDe(status, cuerpo);
+        const auto fila = [](Json &&r) -> std::optional<Json> { return fila_compacta::de(r, {"id", "nombre"}); };
+        const Resultado<PaginaRegistros> entera = tomarPagina(respuesta, "items", 2);
+        const Resultado<PaginaRegistros> porRegistros = tomarPaginaPorRegistros(respuesta, fila, "items", 2);
+        QCOMPARE(porRegistros.ok(), entera.ok());
+        QCOMPARE(porRegistros.mensaje(), entera.mensaje());
+        QCOMPARE(porRegistros.status(), entera.status());
+        QCOMPARE(porRegistros.cuerpo(), entera.cuerpo());
+        if (!entera)
+            return;
+        const PaginaRegistros &a = entera.valor();
+        const PaginaRegistros &b = porRegistros.valor();
+        QCOMPARE(b.respuesta, a.respuesta);
+        QCOMPARE(std::tuple(b.total, b.pagina, b.totalPaginas), std::tuple(a.total, a.pagina, a.totalPaginas));
+        QCOMPARE(b.items.size(), a.items.size());
+        for (size_t i = 0; i < a.items.size(); ++i) {
+            QCOMPARE(fila_compacta::registro(b.items[i]), a.items[i]);
+            if (a.items[i].is_object()) {
+                // The row carries the named fields, not the others.
+                QCOMPARE(b.items[i]["id"], a.items[i]["id"]);
+                QVERIFY(!b.items[i].contains("lineas") && !b.items[i].contains("ok"));
+            }
+        }
+    }
+
+    // A record its reader refuses makes the page unreadable, like a figure of the wrong kind.
+    void registroRechazadoHaceIlegibleLaPagina()
+    {
+        int leidos = 0;
+        const auto fila = [&leidos](Json &&r) -> std::optional<Json> {
+            ++leidos;
+            if (!r["total"].is_number())
+                return std::nullopt;
+            return std::move(r);
+        };
+        const ApiResponse respuesta =
+            respuestaDe(200, R"({"items": [{"total": 1}, {"total": "2"}, {"total": 3}], "total": 3})");
+        const auto r = tomarPaginaPorRegistros(respuesta, fila);
+        QVERIFY(r.errorRed());
+        QCOMPARE(r.mensaje(), resultado::textoFormatoInesperado());
+        QCOMPARE(r.status(), 200);
+        QCOMPARE(leidos, 2);  // it stops there
     }
 
     void lecturaDeFormaInesperadaEsIlegible()

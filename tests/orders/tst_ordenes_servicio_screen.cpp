@@ -253,6 +253,17 @@ void TestOrdenesServicioScreen::acciones_data()
     QTest::newRow("sin_estado_es_borrador")
         << AccionesCase{Json{{"id_orden", 7}}, todos, true, {u"Editar"_s, u"Marcar programada"_s, u"Anular"_s}};
     QTest::newRow("estado_desconocido") << AccionesCase{en("Ejecutada"), todos, true, {u"Editar"_s}};
+    // The withholding certificate comes first, whatever the rights, for an order with an id.
+    Json conRetencion = en("facturada");
+    conRetencion["valor_reteica"] = 1500;
+    QTest::newRow("con_retencion_sin_permisos")
+        << AccionesCase{conRetencion, {}, false, {u"Ver certificado de retención"_s}};
+    conRetencion["estado"] = "ejecutada";
+    QTest::newRow("con_retencion_ejecutada")
+        << AccionesCase{conRetencion, todos, true,
+                        {u"Ver certificado de retención"_s, u"Editar"_s, u"Anular"_s, u"Facturar"_s}};
+    conRetencion["id_orden"] = "7";
+    QTest::newRow("con_retencion_id_texto") << AccionesCase{conRetencion, todos, true, {u"Editar"_s, u"Anular"_s, u"Facturar"_s}};
 }
 
 void TestOrdenesServicioScreen::acciones()
@@ -266,7 +277,8 @@ void TestOrdenesServicioScreen::acciones()
               "the detail did not open");
     QStringList botones;
     for (AppButton *b : AppModal::of(detalle)->findChildren<AppButton *>())
-        if (QStringList{u"editarOrden"_s, u"avanzarOrden"_s, u"anularOrden"_s, u"facturarOrden"_s}.contains(b->objectName()))
+        if (QStringList{u"certificadoRetencion"_s, u"editarOrden"_s, u"avanzarOrden"_s, u"anularOrden"_s, u"facturarOrden"_s}
+                .contains(b->objectName()))
             botones << b->label();
     QCOMPARE(botones, c.botones);
 }

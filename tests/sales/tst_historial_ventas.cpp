@@ -186,6 +186,7 @@ private Q_SLOTS:
     void detalleYAccionesPorPermiso();
     void reintentarEmision();
     void reimprimirRecibo();
+    void certificadoDeRetencion();
     void contraLaDemo();
     void respuestaGrandeSinCongelar();
 
@@ -611,6 +612,33 @@ void TestHistorialVentas::detalleYAccionesPorPermiso()
     QCOMPARE(modal->options().actions.size(), 1);
 }
 
+void TestHistorialVentas::certificadoDeRetencion()
+{
+    // Only the sale that withheld something offers its certificate, first among the actions.
+    Json lista = ventas();
+    lista[2]["valor_reteica"] = 1500;
+    lista[1]["valor_retencion"] = 0;
+    server->on("GET", kHistorial, ScriptedReply::json(200, pagina(lista)));
+    server->on("GET", u"/api/reportes/retenciones/certificado/venta/59"_s,
+               ScriptedReply::json(200, Json{{"codigo", "CR-59"}, {"total_retenido", 1500}}));
+    auto *screen = abrir(true);
+    QTRY_VERIFY(!screen->cargando());
+    AppModal *modal = AppModal::of(abrirDetalle(screen, 1));
+    QCOMPARE(qobject_cast<AppButton *>(modal->options().actions.first())->label(), u"Reimprimir recibo"_s);
+    cerrarDetalle();
+    modal = AppModal::of(abrirDetalle(screen, 2));
+    QCOMPARE(qobject_cast<AppButton *>(modal->options().actions.first())->label(), u"Ver certificado de retención"_s);
+
+    // The certificate opens over the detail, which is still there once it closes.
+    pulsar(boton(window.get(), u"Ver certificado de retención"_s));
+    waitUntil([&] { return dialogoArriba(window.get()) && dialogoArriba(window.get()) != modal; },
+              "the certificate did not open");
+    QCOMPARE(dialogoArriba(window.get())->options().subtitle, u"CR-59"_s);
+    pulsar(boton(dialogoArriba(window.get()), u"Cerrar"_s));
+    waitUntil([&] { return dialogoArriba(window.get()) == modal; }, "the detail is not on top again");
+    QVERIFY(!modal->isClosing());
+}
+
 void TestHistorialVentas::reintentarEmision()
 {
     server->on("GET", kHistorial, ScriptedReply::json(200, pagina(ventas())));
@@ -729,8 +757,8 @@ void TestHistorialVentas::contraLaDemo()
 }
 
 // One answer of 20,000 sales (about 28 MB): the window keeps painting while it is read and
-// shown (no frame waits more than 100 ms), the list holds the answer once, and that memory goes
-// back when the screen goes.
+// shown (no frame waits more than 100 ms), the list holds it in compact rows, and that memory
+// goes back when the screen goes.
 void TestHistorialVentas::respuestaGrandeSinCongelar()
 {
     constexpr int kVentas = 20000;
@@ -769,9 +797,9 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizer's own bookkeeping makes both figures meaningless there.
     QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
-    // Held once, as decoded records: about four times the answer (it was fifteen). Three would
-    // need rows kept in a form more compact than decoded JSON.
-    QVERIFY2(leido - antes <= 9 * cuerpo.size() / 2, qPrintable(QString::number(leido - antes)));
+    // Kept as compact rows, read record by record: at most three times the answer (decoded whole,
+    // it was fifteen, then four).
+    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
 #endif
 
     delete screen;

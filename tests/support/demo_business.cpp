@@ -4,6 +4,7 @@
 #include "demo_area.h"
 #include "demo_caja.h"
 #include "demo_catalogo.h"
+#include "demo_certificados.h"
 #include "demo_clientes.h"
 #include "demo_compras.h"
 #include "demo_cuentas_pagar.h"
@@ -539,7 +540,7 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
         && DemoSalon::install(area) && DemoCuentasPorPagar::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
         && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area)
-        && DemoAccesos::install(area) && DemoSoporte::install(area);
+        && DemoAccesos::install(area) && DemoSoporte::install(area) && DemoCertificados::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -105,7 +105,7 @@ ScriptedReply pagarCuenta(LibroPagar &libro, qint64 negocio, const RecordedReque
     for (const auto &oyente : libro.oyentes)
         oyente(negocio, json::integer(*c, "id_cxp"), nuevo.aReal());
     return ScriptedReply::json(200, Json{{"success", true},
-                                         {"mensaje", json::toStd(u"Pago a la factura "_s + factura + u" registrado"_s)},
+                                         {"mensaje", json::toStd(u"Pago de "_s + factura + u" registrado"_s)},
                                          {"nuevo_saldo", nuevo.aJson()}});
 }
 

@@ -210,12 +210,13 @@ struct Documentos {
         return l;
     }
 
-    // The concept's rate when the base reaches its threshold; 0 otherwise.
+    // The concept's rate as a fraction when the base reaches its threshold; 0 otherwise (the
+    // catalogue writes its rates in percent).
     double tasaRetencion(const Json &concepto, double base) const
     {
         for (const Json &c : conceptos)
             if (!concepto.is_null() && c["codigo"] == concepto)
-                return base >= json::num(c, "base_pesos") ? json::num(c, "rate_declarante") : 0;
+                return base >= json::num(c, "base_pesos") ? json::num(c, "rate_declarante") / 100 : 0;
         return 0;
     }
 
@@ -1096,6 +1097,18 @@ bool DemoDocumentos::install(const DemoArea &area)
     installCotizaciones(d, ruta);
     installOrdenes(d, ruta);
     installContratos(d, ruta);
+    area.enlaces.documentoComercial = [d](qint64 idNegocio, const QString &tipo, qint64 id) -> std::optional<Json> {
+        const NegocioDemo *n = d->negocio(idNegocio);
+        if (!n)
+            return std::nullopt;
+        const bool cotizacion = tipo == u"cotizacion"_s;
+        if (!cotizacion && tipo != u"orden_servicio"_s)
+            return std::nullopt;
+        for (const Json &doc : cotizacion ? n->cotizaciones : n->ordenes)
+            if (json::integer(doc, cotizacion ? "id_cotizacion" : "id_orden", -1) == id)
+                return doc;
+        return std::nullopt;
+    };
     area.enlaces.resumenOrdenes = [d](qint64 idNegocio) -> std::optional<Json> {
         const NegocioDemo *n = d->negocio(idNegocio);
         if (!n)

@@ -62,6 +62,9 @@ struct DemoEnlaces {
     // The business's sales, in the order they went into the book (documents sold in the past
     // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // A quote ("cotizacion") or service order ("orden_servicio") of the business as its history
+    // shows it, or nothing.
+    std::function<std::optional<Json>(qint64 idNegocio, const QString &tipo, qint64 id)> documentoComercial;
     // A services business's orders for its home panel ({"ordenes_abiertas", "agendadas_hoy"}), or
     // nothing for a business without service orders.
     std::function<std::optional<Json>(qint64 idNegocio)> resumenOrdenes;

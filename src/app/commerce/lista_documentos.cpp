@@ -123,6 +123,10 @@ QCoro::Task<> ListaDocumentosBase::abrirDetalle(QWidget *cuerpo, QString titulo,
     };
     QList<QWidget *> acciones;
     for (const BotonDetalle &b : botones) {
+        if (b.propio) {
+            acciones.append(b.propio);
+            continue;
+        }
         auto *boton = botonDeDetalle(b.texto, b.boton, {});
         const QPointer<AppButton> guardia(boton);
         const auto pulsar = b.pulsar;

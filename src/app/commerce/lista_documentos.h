@@ -84,6 +84,7 @@ protected:
         documentos::Boton boton = documentos::Boton::secundario;
         bool dejarAbierto = false;
         std::function<void(QWidget *boton, std::function<void()> cerrar)> pulsar;
+        QWidget *propio = nullptr;  // a button built by its own piece, placed instead
     };
     QCoro::Task<> abrirDetalle(QWidget *cuerpo, QString titulo, QString subtitulo, qreal ancho,
                                QList<BotonDetalle> botones);
@@ -195,6 +196,10 @@ public:
         for (const documentos::Accion<R> &a : _t.acciones) {
             if (!documentos::ofrecida(a, modulo(), r, puedeAqui))
                 continue;
+            if (a.propio) {
+                botones.append({a.texto(r), a.nombre, a.boton, true, {}, a.propio(r)});
+                continue;
+            }
             BotonDetalle b{a.texto(r), a.nombre, a.boton, a.dejarAbierto, {}};
             const QPointer<ListaDocumentosBase> self(this);
             b.pulsar = [self, a, r](QWidget *boton, std::function<void()> cerrar) {

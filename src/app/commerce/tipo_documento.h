@@ -211,6 +211,10 @@ struct Accion {
     Flujo<R> flujo;
     bool dejarAbierto = false;  // the flow closes the detail itself (a menu anchored on the button)
 
+    // Or a button that is a piece of its own, built for the record and placed as it is (the
+    // withholding certificate's, which every document detail shares).
+    std::function<QWidget *(const R &)> propio;
+
     QString texto(const R &r) const { return etiquetaDe ? etiquetaDe(r) : etiqueta; }
 };
 

@@ -22,9 +22,10 @@ QCoro::Task<std::optional<VistaPreviaCobro>> previsualizar(QString path, Json bo
     co_return VistaPreviaCobro::leer(*cuerpo);
 }
 
-Resultado<PaginaVentas> leerHistorial(const ApiResponse &respuesta, int page)
+Resultado<PaginaVentas> leerHistorial(const ApiResponse &respuesta, int page, const FilaDeRegistro &fila)
 {
-    Resultado<PaginaRegistros> registros = tomarPagina(respuesta, "items", page);
+    Resultado<PaginaRegistros> registros =
+        fila ? tomarPaginaPorRegistros(respuesta, fila, "items", page) : tomarPagina(respuesta, "items", page);
     if (!registros)
         return Resultado<PaginaVentas>::falloDe(registros);
     const auto hoy = ResumenHoy::leer(registros.valor().respuesta);
@@ -139,7 +140,8 @@ void VentaService::olvidarVentaSinRespuesta()
 
 QCoro::Task<Resultado<PaginaVentas>> VentaService::fetchHistorialVentasPaginado(qint64 idNegocio, int page,
                                                                                 QString search, QString sortBy,
-                                                                                bool ascending)
+                                                                                bool ascending,
+                                                                                FilaDeRegistro fila)
 {
     QueryString query;
     query.add(u"page"_s, page)
@@ -150,7 +152,7 @@ QCoro::Task<Resultado<PaginaVentas>> VentaService::fetchHistorialVentasPaginado(
     const ApiResponse respuesta = co_await ApiClient::get(u"/api/ventas/historial/"_s + QString::number(idNegocio)
                                                           + u'?' + query.toString());
     // A page may hold thousands of sales: it is decoded on the thread pool while the window paints.
-    auto decodificar = [respuesta, page] { return leerHistorial(respuesta, page); };
+    auto decodificar = [respuesta, page, fila = std::move(fila)] { return leerHistorial(respuesta, page, fila); };
     co_return co_await enSegundoPlano(std::move(decodificar));
 }
 

@@ -74,9 +74,11 @@ public:
     static void olvidarVentaSinRespuesta();
 
     // One page of 50, searched and sorted by the server. A refusal carries its status; no answer
-    // or an unreadable one (figures of the wrong kind included) is a connection failure.
+    // or an unreadable one (figures of the wrong kind included) is a connection failure. With
+    // `fila`, each sale is handed to it as it is read and the page holds what it answers.
     static QCoro::Task<Resultado<PaginaVentas>> fetchHistorialVentasPaginado(qint64 idNegocio, int page, QString search,
-                                                                              QString sortBy, bool ascending);
+                                                                              QString sortBy, bool ascending,
+                                                                              FilaDeRegistro fila = {});
 
     // The open receivables of the business, a JSON list in the server's order. Unreadable when
     // an item is not an object or its "saldo_pendiente" is not a number.

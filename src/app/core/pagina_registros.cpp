@@ -1,5 +1,9 @@
 #include "pagina_registros.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The lists and records of a parsed answer hold the room their growth left them; a long page
@@ -18,6 +22,112 @@ void ajustarCapacidad(Json &valor)
         registro.shrink_to_fit();
     }
 }
+
+// Builds the answer from the parser's events as the whole-document parser would, except the
+// records of the top-level list `claveItems`: each one is built alone, handed to `fila` when it
+// ends, and only the row it answers joins the list. Containers under construction are held by
+// pointer; none of them gains a sibling while it is open, so the pointers stay valid.
+class LectorPorRegistros {
+public:
+    LectorPorRegistros(std::string_view claveItems, const FilaDeRegistro &fila)
+        : _claveItems(claveItems)
+        , _fila(fila)
+    {
+    }
+
+    Json &raiz() { return _raiz; }
+    bool registroIlegible() const { return _registroIlegible; }
+
+    bool null() { return valor(Json()); }
+    bool boolean(bool v) { return valor(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return valor(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return valor(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t &) { return valor(Json(v)); }
+    bool string(Json::string_t &v) { return valor(Json(std::move(v))); }
+    bool binary(Json::binary_t &v) { return valor(Json::binary(std::move(v))); }
+    bool key(Json::string_t &k)
+    {
+        _clave = std::move(k);
+        return true;
+    }
+    bool start_object(std::size_t) { return abrir(Json::object()); }
+    bool start_array(std::size_t) { return abrir(Json::array()); }
+    bool end_object() { return cerrar(); }
+    bool end_array() { return cerrar(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+
+private:
+    // Where a new value goes: the document itself, a record of the list, or its parent.
+    Json *colocar(Json &&v)
+    {
+        if (_pila.empty()) {
+            _raiz = std::move(v);
+            return &_raiz;
+        }
+        Json &padre = *_pila.back();
+        if (&padre == _lista) {
+            _registro = std::move(v);
+            return &_registro;
+        }
+        if (padre.is_array()) {
+            padre.push_back(std::move(v));
+            return &padre.back();
+        }
+        Json &destino = padre[_clave];
+        destino = std::move(v);
+        return &destino;
+    }
+
+    bool valor(Json &&v)
+    {
+        const bool esRegistro = !_pila.empty() && _pila.back() == _lista;
+        colocar(std::move(v));
+        return !esRegistro || entregar();
+    }
+
+    bool abrir(Json &&contenedor)
+    {
+        const bool esLista = _pila.size() == 1 && _lista == nullptr && _pila.back()->is_object()
+            && contenedor.is_array() && _clave == _claveItems;
+        Json *nuevo = colocar(std::move(contenedor));
+        if (esLista)
+            _lista = nuevo;
+        _pila.push_back(nuevo);
+        return true;
+    }
+
+    bool cerrar()
+    {
+        const Json *cerrado = _pila.back();
+        _pila.pop_back();
+        if (cerrado == &_registro)
+            return entregar();
+        if (cerrado == _lista)
+            _lista = nullptr;  // its place moves as the answer grows
+        return true;
+    }
+
+    bool entregar()
+    {
+        std::optional<Json> fila = _fila(std::move(_registro));
+        _registro = Json();
+        if (!fila) {
+            _registroIlegible = true;
+            return false;
+        }
+        _lista->push_back(std::move(*fila));
+        return true;
+    }
+
+    std::string _claveItems;
+    const FilaDeRegistro &_fila;
+    Json _raiz;
+    Json _registro;
+    Json *_lista = nullptr;
+    std::vector<Json *> _pila;
+    std::string _clave;
+    bool _registroIlegible = false;
+};
 
 } // namespace
 
@@ -81,6 +191,28 @@ Resultado<PaginaRegistros> tomarPagina(const ApiResponse &respuesta, std::string
         cuerpo = leido.valor();
     }
     auto pagina = PaginaRegistros::tomar(std::move(*cuerpo), claveItems, paginaPedida);
+    if (!pagina)
+        return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                                 respuesta.statusCode);
+    Json resto = pagina->respuesta;
+    return Resultado<PaginaRegistros>::exito(std::move(*pagina), {}, std::move(resto), respuesta.statusCode);
+}
+
+Resultado<PaginaRegistros> tomarPaginaPorRegistros(const ApiResponse &respuesta, const FilaDeRegistro &fila,
+                                                   std::string_view claveItems, qint64 paginaPedida)
+{
+    const QByteArray cuerpo = respuesta.cuerpoUtf8();
+    // Only a page that came: refusals, failures and empty bodies are short and read as always.
+    if (!respuesta.ok() || respuesta.statusCode != 200 || cuerpo.trimmed().isEmpty())
+        return tomarPagina(respuesta, claveItems, paginaPedida);
+    LectorPorRegistros lector(claveItems, fila);
+    const bool leido = Json::sax_parse(cuerpo.constData(), cuerpo.constData() + cuerpo.size(), &lector);
+    if (lector.registroIlegible())
+        return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
+                                                 respuesta.statusCode);
+    if (!leido || !lector.raiz().is_object())
+        return tomarPagina(respuesta, claveItems, paginaPedida);  // says why it cannot be read
+    auto pagina = PaginaRegistros::tomar(std::move(lector.raiz()), claveItems, paginaPedida);
     if (!pagina)
         return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red,
                                                  respuesta.statusCode);

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/resultado.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -45,6 +46,19 @@ ORVANE_APP_EXPORT Resultado<PaginaRegistros> leerPagina(const ApiResponse &respu
 ORVANE_APP_EXPORT Resultado<PaginaRegistros> tomarPagina(const ApiResponse &respuesta,
                                                          std::string_view claveItems = "items",
                                                          qint64 paginaPedida = 1);
+
+// What a list keeps of each record of a long answer, given the record as read: its row (a
+// compact form, fila_compacta.h), or nothing when the record cannot be read (the page is then
+// unreadable). Called on the thread that reads the answer.
+using FilaDeRegistro = std::function<std::optional<Json>(Json &&registro)>;
+
+// The same read as `tomarPagina`, record by record: each record of the list is handed to `fila`
+// as soon as it is read and only its row is kept, so the whole answer never stands decoded in
+// memory (a page of twenty thousand sales). The rest of the answer is read as usual.
+ORVANE_APP_EXPORT Resultado<PaginaRegistros> tomarPaginaPorRegistros(const ApiResponse &respuesta,
+                                                                     const FilaDeRegistro &fila,
+                                                                     std::string_view claveItems = "items",
+                                                                     qint64 paginaPedida = 1);
 
 // The page read further by `leer` (PaginaRegistros → std::optional<T>), for the pages that carry
 // figures of their own (a summary): nothing from `leer` makes the answer unreadable.

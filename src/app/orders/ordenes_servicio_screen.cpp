@@ -1,5 +1,6 @@
 #include "ordenes_servicio_screen.h"
 
+#include "commerce/certificado_retencion_modal.h"
 #include "commerce/historial_documentos.h"
 #include "commerce/venta_de_documento.h"
 #include "core/app_state.h"
@@ -115,6 +116,7 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
                  .cuerpo = [](ListaDocumentosBase &, const OrdenServicio &o) -> QWidget * { return new OrdenDetalleView(o); }};
     const auto ruta = OrdenServicioService::ruta;
     t.acciones = {
+        documentos::certificadoRetencion<OrdenServicio>(DocumentoConRetencion::ordenServicio),
         {.etiqueta = u"Editar"_s, .nombre = u"editarOrden"_s, .permiso = documentos::Permiso{u"editar"_s},
          .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeEditarContenido(o.estadoGuardado()); },
          .flujo = documentos::flujo(&Lista::editar)},

@@ -1,6 +1,7 @@
 #include "historial_cotizaciones_screen.h"
 
 #include "commerce/caja_acciones.h"
+#include "commerce/certificado_retencion_modal.h"
 #include "commerce/historial_documentos.h"
 #include "commerce/venta_de_documento.h"
 #include "core/app_state.h"
@@ -98,6 +99,7 @@ QList<documentos::Accion<Cotizacion>> HistorialCotizacionesScreen::acciones()
     return {
         {.etiqueta = u"PDF"_s, .nombre = u"pdfCotizacion"_s, .boton = Boton::fantasma,
          .flujo = documentos::flujo(&Pantalla::elegirPdf)},
+        documentos::certificadoRetencion<Cotizacion>(DocumentoConRetencion::cotizacion),
         {.etiqueta = u"Editar"_s, .nombre = u"editarCotizacion"_s, .ofrecer = abierta,
          .flujo = documentos::flujo(&Pantalla::editar)},
         {.etiqueta = u"Cambiar estado"_s, .nombre = u"cambiarEstado"_s, .ofrecer = abierta,

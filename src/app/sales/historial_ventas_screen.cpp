@@ -2,14 +2,15 @@
 
 #include "admin/logo_negocio_provider.h"
 #include "commerce/caja_acciones.h"
+#include "commerce/certificado_retencion_modal.h"
 #include "commerce/historial_documentos.h"
 #include "commerce/recibo_venta_pdf.h"
 #include "commerce/venta_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"
+#include "core/fila_compacta.h"
 #include "core/iso8601.h"
-#include "core/segundo_plano.h"
 #include "core/sesion.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +112,17 @@ QCoro::Task<> recargarSiSigue(QPointer<HistorialVentasScreen> screen)
         co_await screen->load();
 }
 
+// What the list keeps of a sale as it is read (off the window's thread): the fields its columns,
+// tooltips and today's figures read, the rest packed until the sale is opened. A sale whose
+// figures cannot be read makes the page unreadable: no row shows an invented 0.
+std::optional<Json> filaDeVenta(Json &&venta)
+{
+    if (!DetalleVenta::de(venta))
+        return std::nullopt;
+    return fila_compacta::de(venta, {"id_venta", "codigo_comercial", "fecha", "nombre_usuario", "nombre_cliente",
+                                     "metodo_pago", "estado", "estado_dian", "total"});
+}
+
 } // namespace
 
 HistorialVentasScreen::HistorialVentasScreen(AppState &state, QWidget *parent)
@@ -148,21 +161,10 @@ QCoro::Task<Resultado<PaginaRegistros>> HistorialVentasScreen::cargarPagina(Cons
 {
     const qint64 negocio = negocioDe(_state).value_or(0);
     Resultado<PaginaVentas> r = co_await VentaService::fetchHistorialVentasPaginado(
-        negocio, consulta.pagina, consulta.busqueda, consulta.ordenarPor, consulta.ascendente);
+        negocio, consulta.pagina, consulta.busqueda, consulta.ordenarPor, consulta.ascendente, filaDeVenta);
     if (!r)
         co_return Resultado<PaginaRegistros>::falloDe(r);
-    // A sale whose figures cannot be read makes the page unreadable: no row shows an invented 0.
-    // Thousands of sales are checked on the thread pool, off the window's.
-    auto revisar = [pagina = std::move(r.valor().registros)]() mutable -> std::optional<PaginaRegistros> {
-        for (const Json &venta : pagina.items)
-            if (!DetalleVenta::de(venta))
-                return std::nullopt;
-        return std::move(pagina);
-    };
-    std::optional<PaginaRegistros> revisada = co_await enSegundoPlano(std::move(revisar));
-    if (!revisada)
-        co_return Resultado<PaginaRegistros>::fallo(resultado::textoFormatoInesperado(), TipoFallo::Red, r.status());
-    co_return Resultado<PaginaRegistros>::exito(std::move(*revisada), {}, r.cuerpo(), r.status());
+    co_return Resultado<PaginaRegistros>::exito(std::move(r.valor().registros), {}, r.cuerpo(), r.status());
 }
 
 HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &respuesta, const QDate &hoy)
@@ -206,7 +208,7 @@ void HistorialVentasScreen::mostrarFiguras()
 
 void HistorialVentasScreen::verDetalle(Json venta)
 {
-    QCoro::connect(mostrarDetalle(std::move(venta)), this, [] {});
+    QCoro::connect(mostrarDetalle(fila_compacta::registro(venta)), this, [] {});
 }
 
 QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
@@ -222,9 +224,11 @@ QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
     const bool esAdmin = _state.read<EsAdminProvider>().value();
     const QString estadoDian = json::str(venta, "estado_dian");
 
-    // The withholding certificate's button goes first, and the debit note ("Emitir nota débito")
-    // and the annulment by credit note ("Anular venta") go last, once those dialogs exist.
+    // The debit note ("Emitir nota débito") and the annulment by credit note ("Anular venta") go
+    // last, once those dialogs exist.
     QList<QWidget *> acciones;
+    if (const auto idVenta = json::intId(venta, "id_venta"); idVenta && tieneRetencionesPracticadas(venta))
+        acciones.append(BotonCertificadoRetencion::crear(DocumentoConRetencion::venta, *idVenta));
     auto *reimprimirBoton = AppButton::ghost(
         u"Reimprimir recibo"_s,
         {.icon = kIconoImprimir, .onPressedAsync = [self, venta] { return reimprimir(self, venta); }, .small = true});

@@ -29,7 +29,7 @@ public:
     // The same from the answer's figures and the page's sales, held apart.
     static FigurasHoy figurasHoy(const Json &respuesta, const Json &ventas, const QDate &hoy);
 
-    // Opens the detail dialog of a sale of the list.
+    // Opens the detail dialog of a sale of the list (its row, or the whole sale).
     void verDetalle(Json venta);
 
 protected:
