@@ -351,6 +351,20 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) { pulsar(t.esperar<AppButton>(u"guardarCliente"_s, "Guardar")); },
         {}};
 
+    QTest::newRow("empleado") << EnvioDocumento{
+        u"/api/empleados/"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"EMPLEADOS"_s);
+            pulsar(t.esperar(u"nuevoEmpleado"_s, "Nuevo empleado"));
+            QWidget *d = t.esperar(u"empleadoModal"_s, "the employee dialog");
+            for (const auto &[nombre, texto] : {std::pair{"nombres", u"Ferney"_s}, {"apellidos", u"Rojas Plata"_s},
+                                                {"numeroDocumento", u"1098111222"_s}, {"salarioBase", u"1600000"_s}})
+                escribir(hijoVisible<AppTextField>(d, QString::fromLatin1(nombre)), texto);
+        },
+        [](T &t) { pulsar(t.esperar<AppButton>(u"guardarEmpleado"_s, "Registrar")); },
+        {}};
+
     QTest::newRow("producto") << EnvioDocumento{
         u"/api/productos/"_s,
         [](T &t) {

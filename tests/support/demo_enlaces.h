@@ -33,6 +33,8 @@ struct DemoEnlaces {
     // that holds them gives it its id and code.
     std::function<void(qint64 idNegocio, Json cliente)> agregarCliente;
     std::function<void(qint64 idNegocio, Json producto)> agregarProducto;
+    // Hands the staff register whether an employee has a sign-in account, once the accounts exist.
+    std::function<void(std::function<bool(qint64 idNegocio, qint64 idEmpleado)>)> cuentasDeEmpleados;
     // Takes sold units out of a product's stock.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.
