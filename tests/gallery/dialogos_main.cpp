@@ -8,6 +8,7 @@
 #include "catalog/producto_modal.h"
 #include "catalog/servicio_modal.h"
 #include "catalog/servicio_modal_modificadores.h"
+#include "commerce/caja_provider.h"
 #include "commerce/modal_cobro.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
@@ -178,7 +179,8 @@ int main(int argc, char **argv)
                       u"importacion, importacion-servicios, importacion-errores, "
                       u"importacion-avisos, importacion-resultado, facturacion, facturacion-ilegible, resolucion, "
                       u"tarifas-ica, tarifas-ica-fallo, tarifa-ica, tarifa-ica-editar, mapeo-contable, "
-                      u"mapeo-contable-ilegible, cxp, cxp-pago, cxp-exceso, cxp-historial, cxp-historial-fallo."_s,
+                      u"mapeo-contable-ilegible, soporte, soporte-detalle, soporte-anular, soporte-pago, soporte-pagado, "
+                      u"soporte-formulario, soporte-formulario-caja, cxp, cxp-pago, cxp-exceso, cxp-historial, cxp-historial-fallo."_s,
                       u"escena"_s});
     parser.addOption({u"cuenta"_s, u"The account of the cuenta scenes."_s, u"id"_s, u"901"_s});
     parser.addOption({u"usuario"_s, u"The demo user of the e-invoicing and tax scenes: demo, restaurante or servicios."_s,
@@ -578,15 +580,46 @@ int main(int argc, char **argv)
         } else if (escena == u"soporte-anular"_s) {
             if (auto d = conEstado(u"Emitida DIAN"_s))
                 QCoro::connect(lista->anular(*d), lista, [] {});
-        } else if (escena == u"soporte-pago"_s) {
+        } else if (escena == u"soporte-pago"_s || escena == u"soporte-pagado"_s) {
+            // "soporte-pagado" pays 500.000 of it by transfer and shows the list read again.
             for (const DocumentoSoporte &d : lista->registros())
                 if (d.saldoPendiente.esPositivo()) {
                     QCoro::connect(lista->registrarPago(d), lista, [] {});
                     break;
                 }
-        } else if (escena == u"soporte-formulario"_s) {
+            if (escena == u"soporte-pagado"_s && esperar([&] { return modalArriba(ventana) != nullptr; })) {
+                AppModal *m = modalArriba(ventana);
+                if (auto *monto = m->findChild<AppTextField *>(u"montoPagoSoporte"_s)) {
+                    monto->lineEdit()->selectAll();
+                    QTest::keyClicks(monto->lineEdit(), u"500000"_s);
+                }
+                for (auto *b : m->findChildren<AppButton *>())
+                    if (b->label() == u"Registrar pago"_s)
+                        pulsar(b);
+                pausa(1200);
+            }
+        } else if (escena == u"soporte-formulario"_s || escena == u"soporte-formulario-caja"_s) {
+            // "soporte-formulario-caja": a register open with 300.000 and 6.000.000 paid out of it,
+            // which it lacks and which passes 100 UVT.
+            if (escena == u"soporte-formulario-caja"_s) {
+                bool abierta = false;
+                QCoro::connect(state.read<CajaNotifier>().abrir(state.read<AuthNotifier>().sesion()->idNegocio.value_or(1),
+                                                                std::nullopt, QString(), 300000),
+                               &app, [&](const Resultado<Json> &) { abierta = true; });
+                esperar([&] { return abierta; });
+            }
             QCoro::connect(lista->nuevo(), lista, [] {});
             pausa(900);
+            if (escena == u"soporte-formulario-caja"_s && esperar([&] { return modalArriba(ventana) != nullptr; })) {
+                AppModal *m = modalArriba(ventana);
+                if (auto *v = m->findChild<AppTextField *>(u"valorSoporte0"_s)) {
+                    QTest::keyClicks(v->lineEdit(), u"6000000"_s);
+                }
+                for (auto *w : m->findChildren<QWidget *>(u"cajaSoporte"_s))
+                    if (w->isVisible())
+                        pulsar(w);
+                pausa(300);
+            }
         }
     } else if (escena.startsWith(u"cxp"_s)) {
         // The accounts payable ("cxp"), the payment of the first overdue one ("cxp-pago", with an
@@ -625,7 +658,7 @@ int main(int argc, char **argv)
 
     const bool esRegistro = escena == u"registro"_s || escena == u"registro-2"_s || escena == u"cuenta"_s
         || escena.startsWith(u"reporte"_s) || escena.startsWith(u"importacion"_s) || escena == u"soporte"_s
-        || escena == u"cxp"_s;
+        || escena == u"soporte-pagado"_s || escena == u"cxp"_s;
     if (!esRegistro && !esperar([&] { return modalArriba(ventana) != nullptr; })) {
         qWarning("dialogos: the dialog did not open");
         return 1;

@@ -210,12 +210,13 @@ struct Documentos {
         return l;
     }
 
-    // The concept's rate when the base reaches its threshold; 0 otherwise.
+    // The concept's rate as a fraction when the base reaches its threshold; 0 otherwise (the
+    // catalogue writes its rates in percent).
     double tasaRetencion(const Json &concepto, double base) const
     {
         for (const Json &c : conceptos)
             if (!concepto.is_null() && c["codigo"] == concepto)
-                return base >= json::num(c, "base_pesos") ? json::num(c, "rate_declarante") : 0;
+                return base >= json::num(c, "base_pesos") ? json::num(c, "rate_declarante") / 100 : 0;
         return 0;
     }
 

@@ -171,7 +171,8 @@ std::variant<Liquidacion, ScriptedReply> liquidar(DemoLibros &libros, qint64 idN
         for (const Json &concepto : libros.conceptos) {
             if (json::str(concepto, "codigo") != l.concepto)
                 continue;
-            const double tasa = json::num(concepto, "rate_declarante");
+            // The catalogue's rates are percentages.
+            const double tasa = json::num(concepto, "rate_declarante") / 100;
             if (l.subtotal >= Dinero::de(concepto, "base_pesos")) {
                 l.retencion = l.subtotal.por(tasa, Dinero::Unidad::peso);
                 l.tarifaRetencion = std::round(tasa * 1000) / 10;

@@ -1,7 +1,8 @@
 // The support-documents page and the generation form against the stand-in: the annulment that
 // refuses a blank motive and sends the trimmed one under a key, a cash payment that reads the
 // register again even when refused, and the generation request as the form builds it for each
-// way of paying.
+// way of paying; the register switch and the two cash warnings following the register as it opens
+// and closes.
 #include "cash/caja_movimientos_screen.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"
@@ -12,7 +13,11 @@
 #include "support/wait.h"
 #include "support_docs/documentos_soporte_screen.h"
 #include "support_docs/formulario_documento_soporte.h"
+#include "commerce/caja_provider.h"
 #include "kit/app_segmented.h"
+#include "kit/app_switch.h"
+#include "kit/app_text_field.h"
+#include "kit/texto_parrafo.h"
 
 #include <QtTest/QtTest>
 
@@ -32,11 +37,13 @@ private Q_SLOTS:
     void cleanup() { soltarEntorno(); }
 
     void abiertaDesdeLaCaja();
+    void detalleConSuTitulo();
     void anulacionPideMotivo();
     void pagoEnEfectivoReleeLaCaja();
     void solicitud_data();
     void solicitud();
     void tipoGastoSigueAlConcepto();
+    void cajaYAvisosDeEfectivo();
 
 private:
     ListaDocumentosSoporte *abrirLista();
@@ -95,6 +102,17 @@ void TestDocumentosSoporteScreen::abiertaDesdeLaCaja()
     navigator->push(cajero);
     asentar();
     QVERIFY(!hijoVisible<AppButton>(cajero, u"abrirDocumentosSoporte"_s));
+}
+
+void TestDocumentosSoporteScreen::detalleConSuTitulo()
+{
+    ListaDocumentosSoporte *lista = abrirLista();
+    lista->verDetalle(lista->registros().first());
+    AppModal *modal = nullptr;
+    waitUntil([&] { return (modal = modalAbierto(window.get())) != nullptr; }, "the detail does not open");
+    const QStringList textos = textosDe(modal);
+    QVERIFY2(textos.contains(u"Documento soporte DS-40"_s), qPrintable(textos.join(u" | "_s)));
+    QVERIFY(textos.contains(u"Rosa Mantilla"_s));
 }
 
 void TestDocumentosSoporteScreen::anulacionPideMotivo()
@@ -210,6 +228,79 @@ void TestDocumentosSoporteScreen::tipoGastoSigueAlConcepto()
     d.elegirTipoGasto(u"servicios"_s);
     d.elegirConcepto(u"transporte_carga"_s);
     QCOMPARE(d.tipoGasto, u"servicios"_s);
+}
+
+void TestDocumentosSoporteScreen::cajaYAvisosDeEfectivo()
+{
+    server->on("GET", u"/api/proveedores/1"_s,
+               ScriptedReply::json(200, Json{{"proveedores", Json::array({Json{{"id_proveedor", 16}, {"nit", "91"},
+                                                                                {"nombre_empresa", "ROSA MANTILLA"},
+                                                                                {"obligado_facturar", false}}})},
+                                             {"total", 1}, {"page", 1}, {"total_pages", 1}}));
+    // One UVT of 10.000: the warning starts above 1.000.000 paid in cash.
+    server->on("GET", u"/api/config/retenciones"_s, ScriptedReply::json(200, Json{{"uvt", 10000}, {"conceptos", Json::array()}}));
+    server->on("GET", u"/api/caja/1/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    const auto registro = [&](const Json &caja) {
+        server->on("GET", u"/api/caja/1/actual"_s, ScriptedReply::json(200, Json{{"caja", caja}}));
+        QCoro::waitFor(state->read<CajaNotifier>().cargar(1));
+    };
+    registro(nullptr);
+    auto *form = new FormularioDocumentoSoporte(*state, window.get());
+    form->resize(900, 1400);
+    form->show();
+    waitUntil([&] { return form->proveedores().size() == 1 && form->findChild<AppSwitch *>(u"cajaSoporte"_s); },
+              "the form does not load");
+    // The form builds its body again once loaded: look up what is on screen each time.
+    const auto caja = [&] { return hijoVisible<AppSwitch>(form, u"cajaSoporte"_s); };
+    const auto textoCaja = [&] {
+        return hijoVisible<QWidget>(form, u"marcoCajaSoporte"_s)->findChild<TextoParrafo *>()->texto();
+    };
+    const auto visible = [&](const char *nombre) { return hijoVisible<QWidget>(form, QString::fromLatin1(nombre)) != nullptr; };
+    const auto valor = [&](const QString &v) { escribir(hijoVisible<AppTextField>(form, u"valorSoporte0"_s), v); };
+
+    waitUntil([&] { return caja() != nullptr; }, "the loaded form is not shown");
+    // No register: the switch does not move.
+    QCOMPARE(textoCaja(), u"No tienes una caja abierta. Ábrela en Movimientos de Caja si el pago sale de ahí."_s);
+    QTest::mouseClick(caja(), Qt::LeftButton);
+    QVERIFY(!caja()->isOn());
+    QVERIFY(!form->datos().conCaja);
+
+    // 100 UVT exactly in cash is no warning; a peso more is; by transfer never.
+    valor(u"1000001"_s);
+    QVERIFY(!visible("avisoUvtSoporte"));
+    auto *metodo = hijoVisible<AppSegmented>(form, u"metodoSoporte"_s);
+    QTest::mouseClick(metodo, Qt::LeftButton, {}, metodo->segmentRect(1).center().toPoint());
+    QCOMPARE(form->datos().metodo, u"efectivo"_s);
+    QVERIFY(visible("avisoUvtSoporte"));
+    QCOMPARE(hijoVisible<TextoParrafo>(form, u"avisoUvtSoporte"_s)->texto(),
+             u"Un pago en efectivo de más de 100 UVT ($ 1.000.000) no es deducible de la renta (E.T. art. 771-5). "
+             u"Mejor págalo por transferencia."_s);
+    valor(u"1000000"_s);
+    QVERIFY(!visible("avisoUvtSoporte"));
+    valor(u"1000001"_s);
+
+    // A register opened elsewhere: the switch moves, and 600.000 do not cover 1.000.001.
+    registro(Json{{"id_caja_sesion", 3}, {"base_inicial", 200000}, {"saldo_esperado_actual", 600000}});
+    QCOMPARE(textoCaja(), u"El pago queda como salida de tu caja. Hay $ 600.000 en efectivo."_s);
+    QVERIFY(!visible("sinEfectivoSoporte"));
+    QTest::mouseClick(caja(), Qt::LeftButton);
+    QVERIFY(form->datos().conCaja);
+    QVERIFY(!visible("metodoSoporte"));
+    QVERIFY(visible("sinEfectivoSoporte"));
+    QVERIFY(visible("avisoUvtSoporte"));
+    valor(u"600000"_s);
+    QVERIFY(!visible("sinEfectivoSoporte"));
+    QVERIFY(!visible("avisoUvtSoporte"));
+    valor(u"600001"_s);
+    QVERIFY(visible("sinEfectivoSoporte"));
+
+    // The register closes: the switch goes off and the choice comes back.
+    registro(nullptr);
+    QVERIFY(!caja()->isOn());
+    QVERIFY(!form->datos().conCaja);
+    QVERIFY(!visible("sinEfectivoSoporte"));
+    QVERIFY(visible("metodoSoporte"));
+    QCOMPARE(textoCaja(), u"No tienes una caja abierta. Ábrela en Movimientos de Caja si el pago sale de ahí."_s);
 }
 
 ORVANE_TEST(TestDocumentosSoporteScreen)

@@ -10,8 +10,6 @@
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,12 +66,7 @@ QList<tabla::Columna> columnasCuentas()
              return Celda::linea(UsuariosScreen::fechaAcceso(CuentaUsuario::de(r).ultimoAcceso), AppType::caption());
          },
          0, true},
-        {u"ESTADO"_s, 9, u"ESTADO"_s, Qt::AlignHCenter,
-         [](const Json &r) {
-             return CuentaUsuario::de(r).activo ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)
-                                                : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
-         },
-         int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
+        ListaRegistros::columnaEstado(9, u"ESTADO"_s, [](const Json &r) { return CuentaUsuario::de(r).activo; }),
         {u"ACCIONES"_s, 14, {}, Qt::AlignLeft, {}},
     };
 }

@@ -10,8 +10,6 @@
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,12 +42,7 @@ QList<tabla::Columna> columnasProductos()
          [](const Json &p) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(p, "precio_venta")), true); }},
         {u"MARGEN"_s, 8, u"margen_real"_s, Qt::AlignHCenter,
          [](const Json &p) { return Celda::linea(ProductosContent::margenTexto(p), AppType::mono()); }},
-        {u"ESTADO"_s, 9, u"activo"_s, Qt::AlignHCenter,
-         [](const Json &p) {
-             return ListaRegistros::activo(p) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)
-                                              : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
-         },
-         int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
+        ListaRegistros::columnaEstado(9, u"activo"_s),
         {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
     };
 }
@@ -60,8 +53,7 @@ OpcionesLista opcionesProductos()
     o.nombre = u"Productos"_s;
     o.pistaBusqueda = u"Buscar por nombre o referencia..."_s;
     o.esperarAlEscribir = false;  // every change of the text reloads at once
-    o.filtros = {{u"estado"_s, u"Estado"_s, regularGlyph(0xE266),
-                  {{u"ACTIVOS"_s, u"Activos"_s}, {u"INACTIVOS"_s, u"Inactivos"_s}}, u"Todos"_s, u"filtroEstado"_s}};
+    o.filtros = {FiltroLista::porActividad(u"filtroEstado"_s)};
     o.claveId = "id_producto";
     o.textoVacio = u"No se encontraron productos"_s;
     o.iconoVacio = kProducto;

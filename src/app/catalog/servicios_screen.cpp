@@ -11,7 +11,6 @@
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 
-#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +30,7 @@ OpcionesLista opcionesServicios()
     o.pistaBusqueda = u"Buscar por nombre o código..."_s;
     o.filtros = {
         {u"categoria"_s, u"Categoría"_s, regularGlyph(0xE256), {}, u"Todas"_s, u"filtroCategoria"_s},
-        {u"estado"_s, u"Estado"_s, regularGlyph(0xE266), {{u"ACTIVOS"_s, u"Activos"_s}, {u"INACTIVOS"_s, u"Inactivos"_s}},
-         u"Todos"_s, u"filtroEstado"_s},
+        FiltroLista::porActividad(u"filtroEstado"_s),
     };
     o.claveId = "id_servicio";
     o.textoVacio = u"No se encontraron servicios"_s;
@@ -41,13 +39,6 @@ OpcionesLista opcionesServicios()
 }
 
 using tabla::Celda;
-
-// A key's text, or "-" when it is missing, null or empty.
-QString textoOGuion(const Json &s, const char *clave)
-{
-    const QString t = json::str(s, clave);
-    return t.isEmpty() ? u"-"_s : t;
-}
 
 } // namespace
 
@@ -101,7 +92,7 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
     QPointer<const ServiciosContent> self(this);
     QList<tabla::Columna> c{
         {u"CÓDIGO"_s, 8, u"codigo_comercial"_s, Qt::AlignLeft,
-         [](const Json &s) { return Celda::linea(textoOGuion(s, "codigo_comercial"), AppType::caption(), &OrvaneColors::text3); }},
+         [](const Json &s) { return Celda::linea(textoO(s, "codigo_comercial"), AppType::caption(), &OrvaneColors::text3); }},
         {u"NOMBRE"_s, 20, u"nombre"_s, Qt::AlignLeft,
          [](const Json &s) { return Celda::linea(json::str(s, "nombre").toUpper(), AppType::title().withWeight(700)); }},
         {u"CATEGORÍA"_s, 12, {}, Qt::AlignLeft,
@@ -118,7 +109,7 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
                      AppType::body());
              }},
             {u"UNIDAD"_s, 9, {}, Qt::AlignLeft,
-             [](const Json &s) { return Celda::linea(textoOGuion(s, "unidad_cobro"), AppType::body()); }},
+             [](const Json &s) { return Celda::linea(textoO(s, "unidad_cobro"), AppType::body()); }},
         };
     c.append({u"PRECIO (IVA INC.)"_s, 12, u"precio_venta"_s, Qt::AlignRight,
               [](const Json &s) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(s, "precio_venta")), true); }});
@@ -127,12 +118,7 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
                   [](const Json &s) { return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2); }, 0,
                   true});  // "1 h 30 m…" tells nothing: a duration stays whole
     c += QList<tabla::Columna>{
-        {u"ESTADO"_s, 9, u"activo"_s, Qt::AlignHCenter,
-         [](const Json &s) {
-             return activo(s) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s, 90)
-                              : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s, 90);
-         },
-         int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
+        ListaRegistros::columnaEstado(9, u"activo"_s, activo, 90),
         {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
     };
     return c;

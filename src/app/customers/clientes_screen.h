@@ -7,14 +7,13 @@
 #include "app_export.h"
 
 #include "core/dinero.h"
-#include "kit/lista_registros.h"
+#include "commerce/directorio_terceros.h"
 
 #include <optional>
 
-class AppKpiCard;
 class AppState;
 
-class ORVANE_APP_EXPORT ClientesScreen : public ListaRegistros {
+class ORVANE_APP_EXPORT ClientesScreen : public DirectorioTerceros {
     Q_OBJECT
 public:
     explicit ClientesScreen(AppState &state, QWidget *parent = nullptr);
@@ -24,15 +23,9 @@ public:
     // The reactivation body: the row as received with the session's business and `activo` true.
     static Json cuerpoReactivacion(const Json &cliente, const Json &idNegocio);
 
-    void abrirModal(std::optional<Json> cliente = std::nullopt);
+    void abrirModal(std::optional<Json> cliente = std::nullopt) override;
 
 protected:
     QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
-    bool puedeCargar() const override;
-    void mostrarFiguras() override;
-
-private:
-    AppState &_state;
-    AppKpiCard *_kpiTotal;
-    AppKpiCard *_kpiNuevos;
+    std::pair<qint64, qint64> cifras() const override;
 };

@@ -70,7 +70,8 @@ void AppSwitch::paintEvent(QPaintEvent *)
     if (_on)
         relleno = activo ? c.text : c.border3;
     else
-        relleno = activo ? c.border3 : c.surface2;
+        // A disabled switch stays in sight on a secondary surface too.
+        relleno = activo ? c.border3 : c.border2;
     p.setPen(oscuro ? QPen(c.border3, 1) : Qt::NoPen);
     p.setBrush(relleno);
     const QRectF borde = oscuro ? pista.adjusted(0.5, 0.5, -0.5, -0.5) : pista;

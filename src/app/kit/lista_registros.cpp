@@ -21,6 +21,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +73,17 @@ FiltroLista FiltroLista::porEstado(QString nombreObjeto, AppFilterOptions opcion
     f.textoTodos = u"Todas"_s;
     f.nombreObjeto = std::move(nombreObjeto);
     f.opciones = std::move(opciones);
+    return f;
+}
+
+FiltroLista FiltroLista::porActividad(QString nombreObjeto)
+{
+    FiltroLista f;
+    f.clave = u"estado"_s;
+    f.etiqueta = u"Estado"_s;
+    f.opciones = {{u"ACTIVOS"_s, u"Activos"_s}, {u"INACTIVOS"_s, u"Inactivos"_s}};
+    f.textoTodos = u"Todos"_s;
+    f.nombreObjeto = std::move(nombreObjeto);
     return f;
 }
 
@@ -444,6 +456,22 @@ bool ListaRegistros::activo(const Json &registro)
 {
     const Json *v = json::find(registro, "activo");
     return !(v && v->is_boolean() && !v->get<bool>());
+}
+
+tabla::Columna ListaRegistros::columnaEstado(int peso, QString orden, Predicado esActivo, qreal anchoInsignia)
+{
+    return {u"ESTADO"_s, peso, std::move(orden), Qt::AlignHCenter,
+            [esActivo = std::move(esActivo), anchoInsignia](const Json &r) {
+                return esActivo(r) ? tabla::Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s, anchoInsignia)
+                                   : tabla::Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s, anchoInsignia);
+            },
+            int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))};
+}
+
+QString ListaRegistros::textoO(const Json &registro, const char *clave, const QString &siFalta)
+{
+    const QString t = json::str(registro, clave);
+    return t.isEmpty() ? siFalta : t;
 }
 
 tabla::AccionFila ListaRegistros::accionEditar(std::function<void(const Json &)> abrir, Predicado activo)

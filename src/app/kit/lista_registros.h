@@ -77,6 +77,9 @@ struct ORVANE_APP_EXPORT FiltroLista {
 
     // The pill of a document's state: key "estado", "Estado", the all-entry "Todas".
     static FiltroLista porEstado(QString nombreObjeto, AppFilterOptions opciones);
+    // The pill of a record's state: key "estado", "Estado", "Activos" (ACTIVOS), "Inactivos"
+    // (INACTIVOS), the all-entry "Todos".
+    static FiltroLista porActividad(QString nombreObjeto = {});
 };
 
 struct ORVANE_APP_EXPORT OpcionesLista {
@@ -178,6 +181,12 @@ public:
                                       OpcionesReactivar opciones);
     // A record is active unless its `activo` is false.
     static bool activo(const Json &registro);
+    // The "ESTADO" column: "Activo" or "Inactivo" on a badge (at most `anchoInsignia` wide, 0:
+    // its text's width), as wide as the longer badge.
+    static tabla::Columna columnaEstado(int peso, QString orden, Predicado esActivo = &ListaRegistros::activo,
+                                        qreal anchoInsignia = 0);
+    // A key's text, or `siFalta` when it is missing, null or empty.
+    static QString textoO(const Json &registro, const char *clave, const QString &siFalta = QStringLiteral("-"));
 
 protected:
     // The page the query asks for.

@@ -1,31 +1,16 @@
 #include "proveedores_screen.h"
 
 #include "core/app_state.h"
-#include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
-#include "kit/format/moneda.h"
 #include "purchases/proveedor_modal.h"
 #include "purchases/proveedor_provider.h"
 #include "purchases/proveedor_service.h"
-#include "core/auth_provider.h"
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const Glyph kNuevoProveedor = boldGlyph(0xE3D4);  // plus
 const Glyph kProveedores = regularGlyph(0xE4B4);  // truck
 const Glyph kNuevosProveedores = regularGlyph(0xE108);  // calendar
-
-QString textoOGuionProveedor(const Json &p, const char *clave, const QString &siFalta = u"-"_s)
-{
-    const Json *v = json::find(p, clave);
-    const QString t = v && !v->is_null() ? json::text(*v) : QString();
-    return t.isEmpty() ? siFalta : t;
-}
 
 using tabla::Celda;
 
@@ -33,25 +18,20 @@ QList<tabla::Columna> columnasProveedores()
 {
     return {
         {u"CÓDIGO"_s, 10, u"CODIGO"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(textoOGuionProveedor(p, "codigo_comercial"), AppType::caption()); }},
+         [](const Json &p) { return Celda::linea(ListaRegistros::textoO(p, "codigo_comercial"), AppType::caption()); }},
         {u"PROVEEDOR / RAZÓN SOCIAL"_s, 25, u"NOMBRE"_s, Qt::AlignLeft,
          [](const Json &p) { return Celda::linea(json::str(p, "nombre_empresa"), AppType::title().withWeight(700)); }},
         {u"NIT / RUT"_s, 12, u"NIT"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(textoOGuionProveedor(p, "nit"), AppType::body().withWeight(600)); }},
+         [](const Json &p) { return Celda::linea(ListaRegistros::textoO(p, "nit"), AppType::body().withWeight(600)); }},
         {u"ASESOR"_s, 15, {}, Qt::AlignLeft,
          [](const Json &p) {
-             return Celda::linea(textoOGuionProveedor(p, "vendedor_nombre", u"Sin asesor"_s), AppType::body());
+             return Celda::linea(ListaRegistros::textoO(p, "vendedor_nombre", u"Sin asesor"_s), AppType::body());
          }},
         {u"TELÉFONO"_s, 10, {}, Qt::AlignLeft,
          [](const Json &p) {
-             return Celda::linea(textoOGuionProveedor(p, "vendedor_telefono"), AppType::bodyMuted());
+             return Celda::linea(ListaRegistros::textoO(p, "vendedor_telefono"), AppType::bodyMuted());
          }},
-        {u"ESTADO"_s, 10, u"ESTADO"_s, Qt::AlignHCenter,
-         [](const Json &p) {
-             return ListaRegistros::activo(p) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)
-                                              : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
-         },
-         int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
+        ListaRegistros::columnaEstado(10, u"ESTADO"_s),
         {u"ACCIONES"_s, 8, {}, Qt::AlignLeft, {}},
     };
 }
@@ -65,8 +45,7 @@ OpcionesLista opcionesProveedores()
     o.orden = u"NOMBRE"_s;
     o.ascendente = true;
     o.botonFiltros = u"FILTROS"_s;
-    o.filtros = {{u"estado"_s, u"Estado"_s, regularGlyph(0xE266),
-                  {{u"ACTIVOS"_s, u"Activos"_s}, {u"INACTIVOS"_s, u"Inactivos"_s}}, u"Todos"_s, {}}};
+    o.filtros = {FiltroLista::porActividad()};
     o.claveId = "id_proveedor";
     o.claveNombre = "nombre_empresa";
     o.textoVacio = u"No se encontraron proveedores"_s;
@@ -79,8 +58,7 @@ OpcionesLista opcionesProveedores()
 } // namespace
 
 ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesProveedores(), parent)
-    , _state(state)
+    : DirectorioTerceros(state, opcionesProveedores(), parent)
 {
     setObjectName(u"proveedoresScreen"_s);
     QPointer<ProveedoresScreen> self(this);
@@ -91,10 +69,8 @@ ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
         if (self)
             self->abrirModal(p);
     };
-    AppState *estado = &state;
-    const PeticionId eliminar = [estado](qint64 idProveedor) {
-        const auto &sesion = estado->read<AuthNotifier>().sesion();
-        return ProveedorService::deleteProveedor(idProveedor, sesion ? sesion->idNegocio.value_or(0) : 0);
+    const PeticionId eliminar = [self](qint64 idProveedor) {
+        return ProveedorService::deleteProveedor(idProveedor, self ? self->idNegocio() : 0);
     };
     tabla::AccionFila eliminacion =
         accionEliminar(u"proveedor"_s, &ProveedorService::checkEliminable, eliminar, activo);
@@ -109,39 +85,24 @@ ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
     setAcciones({accionEditar(editar, activo), eliminacion,
                  accionReactivar(u"Reactivar proveedor"_s, reactivar, activo, comoReactivar)});
 
-    AppButton::Options nuevoOpciones;
-    nuevoOpciones.icon = kNuevoProveedor;
-    nuevoOpciones.small = true;
-    nuevoOpciones.onPressed = [self] {
-        if (self)
-            self->abrirModal();
-    };
-    auto *nuevo = AppButton::primary(u"Nuevo proveedor"_s, nuevoOpciones);
-    nuevo->setObjectName(u"nuevoProveedor"_s);
-    _kpiTotal = new AppKpiCard(u"Total proveedores"_s, QString(), kProveedores);
-    _kpiTotal->setObjectName(u"kpiTotalProveedores"_s);
-    _kpiNuevos = new AppKpiCard(u"Nuevos (30 días)"_s, QString(), kNuevosProveedores);
-    _kpiNuevos->setObjectName(u"kpiNuevosProveedores"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Directorio de proveedores y contactos comerciales"_s;
-    o.actions = {nuevo};
-    o.metrics = {_kpiTotal, _kpiNuevos};
-    auto *encabezado = new AppPageHeader(u"Proveedores"_s, o);
-    encabezado->setObjectName(u"encabezadoProveedores"_s);
-    setEncabezado(encabezado);
+    ponerEncabezado({.titulo = u"Proveedores"_s,
+                     .subtitulo = u"Directorio de proveedores y contactos comerciales"_s,
+                     .nombre = u"Proveedores"_s,
+                     .textoNuevo = u"Nuevo proveedor"_s,
+                     .nombreNuevo = u"nuevoProveedor"_s,
+                     .iconoTotal = kProveedores,
+                     .textoTotal = u"Total proveedores"_s,
+                     .nombreTotal = u"kpiTotalProveedores"_s,
+                     .iconoNuevos = kNuevosProveedores,
+                     .textoNuevos = u"Nuevos (30 días)"_s,
+                     .nombreNuevos = u"kpiNuevosProveedores"_s});
     iniciar();
-}
-
-bool ProveedoresScreen::puedeCargar() const
-{
-    return _state.read<AuthNotifier>().haySesion();
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> ProveedoresScreen::cargarPagina(ConsultaLista consulta)
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
     ConsultaProveedores c;
-    c.idNegocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+    c.idNegocio = idNegocio();
     c.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
     c.search = consulta.busqueda;
     c.sortBy = consulta.ordenarPor;
@@ -152,25 +113,15 @@ QCoro::Task<Resultado<PaginaRegistros>> ProveedoresScreen::cargarPagina(Consulta
     return proveedores.cargarProveedores(std::move(c), !consulta.silenciosa, consulta.silenciosa);
 }
 
-void ProveedoresScreen::mostrarFiguras()
+std::pair<qint64, qint64> ProveedoresScreen::cifras() const
 {
-    if (sinFiguras()) {
-        _kpiTotal->setValue(u"—"_s);
-        _kpiNuevos->setValue(u"—"_s);
-        return;
-    }
     const EstadisticasProveedores &stats = _state.read<ProveedorNotifier>().state().stats;
-    _kpiTotal->setValue(moneda::formatoMiles(double(stats.totalRegistros)));
-    _kpiNuevos->setValue(u"+ "_s + moneda::formatoMiles(double(stats.nuevosMes)));
+    return {stats.totalRegistros, stats.nuevosMes};
 }
 
 void ProveedoresScreen::abrirModal(std::optional<Json> proveedor)
 {
-    QPointer<ProveedoresScreen> self(this);
     OpcionesProveedorModal o;
     o.proveedor = std::move(proveedor);
-    ProveedorModal::show(this, [self](const Json &) {
-        if (self)
-            self->recargarEnSilencio();
-    }, _state, std::move(o));
+    ProveedorModal::show(this, recargaTrasGuardar(), _state, std::move(o));
 }

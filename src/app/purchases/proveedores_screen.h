@@ -6,27 +6,20 @@
 // reactivated. The page lives in the app-wide supplier list; the screen keeps only its query.
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "commerce/directorio_terceros.h"
 
 #include <optional>
 
-class AppKpiCard;
 class AppState;
 
-class ORVANE_APP_EXPORT ProveedoresScreen : public ListaRegistros {
+class ORVANE_APP_EXPORT ProveedoresScreen : public DirectorioTerceros {
     Q_OBJECT
 public:
     explicit ProveedoresScreen(AppState &state, QWidget *parent = nullptr);
 
-    void abrirModal(std::optional<Json> proveedor = std::nullopt);
+    void abrirModal(std::optional<Json> proveedor = std::nullopt) override;
 
 protected:
     QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
-    bool puedeCargar() const override;
-    void mostrarFiguras() override;
-
-private:
-    AppState &_state;
-    AppKpiCard *_kpiTotal;
-    AppKpiCard *_kpiNuevos;
+    std::pair<qint64, qint64> cifras() const override;
 };

@@ -167,7 +167,7 @@ ListaDocumentosSoporte::Tipo ListaDocumentosSoporte::tipo()
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista) -> QCoro::Task<Resultado<PaginaTipo>> {
         co_return documentos::paginaUnica(co_await DocumentoSoporteService::listar(l.negocio().value_or(0)));
     };
-    t.detalle = {.titulo = [](const DocumentoSoporte &d) { return u"Documento soporte "_s + d.codigoComercial; },
+    t.detalle = {.titulo = [](const DocumentoSoporte &d) -> QString { return u"Documento soporte "_s + d.codigoComercial; },
                  .subtitulo = [](const DocumentoSoporte &d) { return d.nombreProveedor; },
                  .ancho = 520,
                  .cuerpo = [](ListaDocumentosBase &, const DocumentoSoporte &d) { return cuerpoDetalle(d); }};
