@@ -74,6 +74,7 @@ private Q_SLOTS:
     void proveedorSigueLaSesion();
     void refreshConservaItems();
     void gananLaRespuestaMasNueva();
+    void esperarCargaTermina();
     void filtrado_data();
     void filtrado();
 };
@@ -208,6 +209,37 @@ void TestCatalogoService::refreshConservaItems()
     awaitTask(catalogo.refresh());
     QCOMPARE(vistos, (QList<bool>{true, false}));
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), (QList<int>{1, 3}));
+}
+
+// Waiting for the load in flight ends with its answer, or when the catalogue goes first (the
+// program ends before the answer came): a waiter never stays suspended, holding its frames.
+void TestCatalogoService::esperarCargaTermina()
+{
+    ScriptedReply tarde = ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")});
+    tarde.held = true;
+    server->on("GET", u"/api/catalogo/7"_s, tarde);
+    auto app = std::make_unique<AppState>();
+    auto &catalogo = app->read<CatalogoNotifier>();
+    app->read<AuthNotifier>().setState(sesionCatalogo(7));
+    QVERIFY(catalogo.state().isLoading);
+    int terminadas = 0;
+    QCoro::connect(catalogo.esperarCarga(), this, [&] { ++terminadas; });
+    QTRY_COMPARE(server->requests().size(), 1);
+    QCOMPARE(terminadas, 0);
+    QCOMPARE(server->releaseHeld(), 1);
+    QTRY_COMPARE(terminadas, 1);
+    QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{1});
+
+    // Loading again, and the catalogue goes before the answer.
+    catalogo.invalidate();
+    QVERIFY(catalogo.state().isLoading);
+    QCoro::connect(catalogo.esperarCarga(), this, [&] { ++terminadas; });
+    QTRY_COMPARE(server->requests().size(), 2);
+    QCOMPARE(terminadas, 1);
+    app.reset();
+    QTRY_COMPARE(terminadas, 2);
+    QCOMPARE(server->releaseHeld(), 1);
+    QVERIFY(waitUntilClientIdle());
 }
 
 void TestCatalogoService::gananLaRespuestaMasNueva()

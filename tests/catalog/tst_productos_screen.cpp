@@ -19,6 +19,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void reactivar();
     void editarProductoConImpuestoAlConsumo();
     void nuevoEnRestauranteYRechazos();
+    void respuestaGrandeSinCongelar();
 
 private:
     ProductosContent *abrir(const char *modo = "comercio");
@@ -367,6 +369,31 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     QVERIFY(!posts[1].header("Idempotency-Key").isEmpty());
     QVERIFY(posts[1].header("Idempotency-Key") != posts[2].header("Idempotency-Key"));
     QTRY_COMPARE(cargas().size(), 2);
+}
+
+// One answer of 20,000 products (about 8 MB): the window keeps painting while it is read and
+// shown, no turn of its event loop longer than 100 ms.
+void TestProductosScreen::respuestaGrandeSinCongelar()
+{
+    constexpr int kProductos = 20000;
+    Json items = Json::array();
+    for (int i = 0; i < kProductos; ++i) {
+        Json p = kCafe;
+        p["id_producto"] = i + 1;
+        p["nombre"] = "Café tinto de la casa, taza grande " + std::to_string(i);
+        items.push_back(std::move(p));
+    }
+    const Json respuesta{{"items", std::move(items)}, {"total", kProductos}, {"page", 1}, {"total_pages", 1}};
+    server->on("GET", kInventario, ScriptedReply::json(200, respuesta));
+    auto *screen = abrir();
+    PeorCuadro cuadros;
+    QTRY_VERIFY_WITH_TIMEOUT(screen->tabla()->filas() == kProductos, 60000);
+    QTest::qWait(50);
+    const qint64 peorCuadro = cuadros.terminar();
+    qInfo("peor cuadro %lld ms", peorCuadro);
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+#endif
 }
 
 ORVANE_TEST(TestProductosScreen)

@@ -16,6 +16,7 @@
 #include "kit/search_dropdown.h"
 #include "kit/tabla_lista.h"
 #include "orders/orden_servicio_form_screen.h"
+#include "purchases/cuentas_por_pagar_screen.h"
 #include "quotes/cotizaciones_screen.h"
 #include "commerce/abono_dialogos.h"
 #include "customers/cuentas_por_cobrar_screen.h"
@@ -244,6 +245,21 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) { t.pulsarEnDialogo(u"Confirmar abono"_s); },
         u"Abono de $ 20.000 registrado con éxito"_s};
 
+    QTest::newRow("pago_a_proveedor") << EnvioDocumento{
+        u"/api/compras/pagar"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CUENTAS_POR_PAGAR"_s);
+            auto *s = t.esperar<CuentasPorPagarScreen>({}, "the payables");
+            QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
+            ListaCuentas *l = s->lista();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::abonar).center());
+            auto *f = t.esperar<FormularioAbono>({}, "the payment dialog");
+            escribir(f->campoMonto(), u"350000"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Confirmar pago"_s); },
+        u"Pago de $ 350.000 registrado con éxito"_s};
+
     QTest::newRow("cobro_de_mesa") << EnvioDocumento{
         u"/api/salon/cuentas/*/cobrar"_s,
         [](T &t) {
@@ -333,6 +349,20 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
                 escribir(hijoVisible<AppTextField>(d, QString::fromLatin1(nombre)), texto);
         },
         [](T &t) { pulsar(t.esperar<AppButton>(u"guardarCliente"_s, "Guardar")); },
+        {}};
+
+    QTest::newRow("empleado") << EnvioDocumento{
+        u"/api/empleados/"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"EMPLEADOS"_s);
+            pulsar(t.esperar(u"nuevoEmpleado"_s, "Nuevo empleado"));
+            QWidget *d = t.esperar(u"empleadoModal"_s, "the employee dialog");
+            for (const auto &[nombre, texto] : {std::pair{"nombres", u"Ferney"_s}, {"apellidos", u"Rojas Plata"_s},
+                                                {"numeroDocumento", u"1098111222"_s}, {"salarioBase", u"1600000"_s}})
+                escribir(hijoVisible<AppTextField>(d, QString::fromLatin1(nombre)), texto);
+        },
+        [](T &t) { pulsar(t.esperar<AppButton>(u"guardarEmpleado"_s, "Registrar")); },
         {}};
 
     QTest::newRow("producto") << EnvioDocumento{

@@ -18,6 +18,7 @@
 #include "sales/historial_ventas_screen.h"
 #include "sales/venta_detalle_view.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
 #include "support/entorno.h"
@@ -37,7 +38,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -769,28 +769,11 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
     server->on("GET", kHistorial, respuesta);
     const qint64 antes = memoriaResidente();
 
-    // Frames are timed in the main thread's own processor time: what freezes the window is work
-    // done there, and a busy machine stretching wall time between frames is not.
-    const auto cpuHilo = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-    };
-    qint64 ultimo = 0;
-    qint64 peorCuadro = 0;
-    QTimer latido;
-    latido.setInterval(5);
-    connect(&latido, &QTimer::timeout, this, [&] {
-        const qint64 ahora = cpuHilo();
-        peorCuadro = std::max(peorCuadro, ahora - ultimo);
-        ultimo = ahora;
-    });
     HistorialVentasScreen *screen = abrir();
-    ultimo = cpuHilo();
-    latido.start();
+    PeorCuadro cuadros;
     QTRY_VERIFY_WITH_TIMEOUT(screen->tabla()->filas() == kVentas, 60000);
     QTest::qWait(50);
-    latido.stop();
+    const qint64 peorCuadro = cuadros.terminar();
     const qint64 leido = memoriaResidente();
     qInfo("peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
           double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);

@@ -1,6 +1,7 @@
 #include "demo_accesos.h"
 
 #include "demo_area.h"
+#include "demo_enlaces.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
 
@@ -228,6 +229,18 @@ bool DemoAccesos::install(const DemoArea &area)
         return sesion ? libro->negocio(json::integer(*sesion, "id_negocio")) : nullptr;
     };
     const auto sesionDe = [usuarioDe](const RecordedRequest &r) { return usuarioDe(r).value_or(Json::object()); };
+    // The staff register shows who has an account: an active one linked to the employee.
+    if (area.enlaces.cuentasDeEmpleados)
+        area.enlaces.cuentasDeEmpleados([debil = std::weak_ptr<LibroAccesos>(libro)](qint64 idNegocio, qint64 idEmpleado) {
+            const auto l = debil.lock();
+            NegocioAccesos *n = l ? l->negocio(idNegocio) : nullptr;
+            if (!n)
+                return false;
+            for (const Json &u : n->usuarios)
+                if (json::integer(u, "id_empleado") == idEmpleado && json::flag(u, "activo", true))
+                    return true;
+            return false;
+        });
 
     // ---- Accounts ------------------------------------------------------------------------------
     area.ruta("GET", u"/api/usuarios/*"_s, [propio](const RecordedRequest &r) {

@@ -33,6 +33,8 @@ struct DemoEnlaces {
     // that holds them gives it its id and code.
     std::function<void(qint64 idNegocio, Json cliente)> agregarCliente;
     std::function<void(qint64 idNegocio, Json producto)> agregarProducto;
+    // Hands the staff register whether an employee has a sign-in account, once the accounts exist.
+    std::function<void(std::function<bool(qint64 idNegocio, qint64 idEmpleado)>)> cuentasDeEmpleados;
     // Takes sold units out of a product's stock.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.
@@ -48,6 +50,8 @@ struct DemoEnlaces {
     // once) and gives its id: `cuenta` holds `nombre_proveedor`, `numero_factura`,
     // `fecha_vencimiento` and `saldo_pendiente`, and its `id_cxp` when it has one already.
     std::function<qint64(qint64 idNegocio, Json cuenta)> agregarCuentaPorPagar;
+    // The business's payables with a balance, soonest due first (the home panel's).
+    std::function<QList<Json>(qint64 idNegocio)> cuentasPorPagarDe;
     // Clears a payable's balance (its document was annulled).
     std::function<void(qint64 idNegocio, qint64 idCxp)> cerrarCuentaPorPagar;
     // Hands the payables one more listener, told of every payment with the new balance.

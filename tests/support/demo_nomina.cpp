@@ -1,10 +1,13 @@
 #include "demo_nomina.h"
 
 #include "demo_area.h"
+#include "demo_enlaces.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
 
 #include <QtCore/QHash>
+
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -35,6 +38,10 @@ struct NegocioNomina {
 struct Nomina {
     QHash<qint64, NegocioNomina> negocios;
     Json parametros;
+    // Whether an employee has a sign-in account: the accounts part answers it once installed.
+    std::function<bool(qint64 negocio, qint64 idEmpleado)> conCuenta;
+    RespuestasPorClave altas;
+    qint64 siguienteEmpleado = 900;
     qint64 siguientePeriodo = 500;
     qint64 siguienteComprobante = 9000;
     qint64 siguienteNumero = 1201;
@@ -48,6 +55,41 @@ struct Nomina {
             if (json::integer(e, "id_empleado") == id)
                 return &e;
         return nullptr;
+    }
+
+    Json *empleadoEditable(qint64 negocio, qint64 id)
+    {
+        for (Json &e : negocios[negocio].empleados)
+            if (json::integer(e, "id_empleado") == id)
+                return &e;
+        return nullptr;
+    }
+
+    qint64 negocioDeEmpleado(qint64 id) const
+    {
+        for (auto it = negocios.cbegin(); it != negocios.cend(); ++it)
+            for (const Json &e : it->empleados)
+                if (json::integer(e, "id_empleado") == id)
+                    return it.key();
+        return 0;
+    }
+
+    // Whether the employee appears on any payslip of the business.
+    bool tieneNominas(qint64 negocio, qint64 id) const
+    {
+        for (const Json &p : negocios.value(negocio).periodos)
+            for (const Json &c : p.value("comprobantes", Json::array()))
+                if (json::integer(c, "id_empleado") == id)
+                    return true;
+        return false;
+    }
+
+    // The record as the register sends it: whether it has an account is the accounts' to say.
+    Json publico(qint64 negocio, const Json &e) const
+    {
+        Json r = e;
+        r["tiene_acceso"] = conCuenta && conCuenta(negocio, json::integer(e, "id_empleado"));
+        return r;
     }
 
     Json *periodo(qint64 id, qint64 *negocio = nullptr)
@@ -203,6 +245,94 @@ struct Nomina {
     }
 };
 
+// A seed record with what the register shows and the dialog opens: given names and surnames
+// from the full name, a code, the document type, the dates and the labour state.
+void completarEmpleado(Json &e, int orden)
+{
+    const QStringList partes = json::str(e, "nombre_completo").split(u' ', Qt::SkipEmptyParts);
+    const qsizetype corte = partes.size() >= 3 ? 2 : 1;
+    if (!e.contains("nombres"))
+        e["nombres"] = json::toStd(partes.mid(0, corte).join(u' '));
+    if (!e.contains("apellidos"))
+        e["apellidos"] = json::toStd(partes.mid(corte).join(u' '));
+    if (!e.contains("codigo_comercial"))
+        e["codigo_comercial"] = json::toStd(u"EMP-%1"_s.arg(orden + 1, 4, 10, QLatin1Char('0')));
+    const Json base{{"tipo_documento", "CC"}, {"genero", "otro"}, {"tipo_contrato", "indefinido"},
+                    {"estado_laboral", "activo"}, {"activo", true}, {"tipo_cuenta", "ahorros"}};
+    for (const auto &[clave, valor] : base.items())
+        if (!e.contains(clave))
+            e[clave] = valor;
+    if (!e.contains("fecha_ingreso"))
+        e["fecha_ingreso"] = demo_tiempo::fecha(demo_tiempo::hoy().addMonths(-6 - 5 * orden).addDays(-orden * 3));
+}
+
+// The register's order: by one column, then by name.
+bool antesEnRegistro(const Json &a, const Json &b, const QString &clave)
+{
+    if (clave == u"SALARIO"_s)
+        return json::num(a, "salario_base") < json::num(b, "salario_base");
+    if (clave == u"ESTADO"_s)
+        return json::flag(a, "activo", true) > json::flag(b, "activo", true);
+    const char *campo = clave == u"CODIGO"_s ? "codigo_comercial"
+        : clave == u"DOCUMENTO"_s           ? "numero_documento"
+        : clave == u"CARGO"_s               ? "cargo"
+                                            : "nombre_completo";
+    return textoLlanoDemo(json::str(a, campo)) < textoLlanoDemo(json::str(b, campo));
+}
+
+ScriptedReply paginaEmpleados(const Nomina &d, qint64 negocio, const RecordedRequest &r)
+{
+    const auto q = leerConsultaDemo(r.rawQuery);
+    const QString estado = q.value(u"estado"_s, u"TODOS"_s);
+    const QString busqueda = textoLlanoDemo(q.value(u"search"_s).trimmed());
+    const Json todos = d.negocios.value(negocio).empleados;
+    QList<Json> filas;
+    qint64 activos = 0, nuevos = 0;
+    const QString mes = QString::fromStdString(demo_tiempo::fecha(demo_tiempo::hoy())).left(7);
+    for (const Json &e : todos) {
+        const bool activo = json::flag(e, "activo", true);
+        activos += activo ? 1 : 0;
+        nuevos += json::str(e, "creado_en").startsWith(mes) ? 1 : 0;
+        if ((estado == u"ACTIVOS"_s && !activo) || (estado == u"INACTIVOS"_s && activo))
+            continue;
+        if (!busqueda.isEmpty()) {
+            const QString donde = textoLlanoDemo(json::str(e, "nombre_completo") + u' ' + json::str(e, "numero_documento")
+                                                 + u' ' + json::str(e, "cargo"));
+            if (!donde.contains(busqueda))
+                continue;
+        }
+        filas << d.publico(negocio, e);
+    }
+    const QString orden = q.value(u"sort_by"_s, u"NOMBRE"_s).toUpper();
+    const bool descendente = q.value(u"order"_s) == u"desc"_s;
+    std::stable_sort(filas.begin(), filas.end(), [&](const Json &a, const Json &b) {
+        return descendente ? antesEnRegistro(b, a, orden) : antesEnRegistro(a, b, orden);
+    });
+    const qint64 limite = std::max<qint64>(1, q.value(u"limit"_s, u"20"_s).toLongLong());
+    const qint64 pagina = std::max<qint64>(1, q.value(u"page"_s, u"1"_s).toLongLong());
+    Json empleados = Json::array();
+    for (qint64 i = (pagina - 1) * limite; i < filas.size() && i < pagina * limite; ++i)
+        empleados.push_back(filas[i]);
+    const qint64 total = filas.size();
+    return ScriptedReply::json(200, Json{{"empleados", empleados},
+                                         {"total", total},
+                                         {"total_pages", std::max<qint64>(1, (total + limite - 1) / limite)},
+                                         {"page", pagina},
+                                         {"stats", {{"total_registros", todos.size()}, {"activos", activos}, {"nuevos_mes", nuevos}}}});
+}
+
+// The dialog's body on a record: every key it sends but the business; the name composed.
+void aplicarEmpleado(Json &e, const Json &body)
+{
+    for (const auto &[clave, valor] : body.items())
+        if (clave != "id_negocio" && clave != "id_empleado")
+            e[clave] = valor;
+    e["nombre_completo"] = json::toStd(json::str(e, "nombres").trimmed() + u' ' + json::str(e, "apellidos").trimmed());
+    // Saving an inactive employee as "activo" is what brings it back.
+    if (json::str(body, "estado_laboral") == u"activo"_s)
+        e["activo"] = true;
+}
+
 } // namespace
 
 bool DemoNomina::install(const DemoArea &area)
@@ -217,11 +347,14 @@ bool DemoNomina::install(const DemoArea &area)
         const Json &semilla = (*datos)[std::to_string(negocio)];
         NegocioNomina &n = d->negocios[negocio];
         n.empleados = semilla.value("empleados", Json::array());
+        int orden = 0;
+        for (Json &e : n.empleados)
+            completarEmpleado(e, orden++);
         for (const Json &estado : semilla.value("dian", Json::array()))
             n.estadosDian << json::text(estado);
         Json todos = Json::array();
         for (const Json &e : n.empleados)
-            if (json::num(e, "salario_base") > 0)
+            if (json::num(e, "salario_base") > 0 && json::flag(e, "activo", true))
                 todos.push_back(Json{{"id_empleado", e["id_empleado"]}, {"dias", 30}});
         // Two months back: closed, its payslips in the states of the business.
         const QDate cerrado = hoy.addMonths(-2);
@@ -250,11 +383,98 @@ bool DemoNomina::install(const DemoArea &area)
         d->liquidar(negocio, borrador.year(), borrador.month(), entradas);
     }
 
-    // The business's staff, for every screen that chooses people.
-    area.ruta("GET", u"/api/empleados/*"_s, [d](const RecordedRequest &r) {
-        const Json empleados = d->negocios.value(segmentoFinalDemo(r)).empleados;
-        return ScriptedReply::json(200, Json{{"empleados", empleados}, {"total", empleados.size()}, {"total_pages", 1},
-                                             {"page", 1}, {"stats", {{"activos", empleados.size()}}}});
+    // The staff register, also read by every screen that chooses people.
+    area.enlaces.cuentasDeEmpleados = [d](std::function<bool(qint64, qint64)> conCuenta) {
+        d->conCuenta = std::move(conCuenta);
+    };
+    // An operator acting inside a business has none of its own: the business is the one asked for.
+    const auto ajeno = [area](const RecordedRequest &r, qint64 negocio) {
+        const qint64 propio = area.negocioDe(r);
+        return propio != 0 && propio != negocio;
+    };
+    area.ruta("GET", u"/api/empleados/*"_s, [d, ajeno](const RecordedRequest &r) {
+        const qint64 negocio = segmentoFinalDemo(r);
+        if (ajeno(r, negocio))
+            return rechazoNomina(403, "No tienes acceso a este negocio");
+        return paginaEmpleados(*d, negocio, r);
+    });
+    area.ruta("POST", u"/api/empleados/"_s, [d, ajeno](const RecordedRequest &r) {
+        const Json body = r.json();
+        const qint64 negocio = json::integer(body, "id_negocio");
+        if (!body.is_object() || !d->negocios.contains(negocio) || ajeno(r, negocio))
+            return rechazoNomina(403, "No tienes acceso a este negocio");
+        for (const char *clave : {"nombres", "apellidos", "numero_documento"})
+            if (json::str(body, clave).trimmed().isEmpty())
+                return rechazoNomina(400, "Nombres, apellidos y documento son obligatorios");
+        const std::optional<qint64> id = json::intId(body, "id_empleado");
+        const auto documentoEnUso = [&](const QString &documento) {
+            for (const Json &e : d->negocios[negocio].empleados)
+                if (json::integer(e, "id_empleado") != id.value_or(0) && json::str(e, "numero_documento") == documento)
+                    return true;
+            return false;
+        };
+        if (id) {
+            Json *e = d->empleadoEditable(negocio, *id);
+            if (!e)
+                return rechazoNomina(404, "Empleado no encontrado");
+            if (documentoEnUso(json::str(body, "numero_documento").trimmed()))
+                return rechazoNomina(409, "Ya existe un empleado con ese documento");
+            aplicarEmpleado(*e, body);
+            return ScriptedReply::json(200, Json{{"message", "Empleado actualizado"}, {"empleado", d->publico(negocio, *e)}});
+        }
+        return d->altas.unaVez(r, [&] {
+            if (documentoEnUso(json::str(body, "numero_documento").trimmed()))
+                return rechazoNomina(409, "Ya existe un empleado con ese documento");
+            Json &lista = d->negocios[negocio].empleados;
+            Json e{{"id_empleado", d->siguienteEmpleado++},
+                   {"codigo_comercial", json::toStd(u"EMP-%1"_s.arg(lista.size() + 1, 4, 10, QLatin1Char('0')))},
+                   {"activo", true},
+                   {"creado_en", demo_tiempo::fecha(demo_tiempo::hoy())}};
+            aplicarEmpleado(e, body);
+            lista.push_back(e);
+            return ScriptedReply::json(201, Json{{"message", "Empleado registrado"}, {"empleado", d->publico(negocio, e)}});
+        });
+    });
+    // Someone on a payslip keeps the record (deactivated); someone without one may go. The delete
+    // checks the same, whatever the client asked first.
+    const auto eliminable = [d](qint64 negocio, const Json &e) {
+        const qint64 id = json::integer(e, "id_empleado");
+        if (d->tieneNominas(negocio, id))
+            return Json{{"nombre", e["nombre_completo"]}, {"bloqueado", false}, {"puede_eliminar", false},
+                        {"motivo", "Aparece en nóminas liquidadas"}};
+        if (d->conCuenta && d->conCuenta(negocio, id))
+            return Json{{"nombre", e["nombre_completo"]}, {"bloqueado", false}, {"puede_eliminar", false},
+                        {"motivo", "Tiene una cuenta de acceso vinculada"}};
+        return Json{{"nombre", e["nombre_completo"]}, {"bloqueado", false}, {"puede_eliminar", true}};
+    };
+    area.ruta("GET", u"/api/empleados/*/eliminable"_s, [d, ajeno, eliminable](const RecordedRequest &r) {
+        const qint64 negocio = d->negocioDeEmpleado(segmentoFinalDemo(r, 1));
+        const Json *e = d->empleadoEditable(negocio, segmentoFinalDemo(r, 1));
+        if (!e || ajeno(r, negocio))
+            return rechazoNomina(404, "Empleado no encontrado");
+        return ScriptedReply::json(200, eliminable(negocio, *e));
+    });
+    area.ruta("DELETE", u"/api/empleados/*"_s, [d, ajeno, eliminable](const RecordedRequest &r) {
+        const qint64 negocio = d->negocioDeEmpleado(segmentoFinalDemo(r));
+        if (ajeno(r, negocio))
+            return rechazoNomina(404, "Empleado no encontrado");
+        Json &lista = d->negocios[negocio].empleados;
+        for (std::size_t i = 0; i < lista.size(); ++i) {
+            Json &e = lista[i];
+            if (json::integer(e, "id_empleado") != segmentoFinalDemo(r))
+                continue;
+            const Json regla = eliminable(negocio, e);
+            if (json::isTrue(regla, "bloqueado"))
+                return rechazoNomina(409, "Este empleado no se puede eliminar ni desactivar");
+            if (json::isTrue(regla, "puede_eliminar")) {
+                lista.erase(lista.begin() + std::ptrdiff_t(i));
+                return ScriptedReply::json(200, Json{{"message", "Empleado eliminado"}, {"action", "deleted"}});
+            }
+            e["activo"] = false;
+            e["estado_laboral"] = "retirado";
+            return ScriptedReply::json(200, Json{{"message", "Empleado desactivado"}, {"action", "deactivated"}});
+        }
+        return rechazoNomina(404, "Empleado no encontrado");
     });
     area.ruta("GET", u"/api/nomina/*/periodos"_s, [d](const RecordedRequest &r) {
         Json periodos = Json::array();

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/query_string.h"
+#include "core/segundo_plano.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +49,9 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductoService::fetchInventarioPaginado
         .add(u"estado"_s, opciones.filtroEstado);
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/inventario/"_s + QString::number(idNegocio)
                                                          + u'?' + q.toString(Encoding::UriComponent));
-    co_return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page);
+    // A page may hold thousands of products: it is read on the thread pool while the window paints.
+    auto leer = [response, page] { return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page); };
+    co_return co_await enSegundoPlano(std::move(leer));
 }
 
 QCoro::Task<Resultado<Json>> ProductoService::fetchHistorialProducto(qint64 idProducto)

@@ -3,8 +3,13 @@
 #include "commerce/catalogo_service.h"
 #include "core/auth_provider.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <qcoro/qcorosignal.h>
+#include <QtCore/QTimer>
+
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -68,10 +73,48 @@ QCoro::Task<> CatalogoNotifier::cargar(quint64 generacion)
     Q_EMIT cargaTerminada();
 }
 
+namespace {
+
+// Resumes the awaiting coroutine once, from the event loop (never inside the signal), when the
+// load ends or when the catalogue goes before it did. Waiting on the signal alone, a waiter of a
+// catalogue that went would stay suspended, holding its frame and those of all that await it.
+class EsperaCarga {
+public:
+    explicit EsperaCarga(CatalogoNotifier *catalogo)
+        : _catalogo(catalogo)
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        struct Espera {
+            QMetaObject::Connection fin;
+            QMetaObject::Connection ida;
+            bool hecha = false;
+        };
+        auto espera = std::make_shared<Espera>();
+        const auto reanudar = [espera, h] {
+            if (std::exchange(espera->hecha, true))
+                return;
+            QObject::disconnect(espera->fin);
+            QObject::disconnect(espera->ida);
+            QTimer::singleShot(0, QCoreApplication::instance(), [h] { h.resume(); });
+        };
+        espera->fin = QObject::connect(_catalogo, &CatalogoNotifier::cargaTerminada, reanudar);
+        espera->ida = QObject::connect(_catalogo, &QObject::destroyed, reanudar);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    CatalogoNotifier *_catalogo;
+};
+
+} // namespace
+
 QCoro::Task<> CatalogoNotifier::esperarCarga()
 {
     if (_state.isLoading)
-        co_await qCoro(this, &CatalogoNotifier::cargaTerminada);
+        co_await EsperaCarga(this);
 }
 
 void CatalogoNotifier::setState(CatalogoState state)

@@ -38,7 +38,8 @@ public:
     void invalidate() override;
 
     // Completes once no load is running: the caller reads the answer of the load already sent
-    // instead of sending a second one.
+    // instead of sending a second one. Also when the catalogue goes first (the program ends):
+    // a caller that waited for ever would keep its own frame and those of everything awaiting it.
     QCoro::Task<> esperarCarga();
 
 Q_SIGNALS:

@@ -76,7 +76,7 @@ Nodo filaInfoAncha(const QString &etiqueta, const QString &valor)
     t.columnas = {AnchoColumna::fija(110), AnchoColumna::flexible()};
     t.rellenoCelda = QMarginsF(0, 0, 0, 2);
     t.filas = {FilaTabla{{texto(etiqueta + u':', letra(9, false, kGrisNomina)), texto(valor, letra(9, true))}}};
-    return tabla(std::move(t));
+    return documento::tabla(std::move(t));
 }
 
 Nodo tablaConceptos(const QString &titulo, const QList<FilaConcepto> &filas, Dinero total)
@@ -93,7 +93,7 @@ Nodo tablaConceptos(const QString &titulo, const QList<FilaConcepto> &filas, Din
     // The total row has 4 points of padding all round: one more above and below than the rows.
     t.filas << FilaTabla{{rellenar(texto((u"Total "_s + titulo).toLower(), letra(9, true)), QMarginsF(0, 1, 0, 1)),
                           rellenar(texto(pesos(total), letra(9, true), Alineacion::Fin), QMarginsF(0, 1, 0, 1))}};
-    return columna({texto(titulo, letra(10, true)), espacio(4), tabla(std::move(t))});
+    return columna({texto(titulo, letra(10, true)), espacio(4), documento::tabla(std::move(t))});
 }
 
 } // namespace

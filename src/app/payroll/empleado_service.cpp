@@ -5,6 +5,72 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString kRutaEmpleados = u"/api/empleados/"_s;
+
+QString rutaEmpleado(qint64 idEmpleado)
+{
+    return kRutaEmpleados + QString::number(idEmpleado);
+}
+
+bool ausenteO(const Json &r, const char *clave, bool (Json::*es)() const noexcept)
+{
+    const Json *v = json::find(r, clave);
+    return !v || v->is_null() || ((*v).*es)();
+}
+
+bool empleadoLegible(const Json &e)
+{
+    return e.is_object() && ausenteO(e, "id_empleado", &Json::is_number_integer) && json::cifrasLegibles(e, {"salario_base"})
+        && ausenteO(e, "activo", &Json::is_boolean) && ausenteO(e, "tiene_acceso", &Json::is_boolean);
+}
+
+std::optional<EstadisticasEmpleados> leerEstadisticas(const Json &stats)
+{
+    if (!stats.is_object())
+        return std::nullopt;
+    const auto total = json::leerEntero(stats, "total_registros");
+    const auto activos = json::leerEntero(stats, "activos");
+    const auto nuevos = json::leerEntero(stats, "nuevos_mes");
+    if (!total || !activos || !nuevos)
+        return std::nullopt;
+    return EstadisticasEmpleados{*total, *activos, *nuevos};
+}
+
+} // namespace
+
+std::optional<PaginaEmpleados> PaginaEmpleados::leer(const Json &respuesta)
+{
+    if (!respuesta.is_object())
+        return std::nullopt;
+    PaginaEmpleados p;
+    if (const Json *lista = json::find(respuesta, "empleados"); lista && !lista->is_null()) {
+        if (!lista->is_array())
+            return std::nullopt;
+        for (const Json &e : *lista)
+            if (!empleadoLegible(e))
+                return std::nullopt;
+        p.empleados = *lista;
+    }
+    const auto total = json::leerEntero(respuesta, "total");
+    if (!total)
+        return std::nullopt;
+    p.total = *total;
+    if (const Json *paginas = json::find(respuesta, "total_pages"); paginas && !paginas->is_null()) {
+        const auto n = json::leerEntero(respuesta, "total_pages");
+        if (!n)
+            return std::nullopt;
+        p.totalPages = *n;
+    }
+    if (const Json *stats = json::find(respuesta, "stats"); stats && !stats->is_null()) {
+        p.stats = leerEstadisticas(*stats);
+        if (!p.stats)
+            return std::nullopt;
+    }
+    return p;
+}
+
 QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, QString estado, int limite,
                                                              Consulta consulta)
 {
@@ -18,7 +84,43 @@ QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, Q
         q.add(u"order"_s, *consulta.ascending ? u"asc"_s : u"desc"_s);
     if (!estado.isEmpty())
         q.add(u"estado"_s, estado);
-    const ApiResponse respuesta =
-        co_await ApiClient::get(u"/api/empleados/"_s + QString::number(idNegocio) + u"?"_s + q.toString());
+    const ApiResponse respuesta = co_await ApiClient::get(kRutaEmpleados + QString::number(idNegocio) + u"?"_s + q.toString());
     co_return resultado::objeto(respuesta, {});
+}
+
+QCoro::Task<Resultado<PaginaEmpleados>> EmpleadoService::fetchPagina(qint64 idNegocio, QString estado, int limite,
+                                                                     Consulta consulta)
+{
+    const Resultado<Json> r = co_await fetchEmpleados(idNegocio, std::move(estado), limite, std::move(consulta));
+    if (!r)
+        co_return Resultado<PaginaEmpleados>::falloDe(r);
+    std::optional<PaginaEmpleados> pagina = PaginaEmpleados::leer(r.valor());
+    if (!pagina)
+        co_return Resultado<PaginaEmpleados>::ilegible(r.status());
+    co_return Resultado<PaginaEmpleados>::exito(std::move(*pagina), {}, Json::object(), r.status());
+}
+
+QCoro::Task<Resultado<Json>> EmpleadoService::saveEmpleado(Json body)
+{
+    ApiResponse respuesta;
+    if (json::find(body, "id_empleado"))
+        respuesta = co_await ApiClient::post(kRutaEmpleados, std::move(body));
+    else
+        respuesta = co_await ApiClient::postDocumento(kRutaEmpleados, std::move(body));
+    co_return resultado::escritura(
+        respuesta, {.exitos = {200, 201}, .clavesMensaje = {"message", "error"}, .textoExito = u"Operación exitosa"_s});
+}
+
+QCoro::Task<Resultado<Json>> EmpleadoService::checkEliminable(qint64 idEmpleado)
+{
+    const ApiResponse respuesta = co_await ApiClient::get(rutaEmpleado(idEmpleado) + u"/eliminable"_s);
+    co_return resultado::escritura(respuesta,
+                                   {.exitos = {200}, .clavesMensaje = {"message", "error"}, .successDelCuerpo = true});
+}
+
+QCoro::Task<Resultado<Json>> EmpleadoService::deleteEmpleado(qint64 idEmpleado)
+{
+    const ApiResponse respuesta = co_await ApiClient::del(rutaEmpleado(idEmpleado));
+    co_return resultado::escritura(
+        respuesta, {.exitos = {200}, .clavesMensaje = {"message", "error"}, .textoFallo = u"Error al eliminar"_s});
 }

@@ -1,5 +1,13 @@
 #pragma once
-// The "/api/empleados" reads the other areas choose people from (waiters, delivery people).
+// The "/api/empleados" requests: a page of the business's staff with its summary counts (the
+// register, and every area that chooses people: waiters, delivery people, technicians, the
+// account link, the payroll run), saving an employee (one request creates and updates: the body
+// carries `id_empleado` exactly when an existing employee is edited), whether one may be deleted,
+// and the delete (which the server may turn into a deactivation).
+//
+// Employee records stay the JSON objects the server sends: the dialog starts from them and keys
+// it does not know go back untouched. What the register reads of a page is checked once, here
+// (PaginaEmpleados). Codes, names, document uniqueness and the deletion rules are the server's.
 // Stateless; no operation raises.
 #include "app_export.h"
 
@@ -11,20 +19,57 @@
 
 #include <optional>
 
+// The counts shown above the register.
+struct ORVANE_APP_EXPORT EstadisticasEmpleados {
+    qint64 totalRegistros = 0;  // employees of the business
+    qint64 activos = 0;
+    qint64 nuevosMes = 0;       // added this month
+
+    bool operator==(const EstadisticasEmpleados &) const = default;
+};
+
+// One page of the register.
+struct ORVANE_APP_EXPORT PaginaEmpleados {
+    Json empleados = Json::array();
+    qint64 total = 0;                         // employees matching the query, over every page
+    std::optional<qint64> totalPages;         // as sent; none when missing
+    std::optional<EstadisticasEmpleados> stats;  // none when the answer has none
+
+    // Unreadable (nothing) when the answer is not an object, `empleados` is not a list of
+    // records, `total`, `total_pages` or a count is not an integer, `stats` is not a record, or a
+    // record's `id_empleado` is not an integer, its `salario_base` not a figure or its `activo`
+    // and `tiene_acceso` not booleans (each may be missing or null).
+    static std::optional<PaginaEmpleados> leer(const Json &respuesta);
+};
+
 class ORVANE_APP_EXPORT EmpleadoService {
 public:
     EmpleadoService() = delete;
 
     struct Consulta {
         int page = 1;
-        QString search;     // empty: not sent
+        QString search;     // as typed; empty: not sent
         QString sortBy;     // empty: not sent
         std::optional<bool> ascending;  // nothing: no "order" sent
     };
 
-    // GET /api/empleados/{negocio}?page=&limit=[&search=][&sort_by=][&order=][&estado=]: the answer
-    // object on 200 (its "empleados" lists id_empleado, nombre_completo, nombres, apellidos);
-    // anything else is a failure.
+    // GET /api/empleados/{negocio}?page=&limit=[&search=][&sort_by=][&order=][&estado=] (values
+    // percent-encoded): the answer object on 200; anything else is a failure. `estado` is
+    // "TODOS", "ACTIVOS" or "INACTIVOS", empty: not sent.
     static QCoro::Task<Resultado<Json>> fetchEmpleados(qint64 idNegocio, QString estado, int limite,
                                                        Consulta consulta);
+    // The same read as a page of the register.
+    static QCoro::Task<Resultado<PaginaEmpleados>> fetchPagina(qint64 idNegocio, QString estado, int limite,
+                                                               Consulta consulta);
+    // POST /api/empleados/ with the dialog's body. Success on 200 or 201 ("Operación exitosa"
+    // when the answer says nothing); a refusal carries the answer's "message", else its "error",
+    // else no text. A new employee (no `id_empleado`) goes as a document: the same
+    // Idempotency-Key again when the same body is sent after its answer never came.
+    static QCoro::Task<Resultado<Json>> saveEmpleado(Json body);
+    // Whether the employee may be deleted (`nombre`, `bloqueado`, `puede_eliminar`, `motivo`); a
+    // `success` of the answer decides over the status.
+    static QCoro::Task<Resultado<Json>> checkEliminable(qint64 idEmpleado);
+    // Deletes or deactivates, as the server decides. Success on 200 (an empty answer included);
+    // a refusal without a text of the server's reads "Error al eliminar".
+    static QCoro::Task<Resultado<Json>> deleteEmpleado(qint64 idEmpleado);
 };

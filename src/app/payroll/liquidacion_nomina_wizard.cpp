@@ -9,6 +9,7 @@
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/casilla_tres_estados.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
@@ -49,33 +50,6 @@ OrvaneLabel *enColor(OrvaneLabel *l, OrvaneColors::Slot color)
 }
 
 const Glyph kIconoAjuste = regularGlyph(0xE270);  // sliders
-
-// A box that goes unset → no → yes → unset.
-class CasillaTresEstados : public QCheckBox {
-public:
-    explicit CasillaTresEstados(std::optional<bool> valor)
-    {
-        setTristate(true);
-        setCheckState(aEstado(valor));
-    }
-    static Qt::CheckState aEstado(std::optional<bool> v)
-    {
-        return !v ? Qt::PartiallyChecked : (*v ? Qt::Checked : Qt::Unchecked);
-    }
-    std::optional<bool> valor() const
-    {
-        if (checkState() == Qt::PartiallyChecked)
-            return std::nullopt;
-        return checkState() == Qt::Checked;
-    }
-
-protected:
-    void nextCheckState() override
-    {
-        const auto v = valor();
-        setCheckState(!v ? Qt::Unchecked : (*v ? Qt::PartiallyChecked : Qt::Checked));
-    }
-};
 
 QString lineaFlag(std::size_t i, std::optional<bool> ajuste, std::optional<bool> ficha)
 {

@@ -1,0 +1,47 @@
+#pragma once
+// The longest the window's thread went without a turn of its event loop while a long answer was
+// read and shown. Turns are timed in that thread's own processor time: what freezes the window
+// is work done there, and a busy machine stretching wall time between turns is not.
+//
+//     PeorCuadro cuadros;
+//     ... open the screen, wait for its rows ...
+//     QVERIFY(cuadros.terminar() <= 100);
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+#include <ctime>
+
+class PeorCuadro {
+public:
+    PeorCuadro()
+        : _ultimo(cpuDelHilo())
+    {
+        _latido.setInterval(5);
+        QObject::connect(&_latido, &QTimer::timeout, [this] {
+            const qint64 ahora = cpuDelHilo();
+            _peor = std::max(_peor, ahora - _ultimo);
+            _ultimo = ahora;
+        });
+        _latido.start();
+    }
+
+    // Stops timing; the longest turn, in milliseconds.
+    qint64 terminar()
+    {
+        _latido.stop();
+        return _peor;
+    }
+
+private:
+    static qint64 cpuDelHilo()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+    }
+
+    QTimer _latido;
+    qint64 _ultimo = 0;
+    qint64 _peor = 0;
+};
