@@ -81,8 +81,6 @@ private Q_SLOTS:
 
 private:
     RolesScreen *abrir(const char *modo = "comercio");
-    void pulsarAccion(RolesScreen *s, int fila, const QString &id);
-    AppModal *dialogoCon(const QString &texto);
     QWidget *chip(AppModal *m, const QString &seccion, const QString &accion);
 };
 
@@ -94,25 +92,6 @@ RolesScreen *TestRoles::abrir(const char *modo)
     s->show();
     waitUntil([&] { return !s->cargando(); }, "the first load does not end");
     return s;
-}
-
-void TestRoles::pulsarAccion(RolesScreen *s, int fila, const QString &id)
-{
-    waitUntil([&] { return s->tabla()->areaFilas()->rect().contains(s->tabla()->rectAccion(fila, id)); },
-              "the row action is not drawn");
-    QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(fila, id).center());
-}
-
-AppModal *TestRoles::dialogoCon(const QString &texto)
-{
-    AppModal *m = nullptr;
-    waitUntil([&] {
-        for (AppModal *d : window->findChildren<AppModal *>())
-            if (!d->isClosing() && textosDe(d).contains(texto))
-                m = d;
-        return m != nullptr;
-    }, "the dialog does not open");
-    return m;
 }
 
 QWidget *TestRoles::chip(AppModal *m, const QString &seccion, const QString &accion)
@@ -196,8 +175,8 @@ void TestRoles::editorEnviaLoQueNoMuestra()
 {
     server->on("PUT", u"/api/roles/7"_s, ScriptedReply::json(200, Json::object()));
     RolesScreen *s = abrir("comercio");
-    pulsarAccion(s, 1, u"editar"_s);
-    AppModal *m = dialogoCon(u"Editar rol"_s);
+    pulsarAccionDeFila(s->tabla(), 1, u"editar"_s);
+    AppModal *m = esperarDialogoCon(window.get(), u"Editar rol"_s);
     // A shop has no dining room: its sections are not shown; the catalogue's order and groups are.
     QVERIFY(!chip(m, u"SALON"_s, u"ver"_s));
     QVERIFY(!textosDe(m).contains(u"RESTAURANTE"_s));
@@ -225,7 +204,7 @@ void TestRoles::nuevoRolYSusErrores()
     server->on("POST", u"/api/roles/"_s, ScriptedReply::empty(201));
     RolesScreen *s = abrir("restaurante");
     pulsar(s->nuevoRol());
-    AppModal *m = dialogoCon(u"Nuevo rol"_s);
+    AppModal *m = esperarDialogoCon(window.get(), u"Nuevo rol"_s);
     QVERIFY(textosDe(m).contains(u"Carta"_s));  // the restaurant's name for its services
     pulsar(boton(m, u"Crear rol"_s));
     QVERIFY(esperarToast(u"El nombre del rol es obligatorio"_s));
@@ -255,16 +234,16 @@ void TestRoles::eliminar()
     server->on("DELETE", u"/api/roles/8"_s, ScriptedReply::json(200, Json{{"message", "Rol Contador eliminado"}}));
     RolesScreen *s = abrir();
     // Offered while accounts hold the role: the server decides.
-    pulsarAccion(s, 1, u"eliminar"_s);
-    AppModal *m = dialogoCon(u"Eliminar rol"_s);
+    pulsarAccionDeFila(s->tabla(), 1, u"eliminar"_s);
+    AppModal *m = esperarDialogoCon(window.get(), u"Eliminar rol"_s);
     QVERIFY(textosDe(m).contains(RolesScreen::avisoEliminar(u"Cajero"_s, 3)));
     pulsar(boton(m, u"Eliminar"_s));
     QVERIFY(esperarToast(u"El rol tiene usuarios asignados"_s));
     QVERIFY(ultimoToastEsError());
     QCOMPARE(server->count("GET", kRutaRoles), 1);
 
-    pulsarAccion(s, 2, u"eliminar"_s);
-    m = dialogoCon(u"Eliminar rol"_s);
+    pulsarAccionDeFila(s->tabla(), 2, u"eliminar"_s);
+    m = esperarDialogoCon(window.get(), u"Eliminar rol"_s);
     pulsar(boton(m, u"Eliminar"_s));
     QVERIFY(esperarToast(u"Rol Contador eliminado"_s));
     waitUntil([&] { return server->count("GET", kRutaRoles) == 2 && !s->cargando(); }, "no reload after deleting");

@@ -110,8 +110,6 @@ private Q_SLOTS:
 private:
     UsuariosScreen *abrir(const Json &s = sesion(3));
     QList<RecordedRequest> cargas() const { return server->requests("GET", kLista); }
-    void pulsarAccion(UsuariosScreen *s, int fila, const QString &id);
-    AppModal *esperarDialogo(const QString &titulo);
 
     std::optional<ZonaFija> _zona;
 };
@@ -124,25 +122,6 @@ UsuariosScreen *TestUsuariosScreen::abrir(const Json &s)
     pantalla->show();
     waitUntil([&] { return !pantalla->cargando(); }, "the first load does not end");
     return pantalla;
-}
-
-void TestUsuariosScreen::pulsarAccion(UsuariosScreen *s, int fila, const QString &id)
-{
-    waitUntil([&] { return s->tabla()->areaFilas()->rect().contains(s->tabla()->rectAccion(fila, id)); },
-              "the row action is not drawn");
-    QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(fila, id).center());
-}
-
-AppModal *TestUsuariosScreen::esperarDialogo(const QString &titulo)
-{
-    AppModal *m = nullptr;
-    waitUntil([&] {
-        for (AppModal *d : window->findChildren<AppModal *>())
-            if (!d->isClosing() && textosDe(d).contains(titulo))
-                m = d;
-        return m != nullptr;
-    }, "the dialog does not open");
-    return m;
 }
 
 void TestUsuariosScreen::accionesDeFila_data()
@@ -335,7 +314,7 @@ void TestUsuariosScreen::nuevaCuentaVinculada()
 
     // The roles offered are asked for again before the dialog opens.
     pulsar(s->nuevaCuenta());
-    AppModal *m = esperarDialogo(u"Nueva cuenta de acceso"_s);
+    AppModal *m = esperarDialogoCon(window.get(), u"Nueva cuenta de acceso"_s);
     QCOMPARE(cargas().size(), 2);
     auto *empleados = m->findChild<AppDropdownField *>(u"DropdownEmpleado"_s);
     waitUntil([&] { return empleados->items().size() == 3; }, "the employees do not arrive");
@@ -372,8 +351,8 @@ void TestUsuariosScreen::edicionQueFalla()
     server->on("PUT", u"/api/usuarios/6"_s, ScriptedReply::json(409, Json{{"error", "Rol no asignable"}}));
     auto *s = abrir();
     // An inactive account is reactivated in its dialog.
-    pulsarAccion(s, 3, u"reactivar"_s);
-    AppModal *m = esperarDialogo(u"Editar cuenta"_s);
+    pulsarAccionDeFila(s->tabla(), 3, u"reactivar"_s);
+    AppModal *m = esperarDialogoCon(window.get(), u"Editar cuenta"_s);
     QCOMPARE(m->options().subtitle, u"Pedro Gil"_s);
     QVERIFY(!m->options().barrierDismissible);
     QVERIFY(!campoConEtiqueta(m, u"NOMBRE DE USUARIO"_s)->lineEdit()->isEnabled());
@@ -402,17 +381,17 @@ void TestUsuariosScreen::passwordTemporalUnaVez()
     auto *s = abrir();
 
     // Dismissed by clicking outside: nothing is sent.
-    pulsarAccion(s, 2, u"restablecer"_s);
-    AppModal *confirmar = esperarDialogo(u"Restablecer contraseña"_s);
+    pulsarAccionDeFila(s->tabla(), 2, u"restablecer"_s);
+    AppModal *confirmar = esperarDialogoCon(window.get(), u"Restablecer contraseña"_s);
     QCOMPARE(confirmar->options().subtitle, u"@laura"_s);
     QTest::mouseClick(confirmar->barrier(), Qt::LeftButton, {}, QPoint(5, 5));
     waitUntil([&] { return confirmar->isClosing(); }, "the confirmation does not close");
     QCOMPARE(server->count("POST", u"/api/usuarios/5/resetear-password"_s), 0);
 
-    pulsarAccion(s, 2, u"restablecer"_s);
-    confirmar = esperarDialogo(u"Restablecer contraseña"_s);
+    pulsarAccionDeFila(s->tabla(), 2, u"restablecer"_s);
+    confirmar = esperarDialogoCon(window.get(), u"Restablecer contraseña"_s);
     pulsar(boton(confirmar, u"Restablecer"_s));
-    AppModal *temporal = esperarDialogo(u"Contraseña temporal generada"_s);
+    AppModal *temporal = esperarDialogoCon(window.get(), u"Contraseña temporal generada"_s);
     QVERIFY(!temporal->options().barrierDismissible);
     QCOMPARE(temporal->findChild<QLabel *>(u"ValorTemporal"_s)->text(), secreto);
     pulsar(temporal->findChild<QWidget *>(u"CopiarTemporal"_s));
@@ -444,8 +423,8 @@ void TestUsuariosScreen::desactivar()
     auto *s = abrir();
     s->setFiltro(u"estado"_s, u"ACTIVOS"_s);
     waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "the filter does not reload");
-    pulsarAccion(s, 2, u"desactivar"_s);
-    AppModal *m = esperarDialogo(u"Desactivar cuenta"_s);
+    pulsarAccionDeFila(s->tabla(), 2, u"desactivar"_s);
+    AppModal *m = esperarDialogoCon(window.get(), u"Desactivar cuenta"_s);
     pulsar(boton(m, u"Desactivar"_s));
     QVERIFY(esperarToast(u"Cuenta desactivada"_s));
     // The list state reloads page 1 without filters, then the screen with its own.

@@ -81,14 +81,6 @@ QStringList nombresDeFilas(ProductosContent *screen)
     return l;
 }
 
-// Clicks a row action where the row draws it.
-void pulsarAccion(ProductosContent *screen, int fila, const QString &id)
-{
-    waitUntil([&] { return screen->tabla()->areaFilas()->rect().contains(screen->tabla()->rectAccion(fila, id)); },
-              "the row action is not drawn");
-    QTest::mouseClick(screen->tabla()->areaFilas(), Qt::LeftButton, {}, screen->tabla()->rectAccion(fila, id).center());
-}
-
 } // namespace
 
 class TestProductosScreen : public QObject, protected EntornoPrueba {
@@ -264,7 +256,7 @@ void TestProductosScreen::reactivar()
     server->on("PUT", u"/api/productos/7"_s, ScriptedReply::json(500, Json{{"error", "no"}}));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    pulsarAccion(screen, 1, u"reactivar"_s);
+    pulsarAccionDeFila(screen->tabla(), 1, u"reactivar"_s);
     QTRY_VERIFY(hijoVisible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s));
     auto *cuerpo = hijoVisible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s);
     QCOMPARE(cuerpo->text(), u"¿Deseas reactivar \"Candado\"?"_s);
@@ -286,7 +278,7 @@ void TestProductosScreen::editarProductoConImpuestoAlConsumo()
     server->on("PUT", u"/api/productos/146"_s, ScriptedReply::json(200, Json{{"mensaje", "Producto actualizado"}}));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    pulsarAccion(screen, 0, u"editar"_s);
+    pulsarAccionDeFila(screen->tabla(), 0, u"editar"_s);
     QTRY_VERIFY(dialogo());
     QWidget *body = dialogo();
     QCOMPARE(AppModal::of(body)->options().subtitle, u"Café tinto"_s);

@@ -43,7 +43,7 @@ const QMap<QString, QStringList> &dependenciasPermitidas()
         {u"payroll"_s, {}},
         {u"purchases"_s, {u"catalog"_s}},
         {u"quotes"_s, {u"admin"_s}},
-        {u"reports"_s, {u"admin"_s, u"cash"_s}},
+        {u"reports"_s, {u"access"_s, u"admin"_s, u"cash"_s, u"tax"_s}},
         {u"restaurant"_s, {u"admin"_s, u"catalog"_s, u"payroll"_s}},
         {u"sales"_s, {u"admin"_s, u"catalog"_s}},
         {u"session"_s, {}},

@@ -61,8 +61,6 @@ private Q_SLOTS:
 private:
     ClientesScreen *abrir();
     QList<RecordedRequest> cargas() const { return server->requests("GET", kListaDirectorio); }
-    void elegirFiltro(ClientesScreen *s, const QString &texto);
-    void pulsarAccion(ClientesScreen *s, int fila, const QString &id);
 
 };
 
@@ -73,24 +71,6 @@ ClientesScreen *TestClientesScreen::abrir()
     s->resize(window->size());
     window->show();
     return s;
-}
-
-void TestClientesScreen::elegirFiltro(ClientesScreen *s, const QString &texto)
-{
-    AppPopupMenu *menu = s->botonFiltros()->openGroupsMenu();
-    for (int i = 0; i < menu->entries().size(); ++i)
-        if (menu->entries()[i].text == texto) {
-            menu->choose(i);
-            return;
-        }
-    QFAIL("no such filter entry");
-}
-
-void TestClientesScreen::pulsarAccion(ClientesScreen *s, int fila, const QString &id)
-{
-    waitUntil([&] { return s->tabla()->areaFilas()->rect().contains(s->tabla()->rectAccion(fila, id)); },
-              "the row action is not drawn");
-    QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(fila, id).center());
 }
 
 void TestClientesScreen::primeraCargaYFilas()
@@ -140,15 +120,15 @@ void TestClientesScreen::busquedaFiltroOrdenYPagina()
     s->irAPagina(3);
     waitUntil([&] { return cargas().size() == 4 && !s->cargando(); }, "no page 3");
     QVERIFY(cargas().last().rawQuery.startsWith("page=3&"));
-    elegirFiltro(s, u"Con deuda"_s);
+    elegirEnFiltros(s->botonFiltros(), u"Con deuda"_s);
     QVERIFY(s->botonFiltros()->isActive());
     waitUntil([&] { return cargas().size() == 5 && !s->cargando(); }, "the filter does not reload");
     QCOMPARE(cargas().last().rawQuery, "page=1&limit=20&sort_by=NOMBRE&order=asc&estado=TODOS&saldo=CON+SALDO");
-    elegirFiltro(s, u"Inactivos"_s);
+    elegirEnFiltros(s->botonFiltros(), u"Inactivos"_s);
     waitUntil([&] { return cargas().size() == 6 && !s->cargando(); }, "the filter does not reload");
     QVERIFY(cargas().last().rawQuery.endsWith("estado=INACTIVOS&saldo=CON+SALDO"));
-    elegirFiltro(s, u"Todos"_s);
-    elegirFiltro(s, u"Cualquier saldo"_s);
+    elegirEnFiltros(s->botonFiltros(), u"Todos"_s);
+    elegirEnFiltros(s->botonFiltros(), u"Cualquier saldo"_s);
     QVERIFY(!s->botonFiltros()->isActive());
     waitUntil([&] { return cargas().size() == 8 && !s->cargando(); }, "the filters do not reload");
 
@@ -174,7 +154,7 @@ void TestClientesScreen::reactivacion()
     auto *s = abrir();
     waitUntil([&] { return !s->cargando(); }, "the first load does not end");
     for (int intento = 0; intento < 2; ++intento) {
-        pulsarAccion(s, 2, u"reactivar"_s);
+        pulsarAccionDeFila(s->tabla(), 2, u"reactivar"_s);
         OrvaneLabel *cuerpo = nullptr;
         waitUntil([&] {
             for (auto *l : window->findChildren<OrvaneLabel *>(u"cuerpoReactivar"_s))

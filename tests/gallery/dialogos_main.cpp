@@ -15,6 +15,7 @@
 #include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "core/paginas.h"
+#include "core/secciones.h"
 #include "inventory/area_inventario.h"
 #include "inventory/importacion_screen.h"
 #include "kit/documento/libro_xlsx.h"
@@ -176,6 +177,7 @@ int main(int argc, char **argv)
                       u"categoria, grupo, grupo-editar, opcion, opcion-editar, receta-opcion, baja, registro, "
                       u"registro-2, registro-fecha, cobro, cobro-dividido, cobro-credito, venta, cuenta, cuenta-tanda, "
                       u"cuenta-modificadores, cuenta-entrega, reporte, reporte-ventas, reporte-menu, reporte-vacio, "
+                      u"reportes, reportes-servicios, "
                       u"importacion, importacion-servicios, importacion-errores, "
                       u"importacion-avisos, importacion-resultado, facturacion, facturacion-ilegible, resolucion, "
                       u"tarifas-ica, tarifas-ica-fallo, tarifa-ica, tarifa-ica-editar, mapeo-contable, "
@@ -210,6 +212,10 @@ int main(int argc, char **argv)
     const QString escena = parser.value(u"escena"_s);
     QString usuario = u"demo"_s, clave = u"demo1234"_s;
     if (escena.startsWith(u"servicio"_s) || escena == u"categoria"_s || escena == u"importacion-servicios"_s) {
+        usuario = u"servicios"_s;
+        clave = u"servicios123"_s;
+    }
+    if (escena == u"reportes-servicios"_s) {
         usuario = u"servicios"_s;
         clave = u"servicios123"_s;
     }
@@ -258,7 +264,8 @@ int main(int argc, char **argv)
         }
         // The demo's services business also sells products: the wizard of a business that only
         // gives services is looked at through its mode.
-        if (escena == u"importacion-servicios"_s && sesion->contains("ajustes_operativos"))
+        if ((escena == u"importacion-servicios"_s || escena == u"reportes-servicios"_s)
+            && sesion->contains("ajustes_operativos"))
             (*sesion)["ajustes_operativos"]["negocio_modo"] = "servicios";
         state.read<AuthNotifier>().setState(sesion);
     }
@@ -526,6 +533,14 @@ int main(int argc, char **argv)
                 }
             }
         }
+    } else if (escena.startsWith(u"reportes"_s)) {
+        // The reports menu of the hardware store ("reportes") or of a business that only gives
+        // services ("reportes-servicios").
+        auto *navigator = new Navigator(ventana);
+        navigator->resize(ventana->size());
+        static_cast<QWidget *>(navigator)->show();
+        navigator->push(Secciones::crear(u"REPORTES"_s, ContextoSeccion{state, navigator, {}}));
+        pausa(900);
     } else if (escena.startsWith(u"reporte"_s)) {
         // The report viewer as a page: summary card, banner, a highlighted row, breakdowns,
         // the row caret and the cash count; "reporte-ventas" a long sales report, "-menu" with
@@ -677,6 +692,8 @@ int main(int argc, char **argv)
     QScrollArea *scroll = nullptr;
     if (AppModal *m = modalArriba(ventana))
         scroll = m->bodyScroll();
+    else if (escena.startsWith(u"reportes"_s))
+        scroll = ventana->findChild<QScrollArea *>(u"desplazamientoReportes"_s);
     else if (escena.startsWith(u"reporte"_s))
         scroll = ventana->findChild<QScrollArea *>(u"cuerpoVisor"_s);
     else if (esRegistro)

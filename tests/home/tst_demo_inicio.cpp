@@ -50,9 +50,9 @@ void TestDemoInicio::cadaNegocioConLoSuyo_data()
     QTest::addColumn<qint64>("negocio");
     QTest::addColumn<QString>("proveedor");
     QTest::addColumn<bool>("conOrdenes");
-    QTest::newRow("ferretería") << qint64(1) << u"Cementos del Oriente S.A."_s << true;
-    QTest::newRow("restaurante") << qint64(2) << u"Carnes El Llano S.A.S."_s << false;
-    QTest::newRow("servicios") << qint64(3) << u"Refrigeración Industrial del Norte"_s << true;
+    QTest::newRow("ferretería") << qint64(1) << u"CEMENTOS Y AGREGADOS DE SANTANDER S.A.S."_s << true;
+    QTest::newRow("restaurante") << qint64(2) << u"CARNES FINAS DEL ORIENTE S.A.S."_s << false;
+    QTest::newRow("servicios") << qint64(3) << u"REFRIGERACIÓN INDUSTRIAL DEL NORTE S.A.S."_s << true;
 }
 
 void TestDemoInicio::cadaNegocioConLoSuyo()

@@ -16,6 +16,7 @@
 #include "kit/search_dropdown.h"
 #include "kit/tabla_lista.h"
 #include "orders/orden_servicio_form_screen.h"
+#include "purchases/cuentas_por_pagar_screen.h"
 #include "quotes/cotizaciones_screen.h"
 #include "commerce/abono_dialogos.h"
 #include "customers/cuentas_por_cobrar_screen.h"
@@ -243,6 +244,21 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         },
         [](T &t) { t.pulsarEnDialogo(u"Confirmar abono"_s); },
         u"Abono de $ 20.000 registrado con éxito"_s};
+
+    QTest::newRow("pago_a_proveedor") << EnvioDocumento{
+        u"/api/compras/pagar"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CUENTAS_POR_PAGAR"_s);
+            auto *s = t.esperar<CuentasPorPagarScreen>({}, "the payables");
+            QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
+            ListaCuentas *l = s->lista();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::abonar).center());
+            auto *f = t.esperar<FormularioAbono>({}, "the payment dialog");
+            escribir(f->campoMonto(), u"350000"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Confirmar pago"_s); },
+        u"Pago de $ 350.000 registrado con éxito"_s};
 
     QTest::newRow("cobro_de_mesa") << EnvioDocumento{
         u"/api/salon/cuentas/*/cobrar"_s,

@@ -81,11 +81,12 @@ void TestCompraService::respuestas_data()
                                       [](Json &out, const Json &compra) { out["compra"] = compra; });
     };
     const auto historial = [] {
-        return resumenResultado<PaginaRegistros>(awaitTask(S::fetchComprasPaginado(1, 3, {}, u"fecha"_s, false)),
-                                                 [](Json &out, const PaginaRegistros &p) {
-                                                     out["items"] = p.items.size();
-                                                     out["pagina"] = p.pagina;
-                                                 });
+        return resumenResultado<PaginaCompras>(awaitTask(S::fetchComprasPaginado(1, 3, {}, u"fecha"_s, false)),
+                                               [](Json &out, const PaginaCompras &p) {
+                                                   out["items"] = p.registros.size();
+                                                   out["pagina"] = p.pagina;
+                                                   out["pendiente"] = p.resumen.totalPendiente;
+                                               });
     };
     const auto pagos = [] {
         return resumenResultado<Json>(awaitTask(S::fetchHistorialPagos(12)),
@@ -131,8 +132,17 @@ void TestCompraService::respuestas_data()
          esperadoSinRespuesta(kIlegible)},
         {"reemitir_rechazada", reemitir, R{0}, esperadoSinRespuesta(kConexionLectura)},
 
-        {"historial_200", historial, R::json(200, Json{{"items", Json::array({Json::object()})}, {"total", 51}, {"total_pages", 2}}),
-         esperadoExito(nullptr, {{"items", 1}, {"pagina", 3}})},
+        {"historial_200", historial,
+         R::json(200, Json{{"items", Json::array({Json::object()})}, {"total", 51}, {"total_pages", 2},
+                           {"stats", {{"total_compras", 9000}, {"total_pendiente", 1250.5}}}}),
+         esperadoExito(nullptr, {{"items", 1}, {"pagina", 3}, {"pendiente", 1250.5}})},
+        {"historial_sin_stats", historial, R::json(200, Json{{"items", Json::array()}}),
+         esperadoExito(nullptr, {{"items", 0}, {"pagina", 3}, {"pendiente", 0}})},
+        // A figure or a purchase of the wrong kind is no page to show.
+        {"historial_cifra_ilegible", historial, R::json(200, Json{{"items", Json::array()}, {"stats", {{"total_iva", "mucho"}}}}),
+         esperadoSinRespuesta(kIlegible)},
+        {"historial_compra_ilegible", historial,
+         R::json(200, Json{{"items", Json::array({Json{{"total_final", Json::array()}}})}}), esperadoSinRespuesta(kIlegible)},
         {"historial_500", historial, R::json(500, Json::object()), esperadoRechazo(nullptr, 500)},
 
         {"pagos_200", pagos, R::json(200, Json::array({Json::object(), Json::object()})), esperadoExito(nullptr, {{"pagos", 2}})},

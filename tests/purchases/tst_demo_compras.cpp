@@ -2,9 +2,11 @@
 // each business's directory (search, state filter, sorting, counters), creating a supplier once
 // per key and refusing a repeated NIT, the delete that deactivates a supplier bought from, and a
 // purchase that brings its goods into stock at their new cost and price and takes its cash out of
-// the open register.
+// the open register; each business's purchase history and returns, and a return checked against
+// what is left of its purchase.
 #include "core/api_client.h"
 #include "purchases/compra_service.h"
+#include "purchases/devolucion_compra_service.h"
 #include "purchases/proveedor_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void directorios();
     void altaYBaja();
     void compraEntraAlInventario();
+    void historialDeCadaNegocio();
+    void devolucionDeUnaCompra();
 
 private:
     PaginaProveedores lista(qint64 negocio, const QString &estado = u"TODOS"_s, OpcionesListaProveedores o = {})
@@ -35,6 +39,7 @@ private:
     }
 
     DemoEnlaces enlaces;
+    qint64 negocioUsuario = 1;
 };
 
 void TestDemoCompras::init()
@@ -42,7 +47,8 @@ void TestDemoCompras::init()
     prepararEntorno({.token = u"tok-demo"_s});
     enlaces = {};
     const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    const auto usuario = [](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", 1}}; };
+    negocioUsuario = 1;
+    const auto usuario = [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", negocioUsuario}}; };
     QString error;
     QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, usuario}, enlaces, &error),
              qPrintable(error));
@@ -125,6 +131,81 @@ void TestDemoCompras::compraEntraAlInventario()
     // The same supplier's invoice is registered once.
     QCOMPARE(awaitTask(CompraService::registrarCompra(r.cuerpo())).mensaje(),
              u"La factura HP-5521 de este proveedor ya fue registrada"_s);
+}
+
+void TestDemoCompras::historialDeCadaNegocio()
+{
+    for (const qint64 negocio : {1, 2, 3}) {
+        negocioUsuario = negocio;
+        const auto p = awaitTask(CompraService::fetchComprasPaginado(negocio, 1, {}, u"fecha"_s, false));
+        QVERIFY(p);
+        QVERIFY(p.valor().registros.size() >= 3);
+        QVERIFY(p.valor().resumen.totalCompras.esPositivo());
+        QVERIFY(p.valor().resumen.totalPendiente.esPositivo());
+        // Newest first; and on credit and in cash, with and without a support document.
+        const QList<CompraRegistrada> &c = p.valor().registros;
+        QVERIFY(c.first().fecha > c.last().fecha);
+        QVERIFY(std::any_of(c.begin(), c.end(), [](const CompraRegistrada &x) { return x.idCxp.has_value(); }));
+        QVERIFY(std::any_of(c.begin(), c.end(), [](const CompraRegistrada &x) { return x.conDocumentoSoporte(); }));
+        const auto d = awaitTask(DevolucionCompraService::fetchPaginado(negocio, 1, {}));
+        QVERIFY(d && !d.valor().registros.isEmpty());
+        // Another business's purchases are not this user's to read.
+        QVERIFY(!awaitTask(CompraService::fetchComprasPaginado(negocio % 3 + 1, 1, {}, u"fecha"_s, false)));
+    }
+    negocioUsuario = 1;
+    const auto porTotal = awaitTask(CompraService::fetchComprasPaginado(1, 1, u"pinturas"_s, u"total"_s, true));
+    QCOMPARE(porTotal.valor().registros.size(), 1);
+    const CompraRegistrada credito = awaitTask(CompraService::fetchComprasPaginado(1, 1, u"FE-88213"_s, u"fecha"_s, false))
+                                         .valor()
+                                         .registros.first();
+    const auto pagos = awaitTask(CompraService::fetchHistorialPagos(*credito.idCxp));
+    QCOMPARE(leerPagosCompra(pagos.valor())->size(), 1);
+    QCOMPARE(SaldoCompra::de(credito, *leerPagosCompra(pagos.valor())).pendiente, credito.totalFinal - 200000);
+}
+
+void TestDemoCompras::devolucionDeUnaCompra()
+{
+    // Cable bought on two lines (100 + 50) and five outlets returned before.
+    const auto buscar = [](const QString &factura) {
+        return awaitTask(CompraService::fetchComprasPaginado(1, 1, factura, u"fecha"_s, false)).valor().registros.first();
+    };
+    const CompraRegistrada compra = buscar(u"EA-1187"_s);
+    const auto antes = awaitTask(DevolucionCompraService::fetchDeCompra(*compra.id));
+    const auto lineas = lineasDevolvibles(compra.original, antes.valor()["devuelto_por_producto"]);
+    QCOMPARE(lineas->size(), 3);
+    QCOMPARE(lineas->at(0).disponible, 150.0);
+    QCOMPARE(lineas->at(2).disponible, 25.0);
+
+    const double stock = json::num(*enlaces.producto(1, 110), "stock_actual");
+    DevolucionCompra d;
+    d.idNegocio = 1;
+    d.idCompra = *compra.id;
+    d.total = false;
+    d.items = {{110, 150}};
+    const auto hecha = awaitTask(DevolucionCompraService::crear(d));
+    QVERIFY2(hecha.ok(), qPrintable(hecha.mensaje()));
+    QCOMPARE(json::num(*enlaces.producto(1, 110), "stock_actual"), stock - 150);
+    // More than is left is refused.
+    QVERIFY(!awaitTask(DevolucionCompraService::crear(d)).ok());
+    QCOMPARE(buscar(u"EA-1187"_s).estado, u"devuelta_parcial"_s);
+    const DevolucionRegistrada nueva = awaitTask(DevolucionCompraService::fetchPaginado(1, 1, u"EA-1187"_s)).valor().registros.first();
+    QCOMPARE(nueva.lineas.first().cantidad, 150.0);
+    QVERIFY(nueva.total.esPositivo());
+
+    // What is left, returned in full, leaves the purchase returned in full.
+    d.total = true;
+    d.items = {{112, 30}, {113, 25}};
+    QVERIFY(awaitTask(DevolucionCompraService::crear(d)).ok());
+    QCOMPARE(buscar(u"EA-1187"_s).estado, u"anulada"_s);
+
+    // A rejected support document and a queued adjustment note go out again.
+    const CompraRegistrada rechazada = buscar(u"DOT-0098"_s);
+    QCOMPARE(rechazada.estadoDian, u"rechazada"_s);
+    QVERIFY(awaitTask(CompraService::reintentarEmision(1, *rechazada.id)).ok());
+    QCOMPARE(buscar(u"DOT-0098"_s).estadoDian, u"emitida"_s);
+    const DevolucionRegistrada conNota = awaitTask(DevolucionCompraService::fetchPaginado(1, 1, u"DS-ARENA"_s)).valor().registros.first();
+    QCOMPARE(conNota.nota->estadoDian, u"pendiente"_s);
+    QVERIFY(awaitTask(DevolucionCompraService::reintentarAjuste(1, *conNota.id)).ok());
 }
 
 ORVANE_TEST(TestDemoCompras)

@@ -55,9 +55,6 @@ private Q_SLOTS:
 private:
     ProveedoresScreen *abrir();
     QList<RecordedRequest> cargas() const { return server->requests("GET", kLista); }
-    void elegirFiltro(ProveedoresScreen *s, const QString &texto);
-    void pulsarAccion(ProveedoresScreen *s, int fila, const QString &id);
-    AppModal *dialogoCon(const QString &titulo);
 };
 
 ProveedoresScreen *TestProveedoresScreen::abrir()
@@ -67,34 +64,6 @@ ProveedoresScreen *TestProveedoresScreen::abrir()
     s->resize(window->size());
     window->show();
     return s;
-}
-
-void TestProveedoresScreen::elegirFiltro(ProveedoresScreen *s, const QString &texto)
-{
-    AppPopupMenu *menu = s->botonFiltros()->openGroupsMenu();
-    for (int i = 0; i < menu->entries().size(); ++i)
-        if (menu->entries()[i].text == texto) {
-            menu->choose(i);
-            return;
-        }
-    QFAIL("no such filter entry");
-}
-
-void TestProveedoresScreen::pulsarAccion(ProveedoresScreen *s, int fila, const QString &id)
-{
-    waitUntil([&] { return s->tabla()->areaFilas()->rect().contains(s->tabla()->rectAccion(fila, id)); },
-              "the row action is not drawn");
-    QTest::mouseClick(s->tabla()->areaFilas(), Qt::LeftButton, {}, s->tabla()->rectAccion(fila, id).center());
-}
-
-AppModal *TestProveedoresScreen::dialogoCon(const QString &texto)
-{
-    AppModal *encontrado = nullptr;
-    waitUntil([&] {
-        encontrado = modalAbierto(window.get());
-        return encontrado && textosDe(encontrado).join(u'\n').contains(texto);
-    }, "the dialog does not open");
-    return encontrado;
 }
 
 void TestProveedoresScreen::primeraCargaYFilas()
@@ -141,11 +110,11 @@ void TestProveedoresScreen::busquedaFiltroYOrden()
     s->irAPagina(3);
     waitUntil([&] { return cargas().size() == 4 && !s->cargando(); }, "no page 3");
     QVERIFY(cargas().last().rawQuery.startsWith("page=3&"));
-    elegirFiltro(s, u"Inactivos"_s);
+    elegirEnFiltros(s->botonFiltros(), u"Inactivos"_s);
     QVERIFY(s->botonFiltros()->isActive());
     waitUntil([&] { return cargas().size() == 5 && !s->cargando(); }, "the filter does not reload");
     QCOMPARE(cargas().last().rawQuery, "page=1&limit=20&search&sortBy=NOMBRE&ascending=true&filtroEstado=INACTIVOS");
-    elegirFiltro(s, u"Todos"_s);
+    elegirEnFiltros(s->botonFiltros(), u"Todos"_s);
     QVERIFY(!s->botonFiltros()->isActive());
     waitUntil([&] { return cargas().size() == 6 && !s->cargando(); }, "the filter does not reload");
 
@@ -170,8 +139,8 @@ void TestProveedoresScreen::desactivarYReactivar()
     auto *s = abrir();
     waitUntil([&] { return !s->cargando(); }, "the first load does not end");
 
-    pulsarAccion(s, 0, u"eliminar"_s);
-    AppModal *confirmar = dialogoCon(u"no se puede eliminar"_s);
+    pulsarAccionDeFila(s->tabla(), 0, u"eliminar"_s);
+    AppModal *confirmar = esperarDialogoCon(window.get(), u"no se puede eliminar"_s);
     QVERIFY(textosDe(confirmar).contains(u"Desactivar proveedor"_s));
     pulsar(boton(confirmar, u"Desactivar"_s));
     QVERIFY(esperarToast(u"Proveedor desactivado"_s));
@@ -180,8 +149,8 @@ void TestProveedoresScreen::desactivarYReactivar()
     QVERIFY(s->tabla()->isVisible());
 
     // The reactivation sends only the state and tells its outcome by the reloaded list.
-    pulsarAccion(s, 2, u"reactivar"_s);
-    AppModal *reactivar = dialogoCon(u"¿Desea habilitar nuevamente a VIDRIOS LA SEXTA?"_s);
+    pulsarAccionDeFila(s->tabla(), 2, u"reactivar"_s);
+    AppModal *reactivar = esperarDialogoCon(window.get(), u"¿Desea habilitar nuevamente a VIDRIOS LA SEXTA?"_s);
     QCOMPARE(reactivar->options().subtitle, u"VIDRIOS LA SEXTA"_s);
     QVERIFY(textosDe(reactivar).contains(u"Reactivar proveedor"_s));
     soltarToasts();
@@ -208,7 +177,7 @@ void TestProveedoresScreen::guardarDesdeElDialogoYError()
     s->irAPagina(2);
     waitUntil([&] { return cargas().size() == 3 && !s->cargando(); }, "no page 2");
     pulsar(boton(s, u"Nuevo proveedor"_s));
-    AppModal *dialogo = dialogoCon(u"Registrar proveedor en el catálogo"_s);
+    AppModal *dialogo = esperarDialogoCon(window.get(), u"Registrar proveedor en el catálogo"_s);
     escribir(campoConEtiqueta(dialogo, u"NIT / IDENTIFICACIÓN FISCAL"_s), u"900123456-7"_s);
     escribir(campoConEtiqueta(dialogo, u"RAZÓN SOCIAL / NOMBRE COMERCIAL"_s), u"Aceros"_s);
     pulsar(boton(dialogo, u"Registrar"_s));

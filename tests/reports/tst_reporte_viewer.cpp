@@ -11,11 +11,13 @@
 #include "support/lector_xlsx.h"
 #include "support/test_registry.h"
 
+#include "kit/app_popup_menu.h"
 #include "kit/orvane_label.h"
 #include "platform/preferences_store.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtTest/QtTest>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void anchoDelContenido();
     void bannerSoloConSubtitulo();
     void filasTotalesYManejador();
+    void menusConIconos();
     void sinFilas();
     void bloqueIlegibleDejaElResto();
     void documentosSinColumnasDePantalla();
@@ -133,6 +136,47 @@ void TestReporteViewer::filasTotalesYManejador()
     QCOMPARE(json::str(tocadas[0], "documento"), u"FV-1003"_s);
     // Totals that hold the first column's key show it in place of "TOTAL".
     QCOMPARE(t->textosTotales().first(), u"Marzo"_s);
+
+    // Assistive technology finds each painted row: a button that opens its detail, or the
+    // highlighted row's own text; pressing the button hands the row over as a tap does.
+    QAccessibleInterface *tabla = QAccessible::queryAccessibleInterface(t);
+    QVERIFY(tabla);
+    QCOMPARE(tabla->childCount(), t->filas());
+    QAccessibleInterface *fila = tabla->child(2);
+    QCOMPARE(fila->role(), QAccessible::Button);
+    QCOMPARE(fila->text(QAccessible::Name), u"Ver detalle de la fila"_s);
+    QVERIFY(fila->text(QAccessible::Description).contains(u"FV-1003"_s));
+    QCOMPARE(tabla->indexOfChild(fila), 2);
+    fila->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(tocadas.size(), 2);
+    QCOMPARE(json::str(tocadas[1], "documento"), u"FV-1003"_s);
+    QAccessibleInterface *destacada = tabla->child(4);
+    QCOMPARE(destacada->role(), QAccessible::Row);
+    QCOMPARE(destacada->text(QAccessible::Name), t->textoFila(4));
+    QVERIFY(destacada->text(QAccessible::Name).startsWith(u"Fecha: "_s));
+    QVERIFY(destacada->actionInterface()->actionNames().isEmpty());
+}
+
+void TestReporteViewer::menusConIconos()
+{
+    // Each option of the two menus shows its own icon beside its label.
+    ReporteViewerScreen *v = abrir(reportes_prueba::ventas(2));
+    for (const auto &[menu, opciones] : {std::pair{u"menuExportar"_s, QStringList{u"PDF"_s, u"Excel"_s, u"HTML"_s}},
+                                         std::pair{u"menuImprimir"_s, QStringList{u"Hoja A4"_s, u"Rollo Epson (80mm)"_s}}}) {
+        pulsar(v->findChild<QWidget *>(menu));
+        QTRY_VERIFY(AppPopupMenu::current(v));
+        QStringList textos;
+        QList<uint> iconos;
+        for (const AppMenuEntry &e : AppPopupMenu::current(v)->entries()) {
+            textos << e.text;
+            QVERIFY(!e.icon.isNull());
+            iconos << uint(e.icon.code);
+        }
+        QCOMPARE(textos, opciones);
+        QCOMPARE(QSet<uint>(iconos.begin(), iconos.end()).size(), iconos.size());
+        AppPopupMenu::current(v)->dismiss();
+        QTRY_VERIFY(!AppPopupMenu::current(v));
+    }
 }
 
 void TestReporteViewer::sinFilas()

@@ -79,6 +79,42 @@ QStringList textosDe(QWidget *raiz)
     return out;
 }
 
+AppModal *esperarDialogoCon(QWidget *raiz, const QString &texto, std::source_location donde)
+{
+    AppModal *encontrado = nullptr;
+    waitUntil([&] {
+        encontrado = nullptr;
+        if (raiz)
+            for (AppModal *m : raiz->findChildren<AppModal *>())
+                if (!m->isClosing() && textosDe(m).join(u'\n').contains(texto))
+                    encontrado = m;
+        return encontrado != nullptr;
+    }, "the dialog does not open", 5000, donde);
+    return encontrado;
+}
+
+void pulsarAccionDeFila(tabla::TablaLista *tabla, int fila, const QString &id, std::source_location donde)
+{
+    QVERIFY2(tabla, "no table");
+    if (!waitUntil([&] { return tabla->areaFilas()->rect().contains(tabla->rectAccion(fila, id)); },
+                   "the row action is not drawn", 5000, donde))
+        return;
+    QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectAccion(fila, id).center());
+}
+
+void elegirEnFiltros(AppFilterGroupsButton *boton, const QString &texto)
+{
+    QVERIFY2(boton, "no filter button");
+    AppPopupMenu *menu = boton->openGroupsMenu();
+    QVERIFY2(menu, "the filter button opened no menu");
+    for (int i = 0; i < menu->entries().size(); ++i)
+        if (menu->entries()[i].text == texto) {
+            menu->choose(i);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no filter entry reads ") + texto));
+}
+
 AppModal *modalAbierto(QWidget *raiz)
 {
     for (AppModal *m : raiz ? raiz->findChildren<AppModal *>() : QList<AppModal *>())

@@ -1,7 +1,7 @@
 #pragma once
 // Finding and working the widgets of a screen in a test, the way a person would: a shown button by
 // its label, a shown child by its object name, a text field by its label, typing key by key,
-// choosing in a dropdown, and the toasts on screen.
+// choosing in a dropdown or a filter menu, a row action of a list, and the toasts on screen.
 //
 //   pulsar(boton(window.get(), u"Guardar"_s));
 //   escribir(hijoVisible<AppTextField>(window.get(), u"campoNombre"_s), u"Tornillo"_s);
@@ -11,11 +11,13 @@
 // Screens rebuild parts while the user works, and the old parts linger hidden until deleted:
 // the finders look only at what is shown unless they say otherwise.
 #include "kit/app_button.h"
+#include "kit/app_filter_groups_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "kit/orvane_toast.h"
+#include "kit/tabla_lista.h"
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
@@ -49,6 +51,10 @@ W *enDialogoAbierto(QWidget *raiz, const QString &nombre)
     return nullptr;
 }
 
+// Waits for the newest dialog of `raiz` that is not closing and has `texto` in its texts (within
+// one of them); a time-out fails the test where it was called and gives null.
+AppModal *esperarDialogoCon(QWidget *raiz, const QString &texto,
+                            std::source_location donde = std::source_location::current());
 // Runs the showings and deletions a rebuild left pending, so what is visible is what is shown.
 void asentar();
 // The first dialog of `raiz` that is not closing (shown or still on its way in); null when none.
@@ -80,6 +86,12 @@ void escribir(AppTextField *campo, const QString &texto);
 // Opens the dropdown and chooses the entry at `indice`, or the one that reads `texto`.
 void elegir(AppDropdownField *campo, int indice);
 void elegir(AppDropdownField *campo, const QString &texto);
+
+// Clicks the row action `id` of row `fila` once the table draws it.
+void pulsarAccionDeFila(tabla::TablaLista *tabla, int fila, const QString &id,
+                        std::source_location donde = std::source_location::current());
+// Opens the filter button's menu and chooses the entry that reads `texto`.
+void elegirEnFiltros(AppFilterGroupsButton *boton, const QString &texto);
 
 // The messages of the toasts shown now, oldest first; the newest one; whether it is an error.
 QStringList mensajesToast();

@@ -18,6 +18,7 @@
 #include "demo_negocio.h"
 #include "demo_nomina.h"
 #include "demo_notas.h"
+#include "demo_reportes.h"
 #include "demo_salon.h"
 #include "demo_servicios.h"
 #include "demo_ventas.h"
@@ -540,7 +541,8 @@ bool DemoBusiness::installNegocios(StandInService &service, const QString &dataD
         && DemoSalon::install(area) && DemoCuentasPorPagar::install(area) && DemoCompras::install(area) && DemoInicio::install(area)
         && DemoInventario::install(area) && DemoImportacion::install(area) && DemoFacturacion::install(area)
         && DemoNegocio::install(area) && DemoNomina::install(area) && DemoNotas::install(area)
-        && DemoAccesos::install(area) && DemoSoporte::install(area) && DemoCertificados::install(area);
+        && DemoAccesos::install(area) && DemoSoporte::install(area) && DemoCertificados::install(area)
+        && DemoReportes::install(area);
 }
 
 std::optional<Json> DemoBusiness::readJsonFile(const QString &path)

@@ -75,6 +75,40 @@ qint64 idDeCaja(const RecordedRequest &request)
     return request.path.section(u'/', 3, 3).toLongLong();
 }
 
+// The open session's movements as a report, for the viewer: its columns, totals and count.
+ScriptedReply detalleAbierta(const std::shared_ptr<Cajas> &caja, const RecordedRequest &r)
+{
+    CajaNegocio *negocio = caja->conSesion(r.path.section(u'/', 3, 3));
+    if (!negocio)
+        return ScriptedReply::json(404, Json{{"error", "Sesión de caja no encontrada"}});
+    const Json &abierta = *negocio->abierta;
+    double entradas = 0, salidas = 0;
+    for (const Json &m : negocio->movimientos) {
+        entradas += json::num(m, "entrada");
+        salidas += json::num(m, "salida");
+    }
+    const auto columna = [](const char *clave, const char *etiqueta, const char *tipo, const char *alinear) {
+        return Json{{"clave", clave}, {"etiqueta", etiqueta}, {"tipo", tipo}, {"alinear", alinear}};
+    };
+    return ScriptedReply::json(200, Json{
+        {"titulo", "Movimientos de caja"},
+        {"periodo", Json{{"desde", json::str(abierta, "fecha_apertura").toStdString()}}},
+        {"columnas", Json::array({columna("fecha", "Fecha", "fecha", "izq"), columna("origen", "Origen", "texto", "izq"),
+                                  columna("concepto", "Concepto", "texto", "izq"),
+                                  columna("entrada", "Entrada", "moneda", "der"),
+                                  columna("salida", "Salida", "moneda", "der"),
+                                  columna("saldo", "Saldo", "moneda", "der")})},
+        {"filas", negocio->movimientos},
+        {"totales", Json{{"entrada", entradas}, {"salida", salidas}}},
+        {"meta", Json{{"base_inicial", json::num(abierta, "base_inicial")},
+                      {"total_entradas", json::num(abierta, "total_entradas")},
+                      {"total_salidas", json::num(abierta, "total_salidas")},
+                      {"saldo_esperado", json::num(abierta, "saldo_esperado_actual")},
+                      {"saldo_contado", nullptr},
+                      {"diferencia", nullptr}}},
+    });
+}
+
 void rutasCaja(const DemoArea &area, const std::shared_ptr<Cajas> &caja)
 {
     area.ruta("GET", QStringLiteral("/api/caja/*/actual"), [caja](const RecordedRequest &r) {
@@ -137,38 +171,8 @@ void rutasCaja(const DemoArea &area, const std::shared_ptr<Cajas> &caja)
             return ScriptedReply::json(201, Json{{"mensaje", "Movimiento registrado"}});
         });
     });
-    area.ruta("GET", QStringLiteral("/api/caja/*/detalle"), [caja](const RecordedRequest &r) {
-        CajaNegocio *negocio = caja->conSesion(r.path.section(u'/', 3, 3));
-        if (!negocio)
-            return ScriptedReply::json(404, Json{{"error", "Sesión de caja no encontrada"}});
-        const Json &abierta = *negocio->abierta;
-        // The session's movements as a report, for the viewer: its columns, totals and count.
-        double entradas = 0, salidas = 0;
-        for (const Json &m : negocio->movimientos) {
-            entradas += json::num(m, "entrada");
-            salidas += json::num(m, "salida");
-        }
-        const auto columna = [](const char *clave, const char *etiqueta, const char *tipo, const char *alinear) {
-            return Json{{"clave", clave}, {"etiqueta", etiqueta}, {"tipo", tipo}, {"alinear", alinear}};
-        };
-        return ScriptedReply::json(200, Json{
-            {"titulo", "Movimientos de caja"},
-            {"periodo", Json{{"desde", json::str(abierta, "fecha_apertura").toStdString()}}},
-            {"columnas", Json::array({columna("fecha", "Fecha", "fecha", "izq"), columna("origen", "Origen", "texto", "izq"),
-                                      columna("concepto", "Concepto", "texto", "izq"),
-                                      columna("entrada", "Entrada", "moneda", "der"),
-                                      columna("salida", "Salida", "moneda", "der"),
-                                      columna("saldo", "Saldo", "moneda", "der")})},
-            {"filas", negocio->movimientos},
-            {"totales", Json{{"entrada", entradas}, {"salida", salidas}}},
-            {"meta", Json{{"base_inicial", json::num(abierta, "base_inicial")},
-                          {"total_entradas", json::num(abierta, "total_entradas")},
-                          {"total_salidas", json::num(abierta, "total_salidas")},
-                          {"saldo_esperado", json::num(abierta, "saldo_esperado_actual")},
-                          {"saldo_contado", nullptr},
-                          {"diferencia", nullptr}}},
-        });
-    });
+    area.ruta("GET", QStringLiteral("/api/caja/*/detalle"),
+              [caja](const RecordedRequest &r) { return detalleAbierta(caja, r); });
     area.ruta("GET", QStringLiteral("/api/caja/*/cierre-mensual/preview"), [caja](const RecordedRequest &r) {
         const bool puede = !caja->de(idDeCaja(r)).abierta;
         return ScriptedReply::json(200, Json{
@@ -204,6 +208,7 @@ bool DemoCaja::install(const DemoArea &area)
             caja->origen = v->get<std::string>();
     }
     rutasCaja(area, caja);
+    area.enlaces.detalleCaja = [caja](const RecordedRequest &r) { return detalleAbierta(caja, r); };
     area.enlaces.cajaAbierta = [caja](qint64 idNegocio) { return caja->de(idNegocio).abierta.has_value(); };
     // Cash from a sale or a payment: an entry of the open register.
     area.enlaces.entradaCaja = [caja](qint64 idNegocio, double monto) {

@@ -1,6 +1,7 @@
 #include "demo_compras.h"
 
 #include "demo_area.h"
+#include "demo_libro_compras.h"
 #include "demo_enlaces.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
@@ -14,26 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct LibroCompras {
-    QHash<qint64, QList<Json>> proveedores;  // by business, with the demo's bookkeeping (alta, con_compras)
-    QHash<qint64, QList<Json>> compras;      // by business, as registered
-    qint64 siguienteProveedor = 900;
-    qint64 siguienteCompra = 1;
-    RespuestasPorClave respondidas;
-    DemoEnlaces enlaces;
-
-    Json *proveedor(qint64 idProveedor, qint64 *negocio = nullptr)
-    {
-        for (auto it = proveedores.begin(); it != proveedores.end(); ++it)
-            for (Json &p : *it)
-                if (json::integer(p, "id_proveedor") == idProveedor) {
-                    if (negocio)
-                        *negocio = it.key();
-                    return &p;
-                }
-        return nullptr;
-    }
-};
 
 // What the directory shows of a record: everything but the demo's own bookkeeping.
 Json publicoProveedor(const Json &p)
@@ -215,7 +196,7 @@ ScriptedReply registrarCompra(LibroCompras &libro, qint64 negocio, const Recorde
         return ScriptedReply::json(409, Json{{"error", "No tienes una caja abierta para pagar la compra en efectivo"}});
 
     const qint64 id = libro.siguienteCompra++;
-    const std::string codigo = json::toStd(u"COM-%1"_s.arg(id, 4, 10, QChar(u'0')));
+    const std::string codigo = demo_compras::codigoCompra(libro, negocio);
     for (const Json &l : productos) {
         const double tasa = json::num(l, "iva_rate", 0.19);
         const double costo = json::num(l, "costo_unitario");
@@ -227,11 +208,7 @@ ScriptedReply registrarCompra(LibroCompras &libro, qint64 negocio, const Recorde
     const double total = json::num(body, "total_final");
     if (contado && conCaja && libro.enlaces.salidaCaja)
         libro.enlaces.salidaCaja(negocio, total, u"Compra "_s + QString::fromStdString(codigo));
-    Json compra = body;
-    compra["id_compra"] = id;
-    compra["codigo"] = codigo;
-    compra["fecha"] = demo_tiempo::momentoAhora();
-    libro.compras[negocio].append(compra);
+    const Json &compra = libro.compras[negocio].emplace_back(demo_compras::compraRegistrada(libro, negocio, body, *proveedor, id));
     (*proveedor)["con_compras"] = true;
     // On credit the business owes the supplier the total until it pays.
     if (!contado && libro.enlaces.agregarCuentaPorPagar)
@@ -241,7 +218,8 @@ ScriptedReply registrarCompra(LibroCompras &libro, qint64 negocio, const Recorde
                                                           {"fecha_vencimiento", body.value("fecha_vencimiento", Json())},
                                                           {"total", total},
                                                           {"saldo_pendiente", total},
-                                                          {"id_compra", id}});
+                                                          {"id_compra", id},
+                                                          {"id_cxp", compra.value("id_cxp", Json())}});
     return ScriptedReply::json(201, Json{{"mensaje", json::toStd(u"Compra "_s + QString::fromStdString(codigo)
                                                                    + u" registrada"_s)},
                                          {"codigo", codigo},
@@ -289,5 +267,5 @@ bool DemoCompras::install(const DemoArea &area)
         const qint64 negocio = usuario ? json::integer(*usuario, "id_negocio") : 0;
         return libro->respondidas.unaVez(r, [&] { return registrarCompra(*libro, negocio, r); });
     });
-    return true;
+    return demo_compras::instalarHistorial(area, libro);
 }

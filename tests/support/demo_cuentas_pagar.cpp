@@ -53,19 +53,26 @@ QString claveVencimiento(const Json &c)
     return v.isEmpty() ? u"9999"_s : v.left(10);
 }
 
+// What is still owed, soonest due first, as the list shows it (without the payments).
+QList<Json> abiertas(LibroPagar &libro, qint64 negocio)
+{
+    QList<Json> lista;
+    for (const Json &c : libro.cuentas[negocio])
+        if (Dinero::de(c, "saldo_pendiente") > 0) {
+            Json copia = c;
+            copia.erase("pagos");
+            lista.append(std::move(copia));
+        }
+    std::stable_sort(lista.begin(), lista.end(),
+                     [](const Json &a, const Json &b) { return claveVencimiento(a) < claveVencimiento(b); });
+    return lista;
+}
+
 ScriptedReply listarPorPagar(LibroPagar &libro, qint64 negocio)
 {
-    QList<Json> abiertas;
-    for (const Json &c : libro.cuentas[negocio])
-        if (Dinero::de(c, "saldo_pendiente") > 0)
-            abiertas.append(c);
-    std::stable_sort(abiertas.begin(), abiertas.end(),
-                     [](const Json &a, const Json &b) { return claveVencimiento(a) < claveVencimiento(b); });
     Json lista = Json::array();
-    for (Json c : abiertas) {
-        c.erase("pagos");
+    for (Json &c : abiertas(libro, negocio))
         lista.push_back(std::move(c));
-    }
     return ScriptedReply::json(200, lista);
 }
 
@@ -141,11 +148,23 @@ bool DemoCuentasPorPagar::install(const DemoArea &area)
         const auto l = debil.lock();
         return l ? l->agregar(negocio, std::move(cuenta)) : qint64(0);
     };
+    area.enlaces.cuentasPorPagarDe = [debil = std::weak_ptr<LibroPagar>(libro)](qint64 negocio) {
+        const auto l = debil.lock();
+        return l ? abiertas(*l, negocio) : QList<Json>();
+    };
     area.enlaces.cerrarCuentaPorPagar = [debil = std::weak_ptr<LibroPagar>(libro)](qint64 negocio, qint64 id) {
         qint64 suyo = 0;
         const auto l = debil.lock();
         if (Json *c = l ? l->cuenta(id, &suyo) : nullptr; c && suyo == negocio)
             (*c)["saldo_pendiente"] = 0;
+    };
+    area.enlaces.rebajarCuentaPorPagar = [debil = std::weak_ptr<LibroPagar>(libro)](qint64 negocio, qint64 id,
+                                                                                    double monto) {
+        qint64 suyo = 0;
+        const auto l = debil.lock();
+        if (Json *c = l ? l->cuenta(id, &suyo) : nullptr; c && suyo == negocio)
+            (*c)["saldo_pendiente"] =
+                std::max(Dinero(), Dinero::de(*c, "saldo_pendiente") - Dinero::deReal(monto).value_or(Dinero())).aJson();
     };
     area.enlaces.escucharPagosProveedor = [debil = std::weak_ptr<LibroPagar>(libro)](
                                                std::function<void(qint64, qint64, double)> oyente) {

@@ -42,6 +42,9 @@ struct DemoEnlaces {
     std::function<void(qint64 idNegocio, double monto)> entradaCaja;
     // Cash paid out of the open register (a purchase paid from it), under a concept.
     std::function<void(qint64 idNegocio, double monto, const QString &concepto)> salidaCaja;
+    // The register's answer to the detail of a cash session ("/api/caja/{id}/detalle"): the open
+    // one's movements; the reports answer the closed ones and hand the rest to it.
+    std::function<ScriptedReply(const RecordedRequest &)> detalleCaja;
     // Goods bought come into stock at their net unit cost; a new sale price (above 0) replaces
     // the product's.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad, double costoNeto, double precioVenta)>
@@ -50,8 +53,12 @@ struct DemoEnlaces {
     // once) and gives its id: `cuenta` holds `nombre_proveedor`, `numero_factura`,
     // `fecha_vencimiento` and `saldo_pendiente`, and its `id_cxp` when it has one already.
     std::function<qint64(qint64 idNegocio, Json cuenta)> agregarCuentaPorPagar;
+    // The business's payables with a balance, soonest due first (the home panel's).
+    std::function<QList<Json>(qint64 idNegocio)> cuentasPorPagarDe;
     // Clears a payable's balance (its document was annulled).
     std::function<void(qint64 idNegocio, qint64 idCxp)> cerrarCuentaPorPagar;
+    // Lowers a payable's balance by `monto`, never below nothing (goods returned to the supplier).
+    std::function<void(qint64 idNegocio, qint64 idCxp, double monto)> rebajarCuentaPorPagar;
     // Hands the payables one more listener, told of every payment with the new balance.
     std::function<void(std::function<void(qint64 idNegocio, qint64 idCxp, double nuevoSaldo)>)> escucharPagosProveedor;
     // The preview of charging a registration body ("productos", "id_cliente", "concepto_retencion",

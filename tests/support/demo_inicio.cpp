@@ -34,6 +34,19 @@ Json vencimientos(const Json &lista, const QDate &hoy, double *suma)
     return out;
 }
 
+// What the business owes its suppliers, as its payables say, and what it adds up to.
+Json porPagar(const DemoEnlaces &enlaces, qint64 idNegocio, double *suma)
+{
+    Json out = Json::array();
+    for (const Json &c : enlaces.cuentasPorPagarDe ? enlaces.cuentasPorPagarDe(idNegocio) : QList<Json>()) {
+        *suma += json::num(c, "saldo_pendiente");
+        out.push_back(Json{{"nombre_proveedor", c.value("nombre_proveedor", Json(""))},
+                           {"fecha_vencimiento", c.value("fecha_vencimiento", Json())},
+                           {"saldo_pendiente", c.value("saldo_pendiente", Json(0))}});
+    }
+    return out;
+}
+
 Json panelDe(const Json &perfil, const DemoEnlaces &enlaces, qint64 idNegocio)
 {
     const QDate hoy = demo_tiempo::hoy();
@@ -78,7 +91,7 @@ Json panelDe(const Json &perfil, const DemoEnlaces &enlaces, qint64 idNegocio)
         {"ventas_mes_dias", serie},
         {"ultimas_ventas", ultimas},
         {"resumen_inventario", perfil.value("inventario", Json::object())},
-        {"cxp_proximas", vencimientos(perfil.value("cxp", Json::array()), hoy, &cxp)},
+        {"cxp_proximas", porPagar(enlaces, idNegocio, &cxp)},
         {"cxc_proximas", vencimientos(perfil.value("cxc", Json::array()), hoy, &cxc)},
         {"ingreso_por_rama", Json{{"producto", ventasMes * json::num(rama, "producto")},
                                   {"servicio", ventasMes * json::num(rama, "servicio")}}},

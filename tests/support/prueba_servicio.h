@@ -203,9 +203,13 @@ inline void comprobarPeticion(ServicioEnPrueba &prueba, const std::function<void
 
 // The test class of a service checked by its two tables: derive from it and give the rows as the
 // private slots peticiones_data() (what each call sends: a PeticionEsperada in a column "c") and
-// respuestas_data() (what each answer gives: a RespuestaEsperada in "c", see agregarFilas).
+// respuestas_data() (what each answer gives: a RespuestaEsperada in "c", see agregarFilas). A test
+// of its own beside the tables reaches the stand-in through prueba().
 class TablasDeServicio : public QObject {
     Q_OBJECT
+protected:
+    ServicioEnPrueba &prueba() { return *_prueba; }
+
 private Q_SLOTS:
     void init() { _prueba = std::make_unique<ServicioEnPrueba>(); }
     void cleanup() { _prueba.reset(); }

@@ -20,7 +20,7 @@ namespace {
 
 const QString kCrearDebito = u"/api/notas-debito/crear"_s;
 
-Json venta(const char *metodoPago, const char *tipoVenta, Json tributos)
+Json ventaDeCargo(const char *metodoPago, const char *tipoVenta, Json tributos)
 {
     Json detalles = Json::array();
     qint64 id = 1;
@@ -88,21 +88,21 @@ void TestNotaDebitoModal::cargos_data()
     QTest::addColumn<CargoCase>("c");
     const Json inc = Json::array({"INC", "INC"});
     QTest::newRow("restaurante_todo_inc_contado")
-        << CargoCase{venta("Contado", "Contado", inc), u"inc_8"_s, true, true, u"efectivo"_s,
+        << CargoCase{ventaDeCargo("Contado", "Contado", inc), u"inc_8"_s, true, true, u"efectivo"_s,
                      Json::parse(R"({"concepto":"Domicilio","cantidad":1.5,"valor_total":12500,"tributo":"INC","iva_rate":0.08})"),
                      "efectivo"};
     QTest::newRow("inc_en_parte_transferencia")
-        << CargoCase{venta("Transferencia", "Contado", Json::array({"INC", "IVA"})), u"iva_19"_s, true, true,
+        << CargoCase{ventaDeCargo("Transferencia", "Contado", Json::array({"INC", "IVA"})), u"iva_19"_s, true, true,
                      u"no_efectivo"_s,
                      Json::parse(R"({"concepto":"Domicilio","cantidad":1.5,"valor_total":12500,"tributo":"IVA","iva_rate":0.19})"),
                      "no_efectivo"};
     // A credit sale's charge goes to the receivable, whatever its payment said.
     QTest::newRow("credito_sin_inc")
-        << CargoCase{venta("Efectivo", "Crédito", Json::array({"IVA"})), u"iva_19"_s, false, false, QString(),
+        << CargoCase{ventaDeCargo("Efectivo", "Crédito", Json::array({"IVA"})), u"iva_19"_s, false, false, QString(),
                      Json::parse(R"({"concepto":"Domicilio","cantidad":1.5,"valor_total":12500,"tributo":"IVA","iva_rate":0.19})"),
                      "cxc"};
     QTest::newRow("sin_lineas_mixto")
-        << CargoCase{venta("Mixto", "contado", Json::array()), u"iva_19"_s, false, true, u"no_efectivo"_s,
+        << CargoCase{ventaDeCargo("Mixto", "contado", Json::array()), u"iva_19"_s, false, true, u"no_efectivo"_s,
                      Json::parse(R"({"concepto":"Domicilio","cantidad":1.5,"valor_total":12500,"tributo":"IVA","iva_rate":0.19})"),
                      "no_efectivo"};
 }
@@ -150,7 +150,7 @@ void TestNotaDebitoModal::lineasYMensajes()
     server->on("POST", kCrearDebito, ScriptedReply::json(201, Json{{"success", true},
                                                              {"facturacion_electronica", {{"estado_dian", "rechazada"},
                                                                                           {"mensaje", "Regla CDU02"}}}}));
-    Json v = venta("Efectivo", "Contado", Json::array({"IVA"}));
+    Json v = ventaDeCargo("Efectivo", "Contado", Json::array({"IVA"}));
     v["estado_dian"] = "pendiente";
     std::optional<bool> resultado;
     QWidget *cuerpo = abrir(v, &resultado);

@@ -51,7 +51,7 @@ QWidget *filaCertificado(const QString &etiqueta, const QString &valor, bool fue
     derecha->setObjectName(u"valorFila"_s);
     auto *w = new QWidget;
     w->setObjectName(u"filaCertificado"_s);
-    Row{grow(align(izquierda, Qt::AlignTop)), grow(align(derecha, Qt::AlignRight | Qt::AlignTop))}.spacing(Metrics::kGapRow).attachTo(w);
+    Row{izquierda, grow(derecha)}.spacing(Metrics::kGapRow).attachTo(w);
     return w;
 }
 

@@ -10,6 +10,7 @@
 #include "app_export.h"
 
 #include "commerce/certificado_retencion.h"
+#include "commerce/reporte_data.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -32,6 +33,37 @@ public:
     // Adds "desde" and then "hasta", each as yyyy-MM-dd, for the bounds that are given (an
     // invalid date counts as not given); an open period adds nothing.
     static void agregarPeriodo(QueryString &query, const PeriodoReporte &periodo);
+
+    // The reports of the menu. `agrupar`, `tipo` and the detail pair are sent as given, every
+    // value percent-encoded; a site or user that is not given is left out.
+    static QCoro::Task<std::optional<ReporteData>> ventas(qint64 idNegocio, QString agrupar, PeriodoReporte periodo,
+                                                          std::optional<qint64> idSede);
+    // The sales behind one row of the sales report: `clave` is the row's grouping key
+    // ("id_producto", "metodo", "dia"...) and `valor` the row's value under it.
+    static QCoro::Task<std::optional<ReporteData>> ventasDetalle(qint64 idNegocio, QString clave, QString valor,
+                                                                 PeriodoReporte periodo, std::optional<qint64> idSede);
+    static QCoro::Task<std::optional<ReporteData>> compras(qint64 idNegocio, QString agrupar, PeriodoReporte periodo,
+                                                           std::optional<qint64> idSede);
+    static QCoro::Task<std::optional<ReporteData>> comprasDetalle(qint64 idNegocio, QString clave, QString valor,
+                                                                  PeriodoReporte periodo, std::optional<qint64> idSede);
+    static QCoro::Task<std::optional<ReporteData>> caja(qint64 idNegocio, PeriodoReporte periodo,
+                                                        std::optional<qint64> idUsuario, std::optional<qint64> idSede);
+    // `tipo`: "valorizacion", "bajo_stock" or "kardex".
+    static QCoro::Task<std::optional<ReporteData>> inventario(qint64 idNegocio, QString tipo,
+                                                              std::optional<qint64> idSede);
+    // `tipo`: "cxc" (customers) or "cxp" (suppliers).
+    static QCoro::Task<std::optional<ReporteData>> cartera(qint64 idNegocio, QString tipo);
+    // The VAT summary.
+    static QCoro::Task<std::optional<ReporteData>> impuestos(qint64 idNegocio, PeriodoReporte periodo);
+    static QCoro::Task<std::optional<ReporteData>> retenciones(qint64 idNegocio, QString agrupar,
+                                                               PeriodoReporte periodo);
+    static QCoro::Task<std::optional<ReporteData>> documentosSoporte(qint64 idNegocio, QString agrupar,
+                                                                     PeriodoReporte periodo);
+    static QCoro::Task<std::optional<ReporteData>> retencionesPracticadas(qint64 idNegocio, QString agrupar,
+                                                                          PeriodoReporte periodo);
+    // The two accounting books, whose only query is the period.
+    static QCoro::Task<std::optional<ReporteData>> libroAuxiliar(qint64 idNegocio, PeriodoReporte periodo);
+    static QCoro::Task<std::optional<ReporteData>> comprobanteDiario(qint64 idNegocio, PeriodoReporte periodo);
 
     // The certificate of the withholdings practised on one sale, quote or service order.
     static QCoro::Task<std::optional<CertificadoRetencion>> certificadoRetencion(DocumentoConRetencion tipo,

@@ -23,6 +23,7 @@ constexpr int kMenuPadV = Metrics::kGapInline;
 constexpr int kRowPadH = 12;
 constexpr qreal kMarkPx = 14;
 constexpr qreal kMarkGap = 10;
+constexpr qreal kIconPx = 16;
 const Glyph kSelectedMark = fillGlyph(0xEB08);
 const Glyph kMark = regularGlyph(0xE18A);
 const char *const kOpenMenuProperty = "_orvaneOpenMenu";
@@ -60,6 +61,8 @@ public:
         qreal w = 2 * kRowPadH + QFontMetricsF(rowStyle(e).font()).horizontalAdvance(e.text);
         if (e.kind == AppMenuEntry::Kind::choice)
             w += kMarkPx + kMarkGap;
+        else if (!e.icon.isNull())
+            w += kIconPx + kMarkGap;
         return w;
     }
 
@@ -99,6 +102,9 @@ protected:
             box.setLeft(box.left() + kMarkPx + kMarkGap);
             if (e.selected)
                 color = c.accent;
+        } else if (!e.icon.isNull()) {
+            e.icon.paint(p, QRectF(box.left(), box.center().y() - kIconPx / 2, kIconPx, kIconPx), kIconPx, c.text2);
+            box.setLeft(box.left() + kIconPx + kMarkGap);
         }
         const QFont f = rowStyle(e).font();
         p.setFont(f);

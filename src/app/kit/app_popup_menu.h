@@ -26,6 +26,7 @@ struct ORVANE_APP_EXPORT AppMenuEntry {
     QString text;
     QVariant value;
     bool selected = false;
+    Glyph icon;  // drawn before the text of an item; none: text alone
 };
 
 struct ORVANE_APP_EXPORT AppPopupMenuOptions {

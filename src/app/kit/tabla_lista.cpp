@@ -33,6 +33,7 @@ constexpr int kEntreBotones = 4;
 constexpr int kIconoAccion = 16;
 constexpr qreal kAtenuada = 0.55;
 constexpr int kSeparacionIcono = 4;
+constexpr int kEntreInsignias = 2;  // between a badge and the one under it
 
 // The width a text cell needs to show whole, its mark included.
 int anchoTexto(const Celda &c)
@@ -86,6 +87,14 @@ Celda Celda::cifra(QString texto, bool fuerte, OrvaneColors::Slot tono)
     c.texto = std::move(texto);
     c.fuerte = fuerte;
     c.tono = tono;
+    return c;
+}
+
+Celda Celda::conInsigniaBajo(QString texto, OrvaneColors::Slot tono) const
+{
+    Celda c = *this;
+    c.textoBajo = std::move(texto);
+    c.tonoBajo = tono;
     return c;
 }
 
@@ -397,20 +406,31 @@ private:
             NumericCell::paint(p, box, celda.texto, celda.tono ? c[celda.tono] : c.text, celda.fuerte);
             break;
         case Celda::Tipo::insignia: {
-            const QSizeF natural = AppStatusBadge::naturalSize(celda.texto);
-            qreal ancho = std::min<qreal>(natural.width() + 1, box.width());
-            if (celda.anchoMaximo > 0)
-                ancho = std::min(ancho, celda.anchoMaximo);
-            qreal x = box.left();
-            if (alineacion & Qt::AlignHCenter)
-                x += (box.width() - ancho) / 2;
-            else if (alineacion & Qt::AlignRight)
-                x = box.right() + 1 - ancho;
-            const QRectF pill(x, box.top() + (box.height() - natural.height()) / 2, ancho, natural.height());
+            const auto pildora = [&](const QString &texto, qreal y) {
+                const QSizeF natural = AppStatusBadge::naturalSize(texto);
+                qreal ancho = std::min<qreal>(natural.width() + 1, box.width());
+                if (celda.anchoMaximo > 0)
+                    ancho = std::min(ancho, celda.anchoMaximo);
+                qreal x = box.left();
+                if (alineacion & Qt::AlignHCenter)
+                    x += (box.width() - ancho) / 2;
+                else if (alineacion & Qt::AlignRight)
+                    x = box.right() + 1 - ancho;
+                return QRectF(x, y, ancho, natural.height());
+            };
+            const qreal alto = AppStatusBadge::naturalSize(celda.texto).height();
+            const bool dos = !celda.textoBajo.isEmpty();
+            const qreal arriba = box.top() + (box.height() - (dos ? 2 * alto + kEntreInsignias : alto)) / 2;
             const QColor fg = celda.colorFijo.isValid() ? celda.colorFijo
                             : celda.tono                ? c[celda.tono]
                                                         : AppStatusBadge::kindColor(celda.clase, c);
-            AppStatusBadge::paint(p, pill, celda.texto, fg, celda.fondo ? c[celda.fondo] : withAlpha(fg, celda.alfaFondo));
+            AppStatusBadge::paint(p, pildora(celda.texto, arriba), celda.texto, fg,
+                                  celda.fondo ? c[celda.fondo] : withAlpha(fg, celda.alfaFondo));
+            if (dos) {
+                const QColor bajo = celda.tonoBajo ? c[celda.tonoBajo] : c.text2;
+                AppStatusBadge::paint(p, pildora(celda.textoBajo, arriba + alto + kEntreInsignias), celda.textoBajo, bajo,
+                                      withAlpha(bajo, celda.alfaFondo));
+            }
             break;
         }
         }

@@ -50,10 +50,15 @@ struct ORVANE_APP_EXPORT Celda {
     OrvaneColors::Slot fondo = nullptr;
     Glyph icono;                        // texto: a small mark before the text, in its tone
     QString ayuda;                      // the cell's own tooltip; empty: the row's
+    // insignia: a second badge under the first (a document's payment and its DIAN state).
+    QString textoBajo;
+    OrvaneColors::Slot tonoBajo = nullptr;
 
     static constexpr int kIcono = 14;
     // The same cell with a mark before its text and a tooltip of its own.
     Celda conIcono(Glyph glifo, QString textoAyuda) const;
+    // The same badge with another one in `tono` under it.
+    Celda conInsigniaBajo(QString texto, OrvaneColors::Slot tono) const;
 
     // One line cut with an ellipsis; the whole text in the tooltip when cut.
     static Celda linea(QString texto, TextStyle estilo, OrvaneColors::Slot tono = nullptr);

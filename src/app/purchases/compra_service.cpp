@@ -1,5 +1,6 @@
 #include "compra_service.h"
 
+#include "commerce/documento_service.h"
 #include "core/api_client.h"
 #include "core/query_string.h"
 
@@ -73,14 +74,14 @@ QCoro::Task<Resultado<Json>> CompraService::registrarCompra(Json cuerpo)
     co_return resultado::escritura(respuesta, reglaRegistro());
 }
 
-QCoro::Task<Resultado<PaginaRegistros>> CompraService::fetchComprasPaginado(qint64 idNegocio, int page, QString search,
-                                                                           QString sortBy, bool ascending)
+QCoro::Task<Resultado<PaginaCompras>> CompraService::fetchComprasPaginado(qint64 idNegocio, int page, QString search,
+                                                                         QString sortBy, bool ascending)
 {
     QueryString q;
     q.add(u"page"_s, page).add(u"per_page"_s, kPorPaginaHistorial).add(u"search"_s, search);
     q.add(u"sort_by"_s, sortBy).add(u"ascending"_s, ascending);
     const ApiResponse respuesta = co_await ApiClient::get(kRuta + QString::number(idNegocio) + u'?' + q.toString());
-    co_return leerPagina(respuesta, {}, "items", page);
+    co_return leerHistorial<CompraRegistrada, ResumenCompras>(respuesta, page, CompraRegistrada::leer, ResumenCompras::leer);
 }
 
 QCoro::Task<Resultado<Json>> CompraService::reintentarEmision(qint64 idNegocio, qint64 idCompra)

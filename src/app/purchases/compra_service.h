@@ -9,6 +9,7 @@
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
 #include "purchases/calculo_compra.h"
+#include "purchases/compra_registrada.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -48,8 +49,9 @@ public:
     // "error", else "Error en el servidor".
     static QCoro::Task<Resultado<Json>> registrarCompra(Json cuerpo);
 
-    // One page of 50 of the purchase history (`items`, and `stats` in the answer).
-    static QCoro::Task<Resultado<PaginaRegistros>> fetchComprasPaginado(qint64 idNegocio, int page, QString search,
+    // One page of 50 of the purchase history, with the figures of the answer's `stats`. A purchase
+    // or a figure that does not read makes the answer unreadable.
+    static QCoro::Task<Resultado<PaginaCompras>> fetchComprasPaginado(qint64 idNegocio, int page, QString search,
                                                                         QString sortBy, bool ascending);
     // Asks again for the purchase's support document, whatever the status: success when the
     // answer's `ok` is true, with its `compra` as value; the message is `resultado.mensaje`, else

@@ -1,6 +1,8 @@
 #include "devolucion_compra_service.h"
 
+#include "commerce/documento_service.h"
 #include "core/api_client.h"
+#include "core/lector_registro.h"
 #include "core/query_string.h"
 
 #include <algorithm>
@@ -36,6 +38,46 @@ resultado::Regla reglaCrear()
 }
 
 } // namespace
+
+bool NotaAjusteDevolucion::reintentable() const
+{
+    return estadoDian == u"rechazada"_s || estadoDian == u"pendiente"_s;
+}
+
+std::optional<DevolucionRegistrada> DevolucionRegistrada::leer(const Json &registro)
+{
+    LectorRegistro l(registro);
+    DevolucionRegistrada d;
+    d.id = l.id("id_devolucion");
+    d.codigo = l.textoSiHay("codigo_comercial");
+    d.fecha = l.texto("fecha");
+    d.codigoCompra = l.textoSiHay("codigo_compra");
+    d.proveedor = l.textoSiHay("nombre_proveedor");
+    d.numeroFactura = l.textoSiHay("numero_factura");
+    d.tipo = l.texto("tipo");
+    d.total = l.dinero("total");
+    d.subtotal = l.dinero("subtotal");
+    d.descuento = l.dinero("descuento");
+    d.flete = l.dinero("flete");
+    d.iva = l.dinero("iva");
+    d.retencion = l.dinero("retencion_fuente");
+    d.motivoNombre = l.textoSiHay("motivo_nombre");
+    d.motivoDescripcion = l.textoSiHay("motivo_descripcion");
+    d.lineas = l.registros<LineaDevuelta>("detalles", [](const Json &j) -> std::optional<LineaDevuelta> {
+        LectorRegistro lin(j);
+        LineaDevuelta linea{lin.texto("nombre"), lin.cifra("cantidad"), lin.dinero("subtotal")};
+        if (!lin.legible())
+            return std::nullopt;
+        return linea;
+    });
+    if (const Json *nota = json::find(registro, "nota_ajuste_soporte"); nota && nota->is_object()) {
+        LectorRegistro n(*nota);
+        d.nota = NotaAjusteDevolucion{n.texto("estado_dian"), n.textoSiHay("codigo_comercial"), n.textoSiHay("dian_mensaje")};
+    }
+    if (!l.legible())
+        return std::nullopt;
+    return d;
+}
 
 Dinero LineaDevolvible::base(double cantidad) const
 {
@@ -140,13 +182,15 @@ QCoro::Task<Resultado<Json>> DevolucionCompraService::fetchMotivos()
     co_return resultado::listaEn(respuesta, "motivos", r);
 }
 
-QCoro::Task<Resultado<PaginaRegistros>> DevolucionCompraService::fetchPaginado(qint64 idNegocio, int page,
-                                                                              QString search)
+QCoro::Task<Resultado<PaginaDevoluciones>> DevolucionCompraService::fetchPaginado(qint64 idNegocio, int page,
+                                                                                 QString search)
 {
     QueryString q;
     q.add(u"page"_s, page).add(u"per_page"_s, kPorPagina).add(u"search"_s, search);
     const ApiResponse respuesta = co_await ApiClient::get(kRutaDevoluciones + QString::number(idNegocio) + u'?' + q.toString());
-    co_return leerPagina(respuesta, {}, "items", page);
+    co_return leerHistorial<DevolucionRegistrada, documentos::SinResumen>(
+        respuesta, page, DevolucionRegistrada::leer,
+        [](const Json &) { return std::optional<documentos::SinResumen>(documentos::SinResumen{}); });
 }
 
 QCoro::Task<Resultado<Json>> DevolucionCompraService::reintentarAjuste(qint64 idNegocio, qint64 idDevolucion)

@@ -5,6 +5,7 @@
 // bought (over every line of the product) less what earlier returns took back.
 #include "app_export.h"
 
+#include "commerce/tipo_documento.h"
 #include "core/dinero.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
@@ -62,6 +63,42 @@ struct ORVANE_APP_EXPORT DevolucionCompra {
     Json cuerpo() const;
 };
 
+// A line of a registered return.
+struct ORVANE_APP_EXPORT LineaDevuelta {
+    QString nombre;
+    double cantidad = 0;  // packages
+    Dinero subtotal;
+    bool operator==(const LineaDevuelta &) const = default;
+};
+
+// The adjustment note a return makes to its purchase's support document.
+struct ORVANE_APP_EXPORT NotaAjusteDevolucion {
+    QString estadoDian;  // "emitida", "rechazada", "pendiente"; anything else: an internal record
+    std::optional<QString> codigo;
+    std::optional<QString> dianMensaje;
+
+    // The note may be sent to the DIAN again.
+    bool reintentable() const;
+};
+
+// A return as the returns list carries it.
+struct ORVANE_APP_EXPORT DevolucionRegistrada {
+    std::optional<qint64> id;  // id_devolucion
+    std::optional<QString> codigo;
+    QString fecha;  // as it came
+    std::optional<QString> codigoCompra, proveedor, numeroFactura;
+    QString tipo;   // "total", else a partial return
+    Dinero total, subtotal, descuento, flete, iva, retencion;
+    std::optional<QString> motivoNombre, motivoDescripcion;
+    QList<LineaDevuelta> lineas;
+    std::optional<NotaAjusteDevolucion> nota;  // only when the answer holds one as a record
+
+    bool esTotal() const { return tipo == QStringLiteral("total"); }
+    static std::optional<DevolucionRegistrada> leer(const Json &registro);
+};
+
+using PaginaDevoluciones = documentos::Pagina<DevolucionRegistrada>;
+
 class ORVANE_APP_EXPORT DevolucionCompraService {
 public:
     DevolucionCompraService() = delete;
@@ -78,8 +115,9 @@ public:
     static QCoro::Task<Resultado<Json>> fetchDeCompra(qint64 idCompra);
     // The return motives (`codigo`, `nombre`); a missing list is none.
     static QCoro::Task<Resultado<Json>> fetchMotivos();
-    // One page of 50 of the business's returns.
-    static QCoro::Task<Resultado<PaginaRegistros>> fetchPaginado(qint64 idNegocio, int page, QString search);
+    // One page of 50 of the business's returns; a return that does not read makes the answer
+    // unreadable.
+    static QCoro::Task<Resultado<PaginaDevoluciones>> fetchPaginado(qint64 idNegocio, int page, QString search);
     // Asks again for a return's adjustment note, whatever the status: success when the answer's
     // `ok` is true; the message is `resultado.mensaje`, else the answer's `error`, else
     // "Sin respuesta".

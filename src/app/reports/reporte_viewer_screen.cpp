@@ -35,6 +35,11 @@ const Glyph kInfo = regularGlyph(0xE2CE);     // info
 const Glyph kOk = fillGlyph(0xE184);          // check circle
 const Glyph kError = fillGlyph(0xE4F8);       // x circle
 const Glyph kPendiente = regularGlyph(0xE19A); // clock
+const Glyph kPdf = regularGlyph(0xE702);       // file pdf
+const Glyph kExcel = regularGlyph(0xEB22);     // file xls
+const Glyph kHtml = regularGlyph(0xE914);      // file code
+const Glyph kHoja = regularGlyph(0xE230);      // file
+const Glyph kRollo = regularGlyph(0xE3EC);     // receipt
 const QString kSinDatosVisor = u"Sin datos para el período seleccionado"_s;
 
 OrvaneColors::Slot colorEstado(EstadoCuadre e)
@@ -45,6 +50,24 @@ OrvaneColors::Slot colorEstado(EstadoCuadre e)
     case EstadoCuadre::Pendiente: break;
     }
     return &OrvaneColors::text3;
+}
+
+Glyph iconoAccion(ReporteViewerScreen::Accion accion)
+{
+    using Accion = ReporteViewerScreen::Accion;
+    switch (accion) {
+    case Accion::Pdf:
+        return kPdf;
+    case Accion::Excel:
+        return kExcel;
+    case Accion::Html:
+        return kHtml;
+    case Accion::HojaA4:
+        return kHoja;
+    case Accion::Rollo:
+        break;
+    }
+    return kRollo;
 }
 
 Glyph iconoEstado(EstadoCuadre e)
@@ -369,7 +392,7 @@ QWidget *ReporteViewerScreen::botonMenu(const QString &etiqueta, const QString &
     auto *b = new BotonMenu(etiqueta, primario ? kImprimir : kExportar, primario, [self, opciones](QWidget *ancla) {
         QList<AppMenuEntry> menu;
         for (const auto &[texto, accion] : opciones)
-            menu.append({AppMenuEntry::Kind::item, texto, QVariant(int(accion))});
+            menu.append({AppMenuEntry::Kind::item, texto, QVariant(int(accion)), false, iconoAccion(accion)});
         AppPopupMenuOptions mo;
         mo.fitContent = true;
         mo.minWidth = 160;

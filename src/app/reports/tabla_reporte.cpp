@@ -4,10 +4,15 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtGui/QAccessible>
+#include <QtGui/QAccessibleInterface>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QAccessibleWidget>
 
 #include <algorithm>
 
@@ -21,6 +26,115 @@ constexpr double kRellenoEnc = 10;
 constexpr double kRellenoDetalle = 8;
 constexpr double kRadio = 10;
 const Glyph kFlecha = boldGlyph(0xE13A);  // caret right
+
+// A painted row as assistive technology sees it: a button that opens the row's detail, or a
+// row of text. The rows have no widgets of their own; this stands for one while it is asked.
+class FilaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    FilaAccesible(TablaReporte *tabla, int fila) : _tabla(tabla), _fila(fila) {}
+
+    bool isValid() const override { return _tabla && _fila < _tabla->filas(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return _tabla ? _tabla->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(_tabla.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return _tabla->nombreAccesible(_fila);
+        if (t == QAccessible::Description)
+            return _tabla->textoFila(_fila);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = _tabla->rectFila(_fila);
+        return QRect(_tabla->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return isValid() && _tabla->tocable(_fila) ? QAccessible::Button : QAccessible::Row;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        st.invisible = !isValid() || !_tabla->isVisible();
+        return st;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() && _tabla->tocable(_fila) ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &accion) override
+    {
+        if (accion == pressAction() && isValid())
+            _tabla->tocarFila(_fila);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<TablaReporte> _tabla;
+    int _fila;
+};
+
+class TablaAccesible : public QAccessibleWidget {
+public:
+    explicit TablaAccesible(TablaReporte *tabla) : QAccessibleWidget(tabla, QAccessible::Table) {}
+    ~TablaAccesible() override
+    {
+        for (const QAccessible::Id id : std::as_const(_filas))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return tabla()->filas(); }
+    QAccessibleInterface *child(int i) const override
+    {
+        if (i < 0 || i >= childCount())
+            return nullptr;
+        if (!_filas.contains(i))
+            _filas.insert(i, QAccessible::registerAccessibleInterface(new FilaAccesible(tabla(), i)));
+        return QAccessible::accessibleInterface(_filas.value(i));
+    }
+    int indexOfChild(const QAccessibleInterface *hijo) const override
+    {
+        for (auto it = _filas.cbegin(); it != _filas.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == hijo)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint p = tabla()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < childCount(); ++i)
+            if (tabla()->rectFila(i).contains(p))
+                return child(i);
+        return nullptr;
+    }
+
+private:
+    TablaReporte *tabla() const { return static_cast<TablaReporte *>(widget()); }
+    mutable QHash<int, QAccessible::Id> _filas;
+};
+
+QAccessibleInterface *accesibleDeTabla(const QString &clase, QObject *objeto)
+{
+    if (clase == QLatin1String("TablaReporte") && objeto && objeto->isWidgetType())
+        return new TablaAccesible(static_cast<TablaReporte *>(objeto));
+    return nullptr;
+}
 
 TextStyle estiloEncabezado()
 {
@@ -114,6 +228,8 @@ TablaReporte::TablaReporte(QList<ReporteColumna> columnas, QList<Json> filas, Js
     , _alTocar(std::move(alTocar))
 {
     setMouseTracking(true);
+    static const bool accesible = (QAccessible::installFactory(accesibleDeTabla), true);
+    Q_UNUSED(accesible);
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
@@ -348,6 +464,26 @@ void TablaReporte::mouseReleaseEvent(QMouseEvent *e)
     update();
     if (pulsada >= 0 && filaEn(e->position().toPoint()) == pulsada && _alTocar)
         _alTocar(_filas.at(pulsada));
+}
+
+QString TablaReporte::textoFila(int fila) const
+{
+    QStringList textos;
+    for (int c = 0; c < _columnas.size(); ++c)
+        if (const QString t = textoCelda(fila, c); !t.isEmpty())
+            textos << _columnas[c].etiqueta + u": "_s + t;
+    return textos.join(u", "_s);
+}
+
+QString TablaReporte::nombreAccesible(int fila) const
+{
+    return tocable(fila) ? u"Ver detalle de la fila"_s : textoFila(fila);
+}
+
+void TablaReporte::tocarFila(int fila)
+{
+    if (tocable(fila))
+        _alTocar(_filas.at(fila));
 }
 
 void TablaReporte::leaveEvent(QEvent *e)

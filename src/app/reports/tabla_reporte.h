@@ -39,6 +39,12 @@ public:
     QString textoCelda(int fila, int columna) const;
     QStringList textosTotales() const;  // empty: no totals row
     bool tieneRanura() const { return bool(_alTocar); }
+    // What assistive technology reads for a row: "Ver detalle de la fila" for one that can be
+    // tapped, else the row's cells; and its description, the row's cells.
+    QString nombreAccesible(int fila) const;
+    QString textoFila(int fila) const;
+    // Taps a row as a click would (assistive technology's press); nothing for a row that cannot be tapped.
+    void tocarFila(int fila);
 
 protected:
     void paintEvent(QPaintEvent *e) override;

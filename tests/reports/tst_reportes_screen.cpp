@@ -1,0 +1,560 @@
+// The reports menu against the stand-in: the groups, cards and header of each business mode and
+// the administrators' entrance to the accounting accounts; the filter dialog of a single- and a
+// multi-site business (what it offers, its validations, the cashier list, cancelling); the
+// business label of the reports; and the drill-down of each grouping and handler, a row without
+// the value it needs sending nothing.
+#include "commerce/caja_acciones.h"
+#include "commerce/sede_provider.h"
+#include "core/auth_provider.h"
+#include "core/clock.h"
+#include "core/navigator.h"
+#include "kit/app_date_field.h"
+#include "kit/app_modal.h"
+#include "kit/form_fields.h"
+#include "reports/filtros_reporte.h"
+#include "reports/reporte_viewer_screen.h"
+#include "reports/reportes_screen.h"
+#include "support/buscar.h"
+#include "support/entorno.h"
+#include "support/sesion_prueba.h"
+#include "support/test_registry.h"
+#include "support/wait.h"
+#include "support/zona_fija.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using app_date_field::AppDateField;
+
+namespace {
+
+// A report of one row, with the columns the viewer needs to show it.
+Json reporteDeUnaFila(const Json &fila, const char *titulo = "Reporte")
+{
+    Json columnas = Json::array();
+    for (auto it = fila.begin(); it != fila.end(); ++it)
+        columnas.push_back(Json{{"clave", it.key()}, {"etiqueta", it.key()}});
+    if (columnas.empty())
+        columnas.push_back(Json{{"clave", "x"}, {"etiqueta", "X"}});
+    return Json{{"titulo", titulo}, {"columnas", columnas}, {"filas", Json::array({fila})}};
+}
+
+struct Drill {
+    QString tarjeta;     // the card's title
+    QString agrupacion;  // the grouping's label in the dialog
+    bool conSede;        // a site chosen in the filter
+    Json fila;           // the row tapped
+    QString pedido;      // the detail asked for, path and query; empty: nothing is sent
+    bool tocable = true;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Drill)
+
+class TestReportesScreen : public QObject, protected EntornoPrueba {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { _zona.emplace(); }
+    void cleanupTestCase() { _zona.reset(); }
+    void init();
+    void cleanup() { soltarEntorno(); }
+
+    void menuPorModo_data();
+    void menuPorModo();
+    void cuentasContablesSoloAdministradores();
+    void filtrosSegunSedes();
+    void validacionesDelPeriodo();
+    void cancelarNoEnviaNada();
+    void cajeroParaAdministradores();
+    void reporteNoDisponible();
+    void etiquetaDelNegocio_data();
+    void etiquetaDelNegocio();
+    void detalleDeVentasYCompras_data();
+    void detalleDeVentasYCompras();
+    void detalleDeCaja();
+    void certificadoDelProveedor();
+
+private:
+    void sesion(const char *modo, bool admin = true);
+    void sedes(bool multisede);
+    ReportesScreen *abrirPantalla();
+    void pulsarTarjeta(const QString &titulo);
+    FiltrosReporteBody *filtros() { return enDialogoAbierto<FiltrosReporteBody>(window.get(), u"filtrosReporte"_s); }
+    AppDropdownField *desplegable(const QString &nombre) { return enDialogoAbierto<AppDropdownField>(window.get(), nombre); }
+    AppDateField *fecha(const QString &etiqueta) { return enDialogoAbierto<AppDateField>(window.get(), etiqueta); }
+    static void teclearFecha(AppDateField *campo, const std::optional<QDate> &dia);
+    ReporteViewerScreen *visorArriba() const { return qobject_cast<ReporteViewerScreen *>(_nav->top()); }
+    void tocarFila(ReporteViewerScreen *visor, int fila);
+    int pedidosA(const QString &prefijo) const;
+
+    std::optional<ZonaFija> _zona;
+    Navigator *_nav = nullptr;
+    ReportesScreen *_pantalla = nullptr;
+};
+
+void TestReportesScreen::init()
+{
+    prepararEntorno({.ventana = {1280, 900}, .mostrar = true});
+    // Late in the evening: the period must still end on this very day.
+    Clock::setNowForTesting(QDateTime(QDate(2024, 3, 20), QTime(23, 59)));
+    sesion("comercio");
+    _nav = new Navigator(window.get());
+    _nav->setGeometry(window->rect());
+    static_cast<QWidget *>(_nav)->show();
+    _pantalla = nullptr;
+}
+
+void TestReportesScreen::sesion(const char *modo, bool admin)
+{
+    state->read<AuthNotifier>().setState(
+        sesionPrueba({.rol = admin ? "Administrador" : "Cajero", .modo = modo, .admin = admin}));
+}
+
+void TestReportesScreen::sedes(bool multisede)
+{
+    server->on("GET", u"/api/sedes/5"_s,
+               ScriptedReply::json(200, Json{{"multisede", multisede},
+                                             {"sedes", Json::array({Json{{"id_sede", 1}, {"nombre", "Centro"}, {"activo", true}},
+                                                                    Json{{"id_sede", 2}, {"nombre", "Norte"}, {"activo", true}},
+                                                                    Json{{"id_sede", 3}, {"nombre", "Cerrada"}, {"activo", false}}})}}));
+    QCoro::waitFor(state->read<SedeNotifier>().cargar(5));
+}
+
+ReportesScreen *TestReportesScreen::abrirPantalla()
+{
+    _pantalla = new ReportesScreen(*state, _nav);
+    _nav->push(_pantalla);
+    asentar();
+    // What the screen asks for as it opens (the register, the business settings) is not what a
+    // test looks at.
+    waitUntil([this] {
+        return server->count("GET", u"/api/caja/5/actual"_s) > 0 && server->count("GET", u"/api/negocio/5/config"_s) > 0;
+    }, "the screen's first loads");
+    waitUntilClientIdle();
+    server->clearRequests();
+    return _pantalla;
+}
+
+void TestReportesScreen::pulsarTarjeta(const QString &titulo)
+{
+    pulsar(hijoVisible<QWidget>(_pantalla, u"reporte_"_s + titulo));
+    asentar();
+}
+
+void TestReportesScreen::teclearFecha(AppDateField *campo, const std::optional<QDate> &dia)
+{
+    campo->input()->setFocus();
+    campo->input()->selectAll();
+    if (dia)
+        QTest::keyClicks(campo->input(), dia->toString(u"ddMMyyyy"_s));
+    else
+        QTest::keyClick(campo->input(), Qt::Key_Backspace);
+    QTest::keyClick(campo->input(), Qt::Key_Return);
+}
+
+void TestReportesScreen::tocarFila(ReporteViewerScreen *visor, int fila)
+{
+    asentar();
+    TablaReporte *t = visor->tablaPrincipal();
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->rectFila(fila).center());
+}
+
+int TestReportesScreen::pedidosA(const QString &prefijo) const
+{
+    int n = 0;
+    for (const RecordedRequest &r : server->requests())
+        if (r.target().startsWith(prefijo))
+            ++n;
+    return n;
+}
+
+void TestReportesScreen::menuPorModo_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QStringList>("grupos");
+    QTest::addColumn<int>("tarjetas");
+    QTest::addColumn<bool>("conCompras");
+    const QStringList todos{u"CAJA"_s, u"VENTAS"_s, u"COMPRAS E INVENTARIO"_s, u"CARTERA E IMPUESTOS"_s, u"CONTABILIDAD"_s};
+    QTest::newRow("comercio") << u"comercio"_s << todos << 14 << true;
+    QTest::newRow("restaurante") << u"restaurante"_s << todos << 14 << true;
+    QTest::newRow("comercio_servicios") << u"comercio_servicios"_s << todos << 14 << true;
+    QTest::newRow("servicios") << u"servicios"_s
+                               << QStringList{u"CAJA"_s, u"VENTAS"_s, u"CARTERA E IMPUESTOS"_s, u"CONTABILIDAD"_s} << 9
+                               << false;
+}
+
+void TestReportesScreen::menuPorModo()
+{
+    QFETCH(QString, modo);
+    QFETCH(QStringList, grupos);
+    QFETCH(int, tarjetas);
+    QFETCH(bool, conCompras);
+    // Built for a hardware store, then the mode changes under it: the menu follows.
+    abrirPantalla();
+    sesion(modo.toUtf8().constData());
+    asentar();
+
+    QStringList vistos;
+    int cartas = 0;
+    for (QWidget *w : _pantalla->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        if (w->objectName().startsWith(u"grupo_"_s))
+            vistos << w->objectName().mid(6);
+        if (w->objectName().startsWith(u"reporte_"_s))
+            ++cartas;
+    }
+    QCOMPARE(vistos, grupos);
+    QCOMPARE(cartas, tarjetas);
+    QCOMPARE(bool(hijoVisible<QWidget>(_pantalla, u"reporte_Cuentas por pagar"_s)), conCompras);
+    QVERIFY(hijoVisible<QWidget>(_pantalla, u"reporte_Movimientos de caja"_s));
+    QVERIFY(textosDe(_pantalla).contains(ReportesScreen::subtitulo(conCompras)));
+}
+
+void TestReportesScreen::cuentasContablesSoloAdministradores()
+{
+    sesion("comercio", false);
+    abrirPantalla();
+    QVERIFY(!boton(_pantalla, u"Cuentas contables"_s));
+
+    // An administrator's session: the entrance appears and opens the mapping.
+    sesion("comercio", true);
+    server->on("GET", u"/api/contabilidad/5/cuentas"_s, ScriptedReply::json(200, Json{{"cuentas", Json::array()}}));
+    pulsar(botonAsentado(_pantalla, u"Cuentas contables"_s));
+    QVERIFY(waitUntil([this] { return modalAbierto(window.get()) != nullptr; }, "the accounts dialog"));
+    QCOMPARE(server->count("GET", u"/api/contabilidad/5/cuentas"_s), 1);
+    QVERIFY(textosDe(modalAbierto(window.get())).contains(u"Cuentas contables (PUC)"_s));
+}
+
+void TestReportesScreen::filtrosSegunSedes()
+{
+    server->on("GET", u"/api/reportes/inventario"_s, ScriptedReply::json(200, reporteDeUnaFila(Json{{"x", 1}})));
+    // One site: the inventory reports open at once, and sales are never offered "Por sede".
+    sedes(false);
+    abrirPantalla();
+    pulsarTarjeta(u"Kardex de inventario"_s);
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+    QCOMPARE(server->requests().last().target(), u"/api/reportes/inventario?id_negocio=5&tipo=kardex"_s);
+    _nav->pop();
+    asentar();
+    pulsarTarjeta(u"Ventas"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    QVERIFY(!desplegable(u"agrupar"_s)->items().contains(qMakePair(QVariant(u"sede"_s), u"Por sede"_s)));
+    QCOMPARE(desplegable(u"agrupar"_s)->items().size(), 7);
+    QVERIFY(!desplegable(u"sede"_s));
+    pulsar(boton(window.get(), u"Cancelar"_s));
+    QVERIFY(waitUntil([this] { return !modalAbierto(window.get()); }, "the dialog closes"));
+
+    // Several sites: a dialog with only the site for the inventory, which then goes along.
+    sedes(true);
+    pulsarTarjeta(u"Kardex de inventario"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    QVERIFY(textosDe(modalAbierto(window.get())).contains(u"Filtros del reporte"_s));
+    QVERIFY(!fecha(u"FECHA INICIO"_s));
+    QVERIFY(!desplegable(u"agrupar"_s));
+    AppDropdownField *sede = desplegable(u"sede"_s);
+    QVERIFY(sede);
+    QCOMPARE(sede->shownText(), u"Todas las sedes"_s);
+    QCOMPARE(sede->items().size(), 3);  // "Todas las sedes" and the two active sites
+    elegir(sede, u"Norte"_s);
+    pulsar(boton(window.get(), u"Aplicar"_s));
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+    QCOMPARE(server->requests().last().target(), u"/api/reportes/inventario?id_negocio=5&tipo=kardex&id_sede=2"_s);
+    _nav->pop();
+    asentar();
+
+    // Sales in a multi-site business: the period, every grouping, the site.
+    pulsarTarjeta(u"Ventas"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    QVERIFY(textosDe(modalAbierto(window.get())).contains(u"Seleccionar período"_s));
+    QCOMPARE(desplegable(u"agrupar"_s)->items().size(), 8);
+    QCOMPARE(desplegable(u"agrupar"_s)->shownText(), u"Por día"_s);
+    QCOMPARE(fecha(u"FECHA INICIO"_s)->value(), QDate(2024, 3, 1));
+    QCOMPARE(fecha(u"FECHA FIN"_s)->value(), QDate(2024, 3, 20));
+    QVERIFY(desplegable(u"sede"_s));
+    QVERIFY(!desplegable(u"cajero"_s));
+}
+
+void TestReportesScreen::validacionesDelPeriodo()
+{
+    abrirPantalla();
+    server->on("GET", u"/api/reportes/ventas"_s, ScriptedReply::json(200, reporteDeUnaFila(Json{{"x", 1}})));
+    pulsarTarjeta(u"Ventas"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+
+    struct Paso {
+        std::optional<QDate> inicio, fin;
+        QString error;
+    };
+    const QList<Paso> pasos{
+        {std::nullopt, QDate(2024, 3, 20), u"Selecciona ambas fechas"_s},
+        {QDate(2024, 3, 21), QDate(2024, 3, 20), u"La fecha de inicio no puede ser posterior a la de fin"_s},
+        {QDate(2024, 3, 10), std::nullopt, u"Selecciona ambas fechas"_s},
+    };
+    for (const Paso &p : pasos) {
+        teclearFecha(fecha(u"FECHA INICIO"_s), p.inicio);
+        teclearFecha(fecha(u"FECHA FIN"_s), p.fin);
+        pulsar(boton(window.get(), u"Aplicar"_s));
+        QCOMPARE(filtros()->error(), p.error);
+        QCOMPARE(textoDe(window.get(), u"errorFiltros"_s), p.error);
+        // Changing either date takes the message away.
+        teclearFecha(fecha(u"FECHA FIN"_s), QDate(2024, 3, 18));
+        QCOMPARE(filtros()->error(), QString());
+    }
+    waitUntilClientIdle();
+    QCOMPARE(pedidosA(u"/api/reportes/"_s), 0);
+
+    // The same day at both ends is a period.
+    teclearFecha(fecha(u"FECHA INICIO"_s), QDate(2024, 3, 18));
+    pulsar(boton(window.get(), u"Aplicar"_s));
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+    QCOMPARE(server->requests().last().target(),
+             u"/api/reportes/ventas?id_negocio=5&agrupar=periodo&desde=2024-03-18&hasta=2024-03-18"_s);
+}
+
+void TestReportesScreen::cancelarNoEnviaNada()
+{
+    abrirPantalla();
+    for (const QString &tarjeta : {u"Ventas"_s, u"Libro auxiliar"_s}) {
+        pulsarTarjeta(tarjeta);
+        QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+        pulsar(boton(window.get(), u"Cancelar"_s));
+        QVERIFY(waitUntil([this] { return !modalAbierto(window.get()); }, "the dialog closes"));
+        QVERIFY(!_pantalla->cargando());
+        QVERIFY(!hijoVisible<QWidget>(_pantalla, u"cubiertaCarga"_s));
+    }
+    waitUntilClientIdle();
+    QCOMPARE(server->requests().size(), 0);
+    QCOMPARE(_nav->depth(), 1);
+}
+
+void TestReportesScreen::cajeroParaAdministradores()
+{
+    server->on("GET", u"/api/reportes/caja"_s, ScriptedReply::json(200, reporteDeUnaFila(Json{{"x", 1}})));
+    server->on("GET", u"/api/usuarios/5"_s,
+               ScriptedReply::json(200, Json{{"usuarios", Json::array({Json{{"id_usuario", 9}, {"nombre_completo", "Ana Ruiz"}},
+                                                                       Json{{"id_usuario", 10}, {"username", "lmora"}},
+                                                                       Json{{"id_usuario", 11}}})},
+                                             {"total", 3}}));
+    abrirPantalla();
+    pulsarTarjeta(u"Movimientos de caja"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().first().target(), u"/api/usuarios/5?page=1&limit=200&estado=TODOS"_s);
+    AppDropdownField *cajero = desplegable(u"cajero"_s);
+    QVERIFY(cajero);
+    QStringList nombres;
+    for (const auto &item : cajero->items())
+        nombres << item.second;
+    QCOMPARE(nombres, (QStringList{u"Todos los cajeros"_s, u"Ana Ruiz"_s, u"lmora"_s, u"-"_s}));
+    QCOMPARE(cajero->shownText(), u"Todos los cajeros"_s);
+    elegir(cajero, u"lmora"_s);
+    pulsar(boton(window.get(), u"Aplicar"_s));
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+    QCOMPARE(server->requests().last().target(),
+             u"/api/reportes/caja?id_negocio=5&desde=2024-03-01&hasta=2024-03-20&id_usuario=10"_s);
+    _nav->pop();
+    asentar();
+
+    // The list cannot be had: every cashier, and nothing else.
+    server->on("GET", u"/api/usuarios/5"_s, ScriptedReply::json(500, Json{{"error", "x"}}));
+    pulsarTarjeta(u"Movimientos de caja"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    QCOMPARE(desplegable(u"cajero"_s)->items().size(), 1);
+    pulsar(boton(window.get(), u"Cancelar"_s));
+    QVERIFY(waitUntil([this] { return !modalAbierto(window.get()); }, "the dialog closes"));
+
+    // Not an administrator: no cashier to choose, no list asked for.
+    sesion("comercio", false);
+    server->clearRequests();
+    pulsarTarjeta(u"Movimientos de caja"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    QVERIFY(!desplegable(u"cajero"_s));
+    QCOMPARE(pedidosA(u"/api/usuarios"_s), 0);
+}
+
+void TestReportesScreen::reporteNoDisponible()
+{
+    server->on("GET", u"/api/reportes/cartera"_s, ScriptedReply::json(500, Json{{"error", "x"}}));
+    abrirPantalla();
+    pulsarTarjeta(u"Cuentas por cobrar"_s);
+    QVERIFY(esperarToast(u"No se pudo generar el reporte"_s));
+    QCOMPARE(server->requests().last().target(), u"/api/reportes/cartera?id_negocio=5&tipo=cxc"_s);
+    QCOMPARE(_nav->depth(), 1);
+    QVERIFY(!_pantalla->cargando());
+    QVERIFY(!hijoVisible<QWidget>(_pantalla, u"cubiertaCarga"_s));
+}
+
+void TestReportesScreen::etiquetaDelNegocio_data()
+{
+    QTest::addColumn<bool>("usarDatos");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("nit");
+    QTest::addColumn<QString>("etiqueta");
+    QTest::newRow("ajuste_apagado") << false << u"Ferretería Sol"_s << u"900123"_s << u"Orvane Vek"_s;
+    QTest::newRow("con_nit") << true << u" Ferretería Sol "_s << u"900123-4"_s << u"Ferretería Sol · NIT 900123-4"_s;
+    QTest::newRow("sin_nit") << true << u"Ferretería Sol"_s << u"  "_s << u"Ferretería Sol"_s;
+    QTest::newRow("nombre_en_blanco") << true << u"   "_s << u"900123"_s << u"Orvane Vek"_s;
+}
+
+void TestReportesScreen::etiquetaDelNegocio()
+{
+    QFETCH(bool, usarDatos);
+    QFETCH(QString, nombre);
+    QFETCH(QString, nit);
+    QFETCH(QString, etiqueta);
+    server->on("GET", u"/api/negocio/5/config"_s, ScriptedReply::json(200, Json{{"doc_usar_datos_negocio", usarDatos}}));
+    server->on("GET", u"/api/negocio/5"_s,
+               ScriptedReply::json(200, Json{{"nombre_negocio", json::toStd(nombre)}, {"nit", json::toStd(nit)}}));
+    server->on("GET", u"/api/negocio/5/logo"_s, ScriptedReply::json(200, Json{{"logo", nullptr}}));
+    _pantalla = new ReportesScreen(*state, _nav);
+    _nav->push(_pantalla);
+    // The last step of the way: the settings when they say no, else the logo.
+    const QString ultimo = usarDatos ? u"/api/negocio/5/logo"_s : u"/api/negocio/5/config"_s;
+    QVERIFY(waitUntil([&] { return server->count("GET", ultimo) > 0; }, "the business identity"));
+    waitUntilClientIdle();
+    QTRY_COMPARE(_pantalla->etiquetaNegocio(), etiqueta);
+    QCOMPARE(server->count("GET", u"/api/negocio/5"_s), usarDatos ? 1 : 0);
+}
+
+void TestReportesScreen::detalleDeVentasYCompras_data()
+{
+    QTest::addColumn<Drill>("c");
+    const QString ventas = u"/api/reportes/ventas/detalle?id_negocio=5&desde=2024-03-01&hasta=2024-03-20&"_s;
+    const QString compras = u"/api/reportes/compras/detalle?id_negocio=5&desde=2024-03-01&hasta=2024-03-20&"_s;
+    const auto fila = [](const char *nombre, Drill d) { QTest::newRow(nombre) << d; };
+    fila("item_servicio", {u"Ventas"_s, u"Por ítem"_s, false,
+                           Json{{"tipo_item", "servicio"}, {"id_servicio", 7}, {"id_producto", 8}}, ventas + u"id_servicio=7"_s});
+    fila("item_producto", {u"Ventas"_s, u"Por ítem"_s, false, Json{{"tipo_item", "producto"}, {"id_producto", 8}},
+                           ventas + u"id_producto=8"_s});
+    fila("cliente", {u"Ventas"_s, u"Por cliente"_s, false, Json{{"id_cliente", 3}}, ventas + u"id_cliente=3"_s});
+    fila("metodo", {u"Ventas"_s, u"Por método de pago"_s, false, Json{{"metodo", "Datáfono"}},
+                    ventas + u"metodo=Dat%C3%A1fono"_s});
+    fila("vendedor", {u"Ventas"_s, u"Por vendedor"_s, true, Json{{"id_usuario", 9}}, ventas + u"id_usuario=9&id_sede=2"_s});
+    fila("sede_sin_segunda_sede", {u"Ventas"_s, u"Por sede"_s, true, Json{{"id_sede", 1}}, ventas + u"id_sede=1"_s});
+    fila("dia_con_sede", {u"Ventas"_s, u"Por día"_s, true, Json{{"dia", "2024-03-05"}}, ventas + u"dia=2024-03-05&id_sede=2"_s});
+    fila("proveedor", {u"Compras"_s, u"Por proveedor"_s, false, Json{{"id_proveedor", 31}}, compras + u"id_proveedor=31"_s});
+    fila("compras_por_dia", {u"Compras"_s, u"Por día"_s, false, Json{{"dia", "2024-03-05"}}, compras + u"dia=2024-03-05"_s});
+    // Rows without the value their grouping needs: nothing is sent.
+    fila("sin_cliente", {u"Ventas"_s, u"Por cliente"_s, false, Json{{"cliente", "Consumidor final"}}, {}});
+    fila("dia_nulo", {u"Compras"_s, u"Por día"_s, false, Json{{"dia", nullptr}}, {}});
+    // An id that is not a JSON integer never goes into the query.
+    fila("id_en_texto", {u"Ventas"_s, u"Por ítem"_s, false, Json{{"tipo_item", "producto"}, {"id_producto", "8&id_sede=9"}}, {}});
+    fila("id_real", {u"Compras"_s, u"Por proveedor"_s, false, Json{{"id_proveedor", 31.5}}, {}});
+    // A report over everything, or by branch: rows cannot be tapped.
+    fila("general", {u"Ventas"_s, u"General (todas las operaciones)"_s, false, Json{{"dia", "2024-03-05"}}, {}, false});
+    fila("rama", {u"Ventas"_s, u"Por rama (producto / servicio)"_s, false, Json{{"dia", "2024-03-05"}}, {}, false});
+}
+
+void TestReportesScreen::detalleDeVentasYCompras()
+{
+    QFETCH(Drill, c);
+    sedes(true);
+    const QString ruta = c.tarjeta == u"Ventas"_s ? u"/api/reportes/ventas"_s : u"/api/reportes/compras"_s;
+    server->on("GET", ruta, ScriptedReply::json(200, reporteDeUnaFila(c.fila)));
+    server->on("GET", ruta + u"/detalle"_s, ScriptedReply::json(200, reporteDeUnaFila(Json{{"x", 1}}, "Detalle")));
+    abrirPantalla();
+    pulsarTarjeta(c.tarjeta);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    elegir(desplegable(u"agrupar"_s), c.agrupacion);
+    if (c.conSede)
+        elegir(desplegable(u"sede"_s), u"Norte"_s);
+    pulsar(boton(window.get(), u"Aplicar"_s));
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+    ReporteViewerScreen *visor = visorArriba();
+    QCOMPARE(visor->tablaPrincipal()->tocable(0), c.tocable);
+
+    server->clearRequests();
+    tocarFila(visor, 0);
+    if (c.pedido.isEmpty()) {
+        waitUntilClientIdle();
+        QCOMPARE(server->requests().size(), 0);
+        QCOMPARE(_nav->depth(), 2);
+        return;
+    }
+    // One level deeper: the detail in a second viewer whose rows lead nowhere.
+    QVERIFY(waitUntil([this] { return _nav->depth() == 3; }, "the detail viewer"));
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().first().target(), c.pedido);
+    QCOMPARE(visorArriba()->data().titulo, u"Detalle"_s);
+    QVERIFY(!visorArriba()->tablaPrincipal()->tocable(0));
+    // Going back returns to the first viewer.
+    _nav->pop();
+    QCOMPARE(_nav->top(), visor);
+}
+
+void TestReportesScreen::detalleDeCaja()
+{
+    server->on("GET", u"/api/usuarios/5"_s, ScriptedReply::json(200, Json{{"usuarios", Json::array()}, {"total", 0}}));
+    Json caja = reporteDeUnaFila(Json{{"id_caja_sesion", 41}, {"cajero", "Ana"}, {"contado", 100}, {"diferencia", 0}});
+    caja["filas"].push_back(Json{{"cajero", "Sin sesión"}, {"contado", 5}, {"diferencia", 0}});
+    caja["filas"].push_back(Json{{"id_caja_sesion", "41"}, {"cajero", "Id en texto"}});
+    server->on("GET", u"/api/reportes/caja"_s, ScriptedReply::json(200, caja));
+    abrirPantalla();
+    pulsarTarjeta(u"Movimientos de caja"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    pulsar(boton(window.get(), u"Aplicar"_s));
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+    ReporteViewerScreen *visor = visorArriba();
+    // The count and its difference stay on screen, out of every document.
+    QCOMPARE(visor->data().columnas.size(), 4);
+    QStringList exportadas;
+    for (const ReporteColumna &col : visor->datosExportacion().columnas)
+        exportadas << col.clave;
+    QCOMPARE(exportadas, (QStringList{u"id_caja_sesion"_s, u"cajero"_s}));
+
+    // Rows without an integer session id send nothing.
+    server->clearRequests();
+    tocarFila(visor, 1);
+    tocarFila(visor, 2);
+    waitUntilClientIdle();
+    QCOMPARE(server->requests().size(), 0);
+
+    server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(500, Json{{"error", "x"}}));
+    tocarFila(visor, 0);
+    QVERIFY(esperarToast(u"No se pudo cargar el detalle de esa caja"_s));
+    QCOMPARE(_nav->depth(), 2);
+
+    Json movimientos = reporteDeUnaFila(Json{{"concepto", "Venta"}, {"contado", 1}, {"diferencia", 0}}, "Movimientos");
+    server->on("GET", u"/api/caja/41/detalle"_s, ScriptedReply::json(200, movimientos));
+    tocarFila(visor, 0);
+    QVERIFY(waitUntil([this] { return _nav->depth() == 3; }, "the session's movements"));
+    QCOMPARE(visorArriba()->data().titulo, u"Movimientos"_s);
+    // The second viewer exports every column and its rows lead nowhere.
+    QCOMPARE(visorArriba()->datosExportacion().columnas.size(), 3);
+    QVERIFY(!visorArriba()->tablaPrincipal()->tocable(0));
+}
+
+void TestReportesScreen::certificadoDelProveedor()
+{
+    Json porProveedor = reporteDeUnaFila(Json{{"id_proveedor", 31}, {"proveedor", "Aceros"}});
+    porProveedor["filas"].push_back(Json{{"proveedor", "Sin id"}});
+    server->on("GET", u"/api/reportes/retenciones-practicadas"_s, ScriptedReply::json(200, porProveedor));
+    server->on("GET", u"/api/reportes/retenciones-practicadas/certificado"_s, ScriptedReply::json(404, Json{{"error", "x"}}));
+    abrirPantalla();
+    pulsarTarjeta(u"Retenciones practicadas"_s);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    elegir(desplegable(u"agrupar"_s), u"Por proveedor (toca uno para su certificado)"_s);
+    pulsar(boton(window.get(), u"Aplicar"_s));
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+    ReporteViewerScreen *visor = visorArriba();
+
+    server->clearRequests();
+    tocarFila(visor, 1);
+    waitUntilClientIdle();
+    QCOMPARE(server->requests().size(), 0);
+
+    tocarFila(visor, 0);
+    QVERIFY(esperarToast(u"No hay retenciones practicadas a este proveedor en el período"_s));
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().first().target(),
+             u"/api/reportes/retenciones-practicadas/certificado?id_negocio=5&id_proveedor=31&desde=2024-03-01&hasta=2024-03-20"_s);
+    QVERIFY(!_pantalla->cargando());
+}
+
+ORVANE_TEST(TestReportesScreen)
+#include "tst_reportes_screen.moc"

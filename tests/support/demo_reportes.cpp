@@ -1,0 +1,468 @@
+#include "demo_reportes.h"
+
+#include "demo_area.h"
+#include "demo_enlaces.h"
+#include "demo_peticiones.h"
+#include "demo_tiempo.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include <memory>
+
+namespace {
+
+// The data file writes a day as "@-3" (three days ago) and a moment as "@-3 T10:15"; they become
+// dates and Bogotá moments relative to today when a report is asked for.
+Json conFechas(const Json &valor)
+{
+    static const QRegularExpression patron(QStringLiteral("^@(-?\\d+)(?: T(\\d\\d):(\\d\\d))?$"));
+    if (valor.is_string()) {
+        const auto m = patron.match(json::toQString(valor.get<std::string>()));
+        if (!m.hasMatch())
+            return valor;
+        const QDate dia = demo_tiempo::hoy().addDays(m.captured(1).toInt());
+        if (m.captured(2).isEmpty())
+            return demo_tiempo::fecha(dia);
+        return demo_tiempo::momento(demo_tiempo::enBogota(dia, QTime(m.captured(2).toInt(), m.captured(3).toInt())));
+    }
+    if (valor.is_array() || valor.is_object()) {
+        Json copia = valor;
+        for (auto &v : copia)
+            v = conFechas(v);
+        return copia;
+    }
+    return valor;
+}
+
+Json columna(const char *clave, const char *etiqueta, const char *tipo = "texto")
+{
+    const std::string t = tipo;
+    const bool derecha = t == "moneda" || t == "numero" || t == "porcentaje";
+    return Json{{"clave", clave}, {"etiqueta", etiqueta}, {"tipo", tipo}, {"alinear", derecha ? "der" : "izq"}};
+}
+
+struct Consulta {
+    QMap<QString, QString> q;
+    QString get(const char *k) const { return q.value(QString::fromLatin1(k)); }
+    bool tiene(const char *k) const { return q.contains(QString::fromLatin1(k)); }
+};
+
+// The period of a report as the query asks it, and whether a record's day falls in it.
+bool enPeriodo(const Consulta &c, const Json &registro)
+{
+    const QString dia = json::str(registro, "dia");
+    return (!c.tiene("desde") || dia >= c.get("desde")) && (!c.tiene("hasta") || dia <= c.get("hasta"));
+}
+
+Json periodo(const Consulta &c)
+{
+    Json p = Json::object();
+    if (c.tiene("desde"))
+        p["desde"] = json::toStd(c.get("desde"));
+    if (c.tiene("hasta"))
+        p["hasta"] = json::toStd(c.get("hasta"));
+    return p;
+}
+
+// The records of the period (and of the site, when one is asked for).
+QList<Json> filtrar(const Json &registros, const Consulta &c)
+{
+    QList<Json> out;
+    for (const Json &r : registros) {
+        if (!enPeriodo(c, r))
+            continue;
+        if (c.tiene("id_sede") && json::str(r, "id_sede") != c.get("id_sede"))
+            continue;
+        if (c.tiene("id_usuario") && json::str(r, "id_usuario") != c.get("id_usuario"))
+            continue;
+        out << r;
+    }
+    return out;
+}
+
+// One row per value of `clave` (its label under `etiqueta`), with the count and the sums.
+Json porClave(const QList<Json> &docs, const char *clave, const char *etiqueta, const QStringList &extras = {})
+{
+    QList<std::string> orden;
+    QMap<std::string, Json> filas;
+    for (const Json &d : docs) {
+        const Json *v = json::find(d, clave);
+        const std::string k = v ? v->dump() : "null";
+        if (!filas.contains(k)) {
+            orden << k;
+            Json f{{"etiqueta", d.value(etiqueta, Json("Consumidor final"))}, {"operaciones", 0}, {"subtotal", 0},
+                   {"iva", 0}, {"total", 0}};
+            if (v)
+                f[clave] = *v;
+            for (const QString &e : extras)
+                f[json::toStd(e)] = d.value(json::toStd(e), Json());
+            filas.insert(k, f);
+        }
+        Json &f = filas[k];
+        f["operaciones"] = f["operaciones"].get<qint64>() + 1;
+        for (const char *suma : {"subtotal", "iva", "total"})
+            f[suma] = f[suma].get<double>() + json::num(d, suma);
+    }
+    Json out = Json::array();
+    for (const std::string &k : orden)
+        out.push_back(filas[k]);
+    return out;
+}
+
+Json totales(const QList<Json> &docs)
+{
+    double sub = 0, iva = 0, total = 0;
+    for (const Json &d : docs) {
+        sub += json::num(d, "subtotal");
+        iva += json::num(d, "iva");
+        total += json::num(d, "total");
+    }
+    return Json{{"operaciones", docs.size()}, {"subtotal", sub}, {"iva", iva}, {"total", total}};
+}
+
+Json resumidas(const char *etiqueta)
+{
+    return Json::array({columna("etiqueta", etiqueta), columna("operaciones", "Operaciones", "numero"),
+                        columna("subtotal", "Subtotal", "moneda"), columna("iva", "Impuestos", "moneda"),
+                        columna("total", "Total", "moneda")});
+}
+
+// A sales or purchases report as the menu asks it: by day, item, branch, customer, method,
+// seller, supplier or site, or every document.
+Json agrupado(bool esVenta, const QList<Json> &docs, const QString &agrupar, const Consulta &c)
+{
+    const char *titulo = esVenta ? "Ventas" : "Compras";
+    Json filas;
+    Json columnas;
+    std::string sub;
+    if (agrupar == QStringLiteral("producto")) {
+        Json a = Json::array();
+        for (Json f : porClave(docs, "item", "item", {QStringLiteral("tipo_item"), QStringLiteral("id_producto"), QStringLiteral("id_servicio")})) {
+            for (const char *k : {"id_producto", "id_servicio"})
+                if (f[k].is_null())
+                    f.erase(k);
+            a.push_back(f);
+        }
+        filas = a;
+        columnas = resumidas("Ítem");
+        sub = "por ítem";
+    } else if (agrupar == QStringLiteral("rama")) {
+        QList<Json> conRama;
+        for (Json d : docs) {
+            d["rama"] = json::str(d, "tipo_item") == QStringLiteral("servicio") ? "Servicios" : "Productos";
+            conRama << d;
+        }
+        filas = porClave(conRama, "rama", "rama");
+        columnas = resumidas("Rama");
+        sub = "por rama";
+    } else if (agrupar == QStringLiteral("cliente")) {
+        filas = porClave(docs, "id_cliente", "cliente");
+        columnas = resumidas("Cliente");
+        sub = "por cliente";
+    } else if (agrupar == QStringLiteral("metodo")) {
+        filas = porClave(docs, "metodo", "metodo");
+        columnas = resumidas("Método de pago");
+        sub = "por método de pago";
+    } else if (agrupar == QStringLiteral("vendedor")) {
+        filas = porClave(docs, "id_usuario", "vendedor");
+        columnas = resumidas("Vendedor");
+        sub = "por vendedor";
+    } else if (agrupar == QStringLiteral("proveedor")) {
+        filas = porClave(docs, "id_proveedor", "proveedor");
+        columnas = resumidas("Proveedor");
+        sub = "por proveedor";
+    } else if (agrupar == QStringLiteral("sede")) {
+        filas = porClave(docs, "id_sede", "sede");
+        columnas = resumidas("Sede");
+        sub = "por sede";
+    } else if (agrupar == QStringLiteral("general")) {
+        filas = Json::array();
+        for (const Json &d : docs)
+            filas.push_back(d);
+        columnas = esVenta ? Json::array({columna("fecha", "Fecha", "fecha"), columna("codigo", "Documento"),
+                                          columna("cliente", "Cliente"), columna("item", "Ítem"),
+                                          columna("metodo", "Método"), columna("total", "Total", "moneda")})
+                           : Json::array({columna("fecha", "Fecha", "fecha"), columna("codigo", "Documento"),
+                                          columna("proveedor", "Proveedor"), columna("sede", "Sede"),
+                                          columna("total", "Total", "moneda")});
+        sub = "todas las operaciones";
+    } else {
+        filas = porClave(docs, "dia", "dia");
+        columnas = resumidas("Día");
+        columnas[0]["tipo"] = "fecha";
+        sub = "por día";
+    }
+    return Json{{"titulo", std::string(titulo) + " " + sub}, {"periodo", periodo(c)}, {"columnas", columnas},
+                {"filas", filas}, {"totales", totales(docs)}};
+}
+
+// The documents behind one row: those whose values under the keys asked for are the ones asked
+// for (the row's pair, and the site when the report was narrowed to one).
+Json detalle(bool esVenta, const QList<Json> &docs, const Consulta &c)
+{
+    static const QList<std::pair<const char *, const char *>> claves{
+        {"id_producto", "item"}, {"id_servicio", "item"},   {"id_cliente", "cliente"}, {"metodo", "metodo"},
+        {"id_usuario", "vendedor"}, {"id_proveedor", "proveedor"}, {"dia", "dia"},       {"id_sede", "sede"}};
+    QList<Json> elegidos = docs;
+    QString nombre;
+    for (const auto &[clave, etiqueta] : claves) {
+        if (!c.tiene(clave))
+            continue;
+        QList<Json> quedan;
+        for (const Json &d : elegidos)
+            if (json::str(d, clave) == c.get(clave))
+                quedan << d;
+        elegidos = quedan;
+        if (!quedan.isEmpty() && nombre.isEmpty())
+            nombre = std::string_view(clave) == "dia"
+                         ? QDate::fromString(c.get(clave), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"))
+                         : json::str(quedan.first(), etiqueta);
+    }
+    Json filas = Json::array();
+    for (const Json &d : elegidos)
+        filas.push_back(d);
+    Json columnas = esVenta ? Json::array({columna("fecha", "Fecha", "fecha"), columna("codigo", "Documento"),
+                                           columna("cliente", "Cliente"), columna("item", "Ítem"),
+                                           columna("cantidad", "Cantidad", "numero"), columna("metodo", "Método"),
+                                           columna("total", "Total", "moneda")})
+                            : Json::array({columna("fecha", "Fecha", "fecha"), columna("codigo", "Documento"),
+                                           columna("proveedor", "Proveedor"), columna("sede", "Sede"),
+                                           columna("subtotal", "Subtotal", "moneda"), columna("total", "Total", "moneda")});
+    Json r{{"titulo", std::string(esVenta ? "Detalle de ventas" : "Detalle de compras")},
+           {"periodo", periodo(c)}, {"columnas", columnas}, {"filas", filas}, {"totales", totales(elegidos)}};
+    if (!nombre.isEmpty())
+        r["subtitulo"] = json::toStd(nombre);
+    return r;
+}
+
+// The cash sessions of the period, one row each: what came in and out, what was expected and
+// counted, and the difference.
+Json cajas(const QList<Json> &sesiones, const Consulta &c)
+{
+    Json filas = Json::array();
+    double entradas = 0, salidas = 0, diferencia = 0;
+    for (Json s : sesiones) {
+        s.erase("movimientos");
+        entradas += json::num(s, "entradas");
+        salidas += json::num(s, "salidas");
+        diferencia += json::num(s, "diferencia");
+        filas.push_back(s);
+    }
+    return Json{{"titulo", "Movimientos de caja"},
+                {"subtitulo", "Cada sesión de caja: lo que entró y salió, lo esperado y lo contado"},
+                {"periodo", periodo(c)},
+                {"columnas", Json::array({columna("apertura", "Apertura", "fecha"), columna("cajero", "Cajero"),
+                                          columna("sede", "Sede"), columna("base", "Base", "moneda"),
+                                          columna("entradas", "Entradas", "moneda"), columna("salidas", "Salidas", "moneda"),
+                                          columna("esperado", "Esperado", "moneda"), columna("contado", "Contado", "moneda"),
+                                          columna("diferencia", "Diferencia", "moneda")})},
+                {"filas", filas},
+                {"totales", Json{{"entradas", entradas}, {"salidas", salidas}, {"diferencia", diferencia}}}};
+}
+
+// The movements of a closed session, as the register's detail lists those of the open one.
+Json movimientos(const Json &sesion)
+{
+    return Json{{"titulo", "Movimientos de caja"},
+                {"subtitulo", json::toStd(json::str(sesion, "cajero") + QStringLiteral(" · ") + json::str(sesion, "sede"))},
+                {"periodo", Json{{"desde", sesion.value("apertura", Json())}, {"hasta", sesion.value("cierre", Json())}}},
+                {"columnas", Json::array({columna("fecha", "Fecha", "fecha"), columna("origen", "Origen"),
+                                          columna("concepto", "Concepto"), columna("entrada", "Entrada", "moneda"),
+                                          columna("salida", "Salida", "moneda"), columna("saldo", "Saldo", "moneda")})},
+                {"filas", sesion.value("movimientos", Json::array())},
+                {"totales", Json{{"entrada", sesion.value("entradas", Json())}, {"salida", sesion.value("salidas", Json())}}},
+                {"meta", Json{{"base_inicial", sesion.value("base", Json())},
+                              {"total_entradas", sesion.value("entradas", Json())},
+                              {"total_salidas", sesion.value("salidas", Json())},
+                              {"saldo_esperado", sesion.value("esperado", Json())},
+                              {"saldo_contado", sesion.value("contado", Json())},
+                              {"diferencia", sesion.value("diferencia", Json())}}}};
+}
+
+struct Reportes {
+    Json datos = Json::object();  // reportes.json: business id → its reports
+    QMap<qint64, QList<Json>> practicadas;             // retenciones_practicadas.json, by business
+    QMap<qint64, QMap<qint64, QString>> proveedores;   // supplier names, by business
+    std::function<ScriptedReply(const RecordedRequest &)> detalleCajaAbierta;
+
+    // The business's data with its dates resolved; an empty object for a business without any.
+    Json de(qint64 idNegocio) const
+    {
+        const Json *d = json::find(datos, std::to_string(idNegocio));
+        return d ? conFechas(*d) : Json::object();
+    }
+};
+
+ScriptedReply fijo(const Json &negocio, const char *reporte, const QString &variante, const Consulta &c)
+{
+    const Json *r = json::find(negocio, reporte);
+    if (r && !variante.isEmpty())
+        r = json::find(*r, json::toStd(variante));
+    if (!r || !r->is_object())
+        return ScriptedReply::json(422, Json{{"error", "Reporte no disponible"}});
+    Json out = *r;
+    out["periodo"] = periodo(c);
+    return ScriptedReply::json(200, out);
+}
+
+// The withholdings the business practised on its suppliers (demo/retenciones_practicadas.json,
+// the same the supplier certificates are worked out from), one row per document or per supplier.
+Json practicadas(const QList<Json> &retenciones, const QMap<qint64, QString> &nombres, const QString &agrupar,
+                 const Consulta &c)
+{
+    struct Fila {
+        Json fila;
+        double base = 0;
+        double fuente = 0, iva = 0, ica = 0;
+        QSet<QString> documentos;
+    };
+    const bool porProveedor = agrupar == QStringLiteral("proveedor");
+    QList<QString> orden;
+    QMap<QString, Fila> filas;
+    double total = 0;
+    for (const Json &r : retenciones) {
+        const QString dia = QString::fromStdString(demo_tiempo::fecha(demo_tiempo::hoy().addDays(-json::integer(r, "hace_dias"))));
+        if (!enPeriodo(c, Json{{"dia", json::toStd(dia)}}))
+            continue;
+        const qint64 idProveedor = json::integer(r, "id_proveedor");
+        const QString clave = porProveedor ? QString::number(idProveedor) : json::str(r, "documento");
+        if (!filas.contains(clave)) {
+            orden << clave;
+            Fila f;
+            f.fila = Json{{"proveedor", json::toStd(nombres.value(idProveedor))}, {"id_proveedor", idProveedor}};
+            if (!porProveedor) {
+                f.fila["fecha"] = json::toStd(dia);
+                f.fila["documento"] = json::toStd(clave);
+            }
+            filas.insert(clave, f);
+        }
+        Fila &f = filas[clave];
+        const QString tipo = json::str(r, "tipo");
+        const double valor = json::num(r, "valor");
+        (tipo == QStringLiteral("iva") ? f.iva : tipo == QStringLiteral("ica") ? f.ica : f.fuente) += valor;
+        if (tipo == QStringLiteral("fuente"))
+            f.base += json::num(r, "base");
+        f.documentos.insert(json::str(r, "documento"));
+        total += valor;
+    }
+    Json lista = Json::array();
+    for (const QString &clave : orden) {
+        Fila &f = filas[clave];
+        f.fila["base"] = f.base;
+        f.fila["retefuente"] = f.fuente;
+        f.fila["reteiva"] = f.iva;
+        f.fila["reteica"] = f.ica;
+        f.fila["total"] = f.fuente + f.iva + f.ica;
+        if (porProveedor)
+            f.fila["documentos"] = f.documentos.size();
+        lista.push_back(f.fila);
+    }
+    Json columnas = porProveedor ? Json::array({columna("proveedor", "Proveedor"), columna("documentos", "Documentos", "numero")})
+                                 : Json::array({columna("fecha", "Fecha", "fecha"), columna("documento", "Documento"),
+                                                columna("proveedor", "Proveedor")});
+    for (const Json &col : {columna("base", "Base", "moneda"), columna("retefuente", "ReteFuente", "moneda"),
+                            columna("reteiva", "ReteIVA", "moneda"), columna("reteica", "ReteICA", "moneda"),
+                            columna("total", "Total retenido", "moneda")})
+        columnas.push_back(col);
+    return Json{{"titulo", porProveedor ? "Retenciones practicadas por proveedor" : "Retenciones practicadas"},
+                {"periodo", periodo(c)}, {"columnas", columnas}, {"filas", lista}, {"totales", Json{{"total", total}}}};
+}
+
+} // namespace
+
+bool DemoReportes::install(const DemoArea &area)
+{
+    auto reportes = std::make_shared<Reportes>();
+    const auto datos = area.datos(QStringLiteral("reportes.json"));
+    if (!datos || !datos->is_object())
+        return area.fallo(QStringLiteral("reportes.json is not a JSON object"));
+    reportes->datos = *datos;
+    const auto retenciones = area.datos(QStringLiteral("retenciones_practicadas.json"));
+    const auto proveedores = area.datos(QStringLiteral("proveedores.json"));
+    if (!retenciones || !proveedores)
+        return false;
+    const Json porNegocio = retenciones->value("negocios", Json::object());
+    for (const auto &[negocio, lista] : porNegocio.items())
+        for (const Json &r : lista)
+            reportes->practicadas[QString::fromStdString(negocio).toLongLong()] << r;
+    const Json proveedoresPorNegocio = proveedores->value("negocios", Json::object());
+    for (const auto &[negocio, lista] : proveedoresPorNegocio.items())
+        for (const Json &p : lista)
+            reportes->proveedores[QString::fromStdString(negocio).toLongLong()][json::integer(p, "id_proveedor")] =
+                json::str(p, "nombre_empresa");
+    reportes->detalleCajaAbierta = area.enlaces.detalleCaja;
+
+    const auto consulta = [](const RecordedRequest &r) { return Consulta{leerConsultaDemo(r.rawQuery)}; };
+    DemoArea::UsuarioDe usuarioDe = area.usuarioDe;
+    const auto idNegocio = [usuarioDe](const RecordedRequest &r) -> qint64 {
+        const auto u = usuarioDe(r);
+        return u ? json::integer(*u, "id_negocio") : 0;
+    };
+
+    for (const bool esVenta : {true, false}) {
+        const QString base = esVenta ? QStringLiteral("/api/reportes/ventas") : QStringLiteral("/api/reportes/compras");
+        const char *clave = esVenta ? "ventas" : "compras";
+        area.ruta("GET", base, [=](const RecordedRequest &r) {
+            const Consulta c = consulta(r);
+            const Json negocioDatos = reportes->de(idNegocio(r));
+            const QList<Json> docs = filtrar(negocioDatos.value(clave, Json::array()), c);
+            return ScriptedReply::json(200, agrupado(esVenta, docs, c.get("agrupar"), c));
+        });
+        area.ruta("GET", base + QStringLiteral("/detalle"), [=](const RecordedRequest &r) {
+            const Consulta c = consulta(r);
+            const Json negocioDatos = reportes->de(idNegocio(r));
+            QList<Json> docs;
+            for (const Json &d : negocioDatos.value(clave, Json::array()))
+                if (enPeriodo(c, d))
+                    docs << d;
+            return ScriptedReply::json(200, detalle(esVenta, docs, c));
+        });
+    }
+    area.ruta("GET", QStringLiteral("/api/reportes/caja"), [=](const RecordedRequest &r) {
+        const Consulta c = consulta(r);
+        const Json negocioDatos = reportes->de(idNegocio(r));
+        return ScriptedReply::json(200, cajas(filtrar(negocioDatos.value("cajas", Json::array()), c), c));
+    });
+    // A closed session of the reports, else the open one, which the register answers.
+    area.ruta("GET", QStringLiteral("/api/caja/*/detalle"), [=](const RecordedRequest &r) {
+        const qint64 id = segmentoFinalDemo(r, 1);
+        const Json negocioDatos = reportes->de(idNegocio(r));
+        for (const Json &s : negocioDatos.value("cajas", Json::array()))
+            if (json::integer(s, "id_caja_sesion") == id)
+                return ScriptedReply::json(200, movimientos(s));
+        if (reportes->detalleCajaAbierta)
+            return reportes->detalleCajaAbierta(r);
+        return ScriptedReply::json(404, Json{{"error", "Sesión de caja no encontrada"}});
+    });
+    for (const char *nombre : {"inventario", "cartera"}) {
+        area.ruta("GET", QStringLiteral("/api/reportes/") + QString::fromLatin1(nombre), [=](const RecordedRequest &r) {
+            const Consulta c = consulta(r);
+            return fijo(reportes->de(idNegocio(r)), nombre, c.get("tipo"), c);
+        });
+    }
+    area.ruta("GET", QStringLiteral("/api/reportes/impuestos"), [=](const RecordedRequest &r) {
+        const Consulta c = consulta(r);
+        return fijo(reportes->de(idNegocio(r)), "impuestos", {}, c);
+    });
+    for (const char *nombre : {"retenciones", "documentos-soporte"}) {
+        area.ruta("GET", QStringLiteral("/api/reportes/") + QString::fromLatin1(nombre), [=](const RecordedRequest &r) {
+            const Consulta c = consulta(r);
+            return fijo(reportes->de(idNegocio(r)), nombre, c.get("agrupar"), c);
+        });
+    }
+    area.ruta("GET", QStringLiteral("/api/reportes/retenciones-practicadas"), [=](const RecordedRequest &r) {
+        const Consulta c = consulta(r);
+        const qint64 negocio = idNegocio(r);
+        return ScriptedReply::json(200, practicadas(reportes->practicadas.value(negocio), reportes->proveedores.value(negocio),
+                                                    c.get("agrupar"), c));
+    });
+    for (const char *nombre : {"libro-auxiliar", "comprobante-diario"}) {
+        area.ruta("GET", QStringLiteral("/api/contabilidad/*/") + QString::fromLatin1(nombre), [=](const RecordedRequest &r) {
+            const Consulta c = consulta(r);
+            return fijo(reportes->de(segmentoFinalDemo(r, 1)), nombre, {}, c);
+        });
+    }
+    return true;
+}
