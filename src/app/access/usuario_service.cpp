@@ -87,27 +87,13 @@ QString CuentaUsuario::arroba() const
 
 std::optional<PaginaUsuarios> PaginaUsuarios::leer(const Json &respuesta)
 {
-    if (!respuesta.is_object())
+    auto marco = json::leerPaginaDeLista(respuesta, "usuarios", cuentaLegible);
+    if (!marco)
         return std::nullopt;
     PaginaUsuarios p;
-    if (const Json *lista = json::find(respuesta, "usuarios"); lista && !lista->is_null()) {
-        if (!lista->is_array())
-            return std::nullopt;
-        for (const Json &c : *lista)
-            if (!cuentaLegible(c))
-                return std::nullopt;
-        p.usuarios = *lista;
-    }
-    const auto total = json::leerEntero(respuesta, "total");
-    if (!total)
-        return std::nullopt;
-    p.total = *total;
-    if (const Json *paginas = json::find(respuesta, "total_pages"); paginas && !paginas->is_null()) {
-        const auto n = json::leerEntero(respuesta, "total_pages");
-        if (!n)
-            return std::nullopt;
-        p.totalPages = *n;
-    }
+    p.usuarios = std::move(marco->registros);
+    p.total = marco->total;
+    p.totalPages = marco->totalPages;
     if (const Json *roles = json::find(respuesta, "roles_asignables"); roles && !roles->is_null()) {
         auto leidos = leerRegistros<RolAsignable>(*roles, leerRolAsignable);
         if (!leidos)

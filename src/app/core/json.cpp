@@ -199,6 +199,33 @@ bool cifrasLegibles(const Json &registro, std::initializer_list<std::string_view
     return true;
 }
 
+std::optional<PaginaDeLista> leerPaginaDeLista(const Json &respuesta, std::string_view clave,
+                                               bool (*legible)(const Json &))
+{
+    if (!respuesta.is_object())
+        return std::nullopt;
+    PaginaDeLista p;
+    if (const Json *lista = find(respuesta, clave); lista && !lista->is_null()) {
+        if (!lista->is_array())
+            return std::nullopt;
+        for (const Json &r : *lista)
+            if (!legible(r))
+                return std::nullopt;
+        p.registros = *lista;
+    }
+    const auto total = leerEntero(respuesta, "total");
+    if (!total)
+        return std::nullopt;
+    p.total = *total;
+    if (const Json *paginas = find(respuesta, "total_pages"); paginas && !paginas->is_null()) {
+        const auto n = leerEntero(respuesta, "total_pages");
+        if (!n)
+            return std::nullopt;
+        p.totalPages = *n;
+    }
+    return p;
+}
+
 bool registrosLegibles(const Json &lista, std::initializer_list<std::string_view> cifras)
 {
     if (!lista.is_array())

@@ -67,6 +67,18 @@ ORVANE_APP_EXPORT bool cifrasLegibles(const Json &registro, std::initializer_lis
 // True when `lista` is a list of such records (a list or a text in place of a record is not).
 ORVANE_APP_EXPORT bool registrosLegibles(const Json &lista, std::initializer_list<std::string_view> cifras);
 
+// The frame of a page answer the screens keep as JSON: its records under `clave` (missing or null:
+// none; anything but a list of records `legible` accepts: unreadable), "total" (missing: 0) and
+// "total_pages" as sent (none when missing). Nothing when the answer is not an object or a
+// figure is of the wrong kind.
+struct PaginaDeLista {
+    Json registros = Json::array();
+    qint64 total = 0;
+    std::optional<qint64> totalPages;
+};
+ORVANE_APP_EXPORT std::optional<PaginaDeLista> leerPaginaDeLista(const Json &respuesta, std::string_view clave,
+                                                                 bool (*legible)(const Json &));
+
 // Text of a value itself (same rules as str).
 ORVANE_APP_EXPORT QString text(const Json &value, const QString &fallback = {});
 

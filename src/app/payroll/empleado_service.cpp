@@ -42,27 +42,13 @@ std::optional<EstadisticasEmpleados> leerEstadisticas(const Json &stats)
 
 std::optional<PaginaEmpleados> PaginaEmpleados::leer(const Json &respuesta)
 {
-    if (!respuesta.is_object())
+    auto marco = json::leerPaginaDeLista(respuesta, "empleados", empleadoLegible);
+    if (!marco)
         return std::nullopt;
     PaginaEmpleados p;
-    if (const Json *lista = json::find(respuesta, "empleados"); lista && !lista->is_null()) {
-        if (!lista->is_array())
-            return std::nullopt;
-        for (const Json &e : *lista)
-            if (!empleadoLegible(e))
-                return std::nullopt;
-        p.empleados = *lista;
-    }
-    const auto total = json::leerEntero(respuesta, "total");
-    if (!total)
-        return std::nullopt;
-    p.total = *total;
-    if (const Json *paginas = json::find(respuesta, "total_pages"); paginas && !paginas->is_null()) {
-        const auto n = json::leerEntero(respuesta, "total_pages");
-        if (!n)
-            return std::nullopt;
-        p.totalPages = *n;
-    }
+    p.empleados = std::move(marco->registros);
+    p.total = marco->total;
+    p.totalPages = marco->totalPages;
     if (const Json *stats = json::find(respuesta, "stats"); stats && !stats->is_null()) {
         p.stats = leerEstadisticas(*stats);
         if (!p.stats)
