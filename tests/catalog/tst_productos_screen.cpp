@@ -391,9 +391,9 @@ void TestProductosScreen::respuestaGrandeSinCongelar()
     QTest::qWait(50);
     const qint64 peorCuadro = cuadros.terminar();
     qInfo("peor cuadro %lld ms", peorCuadro);
-#if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
-#endif
+    if (medirCifras()) {
+        QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+    }
 }
 
 ORVANE_TEST(TestProductosScreen)

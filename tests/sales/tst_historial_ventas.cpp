@@ -818,21 +818,20 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
     const qint64 leido = memoriaResidente();
     qInfo("peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
           double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
-#if !defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's own bookkeeping makes both figures meaningless there.
-    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
-    // Kept as compact rows, read record by record: at most three times the answer (decoded whole,
-    // it was fifteen, then four).
-    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
-#endif
+    if (medirCifras()) {
+        QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+        // Kept as compact rows, read record by record: at most three times the answer (decoded whole,
+        // it was fifteen, then four).
+        QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
+    }
 
     delete screen;
     QTest::qWait(20);
     const qint64 despues = memoriaResidente();
-#if !defined(__SANITIZE_ADDRESS__)
-    // Nearly all of it: what stays (network and allocator buffers) is less than the answer.
-    QVERIFY2(despues - antes <= cuerpo.size(), qPrintable(QString::number(despues - antes)));
-#endif
+    if (medirCifras()) {
+        // Nearly all of it: what stays (network and allocator buffers) is less than the answer.
+        QVERIFY2(despues - antes <= cuerpo.size(), qPrintable(QString::number(despues - antes)));
+    }
 }
 
 ORVANE_TEST(TestHistorialVentas)

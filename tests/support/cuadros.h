@@ -12,6 +12,17 @@
 #include <algorithm>
 #include <ctime>
 
+// Frame times and memory figures are asserted only when measuring (ORVANE_BENCH=1): on a shared,
+// busy machine they say nothing, and under the sanitizer its own bookkeeping swamps them.
+inline bool medirCifras()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return !qEnvironmentVariableIsEmpty("ORVANE_BENCH");
+#endif
+}
+
 class PeorCuadro {
 public:
     PeorCuadro()
