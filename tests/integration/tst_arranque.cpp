@@ -72,13 +72,13 @@ private Q_SLOTS:
         QVERIFY2(DemoBusiness::install(server, DemoBusiness::dataDir(), &error), qPrintable(error));
         QVERIFY(server.start());
         ApiConfig::setBaseUrlForTesting(server.baseUrl());
-        // The session the program finds stored: the demo hardware store's administrator.
-        const ApiResponse r = awaitTask(ApiClient::post(u"/auth/login"_s, Json{{"username", "demo"}, {"password", "demo1234"}}));
-        const auto cuerpo = r.json();
-        QVERIFY2(r.statusCode == 200 && cuerpo, r.cuerpoUtf8().constData());
         NativeServices::registerKeychain(&registry, u"Orvane Vek"_s);
         PlatformChannels::setRegistry(&registry);
         TokenService::resetForTesting();
+        // The session the program finds stored: the demo hardware store's administrator.
+        const ApiResponse r = awaitTask(ApiClient::post(u"/auth/login"_s, Json{{"username", "demo"}, {"password", "demo1234"}}));
+        const auto cuerpo = r.json();
+        QVERIFY2(r.statusCode == 200 && cuerpo, qPrintable(r.errorText + QString::fromUtf8(r.cuerpoUtf8())));
         awaitTask(TokenService::saveToken(json::str(*cuerpo, "access_token")));
         awaitTask(TokenService::saveRefreshToken(json::str(*cuerpo, "refresh_token")));
     }

@@ -59,6 +59,17 @@ protected:
     }
 };
 
+// Waits until the screen's first frames are drawn: a fifth of a second without a paint.
+void esperarQuieta(QWidget *raiz)
+{
+    for (int i = 0; i < 25; ++i) {
+        Repintados contados(raiz);
+        QTest::qWait(200);  // a stretch in which nothing should be painted: nothing to wait for
+        if (contados.pintados == 0 && contados.dispuestos == 0)
+            return;
+    }
+}
+
 const QString kCocina = u"/api/salon/2/cocina"_s;
 const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
 
@@ -381,7 +392,7 @@ void TestCocinaScreen::refrescoSinCambios()
 {
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    QTest::qWait(100);  // the first frames are drawn: nothing left to paint
+    esperarQuieta(screen);
     ColumnaEstacion *parrilla = screen->columnas().at(0);
     QCOMPARE(parrilla->tarjeta(0).tiempo, u"hace 12m"_s);
 
@@ -416,7 +427,7 @@ void TestCocinaScreen::refrescoSinCambiosCpu()
     server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", estaciones}}));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    QTest::qWait(100);
+    esperarQuieta(screen);
     Repintados contados(screen);
     constexpr int kVeces = 20;
     const auto procesador = [] {
