@@ -79,6 +79,7 @@ private Q_SLOTS:
     void cargosYRetencion();
     void cuerpoDelRegistro_data();
     void cuerpoDelRegistro();
+    void cifrasSalenComoSeVen();
     void registroDeContadoDesdeElDialogo();
     void registroSinRespuestaSeRepiteIgual();
     void borradorPorCuenta();
@@ -288,6 +289,24 @@ void TestComprasScreen::cuerpoDelRegistro()
         R"("productos":[{"id_producto":101,"cantidad":2,"costo_unitario":1190,"precio_venta_sugerido":1785,)"
         R"("margen_real":33.33,"aplica_iva":true,"iva_rate":0.19}]})";
     QCOMPARE(cuerpo, comienzo + esperado + ',' + productos);
+}
+
+void TestComprasScreen::cifrasSalenComoSeVen()
+{
+    // A discount of a third-ish share leaves the VAT and the withholding with a third decimal:
+    // the panel shows centavos, and the registration carries those same centavos.
+    auto *s = abrir();
+    llenarCompra(s);
+    PanelFacturacionCompra *p = s->panel();
+    escribir(p->campoDescuento(), u"333,33"_s);
+    p->interruptorRetefuente()->toggle();
+    QCOMPARE(textoDe(p, u"ivaCompra"_s), u"$ 316,67"_s);
+    QCOMPARE(p->valorRetencion()->text(), u"- $ 41,67"_s);
+    QCOMPARE(p->valorTotal()->text(), u"$ 1.941,67"_s);
+    const QByteArray cuerpo = json::serializeCuerpo(s->registro(QDateTime::currentDateTime()).cuerpo());
+    QVERIFY2(cuerpo.contains(R"("subtotal":2000,"descuento":333.33,"flete":0,"impuesto_iva":316.67,)"
+                             R"("retencion_fuente":41.67,"total_final":1941.67,)"),
+             cuerpo.constData());
 }
 
 void TestComprasScreen::registroDeContadoDesdeElDialogo()
