@@ -106,8 +106,10 @@ ScriptedReply crearProveedor(LibroCompras &libro, const RecordedRequest &r)
     if (auto repetido = nitRepetido(lista, nit, -1))
         return *repetido;
     const qint64 id = libro.siguienteProveedor++;
-    Json p{{"id_proveedor", id}, {"id_negocio", *negocio},
-           {"codigo_comercial", json::toStd(u"PROV-%1"_s.arg(id, 4, 10, QChar(u'0')))}};
+    QStringList codigos;
+    for (const Json &otro : lista)
+        codigos << json::str(otro, "codigo_comercial");
+    Json p{{"id_proveedor", id}, {"id_negocio", *negocio}, {"codigo_comercial", json::toStd(siguienteCodigoDemo(u"PROV-"_s, codigos))}};
     for (const char *clave : kCamposProveedor)
         if (body.contains(clave))
             p[clave] = body[clave];
