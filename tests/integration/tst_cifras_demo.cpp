@@ -1,10 +1,20 @@
-// The demo as a user compares it, signed in as each business's administrator: a document made
-// in the program follows the last one of its kind in that business.
+// The demo as a user compares it, signed in as each business's administrator: the figures two
+// screens both show agree (the month's sales on the home panel and in the sales report, the
+// inventory's value on the home panel, in the inventory and in the valuation report, a
+// product's stock at the point of sale, in the inventory and in that report), also after a
+// sale; and a document made in the program follows the last one of its kind in that business.
+#include "catalog/producto_service.h"
+#include "commerce/caja_service.h"
+#include "commerce/reporte_service.h"
+#include "commerce/venta_service.h"
 #include "core/api_client.h"
+#include "home/dashboard_service.h"
+#include "inventory/inventario_service.h"
 #include "session/auth_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/entorno.h"
+#include "support/demo_tiempo.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -16,17 +26,21 @@ class TestCifrasDemo : public QObject, protected EntornoPrueba {
 private Q_SLOTS:
     void init();
     void cleanup() { soltarEntorno(); }
+    void cifrasQueSeComparan_data();
+    void cifrasQueSeComparan();
     void numeracion_data();
     void numeracion();
 
 private:
     qint64 negocio = 0;
+    Json sesion;
 
     void ingresar(const QString &usuario, const QString &clave)
     {
         const auto sesion = awaitTask(AuthService::login(usuario, clave));
         QVERIFY2(sesion, qPrintable(sesion.mensaje()));
-        negocio = json::integer(sesion.valor(), "id_negocio");
+        this->sesion = sesion.valor();
+        negocio = json::integer(this->sesion, "id_negocio");
     }
 
     Json leer(const QString &ruta)
@@ -59,6 +73,98 @@ void TestCifrasDemo::init()
     prepararEntorno({.token = std::nullopt});
     QString error;
     QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
+}
+
+void TestCifrasDemo::cifrasQueSeComparan_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("clave");
+    QTest::newRow("ferretería") << u"demo"_s << u"demo1234"_s;
+    QTest::newRow("restaurante") << u"restaurante"_s << u"resto1234"_s;
+    QTest::newRow("servicios") << u"servicios"_s << u"servicios123"_s;
+}
+
+void TestCifrasDemo::cifrasQueSeComparan()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QString, clave);
+    ingresar(usuario, clave);
+    const QDate hoy = demo_tiempo::hoy();
+    const PeriodoReporte mes{QDate(hoy.year(), hoy.month(), 1), hoy};
+
+    // The month's sales: the home panel's figure, count and today are the sales report's.
+    const auto comparaVentas = [&](const char *cuando) {
+        const Json panel = awaitTask(DashboardService::fetchDashboard(negocio)).valor();
+        const Json kpis = panel.value("kpis", Json::object());
+        const auto ventas = awaitTask(ReporteService::ventas(negocio, u"periodo"_s, mes, std::nullopt));
+        QVERIFY2(ventas, cuando);
+        QVERIFY2(json::integer(kpis, "ventas_count_mes") > 0, cuando);
+        QCOMPARE(json::integer(ventas->totales, "operaciones"), json::integer(kpis, "ventas_count_mes"));
+        QCOMPARE(Dinero::de(ventas->totales, "total"), Dinero::de(kpis, "ventas_mes"));
+        Dinero hoyEnReporte;
+        for (const Json &fila : ventas->filas)
+            if (json::str(fila, "dia") == hoy.toString(Qt::ISODate))
+                hoyEnReporte = Dinero::de(fila, "total");
+        QCOMPARE(hoyEnReporte, Dinero::de(kpis, "ventas_hoy"));
+    };
+    comparaVentas("as the demo starts");
+
+    // The inventory's value: the home panel's, the inventory list's and the valuation report's.
+    const auto comparaInventario = [&](const char *cuando) {
+        const Json panel = awaitTask(DashboardService::fetchDashboard(negocio)).valor();
+        const Json resumen = panel.value("resumen_inventario", Json::object());
+        const auto pagina = awaitTask(InventarioService::fetchPagina(negocio, 1, {}, u"nombre"_s, true));
+        const auto valorizacion = awaitTask(ReporteService::inventario(negocio, u"valorizacion"_s, std::nullopt));
+        QVERIFY2(pagina && valorizacion, cuando);
+        QVERIFY2(json::num(resumen, "valor_costo") > 0, cuando);
+        QCOMPARE(pagina.valor().resumen.inversionCosto, std::optional<Dinero>(Dinero::de(resumen, "valor_costo")));
+        QCOMPARE(Dinero::de(valorizacion->totales, "valor"), Dinero::de(resumen, "valor_costo"));
+        QCOMPARE(qint64(pagina.valor().total), json::integer(resumen, "productos"));
+    };
+    comparaInventario("as the demo starts");
+
+    // A product's stock: the point of sale's catalogue, the inventory and the valuation report.
+    const auto productos = awaitTask(ProductoService::fetchProductos(negocio));
+    QVERIFY(productos);
+    const Json catalogo = productos.valor();
+    Json producto;
+    for (const Json &p : catalogo)
+        if (producto.is_null() && json::num(p, "stock_actual") > 2 && json::flag(p, "activo", true))
+            producto = p;
+    QVERIFY(!producto.is_null());
+    const QString nombre = json::str(producto, "nombre");
+    const auto stockEnCadaPantalla = [&] {
+        QList<double> stock;
+        const Json lista = awaitTask(ProductoService::fetchProductos(negocio)).valor();
+        for (const Json &p : lista)
+            if (json::str(p, "nombre") == nombre)
+                stock << json::num(p, "stock_actual");
+        const PaginaInventario pagina = awaitTask(InventarioService::fetchPagina(negocio, 1, nombre, u"nombre"_s, true)).valor();
+        for (const ProductoInventario &p : pagina.registros)
+            if (p.nombre == nombre)
+                stock << p.stockActual;
+        const auto reporte = awaitTask(ReporteService::inventario(negocio, u"valorizacion"_s, std::nullopt));
+        for (const Json &fila : reporte->filas)
+            if (json::str(fila, "producto") == nombre)
+                stock << json::num(fila, "stock");
+        return stock;
+    };
+    const double stock = json::num(producto, "stock_actual");
+    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock, stock, stock}));
+
+    // After two units of it are sold at the counter, every screen shows the sale.
+    QVERIFY(awaitTask(CajaService::abrir(negocio, std::nullopt, {}, 0)).ok());
+    const Json linea{{"tipo_item", "producto"}, {"id_producto", producto["id_producto"]}, {"cantidad", 2},
+                     {"precio_unitario", producto["precio_venta"]}, {"total_linea", json::num(producto, "precio_venta") * 2},
+                     {"iva_rate", producto.value("iva_rate", Json(0.19))}};
+    const ResultadoVenta venta = awaitTask(VentaService::registrarVenta(
+        Json{{"id_negocio", negocio}, {"id_usuario", sesion["id_usuario"]}, {"id_cliente", nullptr},
+             {"metodo_pago", "Efectivo"}, {"tipo_venta", "Contado"}, {"concepto_retencion", nullptr},
+             {"facturar_electronicamente", false}, {"productos", Json::array({linea})}}));
+    QVERIFY2(venta.success, qPrintable(venta.mensaje.value_or(QString())));
+    comparaVentas("after a sale");
+    comparaInventario("after a sale");
+    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock - 2, stock - 2, stock - 2}));
 }
 
 void TestCifrasDemo::numeracion_data()

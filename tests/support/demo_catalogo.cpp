@@ -2,6 +2,7 @@
 
 #include "demo_area.h"
 #include "demo_enlaces.h"
+#include "demo_existencias.h"
 #include "demo_peticiones.h"
 
 #include <algorithm>
@@ -117,16 +118,15 @@ ScriptedReply inventario(Catalogo &c, const RecordedRequest &r)
         const double stock = json::num(p, "stock_actual");
         if (activo(p) && stock <= 5)
             ++bajoStock;
-        if (stock > 0) {
+        if (stock > 0)
             ++conStock;
-            inversion += stock * json::num(p, "costo_unitario");
-        }
+        inversion += demo_existencias::valor(p);
     }
     Json items = Json::array();
     for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i) {
         Json item = publico(filas[i]);
         // The stock's value at cost, as the inventory shows it.
-        item["valor_total"] = std::round(std::max(0.0, json::num(item, "stock_actual")) * json::num(item, "costo_unitario"));
+        item["valor_total"] = demo_existencias::valor(item);
         items.push_back(item);
     }
     const qint64 total = filas.size();

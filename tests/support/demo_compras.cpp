@@ -238,6 +238,11 @@ bool DemoCompras::install(const DemoArea &area)
     auto libro = std::make_shared<LibroCompras>();
     libro->enlaces = area.enlaces;
     libro->siguienteProveedor = json::integer(*datos, "siguiente_id", 900);
+    // Weak: the parts installed after this one keep the links, and the book keeps them too.
+    area.enlaces.comprasDe = [debil = std::weak_ptr<LibroCompras>(libro)](qint64 negocio) {
+        const auto l = debil.lock();
+        return l ? l->compras.value(negocio) : QList<Json>();
+    };
     const QDate hoy = demo_tiempo::hoy();
     const Json negocios = datos->value("negocios", Json::object());
     for (const auto &[clave, lista] : negocios.items()) {
