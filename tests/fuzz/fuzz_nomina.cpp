@@ -1,23 +1,17 @@
 // The payroll readers on any answer: the periods, a period's detail with its payslips, the
 // month's parameters, the employees' page, each employee's novelties and the payslip's rows, name
 // and A4 sheet. Novelties that read are written for the liquidation and read back the same.
+#include "aplicacion_grafica.h"
 #include "objetos_json.h"
 #include "payroll/comprobante_nomina_pdf.h"
 #include "payroll/empleado_service.h"
 #include "payroll/nomina_service.h"
 
-#include <QtGui/QGuiApplication>
-
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The payslip is laid out with the application's fonts, on no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's font cache is gone by the time static
-    // objects are, and an application destroyed then crashes on its way out.
-    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
-    (void)app;
+    fuzz::crearAplicacionGrafica(argc, argv);
     return 0;
 }
 

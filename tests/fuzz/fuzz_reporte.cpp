@@ -3,13 +3,13 @@
 // workbook, the A4 PDF and the 80 mm roll. A report that does not read raises ReporteInvalido and
 // nothing else; one that reads writes without failing, and reads back unchanged from what the
 // program hands to another page.
+#include "aplicacion_grafica.h"
 #include "commerce/reporte_data.h"
 #include "kit/documento/documento.h"
 #include "reports/reporte_excel.h"
 #include "reports/reporte_html.h"
 #include "reports/reporte_pdf.h"
 
-#include <QtGui/QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,12 +50,7 @@ void leerBloques(const ReporteData &r)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The writers lay out text: they need the application's fonts, on no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's font cache is gone by the time static
-    // objects are, and an application destroyed then crashes on its way out.
-    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
-    (void)app;
+    fuzz::crearAplicacionGrafica(argc, argv);
     return 0;
 }
 
