@@ -129,7 +129,12 @@ void TestApiClient::requestShape()
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-1"));
         QVERIFY(!r.hasHeader("Idempotency-Key"));
+        // Qt would ask in the machine's language ("en,*" on a plain machine).
+        QCOMPARE(r.header("Accept-Language"), QByteArray("es-CO"));
     }
+    // The entrance requests, on their own connection, ask the same.
+    QCoro::waitFor(SolicitudDirecta::get(u"/api/clientes"_s));
+    QCOMPARE(server->requests().last().header("Accept-Language"), QByteArray("es-CO"));
     // The keychain is read once; every later request uses the cache.
     QCOMPARE(platform->keychain.reads, 1);
 

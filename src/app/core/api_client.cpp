@@ -227,10 +227,17 @@ private:
     bool _perdida = false;
 };
 
+// The client asks for Colombian Spanish whatever the machine's locale (Qt would send its own).
+void pedirEspanol(QNetworkRequest &request)
+{
+    request.setRawHeader("Accept-Language", "es-CO");
+}
+
 // Sends one request and waits for its answer, at most `espera` when one is given.
 QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray verb,
                                 std::optional<QByteArray> body, std::optional<std::chrono::milliseconds> espera)
 {
+    pedirEspanol(request);
     ReplyPtr reply;
     if (verb == "GET")
         reply.reset(nam->get(request));
@@ -268,6 +275,7 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
 QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray body,
                                       std::chrono::milliseconds espera)
 {
+    pedirEspanol(request);
     ReplyPtr reply(nam->post(request, body));
     bool timedOut = false;
     QTimer timer;
