@@ -254,10 +254,11 @@ void TestImportacion::celdasDeLaPlantilla()
           u"vendedor_nombre"_s, u"vendedor_telefono"_s, u"vendedor_email"_s, u"obligado_facturar"_s}}};
     for (const auto &[hoja, columnas] : encabezados) {
         QStringList leidas;
-        for (const CeldaXlsx &c : libro->filas(hoja)[0])
+        const auto filas = libro->filas(hoja);  // kept: the loop walks one of its rows
+        for (const CeldaXlsx &c : filas[0])
             leidas << c.valor;
         QCOMPARE(leidas, columnas);
-        QCOMPARE(libro->filas(hoja)[1].size(), columnas.size());
+        QCOMPARE(filas[1].size(), columnas.size());
     }
     // Required in orange, optional in lilac, both bold; the example grey italic, numbers as numbers
     // and codes as text (a code read as a number loses its leading zeros and its digits).
