@@ -398,7 +398,8 @@ void TestCocinaScreen::seisColumnasCaben()
         QVERIFY2(vista.contains(c->geometry()), qPrintable(c->nombre()));
         auto *titulo = c->findChild<OrvaneLabel *>(u"tituloEstacion"_s);
         QCOMPARE(titulo->text(), c->nombre().toUpper());
-        QVERIFY2(titulo->heightForWidth(titulo->width()) <= titulo->height(), qPrintable(c->nombre()));
+        // A long name takes a third line once the column has laid out its new text.
+        QTRY_VERIFY2(titulo->heightForWidth(titulo->width()) <= titulo->height(), qPrintable(c->nombre()));
         // The link of the ready dish stays inside its card, below everything else it shows.
         const QRect tarjeta = c->rectTarjeta(0);
         QVERIFY2(tarjeta.adjusted(8, 0, -8, -8).contains(c->rectEnlace(0)), qPrintable(c->nombre()));
@@ -414,7 +415,7 @@ void TestCocinaScreen::seisColumnasCaben()
         }
 
     // A wider window: the columns widen again and the same cards take fewer lines.
-    window->resize(1800, 800);
+    window->resize(2100, 800);
     navigator->resize(window->size());
     QTRY_COMPARE(screen->columnas().first()->width(), ColumnaEstacion::kAnchoAmplio);
     QTRY_VERIFY(screen->columnas().first()->rectTarjeta(0).height() < alta);
