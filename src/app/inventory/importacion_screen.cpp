@@ -268,14 +268,14 @@ QWidget *ImportacionScreen::pasoInicio()
 
 QWidget *ImportacionScreen::chipResumen(const QString &etiqueta, const ConteoEntidad &conteo) const
 {
-    // The labelled pills wrap inside the card.
-    auto *pildoras = new QWidget;
-    auto *flujo = new FlowLayout(pildoras, Metrics::kGapTight);
-    flujo->addWidget(new PildoraConteo(conteo.ok, &OrvaneColors::success, u"a importar"_s));
-    flujo->addWidget(new PildoraConteo(conteo.omitidas, &OrvaneColors::warning, u"omitidas"_s));
-    flujo->addWidget(new PildoraConteo(conteo.errores, &OrvaneColors::danger, u"errores"_s));
+    // The labelled pills, two to a line, so the card grows with them instead of cutting one off.
+    Column pildoras{Row{new PildoraConteo(conteo.ok, &OrvaneColors::success, u"a importar"_s),
+                        new PildoraConteo(conteo.omitidas, &OrvaneColors::warning, u"omitidas"_s), st}
+                        .spacing(Metrics::kGapTight),
+                    Row{new PildoraConteo(conteo.errores, &OrvaneColors::danger, u"errores"_s), st}};
     if (conteo.avisos > 0)
-        flujo->addWidget(new PildoraConteo(conteo.avisos, &OrvaneColors::warning, u"campos descartados"_s));
+        pildoras.add(Row{new PildoraConteo(conteo.avisos, &OrvaneColors::warning, u"campos descartados"_s), st});
+    pildoras.spacing(Metrics::kGapTight);
     auto *cuerpo = Column{new OrvaneLabel(etiqueta, AppType::title().withWeight(700)), pildoras}
                        .spacing(Metrics::kGapInline)
                        .emerge();
