@@ -65,6 +65,7 @@ qreal pointsForPixels(qreal px, qreal scale)
 
 QFont TextStyle::font() const
 {
+    AppFonts::ensure(family);
     QFont f(family.isEmpty() ? AppFonts::kText : family);
     f.setPointSizeF(pointsForPixels(size, ThemeController::textScale()));
     f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
