@@ -505,24 +505,27 @@ bool DemoNomina::install(const DemoArea &area)
             }
         return ScriptedReply::json(200, p);
     });
+    // A liquidation sent again under its key is carried out once.
     area.ruta("POST", u"/api/nomina/*/liquidar"_s, [d](const RecordedRequest &r) {
-        const Json body = r.json();
-        const Json empleados = body.value("empleados", Json::array());
-        if (!empleados.is_array() || empleados.empty())
-            return rechazoNomina(400, "No hay empleados para liquidar");
-        for (const Json &e : empleados) {
-            const qint64 dias = json::integer(e, "dias", 30);
-            if (dias < 0 || dias > 30)
-                return rechazoNomina(400, "Los días trabajados van de 0 a 30");
-        }
-        const auto p = d->liquidar(segmentoFinalDemo(r, 1), json::integer(body, "anio"), json::integer(body, "mes"), empleados);
-        if (!p)
-            return rechazoNomina(409, "El período ya está cerrado");
-        Json fila = *p;
-        fila.erase("comprobantes");
-        return ScriptedReply::json(200, Json{{"periodo", fila}, {"mensaje", "Nómina liquidada: "
-                                                                + std::to_string(json::integer(*p, "cantidad_empleados"))
-                                                                + " desprendibles en borrador"}});
+        return d->altas.unaVez(r, [&] {
+            const Json body = r.json();
+            const Json empleados = body.value("empleados", Json::array());
+            if (!empleados.is_array() || empleados.empty())
+                return rechazoNomina(400, "No hay empleados para liquidar");
+            for (const Json &e : empleados) {
+                const qint64 dias = json::integer(e, "dias", 30);
+                if (dias < 0 || dias > 30)
+                    return rechazoNomina(400, "Los días trabajados van de 0 a 30");
+            }
+            const auto p = d->liquidar(segmentoFinalDemo(r, 1), json::integer(body, "anio"), json::integer(body, "mes"), empleados);
+            if (!p)
+                return rechazoNomina(409, "El período ya está cerrado");
+            Json fila = *p;
+            fila.erase("comprobantes");
+            return ScriptedReply::json(200, Json{{"periodo", fila}, {"mensaje", "Nómina liquidada: "
+                                                                    + std::to_string(json::integer(*p, "cantidad_empleados"))
+                                                                    + " desprendibles en borrador"}});
+        });
     });
     area.ruta("GET", u"/api/nomina/periodo/*"_s, [d, area](const RecordedRequest &r) {
         qint64 negocio = 0;
