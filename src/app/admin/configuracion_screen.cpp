@@ -744,7 +744,7 @@ void ConfiguracionScreen::editarCotizaciones()
         if (!c)
             co_return;
         boton->setLabel(u"Guardar"_s);
-        mostrarError(mensaje, r.mensaje().isEmpty() ? u"No se pudo guardar"_s : r.mensaje());
+        mostrarError(mensaje, r.mensajeO(u"No se pudo guardar"_s));
     });
     AppModalOptions o;
     o.subtitle = u"Valores por defecto al crear una cotización nueva"_s;

@@ -533,7 +533,7 @@ QCoro::Task<> ServicioModalBody::guardar()
         const Resultado<Json> rr = co_await ServicioService::saveInsumos(*id, costo_receta::entradas(lineas));
         recetaGuardada = rr.ok();
         if (!recetaGuardada)
-            motivo = rr.mensaje().isEmpty() ? u"error desconocido"_s : rr.mensaje();
+            motivo = rr.mensajeO(u"error desconocido"_s);
     }
     if (!contexto)
         co_return;

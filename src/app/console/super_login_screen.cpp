@@ -176,5 +176,5 @@ QCoro::Task<> SuperLoginScreen::entrar()
         _navigator->replace(Paginas::crear(Pagina::Consola, _state, _navigator));
         co_return;
     }
-    setError(result.mensaje().isEmpty() ? u"Credenciales inválidas"_s : result.mensaje());
+    setError(result.mensajeO(u"Credenciales inválidas"_s));
 }

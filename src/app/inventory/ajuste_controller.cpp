@@ -536,7 +536,7 @@ QCoro::Task<bool> AjusteController::enviar()
     if (!self)
         co_return false;
     if (!r) {
-        OrvaneToast::error(_contexto, r.mensaje().isEmpty() ? u"No se pudo registrar el ajuste"_s : r.mensaje());
+        OrvaneToast::error(_contexto, r.mensajeO(u"No se pudo registrar el ajuste"_s));
         co_return false;
     }
     const Json &respuesta = r.valor();

@@ -440,7 +440,7 @@ QCoro::Task<> ComprasScreen::guardarCompra()
         _cuerpoSinRespuesta.reset();
     }
     // The form keeps what was typed.
-    OrvaneToast::error(this, res.mensaje().isEmpty() ? u"Error"_s : res.mensaje());
+    OrvaneToast::error(this, res.mensajeO(u"Error"_s));
     refrescar();
 }
 

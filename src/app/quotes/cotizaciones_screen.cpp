@@ -334,7 +334,7 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
         if (!self)
             co_return;
         if (!r) {
-            OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo guardar la cotización"_s : r.mensaje());
+            OrvaneToast::error(self, r.mensajeO(u"No se pudo guardar la cotización"_s));
             co_return;
         }
         id = r.valor().id;
@@ -346,7 +346,7 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
         if (!self)
             co_return;
         if (!r) {
-            OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo guardar la cotización"_s : r.mensaje());
+            OrvaneToast::error(self, r.mensajeO(u"No se pudo guardar la cotización"_s));
             co_return;
         }
         if (r.valor().is_object()) {

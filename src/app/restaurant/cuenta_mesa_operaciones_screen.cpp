@@ -300,7 +300,7 @@ private:
             co_return;
         self->_guardar->setLabel(u"Guardar"_s);
         if (!r.ok()) {
-            self->mostrarError(r.mensaje().isEmpty() ? u"No se pudo actualizar la entrega"_s : r.mensaje());
+            self->mostrarError(r.mensajeO(u"No se pudo actualizar la entrega"_s));
             co_return;
         }
         self->_guardado = true;
