@@ -16,7 +16,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/theme/metrics.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>

@@ -1,9 +1,9 @@
 #include "admin/config_negocio_modal.h"
 
 #include "admin/ajustes_negocio.h"
-#include "admin/logo_negocio.h"
-#include "admin/negocio_service.h"
-#include "catalog/servicio_service.h"
+#include "commerce/logo_negocio.h"
+#include "commerce/negocio_service.h"
+#include "commerce/servicio_service.h"
 #include "core/dinero.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"

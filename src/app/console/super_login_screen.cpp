@@ -1,7 +1,7 @@
 #include "super_login_screen.h"
 
 #include "console/super_admin_provider.h"
-#include "console/super_console_dialogs.h"
+#include "console/super_console_modales.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"

@@ -5,7 +5,7 @@
 #include "inventory/ajuste_inventario_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
-#include "kit/aviso_dialogo.h"
+#include "kit/aviso_modal.h"
 #include "kit/format/cantidad.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"

@@ -1,7 +1,7 @@
 #include "inventario_service.h"
 
 #include "commerce/sede_service.h"
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "kit/format/cantidad.h"
 
 #include <cmath>

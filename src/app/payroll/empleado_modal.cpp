@@ -19,7 +19,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/ubicacion_fields.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>

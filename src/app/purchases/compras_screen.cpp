@@ -1,6 +1,6 @@
 #include "compras_screen.h"
 
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "commerce/alta_producto.h"
 #include "commerce/sede_provider.h"
 #include "core/app_state.h"

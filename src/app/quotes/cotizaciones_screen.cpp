@@ -1,7 +1,7 @@
 #include "cotizaciones_screen.h"
 
-#include "admin/logo_negocio_provider.h"
-#include "admin/negocio_service.h"
+#include "commerce/logo_negocio_provider.h"
+#include "commerce/negocio_service.h"
 #include "commerce/carrito.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"

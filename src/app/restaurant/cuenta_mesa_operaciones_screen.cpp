@@ -17,7 +17,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"

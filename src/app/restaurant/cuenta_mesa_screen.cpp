@@ -27,7 +27,7 @@
 #include "restaurant/cocina_estados.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
-#include "restaurant/tanda_dialogos.h"
+#include "restaurant/tanda_modales.h"
 #include "kit/vistas_estado.h"
 #include "commerce/facturacion_electronica_service.h"
 

@@ -15,7 +15,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
 

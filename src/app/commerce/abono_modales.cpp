@@ -1,4 +1,4 @@
-#include "abono_dialogos.h"
+#include "abono_modales.h"
 
 #include "commerce/cartera.h"
 #include "kit/app_button.h"

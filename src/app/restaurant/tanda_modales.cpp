@@ -1,8 +1,8 @@
-#include "tanda_dialogos.h"
+#include "tanda_modales.h"
 
 #include "commerce/catalogo_provider.h"
-#include "catalog/modificadores.h"
-#include "catalog/servicio_service.h"
+#include "commerce/modificadores.h"
+#include "commerce/servicio_service.h"
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
