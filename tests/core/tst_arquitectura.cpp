@@ -353,7 +353,7 @@ private:
         QSet<QString> aristas;
         for (auto it = _includes.cbegin(); it != _includes.cend(); ++it)
             for (const QString &h : it.value())
-                if (capaDe(carpeta(it.key())) == Capa::Area && capaDe(carpeta(h)) == Capa::Area
+                if (capaDe(carpeta(it.key())) == Capa::Area && dependenciasPermitidas().contains(carpeta(h))
                     && carpeta(h) != carpeta(it.key()))
                     aristas.insert(carpeta(it.key()) + u" → "_s + carpeta(h));
         QStringList lista(aristas.cbegin(), aristas.cend());

@@ -1,6 +1,6 @@
 #include "usuario_modal.h"
 
-#include "access/guardar_dialogo.h"
+#include "access/guardado_acceso.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/lector_registro.h"
