@@ -516,6 +516,15 @@ public:
 
     QWidget *actual() const { return _actual; }
 
+    // The child's size even while it is hidden for the switch: a layout counts no hidden widget,
+    // and the panel, fitted to its content at the change of month, lost its day grid.
+    QSize sizeHint() const override { return _actual ? _actual->sizeHint() : QWidget::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return _actual ? _actual->minimumSizeHint().expandedTo(QSize(0, _actual->sizeHint().height()))
+                       : QWidget::minimumSizeHint();
+    }
+
     void cambiar(QWidget *nuevo, int direccion)
     {
         const int ms = AppMotion::of(kSwitchMs);
@@ -528,6 +537,7 @@ public:
         }
         _actual = nuevo;
         _layout->addWidget(nuevo, 0, _alineacion);
+        updateGeometry();
         if (antes.isNull())
             return;
         nuevo->adjustSize();
