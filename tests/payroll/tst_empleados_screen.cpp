@@ -277,7 +277,7 @@ void TestEmpleadosScreen::nuevoEmpleado()
 {
     server->on("POST", kGuardarEmpleado, ScriptedReply::json(201, Json{{"message", "Empleado registrado"}}));
     auto *s = abrir();
-    AppModal *m = abrirNuevo(s);
+    QPointer<AppModal> m = abrirNuevo(s);
     QCOMPARE(m->options().width, 620);
     QVERIFY(!m->options().barrierDismissible);
     QVERIFY(!textosDe(m).contains(u"SEDE ASIGNADA"_s));
@@ -302,7 +302,7 @@ void TestEmpleadosScreen::nuevoEmpleado()
 
     escribir(campoConEtiqueta(m, u"NOMBRES"_s), u" Ana "_s);
     pulsar(boton(m, u"Registrar"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     const RecordedRequest enviada = server->requests("POST", kGuardarEmpleado).first();
     QCOMPARE(enviada.body, kCuerpoNuevo);
     QVERIFY(enviada.header("Idempotency-Key").startsWith("fe-"));
@@ -318,7 +318,7 @@ void TestEmpleadosScreen::nuevoEmpleadoMultisede()
     server->on("POST", kGuardarEmpleado, ScriptedReply::json(201, Json::object()));
     auto *s = abrir();
     awaitTask(state->read<SedeNotifier>().cargar(3));
-    AppModal *m = abrirNuevo(s);
+    QPointer<AppModal> m = abrirNuevo(s);
     auto *sede = m->findChild<AppDropdownField *>(u"sedeAsignada"_s);
     QCOMPARE(sede->shownText(), u"Sin asignar (sede principal)"_s);
     QCOMPARE(sede->items().size(), 3);  // the inactive site is not offered
@@ -342,7 +342,7 @@ void TestEmpleadosScreen::nuevoEmpleadoMultisede()
              (QStringList{u"cargo"_s, u"id_sede"_s, u"es_supernumerario"_s, u"tipo_contrato"_s}));
 
     // "Sin asignar" brings the site back to none.
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     m = abrirNuevo(s);
     sede = m->findChild<AppDropdownField *>(u"sedeAsignada"_s);
     elegir(sede, u"Sede Centro"_s);
@@ -367,7 +367,7 @@ void TestEmpleadosScreen::edicionQueGuardaLoNoTocado()
     server->on("POST", kGuardarEmpleado, ScriptedReply::empty(200));
     auto *s = abrir();
     pulsarAccion(s, 0, u"editar"_s);
-    AppModal *m = esperarDialogo(u"Editar empleado"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Editar empleado"_s);
     QCOMPARE(m->options().subtitle, u"Beto Gil"_s);
     QVERIFY(!campoConEtiqueta(m, u"N° DOCUMENTO"_s)->lineEdit()->isEnabled());
     // A type the list does not offer shows the hint and is kept.
@@ -403,7 +403,7 @@ void TestEmpleadosScreen::edicionQueGuardaLoNoTocado()
     escribir(campoConEtiqueta(m, u"SALARIO BASE"_s), u"2500000"_s);
     QCOMPARE(campoConEtiqueta(m, u"SALARIO BASE"_s)->text(), u"2.500.000"_s);
     pulsar(boton(m, u"Guardar"_s));
-    waitUntil([&] { return m->isClosing(); }, "an empty success does not close the dialog");
+    waitUntil([&] { return !m || m->isClosing(); }, "an empty success does not close the dialog");
     const Json segundo = server->requests("POST", kGuardarEmpleado).last().json();
     QCOMPARE(segundo["departamento"], Json("Antioquia"));
     QVERIFY(segundo["ciudad"].is_null());
@@ -417,15 +417,15 @@ void TestEmpleadosScreen::reactivarYCancelar()
     s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
     waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "the filter does not reload");
     pulsarAccion(s, 2, u"reactivar"_s);
-    AppModal *pregunta = esperarDialogo(u"¿Deseas reactivar a Carla Díaz?"_s);
+    QPointer<AppModal> pregunta = esperarDialogo(u"¿Deseas reactivar a Carla Díaz?"_s);
     QVERIFY(textosDe(pregunta).contains(u"Reactivar empleado"_s));
     pulsar(boton(pregunta, u"Reactivar"_s));
-    AppModal *m = esperarDialogo(u"Editar empleado"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Editar empleado"_s);
     // The list state loaded page 1 without filters first.
     QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20");
     QCOMPARE(m->findChild<AppDropdownField *>(u"estadoLaboral"_s)->shownText(), u"Activo"_s);
     pulsar(boton(m, u"Cancelar"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     waitUntilClientIdle();
     QCOMPARE(server->count("POST", kGuardarEmpleado), 0);
 
@@ -434,7 +434,7 @@ void TestEmpleadosScreen::reactivarYCancelar()
     pulsar(boton(esperarDialogo(u"¿Deseas reactivar a Carla Díaz?"_s), u"Reactivar"_s));
     m = esperarDialogo(u"Editar empleado"_s);
     pulsar(boton(m, u"Guardar"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     const Json cuerpo = server->requests("POST", kGuardarEmpleado).first().json();
     QCOMPARE(cuerpo["estado_laboral"], Json("activo"));
     QCOMPARE(cuerpo["id_empleado"], Json(13));
@@ -450,7 +450,7 @@ void TestEmpleadosScreen::desactivarSegunElServidor()
     s->setFiltro(u"estado"_s, u"ACTIVOS"_s);
     waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "the filter does not reload");
     pulsarAccion(s, 1, u"eliminar"_s);
-    AppModal *m = esperarDialogo(u"Desactivar empleado"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Desactivar empleado"_s);
     pulsar(boton(m, u"Desactivar"_s));
     // An empty answer to the delete is a success.
     QVERIFY(esperarToast(u"Operación realizada"_s));
@@ -468,13 +468,13 @@ void TestEmpleadosScreen::accesoVinculado()
     server->on("POST", u"/api/usuarios/"_s, ScriptedReply::json(201, Json{{"id_usuario", 9}}));
     auto *s = abrir();
     pulsarAccion(s, 1, u"crearAcceso"_s);
-    AppModal *m = esperarDialogo(u"Nueva cuenta de acceso"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Nueva cuenta de acceso"_s);
     QCOMPARE(m->options().subtitle, u"Vinculada a Beto Gil"_s);
     QCOMPARE(campoConEtiqueta(m, u"NOMBRE COMPLETO"_s)->text(), u"Beto Gil"_s);
     escribir(campoConEtiqueta(m, u"NOMBRE DE USUARIO"_s), u"beto"_s);
     escribir(campoConEtiqueta(m, u"CONTRASEÑA"_s), u"Clave 1"_s);
     pulsar(boton(m, u"Crear cuenta"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     QCOMPARE(server->requests("POST", u"/api/usuarios/"_s).first().body,
              QByteArray(R"({"id_negocio":3,"username":"beto","password":"Clave 1","nombre_completo":"Beto Gil","id_rol":2,"id_empleado":12})"));
     waitUntil([&] { return cargas().size() == 2; }, "the register is not reloaded");

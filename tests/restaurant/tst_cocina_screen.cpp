@@ -17,7 +17,9 @@
 #include "restaurant/administrar_estaciones_screen.h"
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
+#include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
@@ -34,6 +36,40 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Counts what a widget tree is asked to paint or lay out again.
+class Repintados : public QObject {
+public:
+    explicit Repintados(QWidget *raiz)
+    {
+        raiz->installEventFilter(this);
+        for (QWidget *w : raiz->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+    int pintados = 0;
+    int dispuestos = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++pintados;
+        else if (e->type() == QEvent::LayoutRequest)
+            ++dispuestos;
+        return false;
+    }
+};
+
+// Waits until the screen's first frames are drawn: a fifth of a second without a paint.
+void esperarQuieta(QWidget *raiz)
+{
+    for (int i = 0; i < 25; ++i) {
+        Repintados contados(raiz);
+        QTest::qWait(200);  // a stretch in which nothing should be painted: nothing to wait for
+        if (contados.pintados == 0 && contados.dispuestos == 0)
+            return;
+    }
+}
 
 const QString kCocina = u"/api/salon/2/cocina"_s;
 const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
@@ -86,8 +122,10 @@ private Q_SLOTS:
     void sinRespuesta();
     void vacia();
     void recargaEnSuSitio();
+    void refrescoSinCambios();
+    void refrescoSinCambiosCpu();
     void soloLoQueSeVe();
-    void cincoEstacionesCaben();
+    void seisColumnasCaben();
     void movimientos();
     void permisos_data();
     void permisos();
@@ -349,6 +387,68 @@ void TestCocinaScreen::recargaEnSuSitio()
     QCOMPARE(screen->columnas().size(), 3);
 }
 
+// A refresh whose answer changed nothing lays out and paints nothing; a card whose time now
+// reads another minute is painted again.
+void TestCocinaScreen::refrescoSinCambios()
+{
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    esperarQuieta(screen);
+    ColumnaEstacion *parrilla = screen->columnas().at(0);
+    QCOMPARE(parrilla->tarjeta(0).tiempo, u"hace 12m"_s);
+
+    Repintados contados(screen);
+    QCoro::waitFor(screen->cargar(true));
+    QTest::qWait(50);  // a paint would be posted meanwhile: nothing to wait for
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+
+    // A minute later the same answer: the cards in sight read the new time.
+    Clock::setNowForTesting(kAhora.addSecs(60));
+    QCoro::waitFor(screen->cargar(true));
+    QCOMPARE(screen->columnas().at(0), parrilla);
+    QCOMPARE(parrilla->tarjeta(0).tiempo, u"hace 13m"_s);
+    QTRY_VERIFY(contados.pintados > 0);
+    QCOMPARE(contados.dispuestos, 0);
+}
+
+// On demand (ORVANE_BENCH=1): the processor time of the whole process for a refresh whose answer
+// changed nothing, on a board of 40 dishes in five stations.
+void TestCocinaScreen::refrescoSinCambiosCpu()
+{
+    if (!medirCifras())
+        QSKIP("medición bajo pedido: ORVANE_BENCH=1");
+    Json estaciones = Json::array();
+    for (int e = 0; e < 5; ++e) {
+        Json lineas = Json::array();
+        for (int p = 0; p < 8; ++p)
+            lineas.push_back(plato(e * 8 + p + 1, p % 3 ? "en_preparacion" : "lista", "4"));
+        estaciones.push_back(Json{{"nombre_estacion", "Estación " + std::to_string(e)}, {"lineas", lineas}});
+    }
+    server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", estaciones}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    esperarQuieta(screen);
+    Repintados contados(screen);
+    constexpr int kVeces = 20;
+    const auto procesador = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+    };
+    const qint64 antes = procesador();
+    for (int i = 0; i < kVeces; ++i) {
+        QCoro::waitFor(screen->cargar(true));
+        QTest::qWait(5);
+    }
+    const double porRefresco = double(procesador() - antes) / kVeces / 1000.0;
+    qInfo("cocina sin cambios: %.2f ms de procesador por refresco; %d pintados, %d disposiciones", porRefresco,
+          contados.pintados, contados.dispuestos);
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+    QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
+}
+
 void TestCocinaScreen::soloLoQueSeVe()
 {
     // 500 stations: columns for those in sight only, and the same columns show the others as
@@ -369,22 +469,27 @@ void TestCocinaScreen::soloLoQueSeVe()
     QVERIFY(screen->findChildren<ColumnaEstacion *>().size() <= 1280 / ColumnaEstacion::kAnchoMinimo + 1);
 }
 
-void TestCocinaScreen::cincoEstacionesCaben()
+void TestCocinaScreen::seisColumnasCaben()
 {
-    // Five stations in the width the board has at 1280 beside the menu: all five side by side,
-    // nothing sideways, and what the narrower cards say wraps inside them instead of running out.
+    // Five stations and the dishes of none in the width the board has at 1280 beside the menu:
+    // all six side by side, nothing sideways, and what the narrower cards say wraps inside them
+    // instead of running out.
     Json estaciones = Json::array();
-    for (const char *nombre : {"Parrilla", "Cocina caliente", "Fría y bebidas", "Postres", "Panadería y hornos"})
-        estaciones.push_back(Json{{"nombre_estacion", nombre},
-                                  {"lineas", Json::array({plato(1, "lista", "Salón principal 12", "2025-03-14T18:37:00"),
-                                                          plato(2, "en_preparacion", "4")})}});
+    for (const char *nombre : {"Parrilla", "Cocina caliente", "Fría y bebidas", "Postres", "Panadería y hornos", ""}) {
+        Json e{{"lineas", Json::array({plato(1, "lista", "Salón principal 12", "2025-03-14T18:37:00"),
+                                       plato(2, "en_preparacion", "4")})}};
+        if (*nombre)
+            e["nombre_estacion"] = nombre;
+        estaciones.push_back(std::move(e));
+    }
     server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", estaciones}}));
     window->resize(1280 - 260, 800);
     navigator->resize(window->size());
     auto *screen = abrir();
     auto *tablero = screen->findChild<TableroCocina *>();
     QTRY_VERIFY(!screen->cargando());
-    QTRY_COMPARE(screen->columnas().size(), 5);
+    QTRY_COMPARE(screen->columnas().size(), 6);
+    QCOMPARE(screen->columnas().last()->nombre(), u"Sin estación"_s);
     QTRY_VERIFY(screen->columnas().first()->width() < ColumnaEstacion::kAnchoAmplio);
     QCOMPARE(tablero->horizontalScrollBar()->maximum(), 0);
     const QRect vista = tablero->viewport()->rect();
@@ -392,16 +497,24 @@ void TestCocinaScreen::cincoEstacionesCaben()
         QVERIFY2(vista.contains(c->geometry()), qPrintable(c->nombre()));
         auto *titulo = c->findChild<OrvaneLabel *>(u"tituloEstacion"_s);
         QCOMPARE(titulo->text(), c->nombre().toUpper());
-        QVERIFY2(titulo->heightForWidth(titulo->width()) <= titulo->height(), qPrintable(c->nombre()));
+        // A long name takes a third line once the column has laid out its new text.
+        QTRY_VERIFY2(titulo->heightForWidth(titulo->width()) <= titulo->height(), qPrintable(c->nombre()));
         // The link of the ready dish stays inside its card, below everything else it shows.
         const QRect tarjeta = c->rectTarjeta(0);
         QVERIFY2(tarjeta.adjusted(8, 0, -8, -8).contains(c->rectEnlace(0)), qPrintable(c->nombre()));
         QVERIFY(c->rectTarjeta(1).top() > tarjeta.bottom());
     }
     const int alta = screen->columnas().first()->rectTarjeta(0).height();
+    // To look at the board in both themes: ORVANE_CAPTURAS_DIR=/tmp/x bin/tst_restaurant tst_cocina_screen
+    if (const QString dir = qEnvironmentVariable("ORVANE_CAPTURAS_DIR"); !dir.isEmpty())
+        for (const bool oscuro : {false, true}) {
+            ThemeController::app().setDark(oscuro, false);
+            QVERIFY(window->grab().save(QDir(dir).filePath(oscuro ? u"cocina_seis_oscuro.png"_s : u"cocina_seis.png"_s)));
+            ThemeController::app().setDark(false, false);
+        }
 
     // A wider window: the columns widen again and the same cards take fewer lines.
-    window->resize(1800, 800);
+    window->resize(2100, 800);
     navigator->resize(window->size());
     QTRY_COMPARE(screen->columnas().first()->width(), ColumnaEstacion::kAnchoAmplio);
     QTRY_VERIFY(screen->columnas().first()->rectTarjeta(0).height() < alta);

@@ -6,8 +6,13 @@
 //     PeorCuadro cuadros;
 //     ... open the screen, wait for its rows ...
 //     QVERIFY(cuadros.terminar() <= 100);
+#include "core/memoria.h"
+
+#include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -21,6 +26,25 @@ inline bool medirCifras()
 #else
     return !qEnvironmentVariableIsEmpty("ORVANE_BENCH");
 #endif
+}
+
+// What the process holds now (resident), the memory freed meanwhile given back first.
+inline qint64 memoriaRetenida()
+{
+    memoria::devolverAlSistema();
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> campos = statm.readAll().split(' ');
+    return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// The processor time the calling thread has used, in milliseconds.
+inline qint64 cpuDelHiloMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
 class PeorCuadro {
@@ -45,12 +69,7 @@ public:
     }
 
 private:
-    static qint64 cpuDelHilo()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-    }
+    static qint64 cpuDelHilo() { return cpuDelHiloMs(); }
 
     QTimer _latido;
     qint64 _ultimo = 0;

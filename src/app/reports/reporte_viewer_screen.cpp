@@ -11,6 +11,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/documento/guardar_archivo.h"
 #include "reports/reporte_excel.h"
 #include "reports/reporte_html.h"
 #include "reports/reporte_pdf.h"
@@ -478,20 +479,21 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
     QPointer<ReporteViewerScreen> self(this);
     const ReporteData datos = datosExportacion();
     QString verbo;
+    QString ruta;
     std::optional<QString> fallo;
     try {
         switch (accion) {
         case Accion::Pdf:
             verbo = u"exportar PDF"_s;
-            co_await ReportePdf::exportar(datos, _o.logo, _o.etiquetaNegocio);
+            ruta = co_await ReportePdf::exportar(datos, _o.logo, _o.etiquetaNegocio);
             break;
         case Accion::Excel:
             verbo = u"exportar Excel"_s;
-            co_await ReporteExcel::exportar(datos);
+            ruta = co_await ReporteExcel::exportar(datos);
             break;
         case Accion::Html:
             verbo = u"exportar HTML"_s;
-            co_await ReporteHtml::exportar(datos, _o.logo, _o.etiquetaNegocio);
+            ruta = co_await ReporteHtml::exportar(datos, _o.logo, _o.etiquetaNegocio);
             break;
         case Accion::HojaA4:
         case Accion::Rollo:
@@ -504,6 +506,8 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
     }
     if (self && fallo)
         OrvaneToast::error(self, u"No se pudo "_s + verbo, *fallo);
+    else if (self && !ruta.isEmpty())
+        OrvaneToast::success(self, u"Reporte exportado. "_s + documento::textoGuardado(ruta));
 }
 
 namespace reporte_viewer {

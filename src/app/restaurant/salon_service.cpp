@@ -70,10 +70,12 @@ Resultado<Json> escrituraSalon(const ApiResponse &respuesta, int esperado, const
 }
 
 // The writes of the records set up once (zones, tables, stations), the same for each kind: create
-// (201), update and delete (200), each with its own text.
+// (201, under the key of its document, like every creating request), update and delete (200), each
+// with its own text.
 QCoro::Task<Resultado<Json>> crearRegistro(const char *recurso, Json body, QString textoExito)
 {
-    const ApiResponse r = co_await ApiClient::post(u"/api/salon/"_s + QString::fromLatin1(recurso), std::move(body));
+    const ApiResponse r =
+        co_await ApiClient::postDocumento(u"/api/salon/"_s + QString::fromLatin1(recurso), std::move(body));
     co_return escrituraSalon(r, 201, textoExito);
 }
 
@@ -152,16 +154,19 @@ QCoro::Task<Resultado<Json>> SalonService::fetchTanda(qint64 idCuenta, qint64 nu
     co_return objetoEnClave(r, "tanda");
 }
 
+// Opening an account or an order and adding a batch of dishes create something: each carries the
+// key of its document, so the same press after a lost answer opens the account, or sends the
+// dishes to the kitchen, once.
 QCoro::Task<Resultado<Json>> SalonService::abrirCuenta(Json body)
 {
-    const ApiResponse r = co_await ApiClient::post(u"/api/salon/cuentas"_s, std::move(body));
+    const ApiResponse r = co_await ApiClient::postDocumento(u"/api/salon/cuentas"_s, std::move(body));
     co_return escrituraSalon(r, 201, u"Cuenta abierta"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::agregarLineas(qint64 idCuenta, Json entradas)
 {
     Json body{{"items", std::move(entradas)}};
-    const ApiResponse r = co_await ApiClient::post(rutaCuenta(idCuenta, "lineas"), std::move(body));
+    const ApiResponse r = co_await ApiClient::postDocumento(rutaCuenta(idCuenta, "lineas"), std::move(body));
     co_return escrituraSalon(r, 201, u"Líneas agregadas"_s);
 }
 
@@ -218,7 +223,8 @@ QCoro::Task<Resultado<Json>> SalonService::dividirCuenta(qint64 idCuenta, QList<
     Json body{{"lineas", listaIds(lineas)}};
     if (idMesaDestino)
         body["id_mesa_destino"] = *idMesaDestino;
-    const ApiResponse r = co_await ApiClient::post(rutaCuenta(idCuenta, "dividir"), std::move(body));
+    // Splitting opens a new account: a creating request.
+    const ApiResponse r = co_await ApiClient::postDocumento(rutaCuenta(idCuenta, "dividir"), std::move(body));
     co_return escrituraSalon(r, 201, u"Cuenta dividida"_s);
 }
 
