@@ -234,7 +234,6 @@ void AppDateField::buildTyped()
     _naturalHeight = qMax(kRanura, int(std::ceil(13 + monoBody().lineHeight() + 13)));
 
     _input->installEventFilter(this);
-    connect(_input, &QLineEdit::returnPressed, this, &AppDateField::leerEntrada);
     restyleInput();
 }
 
@@ -338,7 +337,15 @@ QDate AppDateField::initialDate() const
 bool AppDateField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _input) {
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent *>(event)->key();
+            // Enter reads the typed date and goes no further: a dialog's primary action is not
+            // pressed with it.
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                leerEntrada();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
             _box->update();
             leerEntrada();
         } else if (event->type() == QEvent::FocusIn) {
