@@ -271,6 +271,36 @@ QCoro::Task<> AjusteController::ejecutarBusqueda(QString texto)
     co_await hidratarStock(ids);
 }
 
+QCoro::Task<> AjusteController::agregarPorCodigo(QString codigo)
+{
+    QPointer<AjusteController> self(this);
+    _timerBusqueda->stop();
+    const quint64 g = ++_generacionBusqueda;
+    _buscando = true;
+    Q_EMIT cambio();
+    const Resultado<PaginaInventario> r = co_await InventarioService::buscarActivos(_idNegocio, 1, codigo, kPorPagina);
+    if (!self || g != _generacionBusqueda)
+        co_return;
+    if (r)
+        for (const ProductoInventario &p : r.valor().registros)
+            if (p.codigoBarras == codigo) {
+                _buscando = false;
+                agregarProducto(p);
+                co_return;
+            }
+    _ultimaBusqueda = codigo;
+    _pagina = 1;
+    _resultados = r ? r.valor().registros : QList<ProductoInventario>();
+    _hayMas = r && r.valor().totalPaginas > 1;
+    _buscando = false;
+    _cargandoMas = false;
+    Q_EMIT cambio();
+    QList<qint64> ids;
+    for (const ProductoInventario &p : std::as_const(_resultados))
+        ids << p.id.value_or(0);
+    co_await hidratarStock(ids);
+}
+
 void AjusteController::cargarMasResultados()
 {
     if (!_hayMas || _cargandoMas)

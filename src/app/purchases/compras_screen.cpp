@@ -196,6 +196,11 @@ QWidget *ComprasScreen::construirConsola()
     q.textoPie = u"REGISTRAR NUEVO PRODUCTO"_s;
     q.alPulsarPie = [this] { nuevoProducto(); };
     q.alElegir = [this](const Json &producto) { iniciarEdicion(producto); };
+    // A scanned barcode followed by Enter takes its product at once.
+    q.coincideExacto = [](const Json &producto, const QString &texto) {
+        const Json *barras = json::find(producto, "codigo_barras");
+        return barras && json::text(*barras) == texto;
+    };
     q.puedeBuscar = puedeBuscar;
     q.alAbrirPanel = [this] { _campoProveedor->cerrarPanel(); };
     q.nombre = u"Producto"_s;
