@@ -2,7 +2,7 @@
 // first input, Escape closes it as "Cancelar" does, and Enter in a one-line input presses its
 // primary action. A bookkeeper who typed 500000 right after opening "Registrar abono" paid the
 // whole balance: what is typed must land in the amount.
-#include "commerce/abono_dialogos.h"
+#include "commerce/abono_modales.h"
 #include "commerce/lista_cuentas.h"
 #include "kit/app_text_field.h"
 #include "kit/labeled_field.h"
