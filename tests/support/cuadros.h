@@ -6,8 +6,14 @@
 //     PeorCuadro cuadros;
 //     ... open the screen, wait for its rows ...
 //     QVERIFY(cuadros.terminar() <= 100);
+#include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
+
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <ctime>
@@ -21,6 +27,19 @@ inline bool medirCifras()
 #else
     return !qEnvironmentVariableIsEmpty("ORVANE_BENCH");
 #endif
+}
+
+// What the process holds now (resident), freed memory given back to the system first.
+inline qint64 memoriaDelProceso()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> campos = statm.readAll().split(' ');
+    return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
 class PeorCuadro {
