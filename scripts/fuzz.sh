@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Builds the fuzz harnesses of tests/fuzz with clang (libFuzzer, AddressSanitizer and UBSan) in
 # build-fuzz/ and runs them side by side for a set time each.
-#   scripts/fuzz.sh [SECONDS] [HARNESS...]     default: 120 s, every harness
+#   scripts/fuzz.sh [SECONDS] [HARNESS...]     default: 120 s, every harness (tests/fuzz/fuzz_*.cpp)
 # The corpus grows in build-fuzz/corpus/<harness>/ (started from the inputs in tests/fuzz/entradas/<harness>/);
 # an input that fails is kept in build-fuzz/artifacts/. Exits non-zero when any harness failed.
+# The harnesses link the App library, so the first build compiles the whole library with clang;
+# ORVANE_JOBS caps its parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
 [ $# -gt 0 ] && shift
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_json fuzz_formatos fuzz_query fuzz_fecha)
+if [ ${#harnesses[@]} -eq 0 ]; then
+  for f in "$root"/tests/fuzz/fuzz_*.cpp; do
+    harnesses+=("$(basename "$f" .cpp)")
+  done
+fi
 
 "$root/scripts/setup.sh" --fuzz
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON >/dev/null
-ninja -C "$build" -j"$(nproc)" "${harnesses[@]}"
+ninja -C "$build" -j"${ORVANE_JOBS:-$(nproc)}" "${harnesses[@]}"
+export QT_QPA_PLATFORM=offscreen
 
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=12"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 mkdir -p "$build/artifacts"

@@ -15,8 +15,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Not the CI gate: a warning prints here but does not stop the build.
   options=(-DORVANE_SANITIZE=ON -DORVANE_WERROR=OFF)
   # Stop at the first report with a stack. Leaks are checked when each test program ends;
-  # lsan.supp names the few system libraries that keep their allocations for the whole process.
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1"
+  # lsan.supp names the one function of Qt whose objects may stay at the end. Its frame is found
+  # only when each allocation's whole stack is taken (Qt has no frame pointers), twelve frames
+  # deep, which is enough to name ours too.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:fast_unwind_on_malloc=0:malloc_context_size=12"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 fi

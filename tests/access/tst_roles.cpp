@@ -176,7 +176,7 @@ void TestRoles::editorEnviaLoQueNoMuestra()
     server->on("PUT", u"/api/roles/7"_s, ScriptedReply::json(200, Json::object()));
     RolesScreen *s = abrir("comercio");
     pulsarAccionDeFila(s->tabla(), 1, u"editar"_s);
-    AppModal *m = esperarDialogoCon(window.get(), u"Editar rol"_s);
+    QPointer<AppModal> m = esperarDialogoCon(window.get(), u"Editar rol"_s);
     // A shop has no dining room: its sections are not shown; the catalogue's order and groups are.
     QVERIFY(!chip(m, u"SALON"_s, u"ver"_s));
     QVERIFY(!textosDe(m).contains(u"RESTAURANTE"_s));
@@ -190,7 +190,7 @@ void TestRoles::editorEnviaLoQueNoMuestra()
     pulsar(chip(m, u"VENTAS"_s, u"ver"_s));  // viewing off clears the section
     escribir(campoConEtiqueta(m, u"DESCRIPCIÓN (opcional)"_s), u"  "_s);
     pulsar(boton(m, u"Guardar"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     QCOMPARE(server->requests("PUT", u"/api/roles/7"_s).first().body,
              QByteArray(R"({"id_negocio":4,"nombre":"Cajero","descripcion":"","permisos":{"SALON":["ver","editar"],"CLIENTES":["editar","ver"]}})"));
     // Saved: the list again, silently, and no toast.
@@ -204,7 +204,7 @@ void TestRoles::nuevoRolYSusErrores()
     server->on("POST", u"/api/roles/"_s, ScriptedReply::empty(201));
     RolesScreen *s = abrir("restaurante");
     pulsar(s->nuevoRol());
-    AppModal *m = esperarDialogoCon(window.get(), u"Nuevo rol"_s);
+    QPointer<AppModal> m = esperarDialogoCon(window.get(), u"Nuevo rol"_s);
     QVERIFY(textosDe(m).contains(u"Carta"_s));  // the restaurant's name for its services
     pulsar(boton(m, u"Crear rol"_s));
     QVERIFY(esperarToast(u"El nombre del rol es obligatorio"_s));
@@ -216,7 +216,7 @@ void TestRoles::nuevoRolYSusErrores()
     QVERIFY(esperarToast(u"Ya existe un rol con ese nombre"_s));
     QVERIFY(!m->isClosing());
     pulsar(boton(m, u"Crear rol"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     const auto enviadas = server->requests("POST", u"/api/roles/"_s);
     QCOMPARE(enviadas.size(), 2);
     QCOMPARE(enviadas.last().body,
@@ -235,7 +235,7 @@ void TestRoles::eliminar()
     RolesScreen *s = abrir();
     // Offered while accounts hold the role: the server decides.
     pulsarAccionDeFila(s->tabla(), 1, u"eliminar"_s);
-    AppModal *m = esperarDialogoCon(window.get(), u"Eliminar rol"_s);
+    QPointer<AppModal> m = esperarDialogoCon(window.get(), u"Eliminar rol"_s);
     QVERIFY(textosDe(m).contains(RolesScreen::avisoEliminar(u"Cajero"_s, 3)));
     pulsar(boton(m, u"Eliminar"_s));
     QVERIFY(esperarToast(u"El rol tiene usuarios asignados"_s));

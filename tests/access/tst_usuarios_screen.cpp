@@ -314,7 +314,7 @@ void TestUsuariosScreen::nuevaCuentaVinculada()
 
     // The roles offered are asked for again before the dialog opens.
     pulsar(s->nuevaCuenta());
-    AppModal *m = esperarDialogoCon(window.get(), u"Nueva cuenta de acceso"_s);
+    QPointer<AppModal> m = esperarDialogoCon(window.get(), u"Nueva cuenta de acceso"_s);
     QCOMPARE(cargas().size(), 2);
     auto *empleados = m->findChild<AppDropdownField *>(u"DropdownEmpleado"_s);
     waitUntil([&] { return empleados->items().size() == 3; }, "the employees do not arrive");
@@ -339,7 +339,7 @@ void TestUsuariosScreen::nuevaCuentaVinculada()
     escribir(campoConEtiqueta(m, u"CONTRASEÑA"_s), u"Clave 1"_s);
     QVERIFY(campoConEtiqueta(m, u"CONTRASEÑA"_s)->isObscured());
     pulsar(boton(m, u"Crear cuenta"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     QCOMPARE(server->requests("POST", u"/api/usuarios/"_s).first().body,
              QByteArray(R"({"id_negocio":3,"username":"oscar","password":"Clave 1","nombre_completo":"Óscar I. Zapata","id_rol":3,"id_empleado":42})"));
     waitUntil([&] { return cargas().size() == 3; }, "no reload after saving");
@@ -352,7 +352,7 @@ void TestUsuariosScreen::edicionQueFalla()
     auto *s = abrir();
     // An inactive account is reactivated in its dialog.
     pulsarAccionDeFila(s->tabla(), 3, u"reactivar"_s);
-    AppModal *m = esperarDialogoCon(window.get(), u"Editar cuenta"_s);
+    QPointer<AppModal> m = esperarDialogoCon(window.get(), u"Editar cuenta"_s);
     QCOMPARE(m->options().subtitle, u"Pedro Gil"_s);
     QVERIFY(!m->options().barrierDismissible);
     QVERIFY(!campoConEtiqueta(m, u"NOMBRE DE USUARIO"_s)->lineEdit()->isEnabled());
@@ -382,16 +382,16 @@ void TestUsuariosScreen::passwordTemporalUnaVez()
 
     // Dismissed by clicking outside: nothing is sent.
     pulsarAccionDeFila(s->tabla(), 2, u"restablecer"_s);
-    AppModal *confirmar = esperarDialogoCon(window.get(), u"Restablecer contraseña"_s);
+    QPointer<AppModal> confirmar = esperarDialogoCon(window.get(), u"Restablecer contraseña"_s);
     QCOMPARE(confirmar->options().subtitle, u"@laura"_s);
     QTest::mouseClick(confirmar->barrier(), Qt::LeftButton, {}, QPoint(5, 5));
-    waitUntil([&] { return confirmar->isClosing(); }, "the confirmation does not close");
+    waitUntil([&] { return !confirmar || confirmar->isClosing(); }, "the confirmation does not close");
     QCOMPARE(server->count("POST", u"/api/usuarios/5/resetear-password"_s), 0);
 
     pulsarAccionDeFila(s->tabla(), 2, u"restablecer"_s);
     confirmar = esperarDialogoCon(window.get(), u"Restablecer contraseña"_s);
     pulsar(boton(confirmar, u"Restablecer"_s));
-    AppModal *temporal = esperarDialogoCon(window.get(), u"Contraseña temporal generada"_s);
+    QPointer<AppModal> temporal = esperarDialogoCon(window.get(), u"Contraseña temporal generada"_s);
     QVERIFY(!temporal->options().barrierDismissible);
     QCOMPARE(temporal->findChild<QLabel *>(u"ValorTemporal"_s)->text(), secreto);
     pulsar(temporal->findChild<QWidget *>(u"CopiarTemporal"_s));
@@ -424,7 +424,7 @@ void TestUsuariosScreen::desactivar()
     s->setFiltro(u"estado"_s, u"ACTIVOS"_s);
     waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "the filter does not reload");
     pulsarAccionDeFila(s->tabla(), 2, u"desactivar"_s);
-    AppModal *m = esperarDialogoCon(window.get(), u"Desactivar cuenta"_s);
+    QPointer<AppModal> m = esperarDialogoCon(window.get(), u"Desactivar cuenta"_s);
     pulsar(boton(m, u"Desactivar"_s));
     QVERIFY(esperarToast(u"Cuenta desactivada"_s));
     // The list state reloads page 1 without filters, then the screen with its own.

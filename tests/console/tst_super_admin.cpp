@@ -6,6 +6,7 @@
 #include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/resultado.h"
 #include "core/token_service.h"
 #include "session/auth_service.h"
 #include "support/entorno.h"
@@ -27,6 +28,7 @@ struct RequestCase {
     QString path;
     QByteArray body;      // exactly as sent
     bool conToken = true; // through the API client, with the console token
+    bool clave = false;   // an Idempotency-Key: a creating request
 };
 Q_DECLARE_METATYPE(RequestCase)
 
@@ -153,10 +155,11 @@ void TestSuperAdmin::requests_data()
                                                   u"/api/superadmin/superusuarios"_s, ""};
     QTest::newRow("crear_sin_nombre") << RequestCase{
         [] { esperar(SuperAdminService::crearSuperusuario(QString(), u"p1"_s, u"nuevo"_s)); }, "POST",
-        u"/api/superadmin/superusuarios"_s, R"({"username":"nuevo","password":"p1"})"};
+        u"/api/superadmin/superusuarios"_s, R"({"username":"nuevo","password":"p1"})", true, true};
     QTest::newRow("crear_con_nombre") << RequestCase{
         [] { esperar(SuperAdminService::crearSuperusuario(u"Ana Ríos"_s, u"p1"_s, u"nuevo"_s)); }, "POST",
-        u"/api/superadmin/superusuarios"_s, R"({"username":"nuevo","password":"p1","nombre_completo":"Ana Ríos"})"};
+        u"/api/superadmin/superusuarios"_s, R"({"username":"nuevo","password":"p1","nombre_completo":"Ana Ríos"})", true,
+        true};
     QTest::newRow("actualizar_vacio") << RequestCase{
         [] { esperar(SuperAdminService::actualizarSuperusuario(5, QString(), QString(), QString())); }, "PUT",
         u"/api/superadmin/superusuarios/5"_s, "{}"};
@@ -191,7 +194,7 @@ void TestSuperAdmin::requests()
     QCOMPARE(r.body, c.body);
     QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
     QCOMPARE(r.header("Authorization"), c.conToken ? QByteArray("Bearer super-a") : QByteArray());
-    QVERIFY(!r.hasHeader("Idempotency-Key"));
+    QCOMPARE(r.hasHeader("Idempotency-Key"), c.clave);
 }
 
 void TestSuperAdmin::writeResults_data()
@@ -221,7 +224,10 @@ void TestSuperAdmin::writeResults_data()
     QTest::newRow("crear_409_error") << WriteCase{
         crear, "POST", su, ScriptedReply::json(409, Json{{"error", "Ese usuario ya existe"}}),
         resultadoEsperado(false, "Ese usuario ya existe")};
-    QTest::newRow("crear_sin_conexion") << WriteCase{crear, "POST", su, ScriptedReply::dropped(), sinConexion};
+    // A creation whose connection was lost may have been made: it says so, and is not a plain failure.
+    QTest::newRow("crear_sin_respuesta") << WriteCase{
+        crear, "POST", su, ScriptedReply::dropped(),
+        resultadoEsperado(false, resultado::textoDesenlaceIncierto().toUtf8().constData(), std::nullopt)};
     QTest::newRow("actualizar_404") << WriteCase{
         actualizar, "PUT", su + u"/5"_s, ScriptedReply::json(404, Json::object()),
         resultadoEsperado(false, "Error al actualizar superusuario")};

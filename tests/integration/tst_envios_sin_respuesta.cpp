@@ -1,13 +1,18 @@
 // Every creating or paying request of the program, worked through its own screen against the demo:
 // a refusal, then an answer that comes after the time-out, then the same press again. The refusal
-// leaves the form as it was and the next attempt goes with a fresh key; the lost answer tells that
-// the document may have been registered; the press after it sends the same body under the same
-// key, so the demo (which carries out each key once) holds the document once.
+// leaves the form as it was and the next attempt goes with a fresh key (the new adjustment keeps
+// the one key of its dialog for every attempt); the lost answer tells that the document may have
+// been registered; the press after it sends the same body under the same key, so the demo (which
+// carries out each key once) holds the document once.
 #include "commerce/campo_busqueda_cliente.h"
 #include "commerce/editor_documento.h"
 #include "commerce/modal_cobro.h"
 #include "contracts/contrato_form_screen.h"
 #include "contracts/contratos_screen.h"
+#include "console/super_console_screen.h"
+#include "inventory/ajuste_controller.h"
+#include "inventory/ajuste_inventario_modal.h"
+#include "payroll/liquidacion_nomina_wizard.h"
 #include "core/api_client.h"
 #include "core/resultado.h"
 #include "kit/app_date_field.h"
@@ -24,12 +29,17 @@
 #include "restaurant/cuenta_mesa_screen.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/ventas_screen.h"
+#include "console/super_login_screen.h"
+#include "kit/form_fields.h"
+#include "support_docs/documentos_soporte_screen.h"
 #include "support/demo_tiempo.h"
 #include "support/test_registry.h"
 
 #include "recorrido_demo.h"
 
+#include <QtNetwork/QTcpServer>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 
 #include <functional>
 
@@ -44,6 +54,9 @@ struct EnvioDocumento {
     std::function<void(TestEnviosSinRespuesta &)> preparar;
     std::function<void(TestEnviosSinRespuesta &)> pulsar;
     QString exito;  // what the screen says once it went through; none: its dialog closes
+    // How the screen shows that it went through, when neither a text nor a closing dialog does.
+    std::function<bool(TestEnviosSinRespuesta &)> hecho = {};
+    bool unaClavePorDialogo = false;  // every attempt of one opening carries the same key
 };
 Q_DECLARE_METATYPE(EnvioDocumento)
 
@@ -60,6 +73,7 @@ private Q_SLOTS:
     void unaRespuestaPerdida_data();
     void unaRespuestaPerdida();
     void carritoCambiadoEsOtraVenta();
+    void conexionCaidaTrasEnviar();
 
 public:
     // The home panel's register shortcut once it reads `etiqueta`.
@@ -117,6 +131,55 @@ public:
     }
 
     bool mensajesToastContienen(const QString &texto) const { return mensajesToast().join(u'|').contains(texto); }
+
+    // Whether the screen tells `texto`: in a toast, or in the dialog on top (a form's own line).
+    bool dice(const QString &texto)
+    {
+        return waitUntil([&] {
+            AppModal *m = dialogoArriba();
+            return mensajesToastContienen(texto) || (m && textosDe(m).join(u'|').contains(texto));
+        }, qPrintable(texto));
+    }
+
+    // The operators' console, signed in from the welcome screen with the access word.
+    void entrarALaConsola()
+    {
+        HomeScreen *home = nullptr;
+        QVERIFY(waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"));
+        pulsar(hijoVisible(home, u"opcionIniciarSesion"_s));
+        LoginForm *form = nullptr;
+        QVERIFY(waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form"));
+        escribir(form->usuario(), u"faro-de-medianoche"_s);
+        pulsar(form->ingresar());
+        SuperLoginScreen *login = nullptr;
+        QVERIFY(waitUntil([&] { return (login = qobject_cast<SuperLoginScreen *>(app->navigator()->top())); },
+                          "the console's sign-in"));
+        escribir(login->usuarioField(), u"operador"_s);
+        escribir(login->passwordField(), u"consola2025"_s);
+        pulsar(login->autenticarButton());
+        QVERIFY(waitUntil([&] { return qobject_cast<SuperConsoleScreen *>(app->navigator()->top()) != nullptr; },
+                          "the console"));
+    }
+
+    // The support documents, opened from the cash movements.
+    void abrirDocumentosSoporte()
+    {
+        irA(u"MOVIMIENTOS_CAJA"_s);
+        pulsar(esperar(u"abrirDocumentosSoporte"_s, "Generar documentos soporte"));
+        auto *lista = esperar<ListaDocumentosSoporte>({}, "the support documents");
+        QVERIFY(waitUntil([&] { return lista && clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the list"));
+    }
+
+    // The account page on top of the navigator, loaded.
+    CuentaMesaScreen *cuentaAbierta()
+    {
+        CuentaMesaScreen *cuenta = nullptr;
+        waitUntil([&] {
+            cuenta = qobject_cast<CuentaMesaScreen *>(app->navigator()->top());
+            return cuenta && !cuenta->cargando() && cuenta->cuenta();
+        }, "the account page");
+        return cuenta;
+    }
 
     // What the program sent to the row's path, in order.
     QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
@@ -486,6 +549,235 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         },
         [](T &t) { t.pulsarEnDialogo(u"Aprobar y facturar"_s); },
         u"Generación aprobada"_s};
+
+    QTest::newRow("cuenta_de_mesa") << EnvioDocumento{
+        u"/api/salon/cuentas"_s,
+        [](T &t) {
+            t.ingresar(u"restaurante"_s, u"resto1234"_s);
+            t.irA(u"SALON"_s);
+        },
+        // The dialog closes as the account is asked for: each attempt opens it from the table again.
+        [](T &t) {
+            if (!t.dialogoArriba())
+                pulsar(t.esperar(u"mesa105"_s, "table 5, free"));
+            escribir(t.esperar<AppTextField>(u"comensales"_s, "the diners"), u"3"_s);
+            t.pulsarEnDialogo(u"Abrir cuenta"_s);
+        },
+        {},
+        [](T &t) { return qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top()) != nullptr; }};
+
+    QTest::newRow("pedido_para_llevar") << EnvioDocumento{
+        u"/api/salon/cuentas"_s,
+        [](T &t) {
+            t.ingresar(u"restaurante"_s, u"resto1234"_s);
+            t.irA(u"SALON"_s);
+            pulsar(t.esperar(u"nuevoPedido"_s, "Nuevo pedido"));
+            escribir(t.esperar<AppTextField>(u"receptor"_s, "the order dialog"), u"Leidy Carvajal"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Abrir pedido"_s); },
+        {}};
+
+    QTest::newRow("platos_a_la_cuenta") << EnvioDocumento{
+        u"/api/salon/cuentas/*/lineas"_s,
+        [](T &t) {
+            t.ingresar(u"restaurante"_s, u"resto1234"_s);
+            t.irA(u"SALON"_s);
+            pulsar(t.esperar(u"mesa104"_s, "table 4, occupied"));
+            QVERIFY(t.cuentaAbierta());
+            pulsar(t.esperar(u"botonAgregar"_s, "botonAgregar"));
+            QListView *vista = nullptr;
+            QModelIndex indice;
+            QVERIFY(waitUntil([&] {
+                AppModal *m = t.dialogoArriba();
+                vista = m ? m->findChild<QListView *>(u"resultadosCarta"_s) : nullptr;
+                for (int i = 0; vista && i < vista->model()->rowCount(); ++i)
+                    if (vista->model()->index(i, 0).data().toString() == u"Limonada de panela"_s)
+                        indice = vista->model()->index(i, 0);
+                return indice.isValid();
+            }, "the menu"));
+            vista->scrollTo(indice);
+            QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
+            // A dish with options asks for them first.
+            QVERIFY(waitUntil([&] {
+                if (AppButton *b = hijoVisible<AppButton>(t.window.get(), u"agregarModificadores"_s))
+                    pulsar(b);
+                return hijoVisible(t.window.get(), u"lineaBorrador"_s) != nullptr;
+            }, "the dish pending in the batch"));
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Agregar tanda"_s); },
+        {}};
+
+    QTest::newRow("sede") << EnvioDocumento{
+        u"/api/sedes/"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CONFIGURACION"_s);
+            QWidget *fila = nullptr;
+            QVERIFY(waitUntil([&] {
+                asentar();
+                return clienteSinPeticiones() && (fila = hijoVisible(t.window.get(), u"opcion_Sedes y sucursales"_s));
+            }, "the sites' row"));
+            pulsar(fila);
+            pulsar(t.botonDelDialogo(u"Nueva sede"_s));
+            escribir(t.esperar<AppTextField>(u"nombreSede"_s, "the site form"), u"Punto Girón"_s);
+            escribir(t.esperar<AppTextField>(u"direccionSede"_s, "the address"), u"Cra 25 # 30-12, Girón"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Guardar"_s); },
+        u"Sede creada"_s};
+
+    QTest::newRow("operador_de_consola") << EnvioDocumento{
+        u"/api/superadmin/superusuarios"_s,
+        [](T &t) {
+            t.entrarALaConsola();
+            AppButton *nuevo = nullptr;
+            QVERIFY(waitUntil([&] { return (nuevo = boton(t.window.get(), u"Nuevo superusuario"_s)) != nullptr; },
+                              "Nuevo superusuario"));
+            pulsar(nuevo);
+            t.esperar(u"SuperusuarioDialog"_s, "the operator dialog");
+            AppModal *m = t.dialogoArriba();
+            escribir(campoConEtiqueta(m, u"Nombre (opcional)"_s), u"Marta Lucía Rueda"_s);
+            escribir(campoConEtiqueta(m, u"Usuario"_s), u"mrueda"_s);
+            escribir(campoConEtiqueta(m, u"Contraseña"_s), u"Faro 2026!"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Crear"_s); },
+        {}};
+
+    QTest::newRow("ajuste_de_inventario") << EnvioDocumento{
+        u"/api/productos/ajuste/lote"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"AJUSTE_INVENTARIO"_s);
+            pulsar(t.esperar(u"nuevoAjuste"_s, "Nuevo ajuste"));
+            auto *dialogo = t.esperar<AjusteInventarioModal>({}, "the adjustment dialog");
+            QVERIFY(dialogo);
+            AjusteController &c = dialogo->controller();
+            c.cambiarModo(AjusteModo::movimiento);
+            c.buscar(u"martillo"_s);
+            QVERIFY(waitUntil([&] { return !c.buscando() && !c.resultados().isEmpty(); }, "the products found"));
+            QVERIFY(waitUntilClientIdle());
+            const ProductoInventario producto = c.resultados().first();
+            c.agregarProducto(producto);
+            QVERIFY(waitUntilClientIdle());
+            c.setCantidad(producto.id.value_or(0), u"2"_s);
+            c.setMotivo(u"Devolución de un cliente"_s);
+        },
+        [](T &t) { pulsar(t.esperar<AjusteInventarioModal>({}, "the adjustment dialog")->botonAplicar()); },
+        u" registrado · 1 producto"_s, {}, true};
+
+    QTest::newRow("liquidacion_de_nomina") << EnvioDocumento{
+        u"/api/nomina/*/liquidar"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"NOMINA"_s);
+            pulsar(t.esperar(u"liquidarNomina"_s, "Liquidar nómina"));
+            QVERIFY(waitUntil([&] {
+                auto *w = t.window->findChild<LiquidacionNominaWizard *>();
+                return w && w->puedeLiquidar();
+            }, "the wizard"));
+        },
+        [](T &t) {
+            auto *w = t.window->findChild<LiquidacionNominaWizard *>();
+            QVERIFY(waitUntil([&] { return w->puedeLiquidar(); }, "the wizard ready"));
+            pulsar(w->botonLiquidar());
+        },
+        u"Nómina liquidada"_s};
+
+    QTest::newRow("cuenta_de_acceso") << EnvioDocumento{
+        u"/api/usuarios/"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"USUARIOS"_s);
+            pulsar(t.esperar(u"nuevaCuenta"_s, "Nueva cuenta"));
+            t.esperar(u"usuarioModal"_s, "the account dialog");
+            AppModal *m = t.dialogoArriba();
+            escribir(campoConEtiqueta(m, u"NOMBRE COMPLETO"_s), u"Yesenia Ardila"_s);
+            escribir(campoConEtiqueta(m, u"NOMBRE DE USUARIO"_s), u"yardila"_s);
+            escribir(campoConEtiqueta(m, u"CONTRASEÑA"_s), u"Bodega 2026"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Crear cuenta"_s); },
+        {}};
+
+    QTest::newRow("documento_soporte") << EnvioDocumento{
+        u"/api/documentos-soporte/registro"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.abrirDocumentosSoporte();
+            pulsar(t.esperar(u"generarDocumentoSoporte"_s, "Generar"));
+            auto *proveedor = t.esperar<AppDropdownField>(u"proveedorSoporte"_s, "the support-document form");
+            QVERIFY(waitUntil([&] { return proveedor->items().size() > 1; }, "the suppliers"));
+            elegir(proveedor, proveedor->items()[1].second);
+            escribir(t.esperar<AppTextField>(u"descripcionSoporte0"_s, "the line"), u"Descargue de cemento"_s);
+            escribir(t.esperar<AppTextField>(u"cantidadSoporte0"_s, "the quantity"), u"1"_s);
+            escribir(t.esperar<AppTextField>(u"valorSoporte0"_s, "the value"), u"120000"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Generar documento soporte"_s); },
+        {}};
+
+    QTest::newRow("anulacion_de_soporte") << EnvioDocumento{
+        u"/api/documentos-soporte/*/anular/*"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.abrirDocumentosSoporte();
+        },
+        // The motive's dialog closes as the request goes: each attempt opens it again and types the
+        // same motive.
+        [](T &t) {
+            auto *lista = t.esperar<ListaDocumentosSoporte>({}, "the support documents");
+            QVERIFY(waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the list"));
+            std::optional<DocumentoSoporte> emitido;
+            for (const DocumentoSoporte &d : lista->registros())
+                if (d.codigoComercial == u"DS-0104"_s)
+                    emitido = d;
+            QVERIFY(emitido);
+            QCoro::connect(lista->anular(*emitido), lista, [] {});
+            escribir(t.esperar<AppTextField>(u"motivoAnulacionSoporte"_s, "the motive"), u"Valor equivocado"_s);
+            pulsar(t.esperar(u"confirmarAnulacionSoporte"_s, "Anular documento"));
+        },
+        u"Documento soporte anulado"_s};
+
+    QTest::newRow("nota_credito") << EnvioDocumento{
+        u"/api/notas-credito/crear"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"HISTORIAL_VENTAS"_s);
+            t.abrirPrimeraFila();
+            pulsar(t.esperar(u"anularVenta"_s, "Anular venta"));
+            QVERIFY(waitUntil([&] {
+                AppModal *m = t.dialogoArriba();
+                return m && hijoVisible(m, u"totalDevolver"_s) && !textoDe(m, u"totalDevolver"_s).isEmpty();
+            }, "the credit note"));
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Anular venta"_s); },
+        u"Nota crédito registrada"_s};
+
+    QTest::newRow("nota_debito") << EnvioDocumento{
+        u"/api/notas-debito/crear"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"HISTORIAL_VENTAS"_s);
+            t.abrirPrimeraFila();
+            pulsar(t.esperar(u"emitirNotaDebito"_s, "Emitir nota débito"));
+            escribir(t.esperar<AppTextField>(u"concepto_0"_s, "the debit note"), u"Flete"_s);
+            escribir(t.esperar<AppTextField>(u"valor_0"_s, "the value"), u"30000"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); },
+        u"Nota débito registrada"_s};
+
+    QTest::newRow("devolucion_de_compra") << EnvioDocumento{
+        u"/api/devoluciones-compra/crear"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"HISTORIAL_COMPRAS"_s);
+            t.abrirPrimeraFila();
+            pulsar(t.botonDelDialogo(u"Registrar devolución"_s));
+            QVERIFY(waitUntil([&] {
+                QWidget *d = hijoVisible(t.window.get(), u"devolucionCompra"_s);
+                return d && !textoDe(d, u"totalDevolver"_s).isEmpty();
+            }, "the return"));
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Registrar devolución"_s); },
+        {},
+        [](T &t) { return hijoVisible(t.window.get(), u"devolucionCompra"_s) == nullptr; }};
 }
 
 void TestEnviosSinRespuesta::unaRespuestaPerdida()
@@ -498,30 +790,34 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     // Refused: told, and the form stays as it was.
     server->enqueue("POST", c.ruta, ScriptedReply::json(500, Json{{"error", "Error interno del servidor"}}));
     c.pulsar(*this);
-    QVERIFY(esperarToast(u"Error interno del servidor"_s));
+    QVERIFY(dice(u"Error interno del servidor"_s));
     QVERIFY(waitUntilClientIdle());
+    soltarToasts();
 
     // An answer that comes after the time-out (20 s, read here as 1 s).
     server->holdNext("POST", c.ruta);
     ApiClient::setTimeScaleForTesting(0.05);
     c.pulsar(*this);
-    QVERIFY(esperarToast(resultado::textoDesenlaceIncierto()));
+    QVERIFY(dice(resultado::textoDesenlaceIncierto()));
     ApiClient::setTimeScaleForTesting(1);
     QCOMPARE(server->releaseHeld(), 1);
     QVERIFY(waitUntilClientIdle());
 
     // The same press again.
     c.pulsar(*this);
-    if (c.exito.isEmpty())
+    if (c.hecho)
+        QVERIFY2(waitUntil([&] { return c.hecho(*this); }, "done"), qPrintable(mensajesToast().join(u'|')));
+    else if (c.exito.isEmpty())
         QVERIFY2(waitUntil([&] { return !dialogoArriba(); }, "the dialog closes"), qPrintable(mensajesToast().join(u'|')));
     else
-        QVERIFY(waitUntil([&] { return mensajesToastContienen(c.exito); }, qPrintable(c.exito)));
+        QVERIFY2(waitUntil([&] { return mensajesToastContienen(c.exito); }, qPrintable(c.exito)),
+                 qPrintable(mensajesToast().join(u'|')));
     const QList<RecordedRequest> e = enviadas(c.ruta);
     QCOMPARE(e.size(), 3);
     for (const RecordedRequest &r : e)
         QCOMPARE(r.body, e[0].body);
     QVERIFY(e[0].header("Idempotency-Key").startsWith("fe-"));
-    QVERIFY(e[1].header("Idempotency-Key") != e[0].header("Idempotency-Key"));
+    QCOMPARE(e[1].header("Idempotency-Key") == e[0].header("Idempotency-Key"), c.unaClavePorDialogo);
     QCOMPARE(e[2].header("Idempotency-Key"), e[1].header("Idempotency-Key"));
     // The demo answered the repeat with the document it had made for the lost answer: one document.
     QVERIFY(e[1].answerStatus == 200 || e[1].answerStatus == 201);
@@ -574,6 +870,38 @@ void TestEnviosSinRespuesta::carritoCambiadoEsOtraVenta()
     QCOMPARE(e.size(), 4);
     QCOMPARE(e[3].body, e[2].body);
     QVERIFY(e[3].header("Idempotency-Key") != e[2].header("Idempotency-Key"));
+}
+
+void TestEnviosSinRespuesta::conexionCaidaTrasEnviar()
+{
+    ingresar(u"demo"_s, u"demo1234"_s);
+    abrirCaja();
+    VentasScreen *pos = puntoDeVenta();
+    escanear(pos, u"7702011000161"_s);
+    const QString ruta = u"/api/ventas/registrar"_s;
+    // The service reads the sale, then its connection drops and no new one is taken: Qt's own
+    // retry is refused. The sale may exist, which is not what a refused connection says.
+    QTcpServer *escucha = server->findChild<QTcpServer *>();
+    const quint16 puerto = server->port();
+    const QMetaObject::Connection cierre =
+        connect(server.get(), &StandInService::requestReceived, escucha, [this, escucha, ruta](const RecordedRequest &r) {
+            if (r.path != ruta)
+                return;
+            server->enqueue("POST", ruta, ScriptedReply::dropped());
+            escucha->close();
+        });
+    pulsar(pos->botonProcesar());
+    pulsar(esperar<ConfirmarVentaModal>({}, "Confirmar venta")->botonConfirmar());
+    QVERIFY(esperarToast(resultado::textoDesenlaceIncierto()));
+    QVERIFY(!mensajesToastContienen(u"rechazó"_s));
+    disconnect(cierre);
+    QVERIFY(server->start(puerto));
+
+    pulsar(esperar<ConfirmarVentaModal>({}, "Confirmar venta")->botonConfirmar());
+    QVERIFY(waitUntil([&] { return pos->carrito().isEmpty(); }, "sold"));
+    const QList<RecordedRequest> e = enviadas(ruta);
+    QCOMPARE(e.last().header("Idempotency-Key"), e.first().header("Idempotency-Key"));
+    QCOMPARE(e.last().body, e.first().body);
 }
 
 ORVANE_TEST(TestEnviosSinRespuesta)

@@ -4,6 +4,7 @@
 // retried send, and the mode control following the taps.
 #include "commerce/sede_provider.h"
 #include "core/auth_provider.h"
+#include "core/resultado.h"
 #include "inventory/ajuste_controller.h"
 #include "inventory/ajuste_inventario_modal.h"
 #include "kit/app_segmented.h"
@@ -238,6 +239,7 @@ void TestAjusteDialogo::negativoPideConfirmacion()
 void TestAjusteDialogo::reintentoConLaMismaClave()
 {
     server->on("GET", kRutaStock, stockDe);
+    server->enqueue("POST", kRutaLote, ScriptedReply::json(500, Json{{"error", "Error interno"}}));
     // A gateway that gave up waiting: the service may have registered it.
     server->enqueue("POST", kRutaLote, ScriptedReply::text(504, "<html>Gateway Time-out</html>"));
     server->enqueue("POST", kRutaLote, ScriptedReply::json(201, Json{{"codigo", "AJ-8"}, {"aplicados", 1}}));
@@ -245,15 +247,28 @@ void TestAjusteDialogo::reintentoConLaMismaClave()
     agregarTodo(c);
     c.setCantidad(11, u"5"_s);
     c.setMotivo(u"Conteo"_s);
+    // A refusal, then a lost answer: the dialog's one key goes with every attempt, after a change too.
     QVERIFY(!enviar(c));
-    QVERIFY(ultimoToastEsError());
+    QVERIFY(esperarToast(u"Error interno"_s));
+    c.setCantidad(11, u"6"_s);
+    QVERIFY(!enviar(c));
+    QVERIFY(esperarToast(resultado::textoDesenlaceIncierto()));
     soltarToasts();
-    // The answer was lost, so the document may be registered: the same one goes with the same key.
     QVERIFY(enviar(c));
     const auto enviadas = server->requests("POST", kRutaLote);
-    QCOMPARE(enviadas.size(), 2);
-    QCOMPARE(enviadas[1].body, enviadas[0].body);
-    QCOMPARE(enviadas[1].header("Idempotency-Key"), enviadas[0].header("Idempotency-Key"));
+    QCOMPARE(enviadas.size(), 3);
+    QCOMPARE(enviadas[2].body, enviadas[1].body);
+    QVERIFY(enviadas[0].header("Idempotency-Key").startsWith("fe-"));
+    for (const RecordedRequest &r : enviadas)
+        QCOMPARE(r.header("Idempotency-Key"), enviadas[0].header("Idempotency-Key"));
+    // A new opening of the dialog is a new document.
+    server->enqueue("POST", kRutaLote, ScriptedReply::json(201, Json{{"aplicados", 1}}));
+    AjusteController &otro = abrir();
+    agregarTodo(otro);
+    otro.setCantidad(11, u"6"_s);
+    otro.setMotivo(u"Conteo"_s);
+    QVERIFY(enviar(otro));
+    QVERIFY(server->requests("POST", kRutaLote).last().header("Idempotency-Key") != enviadas[0].header("Idempotency-Key"));
 }
 
 void TestAjusteDialogo::controlDeModoSigueAlToque()

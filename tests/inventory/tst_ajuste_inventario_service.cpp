@@ -52,7 +52,7 @@ Json detalle()
 
 Json lote()
 {
-    return resumenResultado<Json>(awaitTask(AjusteInventarioService::registrarAjusteLote(kLote)),
+    return resumenResultado<Json>(awaitTask(AjusteInventarioService::registrarAjusteLote(kLote, ApiClient::nuevaClaveIdempotencia())),
                                   [](Json &out, const Json &v) { out["valor"] = v; });
 }
 
@@ -87,7 +87,7 @@ void TestAjusteInventarioService::peticiones_data()
     QTest::newRow("detalle") << PeticionEsperada{[] { awaitTask(S::fetchAjusteDetalle(41)); }, "GET",
                                                  u"/api/productos/ajustes/detalle/41"_s};
     // A whole quantity goes out as an integer.
-    QTest::newRow("lote") << PeticionEsperada{[] { awaitTask(S::registrarAjusteLote(kLote)); }, "POST",
+    QTest::newRow("lote") << PeticionEsperada{[] { awaitTask(S::registrarAjusteLote(kLote, ApiClient::nuevaClaveIdempotencia())); }, "POST",
                                               u"/api/productos/ajuste/lote"_s,
                                               "{\"id_negocio\":7,\"id_sede\":2,\"motivo\":\"Conteo\",\"modo\":\"conteo\","
                                               "\"lineas\":[{\"id_producto\":4,\"tipo_movimiento\":\"SALIDA\",\"cantidad\":4}]}",

@@ -145,7 +145,7 @@ void TestAjustesScreen::respuestaGrandeSinCongelar()
     server->on("GET", kRutaAjustes, respuesta);
     state->read<AuthNotifier>().setState(sesionAjustes(true));
     awaitTask(state->read<SedeNotifier>().cargar(5));
-    const qint64 antes = memoriaDelProceso();
+    const qint64 antes = memoriaRetenida();
 
     PeorCuadro cuadros;
     auto *s = new AjusteInventarioScreen(*state, window.get());
@@ -154,7 +154,7 @@ void TestAjustesScreen::respuestaGrandeSinCongelar()
     QTRY_VERIFY_WITH_TIMEOUT(s->registros().size() == kAjustes, 60000);
     QTest::qWait(50);
     const qint64 peorCuadro = cuadros.terminar();
-    const qint64 leido = memoriaDelProceso();
+    const qint64 leido = memoriaRetenida();
     qInfo("ajustes: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
           double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
     QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"
+#include "core/resultado.h"
 #include "core/secciones.h"
 #include "core/token_service.h"
 #include "inventory/entrada_migracion.h"
@@ -54,7 +55,7 @@ QString parrafo(QWidget *raiz, const QString &nombre)
 }
 
 // A line of /proc/self/status ("VmHWM:"), as written there.
-QByteArray memoria(const QByteArray &clave)
+QByteArray lineaDeEstado(const QByteArray &clave)
 {
     QFile estado(u"/proc/self/status"_s);
     if (estado.open(QIODevice::ReadOnly))
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void subida();
     void reenvioTras401_data();
     void reenvioTras401();
+    void importacionSinRespuesta();
     void respuestas_data();
     void respuestas();
     void textosPorCantidad_data();
@@ -254,10 +256,11 @@ void TestImportacion::celdasDeLaPlantilla()
           u"vendedor_nombre"_s, u"vendedor_telefono"_s, u"vendedor_email"_s, u"obligado_facturar"_s}}};
     for (const auto &[hoja, columnas] : encabezados) {
         QStringList leidas;
-        for (const CeldaXlsx &c : libro->filas(hoja)[0])
+        const auto filas = libro->filas(hoja);  // kept: the loop walks one of its rows
+        for (const CeldaXlsx &c : filas[0])
             leidas << c.valor;
         QCOMPARE(leidas, columnas);
-        QCOMPARE(libro->filas(hoja)[1].size(), columnas.size());
+        QCOMPARE(filas[1].size(), columnas.size());
     }
     // Required in orange, optional in lilac, both bold; the example grey italic, numbers as numbers
     // and codes as text (a code read as a number loses its leading zeros and its digits).
@@ -364,6 +367,56 @@ void TestImportacion::reenvioTras401()
     } else {
         QVERIFY(!enviadas[1].hasHeader("Idempotency-Key"));
     }
+}
+
+void TestImportacion::importacionSinRespuesta()
+{
+    const auto importar = [](const QByteArray &bytes) {
+        return awaitTask(ImportacionService::subirExcel(bytes, true, 5, u"migracion.xlsx"_s));
+    };
+    const auto clave = [this](qsizetype i) { return server->requests("POST", kRutaSubida).value(i).header("Idempotency-Key"); };
+    const ScriptedReply importado = ScriptedReply::json(200, Json{{"resumen", Json::object()}, {"importado", true}});
+
+    // A refusal settles the workbook: the next send is a new request.
+    server->enqueue("POST", kRutaSubida, ScriptedReply::json(500, Json{{"error", "Error interno"}}));
+    QCOMPARE(importar("libro").message, std::optional<QString>(u"Error interno"_s));
+
+    // An answer that comes after the time-out (300 s, read here as 0.3 s): it may have imported.
+    server->holdNext("POST", kRutaSubida);
+    ApiClient::setTimeScaleForTesting(0.001);
+    QCOMPARE(importar("libro").message, std::optional<QString>(resultado::textoDesenlaceIncierto()));
+    ApiClient::setTimeScaleForTesting(1);
+    server->releaseHeld();
+    QVERIFY(clave(1) != clave(0));
+
+    // A gateway's page is no answer of the service either.
+    server->enqueue("POST", kRutaSubida, ScriptedReply::text(504, "<html>Gateway Time-out</html>"));
+    QCOMPARE(importar("libro").message, std::optional<QString>(resultado::textoDesenlaceIncierto()));
+    QCOMPARE(clave(2), clave(1));
+
+    // The same workbook again: the same key, so the service imports it once.
+    server->enqueue("POST", kRutaSubida, importado);
+    QVERIFY(importar("libro").importado);
+    QCOMPARE(clave(3), clave(1));
+    // Once answered, the same workbook is a new import; another workbook has a key of its own.
+    server->on("POST", kRutaSubida, importado);
+    importar("libro");
+    QVERIFY(clave(4) != clave(3));
+    server->enqueue("POST", kRutaSubida, ScriptedReply::dropped());
+    server->enqueue("POST", kRutaSubida, ScriptedReply::dropped());
+    QCOMPARE(importar("otro libro").message, std::optional<QString>(resultado::textoDesenlaceIncierto()));
+    const QByteArray otra = server->requests("POST", kRutaSubida).last().header("Idempotency-Key");
+    QVERIFY(otra != clave(4));
+    QCOMPARE(importar("otro libro").message, std::nullopt);
+    QCOMPARE(server->requests("POST", kRutaSubida).last().header("Idempotency-Key"), otra);
+
+    // Validating creates nothing: its lost answer is a plain connection error.
+    server->holdNext("POST", kRutaSubida);
+    ApiClient::setTimeScaleForTesting(0.001);
+    const ResultadoImportacion validacion = awaitTask(ImportacionService::subirExcel("libro", false, 5, u"a.xlsx"_s));
+    ApiClient::setTimeScaleForTesting(1);
+    server->releaseHeld();
+    QVERIFY(validacion.message->startsWith(u"Error de conexión: "_s));
 }
 
 void TestImportacion::respuestas_data()
@@ -584,7 +637,7 @@ void TestImportacion::libroDeDiezMegas()
     const QString ruta = archivo(u"diez_megas.xlsx"_s, bytes);
     server->on("POST", kRutaSubida, ScriptedReply::json(200, Json{{"resumen", Json::object()}}));
     ImportacionScreen *s = abrir("comercio");
-    const QByteArray antes = memoria("VmRSS:");
+    const QByteArray antes = lineaDeEstado("VmRSS:");
     QFile limpiar(u"/proc/self/clear_refs"_s);
     if (limpiar.open(QIODevice::WriteOnly))
         limpiar.write("5");  // restarts the peak resident size
@@ -595,7 +648,7 @@ void TestImportacion::libroDeDiezMegas()
     const qint64 ms = reloj.elapsed();
     QCOMPARE(s->paso(), ImportacionScreen::Paso::reporte);
     qInfo("10 MB workbook read and uploaded in %lld ms; resident size of the test process %s before, peak %s",
-          ms, antes.constData(), memoria("VmHWM:").constData());
+          ms, antes.constData(), lineaDeEstado("VmHWM:").constData());
     QCOMPARE(partesMultipart(server->requests("POST", kRutaSubida).first())->first().datos, bytes);
 }
 

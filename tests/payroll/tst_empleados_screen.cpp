@@ -279,7 +279,7 @@ void TestEmpleadosScreen::nuevoEmpleado()
 {
     server->on("POST", kGuardarEmpleado, ScriptedReply::json(201, Json{{"message", "Empleado registrado"}}));
     auto *s = abrir();
-    AppModal *m = abrirNuevo(s);
+    QPointer<AppModal> m = abrirNuevo(s);
     QCOMPARE(m->options().width, 620);
     QVERIFY(!m->options().barrierDismissible);
     QVERIFY(!textosDe(m).contains(u"SEDE ASIGNADA"_s));
@@ -304,7 +304,7 @@ void TestEmpleadosScreen::nuevoEmpleado()
 
     escribir(campoConEtiqueta(m, u"NOMBRES"_s), u" Ana "_s);
     pulsar(boton(m, u"Registrar"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     const RecordedRequest enviada = server->requests("POST", kGuardarEmpleado).first();
     QCOMPARE(enviada.body, kCuerpoNuevo);
     QVERIFY(enviada.header("Idempotency-Key").startsWith("fe-"));
@@ -320,7 +320,7 @@ void TestEmpleadosScreen::nuevoEmpleadoMultisede()
     server->on("POST", kGuardarEmpleado, ScriptedReply::json(201, Json::object()));
     auto *s = abrir();
     awaitTask(state->read<SedeNotifier>().cargar(3));
-    AppModal *m = abrirNuevo(s);
+    QPointer<AppModal> m = abrirNuevo(s);
     auto *sede = m->findChild<AppDropdownField *>(u"sedeAsignada"_s);
     QCOMPARE(sede->shownText(), u"Sin asignar (sede principal)"_s);
     QCOMPARE(sede->items().size(), 3);  // the inactive site is not offered
@@ -344,7 +344,7 @@ void TestEmpleadosScreen::nuevoEmpleadoMultisede()
              (QStringList{u"cargo"_s, u"id_sede"_s, u"es_supernumerario"_s, u"tipo_contrato"_s}));
 
     // "Sin asignar" brings the site back to none.
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     m = abrirNuevo(s);
     sede = m->findChild<AppDropdownField *>(u"sedeAsignada"_s);
     elegir(sede, u"Sede Centro"_s);
@@ -369,7 +369,7 @@ void TestEmpleadosScreen::edicionQueGuardaLoNoTocado()
     server->on("POST", kGuardarEmpleado, ScriptedReply::empty(200));
     auto *s = abrir();
     pulsarAccion(s, 0, u"editar"_s);
-    AppModal *m = esperarDialogo(u"Editar empleado"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Editar empleado"_s);
     QCOMPARE(m->options().subtitle, u"Beto Gil"_s);
     QVERIFY(!campoConEtiqueta(m, u"N° DOCUMENTO"_s)->lineEdit()->isEnabled());
     // A type the list does not offer shows the hint and is kept.
@@ -405,7 +405,7 @@ void TestEmpleadosScreen::edicionQueGuardaLoNoTocado()
     escribir(campoConEtiqueta(m, u"SALARIO BASE"_s), u"2500000"_s);
     QCOMPARE(campoConEtiqueta(m, u"SALARIO BASE"_s)->text(), u"2.500.000"_s);
     pulsar(boton(m, u"Guardar"_s));
-    waitUntil([&] { return m->isClosing(); }, "an empty success does not close the dialog");
+    waitUntil([&] { return !m || m->isClosing(); }, "an empty success does not close the dialog");
     const Json segundo = server->requests("POST", kGuardarEmpleado).last().json();
     QCOMPARE(segundo["departamento"], Json("Antioquia"));
     QVERIFY(segundo["ciudad"].is_null());
@@ -419,15 +419,15 @@ void TestEmpleadosScreen::reactivarYCancelar()
     s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
     waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "the filter does not reload");
     pulsarAccion(s, 2, u"reactivar"_s);
-    AppModal *pregunta = esperarDialogo(u"¿Deseas reactivar a Carla Díaz?"_s);
+    QPointer<AppModal> pregunta = esperarDialogo(u"¿Deseas reactivar a Carla Díaz?"_s);
     QVERIFY(textosDe(pregunta).contains(u"Reactivar empleado"_s));
     pulsar(boton(pregunta, u"Reactivar"_s));
-    AppModal *m = esperarDialogo(u"Editar empleado"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Editar empleado"_s);
     // The list state loaded page 1 without filters first.
     QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20");
     QCOMPARE(m->findChild<AppDropdownField *>(u"estadoLaboral"_s)->shownText(), u"Activo"_s);
     pulsar(boton(m, u"Cancelar"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     waitUntilClientIdle();
     QCOMPARE(server->count("POST", kGuardarEmpleado), 0);
 
@@ -436,7 +436,7 @@ void TestEmpleadosScreen::reactivarYCancelar()
     pulsar(boton(esperarDialogo(u"¿Deseas reactivar a Carla Díaz?"_s), u"Reactivar"_s));
     m = esperarDialogo(u"Editar empleado"_s);
     pulsar(boton(m, u"Guardar"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     const Json cuerpo = server->requests("POST", kGuardarEmpleado).first().json();
     QCOMPARE(cuerpo["estado_laboral"], Json("activo"));
     QCOMPARE(cuerpo["id_empleado"], Json(13));
@@ -452,7 +452,7 @@ void TestEmpleadosScreen::desactivarSegunElServidor()
     s->setFiltro(u"estado"_s, u"ACTIVOS"_s);
     waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "the filter does not reload");
     pulsarAccion(s, 1, u"eliminar"_s);
-    AppModal *m = esperarDialogo(u"Desactivar empleado"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Desactivar empleado"_s);
     pulsar(boton(m, u"Desactivar"_s));
     // An empty answer to the delete is a success.
     QVERIFY(esperarToast(u"Operación realizada"_s));
@@ -470,13 +470,13 @@ void TestEmpleadosScreen::accesoVinculado()
     server->on("POST", u"/api/usuarios/"_s, ScriptedReply::json(201, Json{{"id_usuario", 9}}));
     auto *s = abrir();
     pulsarAccion(s, 1, u"crearAcceso"_s);
-    AppModal *m = esperarDialogo(u"Nueva cuenta de acceso"_s);
+    QPointer<AppModal> m = esperarDialogo(u"Nueva cuenta de acceso"_s);
     QCOMPARE(m->options().subtitle, u"Vinculada a Beto Gil"_s);
     QCOMPARE(campoConEtiqueta(m, u"NOMBRE COMPLETO"_s)->text(), u"Beto Gil"_s);
     escribir(campoConEtiqueta(m, u"NOMBRE DE USUARIO"_s), u"beto"_s);
     escribir(campoConEtiqueta(m, u"CONTRASEÑA"_s), u"Clave 1"_s);
     pulsar(boton(m, u"Crear cuenta"_s));
-    waitUntil([&] { return m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
     QCOMPARE(server->requests("POST", u"/api/usuarios/"_s).first().body,
              QByteArray(R"({"id_negocio":3,"username":"beto","password":"Clave 1","nombre_completo":"Beto Gil","id_rol":2,"id_empleado":12})"));
     waitUntil([&] { return cargas().size() == 2; }, "the register is not reloaded");
@@ -526,7 +526,7 @@ void TestEmpleadosScreen::respuestaGrandeSinCongelar()
     ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
     respuesta.headers = {{"Content-Type", "application/json"}};
     server->on("GET", kRegistro, respuesta);
-    const qint64 antes = memoriaDelProceso();
+    const qint64 antes = memoriaRetenida();
 
     state->read<AuthNotifier>().setState(sesionPersonal(3));
     PeorCuadro cuadros;
@@ -536,7 +536,7 @@ void TestEmpleadosScreen::respuestaGrandeSinCongelar()
     QTRY_VERIFY_WITH_TIMEOUT(pantalla->tabla()->filas() == kEmpleados, 60000);
     QTest::qWait(50);
     const qint64 peorCuadro = cuadros.terminar();
-    const qint64 leido = memoriaDelProceso();
+    const qint64 leido = memoriaRetenida();
     qInfo("empleados: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
           double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
     QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));

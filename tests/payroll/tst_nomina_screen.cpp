@@ -319,7 +319,7 @@ void TestNominaScreen::respuestaGrandeSinCongelar()
     ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
     respuesta.headers = {{"Content-Type", "application/json"}};
     server->on("GET", kPeriodos, respuesta);
-    const qint64 antes = memoriaDelProceso();
+    const qint64 antes = memoriaRetenida();
 
     auto *s = abrir();
     PeorCuadro cuadros;
@@ -327,7 +327,7 @@ void TestNominaScreen::respuestaGrandeSinCongelar()
     s->listaPeriodos()->scrollToBottom();
     QTest::qWait(50);
     const qint64 peorCuadro = cuadros.terminar();
-    const qint64 leido = memoriaDelProceso();
+    const qint64 leido = memoriaRetenida();
     qInfo("nómina: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
           double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
     constexpr int kUltimo = kPeriodosGrandes - 1;

@@ -61,7 +61,7 @@ void TestNominaService::peticiones_data()
         u"/api/nomina/3/liquidar"_s,
         R"({"anio":2025,"mes":2,"dias_default":30,"empleados":[{"id_empleado":7,"dias":30,)"
         R"("devengados_extra":{"comisiones":0,"bonificaciones":0,"otros_devengados":0},)"
-        R"("deducciones_extra":{"prestamos":0,"otras_deducciones":0,"retencion_fuente":0}}]})"};
+        R"("deducciones_extra":{"prestamos":0,"otras_deducciones":0,"retencion_fuente":0}}]})", true};
     QTest::newRow("cerrar") << PeticionEsperada{[] { awaitTask(S::cerrarPeriodo(41)); }, "PUT",
                                                 u"/api/nomina/periodo/41/cerrar"_s, "{}"};
     QTest::newRow("eliminar") << PeticionEsperada{[] { awaitTask(S::eliminarPeriodo(41)); }, "DELETE",
@@ -101,6 +101,9 @@ void TestNominaService::respuestas_data()
         {"liquidar_rechazo_con_error", liquidar, R::json(400, Json{{"error", "Mes cerrado"}}),
          esperadoRechazo("Mes cerrado", 400)},
         {"liquidar_sin_conexion", liquidar, R{0}, esperadoSinRespuesta(kConexionLectura)},
+        // No answer of the service: the liquidation may have been made.
+        {"liquidar_conexion_perdida", liquidar, R::dropped(), esperadoIncierto()},
+        {"liquidar_504", liquidar, paginaHtml(504), esperadoIncierto()},
         {"cerrar_200", cerrar, R::json(200, Json{{"mensaje", "Periodo cerrado"}}), esperadoExito("Periodo cerrado")},
         {"cerrar_rechazo", cerrar, R::json(409, Json::object()), esperadoRechazo("Error al cerrar", 409)},
         // A refusal never reads as a success, and an empty answer to a delete is a success.

@@ -84,6 +84,12 @@ void TestCalculoCompra::totales_data()
     QTest::newRow("varias_tasas") << TotalesCase{
         {conIva, lineaCompra(1050, 3, true, 0.05), lineaCompra(2500, 0.5, false, 0.19)},
         1250, 0, true, 4, {6250, 1250, 424, 0, 200, 5224}};
+    // Figures are kept to the centavo shown, and the total adds up the shown figures.
+    QTest::newRow("costo_con_iva_al_centavo") << TotalesCase{{lineaCompra(1000, 1, true, 0.19)}, 0, 0, false, 2.5,
+        {Dinero::centavos(84034), 0, Dinero::centavos(15966), 0, 0, 1000}};
+    QTest::newRow("iva_prorrateado_al_centavo") << TotalesCase{
+        {lineaCompra(1190, 1, true, 0.19), lineaCompra(2000, 1, false, 0.19)}, 1000, pesos(0.5), true, 2.5,
+        {3000, 1000, Dinero::centavos(12667), pesos(0.5), 50, Dinero::centavos(207717)}};
 }
 
 void TestCalculoCompra::totales()

@@ -6,6 +6,7 @@
 #include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "commerce/caja_provider.h"
 #include "commerce/sede_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -79,7 +80,9 @@ private Q_SLOTS:
     void cargosYRetencion();
     void cuerpoDelRegistro_data();
     void cuerpoDelRegistro();
+    void cifrasSalenComoSeVen();
     void registroDeContadoDesdeElDialogo();
+    void casillaDeCajaSigueLaCaja();
     void registroSinRespuestaSeRepiteIgual();
     void borradorPorCuenta();
     void ventanaAngosta();
@@ -290,6 +293,24 @@ void TestComprasScreen::cuerpoDelRegistro()
     QCOMPARE(cuerpo, comienzo + esperado + ',' + productos);
 }
 
+void TestComprasScreen::cifrasSalenComoSeVen()
+{
+    // A discount of a third-ish share leaves the VAT and the withholding with a third decimal:
+    // the panel shows centavos, and the registration carries those same centavos.
+    auto *s = abrir();
+    llenarCompra(s);
+    PanelFacturacionCompra *p = s->panel();
+    escribir(p->campoDescuento(), u"333,33"_s);
+    p->interruptorRetefuente()->toggle();
+    QCOMPARE(textoDe(p, u"ivaCompra"_s), u"$ 316,67"_s);
+    QCOMPARE(p->valorRetencion()->text(), u"- $ 41,67"_s);
+    QCOMPARE(p->valorTotal()->text(), u"$ 1.941,67"_s);
+    const QByteArray cuerpo = json::serializeCuerpo(s->registro(QDateTime::currentDateTime()).cuerpo());
+    QVERIFY2(cuerpo.contains(R"("subtotal":2000,"descuento":333.33,"flete":0,"impuesto_iva":316.67,)"
+                             R"("retencion_fuente":41.67,"total_final":1941.67,)"),
+             cuerpo.constData());
+}
+
 void TestComprasScreen::registroDeContadoDesdeElDialogo()
 {
     server->on("POST", kRegistro, ScriptedReply::json(201, Json{{"mensaje", "Compra COM-0001 registrada"}}, 150));
@@ -327,6 +348,58 @@ void TestComprasScreen::registroDeContadoDesdeElDialogo()
     QVERIFY(!s->retefuente());
     delete s;
     QVERIFY(!BorradorCompra::de(u"1-1"_s));
+}
+
+void TestComprasScreen::casillaDeCajaSigueLaCaja()
+{
+    const QString actual = u"/api/caja/1/actual"_s;
+    const Json abierta{{"caja", {{"id_caja_sesion", 12}, {"base_inicial", 50000}}}};
+    server->on("GET", u"/api/caja/1/mes-pendiente"_s, ScriptedReply::json(200, Json{{"pendiente", nullptr}}));
+    server->on("GET", actual, ScriptedReply::json(200, abierta));
+    server->on("POST", kRegistro, ScriptedReply::json(201, Json{{"mensaje", "Compra COM-0001 registrada"}}));
+    auto *s = abrir();
+    llenarCompra(s);
+    const auto abrirPago = [&] {
+        pulsar(s->panel()->botonContinuar());
+        AppModal *pago = nullptr;
+        waitUntil([&] { return (pago = modalAbierto(window.get())) != nullptr; }, "no payment dialog");
+        waitUntilClientIdle();
+        return pago;
+    };
+    AppModal *pago = abrirPago();
+    auto *casilla = pago->findChild<QCheckBox *>(u"casilla"_s);
+    auto *aviso = pago->findChild<QWidget *>(u"sinCajaAbierta"_s);
+    QVERIFY(casilla->isEnabled());
+    QVERIFY(!aviso->isVisible());
+    casilla->setChecked(true);
+
+    // The register is closed elsewhere meanwhile: the purchase does not go, the dialog stays
+    // open with the reason, and the box is cleared.
+    server->on("GET", actual, ScriptedReply::json(200, Json{{"caja", nullptr}}));
+    pulsar(boton(pago, u"Confirmar operación"_s));
+    waitUntil([&] { return aviso->isVisible(); }, "no word of the closed register");
+    QCOMPARE(modalAbierto(window.get()), pago);
+    QVERIFY(!casilla->isChecked());
+    QVERIFY(!pago->findChild<QWidget *>(u"pagadaConCaja"_s)->isEnabled());
+    QVERIFY(!s->eleccionPago()->pagadaConCaja);
+    QVERIFY(server->requests("POST", kRegistro).isEmpty());
+
+    // Closed and opened again: the box still clear, and it can be ticked once a register opens.
+    pulsar(boton(pago, u"Cancelar"_s));
+    waitUntil([&] { return modalAbierto(window.get()) == nullptr; }, "the dialog stays");
+    s->eleccionPago()->pagadaConCaja = true;  // as a draft from before the register closed
+    pago = abrirPago();
+    casilla = pago->findChild<QCheckBox *>(u"casilla"_s);
+    QVERIFY(!casilla->isChecked());
+    QVERIFY(!s->eleccionPago()->pagadaConCaja);
+    server->on("GET", actual, ScriptedReply::json(200, abierta));
+    awaitTask(state->read<CajaNotifier>().cargar(1));
+    QVERIFY(pago->findChild<QWidget *>(u"pagadaConCaja"_s)->isEnabled());
+    QVERIFY(!pago->findChild<QWidget *>(u"sinCajaAbierta"_s)->isVisible());
+    casilla->setChecked(true);
+    pulsar(boton(pago, u"Confirmar operación"_s));
+    waitUntil([&] { return server->requests("POST", kRegistro).size() == 1; }, "no registration");
+    QVERIFY(json::isTrue(server->requests("POST", kRegistro).first().json(), "pagada_con_caja"));
 }
 
 void TestComprasScreen::registroSinRespuestaSeRepiteIgual()

@@ -83,7 +83,8 @@ void TestDemoCompras::altaYBaja()
     QCOMPARE(repetido.mensaje(), u"Ya existe un proveedor con el NIT 901000111-2"_s);
     const Json creado = lista(1, u"TODOS"_s, {1, u"901000111-2"_s}).proveedores.value(0);
     const qint64 id = json::integer(creado, "id_proveedor");
-    QCOMPARE(json::str(creado, "codigo_comercial"), u"PROV-%1"_s.arg(id, 4, 10, QChar(u'0')));
+    // The store's suppliers run up to PROV-0021: the new one follows them.
+    QCOMPARE(json::str(creado, "codigo_comercial"), u"PROV-0022"_s);
 
     // Never bought from: deleted. Bought from: only deactivated, and reactivated again.
     QCOMPARE(json::isTrue(awaitTask(ProveedorService::checkEliminable(id)).valor(), "puede_eliminar"), true);

@@ -18,6 +18,7 @@
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
@@ -34,6 +35,40 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Counts what a widget tree is asked to paint or lay out again.
+class Repintados : public QObject {
+public:
+    explicit Repintados(QWidget *raiz)
+    {
+        raiz->installEventFilter(this);
+        for (QWidget *w : raiz->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+    int pintados = 0;
+    int dispuestos = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++pintados;
+        else if (e->type() == QEvent::LayoutRequest)
+            ++dispuestos;
+        return false;
+    }
+};
+
+// Waits until the screen's first frames are drawn: a fifth of a second without a paint.
+void esperarQuieta(QWidget *raiz)
+{
+    for (int i = 0; i < 25; ++i) {
+        Repintados contados(raiz);
+        QTest::qWait(200);  // a stretch in which nothing should be painted: nothing to wait for
+        if (contados.pintados == 0 && contados.dispuestos == 0)
+            return;
+    }
+}
 
 const QString kCocina = u"/api/salon/2/cocina"_s;
 const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
@@ -86,6 +121,8 @@ private Q_SLOTS:
     void sinRespuesta();
     void vacia();
     void recargaEnSuSitio();
+    void refrescoSinCambios();
+    void refrescoSinCambiosCpu();
     void soloLoQueSeVe();
     void cincoEstacionesCaben();
     void movimientos();
@@ -347,6 +384,68 @@ void TestCocinaScreen::recargaEnSuSitio()
     server->on("GET", kCocina, ScriptedReply::json(200, vista()));
     QCoro::waitFor(screen->cargar(true));
     QCOMPARE(screen->columnas().size(), 3);
+}
+
+// A refresh whose answer changed nothing lays out and paints nothing; a card whose time now
+// reads another minute is painted again.
+void TestCocinaScreen::refrescoSinCambios()
+{
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    esperarQuieta(screen);
+    ColumnaEstacion *parrilla = screen->columnas().at(0);
+    QCOMPARE(parrilla->tarjeta(0).tiempo, u"hace 12m"_s);
+
+    Repintados contados(screen);
+    QCoro::waitFor(screen->cargar(true));
+    QTest::qWait(50);  // a paint would be posted meanwhile: nothing to wait for
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+
+    // A minute later the same answer: the cards in sight read the new time.
+    Clock::setNowForTesting(kAhora.addSecs(60));
+    QCoro::waitFor(screen->cargar(true));
+    QCOMPARE(screen->columnas().at(0), parrilla);
+    QCOMPARE(parrilla->tarjeta(0).tiempo, u"hace 13m"_s);
+    QTRY_VERIFY(contados.pintados > 0);
+    QCOMPARE(contados.dispuestos, 0);
+}
+
+// On demand (ORVANE_BENCH=1): the processor time of the whole process for a refresh whose answer
+// changed nothing, on a board of 40 dishes in five stations.
+void TestCocinaScreen::refrescoSinCambiosCpu()
+{
+    if (!medirCifras())
+        QSKIP("medición bajo pedido: ORVANE_BENCH=1");
+    Json estaciones = Json::array();
+    for (int e = 0; e < 5; ++e) {
+        Json lineas = Json::array();
+        for (int p = 0; p < 8; ++p)
+            lineas.push_back(plato(e * 8 + p + 1, p % 3 ? "en_preparacion" : "lista", "4"));
+        estaciones.push_back(Json{{"nombre_estacion", "Estación " + std::to_string(e)}, {"lineas", lineas}});
+    }
+    server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", estaciones}}));
+    auto *screen = abrir();
+    QTRY_VERIFY(!screen->cargando());
+    esperarQuieta(screen);
+    Repintados contados(screen);
+    constexpr int kVeces = 20;
+    const auto procesador = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+    };
+    const qint64 antes = procesador();
+    for (int i = 0; i < kVeces; ++i) {
+        QCoro::waitFor(screen->cargar(true));
+        QTest::qWait(5);
+    }
+    const double porRefresco = double(procesador() - antes) / kVeces / 1000.0;
+    qInfo("cocina sin cambios: %.2f ms de procesador por refresco; %d pintados, %d disposiciones", porRefresco,
+          contados.pintados, contados.dispuestos);
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+    QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
 }
 
 void TestCocinaScreen::soloLoQueSeVe()

@@ -70,9 +70,10 @@ void TestSalonService::peticiones_data()
     fila("tanda", [] { awaitTask(S::fetchTanda(88, 3)); }, "GET", u"/api/salon/cuentas/88/tandas/3"_s);
 
     fila("abrir_cuenta", [] { awaitTask(S::abrirCuenta(kCuerpoCuenta)); }, "POST", u"/api/salon/cuentas"_s,
-         "{\"id_negocio\":2,\"id_mesa\":7,\"comensales\":4}");
+         "{\"id_negocio\":2,\"id_mesa\":7,\"comensales\":4}", true);
     fila("agregar_lineas", [] { awaitTask(S::agregarLineas(88, kEntradas)); }, "POST", u"/api/salon/cuentas/88/lineas"_s,
-         "{\"items\":[{\"tipo_item\":\"servicio\",\"id_servicio\":2001,\"cantidad\":1.5,\"nota_libre\":\"Sin sal\",\"modificadores\":[401,404]}]}");
+         "{\"items\":[{\"tipo_item\":\"servicio\",\"id_servicio\":2001,\"cantidad\":1.5,\"nota_libre\":\"Sin sal\",\"modificadores\":[401,404]}]}",
+         true);
     fila("enviar_cocina", [] { awaitTask(S::enviarACocina(88, {5, 6})); }, "POST", u"/api/salon/cuentas/88/enviar-cocina"_s,
          "{\"lineas\":[5,6]}");
     fila("servir", [] { awaitTask(S::servir(88, {5})); }, "POST", u"/api/salon/cuentas/88/servir"_s, "{\"lineas\":[5]}");

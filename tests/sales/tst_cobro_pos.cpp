@@ -18,7 +18,9 @@
 #include "kit/orvane_toast.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/ventas_screen.h"
+#include "platform/desktop_settings.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/lector_pdf.h"
 #include "support/prueba_servicio.h"
 #include "support/sesion_prueba.h"
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void clienteIncompletoYReintento();
     void rechazoConservaElCarrito();
     void unaPulsacionUnaPrevia();
+    void ultimoCuadroDeLaVenta();
 
 private:
     void abrir(bool cajaAbierta = true);
@@ -356,6 +359,52 @@ void TestCobroPos::unaPulsacionUnaPrevia()
     QTest::qWait(100);  // a while in which the third press may ask nothing: nothing to wait for
     QCOMPARE(prueba->server->count("POST", kPrevia), 1);
     QCOMPARE(window->findChildren<ConfirmarVentaModal *>().size(), 1);
+}
+
+
+// On demand (ORVANE_BENCH=1), with motion on: from the press of "Confirmar venta" until the screen
+// is still again (the dialog faded out, the success toast in, the cart emptied and the catalogue
+// read again), the window's thread may work at most 150 ms in all.
+void TestCobroPos::ultimoCuadroDeLaVenta()
+{
+    if (!medirCifras())
+        QSKIP("medición bajo pedido: ORVANE_BENCH=1");
+    DesktopSettings::instance().setReduceMotionForTesting(false);
+    const auto restaurar = qScopeGuard([] { DesktopSettings::instance().setReduceMotionForTesting(std::nullopt); });
+    abrir();
+    qint64 peorCpu = 0;
+    qint64 peorToast = 0;
+    for (int venta = 0; venta < 5; ++venta) {
+        alCarrito();
+        ConfirmarVentaModal *m = procesar();
+        QTest::qWait(400);  // the dialog's entrance ends: only the sale's own frames are counted
+        const QString total = m->findChild<QWidget *>(u"total"_s)->findChild<OrvaneLabel *>(u"valor"_s)->text();
+        soltarToasts();
+        QElapsedTimer reloj;
+        const qint64 cpu0 = cpuDelHiloMs();
+        reloj.start();
+        QTest::mouseClick(m->botonConfirmar(), Qt::LeftButton);
+        qint64 toast = -1;
+        // Everything the sale sets off has ended well within a second; waiting longer costs the
+        // idle loop next to nothing.
+        while (reloj.elapsed() < 1000) {
+            QTest::qWait(2);
+            if (toast < 0 && !mensajesToast().isEmpty())
+                toast = reloj.elapsed();
+        }
+        const qint64 cpu = cpuDelHiloMs() - cpu0;
+        QVERIFY(!window->findChild<ConfirmarVentaModal *>());
+        QVERIFY2(mensajesToast().value(0).startsWith(u"Venta guardada correctamente"_s), qPrintable(total));
+        qInfo("venta %d: toast a los %lld ms; hilo de la ventana ocupado %lld ms", venta + 1, toast, cpu);
+        // The first sale pays once for what any first showing costs (fonts, the toast's pieces).
+        if (venta > 0) {
+            peorCpu = std::max(peorCpu, cpu);
+            peorToast = std::max(peorToast, toast);
+        }
+    }
+    qInfo("confirmar venta → pantalla quieta: toast a los %lld ms, hilo de la ventana ocupado %lld ms (meta ≤ 150)",
+          peorToast, peorCpu);
+    QVERIFY2(peorCpu <= 150, qPrintable(QString::number(peorCpu)));
 }
 
 ORVANE_TEST(TestCobroPos)

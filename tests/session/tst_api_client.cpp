@@ -35,6 +35,9 @@ struct DesenlaceCase {
     ScriptedReply primera;
     bool incierto = false;  // the first send's outcome is unknown: its key is kept
     int veces = 1;          // a connection closed before any answer is tried again once by Qt
+    // The service also stops taking connections once it has read the first request: Qt's own
+    // retry of it is refused.
+    bool luegoRechaza = false;
 };
 Q_DECLARE_METATYPE(DesenlaceCase)
 
@@ -129,7 +132,12 @@ void TestApiClient::requestShape()
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-1"));
         QVERIFY(!r.hasHeader("Idempotency-Key"));
+        // Qt would ask in the machine's language ("en,*" on a plain machine).
+        QCOMPARE(r.header("Accept-Language"), QByteArray("es-CO"));
     }
+    // The entrance requests, on their own connection, ask the same.
+    QCoro::waitFor(SolicitudDirecta::get(u"/api/clientes"_s));
+    QCOMPARE(server->requests().last().header("Accept-Language"), QByteArray("es-CO"));
     // The keychain is read once; every later request uses the cache.
     QCOMPARE(platform->keychain.reads, 1);
 
@@ -449,6 +457,8 @@ void TestApiClient::documentKeyAfterEachOutcome_data()
     retenida.held = true;
     QTest::newRow("respuesta_tras_el_tiempo") << DesenlaceCase{retenida, true};
     QTest::newRow("conexion_perdida") << DesenlaceCase{ScriptedReply::dropped(), true, 2};
+    // Qt's retry of a request that was sent finds the service gone: still lost after sending.
+    QTest::newRow("conexion_perdida_y_luego_rechazada") << DesenlaceCase{ScriptedReply::dropped(), true, 1, true};
     QTest::newRow("pasarela_504") << DesenlaceCase{ScriptedReply::text(504, "<html>Gateway Time-out</html>"), true};
     QTest::newRow("pasarela_502") << DesenlaceCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), true};
     QTest::newRow("rechazo_500") << DesenlaceCase{ScriptedReply::json(500, Json{{"error", "Error interno"}}), false};
@@ -466,6 +476,11 @@ void TestApiClient::documentKeyAfterEachOutcome()
     for (int i = 0; i < c.veces; ++i)
         server->enqueue("POST", ruta, c.primera);
     server->on("POST", ruta, ScriptedReply::json(201, Json{{"id_venta", 1}}));
+    QTcpServer *escucha = server->findChild<QTcpServer *>();
+    const quint16 puerto = server->port();
+    QMetaObject::Connection cierre;
+    if (c.luegoRechaza)
+        cierre = connect(server.get(), &StandInService::requestReceived, escucha, [escucha] { escucha->close(); });
     const Json documento{{"id_negocio", 5}, {"total", 38900}};
     // The last request of each send: the same document again, once more after that answer,
     // and a changed one.
@@ -478,7 +493,11 @@ void TestApiClient::documentKeyAfterEachOutcome()
 
     const ApiResponse primera = enviar(documento);
     server->releaseHeld();
+    disconnect(cierre);
+    QVERIFY(escucha->isListening() || server->start(puerto));
     QCOMPARE(primera.desenlaceIncierto, c.incierto);
+    QVERIFY(!primera.noEnviada);
+    QVERIFY2(!primera.errorText.contains(u"rechazó"_s), qPrintable(primera.errorText));
     const Resultado<Json> leido = resultado::escritura(primera, {.exitos = {201}});
     QCOMPARE(leido.desenlaceIncierto(), c.incierto);
     QCOMPARE(leido.mensaje() == resultado::textoDesenlaceIncierto(), c.incierto);

@@ -6,14 +6,13 @@
 //     PeorCuadro cuadros;
 //     ... open the screen, wait for its rows ...
 //     QVERIFY(cuadros.terminar() <= 100);
+#include "core/memoria.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <ctime>
@@ -29,17 +28,23 @@ inline bool medirCifras()
 #endif
 }
 
-// What the process holds now (resident), freed memory given back to the system first.
-inline qint64 memoriaDelProceso()
+// What the process holds now (resident), the memory freed meanwhile given back first.
+inline qint64 memoriaRetenida()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    memoria::devolverAlSistema();
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> campos = statm.readAll().split(' ');
     return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// The processor time the calling thread has used, in milliseconds.
+inline qint64 cpuDelHiloMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
 class PeorCuadro {
@@ -64,12 +69,7 @@ public:
     }
 
 private:
-    static qint64 cpuDelHilo()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-    }
+    static qint64 cpuDelHilo() { return cpuDelHiloMs(); }
 
     QTimer _latido;
     qint64 _ultimo = 0;

@@ -16,6 +16,7 @@
 #include "demo_inicio.h"
 #include "demo_inventario.h"
 #include "demo_negocio.h"
+#include "demo_peticiones.h"
 #include "demo_nomina.h"
 #include "demo_notas.h"
 #include "demo_reportes.h"
@@ -90,6 +91,7 @@ struct DemoConsola {
     Json superusuarios = Json::array();  // with their passwords, which never leave the stand-in
     Json negocios = Json::array();       // with their `usuarios_lista`
     int siguienteId = 9100;
+    RespuestasPorClave respondidas;  // an operator sent again under its key is created once
 
     Json negocioResumen(const Json &n) const
     {
@@ -265,18 +267,20 @@ bool installConsoleRoutes(StandInService &service, const QDir &dir, std::shared_
     });
 
     protegida("POST", QStringLiteral("/api/superadmin/superusuarios"), [consola](const RecordedRequest &request, int) {
-        const Json body = request.json();
-        const QString username = json::str(body, "username").trimmed();
-        if (username.isEmpty() || json::str(body, "password").isEmpty())
-            return ScriptedReply::json(400, Json{{"error", "Usuario y contraseña son obligatorios"}});
-        for (const Json &s : consola->superusuarios)
-            if (json::str(s, "username") == username)
-                return ScriptedReply::json(409, Json{{"error", "Ese usuario ya existe"}});
-        Json nuevo{{"id_usuario", consola->siguienteId++}, {"username", json::toStd(username)},
-                   {"password", body.at("password")}, {"nombre_completo", body.value("nombre_completo", "")}};
-        consola->superusuarios.push_back(nuevo);
-        return ScriptedReply::json(201, Json{{"mensaje", "Superusuario creado"},
-                                             {"superusuario", DemoConsola::superusuarioPublico(nuevo)}});
+        return consola->respondidas.unaVez(request, [&] {
+            const Json body = request.json();
+            const QString username = json::str(body, "username").trimmed();
+            if (username.isEmpty() || json::str(body, "password").isEmpty())
+                return ScriptedReply::json(400, Json{{"error", "Usuario y contraseña son obligatorios"}});
+            for (const Json &s : consola->superusuarios)
+                if (json::str(s, "username") == username)
+                    return ScriptedReply::json(409, Json{{"error", "Ese usuario ya existe"}});
+            Json nuevo{{"id_usuario", consola->siguienteId++}, {"username", json::toStd(username)},
+                       {"password", body.at("password")}, {"nombre_completo", body.value("nombre_completo", "")}};
+            consola->superusuarios.push_back(nuevo);
+            return ScriptedReply::json(201, Json{{"mensaje", "Superusuario creado"},
+                                                 {"superusuario", DemoConsola::superusuarioPublico(nuevo)}});
+        });
     });
 
     protegida("PUT", QStringLiteral("/api/superadmin/superusuarios/*"), [consola](const RecordedRequest &request, int) {

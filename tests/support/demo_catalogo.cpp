@@ -2,6 +2,7 @@
 
 #include "demo_area.h"
 #include "demo_enlaces.h"
+#include "demo_existencias.h"
 #include "demo_peticiones.h"
 
 #include <algorithm>
@@ -15,8 +16,17 @@ namespace {
 struct Catalogo {
     Json productos = Json::array();  // every business's, each with its "id_negocio"
     qint64 siguienteId = 1;
-    int siguienteCodigo = 1;
     RespuestasPorClave respondidas;  // a creation sent again under its key is made once
+
+    // The code of the business's next product.
+    std::string siguienteCodigo(qint64 idNegocio) const
+    {
+        QStringList codigos;
+        for (const Json &p : productos)
+            if (json::integer(p, "id_negocio") == idNegocio)
+                codigos << json::str(p, "codigo_comercial");
+        return json::toStd(siguienteCodigoDemo(u"PR-"_s, codigos));
+    }
 
     Json *buscar(qint64 id)
     {
@@ -108,16 +118,15 @@ ScriptedReply inventario(Catalogo &c, const RecordedRequest &r)
         const double stock = json::num(p, "stock_actual");
         if (activo(p) && stock <= 5)
             ++bajoStock;
-        if (stock > 0) {
+        if (stock > 0)
             ++conStock;
-            inversion += stock * json::num(p, "costo_unitario");
-        }
+        inversion += demo_existencias::valor(p);
     }
     Json items = Json::array();
     for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin(filas.size(), qsizetype(page) * perPage); ++i) {
         Json item = publico(filas[i]);
         // The stock's value at cost, as the inventory shows it.
-        item["valor_total"] = std::round(std::max(0.0, json::num(item, "stock_actual")) * json::num(item, "costo_unitario"));
+        item["valor_total"] = demo_existencias::valor(item);
         items.push_back(item);
     }
     const qint64 total = filas.size();
@@ -156,8 +165,7 @@ ScriptedReply crear(Catalogo &c, const RecordedRequest &r)
     const qint64 negocio = json::integer(body, "id_negocio", 1);
     if (auto error = validar(c, body, negocio, -1))
         return *error;
-    Json p{{"id_producto", c.siguienteId++}, {"id_negocio", negocio},
-           {"codigo_comercial", QStringLiteral("PRD-%1").arg(c.siguienteCodigo++, 4, 10, QLatin1Char('0')).toStdString()}};
+    Json p{{"id_producto", c.siguienteId++}, {"id_negocio", negocio}, {"codigo_comercial", c.siguienteCodigo(negocio)}};
     for (const char *k : kEditables)
         if (const Json *v = json::find(body, k))
             p[k] = *v;
@@ -246,7 +254,6 @@ bool DemoCatalogo::install(const DemoArea &area)
         for (Json p : lista) {
             p["id_negocio"] = QString::fromStdString(clave).toLongLong();
             c->siguienteId = qMax(c->siguienteId, json::integer(p, "id_producto") + 1);
-            ++c->siguienteCodigo;
             c->productos.push_back(p);
         }
     }
@@ -279,7 +286,7 @@ bool DemoCatalogo::install(const DemoArea &area)
     area.enlaces.agregarProducto = [c](qint64 idNegocio, Json producto) {
         producto["id_producto"] = c->siguienteId++;
         producto["id_negocio"] = idNegocio;
-        producto["codigo_comercial"] = QStringLiteral("PR-%1").arg(c->siguienteCodigo++, 4, 10, QLatin1Char('0')).toStdString();
+        producto["codigo_comercial"] = c->siguienteCodigo(idNegocio);
         producto["activo"] = true;
         producto["con_movimientos"] = false;
         const double costo = json::num(producto, "costo_unitario");

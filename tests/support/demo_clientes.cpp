@@ -116,6 +116,15 @@ ScriptedReply listar(LibroClientes &libro, const RecordedRequest &r)
                                          {"stats", {{"total_registros", todos.size()}, {"nuevos_mes", nuevosMes}}}});
 }
 
+// The code of a business's next customer, after those of `clientes`.
+std::string codigoNuevoCliente(const QList<Json> &clientes)
+{
+    QStringList codigos;
+    for (const Json &c : clientes)
+        codigos << json::str(c, "codigo_comercial");
+    return json::toStd(siguienteCodigoDemo(u"CLT-"_s, codigos));
+}
+
 ScriptedReply guardar(LibroClientes &libro, const RecordedRequest &r)
 {
     const Json body = r.json();
@@ -151,7 +160,7 @@ ScriptedReply guardar(LibroClientes &libro, const RecordedRequest &r)
                                              {"id_cliente", *id}});
     }
     const qint64 nuevo = libro.siguienteId++;
-    Json c{{"id_cliente", nuevo}, {"codigo_comercial", u"CLI-%1"_s.arg(nuevo, 4, 10, QChar(u'0')).toStdString()}};
+    Json c{{"id_cliente", nuevo}, {"codigo_comercial", codigoNuevoCliente(clientes)}};
     c.update(registro);
     c["activo"] = true;
     c["alta"] = demo_tiempo::hoy().toString(Qt::ISODate).toStdString();
@@ -227,7 +236,7 @@ bool DemoClientes::install(const DemoArea &area)
     area.enlaces.agregarCliente = [libro](qint64 idNegocio, Json cliente) {
         const qint64 nuevo = libro->siguienteId++;
         cliente["id_cliente"] = nuevo;
-        cliente["codigo_comercial"] = u"CLT-%1"_s.arg(nuevo, 4, 10, QChar(u'0')).toStdString();
+        cliente["codigo_comercial"] = codigoNuevoCliente(libro->negocios.value(idNegocio));
         cliente["activo"] = true;
         cliente["alta"] = demo_tiempo::hoy().toString(Qt::ISODate).toStdString();
         cliente["datos_completos"] = datosCompletos(cliente);

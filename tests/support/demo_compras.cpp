@@ -106,8 +106,10 @@ ScriptedReply crearProveedor(LibroCompras &libro, const RecordedRequest &r)
     if (auto repetido = nitRepetido(lista, nit, -1))
         return *repetido;
     const qint64 id = libro.siguienteProveedor++;
-    Json p{{"id_proveedor", id}, {"id_negocio", *negocio},
-           {"codigo_comercial", json::toStd(u"PROV-%1"_s.arg(id, 4, 10, QChar(u'0')))}};
+    QStringList codigos;
+    for (const Json &otro : lista)
+        codigos << json::str(otro, "codigo_comercial");
+    Json p{{"id_proveedor", id}, {"id_negocio", *negocio}, {"codigo_comercial", json::toStd(siguienteCodigoDemo(u"PROV-"_s, codigos))}};
     for (const char *clave : kCamposProveedor)
         if (body.contains(clave))
             p[clave] = body[clave];
@@ -236,6 +238,11 @@ bool DemoCompras::install(const DemoArea &area)
     auto libro = std::make_shared<LibroCompras>();
     libro->enlaces = area.enlaces;
     libro->siguienteProveedor = json::integer(*datos, "siguiente_id", 900);
+    // Weak: the parts installed after this one keep the links, and the book keeps them too.
+    area.enlaces.comprasDe = [debil = std::weak_ptr<LibroCompras>(libro)](qint64 negocio) {
+        const auto l = debil.lock();
+        return l ? l->compras.value(negocio) : QList<Json>();
+    };
     const QDate hoy = demo_tiempo::hoy();
     const Json negocios = datos->value("negocios", Json::object());
     for (const auto &[clave, lista] : negocios.items()) {

@@ -2,7 +2,8 @@
 // What one part of the demo business asks of another: the sales name what they sold and take it
 // out of stock (the catalogue), and put their cash in the open register (the cash register); the
 // quotes, service orders, contracts and table accounts make their sales in the sales book; the
-// home panel reads the sales and the orders. Each part fills in what it owns when it is installed.
+// home panel and the reports read the sales, the stock, the purchases, the receivables and the
+// payables from the parts that keep them, so that every screen shows the same figures. Each part fills in what it owns when it is installed.
 #include "core/json.h"
 #include "stand_in_service.h"
 
@@ -35,6 +36,8 @@ struct DemoEnlaces {
     std::function<void(qint64 idNegocio, Json producto)> agregarProducto;
     // Hands the staff register whether an employee has a sign-in account, once the accounts exist.
     std::function<void(std::function<bool(qint64 idNegocio, qint64 idEmpleado)>)> cuentasDeEmpleados;
+    // A product's stock at one site of the business (the main site holds what the others do not).
+    std::function<double(qint64 idNegocio, qint64 idSede, qint64 idProducto)> stockEnSede;
     // Takes sold units out of a product's stock.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.
@@ -71,6 +74,10 @@ struct DemoEnlaces {
     // The business's sales, in the order they went into the book (documents sold in the past
     // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // The business's receivables with a balance, soonest due first, as their list shows them.
+    std::function<QList<Json>(qint64 idNegocio)> cuentasPorCobrarDe;
+    // The business's purchases, as their history lists them.
+    std::function<QList<Json>(qint64 idNegocio)> comprasDe;
     // A sale's new state after a credit note ("anulada" once nothing is left to credit,
     // "devuelta_parcial" before).
     std::function<void(qint64 idNegocio, qint64 idVenta, const QString &estado)> estadoVenta;

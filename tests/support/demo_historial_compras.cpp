@@ -312,8 +312,12 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
     if (json::str(*compra, "tipo_documento_dian") == u"documento_soporte"_s) {
         // A purchase with a support document gets an adjustment note to it; it goes out queued.
         const QString estado = estadoNota.isEmpty() ? u"pendiente"_s : estadoNota;
+        QStringList codigos;
+        for (const Json &otra : libro.devoluciones.value(negocio))
+            codigos << json::str(otra.value("nota_ajuste_soporte", Json::object()), "codigo_comercial");
+        ++libro.siguienteNota;
         Json nota{{"estado_dian", json::toStd(estado)},
-                  {"codigo_comercial", json::toStd(u"NAS-%1"_s.arg(libro.siguienteNota++, 4, 10, QChar(u'0')))}};
+                  {"codigo_comercial", json::toStd(siguienteCodigoDemo(u"NAS-"_s, codigos))}};
         if (estado == u"rechazada"_s)
             nota["dian_mensaje"] = "Regla NSAD05: el documento soporte referenciado no tiene CUDE válido.";
         d["nota_ajuste_soporte"] = std::move(nota);

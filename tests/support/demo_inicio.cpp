@@ -2,36 +2,27 @@
 
 #include "demo_area.h"
 #include "demo_enlaces.h"
+#include "demo_existencias.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
-#include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sales of a past day of a business: its weekday level, its Sunday share, and a little noise
-// that repeats each run.
-double ventasDelDia(const Json &perfil, const QDate &d)
+// The day of a moment the service wrote ("2026-03-04T17:13:00-05:00"): Bogotá's, as written.
+QString diaDelRegistro(const Json &registro)
 {
-    const double base = json::num(perfil, "venta_diaria") * (d.dayOfWeek() == 7 ? json::num(perfil, "domingo", 1) : 1);
-    const double semilla = std::sin(d.day() * 12.9898 + d.month() * 78.233) * 43758.5453;
-    const double ruido = semilla - std::floor(semilla);
-    return std::round((base + ruido * json::num(perfil, "variacion")) / 100) * 100;
+    return json::str(registro, "fecha").left(10);
 }
 
-// The suppliers or customers of the profile with their due dates counted from today, and what
-// they add up to.
-Json vencimientos(const Json &lista, const QDate &hoy, double *suma)
+bool cuentaComoVenta(const Json &venta)
 {
-    Json out = Json::array();
-    for (Json item : lista) {
-        item["fecha_vencimiento"] = demo_tiempo::fecha(hoy.addDays(json::integer(item, "vence_en_dias")));
-        item.erase("vence_en_dias");
-        *suma += json::num(item, "saldo_pendiente");
-        out.push_back(item);
-    }
-    return out;
+    return json::str(venta, "estado") != QLatin1String("anulada");
 }
 
 // What the business owes its suppliers, as its payables say, and what it adds up to.
@@ -47,34 +38,54 @@ Json porPagar(const DemoEnlaces &enlaces, qint64 idNegocio, double *suma)
     return out;
 }
 
-Json panelDe(const Json &perfil, const DemoEnlaces &enlaces, qint64 idNegocio)
+// What the business's customers owe it, as its receivables say, and what it adds up to.
+Json porCobrar(const DemoEnlaces &enlaces, qint64 idNegocio, double *suma)
+{
+    Json out = Json::array();
+    for (const Json &c : enlaces.cuentasPorCobrarDe ? enlaces.cuentasPorCobrarDe(idNegocio) : QList<Json>()) {
+        *suma += json::num(c, "saldo_pendiente");
+        out.push_back(Json{{"nombre_cliente", c.value("nombre_cliente", Json(""))},
+                           {"fecha_vencimiento", c.value("fecha_vencimiento", Json())},
+                           {"saldo_pendiente", c.value("saldo_pendiente", Json(0))}});
+    }
+    return out;
+}
+
+// The panel of a business, read from its own books: the month's sales by day are those of the
+// sales book (the sales report's), the inventory card values the catalogue's stock as the
+// inventory and the valuation report do, and the purchases, receivables and payables are those
+// their lists show.
+Json panelDe(const DemoEnlaces &enlaces, qint64 idNegocio)
 {
     const QDate hoy = demo_tiempo::hoy();
+    const QString mes = hoy.toString(u"yyyy-MM"_s);
     // Oldest first: documents sold in the past join the book after the sales of today.
     QList<Json> ventas = enlaces.ventasDe ? enlaces.ventasDe(idNegocio) : QList<Json>();
     std::stable_sort(ventas.begin(), ventas.end(),
                      [](const Json &a, const Json &b) { return json::str(a, "fecha") < json::str(b, "fecha"); });
-    double vendidoHoy = 0;
-    qint64 cuantasHoy = 0;
-    for (const Json &v : ventas) {
-        if (json::str(v, "estado") != QLatin1String("anulada") && json::str(v, "fecha").startsWith(hoy.toString(Qt::ISODate))) {
-            vendidoHoy += json::num(v, "total");
-            ++cuantasHoy;
-        }
-    }
 
+    QHash<QString, double> totalDia;
+    QHash<QString, qint64> cuantasDia;
+    double producto = 0, servicio = 0;
+    for (const Json &v : ventas) {
+        const QString dia = diaDelRegistro(v);
+        if (!cuentaComoVenta(v) || !dia.startsWith(mes))
+            continue;
+        totalDia[dia] += json::num(v, "total");
+        ++cuantasDia[dia];
+        for (const Json &l : v.value("detalles", Json::array()))
+            (json::str(l, "tipo_item") == QLatin1String("servicio") ? servicio : producto) += json::num(l, "subtotal");
+    }
     Json serie = Json::array();
     double ventasMes = 0;
     qint64 countMes = 0;
-    const double ticket = std::max(1.0, json::num(perfil, "ticket_medio", 1));
     for (int dia = 1; dia <= hoy.daysInMonth(); ++dia) {
-        const QDate d(hoy.year(), hoy.month(), dia);
-        const double total = d < hoy ? ventasDelDia(perfil, d) : d == hoy ? vendidoHoy : 0;
-        const qint64 count = d < hoy ? qint64(total / ticket) + (total > 0 ? 3 : 0) : d == hoy ? cuantasHoy : 0;
-        ventasMes += total;
-        countMes += count;
-        serie.push_back(Json{{"fecha", demo_tiempo::fecha(d)}, {"total", total}, {"count", count}});
+        const QString d = QDate(hoy.year(), hoy.month(), dia).toString(Qt::ISODate);
+        ventasMes += totalDia.value(d);
+        countMes += cuantasDia.value(d);
+        serie.push_back(Json{{"fecha", json::toStd(d)}, {"total", totalDia.value(d)}, {"count", cuantasDia.value(d)}});
     }
+    const QString fechaHoy = hoy.toString(Qt::ISODate);
 
     Json ultimas = Json::array();
     for (auto it = ventas.crbegin(); it != ventas.crend() && ultimas.size() < 5; ++it)
@@ -84,21 +95,28 @@ Json panelDe(const Json &perfil, const DemoEnlaces &enlaces, qint64 idNegocio)
                                {"total", it->value("total", Json(0))},
                                {"metodo_pago", it->value("metodo_pago", Json())}});
 
+    double comprasMes = 0;
+    for (const Json &c : enlaces.comprasDe ? enlaces.comprasDe(idNegocio) : QList<Json>())
+        if (diaDelRegistro(c).startsWith(mes) && json::str(c, "estado") != QLatin1String("anulada"))
+            comprasMes += json::num(c, "total_final");
+
+    const auto existencias = demo_existencias::resumir(enlaces.productosDe ? enlaces.productosDe(idNegocio) : QList<Json>());
     double cxp = 0;
     double cxc = 0;
-    const Json rama = perfil.value("rama", Json::object());
     Json panel{
         {"ventas_mes_dias", serie},
         {"ultimas_ventas", ultimas},
-        {"resumen_inventario", perfil.value("inventario", Json::object())},
+        {"resumen_inventario", Json{{"productos", existencias.productos},
+                                    {"unidades", existencias.unidades},
+                                    {"valor_costo", existencias.valor},
+                                    {"en_negativo", existencias.enNegativo},
+                                    {"agotados", existencias.agotados}}},
         {"cxp_proximas", porPagar(enlaces, idNegocio, &cxp)},
-        {"cxc_proximas", vencimientos(perfil.value("cxc", Json::array()), hoy, &cxc)},
-        {"ingreso_por_rama", Json{{"producto", ventasMes * json::num(rama, "producto")},
-                                  {"servicio", ventasMes * json::num(rama, "servicio")}}},
+        {"cxc_proximas", porCobrar(enlaces, idNegocio, &cxc)},
+        {"ingreso_por_rama", Json{{"producto", producto}, {"servicio", servicio}}},
     };
-    panel["kpis"] = Json{{"ventas_hoy", vendidoHoy}, {"ventas_mes", ventasMes}, {"ventas_count_mes", countMes},
-                         {"compras_mes", json::num(perfil, "compras_mes")}, {"cxp_pendiente", cxp},
-                         {"cxc_pendiente", cxc}};
+    panel["kpis"] = Json{{"ventas_hoy", totalDia.value(fechaHoy)}, {"ventas_mes", ventasMes}, {"ventas_count_mes", countMes},
+                         {"compras_mes", comprasMes}, {"cxp_pendiente", cxp}, {"cxc_pendiente", cxc}};
     if (const auto ordenes = enlaces.resumenOrdenes ? enlaces.resumenOrdenes(idNegocio) : std::nullopt)
         panel["servicios"] = *ordenes;
     return panel;
@@ -108,14 +126,8 @@ Json panelDe(const Json &perfil, const DemoEnlaces &enlaces, qint64 idNegocio)
 
 bool DemoInicio::install(const DemoArea &area)
 {
-    const auto perfiles = area.datos(QStringLiteral("inicio.json"));
-    if (!perfiles || !perfiles->is_object())
-        return area.fallo(QStringLiteral("inicio.json is not a JSON object"));
-    area.ruta("GET", QStringLiteral("/api/dashboard/*"), [perfiles = *perfiles, enlaces = area.enlaces](const RecordedRequest &r) {
-        // A business without a profile (a new registration) has an empty panel.
-        const qint64 negocio = segmentoFinalDemo(r);
-        const Json perfil = perfiles.value(std::to_string(negocio), Json::object());
-        return ScriptedReply::json(200, panelDe(perfil, enlaces, negocio));
+    area.ruta("GET", QStringLiteral("/api/dashboard/*"), [enlaces = area.enlaces](const RecordedRequest &r) {
+        return ScriptedReply::json(200, panelDe(enlaces, segmentoFinalDemo(r)));
     });
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The demo businesses' home panels (demo/inicio.json, one profile per business): the figures of
-// the current month, built around today's date so the chart always has a today, each business
-// with its own level of sales, suppliers, receivables, inventory and split between products and
-// services. Today's figures and the latest sales are those of the sales book, so a sale made
-// in the program shows there; a services business adds its open and scheduled orders.
+// The demo businesses' home panels, read from each business's books: the month's sales by day
+// and the latest sales from the sales book, the inventory's value from the catalogue's stock,
+// the month's purchases, and what customers owe and suppliers are owed from their lists. A sale
+// made in the program shows there as it shows in the sales report; a services business adds its
+// open and scheduled orders.
 struct DemoArea;
 
 class DemoInicio {

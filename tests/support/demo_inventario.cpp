@@ -405,6 +405,9 @@ bool DemoInventario::install(const DemoArea &area)
                                           {"es_positivo", true}});
             }
 
+    area.enlaces.stockEnSede = [e](qint64 negocio, qint64 sede, qint64 idProducto) {
+        return e->stockEn(negocio, sede, idProducto);
+    };
     area.ruta("GET", u"/api/sedes/stock/*"_s, [e](const RecordedRequest &r) { return stockPorSede(*e, r); });
     area.ruta("POST", u"/api/sedes/traslado"_s, [e, area](const RecordedRequest &r) {
         const qint64 negocio = area.negocioDe(r);

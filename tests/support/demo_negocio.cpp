@@ -23,6 +23,7 @@ struct NegocioIdentidadDemo {
 struct LibroIdentidadesDemo {
     QHash<qint64, NegocioIdentidadDemo> negocios;
     qint64 siguienteSede = 50;
+    RespuestasPorClave respondidas;  // a site sent again under its key is created once
 };
 
 ScriptedReply rechazoIdentidad(int status, const QString &texto)
@@ -157,22 +158,24 @@ bool DemoNegocio::install(const DemoArea &area)
         return ScriptedReply::json(200, Json{{"sedes", sedes}, {"multisede", n->multisede}});
     });
     area.ruta("POST", u"/api/sedes/"_s, [negocioPropio, libro](const RecordedRequest &r) {
-        NegocioIdentidadDemo *n = negocioPropio(r);
-        const Json body = r.json();
-        if (!n || json::integer(body, "id_negocio") != json::integer(n->identidad, "id_negocio"))
-            return rechazoIdentidad(403, u"Negocio no válido"_s);
-        const QString nombre = json::str(body, "nombre").trimmed();
-        if (nombre.isEmpty())
-            return ScriptedReply::json(400, Json{{"message", "El nombre de la sede es obligatorio"}});
-        Json sede{{"id_sede", ++libro->siguienteSede},
-                  {"nombre", json::toStd(nombre)},
-                  {"direccion", json::toStd(json::str(body, "direccion"))},
-                  {"telefono", json::toStd(json::str(body, "telefono"))},
-                  {"activo", true},
-                  {"es_principal", false}};
-        n->sedes.append(sede);
-        n->multisede = true;
-        return ScriptedReply::json(201, Json{{"message", "Sede creada"}, {"sede", sede}});
+        return libro->respondidas.unaVez(r, [&] {
+            NegocioIdentidadDemo *n = negocioPropio(r);
+            const Json body = r.json();
+            if (!n || json::integer(body, "id_negocio") != json::integer(n->identidad, "id_negocio"))
+                return rechazoIdentidad(403, u"Negocio no válido"_s);
+            const QString nombre = json::str(body, "nombre").trimmed();
+            if (nombre.isEmpty())
+                return ScriptedReply::json(400, Json{{"message", "El nombre de la sede es obligatorio"}});
+            Json sede{{"id_sede", ++libro->siguienteSede},
+                      {"nombre", json::toStd(nombre)},
+                      {"direccion", json::toStd(json::str(body, "direccion"))},
+                      {"telefono", json::toStd(json::str(body, "telefono"))},
+                      {"activo", true},
+                      {"es_principal", false}};
+            n->sedes.append(sede);
+            n->multisede = true;
+            return ScriptedReply::json(201, Json{{"message", "Sede creada"}, {"sede", sede}});
+        });
     });
     area.ruta("PUT", u"/api/sedes/*"_s, [negocioPropio](const RecordedRequest &r) {
         NegocioIdentidadDemo *n = negocioPropio(r);

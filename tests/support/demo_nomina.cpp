@@ -33,6 +33,7 @@ struct NegocioNomina {
     Json empleados = Json::array();
     QStringList estadosDian;  // the closed period's payslips, in turn; empty: no electronic payroll
     QList<Json> periodos;     // newest first
+    qint64 siguienteNumero = 1201;  // of its electronic payslips
 };
 
 struct Nomina {
@@ -44,7 +45,6 @@ struct Nomina {
     qint64 siguienteEmpleado = 900;
     qint64 siguientePeriodo = 500;
     qint64 siguienteComprobante = 9000;
-    qint64 siguienteNumero = 1201;
 
     const Json *empleado(qint64 negocio, qint64 id) const
     {
@@ -225,11 +225,12 @@ struct Nomina {
         return p;
     }
 
-    void emitir(Json &c)
+    void emitir(qint64 negocio, Json &c)
     {
-        const std::string cune = QStringLiteral("%1a7f3c90e14b%2").arg(json::integer(c, "id_comprobante")).arg(siguienteNumero, 6, 10, QLatin1Char('0')).toStdString();
+        qint64 &numero = negocios[negocio].siguienteNumero;
+        const std::string cune = QStringLiteral("%1a7f3c90e14b%2").arg(json::integer(c, "id_comprobante")).arg(numero, 6, 10, QLatin1Char('0')).toStdString();
         c["estado_dian"] = "emitida";
-        c["numero_dian"] = "NE-" + std::to_string(siguienteNumero++);
+        c["numero_dian"] = "NE-" + std::to_string(numero++);
         c["cune"] = cune;
         c["pdf_url"] = "https://catalogo-vpfe.dian.gov.co/document/searchqr?documentkey=" + cune;
         c.erase("dian_mensaje");
@@ -366,7 +367,7 @@ bool DemoNomina::install(const DemoArea &area)
                 const QString estado = i < n.estadosDian.size() ? n.estadosDian[i] : QString();
                 ++i;
                 if (estado == u"emitida"_s)
-                    d->emitir(c);
+                    d->emitir(negocio, c);
                 else if (estado == u"rechazada"_s) {
                     c["estado_dian"] = "rechazada";
                     c["dian_mensaje"] = "Regla NIE024: el número de documento del trabajador no es válido";
@@ -504,24 +505,27 @@ bool DemoNomina::install(const DemoArea &area)
             }
         return ScriptedReply::json(200, p);
     });
+    // A liquidation sent again under its key is carried out once.
     area.ruta("POST", u"/api/nomina/*/liquidar"_s, [d](const RecordedRequest &r) {
-        const Json body = r.json();
-        const Json empleados = body.value("empleados", Json::array());
-        if (!empleados.is_array() || empleados.empty())
-            return rechazoNomina(400, "No hay empleados para liquidar");
-        for (const Json &e : empleados) {
-            const qint64 dias = json::integer(e, "dias", 30);
-            if (dias < 0 || dias > 30)
-                return rechazoNomina(400, "Los días trabajados van de 0 a 30");
-        }
-        const auto p = d->liquidar(segmentoFinalDemo(r, 1), json::integer(body, "anio"), json::integer(body, "mes"), empleados);
-        if (!p)
-            return rechazoNomina(409, "El período ya está cerrado");
-        Json fila = *p;
-        fila.erase("comprobantes");
-        return ScriptedReply::json(200, Json{{"periodo", fila}, {"mensaje", "Nómina liquidada: "
-                                                                + std::to_string(json::integer(*p, "cantidad_empleados"))
-                                                                + " desprendibles en borrador"}});
+        return d->altas.unaVez(r, [&] {
+            const Json body = r.json();
+            const Json empleados = body.value("empleados", Json::array());
+            if (!empleados.is_array() || empleados.empty())
+                return rechazoNomina(400, "No hay empleados para liquidar");
+            for (const Json &e : empleados) {
+                const qint64 dias = json::integer(e, "dias", 30);
+                if (dias < 0 || dias > 30)
+                    return rechazoNomina(400, "Los días trabajados van de 0 a 30");
+            }
+            const auto p = d->liquidar(segmentoFinalDemo(r, 1), json::integer(body, "anio"), json::integer(body, "mes"), empleados);
+            if (!p)
+                return rechazoNomina(409, "El período ya está cerrado");
+            Json fila = *p;
+            fila.erase("comprobantes");
+            return ScriptedReply::json(200, Json{{"periodo", fila}, {"mensaje", "Nómina liquidada: "
+                                                                    + std::to_string(json::integer(*p, "cantidad_empleados"))
+                                                                    + " desprendibles en borrador"}});
+        });
     });
     area.ruta("GET", u"/api/nomina/periodo/*"_s, [d, area](const RecordedRequest &r) {
         qint64 negocio = 0;
@@ -555,7 +559,7 @@ bool DemoNomina::install(const DemoArea &area)
         Json *c = d->comprobante(segmentoFinalDemo(r, 2), segmentoFinalDemo(r));
         if (!c)
             return ScriptedReply::json(404, Json{{"ok", false}, {"error", "Comprobante no encontrado"}});
-        d->emitir(*c);
+        d->emitir(segmentoFinalDemo(r, 2), *c);
         return ScriptedReply::json(200, Json{{"ok", true}, {"comprobante", *c}, {"resultado", {{"mensaje", "Documento aceptado por la DIAN"}}}});
     });
     area.ruta("POST", u"/api/nomina/*/anular/*"_s, [d](const RecordedRequest &r) {

@@ -137,7 +137,10 @@ ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlac
         }
     }
     const double iva = std::round(subtotal * 0.19);
-    const std::string codigo = (credito ? "NC-" : "ND-") + std::to_string(id);
+    QStringList codigos;
+    for (const Json &n : lista)
+        codigos << json::str(n, "codigo_comercial");
+    const std::string codigo = json::toStd(siguienteCodigoDemo(credito ? u"NC-"_s : u"ND-"_s, codigos));
     Json nota{{credito ? "id_nota_credito" : "id_nota_debito", id},
               {"codigo_comercial", codigo},
               {"fecha", demo_tiempo::momentoAhora()},

@@ -3,6 +3,10 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 QMap<QString, QString> leerConsultaDemo(const QByteArray &raw)
 {
     QMap<QString, QString> out;
@@ -32,6 +36,24 @@ QString textoLlanoDemo(const QString &texto)
         if (c.category() != QChar::Mark_NonSpacing)
             out += c.toCaseFolded();
     return out;
+}
+
+QString siguienteCodigoDemo(const QString &prefijo, const QStringList &codigos)
+{
+    qint64 mayor = 0;
+    qsizetype ancho = 4;
+    for (const QString &codigo : codigos) {
+        if (!codigo.startsWith(prefijo))
+            continue;
+        bool esNumero = false;
+        const QStringView cifras = QStringView(codigo).mid(prefijo.size());
+        const qint64 n = cifras.toLongLong(&esNumero);
+        if (!esNumero)
+            continue;
+        mayor = std::max(mayor, n);
+        ancho = std::max(ancho, cifras.size());
+    }
+    return prefijo + u"%1"_s.arg(mayor + 1, int(ancho), 10, QChar(u'0'));
 }
 
 ScriptedReply RespuestasPorClave::unaVez(const RecordedRequest &request, const std::function<ScriptedReply()> &hacer)

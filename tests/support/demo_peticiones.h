@@ -7,6 +7,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -18,6 +19,11 @@ qint64 segmentoFinalDemo(const RecordedRequest &request, int desdeElFinal = 0);
 
 // Text for a search: lower case, without accents.
 QString textoLlanoDemo(const QString &texto);
+
+// The code that follows `codigos` in their kind ("NC-0012" → "NC-0013"): each kind of document is
+// numbered in one sequence per business, from the highest code the business has, as wide as its
+// codes (four digits when it has none). Codes of another prefix are not counted.
+QString siguienteCodigoDemo(const QString &prefijo, const QStringList &codigos);
 
 // Creating requests carry an Idempotency-Key: the first request with a key is carried out, a
 // repeated one gets the answer the first got, one without a key is refused.

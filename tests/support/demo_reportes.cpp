@@ -2,6 +2,7 @@
 
 #include "demo_area.h"
 #include "demo_enlaces.h"
+#include "demo_existencias.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
 
@@ -9,6 +10,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -281,8 +284,231 @@ Json movimientos(const Json &sesion)
                               {"diferencia", sesion.value("diferencia", Json())}}}};
 }
 
+// ---- Records of the books, in the shape the reports group -------------------------------------
+
+struct Sede {
+    qint64 id = 0;
+    std::string nombre;
+};
+
+bool anulado(const Json &registro)
+{
+    const QString estado = json::str(registro, "estado");
+    return estado == QStringLiteral("anulada") || estado == QStringLiteral("anulado");
+}
+
+std::string diaDelMomento(const Json &registro)
+{
+    return json::toStd(json::str(registro, "fecha").left(10));
+}
+
+// The business's sales as the sales reports count them: one record per sale (its total, as the
+// home panel adds it up), or one per line of a sale for the reports by item and by branch. An
+// annulled sale is not counted. Newest first.
+QList<Json> registrosDeVentas(const DemoEnlaces &enlaces, qint64 negocio, const Sede &sede,
+                              bool porLinea)
+{
+    QList<Json> ventas = enlaces.ventasDe ? enlaces.ventasDe(negocio) : QList<Json>();
+    std::stable_sort(ventas.begin(), ventas.end(),
+                     [](const Json &a, const Json &b) { return json::str(a, "fecha") > json::str(b, "fecha"); });
+    QList<Json> out;
+    for (const Json &v : ventas) {
+        if (anulado(v))
+            continue;
+        Json r{{"codigo", v.value("codigo_comercial", Json(""))},
+               {"fecha", v.value("fecha", Json())},
+               {"dia", diaDelMomento(v)},
+               {"cliente", v.contains("nombre_cliente") ? v["nombre_cliente"] : Json("Consumidor final")},
+               {"metodo", v.value("metodo_pago", Json(""))},
+               {"vendedor", v.value("nombre_usuario", Json(""))},
+               {"id_usuario", v.value("id_usuario", Json())},
+               {"sede", sede.nombre},
+               {"id_sede", sede.id}};
+        if (v.contains("id_cliente"))
+            r["id_cliente"] = v["id_cliente"];
+        const Json lineas = v.value("detalles", Json::array());
+        if (porLinea) {
+            for (const Json &l : lineas) {
+                Json fila = r;
+                fila["tipo_item"] = l.value("tipo_item", Json("producto"));
+                fila["item"] = l.value("nombre", Json(""));
+                fila["cantidad"] = l.value("cantidad", Json(0));
+                for (const char *id : {"id_producto", "id_servicio"})
+                    if (l.contains(id))
+                        fila[id] = l[id];
+                const double total = json::num(l, "subtotal");
+                const double base = json::num(l, "base_gravable", total);
+                fila["subtotal"] = base;
+                fila["iva"] = total - base;
+                fila["total"] = total;
+                out << fila;
+            }
+            continue;
+        }
+        QStringList items;
+        double unidades = 0;
+        for (const Json &l : lineas) {
+            items << json::str(l, "nombre");
+            unidades += json::num(l, "cantidad");
+        }
+        double impuestos = json::num(v, "iva");
+        for (const Json &i : v.value("impuestos", Json::array()))
+            impuestos += json::num(i, "valor");
+        r["item"] = json::toStd(items.join(QStringLiteral(", ")));
+        r["cantidad"] = unidades;
+        r["subtotal"] = json::num(v, "subtotal");
+        r["iva"] = impuestos;
+        r["iva_sin_inc"] = json::num(v, "iva");
+        r["total"] = json::num(v, "total");
+        out << r;
+    }
+    return out;
+}
+
+// The business's purchases as the purchase reports count them, newest first; an annulled one is
+// not counted.
+QList<Json> registrosDeCompras(const DemoEnlaces &enlaces, qint64 negocio, const Sede &sede)
+{
+    QList<Json> compras = enlaces.comprasDe ? enlaces.comprasDe(negocio) : QList<Json>();
+    std::stable_sort(compras.begin(), compras.end(),
+                     [](const Json &a, const Json &b) { return json::str(a, "fecha") > json::str(b, "fecha"); });
+    QList<Json> out;
+    for (const Json &c : compras) {
+        if (anulado(c))
+            continue;
+        out << Json{{"codigo", c.value("codigo_comercial", Json(""))},
+                    {"fecha", c.value("fecha", Json())},
+                    {"dia", diaDelMomento(c)},
+                    {"proveedor", c.value("nombre_proveedor", Json(""))},
+                    {"id_proveedor", c.value("id_proveedor", Json())},
+                    {"sede", sede.nombre},
+                    {"id_sede", sede.id},
+                    {"subtotal", json::num(c, "total_compra")},
+                    {"iva", json::num(c, "impuesto_iva")},
+                    {"total", json::num(c, "total_final")}};
+    }
+    return out;
+}
+
+// The stock's value product by product, at a site when one is asked for: what the inventory and
+// the home panel value, the products in stock one row each.
+Json valorizacion(const DemoEnlaces &enlaces, qint64 negocio, const Consulta &c)
+{
+    Json filas = Json::array();
+    double total = 0;
+    for (const Json &p : enlaces.productosDe ? enlaces.productosDe(negocio) : QList<Json>()) {
+        double stock = json::num(p, "stock_actual");
+        double valor = demo_existencias::valor(p);
+        if (c.tiene("id_sede") && enlaces.stockEnSede) {
+            stock = enlaces.stockEnSede(negocio, c.get("id_sede").toLongLong(), json::integer(p, "id_producto"));
+            valor = std::round(std::max(0.0, stock) * json::num(p, "costo_unitario"));
+        }
+        if (!(stock > 0))
+            continue;
+        total += valor;
+        filas.push_back(Json{{"producto", p.value("nombre", Json(""))}, {"stock", stock},
+                             {"costo", json::num(p, "costo_unitario")}, {"valor", valor}});
+    }
+    return Json{{"titulo", "Valorización de inventario"},
+                {"columnas", Json::array({columna("producto", "Producto"), columna("stock", "Stock", "numero"),
+                                          columna("costo", "Costo unitario", "moneda"), columna("valor", "Valor", "moneda")})},
+                {"filas", filas},
+                {"totales", Json{{"valor", total}}}};
+}
+
+// The active products at or below the stock the inventory marks as low.
+Json bajoStock(const DemoEnlaces &enlaces, qint64 negocio)
+{
+    constexpr double kMinimo = 5;
+    Json filas = Json::array();
+    for (const Json &p : enlaces.productosDe ? enlaces.productosDe(negocio) : QList<Json>())
+        if (json::flag(p, "activo", true) && json::num(p, "stock_actual") <= kMinimo)
+            filas.push_back(Json{{"producto", p.value("nombre", Json(""))}, {"stock", json::num(p, "stock_actual")},
+                                 {"minimo", kMinimo}});
+    return Json{{"titulo", "Productos con bajo stock"},
+                {"columnas", Json::array({columna("producto", "Producto"), columna("stock", "Stock", "numero"),
+                                          columna("minimo", "Mínimo", "numero")})},
+                {"filas", filas},
+                {"totales", Json::object()}};
+}
+
+// What customers owe (by customer, with what is past due) or what is owed to suppliers, as the
+// receivables and payables list them.
+Json cartera(const DemoEnlaces &enlaces, qint64 negocio, bool clientes)
+{
+    const QList<Json> cuentas = clientes ? (enlaces.cuentasPorCobrarDe ? enlaces.cuentasPorCobrarDe(negocio) : QList<Json>())
+                                         : (enlaces.cuentasPorPagarDe ? enlaces.cuentasPorPagarDe(negocio) : QList<Json>());
+    const char *nombre = clientes ? "nombre_cliente" : "nombre_proveedor";
+    const QString hoy = demo_tiempo::hoy().toString(Qt::ISODate);
+    QList<QString> orden;
+    QMap<QString, Json> filas;
+    double saldo = 0, vencido = 0;
+    for (const Json &c : cuentas) {
+        const QString quien = json::str(c, nombre);
+        if (!filas.contains(quien)) {
+            orden << quien;
+            filas.insert(quien, Json{{clientes ? "cliente" : "proveedor", json::toStd(quien)}, {"documentos", 0},
+                                     {"saldo", 0.0}, {"vencido", 0.0}});
+        }
+        Json &f = filas[quien];
+        const double debe = json::num(c, "saldo_pendiente");
+        const QString vence = json::str(c, "fecha_vencimiento");
+        const double atrasado = !vence.isEmpty() && vence.left(10) < hoy ? debe : 0;
+        f["documentos"] = json::integer(f, "documentos") + 1;
+        f["saldo"] = json::num(f, "saldo") + debe;
+        f["vencido"] = json::num(f, "vencido") + atrasado;
+        saldo += debe;
+        vencido += atrasado;
+    }
+    Json lista = Json::array();
+    for (const QString &quien : orden) {
+        Json f = filas[quien];
+        if (!clientes)
+            f.erase("vencido");
+        lista.push_back(f);
+    }
+    Json columnas = clientes ? Json::array({columna("cliente", "Cliente"), columna("documentos", "Documentos", "numero"),
+                                            columna("vencido", "Vencido", "moneda"), columna("saldo", "Saldo", "moneda")})
+                             : Json::array({columna("proveedor", "Proveedor"), columna("documentos", "Documentos", "numero"),
+                                            columna("saldo", "Saldo", "moneda")});
+    Json totales{{"saldo", saldo}};
+    if (clientes)
+        totales["vencido"] = vencido;
+    return Json{{"titulo", clientes ? "Cuentas por cobrar" : "Cuentas por pagar"}, {"columnas", columnas},
+                {"filas", lista}, {"totales", totales}};
+}
+
+// The VAT of the period: what the sales charged, what the purchases paid, and what is left to pay.
+Json resumenIva(const QList<Json> &ventas, const QList<Json> &compras, const Consulta &c)
+{
+    double baseVentas = 0, ivaVentas = 0, baseCompras = 0, ivaCompras = 0;
+    for (const Json &v : ventas)
+        if (enPeriodo(c, v)) {
+            baseVentas += json::num(v, "subtotal");
+            ivaVentas += json::num(v, "iva_sin_inc");
+        }
+    for (const Json &k : compras)
+        if (enPeriodo(c, k)) {
+            baseCompras += json::num(k, "subtotal");
+            ivaCompras += json::num(k, "iva");
+        }
+    return Json{{"titulo", "Resumen de IVA"},
+                {"periodo", periodo(c)},
+                {"columnas", Json::array({columna("concepto", "Concepto"), columna("base", "Base", "moneda"),
+                                          columna("valor", "Valor", "moneda")})},
+                {"filas", Json::array({Json{{"concepto", "IVA generado en ventas"}, {"base", baseVentas}, {"valor", ivaVentas}},
+                                       Json{{"concepto", "IVA descontable en compras"}, {"base", baseCompras},
+                                            {"valor", -ivaCompras}},
+                                       Json{{"concepto", "Saldo a pagar"}, {"valor", ivaVentas - ivaCompras},
+                                            {"destacado", true}}})},
+                {"totales", Json::object()}};
+}
+
 struct Reportes {
     Json datos = Json::object();  // reportes.json: business id → its reports
+    // The books the figures come from (sales, purchases, stock, receivables, payables).
+    DemoEnlaces enlaces;
+    QMap<qint64, Sede> principal;  // by business: the site the demo's sales and purchases are made at
     QMap<qint64, QList<Json>> practicadas;             // retenciones_practicadas.json, by business
     QMap<qint64, QMap<qint64, QString>> proveedores;   // supplier names, by business
     std::function<ScriptedReply(const RecordedRequest &)> detalleCajaAbierta;
@@ -393,6 +619,15 @@ bool DemoReportes::install(const DemoArea &area)
             reportes->proveedores[QString::fromStdString(negocio).toLongLong()][json::integer(p, "id_proveedor")] =
                 json::str(p, "nombre_empresa");
     reportes->detalleCajaAbierta = area.enlaces.detalleCaja;
+    reportes->enlaces = area.enlaces;
+    for (qint64 negocio : {1, 2, 3}) {
+        const auto sedes = area.datos(QStringLiteral("sedes_%1.json").arg(negocio));
+        if (!sedes)
+            return false;
+        for (const Json &s : sedes->value("sedes", Json::array()))
+            if (json::isTrue(s, "es_principal"))
+                reportes->principal.insert(negocio, Sede{json::integer(s, "id_sede"), json::toStd(json::str(s, "nombre"))});
+    }
 
     const auto consulta = [](const RecordedRequest &r) { return Consulta{leerConsultaDemo(r.rawQuery)}; };
     DemoArea::UsuarioDe usuarioDe = area.usuarioDe;
@@ -401,20 +636,32 @@ bool DemoReportes::install(const DemoArea &area)
         return u ? json::integer(*u, "id_negocio") : 0;
     };
 
+    // The sales and purchases of the reports are those of the books, at the time of asking.
+    const auto registros = [reportes](bool esVenta, qint64 negocio, bool porLinea) {
+        const Sede sede = reportes->principal.value(negocio);
+        return esVenta ? registrosDeVentas(reportes->enlaces, negocio, sede, porLinea)
+                       : registrosDeCompras(reportes->enlaces, negocio, sede);
+    };
+    const auto comoLista = [](const QList<Json> &docs) {
+        Json lista = Json::array();
+        for (const Json &d : docs)
+            lista.push_back(d);
+        return lista;
+    };
     for (const bool esVenta : {true, false}) {
         const QString base = esVenta ? QStringLiteral("/api/reportes/ventas") : QStringLiteral("/api/reportes/compras");
-        const char *clave = esVenta ? "ventas" : "compras";
         area.ruta("GET", base, [=](const RecordedRequest &r) {
             const Consulta c = consulta(r);
-            const Json negocioDatos = reportes->de(idNegocio(r));
-            const QList<Json> docs = filtrar(negocioDatos.value(clave, Json::array()), c);
-            return ScriptedReply::json(200, agrupado(esVenta, docs, c.get("agrupar"), c));
+            const QString agrupar = c.get("agrupar");
+            const bool porLinea = agrupar == QStringLiteral("producto") || agrupar == QStringLiteral("rama");
+            const QList<Json> docs = filtrar(comoLista(registros(esVenta, idNegocio(r), porLinea)), c);
+            return ScriptedReply::json(200, agrupado(esVenta, docs, agrupar, c));
         });
         area.ruta("GET", base + QStringLiteral("/detalle"), [=](const RecordedRequest &r) {
             const Consulta c = consulta(r);
-            const Json negocioDatos = reportes->de(idNegocio(r));
+            const bool porLinea = c.tiene("id_producto") || c.tiene("id_servicio");
             QList<Json> docs;
-            for (const Json &d : negocioDatos.value(clave, Json::array()))
+            for (const Json &d : registros(esVenta, idNegocio(r), porLinea))
                 if (enPeriodo(c, d))
                     docs << d;
             return ScriptedReply::json(200, detalle(esVenta, docs, c));
@@ -436,15 +683,25 @@ bool DemoReportes::install(const DemoArea &area)
             return reportes->detalleCajaAbierta(r);
         return ScriptedReply::json(404, Json{{"error", "Sesión de caja no encontrada"}});
     });
-    for (const char *nombre : {"inventario", "cartera"}) {
-        area.ruta("GET", QStringLiteral("/api/reportes/") + QString::fromLatin1(nombre), [=](const RecordedRequest &r) {
-            const Consulta c = consulta(r);
-            return fijo(reportes->de(idNegocio(r)), nombre, c.get("tipo"), c);
-        });
-    }
-    area.ruta("GET", QStringLiteral("/api/reportes/impuestos"), [=](const RecordedRequest &r) {
+    // The valuation and the low stock read the catalogue's stock; the movements are the data file's.
+    area.ruta("GET", QStringLiteral("/api/reportes/inventario"), [=](const RecordedRequest &r) {
         const Consulta c = consulta(r);
-        return fijo(reportes->de(idNegocio(r)), "impuestos", {}, c);
+        const QString tipo = c.get("tipo");
+        if (tipo == QStringLiteral("valorizacion"))
+            return ScriptedReply::json(200, valorizacion(reportes->enlaces, idNegocio(r), c));
+        if (tipo == QStringLiteral("bajo_stock"))
+            return ScriptedReply::json(200, bajoStock(reportes->enlaces, idNegocio(r)));
+        return fijo(reportes->de(idNegocio(r)), "inventario", tipo, c);
+    });
+    area.ruta("GET", QStringLiteral("/api/reportes/cartera"), [=](const RecordedRequest &r) {
+        const QString tipo = consulta(r).get("tipo");
+        if (tipo != QStringLiteral("cxc") && tipo != QStringLiteral("cxp"))
+            return ScriptedReply::json(422, Json{{"error", "Reporte no disponible"}});
+        return ScriptedReply::json(200, cartera(reportes->enlaces, idNegocio(r), tipo == QStringLiteral("cxc")));
+    });
+    area.ruta("GET", QStringLiteral("/api/reportes/impuestos"), [=](const RecordedRequest &r) {
+        const qint64 negocio = idNegocio(r);
+        return ScriptedReply::json(200, resumenIva(registros(true, negocio, false), registros(false, negocio, false), consulta(r)));
     });
     for (const char *nombre : {"retenciones", "documentos-soporte"}) {
         area.ruta("GET", QStringLiteral("/api/reportes/") + QString::fromLatin1(nombre), [=](const RecordedRequest &r) {

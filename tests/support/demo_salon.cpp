@@ -478,43 +478,46 @@ bool instalar(const DemoArea &area)
         });
     }
 
-    // Opening a table account (refused, naming it, when the table has one open) or an order.
+    // Opening a table account (refused, naming it, when the table has one open) or an order, once
+    // per idempotency key.
     ruta("POST", u"/api/salon/cuentas"_s, [demo](const RecordedRequest &r) {
-        const Json body = r.json();
-        Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
-        if (!rest)
-            return rechazo(403, "Negocio no válido");
-        Json c{{"id_cuenta_mesa", demo->siguienteCuenta}, {"estado", "abierta"},
-               {"abierta_en", demo_tiempo::momentoAhora()}, {"lineas", Json::array()}};
-        if (body.contains("id_mesa")) {
-            const qint64 idMesa = json::integer(body, "id_mesa");
-            const Json *mesa = buscarPorId(rest->mesas, "id_mesa", idMesa);
-            if (!mesa || !estaActivo(*mesa))
-                return rechazo(404, "Mesa no encontrada");
-            for (const Json &otra : rest->cuentas)
-                if (json::integer(otra, "id_mesa") == idMesa && json::str(otra, "estado") == u"abierta"_s)
-                    return ScriptedReply::json(409, Json{{"error", "La mesa ya tiene una cuenta abierta"},
-                                                         {"id_cuenta_mesa", otra["id_cuenta_mesa"]}});
-            c["id_mesa"] = idMesa;
-            c["tipo_pedido"] = "mesa";
-            c["comensales"] = json::integer(body, "comensales", 1);
-            if (body.contains("id_empleado_mesero"))
-                c["id_empleado_mesero"] = body["id_empleado_mesero"];
-        } else {
-            const QString tipo = json::str(body, "tipo_pedido");
-            if (tipo != u"llevar"_s && tipo != u"domicilio"_s)
-                return rechazo(400, "Tipo de pedido no válido");
-            if (tipo == u"domicilio"_s && json::str(body, "direccion_entrega").trimmed().isEmpty())
-                return rechazo(400, "La dirección de entrega es obligatoria");
-            c["tipo_pedido"] = json::toStd(tipo);
-            for (const char *clave : {"nombre_receptor", "telefono_contacto", "direccion_entrega",
-                                      "id_empleado_repartidor", "cargo_envio"})
-                if (body.contains(clave))
-                    c[clave] = body[clave];
-        }
-        ++demo->siguienteCuenta;
-        rest->cuentas << c;
-        return ScriptedReply::json(201, Json{{"mensaje", "Cuenta abierta"}, {"cuenta", resumenCuenta(*rest, c, false)}});
+        return demo->respondidas.unaVez(r, [&] {
+            const Json body = r.json();
+            Restaurante *rest = demo->de(json::integer(body, "id_negocio"));
+            if (!rest)
+                return rechazo(403, "Negocio no válido");
+            Json c{{"id_cuenta_mesa", demo->siguienteCuenta}, {"estado", "abierta"},
+                   {"abierta_en", demo_tiempo::momentoAhora()}, {"lineas", Json::array()}};
+            if (body.contains("id_mesa")) {
+                const qint64 idMesa = json::integer(body, "id_mesa");
+                const Json *mesa = buscarPorId(rest->mesas, "id_mesa", idMesa);
+                if (!mesa || !estaActivo(*mesa))
+                    return rechazo(404, "Mesa no encontrada");
+                for (const Json &otra : rest->cuentas)
+                    if (json::integer(otra, "id_mesa") == idMesa && json::str(otra, "estado") == u"abierta"_s)
+                        return ScriptedReply::json(409, Json{{"error", "La mesa ya tiene una cuenta abierta"},
+                                                             {"id_cuenta_mesa", otra["id_cuenta_mesa"]}});
+                c["id_mesa"] = idMesa;
+                c["tipo_pedido"] = "mesa";
+                c["comensales"] = json::integer(body, "comensales", 1);
+                if (body.contains("id_empleado_mesero"))
+                    c["id_empleado_mesero"] = body["id_empleado_mesero"];
+            } else {
+                const QString tipo = json::str(body, "tipo_pedido");
+                if (tipo != u"llevar"_s && tipo != u"domicilio"_s)
+                    return rechazo(400, "Tipo de pedido no válido");
+                if (tipo == u"domicilio"_s && json::str(body, "direccion_entrega").trimmed().isEmpty())
+                    return rechazo(400, "La dirección de entrega es obligatoria");
+                c["tipo_pedido"] = json::toStd(tipo);
+                for (const char *clave : {"nombre_receptor", "telefono_contacto", "direccion_entrega",
+                                          "id_empleado_repartidor", "cargo_envio"})
+                    if (body.contains(clave))
+                        c[clave] = body[clave];
+            }
+            ++demo->siguienteCuenta;
+            rest->cuentas << c;
+            return ScriptedReply::json(201, Json{{"mensaje", "Cuenta abierta"}, {"cuenta", resumenCuenta(*rest, c, false)}});
+        });
     });
 
     // Zones and tables: created, edited and deactivated (never while an account is open there).

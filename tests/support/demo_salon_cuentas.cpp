@@ -465,7 +465,6 @@ void rutasCuentas(const DemoArea &area, const std::shared_ptr<DemoRestaurantes> 
     const auto ruta = [&area, demo](const char *method, const QString &pattern, Manejador manejar) {
         area.ruta(method, pattern, [demo, manejar](const RecordedRequest &r) { return manejar(*demo, r); });
     };
-    ruta("POST", u"/api/salon/cuentas/*/lineas"_s, agregarLineas);
     ruta("POST", u"/api/salon/cuentas/*/servir"_s, servir);
     ruta("POST", u"/api/salon/lineas/*/anular"_s, anularLinea);
     ruta("DELETE", u"/api/salon/lineas/*"_s, eliminarLinea);
@@ -476,9 +475,13 @@ void rutasCuentas(const DemoArea &area, const std::shared_ptr<DemoRestaurantes> 
     ruta("POST", u"/api/salon/cuentas/*/mover"_s, mover);
     ruta("PUT", u"/api/salon/cuentas/*/entrega"_s, entrega);
     ruta("POST", u"/api/salon/cuentas/*/previsualizar"_s, previsualizarCuenta);
-    // The charge carries an idempotency key: a repeated request gets the first one's answer.
+    // The charge and each batch of dishes carry an idempotency key: a repeated request gets the
+    // first one's answer.
     area.ruta("POST", u"/api/salon/cuentas/*/cobrar"_s, [demo](const RecordedRequest &r) {
         return demo->respondidas.unaVez(r, [&] { return cobrarCuenta(*demo, r); });
+    });
+    area.ruta("POST", u"/api/salon/cuentas/*/lineas"_s, [demo](const RecordedRequest &r) {
+        return demo->respondidas.unaVez(r, [&] { return agregarLineas(*demo, r); });
     });
 }
 

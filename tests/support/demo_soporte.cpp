@@ -73,7 +73,10 @@ ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
         libro.enlaces.salidaCaja(negocio, total, u"Documento soporte"_s);
     }
     const qint64 id = ++libro.siguiente;
-    const std::string codigo = "DS-" + std::to_string(id);
+    QStringList codigos;
+    for (const Json &d : libro.documentos.value(negocio))
+        codigos << json::str(d, "codigo_comercial");
+    const std::string codigo = json::toStd(siguienteCodigoDemo(u"DS-"_s, codigos));
     // On credit it stays owed to the payee, in the suppliers' payables.
     const bool debe = metodo == u"credito"_s && !conCaja;
     Json idCxp;

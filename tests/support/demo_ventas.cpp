@@ -257,6 +257,7 @@ std::variant<Registro, ScriptedReply> registrarEnLibro(DemoLibros &libros, qint6
     v["codigo_comercial"] = json::toStd(libro.prefijo + u'-' + QString::number(numero));
     v["fecha"] = demo_tiempo::momento(momento);
     v["estado"] = "completada";
+    v["id_usuario"] = json::integer(body, "id_usuario");
     v["nombre_usuario"] = json::toStd(libros.usuarios.value(json::integer(body, "id_usuario"), u"Usuario"_s));
     if (cliente) {
         v["id_cliente"] = cliente->at("id_cliente");
@@ -548,20 +549,25 @@ Json cuentaPublica(const Json &c)
     return copia;
 }
 
-ScriptedReply cuentasPorCobrar(DemoLibros &libros, const RecordedRequest &r)
+// The receivables with a balance: those due first on top; without a due date last.
+QList<Json> abiertasPorCobrar(DemoLibros &libros, qint64 idNegocio)
 {
     QList<Json> abiertas;
-    for (const Json &c : libros.de(segmentoFinalDemo(r)).cuentas)
+    for (const Json &c : libros.de(idNegocio).cuentas)
         if (json::num(c, "saldo_pendiente") > 0)
             abiertas.append(cuentaPublica(c));
-    // Those due first on top; without a due date last.
     std::stable_sort(abiertas.begin(), abiertas.end(), [](const Json &a, const Json &b) {
         const QString fa = json::str(a, "fecha_vencimiento", u"9999"_s);
         const QString fb = json::str(b, "fecha_vencimiento", u"9999"_s);
         return fa < fb;
     });
+    return abiertas;
+}
+
+ScriptedReply cuentasPorCobrar(DemoLibros &libros, const RecordedRequest &r)
+{
     Json lista = Json::array();
-    for (const Json &c : abiertas)
+    for (const Json &c : abiertasPorCobrar(libros, segmentoFinalDemo(r)))
         lista.push_back(c);
     return ScriptedReply::json(200, lista);
 }
@@ -717,6 +723,7 @@ bool DemoVentas::install(const DemoArea &area)
         return previsualizar(*libros, idNegocio, body);
     };
     enlaces.ventasDe = [libros](qint64 idNegocio) { return libros->de(idNegocio).ventas; };
+    enlaces.cuentasPorCobrarDe = [libros](qint64 idNegocio) { return abiertasPorCobrar(*libros, idNegocio); };
     enlaces.estadoVenta = [libros](qint64 idNegocio, qint64 idVenta, const QString &estado) {
         for (Json &v : libros->de(idNegocio).ventas)
             if (json::integer(v, "id_venta") == idVenta)

@@ -94,6 +94,10 @@ void TestDocumentoSoporteService::respuestas_data()
         {"reintentar_sin_servidor", reintentar, R{0}, esperadoSinRespuesta(kConexionLectura)},
         {"nota_200", nota, R::json(200, Json{{"success", false}, {"mensaje", "Rechazada: FAJ43"}}),
          esperadoRechazo("Rechazada: FAJ43", 200)},
+        // An empty 2xx is a success; an empty refusal is not.
+        {"nota_200_vacio", nota, R::empty(200), esperadoExito(nullptr)},
+        {"nota_204", nota, R::empty(204), esperadoExito(nullptr)},
+        {"nota_500_vacio", nota, R::empty(500), esperadoRechazo(nullptr, 500)},
 
         {"generar_201", generar,
          R::json(201, Json{{"success", true}, {"mensaje", "Documento DS-12 generado"}, {"documento", {{"id", 12}}}}),

@@ -5,7 +5,8 @@
 #include "core/auth_provider.h"
 
 #include <QtCore/QPointer>
-#include <qcoro/qcorosignal.h>
+#include <QtCore/QTimer>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -97,7 +98,16 @@ QCoro::Task<QByteArray> logoParaImprimir(AppState &state, std::chrono::milliseco
     proveedor.cargar();
     if (proveedor.listo())
         co_return proveedor.logo();
-    co_await qCoro(&proveedor, &LogoNegocioNotifier::terminado, espera);
+    // The wait is this call's own timer: the provider's answer ends it early, and so does the
+    // provider going first (the application state closing while a document waits). A wait on the
+    // provider's signal alone never ends in that case and keeps the waiting document for good.
+    QTimer fin;
+    fin.setSingleShot(true);
+    const auto terminar = [&fin] { fin.start(0); };
+    QObject::connect(&proveedor, &LogoNegocioNotifier::terminado, &fin, terminar);
+    QObject::connect(&proveedor, &QObject::destroyed, &fin, terminar);
+    fin.start(espera);
+    co_await fin;
     if (!self || !self->listo())
         co_return QByteArray();
     co_return self->logo();

@@ -38,7 +38,8 @@ QCoro::Task<Resultado<Json>> ProductoService::fetchProductos(qint64 idNegocio)
 
 QCoro::Task<Resultado<PaginaRegistros>> ProductoService::fetchInventarioPaginado(qint64 idNegocio, int page,
                                                                                  QString search,
-                                                                                 OpcionesInventario opciones)
+                                                                                 OpcionesInventario opciones,
+                                                                                 FilaDeRegistro fila)
 {
     QueryString q;
     q.add(u"page"_s, page)
@@ -50,7 +51,12 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductoService::fetchInventarioPaginado
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/inventario/"_s + QString::number(idNegocio)
                                                          + u'?' + q.toString(Encoding::UriComponent));
     // A page may hold thousands of products: it is read on the thread pool while the window paints.
-    auto leer = [response, page] { return leerPagina(response, u"No se pudo cargar el inventario"_s, "items", page); };
+    auto leer = [response, page, fila = std::move(fila)] {
+        const QString fallo = u"No se pudo cargar el inventario"_s;
+        if (!fila || !response.ok() || response.statusCode != 200)
+            return leerPagina(response, fallo, "items", page);
+        return tomarPaginaPorRegistros(response, fila, "items", page);
+    };
     co_return co_await enSegundoPlano(std::move(leer));
 }
 

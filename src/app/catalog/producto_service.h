@@ -30,9 +30,11 @@ public:
 
     // Every product of the business (a list on 200).
     static QCoro::Task<Resultado<Json>> fetchProductos(qint64 idNegocio);
-    // The server's page; its answer keeps `per_page` and the `resumen`.
+    // The server's page; its answer keeps `per_page` and the `resumen`. With `fila`, a long page
+    // keeps only each product's row (pagina_registros.h) and its answer is the rest without the list.
     static QCoro::Task<Resultado<PaginaRegistros>> fetchInventarioPaginado(qint64 idNegocio, int page, QString search,
-                                                                           OpcionesInventario opciones = {});
+                                                                           OpcionesInventario opciones = {},
+                                                                           FilaDeRegistro fila = {});
     // The product's stock movements (a list on 200).
     static QCoro::Task<Resultado<Json>> fetchHistorialProducto(qint64 idProducto);
     // Creates (no id: a POST with a fresh idempotency key) or edits (a PUT): success on 200 or

@@ -4,6 +4,7 @@
 #include "catalog/producto_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/fila_compacta.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
@@ -47,6 +48,14 @@ QList<tabla::Columna> columnasProductos()
     };
 }
 
+// What the list keeps of a product as it is read (off the window's thread): the fields its
+// columns, actions and low-stock figure read; the rest packed until the product is edited.
+std::optional<Json> filaDeProducto(Json &&producto)
+{
+    return fila_compacta::de(producto, {"id_producto", "codigo_comercial", "referencia", "nombre", "unidad_medida",
+                                        "precio_venta", "margen", "activo", "stock_actual"});
+}
+
 OpcionesLista opcionesProductos()
 {
     OpcionesLista o;
@@ -71,7 +80,7 @@ ProductosContent::ProductosContent(AppState &state, QWidget *parent)
     setColumnas(columnasProductos());
     const auto editar = [self](const Json &p) {
         if (self)
-            self->abrirFormulario(p);
+            self->abrirFormulario(fila_compacta::registro(p));
     };
     // Reactivation sends only the state (a PUT of the product).
     const auto reactivar = [](qint64 id) { return ProductoService::saveProducto(Json{{"activo", true}}, id); };
@@ -112,13 +121,19 @@ QString ProductosContent::margenTexto(const Json &producto)
 
 qint64 ProductosContent::bajoStockDe(const Json &pagina)
 {
-    const Json *resumen = json::find(pagina, "resumen");
+    const Json *items = json::find(pagina, "items");
+    return bajoStockDe(pagina, items ? *items : Json::array());
+}
+
+qint64 ProductosContent::bajoStockDe(const Json &respuesta, const Json &productos)
+{
+    const Json *resumen = json::find(respuesta, "resumen");
     const Json *valor = resumen ? json::find(*resumen, "bajo_stock") : nullptr;
     if (valor && !valor->is_null())
         return json::integer(*resumen, "bajo_stock");
     qint64 n = 0;
-    if (const Json *items = json::find(pagina, "items"); items && items->is_array())
-        for (const Json &p : *items)
+    if (productos.is_array())
+        for (const Json &p : productos)
             if (json::num(p, "stock_actual", 0) <= 5)
                 ++n;
     return n;
@@ -138,7 +153,8 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductosContent::cargarPagina(ConsultaL
     opciones.perPage = consulta.porPagina;
     const auto &sesion = _state.read<AuthNotifier>().sesion();
     const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
-    return ProductoService::fetchInventarioPaginado(negocio, consulta.pagina, consulta.busqueda, opciones);
+    return ProductoService::fetchInventarioPaginado(negocio, consulta.pagina, consulta.busqueda, opciones,
+                                                    filaDeProducto);
 }
 
 void ProductosContent::mostrarFiguras()
@@ -149,7 +165,7 @@ void ProductosContent::mostrarFiguras()
         return;
     }
     _kpiTotal->setValue(cantidad::conteo(total(), u"producto"_s));
-    _kpiBajoStock->setValue(cantidad::conteo(bajoStockDe(ultimaPagina().respuesta), u"alerta"_s));
+    _kpiBajoStock->setValue(cantidad::conteo(bajoStockDe(ultimaPagina().respuesta, items()), u"alerta"_s));
 }
 
 void ProductosContent::abrirFormulario(std::optional<Json> producto)

@@ -22,6 +22,8 @@ public:
     // The low-stock figure of an answer: its `resumen`.`bajo_stock`, else the products of the
     // page with at most 5 in stock (a product without stock counts).
     static qint64 bajoStockDe(const Json &pagina);
+    // The same for an answer whose products are held apart (`productos`).
+    static qint64 bajoStockDe(const Json &respuesta, const Json &productos);
 
     void abrirFormulario(std::optional<Json> producto);
 

@@ -23,7 +23,8 @@ QCoro::Task<Resultado<Json>> SedeService::fetchSedes(qint64 idNegocio)
 
 QCoro::Task<Resultado<Json>> SedeService::crearSede(Json sede)
 {
-    const ApiResponse response = co_await ApiClient::post(u"/api/sedes/"_s, std::move(sede));
+    // A creating request: the same site sent again after a lost answer keeps its key.
+    const ApiResponse response = co_await ApiClient::postDocumento(u"/api/sedes/"_s, std::move(sede));
     co_return resultado::escritura(response, reglaSede(201, u"Sede creada"_s));
 }
 

@@ -120,7 +120,8 @@ QCoro::Task<Resultado<Json>> SuperAdminService::crearSuperusuario(QString nombre
     body["password"] = texto(password);
     if (!nombreCompleto.isEmpty())
         body["nombre_completo"] = texto(nombreCompleto);
-    const ApiResponse response = co_await ApiClient::post(u"/api/superadmin/superusuarios"_s, std::move(body));
+    // A creating request: the same account sent again after a lost answer keeps its key.
+    const ApiResponse response = co_await ApiClient::postDocumento(u"/api/superadmin/superusuarios"_s, std::move(body));
     co_return resultado::escritura(response, reglaConsola(201, u"Error al crear superusuario"_s));
 }
 

@@ -171,13 +171,19 @@ bool antesDeEnviar(QNetworkReply::NetworkError error)
     }
 }
 
-ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera)
+// `enviada`: the request was written whole to a connection at least once. Qt sends it again on
+// a new connection when the first one closes before any answer; when that second connection is
+// refused the error reads as if nothing had left, yet the service may already hold the request:
+// the connection was lost after sending.
+ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera, bool enviada)
 {
     if (timedOut)
         return ApiResponse::failure(textoTiempoAgotado(espera), true);
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || esFalloDeTransporte(reply.error())) {
         const bool expirado = reply.error() == QNetworkReply::TimeoutError;
+        if (enviada && antesDeEnviar(reply.error()))
+            return ApiResponse::failure(textoFalloTransporte(QNetworkReply::RemoteHostClosedError));
         return ApiResponse::failure(textoFalloTransporte(reply.error()), expirado, antesDeEnviar(reply.error()));
     }
     ApiResponse r;
@@ -228,10 +234,17 @@ private:
     bool _perdida = false;
 };
 
+// The client asks for Colombian Spanish whatever the machine's locale (Qt would send its own).
+void pedirEspanol(QNetworkRequest &request)
+{
+    request.setRawHeader("Accept-Language", "es-CO");
+}
+
 // Sends one request and waits for its answer, at most `espera` when one is given.
 QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray verb,
                                 std::optional<QByteArray> body, std::optional<std::chrono::milliseconds> espera)
 {
+    pedirEspanol(request);
     ReplyPtr reply;
     if (verb == "GET")
         reply.reset(nam->get(request));
@@ -245,6 +258,8 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
         reply.reset(nam->sendCustomRequest(request, verb, body.value_or(QByteArray())));
 
     bool timedOut = false;
+    bool enviada = false;
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&enviada] { enviada = true; });
     QTimer timer;
     if (espera) {
         timer.setSingleShot(true);
@@ -261,7 +276,7 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
         co_return ApiResponse::failure(textoFalloTransporte(QNetworkReply::OperationCanceledError));
     }
     timer.stop();
-    co_return leerRespuesta(*reply, timedOut, espera.value_or(0ms));
+    co_return leerRespuesta(*reply, timedOut, espera.value_or(0ms), enviada);
 }
 
 // Sends one upload: at most `espera` until the answer's status and headers arrive, then its whole
@@ -269,8 +284,11 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
 QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray body,
                                       std::chrono::milliseconds espera)
 {
+    pedirEspanol(request);
     ReplyPtr reply(nam->post(request, body));
     bool timedOut = false;
+    bool enviada = false;
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&enviada] { enviada = true; });
     QTimer timer;
     timer.setSingleShot(true);
     QNetworkReply *raw = reply.get();
@@ -286,7 +304,7 @@ QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkReques
         co_return ApiResponse::failure(textoFalloTransporte(QNetworkReply::OperationCanceledError));
     }
     timer.stop();
-    co_return leerRespuesta(*reply, timedOut, espera);
+    co_return leerRespuesta(*reply, timedOut, espera, enviada);
 }
 
 // Headers of one attempt, rebuilt every time from the token cache.
@@ -298,16 +316,6 @@ QCoro::Task<std::optional<QNetworkRequest>> construirPeticion(QString path)
     if (token)
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     co_return request;
-}
-
-// A gateway's own page for a request it passed on and then lost (502) or gave up waiting for
-// (504): the service may have carried it out. An answer of the service itself is a JSON object.
-bool paginaDePasarela(const ApiResponse &response)
-{
-    if (response.statusCode != 502 && response.statusCode != 504)
-        return false;
-    const auto cuerpo = response.json();
-    return !cuerpo || !cuerpo->is_object();
 }
 
 void llamar(const ApiClient::Callback &callback)
@@ -400,8 +408,8 @@ QCoro::Task<ApiResponse> ApiClient::postDocumento(QString path, Json body,
         co_await conRefresh("POST", path, std::move(encoded), espera.value_or(kTiempoEspera), clave);
     // Only an answer of the service settles the document; until one comes its key is kept, also
     // over a later attempt that never left.
-    const bool respondida = response.ok() && !paginaDePasarela(response);
-    response.desenlaceIncierto = !respondida && !response.noEnviada;
+    const bool respondida = ClavesIdempotencia::respondida(response);
+    ClavesIdempotencia::marcarDesenlace(response);
     ClavesIdempotencia::anotar(huella, path, clave, respondida);
     co_return response;
 }

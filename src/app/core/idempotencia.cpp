@@ -61,6 +61,22 @@ void ClavesIdempotencia::anotar(const QByteArray &huella, const QString &ruta, c
         lista.removeFirst();
 }
 
+bool ClavesIdempotencia::respondida(const ApiResponse &respuesta)
+{
+    if (!respuesta.ok())
+        return false;
+    if (respuesta.statusCode != 502 && respuesta.statusCode != 504)
+        return true;
+    // A gateway's page is not a JSON object; an answer of the service itself is.
+    const auto cuerpo = respuesta.json();
+    return cuerpo && cuerpo->is_object();
+}
+
+void ClavesIdempotencia::marcarDesenlace(ApiResponse &respuesta)
+{
+    respuesta.desenlaceIncierto = !respondida(respuesta) && !respuesta.noEnviada;
+}
+
 void ClavesIdempotencia::olvidarRuta(const QString &ruta)
 {
     pendientes().removeIf([&ruta](const Pendiente &p) { return p.ruta == ruta; });

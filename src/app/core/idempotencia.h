@@ -16,6 +16,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+struct ApiResponse;
+
 class ORVANE_APP_EXPORT ClavesIdempotencia {
 public:
     ClavesIdempotencia() = delete;
@@ -30,6 +32,17 @@ public:
     // What became of a request sent with `clave`: answered (by success or refusal) settles the
     // document; no answer keeps its key for the next send of the same document.
     static void anotar(const QByteArray &huella, const QString &ruta, const QString &clave, bool respondida);
+
+    // Whether an answer of the service itself came: not a transport failure, nor a gateway's own
+    // page for a request it passed on and then lost (502) or gave up waiting for (504). Only such an
+    // answer settles a creating request.
+    static bool respondida(const ApiResponse &respuesta);
+    // Marks a creating request that got no answer of the service, yet may have left (a time-out, a
+    // connection lost, also after the request was sent, a gateway's page), as of unknown outcome
+    // (`ApiResponse::desenlaceIncierto`). A flow that keeps one key of its own for all its attempts
+    // (the new inventory adjustment) sends through ApiClient::post with that key and marks its
+    // answer here.
+    static void marcarDesenlace(ApiResponse &respuesta);
 
     // Drops the unsettled documents sent to `ruta`.
     static void olvidarRuta(const QString &ruta);

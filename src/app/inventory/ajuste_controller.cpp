@@ -1,6 +1,7 @@
 #include "ajuste_controller.h"
 
 #include "commerce/sede_provider.h"
+#include "core/api_client.h"
 #include "core/app_state.h"
 #include "inventory/ajuste_inventario_service.h"
 #include "kit/app_button.h"
@@ -47,6 +48,7 @@ AjusteController::AjusteController(AppState &state, qint64 idNegocio, QWidget *c
     , _contexto(contexto)
     , _timerBusqueda(new QTimer(this))
     , _timerResaltado(new QTimer(this))
+    , _clave(ApiClient::nuevaClaveIdempotencia())
 {
     _multisede = state.read<EsMultisedeProvider>().value();
     _puedeElegirSede = state.read<PuedeElegirSedeProvider>().value();
@@ -532,7 +534,7 @@ QCoro::Task<bool> AjusteController::enviar()
     }
     Json body = cuerpo();
     const qsizetype enviadas = body["lineas"].size();
-    const Resultado<Json> r = co_await AjusteInventarioService::registrarAjusteLote(std::move(body));
+    const Resultado<Json> r = co_await AjusteInventarioService::registrarAjusteLote(std::move(body), _clave);
     if (!self)
         co_return false;
     if (!r) {

@@ -138,4 +138,6 @@ private:
     std::optional<qint64> _resaltado;
     QTimer *_timerBusqueda;
     QTimer *_timerResaltado;
+    // The Idempotency-Key of this opening of the dialog: every attempt to register carries it.
+    QString _clave;
 };

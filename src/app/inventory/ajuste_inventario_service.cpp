@@ -1,8 +1,9 @@
 #include "ajuste_inventario_service.h"
 
 #include "core/api_client.h"
-#include "core/segundo_plano.h"
+#include "core/idempotencia.h"
 #include "core/query_string.h"
+#include "core/segundo_plano.h"
 
 #include <cmath>
 
@@ -133,8 +134,11 @@ QCoro::Task<Resultado<AjusteDocumento>> AjusteInventarioService::fetchAjusteDeta
     co_return Resultado<AjusteDocumento>::exito(std::move(*documento));
 }
 
-QCoro::Task<Resultado<Json>> AjusteInventarioService::registrarAjusteLote(Json body)
+QCoro::Task<Resultado<Json>> AjusteInventarioService::registrarAjusteLote(Json body, QString clave)
 {
-    const ApiResponse response = co_await ApiClient::postDocumento(u"/api/productos/ajuste/lote"_s, std::move(body));
+    // The dialog's own key, the same on every attempt whatever came of the last one.
+    ApiResponse response = co_await ApiClient::post(u"/api/productos/ajuste/lote"_s, std::move(body), std::nullopt,
+                                                    std::move(clave));
+    ClavesIdempotencia::marcarDesenlace(response);
     co_return resultado::escritura(response, reglaLote());
 }

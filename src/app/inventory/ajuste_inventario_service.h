@@ -42,8 +42,9 @@ public:
                                                               QString search);
     // GET /api/productos/ajustes/detalle/<id>.
     static QCoro::Task<Resultado<AjusteDocumento>> fetchAjusteDetalle(qint64 idAjuste);
-    // POST /api/productos/ajuste/lote, sent as a document (ApiClient::postDocumento): the same
-    // batch sent again after its answer never came keeps its key and registers once. Success on
-    // 200 or 201; the answer (`aplicados`, `codigos`, `codigo`, `id_ajuste`) as value.
-    static QCoro::Task<Resultado<Json>> registrarAjusteLote(Json body);
+    // POST /api/productos/ajuste/lote under `clave`, the one key of the dialog that sends it
+    // (made when it opens, the same on every attempt, after a refusal too): the batch registers
+    // once. A lost answer is an unknown outcome. Success on 200 or 201; the answer (`aplicados`,
+    // `codigos`, `codigo`, `id_ajuste`) as value.
+    static QCoro::Task<Resultado<Json>> registrarAjusteLote(Json body, QString clave);
 };

@@ -2,7 +2,9 @@
 
 #include "core/cifras_respuesta.h"
 #include "core/api_client.h"
+#include "core/idempotencia.h"
 #include "core/modo_negocio.h"
+#include "core/resultado.h"
 #include "core/segundo_plano.h"
 #include "core/token_service.h"
 
@@ -46,8 +48,19 @@ qint64 cuenta(const Json &conteo, std::string_view clave)
 }
 
 
-// One send: the file, the token held now and, when importing, a key of its own.
-QCoro::Task<ApiResponse> enviar(qint64 idNegocio, QByteArray bytes, QString nombreArchivo, bool confirmar)
+QString rutaSubida(qint64 idNegocio, bool confirmar)
+{
+    return u"/api/importacion/"_s + QString::number(idNegocio) + u"/excel?confirmar="_s + (confirmar ? u"1"_s : u"0"_s);
+}
+
+// The fingerprint of one import: the same workbook under the same name to the same business.
+QByteArray huellaImportacion(const QString &ruta, const QByteArray &bytes, const QString &nombreArchivo)
+{
+    return ClavesIdempotencia::huella("POST", ruta + u'\n' + nombreArchivo, bytes);
+}
+
+// One send: the file, the token held now and, when importing, `clave`.
+QCoro::Task<ApiResponse> enviar(qint64 idNegocio, QByteArray bytes, QString nombreArchivo, QString clave)
 {
     QList<QPair<QByteArray, QByteArray>> headers;
     std::optional<QString> token;
@@ -58,10 +71,9 @@ QCoro::Task<ApiResponse> enviar(qint64 idNegocio, QByteArray bytes, QString nomb
     }
     if (token)
         headers.append({"Authorization", "Bearer " + token->toUtf8()});
-    if (confirmar)
-        headers.append({"Idempotency-Key", ApiClient::nuevaClaveIdempotencia().toUtf8()});
-    const QString ruta = u"/api/importacion/"_s + QString::number(idNegocio) + u"/excel?confirmar="_s
-        + (confirmar ? u"1"_s : u"0"_s);
+    if (!clave.isEmpty())
+        headers.append({"Idempotency-Key", clave.toUtf8()});
+    const QString ruta = rutaSubida(idNegocio, !clave.isEmpty());
     SolicitudDirecta::Archivo archivo{"archivo", std::move(nombreArchivo), "application/octet-stream", std::move(bytes)};
     co_return co_await SolicitudDirecta::subirArchivo(ruta, std::move(archivo), std::move(headers),
                                                       ImportacionService::kEspera);
@@ -121,13 +133,32 @@ ResultadoImportacion ImportacionService::leerRespuesta(int status, const QByteAr
 QCoro::Task<ResultadoImportacion> ImportacionService::subirExcel(QByteArray bytes, bool confirmar, qint64 idNegocio,
                                                                 QString nombreArchivo)
 {
-    ApiResponse respuesta = co_await enviar(idNegocio, bytes, nombreArchivo, confirmar);
-    // A 401 that a refresh answers is sent once more, with the new token and a new key; the
-    // second answer stands, whatever it is.
+    // Importing is a creating request: the key of its document, kept while no answer of the
+    // service came, so the same workbook sent again after a lost answer is imported once.
+    const QString ruta = rutaSubida(idNegocio, confirmar);
+    const QByteArray huella = confirmar ? huellaImportacion(ruta, bytes, nombreArchivo) : QByteArray();
+    const auto clave = [&huella, confirmar] { return confirmar ? ClavesIdempotencia::claveDe(huella) : QString(); };
+    QString enviada = clave();
+    ApiResponse respuesta = co_await enviar(idNegocio, bytes, nombreArchivo, enviada);
+    // A 401 that a refresh answers is sent once more, with the new token and a new key (the 401
+    // was an answer); the second answer stands, whatever it is.
     if (respuesta.ok() && respuesta.statusCode == 401) {
         const bool renovado = co_await ApiClient::tryRefresh();
-        if (renovado)
-            respuesta = co_await enviar(idNegocio, std::move(bytes), std::move(nombreArchivo), confirmar);
+        if (renovado) {
+            if (confirmar)
+                ClavesIdempotencia::anotar(huella, ruta, enviada, true);
+            enviada = clave();
+            respuesta = co_await enviar(idNegocio, std::move(bytes), std::move(nombreArchivo), enviada);
+        }
+    }
+    if (confirmar) {
+        ClavesIdempotencia::marcarDesenlace(respuesta);
+        ClavesIdempotencia::anotar(huella, ruta, enviada, ClavesIdempotencia::respondida(respuesta));
+    }
+    if (respuesta.desenlaceIncierto) {
+        ResultadoImportacion r;
+        r.message = resultado::textoDesenlaceIncierto();
+        co_return r;
     }
     if (!respuesta.ok()) {
         ResultadoImportacion r;

@@ -3,7 +3,7 @@
 // connection of its own, multipart (field "archivo"), waiting at most 300 s for the answer's
 // headers, and sent once more with a new token after a 401 that a token refresh answered. A
 // first upload only validates (the report of what would be imported, skipped or rejected); the
-// second one imports, under an Idempotency-Key of its own on every send.
+// second one imports under the key of its document, the same again after a lost answer (ClavesIdempotencia).
 //
 // Which entities a business may migrate follows its mode: those whose section the mode shows.
 #include "app_export.h"

@@ -329,6 +329,10 @@ void AppModal::animate(bool in)
             finishClose();
         }
     });
+    // A closing card no longer changes what it shows (a button letting go of its busy state, a
+    // field losing the focus): it is drawn from one picture until it has gone.
+    if (!in && _effect)
+        _effect->congelar();
     const qreal from = _transition.value(in ? 0.0 : 1.0);
     _transition.start([this, in] { applyTransition(_transition.value(), in); }, from, in ? 1.0 : 0.0, ms);
     if (ms == 0 || Anim::disabled())

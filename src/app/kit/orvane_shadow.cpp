@@ -207,6 +207,7 @@ void ShadowCaster::setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF 
     _shadows = std::move(shadows);
     _radius = radius;
     _inset = inset;
+    _conjunto = QPixmap();
     follow();
     update();
 }
@@ -269,16 +270,42 @@ bool ShadowCaster::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+const QPixmap &ShadowCaster::conjunto(const QRectF &box, qreal dpr)
+{
+    if (_conjunto.isNull() || _conjuntoCaja != box.size() || _conjuntoDpr != dpr) {
+        const qreal reach = ShadowPainter::reach(_shadows);
+        const QSizeF logical = box.size() + QSizeF(2 * reach, 2 * reach);
+        QPixmap pm(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))));
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        {
+            QPainter q(&pm);
+            ShadowPainter::paint(q, QRectF(QPointF(reach, reach), box.size()), _radius, _shadows);
+        }
+        _conjunto = std::move(pm);
+        _conjuntoCaja = box.size();
+        _conjuntoDpr = dpr;
+    }
+    return _conjunto;
+}
+
 void ShadowCaster::paintEvent(QPaintEvent *)
 {
     if (!_target || _shadows.isEmpty() || _opacity <= 0)
         return;
     QPainter p(this);
     const QRectF box = QRectF(_target->geometry().translated(-pos())) - _inset;
+    if (_opacity >= 1 && _scale == 1 && _shift.isNull()) {
+        // At rest each shadow is blended as it always was.
+        ShadowPainter::paint(p, box, _radius, _shadows);
+        return;
+    }
     p.translate(box.center() + _shift);
     p.scale(_scale, _scale);
     p.translate(-box.center());
-    ShadowPainter::paint(p, box, _radius, _shadows, _opacity);
+    p.setOpacity(_opacity);
+    const qreal reach = ShadowPainter::reach(_shadows);
+    p.drawPixmap(box.topLeft() - QPointF(reach, reach), conjunto(box, devicePixelRatioF()));
 }
 
 // ---- SurfaceEffect -----------------------------------------------------------------------------
@@ -325,6 +352,12 @@ void SurfaceEffect::setShift(QPointF shift)
     update();
 }
 
+void SurfaceEffect::congelar()
+{
+    _congelar = true;
+    update();
+}
+
 QRectF SurfaceEffect::boundingRectFor(const QRectF &rect) const { return rect.united(rect.translated(_shift)); }
 
 void SurfaceEffect::draw(QPainter *painter)
@@ -337,7 +370,17 @@ void SurfaceEffect::draw(QPainter *painter)
         return;
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     QPoint offset;
-    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    QPixmap pm;
+    if (_congelar && !_congelado.isNull()) {
+        pm = _congelado;
+        offset = _congeladoEn;
+    } else {
+        pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (_congelar) {
+            _congelado = pm;
+            _congeladoEn = offset;
+        }
+    }
     painter->save();
     painter->setOpacity(painter->opacity() * _opacity);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

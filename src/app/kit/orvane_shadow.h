@@ -71,6 +71,9 @@ protected:
 private:
     explicit ShadowCaster(QWidget *target);
     void follow();
+    // All the shadows of the box drawn once into one picture, for the frames of a fade or a
+    // move: each frame then draws one picture instead of blending every shadow afresh.
+    const QPixmap &conjunto(const QRectF &box, qreal dpr);
 
     QPointer<QWidget> _target;
     QList<BoxShadow> _shadows;
@@ -80,6 +83,9 @@ private:
     qreal _scale = 1;
     QPointF _shift;
     bool _restacking = false;
+    QPixmap _conjunto;
+    QSizeF _conjuntoCaja;  // the box the picture was drawn for, with its device pixel ratio
+    qreal _conjuntoDpr = 0;
 };
 
 // Fades, scales and shifts a widget as a whole, children included, by drawing it from an
@@ -96,6 +102,9 @@ public:
     void setOpacity(qreal opacity);
     void setScale(qreal scale);          // about the widget's centre
     void setShift(QPointF shift);        // in logical pixels
+    // From now on draws the widget as it looks at this moment, not as it changes: for a widget
+    // on its way out, whose every change would otherwise draw it afresh at each frame.
+    void congelar();
 
     qreal opacity() const { return _opacity; }
     qreal scale() const { return _scale; }
@@ -109,4 +118,7 @@ private:
     qreal _opacity = 1;
     qreal _scale = 1;
     QPointF _shift;
+    bool _congelar = false;
+    QPixmap _congelado;
+    QPoint _congeladoEn;
 };

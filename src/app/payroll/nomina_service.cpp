@@ -323,8 +323,10 @@ QCoro::Task<Resultado<DetallePeriodoNomina>> NominaService::detallePeriodo(qint6
 QCoro::Task<Resultado<Json>> NominaService::liquidar(qint64 idNegocio, qint64 anio, qint64 mes,
                                                      QList<EmpleadoLiquidacion> empleados)
 {
+    // A creating request: a lost answer is an unknown outcome, and the same liquidation sent again
+    // keeps its key.
     const ApiResponse respuesta =
-        co_await ApiClient::post(ruta(idNegocio, u"/liquidar"_s), cuerpoLiquidacion(anio, mes, empleados));
+        co_await ApiClient::postDocumento(ruta(idNegocio, u"/liquidar"_s), cuerpoLiquidacion(anio, mes, empleados));
     co_return resultado::escritura(respuesta, reglaEscritura(u"Error al liquidar"_s));
 }
 

@@ -38,14 +38,17 @@ TotalesCompra calcularTotalesCompra(const QList<LineaCompra> &lineas, Dinero des
         if (l.llevaIva())
             ivaLineas += base.por(l.ivaRate);
     }
-    const Dinero baseNeta = std::max(subtotal - descuento, Dinero());
+    // Every figure is kept to the centavo the panel shows, and the total is the sum of the shown
+    // figures: the registration sends exactly what the user saw.
+    constexpr auto centavo = Dinero::Unidad::centavo;
     TotalesCompra t;
-    t.subtotal = subtotal;
-    t.descuento = descuento;
-    t.flete = flete;
-    t.iva = subtotal.esPositivo() ? ivaLineas.por(baseNeta.aReal() / subtotal.aReal()) : Dinero();
-    t.retencion = retefuente ? baseNeta.por(porcentajeRetencion / 100) : Dinero();
-    t.total = baseNeta + t.iva + flete - t.retencion;
+    t.subtotal = subtotal.redondeado(centavo);
+    t.descuento = descuento.redondeado(centavo);
+    t.flete = flete.redondeado(centavo);
+    const Dinero baseNeta = std::max(t.subtotal - t.descuento, Dinero());
+    t.iva = t.subtotal.esPositivo() ? ivaLineas.por(baseNeta / t.subtotal, centavo) : Dinero();
+    t.retencion = retefuente ? baseNeta.por(porcentajeRetencion / 100, centavo) : Dinero();
+    t.total = baseNeta + t.iva + t.flete - t.retencion;
     return t;
 }
 

@@ -40,7 +40,8 @@ struct ORVANE_APP_EXPORT LineaCompra {
     bool operator==(const LineaCompra &) const = default;
 };
 
-// The charges of a purchase, in pesos.
+// The charges of a purchase, each to the centavo as the panel shows it; the total is the sum of
+// the shown figures.
 struct ORVANE_APP_EXPORT TotalesCompra {
     Dinero subtotal;   // net cost of the lines, before the discount
     Dinero descuento;  // as given (it may pass the subtotal)

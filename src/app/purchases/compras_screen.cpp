@@ -385,7 +385,7 @@ QCoro::Task<> ComprasScreen::continuarAlPago()
     if (!listoParaPagar() || _registrando)
         co_return;
     const QPointer<ComprasScreen> self(this);
-    QCoro::Task<bool> dialogo = pago_compra::abrir(this, _pago, sedes(), totales().total);
+    QCoro::Task<bool> dialogo = pago_compra::abrir(this, _state, idNegocio(), _pago, sedes(), totales().total);
     const bool confirmado = co_await std::move(dialogo);
     if (!self || !confirmado)
         co_return;

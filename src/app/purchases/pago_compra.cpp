@@ -1,5 +1,6 @@
 #include "pago_compra.h"
 
+#include "commerce/caja_provider.h"
 #include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -17,6 +18,7 @@
 #include "purchases/panel_facturacion_compra.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
@@ -49,10 +51,31 @@ void cerrar(const QPointer<QWidget> &cuerpo, QVariant valor = {})
             m->close(std::move(valor));
 }
 
+// Known to be closed: read, with no session open. A register never read, being read or whose read
+// failed is not known, and the box is left as the user set it (the service has the last word).
+bool cajaCerrada(const CajaState &caja)
+{
+    return !caja.hayCaja() && !caja.isLoading && !caja.error;
+}
+
+// "Confirmar operación": a purchase paid from the register goes only while one is open; when the
+// fresh read finds it closed the dialog stays open, the box cleared and the reason shown.
+QCoro::Task<> confirmarPago(QPointer<QWidget> cuerpo, AppState *state, std::optional<qint64> idNegocio,
+                            std::shared_ptr<EleccionPagoCompra> eleccion)
+{
+    if (!eleccion->credito && eleccion->pagadaConCaja && idNegocio) {
+        CajaNotifier &caja = state->read<CajaNotifier>();
+        co_await caja.cargar(*idNegocio);
+        if (!cuerpo || cajaCerrada(caja.state()))
+            co_return;
+    }
+    cerrar(cuerpo, true);
+}
+
 } // namespace
 
-QCoro::Task<bool> abrir(QWidget *context, std::shared_ptr<EleccionPagoCompra> eleccion, SedesPagoCompra sedes,
-                        Dinero total)
+QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64> idNegocio,
+                        std::shared_ptr<EleccionPagoCompra> eleccion, SedesPagoCompra sedes, Dinero total)
 {
     auto *cuerpo = new QWidget;
     cuerpo->setObjectName(u"pagoCompra"_s);
@@ -74,38 +97,54 @@ QCoro::Task<bool> abrir(QWidget *context, std::shared_ptr<EleccionPagoCompra> el
                                  [eleccion](bool on) { eleccion->pagadaConCaja = on; });
     caja->setObjectName(u"pagadaConCaja"_s);
     caja->setExplicacion(u"Sale de tu caja abierta y aparece en el arqueo."_s);
-    const auto mostrarMetodo = [campoDias, caja, eleccion] {
+    auto *sinCaja = new OrvaneLabel(u"No tienes una caja abierta. Ábrela en Movimientos de Caja si el pago sale de ahí."_s,
+                                    AppType::caption().withWeight(600).withRole(&OrvaneColors::danger));
+    sinCaja->setObjectName(u"sinCajaAbierta"_s);
+    sinCaja->setWordWrap(true);
+    CajaNotifier &registro = state.read<CajaNotifier>();
+    const auto mostrarMetodo = [campoDias, caja, sinCaja, eleccion, &registro] {
+        const bool cerrada = cajaCerrada(registro.state());
+        if (cerrada && eleccion->pagadaConCaja)
+            caja->casilla()->setChecked(false);
+        caja->setEnabled(!cerrada);
         campoDias->setVisible(eleccion->credito);
         caja->setVisible(!eleccion->credito);
+        sinCaja->setVisible(!eleccion->credito && cerrada);
     };
+    // The register read now, and any opening or closing elsewhere, move the box at once.
+    QObject::connect(&registro, &Provider::changed, cuerpo, mostrarMetodo);
+    if (idNegocio)
+        QCoro::connect(registro.cargar(*idNegocio), cuerpo, [] {});
     mostrarMetodo();
 
     // Two option cards side by side; the chosen one is filled. Their names wrap rather than cut.
     auto *opciones = new QWidget;
     opciones->setObjectName(u"metodoPago"_s);
-    Row filaOpciones({});
-    const QList<QPair<bool, QString>> metodos{{false, u"PAGO DE CONTADO"_s}, {true, u"COMPRA A CRÉDITO"_s}};
-    auto marcas = std::make_shared<QList<QPointer<CajaTono>>>();
-    for (const auto &[credito, nombre] : metodos) {
-        auto *texto = new OrvaneLabel(nombre, AppType::title());
-        texto->setAlignment(Qt::AlignCenter);
-        texto->setWordWrap(true);
-        auto *tarjeta = new CajaTono(nullptr, texto);
-        marcas->append(tarjeta);
-        OrvanePressableOptions o;
-        o.onTap = [eleccion, credito, mostrarMetodo, marcas] {
-            eleccion->credito = credito;
-            for (int i = 0; i < marcas->size(); ++i)
-                if ((*marcas)[i])
-                    (*marcas)[i]->setTono(i == int(eleccion->credito) ? &OrvaneColors::accent : nullptr);
-            mostrarMetodo();
-        };
-        auto *opcion = new OrvanePressable(tarjeta, o);
-        opcion->setObjectName(credito ? u"opcionCredito"_s : u"opcionContado"_s);
-        filaOpciones.add(grow(opcion));
+    {
+        Row filaOpciones({});
+        const QList<QPair<bool, QString>> metodos{{false, u"PAGO DE CONTADO"_s}, {true, u"COMPRA A CRÉDITO"_s}};
+        auto marcas = std::make_shared<QList<QPointer<CajaTono>>>();
+        for (const auto &[credito, nombre] : metodos) {
+            auto *texto = new OrvaneLabel(nombre, AppType::title());
+            texto->setAlignment(Qt::AlignCenter);
+            texto->setWordWrap(true);
+            auto *tarjeta = new CajaTono(nullptr, texto);
+            marcas->append(tarjeta);
+            OrvanePressableOptions o;
+            o.onTap = [eleccion, credito, mostrarMetodo, marcas] {
+                eleccion->credito = credito;
+                for (int i = 0; i < marcas->size(); ++i)
+                    if ((*marcas)[i])
+                        (*marcas)[i]->setTono(i == int(eleccion->credito) ? &OrvaneColors::accent : nullptr);
+                mostrarMetodo();
+            };
+            auto *opcion = new OrvanePressable(tarjeta, o);
+            opcion->setObjectName(credito ? u"opcionCredito"_s : u"opcionContado"_s);
+            filaOpciones.add(grow(opcion));
+        }
+        (*marcas)[int(eleccion->credito)]->setTono(&OrvaneColors::accent);
+        filaOpciones.spacing(Metrics::kGapRow).attachTo(opciones);
     }
-    (*marcas)[int(eleccion->credito)]->setTono(&OrvaneColors::accent);
-    filaOpciones.spacing(Metrics::kGapRow).attachTo(opciones);
     QWidget *metodo = opciones;
 
     QWidget *sede = nullptr;
@@ -133,19 +172,24 @@ QCoro::Task<bool> abrir(QWidget *context, std::shared_ptr<EleccionPagoCompra> el
                           .spacing(Metrics::kGapInline)
                           .emerge();
 
-    Column col{intro, metodo};
-    if (sede)
-        col.add(sede);
-    col.add(campoDias);
-    col.add(caja);
-    col.add(new Divider);
-    col.add(new CajaTono(nullptr, totalFila));
-    col.spacing(Metrics::kGapRow).attachTo(cuerpo);
+    {  // the builder is gone before the wait: the body it laid out goes with the dialog
+        Column col{intro, metodo};
+        if (sede)
+            col.add(sede);
+        col.add(campoDias);
+        col.add(caja);
+        col.add(sinCaja);
+        col.add(new Divider);
+        col.add(new CajaTono(nullptr, totalFila));
+        col.spacing(Metrics::kGapRow).attachTo(cuerpo);
+    }
 
     AppButton::Options cancelar;
     cancelar.onPressed = [guardia] { cerrar(guardia); };
     AppButton::Options confirmar;
-    confirmar.onPressed = [guardia] { cerrar(guardia, true); };
+    confirmar.onPressedAsync = [guardia, estado = &state, idNegocio, eleccion] {
+        return confirmarPago(guardia, estado, idNegocio, eleccion);
+    };
     auto *botonConfirmar = AppButton::primary(u"Confirmar operación"_s, confirmar);
     botonConfirmar->setObjectName(u"confirmarOperacion"_s);
     AppModalOptions o;
@@ -162,29 +206,31 @@ QCoro::Task<std::optional<double>> elegirTarifa(QWidget *context, double actual)
     const QPointer<QWidget> guardia(cuerpo);
     auto *intro = new OrvaneLabel(u"Elija la tarifa aplicable según la naturaleza de la compra:"_s, AppType::body());
     intro->setWordWrap(true);
-    Column col{intro};
-    for (int i = 0; i < kTarifasRetencion.size(); ++i) {
-        const double tarifa = kTarifasRetencion[i];
-        const bool activa = qFuzzyCompare(tarifa, actual);
-        auto *texto = new OrvaneLabel(u"Tarifa del "_s + PanelFacturacionCompra::textoTarifa(tarifa)
-                                          + u"% (Compras/Servicios)"_s,
-                                      AppType::body().withWeight(activa ? 700 : 400));
-        texto->setWordWrap(true);
-        Row fila{grow(texto)};
-        if (activa) {
-            fila.add(new OrvaneLabel(u"ACTIVO"_s, AppType::label().withRole(&OrvaneColors::accent)));
-            fila.add(new GlyphIcon(fillGlyph(0xE184), 18, &OrvaneColors::accent));  // check circle
+    {  // the builder is gone before the wait: the body it laid out goes with the dialog
+        Column col{intro};
+        for (int i = 0; i < kTarifasRetencion.size(); ++i) {
+            const double tarifa = kTarifasRetencion[i];
+            const bool activa = qFuzzyCompare(tarifa, actual);
+            auto *texto = new OrvaneLabel(u"Tarifa del "_s + PanelFacturacionCompra::textoTarifa(tarifa)
+                                              + u"% (Compras/Servicios)"_s,
+                                          AppType::body().withWeight(activa ? 700 : 400));
+            texto->setWordWrap(true);
+            Row fila{grow(texto)};
+            if (activa) {
+                fila.add(new OrvaneLabel(u"ACTIVO"_s, AppType::label().withRole(&OrvaneColors::accent)));
+                fila.add(new GlyphIcon(fillGlyph(0xE184), 18, &OrvaneColors::accent));  // check circle
+            }
+            QWidget *contenido = fila.spacing(Metrics::kGapInline).emerge();
+            QWidget *marco = activa ? static_cast<QWidget *>(new CajaTono(&OrvaneColors::accent, contenido)) : contenido;
+            OrvanePressableOptions o;
+            o.padding = activa ? QMargins() : QMargins(Metrics::kGapRow, Metrics::kGapIcon, Metrics::kGapRow, Metrics::kGapIcon);
+            o.onTap = [guardia, tarifa] { cerrar(guardia, tarifa); };
+            auto *opcion = new OrvanePressable(marco, o);
+            opcion->setObjectName(u"tarifa"_s + QString::number(i));
+            col.add(opcion);
         }
-        QWidget *contenido = fila.spacing(Metrics::kGapInline).emerge();
-        QWidget *marco = activa ? static_cast<QWidget *>(new CajaTono(&OrvaneColors::accent, contenido)) : contenido;
-        OrvanePressableOptions o;
-        o.padding = activa ? QMargins() : QMargins(Metrics::kGapRow, Metrics::kGapIcon, Metrics::kGapRow, Metrics::kGapIcon);
-        o.onTap = [guardia, tarifa] { cerrar(guardia, tarifa); };
-        auto *opcion = new OrvanePressable(marco, o);
-        opcion->setObjectName(u"tarifa"_s + QString::number(i));
-        col.add(opcion);
+        col.spacing(Metrics::kGapInline).attachTo(cuerpo);
     }
-    col.spacing(Metrics::kGapInline).attachTo(cuerpo);
 
     AppButtonGhostOptions cancelar;
     cancelar.onPressed = [guardia] { cerrar(guardia); };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AppState;
 class QWidget;
 
 // What the payment dialog holds. The purchase screen keeps it, so closing the dialog by any means
@@ -44,9 +45,13 @@ namespace pago_compra {
 inline const QList<double> kTarifasRetencion{2.5, 3.5, 4.0, 6.0, 11.0};
 
 // Opens "Finalizar proceso de compra" over the window of `context`; true when the user confirmed.
-// Every choice is written into `eleccion` as it is made.
-ORVANE_APP_EXPORT QCoro::Task<bool> abrir(QWidget *context, std::shared_ptr<EleccionPagoCompra> eleccion,
-                                          SedesPagoCompra sedes, Dinero total);
+// Every choice is written into `eleccion` as it is made. The register box follows the cash
+// register of business `idNegocio` (read again when the dialog opens and before a purchase paid
+// from it goes): while no register is open it is cleared and cannot be ticked, and the dialog
+// says why instead of closing.
+ORVANE_APP_EXPORT QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64> idNegocio,
+                                          std::shared_ptr<EleccionPagoCompra> eleccion, SedesPagoCompra sedes,
+                                          Dinero total);
 
 // Opens "Seleccionar tarifa de retención"; the rate tapped, or nothing when cancelled.
 ORVANE_APP_EXPORT QCoro::Task<std::optional<double>> elegirTarifa(QWidget *context, double actual);

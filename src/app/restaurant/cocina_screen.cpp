@@ -207,8 +207,19 @@ QCoro::Task<> CocinaScreen::cargar(bool silencioso)
         co_return;
     if (r) {
         const bool editar = puede(u"editar"_s);
-        const quint64 version = ++_version;
         const int ancho = _tablero->anchoColumna(r.valor().size());
+        if (_tablero->muestra(r.valor(), editar, ancho)) {
+            // Nothing changed since the last answer: nothing is measured, laid out or painted
+            // again, only a time a card shows when it now reads another.
+            ++_version;  // a measuring of an older board still on its way is not shown over it
+            _ultimaLectura = Clock::now();
+            _noActual = false;
+            _area->acierto();
+            _tablero->ponerHora(_ultimaLectura);
+            mostrar();
+            co_return;
+        }
+        const quint64 version = ++_version;
         auto medir = [estaciones = std::move(r.valor()), m = MedidasTarjeta::actuales(ancho), editar]() mutable {
             return disponerEstaciones(std::move(estaciones), m, editar);
         };

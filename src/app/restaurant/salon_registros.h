@@ -83,6 +83,8 @@ struct ORVANE_APP_EXPORT PlatoCocina {
     std::optional<qint64> tanda;      // numero_tanda
     QString enviado;                  // enviado_cocina_en when it is a text
 
+    bool operator==(const PlatoCocina &) const = default;
+
     // `comunes` shares the texts with those of the other records of the answer.
     static std::optional<PlatoCocina> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
 };

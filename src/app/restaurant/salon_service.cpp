@@ -152,16 +152,19 @@ QCoro::Task<Resultado<Json>> SalonService::fetchTanda(qint64 idCuenta, qint64 nu
     co_return objetoEnClave(r, "tanda");
 }
 
+// Opening an account or an order and adding a batch of dishes create something: each carries the
+// key of its document, so the same press after a lost answer opens the account, or sends the
+// dishes to the kitchen, once.
 QCoro::Task<Resultado<Json>> SalonService::abrirCuenta(Json body)
 {
-    const ApiResponse r = co_await ApiClient::post(u"/api/salon/cuentas"_s, std::move(body));
+    const ApiResponse r = co_await ApiClient::postDocumento(u"/api/salon/cuentas"_s, std::move(body));
     co_return escrituraSalon(r, 201, u"Cuenta abierta"_s);
 }
 
 QCoro::Task<Resultado<Json>> SalonService::agregarLineas(qint64 idCuenta, Json entradas)
 {
     Json body{{"items", std::move(entradas)}};
-    const ApiResponse r = co_await ApiClient::post(rutaCuenta(idCuenta, "lineas"), std::move(body));
+    const ApiResponse r = co_await ApiClient::postDocumento(rutaCuenta(idCuenta, "lineas"), std::move(body));
     co_return escrituraSalon(r, 201, u"Líneas agregadas"_s);
 }
 

@@ -33,6 +33,7 @@ constexpr int kEntreColumnas = Metrics::kGapRowLoose;
 const Glyph kReloj = regularGlyph(0xE19A);  // clock
 const Glyph kCheck = boldGlyph(0xE182);     // check
 const QString kDevolver = u"Devolver a preparación"_s;
+const QString kSinEstacion = u"Sin estación"_s;  // the heading of the dishes of no station
 
 TextStyle estiloTitulo() { return AppType::title().withRole(&OrvaneColors::text2); }
 TextStyle estiloPlato() { return AppType::heading().withSize(17).withWeight(700); }
@@ -205,7 +206,7 @@ QList<EstacionDispuesta> disponerEstaciones(QList<EstacionCocina> estaciones, co
     salida.reserve(estaciones.size());
     for (EstacionCocina &e : estaciones) {
         EstacionDispuesta d;
-        d.nombre = e.nombre.value_or(u"Sin estación"_s);
+        d.nombre = e.nombre.value_or(kSinEstacion);
         d.platos = std::move(e.platos);
         d.tops.reserve(d.platos.size() + 1);
         double y = 0;
@@ -278,6 +279,21 @@ public:
 
     // Lets go of the station (about to be replaced) and keeps the press for the next one.
     void soltar() { _estacion = nullptr; }
+
+    void ponerHora(const QDateTime &ahora)
+    {
+        bool otra = false;
+        if (cuantas() > 0) {
+            const int arriba = verticalScrollBar()->value();
+            const qsizetype hasta = std::min(cuantas(), primeraDesde(arriba + viewport()->height()) + 1);
+            for (qsizetype i = primeraDesde(arriba); i < hasta && !otra; ++i)
+                otra = TarjetaPlato::tiempoTranscurrido(plato(i).enviado, _ahora)
+                    != TarjetaPlato::tiempoTranscurrido(plato(i).enviado, ahora);
+        }
+        _ahora = ahora;
+        if (otra)
+            viewport()->update();
+    }
 
     qsizetype cuantas() const { return _estacion ? _estacion->platos.size() : 0; }
     const PlatoCocina &plato(qsizetype i) const { return _estacion->platos.at(i); }
@@ -564,6 +580,8 @@ void ColumnaEstacion::mostrar(EstacionDispuesta *estacion, bool puedeEditar, con
     update();
 }
 
+void ColumnaEstacion::ponerHora(const QDateTime &ahora) { _lista->ponerHora(ahora); }
+
 QString ColumnaEstacion::nombre() const { return _estacion ? _estacion->nombre : QString(); }
 qsizetype ColumnaEstacion::cuantas() const { return _lista->cuantas(); }
 TarjetaPlato ColumnaEstacion::tarjeta(qsizetype i) const { return _lista->tarjeta(i); }
@@ -627,6 +645,26 @@ void TableroCocina::mostrar(QList<EstacionDispuesta> estaciones, bool puedeEdita
     _anchoMedido = anchoColumna;
     _anchoPedido = 0;  // measured for an older width meanwhile: asked again
     colocar();
+}
+
+bool TableroCocina::muestra(const QList<EstacionCocina> &estaciones, bool puedeEditar, int anchoColumna) const
+{
+    if (puedeEditar != _editar || anchoColumna != _anchoMedido || estaciones.size() != _estaciones.size())
+        return false;
+    for (qsizetype i = 0; i < estaciones.size(); ++i) {
+        const EstacionCocina &nueva = estaciones.at(i);
+        const EstacionDispuesta &vista = _estaciones.at(i);
+        if (nueva.nombre.value_or(kSinEstacion) != vista.nombre || nueva.platos != vista.platos)
+            return false;
+    }
+    return true;
+}
+
+void TableroCocina::ponerHora(const QDateTime &ahora)
+{
+    _ahora = ahora;
+    for (qsizetype k = 0; k < _enUso; ++k)
+        _columnas.at(k)->ponerHora(ahora);
 }
 
 QList<ColumnaEstacion *> TableroCocina::columnas() const

@@ -86,6 +86,8 @@ public:
     // Shows `estacion` (owned by the board, which keeps it while it is shown), at its own scroll.
     // A dish held pressed is followed to its new place, or let go when it is not there.
     void mostrar(EstacionDispuesta *estacion, bool puedeEditar, const QDateTime &ahora);
+    // The time the cards count from: painted again only when a card in sight reads another time.
+    void ponerHora(const QDateTime &ahora);
     // Lets go of the station shown, which is about to be replaced; mostrar follows.
     void soltar();
 
@@ -126,6 +128,12 @@ public:
     // position.
     void mostrar(QList<EstacionDispuesta> estaciones, bool puedeEditar, const QDateTime &ahora, int anchoColumna);
     const QList<EstacionDispuesta> &estaciones() const { return _estaciones; }
+    // The board shows these very stations, measured for columns `anchoColumna` wide, with or
+    // without the edit link: a newer answer that changed nothing.
+    bool muestra(const QList<EstacionCocina> &estaciones, bool puedeEditar, int anchoColumna) const;
+    // The time the cards count from, for a newer answer that changed nothing: nothing is laid out
+    // again, and a column is painted again only when a card in sight reads another time.
+    void ponerHora(const QDateTime &ahora);
     // The columns in sight, left to right.
     QList<ColumnaEstacion *> columnas() const;
     // How wide the columns of `estaciones` stations are drawn in the board's present width.

@@ -175,6 +175,8 @@ QCoro::Task<> imprimirReciboVenta(QPointer<QWidget> contexto, QPointer<AppState>
     QString fallo;
     try {
         const QByteArray logo = co_await logoParaImprimir(*state);
+        if (!state)
+            co_return;  // the program is closing: nothing is printed any more
         co_await ReciboVentaPdf::imprimir(std::move(venta), std::optional<Json>(std::move(sesion)), logo, cambio,
                                           efectivoRecibido);
     } catch (const std::exception &e) {

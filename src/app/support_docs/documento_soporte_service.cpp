@@ -19,10 +19,13 @@ resultado::Regla reglaAnulacion()
     return r;
 }
 
+// The body's own "success" decides, whatever the status; a 2xx whose body says nothing (empty, not
+// JSON) is a success: the service did what was asked.
 resultado::Regla reglaReintento()
 {
     resultado::Regla r;
-    r.exitos = {};
+    r.exitos = {200, 201, 202, 204};
+    r.exigeSuccessTrue = true;
     r.successDelCuerpo = true;
     r.clavesMensaje = {"mensaje", "error"};
     return r;

@@ -12,6 +12,55 @@ IconFamilies &icons()
     static IconFamilies f;
     return f;
 }
+
+// What is registered already (by file), and whether families wait to be registered on first use.
+struct Registro {
+    QStringList archivos;
+    bool alUsar = false;
+};
+Registro &registro()
+{
+    static Registro r;
+    return r;
+}
+
+void registrarArchivo(const QString &path)
+{
+    if (registro().archivos.contains(path))
+        return;
+    registro().archivos.append(path);
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty() || !path.contains(QLatin1String("/phosphor/")))
+        return;
+    if (path.endsWith(QLatin1String("Phosphor-Bold.ttf")))
+        icons().bold = families.first();
+    else if (path.endsWith(QLatin1String("Phosphor-Fill.ttf")))
+        icons().fill = families.first();
+    else
+        icons().regular = families.first();
+}
+
+// Every font file of one folder of :/fonts ("inter", "lexend"...); every folder when empty.
+void registrarCarpeta(const QString &carpeta)
+{
+    QDirIterator it(carpeta.isEmpty() ? QStringLiteral(":/fonts") : QStringLiteral(":/fonts/") + carpeta,
+                    {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList archivos;
+    while (it.hasNext())
+        archivos << it.next();
+    archivos.sort();  // the same order on every run
+    for (const QString &path : std::as_const(archivos))
+        registrarArchivo(path);
+}
+
+void registrarIcono(const char *archivo)
+{
+    if (registro().alUsar)
+        registrarArchivo(QStringLiteral(":/fonts/phosphor/") + QLatin1String(archivo));
+}
 } // namespace
 
 void AppFonts::registerAll()
@@ -20,25 +69,39 @@ void AppFonts::registerAll()
     if (done)
         return;
     done = true;
-    QDirIterator it(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0)
-            continue;
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty() || !path.contains(QLatin1String("/phosphor/")))
-            continue;
-        if (path.endsWith(QLatin1String("Phosphor-Bold.ttf")))
-            icons().bold = families.first();
-        else if (path.endsWith(QLatin1String("Phosphor-Fill.ttf")))
-            icons().fill = families.first();
-        else
-            icons().regular = families.first();
-    }
+    registrarCarpeta(QString());
 }
 
-QString AppFonts::iconRegular() { return icons().regular; }
-QString AppFonts::iconBold() { return icons().bold; }
-QString AppFonts::iconFill() { return icons().fill; }
+void AppFonts::registerOnFirstUse()
+{
+    registro().alUsar = true;
+    registrarCarpeta(QStringLiteral("inter"));
+}
+
+void AppFonts::ensure(const QString &family)
+{
+    if (!registro().alUsar)
+        return;
+    if (family == kHeadline)
+        registrarCarpeta(QStringLiteral("lexend"));
+    else if (family == kMono)
+        registrarCarpeta(QStringLiteral("jetbrains-mono"));
+}
+
+QString AppFonts::iconRegular()
+{
+    registrarIcono("Phosphor.ttf");
+    return icons().regular;
+}
+
+QString AppFonts::iconBold()
+{
+    registrarIcono("Phosphor-Bold.ttf");
+    return icons().bold;
+}
+
+QString AppFonts::iconFill()
+{
+    registrarIcono("Phosphor-Fill.ttf");
+    return icons().fill;
+}

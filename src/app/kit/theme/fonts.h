@@ -13,6 +13,13 @@ public:
 
     // Registers every font under :/fonts. Safe to call more than once.
     static void registerAll();
+    // The program's start: registers the text family the first frame draws, and every other
+    // family (headline, mono, each icon weight) when a font of it is first asked for (ensure,
+    // the icon families below). Registering all of them before the window showed cost tens of
+    // milliseconds of the start.
+    static void registerOnFirstUse();
+    // After registerOnFirstUse: registers `family` if it is one of ours not yet registered.
+    static void ensure(const QString &family);
     // Families as registered by the icon font files.
     static QString iconRegular();
     static QString iconBold();

@@ -1,0 +1,230 @@
+// The demo as a user compares it, signed in as each business's administrator: the figures two
+// screens both show agree (the month's sales on the home panel and in the sales report, the
+// inventory's value on the home panel, in the inventory and in the valuation report, a
+// product's stock at the point of sale, in the inventory and in that report), also after a
+// sale; and a document made in the program follows the last one of its kind in that business.
+#include "catalog/producto_service.h"
+#include "commerce/caja_service.h"
+#include "commerce/reporte_service.h"
+#include "commerce/venta_service.h"
+#include "core/api_client.h"
+#include "home/dashboard_service.h"
+#include "inventory/inventario_service.h"
+#include "session/auth_service.h"
+#include "support/await.h"
+#include "support/demo_business.h"
+#include "support/entorno.h"
+#include "support/demo_tiempo.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCifrasDemo : public QObject, protected EntornoPrueba {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup() { soltarEntorno(); }
+    void cifrasQueSeComparan_data();
+    void cifrasQueSeComparan();
+    void numeracion_data();
+    void numeracion();
+
+private:
+    qint64 negocio = 0;
+    Json sesion;
+
+    void ingresar(const QString &usuario, const QString &clave)
+    {
+        const auto sesion = awaitTask(AuthService::login(usuario, clave));
+        QVERIFY2(sesion, qPrintable(sesion.mensaje()));
+        this->sesion = sesion.valor();
+        negocio = json::integer(this->sesion, "id_negocio");
+    }
+
+    Json leer(const QString &ruta)
+    {
+        const ApiResponse r = awaitTask(ApiClient::get(ruta));
+        return r.statusCode == 200 ? r.json().value_or(Json()) : Json();
+    }
+
+    // The code of what a creating request made; a customer or a supplier, whose answer carries
+    // only its id, is read back from the list it shows in (`lista`, searched by `buscado`).
+    QString crear(const QString &ruta, const Json &cuerpo, const QString &lista = {}, const char *buscado = nullptr)
+    {
+        const ApiResponse r = awaitTask(ApiClient::post(ruta, cuerpo, std::nullopt, ApiClient::nuevaClaveIdempotencia()));
+        if (r.statusCode != 200 && r.statusCode != 201)
+            return u"HTTP %1 %2"_s.arg(r.statusCode).arg(QString::fromUtf8(r.body));
+        const Json j = r.json().value_or(Json::object());
+        for (const Json *hecho : {json::find(j, "documento"), json::find(j, "nota"), json::find(j, "producto")})
+            if (hecho && json::find(*hecho, "codigo_comercial"))
+                return json::str(*hecho, "codigo_comercial");
+        const Json encontrados = leer(lista + u"&search="_s + json::str(cuerpo, buscado));
+        for (const char *clave : {"clientes", "proveedores"})
+            if (const Json *l = json::find(encontrados, clave); l && l->size() == 1)
+                return json::str(l->at(0), "codigo_comercial");
+        return u"(no code)"_s;
+    }
+};
+
+void TestCifrasDemo::init()
+{
+    prepararEntorno({.token = std::nullopt});
+    QString error;
+    QVERIFY2(DemoBusiness::install(*server, DemoBusiness::dataDir(), &error), qPrintable(error));
+}
+
+void TestCifrasDemo::cifrasQueSeComparan_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("clave");
+    QTest::newRow("ferretería") << u"demo"_s << u"demo1234"_s;
+    QTest::newRow("restaurante") << u"restaurante"_s << u"resto1234"_s;
+    QTest::newRow("servicios") << u"servicios"_s << u"servicios123"_s;
+}
+
+void TestCifrasDemo::cifrasQueSeComparan()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QString, clave);
+    ingresar(usuario, clave);
+    const QDate hoy = demo_tiempo::hoy();
+    const PeriodoReporte mes{QDate(hoy.year(), hoy.month(), 1), hoy};
+
+    // The month's sales: the home panel's figure, count and today are the sales report's.
+    const auto comparaVentas = [&](const char *cuando) {
+        const Json panel = awaitTask(DashboardService::fetchDashboard(negocio)).valor();
+        const Json kpis = panel.value("kpis", Json::object());
+        const auto ventas = awaitTask(ReporteService::ventas(negocio, u"periodo"_s, mes, std::nullopt));
+        QVERIFY2(ventas, cuando);
+        QVERIFY2(json::integer(kpis, "ventas_count_mes") > 0, cuando);
+        QCOMPARE(json::integer(ventas->totales, "operaciones"), json::integer(kpis, "ventas_count_mes"));
+        QCOMPARE(Dinero::de(ventas->totales, "total"), Dinero::de(kpis, "ventas_mes"));
+        Dinero hoyEnReporte;
+        for (const Json &fila : ventas->filas)
+            if (json::str(fila, "dia") == hoy.toString(Qt::ISODate))
+                hoyEnReporte = Dinero::de(fila, "total");
+        QCOMPARE(hoyEnReporte, Dinero::de(kpis, "ventas_hoy"));
+    };
+    comparaVentas("as the demo starts");
+
+    // The inventory's value: the home panel's, the inventory list's and the valuation report's.
+    const auto comparaInventario = [&](const char *cuando) {
+        const Json panel = awaitTask(DashboardService::fetchDashboard(negocio)).valor();
+        const Json resumen = panel.value("resumen_inventario", Json::object());
+        const auto pagina = awaitTask(InventarioService::fetchPagina(negocio, 1, {}, u"nombre"_s, true));
+        const auto valorizacion = awaitTask(ReporteService::inventario(negocio, u"valorizacion"_s, std::nullopt));
+        QVERIFY2(pagina && valorizacion, cuando);
+        QVERIFY2(json::num(resumen, "valor_costo") > 0, cuando);
+        QCOMPARE(pagina.valor().resumen.inversionCosto, std::optional<Dinero>(Dinero::de(resumen, "valor_costo")));
+        QCOMPARE(Dinero::de(valorizacion->totales, "valor"), Dinero::de(resumen, "valor_costo"));
+        QCOMPARE(qint64(pagina.valor().total), json::integer(resumen, "productos"));
+    };
+    comparaInventario("as the demo starts");
+
+    // A product's stock: the point of sale's catalogue, the inventory and the valuation report.
+    const auto productos = awaitTask(ProductoService::fetchProductos(negocio));
+    QVERIFY(productos);
+    const Json catalogo = productos.valor();
+    Json producto;
+    for (const Json &p : catalogo)
+        if (producto.is_null() && json::num(p, "stock_actual") > 2 && json::flag(p, "activo", true))
+            producto = p;
+    QVERIFY(!producto.is_null());
+    const QString nombre = json::str(producto, "nombre");
+    const auto stockEnCadaPantalla = [&] {
+        QList<double> stock;
+        const Json lista = awaitTask(ProductoService::fetchProductos(negocio)).valor();
+        for (const Json &p : lista)
+            if (json::str(p, "nombre") == nombre)
+                stock << json::num(p, "stock_actual");
+        const PaginaInventario pagina = awaitTask(InventarioService::fetchPagina(negocio, 1, nombre, u"nombre"_s, true)).valor();
+        for (const ProductoInventario &p : pagina.registros)
+            if (p.nombre == nombre)
+                stock << p.stockActual;
+        const auto reporte = awaitTask(ReporteService::inventario(negocio, u"valorizacion"_s, std::nullopt));
+        for (const Json &fila : reporte->filas)
+            if (json::str(fila, "producto") == nombre)
+                stock << json::num(fila, "stock");
+        return stock;
+    };
+    const double stock = json::num(producto, "stock_actual");
+    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock, stock, stock}));
+
+    // After two units of it are sold at the counter, every screen shows the sale.
+    QVERIFY(awaitTask(CajaService::abrir(negocio, std::nullopt, {}, 0)).ok());
+    const Json linea{{"tipo_item", "producto"}, {"id_producto", producto["id_producto"]}, {"cantidad", 2},
+                     {"precio_unitario", producto["precio_venta"]}, {"total_linea", json::num(producto, "precio_venta") * 2},
+                     {"iva_rate", producto.value("iva_rate", Json(0.19))}};
+    const ResultadoVenta venta = awaitTask(VentaService::registrarVenta(
+        Json{{"id_negocio", negocio}, {"id_usuario", sesion["id_usuario"]}, {"id_cliente", nullptr},
+             {"metodo_pago", "Efectivo"}, {"tipo_venta", "Contado"}, {"concepto_retencion", nullptr},
+             {"facturar_electronicamente", false}, {"productos", Json::array({linea})}}));
+    QVERIFY2(venta.success, qPrintable(venta.mensaje.value_or(QString())));
+    comparaVentas("after a sale");
+    comparaInventario("after a sale");
+    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock - 2, stock - 2, stock - 2}));
+}
+
+void TestCifrasDemo::numeracion_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("clave");
+    // What comes after the last code the business has of each kind.
+    QTest::addColumn<QStringList>("siguientes");
+    QTest::newRow("ferretería") << u"demo"_s << u"demo1234"_s
+                                << QStringList{u"DS-0106"_s, u"NC-0013"_s, u"ND-0005"_s, u"CLT-0524"_s, u"PR-0046"_s,
+                                               u"PROV-0022"_s};
+    QTest::newRow("restaurante") << u"restaurante"_s << u"resto1234"_s
+                                 << QStringList{u"DS-0205"_s, u"NC-0004"_s, u"ND-0002"_s, u"CLT-0604"_s, u"PR-0014"_s,
+                                                u"PROV-0046"_s};
+    QTest::newRow("servicios") << u"servicios"_s << u"servicios123"_s
+                               << QStringList{u"DS-0303"_s, u"NC-0006"_s, u"ND-0007"_s, u"CLT-0708"_s, u"PR-0008"_s,
+                                              u"PROV-0064"_s};
+}
+
+void TestCifrasDemo::numeracion()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QString, clave);
+    QFETCH(QStringList, siguientes);
+    ingresar(usuario, clave);
+
+    const Json ventas = leer(u"/api/ventas/historial/%1?page=1&per_page=1"_s.arg(negocio));
+    const Json venta = ventas.value("items", Json::array()).at(0);
+    const Json linea = venta["detalles"].at(0);
+    Json item{{"tipo_item", linea["tipo_item"]}, {"cantidad", 1}};
+    for (const char *id : {"id_producto", "id_servicio"})
+        if (linea.contains(id))
+            item[id] = linea[id];
+    const Json proveedores = leer(u"/api/proveedores/%1?page=1&limit=1"_s.arg(negocio));
+    const Json proveedor = proveedores.value("proveedores", Json::array()).at(0);
+
+    const QString clientes = u"/api/clientes/%1?page=1&limit=20"_s.arg(negocio);
+    const QStringList hechos{
+        crear(u"/api/documentos-soporte/registro"_s,
+              Json{{"id_negocio", negocio}, {"id_proveedor", proveedor["id_proveedor"]}, {"metodo_pago", "transferencia"},
+                   {"lineas", Json::array({Json{{"descripcion", "Arreglo de la puerta"}, {"cantidad", 1},
+                                                {"valor_unitario", 90000}}})}}),
+        crear(u"/api/notas-credito/crear"_s, Json{{"id_negocio", negocio}, {"id_venta", venta["id_venta"]},
+                                                  {"motivo_codigo", "1"}, {"items", Json::array({item})}}),
+        crear(u"/api/notas-debito/crear"_s,
+              Json{{"id_negocio", negocio}, {"id_venta", venta["id_venta"]}, {"motivo_codigo", "1"},
+                   {"items", Json::array({Json{{"concepto", "Intereses"}, {"cantidad", 1}, {"valor_total", 11900}}})}}),
+        crear(u"/api/clientes/"_s, Json{{"id_negocio", negocio}, {"identificacion", "5550001201"}, {"nombre", "Ana Rueda"}},
+              clientes, "identificacion"),
+        crear(u"/api/productos/"_s, Json{{"id_negocio", negocio}, {"nombre", "Guantes de carnaza"}, {"precio_venta", 9900}}),
+        crear(u"/api/proveedores/"_s,
+              Json{{"id_negocio", negocio}, {"nit", "901222333-4"}, {"nombre_empresa", "ACEROS DEL NORTE"}},
+              u"/api/proveedores/%1?page=1&limit=20"_s.arg(negocio), "nit"),
+    };
+    QCOMPARE(hechos, siguientes);
+    // And the next one follows that one.
+    QCOMPARE(crear(u"/api/clientes/"_s, Json{{"id_negocio", negocio}, {"identificacion", "5550001202"}, {"nombre", "Luis Gómez"}},
+                   clientes, "identificacion"),
+             siguientes[3].left(4) + u"%1"_s.arg(siguientes[3].mid(4).toInt() + 1, 4, 10, QChar(u'0')));
+}
+
+ORVANE_TEST(TestCifrasDemo)
+#include "tst_cifras_demo.moc"
