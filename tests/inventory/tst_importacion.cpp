@@ -699,7 +699,10 @@ void TestImportacion::plantillaNoGuardada()
     soltarToasts();
     platform->filePicker.documentsFolder = _carpeta.path();
     awaitTask(s->descargarPlantilla());
-    QVERIFY(esperarToast(u"Plantilla descargada."_s));
+    QCOMPARE(platform->launcher.openedFiles.size(), 1);
+    // The toast names the file and the folder it went to.
+    QVERIFY(esperarToast(u"Plantilla descargada. En "_s + QDir::toNativeSeparators(_carpeta.path()) + u": "_s
+                         + QFileInfo(platform->launcher.openedFiles.first()).fileName()));
 }
 
 ORVANE_TEST(TestImportacion)

@@ -23,6 +23,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -227,10 +229,14 @@ void TestNominaScreen::liquidacion()
     escribir(dias, u"31"_s);
     escribir(hijoVisible<AppTextField>(novedades, u"horas_HED"_s), u"2,5"_s);
     QCOMPARE(textoDe(novedades, u"estimadoHoras"_s), u"Estimado horas extra y recargos: $ 31.250"_s);
+    novedades->bodyScroll()->verticalScrollBar()->setValue(novedades->bodyScroll()->verticalScrollBar()->maximum());
     pulsar(boton(novedades, u"Aplicar"_s));
     QCOMPARE(textoDe(novedades, u"errorNovedades"_s), u"Los días trabajados van de 0 a 30."_s);
     QCOMPARE(dias->text(), u"31"_s);
+    // Said where it can be read, beside the days, and gone once they are typed again.
+    QTRY_VERIFY(enVista(dias) && enVista(novedades->findChild<QWidget *>(u"errorNovedades"_s)));
     escribir(dias, u"12"_s);
+    QVERIFY(textoDe(novedades, u"errorNovedades"_s).isEmpty());
     escribir(hijoVisible<AppTextField>(novedades, u"comisiones"_s), u"150000"_s);
     pulsar(boton(novedades, u"Aplicar"_s));
     waitUntil([&] { return w->novedades().contains(1); }, "the novelties are not kept");

@@ -16,6 +16,7 @@
 #include "kit/busqueda_paginada.h"
 #include "kit/orvane_label.h"
 #include "kit/search_dropdown.h"
+#include "kit/theme/theme_controller.h"
 #include "purchases/borrador_compra.h"
 #include "purchases/compra_item_tile.h"
 #include "purchases/compra_service.h"
@@ -383,6 +384,13 @@ void TestComprasScreen::casillaDeCajaSigueLaCaja()
     QVERIFY(!pago->findChild<QWidget *>(u"pagadaConCaja"_s)->isEnabled());
     QVERIFY(!s->eleccionPago()->pagadaConCaja);
     QVERIFY(server->requests("POST", kRegistro).isEmpty());
+    // To look at it in both themes: ORVANE_CAPTURAS_DIR=/tmp/x bin/tst_purchases tst_compras_screen
+    if (const QString dir = qEnvironmentVariable("ORVANE_CAPTURAS_DIR"); !dir.isEmpty())
+        for (const bool oscuro : {false, true}) {
+            ThemeController::app().setDark(oscuro, false);
+            QVERIFY(window->grab().save(QDir(dir).filePath(oscuro ? u"pago_sin_caja_oscuro.png"_s : u"pago_sin_caja.png"_s)));
+            ThemeController::app().setDark(false, false);
+        }
 
     // Closed and opened again: the box still clear, and it can be ticked once a register opens.
     pulsar(boton(pago, u"Cancelar"_s));

@@ -241,7 +241,13 @@ void TestReporteViewer::documentosSinColumnasDePantalla()
     QCOMPARE(lector_pdf::paginas(platform->printer.documents[0]).first().toSize(), QSize(595, 842));
     QVERIFY(std::abs(lector_pdf::paginas(platform->printer.documents[1]).first().width() - 226.77) < 0.5);
     QVERIFY(!lector_pdf::texto(platform->printer.documents[1]).contains(u"Contado $"_s));
-    QVERIFY(mensajesToast().isEmpty());
+    // Each saved copy is told with its file and folder; printing says nothing.
+    QStringList avisos;
+    for (const QString &ruta : platform->launcher.openedFiles)
+        avisos << u"Reporte exportado. En "_s + QDir::toNativeSeparators(documentos.path()) + u": "_s
+                      + QFileInfo(ruta).fileName();
+    QCOMPARE(avisos.size(), 3);
+    QCOMPARE(mensajesToast(), avisos);
 }
 
 void TestReporteViewer::exportacionFallida()

@@ -757,6 +757,22 @@ void ConfiguracionScreen::editarCotizaciones()
     QCoro::connect(AppModal::show(cuerpo, this, u"Cotizaciones"_s, std::move(o)), this, [](const QVariant &) {});
 }
 
+namespace {
+
+// The desktop the program was built for and runs on.
+QString plataformaEscritorio()
+{
+#if defined(Q_OS_MACOS)
+    return u"Escritorio (macOS)"_s;
+#elif defined(Q_OS_WIN)
+    return u"Escritorio (Windows)"_s;
+#else
+    return u"Escritorio (Linux)"_s;
+#endif
+}
+
+} // namespace
+
 void ConfiguracionScreen::acercaDe()
 {
     auto *cuerpo = new QWidget;
@@ -769,7 +785,7 @@ void ConfiguracionScreen::acercaDe()
     Column{new TextoParrafo(u"Orvane Vek es un software de gestión empresarial (inventario, ventas, compras, cartera, "
                             u"caja, nómina y facturación electrónica) para pequeños y medianos negocios en Colombia."_s,
                             AppType::body()),
-           linea(u"Versión"_s, kVersionCliente), linea(u"Plataforma"_s, u"Escritorio (macOS / Windows)"_s),
+           linea(u"Versión"_s, kVersionCliente), linea(u"Plataforma"_s, plataformaEscritorio()),
            new TextoParrafo(u"Los documentos legales que rigen el uso del servicio están disponibles en la sección "
                             u"LEGAL de esta pantalla."_s,
                             AppType::caption())}

@@ -25,6 +25,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/vistas_estado.h"
+#include "kit/documento/guardar_archivo.h"
 #include "payroll/comprobante_nomina_pdf.h"
 #include "payroll/liquidacion_nomina_wizard.h"
 #include "platform/platform_channels.h"
@@ -376,8 +377,9 @@ QCoro::Task<> DetallePeriodoVista::exportar(ComprobanteNomina c)
     if (!screen)
         co_return;
     std::optional<QString> fallo;
+    QString ruta;
     try {
-        co_await ComprobanteNominaPdf::exportar(c.registro, _detalle.registro, screen->sesion());
+        ruta = co_await ComprobanteNominaPdf::exportar(c.registro, _detalle.registro, screen->sesion());
     } catch (const std::exception &e) {
         fallo = QString::fromUtf8(e.what());
     }
@@ -386,7 +388,7 @@ QCoro::Task<> DetallePeriodoVista::exportar(ComprobanteNomina c)
     if (fallo)
         OrvaneToast::error(screen, u"No se pudo exportar el comprobante: "_s + *fallo);
     else
-        OrvaneToast::success(screen, u"Comprobante exportado"_s);
+        OrvaneToast::success(screen, u"Comprobante exportado. "_s + documento::textoGuardado(ruta));
 }
 
 QCoro::Task<> DetallePeriodoVista::imprimir(ComprobanteNomina c)

@@ -15,6 +15,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/documento/guardar_archivo.h"
 #include "reports/reporte_excel.h"
 #include "reports/reporte_html.h"
 #include "reports/reporte_pdf.h"
@@ -500,6 +501,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
     const QByteArray logo = _o.logo;
     const QString linea = _o.etiquetaNegocio;
     QString verbo;
+    QString ruta;
     std::optional<QString> fallo;
     try {
         // A long report takes seconds to lay out and write: that is done on the thread pool, with
@@ -510,7 +512,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"pdf"_s);
             auto construir = [datos = std::move(datos), logo, linea] { return ReportePdf::construir(datos, logo, linea); };
             QByteArray bytes = co_await enSegundoPlano(std::move(construir));
-            co_await documento::guardarYAbrir(nombre, std::move(bytes));
+            ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Excel: {
@@ -518,7 +520,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"xlsx"_s);
             auto construir = [datos = std::move(datos)] { return ReporteExcel::construir(datos); };
             QByteArray bytes = co_await enSegundoPlano(std::move(construir));
-            co_await documento::guardarYAbrir(nombre, std::move(bytes));
+            ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Html: {
@@ -528,7 +530,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
                 return ReporteHtml::construir(datos, logo, linea).toUtf8();
             };
             QByteArray bytes = co_await enSegundoPlano(std::move(construir));
-            co_await documento::guardarYAbrir(nombre, std::move(bytes));
+            ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::HojaA4:
@@ -554,6 +556,8 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         _progreso->hide();
     if (fallo)
         OrvaneToast::error(this, u"No se pudo "_s + verbo, *fallo);
+    else if (!ruta.isEmpty())
+        OrvaneToast::success(this, u"Reporte exportado. "_s + documento::textoGuardado(ruta));
     Q_EMIT exportacionTerminada();
 }
 

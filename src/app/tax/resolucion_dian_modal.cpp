@@ -12,6 +12,7 @@
 #include "kit/theme/metrics.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QLineEdit>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
@@ -117,6 +118,9 @@ public:
         }
             .spacing(Metrics::kGapRowLoose)
             .attachTo(this);
+        // What the last press said is about what was typed then: an edit retires it.
+        for (AppTextField *campo : {_prefijo.data(), _resolucion.data(), _consecutivo.data()})
+            connect(campo->lineEdit(), &QLineEdit::textEdited, this, [this] { olvidarMensaje(); });
         refrescar();
     }
 
@@ -130,6 +134,16 @@ private:
         _prefijo->setText(resolucion_dian::prefijoAlCambiar(_prefijo->text(), _clave, nuevo));
         _clave = nuevo;
         _tipo->setValue(nuevo);
+        if (!_ocupado)
+            _textoMensaje.clear();
+        refrescar();
+    }
+
+    void olvidarMensaje()
+    {
+        if (_ocupado || _textoMensaje.isEmpty())
+            return;
+        _textoMensaje.clear();
         refrescar();
     }
 

@@ -121,6 +121,12 @@ QString slugArchivo(const QString &titulo)
     return out;
 }
 
+QString textoGuardado(const QString &ruta)
+{
+    const QFileInfo archivo(ruta);
+    return u"En "_s + QDir::toNativeSeparators(archivo.absolutePath()) + u": "_s + archivo.fileName();
+}
+
 QCoro::Task<QString> guardarYAbrir(QString nombreArchivo, QByteArray bytes)
 {
     const QString nombre = QFileInfo(nombreArchivo).fileName();

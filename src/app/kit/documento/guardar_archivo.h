@@ -27,6 +27,10 @@ ORVANE_APP_EXPORT QString nombreArchivoUnico(const QString &base, const QString 
 // gives "ventas_por_per_odo"; a title of symbols only gives "".
 ORVANE_APP_EXPORT QString slugArchivo(const QString &titulo);
 
+// Where a saved file went, for the toast that follows a save: "En /home/ana/Documentos:
+// cotizacion_COT_12_20250305_090703.pdf" (the folder in the platform's own separators).
+ORVANE_APP_EXPORT QString textoGuardado(const QString &ruta);
+
 // Writes `bytes` as `nombreArchivo` into the download folder (or the documents folder) and opens
 // the file; gives the path written. A file already there is never replaced: a second document
 // of the same name (two saves within one second) is written as "<name>_2.<ext>", "_3"... Only the
