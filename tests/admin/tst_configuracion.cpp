@@ -5,7 +5,7 @@
 #include "admin/ajustes_negocio.h"
 #include "admin/config_negocio_modal.h"
 #include "admin/configuracion_screen.h"
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "admin/negocio_modal.h"
 #include "admin/sedes_modal.h"
 #include "commerce/sede_provider.h"

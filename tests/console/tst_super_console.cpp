@@ -3,7 +3,7 @@
 // signing out, the password reset with its temporary password shown once, the operator and
 // access-word dialogs, and the business-type picker.
 #include "console/super_admin_provider.h"
-#include "console/super_console_dialogs.h"
+#include "console/super_console_modales.h"
 #include "console/super_console_screen.h"
 #include "console/super_login_screen.h"
 #include "core/app_state.h"

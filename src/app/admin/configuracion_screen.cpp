@@ -2,9 +2,9 @@
 
 #include "admin/ajustes_negocio.h"
 #include "admin/config_negocio_modal.h"
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "admin/negocio_modal.h"
-#include "admin/negocio_service.h"
+#include "commerce/negocio_service.h"
 #include "admin/sedes_modal.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/sede_provider.h"
@@ -744,7 +744,7 @@ void ConfiguracionScreen::editarCotizaciones()
         if (!c)
             co_return;
         boton->setLabel(u"Guardar"_s);
-        mostrarError(mensaje, r.mensaje().isEmpty() ? u"No se pudo guardar"_s : r.mensaje());
+        mostrarError(mensaje, r.mensajeO(u"No se pudo guardar"_s));
     });
     AppModalOptions o;
     o.subtitle = u"Valores por defecto al crear una cotización nueva"_s;

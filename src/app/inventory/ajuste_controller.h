@@ -85,6 +85,9 @@ public:
     void buscar(const QString &texto);
     void cargarMasResultados();
     void agregarProducto(const ProductoInventario &producto);
+    // Enter in the search with `codigo` (a scanned barcode): the product whose barcode it is
+    // is added; without one, the search shows its results.
+    QCoro::Task<> agregarPorCodigo(QString codigo);
     void quitarLinea(qint64 idProducto);
     void setCantidad(qint64 idProducto, const QString &texto);
     void setMotivoLinea(qint64 idProducto, const QString &texto);

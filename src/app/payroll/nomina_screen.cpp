@@ -11,7 +11,7 @@
 #include "kit/app_text_field.h"
 #include "core/tareas.h"
 #include "kit/area_carga.h"
-#include "kit/aviso_dialogo.h"
+#include "kit/aviso_modal.h"
 #include "kit/divider.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"

@@ -42,7 +42,7 @@ OpcionesLista opcionesProveedores()
     OpcionesLista o;
     o.nombre = u"Proveedores"_s;
     o.pistaBusqueda = u"Buscar por nombre de empresa o NIT..."_s;
-    o.porPagina = ProveedorState::kPageSize;
+    o.porPagina = ProveedorState::kPorPagina;
     o.orden = u"NOMBRE"_s;
     o.ascendente = true;
     o.botonFiltros = u"FILTROS"_s;

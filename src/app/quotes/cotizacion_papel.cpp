@@ -1,6 +1,6 @@
 #include "cotizacion_papel.h"
 
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/sesion.h"

@@ -193,7 +193,7 @@ private:
             co_return;
         }
         _ocupado = false;
-        _textoMensaje = resultado.mensaje().isEmpty() ? u"No se pudo registrar la resolución"_s : resultado.mensaje();
+        _textoMensaje = resultado.mensajeO(u"No se pudo registrar la resolución"_s);
         refrescar();
     }
 

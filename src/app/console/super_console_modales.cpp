@@ -1,4 +1,4 @@
-#include "super_console_dialogs.h"
+#include "super_console_modales.h"
 
 #include "console/super_admin_provider.h"
 #include "console/super_admin_service.h"
