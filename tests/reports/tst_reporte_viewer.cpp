@@ -292,7 +292,11 @@ void TestReporteViewer::exportacionesEnFila()
     QFile pdf(platform->launcher.openedFiles.at(0));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(lector_pdf::texto(pdf.readAll()).contains(u"FV-1400"_s));
-    QVERIFY(mensajesToast().isEmpty());
+    // Each saved document is confirmed, in the order they were chosen, and nothing failed.
+    const QStringList avisos = mensajesToast();
+    QCOMPARE(avisos.size(), 2);
+    QVERIFY(avisos.at(0).startsWith(u"Reporte exportado."_s) && avisos.at(0).contains(u".pdf"_s));
+    QVERIFY(avisos.at(1).startsWith(u"Reporte exportado."_s) && avisos.at(1).contains(u".xlsx"_s));
 }
 
 // A report of twenty thousand rows written as a PDF: the window keeps answering all along.
