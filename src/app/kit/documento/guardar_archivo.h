@@ -10,7 +10,15 @@
 
 namespace documento {
 
-// base + "_" + yyyyMMdd + "_" + HHmmss + "." + extension, at the local time of the clock:
+// The most a base name takes, in UTF-8 bytes: with the date, the time and the extension the whole
+// name stays well within what every file system takes (255 bytes; 143 on an encrypted home).
+inline constexpr qsizetype kLargoBaseArchivo = 100;
+// `base` cut to kLargoBaseArchivo bytes at a whole character, without the "_", blank or "." the
+// cut leaves at its end; a base that fits is returned unchanged.
+ORVANE_APP_EXPORT QString baseArchivoCorta(const QString &base);
+
+// base (cut by baseArchivoCorta: it may come from a title or a name of any length) + "_" +
+// yyyyMMdd + "_" + HHmmss + "." + extension, at the local time of the clock:
 // "cotizacion_COT_12_20250305_090703.pdf".
 ORVANE_APP_EXPORT QString nombreArchivoUnico(const QString &base, const QString &extension);
 
