@@ -258,6 +258,11 @@ QCoro::Task<> AjusteController::ejecutarBusqueda(QString texto)
     // Only the newest search is shown.
     if (!self || g != _generacionBusqueda)
         co_return;
+    co_await mostrarPrimeraPagina(texto, r);
+}
+
+QCoro::Task<> AjusteController::mostrarPrimeraPagina(QString texto, Resultado<PaginaInventario> r)
+{
     _ultimaBusqueda = texto;
     _pagina = 1;
     _resultados = r ? r.valor().registros : QList<ProductoInventario>();
@@ -288,17 +293,7 @@ QCoro::Task<> AjusteController::agregarPorCodigo(QString codigo)
                 agregarProducto(p);
                 co_return;
             }
-    _ultimaBusqueda = codigo;
-    _pagina = 1;
-    _resultados = r ? r.valor().registros : QList<ProductoInventario>();
-    _hayMas = r && r.valor().totalPaginas > 1;
-    _buscando = false;
-    _cargandoMas = false;
-    Q_EMIT cambio();
-    QList<qint64> ids;
-    for (const ProductoInventario &p : std::as_const(_resultados))
-        ids << p.id.value_or(0);
-    co_await hidratarStock(ids);
+    co_await mostrarPrimeraPagina(codigo, r);
 }
 
 void AjusteController::cargarMasResultados()

@@ -111,6 +111,8 @@ private:
     QCoro::Task<> ejecutarBusqueda(QString texto);
     QCoro::Task<> cargarPagina();
     QCoro::Task<> hidratarStock(QList<qint64> ids);
+    // A new search's first page replaces the results, then their stock is read.
+    QCoro::Task<> mostrarPrimeraPagina(QString texto, Resultado<PaginaInventario> r);
     void resaltarProducto(qint64 idProducto);
     QCoro::Task<bool> confirmarNegativos(QList<AjusteLinea> negativas);
     QString nombreSede(std::optional<qint64> id) const;

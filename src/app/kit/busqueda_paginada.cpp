@@ -113,6 +113,11 @@ QCoro::Task<> BusquedaPaginada::buscar(QString texto)
     PaginaBusqueda r = co_await _buscar(texto, 1);
     if (!self || g != _generacion)
         co_return;
+    mostrarPrimeraPagina(std::move(r));
+}
+
+void BusquedaPaginada::mostrarPrimeraPagina(PaginaBusqueda r)
+{
     _resultados = std::move(r.items);
     _pagina = 1;
     _masPaginas = !r.fallo && r.totalPaginas > 1;
@@ -138,12 +143,7 @@ QCoro::Task<> BusquedaPaginada::buscarExacto(QString texto)
             elegir(registro);
             co_return;
         }
-    _resultados = std::move(r.items);
-    _pagina = 1;
-    _masPaginas = !r.fallo && r.totalPaginas > 1;
-    _cargandoMas = false;
-    _fallo = r.fallo;
-    mostrarPanel();
+    mostrarPrimeraPagina(std::move(r));
 }
 
 QCoro::Task<> BusquedaPaginada::cargarMas()

@@ -97,6 +97,8 @@ public:
 private:
     QCoro::Task<> cargarMas();
     void mostrarPanel();
+    // A new search's first page replaces what the panel showed.
+    void mostrarPrimeraPagina(PaginaBusqueda r);
     void llenarPanel();
     void alDesplazar(int valor);
     void elegir(const Json &registro);
