@@ -3,8 +3,9 @@
 # compiler cache, scripts/test.sh, then scripts/run.sh. Prints how long the test command and its
 # build took, then how long the run command's build took right after it: once with ORVANE_JOBS
 # compiler jobs (default every core) and once more, its build folder removed, with two. The
-# program run.sh opens is stopped as soon as its build is done. Uses a private ccache folder, so
-# the user's own cache is neither used nor emptied.
+# program run.sh opens is stopped as soon as its build is done. The two-job run is also pinned to
+# two cores (taskset), as on a two-core machine. Uses a private ccache folder, so the user's own
+# cache is neither used nor emptied.
 #   scripts/measure_commands.sh [REV]      (default HEAD; committed work only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,8 +43,10 @@ run_once() {
   local n=$1 log="$work/run$1.log"
   rm -rf "$clone/build-demo"
   ccache -z >/dev/null
+  local pin=()
+  if [ "$n" = 2 ] && command -v taskset >/dev/null; then pin=(taskset -c 0,1); fi
   ORVANE_JOBS=$n QT_QPA_PLATFORM=offscreen ORVANE_DEMO_PORT=$((20000 + RANDOM % 20000)) \
-    setsid "$clone/scripts/run.sh" >"$log" 2>&1 </dev/null &
+    setsid "${pin[@]}" "$clone/scripts/run.sh" >"$log" 2>&1 </dev/null &
   local pid=$!
   while kill -0 "$pid" 2>/dev/null && [ -z "$(built_in "$log")" ]; do sleep 0.2; done
   kill -- -"$pid" 2>/dev/null || true
@@ -53,7 +56,7 @@ run_once() {
     tail -30 "$log" >&2
     exit 1
   fi
-  echo "scripts/run.sh right after (ORVANE_JOBS=$n): its build $(built_in "$log") s ($(hits))"
+  echo "scripts/run.sh right after (ORVANE_JOBS=$n${pin:+, on cores 0 and 1}): its build $(built_in "$log") s ($(hits))"
 }
 run_once "$jobs"
 run_once 2
