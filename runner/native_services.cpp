@@ -13,6 +13,8 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 
 #include <qt6keychain/keychain.h>
 
@@ -28,6 +30,43 @@ namespace {
 ChannelResult unknownMethod(const QString &method)
 {
     return ChannelResult::failure(QStringLiteral("unknown_method"), method);
+}
+
+// Where a picker opens when the program names no folder: the download folder chosen in the
+// settings (the preference the program keeps under this key), else the documents folder; never
+// the folder the process happened to start in.
+QString carpetaInicial(const QString &pedida)
+{
+    if (!pedida.isEmpty())
+        return pedida;
+    const QString descargas = QSettings().value(QStringLiteral("pref_carpeta_descargas")).toString();
+    if (!descargas.isEmpty() && QFileInfo(descargas).isDir())
+        return descargas;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documentos);
+    return documentos;
+}
+
+// A file or a folder picked in the system's dialog; empty when cancelled. Qt's own dialog, where
+// the system has none, lists in detail with its columns as wide as their texts (the modified
+// date whole) at a size that shows them.
+QString elegir(QWidget *parent, const QString &title, const QString &directory, const QString &filter, bool carpeta)
+{
+    QFileDialog dialog(parent, title, carpetaInicial(directory), filter);
+    dialog.setFileMode(carpeta ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ShowDirsOnly, carpeta);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(860, 520);
+    if (auto *vista = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *columnas = vista->header();
+        columnas->setStretchLastSection(false);
+        columnas->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < columnas->count(); ++c)
+            columnas->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -66,10 +105,9 @@ void registerFilePicker(host::ChannelRegistry *registry, QWidget *dialogParent)
             const QString dir = args.value(QStringLiteral("directory")).toString();
             QString chosen;
             if (method == QLatin1String("openFile")) {
-                chosen = QFileDialog::getOpenFileName(parent, title, dir,
-                                                      args.value(QStringLiteral("filter")).toString());
+                chosen = elegir(parent, title, dir, args.value(QStringLiteral("filter")).toString(), false);
             } else if (method == QLatin1String("chooseFolder")) {
-                chosen = QFileDialog::getExistingDirectory(parent, title, dir);
+                chosen = elegir(parent, title, dir, {}, true);
             } else {
                 reply(unknownMethod(method));
                 return;

@@ -4,7 +4,10 @@
 #                                fails the build
 #   scripts/test.sh --sanitize   the same tests built with AddressSanitizer and UBSan, leaks
 #                                reported, in build-asan/; any report fails the test
-# Arguments after the mode go to ctest (for instance -R tst_layers).
+# Arguments after the mode go to ctest (for instance -R tst_layers). ORVANE_JOBS caps the compiler
+# jobs and the tests run at once (default: every core). The build compiles with the run command's
+# flags (a warning fails it through a compiler launcher, not -Werror), so each command reuses from
+# the compiler cache what the other compiled.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"

@@ -13,6 +13,7 @@
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
+#include "support/zona_fija.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
@@ -26,7 +27,9 @@ const QString kLog = u"/api/auditoria/4"_s;
 const Json kLogJson = Json::parse(R"({"movimientos": [
     {"fecha": "2025-03-07 14:05:00", "usuario_nombre": "Laura Quintero", "accion": "CREAR", "entidad": "PRODUCTO",
      "descripcion": "Creó Tornillo 6x1"},
-    {"accion": "MIGRAR"}],
+    {"accion": "MIGRAR"},
+    {"fecha": "2025-03-10T15:04:05Z", "accion": "EDITAR"},
+    {"fecha": "2025-03-10T23:30:00.250-03:00", "accion": "EDITAR"}],
   "total": 1000, "total_es_minimo": true, "total_pages": 20, "page": 1, "per_page": 50})");
 
 } // namespace
@@ -98,6 +101,7 @@ void TestAuditoria::entidadesPorModo()
 
 void TestAuditoria::filasYTotal()
 {
+    const ZonaFija bogota;
     AuditoriaScreen *s = abrir();
     QCOMPARE(cargas().first().rawQuery, "page=1&per_page=50");
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMovimientos"_s)->value(), u"1000+"_s);
@@ -111,6 +115,9 @@ void TestAuditoria::filasYTotal()
     QCOMPARE(t->celda(1, 2).tono, &OrvaneColors::text3);
     QCOMPARE(t->celda(1, 3).texto, u"-"_s);
     QCOMPARE(t->celda(1, 4).texto, u"-"_s);
+    // A moment with a zone reads in local time, in the shape of the others (Bogotá: UTC−5).
+    QCOMPARE(t->celda(2, 0).texto, u"2025-03-10 10:04:05"_s);
+    QCOMPARE(t->celda(3, 0).texto, u"2025-03-10 21:30:00"_s);
     QVERIFY(s->paginador()->isVisible());
 }
 
@@ -152,7 +159,7 @@ void TestAuditoria::falloConReintento()
     QVERIFY(s->conError());
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMovimientos"_s)->value(), u"—"_s);
     pulsar(s->findChild<QWidget *>(u"reintentarAuditoria"_s));
-    waitUntil([&] { return !s->conError() && !s->cargando() && s->tabla()->filas() == 2; }, "the retry does not load");
+    waitUntil([&] { return !s->conError() && !s->cargando() && s->tabla()->filas() == 4; }, "the retry does not load");
 }
 
 ORVANE_TEST(TestAuditoria)

@@ -5,7 +5,7 @@
 #include "admin/ajustes_negocio.h"
 #include "admin/config_negocio_modal.h"
 #include "admin/configuracion_screen.h"
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "admin/negocio_modal.h"
 #include "admin/sedes_modal.h"
 #include "commerce/sede_provider.h"
@@ -133,6 +133,8 @@ private Q_SLOTS:
     void guardadoRechazadoSeQueda();
     void pantallaSegunRol();
     void lecturaFallidaNoAbreNada();
+    void cifrasEnormesIlegibles_data();
+    void cifrasEnormesIlegibles();
     void inventarioActualizaLaSesion();
     void identidad();
     void sedes();
@@ -423,6 +425,34 @@ void TestConfiguracion::lecturaFallidaNoAbreNada()
         return fila(p, u"Caja"_s) != nullptr;
     }, "the rows after a retry"));
     QVERIFY(!hijoVisible(p, u"errorConfiguracion"_s));
+}
+
+void TestConfiguracion::cifrasEnormesIlegibles_data()
+{
+    // A figure past ±2^53, as a number or as the text a setting may come in, leaves the settings
+    // unreadable instead of summed up with it; 2^53 itself still reads.
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<Json>("valor");
+    QTest::addColumn<bool>("legible");
+    QTest::newRow("iva_1e21") << u"venta_iva_rate_default"_s << Json(1e21) << false;
+    QTest::newRow("base_2^53_mas_1") << u"caja_base_sugerida"_s << Json(9007199254740993LL) << false;
+    QTest::newRow("dias_negativo_enorme") << u"venta_dias_credito_default"_s << Json(-1e300) << false;
+    QTest::newRow("reteiva_texto_enorme") << u"reteiva_tarifa"_s << Json("90071992547409930") << false;
+    QTest::newRow("iva_texto_desbordado") << u"venta_iva_rate_default"_s << Json("1" + std::string(400, '0')) << false;
+    QTest::newRow("base_2^53") << u"caja_base_sugerida"_s << Json(9007199254740992LL) << true;
+}
+
+void TestConfiguracion::cifrasEnormesIlegibles()
+{
+    QFETCH(QString, clave);
+    QFETCH(Json, valor);
+    QFETCH(bool, legible);
+    Json config = mapaCompleto();
+    config[json::toStd(clave)] = valor;
+    auto *p = abrirPantalla(config);
+    QCOMPARE(hijoVisible(p, u"errorConfiguracion"_s) != nullptr, !legible);
+    QCOMPARE(fila(p, u"Ventas e impuestos"_s) != nullptr, legible);
+    QVERIFY(!textos(p).contains(u"00000000"_s));
 }
 
 void TestConfiguracion::inventarioActualizaLaSesion()

@@ -2,8 +2,8 @@
 // the checks and shrinking of a chosen file, and the logo for printing over real HTTP (fetched
 // once per business, forgotten when the business changes, never waited on for longer than
 // allowed).
-#include "admin/logo_negocio.h"
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio.h"
+#include "commerce/logo_negocio_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/sesion_negocio.h"

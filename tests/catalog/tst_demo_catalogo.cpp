@@ -1,6 +1,6 @@
 // The demo's product routes, driven through the product requests: what someone running the
 // program by hand can do with the catalogue.
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "core/token_service.h"
 #include "support/entorno.h"
 #include "support/await.h"

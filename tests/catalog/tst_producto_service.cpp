@@ -1,6 +1,6 @@
 // The product requests over real HTTP against the stand-in: what each operation sends, how each
 // answer becomes its result, and the success rule of every write.
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "commerce/catalogo_service.h"
 #include "core/api_client.h"
 #include "support/await.h"

@@ -1,7 +1,7 @@
 // The recipe lines and their cost summary, and the rules of modifier groups and options: what
 // is costed, what is sent, and how a group or option reads and is shown.
 #include "catalog/costo_receta.h"
-#include "catalog/modificadores.h"
+#include "commerce/modificadores.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -1,6 +1,6 @@
 // The service requests over real HTTP against the stand-in: what each operation sends, the
 // success rule and message of every write, and which answers each read accepts.
-#include "catalog/servicio_service.h"
+#include "commerce/servicio_service.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"

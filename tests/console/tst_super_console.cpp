@@ -3,7 +3,7 @@
 // signing out, the password reset with its temporary password shown once, the operator and
 // access-word dialogs, and the business-type picker.
 #include "console/super_admin_provider.h"
-#include "console/super_console_dialogs.h"
+#include "console/super_console_modales.h"
 #include "console/super_console_screen.h"
 #include "console/super_login_screen.h"
 #include "core/app_state.h"
@@ -371,6 +371,8 @@ void TestSuperConsole::superuserDialog()
     QCOMPARE(server->requests("POST", u"/api/superadmin/superusuarios"_s)[0].body,
              QByteArray(R"({"username":"camila","password":" clave nueva ","nombre_completo":"Camila Torres"})"));
     QTRY_COMPARE(consola->findChildren<OrvanePressable *>(u"ChipConsola"_s).size(), 4);
+    QVERIFY(esperarToast(u"Superusuario creado"_s));
+    soltarToasts();
 
     // Editing with the password left empty changes no password.
     OrvanePressable *chip = consola->findChildren<OrvanePressable *>(u"ChipConsola"_s).first();
@@ -385,6 +387,7 @@ void TestSuperConsole::superuserDialog()
     QTRY_COMPARE(dialogos(), 0);
     QCOMPARE(server->requests("PUT", u"/api/superadmin/superusuarios/9001"_s)[0].body,
              QByteArray(R"({"username":"operador","nombre_completo":"Valentina Ospina Mejía"})"));
+    QVERIFY(mensajesToast().isEmpty());  // the edit shows in its chip
 }
 
 void TestSuperConsole::accessWordDialog()
@@ -412,6 +415,7 @@ void TestSuperConsole::accessWordDialog()
     QTRY_COMPARE(dialogos(), 0);
     QCOMPARE(server->requests("PUT", u"/api/superadmin/configuracion"_s)[0].body,
              QByteArray(R"({"clave_secreta_super":"faro-nuevo"})"));
+    QVERIFY(esperarToast(u"Palabra clave guardada"_s));
     QTRY_COMPARE(consola->findChildren<OrvanePressable *>(u"ChipConsola"_s).last()->toolTip(),
                  u"Palabra clave configurada"_s);
 }

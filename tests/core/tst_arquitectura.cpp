@@ -30,22 +30,22 @@ namespace {
 const QMap<QString, QStringList> &dependenciasPermitidas()
 {
     static const QMap<QString, QStringList> tabla{
-        {u"access"_s, {u"payroll"_s}},
-        {u"admin"_s, {u"catalog"_s, u"session"_s}},
+        {u"access"_s, {}},
+        {u"admin"_s, {u"session"_s}},
         {u"cash"_s, {}},
         {u"catalog"_s, {}},
         {u"console"_s, {}},
         {u"contracts"_s, {}},
         {u"customers"_s, {}},
         {u"home"_s, {u"cash"_s, u"orders"_s}},
-        {u"inventory"_s, {u"catalog"_s}},
-        {u"orders"_s, {u"payroll"_s}},
+        {u"inventory"_s, {}},
+        {u"orders"_s, {}},
         {u"payroll"_s, {}},
-        {u"purchases"_s, {u"catalog"_s}},
-        {u"quotes"_s, {u"admin"_s}},
-        {u"reports"_s, {u"access"_s, u"admin"_s, u"cash"_s, u"tax"_s}},
-        {u"restaurant"_s, {u"admin"_s, u"catalog"_s, u"payroll"_s}},
-        {u"sales"_s, {u"admin"_s, u"catalog"_s}},
+        {u"purchases"_s, {}},
+        {u"quotes"_s, {}},
+        {u"reports"_s, {u"access"_s, u"cash"_s, u"tax"_s}},
+        {u"restaurant"_s, {}},
+        {u"sales"_s, {}},
         {u"session"_s, {}},
         {u"support_docs"_s, {u"purchases"_s}},
         {u"shell"_s, {u"session"_s}},
@@ -197,6 +197,30 @@ private Q_SLOTS:
         QVERIFY2(sobrantes.isEmpty(), qPrintable(u"allowed but unused: "_s + sobrantes.join(u", "_s)));
     }
 
+    // The table is the few dependencies that are features of their own; a read several areas
+    // need belongs in commerce. More edges than this means one went to the wrong place.
+    void pocasDependenciasEntreAreas()
+    {
+        const QStringList usadas = grafoDeAreas();
+        QVERIFY2(usadas.size() <= 10, qPrintable(usadas.join(u", "_s)));
+    }
+
+    // One suffix per kind of file: a file of dialogs ends in _modal (one) or _modales (several);
+    // only the two flows the product names otherwise keep their names.
+    void sufijosDeArchivo()
+    {
+        static const QSet<QString> nombrados{u"eliminar_dialog"_s, u"resetear_password_dialog"_s};
+        static const QRegularExpression otroSufijo(u"_(dialog|dialogs|dialogo|dialogos|modals)$"_s);
+        QStringList malos;
+        QDirIterator it(raizApp(), {u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString nombre = QFileInfo(it.next()).completeBaseName();
+            if (otroSufijo.match(nombre).hasMatch() && !nombrados.contains(nombre))
+                malos << nombre;
+        }
+        QVERIFY2(malos.isEmpty(), qPrintable(malos.join(u", "_s)));
+    }
+
     void soloLasPantallasIncluyenPantallasDeSuArea()
     {
         QStringList fallas;
@@ -329,7 +353,7 @@ private:
         QSet<QString> aristas;
         for (auto it = _includes.cbegin(); it != _includes.cend(); ++it)
             for (const QString &h : it.value())
-                if (capaDe(carpeta(it.key())) == Capa::Area && capaDe(carpeta(h)) == Capa::Area
+                if (capaDe(carpeta(it.key())) == Capa::Area && dependenciasPermitidas().contains(carpeta(h))
                     && carpeta(h) != carpeta(it.key()))
                     aristas.insert(carpeta(it.key()) + u" → "_s + carpeta(h));
         QStringList lista(aristas.cbegin(), aristas.cend());

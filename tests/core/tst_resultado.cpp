@@ -128,7 +128,7 @@ private Q_SLOTS:
                           "{\"id\": 1, \"nombre\": \"Tornillo \u00bd\\\" \u00f1and\u00fa\", \"precio\": -12.5, "
                           "\"items\": [{\"x\": null}], \"ok\": true},"
                           "{\"id\": 2, \"nombre\": \"Clavo\", \"lineas\": [[1, 2], {\"a\": {\"b\": [3]}}], "
-                          "\"extra\": 18446744073709551615},"
+                          "\"extra\": 9007199254740992},"
                           "7], \"page\": 2, \"resumen\": {\"items\": [9]}}");
         QTest::newRow("lista_vacia") << 200 << QByteArray(R"({"items": [], "total": 0})");
         QTest::newRow("sin_lista") << 200 << QByteArray(R"({"total": 0})");

@@ -6,7 +6,7 @@
 #include "core/app_state.h"
 #include "core/resultado.h"
 #include "core/clock.h"
-#include "commerce/abono_dialogos.h"
+#include "commerce/abono_modales.h"
 #include "commerce/cartera.h"
 #include "customers/cuentas_por_cobrar_screen.h"
 #include "commerce/lista_cuentas.h"

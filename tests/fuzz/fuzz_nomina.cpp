@@ -4,7 +4,7 @@
 #include "aplicacion_grafica.h"
 #include "objetos_json.h"
 #include "payroll/comprobante_nomina_pdf.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 #include "payroll/nomina_service.h"
 
 #include <cstdlib>

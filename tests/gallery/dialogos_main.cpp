@@ -34,7 +34,7 @@
 #include "sales/confirmar_venta_modal.h"
 #include "session/auth_service.h"
 #include "restaurant/cuenta_mesa_screen.h"
-#include "restaurant/tanda_dialogos.h"
+#include "restaurant/tanda_modales.h"
 #include "session/registro_screen.h"
 #include "support/demo_business.h"
 #include "support/stand_in_service.h"

@@ -3,7 +3,7 @@
 // inventory's value on the home panel, in the inventory and in the valuation report, a
 // product's stock at the point of sale, in the inventory and in that report), also after a
 // sale; and a document made in the program follows the last one of its kind in that business.
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "commerce/caja_service.h"
 #include "commerce/reporte_service.h"
 #include "commerce/venta_service.h"

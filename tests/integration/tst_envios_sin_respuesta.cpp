@@ -23,7 +23,7 @@
 #include "orders/orden_servicio_form_screen.h"
 #include "purchases/cuentas_por_pagar_screen.h"
 #include "quotes/cotizaciones_screen.h"
-#include "commerce/abono_dialogos.h"
+#include "commerce/abono_modales.h"
 #include "customers/cuentas_por_cobrar_screen.h"
 #include "commerce/lista_cuentas.h"
 #include "restaurant/cuenta_mesa_screen.h"

@@ -6,6 +6,7 @@
 #include "inventory/ajuste_inventario_screen.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void consultaPorSede();
     void lecturaFallidaYReintento();
     void detalleNoDisponible();
+    void respuestaGrandeSinCongelar();
 
 private:
     AjusteInventarioScreen *abrir(bool admin)
@@ -115,6 +117,48 @@ void TestAjustesScreen::detalleNoDisponible()
     QCoro::connect(s->abrirDetalle(41), s, [] {});
     waitUntil([this] { return hijoVisible(window.get(), u"ajusteNoDisponible"_s) != nullptr; }, "the notice");
     QCOMPARE(server->count("GET", u"/api/productos/ajustes/detalle/41"_s), 1);
+}
+
+// Twenty thousand adjustment documents in one answer: read off the window's thread and painted
+// row by row, the window keeps its frames and holds a few times the answer.
+void TestAjustesScreen::respuestaGrandeSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    constexpr int kAjustes = 20000;
+    QByteArray cuerpo = "{\"total\":20000,\"page\":1,\"total_pages\":1,"
+                        "\"stats\":{\"documentos\":20000,\"neto\":-2,\"total_costo\":4000},\"items\":[";
+    for (int i = 0; i < kAjustes; ++i) {
+        if (i > 0)
+            cuerpo += ',';
+        const QByteArray n = QByteArray::number(i + 1);
+        cuerpo += "{\"id_ajuste\":" + n + ",\"codigo_comercial\":\"AJ-" + n
+                  + "\",\"fecha\":\"2025-03-04T16:40:00\",\"motivo\":\"Conteo físico de fin de mes en bodega principal\","
+                    "\"observaciones\":\"Diferencias por rotura y vencimiento\",\"modo\":\"conteo\",\"usuario\":\"Luis Fernando\","
+                    "\"id_sede\":1,\"sede\":\"Centro\",\"num_lineas\":12,\"total_entrada\":30,\"total_salida\":42,"
+                    "\"neto\":-12,\"total_costo\":184500,\"tipo_resumen\":\"MIXTO\","
+                    "\"entradas_por_unidad\":{\"Unidad\":30},\"salidas_por_unidad\":{\"Unidad\":40,\"Kilo\":2}}";
+    }
+    cuerpo += "]}";
+    ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+    respuesta.headers = {{"Content-Type", "application/json"}};
+    server->on("GET", kRutaAjustes, respuesta);
+    state->read<AuthNotifier>().setState(sesionAjustes(true));
+    awaitTask(state->read<SedeNotifier>().cargar(5));
+    const qint64 antes = memoriaRetenida();
+
+    PeorCuadro cuadros;
+    auto *s = new AjusteInventarioScreen(*state, window.get());
+    s->resize(window->size());
+    s->show();
+    QTRY_VERIFY_WITH_TIMEOUT(s->registros().size() == kAjustes, 60000);
+    QTest::qWait(50);
+    const qint64 peorCuadro = cuadros.terminar();
+    const qint64 leido = memoriaRetenida();
+    qInfo("ajustes: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
+          double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
+    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
 }
 
 ORVANE_TEST(TestAjustesScreen)

@@ -55,7 +55,7 @@ QString parrafo(QWidget *raiz, const QString &nombre)
 }
 
 // A line of /proc/self/status ("VmHWM:"), as written there.
-QByteArray memoria(const QByteArray &clave)
+QByteArray lineaDeEstado(const QByteArray &clave)
 {
     QFile estado(u"/proc/self/status"_s);
     if (estado.open(QIODevice::ReadOnly))
@@ -637,7 +637,7 @@ void TestImportacion::libroDeDiezMegas()
     const QString ruta = archivo(u"diez_megas.xlsx"_s, bytes);
     server->on("POST", kRutaSubida, ScriptedReply::json(200, Json{{"resumen", Json::object()}}));
     ImportacionScreen *s = abrir("comercio");
-    const QByteArray antes = memoria("VmRSS:");
+    const QByteArray antes = lineaDeEstado("VmRSS:");
     QFile limpiar(u"/proc/self/clear_refs"_s);
     if (limpiar.open(QIODevice::WriteOnly))
         limpiar.write("5");  // restarts the peak resident size
@@ -648,7 +648,7 @@ void TestImportacion::libroDeDiezMegas()
     const qint64 ms = reloj.elapsed();
     QCOMPARE(s->paso(), ImportacionScreen::Paso::reporte);
     qInfo("10 MB workbook read and uploaded in %lld ms; resident size of the test process %s before, peak %s",
-          ms, antes.constData(), memoria("VmHWM:").constData());
+          ms, antes.constData(), lineaDeEstado("VmHWM:").constData());
     QCOMPARE(partesMultipart(server->requests("POST", kRutaSubida).first())->first().datos, bytes);
 }
 
@@ -699,7 +699,10 @@ void TestImportacion::plantillaNoGuardada()
     soltarToasts();
     platform->filePicker.documentsFolder = _carpeta.path();
     awaitTask(s->descargarPlantilla());
-    QVERIFY(esperarToast(u"Plantilla descargada."_s));
+    QCOMPARE(platform->launcher.openedFiles.size(), 1);
+    // The toast names the file and the folder it went to.
+    QVERIFY(esperarToast(u"Plantilla descargada. En "_s + QDir::toNativeSeparators(_carpeta.path()) + u": "_s
+                         + QFileInfo(platform->launcher.openedFiles.first()).fileName()));
 }
 
 ORVANE_TEST(TestImportacion)

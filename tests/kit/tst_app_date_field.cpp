@@ -5,7 +5,9 @@
 #include "core/clock.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/app_motion.h"
+#include "platform/desktop_settings.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void rejilla();
     void campoTecleado();
     void calendario();
+    void rejillaTrasCambioDeMes();
     void cleanup();
 };
 
@@ -219,6 +222,39 @@ void TestAppDateField::calendario()
     QTRY_VERIFY(!campo->calendario());
     QCOMPARE(llamadas.size(), 1);
     Anim::setDisabled(false);
+}
+
+// With motion on, a change of month slides the new grid in; once it has, every day of the month
+// shows inside the panel (a panel fitted while the new grid was hidden lost the grid).
+void TestAppDateField::rejillaTrasCambioDeMes()
+{
+    Anim::setDisabled(false);
+    DesktopSettings::instance().setReduceMotionForTesting(false);
+    const auto restaurar = qScopeGuard([] {
+        Anim::setDisabled(true);
+        DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
+    });
+    Clock::setNowForTesting(QDateTime(QDate(2024, 5, 17), QTime(15, 30)));
+    QWidget ventana;
+    auto *campo = new AppDateField(u"DESDE"_s, [](std::optional<QDate>) {}, {}, &ventana);
+    ventana.resize(600, 600);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    campo->abrirCalendario();
+    CalendarioPopup *cal = campo->calendario();
+    QVERIFY(cal);
+    QTRY_VERIFY(cal->panel()->isVisible() && cal->panel()->height() > 200);
+    QDate mes(2024, 5, 1);
+    for (const int delta : {-1, -1, 1}) {
+        QTest::mouseClick(delta < 0 ? cal->botonAnterior() : cal->botonSiguiente(), Qt::LeftButton);
+        mes = mes.addMonths(delta);
+        QTRY_VERIFY(cal->celda(1) && cal->celda(1)->isVisible());
+        for (const int dia : {1, mes.daysInMonth()}) {
+            const QRect celda(cal->celda(dia)->mapTo(cal->panel(), QPoint(0, 0)), cal->celda(dia)->size());
+            QVERIFY2(cal->panel()->rect().contains(celda), qPrintable(cal->titulo()));
+        }
+    }
+    QCOMPARE(cal->titulo(), u"abril 2024"_s);
 }
 
 ORVANE_TEST(TestAppDateField)

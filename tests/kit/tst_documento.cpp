@@ -77,6 +77,8 @@ private Q_SLOTS:
     void logoAjustadoASuCaja();
     void nombreArchivo_data();
     void nombreArchivo();
+    void baseCorta_data();
+    void baseCorta();
     void guardado_data();
     void guardado();
     void guardarDosVecesEnElMismoSegundo();
@@ -217,6 +219,29 @@ void TestDocumento::nombreArchivo()
     QFETCH(QString, nombre);
     Clock::setNowForTesting(ahora);
     QCOMPARE(nombreArchivoUnico(u"cotizacion_COT_12"_s, u"pdf"_s), nombre);
+}
+
+void TestDocumento::baseCorta_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("corta");
+    const QString cien = QString(100, u'a');
+    QTest::newRow("cabe") << cien << cien;
+    QTest::newRow("larga") << QString(300, u'a') << cien;
+    // "ñ" takes two bytes: it does not fit in the last one and is not cut in half.
+    QTest::newRow("letra_de_dos_bytes") << QString(99, u'a') + u"ñb"_s << QString(99, u'a');
+    QTest::newRow("emoji_entero") << QString(97, u'a') + u"😀😀"_s << QString(97, u'a');
+    // The separator the cut leaves at the end goes.
+    QTest::newRow("separador_al_final") << QString(98, u'a') + u"__bbbb"_s << QString(98, u'a');
+    QTest::newRow("vacia") << QString() << QString();
+}
+
+void TestDocumento::baseCorta()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, corta);
+    QCOMPARE(baseArchivoCorta(base), corta);
+    QVERIFY(baseArchivoCorta(base).toUtf8().size() <= kLargoBaseArchivo);
 }
 
 void TestDocumento::guardado_data()

@@ -142,6 +142,11 @@ void TestFormatos::plural_data()
     QTest::newRow("i_acentuada") << u"rubí"_s << u"rubíes"_s;
     QTest::newRow("vacio") << u""_s << u""_s;
     QTest::newRow("espacios_y_mayusculas") << u"  Litro "_s << u"Litros"_s;
+    // Symbols and abbreviations take no plural ("4 und", never "4 undes").
+    QTest::newRow("abreviatura_und") << u"und"_s << u"und"_s;
+    QTest::newRow("simbolo_kg") << u"KG"_s << u"KG"_s;
+    QTest::newRow("abreviatura_con_punto") << u"caj."_s << u"caj."_s;
+    QTest::newRow("palabra_corta") << u"par"_s << u"pares"_s;
 }
 
 void TestFormatos::plural()

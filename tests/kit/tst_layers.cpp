@@ -87,6 +87,10 @@ private Q_SLOTS:
     void focusStaysInDialog();
     void autofocoEnDialogo();
     void autofocoTrasCambioAnimado();
+    void toastDeVariasLineas();
+    void tecladoDelDialogo_data();
+    void tecladoDelDialogo();
+    void primeraEntradaDeUnCuerpoQueCarga();
 };
 
 void TestLayers::nonDismissibleIgnoresBarrier()
@@ -95,7 +99,6 @@ void TestLayers::nonDismissibleIgnoresBarrier()
     AppModal *modal = f.open(new QWidget, {.barrierDismissible = false});
     QVERIFY(modal);
     clickBarrierOutside(modal);
-    QTest::keyClick(modal, Qt::Key_Escape);
     QTest::qWait(20);  // a while in which the dialog must stay: nothing to wait for
     QVERIFY(!f.result);
     QVERIFY(!modal->isClosing());
@@ -283,22 +286,30 @@ void TestLayers::growingBodyKeepsTopEdge()
     col->addWidget(aviso);
     AppModal *modal = f.open(body, {.actions = {AppButton::primary(u"Listo"_s, {.onPressed = [] {}})}});
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     const int top = modal->y();
     const int alto = modal->height();
 
-    aviso->hide();  // "Falta elegir" goes
-    QTRY_VERIFY(modal->height() < alto);
-    QCOMPARE(modal->y(), top);
-    aviso->show();
-    QTRY_COMPARE(modal->height(), alto);
-    QCOMPARE(modal->y(), top);
+    QWidget *listo = modal->options().actions.first();
+    const QPoint boton = listo->mapTo(modal->barrier(), QPoint(0, 0));
 
-    // Much taller: it stays within the window, moving up only as far as it must.
-    aviso->setMinimumHeight(500);
-    QTRY_VERIFY(modal->height() > alto + 300);
-    QVERIFY(modal->y() < top);
+    // A line that goes ("Falta elegir") leaves the card and its button where they were.
+    aviso->hide();
+    QTest::qWait(20);  // a while in which the card must not move: nothing to wait for
+    QCOMPARE(modal->y(), top);
+    QCOMPARE(modal->height(), alto);
+    QCOMPARE(listo->mapTo(modal->barrier(), QPoint(0, 0)), boton);
+    aviso->show();
+    QTest::qWait(20);
+    QCOMPARE(modal->geometry(), QRect(modal->x(), top, modal->width(), alto));
+
+    // Much taller: the top edge stays, the card reaches down to the window's bottom edge and its
+    // body scrolls.
+    aviso->setMinimumHeight(900);
+    QTRY_VERIFY(modal->geometry().bottom() >= modal->barrier()->height() - Metrics::kGapGutter - 1);
+    QCOMPARE(modal->y(), top);
     QVERIFY(modal->geometry().bottom() < modal->barrier()->height());
-    QVERIFY(modal->y() >= 0);
+    QVERIFY(modal->bodyScroll()->verticalScrollBar()->maximum() > 0);
 }
 
 void TestLayers::wideActionRowShowsRightEnd()
@@ -495,6 +506,117 @@ void TestLayers::autofocoTrasCambioAnimado()
     auto *campo = new AppTextField(u"USUARIO"_s, {.autofocus = true});
     cambio->setCurrent(campo, {.durationMs = 60});
     QTRY_VERIFY(campo->isVisible());
+    QTRY_VERIFY(campo->lineEdit()->hasFocus());
+}
+
+// A toast written on two lines shows two lines, however wide it is.
+void TestLayers::toastDeVariasLineas()
+{
+    const QString texto = u"Stock insuficiente\nRevísalo con un ajuste de inventario si hace falta."_s;
+    const QStringList lineas = TextBlock::lines(texto, AppType::title(), 5000);
+    QCOMPARE(lineas.size(), 2);
+    QCOMPARE(lineas.first().trimmed(), u"Stock insuficiente"_s);
+
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    OrvaneToast::warning(&window, u"Stock insuficiente"_s);
+    OrvaneToast::warning(&window, texto);
+    const auto items = OrvaneToast::items();
+    QWidget *una = OrvaneToast::cardFor(items[0].id);
+    QWidget *dos = OrvaneToast::cardFor(items[1].id);
+    QVERIFY(dos->heightForWidth(5000) - una->heightForWidth(5000) >= int(AppType::title().lineHeight()));
+}
+
+// The keyboard in a form dialog: where the focus starts, what Enter and Escape press.
+void TestLayers::tecladoDelDialogo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("enter en una linea guarda") << u"enterLinea"_s;
+    QTest::newRow("enter en varias lineas escribe") << u"enterVariasLineas"_s;
+    QTest::newRow("enter con guardar inactivo no hace nada") << u"enterInactivo"_s;
+    QTest::newRow("enter con onSubmitted solo lo llama a el") << u"enterOnSubmitted"_s;
+    QTest::newRow("escape pulsa cancelar aunque el fondo no cierre") << u"escapeCancelar"_s;
+    QTest::newRow("escape sin cancelar cierra como la x") << u"escapeSinCancelar"_s;
+    QTest::newRow("escape mientras guarda no hace nada") << u"escapeOcupado"_s;
+}
+
+void TestLayers::tecladoDelDialogo()
+{
+    QFETCH(QString, caso);
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    int guardados = 0, cancelados = 0, enviados = 0;
+    bool liberar = false;
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    // Built in another order than shown: the first input is the one on top.
+    auto *nota = new AppTextField(u"NOTA"_s, {.maxLines = 3});
+    auto *monto = new AppTextField(u"MONTO"_s, {.onSubmitted = caso == u"enterOnSubmitted"_s
+                                                                    ? std::function([&](const QString &) { ++enviados; })
+                                                                    : std::function<void(const QString &)>()});
+    col->addWidget(monto);
+    col->addWidget(nota);
+    AppModalOptions o;
+    o.barrierDismissible = false;
+    auto *guardar = AppButton::primary(u"Guardar"_s);
+    if (caso == u"escapeOcupado"_s)
+        guardar->setOnPressedAsync([&]() -> QCoro::Task<> {
+            while (!liberar)
+                co_await QCoro::sleepFor(5ms);
+        });
+    else if (caso != u"enterInactivo"_s)
+        guardar->setOnPressed([&] { ++guardados; });
+    if (caso != u"escapeSinCancelar"_s)
+        o.actions << AppButton::ghost(u"Cancelar"_s, {.onPressed = [&] { ++cancelados; }});
+    o.actions << guardar;
+    AppModal *modal = f.open(cuerpo, std::move(o));
+    QTRY_VERIFY(monto->lineEdit()->hasFocus());
+
+    if (caso.startsWith(u"enter"_s)) {
+        QWidget *donde = caso == u"enterVariasLineas"_s ? nota->editor() : monto->editor();
+        donde->setFocus();
+        QTest::keyClick(donde, Qt::Key_Return);
+        QCOMPARE(guardados, caso == u"enterLinea"_s ? 1 : 0);
+        QCOMPARE(enviados, caso == u"enterOnSubmitted"_s ? 1 : 0);
+        if (caso == u"enterVariasLineas"_s)
+            QCOMPARE(nota->text(), u"\n"_s);
+        QVERIFY(!f.result);
+        return;
+    }
+    if (caso == u"escapeOcupado"_s) {
+        QTest::keyClick(monto->editor(), Qt::Key_Return);
+        QVERIFY(guardar->isBusy());
+    }
+    QTest::keyClick(monto->editor(), Qt::Key_Escape);
+    if (caso == u"escapeCancelar"_s) {
+        QCOMPARE(cancelados, 1);
+        QVERIFY(!modal->isClosing());  // the button's own action decides
+    } else if (caso == u"escapeSinCancelar"_s) {
+        QTRY_VERIFY(f.result.has_value());
+    } else {
+        QCOMPARE(cancelados, 0);
+        QVERIFY(!modal->isClosing());
+        liberar = true;
+        QTRY_VERIFY(!guardar->isBusy());
+        QTest::keyClick(monto->editor(), Qt::Key_Escape);
+        QCOMPARE(cancelados, 1);
+    }
+}
+
+// A body that shows a loader first gives the focus to its form once the form shows.
+void TestLayers::primeraEntradaDeUnCuerpoQueCarga()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    auto *campo = new AppTextField(u"NOMBRE"_s);
+    campo->hide();
+    col->addWidget(campo);
+    AppModal *modal = f.open(cuerpo);
+    QTRY_COMPARE(QApplication::focusWidget(), modal);
+    campo->show();
     QTRY_VERIFY(campo->lineEdit()->hasFocus());
 }
 

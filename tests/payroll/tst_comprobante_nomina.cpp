@@ -5,6 +5,7 @@
 //
 // With ORVANE_REPORTES_DIR set, the payslip is also written there to be looked at.
 #include "payroll/comprobante_nomina_pdf.h"
+#include "kit/documento/guardar_archivo.h"
 #include "support/await.h"
 #include "support/lector_pdf.h"
 #include "support/test_platform.h"
@@ -185,6 +186,14 @@ void TestComprobanteNomina::archivoEImpresion()
     Json sinNombre = comprobante();
     sinNombre.erase("empleado_nombre");
     QCOMPARE(ComprobanteNominaPdf::baseArchivo(sinNombre, kPeriodo), u"comprobante_nomina_17_2025_3"_s);
+
+    // A name of any length still gives a file, named with its first part and the moment.
+    Json nombreLargo = comprobante();
+    nombreLargo["empleado_nombre"] = json::toStd(u"María José "_s.repeated(30));
+    const QString larga = awaitTask(ComprobanteNominaPdf::exportar(nombreLargo, kPeriodo, std::nullopt));
+    QVERIFY(QFile::exists(larga));
+    QVERIFY2(QFileInfo(larga).fileName().endsWith(u"_20250401_164503.pdf"_s), qPrintable(larga));
+    QVERIFY(QFileInfo(larga).fileName().toUtf8().size() <= documento::kLargoBaseArchivo + 20);
 
     awaitTask(ComprobanteNominaPdf::imprimir(comprobante(), kPeriodo, std::nullopt));
     QCOMPARE(plataforma.printer.jobNames, QStringList{u"Comprobante Ana María Pérez - Marzo 2025"_s});

@@ -4,7 +4,7 @@
 // saving an inactive employee as active brings it back, someone on a payslip is deactivated
 // rather than deleted, and an account linked to an employee shows on the register.
 #include "access/usuario_service.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"

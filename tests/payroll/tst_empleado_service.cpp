@@ -3,7 +3,7 @@
 // and what each kind of answer becomes: a refused save never reads as done, an empty success body
 // is a success, a page with a figure of the wrong kind is unreadable.
 #include "payroll/empleado_provider.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"

@@ -24,6 +24,7 @@
 #include "payroll/empleados_screen.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void accesoVinculado();
     void otroNegocioOlvidaElRegistro();
     void cabeAMilVeinticuatro();
+    void respuestaGrandeSinCongelar();
 
 private:
     EmpleadosScreen *abrir(const Json &s = sesionPersonal(3));
@@ -499,6 +501,46 @@ void TestEmpleadosScreen::cabeAMilVeinticuatro()
     s->resize(764, 700);
     asentar();
     QVERIFY2(s->minimumSizeHint().width() <= 764, qPrintable(QString::number(s->minimumSizeHint().width())));
+}
+
+// Twenty thousand employees in one answer: read off the window's thread and painted row by row,
+// the window keeps its frames and holds a few times the answer.
+void TestEmpleadosScreen::respuestaGrandeSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    constexpr int kEmpleados = 20000;
+    QByteArray cuerpo = "{\"total\":20000,\"stats\":{\"total_registros\":20000,\"activos\":20000,\"nuevos_mes\":3},"
+                        "\"empleados\":[";
+    for (int i = 0; i < kEmpleados; ++i) {
+        if (i > 0)
+            cuerpo += ',';
+        const QByteArray n = QByteArray::number(i + 1);
+        cuerpo += "{\"id_empleado\":" + n + ",\"codigo_comercial\":\"EMP-" + n + "\",\"numero_documento\":\"1.098." + n
+                  + "\",\"nombre_completo\":\"Ana María Ruiz Gómez " + n + "\",\"nombres\":\"Ana María\","
+                  "\"apellidos\":\"Ruiz Gómez\",\"cargo\":\"Auxiliar de bodega\",\"salario_base\":1423500,"
+                  "\"activo\":true,\"tiene_acceso\":false,\"estado_laboral\":\"activo\",\"email\":\"ana" + n
+                  + "@ejemplo.co\",\"celular\":\"3001234567\"}";
+    }
+    cuerpo += "]}";
+    ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+    respuesta.headers = {{"Content-Type", "application/json"}};
+    server->on("GET", kRegistro, respuesta);
+    const qint64 antes = memoriaRetenida();
+
+    state->read<AuthNotifier>().setState(sesionPersonal(3));
+    PeorCuadro cuadros;
+    auto *pantalla = new EmpleadosScreen(*state, window.get());
+    pantalla->resize(window->size());
+    pantalla->show();
+    QTRY_VERIFY_WITH_TIMEOUT(pantalla->tabla()->filas() == kEmpleados, 60000);
+    QTest::qWait(50);
+    const qint64 peorCuadro = cuadros.terminar();
+    const qint64 leido = memoriaRetenida();
+    qInfo("empleados: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
+          double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
+    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
 }
 
 ORVANE_TEST(TestEmpleadosScreen)

@@ -12,7 +12,9 @@
 #include "payroll/liquidacion_nomina_wizard.h"
 #include "payroll/nomina_screen.h"
 #include "support/await.h"
+#include "kit/lista_filas.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -21,6 +23,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +73,7 @@ private Q_SLOTS:
     void liquidacion();
     void cambiosRapidosDeMes();
     void calculosDelAsistente();
+    void respuestaGrandeSinCongelar();
 
 private:
     NominaScreen *abrir();
@@ -121,11 +126,18 @@ void TestNominaScreen::tarjetasYCargaFallida()
     QVERIFY(!s->findChild<QWidget *>(u"nominaVacia"_s)->isVisible());
     pulsar(hijoVisible<AppButton>(s, u"reintentarNomina"_s));
     waitUntil([&] { return !s->cargando() && !s->cargaFallida(); }, "the retry does not load");
-    const QStringList textos = textosDe(s);
-    QVERIFY(textos.contains(u"Marzo 2025"_s));
-    QVERIFY(textos.contains(u"1 empleado · Neto $ 1.500.000"_s));
-    QVERIFY(textos.contains(u"0 empleados · Neto $ 0"_s));
+    QCOMPARE(s->listaPeriodos()->filas(), 2);
+    QCOMPARE(s->textosPeriodo(0), (QStringList{u"Marzo 2025"_s, u"1 empleado · Neto $ 1.500.000"_s, u"BORRADOR"_s}));
+    QCOMPARE(s->textosPeriodo(1), (QStringList{u"Febrero 2025"_s, u"0 empleados · Neto $ 0"_s, u"LIQUIDADA"_s}));
     QCOMPARE(s->periodos().size(), 2);
+    // A click on a period's card opens its detail.
+    server->on("GET", u"/api/nomina/periodo/6"_s, ScriptedReply::json(200, detalle("liquidada", kComprobantes)));
+    ListaFilas *lista = s->listaPeriodos();
+    waitUntil([&] { return lista->viewport()->rect().contains(lista->rectFila(1)); }, "the row is not laid out");
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->rectFila(1).center());
+    waitUntil([&] { return server->count("GET", u"/api/nomina/periodo/6"_s) == 1; }, "the detail is not asked for");
+    dialogoCon(u"Ana Pérez"_s)->close();
+    waitUntil([&] { return !modalAbierto(window.get()); }, "the dialog does not close");
 
     server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", Json::array()}}));
     awaitTask(s->cargar());
@@ -217,10 +229,14 @@ void TestNominaScreen::liquidacion()
     escribir(dias, u"31"_s);
     escribir(hijoVisible<AppTextField>(novedades, u"horas_HED"_s), u"2,5"_s);
     QCOMPARE(textoDe(novedades, u"estimadoHoras"_s), u"Estimado horas extra y recargos: $ 31.250"_s);
+    novedades->bodyScroll()->verticalScrollBar()->setValue(novedades->bodyScroll()->verticalScrollBar()->maximum());
     pulsar(boton(novedades, u"Aplicar"_s));
     QCOMPARE(textoDe(novedades, u"errorNovedades"_s), u"Los días trabajados van de 0 a 30."_s);
     QCOMPARE(dias->text(), u"31"_s);
+    // Said where it can be read, beside the days, and gone once they are typed again.
+    QTRY_VERIFY(enVista(dias) && enVista(novedades->findChild<QWidget *>(u"errorNovedades"_s)));
     escribir(dias, u"12"_s);
+    QVERIFY(textoDe(novedades, u"errorNovedades"_s).isEmpty());
     escribir(hijoVisible<AppTextField>(novedades, u"comisiones"_s), u"150000"_s);
     pulsar(boton(novedades, u"Aplicar"_s));
     waitUntil([&] { return w->novedades().contains(1); }, "the novelties are not kept");
@@ -288,6 +304,42 @@ void TestNominaScreen::calculosDelAsistente()
     n.retencionFuente = Dinero::pesos(1);
     QCOMPARE(resumenNovedades(std::nullopt), u"30 días"_s);
     QCOMPARE(resumenNovedades(n), u"12 días · 3,5 h extra/recargos · comisiones · retención"_s);
+}
+
+// Twenty thousand periods: read off the window's thread and painted as rows, the window keeps its
+// frames and holds a few times the answer, not one card of widgets per period.
+void TestNominaScreen::respuestaGrandeSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    constexpr int kPeriodosGrandes = 20000;
+    QByteArray cuerpo = "{\"periodos\":[";
+    for (int i = 0; i < kPeriodosGrandes; ++i) {
+        if (i > 0)
+            cuerpo += ',';
+        cuerpo += "{\"id_periodo\":" + QByteArray::number(i + 1) + ",\"anio\":" + QByteArray::number(2025 - i / 12)
+                  + ",\"mes\":" + QByteArray::number(12 - i % 12)
+                  + ",\"estado\":\"liquidada\",\"cantidad_empleados\":42,\"total_neto\":98765432}";
+    }
+    cuerpo += "]}";
+    ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+    respuesta.headers = {{"Content-Type", "application/json"}};
+    server->on("GET", kPeriodos, respuesta);
+    const qint64 antes = memoriaRetenida();
+
+    auto *s = abrir();
+    PeorCuadro cuadros;
+    QTRY_VERIFY_WITH_TIMEOUT(s->listaPeriodos()->filas() == kPeriodosGrandes, 60000);
+    s->listaPeriodos()->scrollToBottom();
+    QTest::qWait(50);
+    const qint64 peorCuadro = cuadros.terminar();
+    const qint64 leido = memoriaRetenida();
+    qInfo("nómina: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
+          double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
+    constexpr int kUltimo = kPeriodosGrandes - 1;
+    QCOMPARE(s->textosPeriodo(kUltimo).first(), nombreMes(12 - kUltimo % 12) + u' ' + QString::number(2025 - kUltimo / 12));
+    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
 }
 
 ORVANE_TEST(TestNominaScreen)

@@ -16,6 +16,7 @@
 #include "kit/busqueda_paginada.h"
 #include "kit/orvane_label.h"
 #include "kit/search_dropdown.h"
+#include "kit/theme/theme_controller.h"
 #include "purchases/borrador_compra.h"
 #include "purchases/compra_item_tile.h"
 #include "purchases/compra_service.h"
@@ -48,7 +49,8 @@ const Json kProveedor = Json::parse(R"({"id_proveedor": 7, "nombre_empresa": "FE
 const Json kProductos = Json::parse(R"([
     {"id_producto": 101, "nombre": "Martillo", "referencia": "MAR-16", "ultimo_costo_neto": "1000",
      "precio_venta": "1785", "iva_rate": 0.19},
-    {"id_producto": 102, "nombre": "Gaseosa", "codigo_comercial": "GAS-1", "ultimo_costo_neto": 1000,
+    {"id_producto": 102, "nombre": "Gaseosa", "codigo_comercial": "GAS-1", "codigo_barras": "7701234000017",
+     "ultimo_costo_neto": 1000,
      "precio_venta": null, "iva_rate": 0.08, "iva_compra_rate": 0.19, "tribute_id": 4}
 ])");
 
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void borradorPorCuenta();
     void ventanaAngosta();
     void proveedorNuevoSeEligePorSuNit();
+    void tecladoDeLasSugerencias();
 
 private:
     ComprasScreen *abrir(qint64 negocio = 1, qint64 usuario = 1);
@@ -383,6 +386,13 @@ void TestComprasScreen::casillaDeCajaSigueLaCaja()
     QVERIFY(!pago->findChild<QWidget *>(u"pagadaConCaja"_s)->isEnabled());
     QVERIFY(!s->eleccionPago()->pagadaConCaja);
     QVERIFY(server->requests("POST", kRegistro).isEmpty());
+    // To look at it in both themes: ORVANE_CAPTURAS_DIR=/tmp/x bin/tst_purchases tst_compras_screen
+    if (const QString dir = qEnvironmentVariable("ORVANE_CAPTURAS_DIR"); !dir.isEmpty())
+        for (const bool oscuro : {false, true}) {
+            ThemeController::app().setDark(oscuro, false);
+            QVERIFY(window->grab().save(QDir(dir).filePath(oscuro ? u"pago_sin_caja_oscuro.png"_s : u"pago_sin_caja.png"_s)));
+            ThemeController::app().setDark(false, false);
+        }
 
     // Closed and opened again: the box still clear, and it can be ticked once a register opens.
     pulsar(boton(pago, u"Cancelar"_s));
@@ -523,6 +533,57 @@ void TestComprasScreen::proveedorNuevoSeEligePorSuNit()
     QCOMPARE(s->proveedor(), std::optional<Json>(nuevo));
     QCOMPARE(server->requests("GET", kProveedores).last().rawQuery,
              "page=1&limit=5&search=900222333-1&sortBy=NOMBRE&ascending=true&filtroEstado=ACTIVOS");
+}
+
+// The product search from the keyboard: the arrows move through the results, Enter takes the
+// highlighted one, Escape closes the list, and so do leaving the field and a click elsewhere; a
+// scanned barcode and Enter take its product at once.
+void TestComprasScreen::tecladoDeLasSugerencias()
+{
+    ComprasScreen *s = abrir();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit *entrada = s->campoProducto()->campo()->lineEdit();
+    const auto buscarConTeclado = [&](const QString &texto) {
+        entrada->setFocus();
+        s->campoProducto()->vaciar();
+        QTest::keyClicks(entrada, texto);
+        QVERIFY(waitUntil([&] { return s->campoProducto()->panel() && s->campoProducto()->panel()->isVisible(); },
+                          "the results"));
+    };
+
+    buscarConTeclado(u"a"_s);
+    AppSearchResultsPanel *panel = s->campoProducto()->panel();
+    QCOMPARE(panel->itemCount(), 2);
+    QTest::keyClick(entrada, Qt::Key_Down);
+    QTest::keyClick(entrada, Qt::Key_Down);
+    QTest::keyClick(entrada, Qt::Key_Down);  // stays on the last
+    QCOMPARE(panel->resaltada(), 1);
+    QTest::keyClick(entrada, Qt::Key_Up);
+    QCOMPARE(panel->resaltada(), 0);
+    QTest::keyClick(entrada, Qt::Key_Return);
+    QCOMPARE(json::intId(*s->editor()->producto(), "id_producto"), std::optional<qint64>(101));
+    QVERIFY(!s->campoProducto()->panel());
+
+    // Escape, another field taking the focus, a click outside: each closes the list.
+    buscarConTeclado(u"a"_s);
+    QTest::keyClick(entrada, Qt::Key_Escape);
+    QVERIFY(!s->campoProducto()->panel());
+    buscarConTeclado(u"a"_s);
+    s->panel()->campoFactura()->lineEdit()->setFocus();
+    QVERIFY(!s->campoProducto()->panel());
+    buscarConTeclado(u"a"_s);
+    QTest::mousePress(s->panel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!s->campoProducto()->panel());
+
+    // The scanner types the code and Enter faster than the pause that opens the list.
+    entrada->setFocus();
+    s->campoProducto()->vaciar();
+    QTest::keyClicks(entrada, u"7701234000017"_s);
+    QTest::keyClick(entrada, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return s->editor()->producto() && json::intId(*s->editor()->producto(), "id_producto") == 102; },
+                      "the scanned product"));
+    QVERIFY(!s->campoProducto()->panel());
+    QCOMPARE(entrada->text(), QString());
 }
 
 ORVANE_TEST(TestComprasScreen)

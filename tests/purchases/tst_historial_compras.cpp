@@ -161,7 +161,15 @@ void TestHistorialCompras::consultas()
     QTRY_VERIFY(ultima().startsWith("page=3"));
     QTest::keyClicks(s->busqueda()->lineEdit(), u"a &"_s);
     QTRY_COMPARE(server->count("GET", kRutaHistorial), antes + 4);
-    QCOMPARE(ultima(), QByteArray("page=1&per_page=50&search=a%20%26&sort_by=total&ascending=false"));
+    // The three requests run side by side, so they may reach the service in any order.
+    QList<QByteArray> consultasBusqueda;
+    for (const RecordedRequest &r : server->requests("GET", kRutaHistorial).mid(antes + 1))
+        consultasBusqueda << r.rawQuery;
+    QCOMPARE(QSet<QByteArray>(consultasBusqueda.begin(), consultasBusqueda.end()), (QSet<QByteArray>{
+        "page=1&per_page=50&search=a&sort_by=total&ascending=false",
+        "page=1&per_page=50&search=a%20&sort_by=total&ascending=false",
+        "page=1&per_page=50&search=a%20%26&sort_by=total&ascending=false",
+    }));
     QTRY_VERIFY(!s->cargando());
     QCOMPARE(kpi(s, u"kpiTotalCompras"_s), u"$ 1.250.000"_s);
     QCOMPARE(kpi(s, u"kpiIvaCompras"_s), u"$ 190.000"_s);

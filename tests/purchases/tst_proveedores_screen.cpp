@@ -185,6 +185,8 @@ void TestProveedoresScreen::guardarDesdeElDialogoYError()
     waitUntil([&] { return cargas().size() == 4; }, "no reload after the save");
     QVERIFY(!s->cargando());
     QVERIFY(cargas().last().rawQuery.startsWith("page=1&"));
+    // The new supplier is confirmed.
+    QVERIFY(esperarToast(u"PROVEEDOR REGISTRADO EXITOSAMENTE"_s));
 }
 
 ORVANE_TEST(TestProveedoresScreen)

@@ -414,6 +414,9 @@ void TestHistorialCotizaciones::copiaPdfDesdeElDetalle()
     QCOMPARE(QFileInfo(ruta).absolutePath(), QFileInfo(documentos.path()).absoluteFilePath());
     QVERIFY2(QRegularExpression(u"^cotizacion_COT_31_\\d{8}_\\d{6}\\.pdf$"_s).match(QFileInfo(ruta).fileName()).hasMatch(),
              qPrintable(ruta));
+    // The user is told the file and the folder it went to.
+    QTRY_COMPARE(OrvaneToast::items().last().message, u"PDF guardado. En "_s + QDir::toNativeSeparators(QFileInfo(ruta).absolutePath())
+                                                          + u": "_s + QFileInfo(ruta).fileName());
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray pdf = f.readAll();

@@ -8,6 +8,7 @@
 #include "reports/reporte_pdf.h"
 #include "reports/reporte_viewer_screen.h"
 #include "reports/reportes_prueba.h"
+#include "kit/documento/guardar_archivo.h"
 #include "support/await.h"
 #include "support/lector_xlsx.h"
 #include "support/test_platform.h"
@@ -187,6 +188,18 @@ void TestReporteExcel::archivo()
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(LectorXlsx::leer(f.readAll()));
+
+    // A title of any length from the server still gives a file: its name is cut, the date and
+    // time kept.
+    r.titulo = u"Ventas por producto "_s.repeated(15);
+    Clock::setNowForTesting(QDateTime(QDate(2025, 4, 2), QTime(7, 0, 9)));
+    const QString larga = awaitTask(ReporteExcel::exportar(r));
+    Clock::resetForTesting();
+    QVERIFY(QFile::exists(larga));
+    const QString nombre = QFileInfo(larga).fileName();
+    QVERIFY2(nombre.startsWith(u"ventas_por_producto_ventas_por"_s) && nombre.endsWith(u"_20250402_070009.xlsx"_s),
+             qPrintable(nombre));
+    QCOMPARE(nombre.size(), documento::kLargoBaseArchivo - 1 + qsizetype(sizeof("_20250402_070009.xlsx") - 1));
 }
 
 void TestReporteExcel::benchmark()

@@ -6,16 +6,19 @@
 #include "reports/reportes_prueba.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/lector_pdf.h"
 #include "support/lector_xlsx.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include "kit/app_popup_menu.h"
 #include "kit/orvane_label.h"
 #include "platform/preferences_store.h"
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAccessible>
 #include <QtTest/QtTest>
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void bloqueIlegibleDejaElResto();
     void documentosSinColumnasDePantalla();
     void exportacionFallida();
+    void exportacionesEnFila();
+    void exportacionLargaSinCongelar();
 
 private:
     ReporteViewerScreen *abrir(const ReporteData &r, ReporteViewerOpciones o = {});
@@ -236,7 +241,13 @@ void TestReporteViewer::documentosSinColumnasDePantalla()
     QCOMPARE(lector_pdf::paginas(platform->printer.documents[0]).first().toSize(), QSize(595, 842));
     QVERIFY(std::abs(lector_pdf::paginas(platform->printer.documents[1]).first().width() - 226.77) < 0.5);
     QVERIFY(!lector_pdf::texto(platform->printer.documents[1]).contains(u"Contado $"_s));
-    QVERIFY(mensajesToast().isEmpty());
+    // Each saved copy is told with its file and folder; printing says nothing.
+    QStringList avisos;
+    for (const QString &ruta : platform->launcher.openedFiles)
+        avisos << u"Reporte exportado. En "_s + QDir::toNativeSeparators(documentos.path()) + u": "_s
+                      + QFileInfo(ruta).fileName();
+    QCOMPARE(avisos.size(), 3);
+    QCOMPARE(mensajesToast(), avisos);
 }
 
 void TestReporteViewer::exportacionFallida()
@@ -257,6 +268,55 @@ void TestReporteViewer::exportacionFallida()
     awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Rollo));
     QVERIFY(esperarToast(u"No se pudo imprimir"_s));
     QVERIFY(platform->printer.jobNames.isEmpty());
+}
+
+// Documents are written off the window's thread with a sign in the bar; one chosen while another
+// is written waits for it, and both are saved.
+void TestReporteViewer::exportacionesEnFila()
+{
+    ReporteViewerScreen *v = abrir(reportes_prueba::ventas(400));
+    QWidget *progreso = v->findChild<QWidget *>(u"exportandoReporte"_s);
+    QVERIFY(progreso && !progreso->isVisible());
+    bool pdfListo = false;
+    bool excelListo = false;
+    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] { pdfListo = true; });
+    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Excel), v, [&] { excelListo = true; });
+    QVERIFY(v->exportando());
+    QVERIFY(progreso->isVisible());
+    QVERIFY(waitUntil([&] { return pdfListo && excelListo; }, "both documents", 60000));
+    QVERIFY(!v->exportando());
+    QVERIFY(!progreso->isVisible());
+    QCOMPARE(platform->launcher.openedFiles.size(), 2);
+    QVERIFY(platform->launcher.openedFiles.at(0).endsWith(u".pdf"_s));
+    QVERIFY(platform->launcher.openedFiles.at(1).endsWith(u".xlsx"_s));
+    QFile pdf(platform->launcher.openedFiles.at(0));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(lector_pdf::texto(pdf.readAll()).contains(u"FV-1400"_s));
+    // Each saved document is confirmed, in the order they were chosen, and nothing failed.
+    const QStringList avisos = mensajesToast();
+    QCOMPARE(avisos.size(), 2);
+    QVERIFY(avisos.at(0).startsWith(u"Reporte exportado."_s) && avisos.at(0).contains(u".pdf"_s));
+    QVERIFY(avisos.at(1).startsWith(u"Reporte exportado."_s) && avisos.at(1).contains(u".xlsx"_s));
+}
+
+// A report of twenty thousand rows written as a PDF: the window keeps answering all along.
+void TestReporteViewer::exportacionLargaSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    ReporteViewerScreen *v = abrir(reportes_prueba::ventas(20000));
+    QVERIFY(waitUntil([&] { return v->tablaPrincipal()->filas() == 20000; }, "the rows"));
+    asentar();
+    PeorCuadro cuadros;
+    QElapsedTimer reloj;
+    reloj.start();
+    bool listo = false;
+    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] { listo = true; });
+    QVERIFY(waitUntil([&] { return listo; }, "the document", 300000));
+    const qint64 peorCuadro = cuadros.terminar();
+    qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms", reloj.elapsed(), peorCuadro);
+    QVERIFY(ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
+    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
 }
 
 ORVANE_TEST(TestReporteViewer)

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void cancelarNoEnviaNada();
     void cajeroParaAdministradores();
     void reporteNoDisponible();
+    void cifrasEnormesIlegibles_data();
+    void cifrasEnormesIlegibles();
     void etiquetaDelNegocio_data();
     void etiquetaDelNegocio();
     void detalleDeVentasYCompras_data();
@@ -387,6 +389,47 @@ void TestReportesScreen::reporteNoDisponible()
     QCOMPARE(_nav->depth(), 1);
     QVERIFY(!_pantalla->cargando());
     QVERIFY(!hijoVisible<QWidget>(_pantalla, u"cubiertaCarga"_s));
+}
+
+void TestReportesScreen::cifrasEnormesIlegibles_data()
+{
+    // One figure past ±2^53 anywhere in a report (a cell, the totals, a breakdown, as a number or
+    // as a figure column's text) makes the report not available; 2^53 itself is shown.
+    QTest::addColumn<Json>("reporte");
+    QTest::addColumn<bool>("legible");
+    const auto con = [](Json fila, Json totales = Json::object(), Json meta = Json::object()) {
+        return Json{{"titulo", "Cartera"},
+                    {"columnas", Json::array({Json{{"clave", "cliente"}, {"etiqueta", "Cliente"}},
+                                              Json{{"clave", "saldo"}, {"etiqueta", "Saldo"}, {"tipo", "moneda"}},
+                                              Json{{"clave", "cantidad"}, {"etiqueta", "Cantidad"}, {"tipo", "numero"}}})},
+                    {"filas", Json::array({std::move(fila)})},
+                    {"totales", std::move(totales)},
+                    {"meta", std::move(meta)}};
+    };
+    const Json detalle{{"detalle_por_fila", {{"columnas", Json::array({Json{{"clave", "v"}, {"tipo", "moneda"}}})}}}};
+    QTest::newRow("celda_numero") << con(Json{{"cliente", "Ana"}, {"cantidad", 8.428381156694721e23}}) << false;
+    QTest::newRow("celda_texto") << con(Json{{"cliente", "Ana"}, {"saldo", "842838115669472000000000"}}) << false;
+    QTest::newRow("celda_2^53_mas_1") << con(Json{{"cliente", "Ana"}, {"saldo", 9007199254740993LL}}) << false;
+    QTest::newRow("totales") << con(Json{{"cliente", "Ana"}}, Json{{"saldo", -1e20}}) << false;
+    QTest::newRow("desglose_texto")
+        << con(Json{{"cliente", "Ana"}, {"detalle", Json::array({Json{{"v", "1000000000000000000000000000000"}}})}}, Json::object(), detalle)
+        << false;
+    QTest::newRow("id_en_texto") << con(Json{{"cliente", "90071992547409930"}, {"saldo", 9007199254740992LL}}) << true;
+}
+
+void TestReportesScreen::cifrasEnormesIlegibles()
+{
+    QFETCH(Json, reporte);
+    QFETCH(bool, legible);
+    server->on("GET", u"/api/reportes/cartera"_s, ScriptedReply::json(200, reporte));
+    abrirPantalla();
+    pulsarTarjeta(u"Cuentas por cobrar"_s);
+    if (legible) {
+        QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the report"));
+        return;
+    }
+    QVERIFY(esperarToast(u"No se pudo generar el reporte"_s));
+    QCOMPARE(_nav->depth(), 1);
 }
 
 void TestReportesScreen::etiquetaDelNegocio_data()

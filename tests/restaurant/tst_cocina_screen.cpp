@@ -17,6 +17,7 @@
 #include "restaurant/administrar_estaciones_screen.h"
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
+#include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
 #include "support/cuadros.h"
 #include "support/entorno.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
     void refrescoSinCambios();
     void refrescoSinCambiosCpu();
     void soloLoQueSeVe();
-    void cincoEstacionesCaben();
+    void seisColumnasCaben();
     void movimientos();
     void permisos_data();
     void permisos();
@@ -468,22 +469,27 @@ void TestCocinaScreen::soloLoQueSeVe()
     QVERIFY(screen->findChildren<ColumnaEstacion *>().size() <= 1280 / ColumnaEstacion::kAnchoMinimo + 1);
 }
 
-void TestCocinaScreen::cincoEstacionesCaben()
+void TestCocinaScreen::seisColumnasCaben()
 {
-    // Five stations in the width the board has at 1280 beside the menu: all five side by side,
-    // nothing sideways, and what the narrower cards say wraps inside them instead of running out.
+    // Five stations and the dishes of none in the width the board has at 1280 beside the menu:
+    // all six side by side, nothing sideways, and what the narrower cards say wraps inside them
+    // instead of running out.
     Json estaciones = Json::array();
-    for (const char *nombre : {"Parrilla", "Cocina caliente", "Fría y bebidas", "Postres", "Panadería y hornos"})
-        estaciones.push_back(Json{{"nombre_estacion", nombre},
-                                  {"lineas", Json::array({plato(1, "lista", "Salón principal 12", "2025-03-14T18:37:00"),
-                                                          plato(2, "en_preparacion", "4")})}});
+    for (const char *nombre : {"Parrilla", "Cocina caliente", "Fría y bebidas", "Postres", "Panadería y hornos", ""}) {
+        Json e{{"lineas", Json::array({plato(1, "lista", "Salón principal 12", "2025-03-14T18:37:00"),
+                                       plato(2, "en_preparacion", "4")})}};
+        if (*nombre)
+            e["nombre_estacion"] = nombre;
+        estaciones.push_back(std::move(e));
+    }
     server->on("GET", kCocina, ScriptedReply::json(200, Json{{"estaciones", estaciones}}));
     window->resize(1280 - 260, 800);
     navigator->resize(window->size());
     auto *screen = abrir();
     auto *tablero = screen->findChild<TableroCocina *>();
     QTRY_VERIFY(!screen->cargando());
-    QTRY_COMPARE(screen->columnas().size(), 5);
+    QTRY_COMPARE(screen->columnas().size(), 6);
+    QCOMPARE(screen->columnas().last()->nombre(), u"Sin estación"_s);
     QTRY_VERIFY(screen->columnas().first()->width() < ColumnaEstacion::kAnchoAmplio);
     QCOMPARE(tablero->horizontalScrollBar()->maximum(), 0);
     const QRect vista = tablero->viewport()->rect();
@@ -491,16 +497,24 @@ void TestCocinaScreen::cincoEstacionesCaben()
         QVERIFY2(vista.contains(c->geometry()), qPrintable(c->nombre()));
         auto *titulo = c->findChild<OrvaneLabel *>(u"tituloEstacion"_s);
         QCOMPARE(titulo->text(), c->nombre().toUpper());
-        QVERIFY2(titulo->heightForWidth(titulo->width()) <= titulo->height(), qPrintable(c->nombre()));
+        // A long name takes a third line once the column has laid out its new text.
+        QTRY_VERIFY2(titulo->heightForWidth(titulo->width()) <= titulo->height(), qPrintable(c->nombre()));
         // The link of the ready dish stays inside its card, below everything else it shows.
         const QRect tarjeta = c->rectTarjeta(0);
         QVERIFY2(tarjeta.adjusted(8, 0, -8, -8).contains(c->rectEnlace(0)), qPrintable(c->nombre()));
         QVERIFY(c->rectTarjeta(1).top() > tarjeta.bottom());
     }
     const int alta = screen->columnas().first()->rectTarjeta(0).height();
+    // To look at the board in both themes: ORVANE_CAPTURAS_DIR=/tmp/x bin/tst_restaurant tst_cocina_screen
+    if (const QString dir = qEnvironmentVariable("ORVANE_CAPTURAS_DIR"); !dir.isEmpty())
+        for (const bool oscuro : {false, true}) {
+            ThemeController::app().setDark(oscuro, false);
+            QVERIFY(window->grab().save(QDir(dir).filePath(oscuro ? u"cocina_seis_oscuro.png"_s : u"cocina_seis.png"_s)));
+            ThemeController::app().setDark(false, false);
+        }
 
     // A wider window: the columns widen again and the same cards take fewer lines.
-    window->resize(1800, 800);
+    window->resize(2100, 800);
     navigator->resize(window->size());
     QTRY_COMPARE(screen->columnas().first()->width(), ColumnaEstacion::kAnchoAmplio);
     QTRY_VERIFY(screen->columnas().first()->rectTarjeta(0).height() < alta);

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void planoCifrasYChips();
     void recargaSilenciosa();
     void sinRespuesta();
+    void reintentarTraeLosPedidos();
     void cargadoSinAnimaciones();
     void muchasZonasNoEnsanchan();
     void soloLoQueSeVe();
@@ -276,6 +277,21 @@ void TestSalonScreen::sinRespuesta()
     QTest::qWait(900);
     QVERIFY2(server->count("GET", kMapa) <= 900 / 300 + 2, qPrintable(QString::number(server->count("GET", kMapa))));
     QVERIFY(server->count("GET", kPedidos) <= 900 / 300 + 2);
+}
+
+void TestSalonScreen::reintentarTraeLosPedidos()
+{
+    // The service was down for both reads; "Reintentar" on the plan brings the orders back too.
+    server->on("GET", kMapa, ScriptedReply::json(500, Json::object()));
+    server->on("GET", kPedidos, ScriptedReply::json(500, Json::object()));
+    auto *s = abrir();
+    QTRY_VERIFY(s->cargaFallida() && s->pedidosFallidos());
+    server->on("GET", kMapa, ScriptedReply::json(200, mapa()));
+    server->on("GET", kPedidos, ScriptedReply::json(200, pedidos()));
+    pulsar(s->findChild<QWidget *>(u"reintentarSalon"_s));
+    QTRY_VERIFY(!s->cargaFallida() && !s->pedidosFallidos() && !s->cargandoPedidos());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"1"_s);
+    QVERIFY(s->findChild<QWidget *>(u"listaPedidos"_s)->isVisible());
 }
 
 void TestSalonScreen::cargadoSinAnimaciones()

@@ -88,9 +88,9 @@ void TestSalonService::peticiones_data()
          u"/api/salon/cuentas/88/anular"_s, "{\"motivo\":\"Cliente se fue\"}");
     // Without a destination table the key is absent, not empty.
     fila("dividir", [] { awaitTask(S::dividirCuenta(88, {5, 6})); }, "POST", u"/api/salon/cuentas/88/dividir"_s,
-         "{\"lineas\":[5,6]}");
+         "{\"lineas\":[5,6]}", true);
     fila("dividir_a_mesa", [] { awaitTask(S::dividirCuenta(88, {5}, 9)); }, "POST", u"/api/salon/cuentas/88/dividir"_s,
-         "{\"lineas\":[5],\"id_mesa_destino\":9}");
+         "{\"lineas\":[5],\"id_mesa_destino\":9}", true);
     fila("unir", [] { awaitTask(S::unirCuentas(88, 90)); }, "POST", u"/api/salon/cuentas/88/unir"_s,
          "{\"id_cuenta_origen\":90}");
     fila("mover", [] { awaitTask(S::moverCuenta(88, 9)); }, "POST", u"/api/salon/cuentas/88/mover"_s,
@@ -98,17 +98,17 @@ void TestSalonService::peticiones_data()
     fila("entrega", [] { awaitTask(S::actualizarEntrega(88, Json{{"nombre_receptor", "Ana"}, {"id_empleado_repartidor", nullptr}})); },
          "PUT", u"/api/salon/cuentas/88/entrega"_s, "{\"nombre_receptor\":\"Ana\",\"id_empleado_repartidor\":null}");
     fila("crear_zona", [] { awaitTask(S::crearZona(Json{{"id_negocio", 2}, {"nombre", "Terraza"}, {"orden", 2}})); }, "POST",
-         u"/api/salon/zonas"_s, "{\"id_negocio\":2,\"nombre\":\"Terraza\",\"orden\":2}");
+         u"/api/salon/zonas"_s, "{\"id_negocio\":2,\"nombre\":\"Terraza\",\"orden\":2}", true);
     fila("actualizar_zona", [] { awaitTask(S::actualizarZona(4, Json{{"nombre", "Patio"}})); }, "PUT", u"/api/salon/zonas/4"_s,
          "{\"nombre\":\"Patio\"}");
     fila("eliminar_zona", [] { awaitTask(S::eliminarZona(4)); }, "DELETE", u"/api/salon/zonas/4"_s);
     fila("crear_mesa", [] { awaitTask(S::crearMesa(Json{{"id_zona", 4}, {"nombre", "12"}, {"capacidad", 4}})); }, "POST",
-         u"/api/salon/mesas"_s, "{\"id_zona\":4,\"nombre\":\"12\",\"capacidad\":4}");
+         u"/api/salon/mesas"_s, "{\"id_zona\":4,\"nombre\":\"12\",\"capacidad\":4}", true);
     fila("actualizar_mesa", [] { awaitTask(S::actualizarMesa(12, Json{{"capacidad", 6}})); }, "PUT", u"/api/salon/mesas/12"_s,
          "{\"capacidad\":6}");
     fila("eliminar_mesa", [] { awaitTask(S::eliminarMesa(12)); }, "DELETE", u"/api/salon/mesas/12"_s);
     fila("crear_estacion", [] { awaitTask(S::crearEstacion(Json{{"id_negocio", 2}, {"nombre", "Barra"}, {"orden", 0}})); },
-         "POST", u"/api/salon/estaciones"_s, "{\"id_negocio\":2,\"nombre\":\"Barra\",\"orden\":0}");
+         "POST", u"/api/salon/estaciones"_s, "{\"id_negocio\":2,\"nombre\":\"Barra\",\"orden\":0}", true);
     fila("reactivar_estacion", [] { awaitTask(S::actualizarEstacion(3, Json{{"activa", true}})); }, "PUT",
          u"/api/salon/estaciones/3"_s, "{\"activa\":true}");
     fila("eliminar_estacion", [] { awaitTask(S::eliminarEstacion(3)); }, "DELETE", u"/api/salon/estaciones/3"_s);

@@ -11,6 +11,8 @@
 #include "host/host_view.h"
 #include "host/print_job.h"
 
+#include <QtCore/QLibrary>
+#include <QtCore/QProcess>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
@@ -158,6 +160,27 @@ private Q_SLOTS:
         auto *label = qobject_cast<QLabel *>(view.content());
         QVERIFY(label);
         QCOMPARE(label->text(), error);
+    }
+
+    // The program loads libApp.so from its own folder and resolves one name; the library keeps
+    // every other symbol to itself (each exported one costs the dynamic linker at start-up).
+    void appLibraryExportsItsEntryPointOnly()
+    {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(host::AppLoader::libraryFileName());
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QProcess nm;
+        nm.start(u"nm"_s, {u"--dynamic"_s, u"--defined-only"_s, u"--format=posix"_s, path});
+        QVERIFY2(nm.waitForFinished(60000) && nm.exitCode() == 0, nm.readAllStandardError().constData());
+        QStringList exported;
+        for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                exported.append(QString::fromLatin1(line.left(line.indexOf(' '))));
+        }
+        QCOMPARE(exported, QStringList{QString::fromLatin1(host::kAppEntryPoint)});
+
+        QLibrary library(path);
+        QVERIFY2(library.load(), qPrintable(library.errorString()));
+        QVERIFY(library.resolve(host::kAppEntryPoint));
     }
 
     void servicesRegisteredInOrder()

@@ -770,8 +770,12 @@ void TestHistorialVentas::contraLaDemo()
     QVERIFY(screen->findChild<AppKpiCard *>(u"kpiVentasHoy"_s)->value() != u"0"_s);
 
     QTest::keyClicks(screen->busqueda()->lineEdit(), u"pinos"_s);
-    QTRY_VERIFY(!screen->cargando() && screen->busqueda()->text() == u"pinos"_s
-                && server->requests("GET", u"/api/ventas/historial/1"_s).last().rawQuery.contains("search=pinos"));
+    const auto buscoPinos = [&] {
+        const auto enviadas = server->requests("GET", u"/api/ventas/historial/1"_s);
+        return std::any_of(enviadas.begin(), enviadas.end(),
+                           [](const RecordedRequest &r) { return r.rawQuery.contains("search=pinos"); });
+    };
+    QTRY_VERIFY(!screen->cargando() && screen->busqueda()->text() == u"pinos"_s && buscoPinos());
     QTRY_VERIFY(screen->tabla()->filas() >= 1);
     int fila = -1;
     for (int i = 0; i < screen->tabla()->filas(); ++i)

@@ -6,6 +6,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 
 namespace {
 
@@ -64,6 +65,20 @@ QString textoDe(QWidget *raiz, const QString &nombre)
 {
     const OrvaneLabel *l = hijoVisible<OrvaneLabel>(raiz, nombre);
     return l ? l->text() : QString();
+}
+
+bool enVista(QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return false;
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            const QRect visto = area->viewport()->rect();
+            const QRect sitio(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            if (!visto.contains(sitio))
+                return false;
+        }
+    return true;
 }
 
 QStringList textosDe(QWidget *raiz)

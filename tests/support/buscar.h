@@ -74,6 +74,9 @@ AppTextField *campoConEtiqueta(QWidget *raiz, const QString &etiqueta);
 QString textoDe(QWidget *raiz, const QString &nombre);
 // Every text `raiz` holds: labels, line edits and accessible names.
 QStringList textosDe(QWidget *raiz);
+// `w` is shown whole inside every scroll area that holds it: the user can read it without
+// scrolling.
+bool enVista(QWidget *w);
 
 // A left click in the middle of `w`.
 void pulsar(QWidget *w);

@@ -7,10 +7,14 @@
 #include "multipart.h"
 
 #include "core/modo_negocio.h"
+#include "kit/colombia_geo.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +48,56 @@ Json fila(const QString &hoja, int numero, const QString &columna, const QString
     if (!columna.isEmpty())
         f["columna"] = json::toStd(columna);
     return f;
+}
+
+// A name of the location table written as the user wrote it: without regard to case or accents.
+QString nombreUbicacion(const QString &escrito, const QStringList &nombres)
+{
+    const QString buscado = textoLlanoDemo(escrito);
+    for (const QString &n : nombres)
+        if (textoLlanoDemo(n) == buscado)
+            return n;
+    return {};
+}
+
+// Why the service refuses a row's value, column by column in the sheet's order; nothing when the
+// row is fit. A contact too long to keep is not refused: it is dropped (see `importar`).
+std::optional<std::pair<QString, QString>> rechazoDeFila(const QString &hoja,
+                                                         const std::function<QString(const QString &)> &valor)
+{
+    static const QRegularExpression correo(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    static const QRegularExpression telefono(QStringLiteral("^\\+?[0-9 ()-]+$"));
+    const auto cabe = [&](const QString &c) { return valor(c).size() <= kLargoContacto; };
+    const auto numero = [&](const QString &c) {
+        bool esNumero = false;
+        const double n = valor(c).toDouble(&esNumero);
+        return valor(c).isEmpty() || (esNumero && n >= 0);
+    };
+    for (const QString &c : {u"email"_s, u"vendedor_email"_s})
+        if (!valor(c).isEmpty() && cabe(c) && !correo.match(valor(c)).hasMatch())
+            return std::pair{c, u"No es un correo electrónico válido"_s};
+    for (const QString &c : {u"telefono"_s, u"vendedor_telefono"_s}) {
+        const QString t = valor(c);
+        const qsizetype cifras = std::count_if(t.cbegin(), t.cend(), [](QChar ch) { return ch.isDigit(); });
+        if (!t.isEmpty() && cabe(c) && (!telefono.match(t).hasMatch() || cifras < 7 || cifras > 15))
+            return std::pair{c, u"No es un número de teléfono válido"_s};
+    }
+    const QString departamento = nombreUbicacion(valor(u"departamento"_s), nombresDepartamentos());
+    if (!valor(u"departamento"_s).isEmpty() && departamento.isEmpty())
+        return std::pair{u"departamento"_s, u"No es un departamento de Colombia"_s};
+    if (!valor(u"ciudad"_s).isEmpty()) {
+        if (departamento.isEmpty())
+            return std::pair{u"departamento"_s, u"Falta el departamento del municipio"_s};
+        if (nombreUbicacion(valor(u"ciudad"_s), municipiosPorDepartamento().value(departamento)).isEmpty())
+            return std::pair{u"ciudad"_s, u"No es un municipio de "_s + departamento};
+    }
+    if (hoja == u"clientes"_s && !numero(u"cupo_credito"_s))
+        return std::pair{u"cupo_credito"_s, u"Debe ser un número mayor o igual a cero"_s};
+    if (hoja == u"productos"_s)
+        for (const QString &c : {u"unidades_por_empaque"_s, u"stock_inicial"_s, u"ultimo_costo"_s})
+            if (!numero(c))
+                return std::pair{c, u"Debe ser un número mayor o igual a cero"_s};
+    return std::nullopt;
 }
 
 struct Informe {
@@ -134,6 +188,11 @@ ScriptedReply importar(Importaciones &im, qint64 negocio, const std::optional<Js
                     continue;
                 }
             }
+            if (const auto rechazo = rechazoDeFila(h.clave, valor)) {
+                ++errores;
+                inf.errores.push_back(fila(h.etiqueta, numero, rechazo->first, rechazo->second));
+                continue;
+            }
             // Records that already exist are skipped.
             bool existe = false;
             if (h.clave == u"clientes"_s && im.enlaces.clientesDe)
@@ -155,11 +214,9 @@ ScriptedReply importar(Importaciones &im, qint64 negocio, const std::optional<Js
                     registro[json::toStd(it.key())] = json::toStd(it->valor.trimmed());
             // A contact that does not fit is dropped; the row goes in all the same.
             for (const QString &c : {u"email"_s, u"telefono"_s, u"vendedor_email"_s, u"vendedor_telefono"_s}) {
-                const QString t = valor(c);
-                const bool malo = t.size() > kLargoContacto || (c.endsWith(u"email"_s) && !t.isEmpty() && !t.contains(u'@'));
-                if (malo) {
+                if (valor(c).size() > kLargoContacto) {
                     ++avisos;
-                    inf.avisos.push_back(fila(h.etiqueta, numero, c, u"No es un dato de contacto válido; se importará vacío"_s));
+                    inf.avisos.push_back(fila(h.etiqueta, numero, c, u"No cabe; se importará vacío"_s));
                     registro[json::toStd(c)] = "";
                 }
             }

@@ -271,6 +271,8 @@ void TestFacturacionConfigModal::guardaLoEscritoYSigueAbierto()
 
     pulsar(boton(_cuerpo, u"Guardar"_s));
     waitUntil([&] { return mensaje() == u"Configuración actualizada"_s; }, "the save's message is not shown");
+    // Where the user can read it, not below the end of the scrolled body.
+    QTRY_VERIFY(enVista(_cuerpo->findChild<CajaMensaje *>()));
     Json esperado = kConfigNegocio;
     esperado.erase("fe_credenciales_completas");
     esperado.update(Json{{"fe_activa", false}, {"fe_ambiente", "sandbox"}, {"fe_numbering_range_id", 20},

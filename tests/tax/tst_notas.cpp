@@ -176,7 +176,10 @@ void TestNotas::consultaPorTecla()
     // Every keystroke asks at once, for page 1, with the text percent-encoded as one value.
     QTest::keyClicks(s->busqueda()->lineEdit(), u"a &b"_s);
     QTRY_COMPARE(server->count("GET", ruta), 5);
-    QCOMPARE(server->requests("GET", ruta).last().rawQuery, QByteArray("page=1&per_page=50&search=a%20%26b"));
+    // The requests run side by side and may reach the service in any order.
+    const auto enviadas = server->requests("GET", ruta);
+    QVERIFY(std::any_of(enviadas.begin(), enviadas.end(),
+                        [](const RecordedRequest &r) { return r.rawQuery == "page=1&per_page=50&search=a%20%26b"; }));
     QTRY_VERIFY(!s->cargando());
 }
 

@@ -111,10 +111,11 @@ void TestResolucionDian::dialogo()
     QTRY_COMPARE(caja->texto(), u"La DIAN expide un número de resolución para este documento; es obligatorio."_s);
     QCOMPARE(server->requests().size(), 0);
 
-    // A credit note: the suggestion follows, the number hides.
+    // A credit note: the suggestion follows, the number hides, and the message about it goes.
     elegir(hijoVisible<AppDropdownField>(cuerpo, u"tipoResolucion"_s), u"Nota crédito"_s);
     asentar();
     QCOMPARE(prefijo->text(), u"ONC"_s);
+    QVERIFY(!caja->isVisible());
     QVERIFY(!hijoVisible<AppTextField>(cuerpo, u"numeroResolucion"_s));
 
     server->on("POST", u"/api/facturacion-electronica/4/resoluciones"_s,
@@ -122,7 +123,12 @@ void TestResolucionDian::dialogo()
     escribir(hijoVisible<AppTextField>(cuerpo, u"consecutivoResolucion"_s), u"120"_s);
     pulsar(boton(modal, u"Registrar"_s));
     QTRY_COMPARE(caja->texto(), u"Ese prefijo ya está registrado"_s);
+    QTRY_VERIFY(enVista(caja));
     QVERIFY(!registrada);
+    // Typing again retires it; the press after says what that one came to.
+    escribir(prefijo, u"ONC2"_s);
+    QVERIFY(!caja->isVisible());
+    escribir(prefijo, u"ONC"_s);
 
     server->on("POST", u"/api/facturacion-electronica/4/resoluciones"_s, ScriptedReply::json(201, Json{{"ok", true}}));
     pulsar(boton(modal, u"Registrar"_s));

@@ -6,7 +6,6 @@
 #include "qt_translations.h"
 
 #include "core/api_config.h"
-#include "host/app_loader.h"
 #include "host/channel_registry.h"
 #include "host/host_view.h"
 
@@ -15,6 +14,8 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+extern "C" void orvane_app_main(host::HostView *view);
 
 int main(int argc, char *argv[])
 {
@@ -33,7 +34,9 @@ int main(int argc, char *argv[])
     host::ChannelRegistry registry;
     MainWindow window(&registry);
     NativeServices::registerAll(&registry, &window);
-    host::AppLoader::load(window.hostView());
+    // The App code linked in (with its test-only setter) starts as the loader would start it; a
+    // second copy loaded from libApp.so would not see the address set above.
+    orvane_app_main(window.hostView());
     window.show();
     window.scheduleFillScreen();
     return app.exec();

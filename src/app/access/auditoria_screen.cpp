@@ -3,6 +3,7 @@
 #include "access/auditoria_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/iso8601.h"
 #include "core/modo_negocio.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
@@ -23,11 +24,22 @@ QString textoMovimiento(const Json &registro, const char *clave, const QString &
     return v && !v->is_null() ? json::text(*v) : siFalta;
 }
 
+// The moment as sent; one that carries a zone ("…Z", "…-05:00") is shown in local time, in the
+// shape the log's own times have, so the column reads one clock.
+QString fechaMovimiento(const Json &registro)
+{
+    const QString texto = textoMovimiento(registro, "fecha", u"-"_s);
+    const std::optional<QDateTime> momento = iso8601::parse(texto);
+    if (!momento || momento->timeSpec() == Qt::LocalTime)
+        return texto;
+    return momento->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
 QList<tabla::Columna> columnasAuditoria()
 {
     return {
         {u"FECHA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(textoMovimiento(m, "fecha", u"-"_s), AppType::caption()); }, 0, true},
+         [](const Json &m) { return Celda::linea(fechaMovimiento(m), AppType::caption()); }, 0, true},
         {u"USUARIO"_s, 22, {}, Qt::AlignLeft,
          [](const Json &m) {
              const QString quien = textoMovimiento(m, "usuario_nombre", u"Sistema"_s);

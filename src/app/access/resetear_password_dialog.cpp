@@ -82,7 +82,7 @@ QCoro::Task<bool> confirmarResetearPassword(QWidget *context, QString etiqueta, 
     if (!ctx)
         co_return false;
     if (!r) {
-        OrvaneToast::error(ctx, r.mensaje().isEmpty() ? u"No se pudo restablecer la contraseña"_s : r.mensaje());
+        OrvaneToast::error(ctx, r.mensajeO(u"No se pudo restablecer la contraseña"_s));
         co_return false;
     }
     // The password leaves the result for the dialog; nothing here keeps a copy.

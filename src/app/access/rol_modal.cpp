@@ -2,7 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "access/guardar_dialogo.h"
+#include "access/guardado_acceso.h"
 #include "access/rol_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"

@@ -1,6 +1,6 @@
 #include "usuario_modal.h"
 
-#include "access/guardar_dialogo.h"
+#include "access/guardado_acceso.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/lector_registro.h"
@@ -16,7 +16,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/theme/metrics.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>

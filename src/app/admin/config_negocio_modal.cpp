@@ -1,9 +1,9 @@
 #include "admin/config_negocio_modal.h"
 
 #include "admin/ajustes_negocio.h"
-#include "admin/logo_negocio.h"
-#include "admin/negocio_service.h"
-#include "catalog/servicio_service.h"
+#include "commerce/logo_negocio.h"
+#include "commerce/negocio_service.h"
+#include "commerce/servicio_service.h"
 #include "core/dinero.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -172,7 +172,7 @@ private:
         _guardando = false;
         _guardar->setLabel(u"Guardar"_s);
         if (!r) {
-            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo guardar"_s : r.mensaje());
+            OrvaneToast::error(this, r.mensajeO(u"No se pudo guardar"_s));
             co_return;
         }
         const Json *config = json::find(r.valor(), "config");
@@ -664,7 +664,7 @@ private:
             co_return;
         _guardando = false;
         if (!r) {
-            _mensaje = r.mensaje().isEmpty() ? u"No se pudo guardar"_s : r.mensaje();
+            _mensaje = r.mensajeO(u"No se pudo guardar"_s);
             refrescar();
             co_return;
         }

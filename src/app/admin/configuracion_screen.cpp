@@ -2,9 +2,9 @@
 
 #include "admin/ajustes_negocio.h"
 #include "admin/config_negocio_modal.h"
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "admin/negocio_modal.h"
-#include "admin/negocio_service.h"
+#include "commerce/negocio_service.h"
 #include "admin/sedes_modal.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/sede_provider.h"
@@ -744,7 +744,7 @@ void ConfiguracionScreen::editarCotizaciones()
         if (!c)
             co_return;
         boton->setLabel(u"Guardar"_s);
-        mostrarError(mensaje, r.mensaje().isEmpty() ? u"No se pudo guardar"_s : r.mensaje());
+        mostrarError(mensaje, r.mensajeO(u"No se pudo guardar"_s));
     });
     AppModalOptions o;
     o.subtitle = u"Valores por defecto al crear una cotización nueva"_s;
@@ -756,6 +756,22 @@ void ConfiguracionScreen::editarCotizaciones()
                  guardar};
     QCoro::connect(AppModal::show(cuerpo, this, u"Cotizaciones"_s, std::move(o)), this, [](const QVariant &) {});
 }
+
+namespace {
+
+// The desktop the program was built for and runs on.
+QString plataformaEscritorio()
+{
+#if defined(Q_OS_MACOS)
+    return u"Escritorio (macOS)"_s;
+#elif defined(Q_OS_WIN)
+    return u"Escritorio (Windows)"_s;
+#else
+    return u"Escritorio (Linux)"_s;
+#endif
+}
+
+} // namespace
 
 void ConfiguracionScreen::acercaDe()
 {
@@ -769,7 +785,7 @@ void ConfiguracionScreen::acercaDe()
     Column{new TextoParrafo(u"Orvane Vek es un software de gestión empresarial (inventario, ventas, compras, cartera, "
                             u"caja, nómina y facturación electrónica) para pequeños y medianos negocios en Colombia."_s,
                             AppType::body()),
-           linea(u"Versión"_s, kVersionCliente), linea(u"Plataforma"_s, u"Escritorio (macOS / Windows)"_s),
+           linea(u"Versión"_s, kVersionCliente), linea(u"Plataforma"_s, plataformaEscritorio()),
            new TextoParrafo(u"Los documentos legales que rigen el uso del servicio están disponibles en la sección "
                             u"LEGAL de esta pantalla."_s,
                             AppType::caption())}

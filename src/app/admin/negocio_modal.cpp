@@ -1,6 +1,6 @@
 #include "admin/negocio_modal.h"
 
-#include "admin/negocio_service.h"
+#include "commerce/negocio_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"

@@ -1,7 +1,7 @@
 #include "producto_modal.h"
 
 #include "catalog/producto_formulario.h"
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "catalog/servicio_modal_partes.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"

@@ -1,7 +1,7 @@
 #include "productos_screen.h"
 
 #include "catalog/producto_modal.h"
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/fila_compacta.h"

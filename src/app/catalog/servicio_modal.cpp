@@ -1,11 +1,11 @@
 #include "servicio_modal.h"
 
 #include "commerce/config_service.h"
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "catalog/servicio_formulario.h"
 #include "catalog/servicio_modal_modificadores.h"
 #include "catalog/servicio_modal_partes.h"
-#include "catalog/servicio_service.h"
+#include "commerce/servicio_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/tareas.h"
@@ -533,7 +533,7 @@ QCoro::Task<> ServicioModalBody::guardar()
         const Resultado<Json> rr = co_await ServicioService::saveInsumos(*id, costo_receta::entradas(lineas));
         recetaGuardada = rr.ok();
         if (!recetaGuardada)
-            motivo = rr.mensaje().isEmpty() ? u"error desconocido"_s : rr.mensaje();
+            motivo = rr.mensajeO(u"error desconocido"_s);
     }
     if (!contexto)
         co_return;

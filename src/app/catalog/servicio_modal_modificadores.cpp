@@ -1,9 +1,9 @@
 #include "servicio_modal_modificadores.h"
 
 #include "catalog/costo_receta.h"
-#include "catalog/modificadores.h"
+#include "commerce/modificadores.h"
 #include "catalog/servicio_modal_partes.h"
-#include "catalog/servicio_service.h"
+#include "commerce/servicio_service.h"
 #include "core/tareas.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"

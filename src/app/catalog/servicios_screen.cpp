@@ -2,7 +2,7 @@
 
 #include "catalog/servicio_formulario.h"
 #include "catalog/servicio_modal.h"
-#include "catalog/servicio_service.h"
+#include "commerce/servicio_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "kit/app_button.h"

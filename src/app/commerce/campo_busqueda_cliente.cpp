@@ -76,6 +76,7 @@ ClienteSearchField::ClienteSearchField(AppState &state, std::function<void(const
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(_campo);
+    TecladoSugerencias::paraPanel(_campo->lineEdit(), [this] { return _panel.data(); }, [this] { cerrarPanel(); });
 }
 
 ClienteSearchField::~ClienteSearchField()

@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "commerce/campo_busqueda_cliente.h"
 #include "commerce/cliente_modal.h"
-#include "kit/aviso_dialogo.h"
+#include "kit/aviso_modal.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"

@@ -4,7 +4,7 @@
 // history. Each side says its words and requests in a `DescriptorCartera`.
 #include "app_export.h"
 
-#include "commerce/abono_dialogos.h"
+#include "commerce/abono_modales.h"
 #include "commerce/cartera.h"
 #include "commerce/lista_cuentas.h"
 #include "core/dinero.h"

@@ -1,5 +1,6 @@
 #include "reporte_data.h"
 
+#include "core/cifras_respuesta.h"
 #include "core/iso8601.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
@@ -88,6 +89,27 @@ Json columnaJson(const ReporteColumna &c)
                 {"alinear", json::toStd(c.alinear)}};
 }
 
+bool esCifra(const ReporteColumna &c)
+{
+    return c.tipo == u"moneda"_s || c.tipo == u"numero"_s || c.tipo == u"porcentaje"_s;
+}
+
+// A figure column whose value is a text holding a number past ±2^53 (numbers themselves are
+// refused with the whole answer): shown, it would be a figure no business holds.
+void revisarCifras(const QList<ReporteColumna> &columnas, const Json &fila)
+{
+    for (const ReporteColumna &c : columnas) {
+        if (!esCifra(c))
+            continue;
+        const Json *v = json::find(fila, json::toStd(c.clave));
+        if (!v || !v->is_string())
+            continue;
+        const std::optional<double> n = ReporteData::numero(*v);
+        if (n && !(std::fabs(*n) <= json::kMayorCifra))
+            throw ReporteInvalido(json::toStd(c.clave) + " no es una cifra legible");
+    }
+}
+
 QString enPesos(double valor)
 {
     return ReporteData::formatear(Json(valor), u"moneda"_s);
@@ -123,6 +145,18 @@ ReporteData ReporteData::fromJson(const Json &json)
     r.filas = objetos(json, "filas");
     r.totales = objeto(json, "totales");
     r.meta = objeto(json, "meta");
+    if (!json::cifrasEnRango(json))
+        throw ReporteInvalido("una cifra pasa de 2^53");
+    for (const Json &f : r.filas)
+        revisarCifras(r.columnas, f);
+    revisarCifras(r.columnas, r.totales);
+    if (const std::optional<DetallePorFila> detalle = r.detallePorFila())
+        for (const Json &f : r.filas)
+            for (const Json &d : DetallePorFila::filasDe(f))
+                revisarCifras(detalle->columnas, d);
+    if (const std::optional<TablaResumen> extra = r.tablaExtra())
+        for (const Json &f : extra->filas)
+            revisarCifras(extra->columnas, f);
     return r;
 }
 

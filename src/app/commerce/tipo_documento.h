@@ -19,7 +19,7 @@
 #include "core/resultado.h"
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_status_badge.h"
-#include "kit/aviso_dialogo.h"
+#include "kit/aviso_modal.h"
 #include "kit/lista_registros.h"
 #include "kit/tabla_lista.h"
 #include "kit/theme/glyph.h"

@@ -1,7 +1,7 @@
 #include "super_console_screen.h"
 
 #include "console/super_admin_provider.h"
-#include "console/super_console_dialogs.h"
+#include "console/super_console_modales.h"
 #include "core/auth_provider.h"
 #include "core/paginas.h"
 #include "core/app_state.h"

@@ -1,7 +1,7 @@
 #include "super_login_screen.h"
 
 #include "console/super_admin_provider.h"
-#include "console/super_console_dialogs.h"
+#include "console/super_console_modales.h"
 #include "core/paginas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
@@ -176,5 +176,5 @@ QCoro::Task<> SuperLoginScreen::entrar()
         _navigator->replace(Paginas::crear(Pagina::Consola, _state, _navigator));
         co_return;
     }
-    setError(result.mensaje().isEmpty() ? u"Credenciales inválidas"_s : result.mensaje());
+    setError(result.mensajeO(u"Credenciales inválidas"_s));
 }

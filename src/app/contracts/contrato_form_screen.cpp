@@ -509,7 +509,7 @@ QCoro::Task<> ContratoFormScreen::guardar()
     if (!self)
         co_return;
     if (!r.ok()) {
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo guardar el contrato"_s : r.mensaje());
+        OrvaneToast::error(this, r.mensajeO(u"No se pudo guardar el contrato"_s));
         co_return;
     }
     OrvaneToast::success(this, u"Contrato "_s + json::str(r.valor(), "codigo_comercial") + u" guardado"_s);

@@ -1,5 +1,6 @@
 #include "api_client.h"
 
+#include "core/cifras_respuesta.h"
 #include "core/api_config.h"
 #include "core/clock.h"
 #include "core/idempotencia.h"
@@ -371,7 +372,7 @@ QByteArray ApiResponse::cuerpoUtf8() const
 
 std::optional<Json> ApiResponse::json() const
 {
-    return json::parse(cuerpoUtf8());
+    return json::parseRespuesta(cuerpoUtf8());
 }
 
 ApiResponse ApiResponse::failure(QString errorText, bool timedOut, bool noEnviada)

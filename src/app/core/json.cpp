@@ -1,8 +1,11 @@
 #include "json.h"
 
+#include "core/cifras_respuesta.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace json {
 
@@ -43,6 +46,44 @@ std::optional<Json> parseObject(const QByteArray &body)
 {
     auto value = parse(body);
     if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
+bool cifraEnRango(const Json &value)
+{
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= std::uint64_t(kMayorCifra);
+    if (value.is_number_integer()) {
+        const qint64 n = value.get<qint64>();
+        return n <= qint64(kMayorCifra) && n >= -qint64(kMayorCifra);
+    }
+    if (value.is_number_float())
+        return std::fabs(value.get<double>()) <= kMayorCifra;
+    return true;
+}
+
+bool cifrasEnRango(const Json &value)
+{
+    // Walked with a stack of its own: an answer nested thousands deep must not exhaust the thread's.
+    std::vector<const Json *> pendientes{&value};
+    while (!pendientes.empty()) {
+        const Json *v = pendientes.back();
+        pendientes.pop_back();
+        if (v->is_object() || v->is_array()) {
+            for (const Json &hijo : *v)
+                pendientes.push_back(&hijo);
+        } else if (!cifraEnRango(*v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<Json> parseRespuesta(const QByteArray &body)
+{
+    std::optional<Json> value = parse(body);
+    if (value && !cifrasEnRango(*value))
         return std::nullopt;
     return value;
 }

@@ -1,5 +1,7 @@
 #include "lectura_por_partes.h"
 
+#include "core/cifras_respuesta.h"
+
 namespace json {
 
 bool RutaJson::es(std::initializer_list<std::string_view> pasos) const
@@ -31,6 +33,8 @@ public:
     {
     }
 
+    bool fueraDeRango() const { return _fueraDeRango; }
+
     bool operator()(int, Json::parse_event_t evento, Json &valor)
     {
         using E = Json::parse_event_t;
@@ -50,6 +54,8 @@ public:
             return _alCompletar(_ruta, valor);
         case E::value:
             nuevoValor();
+            if (!cifraEnRango(valor))
+                _fueraDeRango = true;
             return _alCompletar(_ruta, valor);
         }
         return true;
@@ -65,6 +71,7 @@ private:
 
     const AlCompletar &_alCompletar;
     RutaJson _ruta;
+    bool _fueraDeRango = false;
 };
 
 std::optional<Json> parsePorPartes(const QByteArray &cuerpo, const AlCompletar &alCompletar)
@@ -75,7 +82,7 @@ std::optional<Json> parsePorPartes(const QByteArray &cuerpo, const AlCompletar &
                                  return lector(profundidad, evento, v);
                              },
                              false);
-    if (valor.is_discarded())
+    if (valor.is_discarded() || lector.fueraDeRango())
         return std::nullopt;
     return valor;
 }

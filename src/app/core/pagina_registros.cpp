@@ -1,5 +1,7 @@
 #include "pagina_registros.h"
 
+#include "core/cifras_respuesta.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +82,9 @@ private:
 
     bool valor(Json &&v)
     {
+        // A figure past ±2^53 stops the read: the answer is then read whole, which refuses it.
+        if (!json::cifraEnRango(v))
+            return false;
         const bool esRegistro = !_pila.empty() && _pila.back() == _lista;
         colocar(std::move(v));
         return !esRegistro || entregar();

@@ -85,6 +85,8 @@ public:
 
     // The text for the user: the server's, else the operation's own for this side; may be empty.
     const QString &mensaje() const { return _mensaje; }
+    // The text for the user, or `siNoHay` when the answer gave none.
+    QString mensajeO(QString siNoHay) const { return _mensaje.isEmpty() ? std::move(siNoHay) : _mensaje; }
     TipoFallo tipoFallo() const { return _fallo; }
     // No answer came or it could not be read (an unknown outcome included).
     bool errorRed() const { return _fallo == TipoFallo::Red || _fallo == TipoFallo::Incierto; }

@@ -6,7 +6,7 @@
 #include "inventory/ajuste_inventario_service.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
-#include "kit/aviso_dialogo.h"
+#include "kit/aviso_modal.h"
 #include "kit/format/cantidad.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -258,6 +258,11 @@ QCoro::Task<> AjusteController::ejecutarBusqueda(QString texto)
     // Only the newest search is shown.
     if (!self || g != _generacionBusqueda)
         co_return;
+    co_await mostrarPrimeraPagina(texto, r);
+}
+
+QCoro::Task<> AjusteController::mostrarPrimeraPagina(QString texto, Resultado<PaginaInventario> r)
+{
     _ultimaBusqueda = texto;
     _pagina = 1;
     _resultados = r ? r.valor().registros : QList<ProductoInventario>();
@@ -269,6 +274,26 @@ QCoro::Task<> AjusteController::ejecutarBusqueda(QString texto)
     for (const ProductoInventario &p : std::as_const(_resultados))
         ids << p.id.value_or(0);
     co_await hidratarStock(ids);
+}
+
+QCoro::Task<> AjusteController::agregarPorCodigo(QString codigo)
+{
+    QPointer<AjusteController> self(this);
+    _timerBusqueda->stop();
+    const quint64 g = ++_generacionBusqueda;
+    _buscando = true;
+    Q_EMIT cambio();
+    const Resultado<PaginaInventario> r = co_await InventarioService::buscarActivos(_idNegocio, 1, codigo, kPorPagina);
+    if (!self || g != _generacionBusqueda)
+        co_return;
+    if (r)
+        for (const ProductoInventario &p : r.valor().registros)
+            if (p.codigoBarras == codigo) {
+                _buscando = false;
+                agregarProducto(p);
+                co_return;
+            }
+    co_await mostrarPrimeraPagina(codigo, r);
 }
 
 void AjusteController::cargarMasResultados()
@@ -538,7 +563,7 @@ QCoro::Task<bool> AjusteController::enviar()
     if (!self)
         co_return false;
     if (!r) {
-        OrvaneToast::error(_contexto, r.mensaje().isEmpty() ? u"No se pudo registrar el ajuste"_s : r.mensaje());
+        OrvaneToast::error(_contexto, r.mensajeO(u"No se pudo registrar el ajuste"_s));
         co_return false;
     }
     const Json &respuesta = r.valor();

@@ -85,6 +85,9 @@ public:
     void buscar(const QString &texto);
     void cargarMasResultados();
     void agregarProducto(const ProductoInventario &producto);
+    // Enter in the search with `codigo` (a scanned barcode): the product whose barcode it is
+    // is added; without one, the search shows its results.
+    QCoro::Task<> agregarPorCodigo(QString codigo);
     void quitarLinea(qint64 idProducto);
     void setCantidad(qint64 idProducto, const QString &texto);
     void setMotivoLinea(qint64 idProducto, const QString &texto);
@@ -108,6 +111,8 @@ private:
     QCoro::Task<> ejecutarBusqueda(QString texto);
     QCoro::Task<> cargarPagina();
     QCoro::Task<> hidratarStock(QList<qint64> ids);
+    // A new search's first page replaces the results, then their stock is read.
+    QCoro::Task<> mostrarPrimeraPagina(QString texto, Resultado<PaginaInventario> r);
     void resaltarProducto(qint64 idProducto);
     QCoro::Task<bool> confirmarNegativos(QList<AjusteLinea> negativas);
     QString nombreSede(std::optional<qint64> id) const;

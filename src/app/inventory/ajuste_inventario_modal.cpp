@@ -369,8 +369,11 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
 
     _buscar = new AppSearchField(u"Nombre o referencia..."_s, kIconoBuscarProducto,
                                  {.label = u"AGREGAR PRODUCTO"_s, .onChanged = [self](const QString &t) {
-                                      if (self)
-                                          self->_c->buscar(t);
+                                      if (!self)
+                                          return;
+                                      self->_resultadosCerrados = false;
+                                      self->_resultadoResaltado = -1;
+                                      self->_c->buscar(t);
                                   }});
     _buscar->setObjectName(u"buscarProducto"_s);
 
@@ -382,7 +385,14 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     _sinResultados->setMinimumHeight(44);
     _listaResultados = new ListaFilas(kAltoResultado, kAltoResultados);
     _listaResultados->setObjectName(u"resultadosAjuste"_s);
-    _listaResultados->setPintor([this](QPainter &p, const QRect &caja, int fila, bool) { pintarResultado(p, caja, fila); });
+    _listaResultados->setPintor([this](QPainter &p, const QRect &caja, int fila, bool) {
+        if (fila == _resultadoResaltado) {
+            QColor tinte = OrvaneColorsX::c(_listaResultados).accent;
+            tinte.setAlphaF(0.10);
+            p.fillRect(caja, tinte);
+        }
+        pintarResultado(p, caja, fila);
+    });
     _listaResultados->setAlPulsar([self](int fila) {
         if (self && fila >= 0 && fila < self->_c->resultados().size())
             self->_c->agregarProducto(self->_c->resultados()[fila]);
@@ -393,6 +403,33 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     });
     _panelResultados = Column{_esperaResultados, _sinResultados, _listaResultados}.spacing(0).emerge();
     _panelResultados->setObjectName(u"panelResultados"_s);
+    OpcionesTecladoSugerencias teclado;
+    teclado.abierta = [this] { return _panelResultados->isVisible(); };
+    teclado.filas = [this] { return int(_c->resultados().size()); };
+    teclado.resaltar = [this](int fila) {
+        _resultadoResaltado = fila;
+        if (fila >= 0)
+            _listaResultados->scrollTo(_listaResultados->model()->index(fila, 0));
+        _listaResultados->refrescar();
+    };
+    teclado.elegir = [this](int fila) {
+        _resultadoResaltado = -1;
+        if (fila >= 0 && fila < _c->resultados().size())
+            _c->agregarProducto(_c->resultados()[fila]);
+    };
+    teclado.cerrar = [this] {
+        _resultadosCerrados = true;
+        _resultadoResaltado = -1;
+        refrescarResultados();
+    };
+    // A scanned barcode and Enter add its product.
+    teclado.alEnter = [this](const QString &codigo) {
+        _resultadosCerrados = false;
+        QCoro::connect(_c->agregarPorCodigo(codigo), this, [] {});
+        return true;
+    };
+    teclado.lista = [this]() -> QWidget * { return _panelResultados; };
+    TecladoSugerencias::instalar(_buscar->lineEdit(), std::move(teclado));
 
     // The lines table.
     auto *encabezado = new QWidget;
@@ -524,7 +561,7 @@ void AjusteInventarioModal::refrescarResultados()
     if (_buscar->text() != _c->busqueda())
         _buscar->setText(_c->busqueda());
     const QString buscado = _c->busqueda().trimmed();
-    _panelResultados->setVisible(!buscado.isEmpty());
+    _panelResultados->setVisible(!buscado.isEmpty() && !_resultadosCerrados);
     const bool hay = !_c->resultados().isEmpty();
     _esperaResultados->setVisible((_c->buscando() && !hay) || _c->cargandoMas());
     _sinResultados->setVisible(!_c->buscando() && !hay);

@@ -72,6 +72,8 @@ private:
     QWidget *_esperaResultados;
     OrvaneLabel *_sinResultados;
     ListaFilas *_listaResultados;
+    bool _resultadosCerrados = false;  // Escape or a lost focus closed them until the next edit
+    int _resultadoResaltado = -1;      // the result the keyboard points at
     OrvaneLabel *_encabezadoCantidad;
     QWidget *_tabla;
     QWidget *_vacio;

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/idempotencia.h"
 #include "core/query_string.h"
+#include "core/segundo_plano.h"
 
 #include <cmath>
 
@@ -104,13 +105,20 @@ QCoro::Task<Resultado<PaginaAjustes>> AjusteInventarioService::fetchAjustes(qint
         q.add(u"id_sede"_s, *idSede);
     const ApiResponse response = co_await ApiClient::get(u"/api/productos/ajustes/"_s + QString::number(idNegocio)
                                                          + u'?' + q.toString(QueryString::Encoding::UriComponent));
-    const Resultado<Json> leido = resultado::objeto(response, {});
-    if (!leido)
-        co_return Resultado<PaginaAjustes>::falloDe(leido);
-    auto pagina = leerPagina(leido.valor(), page);
-    if (!pagina)
-        co_return Resultado<PaginaAjustes>::ilegible(leido.status());
-    co_return Resultado<PaginaAjustes>::exito(std::move(*pagina), {}, leido.valor(), leido.status());
+    // A page may hold thousands of documents: it is decoded on the thread pool while the window
+    // paints, and the answer kept beside it is the one without its list.
+    auto decodificar = [response, page] {
+        Resultado<Json> leido = resultado::objeto(response, {});
+        if (!leido)
+            return Resultado<PaginaAjustes>::falloDe(leido);
+        auto pagina = leerPagina(leido.valor(), page);
+        if (!pagina)
+            return Resultado<PaginaAjustes>::ilegible(leido.status());
+        Json resto = std::move(leido.valor());
+        resto.erase("items");
+        return Resultado<PaginaAjustes>::exito(std::move(*pagina), {}, std::move(resto), leido.status());
+    };
+    co_return co_await enSegundoPlano(std::move(decodificar));
 }
 
 QCoro::Task<Resultado<AjusteDocumento>> AjusteInventarioService::fetchAjusteDetalle(qint64 idAjuste)

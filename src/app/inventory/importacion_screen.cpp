@@ -22,6 +22,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/documento/guardar_archivo.h"
 #include "platform/platform_channels.h"
 
 #include <QtCore/QFile>
@@ -59,15 +60,17 @@ struct ArchivoLeido {
 // A pill of a summary chip: the count on its colour at alpha 30, with a tooltip.
 class PildoraConteo : public QWidget {
 public:
+    // The count and what it counts ("2 a importar"): a bare figure says nothing on its own.
     PildoraConteo(qint64 n, OrvaneColors::Slot tono, const QString &ayuda)
-        : _texto(QString::number(n))
+        : _texto(QString::number(n) + u' ' + ayuda)
         , _tono(tono)
     {
         setToolTip(ayuda);
-        setAccessibleName(_texto + u' ' + ayuda);
-        const QFontMetrics fm(AppType::mono().withWeight(700).font());
+        setAccessibleName(_texto);
+        const QFontMetrics fm(AppType::caption().withWeight(700).font());
         setFixedSize(std::max(28, fm.horizontalAdvance(_texto) + 18), 24);
     }
+
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -78,7 +81,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(tono, 30.0 / 255.0));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        p.setFont(AppType::mono().withWeight(700).font());
+        p.setFont(AppType::caption().withWeight(700).font());
         p.setPen(tono);
         p.drawText(rect(), Qt::AlignCenter, _texto);
     }
@@ -265,13 +268,14 @@ QWidget *ImportacionScreen::pasoInicio()
 
 QWidget *ImportacionScreen::chipResumen(const QString &etiqueta, const ConteoEntidad &conteo) const
 {
-    Row pildoras{new PildoraConteo(conteo.ok, &OrvaneColors::success, u"a importar"_s),
-                 new PildoraConteo(conteo.omitidas, &OrvaneColors::warning, u"omitidas"_s),
-                 new PildoraConteo(conteo.errores, &OrvaneColors::danger, u"errores"_s)};
-    pildoras.spacing(Metrics::kGapTight);
+    // The labelled pills, two to a line, so the card grows with them instead of cutting one off.
+    Column pildoras{Row{new PildoraConteo(conteo.ok, &OrvaneColors::success, u"a importar"_s),
+                        new PildoraConteo(conteo.omitidas, &OrvaneColors::warning, u"omitidas"_s), st}
+                        .spacing(Metrics::kGapTight),
+                    Row{new PildoraConteo(conteo.errores, &OrvaneColors::danger, u"errores"_s), st}};
     if (conteo.avisos > 0)
-        pildoras.add(new PildoraConteo(conteo.avisos, &OrvaneColors::warning, u"campos descartados"_s));
-    pildoras.add(st);
+        pildoras.add(Row{new PildoraConteo(conteo.avisos, &OrvaneColors::warning, u"campos descartados"_s), st});
+    pildoras.spacing(Metrics::kGapTight);
     auto *cuerpo = Column{new OrvaneLabel(etiqueta, AppType::title().withWeight(700)), pildoras}
                        .spacing(Metrics::kGapInline)
                        .emerge();
@@ -403,8 +407,9 @@ QCoro::Task<> ImportacionScreen::descargarPlantilla()
     for (const auto &[clave, etiqueta] : entidadesNegocio())
         etiquetas << etiqueta;
     QString error;
+    QString ruta;
     try {
-        co_await PlantillaImportacion::generar(etiquetas);
+        ruta = co_await PlantillaImportacion::generar(etiquetas);
     } catch (const documento::ErrorDocumento &e) {
         error = e.mensaje();
     } catch (const std::exception &e) {
@@ -415,7 +420,7 @@ QCoro::Task<> ImportacionScreen::descargarPlantilla()
     _generando = false;
     marcarOcupado(_ocupado);
     if (error.isEmpty())
-        OrvaneToast::success(this, u"Plantilla descargada."_s);
+        OrvaneToast::success(this, u"Plantilla descargada. "_s + documento::textoGuardado(ruta));
     else
         OrvaneToast::error(this, u"No se pudo generar la plantilla: "_s + error);
 }

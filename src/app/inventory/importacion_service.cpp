@@ -1,5 +1,6 @@
 #include "importacion_service.h"
 
+#include "core/cifras_respuesta.h"
 #include "core/api_client.h"
 #include "core/idempotencia.h"
 #include "core/modo_negocio.h"
@@ -88,7 +89,9 @@ ResultadoImportacion ImportacionService::leerRespuesta(int status, const QByteAr
         return r;
     }
     const QString inesperada = u"Respuesta inesperada del servidor (código "_s + QString::number(status) + u")."_s;
-    const std::optional<Json> cuerpo = json::parseObject(cuerpoBytes);
+    std::optional<Json> cuerpo = json::parseRespuesta(cuerpoBytes);
+    if (cuerpo && !cuerpo->is_object())
+        cuerpo.reset();
     if (!cuerpo) {
         r.message = inesperada;
         return r;

@@ -1,7 +1,7 @@
 #include "inventario_service.h"
 
 #include "commerce/sede_service.h"
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "kit/format/cantidad.h"
 
 #include <cmath>
@@ -59,6 +59,7 @@ ProductoInventario producto(const Json &p)
         throw CifraIlegible{};
     r.codigoComercial = textoSiHay(p, "codigo_comercial");
     r.referencia = textoSiHay(p, "referencia");
+    r.codigoBarras = textoSiHay(p, "codigo_barras");
     r.nombre = textoSiHay(p, "nombre");
     r.unidadMedida = textoSiHay(p, "unidad_medida");
     r.costoUnitario = monto(p, "costo_unitario");

@@ -24,6 +24,7 @@ struct ORVANE_APP_EXPORT ProductoInventario {
     std::optional<qint64> id;  // `id_producto`, always present: a product without one is unreadable
     std::optional<QString> codigoComercial;
     std::optional<QString> referencia;
+    std::optional<QString> codigoBarras;
     std::optional<QString> nombre;
     std::optional<QString> unidadMedida;
     Dinero costoUnitario;

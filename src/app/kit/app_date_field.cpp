@@ -234,7 +234,6 @@ void AppDateField::buildTyped()
     _naturalHeight = qMax(kRanura, int(std::ceil(13 + monoBody().lineHeight() + 13)));
 
     _input->installEventFilter(this);
-    connect(_input, &QLineEdit::returnPressed, this, &AppDateField::leerEntrada);
     restyleInput();
 }
 
@@ -338,7 +337,15 @@ QDate AppDateField::initialDate() const
 bool AppDateField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _input) {
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent *>(event)->key();
+            // Enter reads the typed date and goes no further: a dialog's primary action is not
+            // pressed with it.
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                leerEntrada();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
             _box->update();
             leerEntrada();
         } else if (event->type() == QEvent::FocusIn) {
@@ -516,6 +523,15 @@ public:
 
     QWidget *actual() const { return _actual; }
 
+    // The child's size even while it is hidden for the switch: a layout counts no hidden widget,
+    // and the panel, fitted to its content at the change of month, lost its day grid.
+    QSize sizeHint() const override { return _actual ? _actual->sizeHint() : QWidget::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return _actual ? _actual->minimumSizeHint().expandedTo(QSize(0, _actual->sizeHint().height()))
+                       : QWidget::minimumSizeHint();
+    }
+
     void cambiar(QWidget *nuevo, int direccion)
     {
         const int ms = AppMotion::of(kSwitchMs);
@@ -528,6 +544,7 @@ public:
         }
         _actual = nuevo;
         _layout->addWidget(nuevo, 0, _alineacion);
+        updateGeometry();
         if (antes.isNull())
             return;
         nuevo->adjustSize();

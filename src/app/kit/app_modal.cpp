@@ -1,5 +1,6 @@
 #include "app_modal.h"
 
+#include "kit/app_button.h"
 #include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/layers.h"
@@ -10,10 +11,15 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <qcoro/qcorosignal.h>
@@ -71,6 +77,57 @@ public:
     using QScrollArea::QScrollArea;
     QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 0}; }
 };
+
+// An input the keyboard types into: a one-line or multi-line editor or a spin box that takes
+// tab focus, shown and enabled. A chosen record's read-only search field is not one.
+bool esEntrada(QWidget *w, QWidget *dentroDe)
+{
+    if (!w->isVisibleTo(dentroDe) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return !line->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    if (auto *rich = qobject_cast<QTextEdit *>(w))
+        return !rich->isReadOnly();
+    return qobject_cast<QAbstractSpinBox *>(w) != nullptr;
+}
+
+// The input met first reading the body from the top, and left to right on a row.
+QWidget *primeraEntrada(QWidget *cuerpo)
+{
+    QWidget *primera = nullptr;
+    QPoint donde;
+    for (QWidget *w : cuerpo->findChildren<QWidget *>()) {
+        if (!esEntrada(w, cuerpo))
+            continue;
+        const QPoint p = w->mapTo(cuerpo, QPoint(0, 0));
+        if (!primera || p.y() < donde.y() || (p.y() == donde.y() && p.x() < donde.x())) {
+            primera = w;
+            donde = p;
+        }
+    }
+    return primera;
+}
+
+// The buttons of the footer, in order (an action may be a group that holds buttons).
+QList<AppButton *> botonesDe(const QList<QWidget *> &acciones)
+{
+    QList<AppButton *> out;
+    for (QWidget *a : acciones) {
+        if (!a)
+            continue;
+        if (auto *b = qobject_cast<AppButton *>(a))
+            out << b;
+        out << a->findChildren<AppButton *>();
+    }
+    return out;
+}
+
+bool esLinea(QWidget *w)
+{
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+}
 
 } // namespace
 
@@ -265,14 +322,23 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
     QObject::connect(layers, &Layers::hostResized, modal, [modal] {
         // A new window size centres the card afresh.
         modal->_top.reset();
+        modal->_altoAsentado = 0;
         modal->place();
     });
     modal->place();
+    // From the next turn on, the card keeps its place (what the first layout passes find is
+    // still the card settling).
+    QTimer::singleShot(0, modal, [modal] {
+        modal->_asentado = true;
+        modal->_altoAsentado = modal->height();
+    });
     ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
     modal->QWidget::show();
-    // A field of the body that took the focus as it was shown (an autofocus field) keeps it.
+    // A field of the body that took the focus as it was shown (an autofocus field) keeps it;
+    // otherwise the first input takes it.
     if (!modal->isAncestorOf(modal->focusWidget()))
         modal->setFocus(Qt::OtherFocusReason);
+    modal->enfocarPrimeraEntrada();
     modal->animate(true);
     QObject::connect(modal, &QObject::destroyed, layers, [previousFocus] {
         if (previousFocus)
@@ -303,14 +369,40 @@ void AppModal::place()
     } else {
         natural += Metrics::kGapBlock;
     }
-    const int height = std::max(0, std::min(natural, int(maxH)));
-    // Centred when it opens; afterwards a change of content keeps the top edge and grows or shrinks
-    // the card downward, so the next click lands where it was aimed. It moves up only as far as it
-    // must to stay inside the window.
+    int height = std::max(0, std::min(natural, int(maxH)));
+    // Centred when it opens. Afterwards a change of content keeps the top edge and the footer
+    // where they are, so the next click lands where it was aimed: the card grows downward (the
+    // body scrolls once it reaches the window's bottom edge) and never shrinks while it is open.
     if (!_top)
         _top = (host.height() - height) / 2;
+    if (_asentado) {
+        height = std::max(height, std::min(_altoAsentado, int(maxH)));
+        height = std::min(height, std::max(0, host.height() - kInsetV - *_top));
+        _altoAsentado = std::max(_altoAsentado, height);
+    }
+    // It moves up only in a window too short for it.
     const int top = std::max(0, std::min(*_top, host.height() - kInsetV - height));
     setGeometry((host.width() - width) / 2, top, width, height);
+    // A body that shows its form once it has loaded gives the focus to it then.
+    enfocarPrimeraEntrada();
+}
+
+void AppModal::enfocarPrimeraEntrada()
+{
+    if (_entradaEnfocada || _closing)
+        return;
+    QWidget *actual = window()->focusWidget();
+    if (actual && actual != this && isAncestorOf(actual)) {
+        // An autofocus field, or the user, placed it already.
+        _entradaEnfocada = true;
+        return;
+    }
+    if (actual && actual != this)
+        return;  // the focus is elsewhere (a dialog above this one)
+    if (QWidget *entrada = primeraEntrada(_body)) {
+        entrada->setFocus(Qt::TabFocusReason);
+        _entradaEnfocada = true;
+    }
 }
 
 void AppModal::animate(bool in)
@@ -429,12 +521,59 @@ bool AppModal::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool AppModal::ocupado() const
+{
+    if (retenido())
+        return true;
+    for (AppButton *b : botonesDe(_o.actions))
+        if (b->isBusy())
+            return true;
+    return false;
+}
+
+AppButton *AppModal::accionPrincipal() const
+{
+    if (auto *b = qobject_cast<AppButton *>(_o.accionPrincipal))
+        return b;
+    AppButton *principal = nullptr;
+    for (AppButton *b : botonesDe(_o.actions))
+        if (!b->isHidden() && (b->variant() == AppButton::Variant::primary || b->variant() == AppButton::Variant::danger))
+            principal = b;
+    return principal;
+}
+
+void AppModal::alEscape()
+{
+    if (_closing || _confirming || ocupado())
+        return;
+    // What "Cancelar" does (a form may ask before it throws typed values away).
+    for (AppButton *b : botonesDe(_o.actions)) {
+        if (!b->isHidden() && b->label() == u"Cancelar"_s) {
+            if (!b->isDisabled())
+                b->trigger();
+            return;
+        }
+    }
+    if (_o.barrierDismissible)
+        close();
+    else
+        onCloseButton();
+}
+
 void AppModal::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape && _o.barrierDismissible) {
-        if (!retenido())
-            close();
+    if (e->key() == Qt::Key_Escape) {
+        alEscape();
         return;
+    }
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && !e->isAutoRepeat() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget *foco = window()->focusWidget();
+        if (foco && isAncestorOf(foco) && esLinea(foco)) {
+            if (AppButton *b = accionPrincipal(); b && !_closing && !ocupado() && !b->isDisabled() && b->isVisible())
+                b->trigger();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
 }

@@ -8,8 +8,14 @@
 //
 // The dialog is an in-window layer (no separate window, no nested event loop). `show` completes
 // with the value the dialog was closed with: an action closes it through
-// AppModal::of(widget)->close(value); the barrier, Escape (both only when barrierDismissible)
-// and the close button close it with no value (an invalid QVariant).
+// AppModal::of(widget)->close(value); the barrier (only when barrierDismissible) and the close
+// button close it with no value (an invalid QVariant).
+//
+// The keyboard: the dialog's first input takes the focus when it opens (or when it first shows,
+// for a body that loads); Enter in a one-line input presses the primary action (the last primary
+// or danger button of the footer) when it is enabled; Escape presses "Cancelar" when the footer has
+// one, else closes as the barrier (a dismissible dialog) or the close button would. Neither does
+// anything while a request runs (a footer button busy, or `retenido`).
 #include "app_export.h"
 
 #include "kit/theme/app_motion.h"
@@ -22,6 +28,7 @@
 #include <functional>
 #include <optional>
 
+class AppButton;
 class AppModalResult;
 class OrvaneLabel;
 class OrvanePressable;
@@ -40,6 +47,8 @@ struct ORVANE_APP_EXPORT AppModalOptions {
     std::optional<qreal> maxHeight;                 // also never above 90 % of the window
     QString subtitle;                               // empty: none
     qreal width = 520;                              // largest width of the card
+    // The button Enter presses; null: the last primary or danger button of `actions`.
+    QWidget *accionPrincipal = nullptr;
 };
 
 class ORVANE_APP_EXPORT AppModal : public QWidget {
@@ -59,6 +68,10 @@ public:
     bool isClosing() const { return _closing; }
     // What options().retenido says now.
     bool retenido() const;
+    // A request runs: `retenido`, or a footer button is busy.
+    bool ocupado() const;
+    // The button Enter presses, enabled or not; null when the dialog has none.
+    AppButton *accionPrincipal() const;
 
     QWidget *barrier() const;
     QWidget *body() const { return _body; }
@@ -86,6 +99,8 @@ private:
     void onCloseButton();
     QCoro::Task<> confirmAndClose();
     void finishClose();
+    void enfocarPrimeraEntrada();
+    void alEscape();
 
     AppModalOptions _o;
     Barrier *_barrier = nullptr;
@@ -100,8 +115,11 @@ private:
     SurfaceEffect *_effect = nullptr;
     Anim _transition{this};
     std::optional<int> _top;  // the card's top edge since it opened
+    bool _asentado = false;   // opened and laid out: from now on the card only grows
+    int _altoAsentado = 0;    // its largest height since then
     bool _closing = false;
     bool _confirming = false;
+    bool _entradaEnfocada = false;  // the first input took the focus (or the user moved it)
     QPointer<AppModalResult> _result;
 };
 

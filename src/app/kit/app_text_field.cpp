@@ -153,6 +153,15 @@ void AppTextField::showEvent(QShowEvent *e)
     }
 }
 
+void AppTextField::keyPressEvent(QKeyEvent *e)
+{
+    if (_line && _o.onSubmitted && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        return;
+    }
+    LabeledField::keyPressEvent(e);
+}
+
 bool AppForm::validate(QWidget *root)
 {
     bool ok = true;

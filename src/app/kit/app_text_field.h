@@ -74,6 +74,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // Enter handled by onSubmitted goes no further (a dialog's primary action does not run too).
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     Options _o;

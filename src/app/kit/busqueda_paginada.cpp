@@ -46,6 +46,17 @@ BusquedaPaginada::BusquedaPaginada(Buscar buscador, Fila fila, OpcionesBusquedaP
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(_campo);
+
+    std::function<bool(const QString &)> alEnter;
+    if (_o.coincideExacto)
+        alEnter = [this](const QString &texto) {
+            if (_campo->isSet())
+                return false;
+            QCoro::connect(buscarExacto(texto), this, [] {});
+            return true;
+        };
+    TecladoSugerencias::paraPanel(_campo->lineEdit(), [this] { return _panel.data(); }, [this] { cerrarPanel(); },
+                                  std::move(alEnter));
 }
 
 BusquedaPaginada::~BusquedaPaginada()
@@ -102,12 +113,37 @@ QCoro::Task<> BusquedaPaginada::buscar(QString texto)
     PaginaBusqueda r = co_await _buscar(texto, 1);
     if (!self || g != _generacion)
         co_return;
+    mostrarPrimeraPagina(std::move(r));
+}
+
+void BusquedaPaginada::mostrarPrimeraPagina(PaginaBusqueda r)
+{
     _resultados = std::move(r.items);
     _pagina = 1;
     _masPaginas = !r.fallo && r.totalPaginas > 1;
     _cargandoMas = false;
     _fallo = r.fallo;
     mostrarPanel();
+}
+
+QCoro::Task<> BusquedaPaginada::buscarExacto(QString texto)
+{
+    QPointer<BusquedaPaginada> self(this);
+    // The pause in typing would search the same text: this search stands for it.
+    _espera->stop();
+    const quint64 g = ++_generacion;
+    if (_o.puedeBuscar && !_o.puedeBuscar())
+        co_return;
+    _consulta = texto;
+    PaginaBusqueda r = co_await _buscar(texto, 1);
+    if (!self || g != _generacion)
+        co_return;
+    for (const Json &registro : std::as_const(r.items))
+        if (_o.coincideExacto(registro, texto)) {
+            elegir(registro);
+            co_return;
+        }
+    mostrarPrimeraPagina(std::move(r));
 }
 
 QCoro::Task<> BusquedaPaginada::cargarMas()

@@ -57,6 +57,9 @@ struct ORVANE_APP_EXPORT OpcionesBusquedaPaginada {
     std::function<bool()> puedeBuscar;
     // Called when this field opens its panel (an owner with two fields closes the other's).
     std::function<void()> alAbrirPanel;
+    // Given: Enter with no row highlighted looks the typed text up and picks the record this
+    // says matches it exactly (a scanned code); with none, the results show as for typing.
+    std::function<bool(const Json &, const QString &)> coincideExacto;
     QString nombre;                   // object names: the field, "panel" + nombre, "resultado" + nombre
 };
 
@@ -94,10 +97,13 @@ public:
 private:
     QCoro::Task<> cargarMas();
     void mostrarPanel();
+    // A new search's first page replaces what the panel showed.
+    void mostrarPrimeraPagina(PaginaBusqueda r);
     void llenarPanel();
     void alDesplazar(int valor);
     void elegir(const Json &registro);
     void pulsarPie();
+    QCoro::Task<> buscarExacto(QString texto);
 
     Buscar _buscar;
     Fila _fila;

@@ -68,7 +68,7 @@ ListaFilas::ListaFilas(int altoFila, int altoMaximo, QWidget *parent)
 {
     setModel(_modelo);
     setItemDelegate(new Delegado(this));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, _altoMaximo > 0 ? QSizePolicy::Fixed : QSizePolicy::Expanding);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ListaFilas::revisarFinal);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ListaFilas::revisarFinal);
 }
@@ -85,7 +85,8 @@ void ListaFilas::setFilas(int filas)
 {
     _modelo->setFilas(filas);
     updateGeometry();
-    setFixedHeight(sizeHint().height());
+    if (_altoMaximo > 0)
+        setFixedHeight(sizeHint().height());
     viewport()->update();
 }
 
@@ -117,12 +118,16 @@ QRect ListaFilas::rectFila(int fila) const
 
 QSize ListaFilas::sizeHint() const
 {
+    if (_altoMaximo <= 0)
+        return QListView::sizeHint();
     const qint64 alto = qint64(_modelo->rowCount()) * _altoFila;
     return {QListView::sizeHint().width(), int(std::min<qint64>(alto, _altoMaximo))};
 }
 
 QSize ListaFilas::minimumSizeHint() const
 {
+    if (_altoMaximo <= 0)
+        return {0, _altoFila};
     return {0, sizeHint().height()};
 }
 

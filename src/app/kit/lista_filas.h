@@ -1,7 +1,8 @@
 #pragma once
 // A list of rows of one height, each painted by the caller, so that a list of twenty thousand
 // rows costs the widgets of one screenful. It takes the height its rows need, up to a maximum,
-// and scrolls beyond. Rows are pressable when the caller says what a press does (the row under
+// and scrolls beyond; with no maximum (0) it takes the room its layout gives it, like a page's
+// own list. Rows are pressable when the caller says what a press does (the row under
 // the pointer is tinted), and the list tells when it is scrolled near its end (time to load
 // more).
 //

@@ -555,6 +555,6 @@ QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar
         co_return;
     // Unless asked, the outcome is not reported: the reloaded list shows it.
     if (!hecho && opciones.textoFallo)
-        OrvaneToast::error(this, hecho.mensaje().isEmpty() ? *opciones.textoFallo : hecho.mensaje());
+        OrvaneToast::error(this, hecho.mensajeO(*opciones.textoFallo));
     co_await self->recargarTrasCambio();
 }

@@ -78,7 +78,11 @@ qreal layoutLines(const QString &text, const TextStyle &style, qreal width, Fn &
                   Qt::Alignment align = Qt::AlignLeft)
 {
     const QFont font = style.font();
-    QTextLayout layout(text, font);
+    // A text layout takes a line break only as the Unicode line separator; a plain "\n" it
+    // drops, and two lines ran into one ("Stock insuficienteRevísalo...").
+    QString texto = text;
+    texto.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(texto, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(align);

@@ -99,6 +99,16 @@ void AbstractFlatButton::focusOutEvent(QFocusEvent *e)
     setStateFlag(Focused, false);
 }
 
+void AbstractFlatButton::trigger()
+{
+    if (!isActive())
+        return;
+    QPointer guard(this);
+    activate();
+    if (guard)
+        Q_EMIT clicked();
+}
+
 void AbstractFlatButton::keyPressEvent(QKeyEvent *e)
 {
     const int k = e->key();

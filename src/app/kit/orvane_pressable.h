@@ -33,6 +33,9 @@ public:
     bool isOver() const { return _state & Over; }
     bool isDown() const { return _state & Down; }
     bool isFocused() const { return _state & Focused; }
+    // Runs the action as a press would, when the control reacts at all (a dialog's Enter and
+    // Escape press its buttons this way).
+    void trigger();
 
 Q_SIGNALS:
     void clicked();

@@ -12,12 +12,17 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -196,6 +201,25 @@ void AppSearchResultsPanel::setEmptyText(const QString &text)
 }
 
 QWidget *AppSearchResultsPanel::item(int index) const { return _items.value(index); }
+
+void AppSearchResultsPanel::setResaltada(int index)
+{
+    _resaltada = index >= 0 && index < _count ? index : -1;
+    for (int i = 0; i < _items.size(); ++i)
+        if (auto *tile = qobject_cast<AppSearchResultTile *>(_items[i]))
+            tile->setResaltado(i == _resaltada);
+    if (QWidget *w = item(_resaltada))
+        _scroll->ensureWidgetVisible(w, 0, 0);
+}
+
+bool AppSearchResultsPanel::elegirResaltada()
+{
+    auto *tile = qobject_cast<AppSearchResultTile *>(item(_resaltada));
+    if (!tile)
+        return false;
+    tile->pressable()->trigger();
+    return true;
+}
 bool AppSearchResultsPanel::showsSpinner() const { return _spinnerRow && _count > 0; }
 bool AppSearchResultsPanel::showsEmptyText() const { return _count == 0; }
 
@@ -229,6 +253,8 @@ void AppSearchResultsPanel::rebuild()
     }
     col->addStretch(1);
 
+    // A further page keeps the row the keyboard points at.
+    setResaltada(_resaltada);
     _scroll->setVisible(_count > 0);
     _emptyBox->setVisible(_count == 0);
     _empty->setText(_o.emptyText);
@@ -277,6 +303,150 @@ AppSearchResultTile::AppSearchResultTile(Glyph icon, const QString &title, const
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_pressable);
+}
+
+void AppSearchResultTile::setResaltado(bool resaltado)
+{
+    if (_resaltado == resaltado)
+        return;
+    _resaltado = resaltado;
+    update();
+}
+
+void AppSearchResultTile::paintEvent(QPaintEvent *)
+{
+    if (!_resaltado)
+        return;
+    QColor tinte = OrvaneColorsX::c(this).accent;
+    tinte.setAlphaF(0.10);
+    QPainter(this).fillRect(rect(), tinte);
+}
+
+// ---- TecladoSugerencias ------------------------------------------------------------------------
+
+TecladoSugerencias::TecladoSugerencias(QLineEdit *entrada, OpcionesTecladoSugerencias opciones)
+    : QObject(entrada), _entrada(entrada), _o(std::move(opciones))
+{
+    entrada->installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+TecladoSugerencias *TecladoSugerencias::instalar(QLineEdit *entrada, OpcionesTecladoSugerencias opciones)
+{
+    return new TecladoSugerencias(entrada, std::move(opciones));
+}
+
+TecladoSugerencias *TecladoSugerencias::paraPanel(QLineEdit *entrada, std::function<AppSearchResultsPanel *()> panel,
+                                                  std::function<void()> cerrar,
+                                                  std::function<bool(const QString &)> alEnter)
+{
+    OpcionesTecladoSugerencias o;
+    o.abierta = [panel] {
+        AppSearchResultsPanel *p = panel();
+        return p && p->isVisible();
+    };
+    o.filas = [panel] {
+        AppSearchResultsPanel *p = panel();
+        return p ? p->itemCount() : 0;
+    };
+    o.resaltar = [panel](int i) {
+        if (AppSearchResultsPanel *p = panel())
+            p->setResaltada(i);
+    };
+    o.elegir = [panel](int i) {
+        if (AppSearchResultsPanel *p = panel()) {
+            p->setResaltada(i);
+            p->elegirResaltada();
+        }
+    };
+    o.cerrar = std::move(cerrar);
+    o.alEnter = std::move(alEnter);
+    o.lista = [panel]() -> QWidget * { return panel(); };
+    return new TecladoSugerencias(entrada, std::move(o));
+}
+
+bool TecladoSugerencias::abierta() const { return _o.abierta && _o.abierta(); }
+
+void TecladoSugerencias::olvidarResaltada()
+{
+    _resaltada = -1;
+    if (_o.resaltar)
+        _o.resaltar(-1);
+}
+
+void TecladoSugerencias::mover(int delta)
+{
+    const int n = _o.filas ? _o.filas() : 0;
+    if (n <= 0)
+        return;
+    // From none, Down goes to the first row and Up to the last; past either end it stops.
+    int i = _resaltada < 0 || _resaltada >= n ? (delta > 0 ? 0 : n - 1) : std::clamp(_resaltada + delta, 0, n - 1);
+    _resaltada = i;
+    if (_o.resaltar)
+        _o.resaltar(i);
+}
+
+void TecladoSugerencias::cerrar()
+{
+    _resaltada = -1;
+    if (_o.cerrar)
+        _o.cerrar();
+}
+
+bool TecladoSugerencias::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _entrada) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+            if (abierta()) {
+                const int n = _o.filas ? _o.filas() : 0;
+                if (_resaltada >= n)
+                    _resaltada = -1;  // the rows changed under the highlight
+                switch (k->key()) {
+                case Qt::Key_Down: mover(1); return true;
+                case Qt::Key_Up: mover(-1); return true;
+                case Qt::Key_Escape: cerrar(); return true;
+                default: break;
+                }
+                // An edit starts a new search: its rows come without a highlight.
+                if (!k->text().isEmpty() && !enter && _resaltada >= 0)
+                    olvidarResaltada();
+                if (enter) {
+                    if (_resaltada >= 0 && _o.elegir) {
+                        const int i = _resaltada;
+                        _resaltada = -1;
+                        _o.elegir(i);
+                    } else if (_o.alEnter && !_entrada->text().trimmed().isEmpty()) {
+                        _o.alEnter(_entrada->text().trimmed());
+                    }
+                    // An open list takes Enter: the dialog's action does not run under it.
+                    return true;
+                }
+            } else if (enter && _o.alEnter && !_entrada->text().trimmed().isEmpty()
+                       && _o.alEnter(_entrada->text().trimmed())) {
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && abierta()) {
+            QWidget *ahora = QApplication::focusWidget();
+            QWidget *lista = _o.lista ? _o.lista() : nullptr;
+            if (!(ahora && lista && (lista == ahora || lista->isAncestorOf(ahora))))
+                cerrar();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress && abierta()) {
+        // A click outside the input's box and the list closes the list (the click still does its
+        // work). Told by where it lands: a press not taken goes on to the parents of its widget.
+        const QPoint donde = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const auto dentro = [&donde](QWidget *w) {
+            return w && w->isVisible() && QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(donde);
+        };
+        QWidget *caja = _entrada->parentWidget() ? _entrada->parentWidget() : _entrada;
+        if (!dentro(caja) && !dentro(_o.lista ? _o.lista() : nullptr))
+            cerrar();
+    }
+    return false;
 }
 
 // ---- AppSearchFooterButton ---------------------------------------------------------------------

@@ -93,6 +93,11 @@ public:
     explicit AppSearchResultsPanel(Options options = {}, QWidget *parent = nullptr);
 
     void setResults(int itemCount, ItemBuilder itemBuilder, bool loadingMore = false);
+    // The row the keyboard points at (-1: none): tinted and scrolled into view.
+    void setResaltada(int index);
+    int resaltada() const { return _resaltada; }
+    // Presses the highlighted row as a click would; false when none is.
+    bool elegirResaltada();
     void setEmptyText(const QString &text);
     // Floats the panel under `anchor` on its overlay layer and keeps it there.
     void attachUnder(QWidget *anchor, int gap = 4);
@@ -126,6 +131,7 @@ private:
     OrvaneLabel *_empty;
     QList<QWidget *> _items;
     QWidget *_spinnerRow = nullptr;
+    int _resaltada = -1;
 };
 
 // One result row: an icon on a soft accent square, the title in bold and a caption under it.
@@ -135,9 +141,61 @@ public:
     AppSearchResultTile(Glyph icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
                         QWidget *parent = nullptr);
     OrvanePressable *pressable() const { return _pressable; }
+    void setResaltado(bool resaltado);
+    bool resaltado() const { return _resaltado; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     OrvanePressable *_pressable;
+    bool _resaltado = false;
+};
+
+// The keyboard of a suggestion list under its input. While the list is open, Down and Up move
+// the highlight through its rows, Enter picks the highlighted row and Escape closes the list;
+// the list also closes when the input loses the focus or a click lands outside the input and the
+// list. Enter with no row highlighted hands the text to `alEnter` (a scanned code adds its exact
+// match), also while the list is still closed. Keys the list does not take go on to the input
+// and its dialog.
+struct ORVANE_APP_EXPORT OpcionesTecladoSugerencias {
+    std::function<bool()> abierta;                  // the list shows now
+    std::function<int()> filas;                     // its rows
+    std::function<void(int)> resaltar;              // shows row i highlighted (-1: none)
+    std::function<void(int)> elegir;                // picks row i
+    std::function<void()> cerrar;
+    std::function<bool(const QString &)> alEnter;  // given: Enter with no highlight; true: taken
+    std::function<QWidget *()> lista;               // the list's widget (clicks in it keep it open)
+};
+
+class ORVANE_APP_EXPORT TecladoSugerencias : public QObject {
+    Q_OBJECT
+public:
+    // Watches `entrada` (owned by it) for the list's keys.
+    static TecladoSugerencias *instalar(QLineEdit *entrada, OpcionesTecladoSugerencias opciones);
+    // The same for a results panel that the owner opens and closes: `panel` gives the open one
+    // (or null), `cerrar` closes it.
+    static TecladoSugerencias *paraPanel(QLineEdit *entrada, std::function<AppSearchResultsPanel *()> panel,
+                                         std::function<void()> cerrar,
+                                         std::function<bool(const QString &)> alEnter = {});
+
+    // The highlighted row, -1 when none.
+    int resaltada() const { return _resaltada; }
+    // New rows came: nothing is highlighted.
+    void olvidarResaltada();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TecladoSugerencias(QLineEdit *entrada, OpcionesTecladoSugerencias opciones);
+    bool abierta() const;
+    void mover(int delta);
+    void cerrar();
+
+    QLineEdit *_entrada;
+    OpcionesTecladoSugerencias _o;
+    int _resaltada = -1;
 };
 
 // An action at the foot of the panel ("REGISTRAR NUEVO CLIENTE").

@@ -21,7 +21,7 @@
 #include "kit/theme/metrics.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QVBoxLayout>

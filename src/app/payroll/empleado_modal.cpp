@@ -3,6 +3,7 @@
 #include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/clock.h"
 #include "core/iso8601.h"
 #include "kit/app_date_field.h"
 #include "kit/app_switch.h"
@@ -19,7 +20,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/ubicacion_fields.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -316,10 +317,21 @@ AppDateField *campoFecha(const Dialogo &d, const QString &etiqueta, FechaEmplead
                          const char *nombre)
 {
     const std::weak_ptr<DialogoEmpleado> debil = d;
-    auto *campo = AppDateField::picker(etiqueta, (d->f.*destino).dia(), [debil, destino](const QDate &dia) {
-        if (const auto dd = debil.lock())
-            (dd->f.*destino).elegir(dia);
-    });
+    // Typed as dd/mm/aaaa or picked from the calendar, which opens on the date or on today.
+    AppDateField::Options o;
+    o.value = (d->f.*destino).dia();
+    o.firstDate = QDate(1950, 1, 1);
+    o.lastDate = QDate(Clock::today().year() + 1, 1, 1);
+    auto *campo = new AppDateField(etiqueta, [debil, destino](std::optional<QDate> dia) {
+        const auto dd = debil.lock();
+        // Leaving the input reads it again: the same day keeps the stored value as it was.
+        if (!dd || dia == (dd->f.*destino).dia())
+            return;
+        if (dia)
+            (dd->f.*destino).elegir(*dia);
+        else
+            dd->f.*destino = FechaEmpleado{};  // the input emptied: no date
+    }, o);
     campo->setObjectName(QString::fromLatin1(nombre));
     return campo;
 }

@@ -8,7 +8,7 @@
 #include "core/app_state.h"
 #include "core/json.h"
 #include "core/resultado.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 
 #include <qcoro/qcorotask.h>
 

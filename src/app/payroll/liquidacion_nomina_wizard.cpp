@@ -9,6 +9,7 @@
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/caja_mensaje.h"
 #include "kit/casilla_tres_estados.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
@@ -20,10 +21,11 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "kit/vistas_estado.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -572,8 +574,12 @@ QCoro::Task<std::optional<NovedadesNomina>> LiquidacionNominaWizard::editarNoved
     error->setObjectName(u"errorNovedades"_s);
     error->setVisible(false);
 
+    // The days' message under their field, and gone once they are typed again.
+    QObject::connect(dias->lineEdit(), &QLineEdit::textEdited, error, [error] { error->setVisible(false); });
+
     using namespace Layouting;
     Column{dias,
+           error,
            diasAyuda,
            horasTitulo,
            horasAyuda,
@@ -586,8 +592,7 @@ QCoro::Task<std::optional<NovedadesNomina>> LiquidacionNominaWizard::editarNoved
            pagosAyuda,
            new OrvaneLabel(u"DESCUENTOS"_s, AppType::label()),
            Row{grow(prestamos), grow(otrasDed)}.spacing(Metrics::kGapRow),
-           retencion,
-           error}
+           retencion}
         .spacing(Metrics::kGapRow)
         .attachTo(cuerpo);
 
@@ -606,6 +611,8 @@ QCoro::Task<std::optional<NovedadesNomina>> LiquidacionNominaWizard::editarNoved
             if (!ok || d < 0 || d > 30) {
                 error->setText(u"Los días trabajados van de 0 a 30."_s);
                 error->setVisible(true);
+                llevarAVista(dias);
+                llevarAVista(error);
                 return;
             }
             NovedadesNomina nueva;

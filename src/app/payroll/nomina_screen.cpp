@@ -11,18 +11,21 @@
 #include "kit/app_text_field.h"
 #include "core/tareas.h"
 #include "kit/area_carga.h"
-#include "kit/aviso_dialogo.h"
+#include "kit/aviso_modal.h"
 #include "kit/divider.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/glyph_tile.h"
 #include "kit/layout_builder.h"
+#include "kit/lista_filas.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_surface.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
+#include "kit/theme/theme_controller.h"
 #include "kit/vistas_estado.h"
+#include "kit/documento/guardar_archivo.h"
 #include "payroll/comprobante_nomina_pdf.h"
 #include "payroll/liquidacion_nomina_wizard.h"
 #include "platform/platform_channels.h"
@@ -30,7 +33,8 @@
 #include "host/channel_registry.h"
 
 #include <QtCore/QUrl>
-#include <QtWidgets/QScrollArea>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
@@ -49,6 +53,19 @@ OrvaneLabel *enTono(OrvaneLabel *l, OrvaneColors::Slot color)
 const Glyph kIconoNomina = regularGlyph(0xEE42);
 const Glyph kIconoChevron = boldGlyph(0xE13A);     // caret right
 const Glyph kIconoImprimir = regularGlyph(0xE3DC); // printer
+
+// A period's card in the painted list: the card, and the gap under it.
+constexpr int kAltoTarjetaPeriodo = 64;
+constexpr int kAltoFilaPeriodo = kAltoTarjetaPeriodo + Metrics::kGapInline;
+
+void lineaPintada(QPainter &p, const QRectF &caja, const TextStyle &estilo, const QColor &color, const QString &texto,
+                  Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    const QFont f = estilo.font();
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(caja, alineacion, QFontMetricsF(f).elidedText(texto, Qt::ElideRight, caja.width()));
+}
 
 QString conteoEmpleados(qint64 n)
 {
@@ -360,8 +377,9 @@ QCoro::Task<> DetallePeriodoVista::exportar(ComprobanteNomina c)
     if (!screen)
         co_return;
     std::optional<QString> fallo;
+    QString ruta;
     try {
-        co_await ComprobanteNominaPdf::exportar(c.registro, _detalle.registro, screen->sesion());
+        ruta = co_await ComprobanteNominaPdf::exportar(c.registro, _detalle.registro, screen->sesion());
     } catch (const std::exception &e) {
         fallo = QString::fromUtf8(e.what());
     }
@@ -370,7 +388,7 @@ QCoro::Task<> DetallePeriodoVista::exportar(ComprobanteNomina c)
     if (fallo)
         OrvaneToast::error(screen, u"No se pudo exportar el comprobante: "_s + *fallo);
     else
-        OrvaneToast::success(screen, u"Comprobante exportado"_s);
+        OrvaneToast::success(screen, u"Comprobante exportado. "_s + documento::textoGuardado(ruta));
 }
 
 QCoro::Task<> DetallePeriodoVista::imprimir(ComprobanteNomina c)
@@ -406,15 +424,18 @@ NominaScreen::NominaScreen(AppState &state, QWidget *parent)
     o.actions = {liquidarBoton};
     auto *encabezado = new AppPageHeader(u"Nómina"_s, o);
 
-    _lista = new QWidget;
-    _filas = new QVBoxLayout(_lista);
-    _filas->setContentsMargins(0, 0, 0, 0);
-    _filas->setSpacing(Metrics::kGapInline);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(_lista);
-    scroll->setObjectName(u"listaPeriodos"_s);
+    // One painted row per period, drawn only while in sight: twenty thousand periods cost what a
+    // screenful does.
+    _lista = new ListaFilas(kAltoFilaPeriodo, 0);
+    _lista->setObjectName(u"listaPeriodos"_s);
+    _lista->setDivisores(false);
+    _lista->setFrameShape(QFrame::NoFrame);
+    _lista->setPintor([this](QPainter &p, const QRect &caja, int fila, bool sobre) { pintarPeriodo(p, caja, fila, sobre); });
+    _lista->setAlPulsar([self](int fila) {
+        if (self && fila >= 0 && fila < self->_periodos.size())
+            if (const std::optional<qint64> id = self->_periodos.at(fila).idPeriodo)
+                QCoro::connect(self->verDetalle(*id), self.data(), [] {});
+    });
 
     QWidget *vacio = vistas_estado::vacia(kIconoNomina, u"Aún no has liquidado ninguna nómina"_s,
                                           u"Usa \"Liquidar nómina\" para calcular el primer período"_s);
@@ -422,7 +443,7 @@ NominaScreen::NominaScreen(AppState &state, QWidget *parent)
     auto *espera = new QWidget;
     auto *esperaCol = new QVBoxLayout(espera);
     esperaCol->addWidget(new AppLoader(28), 0, Qt::AlignCenter);
-    _area = new AreaCarga(espera, vacio, scroll,
+    _area = new AreaCarga(espera, vacio, _lista,
                           AreaCarga::falloCentrado(u"No se pudo cargar la nómina"_s, u"falloNomina"_s,
                                                    u"reintentarNomina"_s,
                                                    [self] {
@@ -486,41 +507,53 @@ QCoro::Task<> NominaScreen::cargar()
 
 void NominaScreen::mostrarPeriodos()
 {
-    while (QLayoutItem *item = _filas->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    for (const PeriodoNomina &p : _periodos)
-        _filas->addWidget(tarjetaPeriodo(p));
-    _filas->addStretch(1);
+    _lista->setFilas(0);
+    _lista->setFilas(int(_periodos.size()));
     _area->mostrar(_periodos.isEmpty());
 }
 
-QWidget *NominaScreen::tarjetaPeriodo(const PeriodoNomina &periodo)
+QStringList NominaScreen::textosPeriodo(int fila) const
 {
-    auto *icono = new GlyphTile(kIconoNomina, {});
-    auto *titulo = new OrvaneLabel(periodo.titulo(), AppType::body().withWeight(700));
-    auto *sub = new OrvaneLabel(resumenPeriodo(periodo.cantidadEmpleados, periodo.totalNeto), AppType::caption());
-    sub->setWordWrap(true);
-    AppStatusBadge *pill = periodo.estado == u"liquidada"_s ? AppStatusBadge::success(u"LIQUIDADA"_s)
-                                                           : AppStatusBadge::warning(u"BORRADOR"_s);
-    auto *chevron = new GlyphIcon(kIconoChevron, 14, &OrvaneColors::text3);
-    using namespace Layouting;
-    QWidget *fila = Row{icono, grow(Column{titulo, sub}.spacing(Metrics::kGapHair)), pill, chevron}
-                        .spacing(Metrics::kGapRow)
-                        .emerge();
-    QPointer<NominaScreen> self(this);
-    const std::optional<qint64> id = periodo.idPeriodo;
-    auto *pulsable = new OrvanePressable(fila, {.onTap =
-                                                    [self, id] {
-                                                        if (self && id)
-                                                            QCoro::connect(self->verDetalle(*id), self.data(), [] {});
-                                                    },
-                                                .semanticLabel = periodo.titulo(),
-                                                .padding = {14, 12, 14, 12}});
-    pulsable->setObjectName(u"periodoNomina"_s);
-    return new AppCard(pulsable, QMargins(0, 0, 0, 0));
+    if (fila < 0 || fila >= _periodos.size())
+        return {};
+    const PeriodoNomina &periodo = _periodos.at(fila);
+    return {periodo.titulo(), resumenPeriodo(periodo.cantidadEmpleados, periodo.totalNeto),
+            periodo.estado == u"liquidada"_s ? u"LIQUIDADA"_s : u"BORRADOR"_s};
+}
+
+void NominaScreen::pintarPeriodo(QPainter &p, const QRect &caja, int fila, bool sobre) const
+{
+    const QStringList textos = textosPeriodo(fila);
+    if (textos.isEmpty())
+        return;
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tarjeta = QRectF(caja.left(), caja.top(), caja.width(), kAltoTarjetaPeriodo).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(sobre ? c.surface2 : c.surface);
+    p.drawRoundedRect(tarjeta, 13.5, 13.5);
+
+    const QRectF dentro = tarjeta.adjusted(14, 12, -14, -12);
+    const QRectF icono(dentro.left(), dentro.center().y() - 18, 36, 36);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.accentSoft);
+    p.drawRoundedRect(icono, 10, 10);
+    kIconoNomina.paint(p, icono, 18, c.accent);
+
+    const QRectF chevron(dentro.right() - 14, dentro.center().y() - 7, 14, 14);
+    kIconoChevron.paint(p, chevron, 14, c.text3);
+    const bool liquidada = textos.at(2) == u"LIQUIDADA"_s;
+    const QSizeF tamPill = AppStatusBadge::naturalSize(textos.at(2));
+    const QRectF pill(chevron.left() - Metrics::kGapRow - tamPill.width(), dentro.center().y() - tamPill.height() / 2,
+                      tamPill.width(), tamPill.height());
+    const QColor tono = AppStatusBadge::kindColor(liquidada ? AppStatusBadge::Kind::success : AppStatusBadge::Kind::warning, c);
+    AppStatusBadge::paint(p, pill, textos.at(2), tono, withAlpha(tono, 0.12));
+
+    const qreal x = icono.right() + Metrics::kGapRow;
+    const qreal ancho = std::max<qreal>(0, pill.left() - Metrics::kGapRow - x);
+    const qreal arriba = dentro.center().y() - 19;
+    lineaPintada(p, QRectF(x, arriba, ancho, 20), AppType::body().withWeight(700), c.text, textos.at(0));
+    lineaPintada(p, QRectF(x, arriba + 20 + Metrics::kGapHair, ancho, 16), AppType::caption(), c.text3, textos.at(1));
 }
 
 QCoro::Task<> NominaScreen::verDetalle(qint64 idPeriodo)

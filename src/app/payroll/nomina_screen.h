@@ -1,5 +1,6 @@
 #pragma once
-// The payroll section: the business's monthly payroll periods as cards, the liquidation wizard,
+// The payroll section: the business's monthly payroll periods as cards (painted rows, so any
+// number of periods costs one screenful), the liquidation wizard,
 // and a period's detail with its payslips, from which a draft is closed or deleted, a payslip
 // printed or saved as PDF, and its electronic-payroll document opened, sent again or annulled.
 // Nothing here is gated beyond the section itself.
@@ -8,6 +9,7 @@
 #include "payroll/nomina_service.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +18,8 @@
 
 class AppState;
 class AreaCarga;
-class QVBoxLayout;
+class ListaFilas;
+class QPainter;
 
 class ORVANE_APP_EXPORT NominaScreen : public QWidget {
     Q_OBJECT
@@ -26,6 +29,9 @@ public:
     // Loads the periods again; only the newest answer is shown.
     QCoro::Task<> cargar();
     const QList<PeriodoNomina> &periodos() const { return _periodos; }
+    // The painted list of periods, and what row `fila` shows: its title, its summary and its badge.
+    ListaFilas *listaPeriodos() const { return _lista; }
+    QStringList textosPeriodo(int fila) const;
     bool cargando() const;
     bool cargaFallida() const;
 
@@ -46,7 +52,7 @@ public:
 private:
     void recargar();
     void mostrarPeriodos();
-    QWidget *tarjetaPeriodo(const PeriodoNomina &periodo);
+    void pintarPeriodo(QPainter &p, const QRect &caja, int fila, bool sobre) const;
     QCoro::Task<> cerrarPeriodo(qint64 idPeriodo, QPointer<QWidget> dialogo);
     QCoro::Task<> eliminarBorrador(qint64 idPeriodo, PeriodoNomina periodo, QPointer<QWidget> dialogo);
     QCoro::Task<> terminarAccion(Resultado<Json> r, QPointer<QWidget> dialogo);
@@ -55,8 +61,7 @@ private:
 
     AppState &_state;
     AreaCarga *_area;
-    QWidget *_lista;
-    QVBoxLayout *_filas;
+    ListaFilas *_lista;
     QList<PeriodoNomina> _periodos;
     quint64 _carga = 0;
 

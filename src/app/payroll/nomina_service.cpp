@@ -1,6 +1,7 @@
 #include "nomina_service.h"
 
 #include "core/api_client.h"
+#include "core/segundo_plano.h"
 #include "core/lector_registro.h"
 #include "core/query_string.h"
 
@@ -296,8 +297,13 @@ Json NominaService::cuerpoLiquidacion(qint64 anio, qint64 mes, const QList<Emple
 QCoro::Task<Resultado<QList<PeriodoNomina>>> NominaService::listarPeriodos(qint64 idNegocio)
 {
     const ApiResponse respuesta = co_await ApiClient::get(ruta(idNegocio, u"/periodos"_s));
-    co_return tipado<QList<PeriodoNomina>>(respuesta, resultado::listaEn(respuesta, "periodos", reglaLectura(), false),
-                                           [](const Json &lista) { return leerRegistros<PeriodoNomina>(lista, PeriodoNomina::leer); });
+    // Read on the thread pool: a business with years of periods (or a server that sends thousands)
+    // must not hold the window while they are decoded.
+    auto leer = [respuesta] {
+        return tipado<QList<PeriodoNomina>>(respuesta, resultado::listaEn(respuesta, "periodos", reglaLectura(), false),
+                                            [](const Json &lista) { return leerRegistros<PeriodoNomina>(lista, PeriodoNomina::leer); });
+    };
+    co_return co_await enSegundoPlano(std::move(leer));
 }
 
 QCoro::Task<Resultado<ParametrosNomina>> NominaService::parametros(qint64 idNegocio, qint64 anio, qint64 mes)

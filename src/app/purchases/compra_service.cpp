@@ -91,7 +91,9 @@ QCoro::Task<Resultado<Json>> CompraService::reintentarEmision(qint64 idNegocio, 
                                  Json::object());
     if (!respuesta.ok())
         co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    const std::optional<Json> cuerpo = json::parseObject(respuesta.body);
+    std::optional<Json> cuerpo = respuesta.json();
+    if (cuerpo && !cuerpo->is_object())
+        cuerpo.reset();
     const Json *detalle = cuerpo ? json::find(*cuerpo, "resultado") : nullptr;
     if (!cuerpo || (detalle && !detalle->is_null() && !detalle->is_object()))
         co_return Resultado<Json>::ilegible(respuesta.statusCode);

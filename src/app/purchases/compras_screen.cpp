@@ -1,6 +1,6 @@
 #include "compras_screen.h"
 
-#include "catalog/producto_service.h"
+#include "commerce/producto_service.h"
 #include "commerce/alta_producto.h"
 #include "commerce/sede_provider.h"
 #include "core/app_state.h"
@@ -196,6 +196,11 @@ QWidget *ComprasScreen::construirConsola()
     q.textoPie = u"REGISTRAR NUEVO PRODUCTO"_s;
     q.alPulsarPie = [this] { nuevoProducto(); };
     q.alElegir = [this](const Json &producto) { iniciarEdicion(producto); };
+    // A scanned barcode followed by Enter takes its product at once.
+    q.coincideExacto = [](const Json &producto, const QString &texto) {
+        const Json *barras = json::find(producto, "codigo_barras");
+        return barras && json::text(*barras) == texto;
+    };
     q.puedeBuscar = puedeBuscar;
     q.alAbrirPanel = [this] { _campoProveedor->cerrarPanel(); };
     q.nombre = u"Producto"_s;
@@ -440,7 +445,7 @@ QCoro::Task<> ComprasScreen::guardarCompra()
         _cuerpoSinRespuesta.reset();
     }
     // The form keeps what was typed.
-    OrvaneToast::error(this, res.mensaje().isEmpty() ? u"Error"_s : res.mensaje());
+    OrvaneToast::error(this, res.mensajeO(u"Error"_s));
     refrescar();
 }
 

@@ -171,10 +171,10 @@ public:
             co_return;
         if (!r) {
             // The dialog stays with everything entered.
-            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo registrar"_s : r.mensaje());
+            OrvaneToast::error(this, r.mensajeO(u"No se pudo registrar"_s));
             co_return;
         }
-        OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Devolución registrada"_s : r.mensaje());
+        OrvaneToast::success(this, r.mensajeO(u"Devolución registrada"_s));
         QStringList avisos;
         if (const Json *a = json::find(r.valor(), "advertencias"); a && a->is_array())
             for (const Json &t : *a)

@@ -199,7 +199,9 @@ QCoro::Task<Resultado<Json>> DevolucionCompraService::reintentarAjuste(qint64 id
         kRutaDevoluciones + QString::number(idNegocio) + u"/emitir-ajuste/"_s + QString::number(idDevolucion), Json::object());
     if (!respuesta.ok())
         co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    const std::optional<Json> cuerpo = json::parseObject(respuesta.body);
+    std::optional<Json> cuerpo = respuesta.json();
+    if (cuerpo && !cuerpo->is_object())
+        cuerpo.reset();
     if (!cuerpo)
         co_return Resultado<Json>::ilegible(respuesta.statusCode);
     const Json *detalle = json::find(*cuerpo, "resultado");

@@ -229,7 +229,7 @@ QCoro::Task<> DevolucionesCompraScreen::reintentarAjuste(DevolucionRegistrada de
     if (!self)
         co_return;
     if (!r) {
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo emitir"_s : r.mensaje());
+        OrvaneToast::error(this, r.mensajeO(u"No se pudo emitir"_s));
         co_return;
     }
     cerrarDetalle();

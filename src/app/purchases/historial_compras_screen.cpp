@@ -314,6 +314,6 @@ QCoro::Task<> HistorialComprasScreen::reintentarEmision(CompraRegistrada compra)
     if (r)
         OrvaneToast::success(this, u"Documento soporte emitido correctamente"_s);
     else
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo emitir el documento soporte"_s : r.mensaje());
+        OrvaneToast::error(this, r.mensajeO(u"No se pudo emitir el documento soporte"_s));
     recargar();
 }

@@ -18,7 +18,7 @@ ProveedorState ProveedorState::copyWith(bool loading, std::optional<QList<Json>>
         s.totalPages = *paginas;
     if (items)
         s.totalItems = *items;
-    s.pageSize = kPageSize;
+    s.pageSize = kPorPagina;
     return s;
 }
 
@@ -51,7 +51,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ProveedorNotifier::fetchData(ConsultaPro
     opciones.sortBy = consulta.sortBy;
     opciones.ascending = consulta.ascending;
     const Resultado<PaginaProveedores> r = co_await ProveedorService::fetchProveedores(
-        consulta.idNegocio, consulta.filtroEstado, ProveedorState::kPageSize, opciones);
+        consulta.idNegocio, consulta.filtroEstado, ProveedorState::kPorPagina, opciones);
     const bool aplicar = self && vigente(g);
     if (!r) {
         // The rows stay; only the loading mark goes.

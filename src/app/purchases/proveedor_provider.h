@@ -18,7 +18,7 @@
 #include <optional>
 
 struct ORVANE_APP_EXPORT ProveedorState {
-    static constexpr int kPageSize = 20;
+    static constexpr int kPorPagina = 20;
 
     QList<Json> proveedores;
     EstadisticasProveedores stats;
@@ -26,7 +26,7 @@ struct ORVANE_APP_EXPORT ProveedorState {
     int currentPage = 1;
     qint64 totalPages = 1;
     qint64 totalItems = 0;
-    int pageSize = kPageSize;
+    int pageSize = kPorPagina;
 
     // What is not given keeps its value.
     ProveedorState copyWith(bool isLoading, std::optional<QList<Json>> proveedores = std::nullopt,

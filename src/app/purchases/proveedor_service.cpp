@@ -127,7 +127,9 @@ QCoro::Task<Resultado<Json>> ProveedorService::checkEliminable(qint64 idProveedo
     r.textoFallo = {};
     r.successDelCuerpo = true;
     // A read: an answer that says nothing readable cannot be taken for "may be deactivated".
-    const std::optional<Json> cuerpo = json::parseObject(respuesta.body);
+    std::optional<Json> cuerpo = respuesta.json();
+    if (cuerpo && !cuerpo->is_object())
+        cuerpo.reset();
     if (respuesta.ok() && !cuerpo)
         co_return Resultado<Json>::fallo(r.prefijoConexion, TipoFallo::Red, respuesta.statusCode);
     co_return resultado::escritura(respuesta, r);

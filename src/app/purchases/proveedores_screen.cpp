@@ -1,6 +1,7 @@
 #include "proveedores_screen.h"
 
 #include "core/app_state.h"
+#include "kit/orvane_toast.h"
 #include "purchases/proveedor_modal.h"
 #include "purchases/proveedor_provider.h"
 #include "purchases/proveedor_service.h"
@@ -41,7 +42,7 @@ OpcionesLista opcionesProveedores()
     OpcionesLista o;
     o.nombre = u"Proveedores"_s;
     o.pistaBusqueda = u"Buscar por nombre de empresa o NIT..."_s;
-    o.porPagina = ProveedorState::kPageSize;
+    o.porPagina = ProveedorState::kPorPagina;
     o.orden = u"NOMBRE"_s;
     o.ascendente = true;
     o.botonFiltros = u"FILTROS"_s;
@@ -121,7 +122,18 @@ std::pair<qint64, qint64> ProveedoresScreen::cifras() const
 
 void ProveedoresScreen::abrirModal(std::optional<Json> proveedor)
 {
+    const bool nuevo = !proveedor;
     OpcionesProveedorModal o;
     o.proveedor = std::move(proveedor);
-    ProveedorModal::show(this, recargaTrasGuardar(), _state, std::move(o));
+    // A new supplier is confirmed as purchase entry confirms it; an edit shows in its row.
+    QPointer<ProveedoresScreen> self(this);
+    std::function<void(const Json &)> recargar = recargaTrasGuardar();
+    ProveedorModal::show(
+        this,
+        [self, nuevo, recargar](const Json &enviado) {
+            if (self && nuevo)
+                OrvaneToast::success(self, u"PROVEEDOR REGISTRADO EXITOSAMENTE"_s);
+            recargar(enviado);
+        },
+        _state, std::move(o));
 }

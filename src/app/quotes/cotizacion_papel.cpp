@@ -1,6 +1,6 @@
 #include "cotizacion_papel.h"
 
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/sesion.h"
@@ -47,6 +47,7 @@ QCoro::Task<> guardarPdfCotizacion(QWidget *contexto, AppState &state, Json c, b
 {
     const QPointer<QWidget> vista(contexto);
     std::optional<QString> fallo;
+    QString ruta;
     try {
         const QByteArray logo = co_await logoParaImprimir(state);
         if (!vista)
@@ -55,10 +56,12 @@ QCoro::Task<> guardarPdfCotizacion(QWidget *contexto, AppState &state, Json c, b
         QByteArray bytes = co_await CotizacionPdf::construir(std::move(c), identidadDocumento(state), logo, rollo);
         if (!vista)
             co_return;
-        co_await documento::guardarYAbrir(nombre, std::move(bytes));
+        ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
     } catch (const std::exception &e) {
         fallo = QString::fromUtf8(e.what());
     }
     if (vista && fallo)
         OrvaneToast::warning(vista, u"No se pudo guardar el PDF: "_s + *fallo);
+    else if (vista && !ruta.isEmpty())
+        OrvaneToast::success(vista, u"PDF guardado. "_s + documento::textoGuardado(ruta));
 }

@@ -1,7 +1,7 @@
 #include "cotizaciones_screen.h"
 
-#include "admin/logo_negocio_provider.h"
-#include "admin/negocio_service.h"
+#include "commerce/logo_negocio_provider.h"
+#include "commerce/negocio_service.h"
 #include "commerce/carrito.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
@@ -334,7 +334,7 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
         if (!self)
             co_return;
         if (!r) {
-            OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo guardar la cotización"_s : r.mensaje());
+            OrvaneToast::error(self, r.mensajeO(u"No se pudo guardar la cotización"_s));
             co_return;
         }
         id = r.valor().id;
@@ -346,7 +346,7 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
         if (!self)
             co_return;
         if (!r) {
-            OrvaneToast::error(self, r.mensaje().isEmpty() ? u"No se pudo guardar la cotización"_s : r.mensaje());
+            OrvaneToast::error(self, r.mensajeO(u"No se pudo guardar la cotización"_s));
             co_return;
         }
         if (r.valor().is_object()) {

@@ -1,6 +1,6 @@
 #include "reporte_html.h"
 
-#include "admin/logo_negocio.h"
+#include "commerce/logo_negocio.h"
 #include "kit/documento/guardar_archivo.h"
 
 using namespace Qt::StringLiterals;

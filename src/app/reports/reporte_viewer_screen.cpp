@@ -1,8 +1,12 @@
 #include "reporte_viewer_screen.h"
 
 #include "core/navigator.h"
+#include "core/segundo_plano.h"
 #include "core/paginas.h"
+#include "kit/app_loader.h"
 #include "kit/app_popup_menu.h"
+#include "kit/documento/guardar_archivo.h"
+#include "kit/documento/impresion.h"
 #include "kit/flow_layout.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -11,11 +15,13 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/documento/guardar_archivo.h"
 #include "reports/reporte_excel.h"
 #include "reports/reporte_html.h"
 #include "reports/reporte_pdf.h"
 
 #include <QtCore/QPointer>
+#include <qcoro/qcorosignal.h>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -378,6 +384,12 @@ QWidget *ReporteViewerScreen::barra()
         textos->addWidget(p);
     }
     fila->addLayout(textos, 1);
+    _progreso = new AppLoader(20, std::nullopt, 0);
+    _progreso->setObjectName(u"exportandoReporte"_s);
+    _progreso->setAccessibleName(u"Exportando…"_s);
+    _progreso->setToolTip(u"Exportando…"_s);
+    _progreso->hide();
+    fila->addWidget(_progreso, 0, Qt::AlignVCenter);
     fila->addWidget(botonMenu(u"Exportar"_s, u"menuExportar"_s, false,
                               {{u"PDF"_s, Accion::Pdf}, {u"Excel"_s, Accion::Excel}, {u"HTML"_s, Accion::Html}}));
     fila->addWidget(botonMenu(u"Imprimir"_s, u"menuImprimir"_s, true,
@@ -476,34 +488,77 @@ QWidget *ReporteViewerScreen::cuerpo()
 QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
 {
     QPointer<ReporteViewerScreen> self(this);
-    const ReporteData datos = datosExportacion();
+    // One document at a time: a second choice waits for the first to be written.
+    while (_exportando) {
+        co_await qCoro(this, &ReporteViewerScreen::exportacionTerminada);
+        if (!self)
+            co_return;
+    }
+    _exportando = true;
+    if (_progreso)
+        _progreso->show();
+    ReporteData datos = datosExportacion();
+    const QByteArray logo = _o.logo;
+    const QString linea = _o.etiquetaNegocio;
     QString verbo;
+    QString ruta;
     std::optional<QString> fallo;
     try {
+        // A long report takes seconds to lay out and write: that is done on the thread pool, with
+        // the window live and the progress sign shown; saving and printing stay here.
         switch (accion) {
-        case Accion::Pdf:
+        case Accion::Pdf: {
             verbo = u"exportar PDF"_s;
-            co_await ReportePdf::exportar(datos, _o.logo, _o.etiquetaNegocio);
+            const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"pdf"_s);
+            auto construir = [datos = std::move(datos), logo, linea] { return ReportePdf::construir(datos, logo, linea); };
+            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
-        case Accion::Excel:
+        }
+        case Accion::Excel: {
             verbo = u"exportar Excel"_s;
-            co_await ReporteExcel::exportar(datos);
+            const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"xlsx"_s);
+            auto construir = [datos = std::move(datos)] { return ReporteExcel::construir(datos); };
+            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
-        case Accion::Html:
+        }
+        case Accion::Html: {
             verbo = u"exportar HTML"_s;
-            co_await ReporteHtml::exportar(datos, _o.logo, _o.etiquetaNegocio);
+            const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"html"_s);
+            auto construir = [datos = std::move(datos), logo, linea] {
+                return ReporteHtml::construir(datos, logo, linea).toUtf8();
+            };
+            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
+        }
         case Accion::HojaA4:
-        case Accion::Rollo:
+        case Accion::Rollo: {
             verbo = u"imprimir"_s;
-            co_await ReportePdf::imprimir(datos, _o.logo, _o.etiquetaNegocio, accion == Accion::Rollo);
+            const bool rollo = accion == Accion::Rollo;
+            const QString trabajo = datos.titulo;
+            auto maquetar = [datos = std::move(datos), logo, linea, rollo] {
+                return ReportePdf::documento(datos, logo, linea, rollo).maquetar();
+            };
+            documento::Maquetado hojas = co_await enSegundoPlano(std::move(maquetar));
+            co_await documento::imprimirDocumento(std::move(hojas), trabajo);
             break;
+        }
         }
     } catch (const std::exception &e) {
         fallo = QString::fromUtf8(e.what());
     }
-    if (self && fallo)
-        OrvaneToast::error(self, u"No se pudo "_s + verbo, *fallo);
+    if (!self)
+        co_return;
+    _exportando = false;
+    if (_progreso)
+        _progreso->hide();
+    if (fallo)
+        OrvaneToast::error(this, u"No se pudo "_s + verbo, *fallo);
+    else if (!ruta.isEmpty())
+        OrvaneToast::success(this, u"Reporte exportado. "_s + documento::textoGuardado(ruta));
+    Q_EMIT exportacionTerminada();
 }
 
 namespace reporte_viewer {

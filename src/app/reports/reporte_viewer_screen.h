@@ -15,6 +15,7 @@
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
+class AppLoader;
 class Navigator;
 class QScrollArea;
 
@@ -42,8 +43,11 @@ public:
     const ReporteData &data() const { return _data; }
     // The report documents are made of: without the columns kept to the screen.
     ReporteData datosExportacion() const;
-    // Runs one option of the two menus; a failure shows "No se pudo " + its verb.
+    // Runs one option of the two menus; a failure shows "No se pudo " + its verb. The document is
+    // laid out and written off the window's thread, with a progress sign in the bar; an option
+    // chosen while another runs waits for it.
     QCoro::Task<> ejecutar(Accion accion);
+    bool exportando() const { return _exportando; }
     TablaReporte *tablaPrincipal() const { return _tabla; }
     QWidget *contenido() const { return _contenido; }
 
@@ -58,6 +62,11 @@ private:
     Navigator *_navigator;
     TablaReporte *_tabla = nullptr;
     QWidget *_contenido = nullptr;
+    AppLoader *_progreso = nullptr;
+    bool _exportando = false;
+
+Q_SIGNALS:
+    void exportacionTerminada();
 };
 
 namespace reporte_viewer {

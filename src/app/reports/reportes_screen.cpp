@@ -1,7 +1,7 @@
 #include "reportes_screen.h"
 
-#include "admin/logo_negocio_provider.h"
-#include "admin/negocio_service.h"
+#include "commerce/logo_negocio_provider.h"
+#include "commerce/negocio_service.h"
 #include "cash/caja_panel.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/caja_provider.h"

@@ -409,18 +409,17 @@ QCoro::Task<> AdministrarSalonScreen::manejarResultadoBorrado(Resultado<Json> r,
 {
     QPointer<AdministrarSalonScreen> self(this);
     if (r) {
-        OrvaneToast::success(this, r.mensaje().isEmpty() ? entidad + u" eliminada"_s : r.mensaje());
+        OrvaneToast::success(this, r.mensajeO(entidad + u" eliminada"_s));
         co_await cargar();
         co_return;
     }
     const auto cuenta = json::intId(r.cuerpo(), "id_cuenta_mesa");
     if (!cuenta) {
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo eliminar"_s : r.mensaje());
+        OrvaneToast::error(this, r.mensajeO(u"No se pudo eliminar"_s));
         co_return;
     }
     // An account is still open there: offer it.
-    auto *parrafo = new OrvaneLabel(r.mensaje().isEmpty() ? u"Esta "_s + entidad + u" tiene una cuenta abierta."_s
-                                                          : r.mensaje(),
+    auto *parrafo = new OrvaneLabel(r.mensajeO(u"Esta "_s + entidad + u" tiene una cuenta abierta."_s),
                                     AppType::body());
     parrafo->setObjectName(u"textoNoSePuede"_s);
     parrafo->setWordWrap(true);

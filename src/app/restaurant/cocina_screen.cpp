@@ -274,7 +274,7 @@ QCoro::Task<> CocinaScreen::mover(PlatoCocina plato, QString destino, QString te
     if (r)
         recargar(true);
     else
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? textoFallo : r.mensaje());
+        OrvaneToast::error(this, r.mensajeO(textoFallo));
 }
 
 void CocinaScreen::abrirAdministracion()

@@ -3,7 +3,7 @@
 // the same charge repeated once a register is open, and the receipt offer.
 #include "restaurant/cuenta_mesa_screen.h"
 
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/caja_provider.h"
 #include "commerce/modal_cobro.h"

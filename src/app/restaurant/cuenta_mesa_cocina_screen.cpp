@@ -64,10 +64,10 @@ QCoro::Task<> CuentaMesaScreen::enviarACocina()
     if (!self)
         co_return;
     if (!res.ok()) {
-        OrvaneToast::error(this, res.mensaje().isEmpty() ? u"No se pudo enviar a cocina"_s : res.mensaje());
+        OrvaneToast::error(this, res.mensajeO(u"No se pudo enviar a cocina"_s));
         co_return;
     }
-    OrvaneToast::success(this, res.mensaje().isEmpty() ? u"Enviado a cocina"_s : res.mensaje());
+    OrvaneToast::success(this, res.mensajeO(u"Enviado a cocina"_s));
     co_await cargar();
     if (!self)
         co_return;

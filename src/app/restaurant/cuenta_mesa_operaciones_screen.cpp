@@ -17,7 +17,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
@@ -300,7 +300,7 @@ private:
             co_return;
         self->_guardar->setLabel(u"Guardar"_s);
         if (!r.ok()) {
-            self->mostrarError(r.mensaje().isEmpty() ? u"No se pudo actualizar la entrega"_s : r.mensaje());
+            self->mostrarError(r.mensajeO(u"No se pudo actualizar la entrega"_s));
             co_return;
         }
         self->_guardado = true;

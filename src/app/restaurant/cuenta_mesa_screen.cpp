@@ -27,7 +27,7 @@
 #include "restaurant/cocina_estados.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
-#include "restaurant/tanda_dialogos.h"
+#include "restaurant/tanda_modales.h"
 #include "kit/vistas_estado.h"
 #include "commerce/facturacion_electronica_service.h"
 
@@ -325,7 +325,7 @@ QCoro::Task<Resultado<Json>> enviarLineas(QPointer<CuentaMesaScreen> pagina, qin
 {
     Resultado<Json> r = co_await SalonService::agregarLineas(idCuenta, items);
     if (!r.ok() && pagina)
-        OrvaneToast::error(pagina, r.mensaje().isEmpty() ? u"No se pudo completar la operación"_s : r.mensaje());
+        OrvaneToast::error(pagina, r.mensajeO(u"No se pudo completar la operación"_s));
     co_return r;
 }
 
@@ -457,12 +457,12 @@ QCoro::Task<bool> CuentaMesaScreen::procesar(Resultado<Json> r)
     QPointer<CuentaMesaScreen> self(this);
     if (!r.ok()) {
         if (self)
-            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo completar la operación"_s : r.mensaje());
+            OrvaneToast::error(this, r.mensajeO(u"No se pudo completar la operación"_s));
         co_return false;
     }
     if (!self)
         co_return true;
-    OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Listo"_s : r.mensaje());
+    OrvaneToast::success(this, r.mensajeO(u"Listo"_s));
     co_await cargar();
     co_return true;
 }

@@ -15,7 +15,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
-#include "payroll/empleado_service.h"
+#include "commerce/empleado_service.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
 
@@ -140,7 +140,7 @@ QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
         irACuenta(*abierta);
         co_return;
     }
-    OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo abrir la cuenta"_s : r.mensaje());
+    OrvaneToast::error(this, r.mensajeO(u"No se pudo abrir la cuenta"_s));
 }
 
 namespace {
@@ -272,7 +272,7 @@ private:
             co_return;
         }
         self->_abrir->setLabel(u"Abrir pedido"_s);
-        self->setMensaje(r.mensaje().isEmpty() ? u"No se pudo abrir el pedido"_s : r.mensaje());
+        self->setMensaje(r.mensajeO(u"No se pudo abrir el pedido"_s));
     }
 
     qint64 _idNegocio;

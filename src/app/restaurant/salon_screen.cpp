@@ -406,6 +406,10 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     _area = new AreaCarga(new TableSkeleton({1, 1, 1, 1}), vacio, _plano,
                           AreaCarga::falloCentrado(u"No se pudo cargar el salón"_s, u"errorSalon"_s, u"reintentarSalon"_s,
                                                    [self] {
+                                                       // The orders went down with the plan: they
+                                                       // come back with it.
+                                                       if (self && self->_franja->fallida())
+                                                           self->recargarPedidos(false);
                                                        if (self)
                                                            self->recargar(false);
                                                    }));

@@ -70,10 +70,12 @@ Resultado<Json> escrituraSalon(const ApiResponse &respuesta, int esperado, const
 }
 
 // The writes of the records set up once (zones, tables, stations), the same for each kind: create
-// (201), update and delete (200), each with its own text.
+// (201, under the key of its document, like every creating request), update and delete (200), each
+// with its own text.
 QCoro::Task<Resultado<Json>> crearRegistro(const char *recurso, Json body, QString textoExito)
 {
-    const ApiResponse r = co_await ApiClient::post(u"/api/salon/"_s + QString::fromLatin1(recurso), std::move(body));
+    const ApiResponse r =
+        co_await ApiClient::postDocumento(u"/api/salon/"_s + QString::fromLatin1(recurso), std::move(body));
     co_return escrituraSalon(r, 201, textoExito);
 }
 
@@ -221,7 +223,8 @@ QCoro::Task<Resultado<Json>> SalonService::dividirCuenta(qint64 idCuenta, QList<
     Json body{{"lineas", listaIds(lineas)}};
     if (idMesaDestino)
         body["id_mesa_destino"] = *idMesaDestino;
-    const ApiResponse r = co_await ApiClient::post(rutaCuenta(idCuenta, "dividir"), std::move(body));
+    // Splitting opens a new account: a creating request.
+    const ApiResponse r = co_await ApiClient::postDocumento(rutaCuenta(idCuenta, "dividir"), std::move(body));
     co_return escrituraSalon(r, 201, u"Cuenta dividida"_s);
 }
 

@@ -75,9 +75,10 @@ class ORVANE_APP_EXPORT ColumnaEstacion : public QWidget {
     Q_OBJECT
 public:
     // A column is as wide as the board allows up to kAnchoAmplio, and no narrower than kAnchoMinimo
-    // (then the board scrolls sideways): five stations fit side by side beside the menu at 1280.
+    // (then the board scrolls sideways): five stations and the dishes of none fit side by side
+    // beside the menu at 1280.
     static constexpr int kAnchoAmplio = 320;
-    static constexpr int kAnchoMinimo = 176;
+    static constexpr int kAnchoMinimo = 144;
 
     using Accion = std::function<void(const PlatoCocina &plato)>;
 

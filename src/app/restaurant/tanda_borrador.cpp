@@ -1,6 +1,6 @@
 #include "tanda_borrador.h"
 
-#include "catalog/modificadores.h"
+#include "commerce/modificadores.h"
 #include "kit/format/cantidad.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "historial_ventas_screen.h"
 
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/certificado_retencion_modal.h"
 #include "commerce/historial_documentos.h"

@@ -4,7 +4,7 @@
 // correction of an incomplete customer with its retry, and the receipt.
 #include "sales/ventas_screen.h"
 
-#include "admin/logo_negocio_provider.h"
+#include "commerce/logo_negocio_provider.h"
 #include "commerce/caja_provider.h"
 #include "commerce/modal_cobro.h"
 #include "commerce/recibo_venta_pdf.h"

@@ -1,7 +1,7 @@
 #include "ventas_screen.h"
 
+#include "commerce/alta_producto.h"
 #include "commerce/estado_vacio_productos.h"
-#include "catalog/producto_modal.h"
 #include "commerce/catalogo_service.h"
 #include "commerce/caja_provider.h"
 #include "commerce/carrito.h"
@@ -404,10 +404,10 @@ void VentasScreen::agregarPorLector(const Json &leido)
 void VentasScreen::abrirModalNuevoProducto()
 {
     QPointer<VentasScreen> self(this);
-    ProductoModal::show(this, [self](const Json &guardado) {
+    alta_producto::abrir(this, _state, [self](const Json &guardado) {
         if (self)
             QCoro::connect(self->buscarProductoNuevo(json::str(guardado, "nombre")), self.data(), [] {});
-    }, _state);
+    });
 }
 
 QCoro::Task<> VentasScreen::buscarProductoNuevo(QString nombre)

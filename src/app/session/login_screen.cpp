@@ -236,7 +236,7 @@ QCoro::Task<> LoginForm::handleLogin()
         _navigator->replace(Paginas::crear(Pagina::Panel, _state, _navigator));
         co_return;
     }
-    OrvaneToast::error(this, result.mensaje().isEmpty() ? u"Credenciales incorrectas"_s : result.mensaje());
+    OrvaneToast::error(this, result.mensajeO(u"Credenciales incorrectas"_s));
 }
 
 QCoro::Task<> LoginForm::mostrarAyudaPassword(QWidget *context)

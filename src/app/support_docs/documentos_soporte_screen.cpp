@@ -189,9 +189,9 @@ ListaDocumentosSoporte::ListaDocumentosSoporte(AppState &state, QWidget *parent)
 void ListaDocumentosSoporte::avisar(const Resultado<Json> &r, const QString &exito)
 {
     if (r.ok())
-        OrvaneToast::success(this, r.mensaje().isEmpty() ? exito : r.mensaje());
+        OrvaneToast::success(this, r.mensajeO(exito));
     else
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo completar"_s : r.mensaje());
+        OrvaneToast::error(this, r.mensajeO(u"No se pudo completar"_s));
     recargar();
 }
 

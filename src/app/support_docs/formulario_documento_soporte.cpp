@@ -564,12 +564,12 @@ QCoro::Task<> FormularioDocumentoSoporte::generar()
     if (!self)
         co_return;
     if (!r) {
-        OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo generar"_s : r.mensaje());
+        OrvaneToast::error(this, r.mensajeO(u"No se pudo generar"_s));
         co_return;
     }
     if (conCaja && _d.idNegocio)
         QCoro::connect(_state.read<CajaNotifier>().cargar(_d.idNegocio), &_state, [] {});
-    OrvaneToast::success(this, r.mensaje().isEmpty() ? u"Documento soporte generado"_s : r.mensaje());
+    OrvaneToast::success(this, r.mensajeO(u"Documento soporte generado"_s));
     if (AppModal *m = AppModal::of(this))
         m->close(true);
 }

@@ -30,6 +30,7 @@ MunicipioSearchField::MunicipioSearchField(std::function<void(const Json &)> onS
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(_campo);
     _campo->lineEdit()->installEventFilter(this);
+    TecladoSugerencias::paraPanel(_campo->lineEdit(), [this] { return _panel.data(); }, [this] { cerrarOverlay(); });
 }
 
 MunicipioSearchField::~MunicipioSearchField()

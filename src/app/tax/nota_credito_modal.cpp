@@ -147,7 +147,7 @@ public:
         if (!r) {
             // Everything chosen stays; an answer that never came says the note may exist, and the
             // same note sent again goes with the same key.
-            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo registrar"_s : r.mensaje());
+            OrvaneToast::error(this, r.mensajeO(u"No se pudo registrar"_s));
             co_return;
         }
         OrvaneToast::success(this, piezas_nota::mensajeRegistrada(r, u"Nota crédito registrada"_s, false));

@@ -106,7 +106,7 @@ AppDropdownField *desplegableMotivos(const QList<MotivoNota> &motivos, const QSt
 
 QString mensajeRegistrada(const Resultado<Json> &r, const QString &fijo, bool conMensajeFe)
 {
-    QString mensaje = r.mensaje().isEmpty() ? fijo : r.mensaje();
+    QString mensaje = r.mensajeO(fijo);
     const Json *fe = r ? json::find(r.valor(), "facturacion_electronica") : nullptr;
     if (!fe || !fe->is_object())
         return mensaje;

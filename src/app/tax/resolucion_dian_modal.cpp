@@ -12,6 +12,7 @@
 #include "kit/theme/metrics.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QLineEdit>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
@@ -117,6 +118,9 @@ public:
         }
             .spacing(Metrics::kGapRowLoose)
             .attachTo(this);
+        // What the last press said is about what was typed then: an edit retires it.
+        for (AppTextField *campo : {_prefijo.data(), _resolucion.data(), _consecutivo.data()})
+            connect(campo->lineEdit(), &QLineEdit::textEdited, this, [this] { olvidarMensaje(); });
         refrescar();
     }
 
@@ -130,6 +134,16 @@ private:
         _prefijo->setText(resolucion_dian::prefijoAlCambiar(_prefijo->text(), _clave, nuevo));
         _clave = nuevo;
         _tipo->setValue(nuevo);
+        if (!_ocupado)
+            _textoMensaje.clear();
+        refrescar();
+    }
+
+    void olvidarMensaje()
+    {
+        if (_ocupado || _textoMensaje.isEmpty())
+            return;
+        _textoMensaje.clear();
         refrescar();
     }
 
@@ -179,7 +193,7 @@ private:
             co_return;
         }
         _ocupado = false;
-        _textoMensaje = resultado.mensaje().isEmpty() ? u"No se pudo registrar la resolución"_s : resultado.mensaje();
+        _textoMensaje = resultado.mensajeO(u"No se pudo registrar la resolución"_s);
         refrescar();
     }
 

@@ -193,7 +193,7 @@ private:
             co_return;
         }
         // The form keeps what was typed, to correct it or send it again.
-        mostrarMensaje(r.mensaje().isEmpty() ? u"No se pudo guardar"_s : r.mensaje());
+        mostrarMensaje(r.mensajeO(u"No se pudo guardar"_s));
     }
 
     void mostrarMensaje(const QString &texto)
@@ -342,7 +342,7 @@ private:
         _ocupado = false;
         refrescar();
         if (!r) {
-            OrvaneToast::error(this, r.mensaje().isEmpty() ? u"No se pudo eliminar"_s : r.mensaje());
+            OrvaneToast::error(this, r.mensajeO(u"No se pudo eliminar"_s));
             co_return;
         }
         OrvaneToast::success(this, u"Tarifa eliminada"_s);

@@ -72,10 +72,30 @@ QString escribirNuevo(const QString &carpeta, const QString &nombre, const QByte
 
 } // namespace
 
+QString baseArchivoCorta(const QString &base)
+{
+    // Whole characters only: a letter cut in half is not a name the file system takes either.
+    QString corta;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < base.size();) {
+        const qsizetype largo = base.at(i).isHighSurrogate() && i + 1 < base.size() ? 2 : 1;
+        const qsizetype enUtf8 = QStringView(base).mid(i, largo).toUtf8().size();
+        if (bytes + enUtf8 > kLargoBaseArchivo)
+            break;
+        corta += QStringView(base).mid(i, largo);
+        bytes += enUtf8;
+        i += largo;
+    }
+    if (corta.size() < base.size())
+        while (corta.endsWith(u'_') || corta.endsWith(u' ') || corta.endsWith(u'.'))
+            corta.chop(1);
+    return corta;
+}
+
 QString nombreArchivoUnico(const QString &base, const QString &extension)
 {
     const QDateTime ahora = Clock::now().toLocalTime();
-    return base + u'_' + ahora.toString(u"yyyyMMdd_HHmmss"_s) + u'.' + extension;
+    return baseArchivoCorta(base) + u'_' + ahora.toString(u"yyyyMMdd_HHmmss"_s) + u'.' + extension;
 }
 
 QString slugArchivo(const QString &titulo)
@@ -99,6 +119,12 @@ QString slugArchivo(const QString &titulo)
     if (out.endsWith(u'_'))
         out.chop(1);
     return out;
+}
+
+QString textoGuardado(const QString &ruta)
+{
+    const QFileInfo archivo(ruta);
+    return u"En "_s + QDir::toNativeSeparators(archivo.absolutePath()) + u": "_s + archivo.fileName();
 }
 
 QCoro::Task<QString> guardarYAbrir(QString nombreArchivo, QByteArray bytes)

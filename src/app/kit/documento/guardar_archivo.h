@@ -10,7 +10,15 @@
 
 namespace documento {
 
-// base + "_" + yyyyMMdd + "_" + HHmmss + "." + extension, at the local time of the clock:
+// The most a base name takes, in UTF-8 bytes: with the date, the time and the extension the whole
+// name stays well within what every file system takes (255 bytes; 143 on an encrypted home).
+inline constexpr qsizetype kLargoBaseArchivo = 100;
+// `base` cut to kLargoBaseArchivo bytes at a whole character, without the "_", blank or "." the
+// cut leaves at its end; a base that fits is returned unchanged.
+ORVANE_APP_EXPORT QString baseArchivoCorta(const QString &base);
+
+// base (cut by baseArchivoCorta: it may come from a title or a name of any length) + "_" +
+// yyyyMMdd + "_" + HHmmss + "." + extension, at the local time of the clock:
 // "cotizacion_COT_12_20250305_090703.pdf".
 ORVANE_APP_EXPORT QString nombreArchivoUnico(const QString &base, const QString &extension);
 
@@ -18,6 +26,10 @@ ORVANE_APP_EXPORT QString nombreArchivoUnico(const QString &base, const QString 
 // made one "_" (accented letters too), and one "_" at each end taken off. "Ventas por período"
 // gives "ventas_por_per_odo"; a title of symbols only gives "".
 ORVANE_APP_EXPORT QString slugArchivo(const QString &titulo);
+
+// Where a saved file went, for the toast that follows a save: "En /home/ana/Documentos:
+// cotizacion_COT_12_20250305_090703.pdf" (the folder in the platform's own separators).
+ORVANE_APP_EXPORT QString textoGuardado(const QString &ruta);
 
 // Writes `bytes` as `nombreArchivo` into the download folder (or the documents folder) and opens
 // the file; gives the path written. A file already there is never replaced: a second document

@@ -42,6 +42,12 @@ QString pluralUnidad(const QString &unidad)
     QString nombre = unidad.trimmed();
     if (nombre.isEmpty())
         return nombre;
+    // A unit written as its symbol or abbreviation ("und", "kg", "gal", "caj.") has no plural.
+    static const QStringList simbolos{u"und"_s, u"un"_s, u"kg"_s, u"g"_s, u"gr"_s, u"mg"_s, u"lb"_s, u"oz"_s,
+                                      u"l"_s, u"lt"_s, u"ml"_s, u"cc"_s, u"m"_s, u"cm"_s, u"mm"_s, u"km"_s,
+                                      u"gal"_s, u"m2"_s, u"m3"_s};
+    if (nombre.endsWith(u'.') || simbolos.contains(nombre, Qt::CaseInsensitive))
+        return nombre;
     const QChar ultima = nombre.back().toLower();
     if (u"aeiouáéó"_s.contains(ultima))
         return nombre + u's';

@@ -25,7 +25,8 @@ ORVANE_APP_EXPORT QString formatearCantidad(std::optional<double> valor);
 ORVANE_APP_EXPORT std::optional<double> parseCantidad(const QString &texto);
 ORVANE_APP_EXPORT double parseCantidadOCero(const QString &texto);
 
-// Spanish plural of a unit name: "unidad" → "unidades", "caja" → "cajas", "botón" → "botones".
+// Spanish plural of a unit name: "unidad" → "unidades", "caja" → "cajas", "botón" → "botones";
+// a symbol or abbreviation stays as it is ("und", "kg", "caj.").
 ORVANE_APP_EXPORT QString pluralUnidad(const QString &unidad);
 // "3 productos", "1 producto"; `plural` when given replaces singular + "s".
 ORVANE_APP_EXPORT QString conteo(qint64 n, const QString &singular, const QString &plural = {});

@@ -311,6 +311,13 @@ QAbstractItemView { selection-background-color: %8; selection-color: %1; }
              .arg(css(d.surface), css(d.border))
              .arg(int(m.popupRadius))
              .arg(css(d.surface2), css(d.accentSoft));
+    // Column headers (the system file dialog's list): the theme's soft surface and text, so they
+    // read in light and dark alike.
+    s += uR"(
+QHeaderView { background: %1; border: none; }
+QHeaderView::section { background: %1; color: %2; border: none; border-bottom: 1px solid %3;
+  border-right: 1px solid %3; padding: 5px 8px; font-family: "%FONT%"; font-size: 12px; font-weight: 600; }
+)"_s.arg(css(d.surface2), css(d.text2), css(d.border));
     s.replace(u"%FONT%"_s, AppFonts::kText);
     return s;
 }

@@ -1,8 +1,8 @@
-#include "tanda_dialogos.h"
+#include "tanda_modales.h"
 
 #include "commerce/catalogo_provider.h"
-#include "catalog/modificadores.h"
-#include "catalog/servicio_service.h"
+#include "commerce/modificadores.h"
+#include "commerce/servicio_service.h"
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
@@ -221,6 +221,28 @@ private:
 
 // The add-batch dialog --------------------------------------------------------------------------
 
+// The pending lines: as tall as they are, up to 200 px, then they scroll. The height follows the
+// lines themselves as they lay out (a height worked out while a line was still being built left
+// a 70 px box that showed one line of two).
+class ScrollBorrador final : public QScrollArea {
+public:
+    static constexpr int kAltoMaximo = 200;
+    QSize sizeHint() const override
+    {
+        const int alto = widget() ? widget()->sizeHint().height() : 0;
+        return {QScrollArea::sizeHint().width(), std::min(kAltoMaximo, alto)};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == widget() && e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+};
+
 class CuerpoTanda final : public QWidget {
 public:
     CuerpoTanda(AppState &state, EnviarTanda enviar)
@@ -270,13 +292,14 @@ public:
         _columnaLineas->setContentsMargins(0, 0, 0, 0);
         _columnaLineas->setSpacing(Metrics::kGapInline);
         _columnaLineas->addStretch();
-        _scrollLineas = new QScrollArea;
+        _scrollLineas = new ScrollBorrador;
+        _scrollLineas->setObjectName(u"lineasTanda"_s);
         _scrollLineas->setFrameShape(QFrame::NoFrame);
         _scrollLineas->setWidgetResizable(true);
         _scrollLineas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _scrollLineas->viewport()->setAutoFillBackground(false);
         _scrollLineas->setWidget(_lineas);
-        _scrollLineas->setMaximumHeight(200);
+        _scrollLineas->setMaximumHeight(ScrollBorrador::kAltoMaximo);
 
         Column{_buscar, resultados, _encabezado, _vacio, _scrollLineas}.spacing(Metrics::kGapRow).attachTo(this);
 
@@ -403,11 +426,7 @@ private:
         _encabezado->setText(u"TANDA A AGREGAR ("_s + QString::number(_borrador.size()) + u")"_s);
         _vacio->setVisible(_borrador.isEmpty());
         _scrollLineas->setVisible(!_borrador.isEmpty());
-        int alto = 0;
-        for (int i = 0; i < _columnaLineas->count(); ++i)
-            if (QWidget *w = _columnaLineas->itemAt(i)->widget(); w && !w->isHidden())
-                alto += w->sizeHint().height() + _columnaLineas->spacing();
-        _scrollLineas->setMinimumHeight(std::min(200, alto));
+        _scrollLineas->updateGeometry();
     }
 
     AppState &_state;
@@ -421,7 +440,7 @@ private:
     OrvaneLabel *_vacio = nullptr;
     QWidget *_lineas = nullptr;
     QVBoxLayout *_columnaLineas = nullptr;
-    QScrollArea *_scrollLineas = nullptr;
+    ScrollBorrador *_scrollLineas = nullptr;
     QPointer<AppButton> _agregarBoton;
     QList<tanda_borrador::ItemBorrador> _borrador;
 };

@@ -1,4 +1,4 @@
-#include "abono_dialogos.h"
+#include "abono_modales.h"
 
 #include "commerce/cartera.h"
 #include "kit/app_button.h"
@@ -326,7 +326,7 @@ QCoro::Task<> confirmarAbono(QPointer<FormularioAbono> form, std::shared_ptr<std
     if (!solicitud::sigueEnPantalla(QPointer<QWidget>(form.data())))
         co_return;
     if (!r) {
-        OrvaneToast::error(form, r.mensaje().isEmpty() ? sinRegistrar : r.mensaje());
+        OrvaneToast::error(form, r.mensajeO(sinRegistrar));
         co_return;
     }
     *elegido = abono;

@@ -40,6 +40,8 @@ struct ORVANE_APP_EXPORT PaginaEmpleados {
     // record's `id_empleado` is not an integer, its `salario_base` not a figure or its `activo`
     // and `tiene_acceso` not booleans (each may be missing or null).
     static std::optional<PaginaEmpleados> leer(const Json &respuesta);
+    // The same, taking the answer apart instead of copying its list.
+    static std::optional<PaginaEmpleados> tomar(Json &&respuesta);
 };
 
 class ORVANE_APP_EXPORT EmpleadoService {
@@ -72,4 +74,7 @@ public:
     // Deletes or deactivates, as the server decides. Success on 200 (an empty answer included);
     // a refusal without a text of the server's reads "Error al eliminar".
     static QCoro::Task<Resultado<Json>> deleteEmpleado(qint64 idEmpleado);
+
+private:
+    static QString rutaPagina(qint64 idNegocio, const QString &estado, int limite, const Consulta &consulta);
 };

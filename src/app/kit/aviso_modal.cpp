@@ -1,4 +1,4 @@
-#include "aviso_dialogo.h"
+#include "aviso_modal.h"
 
 #include "kit/app_button.h"
 #include "kit/app_modal.h"

@@ -1,4 +1,4 @@
-#include "guardar_dialogo.h"
+#include "guardado_acceso.h"
 
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"

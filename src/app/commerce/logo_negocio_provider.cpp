@@ -1,7 +1,7 @@
 #include "logo_negocio_provider.h"
 
-#include "admin/logo_negocio.h"
-#include "admin/negocio_service.h"
+#include "commerce/logo_negocio.h"
+#include "commerce/negocio_service.h"
 #include "core/auth_provider.h"
 
 #include <QtCore/QPointer>

@@ -1,6 +1,7 @@
 #include "empleado_service.h"
 
 #include "core/api_client.h"
+#include "core/segundo_plano.h"
 #include "core/query_string.h"
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,25 @@ std::optional<EstadisticasEmpleados> leerEstadisticas(const Json &stats)
 
 std::optional<PaginaEmpleados> PaginaEmpleados::leer(const Json &respuesta)
 {
+    return tomar(Json(respuesta));
+}
+
+std::optional<PaginaEmpleados> PaginaEmpleados::tomar(Json &&respuesta)
+{
+    // The list is moved out, not copied: a long page stands in memory once.
+    Json lista;
+    if (respuesta.is_object())
+        if (auto it = respuesta.find("empleados"); it != respuesta.end() && it->is_array()) {
+            lista = std::move(*it);
+            *it = Json::array();
+        }
     auto marco = json::leerPaginaDeLista(respuesta, "empleados", empleadoLegible);
+    if (marco && lista.is_array()) {
+        for (const Json &e : lista)
+            if (!empleadoLegible(e))
+                return std::nullopt;
+        marco->registros = std::move(lista);
+    }
     if (!marco)
         return std::nullopt;
     PaginaEmpleados p;
@@ -57,8 +76,7 @@ std::optional<PaginaEmpleados> PaginaEmpleados::leer(const Json &respuesta)
     return p;
 }
 
-QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, QString estado, int limite,
-                                                             Consulta consulta)
+QString EmpleadoService::rutaPagina(qint64 idNegocio, const QString &estado, int limite, const Consulta &consulta)
 {
     QueryString q;
     q.add(u"page"_s, consulta.page).add(u"limit"_s, limite);
@@ -70,20 +88,31 @@ QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, Q
         q.add(u"order"_s, *consulta.ascending ? u"asc"_s : u"desc"_s);
     if (!estado.isEmpty())
         q.add(u"estado"_s, estado);
-    const ApiResponse respuesta = co_await ApiClient::get(kRutaEmpleados + QString::number(idNegocio) + u"?"_s + q.toString());
+    return kRutaEmpleados + QString::number(idNegocio) + u"?"_s + q.toString();
+}
+
+QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, QString estado, int limite,
+                                                             Consulta consulta)
+{
+    const ApiResponse respuesta = co_await ApiClient::get(rutaPagina(idNegocio, estado, limite, consulta));
     co_return resultado::objeto(respuesta, {});
 }
 
 QCoro::Task<Resultado<PaginaEmpleados>> EmpleadoService::fetchPagina(qint64 idNegocio, QString estado, int limite,
                                                                      Consulta consulta)
 {
-    const Resultado<Json> r = co_await fetchEmpleados(idNegocio, std::move(estado), limite, std::move(consulta));
-    if (!r)
-        co_return Resultado<PaginaEmpleados>::falloDe(r);
-    std::optional<PaginaEmpleados> pagina = PaginaEmpleados::leer(r.valor());
-    if (!pagina)
-        co_return Resultado<PaginaEmpleados>::ilegible(r.status());
-    co_return Resultado<PaginaEmpleados>::exito(std::move(*pagina), {}, Json::object(), r.status());
+    const ApiResponse respuesta = co_await ApiClient::get(rutaPagina(idNegocio, estado, limite, consulta));
+    // Decoded on the thread pool: a business with thousands of employees must not hold the window.
+    auto decodificar = [respuesta] {
+        Resultado<Json> r = resultado::objeto(respuesta, {});
+        if (!r)
+            return Resultado<PaginaEmpleados>::falloDe(r);
+        std::optional<PaginaEmpleados> pagina = PaginaEmpleados::tomar(std::move(r.valor()));
+        if (!pagina)
+            return Resultado<PaginaEmpleados>::ilegible(r.status());
+        return Resultado<PaginaEmpleados>::exito(std::move(*pagina), {}, Json::object(), r.status());
+    };
+    co_return co_await enSegundoPlano(std::move(decodificar));
 }
 
 QCoro::Task<Resultado<Json>> EmpleadoService::saveEmpleado(Json body)

@@ -1,4 +1,4 @@
-#include "super_console_dialogs.h"
+#include "super_console_modales.h"
 
 #include "console/super_admin_provider.h"
 #include "console/super_admin_service.h"
@@ -348,9 +348,12 @@ public:
         SuperAdminNotifier &consola = _state->read<SuperAdminNotifier>();
         // On success the notifier has reloaded the operators already: the console's chips change.
         solicitud::Opciones opciones;
-        opciones.cerrando(this).sinAvisoDeExito().conFalloEn(mostrarErrorEn(_error)).conOcupado([this](bool b) {
-            setBusy(b);
-        });
+        opciones.cerrando(this).conFalloEn(mostrarErrorEn(_error)).conOcupado([this](bool b) { setBusy(b); });
+        // A new operator is said; an edit shows in the list.
+        if (nuevo)
+            opciones.conTextoExito(u"Superusuario creado"_s);
+        else
+            opciones.sinAvisoDeExito();
         QCoro::Task<Resultado<Json>> escritura = nuevo ? consola.crearSuperusuario(usuario, password, nombre)
                                                        : consola.actualizarSuperusuario(*id, nombre, password, usuario);
         co_await solicitud::enviar(this, std::move(escritura), std::move(opciones));
@@ -406,9 +409,8 @@ public:
         }
         _error->setMessage(QString());
         solicitud::Opciones opciones;
-        opciones.cerrando(this).sinAvisoDeExito().conFalloEn(mostrarErrorEn(_error)).conOcupado([this](bool b) {
-            setBusy(b);
-        });
+        opciones.cerrando(this).conTextoExito(u"Palabra clave guardada"_s).conFalloEn(mostrarErrorEn(_error)).conOcupado(
+            [this](bool b) { setBusy(b); });
         co_await solicitud::enviar(this, _state->read<SuperAdminNotifier>().actualizarClaveAccesoSuper(clave),
                                    std::move(opciones));
     }

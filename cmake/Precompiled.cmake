@@ -1,0 +1,56 @@
+# Precompiled headers: the library headers (the standard library, Qt, QCoro, nlohmann json) that
+# nearly every unit includes, parsed once per target instead of once per batch. Only headers
+# from outside the tree: a header of ours in the precompiled set would make every unit depend
+# on it. The list names headers, never paths, so the generated header is alike in every clone
+# and build folder and the compiler cache shares it.
+option(ORVANE_PRECOMPILE "Precompile the library headers" ON)
+set(ORVANE_PRECOMPILED_HEADERS
+  <QtCore/QAbstractListModel> <QtCore/QBuffer> <QtCore/QByteArray> <QtCore/QCoreApplication>
+  <QtCore/QCryptographicHash> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QDebug> <QtCore/QDir>
+  <QtCore/QDirIterator> <QtCore/QEasingCurve> <QtCore/QElapsedTimer> <QtCore/QEvent>
+  <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QFuture> <QtCore/QFutureWatcher> <QtCore/QHash>
+  <QtCore/QItemSelectionModel> <QtCore/QList> <QtCore/QLocale> <QtCore/QMap> <QtCore/QMargins>
+  <QtCore/QMarginsF> <QtCore/QMetaType> <QtCore/QObject> <QtCore/QPair> <QtCore/QPointF>
+  <QtCore/QPointer> <QtCore/QPromise> <QtCore/QRandomGenerator> <QtCore/QRectF>
+  <QtCore/QRegularExpression> <QtCore/QScopeGuard> <QtCore/QSet> <QtCore/QSizeF> <QtCore/QString>
+  <QtCore/QStringDecoder> <QtCore/QStringList> <QtCore/QStringView> <QtCore/QTemporaryDir>
+  <QtCore/QTextBoundaryFinder> <QtCore/QThreadPool> <QtCore/QTimer> <QtCore/QUrl>
+  <QtCore/QVariant> <QtCore/QVariantAnimation> <QtCore/Qt> <QtCore/QtGlobal> <QtCore/qglobal.h>
+  <QtDBus/QDBusConnection> <QtDBus/QDBusMessage> <QtDBus/QDBusPendingCallWatcher>
+  <QtDBus/QDBusPendingReply> <QtDBus/QDBusVariant> <QtGui/QAbstractTextDocumentLayout>
+  <QtGui/QAccessible> <QtGui/QAccessibleInterface> <QtGui/QClipboard> <QtGui/QColor>
+  <QtGui/QCursor> <QtGui/QFont> <QtGui/QFontDatabase> <QtGui/QFontMetrics> <QtGui/QFontMetricsF>
+  <QtGui/QGuiApplication> <QtGui/QHelpEvent> <QtGui/QIcon> <QtGui/QImage> <QtGui/QImageReader>
+  <QtGui/QKeyEvent> <QtGui/QLinearGradient> <QtGui/QMouseEvent> <QtGui/QPageLayout>
+  <QtGui/QPagedPaintDevice> <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QPalette>
+  <QtGui/QPdfWriter> <QtGui/QPixmap> <QtGui/QPixmapCache> <QtGui/QPolygonF>
+  <QtGui/QRadialGradient> <QtGui/QResizeEvent> <QtGui/QScreen> <QtGui/QTextBlock>
+  <QtGui/QTextCursor> <QtGui/QTextDocument> <QtGui/QTextLayout> <QtGui/QValidator>
+  <QtNetwork/QNetworkAccessManager> <QtNetwork/QNetworkReply> <QtNetwork/QNetworkRequest>
+  <QtSvg/QSvgRenderer> <QtWidgets/QAbstractButton> <QtWidgets/QAbstractScrollArea>
+  <QtWidgets/QAccessibleWidget> <QtWidgets/QApplication> <QtWidgets/QBoxLayout>
+  <QtWidgets/QCalendarWidget> <QtWidgets/QCheckBox> <QtWidgets/QFrame> <QtWidgets/QGraphicsEffect>
+  <QtWidgets/QGraphicsOpacityEffect> <QtWidgets/QGridLayout> <QtWidgets/QHBoxLayout>
+  <QtWidgets/QLabel> <QtWidgets/QLayout> <QtWidgets/QLineEdit> <QtWidgets/QListView>
+  <QtWidgets/QPlainTextEdit> <QtWidgets/QScrollArea> <QtWidgets/QScrollBar>
+  <QtWidgets/QStackedLayout> <QtWidgets/QStackedWidget> <QtWidgets/QStyle>
+  <QtWidgets/QStyledItemDelegate> <QtWidgets/QTextEdit> <QtWidgets/QToolTip>
+  <QtWidgets/QVBoxLayout> <QtWidgets/QWidget> <algorithm> <array> <chrono> <climits> <cmath>
+  <compare> <concepts> <coroutine> <cstdint> <cstdlib> <exception> <functional> <initializer_list>
+  <limits> <memory> <numeric> <optional> <qcoro/qcorofuture.h> <qcoro/qcorosignal.h>
+  <qcoro/qcorotask.h> <qcoro/qcorotimer.h> <set> <stdexcept> <string> <string_view> <type_traits>
+  <typeindex> <unordered_map> <utility> <variant> <vector> <nlohmann/json.hpp>)
+
+# Precompiles the list for `target`, with `ARGN` added (for instance <QtTest/QtTest>).
+function(orvane_precompile target)
+  if(ORVANE_PRECOMPILE)
+    target_precompile_headers(${target} PRIVATE ${ORVANE_PRECOMPILED_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
+# `target` uses the precompiled headers of `donor`, which must compile with the same flags.
+function(orvane_precompile_like target donor)
+  if(ORVANE_PRECOMPILE)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
