@@ -14,6 +14,7 @@
 #include "support/await.h"
 #include "kit/lista_filas.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
@@ -193,6 +194,7 @@ void TestNominaScreen::cierreRechazado()
     pulsar(boton(d, u"Cerrar período"_s));
     AppModal *confirmar = dialogoCon(u"Ya no podrás recalcularlo"_s);
     QCOMPARE(confirmar->options().width, 420);
+    capturar(window.get(), u"cierre_periodo"_s, [s](QSize t) { s->resize(t); });
     pulsar(boton(confirmar, u"Cerrar período"_s));
     QVERIFY(esperarToast(u"Hay novedades sin revisar"_s));
     QVERIFY(ultimoToastEsError());
