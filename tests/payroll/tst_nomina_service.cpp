@@ -115,6 +115,12 @@ void TestNominaService::respuestas_data()
          Json{{"ok", false}, {"mensaje", "NIT inválido"}}},
         {"emitir_ok_texto_no_es_ok", emitir, R::json(200, Json{{"ok", "true"}}), Json{{"ok", false}, {"mensaje", nullptr}}},
         {"emitir_500_ok_cuenta", emitir, R::json(500, Json{{"ok", true}}), Json{{"ok", true}, {"mensaje", nullptr}}},
+        // A success status with nothing to say is done; an empty refusal and a page are not.
+        {"emitir_200_vacio", emitir, R::empty(200), Json{{"ok", true}, {"mensaje", nullptr}}},
+        {"emitir_204", emitir, R::empty(204), Json{{"ok", true}, {"mensaje", nullptr}}},
+        {"emitir_500_vacio", emitir, R::empty(500), Json{{"ok", false}, {"mensaje", nullptr}}},
+        {"emitir_pagina_html", emitir, paginaHtml(200), Json{{"ok", false}, {"mensaje", kConexionLectura}}},
+        {"anular_204", anular, R::empty(204), Json{{"ok", true}, {"mensaje", nullptr}}},
         {"anular_error", anular, R::json(400, Json{{"error", "Ya anulada"}}), Json{{"ok", false}, {"mensaje", "Ya anulada"}}},
         {"anular_sin_conexion", anular, R{0}, Json{{"ok", false}, {"mensaje", kConexionLectura}}},
         {"periodos_200", periodos, R::json(200, Json{{"periodos", unPeriodo}}), esperadoExito(nullptr, {{"items", 1}})},

@@ -132,6 +132,13 @@ void TestNotas::reemision_data()
         u"CUDE inválido"_s};
     QTest::newRow("ok_en_otro_estado") << RespuestaCase{R::json(202, Json{{"ok", true}}), false, u"No se pudo emitir"_s};
     QTest::newRow("solo_error") << RespuestaCase{R::json(422, Json{{"error", "Sin resolución"}}), false, u"Sin resolución"_s};
+    QTest::newRow("ok_sin_mensaje") << RespuestaCase{R::json(200, Json{{"ok", true}}), true, u"Nota emitida ante la DIAN"_s};
+    // A success status with nothing to say is done; an empty refusal and a page are not.
+    QTest::newRow("200_vacio") << RespuestaCase{R::empty(200), true, u"Nota emitida ante la DIAN"_s};
+    QTest::newRow("204") << RespuestaCase{R::empty(204), true, u"Nota emitida ante la DIAN"_s};
+    QTest::newRow("500_vacio") << RespuestaCase{R::empty(500), false, u"No se pudo emitir"_s};
+    QTest::newRow("pagina_html") << RespuestaCase{R::text(200, "<html>Hola</html>"), false,
+                                                  resultado::textoFormatoInesperado()};
     QTest::newRow("sin_conexion") << RespuestaCase{R::dropped(), false, u"Error de conexión: …"_s};
 }
 

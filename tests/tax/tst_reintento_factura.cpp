@@ -1,5 +1,5 @@
 // Emitting a sale's electronic invoice again: the request as sent, success read from the
-// answer's "ok" alone, and the message of each side.
+// answer's "ok" (or a success status with an empty body), and the message of each side.
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
@@ -57,7 +57,10 @@ void TestReintentoFactura::resultado_data()
     QTest::newRow("sin_nada") << ReintentoCase{ScriptedReply::json(200, Json{{"ok", false}}), false, u"Sin respuesta"_s};
     QTest::newRow("ok_en_texto") << ReintentoCase{ScriptedReply::json(200, Json{{"ok", "true"}}), false,
                                                   u"Sin respuesta"_s};
-    QTest::newRow("vacio") << ReintentoCase{ScriptedReply::empty(200), false, u"Sin respuesta"_s};
+    // A success status with nothing to say is done; an empty refusal is not.
+    QTest::newRow("200_vacio") << ReintentoCase{ScriptedReply::empty(200), true, QString()};
+    QTest::newRow("204") << ReintentoCase{ScriptedReply::empty(204), true, QString()};
+    QTest::newRow("500_vacio") << ReintentoCase{ScriptedReply::empty(500), false, u"Sin respuesta"_s};
     QTest::newRow("html") << ReintentoCase{ScriptedReply::text(502, "<html>Bad Gateway</html>"), false,
                                            u"Error de conexión: …"_s, true};
     // The service answered, but nothing that reads: not worded as the connection's fault.

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/lector_registro.h"
+#include "core/respuesta_emision.h"
 
 #include <cmath>
 
@@ -104,9 +105,6 @@ struct ReglaOk {
     QString textoExito;
     QString textoFallo;
     const char *clavePayload = nullptr;  // the value's key; none: no value
-    bool valorEsCuerpo = false;          // the value is the whole answer
-    // Where the message lies when it is not under one of `clavesMensaje`.
-    std::optional<QString> (*mensajeDe)(const Json &cuerpo) = nullptr;
 };
 
 Resultado<Json> resultadoOk(const ApiResponse &respuesta, const ReglaOk &regla)
@@ -119,27 +117,15 @@ Resultado<Json> resultadoOk(const ApiResponse &respuesta, const ReglaOk &regla)
     if (!leido)
         return resultado::cuerpoIlegible(respuesta);
     const Json &cuerpo = *leido;
-    const auto mensaje = regla.mensajeDe ? regla.mensajeDe(cuerpo) : primerValor(cuerpo, regla.clavesMensaje);
+    const auto mensaje = primerValor(cuerpo, regla.clavesMensaje);
     if (!json::isTrue(cuerpo, "ok"))
         return Resultado<Json>::fallo(mensaje.value_or(regla.textoFallo), TipoFallo::Servidor, respuesta.statusCode,
                                       cuerpo);
-    Json valor = regla.valorEsCuerpo ? cuerpo : Json();
+    Json valor;
     if (regla.clavePayload)
         if (const Json *p = json::find(cuerpo, regla.clavePayload))
             valor = *p;
     return Resultado<Json>::exito(std::move(valor), mensaje.value_or(regla.textoExito), cuerpo, respuesta.statusCode);
-}
-
-// "resultado"."mensaje", else "error"; an empty text counts as given.
-std::optional<QString> mensajeDeEmision(const Json &cuerpo)
-{
-    if (const Json *r = json::find(cuerpo, "resultado"); r && r->is_object()) {
-        if (const Json *m = json::find(*r, "mensaje"); m && !m->is_null())
-            return json::text(*m);
-    }
-    if (const Json *e = json::find(cuerpo, "error"); e && !e->is_null())
-        return json::text(*e);
-    return std::nullopt;
 }
 
 } // namespace
@@ -289,5 +275,14 @@ QCoro::Task<Resultado<Json>> FacturacionElectronicaService::reintentarFactura(qi
 {
     const ApiResponse respuesta =
         co_await ApiClient::post(rutaFe(idNegocio, u"/emitir/"_s + QString::number(idVenta)), Json::object());
-    co_return resultadoOk(respuesta, {.textoFallo = u"Sin respuesta"_s, .valorEsCuerpo = true, .mensajeDe = mensajeDeEmision});
+    if (!respuesta.ok())
+        co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
+    const std::optional<RespuestaEmision> leida = RespuestaEmision::leer(respuesta);
+    if (!leida)
+        co_return resultado::cuerpoIlegible(respuesta);
+    if (!leida->ok)
+        co_return Resultado<Json>::fallo(leida->mensaje.value_or(u"Sin respuesta"_s), TipoFallo::Servidor,
+                                         respuesta.statusCode, leida->cuerpo);
+    co_return Resultado<Json>::exito(leida->cuerpo, leida->mensaje.value_or(QString()), leida->cuerpo,
+                                     respuesta.statusCode);
 }

@@ -120,8 +120,9 @@ public:
     static QCoro::Task<Resultado<Json>> registrarResolucion(qint64 idNegocio, QString documento, QString prefijo,
                                                             QString consecutivo, std::optional<QString> resolucion);
 
-    // Asks the service to emit a sale's electronic invoice again (a queued or rejected one).
-    // The message is the "mensaje" of the answer's "resultado", else its "error"; a failure
+    // Asks the service to emit a sale's electronic invoice again (a queued or rejected one):
+    // done when the answer's "ok" is true, whatever the status, or when a success status comes
+    // with an empty body. The message is the "mensaje" of the answer's "resultado", else its "error"; a failure
     // without either reads "Sin respuesta".
     static QCoro::Task<Resultado<Json>> reintentarFactura(qint64 idNegocio, qint64 idVenta);
 };

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/segundo_plano.h"
 #include "core/lector_registro.h"
+#include "core/respuesta_emision.h"
 #include "core/query_string.h"
 
 #include <cmath>
@@ -71,18 +72,10 @@ ResultadoDian resultadoDian(const ApiResponse &respuesta)
 {
     if (respuesta.statusCode == 0)
         return {false, u"Error de conexión: "_s + respuesta.errorText};
-    const std::optional<Json> cuerpo = resultado::cuerpoObjeto(respuesta);
-    if (!cuerpo)
+    const std::optional<RespuestaEmision> leida = RespuestaEmision::leer(respuesta);
+    if (!leida)
         return {false, u"Error de conexión: "_s + resultado::textoFormatoInesperado()};
-    ResultadoDian r;
-    r.ok = json::isTrue(*cuerpo, "ok");
-    if (const Json *res = json::find(*cuerpo, "resultado"); res && res->is_object())
-        if (const Json *m = json::find(*res, "mensaje"); m && !m->is_null())
-            r.mensaje = json::text(*m);
-    if (!r.mensaje)
-        if (const Json *e = json::find(*cuerpo, "error"); e && !e->is_null())
-            r.mensaje = json::text(*e);
-    return r;
+    return {leida->ok, leida->mensaje};
 }
 
 } // namespace

@@ -145,8 +145,8 @@ public:
     // A 200 with an empty body is a success.
     static QCoro::Task<Resultado<Json>> eliminarPeriodo(qint64 idPeriodo);
 
-    // `ok` only when the answer's `ok` is JSON true, whatever the status; the text is the
-    // answer's `resultado.mensaje`, else its `error`.
+    // `ok` when the answer's `ok` is JSON true, whatever the status, or when a success status
+    // comes with an empty body; the text is the answer's `resultado.mensaje`, else its `error`.
     static QCoro::Task<ResultadoDian> reintentarEmision(qint64 idNegocio, qint64 idComprobante);
     // The reason is sent trimmed, and not at all when blank.
     static QCoro::Task<ResultadoDian> anularEmision(qint64 idNegocio, qint64 idComprobante, QString motivo);

@@ -2,6 +2,7 @@
 
 #include "commerce/documento_service.h"
 #include "core/lector_registro.h"
+#include "core/respuesta_emision.h"
 #include "core/query_string.h"
 
 using namespace Qt::StringLiterals;
@@ -143,18 +144,19 @@ Resultado<Json> NotaService::resultadoReintento(const ApiResponse &respuesta)
 {
     if (!respuesta.ok())
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    const std::optional<Json> leido = resultado::cuerpoObjeto(respuesta);
-    if (!leido)
+    const std::optional<RespuestaEmision> leida = RespuestaEmision::leer(respuesta);
+    if (!leida)
         return Resultado<Json>::ilegible(respuesta.statusCode);
-    const Json &cuerpo = *leido;
-    QString mensaje;
-    if (const Json *r = json::find(cuerpo, "resultado"); r && r->is_object())
-        mensaje = resultado::primerTexto(*r, {"mensaje"});
+    const Json &cuerpo = leida->cuerpo;
+    QString mensaje = leida->mensaje.value_or(QString());
     if (mensaje.isEmpty())
-        mensaje = resultado::primerTexto(cuerpo, {"error"}, u"No se pudo emitir"_s);
-    if (respuesta.statusCode == 200 && json::isTrue(cuerpo, "ok"))
-        return Resultado<Json>::exito(cuerpo, mensaje, cuerpo, respuesta.statusCode);
-    return Resultado<Json>::fallo(mensaje, TipoFallo::Servidor, respuesta.statusCode, cuerpo);
+        mensaje = resultado::primerTexto(cuerpo, {"error"});
+    // Each side's own text when the service gave none: a success never reads "No se pudo emitir".
+    if (leida->ok && (leida->vacia || respuesta.statusCode == 200))
+        return Resultado<Json>::exito(cuerpo, mensaje.isEmpty() ? u"Nota emitida ante la DIAN"_s : mensaje, cuerpo,
+                                      respuesta.statusCode);
+    return Resultado<Json>::fallo(mensaje.isEmpty() ? u"No se pudo emitir"_s : mensaje, TipoFallo::Servidor,
+                                  respuesta.statusCode, cuerpo);
 }
 
 QCoro::Task<Resultado<Json>> NotaService::crear(ClaseNota clase, Json body)
