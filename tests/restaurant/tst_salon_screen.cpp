@@ -415,15 +415,26 @@ void TestSalonScreen::mesaYaAbierta()
     QTRY_COMPARE(navigator->depth(), 2);
     QTRY_COMPARE(server->count("GET", u"/api/salon/cuentas/901"_s), 1);
 
-    // Refused without an account: the server's message, else the fallback.
+    // Refused without an account: the server's message, else the fallback. While the request
+    // runs nothing closes the dialog, "Cancelar" included; the refusal leaves it open.
     navigator->pop();
     QTRY_COMPARE(navigator->depth(), 1);
-    server->on("POST", kCuentas, ScriptedReply::json(400, Json::object()));
+    ScriptedReply rechazo = ScriptedReply::json(400, Json::object());
+    rechazo.held = true;
+    server->on("POST", kCuentas, rechazo);
     tocar(s, u"mesa101"_s);
     QTRY_VERIFY(botonDialogo(u"Abrir cuenta"_s));
     QTest::mouseClick(botonDialogo(u"Abrir cuenta"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("POST", kCuentas), 2);
+    QTest::mouseClick(botonDialogo(u"Cancelar"_s), Qt::LeftButton);
+    QTest::keyClick(dialogo(), Qt::Key_Escape);
+    QVERIFY(!dialogo()->isClosing());
+    QCOMPARE(server->releaseHeld(), 1);
     QTRY_COMPARE(ultimoToast(), u"No se pudo abrir la cuenta"_s);
+    QVERIFY(dialogo() && !dialogo()->isClosing());
     QCOMPARE(navigator->depth(), 1);
+    QTest::mouseClick(botonDialogo(u"Cancelar"_s), Qt::LeftButton);
+    QTRY_VERIFY(!dialogo());
 }
 
 void TestSalonScreen::pedidoSinMesa()

@@ -159,7 +159,9 @@ QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
     abrir->setObjectName(u"confirmarAbrirCuenta"_s);
     const QPointer<AppButton> enviando(abrir);
     o.retenido = [enviando] { return enviando && enviando->isBusy(); };
-    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro] {
+    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro, enviando] {
+                                      if (enviando && enviando->isBusy())
+                                          return;
                                       if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
                                           m->close();
                                   }}),
