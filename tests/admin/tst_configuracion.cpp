@@ -20,6 +20,8 @@
 #include "kit/orvane_pressable.h"
 #include "kit/texto_parrafo.h"
 #include "kit/vista_error.h"
+#include "inventory/importacion_service.h"
+#include "inventory/plantilla_importacion.h"
 #include "support/buscar.h"
 #include "support/capturas.h"
 #include "support/entorno.h"
@@ -674,6 +676,15 @@ void TestConfiguracion::migracionEntera_data()
 void TestConfiguracion::migracionEntera()
 {
     QFETCH(QString, modo);
+    // The program's own wording of the entities (another test leaves the links empty).
+    ConfiguracionScreen::setEnlaces({.textoMigracion =
+                                         [](const QString &m) {
+                                             QStringList etiquetas;
+                                             for (const auto &[clave, etiqueta] : entidadesDelModo(m))
+                                                 etiquetas << etiqueta;
+                                             return PlantillaImportacion::enumerar(etiquetas);
+                                         },
+                                     .abrirMigracion = [](AppState &, Navigator *) {}});
     Json ses = sesion(true);
     ses["ajustes_operativos"]["negocio_modo"] = modo.toStdString();
     state->read<AuthNotifier>().setState(ses);
@@ -688,6 +699,7 @@ void TestConfiguracion::migracionEntera()
         p->resize(t);
         QTimer::singleShot(50, p, [p, fila] { p->findChild<QScrollArea *>()->ensureWidgetVisible(fila); });
     });
+    ConfiguracionScreen::setEnlaces({});
 }
 
 ORVANE_TEST(TestConfiguracion)

@@ -772,7 +772,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             pulsar(t.botonDelDialogo(u"Registrar devolución"_s));
             QVERIFY(waitUntil([&] {
                 QWidget *d = hijoVisible(t.window.get(), u"devolucionCompra"_s);
-                return d && !textoDe(d, u"totalDevolver"_s).isEmpty();
+                return d && !textoDe(AppModal::of(d), u"totalDevolver"_s).isEmpty();
             }, "the return"));
         },
         [](T &t) { t.pulsarEnDialogo(u"Registrar devolución"_s); },

@@ -645,7 +645,7 @@ void TestHistorialVentas::notasDesdeElDetalle()
     QWidget *credito = nullptr;
     waitUntil([&] { return (credito = enDialogoAbierto(window.get(), u"notaCredito"_s)) != nullptr; }, "no credit note");
     QCOMPARE(AppModal::of(credito)->options().subtitle, u"Venta FV-58"_s);
-    waitUntil([&] { return hijoVisible(credito, u"totalDevolver"_s) != nullptr; }, "the credit note does not load");
+    waitUntil([&] { return hijoVisible(AppModal::of(credito), u"totalDevolver"_s) != nullptr; }, "the credit note does not load");
     pulsarListo(boton(AppModal::of(credito), u"Anular venta"_s));
     QVERIFY(esperarToast(u"Nota crédito registrada"_s));
     QTRY_VERIFY(!detalleAbierto());

@@ -14,6 +14,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
@@ -58,10 +59,30 @@ QString modificadoresDe(const PlatoCocina &p)
     return partes.join(u"   "_s);
 }
 
+// A card's texts wrap between words, or inside a word longer than the column is wide (a long
+// zone or dish name in a narrow column), so no word runs past the card's edge.
+QTextOption ajuste()
+{
+    QTextOption o(Qt::AlignLeft | Qt::AlignTop);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
+
+// The height of `texto` as QPainter::drawText lays it out with ajuste(): its lines with the
+// font's leading between them.
 qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho)
 {
-    const QFontMetricsF fm(fuente);
-    return fm.boundingRect(QRectF(0, 0, ancho, 1e6), Qt::TextWordWrap, texto).height();
+    QTextLayout capa(texto, fuente);
+    capa.setTextOption(ajuste());
+    const qreal entrelinea = QFontMetricsF(fuente).leading();
+    qreal alto = -entrelinea;
+    capa.beginLayout();
+    for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) {
+        linea.setLineWidth(ancho);
+        alto += entrelinea + linea.height();
+    }
+    capa.endLayout();
+    return std::max<qreal>(alto, 0);
 }
 
 // The widest time a card shows, so its footer is laid out once whatever the clock says.
@@ -467,21 +488,21 @@ private:
             p.setPen(color);
         };
         fuente(estiloTitulo(), c.text2);
-        p.drawText(d.titulo, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.titulo);
+        p.drawText(d.titulo, t.titulo, ajuste());
         if (!t.tanda.isEmpty())
             AppStatusBadge::paint(p, d.insignia, t.tanda, c.info, withAlpha(c.info, 0.12));
         fuente(estiloPlato(), c.text);
-        p.drawText(d.plato, Qt::TextWordWrap, t.linea);
+        p.drawText(d.plato, t.linea, ajuste());
         if (!t.modificadores.isEmpty()) {
             fuente(estiloModificadores(), c.accent);
-            p.drawText(d.modificadores, Qt::TextWordWrap, t.modificadores);
+            p.drawText(d.modificadores, t.modificadores, ajuste());
         }
         if (!t.nota.isEmpty()) {
             p.setPen(QPen(withAlpha(c.warning, 0.35), 1));
             p.setBrush(withAlpha(c.warning, 0.12));
             p.drawRoundedRect(d.nota, 8, 8);
             fuente(estiloNota(), c.text);
-            p.drawText(d.nota.adjusted(10, 8, -10, -8), Qt::TextWordWrap, t.nota);
+            p.drawText(d.nota.adjusted(10, 8, -10, -8), t.nota, ajuste());
         }
         const auto icono = [&d](const QRectF &fila, qreal x) {
             return QRectF(x, fila.center().y() - kIconoPie / 2, kIconoPie, kIconoPie);
