@@ -68,21 +68,29 @@ QTextOption ajuste()
     return o;
 }
 
-// The height of `texto` as QPainter::drawText lays it out with ajuste(): its lines with the
-// font's leading between them.
-qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho)
+// Lays `texto` out in `capa`: its first line `primera` wide (beside a badge), the others
+// `ancho` wide, with the font's leading between lines, as QPainter::drawText spaces them; gives
+// the height.
+qreal disponerTexto(QTextLayout &capa, qreal primera, qreal ancho)
 {
-    QTextLayout capa(texto, fuente);
     capa.setTextOption(ajuste());
-    const qreal entrelinea = QFontMetricsF(fuente).leading();
+    const qreal entrelinea = QFontMetricsF(capa.font()).leading();
     qreal alto = -entrelinea;
     capa.beginLayout();
     for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) {
-        linea.setLineWidth(ancho);
-        alto += entrelinea + linea.height();
+        linea.setLineWidth(linea.lineNumber() == 0 ? primera : ancho);
+        alto += entrelinea;
+        linea.setPosition(QPointF(0, alto));
+        alto += linea.height();
     }
     capa.endLayout();
     return std::max<qreal>(alto, 0);
+}
+
+qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho, qreal primera = -1)
+{
+    QTextLayout capa(texto, fuente);
+    return disponerTexto(capa, primera < 0 ? ancho : primera, ancho);
 }
 
 // The widest time a card shows, so its footer is laid out once whatever the clock says.
@@ -107,7 +115,7 @@ Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
     // The badge sits beside the title's first line; further lines go under that line.
     const qreal primeraLinea = std::max(QFontMetricsF(m.titulo).height(), insignia.height());
     const qreal margenTitulo = (primeraLinea - QFontMetricsF(m.titulo).height()) / 2;
-    d.titulo = QRectF(kRelleno, y + margenTitulo, anchoTitulo, altoTexto(m.titulo, t.titulo, anchoTitulo));
+    d.titulo = QRectF(kRelleno, y + margenTitulo, interior, altoTexto(m.titulo, t.titulo, interior, anchoTitulo));
     if (!insignia.isEmpty())
         d.insignia = QRectF(kRelleno + interior - insignia.width(), y + (primeraLinea - insignia.height()) / 2,
                             insignia.width(), insignia.height());
@@ -488,7 +496,13 @@ private:
             p.setPen(color);
         };
         fuente(estiloTitulo(), c.text2);
-        p.drawText(d.titulo, t.titulo, ajuste());
+        {
+            // Its first line beside the batch badge, the others under it at the card's width.
+            QTextLayout capa(t.titulo, p.font());
+            disponerTexto(capa, d.insignia.isEmpty() ? d.titulo.width() : d.insignia.left() - 8 - d.titulo.left(),
+                          d.titulo.width());
+            capa.draw(&p, d.titulo.topLeft());
+        }
         if (!t.tanda.isEmpty())
             AppStatusBadge::paint(p, d.insignia, t.tanda, c.info, withAlpha(c.info, 0.12));
         fuente(estiloPlato(), c.text);
