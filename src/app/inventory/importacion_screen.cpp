@@ -195,7 +195,8 @@ void ImportacionScreen::construir()
     auto *encabezado = new AppPageHeader(u"Migración de datos"_s, o);
     encabezado->setObjectName(u"encabezadoImportacion"_s);
     if (_encabezado) {
-        static_cast<QVBoxLayout *>(layout())->replaceWidget(_encabezado, encabezado);
+        // The layout hands back the item that held the old header; it is ours to delete.
+        delete static_cast<QVBoxLayout *>(layout())->replaceWidget(_encabezado, encabezado);
         _encabezado->deleteLater();
     } else {
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, encabezado);

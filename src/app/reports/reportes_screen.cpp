@@ -307,7 +307,8 @@ void ReportesScreen::reconstruirEncabezado()
     }
     auto *encabezado = new AppPageHeader(u"Reportes"_s, o);
     if (_encabezado) {
-        _raiz->replaceWidget(_encabezado, encabezado);
+        // The layout hands back the item that held the old header; it is ours to delete.
+        delete _raiz->replaceWidget(_encabezado, encabezado);
         delete _encabezado;
     } else {
         _raiz->insertWidget(0, encabezado);
