@@ -5,12 +5,7 @@
 // they are destroyed after it (static objects go in the reverse order of their making). The
 // program's own fonts are registered here too: fontconfig's lists, which a leak check cannot
 // follow, are then made before the first input and not taken for that input's leak.
-// fontconfig is kept from reloading its configuration for the rest of the run: it does so when its
-// folders change (another program's font cache written meanwhile), and the reload drops the lists
-// of the program's fonts unfreed, which the next input's leak check would take for its own.
 #include "kit/theme/fonts.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetrics>
@@ -30,7 +25,6 @@ inline void crearAplicacionGrafica(int *argc, char ***argv)
     AppFonts::registerAll();
     (void)QFontDatabase::families();
     (void)QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("Ferretería 0123456789"));
-    FcConfigSetRescanInterval(nullptr, 0);
     std::atexit([] {
         delete app;
         app = nullptr;
