@@ -126,7 +126,7 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     QVERIFY(!modal->options().barrierDismissible);
     QVERIFY(!body->findChild<QWidget *>(u"sedeDelTurno"_s));
     auto *base = body->findChild<AppTextField *>(u"baseInicial"_s);
-    QCOMPARE(moneda::parseMonedaOCero(base->text()), 150000.0);
+    QCOMPARE(moneda::parseDineroOCero(base->text()), Dinero(150000));
 
     QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);

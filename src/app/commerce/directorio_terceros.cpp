@@ -68,6 +68,6 @@ void DirectorioTerceros::mostrarFiguras()
         return;
     }
     const auto [total, nuevos] = cifras();
-    _kpiTotal->setValue(moneda::formatoMiles(double(total)));
-    _kpiNuevos->setValue(u"+ "_s + moneda::formatoMiles(double(nuevos)));
+    _kpiTotal->setValue(moneda::formatoConteo(total));
+    _kpiNuevos->setValue(u"+ "_s + moneda::formatoConteo(nuevos));
 }

@@ -47,7 +47,7 @@ QList<tabla::Columna> columnasEmpleados()
         {u"CARGO"_s, 14, u"CARGO"_s, Qt::AlignLeft,
          [](const Json &r) { return Celda::linea(textoOGuion(r, "cargo"), AppType::body()); }},
         {u"SALARIO"_s, 12, u"SALARIO"_s, Qt::AlignRight,
-         [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(json::num(r, "salario_base")), true); }},
+         [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(r, "salario_base")), true); }},
         {u"ACCESO"_s, 9, {}, Qt::AlignHCenter,
          [](const Json &r) {
              return json::isTrue(r, "tiene_acceso") ? Celda::insignia(u"Con acceso"_s, &OrvaneColors::info)

@@ -207,9 +207,9 @@ void HistorialVentasScreen::mostrarFiguras()
         return;
     }
     const FigurasHoy hoy = figurasHoy(ultimaPagina().respuesta, items(), Clock::today());
-    _kpiHoy->setValue(moneda::formatoMiles(double(hoy.ventas)));
+    _kpiHoy->setValue(moneda::formatoConteo(hoy.ventas));
     _kpiVendido->setValue(moneda::formatoMoneda(hoy.vendido));
-    _kpiTotal->setValue(moneda::formatoMiles(double(total())));
+    _kpiTotal->setValue(moneda::formatoConteo(total()));
 }
 
 void HistorialVentasScreen::verDetalle(Json venta)
