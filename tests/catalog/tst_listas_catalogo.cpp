@@ -9,6 +9,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "kit/app_modal.h"
+#include "kit/texto_parrafo.h"
 #include "kit/orvane_label.h"
 #include "shell/app_shell.h"
 #include "support/entorno.h"
@@ -250,10 +251,9 @@ void TestListasCatalogo::marcadoComoTexto()
     QTRY_VERIFY(!s->cargando() && t->filas() == 1);
     QTRY_VERIFY(t->areaFilas()->rect().contains(t->rectAccion(0, u"reactivar"_s)));
     QTest::mouseClick(t->areaFilas(), Qt::LeftButton, {}, t->rectAccion(0, u"reactivar"_s).center());
-    OrvaneLabel *cuerpo = nullptr;
-    QTRY_VERIFY((cuerpo = window->findChild<OrvaneLabel *>(u"cuerpoReactivar"_s)) != nullptr);
-    QCOMPARE(cuerpo->textFormat(), Qt::PlainText);
-    QCOMPARE(cuerpo->text(), u"¿Deseas reactivar \""_s + kMarcado + u"\"?"_s);
+    TextoParrafo *cuerpo = nullptr;
+    QTRY_VERIFY((cuerpo = window->findChild<TextoParrafo *>(u"cuerpoReactivar"_s)) != nullptr);
+    QCOMPARE(cuerpo->texto(), u"¿Deseas reactivar \""_s + kMarcado + u"\"?"_s);
     for (QLabel *l : AppModal::of(cuerpo)->findChildren<QLabel *>())
         QVERIFY2(l->textFormat() == Qt::PlainText, qPrintable(l->text()));
     AppModal::of(cuerpo)->close(false);

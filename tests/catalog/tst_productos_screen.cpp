@@ -9,6 +9,7 @@
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
+#include "kit/texto_parrafo.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
 #include "kit/app_status_badge.h"
@@ -257,9 +258,9 @@ void TestProductosScreen::reactivar()
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     pulsarAccionDeFila(screen->tabla(), 1, u"reactivar"_s);
-    QTRY_VERIFY(hijoVisible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s));
-    auto *cuerpo = hijoVisible<OrvaneLabel>(window.get(), u"cuerpoReactivar"_s);
-    QCOMPARE(cuerpo->text(), u"¿Deseas reactivar \"Candado\"?"_s);
+    QTRY_VERIFY(hijoVisible<TextoParrafo>(window.get(), u"cuerpoReactivar"_s));
+    auto *cuerpo = hijoVisible<TextoParrafo>(window.get(), u"cuerpoReactivar"_s);
+    QCOMPARE(cuerpo->texto(), u"¿Deseas reactivar \"Candado\"?"_s);
     QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"Candado"_s);
     QTest::mouseClick(boton(window.get(), u"Reactivar"_s), Qt::LeftButton);
     QTRY_COMPARE(cargas().size(), 2);

@@ -9,6 +9,7 @@
 #include "kit/app_filter_groups_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
+#include "kit/texto_parrafo.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
 #include "kit/orvane_label.h"
@@ -155,14 +156,14 @@ void TestClientesScreen::reactivacion()
     waitUntil([&] { return !s->cargando(); }, "the first load does not end");
     for (int intento = 0; intento < 2; ++intento) {
         pulsarAccionDeFila(s->tabla(), 2, u"reactivar"_s);
-        OrvaneLabel *cuerpo = nullptr;
+        TextoParrafo *cuerpo = nullptr;
         waitUntil([&] {
-            for (auto *l : window->findChildren<OrvaneLabel *>(u"cuerpoReactivar"_s))
+            for (auto *l : window->findChildren<TextoParrafo *>(u"cuerpoReactivar"_s))
                 if (AppModal::of(l) && !AppModal::of(l)->isClosing())
                     cuerpo = l;
             return cuerpo != nullptr;
         }, "no reactivation dialog");
-        QCOMPARE(cuerpo->text(), u"¿Deseas reactivar a JORGE CÁRDENAS?"_s);
+        QCOMPARE(cuerpo->texto(), u"¿Deseas reactivar a JORGE CÁRDENAS?"_s);
         QCOMPARE(AppModal::of(cuerpo)->options().subtitle, u"JORGE CÁRDENAS"_s);
         QTest::mouseClick(boton(AppModal::of(cuerpo), u"Reactivar"_s), Qt::LeftButton);
         waitUntil([&] { return cargas().size() == 2 + intento; }, "no reload after the reactivation");

@@ -57,6 +57,8 @@ struct EnvioDocumento {
     // How the screen shows that it went through, when neither a text nor a closing dialog does.
     std::function<bool(TestEnviosSinRespuesta &)> hecho = {};
     bool unaClavePorDialogo = false;  // every attempt of one opening carries the same key
+    // What the screen says of the refusal below when it does not read the service's "error".
+    QString rechazo = u"Error interno del servidor"_s;
 };
 Q_DECLARE_METATYPE(EnvioDocumento)
 
@@ -555,14 +557,10 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) {
             t.ingresar(u"restaurante"_s, u"resto1234"_s);
             t.irA(u"SALON"_s);
-        },
-        // The dialog closes as the account is asked for: each attempt opens it from the table again.
-        [](T &t) {
-            if (!t.dialogoArriba())
-                pulsar(t.esperar(u"mesa105"_s, "table 5, free"));
+            pulsar(t.esperar(u"mesa105"_s, "table 5, free"));
             escribir(t.esperar<AppTextField>(u"comensales"_s, "the diners"), u"3"_s);
-            t.pulsarEnDialogo(u"Abrir cuenta"_s);
         },
+        [](T &t) { t.pulsarEnDialogo(u"Abrir cuenta"_s); },
         {},
         [](T &t) { return qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top()) != nullptr; }};
 
@@ -718,12 +716,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) {
             t.ingresar(u"demo"_s, u"demo1234"_s);
             t.abrirDocumentosSoporte();
-        },
-        // The motive's dialog closes as the request goes: each attempt opens it again and types the
-        // same motive.
-        [](T &t) {
             auto *lista = t.esperar<ListaDocumentosSoporte>({}, "the support documents");
-            QVERIFY(waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the list"));
             std::optional<DocumentoSoporte> emitido;
             for (const DocumentoSoporte &d : lista->registros())
                 if (d.codigoComercial == u"DS-0104"_s)
@@ -731,8 +724,8 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             QVERIFY(emitido);
             QCoro::connect(lista->anular(*emitido), lista, [] {});
             escribir(t.esperar<AppTextField>(u"motivoAnulacionSoporte"_s, "the motive"), u"Valor equivocado"_s);
-            pulsar(t.esperar(u"confirmarAnulacionSoporte"_s, "Anular documento"));
         },
+        [](T &t) { t.pulsarEnDialogo(u"Anular documento"_s); },
         u"Documento soporte anulado"_s};
 
     QTest::newRow("nota_credito") << EnvioDocumento{
@@ -763,6 +756,29 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); },
         u"Nota débito registrada"_s};
 
+    QTest::newRow("resolucion_dian") << EnvioDocumento{
+        u"/api/facturacion-electronica/*/resoluciones"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CONFIGURACION"_s);
+            QWidget *fila = nullptr;
+            QVERIFY(waitUntil([&] {
+                asentar();
+                return clienteSinPeticiones()
+                    && (fila = hijoVisible(t.window.get(), u"opcion_Facturación electrónica"_s));
+            }, "the e-invoicing row"));
+            pulsar(fila);
+            pulsar(t.botonDelDialogo(u"¿No aparece tu resolución? Regístrala"_s));
+            escribir(t.esperar<AppTextField>(u"prefijoResolucion"_s, "the resolution dialog"), u"OVK2"_s);
+            escribir(t.esperar<AppTextField>(u"numeroResolucion"_s, "the resolution number"), u"18760000001"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Registrar"_s); },
+        {},
+        // The e-invoicing settings stay under it.
+        [](T &t) { return hijoVisible(t.window.get(), u"resolucionDian"_s) == nullptr; },
+        false,
+        u"No se pudo registrar la resolución"_s};
+
     QTest::newRow("devolucion_de_compra") << EnvioDocumento{
         u"/api/devoluciones-compra/crear"_s,
         [](T &t) {
@@ -787,11 +803,13 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     if (QTest::currentTestFailed())
         return;
 
-    // Refused: told, and the form stays as it was.
+    // Refused: told, and the form stays as it was, in its dialog.
+    const QPointer<AppModal> dialogo = dialogoArriba();
     server->enqueue("POST", c.ruta, ScriptedReply::json(500, Json{{"error", "Error interno del servidor"}}));
     c.pulsar(*this);
-    QVERIFY(dice(u"Error interno del servidor"_s));
+    QVERIFY(dice(c.rechazo));
     QVERIFY(waitUntilClientIdle());
+    QCOMPARE(dialogoArriba(), dialogo.data());
     soltarToasts();
 
     // An answer that comes after the time-out (20 s, read here as 1 s).
@@ -802,6 +820,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     ApiClient::setTimeScaleForTesting(1);
     QCOMPARE(server->releaseHeld(), 1);
     QVERIFY(waitUntilClientIdle());
+    QCOMPARE(dialogoArriba(), dialogo.data());
 
     // The same press again.
     c.pulsar(*this);

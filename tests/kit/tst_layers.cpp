@@ -77,6 +77,7 @@ private Q_SLOTS:
     void tallBodyScrollsInsideCard();
     void footerOnlyWithActions();
     void shortBodyKeepsFooterInside();
+    void wrappedBodyShowsWhole();
     void growingBodyKeepsTopEdge();
     void wideActionRowShowsRightEnd();
     void fourthToastDropsOldest();
@@ -270,6 +271,40 @@ void TestLayers::shortBodyKeepsFooterInside()
     QVERIFY(footer->isVisible());
     QCOMPARE(footer->geometry().bottom(), modal->height() - 1);
     QVERIFY(pregunta->isVisible());
+}
+
+// A wrapped text that fits is shown whole: no scroll bar narrows it into a line more than the card
+// was measured for, which left its last line cut under the footer. The body here is such a text
+// at its edge: one line at the card's width, many once a scroll bar takes its room.
+void TestLayers::wrappedBodyShowsWhole()
+{
+    class AlBorde : public QWidget {
+    public:
+        explicit AlBorde(int borde)
+            : _borde(borde)
+        {
+            QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            p.setHeightForWidth(true);
+            setSizePolicy(p);
+        }
+        bool hasHeightForWidth() const override { return true; }
+        int heightForWidth(int w) const override { return w >= _borde ? 40 : 400; }
+        QSize sizeHint() const override { return {_borde, 40}; }
+        QSize minimumSizeHint() const override { return {10, 40}; }
+
+    private:
+        int _borde;
+    };
+    Fixture f;
+    constexpr int kAncho = 420;
+    const int interior = kAncho - Metrics::kDialogBody.left() - Metrics::kDialogBody.right();
+    AppModal *modal = f.open(new AlBorde(interior - 4),
+                             {.actions = {AppButton::primary(u"Aceptar"_s, {.onPressed = [] {}})}, .width = kAncho});
+    QTest::qWait(50);  // the card settles over a few turns: nothing to wait for
+    QScrollArea *scroll = modal->bodyScroll();
+    QCOMPARE(scroll->viewport()->width(), modal->width());
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->widget()->height(), scroll->viewport()->height());
 }
 
 // Content that changes while the dialog is open grows it downward from the same top edge, so the

@@ -12,6 +12,7 @@
 #include "purchases/proveedores_screen.h"
 #include "core/auth_provider.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -153,6 +154,7 @@ void TestProveedoresScreen::desactivarYReactivar()
     AppModal *reactivar = esperarDialogoCon(window.get(), u"¿Desea habilitar nuevamente a VIDRIOS LA SEXTA?"_s);
     QCOMPARE(reactivar->options().subtitle, u"VIDRIOS LA SEXTA"_s);
     QVERIFY(textosDe(reactivar).contains(u"Reactivar proveedor"_s));
+    capturar(window.get(), u"reactivar_proveedor"_s, [s](QSize t) { s->resize(t); });
     soltarToasts();
     pulsar(boton(reactivar, u"Activar ahora"_s));
     waitUntil([&] { return cargas().size() == 3 && !s->cargando(); }, "no reload after the reactivation");

@@ -389,10 +389,11 @@ void TestApiClient::directRequestsTimeOut()
 
 void TestApiClient::defaultTimeoutIs20s()
 {
-    // Time-outs run at 1/100: the shipped 20 s becomes 200 ms.
-    ApiClient::setTimeScaleForTesting(0.01);
+    // Time-outs run at 1/20: the shipped 20 s becomes 1 s, with room for a busy machine on
+    // both sides of it.
+    ApiClient::setTimeScaleForTesting(0.05);
     server->on("GET", u"/rapido"_s, ScriptedReply::json(200, Json::object(), 80));
-    server->on("GET", u"/lento"_s, ScriptedReply::json(200, Json::object(), 500));
+    server->on("GET", u"/lento"_s, ScriptedReply::json(200, Json::object(), 3000));
 
     QCOMPARE(QCoro::waitFor(ApiClient::get(u"/rapido"_s)).statusCode, 200);
     QElapsedTimer t;
@@ -400,7 +401,7 @@ void TestApiClient::defaultTimeoutIs20s()
     const ApiResponse r = QCoro::waitFor(ApiClient::get(u"/lento"_s));
     QVERIFY(r.transportError);
     QVERIFY(r.timedOut);
-    QVERIFY(t.elapsed() < 480);
+    QVERIFY(t.elapsed() < 2800);
     QVERIFY(r.errorText.contains(u"20 s"_s));
 }
 

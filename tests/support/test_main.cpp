@@ -1,6 +1,7 @@
 // The main of every area's test program: a QApplication on the offscreen platform, then the
 // registered class named by the first argument (or all of them), with the remaining arguments
 // passed to Qt Test.
+#include "kit/theme/fonts.h"
 #include "main/areas.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     app.setAttribute(Qt::AA_Use96Dpi, true);
     // Pages and section screens as the program registers them.
     registrarAreas();
+    // Screens saved to be looked at (support/capturas.h) wear the program's own fonts.
+    if (qEnvironmentVariableIsSet("ORVANE_CAPTURAS_DIR"))
+        AppFonts::registerAll();
 
     QStringList names = registry().keys();
     QStringList qtArgs{QString::fromLocal8Bit(argv[0])};

@@ -110,6 +110,7 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
+#include <QtCore/QTimer>
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
@@ -143,11 +144,17 @@ AppTextField *campoDinero(const QString &label, const QString &texto, std::funct
 }
 
 // A dialog closed from its own close button while its request still runs: the caller waits
-// for that request, so it reads the register state as the request left it.
+// for that request, so it reads the register state as the request left it. The wait is a timer of
+// its own, started by the marker's destruction: a wait on the marker's own signal is delivered
+// through the marker, which is gone by then, so it never ended and kept the caller for good.
 QCoro::Task<> esperarEnCurso(QPointer<QObject> enCurso)
 {
-    if (enCurso)
-        co_await qCoro(enCurso.data(), &QObject::destroyed);
+    if (!enCurso)
+        co_return;
+    QTimer fin;
+    fin.setSingleShot(true);
+    QObject::connect(enCurso.data(), &QObject::destroyed, &fin, [&fin] { fin.start(0); });
+    co_await qCoro(&fin, &QTimer::timeout);
 }
 
 AppTextField *campoNotas(const QString &hint)

@@ -380,6 +380,10 @@ void AppModal::place()
         height = std::min(height, std::max(0, host.height() - kInsetV - *_top));
         _altoAsentado = std::max(_altoAsentado, height);
     }
+    // A body that fits shows no scroll bar. Left to itself the bar stayed once it had shown while
+    // the card was still settling: the narrower body wrapped a line more than the height was
+    // worked out for, so it needed the bar after all and its last line sat cut under the footer.
+    _bodyScroll->setVerticalScrollBarPolicy(natural <= height ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     // It moves up only in a window too short for it.
     const int top = std::max(0, std::min(*_top, host.height() - kInsetV - height));
     setGeometry((host.width() - width) / 2, top, width, height);

@@ -13,6 +13,7 @@
 #include "kit/eliminar_dialog.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/texto_parrafo.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
@@ -536,9 +537,10 @@ QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar
 {
     QPointer<ListaRegistros> self(this);
     const QString nombre = json::str(registro, _o.claveNombre);
-    auto *cuerpo = new OrvaneLabel(pregunta, AppType::body());
+    // A paragraph, as the other confirmations: its lines keep the style's height, so the question
+    // does not sit on the footer, and a long name wraps inside the card.
+    auto *cuerpo = new TextoParrafo(pregunta, AppType::body());
     cuerpo->setObjectName(u"cuerpoReactivar"_s);
-    cuerpo->setWordWrap(true);
     QPointer<QWidget> guardia(cuerpo);
     auto *boton = AppButton::primary(opciones.textoBoton, {.icon = glifo::reactivarBoton, .onPressed = [guardia] {
                                                           cerrarDialogo(guardia, true);

@@ -208,6 +208,7 @@ void ShadowCaster::setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF 
     _radius = radius;
     _inset = inset;
     _conjunto = QPixmap();
+    _conjuntoDpr = -1;  // changed: drawn as they are until a frame shows them unchanged
     follow();
     update();
 }
@@ -296,13 +297,20 @@ void ShadowCaster::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF box = QRectF(_target->geometry().translated(-pos())) - _inset;
     if (_opacity >= 1 && _scale == 1 && _shift.isNull()) {
-        // At rest each shadow is blended as it always was.
+        // At rest each shadow is blended as it always was, and the picture of the frames goes.
+        _conjunto = QPixmap();
         ShadowPainter::paint(p, box, _radius, _shadows);
         return;
     }
     p.translate(box.center() + _shift);
     p.scale(_scale, _scale);
     p.translate(-box.center());
+    if (_conjunto.isNull() && _conjuntoDpr < 0) {
+        // Shadows that change at every frame (a glow that grows) gain nothing from a picture.
+        _conjuntoDpr = 0;
+        ShadowPainter::paint(p, box, _radius, _shadows, _opacity);
+        return;
+    }
     p.setOpacity(_opacity);
     const qreal reach = ShadowPainter::reach(_shadows);
     p.drawPixmap(box.topLeft() - QPointF(reach, reach), conjunto(box, devicePixelRatioF()));
