@@ -683,10 +683,10 @@ QCoro::Task<> AjusteInventarioModal::cancelar()
 
 QCoro::Task<std::optional<bool>> AjusteInventarioModal::show(QWidget *contexto, AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return std::nullopt;
-    auto *cuerpo = new AjusteInventarioModal(state, *sesion->idNegocio);
+    auto *cuerpo = new AjusteInventarioModal(state, *idNegocio);
     const QPointer<AjusteInventarioModal> guardia(cuerpo);
     AppModalOptions o;
     o.subtitle = u"Conteo y corrección de existencias"_s;

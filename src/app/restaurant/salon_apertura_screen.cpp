@@ -68,7 +68,7 @@ AppDropdownField *selectorEmpleado(const QString &etiqueta, const Json &empleado
 
 QCoro::Task<Json> SalonScreen::empleadosActivos()
 {
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return Json::array();
     EmpleadoService::Consulta consulta;
@@ -81,7 +81,7 @@ QCoro::Task<Json> SalonScreen::empleadosActivos()
 QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();
@@ -293,7 +293,7 @@ private:
 QCoro::Task<> SalonScreen::abrirPedidoSinMesa()
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();
