@@ -618,7 +618,7 @@ int main(int argc, char **argv)
             // which it lacks and which passes 100 UVT.
             if (escena == u"soporte-formulario-caja"_s) {
                 bool abierta = false;
-                QCoro::connect(state.read<CajaNotifier>().abrir(state.read<AuthNotifier>().sesion()->idNegocio.value_or(1),
+                QCoro::connect(state.read<CajaNotifier>().abrir(state.read<AuthNotifier>().idNegocio().value_or(1),
                                                                 std::nullopt, QString(), 300000),
                                &app, [&](const Resultado<Json> &) { abierta = true; });
                 esperar([&] { return abierta; });

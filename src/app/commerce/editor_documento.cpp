@@ -740,8 +740,8 @@ void EditorDocumento::buscarAhora()
 QCoro::Task<> EditorDocumento::onSubmitBusqueda()
 {
     const QString codigo = _buscador->text().trimmed();
-    const auto &auth = _state.read<AuthNotifier>();
-    if (codigo.isEmpty() || !auth.sesion() || !auth.sesion()->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (codigo.isEmpty() || !idNegocio)
         co_return;
     // Enter ends the typing: the wait for the search stops here, and the search goes out only
     // when the code is no product.
@@ -749,7 +749,7 @@ QCoro::Task<> EditorDocumento::onSubmitBusqueda()
     _espera->stop();
     const quint64 entrada = _entrada;
     QPointer self(this);
-    const auto encontrado = co_await CatalogoService::buscarPorCodigoBarras(*auth.sesion()->idNegocio, codigo);
+    const auto encontrado = co_await CatalogoService::buscarPorCodigoBarras(*idNegocio, codigo);
     if (!self)
         co_return;
     if (!encontrado.ok() || !encontrado.valor().is_object()) {
