@@ -31,7 +31,7 @@ void TestDemoCertificados::init()
 {
     prepararEntorno({.token = kTokenDemo});
     _enlaces = {};
-    instalarDemo(_enlaces, [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", _negocio}}; });
+    instalarDemo(_enlaces, _negocio);
 }
 
 void TestDemoCertificados::cadaNegocio_data()

@@ -11,6 +11,7 @@
 #include "commerce/campo_busqueda_cliente.h"
 #include "commerce/editor_documento.h"
 #include "core/navigator.h"
+#include "kit/app_date_field.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
 #include "kit/theme/app_motion.h"
@@ -160,6 +161,15 @@ protected:
         pulsar(fila);
         pulsar(botonDelDialogo(QStringLiteral("Agregar")));
         QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
+    }
+
+    // Types a day into a date field as a person does, ending with Enter.
+    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
+    {
+        campo->input()->setFocus();
+        campo->input()->selectAll();
+        QTest::keyClicks(campo->input(), dia.toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClick(campo->input(), Qt::Key_Return);
     }
 
     // Waits until the program has no request left and every one was answered by the demo.

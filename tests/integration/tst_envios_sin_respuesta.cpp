@@ -222,14 +222,6 @@ public:
         return orden;
     }
 
-    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
-    {
-        campo->input()->setFocus();
-        campo->input()->selectAll();
-        QTest::keyClicks(campo->input(), dia.toString(u"ddMMyyyy"_s));
-        QTest::keyClick(campo->input(), Qt::Key_Return);
-    }
-
     // Opens the detail of row 0 of the section's list.
     void abrirPrimeraFila()
     {

@@ -47,14 +47,6 @@ private:
             celdas << tabla->celda(0, c).texto;
         return celdas;
     }
-
-    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
-    {
-        campo->input()->setFocus();
-        campo->input()->selectAll();
-        QTest::keyClicks(campo->input(), dia.toString(u"ddMMyyyy"_s));
-        QTest::keyClick(campo->input(), Qt::Key_Return);
-    }
 };
 
 void TestRecorridoServicios::cotizacionOrdenYContrato()

@@ -47,7 +47,7 @@ void TestDemoCompras::init()
     prepararEntorno({.token = kTokenDemo});
     enlaces = {};
     negocioUsuario = 1;
-    instalarDemo(enlaces, [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", negocioUsuario}}; });
+    instalarDemo(enlaces, negocioUsuario);
 }
 
 void TestDemoCompras::directorios()

@@ -55,7 +55,7 @@ void TestDemoCuentasPorPagar::init()
     prepararEntorno({.token = kTokenDemo});
     enlaces = {};
     negocio = 1;
-    instalarDemo(enlaces, [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", negocio}}; });
+    instalarDemo(enlaces, negocio);
 }
 
 void TestDemoCuentasPorPagar::cadaNegocio_data()

@@ -32,7 +32,7 @@ void TestDemoReportes::init()
 {
     prepararEntorno({.token = kTokenDemo});
     _enlaces = {};
-    instalarDemo(_enlaces, [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", _negocio}}; });
+    instalarDemo(_enlaces, _negocio);
 }
 
 void TestDemoReportes::cadaNegocio_data()

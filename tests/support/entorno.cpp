@@ -68,3 +68,9 @@ void EntornoPrueba::instalarDemo(DemoEnlaces &enlaces, UsuarioDemo usuario)
     if (!DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, std::move(usuario)}, enlaces, &error))
         QTest::qFail(qPrintable(QStringLiteral("the demo does not install: ") + error), __FILE__, __LINE__);
 }
+
+void EntornoPrueba::instalarDemo(DemoEnlaces &enlaces, const qint64 &negocio)
+{
+    const qint64 *actual = &negocio;
+    instalarDemo(enlaces, [actual](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", *actual}}; });
+}

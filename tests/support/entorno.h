@@ -74,6 +74,9 @@ public:
     // carries kTokenDemo, made by `usuario`; `enlaces` learns the links between the businesses.
     // Fails the running test when the demo does not install.
     void instalarDemo(DemoEnlaces &enlaces, UsuarioDemo usuario = {});
+    // The same, made by a user of the business `negocio` names when the request comes (a test
+    // that walks the businesses moves it); `negocio` outlives the demo's routes.
+    void instalarDemo(DemoEnlaces &enlaces, const qint64 &negocio);
 
     std::unique_ptr<TestPlatform> platform;
     std::unique_ptr<StandInService> server;
