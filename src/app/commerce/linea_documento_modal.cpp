@@ -347,11 +347,11 @@ QWidget *LineaDocumentoModal::filaStock()
 {
     using namespace Layouting;
     QWidget *fila = nullptr;
-    if (e.esServicio()) {
+    if (_edicion->esServicio()) {
         fila = Row{new GlyphIcon(kServicio, 15, &OrvaneColors::info),
-                        new OrvaneLabel(u"Servicio — sin control de existencias"_s, AppType::bodyMuted()), st}
-                        .spacing(Metrics::kGapLabel)
-                        .emerge();
+                   new OrvaneLabel(u"Servicio — sin control de existencias"_s, AppType::bodyMuted()), st}
+                   .spacing(Metrics::kGapLabel)
+                   .emerge();
     } else {
         _punto = new PuntoStock(this);
         // One line: a long unit name is cut, the warning after it stays whole.
