@@ -127,7 +127,7 @@ Json ClientesScreen::cuerpoReactivacion(const Json &cliente, const Json &idNegoc
 QCoro::Task<Resultado<PaginaRegistros>> ClientesScreen::cargarPagina(ConsultaLista consulta)
 {
     ConsultaClientes c;
-    c.idNegocio = idNegocio();
+    c.idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     c.estado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
     c.saldo = consulta.filtro(u"saldo"_s).value_or(u"TODOS"_s);
     c.busqueda = consulta.busqueda;
