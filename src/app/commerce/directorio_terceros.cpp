@@ -38,12 +38,6 @@ void DirectorioTerceros::ponerEncabezado(const Encabezado &e)
     setEncabezado(encabezado);
 }
 
-qint64 DirectorioTerceros::idNegocio() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio.value_or(0) : 0;
-}
-
 std::function<void(const Json &)> DirectorioTerceros::recargaTrasGuardar()
 {
     QPointer<DirectorioTerceros> self(this);

@@ -509,9 +509,8 @@ QCoro::Task<> guardarEmpleado(Dialogo d)
         OrvaneToast::warning(body, u"Nombres, apellidos y documento son obligatorios"_s);
         co_return;
     }
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    const Json *idNegocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
-    const Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr), d->multisede);
+    const std::optional<qint64> idNegocio = d->state->read<AuthNotifier>().idNegocio();
+    const Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr), d->multisede);
     // Built before the co_await (GCC 12 destroys such temporaries twice).
     solicitud::Opciones opciones;
     opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {

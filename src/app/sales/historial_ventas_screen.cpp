@@ -93,8 +93,7 @@ OpcionesLista opcionesHistorial()
 
 std::optional<qint64> negocioDe(AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
+    return state.read<AuthNotifier>().idNegocio();
 }
 
 // The service always names why it failed; the fixed text stands in should it ever not.
