@@ -33,6 +33,7 @@ QDateTime leerMomento(const Json &valor)
 // moved then: it opened a while before its first movement and closed a while after the last.
 struct Sesion {
     qint64 id = 0;
+    qint64 idNegocio = 0;
     qint64 idUsuario = 0;
     QString cajero;
     qint64 idSede = 0;
@@ -128,7 +129,7 @@ struct Cajas {
     RespuestasPorClave respondidas;
     QHash<qint64, QString> usuarios;       // id_usuario → full name
     QHash<qint64, qint64> administrador;   // business → its first account
-    QHash<qint64, QString> sedes;          // id_sede → name
+    QHash<qint64, QHash<qint64, QString>> sedes;  // business → id_sede → name
     QHash<qint64, qint64> principal;       // business → its main site
 
     CajaNegocio &de(qint64 idNegocio)
@@ -140,6 +141,7 @@ struct Cajas {
                 nuevo.abierta = *v;
                 Sesion registro;
                 registro.id = json::integer(*v, "id_caja_sesion");
+                registro.idNegocio = idNegocio;
                 registro.idUsuario = administrador.value(idNegocio);
                 registro.cajero = usuarios.value(registro.idUsuario);
                 registro.idSede = json::integer(*v, "id_sede", principal.value(idNegocio));
@@ -188,7 +190,7 @@ struct Cajas {
                     {"cierre", cerro ? Json(demo_tiempo::momento(*cerro)) : Json()},
                     {"cajero", json::toStd(s.cajero)},
                     {"id_usuario", s.idUsuario},
-                    {"sede", json::toStd(sedes.value(s.idSede))},
+                    {"sede", json::toStd(sedes.value(s.idNegocio).value(s.idSede))},
                     {"id_sede", s.idSede},
                     {"base", s.base},
                     {"entradas", s.entradas()},
@@ -221,6 +223,7 @@ struct Cajas {
                 return s;
         Sesion s;
         s.id = siguienteId++;
+        s.idNegocio = idNegocio;
         s.idUsuario = idUsuario ? idUsuario : administrador.value(idNegocio);
         s.cajero = usuarios.value(s.idUsuario);
         s.idSede = principal.value(idNegocio);
@@ -344,6 +347,7 @@ void rutasCaja(const DemoArea &area, const std::shared_ptr<Cajas> &caja)
             const qint64 idNegocio = json::integer(body, "id_negocio");
             Sesion registro;
             registro.id = caja->siguienteId++;
+            registro.idNegocio = idNegocio;
             const auto usuario = usuarioDe ? usuarioDe(request) : std::nullopt;
             registro.idUsuario = usuario ? json::integer(*usuario, "id_usuario") : 0;
             registro.cajero = usuario ? json::str(*usuario, "nombre_completo") : caja->usuarios.value(registro.idUsuario);
@@ -432,7 +436,7 @@ bool DemoCaja::install(const DemoArea &area)
         if (!sedes)
             return false;
         for (const Json &s : sedes->value("sedes", Json::array())) {
-            caja->sedes.insert(json::integer(s, "id_sede"), json::str(s, "nombre"));
+            caja->sedes[negocio].insert(json::integer(s, "id_sede"), json::str(s, "nombre"));
             if (json::isTrue(s, "es_principal"))
                 caja->principal.insert(negocio, json::integer(s, "id_sede"));
         }

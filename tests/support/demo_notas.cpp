@@ -194,9 +194,12 @@ std::optional<Json> ventaSembrada(const QList<Json> &ventas, const Json &selecto
             conProducto = conProducto || json::num(l, "cantidad") > 0;
         if (credito && !conProducto)
             continue;
-        if (!cualquiera)
+        // The book holds the sales in the order they went into it, not in the order they were made.
+        const QDateTime hecha = QDateTime::fromString(json::str(v, "fecha"), Qt::ISODate);
+        const auto de = [](const std::optional<Json> &o) { return QDateTime::fromString(json::str(*o, "fecha"), Qt::ISODate); };
+        if (!cualquiera || hecha < de(cualquiera))
             cualquiera = v;
-        if (QDateTime::fromString(json::str(v, "fecha"), Qt::ISODate) <= tope)
+        if (hecha <= tope && (!antes || hecha > de(antes)))
             antes = v;
     }
     return antes ? antes : cualquiera;
