@@ -464,6 +464,11 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
             return false;
         }
         Json &venta = libro.ventas.last();
+        // Its cash went into the register of that day.
+        if (libros.enlaces.cajaPasada)
+            libros.enlaces.cajaPasada(idNegocio, momento, json::integer(venta, "id_usuario"),
+                                      u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"),
+                                      efectivoDeVenta(*body, Dinero::de(venta, "total")).aReal(), 0);
         for (const char *clave : {"estado", "estado_dian", "tipo_documento_dian"})
             if (s.contains(clave))
                 venta[clave] = s[clave];
@@ -739,6 +744,10 @@ bool DemoVentas::install(const DemoArea &area)
         if (auto *rechazo = std::get_if<ScriptedReply>(&hecho))
             return *rechazo;
         const Json &venta = std::get<Registro>(hecho).venta;
+        if (libros->enlaces.cajaPasada)
+            libros->enlaces.cajaPasada(idNegocio, *hecha, json::integer(venta, "id_usuario"),
+                                       u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"),
+                                       efectivoDeVenta(body, Dinero::de(venta, "total")).aReal(), 0);
         return ScriptedReply::json(201, Json{{"id_venta", venta["id_venta"]}, {"venta", venta}});
     };
     ruta("GET", u"/api/ventas/historial/*"_s, historial, false);
