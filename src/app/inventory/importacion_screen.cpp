@@ -71,7 +71,6 @@ public:
         setFixedSize(std::max(28, fm.horizontalAdvance(_texto) + 18), 24);
     }
 
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -166,12 +165,6 @@ ImportacionScreen::ImportacionScreen(AppState &state, Navigator *navigator, QWid
     col->setSpacing(0);
     col->addWidget(scroll, 1);
     construir();
-}
-
-std::optional<qint64> ImportacionScreen::idNegocio() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
 }
 
 QList<QPair<QString, QString>> ImportacionScreen::entidadesNegocio() const
@@ -466,7 +459,7 @@ QCoro::Task<> ImportacionScreen::elegirArchivo()
 
 QCoro::Task<> ImportacionScreen::validar(QByteArray bytes, QString nombre)
 {
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio || _ocupado)
         co_return;
     QPointer<ImportacionScreen> self(this);
@@ -489,7 +482,7 @@ QCoro::Task<> ImportacionScreen::validar(QByteArray bytes, QString nombre)
 
 QCoro::Task<> ImportacionScreen::confirmarImportacion()
 {
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (_ocupado || !negocio || !_bytes)
         co_return;
     QPointer<ImportacionScreen> self(this);

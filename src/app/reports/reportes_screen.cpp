@@ -300,7 +300,7 @@ void ReportesScreen::reconstruirEncabezado()
         auto *cuentas = AppButton::ghost(u"Cuentas contables"_s,
                                          {.icon = regularGlyph(0xE2A2),  // hash
                                           .onPressedAsync = [this] {
-                                              return CuentasContablesModal::show(this, idNegocioDe(_state));
+                                              return CuentasContablesModal::show(this, _state.read<AuthNotifier>().idNegocio().value_or(0));
                                           }});
         cuentas->setObjectName(u"cuentasContables"_s);
         o.actions = {cuentas};
@@ -357,13 +357,13 @@ void ReportesScreen::cargarCaja()
 {
     if (!_state.read<AuthNotifier>().sesion())
         return;
-    QCoro::connect(_state.read<CajaNotifier>().cargar(idNegocioDe(_state)), this, [] {});
+    QCoro::connect(_state.read<CajaNotifier>().cargar(_state.read<AuthNotifier>().idNegocio().value_or(0)), this, [] {});
 }
 
 QCoro::Task<> ReportesScreen::cargarIdentidadNegocio()
 {
     QPointer<ReportesScreen> self(this);
-    const qint64 idNegocio = idNegocioDe(_state);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     if (idNegocio == 0)
         co_return;
     const Resultado<Json> config = co_await NegocioService::fetchConfig(idNegocio);
@@ -414,7 +414,7 @@ QCoro::Task<> ReportesScreen::abrirReporte(ReporteDef def)
 
     setCargando(true);
     const std::optional<ReporteData> reporte =
-        co_await def.cargar(idNegocioDe(_state), filtro.periodo(), filtro.idUsuario, filtro.agrupar, filtro.idSede);
+        co_await def.cargar(_state.read<AuthNotifier>().idNegocio().value_or(0), filtro.periodo(), filtro.idUsuario, filtro.agrupar, filtro.idSede);
     if (!self)
         co_return;
     setCargando(false);
@@ -461,7 +461,7 @@ TablaReporte::AlTocarFila ReportesScreen::manejadorFilas(TipoDrill drill, const 
             const auto id = json::intId(fila, "id_proveedor");
             if (self && id)
                 QCoro::connect(CertificadoRetencionModal::showProveedor(self, filtro.periodo(),
-                                                                        idNegocioDe(self->_state), *id),
+                                                                        self->_state.read<AuthNotifier>().idNegocio().value_or(0), *id),
                                self.data(), [] {});
         };
     }
@@ -484,7 +484,7 @@ QCoro::Task<> ReportesScreen::abrirDetalle(TipoDrill drill, catalogo_reportes::P
 {
     QPointer<ReportesScreen> self(this);
     setCargando(true);
-    const qint64 idNegocio = idNegocioDe(_state);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     std::optional<ReporteData> detalle;
     if (drill == TipoDrill::ventas)
         detalle = co_await ReporteService::ventasDetalle(idNegocio, pedido.clave, pedido.valor, filtro.periodo(),
