@@ -5,11 +5,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QIdentityProxyModel>
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QFileSystemModel>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
@@ -47,6 +50,27 @@ QString carpetaInicial(const QString &pedida)
     return documentos;
 }
 
+// Qt's file list writes a file's size and modified date in the system's locale, which is the
+// machine's (the C locale where none is set), while every other text of the program follows
+// Colombia's; the file type already does, being read in the default locale. This view of the
+// list writes those two columns in the default locale too.
+class ColumnasLocales : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        constexpr int kTamano = 1, kFecha = 3;
+        const auto *archivos = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !archivos || (index.column() != kTamano && index.column() != kFecha))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = archivos->fileInfo(mapToSource(index));
+        if (index.column() == kFecha)
+            return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isFile() ? QVariant(QLocale().formattedDataSize(info.size(), 2, QLocale::DataSizeTraditionalFormat)) : QIdentityProxyModel::data(index, role);
+    }
+};
+
 // A file or a folder picked in the system's dialog; empty when cancelled. Qt's own dialog, where
 // the system has none, lists in detail with its columns as wide as their texts (the modified
 // date whole) at a size that shows them.
@@ -56,6 +80,7 @@ QString elegir(QWidget *parent, const QString &title, const QString &directory, 
     dialog.setFileMode(carpeta ? QFileDialog::Directory : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ShowDirsOnly, carpeta);
     dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new ColumnasLocales(&dialog));
     dialog.resize(860, 520);
     if (auto *vista = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
         QHeaderView *columnas = vista->header();

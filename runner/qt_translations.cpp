@@ -71,6 +71,9 @@ public:
 
 bool install(QCoreApplication *app)
 {
+    // The texts Qt reads from the locale (a file's type, from the MIME database's comments) are
+    // read in the default locale: Colombia's, whatever the machine's.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
     auto *translator = new QTranslator(app);
     // es_CO falls back to the general Spanish catalogue, which is the one Qt ships.
     if (!translator->load(QLocale(QLocale::Spanish, QLocale::Colombia), QStringLiteral("qtbase"),

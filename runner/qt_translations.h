@@ -7,8 +7,8 @@ class QCoreApplication;
 
 namespace QtTranslations {
 
-// Installs Qt's Spanish translations on `app`, then the program's own; false when Qt's catalogue
-// is not installed.
+// Makes Colombia's Spanish the default locale and installs Qt's Spanish translations on `app`,
+// then the program's own; false when Qt's catalogue is not installed.
 bool install(QCoreApplication *app);
 
 } // namespace QtTranslations

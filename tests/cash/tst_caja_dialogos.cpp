@@ -79,6 +79,7 @@ private Q_SLOTS:
     void abrirSinPoderElegirSede();
     void abrirEligiendoSede();
     void aperturaRechazadaPorMesPendiente();
+    void aperturaCerradaMientrasEnvia();
     void cerrarConArqueo();
     void cierreFallido();
     void cierreMensual();
@@ -126,7 +127,7 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     QVERIFY(!modal->options().barrierDismissible);
     QVERIFY(!body->findChild<QWidget *>(u"sedeDelTurno"_s));
     auto *base = body->findChild<AppTextField *>(u"baseInicial"_s);
-    QCOMPARE(moneda::parseMonedaOCero(base->text()), 150000.0);
+    QCOMPARE(moneda::parseDineroOCero(base->text()), Dinero(150000));
 
     QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
@@ -214,6 +215,29 @@ void TestCajaDialogos::aperturaRechazadaPorMesPendiente()
     QVERIFY(!fin);
     QTest::mouseClick(botonAsentado(window.get(), u"Cancelar"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
+}
+
+// The dialog closed while its opening request runs: the caller learns the end once the answer
+// came, with the register state that answer left (before, its wait never ended).
+void TestCajaDialogos::aperturaCerradaMientrasEnvia()
+{
+    preparar(sesion(true), Json{{"multisede", false}, {"sedes", Json::array()}});
+    server->on("GET", u"/api/caja/5/base-sugerida"_s, ScriptedReply::json(200, Json::object()));
+    ScriptedReply abierta = ScriptedReply::json(201, Json{{"caja", Json{{"id_caja_sesion", 3}}}});
+    abierta.held = true;
+    server->on("POST", u"/api/caja/abrir"_s, abierta);
+    bool fin = false;
+    QCoro::connect(marcando(abrirCajaModal(window.get(), *state), &fin), window.get(), [] {});
+    QTRY_VERIFY(dialogo(u"abrirCaja"_s));
+    QWidget *body = dialogo(u"abrirCaja"_s);
+    QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
+    QTRY_COMPARE(server->count("POST", u"/api/caja/abrir"_s), 1);
+    AppModal::of(body)->close();
+    QTRY_VERIFY(!dialogo(u"abrirCaja"_s));
+    QVERIFY(!fin);
+    server->releaseHeld();
+    QTRY_VERIFY(fin);
+    QVERIFY(state->read<CajaNotifier>().state().caja);
 }
 
 void TestCajaDialogos::cerrarConArqueo()
@@ -374,17 +398,17 @@ void TestCajaDialogos::fechaHora()
 void TestCajaDialogos::negocioDeLaSesion()
 {
     AppState app;
-    QCOMPARE(idNegocioDe(app), qint64(0));
     auto &auth = app.read<AuthNotifier>();
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
     auth.setState(Json{{"id_negocio", 12}});
-    QCOMPARE(idNegocioDe(app), qint64(12));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>(12));
     // Only a JSON integer may go into the register's request paths.
     auth.setState(Json{{"id_negocio", "34"}});
-    QCOMPARE(idNegocioDe(app), qint64(0));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
     auth.setState(Json{{"id_negocio", "3a"}});
-    QCOMPARE(idNegocioDe(app), qint64(0));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
     auth.setState(Json{{"id_usuario", 1}});
-    QCOMPARE(idNegocioDe(app), qint64(0));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
 }
 
 void TestCajaDialogos::apertura()

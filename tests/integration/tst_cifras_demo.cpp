@@ -1,8 +1,10 @@
 // The demo as a user compares it, signed in as each business's administrator: the figures two
 // screens both show agree (the month's sales on the home panel and in the sales report, the
 // inventory's value on the home panel, in the inventory and in the valuation report, a
-// product's stock at the point of sale, in the inventory and in that report), also after a
-// sale; and a document made in the program follows the last one of its kind in that business.
+// product's stock at the point of sale, in the inventory, in that report and at the end of its
+// kardex, the cash a sale brought into the register's session in the cash report, the support
+// documents of the month in their list and in their report), also after a sale; and a document
+// made in the program follows the last one of its kind in that business.
 #include "commerce/producto_service.h"
 #include "commerce/caja_service.h"
 #include "commerce/reporte_service.h"
@@ -127,9 +129,12 @@ void TestCifrasDemo::cifrasQueSeComparan()
     const auto productos = awaitTask(ProductoService::fetchProductos(negocio));
     QVERIFY(productos);
     const Json catalogo = productos.valor();
+    // One in stock, with a price where the business sells its products (a restaurant's are its
+    // kitchen's supplies, at no price).
     Json producto;
     for (const Json &p : catalogo)
-        if (producto.is_null() && json::num(p, "stock_actual") > 2 && json::flag(p, "activo", true))
+        if (json::num(p, "stock_actual") > 2 && json::flag(p, "activo", true)
+            && (producto.is_null() || (json::num(producto, "precio_venta") <= 0 && json::num(p, "precio_venta") > 0)))
             producto = p;
     QVERIFY(!producto.is_null());
     const QString nombre = json::str(producto, "nombre");
@@ -147,13 +152,46 @@ void TestCifrasDemo::cifrasQueSeComparan()
         for (const Json &fila : reporte->filas)
             if (json::str(fila, "producto") == nombre)
                 stock << json::num(fila, "stock");
+        // Its kardex ends at its stock.
+        const auto kardex = awaitTask(ReporteService::inventario(negocio, u"kardex"_s, std::nullopt));
+        std::optional<double> saldo;
+        for (const Json &fila : kardex->filas)
+            if (json::str(fila, "producto") == nombre)
+                saldo = json::num(fila, "saldo");
+        if (saldo)
+            stock << *saldo;
         return stock;
     };
     const double stock = json::num(producto, "stock_actual");
-    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock, stock, stock}));
+    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock, stock, stock, stock}));
+
+    // The support documents of the month: their list's and their report's total.
+    const auto comparaSoportes = [&](const char *cuando) {
+        Dinero enLista;
+        const Json lista = leer(u"/api/documentos-soporte/%1?page=1&per_page=100"_s.arg(negocio));
+        for (const Json &d : lista.value("items", Json::array()))
+            if (json::str(d, "estado") != u"anulado"_s
+                && QDate::fromString(json::str(d, "fecha").left(10), Qt::ISODate) >= mes.desde)
+                enLista += Dinero::de(d, "total");
+        const auto reporte = awaitTask(ReporteService::documentosSoporte(negocio, u"general"_s, mes));
+        QVERIFY2(reporte, cuando);
+        QCOMPARE(Dinero::de(reporte->totales, "total"), enLista);
+    };
+    comparaSoportes("as the demo starts");
+    const Json proveedor = leer(u"/api/proveedores/%1?page=1&limit=1"_s.arg(negocio)).value("proveedores", Json::array()).at(0);
+    const ApiResponse soporte = awaitTask(ApiClient::post(
+        u"/api/documentos-soporte/registro"_s,
+        Json{{"id_negocio", negocio}, {"id_proveedor", proveedor["id_proveedor"]}, {"metodo_pago", "transferencia"},
+             {"tipo_gasto", "transporte"},
+             {"lineas", Json::array({Json{{"descripcion", "Flete"}, {"cantidad", 1}, {"valor_unitario", 90000}}})}},
+        std::nullopt, ApiClient::nuevaClaveIdempotencia()));
+    QCOMPARE(soporte.statusCode, 201);
+    comparaSoportes("after a support document");
 
     // After two units of it are sold at the counter, every screen shows the sale.
-    QVERIFY(awaitTask(CajaService::abrir(negocio, std::nullopt, {}, 0)).ok());
+    const auto abierta = awaitTask(CajaService::abrir(negocio, std::nullopt, {}, 0));
+    QVERIFY(abierta.ok());
+    const qint64 sesion = json::integer(abierta.valor().value("caja", Json::object()), "id_caja_sesion");
     const Json linea{{"tipo_item", "producto"}, {"id_producto", producto["id_producto"]}, {"cantidad", 2},
                      {"precio_unitario", producto["precio_venta"]}, {"total_linea", json::num(producto, "precio_venta") * 2},
                      {"iva_rate", producto.value("iva_rate", Json(0.19))}};
@@ -164,7 +202,24 @@ void TestCifrasDemo::cifrasQueSeComparan()
     QVERIFY2(venta.success, qPrintable(venta.mensaje.value_or(QString())));
     comparaVentas("after a sale");
     comparaInventario("after a sale");
-    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock - 2, stock - 2, stock - 2}));
+    QCOMPARE(stockEnCadaPantalla(), QList<double>({stock - 2, stock - 2, stock - 2, stock - 2}));
+
+    // The cash report has the register's session with the cash of that sale, as its detail does.
+    const auto cajas = awaitTask(ReporteService::caja(negocio, {hoy, hoy}, std::nullopt, std::nullopt));
+    QVERIFY(cajas);
+    Json fila;
+    for (const Json &f : cajas->filas)
+        if (json::integer(f, "id_caja_sesion") == sesion)
+            fila = f;
+    QVERIFY(!fila.is_null());
+    const Dinero vendido = Dinero::de(venta.venta.value(), "total");
+    QCOMPARE(Dinero::de(fila, "entradas"), vendido);
+    const auto detalle = awaitTask(CajaService::detalle(sesion));
+    QVERIFY(detalle);
+    Dinero entradas;
+    for (const Json &f : detalle.valor().filas)
+        entradas += Dinero::de(f, "entrada");
+    QCOMPARE(entradas, vendido);
 }
 
 void TestCifrasDemo::numeracion_data()

@@ -57,6 +57,8 @@ struct EnvioDocumento {
     // How the screen shows that it went through, when neither a text nor a closing dialog does.
     std::function<bool(TestEnviosSinRespuesta &)> hecho = {};
     bool unaClavePorDialogo = false;  // every attempt of one opening carries the same key
+    // What the screen says of the refusal below when it does not read the service's "error".
+    QString rechazo = u"Error interno del servidor"_s;
 };
 Q_DECLARE_METATYPE(EnvioDocumento)
 
@@ -184,41 +186,6 @@ public:
     // What the program sent to the row's path, in order.
     QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
 
-    // Types into an editor's customer search and picks the result that reads `nombre`.
-    void elegirCliente(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-    {
-        auto *campo = hijoVisible<ClienteSearchField>(editor, {});
-        QVERIFY(campo);
-        QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
-        QWidget *fila = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (int i = 0; campo->panel() && i < campo->panel()->itemCount(); ++i)
-                if (json::str(campo->clientes().value(i), "nombre") == nombre)
-                    fila = campo->panel()->item(i);
-            return fila != nullptr;
-        }, qPrintable(nombre)));
-        pulsar(reinterpret_cast<QWidget *>(qobject_cast<AppSearchResultTile *>(fila)->pressable()));
-        QVERIFY(waitUntil([&] { return editor->cliente() && json::str(*editor->cliente(), "nombre") == nombre; },
-                          "the customer chosen"));
-    }
-
-    // Searches an editor's catalogue and adds the item that reads `nombre`.
-    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-    {
-        const qsizetype antes = editor->carrito().size();
-        QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
-        QWidget *fila = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (QWidget *w : editor->findChildren<QWidget *>(u"filaCatalogo"_s))
-                if (w->isVisible() && w->accessibleName() == nombre)
-                    fila = w;
-            return fila != nullptr;
-        }, qPrintable(nombre)));
-        pulsar(fila);
-        pulsar(botonDelDialogo(u"Agregar"_s));
-        QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
-    }
-
     // The quote editor of the services business with a customer and one service.
     CotizacionesScreen *cotizacionLista()
     {
@@ -255,14 +222,6 @@ public:
         escribir(orden->campoDireccion(), u"Cra 29 # 41-20, consultorio 302"_s);
         elegir(orden->selectorTecnico(), 0);
         return orden;
-    }
-
-    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
-    {
-        campo->input()->setFocus();
-        campo->input()->selectAll();
-        QTest::keyClicks(campo->input(), dia.toString(u"ddMMyyyy"_s));
-        QTest::keyClick(campo->input(), Qt::Key_Return);
     }
 
     // Opens the detail of row 0 of the section's list.
@@ -555,14 +514,10 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) {
             t.ingresar(u"restaurante"_s, u"resto1234"_s);
             t.irA(u"SALON"_s);
-        },
-        // The dialog closes as the account is asked for: each attempt opens it from the table again.
-        [](T &t) {
-            if (!t.dialogoArriba())
-                pulsar(t.esperar(u"mesa105"_s, "table 5, free"));
+            pulsar(t.esperar(u"mesa105"_s, "table 5, free"));
             escribir(t.esperar<AppTextField>(u"comensales"_s, "the diners"), u"3"_s);
-            t.pulsarEnDialogo(u"Abrir cuenta"_s);
         },
+        [](T &t) { t.pulsarEnDialogo(u"Abrir cuenta"_s); },
         {},
         [](T &t) { return qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top()) != nullptr; }};
 
@@ -718,12 +673,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) {
             t.ingresar(u"demo"_s, u"demo1234"_s);
             t.abrirDocumentosSoporte();
-        },
-        // The motive's dialog closes as the request goes: each attempt opens it again and types the
-        // same motive.
-        [](T &t) {
             auto *lista = t.esperar<ListaDocumentosSoporte>({}, "the support documents");
-            QVERIFY(waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the list"));
             std::optional<DocumentoSoporte> emitido;
             for (const DocumentoSoporte &d : lista->registros())
                 if (d.codigoComercial == u"DS-0104"_s)
@@ -731,8 +681,8 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             QVERIFY(emitido);
             QCoro::connect(lista->anular(*emitido), lista, [] {});
             escribir(t.esperar<AppTextField>(u"motivoAnulacionSoporte"_s, "the motive"), u"Valor equivocado"_s);
-            pulsar(t.esperar(u"confirmarAnulacionSoporte"_s, "Anular documento"));
         },
+        [](T &t) { t.pulsarEnDialogo(u"Anular documento"_s); },
         u"Documento soporte anulado"_s};
 
     QTest::newRow("nota_credito") << EnvioDocumento{
@@ -763,6 +713,29 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); },
         u"Nota débito registrada"_s};
 
+    QTest::newRow("resolucion_dian") << EnvioDocumento{
+        u"/api/facturacion-electronica/*/resoluciones"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CONFIGURACION"_s);
+            QWidget *fila = nullptr;
+            QVERIFY(waitUntil([&] {
+                asentar();
+                return clienteSinPeticiones()
+                    && (fila = hijoVisible(t.window.get(), u"opcion_Facturación electrónica"_s));
+            }, "the e-invoicing row"));
+            pulsar(fila);
+            pulsar(t.botonDelDialogo(u"¿No aparece tu resolución? Regístrala"_s));
+            escribir(t.esperar<AppTextField>(u"prefijoResolucion"_s, "the resolution dialog"), u"OVK2"_s);
+            escribir(t.esperar<AppTextField>(u"numeroResolucion"_s, "the resolution number"), u"18760000001"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Registrar"_s); },
+        {},
+        // The e-invoicing settings stay under it.
+        [](T &t) { return hijoVisible(t.window.get(), u"resolucionDian"_s) == nullptr; },
+        false,
+        u"No se pudo registrar la resolución"_s};
+
     QTest::newRow("devolucion_de_compra") << EnvioDocumento{
         u"/api/devoluciones-compra/crear"_s,
         [](T &t) {
@@ -787,11 +760,13 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     if (QTest::currentTestFailed())
         return;
 
-    // Refused: told, and the form stays as it was.
+    // Refused: told, and the form stays as it was, in its dialog.
+    const QPointer<AppModal> dialogo = dialogoArriba();
     server->enqueue("POST", c.ruta, ScriptedReply::json(500, Json{{"error", "Error interno del servidor"}}));
     c.pulsar(*this);
-    QVERIFY(dice(u"Error interno del servidor"_s));
+    QVERIFY(dice(c.rechazo));
     QVERIFY(waitUntilClientIdle());
+    QCOMPARE(dialogoArriba(), dialogo.data());
     soltarToasts();
 
     // An answer that comes after the time-out (20 s, read here as 1 s).
@@ -802,6 +777,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     ApiClient::setTimeScaleForTesting(1);
     QCOMPARE(server->releaseHeld(), 1);
     QVERIFY(waitUntilClientIdle());
+    QCOMPARE(dialogoArriba(), dialogo.data());
 
     // The same press again.
     c.pulsar(*this);

@@ -119,46 +119,65 @@ void TestAjustesScreen::detalleNoDisponible()
     QCOMPARE(server->count("GET", u"/api/productos/ajustes/detalle/41"_s), 1);
 }
 
-// Twenty thousand adjustment documents in one answer: read off the window's thread and painted
-// row by row, the window keeps its frames and holds a few times the answer.
+// Twenty thousand adjustment documents in one answer: read off the window's thread document by
+// document, keeping what the list shows, and painted row by row, the window keeps its frames and
+// the list holds at most three times the answer. That memory is the list's with the long answer
+// less its memory with a short one, shown first in the same run (medirPantalla). Every motive
+// differs, so no shared text makes the figure look better than a real business's.
 void TestAjustesScreen::respuestaGrandeSinCongelar()
 {
     if (!medirCifras())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
-    constexpr int kAjustes = 20000;
-    QByteArray cuerpo = "{\"total\":20000,\"page\":1,\"total_pages\":1,"
-                        "\"stats\":{\"documentos\":20000,\"neto\":-2,\"total_costo\":4000},\"items\":[";
-    for (int i = 0; i < kAjustes; ++i) {
-        if (i > 0)
-            cuerpo += ',';
-        const QByteArray n = QByteArray::number(i + 1);
-        cuerpo += "{\"id_ajuste\":" + n + ",\"codigo_comercial\":\"AJ-" + n
-                  + "\",\"fecha\":\"2025-03-04T16:40:00\",\"motivo\":\"Conteo físico de fin de mes en bodega principal\","
-                    "\"observaciones\":\"Diferencias por rotura y vencimiento\",\"modo\":\"conteo\",\"usuario\":\"Luis Fernando\","
-                    "\"id_sede\":1,\"sede\":\"Centro\",\"num_lineas\":12,\"total_entrada\":30,\"total_salida\":42,"
-                    "\"neto\":-12,\"total_costo\":184500,\"tipo_resumen\":\"MIXTO\","
-                    "\"entradas_por_unidad\":{\"Unidad\":30},\"salidas_por_unidad\":{\"Unidad\":40,\"Kilo\":2}}";
-    }
-    cuerpo += "]}";
-    ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
-    respuesta.headers = {{"Content-Type", "application/json"}};
-    server->on("GET", kRutaAjustes, respuesta);
+    const auto pagina = [](int ajustes) -> QByteArray {
+        QByteArray cuerpo = "{\"total\":" + QByteArray::number(ajustes) + ",\"page\":1,\"total_pages\":1,"
+                            "\"stats\":{\"documentos\":" + QByteArray::number(ajustes)
+                            + ",\"neto\":-2,\"total_costo\":4000},\"items\":[";
+        for (int i = 0; i < ajustes; ++i) {
+            if (i > 0)
+                cuerpo += ',';
+            const QByteArray n = QByteArray::number(i + 1);
+            cuerpo += "{\"id_ajuste\":" + n + ",\"codigo_comercial\":\"AJ-" + n
+                      + "\",\"fecha\":\"2025-03-04T16:40:00\",\"motivo\":\"Conteo físico de fin de mes en bodega " + n
+                      + "\",\"observaciones\":\"Diferencias por rotura y vencimiento\",\"modo\":\"conteo\","
+                        "\"usuario\":\"Luis Fernando\",\"id_sede\":1,\"sede\":\"Centro\",\"num_lineas\":12,"
+                        "\"total_entrada\":30,\"total_salida\":42,\"neto\":-12,\"total_costo\":184500,"
+                        "\"tipo_resumen\":\"MIXTO\",\"entradas_por_unidad\":{\"Unidad\":30},"
+                        "\"salidas_por_unidad\":{\"Unidad\":40,\"Kilo\":2}}";
+        }
+        cuerpo += "]}";
+        return cuerpo;
+    };
     state->read<AuthNotifier>().setState(sesionAjustes(true));
     awaitTask(state->read<SedeNotifier>().cargar(5));
-    const qint64 antes = memoriaRetenida();
-
-    PeorCuadro cuadros;
-    auto *s = new AjusteInventarioScreen(*state, window.get());
-    s->resize(window->size());
-    s->show();
-    QTRY_VERIFY_WITH_TIMEOUT(s->registros().size() == kAjustes, 60000);
-    QTest::qWait(50);
-    const qint64 peorCuadro = cuadros.terminar();
-    const qint64 leido = memoriaRetenida();
-    qInfo("ajustes: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
-          double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
-    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
-    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
+    const auto abrirCon = [this](const QByteArray &cuerpo) {
+        return [this, cuerpo]() -> QWidget * {
+            ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+            respuesta.headers = {{"Content-Type", "application/json"}};
+            server->on("GET", kRutaAjustes, respuesta);
+            auto *s = new AjusteInventarioScreen(*state, window.get());
+            s->resize(window->size());
+            s->show();
+            return s;
+        };
+    };
+    const auto listoCon = [](int filas) {
+        return [filas](QWidget *p) {
+            auto *s = static_cast<AjusteInventarioScreen *>(p);
+            return s->registros().size() == filas && s->tabla()->filas() == filas;
+        };
+    };
+    constexpr int kAjustes = 20000;
+    const QByteArray cuerpo = pagina(kAjustes);
+    const CifrasDePantalla piso = medirPantalla(abrirCon(pagina(1)), listoCon(1));
+    const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoCon(kAjustes));
+    QVERIFY(piso.listo && larga.listo);
+    const qint64 retenida = larga.memoria - piso.memoria;
+    qInfo("ajustes: peor cuadro %lld ms (con un ajuste %lld ms); memoria retenida %.1f MB por %.1f MB de "
+          "respuesta (%.1f MB en total, %.1f MB con un ajuste)",
+          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
+          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
 }
 
 ORVANE_TEST(TestAjustesScreen)

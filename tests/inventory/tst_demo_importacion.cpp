@@ -3,6 +3,7 @@
 // the location table, numbers where the sheet asks for them), and what passes is imported.
 #include "inventory/importacion_service.h"
 #include "kit/documento/libro_xlsx.h"
+#include "purchases/proveedor_service.h"
 #include "session/auth_service.h"
 #include "support/await.h"
 #include "support/demo_business.h"
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void filaRechazada_data();
     void filaRechazada();
     void filasBuenasSeImportan();
+    void proveedoresImportadosEnSuLista();
 };
 
 void TestDemoImportacion::init()
@@ -113,6 +115,36 @@ void TestDemoImportacion::filasBuenasSeImportan()
     QCOMPARE(r.conteo(u"clientes"_s).ok, 2);
     QCOMPARE(r.avisos.size(), 1);
     QCOMPARE(r.avisos[0].columna, std::optional<QString>(u"email"_s));
+}
+
+// A supplier brought by the import is in the suppliers' list, coded as one created there, and a
+// second import of the same NIT skips it.
+void TestDemoImportacion::proveedoresImportadosEnSuLista()
+{
+    const QStringList columnas{u"nit"_s, u"nombre_empresa"_s, u"departamento"_s, u"ciudad"_s, u"obligado_facturar"_s};
+    LibroXlsx hoja;
+    const int proveedores = hoja.hoja(u"Proveedores"_s);
+    const QStringList fila{u"901555444-1"_s, u"ACEROS DEL LLANO S.A.S."_s, u"santander"_s, u"Girón"_s, u"NO"_s};
+    for (int c = 0; c < columnas.size(); ++c) {
+        hoja.texto(proveedores, 0, c, columnas[c]);
+        hoja.texto(proveedores, 1, c, fila[c]);
+    }
+    const QByteArray libro = hoja.bytes();
+    const ResultadoImportacion r = awaitTask(ImportacionService::subirExcel(libro, true, 1, u"proveedores.xlsx"_s));
+    QVERIFY(r.importado);
+    QCOMPARE(r.conteo(u"proveedores"_s).ok, 1);
+
+    const auto lista = awaitTask(ProveedorService::fetchProveedores(1, u"TODOS"_s, 20, {.search = u"901555444"_s}));
+    QVERIFY(lista);
+    QCOMPARE(lista.valor().proveedores.size(), 1);
+    const Json &proveedor = lista.valor().proveedores.first();
+    QCOMPARE(json::str(proveedor, "nombre_empresa"), u"ACEROS DEL LLANO S.A.S."_s);
+    QCOMPARE(json::str(proveedor, "departamento_empresa"), u"Santander"_s);
+    QVERIFY(json::str(proveedor, "codigo_comercial").startsWith(u"PROV-"_s));
+    QVERIFY(!json::flag(proveedor, "obligado_facturar", true));
+
+    const ResultadoImportacion otra = awaitTask(ImportacionService::subirExcel(libro, true, 1, u"proveedores.xlsx"_s));
+    QCOMPARE(otra.conteo(u"proveedores"_s).omitidas, 1);
 }
 
 ORVANE_TEST(TestDemoImportacion)

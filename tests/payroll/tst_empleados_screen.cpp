@@ -226,7 +226,8 @@ void TestEmpleadosScreen::consultasYFiguras()
     // A filter shows the skeleton (the rows go) until its page arrives.
     s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
     QVERIFY(s->cargando());
-    QVERIFY(state->read<EmpleadoNotifier>().state().empleados.empty());
+    QVERIFY(state->read<EmpleadoNotifier>().state().isLoading);
+    QVERIFY(hijoVisible(s, u"esqueletoEmpleados"_s));
     waitUntil([&] { return cargas().size() == 5 && !s->cargando(); }, "the filter does not reload");
     QCOMPARE(cargas().last().rawQuery, "page=1&limit=20&search=a%20r&sort_by=SALARIO&order=asc&estado=INACTIVOS");
 
@@ -272,7 +273,7 @@ void TestEmpleadosScreen::soloLaRespuestaMasNueva()
     QCOMPARE(server->releaseHeld(), 1);
     waitUntilClientIdle();
     QCOMPARE(s->tabla()->filas(), 1);
-    QCOMPARE(state->read<EmpleadoNotifier>().state().empleados.size(), 1u);
+    QCOMPARE(state->read<EmpleadoNotifier>().state().totalItems, 1);
 }
 
 void TestEmpleadosScreen::nuevoEmpleado()
@@ -486,10 +487,10 @@ void TestEmpleadosScreen::otroNegocioOlvidaElRegistro()
 {
     state->read<NegocioActualProvider>();  // the shell watches the session's business
     abrir();
-    QCOMPARE(state->read<EmpleadoNotifier>().state().empleados.size(), 3u);
+    QCOMPARE(state->read<EmpleadoNotifier>().state().totalItems, 3);
     QCOMPARE(state->read<EmpleadoNotifier>().state().stats.activos, 7);
     state->read<AuthNotifier>().setState(sesionPersonal(8));
-    QVERIFY(state->read<EmpleadoNotifier>().state().empleados.empty());
+    QCOMPARE(state->read<EmpleadoNotifier>().state().totalItems, 0);
     QCOMPARE(state->read<EmpleadoNotifier>().state().stats, EstadisticasEmpleados());
 }
 
@@ -503,44 +504,58 @@ void TestEmpleadosScreen::cabeAMilVeinticuatro()
     QVERIFY2(s->minimumSizeHint().width() <= 764, qPrintable(QString::number(s->minimumSizeHint().width())));
 }
 
-// Twenty thousand employees in one answer: read off the window's thread and painted row by row,
-// the window keeps its frames and holds a few times the answer.
+// Twenty thousand employees in one answer: read off the window's thread into compact rows and
+// painted row by row, the window keeps its frames and the register holds at most three times the
+// answer. That memory is the register's with the long answer less its memory with a short one,
+// shown first in the same run (medirPantalla).
 void TestEmpleadosScreen::respuestaGrandeSinCongelar()
 {
     if (!medirCifras())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
-    constexpr int kEmpleados = 20000;
-    QByteArray cuerpo = "{\"total\":20000,\"stats\":{\"total_registros\":20000,\"activos\":20000,\"nuevos_mes\":3},"
-                        "\"empleados\":[";
-    for (int i = 0; i < kEmpleados; ++i) {
-        if (i > 0)
-            cuerpo += ',';
-        const QByteArray n = QByteArray::number(i + 1);
-        cuerpo += "{\"id_empleado\":" + n + ",\"codigo_comercial\":\"EMP-" + n + "\",\"numero_documento\":\"1.098." + n
-                  + "\",\"nombre_completo\":\"Ana María Ruiz Gómez " + n + "\",\"nombres\":\"Ana María\","
-                  "\"apellidos\":\"Ruiz Gómez\",\"cargo\":\"Auxiliar de bodega\",\"salario_base\":1423500,"
-                  "\"activo\":true,\"tiene_acceso\":false,\"estado_laboral\":\"activo\",\"email\":\"ana" + n
-                  + "@ejemplo.co\",\"celular\":\"3001234567\"}";
-    }
-    cuerpo += "]}";
-    ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
-    respuesta.headers = {{"Content-Type", "application/json"}};
-    server->on("GET", kRegistro, respuesta);
-    const qint64 antes = memoriaRetenida();
-
+    const auto pagina = [](int empleados) -> QByteArray {
+        QByteArray cuerpo = "{\"total\":" + QByteArray::number(empleados) + ",\"stats\":{\"total_registros\":"
+                            + QByteArray::number(empleados) + ",\"activos\":" + QByteArray::number(empleados)
+                            + ",\"nuevos_mes\":3},\"empleados\":[";
+        for (int i = 0; i < empleados; ++i) {
+            if (i > 0)
+                cuerpo += ',';
+            const QByteArray n = QByteArray::number(i + 1);
+            cuerpo += "{\"id_empleado\":" + n + ",\"codigo_comercial\":\"EMP-" + n + "\",\"numero_documento\":\"1.098." + n
+                      + "\",\"nombre_completo\":\"Ana María Ruiz Gómez " + n + "\",\"nombres\":\"Ana María\","
+                      "\"apellidos\":\"Ruiz Gómez\",\"cargo\":\"Auxiliar de bodega\",\"salario_base\":1423500,"
+                      "\"activo\":true,\"tiene_acceso\":false,\"estado_laboral\":\"activo\",\"email\":\"ana" + n
+                      + "@ejemplo.co\",\"celular\":\"3001234567\"}";
+        }
+        cuerpo += "]}";
+        return cuerpo;
+    };
     state->read<AuthNotifier>().setState(sesionPersonal(3));
-    PeorCuadro cuadros;
-    auto *pantalla = new EmpleadosScreen(*state, window.get());
-    pantalla->resize(window->size());
-    pantalla->show();
-    QTRY_VERIFY_WITH_TIMEOUT(pantalla->tabla()->filas() == kEmpleados, 60000);
-    QTest::qWait(50);
-    const qint64 peorCuadro = cuadros.terminar();
-    const qint64 leido = memoriaRetenida();
-    qInfo("empleados: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
-          double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
-    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
-    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
+    const auto abrirCon = [this](const QByteArray &cuerpo) {
+        return [this, cuerpo]() -> QWidget * {
+            ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+            respuesta.headers = {{"Content-Type", "application/json"}};
+            server->on("GET", kRegistro, respuesta);
+            auto *pantalla = new EmpleadosScreen(*state, window.get());
+            pantalla->resize(window->size());
+            pantalla->show();
+            return pantalla;
+        };
+    };
+    const auto listoCon = [](int filas) {
+        return [filas](QWidget *p) { return static_cast<EmpleadosScreen *>(p)->tabla()->filas() == filas; };
+    };
+    constexpr int kEmpleados = 20000;
+    const QByteArray cuerpo = pagina(kEmpleados);
+    const CifrasDePantalla piso = medirPantalla(abrirCon(pagina(1)), listoCon(1));
+    const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoCon(kEmpleados));
+    QVERIFY(piso.listo && larga.listo);
+    const qint64 retenida = larga.memoria - piso.memoria;
+    qInfo("empleados: peor cuadro %lld ms (con un empleado %lld ms); memoria retenida %.1f MB por %.1f MB de "
+          "respuesta (%.1f MB en total, %.1f MB con un empleado)",
+          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
+          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
 }
 
 ORVANE_TEST(TestEmpleadosScreen)

@@ -309,39 +309,63 @@ void TestNominaScreen::calculosDelAsistente()
 }
 
 // Twenty thousand periods: read off the window's thread and painted as rows, the window keeps its
-// frames and holds a few times the answer, not one card of widgets per period.
+// frames and holds at most three times the answer, not one card of widgets per period. That
+// memory is the screen's with the long answer less its memory with a short one, shown first in
+// the same run (medirPantalla).
 void TestNominaScreen::respuestaGrandeSinCongelar()
 {
     if (!medirCifras())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    const auto periodos = [](int n) -> QByteArray {
+        QByteArray cuerpo = "{\"periodos\":[";
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                cuerpo += ',';
+            cuerpo += "{\"id_periodo\":" + QByteArray::number(i + 1) + ",\"anio\":" + QByteArray::number(2025 - i / 12)
+                      + ",\"mes\":" + QByteArray::number(12 - i % 12)
+                      + ",\"estado\":\"liquidada\",\"cantidad_empleados\":42,\"total_neto\":98765432}";
+        }
+        cuerpo += "]}";
+        return cuerpo;
+    };
+    const auto abrirCon = [this](const QByteArray &cuerpo) {
+        return [this, cuerpo]() -> QWidget * {
+            ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+            respuesta.headers = {{"Content-Type", "application/json"}};
+            server->on("GET", kPeriodos, respuesta);
+            return abrir();
+        };
+    };
     constexpr int kPeriodosGrandes = 20000;
-    QByteArray cuerpo = "{\"periodos\":[";
-    for (int i = 0; i < kPeriodosGrandes; ++i) {
-        if (i > 0)
-            cuerpo += ',';
-        cuerpo += "{\"id_periodo\":" + QByteArray::number(i + 1) + ",\"anio\":" + QByteArray::number(2025 - i / 12)
-                  + ",\"mes\":" + QByteArray::number(12 - i % 12)
-                  + ",\"estado\":\"liquidada\",\"cantidad_empleados\":42,\"total_neto\":98765432}";
-    }
-    cuerpo += "]}";
-    ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
-    respuesta.headers = {{"Content-Type", "application/json"}};
-    server->on("GET", kPeriodos, respuesta);
-    const qint64 antes = memoriaRetenida();
-
-    auto *s = abrir();
-    PeorCuadro cuadros;
-    QTRY_VERIFY_WITH_TIMEOUT(s->listaPeriodos()->filas() == kPeriodosGrandes, 60000);
-    s->listaPeriodos()->scrollToBottom();
-    QTest::qWait(50);
-    const qint64 peorCuadro = cuadros.terminar();
-    const qint64 leido = memoriaRetenida();
-    qInfo("nómina: peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
-          double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
     constexpr int kUltimo = kPeriodosGrandes - 1;
-    QCOMPARE(s->textosPeriodo(kUltimo).first(), nombreMes(12 - kUltimo % 12) + u' ' + QString::number(2025 - kUltimo / 12));
-    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
-    QVERIFY2(leido - antes <= 3 * cuerpo.size(), qPrintable(QString::number(leido - antes)));
+    const auto listoCon = [](int filas) {
+        return [filas](QWidget *p) {
+            auto *s = static_cast<NominaScreen *>(p);
+            if (s->listaPeriodos()->filas() != filas)
+                return false;
+            s->listaPeriodos()->scrollToBottom();
+            return true;
+        };
+    };
+    QStringList ultimo;
+    const auto listoYLeido = [&](QWidget *p) {
+        if (!listoCon(kPeriodosGrandes)(p))
+            return false;
+        ultimo = static_cast<NominaScreen *>(p)->textosPeriodo(kUltimo);
+        return true;
+    };
+    const QByteArray cuerpo = periodos(kPeriodosGrandes);
+    const CifrasDePantalla piso = medirPantalla(abrirCon(periodos(1)), listoCon(1));
+    const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoYLeido);
+    QVERIFY(piso.listo && larga.listo);
+    const qint64 retenida = larga.memoria - piso.memoria;
+    qInfo("nómina: peor cuadro %lld ms (con un período %lld ms); memoria retenida %.1f MB por %.1f MB de "
+          "respuesta (%.1f MB en total, %.1f MB con un período)",
+          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
+          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
+    QCOMPARE(ultimo.value(0), nombreMes(12 - kUltimo % 12) + u' ' + QString::number(2025 - kUltimo / 12));
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
 }
 
 ORVANE_TEST(TestNominaScreen)

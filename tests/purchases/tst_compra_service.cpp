@@ -131,6 +131,9 @@ void TestCompraService::respuestas_data()
         {"reemitir_resultado_no_objeto", reemitir, R::json(200, Json{{"ok", true}, {"resultado", "x"}}),
          esperadoSinRespuesta(kIlegible)},
         {"reemitir_rechazada", reemitir, R{0}, esperadoSinRespuesta(kConexionLectura)},
+        // A success status with nothing to say is a success; an empty refusal is a refusal.
+        {"reemitir_200_vacio", reemitir, R::empty(200), esperadoExito(nullptr, {{"compra", nullptr}})},
+        {"reemitir_500_vacio", reemitir, R::empty(500), esperadoRechazo(nullptr, 500)},
 
         {"historial_200", historial,
          R::json(200, Json{{"items", Json::array({Json::object()})}, {"total", 51}, {"total_pages", 2},

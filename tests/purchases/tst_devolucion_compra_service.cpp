@@ -187,6 +187,11 @@ void TestDevolucionCompraService::respuestas_data()
          esperadoExito("Nota enviada")},
         {"reintentar_sin_mensaje", reintentar, R::json(200, Json{{"ok", false}}), esperadoRechazo("Sin respuesta", 200)},
         {"reintentar_rechazada", reintentar, R{0}, esperadoSinRespuesta(kConexionLectura)},
+        // A success status with nothing to say is a success; an empty refusal is a refusal.
+        {"reintentar_200_vacio", reintentar, R::empty(200), esperadoExito(nullptr)},
+        {"reintentar_204", reintentar, R::empty(204), esperadoExito(nullptr)},
+        {"reintentar_500_vacio", reintentar, R::empty(500), esperadoRechazo("Sin respuesta", 500)},
+        {"reintentar_pagina_html", reintentar, paginaHtml(200), esperadoSinRespuesta(kIlegible)},
     });
 }
 

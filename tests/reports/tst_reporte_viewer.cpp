@@ -22,6 +22,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAccessible>
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void exportacionFallida();
     void exportacionesEnFila();
     void exportacionLargaSinCongelar();
+    void tablaLargaSinCongelar_data();
+    void tablaLargaSinCongelar();
 
 private:
     ReporteViewerScreen *abrir(const ReporteData &r, ReporteViewerOpciones o = {});
@@ -317,6 +321,81 @@ void TestReporteViewer::exportacionLargaSinCongelar()
     qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms", reloj.elapsed(), peorCuadro);
     QVERIFY(ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
     QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+}
+
+void TestReporteViewer::tablaLargaSinCongelar_data()
+{
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("columnas");
+    QTest::newRow("20.000 filas") << 20000 << 0;
+    QTest::newRow("1.119 columnas") << 40 << 1119;
+}
+
+// A report of twenty thousand rows, and one of 1,119 columns, shown on screen and scrolled
+// through: no frame of the window waits more than 100 ms, and the viewer holds at most three
+// times the answer, against the same viewer showing a one-row report first (medirPantalla).
+void TestReporteViewer::tablaLargaSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    QFETCH(int, filas);
+    QFETCH(int, columnas);
+    Json json = reportes_prueba::ventasJson(filas);
+    if (columnas > 0) {
+        Json cols = Json::array();
+        for (int k = 0; k < columnas; ++k)
+            cols.push_back(Json{{"clave", "c" + std::to_string(k)}, {"etiqueta", "Cuenta " + std::to_string(k)},
+                                {"tipo", k % 2 ? "moneda" : "texto"}});
+        Json lista = Json::array();
+        for (int i = 0; i < filas; ++i) {
+            Json f = Json::object();
+            for (int k = 0; k < columnas; ++k)
+                f["c" + std::to_string(k)] = k % 2 ? Json(1000 * i + k) : Json("Texto " + std::to_string(i));
+            lista.push_back(std::move(f));
+        }
+        json["columnas"] = std::move(cols);
+        json["filas"] = std::move(lista);
+        json["totales"] = Json::object();
+    }
+    // Both answers are held as text through both showings: only what the viewer keeps counts.
+    const std::string respuesta = json.dump();
+    json = Json();
+    const std::string corta = reportes_prueba::ventasJson(1).dump();
+    // Decoded before the screen opens, as the service does off the window's thread; the viewer
+    // then holds the only copy.
+    const auto abrirCon = [this](const std::string &texto) {
+        auto datos = std::make_shared<std::optional<ReporteData>>(ReporteData::fromJson(Json::parse(texto)));
+        return [this, datos]() -> QWidget * {
+            auto *v = new ReporteViewerScreen(std::move(**datos), {}, nullptr, window.get());
+            datos->reset();
+            v->setGeometry(window->rect());
+            v->show();
+            return v;
+        };
+    };
+    // Measured, then scrolled to the middle and to the end.
+    const auto recorrida = [](QWidget *p) {
+        auto *v = static_cast<ReporteViewerScreen *>(p);
+        if (!v->tablaPrincipal() || !v->tablaPrincipal()->medida())
+            return false;
+        asentar();
+        auto *barra = v->findChild<QScrollArea *>(u"cuerpoVisor"_s)->verticalScrollBar();
+        for (const int parte : {2, 1}) {
+            barra->setValue(barra->maximum() / parte);
+            QTest::qWait(50);
+        }
+        return true;
+    };
+    const CifrasDePantalla piso = medirPantalla(abrirCon(corta), recorrida);
+    const CifrasDePantalla larga = medirPantalla(abrirCon(respuesta), recorrida);
+    QVERIFY(piso.listo && larga.listo);
+    const qint64 retenida = larga.memoria - piso.memoria;
+    qInfo("%d filas, %d columnas: peor cuadro %lld ms (con una fila %lld ms); memoria retenida %.1f MB por %.1f MB "
+          "de respuesta",
+          filas, columnas > 0 ? columnas : 6, larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6,
+          double(respuesta.size()) / 1e6);
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(retenida <= 3 * qint64(respuesta.size()), qPrintable(QString::number(retenida)));
 }
 
 ORVANE_TEST(TestReporteViewer)

@@ -9,6 +9,7 @@
 #include "host/channel_registry.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtCore/QMimeDatabase>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -188,7 +189,7 @@ private Q_SLOTS:
         host::ChannelRegistry registro;
         NativeServices::registerFilePicker(&registro, &padre);
         QStringList vistos;
-        QString carpeta;
+        QString carpeta, tipoDelLibro, fechaDelLibro;
         QTimer::singleShot(0, this, [&] {
             QFileDialog *d = nullptr;
             QTRY_VERIFY((d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
@@ -198,6 +199,12 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             vistos = textos(d);
             capturar(d, u"archivos_"_s + metodo + (oscuro ? u"_oscuro"_s : u"_claro"_s));
+            // The file's type and date read in Colombia's Spanish.
+            for (int f = 0; f < vista->model()->rowCount(vista->rootIndex()); ++f)
+                if (vista->model()->index(f, 0, vista->rootIndex()).data().toString() == u"clientes.xlsx"_s) {
+                    tipoDelLibro = vista->model()->index(f, 2, vista->rootIndex()).data().toString();
+                    fechaDelLibro = vista->model()->index(f, 3, vista->rootIndex()).data().toString();
+                }
             // The date column shows its dates whole.
             const int fecha = 3;
             if (vista->model()->columnCount(vista->rootIndex()) > fecha && !vista->isColumnHidden(fecha)) {
@@ -216,6 +223,24 @@ private Q_SLOTS:
         QCOMPARE(carpeta, QDir(descargas.path()).absolutePath());
         QVERIFY2(vistos.contains(u"Carpeta"_s), qPrintable(vistos.join(u" | "_s)));
         QVERIFY2(ajenos(vistos).isEmpty(), qPrintable(ajenos(vistos).join(u" | "_s)));
+        if (metodo == u"openFile"_s) {
+            // Where the MIME database names the type in Spanish, the list does (not "Excel 2007
+            // spreadsheet"); its date is written day first, as in Colombia, not in the C locale.
+            const QMimeType tipo = QMimeDatabase().mimeTypeForFile(libro.fileName());
+            const QLocale colombia(QLocale::Spanish, QLocale::Colombia);
+            const QLocale antes;
+            QLocale::setDefault(colombia);
+            const QString espanol = tipo.comment();
+            QLocale::setDefault(QLocale::c());
+            const QString ingles = tipo.comment();
+            QLocale::setDefault(antes);
+            QVERIFY(!tipoDelLibro.isEmpty());
+            if (espanol != ingles)
+                QCOMPARE(tipoDelLibro, espanol);
+            const QDateTime cambiado = QFileInfo(libro.fileName()).lastModified();
+            QCOMPARE(fechaDelLibro, colombia.toString(cambiado, QLocale::ShortFormat));
+            QVERIFY(fechaDelLibro != QLocale::c().toString(cambiado, QLocale::ShortFormat));
+        }
     }
 
     // Without a download folder chosen, the picker opens in Documents.

@@ -67,6 +67,31 @@ Json ventaRegistrada()
                                                {"tributo", "IVA"}, {"tipo_item", "producto"}}})}};
 }
 
+// When the first toast came into view, on the clock given: the first widget shown while a toast
+// is up.
+class VistaDelToast : public QObject {
+public:
+    explicit VistaDelToast(const QElapsedTimer &reloj)
+        : _reloj(reloj)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~VistaDelToast() override { qApp->removeEventFilter(this); }
+
+    qint64 momento = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (momento < 0 && e->type() == QEvent::Show && !OrvaneToast::items().isEmpty())
+            momento = _reloj.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer &_reloj;
+};
+
 } // namespace
 
 class TestCobroPos : public QObject {
@@ -384,14 +409,14 @@ void TestCobroPos::ultimoCuadroDeLaVenta()
         const qint64 cpu0 = cpuDelHiloMs();
         reloj.start();
         QTest::mouseClick(m->botonConfirmar(), Qt::LeftButton);
-        qint64 toast = -1;
-        // Everything the sale sets off has ended well within a second; waiting longer costs the
-        // idle loop next to nothing.
-        while (reloj.elapsed() < 1000) {
-            QTest::qWait(2);
-            if (toast < 0 && !mensajesToast().isEmpty())
-                toast = reloj.elapsed();
-        }
+        // Everything the sale sets off has ended well within a second. The thread waits in an
+        // event loop as the program's own does, woken only by what the sale sets off: a test
+        // that polled every few milliseconds would count its own wake-ups too.
+        VistaDelToast vista(reloj);
+        QEventLoop espera;
+        QTimer::singleShot(1000, &espera, &QEventLoop::quit);
+        espera.exec();
+        const qint64 toast = vista.momento;
         const qint64 cpu = cpuDelHiloMs() - cpu0;
         QVERIFY(!window->findChild<ConfirmarVentaModal *>());
         QVERIFY2(mensajesToast().value(0).startsWith(u"Venta guardada correctamente"_s), qPrintable(total));

@@ -754,10 +754,9 @@ void TestHistorialVentas::reimprimirRecibo()
 void TestHistorialVentas::contraLaDemo()
 {
     DemoEnlaces enlaces;
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    QString error;
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, {}}, enlaces, &error),
-             qPrintable(error));
+    instalarDemo(enlaces);
+    if (QTest::currentTestFailed())
+        return;
     Json demo = sesion(true);
     demo["id_negocio"] = 1;
     state->read<AuthNotifier>().setState(demo);

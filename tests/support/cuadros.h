@@ -11,6 +11,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QWidget>
 
 #include <unistd.h>
 
@@ -75,3 +77,35 @@ private:
     qint64 _ultimo = 0;
     qint64 _peor = 0;
 };
+
+// What a screen cost while it was opened, read an answer and showed it: its longest frame and the
+// memory the process held with it on screen.
+struct CifrasDePantalla {
+    qint64 peorCuadro = 0;
+    qint64 memoria = 0;
+    bool listo = false;  // `listo` held before the time ran out
+};
+
+// Opens a screen (`abrir` → QWidget *), waits until `listo(pantalla)` holds, reads the figures and
+// deletes the screen. A long answer is judged against the same screen shown with a short one
+// first in the same run (the floor): what the floor holds (the window, the thread pool, fonts and
+// caches that any first showing warms) is no cost of the answer, and a small answer's screen
+// would otherwise be charged with all of it.
+//
+//     const CifrasDePantalla piso = medirPantalla(abrirCon(corta), listoCon(1));
+//     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoCon(20000));
+//     QVERIFY(larga.memoria - piso.memoria <= 3 * cuerpo.size());
+template <typename Abrir, typename Listo>
+CifrasDePantalla medirPantalla(Abrir abrir, Listo listo)
+{
+    CifrasDePantalla c;
+    PeorCuadro cuadros;
+    QWidget *pantalla = abrir();
+    c.listo = QTest::qWaitFor([&] { return listo(pantalla); }, 60000);
+    QTest::qWait(50);
+    c.peorCuadro = cuadros.terminar();
+    c.memoria = memoriaRetenida();
+    delete pantalla;
+    QTest::qWait(20);
+    return c;
+}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -93,31 +94,42 @@ std::optional<ScriptedReply> nitRepetido(const QList<Json> &lista, const QString
     return std::nullopt;
 }
 
-ScriptedReply crearProveedor(LibroCompras &libro, const RecordedRequest &r)
+// A new supplier of the business from the directory's fields of `body`; its id, or the answer
+// that refuses it.
+std::variant<qint64, ScriptedReply> altaProveedor(LibroCompras &libro, qint64 negocio, const Json &body)
 {
-    const Json body = r.json();
-    const auto negocio = json::intId(body, "id_negocio");
-    if (!body.is_object() || !negocio)
-        return ScriptedReply::json(400, Json{{"error", "Solicitud inválida"}});
     const QString nit = json::str(body, "nit").trimmed();
     if (nit.isEmpty() || json::str(body, "nombre_empresa").trimmed().isEmpty())
         return ScriptedReply::json(400, Json{{"error", "El NIT y la razón social son obligatorios"}});
-    QList<Json> &lista = libro.proveedores[*negocio];
+    QList<Json> &lista = libro.proveedores[negocio];
     if (auto repetido = nitRepetido(lista, nit, -1))
         return *repetido;
     const qint64 id = libro.siguienteProveedor++;
     QStringList codigos;
     for (const Json &otro : lista)
         codigos << json::str(otro, "codigo_comercial");
-    Json p{{"id_proveedor", id}, {"id_negocio", *negocio}, {"codigo_comercial", json::toStd(siguienteCodigoDemo(u"PROV-"_s, codigos))}};
+    Json p{{"id_proveedor", id}, {"id_negocio", negocio}, {"codigo_comercial", json::toStd(siguienteCodigoDemo(u"PROV-"_s, codigos))}};
     for (const char *clave : kCamposProveedor)
         if (body.contains(clave))
             p[clave] = body[clave];
+    p["nit"] = json::toStd(nit);
     p["activo"] = true;
     p["alta"] = demo_tiempo::fecha(demo_tiempo::hoy());
     p["con_compras"] = false;
     lista.append(p);
-    return ScriptedReply::json(201, Json{{"message", "Proveedor registrado"}, {"id_proveedor", id}});
+    return id;
+}
+
+ScriptedReply crearProveedor(LibroCompras &libro, const RecordedRequest &r)
+{
+    const Json body = r.json();
+    const auto negocio = json::intId(body, "id_negocio");
+    if (!body.is_object() || !negocio)
+        return ScriptedReply::json(400, Json{{"error", "Solicitud inválida"}});
+    const auto alta = altaProveedor(libro, *negocio, body);
+    if (const auto *rechazo = std::get_if<ScriptedReply>(&alta))
+        return *rechazo;
+    return ScriptedReply::json(201, Json{{"message", "Proveedor registrado"}, {"id_proveedor", std::get<qint64>(alta)}});
 }
 
 ScriptedReply editarProveedor(LibroCompras &libro, const RecordedRequest &r)
@@ -242,6 +254,19 @@ bool DemoCompras::install(const DemoArea &area)
     area.enlaces.comprasDe = [debil = std::weak_ptr<LibroCompras>(libro)](qint64 negocio) {
         const auto l = debil.lock();
         return l ? l->compras.value(negocio) : QList<Json>();
+    };
+    // The import brings suppliers into the same directory, with the fields the form gives.
+    area.enlaces.proveedoresDe = [debil = std::weak_ptr<LibroCompras>(libro)](qint64 negocio) {
+        const auto l = debil.lock();
+        QList<Json> lista;
+        if (l)
+            for (const Json &p : l->proveedores.value(negocio))
+                lista << publicoProveedor(p);
+        return lista;
+    };
+    area.enlaces.agregarProveedor = [debil = std::weak_ptr<LibroCompras>(libro)](qint64 negocio, const Json &proveedor) {
+        if (const auto l = debil.lock())
+            altaProveedor(*l, negocio, proveedor);
     };
     const QDate hoy = demo_tiempo::hoy();
     const Json negocios = datos->value("negocios", Json::object());

@@ -34,6 +34,10 @@ struct DemoEnlaces {
     // that holds them gives it its id and code.
     std::function<void(qint64 idNegocio, Json cliente)> agregarCliente;
     std::function<void(qint64 idNegocio, Json producto)> agregarProducto;
+    // The business's suppliers as their directory lists them, and one more brought by the import
+    // (the directory's fields), which the directory codes and numbers.
+    std::function<QList<Json>(qint64 idNegocio)> proveedoresDe;
+    std::function<void(qint64 idNegocio, const Json &proveedor)> agregarProveedor;
     // Hands the staff register whether an employee has a sign-in account, once the accounts exist.
     std::function<void(std::function<bool(qint64 idNegocio, qint64 idEmpleado)>)> cuentasDeEmpleados;
     // A product's stock at one site of the business (the main site holds what the others do not).
@@ -42,12 +46,18 @@ struct DemoEnlaces {
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.
     std::function<bool(qint64 idNegocio)> cajaAbierta;
-    std::function<void(qint64 idNegocio, double monto)> entradaCaja;
+    std::function<void(qint64 idNegocio, double monto, const QString &concepto)> entradaCaja;
     // Cash paid out of the open register (a purchase paid from it), under a concept.
     std::function<void(qint64 idNegocio, double monto, const QString &concepto)> salidaCaja;
-    // The register's answer to the detail of a cash session ("/api/caja/{id}/detalle"): the open
-    // one's movements; the reports answer the closed ones and hand the rest to it.
-    std::function<ScriptedReply(const RecordedRequest &)> detalleCaja;
+    // Cash that went into or out of the register before the demo started (a sale, a document
+    // paid from it): the register keeps it in a closed session of that day and that cashier (the
+    // day's first session, else the business's administrator, when `idUsuario` is 0).
+    std::function<void(qint64 idNegocio, const QDateTime &cuando, qint64 idUsuario, const QString &concepto,
+                       double entrada, double salida)>
+        cajaPasada;
+    // The business's cash sessions, oldest first, the open one last, as the cash report lists
+    // them (`movimientos` holds each one's rows).
+    std::function<QList<Json>(qint64 idNegocio)> sesionesCaja;
     // Goods bought come into stock at their net unit cost; a new sale price (above 0) replaces
     // the product's.
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad, double costoNeto, double precioVenta)>
@@ -76,8 +86,16 @@ struct DemoEnlaces {
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
     // The business's receivables with a balance, soonest due first, as their list shows them.
     std::function<QList<Json>(qint64 idNegocio)> cuentasPorCobrarDe;
-    // The business's purchases, as their history lists them.
+    // The business's purchases, as their history lists them, and the goods returned to suppliers
+    // (`reducir_inventario` false when the stock stayed).
     std::function<QList<Json>(qint64 idNegocio)> comprasDe;
+    std::function<QList<Json>(qint64 idNegocio)> devolucionesCompraDe;
+    // The business's inventory adjustments with their lines, and its transfers between sites
+    // ({fecha, id_producto, id_sede_origen, id_sede_destino, cantidad}), oldest first.
+    std::function<QList<Json>(qint64 idNegocio)> ajustesDe;
+    std::function<QList<Json>(qint64 idNegocio)> trasladosDe;
+    // The business's support documents, newest first, as their list shows them.
+    std::function<QList<Json>(qint64 idNegocio)> documentosSoporteDe;
     // A sale's new state after a credit note ("anulada" once nothing is left to credit,
     // "devuelta_parcial" before).
     std::function<void(qint64 idNegocio, qint64 idVenta, const QString &estado)> estadoVenta;

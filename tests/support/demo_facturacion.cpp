@@ -211,45 +211,47 @@ bool DemoFacturacion::install(const DemoArea &area)
             300);
     });
     area.ruta("POST", u"/api/facturacion-electronica/*/resoluciones"_s, [negocioDeRuta, libro](const RecordedRequest &r) {
-        NegocioFe *n = negocioDeRuta(r, 1);
-        if (!n)
-            return rechazoFe(403, "mensaje", u"Negocio no válido"_s);
-        const Json body = r.json();
-        const QString documento = json::str(body, "documento");
-        const QString prefijo = json::str(body, "prefijo").trimmed();
-        const TipoDemoFe *tipo = nullptr;
-        for (const TipoDemoFe &t : kTiposDemoFe)
-            if (documento == QLatin1String(t.clave))
-                tipo = &t;
-        if (!tipo)
-            return ScriptedReply::json(422, Json{{"ok", false}, {"mensaje", "Tipo de documento no válido"}});
-        if (prefijo.isEmpty() || prefijo.size() > 4)
-            return ScriptedReply::json(422, Json{{"ok", false},
-                                                 {"mensaje", "El prefijo debe tener entre 1 y 4 caracteres"}});
-        bool ok = false;
-        const qint64 consecutivo = json::str(body, "consecutivo").toLongLong(&ok);
-        if (!ok || consecutivo < 1)
-            return ScriptedReply::json(422, Json{{"ok", false}, {"mensaje", "El consecutivo debe ser 1 o mayor"}});
-        Json &lista = tipo->nomina ? n->rangosNomina : n->rangos;
-        for (const Json &rango : lista)
-            if (json::str(rango, "prefix").compare(prefijo, Qt::CaseInsensitive) == 0
-                && json::str(rango, "document") == QString::fromUtf8(tipo->documento))
-                return ScriptedReply::json(409, Json{{"ok", false},
-                                                     {"mensaje", json::toStd(u"Tu cuenta ya tiene una numeración de "_s
-                                                                             + QString::fromUtf8(tipo->documento).toLower()
-                                                                             + u" con el prefijo "_s + prefijo)}});
-        Json rango{{"id", libro->siguienteRango++},
-                   {"document", tipo->documento},
-                   {"prefix", json::toStd(prefijo)},
-                   {"from", consecutivo},
-                   {"to", consecutivo + 99999},
-                   {"current", consecutivo},
-                   {"is_active", true},
-                   {"is_expired", false}};
-        if (const QString res = json::str(body, "resolucion"); !res.isEmpty())
-            rango["resolution_number"] = json::toStd(res);
-        lista.push_back(rango);
-        return ScriptedReply::json(201, Json{{"ok", true}, {"mensaje", "Resolución registrada en Factus"}, {"resolucion", rango}});
+        return libro->respondidas.unaVez(r, [&] {
+            NegocioFe *n = negocioDeRuta(r, 1);
+            if (!n)
+                return rechazoFe(403, "mensaje", u"Negocio no válido"_s);
+            const Json body = r.json();
+            const QString documento = json::str(body, "documento");
+            const QString prefijo = json::str(body, "prefijo").trimmed();
+            const TipoDemoFe *tipo = nullptr;
+            for (const TipoDemoFe &t : kTiposDemoFe)
+                if (documento == QLatin1String(t.clave))
+                    tipo = &t;
+            if (!tipo)
+                return ScriptedReply::json(422, Json{{"ok", false}, {"mensaje", "Tipo de documento no válido"}});
+            if (prefijo.isEmpty() || prefijo.size() > 4)
+                return ScriptedReply::json(422, Json{{"ok", false},
+                                                     {"mensaje", "El prefijo debe tener entre 1 y 4 caracteres"}});
+            bool ok = false;
+            const qint64 consecutivo = json::str(body, "consecutivo").toLongLong(&ok);
+            if (!ok || consecutivo < 1)
+                return ScriptedReply::json(422, Json{{"ok", false}, {"mensaje", "El consecutivo debe ser 1 o mayor"}});
+            Json &lista = tipo->nomina ? n->rangosNomina : n->rangos;
+            for (const Json &rango : lista)
+                if (json::str(rango, "prefix").compare(prefijo, Qt::CaseInsensitive) == 0
+                    && json::str(rango, "document") == QString::fromUtf8(tipo->documento))
+                    return ScriptedReply::json(409, Json{{"ok", false},
+                                                         {"mensaje", json::toStd(u"Tu cuenta ya tiene una numeración de "_s
+                                                                                 + QString::fromUtf8(tipo->documento).toLower()
+                                                                                 + u" con el prefijo "_s + prefijo)}});
+            Json rango{{"id", libro->siguienteRango++},
+                       {"document", tipo->documento},
+                       {"prefix", json::toStd(prefijo)},
+                       {"from", consecutivo},
+                       {"to", consecutivo + 99999},
+                       {"current", consecutivo},
+                       {"is_active", true},
+                       {"is_expired", false}};
+            if (const QString res = json::str(body, "resolucion"); !res.isEmpty())
+                rango["resolution_number"] = json::toStd(res);
+            lista.push_back(rango);
+            return ScriptedReply::json(201, Json{{"ok", true}, {"mensaje", "Resolución registrada en Factus"}, {"resolucion", rango}});
+        });
     });
 
     // ---- ICA rates ----

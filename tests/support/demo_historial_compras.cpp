@@ -298,6 +298,7 @@ ScriptedReply devolver(LibroCompras &libro, qint64 negocio, const Json &body, co
            {"nombre_proveedor", compra->value("nombre_proveedor", Json(""))},
            {"numero_factura", compra->value("numero_factura", Json(""))},
            {"tipo", body.value("tipo", Json("parcial"))},
+           {"reducir_inventario", json::flag(body, "reducir_inventario", true)},
            {"subtotal", pesos(base)},
            {"descuento", pesos(json::num(*compra, "descuento") * parte)},
            {"flete", pesos(json::num(*compra, "flete") * parte)},
@@ -505,6 +506,11 @@ bool instalarHistorial(const DemoArea &area, const std::shared_ptr<LibroCompras>
                     if (json::integer(c, "id_cxp", -1) == idCxp)
                         saldar(c, saldo);
         });
+
+    area.enlaces.devolucionesCompraDe = [debil = std::weak_ptr<LibroCompras>(libro)](qint64 negocio) {
+        const auto l = debil.lock();
+        return l ? l->devoluciones.value(negocio) : QList<Json>();
+    };
 
     using Manejador = ScriptedReply (*)(LibroCompras &, qint64, const RecordedRequest &);
     const auto ruta = [&area, libro](const char *method, const QString &pattern, Manejador manejar) {

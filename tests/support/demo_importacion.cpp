@@ -26,7 +26,6 @@ constexpr int kLargoContacto = 60;
 
 struct Importaciones {
     DemoEnlaces enlaces;
-    QHash<qint64, QSet<QString>> proveedores;  // business → NITs brought by earlier imports
     RespuestasPorClave respondidas;
 };
 
@@ -201,8 +200,9 @@ ScriptedReply importar(Importaciones &im, qint64 negocio, const std::optional<Js
             if (h.clave == u"productos"_s && im.enlaces.productosDe)
                 for (const Json &p : im.enlaces.productosDe(negocio))
                     existe = existe || json::str(p, "nombre").toLower() == clave;
-            if (h.clave == u"proveedores"_s)
-                existe = im.proveedores.value(negocio).contains(clave);
+            if (h.clave == u"proveedores"_s && im.enlaces.proveedoresDe)
+                for (const Json &p : im.enlaces.proveedoresDe(negocio))
+                    existe = existe || json::str(p, "nit").trimmed().toLower() == clave;
             if (existe) {
                 ++omitidas;
                 inf.omitidas.push_back(fila(h.etiqueta, numero, QString(), u"Ya existe"_s));
@@ -265,7 +265,20 @@ ScriptedReply importar(Importaciones &im, qint64 negocio, const std::optional<Js
                                                      {"unidades_por_empaque", std::max(1.0, json::num(p, "unidades_por_empaque"))}});
         }
     for (const Json &p : inf.proveedores)
-        im.proveedores[negocio].insert(json::str(p, "nit").toLower());
+        if (im.enlaces.agregarProveedor) {
+            const QString departamento = nombreUbicacion(json::str(p, "departamento"), nombresDepartamentos());
+            const QString ciudad = nombreUbicacion(json::str(p, "ciudad"), municipiosPorDepartamento().value(departamento));
+            im.enlaces.agregarProveedor(negocio, Json{{"nit", p.value("nit", "")},
+                                                      {"nombre_empresa", p.value("nombre_empresa", "")},
+                                                      {"tipo_persona", json::toStd(json::str(p, "tipo_persona", u"juridica"_s))},
+                                                      {"obligado_facturar", json::str(p, "obligado_facturar").toUpper() != u"NO"_s},
+                                                      {"departamento_empresa", json::toStd(departamento)},
+                                                      {"ciudad_empresa", json::toStd(ciudad)},
+                                                      {"direccion_empresa", p.value("direccion", "")},
+                                                      {"vendedor_nombre", p.value("vendedor_nombre", "")},
+                                                      {"vendedor_telefono", p.value("vendedor_telefono", "")},
+                                                      {"vendedor_email", p.value("vendedor_email", "")}});
+        }
     cuerpo["importado"] = true;
     cuerpo["message"] = "Importación completada";
     return ScriptedReply::json(200, cuerpo);

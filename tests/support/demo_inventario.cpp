@@ -20,7 +20,7 @@ struct Existencias {
     QHash<qint64, QList<Json>> sedes;                       // business → its site records
     QHash<qint64, qint64> principal;                        // business → the site that holds the rest
     QHash<qint64, QHash<qint64, QHash<qint64, double>>> otras;  // business → site → product → stock
-    QHash<qint64, QList<Json>> kardex;                      // product → movements, oldest first
+    QHash<qint64, QList<Json>> traslados;                   // business → transfers, oldest first
     QHash<qint64, QList<Json>> ajustes;                     // business → documents, oldest first
     QHash<qint64, int> siguienteCodigo;                     // business → next adjustment number
     qint64 siguienteAjuste = 900;
@@ -74,20 +74,6 @@ std::string momentoInventario(int dias, const QString &hora)
 {
     const QTime t = QTime::fromString(hora, u"HH:mm"_s);
     return demo_tiempo::momento(demo_tiempo::enBogota(demo_tiempo::hoy().addDays(-dias), t.isValid() ? t : QTime(9, 0)));
-}
-
-// "14/03/2026 09:15": the history writes its dates for reading.
-std::string fechaKardex(const QDateTime &cuando)
-{
-    return cuando.toTimeZone(QTimeZone(demo_tiempo::kOffsetBogota)).toString(u"dd/MM/yyyy HH:mm"_s).toStdString();
-}
-
-void anotarKardex(Existencias &e, qint64 idProducto, const QString &tipo, const QString &referencia, double cantidad,
-                  double costo, bool positivo, bool neutro = false)
-{
-    e.kardex[idProducto].append(Json{{"tipo", json::toStd(tipo)}, {"referencia", json::toStd(referencia)},
-                                     {"fecha", fechaKardex(demo_tiempo::ahora())}, {"cantidad", redondeo(cantidad)},
-                                     {"costo", std::round(costo)}, {"es_positivo", positivo}, {"neutro", neutro}});
 }
 
 // A document with its figures worked out from its lines, as the service keeps it.
@@ -186,22 +172,10 @@ ScriptedReply trasladar(Existencias &e, qint64 negocio, const RecordedRequest &r
     QString referencia = json::str(*so, "nombre") + u" → "_s + json::str(*sd, "nombre");
     if (!json::str(b, "motivo").isEmpty())
         referencia += u" · "_s + json::str(b, "motivo");
-    anotarKardex(e, producto, u"TRASLADO"_s, referencia, cantidad, cantidad * json::num(*p, "costo_unitario"), true, true);
+    e.traslados[negocio].append(Json{{"fecha", demo_tiempo::momentoAhora()}, {"id_producto", producto},
+                                     {"id_sede_origen", origen}, {"id_sede_destino", destino}, {"cantidad", cantidad},
+                                     {"referencia", json::toStd(referencia)}});
     return ScriptedReply::json(201, Json{{"message", "Traslado registrado"}, {"id_traslado", e.siguienteAjuste++}});
-}
-
-ScriptedReply historialProducto(Existencias &e, qint64 negocio, const RecordedRequest &r)
-{
-    const qint64 id = segmentoFinalDemo(r);
-    const auto p = e.producto(negocio, id);
-    if (!p)
-        return ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
-    QList<Json> movimientos = e.kardex.value(id);
-    // Newest first.
-    Json lista = Json::array();
-    for (auto it = movimientos.crbegin(); it != movimientos.crend(); ++it)
-        lista.push_back(*it);
-    return ScriptedReply::json(200, lista);
 }
 
 // ---- Adjustments --------------------------------------------------------------------------------
@@ -323,10 +297,6 @@ ScriptedReply registrarAjuste(Existencias &e, qint64 negocio, const std::optiona
     }
     doc["lineas"] = lineasDoc;
     doc = completarAjuste(e, negocio, doc);
-    for (const Json &l : doc["lineas"])
-        anotarKardex(e, json::integer(l, "id_producto"), u"AJUSTE"_s, codigo + u" · "_s + json::str(doc, "motivo"),
-                     json::num(l, "cantidad"), json::num(l, "costo_del_ajuste"),
-                     json::str(l, "tipo_movimiento") == u"ENTRADA"_s);
     e.ajustes[negocio].append(doc);
     const qint64 aplicados = qint64(lineasDoc.size());
     return ScriptedReply::json(201, Json{{"message", "Ajuste registrado"},
@@ -360,24 +330,11 @@ bool DemoInventario::install(const DemoArea &area)
         const qint64 negocio = QString::fromStdString(clave).toLongLong();
         // Held in locals: a range over items() of a temporary would outlive it.
         const Json otrasSedes = negocioDatos.value("stock_otras_sedes", Json::object());
-        const Json kardex = negocioDatos.value("kardex", Json::object());
         const Json ajustes = negocioDatos.value("ajustes", Json::array());
         for (const auto &[sede, stock] : otrasSedes.items())
             for (const auto &[producto, cantidad] : stock.items())
                 e->otras[negocio][QString::fromStdString(sede).toLongLong()][QString::fromStdString(producto).toLongLong()] =
                     cantidad.get<double>();
-        for (const auto &[producto, movimientos] : kardex.items()) {
-            QList<Json> lista;
-            for (Json m : movimientos) {
-                const QDateTime cuando = QDateTime::fromString(
-                    QString::fromStdString(momentoInventario(json::integer(m, "hace_dias"), json::str(m, "hora"))), Qt::ISODate);
-                m["fecha"] = fechaKardex(cuando);
-                m.erase("hace_dias");
-                m.erase("hora");
-                lista.append(m);
-            }
-            e->kardex[QString::fromStdString(producto).toLongLong()] = lista;
-        }
         int mayor = 0;
         for (Json d : ajustes) {
             d["fecha"] = momentoInventario(json::integer(d, "hace_dias"), json::str(d, "hora"));
@@ -388,23 +345,14 @@ bool DemoInventario::install(const DemoArea &area)
         }
         e->siguienteCodigo[negocio] = mayor + 1;
     }
-    // Products without a history of their own open with their stock as it stands.
-    if (e->enlaces.productosDe)
-        for (qint64 negocio : {1, 2, 3})
-            for (const Json &p : e->enlaces.productosDe(negocio)) {
-                const qint64 id = json::integer(p, "id_producto");
-                const double stock = json::num(p, "stock_actual");
-                if (e->kardex.contains(id) || stock <= 0)
-                    continue;
-                e->kardex[id].append(Json{{"tipo", "INVENTARIO INICIAL"},
-                                          {"referencia", "Saldo de apertura"},
-                                          {"fecha", fechaKardex(QDateTime::fromString(
-                                                        QString::fromStdString(momentoInventario(60, u"08:00"_s)), Qt::ISODate))},
-                                          {"cantidad", stock},
-                                          {"costo", std::round(stock * json::num(p, "costo_unitario"))},
-                                          {"es_positivo", true}});
-            }
-
+    area.enlaces.ajustesDe = [debil = std::weak_ptr<Existencias>(e)](qint64 negocio) {
+        const auto x = debil.lock();
+        return x ? x->ajustes.value(negocio) : QList<Json>();
+    };
+    area.enlaces.trasladosDe = [debil = std::weak_ptr<Existencias>(e)](qint64 negocio) {
+        const auto x = debil.lock();
+        return x ? x->traslados.value(negocio) : QList<Json>();
+    };
     area.enlaces.stockEnSede = [e](qint64 negocio, qint64 sede, qint64 idProducto) {
         return e->stockEn(negocio, sede, idProducto);
     };
@@ -413,8 +361,6 @@ bool DemoInventario::install(const DemoArea &area)
         const qint64 negocio = area.negocioDe(r);
         return e->respondidas.unaVez(r, [&] { return trasladar(*e, negocio, r); });
     });
-    area.ruta("GET", u"/api/productos/historial/*"_s,
-              [e, area](const RecordedRequest &r) { return historialProducto(*e, area.negocioDe(r), r); });
     area.ruta("GET", u"/api/productos/ajustes/*"_s, [e](const RecordedRequest &r) { return listaAjustes(*e, r); });
     area.ruta("GET", u"/api/productos/ajustes/detalle/*"_s,
               [e, area](const RecordedRequest &r) { return detalleAjuste(*e, area.negocioDe(r), r); });

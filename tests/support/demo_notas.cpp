@@ -6,7 +6,9 @@
 #include "demo_tiempo.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -53,27 +55,31 @@ std::optional<Json> ventaDeNota(const DemoEnlaces &enlaces, qint64 negocio, qint
     return std::nullopt;
 }
 
-// The lines of a credit note: the chosen share of each sold item's subtotal.
-Json lineasNotaCredito(const Json &venta, const Json &items, double *subtotal)
+// The lines of a credit note: the chosen share of each sold item, its base in the line's subtotal
+// and its tax added to `iva`, so that crediting a whole sale gives back its total.
+Json lineasNotaCredito(const Json &venta, const Json &items, double *subtotal, double *iva)
 {
     Json lineas = Json::array();
     for (const Json &item : items) {
         const bool servicio = json::str(item, "tipo_item") == u"servicio"_s;
         const qint64 id = json::integer(item, servicio ? "id_servicio" : "id_producto");
         const double cantidad = item.value("cantidad", 0.0);
-        double vendida = 0, monto = 0;
+        double vendida = 0, monto = 0, base = 0;
         QString nombre;
         for (const Json &l : venta.value("detalles", Json::array())) {
             const bool lServicio = json::str(l, "tipo_item") == u"servicio"_s;
             if (lServicio != servicio || json::integer(l, servicio ? "id_servicio" : "id_producto") != id)
                 continue;
             vendida += l.value("cantidad", 0.0);
-            monto += l.value("subtotal", 0.0);
+            monto += json::num(l, "subtotal");
+            base += json::num(l, "base_gravable", json::num(l, "subtotal"));
             nombre = json::str(l, "nombre");
         }
-        const double parte = vendida > 0 ? std::round(monto * cantidad / vendida) : 0;
-        *subtotal += parte;
-        lineas.push_back(Json{{"nombre", json::toStd(nombre)}, {"cantidad", cantidad}, {"subtotal", parte}});
+        const double parteBase = vendida > 0 ? std::round(base * cantidad / vendida) : 0;
+        const double parteTotal = vendida > 0 ? std::round(monto * cantidad / vendida) : 0;
+        *subtotal += parteBase;
+        *iva += parteTotal - parteBase;
+        lineas.push_back(Json{{"nombre", json::toStd(nombre)}, {"cantidad", cantidad}, {"subtotal", parteBase}});
     }
     return lineas;
 }
@@ -123,20 +129,20 @@ ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlac
     const bool credito = esRutaCredito(r);
     Json &lista = libro.negocios[negocio][credito ? "credito" : "debito"];
     const qint64 id = ++libro.siguiente;
-    double subtotal = 0;
+    double subtotal = 0, iva = 0;
     Json lineas = Json::array();
     if (credito) {
-        lineas = lineasNotaCredito(*venta, body.value("items", Json::array()), &subtotal);
+        lineas = lineasNotaCredito(*venta, body.value("items", Json::array()), &subtotal, &iva);
     } else {
         for (const Json &item : body.value("items", Json::array())) {
             const double conImpuesto = item.value("valor_total", 0.0);
             const double base = std::round(conImpuesto / (1 + item.value("iva_rate", 0.19)));
             subtotal += base;
+            iva += std::round(conImpuesto) - base;
             lineas.push_back(Json{{"concepto", item.value("concepto", "")}, {"cantidad", item.value("cantidad", 1.0)},
                                   {"subtotal", base}});
         }
     }
-    const double iva = std::round(subtotal * 0.19);
     QStringList codigos;
     for (const Json &n : lista)
         codigos << json::str(n, "codigo_comercial");
@@ -170,6 +176,96 @@ ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlac
                                          {"facturacion_electronica", {{"estado_dian", nota["estado_dian"]}}}});
 }
 
+// The sale a starting note is of: of those the `venta` selector admits (a state, a customer; a
+// sale with an electronic invoice, not taken by another starting note of the same kind), the
+// newest made `hace_dias` days ago or before, else the oldest there is.
+std::optional<Json> ventaSembrada(const QList<Json> &ventas, const Json &selector, const QSet<qint64> &tomadas, bool credito)
+{
+    const QString estado = json::str(selector, "estado", u"completada"_s);
+    const QDateTime tope = demo_tiempo::ahora().addDays(-json::integer(selector, "hace_dias"));
+    std::optional<Json> antes, cualquiera;
+    for (const Json &v : ventas) {
+        const bool conCliente = json::find(v, "id_cliente") != nullptr;
+        if (tomadas.contains(json::integer(v, "id_venta")) || json::str(v, "estado") != estado
+            || json::str(v, "estado_dian") != u"emitida"_s || (json::isTrue(selector, "cliente") && !conCliente))
+            continue;
+        bool conProducto = false;
+        for (const Json &l : v.value("detalles", Json::array()))
+            conProducto = conProducto || json::num(l, "cantidad") > 0;
+        if (credito && !conProducto)
+            continue;
+        // The book holds the sales in the order they went into it, not in the order they were made.
+        const QDateTime hecha = QDateTime::fromString(json::str(v, "fecha"), Qt::ISODate);
+        const auto de = [](const std::optional<Json> &o) { return QDateTime::fromString(json::str(*o, "fecha"), Qt::ISODate); };
+        if (!cualquiera || hecha < de(cualquiera))
+            cualquiera = v;
+        if (hecha <= tope && (!antes || hecha > de(antes)))
+            antes = v;
+    }
+    return antes ? antes : cualquiera;
+}
+
+// The notes the demo starts with, made of real sales of the business: a credit note takes back
+// `devuelve` units of the sale's first line (or the whole sale, `todo`), `despues_horas` after it.
+bool sembrarNotas(const DemoArea &area, qint64 negocio, Json &notas)
+{
+    const QList<Json> ventas = area.enlaces.ventasDe ? area.enlaces.ventasDe(negocio) : QList<Json>();
+    for (const char *clase : {"credito", "debito"}) {
+        const bool credito = std::string_view(clase) == "credito";
+        QSet<qint64> tomadas;
+        QList<Json> hechas;
+        for (Json n : notas.value(clase, Json::array())) {
+            const auto venta = ventaSembrada(ventas, n.value("venta", Json::object()), tomadas, credito);
+            if (!venta)
+                return area.fallo(u"notas.json: no sale of business %1 for %2"_s.arg(negocio).arg(json::str(n, "codigo_comercial")));
+            const qint64 idVenta = json::integer(*venta, "id_venta");
+            tomadas.insert(idVenta);
+            const QDateTime vendida = QDateTime::fromString(json::str(*venta, "fecha"), Qt::ISODate);
+            const QDateTime cuando = std::min(vendida.addSecs(qint64(json::num(n, "despues_horas", 2) * 3600)),
+                                              demo_tiempo::ahora().addSecs(-60));
+            n["fecha"] = demo_tiempo::momento(cuando);
+            n["id_venta"] = idVenta;
+            n["codigo_venta"] = venta->value("codigo_comercial", Json(""));
+            n["nombre_cliente"] = venta->value("nombre_cliente", Json("Consumidor Final"));
+            if (credito) {
+                Json items = Json::array();
+                for (const Json &l : venta->value("detalles", Json::array())) {
+                    const bool servicio = json::str(l, "tipo_item") == u"servicio"_s;
+                    const double vendidas = json::num(l, "cantidad");
+                    const double cantidad = json::isTrue(n, "todo") ? vendidas : std::min(vendidas, json::num(n, "devuelve", 1));
+                    items.push_back(Json{{"tipo_item", servicio ? "servicio" : "producto"},
+                                         {servicio ? "id_servicio" : "id_producto", l.value(servicio ? "id_servicio" : "id_producto", Json())},
+                                         {"cantidad", cantidad}});
+                    if (!json::isTrue(n, "todo"))
+                        break;
+                }
+                double subtotal = 0, iva = 0;
+                n["detalles"] = lineasNotaCredito(*venta, items, &subtotal, &iva);
+                n["items"] = items;
+                n["subtotal"] = subtotal;
+                n["iva"] = iva;
+                n["total"] = subtotal + iva;
+            }
+            for (const char *clave : {"venta", "devuelve", "todo", "despues_horas"})
+                n.erase(clave);
+            hechas << n;
+        }
+        std::stable_sort(hechas.begin(), hechas.end(),
+                         [](const Json &a, const Json &b) { return json::str(a, "fecha") > json::str(b, "fecha"); });
+        Json lista = Json::array();
+        for (const Json &n : hechas)
+            lista.push_back(n);
+        notas[clase] = lista;
+        // A sale with credit notes is in the state they leave it in.
+        if (credito && area.enlaces.estadoVenta)
+            for (qint64 idVenta : tomadas)
+                for (const Json &v : ventas)
+                    if (json::integer(v, "id_venta") == idVenta)
+                        area.enlaces.estadoVenta(negocio, idVenta, estadoTrasNotas(v, acreditadoDeVenta(lista, idVenta)));
+    }
+    return true;
+}
+
 } // namespace
 
 bool DemoNotas::install(const DemoArea &area)
@@ -183,8 +279,12 @@ bool DemoNotas::install(const DemoArea &area)
     for (const auto &[clave, d] : datos->items()) {
         bool esNegocio = false;
         const qint64 id = QString::fromStdString(clave).toLongLong(&esNegocio);
-        if (esNegocio)
-            libro->negocios.insert(id, d);
+        if (!esNegocio)
+            continue;
+        Json notas = d;
+        if (!sembrarNotas(area, id, notas))
+            return false;
+        libro->negocios.insert(id, notas);
     }
 
     for (const QString &base : {u"/api/notas-credito"_s, u"/api/notas-debito"_s}) {

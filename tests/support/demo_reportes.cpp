@@ -3,9 +3,11 @@
 #include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_existencias.h"
+#include "demo_kardex.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -265,25 +267,6 @@ Json cajas(const QList<Json> &sesiones, const Consulta &c)
                 {"totales", Json{{"entradas", entradas}, {"salidas", salidas}, {"diferencia", diferencia}}}};
 }
 
-// The movements of a closed session, as the register's detail lists those of the open one.
-Json movimientos(const Json &sesion)
-{
-    return Json{{"titulo", "Movimientos de caja"},
-                {"subtitulo", json::toStd(json::str(sesion, "cajero") + QStringLiteral(" · ") + json::str(sesion, "sede"))},
-                {"periodo", Json{{"desde", sesion.value("apertura", Json())}, {"hasta", sesion.value("cierre", Json())}}},
-                {"columnas", Json::array({columna("fecha", "Fecha", "fecha"), columna("origen", "Origen"),
-                                          columna("concepto", "Concepto"), columna("entrada", "Entrada", "moneda"),
-                                          columna("salida", "Salida", "moneda"), columna("saldo", "Saldo", "moneda")})},
-                {"filas", sesion.value("movimientos", Json::array())},
-                {"totales", Json{{"entrada", sesion.value("entradas", Json())}, {"salida", sesion.value("salidas", Json())}}},
-                {"meta", Json{{"base_inicial", sesion.value("base", Json())},
-                              {"total_entradas", sesion.value("entradas", Json())},
-                              {"total_salidas", sesion.value("salidas", Json())},
-                              {"saldo_esperado", sesion.value("esperado", Json())},
-                              {"saldo_contado", sesion.value("contado", Json())},
-                              {"diferencia", sesion.value("diferencia", Json())}}}};
-}
-
 // ---- Records of the books, in the shape the reports group -------------------------------------
 
 struct Sede {
@@ -511,7 +494,7 @@ struct Reportes {
     QMap<qint64, Sede> principal;  // by business: the site the demo's sales and purchases are made at
     QMap<qint64, QList<Json>> practicadas;             // retenciones_practicadas.json, by business
     QMap<qint64, QMap<qint64, QString>> proveedores;   // supplier names, by business
-    std::function<ScriptedReply(const RecordedRequest &)> detalleCajaAbierta;
+    std::shared_ptr<demo_kardex::Kardex> kardex;  // the movements of the products' stock
 
     // The business's data with its dates resolved; an empty object for a business without any.
     Json de(qint64 idNegocio) const
@@ -596,6 +579,64 @@ Json practicadas(const QList<Json> &retenciones, const QMap<qint64, QString> &no
                 {"periodo", periodo(c)}, {"columnas", columnas}, {"filas", lista}, {"totales", Json{{"total", total}}}};
 }
 
+// The support documents of the period that stand (an annulled one does not), from the book
+// their list shows: one row each, or by payee, or by expense type.
+Json soportes(const QList<Json> &documentos, const QString &agrupar, const Consulta &c)
+{
+    static const QHash<QString, const char *> kTipos{{QStringLiteral("arriendo"), "Arriendo"},
+                                                     {QStringLiteral("honorarios"), "Honorarios"},
+                                                     {QStringLiteral("servicios"), "Servicios"},
+                                                     {QStringLiteral("transporte"), "Transporte y fletes"},
+                                                     {QStringLiteral("otro"), "Otros gastos"}};
+    QList<Json> vigentes;
+    for (const Json &d : documentos) {
+        if (anulado(d) || !enPeriodo(c, Json{{"dia", diaDelMomento(d)}}))
+            continue;
+        vigentes.prepend(d);  // the book is newest first; the report reads oldest first
+    }
+    const bool porProveedor = agrupar == QStringLiteral("proveedor");
+    const bool porTipo = agrupar == QStringLiteral("tipo");
+    QList<QString> orden;
+    QMap<QString, Json> grupos;
+    Json filas = Json::array();
+    double total = 0;
+    for (const Json &d : vigentes) {
+        const QString tipo = QString::fromLatin1(kTipos.value(json::str(d, "tipo_gasto"), "Otros gastos"));
+        total += json::num(d, "total");
+        if (!porProveedor && !porTipo) {
+            filas.push_back(Json{{"fecha", d.value("fecha", Json())}, {"codigo", d.value("codigo_comercial", Json(""))},
+                                 {"proveedor", d.value("nombre_proveedor", Json(""))}, {"tipo", json::toStd(tipo)},
+                                 {"total", json::num(d, "total")}, {"id_proveedor", d.value("id_proveedor", Json())}});
+            continue;
+        }
+        const QString clave = porProveedor ? json::str(d, "id_proveedor") : tipo;
+        if (!grupos.contains(clave)) {
+            orden << clave;
+            grupos.insert(clave, porProveedor ? Json{{"proveedor", d.value("nombre_proveedor", Json(""))},
+                                                     {"id_proveedor", d.value("id_proveedor", Json())}}
+                                              : Json{{"tipo", json::toStd(tipo)}});
+        }
+        Json &g = grupos[clave];
+        g["documentos"] = json::integer(g, "documentos") + 1;
+        g["total"] = json::num(g, "total") + json::num(d, "total");
+    }
+    for (const QString &clave : orden)
+        filas.push_back(grupos[clave]);
+    Json columnas = Json::array();
+    if (porProveedor || porTipo)
+        columnas = Json::array({porProveedor ? columna("proveedor", "Proveedor") : columna("tipo", "Tipo de gasto"),
+                                columna("documentos", "Documentos", "numero"), columna("total", "Total", "moneda")});
+    else
+        columnas = Json::array({columna("fecha", "Fecha", "fecha"), columna("codigo", "Documento"),
+                                columna("proveedor", "Proveedor"), columna("tipo", "Tipo de gasto"),
+                                columna("total", "Total", "moneda")});
+    const char *titulo = porProveedor ? "Documentos soporte por proveedor"
+                         : porTipo    ? "Documentos soporte por tipo de gasto"
+                                      : "Documentos soporte";
+    return Json{{"titulo", titulo}, {"periodo", periodo(c)}, {"columnas", columnas}, {"filas", filas},
+                {"totales", Json{{"total", total}}}};
+}
+
 } // namespace
 
 bool DemoReportes::install(const DemoArea &area)
@@ -618,16 +659,22 @@ bool DemoReportes::install(const DemoArea &area)
         for (const Json &p : lista)
             reportes->proveedores[QString::fromStdString(negocio).toLongLong()][json::integer(p, "id_proveedor")] =
                 json::str(p, "nombre_empresa");
-    reportes->detalleCajaAbierta = area.enlaces.detalleCaja;
     reportes->enlaces = area.enlaces;
+    QHash<qint64, qint64> principales;
+    QHash<qint64, QList<qint64>> todas;
     for (qint64 negocio : {1, 2, 3}) {
         const auto sedes = area.datos(QStringLiteral("sedes_%1.json").arg(negocio));
         if (!sedes)
             return false;
-        for (const Json &s : sedes->value("sedes", Json::array()))
-            if (json::isTrue(s, "es_principal"))
+        for (const Json &s : sedes->value("sedes", Json::array())) {
+            todas[negocio] << json::integer(s, "id_sede");
+            if (json::isTrue(s, "es_principal")) {
                 reportes->principal.insert(negocio, Sede{json::integer(s, "id_sede"), json::toStd(json::str(s, "nombre"))});
+                principales.insert(negocio, json::integer(s, "id_sede"));
+            }
+        }
     }
+    reportes->kardex = demo_kardex::crear(area.enlaces, principales, todas);
 
     const auto consulta = [](const RecordedRequest &r) { return Consulta{leerConsultaDemo(r.rawQuery)}; };
     DemoArea::UsuarioDe usuarioDe = area.usuarioDe;
@@ -667,23 +714,16 @@ bool DemoReportes::install(const DemoArea &area)
             return ScriptedReply::json(200, detalle(esVenta, docs, c));
         });
     }
+    // The register's sessions, the open one included.
     area.ruta("GET", QStringLiteral("/api/reportes/caja"), [=](const RecordedRequest &r) {
         const Consulta c = consulta(r);
-        const Json negocioDatos = reportes->de(idNegocio(r));
-        return ScriptedReply::json(200, cajas(filtrar(negocioDatos.value("cajas", Json::array()), c), c));
+        const qint64 negocio = idNegocio(r);
+        Json sesiones = Json::array();
+        for (const Json &s : reportes->enlaces.sesionesCaja ? reportes->enlaces.sesionesCaja(negocio) : QList<Json>())
+            sesiones.push_back(s);
+        return ScriptedReply::json(200, cajas(filtrar(sesiones, c), c));
     });
-    // A closed session of the reports, else the open one, which the register answers.
-    area.ruta("GET", QStringLiteral("/api/caja/*/detalle"), [=](const RecordedRequest &r) {
-        const qint64 id = segmentoFinalDemo(r, 1);
-        const Json negocioDatos = reportes->de(idNegocio(r));
-        for (const Json &s : negocioDatos.value("cajas", Json::array()))
-            if (json::integer(s, "id_caja_sesion") == id)
-                return ScriptedReply::json(200, movimientos(s));
-        if (reportes->detalleCajaAbierta)
-            return reportes->detalleCajaAbierta(r);
-        return ScriptedReply::json(404, Json{{"error", "Sesión de caja no encontrada"}});
-    });
-    // The valuation and the low stock read the catalogue's stock; the movements are the data file's.
+    // The valuation and the low stock read the catalogue's stock, the kardex the books' movements.
     area.ruta("GET", QStringLiteral("/api/reportes/inventario"), [=](const RecordedRequest &r) {
         const Consulta c = consulta(r);
         const QString tipo = c.get("tipo");
@@ -691,7 +731,17 @@ bool DemoReportes::install(const DemoArea &area)
             return ScriptedReply::json(200, valorizacion(reportes->enlaces, idNegocio(r), c));
         if (tipo == QStringLiteral("bajo_stock"))
             return ScriptedReply::json(200, bajoStock(reportes->enlaces, idNegocio(r)));
-        return fijo(reportes->de(idNegocio(r)), "inventario", tipo, c);
+        if (tipo == QStringLiteral("kardex"))
+            return ScriptedReply::json(200, demo_kardex::reporte(*reportes->kardex, idNegocio(r),
+                                                                 c.tiene("id_sede") ? std::optional(c.get("id_sede").toLongLong())
+                                                                                    : std::nullopt));
+        return ScriptedReply::json(422, Json{{"error", "Reporte no disponible"}});
+    });
+    // A product's history in the inventory: the same movements.
+    area.ruta("GET", QStringLiteral("/api/productos/historial/*"), [=](const RecordedRequest &r) {
+        const auto movimientos = demo_kardex::historial(*reportes->kardex, idNegocio(r), segmentoFinalDemo(r));
+        return movimientos ? ScriptedReply::json(200, *movimientos)
+                           : ScriptedReply::json(404, Json{{"error", "Producto no encontrado"}});
     });
     area.ruta("GET", QStringLiteral("/api/reportes/cartera"), [=](const RecordedRequest &r) {
         const QString tipo = consulta(r).get("tipo");
@@ -703,12 +753,17 @@ bool DemoReportes::install(const DemoArea &area)
         const qint64 negocio = idNegocio(r);
         return ScriptedReply::json(200, resumenIva(registros(true, negocio, false), registros(false, negocio, false), consulta(r)));
     });
-    for (const char *nombre : {"retenciones", "documentos-soporte"}) {
-        area.ruta("GET", QStringLiteral("/api/reportes/") + QString::fromLatin1(nombre), [=](const RecordedRequest &r) {
-            const Consulta c = consulta(r);
-            return fijo(reportes->de(idNegocio(r)), nombre, c.get("agrupar"), c);
-        });
-    }
+    area.ruta("GET", QStringLiteral("/api/reportes/retenciones"), [=](const RecordedRequest &r) {
+        const Consulta c = consulta(r);
+        return fijo(reportes->de(idNegocio(r)), "retenciones", c.get("agrupar"), c);
+    });
+    area.ruta("GET", QStringLiteral("/api/reportes/documentos-soporte"), [=](const RecordedRequest &r) {
+        const Consulta c = consulta(r);
+        const qint64 negocio = idNegocio(r);
+        return ScriptedReply::json(200, soportes(reportes->enlaces.documentosSoporteDe ? reportes->enlaces.documentosSoporteDe(negocio)
+                                                                                        : QList<Json>(),
+                                                 c.get("agrupar"), c));
+    });
     area.ruta("GET", QStringLiteral("/api/reportes/retenciones-practicadas"), [=](const RecordedRequest &r) {
         const Consulta c = consulta(r);
         const qint64 negocio = idNegocio(r);

@@ -22,6 +22,17 @@ struct LibroSoporte {
     RespuestasPorClave respondidas;
     DemoEnlaces enlaces;
 
+    // The payee's name as the suppliers' directory has it (those created in the program or
+    // brought by the import included).
+    QString nombre(qint64 negocio, qint64 idProveedor) const
+    {
+        if (enlaces.proveedoresDe)
+            for (const Json &p : enlaces.proveedoresDe(negocio))
+                if (json::integer(p, "id_proveedor") == idProveedor)
+                    return json::str(p, "nombre_empresa");
+        return nombres.value(idProveedor, u"Proveedor"_s);
+    }
+
     Json *documento(qint64 negocio, qint64 id)
     {
         for (Json &d : documentos[negocio])
@@ -70,20 +81,21 @@ ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
     if (conCaja) {
         if (!libro.enlaces.cajaAbierta || !libro.enlaces.cajaAbierta(negocio))
             return ScriptedReply::json(409, Json{{"success", false}, {"error", "No tienes una caja abierta"}});
-        libro.enlaces.salidaCaja(negocio, total, u"Documento soporte"_s);
     }
     const qint64 id = ++libro.siguiente;
     QStringList codigos;
     for (const Json &d : libro.documentos.value(negocio))
         codigos << json::str(d, "codigo_comercial");
     const std::string codigo = json::toStd(siguienteCodigoDemo(u"DS-"_s, codigos));
+    if (conCaja)
+        libro.enlaces.salidaCaja(negocio, total, u"Documento soporte "_s + QString::fromStdString(codigo));
     // On credit it stays owed to the payee, in the suppliers' payables.
     const bool debe = metodo == u"credito"_s && !conCaja;
     Json idCxp;
     if (debe && libro.enlaces.agregarCuentaPorPagar)
         idCxp = libro.enlaces.agregarCuentaPorPagar(
             negocio, Json{{"id_proveedor", idProveedor},
-                          {"nombre_proveedor", json::toStd(libro.nombres.value(idProveedor, u"Proveedor"_s))},
+                          {"nombre_proveedor", json::toStd(libro.nombre(negocio, idProveedor))},
                           {"numero_factura", codigo},
                           {"fecha_vencimiento",
                            demo_tiempo::fecha(demo_tiempo::hoy().addDays(json::integer(b, "dias_credito", 30)))},
@@ -94,8 +106,9 @@ ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
            {"codigo_comercial", codigo},
            {"fecha", demo_tiempo::momentoAhora()},
            {"id_proveedor", idProveedor},
-           {"nombre_proveedor", json::toStd(libro.nombres.value(idProveedor, u"Proveedor"_s))},
+           {"nombre_proveedor", json::toStd(libro.nombre(negocio, idProveedor))},
            {"observacion", b.value("observacion", "")},
+           {"tipo_gasto", b.value("tipo_gasto", Json("otro"))},
            {"detalles", detalles},
            {"total", total},
            {"saldo_pendiente", metodo == u"credito"_s && !conCaja ? total : 0},
@@ -148,8 +161,17 @@ bool DemoSoporte::install(const DemoArea &area)
                                     {"total", doc.value("total", Json(0))},
                                     {"saldo_pendiente", doc["saldo_pendiente"]},
                                     {"id_documento_soporte", doc.value("id_documento_soporte", Json())}});
+            // Paid from the register, it left the register of that day.
+            if (json::isTrue(doc, "pagado_con_caja") && libro->enlaces.cajaPasada)
+                libro->enlaces.cajaPasada(idNegocio, QDateTime::fromString(json::str(doc, "fecha"), Qt::ISODate), 0,
+                                          u"Documento soporte "_s + json::str(doc, "codigo_comercial"), 0,
+                                          json::num(doc, "total_pagado"));
             libro->documentos[idNegocio].append(doc);
         }
+    area.enlaces.documentosSoporteDe = [debil = std::weak_ptr<LibroSoporte>(libro)](qint64 negocio) {
+        const auto l = debil.lock();
+        return l ? l->documentos.value(negocio) : QList<Json>();
+    };
     // A payment of a document's payable shows on the document.
     if (area.enlaces.escucharPagosProveedor)
         area.enlaces.escucharPagosProveedor(
@@ -187,7 +209,8 @@ bool DemoSoporte::install(const DemoArea &area)
             const qint64 negocio = segmento(r.path, 2);
             if (json::isTrue(*d, "pagado_con_caja") && libro->enlaces.entradaCaja && libro->enlaces.cajaAbierta
                 && libro->enlaces.cajaAbierta(negocio))
-                libro->enlaces.entradaCaja(negocio, json::num(*d, "total_pagado"));
+                libro->enlaces.entradaCaja(negocio, json::num(*d, "total_pagado"),
+                                           u"Anulación del documento soporte "_s + json::str(*d, "codigo_comercial"));
             (*d)["estado"] = "anulado";
             (*d)["motivo_anulacion"] = json::toStd(motivo);
             if (json::integer(*d, "id_cxp") && libro->enlaces.cerrarCuentaPorPagar)

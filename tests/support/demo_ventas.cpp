@@ -464,6 +464,11 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
             return false;
         }
         Json &venta = libro.ventas.last();
+        // Its cash went into the register of that day.
+        if (libros.enlaces.cajaPasada)
+            libros.enlaces.cajaPasada(idNegocio, momento, json::integer(venta, "id_usuario"),
+                                      u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"),
+                                      efectivoDeVenta(*body, Dinero::de(venta, "total")).aReal(), 0);
         for (const char *clave : {"estado", "estado_dian", "tipo_documento_dian"})
             if (s.contains(clave))
                 venta[clave] = s[clave];
@@ -617,7 +622,8 @@ ScriptedReply registrarCuerpo(DemoLibros &libros, const Json &body)
         if (libros.enlaces.descontarStock)
             libros.enlaces.descontarStock(*idNegocio, it.key(), it.value());
     if (libros.enlaces.entradaCaja)
-        libros.enlaces.entradaCaja(*idNegocio, efectivoDeVenta(body, Dinero::de(venta, "total")).aReal());
+        libros.enlaces.entradaCaja(*idNegocio, efectivoDeVenta(body, Dinero::de(venta, "total")).aReal(),
+                                   u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"));
     return ScriptedReply::json(201, Json{{"mensaje", "Venta registrada"},
                                          {"id_venta", venta["id_venta"]},
                                          {"codigo_comercial", venta["codigo_comercial"]},
@@ -652,7 +658,8 @@ ScriptedReply cobrar(DemoLibros &libros, const RecordedRequest &r)
                                        {"fecha_pago", demo_tiempo::momentoAhora()},
                                        {"metodo_pago", json::toStd(metodo)}});
     if (libros.enlaces.entradaCaja && formas_pago::esEfectivo(metodo))
-        libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto.aReal());
+        libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto.aReal(),
+                                   u"Abono de cartera · "_s + json::str(*cuenta, "codigo_venta"));
     return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Abono registrado"},
                                          {"nuevo_saldo", nuevo}});
 }
@@ -739,6 +746,10 @@ bool DemoVentas::install(const DemoArea &area)
         if (auto *rechazo = std::get_if<ScriptedReply>(&hecho))
             return *rechazo;
         const Json &venta = std::get<Registro>(hecho).venta;
+        if (libros->enlaces.cajaPasada)
+            libros->enlaces.cajaPasada(idNegocio, *hecha, json::integer(venta, "id_usuario"),
+                                       u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"),
+                                       efectivoDeVenta(body, Dinero::de(venta, "total")).aReal(), 0);
         return ScriptedReply::json(201, Json{{"id_venta", venta["id_venta"]}, {"venta", venta}});
     };
     ruta("GET", u"/api/ventas/historial/*"_s, historial, false);

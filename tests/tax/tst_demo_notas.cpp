@@ -1,6 +1,7 @@
 // The demo businesses answer every request of the credit and debit notes with data of their kind,
-// through the client's own services: both lists and their concepts, what a sale's earlier notes
-// took back, a total credit note that annuls the sale (what is left to credit is then nothing),
+// through the client's own services: both lists and their concepts, the notes the demo starts
+// with made of the business's own sales (a credit note's lines and total taken from its sale),
+// what a sale's earlier notes took back, a total credit note that annuls the sale (what is left to credit is then nothing),
 // and a debit note that joins its list.
 #include "support/await.h"
 #include "support/demo_business.h"
@@ -29,14 +30,11 @@ private:
 
 void TestDemoNotas::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     _enlaces = {};
-    QString error;
-    DemoBusiness::Acceso acceso{[](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
-                                [this](const RecordedRequest &) -> std::optional<Json> {
-                                    return Json{{"id_negocio", _negocio}, {"id_usuario", 1}};
-                                }};
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), acceso, _enlaces, &error), qPrintable(error));
+    instalarDemo(_enlaces, [this](const RecordedRequest &) -> std::optional<Json> {
+        return Json{{"id_negocio", _negocio}, {"id_usuario", 1}};
+    });
 }
 
 void TestDemoNotas::cadaNegocioConLasSuyas_data()
@@ -57,6 +55,20 @@ void TestDemoNotas::cadaNegocioConLasSuyas()
         QVERIFY(!pagina.valor().registros.isEmpty());
         const auto motivos = awaitTask(NotaService::fetchMotivos(clase));
         QVERIFY(motivos && !motivos.valor().isEmpty());
+        for (const Nota &nota : pagina.valor().registros) {
+            std::optional<Json> venta;
+            for (const Json &v : _enlaces.ventasDe(negocio))
+                if (json::str(v, "codigo_comercial") == nota.codigoVenta)
+                    venta = v;
+            QVERIFY2(venta, qPrintable(nota.codigo + u" → "_s + nota.codigoVenta.value_or(QString())));
+            QCOMPARE(nota.cliente.value_or(u"Consumidor Final"_s), json::str(*venta, "nombre_cliente", u"Consumidor Final"_s));
+            QVERIFY(nota.fecha.value_or(QString()) > json::str(*venta, "fecha"));
+            if (clase == ClaseNota::credito) {
+                QCOMPARE(nota.lineas.first().nombre, json::str(venta->at("detalles").at(0), "nombre"));
+                QVERIFY(nota.total <= Dinero::de(*venta, "total"));
+                QVERIFY(json::str(*venta, "estado") != u"completada"_s);
+            }
+        }
     }
 
     // The newest sale not annulled, credited in full.

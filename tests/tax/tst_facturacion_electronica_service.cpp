@@ -69,13 +69,13 @@ void TestFacturacionElectronicaService::peticiones_data()
     QTest::newRow("resolucion_con_numero") << PeticionEsperada{
         [] { awaitTask(FES::registrarResolucion(4, u"factura"_s, u"OVEK"_s, u"007"_s, u"18760000001"_s)); }, "POST",
         u"/api/facturacion-electronica/4/resoluciones"_s,
-        R"({"documento":"factura","prefijo":"OVEK","consecutivo":"007","resolucion":"18760000001"})"};
+        R"({"documento":"factura","prefijo":"OVEK","consecutivo":"007","resolucion":"18760000001"})", true};
     QTest::newRow("resolucion_vacia_no_va") << PeticionEsperada{
         [] { awaitTask(FES::registrarResolucion(4, u"nota_credito"_s, u"ONC"_s, u"1"_s, QString())); }, "POST",
-        u"/api/facturacion-electronica/4/resoluciones"_s, R"({"documento":"nota_credito","prefijo":"ONC","consecutivo":"1"})"};
+        u"/api/facturacion-electronica/4/resoluciones"_s, R"({"documento":"nota_credito","prefijo":"ONC","consecutivo":"1"})", true};
     QTest::newRow("resolucion_sin_numero") << PeticionEsperada{
         [] { awaitTask(FES::registrarResolucion(4, u"nomina"_s, u"ONOM"_s, u"30"_s, std::nullopt)); }, "POST",
-        u"/api/facturacion-electronica/4/resoluciones"_s, R"({"documento":"nomina","prefijo":"ONOM","consecutivo":"30"})"};
+        u"/api/facturacion-electronica/4/resoluciones"_s, R"({"documento":"nomina","prefijo":"ONOM","consecutivo":"30"})", true};
 }
 
 void TestFacturacionElectronicaService::respuestas_data()
@@ -140,6 +140,8 @@ void TestFacturacionElectronicaService::respuestas_data()
          esperadoRechazo("Prefijo en uso", 422)},
         {"registrar_sin_mensaje", registrar, ScriptedReply::json(200, Json{{"ok", false}}),
          esperadoRechazo("No se pudo registrar la resolución", 200)},
+        // A gateway that lost the answer: the resolution may exist.
+        {"registrar_502", registrar, paginaHtml(502), esperadoIncierto()},
     });
 }
 

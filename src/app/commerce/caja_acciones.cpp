@@ -20,12 +20,6 @@ QString formatearFechaHora(const Json &value)
     return fecha->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
-qint64 idNegocioDe(AppState &state)
-{
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio.value_or(0) : 0;
-}
-
 Dinero esperadoEnCaja(const Json &caja)
 {
     return Dinero::de(caja, "saldo_esperado_actual", Dinero::de(caja, "base_inicial"));
@@ -110,6 +104,7 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
+#include <QtCore/QTimer>
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
@@ -143,11 +138,17 @@ AppTextField *campoDinero(const QString &label, const QString &texto, std::funct
 }
 
 // A dialog closed from its own close button while its request still runs: the caller waits
-// for that request, so it reads the register state as the request left it.
+// for that request, so it reads the register state as the request left it. The wait is a timer of
+// its own, started by the marker's destruction: a wait on the marker's own signal is delivered
+// through the marker, which is gone by then, so it never ended and kept the caller for good.
 QCoro::Task<> esperarEnCurso(QPointer<QObject> enCurso)
 {
-    if (enCurso)
-        co_await qCoro(enCurso.data(), &QObject::destroyed);
+    if (!enCurso)
+        co_return;
+    QTimer fin;
+    fin.setSingleShot(true);
+    QObject::connect(enCurso.data(), &QObject::destroyed, &fin, [&fin] { fin.start(0); });
+    co_await qCoro(&fin, &QTimer::timeout);
 }
 
 AppTextField *campoNotas(const QString &hint)
@@ -176,7 +177,7 @@ QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> bod
     const Dinero base = moneda::parseDineroOCero(datos->base->text());
     const std::optional<qint64> sede = datos->multisede ? datos->sede : std::nullopt;
     const QString notas = datos->notas->text();
-    const qint64 idNegocio = idNegocioDe(*state);
+    const qint64 idNegocio = state->read<AuthNotifier>().idNegocio().value_or(0);
     auto marca = std::make_unique<QObject>();
     datos->enCurso = marca.get();
     // A failure keeps the dialog with what was typed: pressing again retries it.
@@ -191,7 +192,7 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
     if (!context || !state)
         co_return;
     // Without a suggestion the base starts empty, with the default subtitle.
-    const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(idNegocioDe(*state));
+    const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(state->read<AuthNotifier>().idNegocio().value_or(0));
     const BaseSugerida sugerida = leida.valorO(BaseSugerida());
     if (!context || !state)
         co_return;
@@ -294,7 +295,7 @@ QCoro::Task<> confirmarMovimiento(QPointer<QWidget> context, QPointer<QWidget> b
     }
     const QString tipo = datos->tipo;
     const QString categoria = categoriaDe(tipo);
-    const qint64 idNegocio = idNegocioDe(*state);
+    const qint64 idNegocio = state->read<AuthNotifier>().idNegocio().value_or(0);
     auto marca = std::make_unique<QObject>();
     datos->enCurso = marca.get();
     QCoro::Task<Resultado<Json>> tarea =

@@ -39,6 +39,26 @@ std::optional<EstadisticasEmpleados> leerEstadisticas(const Json &stats)
     return EstadisticasEmpleados{*total, *activos, *nuevos};
 }
 
+// The page read record by record: each record checked, then turned into the caller's row.
+Resultado<PaginaEmpleados> leerPorRegistros(const ApiResponse &respuesta, const FilaDeRegistro &fila)
+{
+    const FilaDeRegistro legible = [&fila](Json &&e) -> std::optional<Json> {
+        if (!empleadoLegible(e))
+            return std::nullopt;
+        return fila(std::move(e));
+    };
+    Resultado<PaginaRegistros> leida = tomarPaginaPorRegistros(respuesta, legible, "empleados");
+    if (!leida)
+        return Resultado<PaginaEmpleados>::falloDe(leida);
+    // The rows go back under their key, so the page's figures and counts are read as always.
+    Json resto = std::move(leida.valor().respuesta);
+    resto["empleados"] = std::move(leida.valor().items);
+    std::optional<PaginaEmpleados> pagina = PaginaEmpleados::tomar(std::move(resto));
+    if (!pagina)
+        return Resultado<PaginaEmpleados>::ilegible(leida.status());
+    return Resultado<PaginaEmpleados>::exito(std::move(*pagina), {}, Json::object(), leida.status());
+}
+
 } // namespace
 
 std::optional<PaginaEmpleados> PaginaEmpleados::leer(const Json &respuesta)
@@ -99,11 +119,13 @@ QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, Q
 }
 
 QCoro::Task<Resultado<PaginaEmpleados>> EmpleadoService::fetchPagina(qint64 idNegocio, QString estado, int limite,
-                                                                     Consulta consulta)
+                                                                     Consulta consulta, FilaDeRegistro fila)
 {
     const ApiResponse respuesta = co_await ApiClient::get(rutaPagina(idNegocio, estado, limite, consulta));
     // Decoded on the thread pool: a business with thousands of employees must not hold the window.
-    auto decodificar = [respuesta] {
+    auto decodificar = [respuesta, fila = std::move(fila)] {
+        if (fila)
+            return leerPorRegistros(respuesta, fila);
         Resultado<Json> r = resultado::objeto(respuesta, {});
         if (!r)
             return Resultado<PaginaEmpleados>::falloDe(r);

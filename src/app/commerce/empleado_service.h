@@ -12,6 +12,7 @@
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/pagina_registros.h"
 #include "core/resultado.h"
 
 #include <QtCore/QString>
@@ -60,9 +61,11 @@ public:
     // "TODOS", "ACTIVOS" or "INACTIVOS", empty: not sent.
     static QCoro::Task<Resultado<Json>> fetchEmpleados(qint64 idNegocio, QString estado, int limite,
                                                        Consulta consulta);
-    // The same read as a page of the register.
+    // The same read as a page of the register, on the thread pool. With `fila`, each record is
+    // handed to it as soon as it is read (and checked) and only what it gives is kept (the
+    // register's compact rows, fila_compacta.h): a long page never stands whole in memory.
     static QCoro::Task<Resultado<PaginaEmpleados>> fetchPagina(qint64 idNegocio, QString estado, int limite,
-                                                               Consulta consulta);
+                                                               Consulta consulta, FilaDeRegistro fila = {});
     // POST /api/empleados/ with the dialog's body. Success on 200 or 201 ("Operación exitosa"
     // when the answer says nothing); a refusal carries the answer's "message", else its "error",
     // else no text. A new employee (no `id_empleado`) goes as a document: the same

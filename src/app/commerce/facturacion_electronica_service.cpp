@@ -111,6 +111,8 @@ struct ReglaOk {
 
 Resultado<Json> resultadoOk(const ApiResponse &respuesta, const ReglaOk &regla)
 {
+    if (respuesta.desenlaceIncierto)
+        return Resultado<Json>::incierto();
     if (!respuesta.ok())
         return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
     const auto leido = resultado::cuerpoObjeto(respuesta);
@@ -278,7 +280,7 @@ QCoro::Task<Resultado<Json>> FacturacionElectronicaService::registrarResolucion(
     cuerpo["consecutivo"] = json::toStd(consecutivo);
     if (resolucion && !resolucion->isEmpty())
         cuerpo["resolucion"] = json::toStd(*resolucion);
-    const ApiResponse respuesta = co_await ApiClient::post(rutaFe(idNegocio, u"/resoluciones"_s), std::move(cuerpo));
+    const ApiResponse respuesta = co_await ApiClient::postDocumento(rutaFe(idNegocio, u"/resoluciones"_s), std::move(cuerpo));
     co_return resultadoOk(respuesta, {{"mensaje"}, u"Resolución registrada"_s, u"No se pudo registrar la resolución"_s,
                                       "resolucion"});
 }

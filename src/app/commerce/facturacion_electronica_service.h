@@ -4,7 +4,8 @@
 // read the configuration to know whether electronic invoicing is offered; the settings dialog
 // reads and saves it, reads the provider's numbering ranges, asks for a refresh of them, a
 // connection test and the registration of a DIAN resolution; the sales history asks for a sale's
-// invoice again. Stateless; no operation raises, and none sends an Idempotency-Key.
+// invoice again. Stateless; no operation raises. Registering a resolution creates a record: it
+// carries the key of its document (ApiClient::postDocumento); the other requests go without one.
 #include "app_export.h"
 
 #include "core/json.h"
@@ -114,7 +115,8 @@ public:
     // `consecutivo` the next number as the digits typed (sent as text), `resolucion` the DIAN
     // resolution number, sent only when given and not empty. The value is the answer's
     // "resolucion"; the message "mensaje", else "No se pudo registrar la resolución" (on success
-    // "Resolución registrada").
+    // "Resolución registrada"). An answer that never came may have registered it: the unknown
+    // outcome's text, and the same resolution sent again goes under the same key.
     static QCoro::Task<Resultado<Json>> registrarResolucion(qint64 idNegocio, QString documento, QString prefijo,
                                                             QString consecutivo, std::optional<QString> resolucion);
 

@@ -294,13 +294,16 @@ private:
         return b;
     }
 
-    // The table's rows are the positions of the records on screen.
+    // The table's rows are the positions of the records on screen. The records are read through
+    // a const view: a non-const access would copy a list it shares with the loaded page (twenty
+    // thousand records, on the window's thread).
     const R *registroDe(const Json &fila) const
     {
+        const QList<R> &mostrados = *_mostrados;
         if (!fila.is_number_integer())
             return nullptr;
         const auto i = fila.get<qint64>();
-        return i >= 0 && i < _mostrados->size() ? &(*_mostrados)[qsizetype(i)] : nullptr;
+        return i >= 0 && i < mostrados.size() ? &mostrados[qsizetype(i)] : nullptr;
     }
 
     QList<tabla::Columna> columnas() const
@@ -313,8 +316,9 @@ private:
             // A column without a cell holds the row actions.
             if (celda)
                 deFila = [mostrados, celda](const Json &fila) {
+                    const QList<R> &lista = *mostrados;
                     const auto i = fila.is_number_integer() ? fila.get<qint64>() : -1;
-                    return i >= 0 && i < mostrados->size() ? celda((*mostrados)[qsizetype(i)]) : tabla::Celda();
+                    return i >= 0 && i < lista.size() ? celda(lista[qsizetype(i)]) : tabla::Celda();
                 };
             c.append({col.titulo, col.peso, col.clave, col.alineacion, std::move(deFila), col.anchoCelda, col.entera});
         }

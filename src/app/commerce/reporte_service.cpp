@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/query_string.h"
+#include "core/segundo_plano.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,20 +19,24 @@ std::optional<CertificadoRetencion> certificadoDe(const ApiResponse &respuesta)
     return CertificadoRetencion::leer(*cuerpo);
 }
 
-// Only a 200 whose body is a JSON object that reads as a report gives one.
+// Only a 200 whose body is a JSON object that reads as a report gives one. A report may hold
+// thousands of rows (or columns): it is decoded on the thread pool while the window paints.
 QCoro::Task<std::optional<ReporteData>> reporte(QString path)
 {
-    const ApiResponse respuesta = co_await ApiClient::get(path);
+    ApiResponse respuesta = co_await ApiClient::get(path);
     if (!respuesta.ok() || respuesta.statusCode != 200)
         co_return std::nullopt;
-    const std::optional<Json> cuerpo = respuesta.json();
-    if (!cuerpo || !cuerpo->is_object())
-        co_return std::nullopt;
-    try {
-        co_return ReporteData::fromJson(*cuerpo);
-    } catch (const ReporteInvalido &) {
-        co_return std::nullopt;
-    }
+    auto leer = [respuesta = std::move(respuesta)]() -> std::optional<ReporteData> {
+        const std::optional<Json> cuerpo = respuesta.json();
+        if (!cuerpo || !cuerpo->is_object())
+            return std::nullopt;
+        try {
+            return ReporteData::fromJson(*cuerpo);
+        } catch (const ReporteInvalido &) {
+            return std::nullopt;
+        }
+    };
+    co_return co_await enSegundoPlano(std::move(leer));
 }
 
 // "/api/reportes/<nombre>?id_negocio=…" and the rest of the query in the order given.

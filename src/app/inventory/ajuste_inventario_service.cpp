@@ -2,8 +2,10 @@
 
 #include "core/api_client.h"
 #include "core/idempotencia.h"
+#include "core/lectura_por_partes.h"
 #include "core/query_string.h"
 #include "core/segundo_plano.h"
+#include "core/textos_repetidos.h"
 
 #include <cmath>
 
@@ -38,28 +40,91 @@ std::optional<CantidadesPorUnidad> porUnidadEstricta(const Json &objeto)
     return out;
 }
 
+// What the list keeps of a document: what its columns, its tooltip and a press on its row read,
+// with the texts that repeat from document to document (users, sites, units, motives) shared. Its
+// notes, mode and totals by direction are read again with its detail.
+AjusteDocumento filaDeLista(const AjusteDocumento &d, TextosRepetidos &comunes)
+{
+    const auto compartidas = [&comunes](const CantidadesPorUnidad &cantidades) {
+        CantidadesPorUnidad out;
+        out.reserve(cantidades.size());
+        for (const auto &[unidad, valor] : cantidades)
+            out.append({comunes.uno(unidad), valor});
+        return out;
+    };
+    AjusteDocumento f;
+    f.idAjuste = d.idAjuste;
+    f.id = d.id;
+    f.codigoComercial = d.codigoComercial;
+    f.fecha = d.fecha;
+    f.motivo = comunes.uno(d.motivo);
+    f.usuario = comunes.uno(d.usuario);
+    f.idSede = d.idSede;
+    if (d.sede)
+        f.sede = comunes.uno(*d.sede);
+    f.numLineas = d.numLineas;
+    f.totalCosto = d.totalCosto;
+    f.tipoResumen = comunes.uno(d.tipoResumen);
+    f.entradas = compartidas(d.entradas);
+    f.salidas = compartidas(d.salidas);
+    return f;
+}
+
+// The figures of a page beside its documents.
+bool leerFiguras(const Json &body, int page, PaginaAjustes &out)
+{
+    const auto total = json::leerEntero(body, "total", 0);
+    const auto pagina = json::leerEntero(body, "page", page);
+    const auto paginas = json::leerEntero(body, "total_pages", 1);
+    auto stats = EstadisticasAjustes::leer(presenteO(body, "stats", Json::object()));
+    if (!total || !pagina || !paginas || !stats)
+        return false;
+    out.total = *total;
+    out.pagina = *pagina;
+    out.totalPaginas = *paginas;
+    out.resumen = std::move(*stats);
+    return true;
+}
+
 std::optional<PaginaAjustes> leerPagina(const Json &body, int page)
 {
     PaginaAjustes out;
     const Json items = presenteO(body, "items", Json::array());
     if (!items.is_array())
         return std::nullopt;
+    TextosRepetidos comunes;
     for (const Json &item : items) {
         auto doc = AjusteDocumento::fromJson(item);
         if (!doc)
             return std::nullopt;
-        out.registros.append(std::move(*doc));
+        out.registros.append(filaDeLista(*doc, comunes));
     }
-    const auto total = json::leerEntero(body, "total", 0);
-    const auto pagina = json::leerEntero(body, "page", page);
-    const auto paginas = json::leerEntero(body, "total_pages", 1);
-    auto stats = EstadisticasAjustes::leer(presenteO(body, "stats", Json::object()));
-    if (!total || !pagina || !paginas || !stats)
+    if (!leerFiguras(body, page, out))
         return std::nullopt;
-    out.total = *total;
-    out.pagina = *pagina;
-    out.totalPaginas = *paginas;
-    out.resumen = std::move(*stats);
+    return out;
+}
+
+// A page read document by document as the answer is parsed: a long one never stands whole in
+// memory as JSON, only as the list's rows. The answer without its documents goes in `resto`.
+// Nothing when it cannot be read that way (no list of documents, one that does not read): the
+// whole read then says what the page is.
+std::optional<PaginaAjustes> leerPaginaPorPartes(const QByteArray &cuerpo, int page, Json &resto)
+{
+    TextosRepetidos comunes;
+    const auto leer = [&comunes](const Json &item) -> std::optional<AjusteDocumento> {
+        const auto doc = AjusteDocumento::fromJson(item);
+        if (!doc)
+            return std::nullopt;
+        return filaDeLista(*doc, comunes);
+    };
+    auto registros = json::leerListaPorPartes<AjusteDocumento>(cuerpo, "items", leer, &resto);
+    if (!registros)
+        return std::nullopt;
+    PaginaAjustes out;
+    out.registros = std::move(*registros);
+    if (!leerFiguras(resto, page, out))
+        return std::nullopt;
+    resto.erase("items");
     return out;
 }
 
@@ -108,6 +173,11 @@ QCoro::Task<Resultado<PaginaAjustes>> AjusteInventarioService::fetchAjustes(qint
     // A page may hold thousands of documents: it is decoded on the thread pool while the window
     // paints, and the answer kept beside it is the one without its list.
     auto decodificar = [response, page] {
+        if (response.ok() && response.statusCode == 200) {
+            Json resto;
+            if (auto pagina = leerPaginaPorPartes(response.cuerpoUtf8(), page, resto))
+                return Resultado<PaginaAjustes>::exito(std::move(*pagina), {}, std::move(resto), response.statusCode);
+        }
         Resultado<Json> leido = resultado::objeto(response, {});
         if (!leido)
             return Resultado<PaginaAjustes>::falloDe(leido);

@@ -37,7 +37,8 @@ public:
 
     // GET /api/productos/ajustes/<business>: newest first, 50 a page; only the given site when
     // there is one. A missing `total` reads 0 and a missing `total_pages` 1; a document that
-    // cannot be read makes the whole page unreadable.
+    // cannot be read makes the whole page unreadable. Each document keeps what the list shows
+    // (not its notes, mode, totals by direction or lines: its detail reads them).
     static QCoro::Task<Resultado<PaginaAjustes>> fetchAjustes(qint64 idNegocio, std::optional<qint64> idSede, int page,
                                                               QString search);
     // GET /api/productos/ajustes/detalle/<id>.

@@ -36,7 +36,6 @@ QCoro::Task<Resultado<PaginaEmpleados>> EmpleadoNotifier::cargarEmpleados(qint64
     if (!silent) {
         EmpleadoState s = _state;
         s.isLoading = true;
-        s.empleados = Json::array();
         publicar(std::move(s));
     }
     co_return co_await cargarPagina(idNegocio, 1, std::move(consulta));
@@ -61,15 +60,14 @@ QCoro::Task<Resultado<PaginaEmpleados>> EmpleadoNotifier::cargarPagina(qint64 id
     c.search = consulta.search;
     c.sortBy = consulta.sortBy;
     c.ascending = consulta.ascending;
-    Resultado<PaginaEmpleados> r = co_await EmpleadoService::fetchPagina(idNegocio, consulta.filtroEstado,
-                                                                         EmpleadoState::kPorPagina, std::move(c));
+    Resultado<PaginaEmpleados> r = co_await EmpleadoService::fetchPagina(
+        idNegocio, consulta.filtroEstado, EmpleadoState::kPorPagina, std::move(c), std::move(consulta.fila));
     if (!self || g != _generacion)
         co_return r;
     EmpleadoState s = _state;
     s.isLoading = false;
     if (r) {
         const PaginaEmpleados &p = r.valor();
-        s.empleados = p.empleados;
         if (p.stats)
             s.stats = *p.stats;
         s.currentPage = page;

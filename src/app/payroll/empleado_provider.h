@@ -1,6 +1,7 @@
 #pragma once
-// The employee register, one app-wide copy: the page of employees the register screen shows, its
-// paging figures and the business's counts. It is reset with the rest of the business's state
+// The employee register, one app-wide copy: the paging figures of the page the register screen
+// shows and the business's counts (the rows themselves are the screen's table's alone: a page of
+// thousands is held once). It is reset with the rest of the business's state
 // (sign-out, session end, another business or an operator entering one), so one business's staff
 // never reaches another. Other areas that need employees ask the service directly.
 #include "app_export.h"
@@ -15,7 +16,6 @@
 struct ORVANE_APP_EXPORT EmpleadoState {
     static constexpr int kPorPagina = 20;
 
-    Json empleados = Json::array();  // the rows of the current page
     EstadisticasEmpleados stats;
     bool isLoading = false;
     int currentPage = 1;
@@ -31,6 +31,7 @@ struct ORVANE_APP_EXPORT ConsultaEmpleados {
     QString sortBy;                       // "CODIGO", "DOCUMENTO", "NOMBRE", "CARGO", "SALARIO", "ESTADO"; empty: the server's order
     std::optional<bool> ascending;
     QString filtroEstado;                 // "TODOS", "ACTIVOS", "INACTIVOS"; empty: not sent
+    FilaDeRegistro fila;                  // what is kept of each record (EmpleadoService::fetchPagina)
 };
 
 class ORVANE_APP_EXPORT EmpleadoNotifier : public Provider {
@@ -40,11 +41,11 @@ public:
 
     const EmpleadoState &state() const { return _state; }
 
-    // Page 1 with the filters of `consulta`. Unless silent the rows empty while it loads; a silent
-    // load keeps them until the answer replaces them.
+    // Page 1 with the filters of `consulta`. Unless silent the state reads as loading at once; a
+    // silent load keeps it until the answer replaces it.
     QCoro::Task<Resultado<PaginaEmpleados>> cargarEmpleados(qint64 idNegocio, bool silent = false,
                                                              ConsultaEmpleados consulta = {});
-    // Another page; the rows stay while it loads.
+    // Another page; the state reads as loading until it comes.
     QCoro::Task<Resultado<PaginaEmpleados>> irAPagina(qint64 idNegocio, int page, ConsultaEmpleados consulta);
     // Deletes (or deactivates) the employee; after a success, page 1 again without filters before
     // the result comes back.

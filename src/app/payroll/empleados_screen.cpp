@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/cuenta_de_empleado.h"
+#include "core/fila_compacta.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
@@ -11,6 +12,7 @@
 #include "payroll/empleado_provider.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,22 +34,48 @@ QString textoOGuion(const Json &r, const char *clave)
     return t.isEmpty() ? u"-"_s : t;
 }
 
+// The whole employee a row stands for, for the cells that read the packed part. A row's cells are
+// painted one after another: the last row unpacked is kept, so a row is unpacked once per paint,
+// not once per cell. It is known by its content, never by its place (a new page may reuse it).
+class EmpleadoDeFila {
+public:
+    const Json &operator()(const Json &fila)
+    {
+        if (fila != _fila) {
+            _fila = fila;
+            _empleado = fila_compacta::registro(fila);
+        }
+        return _empleado;
+    }
+
+private:
+    Json _fila;
+    Json _empleado;
+};
+
 QList<tabla::Columna> columnasEmpleados()
 {
+    const auto empleado = std::make_shared<EmpleadoDeFila>();
     return {
         {u"CÓDIGO"_s, 8, u"CODIGO"_s, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(textoOGuion(r, "codigo_comercial"), AppType::caption()); }},
+         [empleado](const Json &r) {
+             return Celda::linea(textoOGuion((*empleado)(r), "codigo_comercial"), AppType::caption());
+         }},
         {u"DOCUMENTO"_s, 11, u"DOCUMENTO"_s, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(textoOGuion(r, "numero_documento"), AppType::body().withWeight(600)); },
+         [empleado](const Json &r) {
+             return Celda::linea(textoOGuion((*empleado)(r), "numero_documento"), AppType::body().withWeight(600));
+         },
          0, true},
         {u"NOMBRE"_s, 22, u"NOMBRE"_s, Qt::AlignLeft,
          [](const Json &r) {
              return Celda::linea(json::str(r, "nombre_completo").toUpper(), AppType::title().withWeight(700));
          }},
         {u"CARGO"_s, 14, u"CARGO"_s, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(textoOGuion(r, "cargo"), AppType::body()); }},
+         [empleado](const Json &r) { return Celda::linea(textoOGuion((*empleado)(r), "cargo"), AppType::body()); }},
         {u"SALARIO"_s, 12, u"SALARIO"_s, Qt::AlignRight,
-         [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(json::num(r, "salario_base")), true); }},
+         [empleado](const Json &r) {
+             return Celda::cifra(moneda::formatoMoneda(Dinero::de((*empleado)(r), "salario_base")), true);
+         }},
         {u"ACCESO"_s, 9, {}, Qt::AlignHCenter,
          [](const Json &r) {
              return json::isTrue(r, "tiene_acceso") ? Celda::insignia(u"Con acceso"_s, &OrvaneColors::info)
@@ -62,6 +90,15 @@ QList<tabla::Columna> columnasEmpleados()
          int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
         {u"ACCIONES"_s, 9, {}, Qt::AlignLeft, {}},
     };
+}
+
+// What the register keeps of an employee as the page is read (off the window's thread): the
+// fields its row actions and their questions read, the rest packed, read by the cells as they are
+// painted and whole when the employee is edited. Short records such as these cost more as fields
+// than packed.
+std::optional<Json> filaDeEmpleado(Json &&empleado)
+{
+    return fila_compacta::de(empleado, {"id_empleado", "nombre_completo", "activo", "tiene_acceso"});
 }
 
 OpcionesLista opcionesEmpleados()
@@ -116,7 +153,7 @@ EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
     const auto reglas = [self](const Json &r) { return self ? self->accionesDe(r) : AccionesEmpleado(); };
     tabla::AccionFila editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s, [self](const Json &r) {
                                  if (self)
-                                     self->abrirModal(r);
+                                     self->abrirModal(fila_compacta::registro(r));
                              }};
     editar.habilitar = [reglas](const Json &r) { return reglas(r).editar.habilitada; };
     editar.ayudaDe = [reglas](const Json &r) { return reglas(r).editar.ayuda; };
@@ -127,7 +164,7 @@ EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
                                      return;
                                  // The accounts area opens its dialog for this employee, linked to it.
                                  QPointer<EmpleadosScreen> pantalla = self;
-                                 cuenta_de_empleado::abrir(self, self->_state, r, [pantalla] {
+                                 cuenta_de_empleado::abrir(self, self->_state, fila_compacta::registro(r), [pantalla] {
                                      if (pantalla)
                                          pantalla->recargarEnSilencio();
                                  });
@@ -139,8 +176,7 @@ EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
     // deactivates); an inactive one is reactivated by saving it in the employee dialog.
     AppState *estado = &state;
     const PeticionId eliminarEmpleado = [estado](qint64 id) {
-        const auto &sesion = estado->read<AuthNotifier>().sesion();
-        const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+        const qint64 negocio = estado->read<AuthNotifier>().idNegocio().value_or(0);
         return estado->read<EmpleadoNotifier>().eliminarEmpleado(id, negocio);
     };
     tabla::AccionFila eliminar =
@@ -198,39 +234,36 @@ AccionesEmpleado EmpleadosScreen::accionesDe(const Json &registro) const
                                 puede.puede(u"USUARIOS"_s, u"crear"_s));
 }
 
-std::optional<qint64> EmpleadosScreen::negocio() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 bool EmpleadosScreen::puedeCargar() const
 {
-    return negocio().has_value();
+    return _state.read<AuthNotifier>().idNegocio().has_value();
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> EmpleadosScreen::cargarPagina(ConsultaLista consulta)
 {
-    const qint64 idNegocio = negocio().value_or(0);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     ConsultaEmpleados c;
     c.search = consulta.busqueda;
     c.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
     c.sortBy = consulta.ordenarPor;
     c.ascending = consulta.ascendente;
+    c.fila = filaDeEmpleado;
     EmpleadoNotifier &empleados = _state.read<EmpleadoNotifier>();
     Resultado<PaginaEmpleados> r;
     if (consulta.pagina > 1)
         r = co_await empleados.irAPagina(idNegocio, consulta.pagina, std::move(c));
     else
         r = co_await empleados.cargarEmpleados(idNegocio, consulta.silenciosa, std::move(c));
-    co_return r.mapear([&consulta](const PaginaEmpleados &p) {
-        PaginaRegistros pagina;
-        pagina.items = p.empleados;
-        pagina.total = p.total;
-        pagina.pagina = consulta.pagina;
-        pagina.totalPaginas = EmpleadoNotifier::totalPaginas(p);
-        return pagina;
-    });
+    if (!r)
+        co_return Resultado<PaginaRegistros>::falloDe(r);
+    // The rows move into the table: a long page is held once.
+    PaginaEmpleados &p = r.valor();
+    PaginaRegistros pagina;
+    pagina.items = std::move(p.empleados);
+    pagina.total = p.total;
+    pagina.pagina = consulta.pagina;
+    pagina.totalPaginas = EmpleadoNotifier::totalPaginas(p);
+    co_return Resultado<PaginaRegistros>::exito(std::move(pagina), r.mensaje(), r.cuerpo(), r.status());
 }
 
 void EmpleadosScreen::mostrarFiguras()
@@ -251,11 +284,12 @@ void EmpleadosScreen::abrirModal(std::optional<Json> empleado)
     }, _state);
 }
 
-QCoro::Task<Resultado<Json>> EmpleadosScreen::reactivar(QPointer<EmpleadosScreen> self, Json empleado)
+QCoro::Task<Resultado<Json>> EmpleadosScreen::reactivar(QPointer<EmpleadosScreen> self, Json fila)
 {
+    Json empleado = fila_compacta::registro(fila);
     // Nothing is sent here: saving the dialog, with the labour state "activo", is what
     // reactivates the employee; cancelling it leaves the employee as it was.
-    const std::optional<qint64> idNegocio = self ? self->negocio() : std::nullopt;
+    const std::optional<qint64> idNegocio = self ? self->_state.read<AuthNotifier>().idNegocio() : std::nullopt;
     if (self && idNegocio)
         co_await self->_state.read<EmpleadoNotifier>().cargarEmpleados(*idNegocio, true);
     if (self) {

@@ -91,11 +91,15 @@ QCoro::Task<Resultado<Json>> CompraService::reintentarEmision(qint64 idNegocio, 
                                  Json::object());
     if (!respuesta.ok())
         co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    std::optional<Json> cuerpo = respuesta.json();
-    if (cuerpo && !cuerpo->is_object())
-        cuerpo.reset();
-    const Json *detalle = cuerpo ? json::find(*cuerpo, "resultado") : nullptr;
-    if (!cuerpo || (detalle && !detalle->is_null() && !detalle->is_object()))
+    // An empty body reads as an empty object: on a success status the service did what was asked
+    // and has nothing to add; on any other it refused without a word.
+    const std::optional<Json> cuerpo = resultado::cuerpoObjeto(respuesta);
+    if (!cuerpo)
+        co_return resultado::cuerpoIlegible(respuesta);
+    if (respuesta.body.trimmed().isEmpty() && respuesta.statusCode >= 200 && respuesta.statusCode < 300)
+        co_return Resultado<Json>::exito(Json(), {}, *cuerpo, respuesta.statusCode);
+    const Json *detalle = json::find(*cuerpo, "resultado");
+    if (detalle && !detalle->is_null() && !detalle->is_object())
         co_return Resultado<Json>::ilegible(respuesta.statusCode);
     const QString mensaje = detalle && json::find(*detalle, "mensaje") ? json::str(*detalle, "mensaje")
                                                                        : json::str(*cuerpo, "error");

@@ -54,8 +54,8 @@ public:
     static QCoro::Task<Resultado<PaginaCompras>> fetchComprasPaginado(qint64 idNegocio, int page, QString search,
                                                                         QString sortBy, bool ascending);
     // Asks again for the purchase's support document, whatever the status: success when the
-    // answer's `ok` is true, with its `compra` as value; the message is `resultado.mensaje`, else
-    // the answer's `error`.
+    // answer's `ok` is true, with its `compra` as value, or when a success status came with an
+    // empty body; the message is `resultado.mensaje`, else the answer's `error`.
     static QCoro::Task<Resultado<Json>> reintentarEmision(qint64 idNegocio, qint64 idCompra);
     // The business's payables (a list on 200).
     static QCoro::Task<Resultado<Json>> fetchCuentasPorPagar(qint64 idNegocio);

@@ -344,8 +344,9 @@ public:
                 auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, c}.spacing(Metrics::kGapHair))}
                                  .spacing(Metrics::kGapIcon)
                                  .emerge();
+                // valor goes in by an init-capture: clang 14 cannot capture a structured binding.
                 auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
-                                              {.onTap = [cambiar, valor] {
+                                              {.onTap = [cambiar, valor = valor] {
                                                    cambiar([valor](EstadoDevolucion &e) { e.reembolso = valor; });
                                                },
                                                .semanticLabel = elegida ? texto + u", seleccionado"_s : texto});

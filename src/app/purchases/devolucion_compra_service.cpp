@@ -199,11 +199,13 @@ QCoro::Task<Resultado<Json>> DevolucionCompraService::reintentarAjuste(qint64 id
         kRutaDevoluciones + QString::number(idNegocio) + u"/emitir-ajuste/"_s + QString::number(idDevolucion), Json::object());
     if (!respuesta.ok())
         co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    std::optional<Json> cuerpo = respuesta.json();
-    if (cuerpo && !cuerpo->is_object())
-        cuerpo.reset();
+    // An empty body reads as an empty object: on a success status the service did what was asked
+    // and has nothing to add; on any other it refused without a word.
+    const std::optional<Json> cuerpo = resultado::cuerpoObjeto(respuesta);
     if (!cuerpo)
-        co_return Resultado<Json>::ilegible(respuesta.statusCode);
+        co_return resultado::cuerpoIlegible(respuesta);
+    if (respuesta.body.trimmed().isEmpty() && respuesta.statusCode >= 200 && respuesta.statusCode < 300)
+        co_return Resultado<Json>::exito(*cuerpo, {}, *cuerpo, respuesta.statusCode);
     const Json *detalle = json::find(*cuerpo, "resultado");
     QString mensaje = detalle && detalle->is_object() && json::find(*detalle, "mensaje")
                           ? json::str(*detalle, "mensaje")

@@ -119,7 +119,7 @@ public:
     // unreadable.
     static QCoro::Task<Resultado<PaginaDevoluciones>> fetchPaginado(qint64 idNegocio, int page, QString search);
     // Asks again for a return's adjustment note, whatever the status: success when the answer's
-    // `ok` is true; the message is `resultado.mensaje`, else the answer's `error`, else
-    // "Sin respuesta".
+    // `ok` is true, or when a success status came with an empty body; the message is
+    // `resultado.mensaje`, else the answer's `error`, else "Sin respuesta".
     static QCoro::Task<Resultado<Json>> reintentarAjuste(qint64 idNegocio, qint64 idDevolucion);
 };

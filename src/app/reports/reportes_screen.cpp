@@ -344,14 +344,15 @@ void ReportesScreen::reconstruirEncabezado()
         auto *cuentas = AppButton::ghost(u"Cuentas contables"_s,
                                          {.icon = regularGlyph(0xE2A2),  // hash
                                           .onPressedAsync = [this] {
-                                              return CuentasContablesModal::show(this, idNegocioDe(_state));
+                                              return CuentasContablesModal::show(this, _state.read<AuthNotifier>().idNegocio().value_or(0));
                                           }});
         cuentas->setObjectName(u"cuentasContables"_s);
         o.actions = {cuentas};
     }
     auto *encabezado = new AppPageHeader(u"Reportes"_s, o);
     if (_encabezado) {
-        _raiz->replaceWidget(_encabezado, encabezado);
+        // The layout hands back the item that held the old header; it is ours to delete.
+        delete _raiz->replaceWidget(_encabezado, encabezado);
         delete _encabezado;
     } else {
         _raiz->insertWidget(0, encabezado);
@@ -413,13 +414,13 @@ void ReportesScreen::cargarCaja()
 {
     if (!_state.read<AuthNotifier>().sesion())
         return;
-    QCoro::connect(_state.read<CajaNotifier>().cargar(idNegocioDe(_state)), this, [] {});
+    QCoro::connect(_state.read<CajaNotifier>().cargar(_state.read<AuthNotifier>().idNegocio().value_or(0)), this, [] {});
 }
 
 QCoro::Task<> ReportesScreen::cargarIdentidadNegocio()
 {
     QPointer<ReportesScreen> self(this);
-    const qint64 idNegocio = idNegocioDe(_state);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     if (idNegocio == 0)
         co_return;
     const Resultado<Json> config = co_await NegocioService::fetchConfig(idNegocio);
@@ -470,7 +471,7 @@ QCoro::Task<> ReportesScreen::abrirReporte(ReporteDef def)
 
     setCargando(true);
     const std::optional<ReporteData> reporte =
-        co_await def.cargar(idNegocioDe(_state), filtro.periodo(), filtro.idUsuario, filtro.agrupar, filtro.idSede);
+        co_await def.cargar(_state.read<AuthNotifier>().idNegocio().value_or(0), filtro.periodo(), filtro.idUsuario, filtro.agrupar, filtro.idSede);
     if (!self)
         co_return;
     setCargando(false);
@@ -517,7 +518,7 @@ TablaReporte::AlTocarFila ReportesScreen::manejadorFilas(TipoDrill drill, const 
             const auto id = json::intId(fila, "id_proveedor");
             if (self && id)
                 QCoro::connect(CertificadoRetencionModal::showProveedor(self, filtro.periodo(),
-                                                                        idNegocioDe(self->_state), *id),
+                                                                        self->_state.read<AuthNotifier>().idNegocio().value_or(0), *id),
                                self.data(), [] {});
         };
     }
@@ -540,7 +541,7 @@ QCoro::Task<> ReportesScreen::abrirDetalle(TipoDrill drill, catalogo_reportes::P
 {
     QPointer<ReportesScreen> self(this);
     setCargando(true);
-    const qint64 idNegocio = idNegocioDe(_state);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     std::optional<ReporteData> detalle;
     if (drill == TipoDrill::ventas)
         detalle = co_await ReporteService::ventasDetalle(idNegocio, pedido.clave, pedido.valor, filtro.periodo(),

@@ -3,6 +3,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
+#include "core/segundo_plano.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -15,6 +16,8 @@
 #include <QtWidgets/QAccessibleWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -172,6 +175,8 @@ int lineasDe(const QString &t, const QFont &f, double ancho, int maximo)
 {
     if (maximo <= 1 || t.isEmpty())
         return 1;
+    if (ancho < 0)
+        return maximo;  // no text fits: nothing to measure
     return QFontMetricsF(f).horizontalAdvance(t) <= ancho ? 1 : maximo;
 }
 
@@ -180,6 +185,8 @@ int lineasDe(const QString &t, const QFont &f, double ancho, int maximo)
 void pintarTexto(QPainter &p, const QRectF &r, const QString &t, const QFont &f, double alto, Qt::Alignment al,
                  int maximo)
 {
+    if (r.width() < 1)
+        return;  // a column narrower than its padding holds no text (a report of a thousand columns)
     p.setFont(f);
     const QFontMetricsF fm(f);
     if (maximo <= 1 || fm.horizontalAdvance(t) <= r.width()) {
@@ -209,11 +216,51 @@ void pintarTexto(QPainter &p, const QRectF &r, const QString &t, const QFont &f,
 // A figure on one line, shrunk to its width rather than wrapped or cut.
 void pintarCifra(QPainter &p, const QRectF &r, const QString &t, QFont f, double alto, Qt::Alignment al)
 {
+    if (r.width() < 1)
+        return;
     const double avance = QFontMetricsF(f).horizontalAdvance(t);
     if (avance > r.width() && avance > 0)
         f.setPointSizeF(std::max(4.0, f.pointSizeF() * r.width() / avance));
     p.setFont(f);
     p.drawText(QRectF(r.left(), r.top(), r.width(), alto), al | Qt::AlignVCenter, t);
+}
+
+// A table with more text cells than this measures them on the thread pool: the window shows its
+// rows at once, one line each, and lays them out again when the widths come.
+constexpr qsizetype kCeldasEnElHilo = 4000;
+
+// The one-line width of every text cell of the rows (0 for figures and empty texts, as a row's
+// height reads them) and, for each row with a breakdown, of its rows' text cells (minus infinity
+// for an empty text: it never takes a second line). Only values and fonts: it runs on any thread.
+TablaReporte::Avances medirAvances(const QList<ReporteColumna> &columnas, const QList<Json> &filas,
+                                   const std::optional<DetallePorFila> &detalle, const std::vector<bool> &tieneDetalle)
+{
+    TablaReporte::Avances a;
+    const qsizetype n = columnas.size();
+    a.celdas.assign(size_t(filas.size() * n), 0.f);
+    for (qsizetype k = 0; k < n; ++k) {
+        if (!columnas[k].esTexto())
+            continue;
+        const QFontMetricsF fm(estiloCelda(columnas[k], false).font());
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            a.celdas[size_t(i * n + k)] = float(fm.horizontalAdvance(ReporteData::celda(filas.at(i), columnas[k])));
+    }
+    if (!detalle)
+        return a;
+    a.detalle.resize(size_t(filas.size()));
+    const QFontMetricsF fm(estiloDetalle(500).font());
+    const QList<ReporteColumna> &cols = detalle->columnas;
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        if (!tieneDetalle[size_t(i)])
+            continue;
+        std::vector<float> &fila = a.detalle[size_t(i)];
+        for (const Json &d : DetallePorFila::filasDe(filas.at(i)))
+            for (const ReporteColumna &c : cols) {
+                const QString t = c.esTexto() ? ReporteData::valorDetalle(d, c) : QString();
+                fila.push_back(t.isEmpty() ? -std::numeric_limits<float>::infinity() : float(fm.horizontalAdvance(t)));
+            }
+    }
+    return a;
 }
 
 } // namespace
@@ -306,51 +353,90 @@ double TablaReporte::altoCeldas(const QList<ReporteColumna> &cols, const QList<d
     return alto * lineas;
 }
 
-double TablaReporte::altoDetalle(const Json &fila, int anchoTabla) const
+double TablaReporte::altoDetalle(int i, int anchoTabla) const
 {
     const TextStyle s = estiloDetalle(500);
     const double lh = alturaLinea(s);
     double alto = 2 * kRellenoDetalle;
-    if (DetallePorFila::notaDe(fila))
+    if (DetallePorFila::notaDe(_filas.at(i)))
         alto += alturaLinea(estiloDetalle(700)) + 4;
-    const QList<Json> filas = DetallePorFila::filasDe(fila);
-    if (!filas.isEmpty()) {
-        const double ancho = std::max(0.0, double(anchoTabla) - kSangriaDetalle - 2 * kRelleno);
-        QList<double> anchos;
-        int partes = 0;
-        for (const ReporteColumna &c : _detalle->columnas)
-            partes += c.esTexto() ? 3 : 2;
-        for (const ReporteColumna &c : _detalle->columnas)
-            anchos << (partes > 0 ? ancho * (c.esTexto() ? 3 : 2) / partes : 0);
-        alto += lh + 2;
-        for (const Json &d : filas)
-            alto += altoCeldas(_detalle->columnas, anchos, d, true) + 2;
+    const std::vector<float> &avances = _avances.detalle.at(size_t(i));
+    const qsizetype n = _detalle->columnas.size();
+    if (n == 0) {
+        // A breakdown without columns: its heading and a gap for each of its rows.
+        const qsizetype filas = DetallePorFila::filasDe(_filas.at(i)).size();
+        return filas > 0 ? alto + lh + 2 + 2 * double(filas) : alto;
+    }
+    if (avances.empty())
+        return alto;
+    const double ancho = std::max(0.0, double(anchoTabla) - kSangriaDetalle - 2 * kRelleno);
+    QList<double> anchos;
+    int partes = 0;
+    for (const ReporteColumna &c : _detalle->columnas)
+        partes += c.esTexto() ? 3 : 2;
+    for (const ReporteColumna &c : _detalle->columnas)
+        anchos << (partes > 0 ? ancho * (c.esTexto() ? 3 : 2) / partes : 0);
+    alto += lh + 2;
+    // Every breakdown cell is as tall as the breakdown's face; a text that does not fit takes two.
+    for (size_t f = 0; f + size_t(n) <= avances.size(); f += size_t(n)) {
+        int lineas = 1;
+        for (qsizetype k = 0; k < n && lineas == 1; ++k)
+            if (_detalle->columnas[k].esTexto() && avances[f + size_t(k)] > anchos[k] - 2 * kRelleno)
+                lineas = 2;
+        alto += lh * lineas + 2;
     }
     return alto;
 }
 
-void TablaReporte::medirTextos() const
+bool TablaReporte::medirTextos() const
 {
     // The width each text cell would take on one line, measured once: any table width then only
-    // compares, so a long report is laid out again at a new width without measuring text.
-    if (!_avances.empty() || _filas.isEmpty())
-        return;
-    const qsizetype n = _columnas.size();
-    _avances.assign(size_t(_filas.size() * n), 0.f);
-    for (qsizetype k = 0; k < n; ++k) {
-        if (!_columnas[k].esTexto())
-            continue;
-        const QFontMetricsF fm(estiloCelda(_columnas[k], false).font());
-        for (qsizetype i = 0; i < _filas.size(); ++i)
-            _avances[size_t(i * n + k)] = float(fm.horizontalAdvance(ReporteData::celda(_filas.at(i), _columnas[k])));
+    // compares, so a long report is laid out again at a new width without measuring text. A long
+    // one is measured on the thread pool; until then its rows show on one line each.
+    if (_medidos || _filas.isEmpty())
+        return true;
+    qsizetype textos = 0;
+    for (const ReporteColumna &c : _columnas)
+        textos += c.esTexto() ? 1 : 0;
+    qsizetype conDetalle = 0;
+    for (const bool tiene : _tieneDetalle)
+        conDetalle += tiene ? 1 : 0;
+    if ((textos + 1) * _filas.size() + conDetalle * 4 <= kCeldasEnElHilo) {
+        _avances = medirAvances(_columnas, _filas, _detalle, _tieneDetalle);
+        _medidos = true;
+        return true;
     }
+    if (!_midiendo) {
+        _midiendo = true;
+        QCoro::connect(medirEnSegundoPlano(), const_cast<TablaReporte *>(this), [] {});
+    }
+    return false;
+}
+
+QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
+{
+    const quint64 generacion = _generacion;
+    auto medir = [columnas = _columnas, filas = _filas, detalle = _detalle, tiene = _tieneDetalle] {
+        return medirAvances(columnas, filas, detalle, tiene);
+    };
+    Avances avances = co_await enSegundoPlano(std::move(medir));
+    // A change of font while it was measured starts another measure: this one is stale.
+    if (generacion != _generacion)
+        co_return;
+    _avances = std::move(avances);
+    _medidos = true;
+    _midiendo = false;
+    _m.ancho = -1;
+    auto *self = const_cast<TablaReporte *>(this);
+    self->updateGeometry();
+    self->update();
 }
 
 const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
 {
     if (_m.ancho == ancho)
         return _m;
-    medirTextos();
+    const bool medidos = medirTextos();
     Medidas &m = _m;
     m.ancho = ancho;
     medirColumnas(m, ancho);
@@ -369,15 +455,18 @@ const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
     for (qsizetype i = 0; i < _filas.size(); ++i) {
         m.arriba[i] = y;
         bool dosLineas = false;
-        for (qsizetype k = 0; k < n && !dosLineas; ++k)
-            dosLineas = _avances[size_t(i * n + k)] > m.anchos[k] - 2 * kRelleno;
+        for (qsizetype k = 0; medidos && k < n && !dosLineas; ++k)
+            dosLineas = _avances.celdas[size_t(i * n + k)] > m.anchos[k] - 2 * kRelleno;
         m.altoFila[i] = dosLineas ? alto2 : alto1;
-        if (_tieneDetalle[i])
-            m.altoDetalle[i] = std::ceil(altoDetalle(_filas.at(i), ancho));
+        if (_tieneDetalle[i] && medidos)
+            m.altoDetalle[i] = std::ceil(altoDetalle(int(i), ancho));
         y += m.altoFila[i] + m.altoDetalle[i];
     }
     m.altoTotales = _totales.empty() ? 0 : alto1;
     m.alto = y + m.altoTotales;
+    // Laid out again once the widths come.
+    if (!medidos)
+        m.ancho = -1;
     return m;
 }
 
@@ -417,7 +506,10 @@ void TablaReporte::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         _m.ancho = -1;
-        _avances.clear();
+        _avances = {};
+        _medidos = false;
+        _midiendo = false;
+        ++_generacion;
         updateGeometry();
     }
 }
@@ -573,6 +665,8 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
         p.setPen(tinta);
         const QRectF celda(m.x[k] + kRelleno, r.top() + kRellenoFila, m.anchos[k] - 2 * kRelleno,
                            r.height() - 2 * kRellenoFila);
+        if (celda.width() < 1)
+            continue;
         const QString t = ReporteData::celda(fila, col);
         if (col.esTexto())
             pintarTexto(p, celda, t, f, linea, alineacion(col), 2);

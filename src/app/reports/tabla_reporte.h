@@ -11,6 +11,7 @@
 #include "commerce/reporte_data.h"
 
 #include <QtWidgets/QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <vector>
@@ -23,6 +24,13 @@ public:
     TablaReporte(QList<ReporteColumna> columnas, QList<Json> filas, Json totales,
                  std::optional<DetallePorFila> detalle, AlTocarFila alTocar, QWidget *parent = nullptr);
 
+    // The one-line width of each text cell, row by row (rows × columns), and of each breakdown's
+    // text cells (by row: its breakdown rows × the breakdown's columns).
+    struct Avances {
+        std::vector<float> celdas;
+        std::vector<std::vector<float>> detalle;
+    };
+
     static constexpr int kRanuraFlecha = 18;
     static constexpr int kSangriaDetalle = 40;
 
@@ -33,6 +41,9 @@ public:
 
     // For tests and the accessible name: what a row shows and where it is.
     int filas() const { return int(_filas.size()); }
+    // Whether its texts' widths are known (a long table measures them on the thread pool and
+    // shows its rows on one line each until then).
+    bool medida() const { return _medidos; }
     bool tocable(int fila) const;
     bool tieneDetalle(int fila) const { return _tieneDetalle.at(fila); }
     QRect rectFila(int fila) const;  // the row itself, without its breakdown
@@ -69,12 +80,14 @@ private:
     };
 
     const Medidas &medidas(int ancho) const;
-    void medirTextos() const;
+    // Whether the texts' widths are known; a long table's are measured on the thread pool.
+    bool medirTextos() const;
+    QCoro::Task<> medirEnSegundoPlano() const;
     double altoLinea() const;
     void medirColumnas(Medidas &m, int ancho) const;
     double altoCeldas(const QList<ReporteColumna> &cols, const QList<double> &anchos, const Json &fila,
                       bool detalle) const;
-    double altoDetalle(const Json &fila, int anchoTabla) const;
+    double altoDetalle(int fila, int anchoTabla) const;
     int filaEn(const QPoint &pos) const;
     void pintarFila(QPainter &p, int i, const Medidas &m) const;
     void pintarDetalle(QPainter &p, int i, double y, const Medidas &m) const;
@@ -86,7 +99,10 @@ private:
     AlTocarFila _alTocar;
     std::vector<bool> _tieneDetalle;
     mutable Medidas _m;
-    mutable std::vector<float> _avances;  // one-line width of each text cell, row by row
+    mutable Avances _avances;
+    mutable bool _medidos = false;
+    mutable bool _midiendo = false;
+    mutable quint64 _generacion = 0;  // a change of font makes a measure on its way stale
     int _sobre = -1;
     int _pulsada = -1;
 };

@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/tareas.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_segmented.h"
@@ -14,6 +15,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/metrics.h"
 #include "commerce/empleado_service.h"
 #include "restaurant/etiqueta_mesa.h"
@@ -64,11 +66,41 @@ AppDropdownField *selectorEmpleado(const QString &etiqueta, const Json &empleado
     return f;
 }
 
+// Sends the account of the dialog that holds `cuerpo`, as its busy button's press. The new account,
+// or the one the server says is already open on the table, closes the dialog and opens its page;
+// any other refusal leaves the dialog open with everything typed.
+QCoro::Task<> enviarApertura(QPointer<SalonScreen> salon, QPointer<QWidget> cuerpo, Json body)
+{
+    // Built before the co_await (GCC 12 destroys such temporaries twice). A refusal is told below:
+    // one of them leads to the table's account instead of an error.
+    solicitud::Opciones opciones;
+    opciones.cerrando(cuerpo).sinAvisoDeExito().conFalloEn([](const QString &) {});
+    const std::optional<Resultado<Json>> r =
+        co_await solicitud::enviar(cuerpo.data(), SalonService::abrirCuenta(std::move(body)), std::move(opciones));
+    if (!r || !salon || !cuerpo)
+        co_return;
+    if (r->ok()) {
+        const Json *cuenta = json::find(r->valor(), "cuenta");
+        if (const auto id = cuenta ? json::intId(*cuenta, "id_cuenta_mesa") : std::nullopt)
+            salon->irACuenta(*id);
+        co_return;
+    }
+    // The table was opened meanwhile: the server names the account that is open on it.
+    if (const auto abierta = json::intId(r->cuerpo(), "id_cuenta_mesa")) {
+        if (AppModal *m = AppModal::of(cuerpo))
+            m->close();
+        OrvaneToast::warning(salon, u"Esta mesa ya tiene una cuenta abierta"_s);
+        salon->irACuenta(*abierta);
+        co_return;
+    }
+    OrvaneToast::error(cuerpo, r->mensajeO(u"No se pudo abrir la cuenta"_s));
+}
+
 } // namespace
 
 QCoro::Task<Json> SalonScreen::empleadosActivos()
 {
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return Json::array();
     EmpleadoService::Consulta consulta;
@@ -81,7 +113,7 @@ QCoro::Task<Json> SalonScreen::empleadosActivos()
 QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();
@@ -104,43 +136,35 @@ QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
     o.width = 400;
     o.subtitle = etiqueta_mesa::etiquetaMesa(mesa.nombre);
     QPointer<QWidget> dentro(cuerpo);
-    const auto cerrar = [dentro](bool valor) {
-        if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
-            m->close(valor);
-    };
-    auto *abrir = AppButton::primary(u"Abrir cuenta"_s, {.icon = kIconoAbrir, .onPressed = [cerrar] { cerrar(true); }});
-    abrir->setObjectName(u"confirmarAbrirCuenta"_s);
-    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [cerrar] { cerrar(false); }}), abrir};
     QPointer<AppTextField> campoComensales(comensales);
     QPointer<AppDropdownField> campoMesero(cuerpo->findChild<AppDropdownField *>(u"mesero"_s));
-    const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Abrir cuenta"_s, std::move(o));
-    if (!self || !respuesta.toBool() || !campoComensales)
-        co_return;
-
-    bool esNumero = false;
-    const qint64 numero = campoComensales->text().trimmed().toLongLong(&esNumero);
-    Json body = Json::object();
-    body["id_negocio"] = *negocio;
-    body["id_mesa"] = mesa.id ? Json(*mesa.id) : Json();
-    body["comensales"] = esNumero ? numero : 1;
-    if (campoMesero && campoMesero->value().isValid())
-        body["id_empleado_mesero"] = campoMesero->value().toLongLong();
-    const Resultado<Json> r = co_await SalonService::abrirCuenta(std::move(body));
-    if (!self)
-        co_return;
-    if (r) {
-        const Json *cuenta = json::find(r.valor(), "cuenta");
-        if (const auto id = cuenta ? json::intId(*cuenta, "id_cuenta_mesa") : std::nullopt)
-            irACuenta(*id);
-        co_return;
-    }
-    // The table was opened meanwhile: the server names the account that is open on it.
-    if (const auto abierta = json::intId(r.cuerpo(), "id_cuenta_mesa")) {
-        OrvaneToast::warning(this, u"Esta mesa ya tiene una cuenta abierta"_s);
-        irACuenta(*abierta);
-        co_return;
-    }
-    OrvaneToast::error(this, r.mensajeO(u"No se pudo abrir la cuenta"_s));
+    const qint64 idNegocio = *negocio;
+    const Json idMesa = mesa.id ? Json(*mesa.id) : Json();
+    // The dialog stays open with what was typed until the account exists: a refused or lost
+    // request leaves it as it was, to be sent again.
+    auto *abrir = AppButton::primary(
+        u"Abrir cuenta"_s, {.icon = kIconoAbrir, .onPressedAsync = [self, dentro, campoComensales, campoMesero, idNegocio, idMesa] {
+                                if (!self || !dentro || !campoComensales)
+                                    return tareaTerminada();
+                                bool esNumero = false;
+                                const qint64 numero = campoComensales->text().trimmed().toLongLong(&esNumero);
+                                Json body = Json::object();
+                                body["id_negocio"] = idNegocio;
+                                body["id_mesa"] = idMesa;
+                                body["comensales"] = esNumero ? numero : 1;
+                                if (campoMesero && campoMesero->value().isValid())
+                                    body["id_empleado_mesero"] = campoMesero->value().toLongLong();
+                                return enviarApertura(self, dentro, std::move(body));
+                            }});
+    abrir->setObjectName(u"confirmarAbrirCuenta"_s);
+    const QPointer<AppButton> enviando(abrir);
+    o.retenido = [enviando] { return enviando && enviando->isBusy(); };
+    o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [dentro] {
+                                      if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+                                          m->close();
+                                  }}),
+                 abrir};
+    co_await AppModal::show(cuerpo, this, u"Abrir cuenta"_s, std::move(o));
 }
 
 namespace {
@@ -293,7 +317,7 @@ private:
 QCoro::Task<> SalonScreen::abrirPedidoSinMesa()
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();

@@ -499,7 +499,7 @@ void SalonScreen::alPulso()
 QCoro::Task<> SalonScreen::cargar(bool silencioso)
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const quint64 g = _area->empezar(!silencioso);
@@ -527,7 +527,7 @@ QCoro::Task<> SalonScreen::cargar(bool silencioso)
 QCoro::Task<> SalonScreen::cargarPedidos(bool silencioso)
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const quint64 g = _franja->empezar(!silencioso);

@@ -2,6 +2,7 @@
 
 #include "commerce/caja_acciones.h"
 #include "commerce/caja_provider.h"
+#include "core/tareas.h"
 #include "core/app_state.h"
 #include "core/navigator.h"
 #include "kit/app_button.h"
@@ -13,6 +14,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -286,35 +288,56 @@ QCoro::Task<> ListaDocumentosSoporte::anular(DocumentoSoporte d)
     QPointer<AppTextField> motivo = new AppTextField(u"MOTIVO"_s, {.hint = u"Ej.: valor equivocado"_s});
     motivo->setObjectName(u"motivoAnulacionSoporte"_s);
     col->addWidget(motivo);
-    auto *confirmar = AppButton::danger(u"Anular documento"_s);
+    // The dialog stays open with the motive until the annulment went through: a refused or lost
+    // request leaves it as it was, to be sent again.
+    const QPointer<QWidget> dentro(cuerpo);
+    const qint64 idDocumento = *d.id;
+    const bool conCaja = d.pagadoConCaja;
+    auto *confirmar = AppButton::danger(
+        u"Anular documento"_s, {.onPressedAsync = [self, dentro, motivo, idDocumento, conCaja] {
+            if (!self || !dentro || !motivo)
+                return tareaTerminada();
+            // A blank motive says what is missing and sends nothing.
+            const QString texto = motivo->text().trimmed();
+            if (texto.isEmpty()) {
+                OrvaneToast::warning(dentro, u"Escribe el motivo de la anulación"_s);
+                return tareaTerminada();
+            }
+            return self->enviarAnulacion(dentro, idDocumento, texto, conCaja);
+        }});
     confirmar->setObjectName(u"confirmarAnulacionSoporte"_s);
+    const QPointer<AppButton> enviando(confirmar);
     AppModalOptions o;
     o.subtitle = d.nombreProveedor;
     o.width = 480;
     o.barrierDismissible = false;
-    o.actions = cancelarYConfirmar(cuerpo, confirmar);
-    // A blank motive keeps the dialog open and says what is missing.
-    const QPointer<QWidget> dentro(cuerpo);
-    confirmar->setOnPressed([dentro, motivo] {
-        if (!dentro || !motivo)
-            return;
-        if (motivo->text().trimmed().isEmpty()) {
-            OrvaneToast::warning(dentro, u"Escribe el motivo de la anulación"_s);
-            return;
-        }
-        if (AppModal *m = AppModal::of(dentro))
-            m->close(true);
-    });
-    const QVariant confirmado = co_await AppModal::show(cuerpo, this, u"Anular "_s + d.codigoComercial, o);
-    if (!self || !confirmado.toBool() || !motivo)
-        co_return;
-    const QString texto = motivo->text().trimmed();
-    const Resultado<Json> r = co_await DocumentoSoporteService::anular(negocio().value_or(0), *d.id, texto);
+    o.retenido = [enviando] { return enviando && enviando->isBusy(); };
+    o.actions = {AppButton::secondary(u"Cancelar"_s, {.onPressed = [dentro, enviando] {
+                                          if (enviando && enviando->isBusy())
+                                              return;
+                                          if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
+                                              m->close();
+                                      }}),
+                 confirmar};
+    co_await AppModal::show(cuerpo, this, u"Anular "_s + d.codigoComercial, o);
+}
+
+QCoro::Task<> ListaDocumentosSoporte::enviarAnulacion(QPointer<QWidget> dialogo, qint64 idDocumento, QString motivo,
+                                                     bool conCaja)
+{
+    QPointer<ListaDocumentosSoporte> self(this);
+    // Built before the co_await (GCC 12 destroys such temporaries twice). Told by avisar below.
+    solicitud::Opciones opciones;
+    opciones.cerrando(dialogo).sinAvisoDeExito().conFalloEn([](const QString &) {});
+    const std::optional<Resultado<Json>> r = co_await solicitud::enviar(
+        dialogo.data(), DocumentoSoporteService::anular(negocio().value_or(0), idDocumento, std::move(motivo)),
+        std::move(opciones));
     if (!self)
         co_return;
-    if (d.pagadoConCaja)
+    if (conCaja)
         refrescarCaja();
-    avisar(r, u"Documento soporte anulado"_s);
+    if (r)
+        avisar(*r, u"Documento soporte anulado"_s);
 }
 
 QCoro::Task<> ListaDocumentosSoporte::nuevo()

@@ -9,6 +9,7 @@
 #include "commerce/lista_documentos.h"
 #include "support_docs/documento_soporte.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 class AppState;
@@ -32,6 +33,8 @@ private:
     static Tipo tipo();
     // The register's figures everywhere follow a payment that entered or left it.
     void refrescarCaja();
+    // The annulment as the dialog's busy button sends it: the dialog closes once it went through.
+    QCoro::Task<> enviarAnulacion(QPointer<QWidget> dialogo, qint64 idDocumento, QString motivo, bool conCaja);
     // Toast and reload for a result that carries its own words, else these.
     void avisar(const Resultado<Json> &r, const QString &exito);
 };

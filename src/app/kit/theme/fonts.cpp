@@ -1,6 +1,7 @@
 #include "fonts.h"
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QResource>
 #include <QtGui/QFontDatabase>
 
 namespace {
@@ -29,7 +30,14 @@ void registrarArchivo(const QString &path)
     if (registro().archivos.contains(path))
         return;
     registro().archivos.append(path);
-    const int id = QFontDatabase::addApplicationFont(path);
+    // The fonts are compiled in uncompressed: the font database and the glyph renderer read
+    // them where the library holds them. Registered by path, each file would be copied onto the
+    // heap once for the database and once more for every face drawn from it.
+    const QResource recurso(path);
+    const int id = recurso.isValid() && recurso.compressionAlgorithm() == QResource::NoCompression
+        ? QFontDatabase::addApplicationFontFromData(
+              QByteArray::fromRawData(reinterpret_cast<const char *>(recurso.data()), qsizetype(recurso.size())))
+        : QFontDatabase::addApplicationFont(path);
     if (id < 0)
         return;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
