@@ -25,7 +25,8 @@ export QT_QPA_PLATFORM=offscreen
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=12"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# The harnesses check for leaks after inputs too, so they have suppressions of their own.
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
 mkdir -p "$build/artifacts"
 at_once=${ORVANE_JOBS:-$(nproc)}
 for h in "${harnesses[@]}"; do

@@ -20,7 +20,10 @@
 #include "kit/orvane_pressable.h"
 #include "kit/texto_parrafo.h"
 #include "kit/vista_error.h"
+#include "inventory/importacion_service.h"
+#include "inventory/plantilla_importacion.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -28,8 +31,10 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -141,6 +146,8 @@ private Q_SLOTS:
     void carpetaDeDescargas();
     void cambioDePassword();
     void logo();
+    void migracionEntera_data();
+    void migracionEntera();
 
 public:
     ConfiguracionScreen *abrirPantalla(const Json &config = mapaCompleto())
@@ -655,6 +662,44 @@ void TestConfiguracion::logo()
     pulsar(botonAsentado(d, u"Guardar"_s));
     QVERIFY(waitUntil([&] { return lecturas() == antes + 1; }, "the logo fetched again"));
     QVERIFY(enviadas("PUT", u"/api/negocio/5/logo"_s).at(1).json().at("logo").is_null());
+}
+
+void TestConfiguracion::migracionEntera_data()
+{
+    QTest::addColumn<QString>("modo");
+    for (const char *modo : {"comercio", "servicios", "comercio_servicios", "restaurante"})
+        QTest::newRow(modo) << QString::fromLatin1(modo);
+}
+
+// The data-migration row names the entities of each business mode whole, in the section's
+// narrowest width (a 1024 window beside the menu).
+void TestConfiguracion::migracionEntera()
+{
+    QFETCH(QString, modo);
+    // The program's own wording of the entities (another test leaves the links empty).
+    ConfiguracionScreen::setEnlaces({.textoMigracion =
+                                         [](const QString &m) {
+                                             QStringList etiquetas;
+                                             for (const auto &[clave, etiqueta] : entidadesDelModo(m))
+                                                 etiquetas << etiqueta;
+                                             return PlantillaImportacion::enumerar(etiquetas);
+                                         },
+                                     .abrirMigracion = [](AppState &, Navigator *) {}});
+    Json ses = sesion(true);
+    ses["ajustes_operativos"]["negocio_modo"] = modo.toStdString();
+    state->read<AuthNotifier>().setState(ses);
+    auto *p = abrirPantalla();
+    p->resize(1140 - 260, 720);
+    auto *fila = hijoVisible(p, u"filaMigracion"_s);
+    QVERIFY(fila);
+    auto *subtitulo = fila->findChild<LineaRecortada *>(u"subtitulo"_s);
+    QTRY_COMPARE(subtitulo->textoMostrado(), subtitulo->texto());
+    QVERIFY(subtitulo->texto().startsWith(u"Importa Clientes"_s));
+    capturar(window.get(), u"configuracion_"_s + modo, [p, fila](QSize t) {
+        p->resize(t);
+        QTimer::singleShot(50, p, [p, fila] { p->findChild<QScrollArea *>()->ensureWidgetVisible(fila); });
+    });
+    ConfiguracionScreen::setEnlaces({});
 }
 
 ORVANE_TEST(TestConfiguracion)

@@ -127,7 +127,7 @@ void TestCajaDialogos::abrirEnNegocioDeUnaSede()
     QVERIFY(!modal->options().barrierDismissible);
     QVERIFY(!body->findChild<QWidget *>(u"sedeDelTurno"_s));
     auto *base = body->findChild<AppTextField *>(u"baseInicial"_s);
-    QCOMPARE(moneda::parseMonedaOCero(base->text()), 150000.0);
+    QCOMPARE(moneda::parseDineroOCero(base->text()), Dinero(150000));
 
     QTest::mouseClick(botonAsentado(window.get(), u"Abrir"_s), Qt::LeftButton);
     QTRY_VERIFY(fin);
@@ -398,17 +398,17 @@ void TestCajaDialogos::fechaHora()
 void TestCajaDialogos::negocioDeLaSesion()
 {
     AppState app;
-    QCOMPARE(idNegocioDe(app), qint64(0));
     auto &auth = app.read<AuthNotifier>();
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
     auth.setState(Json{{"id_negocio", 12}});
-    QCOMPARE(idNegocioDe(app), qint64(12));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>(12));
     // Only a JSON integer may go into the register's request paths.
     auth.setState(Json{{"id_negocio", "34"}});
-    QCOMPARE(idNegocioDe(app), qint64(0));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
     auth.setState(Json{{"id_negocio", "3a"}});
-    QCOMPARE(idNegocioDe(app), qint64(0));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
     auth.setState(Json{{"id_usuario", 1}});
-    QCOMPARE(idNegocioDe(app), qint64(0));
+    QCOMPARE(auth.idNegocio(), std::optional<qint64>());
 }
 
 void TestCajaDialogos::apertura()

@@ -48,13 +48,9 @@ private Q_SLOTS:
 
 void TestDemoCatalogo::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
-    QString error;
+    prepararEntorno({.token = kTokenDemo});
     DemoEnlaces enlaces;
-    QVERIFY2(DemoBusiness::installNegocios(
-                 *server, DemoBusiness::dataDir(),
-                 {[](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; }, {}}, enlaces, &error),
-             qPrintable(error));
+    instalarDemo(enlaces);
 }
 
 void TestDemoCatalogo::cleanup()

@@ -29,13 +29,9 @@ private:
 
 void TestDemoCertificados::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
-    QString error;
+    prepararEntorno({.token = kTokenDemo});
     _enlaces = {};
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    const auto usuario = [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", _negocio}}; };
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, usuario}, _enlaces, &error),
-             qPrintable(error));
+    instalarDemo(_enlaces, _negocio);
 }
 
 void TestDemoCertificados::cadaNegocio_data()

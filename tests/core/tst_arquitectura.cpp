@@ -6,7 +6,8 @@
 // area lends another are reached through registries filled at start. Within the areas no widget
 // builds a screen, screens never include another area's screens, and screens never include one
 // another in a circle. Also: every icon the sources name exists in the icon font they name it
-// from (a missing one draws as an empty gap).
+// from (a missing one draws as an empty gap), and the money formatters and readers take and give
+// the money type, never a real.
 #include "support/demo_business.h"
 #include "support/test_registry.h"
 
@@ -219,6 +220,37 @@ private Q_SLOTS:
                 malos << nombre;
         }
         QVERIFY2(malos.isEmpty(), qPrintable(malos.join(u", "_s)));
+    }
+
+    // Money is an exact amount from the answer to the request: a formatter or reader of money
+    // that takes or gives a real would let a figure drift by a centavo on its way to the screen
+    // or the request. Counts and shares have formats of their own.
+    void formatosDeDineroTomanDinero()
+    {
+        static const QRegularExpression formatoReal(
+            u"\\b(formatoMoneda\\w*|formatoMiles\\w*)\\s*\\(\\s*(const\\s+)?(double|float|qreal)\\b"_s);
+        static const QRegularExpression lectorReal(u"\\b(double|float|qreal)\\s+[\\w:]*parse\\w*(Moneda|Dinero)\\w*\\s*\\("_s);
+        static const QRegularExpression envolturaReal(
+            u"\\bQString\\s+[\\w:]*([Dd]inero|[Mm]oneda|[Pp]esos)\\w*\\s*\\(\\s*(const\\s+)?(double|float|qreal)\\b"_s);
+        QStringList fallas;
+        int formatosVistos = 0;
+        QDirIterator it(raizApp(), {u"*.h"_s, u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            QFile f(ruta);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString codigo = QString::fromUtf8(f.readAll());
+            formatosVistos += int(codigo.count(u"formatoMoneda("_s));
+            for (const QRegularExpression *re : {&formatoReal, &lectorReal, &envolturaReal})
+                for (auto m = re->globalMatch(codigo); m.hasNext();) {
+                    const auto g = m.next();
+                    fallas << QDir(raizApp()).relativeFilePath(ruta) + u':'
+                                  + QString::number(codigo.left(g.capturedStart()).count(u'\n') + 1) + u' ' + g.captured(0);
+                }
+        }
+        QVERIFY(formatosVistos > 100);
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
     }
 
     void soloLasPantallasIncluyenPantallasDeSuArea()

@@ -41,12 +41,9 @@ private:
 
 void TestDemoClientes::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     enlaces = {};
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    QString error;
-    const QString dir = DemoBusiness::dataDir();
-    QVERIFY2(DemoBusiness::installNegocios(*server, dir, {autorizado, {}}, enlaces, &error), qPrintable(error));
+    instalarDemo(enlaces);
 }
 
 void TestDemoClientes::cleanup()

@@ -22,10 +22,14 @@ void formatear(const TextInputFormatter &f, const QString &texto)
 
 void escribir(double v)
 {
-    (void)moneda::formatoMoneda(v);
-    (void)moneda::formatoMonedaDecimal(v);
-    (void)moneda::formatoMiles(v);
-    (void)moneda::formatoMilesDecimal(v);
+    if (const std::optional<Dinero> monto = Dinero::deReal(v)) {
+        (void)moneda::formatoMoneda(*monto);
+        (void)moneda::formatoMonedaDecimal(*monto);
+        (void)moneda::formatoMiles(*monto);
+        (void)moneda::formatoMilesDecimal(*monto);
+        (void)moneda::formatoMilesEnteros(*monto);
+    }
+    (void)moneda::formatoNumero(v, 0, 3);
     (void)cantidad::formatearCantidad(v);
     (void)cantidad::formatearCantidadConUnidad(QStringLiteral("kg"), v);
 }
@@ -38,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         double crudo;
         std::memcpy(&crudo, data, sizeof crudo);
         escribir(crudo);
+        qint64 conteo;
+        std::memcpy(&conteo, data, sizeof conteo);
+        (void)moneda::formatoConteo(conteo);
     }
     const QString texto = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)moneda::parseMonedaOCero(texto);
+    (void)moneda::parseDineroOCero(texto);
     (void)cantidad::pluralUnidad(texto);
     formatear(moneda::MonedaInputFormatter(), texto);
     formatear(moneda::MonedaDecimalInputFormatter(), texto);

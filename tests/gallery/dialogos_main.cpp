@@ -498,7 +498,7 @@ int main(int argc, char **argv)
     } else if (escenaFiscal) {
         // The e-invoicing and tax dialogs, as the settings and reports screens open them.
         const auto &sesion = state.read<AuthNotifier>().sesion();
-        const qint64 negocio = sesion && sesion->idNegocio ? *sesion->idNegocio : 0;
+        const qint64 negocio = state.read<AuthNotifier>().idNegocio().value_or(0);
         const QString modo = sesion ? sesion->modo : u"comercio"_s;
         if (escena.startsWith(u"facturacion"_s)) {
             QCoro::connect(FacturacionConfigModal::show(ventana, negocio, modo), ventana, [] {});
@@ -618,7 +618,7 @@ int main(int argc, char **argv)
             // which it lacks and which passes 100 UVT.
             if (escena == u"soporte-formulario-caja"_s) {
                 bool abierta = false;
-                QCoro::connect(state.read<CajaNotifier>().abrir(state.read<AuthNotifier>().sesion()->idNegocio.value_or(1),
+                QCoro::connect(state.read<CajaNotifier>().abrir(state.read<AuthNotifier>().idNegocio().value_or(1),
                                                                 std::nullopt, QString(), 300000),
                                &app, [&](const Resultado<Json> &) { abierta = true; });
                 esperar([&] { return abierta; });

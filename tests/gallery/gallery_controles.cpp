@@ -253,7 +253,7 @@ QWidget *tablaBlock()
     const QList<Fila> filas{
         {u"Café molido 500 g"_s, AppStatusBadge::success(u"Activo"_s), u"1.250"_s, moneda::formatoMoneda(18500)},
         {u"Té verde caja x 20"_s, AppStatusBadge::error(u"Inactivo"_s), u"0"_s, moneda::formatoMoneda(0)},
-        {u"Factura FE-1024"_s, AppStatusBadge::warning(u"Pendiente"_s), u"2,5"_s, moneda::formatoMonedaDecimal(-1234.5)},
+        {u"Factura FE-1024"_s, AppStatusBadge::warning(u"Pendiente"_s), u"2,5"_s, moneda::formatoMonedaDecimal(Dinero::centavos(-123450))},
         {u"Factura FE-0988"_s, new AppStatusBadge(u"Vencida"_s, vencida), u"12"_s, moneda::formatoMoneda(48250900)},
         {u"Nota crédito NC-12"_s, AppStatusBadge::info(u"Emitida"_s), u"1"_s, moneda::formatoMoneda(12000)},
     };

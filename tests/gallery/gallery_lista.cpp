@@ -48,7 +48,7 @@ public:
             {u"CATEGORÍA"_s, 12, {}, Qt::AlignLeft,
              [](const Json &r) { return Celda::linea(json::str(r, "categoria"), AppType::body(), &OrvaneColors::text2); }},
             {u"PRECIO (IVA INC.)"_s, 12, u"precio"_s, Qt::AlignRight,
-             [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(json::num(r, "precio")), true); }},
+             [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(r, "precio")), true); }},
             {u"ESTADO"_s, 9, u"activo"_s, Qt::AlignHCenter,
              [](const Json &r) {
                  return activo(r) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)

@@ -35,14 +35,9 @@ private:
 
 void TestDemoInicio::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     enlaces = {};
-    QString error;
-    QVERIFY2(DemoBusiness::installNegocios(
-                 *server, DemoBusiness::dataDir(),
-                 {[](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; }, {}}, enlaces,
-                 &error),
-             qPrintable(error));
+    instalarDemo(enlaces);
 }
 
 void TestDemoInicio::cadaNegocioConLoSuyo_data()

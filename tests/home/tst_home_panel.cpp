@@ -344,8 +344,7 @@ void TestHomePanel::captionsDeCifras()
     const auto lista = cifras(Json::object(), Json::array(), &servicios, visible, ahora);
     const Cifra ordenes = lista.at(3);
     QCOMPARE(ordenes.clave, u"ordenes"_s);
-    QCOMPARE(ordenes.valor, 7.0);
-    QVERIFY(!ordenes.dinero);
+    QCOMPARE(ordenes.numero, std::optional(7.0));
 }
 
 void TestHomePanel::repartoPorCantidad_data()

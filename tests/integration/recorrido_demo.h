@@ -8,8 +8,12 @@
 //
 // Every request the program sent must have had an answer of the demo: `sinRutasDesconocidas`
 // fails the walk with those that had none.
+#include "commerce/campo_busqueda_cliente.h"
+#include "commerce/editor_documento.h"
 #include "core/navigator.h"
+#include "kit/app_date_field.h"
 #include "kit/app_modal.h"
+#include "kit/app_search_bar.h"
 #include "kit/theme/app_motion.h"
 #include "main/orvane_app.h"
 #include "platform/desktop_settings.h"
@@ -22,6 +26,7 @@
 #include "support/wait.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 
 class RecorridoDemo : protected EntornoPrueba {
 protected:
@@ -120,6 +125,51 @@ protected:
             return b && b->isEnabled();
         }, qPrintable(QStringLiteral("the dialog's button ") + etiqueta));
         return b;
+    }
+
+    // Types into a document editor's customer search and picks the result that reads `nombre`.
+    void elegirCliente(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    {
+        auto *campo = hijoVisible<ClienteSearchField>(editor, {});
+        QVERIFY(campo);
+        QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
+        QWidget *fila = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (int i = 0; campo->panel() && i < campo->panel()->itemCount(); ++i)
+                if (json::str(campo->clientes().value(i), "nombre") == nombre)
+                    fila = campo->panel()->item(i);
+            return fila != nullptr;
+        }, qPrintable(nombre)));
+        pulsar(reinterpret_cast<QWidget *>(qobject_cast<AppSearchResultTile *>(fila)->pressable()));
+        QVERIFY(waitUntil([&] { return editor->cliente() && json::str(*editor->cliente(), "nombre") == nombre; },
+                          "the customer chosen"));
+    }
+
+    // Searches a document editor's catalogue and adds the item that reads `nombre` through the
+    // line dialog, at the catalogue's price.
+    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    {
+        const qsizetype antes = editor->carrito().size();
+        QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
+        QWidget *fila = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : editor->findChildren<QWidget *>(QStringLiteral("filaCatalogo")))
+                if (w->isVisible() && w->accessibleName() == nombre)
+                    fila = w;
+            return fila != nullptr;
+        }, qPrintable(nombre)));
+        pulsar(fila);
+        pulsar(botonDelDialogo(QStringLiteral("Agregar")));
+        QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
+    }
+
+    // Types a day into a date field as a person does, ending with Enter.
+    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
+    {
+        campo->input()->setFocus();
+        campo->input()->selectAll();
+        QTest::keyClicks(campo->input(), dia.toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClick(campo->input(), Qt::Key_Return);
     }
 
     // Waits until the program has no request left and every one was answered by the demo.

@@ -186,41 +186,6 @@ public:
     // What the program sent to the row's path, in order.
     QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
 
-    // Types into an editor's customer search and picks the result that reads `nombre`.
-    void elegirCliente(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-    {
-        auto *campo = hijoVisible<ClienteSearchField>(editor, {});
-        QVERIFY(campo);
-        QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
-        QWidget *fila = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (int i = 0; campo->panel() && i < campo->panel()->itemCount(); ++i)
-                if (json::str(campo->clientes().value(i), "nombre") == nombre)
-                    fila = campo->panel()->item(i);
-            return fila != nullptr;
-        }, qPrintable(nombre)));
-        pulsar(reinterpret_cast<QWidget *>(qobject_cast<AppSearchResultTile *>(fila)->pressable()));
-        QVERIFY(waitUntil([&] { return editor->cliente() && json::str(*editor->cliente(), "nombre") == nombre; },
-                          "the customer chosen"));
-    }
-
-    // Searches an editor's catalogue and adds the item that reads `nombre`.
-    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-    {
-        const qsizetype antes = editor->carrito().size();
-        QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
-        QWidget *fila = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (QWidget *w : editor->findChildren<QWidget *>(u"filaCatalogo"_s))
-                if (w->isVisible() && w->accessibleName() == nombre)
-                    fila = w;
-            return fila != nullptr;
-        }, qPrintable(nombre)));
-        pulsar(fila);
-        pulsar(botonDelDialogo(u"Agregar"_s));
-        QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
-    }
-
     // The quote editor of the services business with a customer and one service.
     CotizacionesScreen *cotizacionLista()
     {
@@ -257,14 +222,6 @@ public:
         escribir(orden->campoDireccion(), u"Cra 29 # 41-20, consultorio 302"_s);
         elegir(orden->selectorTecnico(), 0);
         return orden;
-    }
-
-    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
-    {
-        campo->input()->setFocus();
-        campo->input()->selectAll();
-        QTest::keyClicks(campo->input(), dia.toString(u"ddMMyyyy"_s));
-        QTest::keyClick(campo->input(), Qt::Key_Return);
     }
 
     // Opens the detail of row 0 of the section's list.
@@ -788,7 +745,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             pulsar(t.botonDelDialogo(u"Registrar devolución"_s));
             QVERIFY(waitUntil([&] {
                 QWidget *d = hijoVisible(t.window.get(), u"devolucionCompra"_s);
-                return d && !textoDe(d, u"totalDevolver"_s).isEmpty();
+                return d && !textoDe(AppModal::of(d), u"totalDevolver"_s).isEmpty();
             }, "the return"));
         },
         [](T &t) { t.pulsarEnDialogo(u"Registrar devolución"_s); },

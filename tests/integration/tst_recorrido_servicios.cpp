@@ -29,41 +29,6 @@ private Q_SLOTS:
     void cotizacionOrdenYContrato();
 
 private:
-    // Types into the editor's customer search and picks the result that reads `nombre`.
-    void elegirCliente(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-    {
-        auto *campo = hijoVisible<ClienteSearchField>(editor, {});
-        QVERIFY(campo);
-        QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
-        QWidget *fila = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (int i = 0; campo->panel() && i < campo->panel()->itemCount(); ++i)
-                if (json::str(campo->clientes().value(i), "nombre") == nombre)
-                    fila = campo->panel()->item(i);
-            return fila != nullptr;
-        }, qPrintable(nombre)));
-        pulsar(reinterpret_cast<QWidget *>(qobject_cast<AppSearchResultTile *>(fila)->pressable()));
-        QVERIFY(waitUntil([&] { return editor->cliente() && json::str(*editor->cliente(), "nombre") == nombre; },
-                          "the customer chosen"));
-    }
-
-    // Searches the editor's catalogue and adds the item that reads `nombre`.
-    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-    {
-        const qsizetype antes = editor->carrito().size();
-        QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
-        QWidget *fila = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (QWidget *w : editor->findChildren<QWidget *>(u"filaCatalogo"_s))
-                if (w->isVisible() && w->accessibleName() == nombre)
-                    fila = w;
-            return fila != nullptr;
-        }, qPrintable(nombre)));
-        pulsar(fila);
-        pulsar(botonDelDialogo(u"Agregar"_s));  // the line editor, at the catalogue's price
-        QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
-    }
-
     // Opens the detail of row 0 of the section's list.
     void abrirPrimeraFila()
     {
@@ -81,14 +46,6 @@ private:
         for (int c = 0; tabla && tabla->filas() > 0 && c < tabla->columnas().size(); ++c)
             celdas << tabla->celda(0, c).texto;
         return celdas;
-    }
-
-    static void teclearFecha(app_date_field::AppDateField *campo, const QDate &dia)
-    {
-        campo->input()->setFocus();
-        campo->input()->selectAll();
-        QTest::keyClicks(campo->input(), dia.toString(u"ddMMyyyy"_s));
-        QTest::keyClick(campo->input(), Qt::Key_Return);
     }
 };
 

@@ -38,11 +38,15 @@ void TestFormatos::formatos_data()
     QTest::addColumn<Formato>("formato");
     QTest::addColumn<double>("valor");
     QTest::addColumn<QString>("texto");
-    const Formato moneda = moneda::formatoMoneda;
-    const Formato monedaDec = moneda::formatoMonedaDecimal;
-    const Formato miles = moneda::formatoMiles;
-    const Formato milesDec = moneda::formatoMilesDecimal;
+    // Money goes through the amount the figure is (to the nearest thousandth).
+    const Formato moneda = [](double v) { return moneda::formatoMoneda(*Dinero::deReal(v)); };
+    const Formato monedaDec = [](double v) { return moneda::formatoMonedaDecimal(*Dinero::deReal(v)); };
+    const Formato miles = [](double v) { return moneda::formatoMiles(*Dinero::deReal(v)); };
+    const Formato milesDec = [](double v) { return moneda::formatoMilesDecimal(*Dinero::deReal(v)); };
+    const Formato milesEnteros = [](double v) { return moneda::formatoMilesEnteros(*Dinero::deReal(v)); };
     const Formato cant = [](double v) { return cantidad::formatearCantidad(v); };
+    const Formato conteo = [](double v) { return moneda::formatoConteo(qint64(v)); };
+    const Formato numero = [](double v) { return moneda::formatoNumero(v, 0, 2); };
 
     QTest::newRow("moneda_miles") << moneda << 1234567.0 << u"$ 1.234.567"_s;
     QTest::newRow("moneda_cero") << moneda << 0.0 << u"$ 0"_s;
@@ -58,11 +62,18 @@ void TestFormatos::formatos_data()
     QTest::newRow("miles_decimales") << miles << 1234.5678 << u"1.234,568"_s;
     QTest::newRow("miles_negativo") << miles << -1500.25 << u"-1.500,25"_s;
     QTest::newRow("miles_dos_decimales") << milesDec << 1234.5 << u"1.234,50"_s;
+    QTest::newRow("miles_enteros_corta") << milesEnteros << 1234.999 << u"1.234"_s;
+    QTest::newRow("miles_enteros_negativo") << milesEnteros << -1500.75 << u"-1.500"_s;
+    QTest::newRow("conteo") << conteo << 1234567.0 << u"1.234.567"_s;
+    QTest::newRow("conteo_negativo") << conteo << -1500.0 << u"-1.500"_s;
+    QTest::newRow("conteo_cero") << conteo << 0.0 << u"0"_s;
     QTest::newRow("cantidad_media") << cant << 2.5 << u"2,5"_s;
     QTest::newRow("cantidad_tercio") << cant << 1.0 / 3 << u"0,33333"_s;
     QTest::newRow("cantidad_entera") << cant << 3.0 << u"3"_s;
     QTest::newRow("cantidad_miles") << cant << 12500.75 << u"12.500,75"_s;
-    QTest::newRow("moneda_enorme") << moneda << 1e16 << u"$ 10.000.000.000.000.000"_s;
+    // A figure beyond what a real holds exactly in an integer is still written out in full.
+    QTest::newRow("numero_enorme") << numero << 1e16 << u"10.000.000.000.000.000"_s;
+    QTest::newRow("numero_decimales") << numero << -1234.567 << u"-1.234,57"_s;
 }
 
 void TestFormatos::formatos()
@@ -126,7 +137,7 @@ void TestFormatos::parse()
     QFETCH(std::optional<double>, valor);
     QCOMPARE(cantidad::parseCantidad(texto), valor);
     QCOMPARE(cantidad::parseCantidadOCero(texto), valor.value_or(0));
-    QCOMPARE(moneda::parseMonedaOCero(texto), valor.value_or(0));
+    QCOMPARE(moneda::parseDineroOCero(texto), valor ? *Dinero::deReal(*valor) : Dinero());
 }
 
 void TestFormatos::plural_data()

@@ -44,14 +44,10 @@ private:
 
 void TestDemoCompras::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     enlaces = {};
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
     negocioUsuario = 1;
-    const auto usuario = [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", negocioUsuario}}; };
-    QString error;
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, usuario}, enlaces, &error),
-             qPrintable(error));
+    instalarDemo(enlaces, negocioUsuario);
 }
 
 void TestDemoCompras::directorios()

@@ -52,14 +52,10 @@ private:
 
 void TestDemoCuentasPorPagar::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     enlaces = {};
     negocio = 1;
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    const auto usuario = [this](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", negocio}}; };
-    QString error;
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, usuario}, enlaces, &error),
-             qPrintable(error));
+    instalarDemo(enlaces, negocio);
 }
 
 void TestDemoCuentasPorPagar::cadaNegocio_data()

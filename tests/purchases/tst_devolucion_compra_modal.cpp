@@ -10,11 +10,14 @@
 #include "kit/stepper_cantidad.h"
 #include "purchases/devolucion_compra_modal.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -66,17 +69,27 @@ void TestDevolucionCompraModal::parcialDeContado()
     std::optional<bool> resultado;
     QWidget *c = abrir(kCompraDevuelta, &resultado);
     QCOMPARE(AppModal::of(c)->options().subtitle, u"Devolución al proveedor de la compra COM-0040"_s);
-    waitUntil([&] { return textoDe(c, u"totalDevolver"_s) != QString(); }, "the dialog does not load");
+    waitUntil([&] { return textoDe(AppModal::of(c), u"totalDevolver"_s) != QString(); }, "the dialog does not load");
     // Total mode: 3 hammers left of 4 bought over two lines, and both boxes of nails.
     QCOMPARE(textoDe(c, u"cantidad_101"_s), u"x3"_s);
     QCOMPARE(textoDe(c, u"cantidad_205"_s), u"x2"_s);
-    QCOMPARE(textoDe(c, u"totalDevolver"_s), u"$ 66.045"_s);  // (31.500 + 24.000) / 66.000 of 78.540
+    QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 66.045"_s);  // (31.500 + 24.000) / 66.000 of 78.540
+    // In a short window the body scrolls, and the total stays in sight over the footer.
+    window->resize(1280, 560);
+    AppModal *m = AppModal::of(c);
+    QTRY_VERIFY(m->bodyScroll()->verticalScrollBar()->maximum() > 0);
+    auto *total = m->findChild<QWidget *>(u"totalDevolver"_s);
+    QVERIFY(!m->bodyScroll()->isAncestorOf(total));
+    QVERIFY(total->isVisible());
+    QVERIFY(m->rect().contains(QRect(total->mapTo(m, QPoint()), total->size())));
+    capturar(window.get(), u"devolucion_compra"_s);
+    window->resize(1280, 900);
 
     // Partial: everything to 0, then one hammer up with the stepper.
     waitUntil([&] { return c->findChild<QWidget *>(u"modoParcial"_s)->height() > 0; }, "the chips are not laid out");
     pulsar(c->findChild<QWidget *>(u"modoParcial"_s));
     asentar();
-    QCOMPARE(textoDe(c, u"totalDevolver"_s), u"$ 0"_s);
+    QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 0"_s);
     auto *stepper = c->findChild<StepperCantidad *>(u"cantidad_101"_s);
     QVERIFY(stepper);
     QCOMPARE(stepper->maximo(), 3.0);
@@ -111,7 +124,7 @@ void TestDevolucionCompraModal::creditoTotalYLecturaFallida()
               "no error view");
     QVERIFY(boton(AppModal::of(c), u"Registrar devolución"_s)->isDisabled());
     pulsar(reintentar);
-    waitUntil([&] { return textoDe(c, u"totalDevolver"_s) != QString(); }, "the retry does not load");
+    waitUntil([&] { return textoDe(AppModal::of(c), u"totalDevolver"_s) != QString(); }, "the retry does not load");
     QVERIFY(!c->findChild<QWidget *>(u"reembolso_efectivo"_s));
     QVERIFY(c->findChild<QWidget *>(u"notaCredito"_s));
     pulsar(boton(AppModal::of(c), u"Registrar devolución"_s));

@@ -42,15 +42,8 @@ private Q_SLOTS:
         _prueba = std::make_unique<ServicioEnPrueba>();
         const Json usuario{{"id_negocio", kServicios}, {"id_usuario", 31},
                            {"nombre_completo", "Camilo Andrés Prada Villamizar"}};
-        const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
         DemoEnlaces enlaces;
-        QString error;
-        StandInService &s = *_prueba->server;
-        const QString dir = DemoBusiness::dataDir();
-        QVERIFY2(DemoBusiness::installNegocios(
-                     s, dir, {autorizado, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); }},
-                     enlaces, &error),
-                 qPrintable(error));
+        _prueba->instalarDemo(enlaces, [usuario](const RecordedRequest &) { return std::optional<Json>(usuario); });
     }
     void cleanup() { _prueba.reset(); }
 

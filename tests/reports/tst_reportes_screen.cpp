@@ -215,6 +215,13 @@ void TestReportesScreen::menuPorModo()
     QCOMPARE(bool(hijoVisible<QWidget>(_pantalla, u"reporte_Cuentas por pagar"_s)), conCompras);
     QVERIFY(hijoVisible<QWidget>(_pantalla, u"reporte_Movimientos de caja"_s));
     QVERIFY(textosDe(_pantalla).contains(ReportesScreen::subtitulo(conCompras)));
+    // Every card's description reads whole, the longest one's too.
+    QList<ReporteDef> defs{catalogo_reportes::caja()};
+    for (const GrupoReportes &g : catalogo_reportes::delModo(modo))
+        defs << g.reportes;
+    const auto sinBlancos = [](QString t) { return t.remove(u' '); };  // a line may break after "/"
+    for (const ReporteDef &def : defs)
+        QCOMPARE(sinBlancos(_pantalla->lineasDeTarjeta(def.titulo).join(QString())), sinBlancos(def.descripcion));
 }
 
 void TestReportesScreen::cuentasContablesSoloAdministradores()

@@ -475,9 +475,11 @@ void TestCocinaScreen::seisColumnasCaben()
     // all six side by side, nothing sideways, and what the narrower cards say wraps inside them
     // instead of running out.
     Json estaciones = Json::array();
+    Json zonaLarga = plato(3, "en_preparacion", "4");
+    zonaLarga["nombre_zona"] = "Terrazaexteriorconcalefactores";
     for (const char *nombre : {"Parrilla", "Cocina caliente", "Fría y bebidas", "Postres", "Panadería y hornos", ""}) {
         Json e{{"lineas", Json::array({plato(1, "lista", "Salón principal 12", "2025-03-14T18:37:00"),
-                                       plato(2, "en_preparacion", "4")})}};
+                                       plato(2, "en_preparacion", "4"), zonaLarga})}};
         if (*nombre)
             e["nombre_estacion"] = nombre;
         estaciones.push_back(std::move(e));
@@ -503,6 +505,8 @@ void TestCocinaScreen::seisColumnasCaben()
         const QRect tarjeta = c->rectTarjeta(0);
         QVERIFY2(tarjeta.adjusted(8, 0, -8, -8).contains(c->rectEnlace(0)), qPrintable(c->nombre()));
         QVERIFY(c->rectTarjeta(1).top() > tarjeta.bottom());
+        // A word longer than the card is wide breaks onto the next line instead of running out.
+        QVERIFY2(c->rectTarjeta(2).height() > c->rectTarjeta(1).height(), qPrintable(c->nombre()));
     }
     const int alta = screen->columnas().first()->rectTarjeta(0).height();
     // To look at the board in both themes: ORVANE_CAPTURAS_DIR=/tmp/x bin/tst_restaurant tst_cocina_screen

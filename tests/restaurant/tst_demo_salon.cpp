@@ -67,16 +67,10 @@ private:
 
 void TestDemoSalon::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     enlaces = {};
     const Json mesero{{"id_negocio", kRestaurante}, {"id_usuario", 10}, {"nombre_completo", "Lucía Fernanda Ibarra"}};
-    QString error;
-    QVERIFY2(DemoBusiness::installNegocios(
-                 *server, DemoBusiness::dataDir(),
-                 {[](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
-                  [mesero](const RecordedRequest &) { return std::optional<Json>(mesero); }},
-                 enlaces, &error),
-             qPrintable(error));
+    instalarDemo(enlaces, [mesero](const RecordedRequest &) { return std::optional<Json>(mesero); });
 }
 
 // 2001 "Carne oreada" (38000): "Término de la carne" obliged, one of 401-403; "Adicionales" free,

@@ -17,7 +17,9 @@
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
+#include "kit/theme/fonts.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -64,7 +66,7 @@ Json mapa()
     return Json{{"zonas",
                  Json::array({Json{{"id_zona", 11}, {"nombre", "Salón"},
                                    {"mesas", Json::array({Json{{"id_mesa", 101}, {"nombre", "1"}, {"capacidad", 4}},
-                                                          Json{{"id_mesa", 102}, {"nombre", "2"},
+                                                          Json{{"id_mesa", 102}, {"nombre", "2"}, {"capacidad", 12},
                                                                {"cuentas_abiertas", Json::array({cuenta1, cuenta2})}},
                                                           Json{{"id_mesa", 103}, {"nombre", "3"},
                                                                {"cuentas_abiertas", Json::array({cuenta1})}}})}},
@@ -173,7 +175,8 @@ void TestSalonScreen::resumenMesa()
     QCOMPARE(SalonScreen::horaHM(std::nullopt), u"—"_s);
 }
 
-// An occupied table's opening time is never cut, beside the accounts badge or not.
+// An occupied table's opening time and its capacity are never cut, beside the accounts badge or
+// not, in the program's own fonts.
 void TestSalonScreen::horaDeMesaEntera_data()
 {
     QTest::addColumn<int>("cuentas");
@@ -185,11 +188,15 @@ void TestSalonScreen::horaDeMesaEntera_data()
 void TestSalonScreen::horaDeMesaEntera()
 {
     QFETCH(int, cuentas);
+    AppFonts::registerAll();
     const SalonScreen::FilasMesa f = SalonScreen::filasMesa(cuentas);
-    const qreal necesario = QFontMetricsF(AppType::caption().font()).horizontalAdvance(u"Desde 23:59"_s);
-    QVERIFY2(f.hora.width() >= necesario, qPrintable(QString::number(f.hora.width())));
+    const QFontMetricsF fm(AppType::caption().font());
+    QVERIFY2(f.hora.width() >= fm.horizontalAdvance(u"Desde 23:59"_s), qPrintable(QString::number(f.hora.width())));
+    QVERIFY2(f.capacidad.width() >= fm.horizontalAdvance(u"Capacidad 99"_s),
+             qPrintable(QString::number(f.capacidad.width())));
     QCOMPARE(f.cuentas.isEmpty(), cuentas < 2);
     QVERIFY(!f.hora.intersects(f.cuentas));
+    QVERIFY(!f.capacidad.intersects(f.cuentas));
 }
 
 void TestSalonScreen::planoCifrasYChips()
@@ -205,6 +212,7 @@ void TestSalonScreen::planoCifrasYChips()
     QCOMPARE(s->findChild<QWidget *>(u"mesa102"_s)->accessibleName(), u"Mesa 2, ocupada"_s);
     QCOMPARE(s->findChild<QWidget *>(u"mesa101"_s)->accessibleName(), u"Mesa 1, libre"_s);
     QCOMPARE(s->findChild<QWidget *>(u"pedido950"_s)->accessibleName(), u"Domicilio · Marisol"_s);
+    capturar(window.get(), u"salon"_s, [this](QSize t) { navigator->resize(t); });
     // A zone without tables says so; two zones give the chips.
     QVERIFY(s->findChild<QWidget *>(u"chipsZonas"_s)->isVisible());
     auto zonasVisibles = [s] {

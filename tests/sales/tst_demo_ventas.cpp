@@ -83,12 +83,9 @@ private:
 
 void TestDemoVentas::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     enlaces = {};
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    QString error;
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, {}}, enlaces, &error),
-             qPrintable(error));
+    instalarDemo(enlaces);
 }
 
 void TestDemoVentas::cleanup()
@@ -269,8 +266,9 @@ void TestDemoVentas::hoyEsElDeBogota()
     Clock::setNowForTesting(ahora);
     server->clearRoutes();
     enlaces = {};
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    QVERIFY(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, {}}, enlaces));
+    instalarDemo(enlaces);
+    if (QTest::currentTestFailed())
+        return;
 
     const auto primera = pagina(1);
     QVERIFY(primera);

@@ -645,7 +645,7 @@ void TestHistorialVentas::notasDesdeElDetalle()
     QWidget *credito = nullptr;
     waitUntil([&] { return (credito = enDialogoAbierto(window.get(), u"notaCredito"_s)) != nullptr; }, "no credit note");
     QCOMPARE(AppModal::of(credito)->options().subtitle, u"Venta FV-58"_s);
-    waitUntil([&] { return hijoVisible(credito, u"totalDevolver"_s) != nullptr; }, "the credit note does not load");
+    waitUntil([&] { return hijoVisible(AppModal::of(credito), u"totalDevolver"_s) != nullptr; }, "the credit note does not load");
     pulsarListo(boton(AppModal::of(credito), u"Anular venta"_s));
     QVERIFY(esperarToast(u"Nota crédito registrada"_s));
     QTRY_VERIFY(!detalleAbierto());
@@ -754,10 +754,9 @@ void TestHistorialVentas::reimprimirRecibo()
 void TestHistorialVentas::contraLaDemo()
 {
     DemoEnlaces enlaces;
-    const auto autorizado = [](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; };
-    QString error;
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, {}}, enlaces, &error),
-             qPrintable(error));
+    instalarDemo(enlaces);
+    if (QTest::currentTestFailed())
+        return;
     Json demo = sesion(true);
     demo["id_negocio"] = 1;
     state->read<AuthNotifier>().setState(demo);

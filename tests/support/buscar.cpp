@@ -219,7 +219,7 @@ bool ultimoToastEsError()
 
 bool esperarToast(const QString &mensaje, int timeoutMs, std::source_location donde)
 {
-    if (QTest::qWaitFor([&] { return mensajesToast().contains(mensaje); }, timeoutMs))
+    if (QTest::qWaitFor([&] { return mensajesToast().contains(mensaje); }, tiempoDeEspera(timeoutMs)))
         return true;
     const QString visto = mensajesToast().join(QStringLiteral(" | "));
     QTest::qFail(qPrintable(QStringLiteral("no toast read \"%1\"; shown: %2").arg(mensaje, visto)), donde.file_name(),

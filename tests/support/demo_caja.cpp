@@ -456,11 +456,11 @@ bool DemoCaja::install(const DemoArea &area)
     };
     area.enlaces.cajaAbierta = [caja](qint64 idNegocio) { return caja->de(idNegocio).abierta.has_value(); };
     // Cash from a sale or a payment: an entry of the open register.
-    area.enlaces.entradaCaja = [caja](qint64 idNegocio, double monto) {
+    area.enlaces.entradaCaja = [caja](qint64 idNegocio, double monto, const QString &concepto) {
         CajaNegocio &negocio = caja->de(idNegocio);
         if (!negocio.abierta || monto <= 0)
             return;
-        moverCaja(negocio, QStringLiteral("Venta"), QStringLiteral("Cobro en efectivo"), monto, 0);
+        moverCaja(negocio, QStringLiteral("Venta"), concepto, monto, 0);
     };
     area.enlaces.salidaCaja = [caja](qint64 idNegocio, double monto, const QString &concepto) {
         CajaNegocio &negocio = caja->de(idNegocio);

@@ -46,7 +46,7 @@ struct DemoEnlaces {
     std::function<void(qint64 idNegocio, qint64 idProducto, double cantidad)> descontarStock;
     // Whether the business has a register open, and cash coming into it.
     std::function<bool(qint64 idNegocio)> cajaAbierta;
-    std::function<void(qint64 idNegocio, double monto)> entradaCaja;
+    std::function<void(qint64 idNegocio, double monto, const QString &concepto)> entradaCaja;
     // Cash paid out of the open register (a purchase paid from it), under a concept.
     std::function<void(qint64 idNegocio, double monto, const QString &concepto)> salidaCaja;
     // Cash that went into or out of the register before the demo started (a sale, a document

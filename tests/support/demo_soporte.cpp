@@ -209,7 +209,8 @@ bool DemoSoporte::install(const DemoArea &area)
             const qint64 negocio = segmento(r.path, 2);
             if (json::isTrue(*d, "pagado_con_caja") && libro->enlaces.entradaCaja && libro->enlaces.cajaAbierta
                 && libro->enlaces.cajaAbierta(negocio))
-                libro->enlaces.entradaCaja(negocio, json::num(*d, "total_pagado"));
+                libro->enlaces.entradaCaja(negocio, json::num(*d, "total_pagado"),
+                                           u"Anulación del documento soporte "_s + json::str(*d, "codigo_comercial"));
             (*d)["estado"] = "anulado";
             (*d)["motivo_anulacion"] = json::toStd(motivo);
             if (json::integer(*d, "id_cxp") && libro->enlaces.cerrarCuentaPorPagar)

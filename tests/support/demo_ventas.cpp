@@ -622,7 +622,8 @@ ScriptedReply registrarCuerpo(DemoLibros &libros, const Json &body)
         if (libros.enlaces.descontarStock)
             libros.enlaces.descontarStock(*idNegocio, it.key(), it.value());
     if (libros.enlaces.entradaCaja)
-        libros.enlaces.entradaCaja(*idNegocio, efectivoDeVenta(body, Dinero::de(venta, "total")).aReal());
+        libros.enlaces.entradaCaja(*idNegocio, efectivoDeVenta(body, Dinero::de(venta, "total")).aReal(),
+                                   u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"));
     return ScriptedReply::json(201, Json{{"mensaje", "Venta registrada"},
                                          {"id_venta", venta["id_venta"]},
                                          {"codigo_comercial", venta["codigo_comercial"]},
@@ -657,7 +658,8 @@ ScriptedReply cobrar(DemoLibros &libros, const RecordedRequest &r)
                                        {"fecha_pago", demo_tiempo::momentoAhora()},
                                        {"metodo_pago", json::toStd(metodo)}});
     if (libros.enlaces.entradaCaja && formas_pago::esEfectivo(metodo))
-        libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto.aReal());
+        libros.enlaces.entradaCaja(json::integer(*cuenta, "id_negocio"), monto.aReal(),
+                                   u"Abono de cartera · "_s + json::str(*cuenta, "codigo_venta"));
     return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Abono registrado"},
                                          {"nuevo_saldo", nuevo}});
 }

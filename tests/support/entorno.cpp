@@ -5,6 +5,7 @@
 #include "core/api_config.h"
 #include "core/clock.h"
 #include "core/token_service.h"
+#include "support/demo_business.h"
 
 #include <QtTest/QtTest>
 
@@ -57,4 +58,19 @@ void EntornoPrueba::responderSiempre(const ScriptedReply &reply)
 {
     for (const char *m : {"GET", "POST", "PUT", "DELETE"})
         server->on(m, QStringLiteral("/**"), reply);
+}
+
+void EntornoPrueba::instalarDemo(DemoEnlaces &enlaces, UsuarioDemo usuario)
+{
+    const QByteArray portador = "Bearer " + kTokenDemo.toUtf8();
+    const auto autorizado = [portador](const RecordedRequest &r) { return r.header("Authorization") == portador; };
+    QString error;
+    if (!DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, std::move(usuario)}, enlaces, &error))
+        QTest::qFail(qPrintable(QStringLiteral("the demo does not install: ") + error), __FILE__, __LINE__);
+}
+
+void EntornoPrueba::instalarDemo(DemoEnlaces &enlaces, const qint64 &negocio)
+{
+    const qint64 *actual = &negocio;
+    instalarDemo(enlaces, [actual](const RecordedRequest &) -> std::optional<Json> { return Json{{"id_negocio", *actual}}; });
 }

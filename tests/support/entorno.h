@@ -28,14 +28,18 @@
 // Finders (a button by its label, a shown child by name, the toasts, typing) are in
 // support/buscar.h; waiting on a condition in support/wait.h.
 #include "core/app_state.h"
+#include "core/json.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
 
 #include <QtCore/QSize>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+struct DemoEnlaces;
 
 struct OpcionesEntorno {
     std::optional<QString> token = QStringLiteral("tok");  // the access token; none: signed out
@@ -60,6 +64,19 @@ public:
 
     // Every method and path answers `reply`.
     void responderSiempre(const ScriptedReply &reply);
+
+    // The access token of the tests that stand on the demo businesses without signing in:
+    // prepararEntorno({.token = kTokenDemo}).
+    static inline const QString kTokenDemo = QStringLiteral("tok-demo");
+    // Who made a request of the demo: its signed-in user, or none.
+    using UsuarioDemo = std::function<std::optional<Json>(const RecordedRequest &)>;
+    // The demo businesses on the stand-in (support/demo_business.h): a request passes when it
+    // carries kTokenDemo, made by `usuario`; `enlaces` learns the links between the businesses.
+    // Fails the running test when the demo does not install.
+    void instalarDemo(DemoEnlaces &enlaces, UsuarioDemo usuario = {});
+    // The same, made by a user of the business `negocio` names when the request comes (a test
+    // that walks the businesses moves it); `negocio` outlives the demo's routes.
+    void instalarDemo(DemoEnlaces &enlaces, const qint64 &negocio);
 
     std::unique_ptr<TestPlatform> platform;
     std::unique_ptr<StandInService> server;

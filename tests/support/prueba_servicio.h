@@ -52,7 +52,7 @@ inline void agregarFilas(const QList<FilaRespuesta> &filas)
 // The surroundings of a service table: signed in as "tok-demo".
 class ServicioEnPrueba : public EntornoPrueba {
 public:
-    ServicioEnPrueba() : EntornoPrueba(OpcionesEntorno{.token = QStringLiteral("tok-demo")}) {}
+    ServicioEnPrueba() : EntornoPrueba(OpcionesEntorno{.token = kTokenDemo}) {}
 
     // Points the client at a loopback port that was just closed: the connection is refused.
     static void sinServidor()

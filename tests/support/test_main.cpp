@@ -2,6 +2,7 @@
 // registered class named by the first argument (or all of them), with the remaining arguments
 // passed to Qt Test.
 #include "kit/theme/fonts.h"
+#include "kit/theme/theme_controller.h"
 #include "main/areas.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -44,9 +45,12 @@ int main(int argc, char *argv[])
     app.setAttribute(Qt::AA_Use96Dpi, true);
     // Pages and section screens as the program registers them.
     registrarAreas();
-    // Screens saved to be looked at (support/capturas.h) wear the program's own fonts.
-    if (qEnvironmentVariableIsSet("ORVANE_CAPTURAS_DIR"))
+    // Screens saved to be looked at (support/capturas.h) wear the program's own fonts, palette and
+    // style sheet.
+    if (qEnvironmentVariableIsSet("ORVANE_CAPTURAS_DIR")) {
         AppFonts::registerAll();
+        ThemeController::app().applyToApplication();
+    }
 
     QStringList names = registry().keys();
     QStringList qtArgs{QString::fromLocal8Bit(argv[0])};

@@ -8,11 +8,22 @@
 
 #include <source_location>
 
+// How long a wait of `ms` may take in this build: under the sanitizers the program runs several
+// times slower, so a wait gets more time there and checks the same.
+constexpr int tiempoDeEspera(int ms)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return ms * 6;
+#else
+    return ms;
+#endif
+}
+
 template <typename Pred>
 bool waitUntil(Pred pred, const char *what, int timeoutMs = 5000,
                std::source_location where = std::source_location::current())
 {
-    if (QTest::qWaitFor(pred, timeoutMs))
+    if (QTest::qWaitFor(pred, tiempoDeEspera(timeoutMs)))
         return true;
     QTest::qFail(what, where.file_name(), int(where.line()));
     return false;

@@ -30,14 +30,11 @@ private:
 
 void TestDemoNotas::init()
 {
-    prepararEntorno({.token = u"tok-demo"_s});
+    prepararEntorno({.token = kTokenDemo});
     _enlaces = {};
-    QString error;
-    DemoBusiness::Acceso acceso{[](const RecordedRequest &r) { return r.header("Authorization") == "Bearer tok-demo"; },
-                                [this](const RecordedRequest &) -> std::optional<Json> {
-                                    return Json{{"id_negocio", _negocio}, {"id_usuario", 1}};
-                                }};
-    QVERIFY2(DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), acceso, _enlaces, &error), qPrintable(error));
+    instalarDemo(_enlaces, [this](const RecordedRequest &) -> std::optional<Json> {
+        return Json{{"id_negocio", _negocio}, {"id_usuario", 1}};
+    });
 }
 
 void TestDemoNotas::cadaNegocioConLasSuyas_data()

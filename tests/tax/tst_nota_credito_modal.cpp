@@ -101,24 +101,24 @@ void TestNotaCreditoModal::totalYParcial()
     QCOMPARE(modal->options().width, 560.0);
     // While loading: no buttons.
     QVERIFY(!boton(modal, u"Cancelar"_s));
-    waitUntil([&] { return textoDe(c, u"totalDevolver"_s) != QString(); }, "the dialog does not load");
+    waitUntil([&] { return textoDe(AppModal::of(c), u"totalDevolver"_s) != QString(); }, "the dialog does not load");
     QVERIFY(hijoVisible<FranjaAviso>(c, u"avisoDian"_s)->text().startsWith(u"La factura todavía está en cola"_s));
 
     // Total: 2 hammers left of 3 sold over two lines (the service's 5 under id 12 is another
     // item), the service whole; 15.000 of 20.000 keeps back 300 of the 400 withheld.
     QCOMPARE(textoDe(c, u"cantidad_12"_s), u"x2"_s);
     QCOMPARE(textoDe(c, u"cantidad_-5"_s), u"x1"_s);
-    QCOMPARE(hijoVisible(c, u"valorNota"_s)->findChild<QLabel *>(u"valor"_s)->text(), u"$ 15.000"_s);
-    QCOMPARE(hijoVisible(c, u"retenidoNota"_s)->findChild<QLabel *>(u"valor"_s)->text(), u"- $ 300"_s);
-    QCOMPARE(textoDe(c, u"totalDevolver"_s), u"$ 14.700"_s);
+    QCOMPARE(hijoVisible(AppModal::of(c), u"valorNota"_s)->findChild<QLabel *>(u"valor"_s)->text(), u"$ 15.000"_s);
+    QCOMPARE(hijoVisible(AppModal::of(c), u"retenidoNota"_s)->findChild<QLabel *>(u"valor"_s)->text(), u"- $ 300"_s);
+    QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 14.700"_s);
     QCOMPARE(codigoElegido(c), u"2"_s);
 
     // The concepts: another code survives "Parcial", and "Anular todo" brings back the annulment.
     elegir(hijoVisible<AppDropdownField>(c, u"motivoNota"_s), u"Ajuste de precio"_s);
     pulsarListo(hijoVisible(c, u"modoParcial"_s));
     QCOMPARE(codigoElegido(c), u"4"_s);
-    QCOMPARE(textoDe(c, u"totalDevolver"_s), u"$ 0"_s);
-    QVERIFY(!hijoVisible(c, u"retenidoNota"_s));
+    QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 0"_s);
+    QVERIFY(!hijoVisible(AppModal::of(c), u"retenidoNota"_s));
     pulsarListo(hijoVisible(c, u"modoTotal"_s));
     QCOMPARE(codigoElegido(c), u"2"_s);
     QCOMPARE(textoDe(c, u"cantidad_12"_s), u"x2"_s);
@@ -131,7 +131,7 @@ void TestNotaCreditoModal::totalYParcial()
     QCOMPARE(stepper->maximo(), 2.0);
     pulsarListo(stepper->botonAumentar());
     asentar();
-    QCOMPARE(textoDe(c, u"totalDevolver"_s), u"$ 4.900"_s);
+    QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 4.900"_s);
     QTest::keyClicks(static_cast<QWidget *>(hijoVisible<AppTextField>(c, u"observacionNota"_s)->textEdit()), u"  Llego con el mango roto "_s);
     AppButton *anular = boton(modal, u"Anular parcialmente"_s);
     QVERIFY(anular);
@@ -176,7 +176,7 @@ void TestNotaCreditoModal::reembolso()
                {"detalles", Json::array({Json{{"id_producto", 7}, {"nombre", "Lija"}, {"cantidad", 1}, {"subtotal", 1000}}})}};
     std::optional<bool> resultado;
     QWidget *cuerpo = abrir(venta, &resultado);
-    waitUntil([&] { return textoDe(cuerpo, u"totalDevolver"_s) != QString(); }, "the dialog does not load");
+    waitUntil([&] { return textoDe(AppModal::of(cuerpo), u"totalDevolver"_s) != QString(); }, "the dialog does not load");
     QVERIFY(!hijoVisible(cuerpo, u"avisoDian"_s));
     QWidget *caja = hijoVisible(cuerpo, u"cajaReembolso"_s);
     QCOMPARE(caja != nullptr, !c.pagado.isEmpty());
@@ -232,7 +232,7 @@ void TestNotaCreditoModal::sinCierreMientrasRegistraYRespuestaPerdida()
     std::optional<bool> resultado;
     bool termino = false;
     QWidget *c = abrir(kVenta, &resultado, &termino);
-    waitUntil([&] { return textoDe(c, u"totalDevolver"_s) != QString(); }, "the dialog does not load");
+    waitUntil([&] { return textoDe(AppModal::of(c), u"totalDevolver"_s) != QString(); }, "the dialog does not load");
     AppModal *modal = AppModal::of(c);
 
     // No answer: the note may exist; the form stays as it was.

@@ -20,9 +20,8 @@ namespace {
 QCoro::Task<> abrirCuentaDeEmpleado(QPointer<QWidget> contexto, AppState *state, Json empleado,
                                     cuenta_de_empleado::AlGuardar alGuardar)
 {
-    const auto &sesion = state->read<AuthNotifier>().sesion();
-    if (sesion && sesion->idNegocio)
-        co_await state->read<UsuarioNotifier>().cargarUsuarios(*sesion->idNegocio, true);
+    if (const std::optional<qint64> idNegocio = state->read<AuthNotifier>().idNegocio())
+        co_await state->read<UsuarioNotifier>().cargarUsuarios(*idNegocio, true);
     if (!contexto)
         co_return;
     UsuarioModal::show(contexto, std::move(alGuardar), *state, state->read<UsuarioNotifier>().state().rolesAsignables,

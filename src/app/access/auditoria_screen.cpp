@@ -225,8 +225,7 @@ bool AuditoriaScreen::puedeCargar() const
 
 QCoro::Task<Resultado<PaginaRegistros>> AuditoriaScreen::cargarPagina(ConsultaLista consulta)
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     const Resultado<PaginaAuditoria> r = co_await AuditoriaService::fetchMovimientos(
         negocio, consulta.filtro(u"accion"_s), consulta.filtro(u"entidad"_s), consulta.pagina, consulta.busqueda);
     co_return r.mapear([&consulta](const PaginaAuditoria &p) {

@@ -305,9 +305,8 @@ QCoro::Task<> guardarRol(std::shared_ptr<DialogoRol> d)
     QPointer<QWidget> body = d->body;
     if (!body || !d->state || !d->nombre || !d->descripcion)
         co_return;
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    const Json *idNegocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
-    Json cuerpo = RolModal::cuerpo(idNegocio ? *idNegocio : Json(nullptr), d->nombre->text(), d->descripcion->text(),
+    const std::optional<qint64> idNegocio = d->state->read<AuthNotifier>().idNegocio();
+    Json cuerpo = RolModal::cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr), d->nombre->text(), d->descripcion->text(),
                                    d->seleccion);
     if (cuerpo.is_null()) {
         OrvaneToast::warning(body, u"El nombre del rol es obligatorio"_s);

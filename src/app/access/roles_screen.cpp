@@ -74,8 +74,7 @@ OpcionesLista opcionesRoles()
 
 qint64 negocioDe(AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio.value_or(0) : 0;
+    return state.read<AuthNotifier>().idNegocio().value_or(0);
 }
 
 void cerrarDialogo(const QPointer<QWidget> &dentro, QVariant valor)

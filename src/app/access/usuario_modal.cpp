@@ -151,11 +151,11 @@ QCoro::Task<> cargarEmpleados(std::shared_ptr<DialogoCuenta> d)
     if (d->empleadosPedidos || !d->state)
         co_return;
     d->empleadosPedidos = true;
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = d->state->read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return;
     EmpleadoService::Consulta consulta;
-    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*sesion->idNegocio, u"ACTIVOS"_s, 200, consulta);
+    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*idNegocio, u"ACTIVOS"_s, 200, consulta);
     // An answer after the dialog closed touches nothing.
     if (!d->body || !r)
         co_return;
@@ -272,15 +272,14 @@ QCoro::Task<> guardarCuenta(std::shared_ptr<DialogoCuenta> d)
         OrvaneToast::warning(body, *aviso);
         co_return;
     }
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    const Json *idNegocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
+    const std::optional<qint64> idNegocio = d->state->read<AuthNotifier>().idNegocio();
     // An account goes into the path only by an integer id.
     const std::optional<qint64> idUsuario = d->f.editando() ? json::intId(*d->f.usuario, "id_usuario") : std::nullopt;
     if (d->f.editando() && !idUsuario) {
         OrvaneToast::error(body, u"Error al guardar"_s);
         co_return;
     }
-    Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr));
+    Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr));
     QCoro::Task<Resultado<Json>> envio = idUsuario ? UsuarioService::actualizarUsuario(*idUsuario, std::move(cuerpo))
                                                    : UsuarioService::crearUsuario(std::move(cuerpo));
     co_await acceso::guardarDialogo(body, std::move(envio), d->onSaved);

@@ -175,8 +175,7 @@ UsuariosScreen::UsuariosScreen(AppState &state, QWidget *parent)
     // an inactive one is reactivated in the account dialog, with its active switch.
     AppState *estado = &state;
     const PeticionId eliminarCuenta = [estado](qint64 id) {
-        const auto &sesion = estado->read<AuthNotifier>().sesion();
-        const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+        const qint64 negocio = estado->read<AuthNotifier>().idNegocio().value_or(0);
         return estado->read<UsuarioNotifier>().eliminarUsuario(id, negocio);
     };
     tabla::AccionFila desactivar =
@@ -258,8 +257,7 @@ bool UsuariosScreen::puedeCargar() const
 
 QCoro::Task<Resultado<PaginaRegistros>> UsuariosScreen::cargarPagina(ConsultaLista consulta)
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     ConsultaUsuarios c;
     c.search = consulta.busqueda;
     c.estado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);

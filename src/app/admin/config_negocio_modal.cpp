@@ -226,7 +226,7 @@ void ConfigNegocioModal::caja(const Json &config, QWidget *context, qint64 idNeg
                                    {.hint = u"0"_s,
                                     .keyboardType = AppKeyboard::number,
                                     .inputFormatters = {std::make_shared<MonedaInputFormatter>()},
-                                    .text = formatoMiles(Dinero::pesos(base.enMilesimas() / 1000))});
+                                    .text = formatoMilesEnteros(base)});
     campo->setObjectName(u"cajaBaseSugerida"_s);
     QPointer<AppTextField> c(campo);
     auto *cuerpo = new CuerpoSeccion(

@@ -253,11 +253,6 @@ void ConfiguracionScreen::showEvent(QShowEvent *e)
     QTimer::singleShot(0, this, [this] { QCoro::connect(cargar(), this, [] {}); });
 }
 
-qint64 ConfiguracionScreen::idNegocio() const
-{
-    return idNegocioDe(_state);
-}
-
 bool ConfiguracionScreen::puedeEditar() const
 {
     return _state.read<EsAdminProvider>().value() || _state.read<EsSuperProvider>().value();
@@ -270,7 +265,7 @@ Json ConfiguracionScreen::configActual() const
 
 QCoro::Task<> ConfiguracionScreen::cargar()
 {
-    const qint64 id = idNegocio();
+    const qint64 id = _state.read<AuthNotifier>().idNegocio().value_or(0);
     if (id == 0) {
         _cargando = false;
         reconstruir();
@@ -300,7 +295,7 @@ QCoro::Task<> ConfiguracionScreen::cargar()
 QCoro::Task<> ConfiguracionScreen::recargarConfig()
 {
     QPointer<ConfiguracionScreen> self(this);
-    const Resultado<Json> config = co_await NegocioService::fetchConfig(idNegocio());
+    const Resultado<Json> config = co_await NegocioService::fetchConfig(_state.read<AuthNotifier>().idNegocio().value_or(0));
     if (!self)
         co_return;
     if (config)
@@ -376,7 +371,7 @@ QWidget *ConfiguracionScreen::grupoNegocio()
 
     const Json config = configActual();
     const ajustes_negocio::Resumenes r = ajustes_negocio::resumenes(config);
-    const qint64 id = idNegocio();
+    const qint64 id = _state.read<AuthNotifier>().idNegocio().value_or(0);
     QList<QWidget *> filas;
     const auto accionSi = [](bool puede, std::function<void()> f) { return puede ? std::move(f) : std::function<void()>(); };
 
@@ -719,7 +714,7 @@ void ConfiguracionScreen::editarCotizaciones()
     auto *guardar = AppButton::primary(u"Guardar"_s);
     guardar->setObjectName(u"guardarCotizaciones"_s);
     QPointer<AppButton> boton(guardar);
-    const qint64 id = idNegocio();
+    const qint64 id = _state.read<AuthNotifier>().idNegocio().value_or(0);
     guardar->setOnPressedAsync([c, vigencia, notas, mensaje, boton, pantalla, id]() -> QCoro::Task<> {
         if (!c)
             co_return;

@@ -55,7 +55,6 @@ private:
     QCoro::Task<> recargarConfig();
     void reconstruir();
     bool puedeEditar() const;
-    qint64 idNegocio() const;
     Json configActual() const;
 
     QWidget *grupoNegocio();

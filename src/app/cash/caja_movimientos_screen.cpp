@@ -146,7 +146,7 @@ QCoro::Task<> CajaMovimientosScreen::recargar()
         mostrar();
         co_return;
     }
-    co_await _state.read<CajaNotifier>().cargar(idNegocioDe(_state));
+    co_await _state.read<CajaNotifier>().cargar(_state.read<AuthNotifier>().idNegocio().value_or(0));
     if (!self)
         co_return;
     _registroLeido = true;

@@ -199,7 +199,7 @@ QCoro::Task<> cierreMensualImpl(QPointer<QWidget> context, QPointer<AppState> st
 {
     if (!context || !state)
         co_return;
-    const qint64 idNegocio = idNegocioDe(*state);
+    const qint64 idNegocio = state->read<AuthNotifier>().idNegocio().value_or(0);
     const Resultado<ReporteData> preview = co_await CajaService::previewCierreMensual(idNegocio, anio, mes);
     if (!context || !state)
         co_return;
@@ -533,7 +533,7 @@ QWidget *CajaPanel::vistaError(const FalloLectura &fallo)
     AppButton::GhostOptions o;
     o.icon = glifo::reintentar;
     o.small = true;
-    o.onPressedAsync = [this] { return recargarCaja(QPointer<AppState>(&_state), idNegocioDe(_state)); };
+    o.onPressedAsync = [this] { return recargarCaja(QPointer<AppState>(&_state), _state.read<AuthNotifier>().idNegocio().value_or(0)); };
     auto *reintentar = AppButton::ghost(u"Reintentar"_s, o);
     reintentar->setObjectName(u"reintentarCaja"_s);
     auto *linea = new OrvaneLabel(VistaError::ayudaDe(fallo), AppType::bodyMuted());

@@ -184,8 +184,7 @@ QCoro::Task<> guardar(std::shared_ptr<Dialogo> d)
             co_return;
         }
     }
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    const std::optional<qint64> idNegocio = sesion ? sesion->idNegocio : std::nullopt;
+    const std::optional<qint64> idNegocio = d->state->read<AuthNotifier>().idNegocio();
     const Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr));
     const Resultado<Json> resultado = co_await ProductoService::saveProducto(cuerpo, id);
     if (!body)

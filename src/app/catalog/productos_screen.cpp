@@ -151,8 +151,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ProductosContent::cargarPagina(ConsultaL
     opciones.ascending = consulta.ascendente;
     opciones.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
     opciones.perPage = consulta.porPagina;
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     return ProductoService::fetchInventarioPaginado(negocio, consulta.pagina, consulta.busqueda, opciones,
                                                     filaDeProducto);
 }

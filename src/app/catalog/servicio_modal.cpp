@@ -566,10 +566,10 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     // Without the catalogue the withholding concept offers only "no withholding".
     const std::optional<ConfigTributaria> catalogo =
         leido ? std::optional<ConfigTributaria>(leido.valor()) : std::nullopt;
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> negocio = state.read<AuthNotifier>().idNegocio();
+    if (!negocio)
         co_return;
-    const qint64 idNegocio = *sesion->idNegocio;
+    const qint64 idNegocio = *negocio;
     Json productos = (co_await ProductoService::fetchProductos(idNegocio)).valorO(Json::array());
     if (!ctx)
         co_return;

@@ -185,8 +185,7 @@ QCoro::Task<Resultado<PaginaRegistros>> ServiciosContent::cargarPagina(ConsultaL
     std::optional<qint64> categoria;
     if (const auto id = c.filtro(u"categoria"_s))
         categoria = id->toLongLong();
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     return ServicioService::fetchCatalogoPaginado(negocio, c.pagina, c.busqueda, c.ordenarPor, c.ascendente,
                                                   c.filtro(u"estado"_s).value_or(u"TODOS"_s), categoria);
 }
@@ -194,11 +193,11 @@ QCoro::Task<Resultado<PaginaRegistros>> ServiciosContent::cargarPagina(ConsultaL
 QCoro::Task<> ServiciosContent::cargarCategorias()
 {
     QPointer<ServiciosContent> self(this);
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion)
+    if (!_state.read<AuthNotifier>().haySesion())
         co_return;
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
     const quint64 g = ++_generacionCategorias;
-    Resultado<Json> categorias = co_await ServicioService::fetchCategorias(sesion->idNegocio.value_or(0));
+    Resultado<Json> categorias = co_await ServicioService::fetchCategorias(idNegocio.value_or(0));
     if (!self || g != _generacionCategorias)
         co_return;
     _categorias = categorias.valorO(Json::array());

@@ -20,12 +20,6 @@ QString formatearFechaHora(const Json &value)
     return fecha->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
-qint64 idNegocioDe(AppState &state)
-{
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio.value_or(0) : 0;
-}
-
 Dinero esperadoEnCaja(const Json &caja)
 {
     return Dinero::de(caja, "saldo_esperado_actual", Dinero::de(caja, "base_inicial"));
@@ -183,7 +177,7 @@ QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> bod
     const Dinero base = moneda::parseDineroOCero(datos->base->text());
     const std::optional<qint64> sede = datos->multisede ? datos->sede : std::nullopt;
     const QString notas = datos->notas->text();
-    const qint64 idNegocio = idNegocioDe(*state);
+    const qint64 idNegocio = state->read<AuthNotifier>().idNegocio().value_or(0);
     auto marca = std::make_unique<QObject>();
     datos->enCurso = marca.get();
     // A failure keeps the dialog with what was typed: pressing again retries it.
@@ -198,7 +192,7 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
     if (!context || !state)
         co_return;
     // Without a suggestion the base starts empty, with the default subtitle.
-    const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(idNegocioDe(*state));
+    const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(state->read<AuthNotifier>().idNegocio().value_or(0));
     const BaseSugerida sugerida = leida.valorO(BaseSugerida());
     if (!context || !state)
         co_return;
@@ -301,7 +295,7 @@ QCoro::Task<> confirmarMovimiento(QPointer<QWidget> context, QPointer<QWidget> b
     }
     const QString tipo = datos->tipo;
     const QString categoria = categoriaDe(tipo);
-    const qint64 idNegocio = idNegocioDe(*state);
+    const qint64 idNegocio = state->read<AuthNotifier>().idNegocio().value_or(0);
     auto marca = std::make_unique<QObject>();
     datos->enCurso = marca.get();
     QCoro::Task<Resultado<Json>> tarea =

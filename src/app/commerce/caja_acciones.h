@@ -66,9 +66,6 @@ private:
 // not a date-time comes back unchanged.
 ORVANE_APP_EXPORT QString formatearFechaHora(const Json &value);
 
-// The signed-in business: the session's `id_negocio`, 0 without a session or a readable id.
-ORVANE_APP_EXPORT qint64 idNegocioDe(AppState &state);
-
 // What the dialogs derive from their inputs, kept apart so it can be tested as tables.
 namespace caja_acciones {
 

@@ -50,10 +50,10 @@ qint64 paginasDe(const Resultado<Json> &r)
 
 std::optional<qint64> negocioDe(AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    if (!sesion)
+    const AuthNotifier &auth = state.read<AuthNotifier>();
+    if (!auth.haySesion())
         return std::nullopt;
-    return sesion->idNegocio.value_or(0);
+    return auth.idNegocio().value_or(0);
 }
 
 } // namespace

@@ -24,10 +24,10 @@ CatalogoPosNotifier::CatalogoPosNotifier(AppState &state)
 
 CatalogoPosNotifier::Dueno CatalogoPosNotifier::duenoActual() const
 {
-    const auto &sesion = appState().read<AuthNotifier>().sesion();
-    if (!sesion)
+    const AuthNotifier &auth = appState().read<AuthNotifier>();
+    if (!auth.haySesion())
         return {};
-    return {true, sesion->idNegocio, sesion->idUsuario};
+    return {true, auth.idNegocio(), auth.sesion()->idUsuario};
 }
 
 void CatalogoPosNotifier::alCambiarSesion()
@@ -75,9 +75,9 @@ QCoro::Task<> CatalogoPosNotifier::consultar(std::optional<QString> busqueda, st
     co_await QCoro::sleepFor(0ms);
     if (!self || numero != _consultas)
         co_return;
-    const auto &sesion = appState().read<AuthNotifier>().sesion();
-    if (!sesion)
+    if (!appState().read<AuthNotifier>().haySesion())
         co_return;
+    const std::optional<qint64> idNegocio = appState().read<AuthNotifier>().idNegocio();
     CatalogoPosState consulta = _state;
     consulta.busqueda = busqueda.value_or(_state.busqueda);
     consulta.pagina = pagina.value_or(_state.pagina);
@@ -88,8 +88,8 @@ QCoro::Task<> CatalogoPosNotifier::consultar(std::optional<QString> busqueda, st
 
     // Only a whole number goes into the path: a session without one has no catalogue to read.
     Resultado<PaginaRegistros> respuesta = Resultado<PaginaRegistros>::ilegible();
-    if (sesion->idNegocio) {
-        respuesta = co_await CatalogoService::fetchPagina(*sesion->idNegocio, consulta.pagina, consulta.busqueda,
+    if (idNegocio) {
+        respuesta = co_await CatalogoService::fetchPagina(*idNegocio, consulta.pagina, consulta.busqueda,
                                                           consulta.soloFraccionables);
     }
     if (!self || numero != _consultas)

@@ -57,9 +57,8 @@ QCoro::Task<> CatalogoNotifier::refresh()
 QCoro::Task<> CatalogoNotifier::cargar(quint64 generacion)
 {
     QPointer<CatalogoNotifier> self(this);
-    const auto &sesion = appState().read<AuthNotifier>().sesion();
     // Only a whole number goes into the path; a session without one cannot load a catalogue.
-    const std::optional<qint64> idNegocio = sesion ? sesion->idNegocio : std::nullopt;
+    const std::optional<qint64> idNegocio = appState().read<AuthNotifier>().idNegocio();
     if (!idNegocio) {
         setState(CatalogoState{Json::array(), false, FalloLectura::de(Resultado<>::ilegible())});
         Q_EMIT cargaTerminada();

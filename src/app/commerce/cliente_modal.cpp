@@ -30,7 +30,7 @@ ClienteFormulario ClienteFormulario::desde(const std::optional<Json> &cliente)
         f.telefono = json::str(c, "telefono");
         f.direccion = json::str(c, "direccion");
         if (const Json *v = json::find(c, "cupo_credito"); v && !v->is_null())
-            f.cupo = moneda::formatoMiles(std::trunc(json::num(c, "cupo_credito", 0)));
+            f.cupo = moneda::formatoMilesEnteros(Dinero::de(c, "cupo_credito"));
         if (const auto tipo = tercero::lugarDe(c, "tipo_persona", true))
             f.tipoPersona = *tipo;
         f.departamento = tercero::lugarDe(c, "departamento", true);

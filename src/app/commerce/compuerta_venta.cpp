@@ -28,10 +28,8 @@ QCoro::Task<bool> compuertaCaja(QPointer<QWidget> vista, AppState &state, Textos
                                 std::optional<QString> mensajeServidor)
 {
     // The register is read again first, so the shell and the other screens see it as it is.
-    if (const auto &sesion = state.read<AuthNotifier>().sesion(); sesion && sesion->idNegocio) {
-        const qint64 negocio = *sesion->idNegocio;
-        co_await state.read<CajaNotifier>().cargar(negocio);
-    }
+    if (const std::optional<qint64> negocio = state.read<AuthNotifier>().idNegocio())
+        co_await state.read<CajaNotifier>().cargar(*negocio);
     if (!vista)
         co_return false;
     OpcionesAviso o;

@@ -78,9 +78,8 @@ QCoro::Task<> DialogoTercero::guardar(std::shared_ptr<DialogoTercero> d)
         OrvaneToast::warning(body, aviso);
         co_return;
     }
-    const auto &sesion = d->_state->read<AuthNotifier>().sesion();
-    const Json *idNegocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
-    const Json cuerpo = d->cuerpo(idNegocio ? *idNegocio : Json(nullptr));
+    const std::optional<qint64> idNegocio = d->_state->read<AuthNotifier>().idNegocio();
+    const Json cuerpo = d->cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr));
     const QString textoFallo = d->textoFallo();
     // Built before the co_await (GCC 12 destroys such temporaries twice).
     solicitud::Opciones opciones;

@@ -38,12 +38,6 @@ void DirectorioTerceros::ponerEncabezado(const Encabezado &e)
     setEncabezado(encabezado);
 }
 
-qint64 DirectorioTerceros::idNegocio() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio.value_or(0) : 0;
-}
-
 std::function<void(const Json &)> DirectorioTerceros::recargaTrasGuardar()
 {
     QPointer<DirectorioTerceros> self(this);
@@ -68,6 +62,6 @@ void DirectorioTerceros::mostrarFiguras()
         return;
     }
     const auto [total, nuevos] = cifras();
-    _kpiTotal->setValue(moneda::formatoMiles(double(total)));
-    _kpiNuevos->setValue(u"+ "_s + moneda::formatoMiles(double(nuevos)));
+    _kpiTotal->setValue(moneda::formatoConteo(total));
+    _kpiNuevos->setValue(u"+ "_s + moneda::formatoConteo(nuevos));
 }

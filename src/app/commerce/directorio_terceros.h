@@ -41,8 +41,6 @@ protected:
     void ponerEncabezado(const Encabezado &e);
     // The counters of the last answer: all the records, the new ones.
     virtual std::pair<qint64, qint64> cifras() const = 0;
-    // The session's business (0 without a session).
-    qint64 idNegocio() const;
     // What the dialog runs after a save.
     std::function<void(const Json &)> recargaTrasGuardar();
 

@@ -142,10 +142,10 @@ Json CatalogoPaginadoServidor::catalogoParaEditor() const
 
 QCoro::Task<Json> CatalogoPaginadoServidor::itemsParaReconstruir()
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return Json::array();
-    const Resultado<Json> leido = co_await CatalogoService::fetchCatalogo(*sesion->idNegocio);
+    const Resultado<Json> leido = co_await CatalogoService::fetchCatalogo(*idNegocio);
     co_return leido.ok() ? leido.valor() : Json::array();
 }
 

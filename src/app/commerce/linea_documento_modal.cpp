@@ -307,16 +307,51 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
 {
     setObjectName(u"lineaDocumentoModal"_s);
     using namespace Layouting;
-    EdicionLinea &e = *_edicion;
-    const QString unidad = e.unidad();
+    QWidget *stock = filaStock();
+    construirSelectorModo();
+    construirCantidad();
+    construirTotalYMargen();
 
-    // Stock line.
-    QWidget *filaStock = nullptr;
-    if (e.esServicio()) {
-        filaStock = Row{new GlyphIcon(kServicio, 15, &OrvaneColors::info),
-                        new OrvaneLabel(u"Servicio — sin control de existencias"_s, AppType::bodyMuted()), st}
-                        .spacing(Metrics::kGapLabel)
-                        .emerge();
+    _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [this] {
+                                                   if (AppModal *m = AppModal::of(this))
+                                                       m->close();
+                                               }});
+    _cancelar->setObjectName(u"cancelarLinea"_s);
+    _confirmar = AppButton::primary(_edicion->editando() ? u"Actualizar"_s : u"Agregar"_s);
+    _confirmar->setObjectName(u"confirmarLinea"_s);
+
+    Column{stock, _selector, space(Metrics::kGapTight), _etiquetaCantidad, _filaEntera, _filaFraccion,
+           _filaDecimal, space(Metrics::kGapTight), new Divider, Row{grow(_total, 3), grow(_margen, 2)}}
+        .spacing(Metrics::kGapRow)
+        .attachTo(this);
+
+    connect(_cantidad->edit(), &QLineEdit::textEdited, this, [this](const QString &t) {
+        _edicion->setTextoCantidad(t);
+        refrescar();
+    });
+    connect(_denominador->edit(), &QLineEdit::textEdited, this, [this](const QString &t) {
+        _edicion->setTextoDenominador(t);
+        refrescar();
+    });
+    connect(_decimal->edit(), &QLineEdit::textEdited, this, [this](const QString &t) {
+        _edicion->setTextoDecimal(t);
+        refrescar();
+    });
+    // Negative stock may be switched on or off while the dialog is open.
+    connect(&_ref.read<PermiteInventarioNegativoProvider>(), &Provider::changed, this, [this] { refrescar(); });
+    refrescar();
+}
+
+// The stock line: the product's stock and its warning, or a service's note.
+QWidget *LineaDocumentoModal::filaStock()
+{
+    using namespace Layouting;
+    QWidget *fila = nullptr;
+    if (_edicion->esServicio()) {
+        fila = Row{new GlyphIcon(kServicio, 15, &OrvaneColors::info),
+                   new OrvaneLabel(u"Servicio — sin control de existencias"_s, AppType::bodyMuted()), st}
+                   .spacing(Metrics::kGapLabel)
+                   .emerge();
     } else {
         _punto = new PuntoStock(this);
         // One line: a long unit name is cut, the warning after it stays whole.
@@ -325,10 +360,16 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
         _stock->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         _aviso = new OrvaneLabel(QString(), AppType::title());
         _aviso->setObjectName(u"avisoStock"_s);
-        filaStock = Row{align(_punto, Qt::AlignVCenter), _stock, _aviso, st}.spacing(Metrics::kGapLabel).emerge();
+        fila = Row{align(_punto, Qt::AlignVCenter), _stock, _aviso, st}.spacing(Metrics::kGapLabel).emerge();
     }
+    return fila;
+}
 
-    // Sale mode: by whole units or by fraction.
+// By whole units or by fraction, for a product sold either way.
+void LineaDocumentoModal::construirSelectorModo()
+{
+    EdicionLinea &e = *_edicion;
+    const QString unidad = e.unidad();
     if (e.permiteMenudeo()) {
         QPointer<LineaDocumentoModal> self(this);
         _selector = new SelectorModo([self](int i) {
@@ -344,7 +385,15 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
                                moneda::formatoMoneda(e.precioFraccion()) + u" / fracc."_s);
         _selector->setElegida(e.fraccional() ? 1 : 0);
     }
+}
 
+// The quantity: whole units (− [n] +), a fraction as 1/n, or a fraction as a decimal; the
+// refresh shows the one the line is sold by.
+void LineaDocumentoModal::construirCantidad()
+{
+    using namespace Layouting;
+    EdicionLinea &e = *_edicion;
+    const QString unidad = e.unidad();
     _etiquetaCantidad = new OrvaneLabel(QString(), AppType::label());
     _etiquetaCantidad->setObjectName(u"etiquetaCantidad"_s);
 
@@ -400,8 +449,12 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
     _filaDecimal = Row{_decimal, new OrvaneLabel(u"de "_s + unidad, AppType::bodyMuted()), st, aFraccion}
                        .spacing(Metrics::kGapInline)
                        .emerge();
+}
 
-    // Total and margin.
+// The line's total, typed or derived, and the margin over the cost.
+void LineaDocumentoModal::construirTotalYMargen()
+{
+    EdicionLinea &e = *_edicion;
     AppTextField::Options ot;
     ot.keyboardType = AppKeyboard::number;
     ot.inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()};
@@ -437,35 +490,6 @@ LineaDocumentoModal::LineaDocumentoModal(bool editando, const Json &linea, const
     }
     _margen = new AppTextField(u"MARGEN"_s, om);
     _margen->setObjectName(u"campoMargen"_s);
-
-    _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [this] {
-                                                   if (AppModal *m = AppModal::of(this))
-                                                       m->close();
-                                               }});
-    _cancelar->setObjectName(u"cancelarLinea"_s);
-    _confirmar = AppButton::primary(e.editando() ? u"Actualizar"_s : u"Agregar"_s);
-    _confirmar->setObjectName(u"confirmarLinea"_s);
-
-    Column{filaStock, _selector, space(Metrics::kGapTight), _etiquetaCantidad, _filaEntera, _filaFraccion,
-           _filaDecimal, space(Metrics::kGapTight), new Divider, Row{grow(_total, 3), grow(_margen, 2)}}
-        .spacing(Metrics::kGapRow)
-        .attachTo(this);
-
-    connect(_cantidad->edit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-        _edicion->setTextoCantidad(t);
-        refrescar();
-    });
-    connect(_denominador->edit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-        _edicion->setTextoDenominador(t);
-        refrescar();
-    });
-    connect(_decimal->edit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-        _edicion->setTextoDecimal(t);
-        refrescar();
-    });
-    // Negative stock may be switched on or off while the dialog is open.
-    connect(&_ref.read<PermiteInventarioNegativoProvider>(), &Provider::changed, this, [this] { refrescar(); });
-    refrescar();
 }
 
 LineaDocumentoModal::~LineaDocumentoModal()
@@ -487,7 +511,7 @@ bool LineaDocumentoModal::negativoPermitido() const
 
 void LineaDocumentoModal::refrescar()
 {
-    const EdicionLinea &e = *_edicion;
+    EdicionLinea &e = *_edicion;
     const bool negativo = negativoPermitido();
     const bool excede = e.excede();
     if (_stock) {

@@ -59,6 +59,12 @@ private:
     class Chip;
     class PuntoStock;
 
+    // The parts of the dialog, built in this order by the constructor.
+    QWidget *filaStock();
+    void construirSelectorModo();
+    void construirCantidad();
+    void construirTotalYMargen();
+
     bool negativoPermitido() const;
     void refrescar();
     void confirmar();

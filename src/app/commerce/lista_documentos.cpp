@@ -75,8 +75,7 @@ ListaDocumentosBase::ListaDocumentosBase(AppState &state, OpcionesLista opciones
 
 std::optional<qint64> ListaDocumentosBase::negocio() const
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
+    return _state.read<AuthNotifier>().idNegocio();
 }
 
 bool ListaDocumentosBase::puede(const QString &modulo, const QString &accion) const

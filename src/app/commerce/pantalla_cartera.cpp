@@ -138,10 +138,9 @@ void PantallaCartera::mostrar()
 QCoro::Task<> PantallaCartera::cargar()
 {
     QPointer<PantallaCartera> self(this);
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion)
+    if (!_state.read<AuthNotifier>().haySesion())
         co_return;
-    const qint64 negocio = sesion->idNegocio.value_or(0);
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     const quint64 g = ++_generacion;
     _cargando = true;
     mostrar();

@@ -51,15 +51,17 @@ Json objeto(const Json &obj, std::string_view key)
     return *v;
 }
 
-// A number of `meta` that may be missing or null; raises for any other kind.
-std::optional<double> numeroMeta(const Json &meta, std::string_view key)
+// An amount of `meta` that may be missing or null; raises for anything that is not a number
+// within the limit of an amount.
+std::optional<Dinero> montoMeta(const Json &meta, std::string_view key)
 {
     const Json *v = json::find(meta, key);
     if (!v || v->is_null())
         return std::nullopt;
-    if (!v->is_number())
+    const std::optional<Dinero> monto = Dinero::fromJson(*v);
+    if (!monto)
         throw ReporteInvalido(std::string(key) + " no es un número");
-    return v->get<double>();
+    return monto;
 }
 
 // `meta[key]` when it is an object; nothing when missing or null; raises for any other kind.
@@ -110,9 +112,9 @@ void revisarCifras(const QList<ReporteColumna> &columnas, const Json &fila)
     }
 }
 
-QString enPesos(double valor)
+QString enPesos(Dinero valor)
 {
-    return ReporteData::formatear(Json(valor), u"moneda"_s);
+    return moneda::formatoMoneda(valor);
 }
 
 } // namespace
@@ -216,7 +218,7 @@ QString ReporteData::formatear(const Json *valor, const QString &tipo)
     if (!valor || valor->is_null())
         return u"-"_s;
     if (tipo == u"moneda"_s)
-        return moneda::formatoMoneda(numero(*valor).value_or(0));
+        return moneda::formatoMoneda(Dinero::deReal(numero(*valor).value_or(0)).value_or(Dinero()));
     if (tipo == u"numero"_s)
         return cantidad::formatearCantidad(numero(*valor).value_or(0));
     if (tipo == u"porcentaje"_s)
@@ -294,30 +296,30 @@ std::optional<TablaResumen> ReporteData::arqueoCaja() const
 {
     if (!json::find(meta, "saldo_esperado"))
         return std::nullopt;
-    const std::optional<double> base = numeroMeta(meta, "base_inicial");
-    const std::optional<double> entradas = numeroMeta(meta, "total_entradas");
-    const std::optional<double> salidas = numeroMeta(meta, "total_salidas");
-    const std::optional<double> esperado = numeroMeta(meta, "saldo_esperado");
-    const std::optional<double> contado = numeroMeta(meta, "saldo_contado");
-    const std::optional<double> diferencia = numeroMeta(meta, "diferencia");
+    const std::optional<Dinero> base = montoMeta(meta, "base_inicial");
+    const std::optional<Dinero> entradas = montoMeta(meta, "total_entradas");
+    const std::optional<Dinero> salidas = montoMeta(meta, "total_salidas");
+    const std::optional<Dinero> esperado = montoMeta(meta, "saldo_esperado");
+    const std::optional<Dinero> contado = montoMeta(meta, "saldo_contado");
+    const std::optional<Dinero> diferencia = montoMeta(meta, "diferencia");
 
     TablaResumen out;
     out.titulo = u"Arqueo de caja"_s;
     if (!diferencia) {
         out.estado = EstadoCuadre::Pendiente;
         out.estadoTexto = u"Aun sin arquear"_s;
-    } else if (*diferencia == 0) {
+    } else if (diferencia->esCero()) {
         out.estado = EstadoCuadre::Ok;
         out.estadoTexto = u"Cuadra"_s;
     } else {
         out.estado = EstadoCuadre::Error;
-        out.estadoTexto = (*diferencia > 0 ? u"Sobrante de "_s : u"Faltante de "_s) + enPesos(std::abs(*diferencia));
+        out.estadoTexto = (diferencia->esPositivo() ? u"Sobrante de "_s : u"Faltante de "_s) + enPesos(diferencia->abs());
     }
     out.columnas = {ReporteColumna{u"concepto"_s, u"Concepto"_s, u"texto"_s, u"izq"_s},
                     ReporteColumna{u"valor"_s, u"Valor"_s, u"moneda"_s, u"izq"_s}};
-    const auto fila = [](const char *concepto, std::optional<double> valor, bool conCero, bool destacado) {
+    const auto fila = [](const char *concepto, std::optional<Dinero> valor, bool conCero, bool destacado) {
         Json f{{"concepto", concepto}};
-        f["valor"] = valor ? Json(*valor) : (conCero ? Json(0) : Json());
+        f["valor"] = valor ? valor->aJson() : (conCero ? Json(0) : Json());
         if (destacado)
             f["destacado"] = true;
         return f;
@@ -334,11 +336,11 @@ std::optional<TablaResumen> ReporteData::arqueoCaja() const
 QList<SeccionResumen> ReporteData::seccionesResumen() const
 {
     if (json::find(totales, "abonado")) {
-        const double diferencia = numeroMeta(meta, "diferencia").value_or(0);
+        const Dinero diferencia = montoMeta(meta, "diferencia").value_or(Dinero());
         SeccionResumen s;
         s.titulo = u"Cruce de cartera"_s;
-        s.estado = diferencia == 0 ? EstadoCuadre::Ok : EstadoCuadre::Error;
-        s.estadoTexto = diferencia == 0 ? u"Cuadra"_s : u"Descuadre de "_s + enPesos(std::abs(diferencia));
+        s.estado = diferencia.esCero() ? EstadoCuadre::Ok : EstadoCuadre::Error;
+        s.estadoTexto = diferencia.esCero() ? u"Cuadra"_s : u"Descuadre de "_s + enPesos(diferencia.abs());
         s.lineas = {{u"Monto total facturado"_s, formatear(json::find(totales, "monto"), u"moneda"_s)},
                     {u"(-) Abonado / pagado"_s, formatear(json::find(totales, "abonado"), u"moneda"_s)},
                     {u"Saldo pendiente"_s, formatear(json::find(totales, "saldo"), u"moneda"_s), true, true}};

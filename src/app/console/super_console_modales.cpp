@@ -8,6 +8,7 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/layers.h"
+#include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -122,36 +123,6 @@ private:
     OrvaneColors::Slot _fondo;
 };
 
-// One line cut with an ellipsis (server text, plain).
-class LineaCortadaDialogo : public QWidget {
-public:
-    LineaCortadaDialogo(QString text, TextStyle style, QWidget *parent)
-        : QWidget(parent)
-        , _text(std::move(text))
-        , _style(std::move(style))
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(int(std::ceil(_style.lineHeight())) + 2);
-        setAccessibleName(_text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const TextStyle inked = OrvaneColorsX::ts(this, _style);
-        QPainter p(this);
-        const QFont f = inked.font();
-        p.setFont(f);
-        p.setPen(inked.color.value_or(OrvaneColorsX::c(this).text2));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(f).elidedText(_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString _text;
-    TextStyle _style;
-};
-
 // ---- Password reset -----------------------------------------------------------------------------
 
 // The confirmation with the operator's own password. Closes with the temporary password.
@@ -264,13 +235,15 @@ QWidget *filaCuenta(QPointer<QWidget> context, qint64 idNegocio, const Json &cue
     caja->setObjectName(u"CuentaNegocio"_s);
     TextStyle negrita = AppType::title();
     negrita.weight = 700;
-    auto *usuario = new LineaCortadaDialogo(arrobaDe(cuenta), negrita, caja);
+    auto *usuario = new LineaRecortada(arrobaDe(cuenta), negrita, caja);
+    usuario->setFixedHeight(int(std::ceil(negrita.lineHeight())) + 2);
     const Json *rolNombre = json::find(cuenta, "rol_nombre");
     const Json *rol = json::find(cuenta, "rol");
     const QString rolTexto = rolNombre && !rolNombre->is_null() ? json::text(*rolNombre)
                            : rol && !rol->is_null()             ? json::text(*rol)
                                                                 : QString();
-    auto *detalle = new LineaCortadaDialogo(json::str(cuenta, "nombre_completo") + u" · "_s + rolTexto, AppType::caption(), caja);
+    auto *detalle = new LineaRecortada(json::str(cuenta, "nombre_completo") + u" · "_s + rolTexto, AppType::caption(), caja);
+    detalle->setFixedHeight(int(std::ceil(AppType::caption().lineHeight())) + 2);
     auto *restablecer = AppButton::secondary(u"Restablecer"_s, {.icon = kReiniciar,
                                                                 .onPressed = [context, idNegocio, cuenta] {
                                                                     if (context)

@@ -12,6 +12,7 @@
 #include "kit/app_page_header.h"
 #include "kit/app_search_bar.h"
 #include "kit/flow_layout.h"
+#include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_surface.h"
@@ -56,43 +57,6 @@ void vaciar(QLayout *layout)
         delete item;
     }
 }
-
-// One line of text in a style, cut with an ellipsis when it does not fit. Server text, so it is
-// painted as plain text.
-class LineaCortada : public QWidget {
-public:
-    LineaCortada(QString text, TextStyle style, QWidget *parent)
-        : QWidget(parent)
-        , _text(std::move(text))
-        , _style(std::move(style))
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(int(std::ceil(_style.lineHeight())) + 2);
-        setToolTip(_text);
-        setAccessibleName(_text);
-    }
-    QString text() const { return _text; }
-    QSize sizeHint() const override
-    {
-        return {int(QFontMetricsF(_style.font()).horizontalAdvance(_text)) + 1, height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const TextStyle inked = OrvaneColorsX::ts(this, _style);
-        QPainter p(this);
-        const QFont f = inked.font();
-        p.setFont(f);
-        p.setPen(inked.color.value_or(OrvaneColorsX::c(this).text));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(f).elidedText(_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString _text;
-    TextStyle _style;
-};
 
 // The tenant search: the kit's search input without the band it draws above a list, so it sits
 // in the title row on the page's own background.
@@ -409,10 +373,15 @@ QWidget *SuperConsoleScreen::negocioCard(const Json &negocio)
     TextStyle nombreStyle = AppType::title();
     nombreStyle.weight = 700;
     nombreStyle.size = 14;
-    auto *nombre = new LineaCortada(json::str(negocio, "nombre_negocio"), nombreStyle, fila);
+    // Server text, cut with an ellipsis; the whole of it in the tooltip.
+    auto *nombre = new LineaRecortada(json::str(negocio, "nombre_negocio"), nombreStyle, fila);
+    nombre->setFixedHeight(int(std::ceil(nombreStyle.lineHeight())) + 2);
+    nombre->setToolTip(nombre->texto());
     nombre->setObjectName(u"NombreNegocio"_s);
-    auto *detalle = new LineaCortada(u"NIT "_s + textoOGuion(negocio, "nit") + u" · "_s + textoOGuion(negocio, "ciudad"),
-                                     AppType::caption(), fila);
+    auto *detalle = new LineaRecortada(u"NIT "_s + textoOGuion(negocio, "nit") + u" · "_s + textoOGuion(negocio, "ciudad"),
+                                       AppType::caption(), fila);
+    detalle->setFixedHeight(int(std::ceil(AppType::caption().lineHeight())) + 2);
+    detalle->setToolTip(detalle->texto());
     detalle->setObjectName(u"DetalleNegocio"_s);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(3);

@@ -421,20 +421,20 @@ void ContratoFormScreen::redibujarCobro()
 
 QCoro::Task<> ContratoFormScreen::cargarSedes()
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
     auto &sedes = _state.read<SedeNotifier>();
-    if (!sesion || !sesion->idNegocio || sedes.state().cargado)
+    if (!idNegocio || sedes.state().cargado)
         co_return;
-    co_await sedes.cargar(*sesion->idNegocio);
+    co_await sedes.cargar(*idNegocio);
 }
 
 QCoro::Task<> ContratoFormScreen::cargarDisponibilidadFe()
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return;
     QPointer<ContratoFormScreen> self(this);
-    const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(*sesion->idNegocio);
+    const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(*idNegocio);
     if (!self)
         co_return;
     _feIndeterminada = !r.ok();
@@ -452,9 +452,9 @@ Json ContratoFormScreen::cuerpo() const
         b["notas"] = notas;
         return b;
     }
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
     Json b = Json::object();
-    b["id_negocio"] = sesion && sesion->idNegocio ? Json(*sesion->idNegocio) : Json();
+    b["id_negocio"] = idNegocio ? Json(*idNegocio) : Json();
     const Json *idCliente = _editor->cliente() ? json::find(*_editor->cliente(), "id_cliente") : nullptr;
     b["id_cliente"] = idCliente ? *idCliente : Json();
     b["id_sede"] = _sede;

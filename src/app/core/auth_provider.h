@@ -26,6 +26,9 @@ public:
     // The session record of that object; none without a session.
     const std::optional<Sesion> &sesion() const { return _sesion; }
     bool haySesion() const { return _sesion.has_value(); }
+    // The signed-in business: the session's `id_negocio` when it is a whole number (it goes into
+    // request paths); none without a session. Every screen and dialog reads the business here.
+    std::optional<qint64> idNegocio() const { return _sesion ? _sesion->idNegocio : std::nullopt; }
 
     // Replaces the whole session (a JSON null is no session).
     void setState(std::optional<Json> sesion);

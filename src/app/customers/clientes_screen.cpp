@@ -84,9 +84,8 @@ ClientesScreen::ClientesScreen(AppState &state, QWidget *parent)
                                        [](const Json &) { return false; }};
     AppState *estado = &state;
     const PeticionRegistro reactivar = [estado](const Json &c) {
-        const auto &sesion = estado->read<AuthNotifier>().sesion();
-        const Json *negocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
-        return ClienteService::saveCliente(cuerpoReactivacion(c, negocio ? *negocio : Json(nullptr)));
+        const std::optional<qint64> negocio = estado->read<AuthNotifier>().idNegocio();
+        return ClienteService::saveCliente(cuerpoReactivacion(c, negocio ? Json(*negocio) : Json(nullptr)));
     };
     OpcionesReactivar comoReactivar;
     comoReactivar.pregunta = [](const QString &nombre) -> QString { return u"¿Deseas reactivar a "_s + nombre + u'?'; };
@@ -128,7 +127,7 @@ Json ClientesScreen::cuerpoReactivacion(const Json &cliente, const Json &idNegoc
 QCoro::Task<Resultado<PaginaRegistros>> ClientesScreen::cargarPagina(ConsultaLista consulta)
 {
     ConsultaClientes c;
-    c.idNegocio = idNegocio();
+    c.idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     c.estado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
     c.saldo = consulta.filtro(u"saldo"_s).value_or(u"TODOS"_s);
     c.busqueda = consulta.busqueda;

@@ -180,29 +180,29 @@ QList<Cifra> cifras(const Json &kpis, const Json &serie, const Json *servicios, 
 {
     QList<Cifra> lista;
     if (visible(u"VENTAS"_s) || visible(u"HISTORIAL_VENTAS"_s)) {
-        Cifra hoy{u"ventas_hoy"_s, u"Ventas hoy"_s, json::num(kpis, "ventas_hoy")};
+        Cifra hoy{u"ventas_hoy"_s, u"Ventas hoy"_s, Dinero::de(kpis, "ventas_hoy")};
         hoy.cambio = cambioVsAyer(kpis, serie, ahora);
         hoy.caption = hoy.cambio ? u"vs ayer"_s : u"Corte del día"_s;
         lista.append(hoy);
 
-        Cifra mes{u"ventas_mes"_s, u"Ventas del mes"_s, json::num(kpis, "ventas_mes")};
+        Cifra mes{u"ventas_mes"_s, u"Ventas del mes"_s, Dinero::de(kpis, "ventas_mes")};
         mes.caption = numeroPlano(json::num(kpis, "ventas_count_mes")) + u" transacciones"_s;
         mes.sparkline = sparklineHastaHoy(serie, ahora.date());
         lista.append(mes);
     }
     if (visible(u"COMPRAS"_s) || visible(u"HISTORIAL_COMPRAS"_s)) {
-        Cifra compras{u"compras_mes"_s, u"Compras del mes"_s, json::num(kpis, "compras_mes")};
+        Cifra compras{u"compras_mes"_s, u"Compras del mes"_s, Dinero::de(kpis, "compras_mes")};
         compras.caption = u"Acumulado del mes"_s;
         lista.append(compras);
     }
     if (servicios && servicios->is_object() && visible(u"ORDENES_SERVICIO"_s)) {
-        Cifra ordenes{u"ordenes"_s, u"Órdenes abiertas"_s, json::num(*servicios, "ordenes_abiertas"), false};
+        Cifra ordenes{u"ordenes"_s, u"Órdenes abiertas"_s, {}, json::num(*servicios, "ordenes_abiertas")};
         ordenes.caption = textoAgendadas(json::num(*servicios, "agendadas_hoy"));
         lista.append(ordenes);
     }
     const auto pendiente = [&](const char *clave, const QString &label, std::string_view key) {
-        Cifra c{QString::fromLatin1(clave), label, json::num(kpis, key)};
-        c.caption = c.valor > 0 ? u"Pendiente"_s : u"Al día"_s;
+        Cifra c{QString::fromLatin1(clave), label, Dinero::de(kpis, key)};
+        c.caption = c.monto.esPositivo() ? u"Pendiente"_s : u"Al día"_s;
         lista.append(c);
     };
     if (visible(u"CUENTAS_POR_PAGAR"_s))

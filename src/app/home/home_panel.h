@@ -65,8 +65,8 @@ ORVANE_APP_EXPORT QString textoAgendadas(double agendadas);
 struct ORVANE_APP_EXPORT Cifra {
     QString clave;  // which figure: "ventas_hoy", "ventas_mes", "compras_mes", "ordenes", "cxp", "cxc"
     QString label;
-    double valor = 0;
-    bool dinero = true;  // written as money, else as a plain number
+    Dinero monto;                  // a figure of money
+    std::optional<double> numero;  // instead, a plain figure (a count), written as a number
     std::optional<double> cambio;
     QString caption;
     QList<double> sparkline;

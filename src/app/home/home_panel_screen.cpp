@@ -168,15 +168,14 @@ void HomePanelScreen::load()
 
 QCoro::Task<> HomePanelScreen::cargar()
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion)
+    if (!_state.read<AuthNotifier>().haySesion())
         co_return;
     const quint64 carga = ++_carga;
     _loading = true;
     _error.reset();
     mostrar();
     QPointer<HomePanelScreen> self(this);
-    const std::optional<qint64> id = sesion->idNegocio;
+    const std::optional<qint64> id = _state.read<AuthNotifier>().idNegocio();
     std::optional<Json> data;
     std::optional<QString> error;
     if (!id) {

@@ -153,10 +153,10 @@ void ShortcutRow::showEvent(QShowEvent *e)
 
 void ShortcutRow::cargarCaja()
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         return;
-    QCoro::connect(_state.read<CajaNotifier>().cargar(*sesion->idNegocio), this, [] {});
+    QCoro::connect(_state.read<CajaNotifier>().cargar(*idNegocio), this, [] {});
 }
 
 namespace {

@@ -81,7 +81,7 @@ struct LineasTooltip {
 
 LineasTooltip lineasTooltip(const Json &punto)
 {
-    return {grafica::fechaTooltip(punto), dinero(grafica::totalDe(punto)), grafica::ventasTooltip(punto)};
+    return {grafica::fechaTooltip(punto), dinero(Dinero::de(punto, "total")), grafica::ventasTooltip(punto)};
 }
 
 qreal altoTooltip(const LineasTooltip &l)

@@ -52,11 +52,6 @@ TextStyle estilo(qreal size, int weight, qreal spacing, QString family)
     return s;
 }
 
-QString dinero(double v)
-{
-    return moneda::formatoMoneda(v);
-}
-
 QString dinero(Dinero v)
 {
     return moneda::formatoMoneda(v);

@@ -54,7 +54,6 @@ Tinta tinta(Tono tono, qreal alpha = 1.0);
 OrvaneColors::Slot slotDe(Tono tono);
 TextStyle estilo(qreal size, int weight, qreal spacing = 0, QString family = AppFonts::kText);
 // The panel's money format: "$" sign, no decimals, "." for thousands.
-QString dinero(double v);
 QString dinero(Dinero v);
 
 // One line of text painted in a palette colour: cut with an ellipsis, or scaled down, when it

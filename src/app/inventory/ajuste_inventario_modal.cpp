@@ -309,7 +309,54 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     setObjectName(u"nuevoAjuste"_s);
     const QPointer<AjusteInventarioModal> self(this);
 
-    // Site, mode and motive on one row.
+    Row filaCabecera{};
+    for (const Item &i : camposCabecera())
+        filaCabecera.add(i);
+    filaCabecera.spacing(Metrics::kGapRow);
+    _observaciones = new AppTextField(u"OBSERVACIONES (opcional)"_s,
+                                      {.hint = u"Detalle adicional del documento completo"_s,
+                                       .onChanged = [self](const QString &t) {
+                                           if (self)
+                                               self->_c->setObservaciones(t);
+                                       },
+                                       .maxLines = 2});
+    _observaciones->setObjectName(u"observacionesAjuste"_s);
+
+    construirBusqueda();
+    construirTablaLineas();
+    QWidget *barra = barraTotales();
+
+    _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressedAsync = [this] { return cancelar(); }});
+    _cancelar->setObjectName(u"cancelarAjuste"_s);
+    _aplicar = AppButton::primary(textoAplicar(0), {.icon = kIconoAplicar, .onPressedAsync = [this] { return aplicar(); }});
+    _aplicar->setObjectName(u"aplicarAjuste"_s);
+
+    Column{filaCabecera, _observaciones, new Divider, _buscar, _panelResultados, _tabla, _vacio, barra}
+        .spacing(Metrics::kGapRowLoose)
+        .attachTo(this);
+
+    connect(_c, &AjusteController::cambio, this, &AjusteInventarioModal::refrescar);
+    connect(_c, &AjusteController::productoAgregado, this, [self] {
+        // After the frame that shows the new line, the search takes the focus back.
+        QTimer::singleShot(0, self.data(), [self] {
+            if (self && self->_buscar->lineEdit())
+                self->_buscar->lineEdit()->setFocus();
+        });
+    });
+    connect(_c, &AjusteController::resaltar, this, [self](qint64 id) {
+        QTimer::singleShot(0, self.data(), [self, id] {
+            if (self)
+                if (QWidget *fila = self->_filas.value(id))
+                    self->_scrollFilas->ensureWidgetVisible(fila, 0, 0);
+        });
+    });
+    refrescar();
+}
+
+// Site, mode and motive, for one row.
+QList<Item> AjusteInventarioModal::camposCabecera()
+{
+    const QPointer<AjusteInventarioModal> self(this);
     QList<Item> cabecera;
     if (_c->multisede()) {
         AppDropdownItems sedes;
@@ -353,20 +400,14 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
                                                              }});
     _motivo->setObjectName(u"motivoAjuste"_s);
     cabecera.append(grow(_motivo, 4));
-    Row filaCabecera{};
-    for (const Item &i : cabecera)
-        filaCabecera.add(i);
-    filaCabecera.spacing(Metrics::kGapRow);
+    return cabecera;
+}
 
-    _observaciones = new AppTextField(u"OBSERVACIONES (opcional)"_s,
-                                      {.hint = u"Detalle adicional del documento completo"_s,
-                                       .onChanged = [self](const QString &t) {
-                                           if (self)
-                                               self->_c->setObservaciones(t);
-                                       },
-                                       .maxLines = 2});
-    _observaciones->setObjectName(u"observacionesAjuste"_s);
-
+// The product search and its results, shown under it while it holds text; the arrows, Enter and
+// a scanned barcode work them from the keyboard.
+void AjusteInventarioModal::construirBusqueda()
+{
+    const QPointer<AjusteInventarioModal> self(this);
     _buscar = new AppSearchField(u"Nombre o referencia..."_s, kIconoBuscarProducto,
                                  {.label = u"AGREGAR PRODUCTO"_s, .onChanged = [self](const QString &t) {
                                       if (!self)
@@ -377,7 +418,6 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
                                   }});
     _buscar->setObjectName(u"buscarProducto"_s);
 
-    // The results, under the search while it holds text.
     _esperaResultados = Row{st, new AppLoader(24), st}.margins({0, Metrics::kGapRow, 0, Metrics::kGapRow}).emerge();
     _sinResultados = new OrvaneLabel(QString(), AppType::bodyMuted());
     _sinResultados->setObjectName(u"sinResultados"_s);
@@ -431,7 +471,11 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     teclado.lista = [this]() -> QWidget * { return _panelResultados; };
     TecladoSugerencias::instalar(_buscar->lineEdit(), std::move(teclado));
 
-    // The lines table.
+}
+
+// The lines table: its header, the scrolled rows and what shows while it has none.
+void AjusteInventarioModal::construirTablaLineas()
+{
     auto *encabezado = new QWidget;
     encabezado->setObjectName(u"encabezadoLineas"_s);
     auto *filaEncabezado = new QHBoxLayout(encabezado);
@@ -475,7 +519,11 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     _vacio = vacio;
     _vacio->setObjectName(u"sinLineasAjuste"_s);
 
-    // The totals bar.
+}
+
+// The totals bar: the counts, the value of the adjustment at cost and at the selling price.
+QWidget *AjusteInventarioModal::barraTotales()
+{
     const auto total = [](const QString &nombre) {
         auto *l = new OrvaneLabel(QString(), AppType::title());
         l->setObjectName(nombre);
@@ -503,31 +551,7 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
                       .emerge();
     barra->setObjectName(u"barraTotales"_s);
 
-    _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressedAsync = [this] { return cancelar(); }});
-    _cancelar->setObjectName(u"cancelarAjuste"_s);
-    _aplicar = AppButton::primary(textoAplicar(0), {.icon = kIconoAplicar, .onPressedAsync = [this] { return aplicar(); }});
-    _aplicar->setObjectName(u"aplicarAjuste"_s);
-
-    Column{filaCabecera, _observaciones, new Divider, _buscar, _panelResultados, _tabla, _vacio, barra}
-        .spacing(Metrics::kGapRowLoose)
-        .attachTo(this);
-
-    connect(_c, &AjusteController::cambio, this, &AjusteInventarioModal::refrescar);
-    connect(_c, &AjusteController::productoAgregado, this, [self] {
-        // After the frame that shows the new line, the search takes the focus back.
-        QTimer::singleShot(0, self.data(), [self] {
-            if (self && self->_buscar->lineEdit())
-                self->_buscar->lineEdit()->setFocus();
-        });
-    });
-    connect(_c, &AjusteController::resaltar, this, [self](qint64 id) {
-        QTimer::singleShot(0, self.data(), [self, id] {
-            if (self)
-                if (QWidget *fila = self->_filas.value(id))
-                    self->_scrollFilas->ensureWidgetVisible(fila, 0, 0);
-        });
-    });
-    refrescar();
+    return barra;
 }
 
 AjusteInventarioModal::~AjusteInventarioModal() = default;
@@ -683,10 +707,10 @@ QCoro::Task<> AjusteInventarioModal::cancelar()
 
 QCoro::Task<std::optional<bool>> AjusteInventarioModal::show(QWidget *contexto, AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return std::nullopt;
-    auto *cuerpo = new AjusteInventarioModal(state, *sesion->idNegocio);
+    auto *cuerpo = new AjusteInventarioModal(state, *idNegocio);
     const QPointer<AjusteInventarioModal> guardia(cuerpo);
     AppModalOptions o;
     o.subtitle = u"Conteo y corrección de existencias"_s;

@@ -6,6 +6,7 @@
 #include "app_export.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -22,6 +23,9 @@ class ListaFilas;
 class OrvaneLabel;
 class QScrollArea;
 class QVBoxLayout;
+namespace Layouting {
+class Item;
+}
 
 class ORVANE_APP_EXPORT AjusteInventarioModal : public QWidget {
     Q_OBJECT
@@ -50,6 +54,12 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // The parts of the dialog, built in this order by the constructor.
+    QList<Layouting::Item> camposCabecera();
+    void construirBusqueda();
+    void construirTablaLineas();
+    QWidget *barraTotales();
+
     void refrescar();
     void ajustarAltoFilas();
     void refrescarSede();

@@ -71,7 +71,6 @@ public:
         setFixedSize(std::max(28, fm.horizontalAdvance(_texto) + 18), 24);
     }
 
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -168,12 +167,6 @@ ImportacionScreen::ImportacionScreen(AppState &state, Navigator *navigator, QWid
     construir();
 }
 
-std::optional<qint64> ImportacionScreen::idNegocio() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 QList<QPair<QString, QString>> ImportacionScreen::entidadesNegocio() const
 {
     return entidadesDelModo(_state.read<ModoNegocioProvider>().value());
@@ -195,7 +188,8 @@ void ImportacionScreen::construir()
     auto *encabezado = new AppPageHeader(u"Migración de datos"_s, o);
     encabezado->setObjectName(u"encabezadoImportacion"_s);
     if (_encabezado) {
-        static_cast<QVBoxLayout *>(layout())->replaceWidget(_encabezado, encabezado);
+        // The layout hands back the item that held the old header; it is ours to delete.
+        delete static_cast<QVBoxLayout *>(layout())->replaceWidget(_encabezado, encabezado);
         _encabezado->deleteLater();
     } else {
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, encabezado);
@@ -466,7 +460,7 @@ QCoro::Task<> ImportacionScreen::elegirArchivo()
 
 QCoro::Task<> ImportacionScreen::validar(QByteArray bytes, QString nombre)
 {
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio || _ocupado)
         co_return;
     QPointer<ImportacionScreen> self(this);
@@ -489,7 +483,7 @@ QCoro::Task<> ImportacionScreen::validar(QByteArray bytes, QString nombre)
 
 QCoro::Task<> ImportacionScreen::confirmarImportacion()
 {
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (_ocupado || !negocio || !_bytes)
         co_return;
     QPointer<ImportacionScreen> self(this);

@@ -49,7 +49,6 @@ public:
     void reiniciar();
 
 private:
-    std::optional<qint64> idNegocio() const;
     // Validates `bytes`; on success they become the file of the report.
     QCoro::Task<> validar(QByteArray bytes, QString nombre);
     void construir();

@@ -22,6 +22,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
@@ -252,6 +253,18 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     bodyFrame->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     bodyFrame->installEventFilter(this);
 
+    // Under the body, what must stay in sight while it scrolls.
+    if (_o.resumen) {
+        _resumen = new QWidget(this);
+        _resumen->setObjectName(u"appModalResumen"_s);
+        Column{_o.resumen}
+            .margins({Metrics::kDialogBody.left(), Metrics::kGapRow, Metrics::kDialogBody.right(), Metrics::kGapRow})
+            .attachTo(_resumen);
+        _resumen->setVisible(!_o.resumen->isHidden());
+        _resumen->installEventFilter(this);
+        _o.resumen->installEventFilter(this);
+    }
+
     // Footer: the actions on a band, in a row that scrolls (or wraps) when wider than the card.
     if (!_o.actions.isEmpty()) {
         _footer = new Footer(this);
@@ -285,6 +298,7 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
         space(Metrics::kGapRow),
         new Divider,
         grow(_bodyScroll),
+        _resumen,
         _footer ? Item(_footer) : Item(space(Metrics::kGapBlock)),
     }
         .spacing(0)
@@ -360,6 +374,8 @@ void AppModal::place()
         maxH = std::min(maxH, *_o.maxHeight);
     int natural =
         heightFor(_header, width) + Metrics::kGapRow + Metrics::kHairline + heightFor(_bodyScroll->widget(), width);
+    if (_resumen && !_resumen->isHidden())
+        natural += heightFor(_resumen, width);
     if (_footer) {
         int footerH = heightFor(_footer, width);
         if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 2 * Metrics::kGapGutter)
@@ -516,7 +532,13 @@ bool AppModal::eventFilter(QObject *watched, QEvent *event)
     // The body or the actions grew or shrank (an action shown once the body has loaded): fit the
     // card to them again.
     const bool acciones = watched == _footer || (_actionsScroll && watched == _actionsScroll->widget());
-    if (event->type() == QEvent::LayoutRequest && (watched == _bodyScroll->widget() || acciones)) {
+    if (_resumen && watched == _o.resumen
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        _resumen->setVisible(event->type() == QEvent::ShowToParent);
+        QMetaObject::invokeMethod(this, &AppModal::place, Qt::QueuedConnection);
+    }
+    if (event->type() == QEvent::LayoutRequest
+        && (watched == _bodyScroll->widget() || acciones || (_resumen && watched == _resumen))) {
         // A scroll area does not pass its widget's new size on to its own layout.
         if (_actionsScroll && watched == _actionsScroll->widget())
             _actionsScroll->updateGeometry();
@@ -591,6 +613,47 @@ void AppModal::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kRadioModal, kRadioModal);
     p.fillPath(shape, OrvaneColorsX::c(this).surface);
+}
+
+ResumenModal::ResumenModal()
+    : _widget(new QWidget)
+{
+    _widget->setObjectName(u"resumenDialogo"_s);
+    _widget->hide();
+    _filas = new QVBoxLayout(_widget);
+    _filas->setContentsMargins(0, 0, 0, 0);
+    _filas->setSpacing(Metrics::kGapRow);
+}
+
+ResumenModal::~ResumenModal() { deleteUnclaimedActions(_widget); }
+
+void ResumenModal::vaciar()
+{
+    if (!_widget)
+        return;
+    while (QLayoutItem *item = _filas->takeAt(0)) {
+        // Rebuilt from a tap inside it: each row leaves at once and goes when the handler is done.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    _widget->hide();
+}
+
+void ResumenModal::mostrar()
+{
+    // On the next turn, as the rows a body adds to its own layout appear: the band and the body
+    // it sums up show together.
+    QMetaObject::invokeMethod(
+        _widget,
+        [w = _widget, filas = _filas] {
+            if (w && w->parentWidget() && filas->count() > 0)
+                w->show();
+        },
+        Qt::QueuedConnection);
 }
 
 #include "app_modal.moc"

@@ -33,6 +33,7 @@ class AppModalResult;
 class OrvaneLabel;
 class OrvanePressable;
 class QScrollArea;
+class QVBoxLayout;
 class SurfaceEffect;
 
 struct ORVANE_APP_EXPORT AppModalOptions {
@@ -49,6 +50,10 @@ struct ORVANE_APP_EXPORT AppModalOptions {
     qreal width = 520;                              // largest width of the card
     // The button Enter presses; null: the last primary or danger button of `actions`.
     QWidget *accionPrincipal = nullptr;
+    // A band between the body and the footer that never scrolls out of sight (the total a form
+    // adds up), with the body's side margins; shown while the widget is not hidden. Like the
+    // actions, it belongs to the dialog once shown.
+    QWidget *resumen = nullptr;
 };
 
 class ORVANE_APP_EXPORT AppModal : public QWidget {
@@ -110,6 +115,7 @@ private:
     OrvanePressable *_closeButton = nullptr;
     QWidget *_header = nullptr;
     QScrollArea *_bodyScroll = nullptr;
+    QWidget *_resumen = nullptr;  // the frame of options().resumen
     QScrollArea *_actionsScroll = nullptr;
     Footer *_footer = nullptr;
     SurfaceEffect *_effect = nullptr;
@@ -136,3 +142,24 @@ void deleteUnclaimedActions(const QPointer<Buttons> &...buttons)
     };
     (deleteIfUnclaimed(buttons.data()), ...);
 }
+
+// The band of AppModalOptions::resumen for a body that rebuilds what it shows: vaciar() takes its
+// rows out and hides it, rows go into filas(), mostrar() shows it with the body's new rows once a
+// dialog holds it (a widget without a parent would open a window of its own). Freed with its
+// owner when no dialog took it.
+class ORVANE_APP_EXPORT ResumenModal {
+public:
+    ResumenModal();
+    ~ResumenModal();
+    ResumenModal(const ResumenModal &) = delete;
+    ResumenModal &operator=(const ResumenModal &) = delete;
+
+    QWidget *widget() const { return _widget; }
+    QVBoxLayout *filas() const { return _filas; }
+    void vaciar();
+    void mostrar();
+
+private:
+    QPointer<QWidget> _widget;
+    QVBoxLayout *_filas;
+};

@@ -69,7 +69,9 @@ void OverlayAnchor::watchChain()
 
 void OverlayAnchor::reposition()
 {
-    if (!_anchor || !_floating || !_layer)
+    // An anchor just taken out of its window (a body rebuilt while a closing menu still follows
+    // it) has no place in the layer to follow.
+    if (!_anchor || !_floating || !_layer || !_layer->isAncestorOf(_anchor))
         return;
     const QRect anchorRect(_anchor->mapTo(_layer, QPoint(0, 0)), _anchor->size());
     QWidget *f = _floating;

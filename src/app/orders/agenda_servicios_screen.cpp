@@ -301,10 +301,10 @@ void AgendaServiciosScreen::recargar()
 QCoro::Task<> AgendaServiciosScreen::cargar()
 {
     QPointer<AgendaServiciosScreen> self(this);
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return;
-    const qint64 negocio = *sesion->idNegocio;
+    const qint64 negocio = *idNegocio;
     const quint64 generacion = ++_generacion;
     _cargando = true;
     mostrar();

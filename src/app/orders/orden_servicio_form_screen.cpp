@@ -235,13 +235,13 @@ void OrdenServicioFormScreen::precargarCabecera(const Json &c)
 
 QCoro::Task<> OrdenServicioFormScreen::cargarEmpleados()
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return;
     QPointer<OrdenServicioFormScreen> self(this);
     EmpleadoService::Consulta consulta;
     consulta.sortBy = u"NOMBRE"_s;
-    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*sesion->idNegocio, u"ACTIVOS"_s, 200, consulta);
+    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*idNegocio, u"ACTIVOS"_s, 200, consulta);
     if (!self)
         co_return;
     const Json *lista = r ? json::find(r.valor(), "empleados") : nullptr;
@@ -315,9 +315,9 @@ std::optional<QDateTime> OrdenServicioFormScreen::momentoProgramado(std::optiona
 
 Json OrdenServicioFormScreen::cuerpo() const
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
     Json b = Json::object();
-    b["id_negocio"] = sesion && sesion->idNegocio ? Json(*sesion->idNegocio) : Json();
+    b["id_negocio"] = idNegocio ? Json(*idNegocio) : Json();
     const Json *idCliente = _editor->cliente() ? json::find(*_editor->cliente(), "id_cliente") : nullptr;
     b["id_cliente"] = idCliente ? *idCliente : Json();
     b["id_empleado_responsable"] = _idTecnico ? Json(*_idTecnico) : Json();

@@ -122,11 +122,9 @@ Json FechaEmpleado::paraEnviar() const
     return json::toStd(valor->toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s));
 }
 
-QString EmpleadoFormulario::textoSalario(double salario)
+QString EmpleadoFormulario::textoSalario(Dinero salario)
 {
-    if (!std::isfinite(salario))
-        return u"0"_s;
-    return moneda::formatoMiles(std::trunc(salario));
+    return moneda::formatoMilesEnteros(salario);
 }
 
 EmpleadoFormulario EmpleadoFormulario::desde(const std::optional<Json> &empleado)
@@ -167,7 +165,7 @@ EmpleadoFormulario EmpleadoFormulario::desde(const std::optional<Json> &empleado
     f.esSupernumerario = json::flag(e, "es_supernumerario", false);
     const Json *salario = json::find(e, "salario_base");
     f._salarioGuardado = salario && salario->is_number() ? *salario : Json(0.0);
-    f.salario = f._salarioInicial = textoSalario(f._salarioGuardado.get<double>());
+    f.salario = f._salarioInicial = textoSalario(Dinero::fromJson(f._salarioGuardado).value_or(Dinero()));
     return f;
 }
 
@@ -200,7 +198,7 @@ Json EmpleadoFormulario::cuerpo(const Json &idNegocio, bool multisede) const
     // A stored salary with cents opens cut to whole pesos; unless the user changes it, the stored
     // figure goes back, never the cut one.
     b["salario_base"] = salario == _salarioInicial && !_salarioGuardado.is_null() ? _salarioGuardado
-                                                                                 : Json(moneda::parseMonedaOCero(salario));
+                                                                                 : moneda::parseDineroOCero(salario).aJson();
     b["fecha_ingreso"] = fechaIngreso.paraEnviar();
     b["estado_laboral"] = json::toStd(estadoLaboral);
     b["eps"] = recortado(eps);
@@ -511,9 +509,8 @@ QCoro::Task<> guardarEmpleado(Dialogo d)
         OrvaneToast::warning(body, u"Nombres, apellidos y documento son obligatorios"_s);
         co_return;
     }
-    const auto &sesion = d->state->read<AuthNotifier>().sesion();
-    const Json *idNegocio = sesion ? json::find(sesion->datos, "id_negocio") : nullptr;
-    const Json cuerpo = d->f.cuerpo(idNegocio ? *idNegocio : Json(nullptr), d->multisede);
+    const std::optional<qint64> idNegocio = d->state->read<AuthNotifier>().idNegocio();
+    const Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr), d->multisede);
     // Built before the co_await (GCC 12 destroys such temporaries twice).
     solicitud::Opciones opciones;
     opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {

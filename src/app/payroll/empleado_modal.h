@@ -6,6 +6,7 @@
 // reactivate it. A caller learns of a save only through its callback, with the body that was sent.
 #include "app_export.h"
 
+#include "core/dinero.h"
 #include "core/json.h"
 
 #include <QtCore/QDateTime>
@@ -61,7 +62,7 @@ struct ORVANE_APP_EXPORT EmpleadoFormulario {
     // A form filled from `empleado` (its missing keys take the defaults above).
     static EmpleadoFormulario desde(const std::optional<Json> &empleado);
     // The salary as it opens: the whole pesos grouped with "." (1.300.000; 0 for none).
-    static QString textoSalario(double salario);
+    static QString textoSalario(Dinero salario);
 
     bool editando() const { return empleado.has_value(); }
     // Names, surnames and document are given (blanks alone do not count).

@@ -74,7 +74,7 @@ QList<tabla::Columna> columnasEmpleados()
          [empleado](const Json &r) { return Celda::linea(textoOGuion((*empleado)(r), "cargo"), AppType::body()); }},
         {u"SALARIO"_s, 12, u"SALARIO"_s, Qt::AlignRight,
          [empleado](const Json &r) {
-             return Celda::cifra(moneda::formatoMoneda(json::num((*empleado)(r), "salario_base")), true);
+             return Celda::cifra(moneda::formatoMoneda(Dinero::de((*empleado)(r), "salario_base")), true);
          }},
         {u"ACCESO"_s, 9, {}, Qt::AlignHCenter,
          [](const Json &r) {
@@ -176,8 +176,7 @@ EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
     // deactivates); an inactive one is reactivated by saving it in the employee dialog.
     AppState *estado = &state;
     const PeticionId eliminarEmpleado = [estado](qint64 id) {
-        const auto &sesion = estado->read<AuthNotifier>().sesion();
-        const qint64 negocio = sesion ? sesion->idNegocio.value_or(0) : 0;
+        const qint64 negocio = estado->read<AuthNotifier>().idNegocio().value_or(0);
         return estado->read<EmpleadoNotifier>().eliminarEmpleado(id, negocio);
     };
     tabla::AccionFila eliminar =
@@ -235,20 +234,14 @@ AccionesEmpleado EmpleadosScreen::accionesDe(const Json &registro) const
                                 puede.puede(u"USUARIOS"_s, u"crear"_s));
 }
 
-std::optional<qint64> EmpleadosScreen::negocio() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 bool EmpleadosScreen::puedeCargar() const
 {
-    return negocio().has_value();
+    return _state.read<AuthNotifier>().idNegocio().has_value();
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> EmpleadosScreen::cargarPagina(ConsultaLista consulta)
 {
-    const qint64 idNegocio = negocio().value_or(0);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     ConsultaEmpleados c;
     c.search = consulta.busqueda;
     c.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
@@ -296,7 +289,7 @@ QCoro::Task<Resultado<Json>> EmpleadosScreen::reactivar(QPointer<EmpleadosScreen
     Json empleado = fila_compacta::registro(fila);
     // Nothing is sent here: saving the dialog, with the labour state "activo", is what
     // reactivates the employee; cancelling it leaves the employee as it was.
-    const std::optional<qint64> idNegocio = self ? self->negocio() : std::nullopt;
+    const std::optional<qint64> idNegocio = self ? self->_state.read<AuthNotifier>().idNegocio() : std::nullopt;
     if (self && idNegocio)
         co_await self->_state.read<EmpleadoNotifier>().cargarEmpleados(*idNegocio, true);
     if (self) {

@@ -50,7 +50,6 @@ private:
     AccionesEmpleado accionesDe(const Json &registro) const;
     void abrirModal(std::optional<Json> empleado);
     static QCoro::Task<Resultado<Json>> reactivar(QPointer<EmpleadosScreen> self, Json empleado);
-    std::optional<qint64> negocio() const;
 
     AppState &_state;
     AppButton *_nuevo;

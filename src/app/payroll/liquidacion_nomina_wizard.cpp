@@ -214,12 +214,6 @@ QCoro::Task<bool> LiquidacionNominaWizard::abrir(QWidget *contexto, AppState &st
     co_return r.toBool();
 }
 
-qint64 LiquidacionNominaWizard::idNegocio() const
-{
-    const std::optional<Sesion> &s = _state.read<AuthNotifier>().sesion();
-    return s && s->idNegocio ? *s->idNegocio : 0;
-}
-
 void LiquidacionNominaWizard::elegirMes(qint64 anio, qint64 mes)
 {
     _anio = anio;
@@ -234,7 +228,7 @@ QCoro::Task<> LiquidacionNominaWizard::cargarEmpleados()
     QPointer<LiquidacionNominaWizard> self(this);
     _cargandoEmpleados = true;
     reconstruir();
-    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(idNegocio(), u"ACTIVOS"_s, 1000, {});
+    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(_state.read<AuthNotifier>().idNegocio().value_or(0), u"ACTIVOS"_s, 1000, {});
     if (!self)
         co_return;
     QList<EmpleadoNomina> empleados;
@@ -269,7 +263,7 @@ QCoro::Task<> LiquidacionNominaWizard::cargarMes()
     }
     const qint64 anio = _anio;
     const qint64 mes = _mes;
-    Resultado<ParametrosNomina> parametros = co_await NominaService::parametros(idNegocio(), anio, mes);
+    Resultado<ParametrosNomina> parametros = co_await NominaService::parametros(_state.read<AuthNotifier>().idNegocio().value_or(0), anio, mes);
     if (!self || self->_cargasMes != carga)
         co_return;
     QHash<qint64, NovedadesNomina> novedades;
@@ -353,7 +347,7 @@ QCoro::Task<> LiquidacionNominaWizard::enviar()
     QPointer<LiquidacionNominaWizard> self(this);
     _liquidando = true;
     reconstruir();
-    Resultado<Json> r = co_await NominaService::liquidar(idNegocio(), _anio, _mes, entradas());
+    Resultado<Json> r = co_await NominaService::liquidar(_state.read<AuthNotifier>().idNegocio().value_or(0), _anio, _mes, entradas());
     if (!self)
         co_return;
     if (r) {

@@ -89,7 +89,6 @@ private:
     QCoro::Task<> enviar();
     void reconstruir();
     QWidget *filaEmpleado(const EmpleadoNomina &e);
-    qint64 idNegocio() const;
 
     AppState &_state;
     QList<PeriodoNomina> _periodos;

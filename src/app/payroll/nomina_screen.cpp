@@ -317,7 +317,7 @@ QCoro::Task<> DetallePeriodoVista::reintentar(ComprobanteNomina c)
     QPointer<DetallePeriodoVista> self(this);
     if (!_screen)
         co_return;
-    const ResultadoDian r = co_await NominaService::reintentarEmision(_screen->idNegocio(), *c.idComprobante);
+    const ResultadoDian r = co_await NominaService::reintentarEmision(_screen->_state.read<AuthNotifier>().idNegocio().value_or(0), *c.idComprobante);
     if (!self || !self->_screen)
         co_return;
     if (r.ok)
@@ -361,7 +361,7 @@ QCoro::Task<> DetallePeriodoVista::anular(ComprobanteNomina c)
         co_return;
     const QString razon = dialogo ? motivo->text() : QString();
     const ResultadoDian r =
-        co_await NominaService::anularEmision(self->_screen->idNegocio(), *c.idComprobante, razon);
+        co_await NominaService::anularEmision(self->_screen->_state.read<AuthNotifier>().idNegocio().value_or(0), *c.idComprobante, razon);
     if (!self || !self->_screen)
         co_return;
     if (r.ok)
@@ -470,12 +470,6 @@ bool NominaScreen::cargaFallida() const
     return _area->fallida();
 }
 
-qint64 NominaScreen::idNegocio() const
-{
-    const std::optional<Sesion> &s = _state.read<AuthNotifier>().sesion();
-    return s && s->idNegocio ? *s->idNegocio : 0;
-}
-
 std::optional<Json> NominaScreen::sesion() const
 {
     const std::optional<Sesion> &s = _state.read<AuthNotifier>().sesion();
@@ -492,7 +486,7 @@ QCoro::Task<> NominaScreen::cargar()
     QPointer<NominaScreen> self(this);
     const quint64 carga = _area->empezar();
     _area->mostrar(_periodos.isEmpty());
-    Resultado<QList<PeriodoNomina>> r = co_await NominaService::listarPeriodos(idNegocio());
+    Resultado<QList<PeriodoNomina>> r = co_await NominaService::listarPeriodos(_state.read<AuthNotifier>().idNegocio().value_or(0));
     if (!self || !self->_area->vigente(carga))
         co_return;
     if (r) {

@@ -56,7 +56,6 @@ private:
     QCoro::Task<> cerrarPeriodo(qint64 idPeriodo, QPointer<QWidget> dialogo);
     QCoro::Task<> eliminarBorrador(qint64 idPeriodo, PeriodoNomina periodo, QPointer<QWidget> dialogo);
     QCoro::Task<> terminarAccion(Resultado<Json> r, QPointer<QWidget> dialogo);
-    qint64 idNegocio() const;
     std::optional<Json> sesion() const;
 
     AppState &_state;

@@ -72,17 +72,19 @@ void DesktopSettings::readPortal()
         {kGnomeInterface, u"enable-animations"_s},
         {kGnomeInterface, u"text-scaling-factor"_s},
     };
-    for (const auto &[ns, key] : keys) {
+    for (const auto &[espacio, clave] : keys) {
         QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Read"_s);
-        msg << ns << key;
+        msg << espacio << clave;
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg, 2000), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ns, key](QDBusPendingCallWatcher *w) {
+        // Copied by an init-capture: clang before 16 cannot capture a structured binding.
+        const auto leida = [this, ns = espacio, key = clave](QDBusPendingCallWatcher *w) {
             w->deleteLater();
             const QDBusPendingReply<QDBusVariant> reply = *w;
             if (reply.isError())
                 return;  // no portal, or it does not know the key: keep the defaults
             applyPortalValue(ns, key, reply.value().variant());
-        });
+        };
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, leida);
     }
 }
 

@@ -168,7 +168,7 @@ ComprasScreen::~ComprasScreen()
 
 QWidget *ComprasScreen::construirConsola()
 {
-    const auto puedeBuscar = [this] { return idNegocio().has_value(); };
+    const auto puedeBuscar = [this] { return _state.read<AuthNotifier>().idNegocio().has_value(); };
 
     OpcionesBusquedaPaginada p;
     p.etiqueta = u"PROVEEDOR SELECCIONADO"_s;
@@ -186,7 +186,7 @@ QWidget *ComprasScreen::construirConsola()
     p.nombre = u"Proveedor"_s;
     _campoProveedor = new BusquedaPaginada(
         [this](QString texto, int pagina) {
-            return paginaProveedores(idNegocio().value_or(0), std::move(texto), pagina, kPorPaginaBusqueda);
+            return paginaProveedores(_state.read<AuthNotifier>().idNegocio().value_or(0), std::move(texto), pagina, kPorPaginaBusqueda);
         },
         filaProveedor, p);
 
@@ -209,7 +209,7 @@ QWidget *ComprasScreen::construirConsola()
         [this, self](QString texto, int pagina) -> QCoro::Task<PaginaBusqueda> {
             // Every product seen is remembered, so that its cart line can be edited later.
             QCoro::Task<PaginaBusqueda> t =
-                paginaProductos(idNegocio().value_or(0), std::move(texto), pagina, kPorPaginaBusqueda);
+                paginaProductos(_state.read<AuthNotifier>().idNegocio().value_or(0), std::move(texto), pagina, kPorPaginaBusqueda);
             return [](QPointer<ComprasScreen> pantalla, QCoro::Task<PaginaBusqueda> tarea) -> QCoro::Task<PaginaBusqueda> {
                 PaginaBusqueda r = co_await std::move(tarea);
                 if (pantalla)
@@ -246,12 +246,6 @@ void ComprasScreen::resizeEvent(QResizeEvent *e)
     const bool apiladas = izquierda < kAnchoConsolaEnFila;
     _filaConsola->setDirection(apiladas ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _divisorConsola->setVisible(!apiladas);
-}
-
-std::optional<qint64> ComprasScreen::idNegocio() const
-{
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
 }
 
 SedesPagoCompra ComprasScreen::sedes() const
@@ -364,7 +358,7 @@ void ComprasScreen::refrescar()
 RegistroCompra ComprasScreen::registro(const QDateTime &ahora) const
 {
     RegistroCompra r;
-    r.idNegocio = idNegocio().value_or(0);
+    r.idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     r.idProveedor = _proveedor ? json::intId(*_proveedor, "id_proveedor").value_or(0) : 0;
     r.numeroFactura = _panel->campoFactura()->text();
     r.totales = totales();
@@ -390,7 +384,7 @@ QCoro::Task<> ComprasScreen::continuarAlPago()
     if (!listoParaPagar() || _registrando)
         co_return;
     const QPointer<ComprasScreen> self(this);
-    QCoro::Task<bool> dialogo = pago_compra::abrir(this, _state, idNegocio(), _pago, sedes(), totales().total);
+    QCoro::Task<bool> dialogo = pago_compra::abrir(this, _state, _state.read<AuthNotifier>().idNegocio(), _pago, sedes(), totales().total);
     const bool confirmado = co_await std::move(dialogo);
     if (!self || !confirmado)
         co_return;
@@ -401,7 +395,7 @@ QCoro::Task<> ComprasScreen::guardarCompra()
 {
     if (_registrando)
         co_return;
-    if (!listoParaPagar() || !idNegocio()) {
+    if (!listoParaPagar() || !_state.read<AuthNotifier>().idNegocio()) {
         OrvaneToast::error(this, u"Faltan datos obligatorios"_s);
         co_return;
     }
@@ -489,7 +483,7 @@ void ComprasScreen::nuevoProveedor()
                 return;
             OrvaneToast::success(self, u"PROVEEDOR REGISTRADO EXITOSAMENTE"_s);
             const QString nit = textoNoVacio(enviado, "nit");
-            const auto negocio = self->idNegocio();
+            const auto negocio = self->_state.read<AuthNotifier>().idNegocio();
             if (nit.isEmpty() || !negocio)
                 return;
             // The answer to a creation carries no record: the new supplier is the one with
@@ -516,7 +510,7 @@ void ComprasScreen::nuevoProducto()
             return;
         OrvaneToast::success(self, u"PRODUCTO REGISTRADO CORRECTAMENTE"_s);
         const QString nombre = textoNoVacio(enviado, "nombre");
-        const auto negocio = self->idNegocio();
+        const auto negocio = self->_state.read<AuthNotifier>().idNegocio();
         if (nombre.isEmpty() || !negocio)
             return;
         QCoro::connect(paginaProductos(*negocio, nombre, 1, kPorPaginaUnico), self.data(),

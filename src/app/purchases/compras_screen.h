@@ -93,7 +93,6 @@ private:
     void cachear(const QList<Json> &productos);
     void nuevoProveedor();
     void nuevoProducto();
-    std::optional<qint64> idNegocio() const;
     SedesPagoCompra sedes() const;
 
     AppState &_state;

@@ -111,6 +111,9 @@ public:
         mostrar();
     }
 
+    // The total to return, in sight under the body however far it scrolls.
+    QWidget *resumen() const { return _resumen.widget(); }
+
     QCoro::Task<> cargar()
     {
         const QPointer<CuerpoDevolucion> self(this);
@@ -198,6 +201,7 @@ public:
             }
             delete item;
         }
+        _resumen.vaciar();
         _registrar->setEnabled(!_e->cargando && !_e->falloDevuelto);
         if (_e->cargando) {
             auto *espera = Column{align(new AppLoader(28, std::nullopt, 0), Qt::AlignCenter)}.emerge();
@@ -340,8 +344,9 @@ public:
                 auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, c}.spacing(Metrics::kGapHair))}
                                  .spacing(Metrics::kGapIcon)
                                  .emerge();
+                // valor goes in by an init-capture: clang 14 cannot capture a structured binding.
                 auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
-                                              {.onTap = [cambiar, valor] {
+                                              {.onTap = [cambiar, valor = valor] {
                                                    cambiar([valor](EstadoDevolucion &e) { e.reembolso = valor; });
                                                },
                                                .semanticLabel = elegida ? texto + u", seleccionado"_s : texto});
@@ -350,21 +355,23 @@ public:
             }
         }
 
-        _contenido->addWidget(new Divider);
+        _resumen.filas()->addWidget(new Divider);
         auto *total = new OrvaneLabel(moneda::formatoMoneda(totalADevolver(_e->compra, _e->baseElegida())),
                                       AppType::monoDisplay().withRole(&OrvaneColors::danger));
         total->setObjectName(u"totalDevolver"_s);
-        _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
-                                                       AppType::label().withRole(&OrvaneColors::danger))),
-                                  total}
-                                  .spacing(Metrics::kGapRow)
-                                  .emerge());
+        _resumen.filas()->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
+                                                             AppType::label().withRole(&OrvaneColors::danger))),
+                                        total}
+                                        .spacing(Metrics::kGapRow)
+                                        .emerge());
+        _resumen.mostrar();
     }
 
 private:
     std::shared_ptr<EstadoDevolucion> _e;
     QPointer<AppButton> _registrar;
     QVBoxLayout *_contenido;
+    ResumenModal _resumen;
 };
 
 } // namespace
@@ -397,6 +404,7 @@ QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidge
     o.width = 560;
     o.subtitle = subtitulo(e->compra);
     o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), botonRegistrar};
+    o.resumen = cuerpo->resumen();
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     const QVariant r = co_await AppModal::show(cuerpo, context, u"Devolución de compra"_s, std::move(o));
     if (!r.isValid())

@@ -131,7 +131,8 @@ QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64>
             auto *tarjeta = new CajaTono(nullptr, texto);
             marcas->append(tarjeta);
             OrvanePressableOptions o;
-            o.onTap = [eleccion, credito, mostrarMetodo, marcas] {
+            // credito goes in by an init-capture: clang 14 cannot capture a structured binding.
+            o.onTap = [eleccion, credito = credito, mostrarMetodo, marcas] {
                 eleccion->credito = credito;
                 for (int i = 0; i < marcas->size(); ++i)
                     if ((*marcas)[i])

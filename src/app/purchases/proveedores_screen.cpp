@@ -1,6 +1,7 @@
 #include "proveedores_screen.h"
 
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/orvane_toast.h"
 #include "purchases/proveedor_modal.h"
 #include "purchases/proveedor_provider.h"
@@ -71,7 +72,7 @@ ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
             self->abrirModal(p);
     };
     const PeticionId eliminar = [self](qint64 idProveedor) {
-        return ProveedorService::deleteProveedor(idProveedor, self ? self->idNegocio() : 0);
+        return ProveedorService::deleteProveedor(idProveedor, self ? self->_state.read<AuthNotifier>().idNegocio().value_or(0) : 0);
     };
     tabla::AccionFila eliminacion =
         accionEliminar(u"proveedor"_s, &ProveedorService::checkEliminable, eliminar, activo);
@@ -103,7 +104,7 @@ ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
 QCoro::Task<Resultado<PaginaRegistros>> ProveedoresScreen::cargarPagina(ConsultaLista consulta)
 {
     ConsultaProveedores c;
-    c.idNegocio = idNegocio();
+    c.idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     c.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
     c.search = consulta.busqueda;
     c.sortBy = consulta.ordenarPor;

@@ -173,11 +173,11 @@ void CotizacionesScreen::precargarCabecera(const Json &c)
 
 QCoro::Task<> CotizacionesScreen::cargarConfig()
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return;
     QPointer<CotizacionesScreen> self(this);
-    const Resultado<Json> r = co_await NegocioService::fetchConfig(*sesion->idNegocio);
+    const Resultado<Json> r = co_await NegocioService::fetchConfig(*idNegocio);
     if (!self || !r)
         co_return;
     _diasPorDefecto = int(json::leerEntero(r.valor(), "cotizacion_validez_dias", 15).value_or(15));
@@ -235,9 +235,9 @@ void CotizacionesScreen::refrescarPista()
 
 Json CotizacionesScreen::cuerpo() const
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
     Json b = Json::object();
-    b["id_negocio"] = sesion && sesion->idNegocio ? Json(*sesion->idNegocio) : Json();
+    b["id_negocio"] = idNegocio ? Json(*idNegocio) : Json();
     const Json *idCliente = _editor->cliente() ? json::find(*_editor->cliente(), "id_cliente") : nullptr;
     b["id_cliente"] = idCliente ? *idCliente : Json();
     b["concepto_retencion"] = _editor->concepto() ? Json(json::toStd(*_editor->concepto())) : Json();

@@ -146,7 +146,7 @@ HistorialCotizacionesScreen::Tipo HistorialCotizacionesScreen::tipo()
     const auto figura = [](const HistorialCotizaciones *p) { return figuras(*p, Clock::today()); };
     t.figuras = {
         {u"Cotizaciones del mes"_s, kIconoCotizaciones, u"kpiCotizacionesMes"_s,
-         [figura](const HistorialCotizaciones *p) { return moneda::formatoMiles(double(figura(p).delMes)); }},
+         [figura](const HistorialCotizaciones *p) { return moneda::formatoConteo(figura(p).delMes); }},
         {u"Monto ofertado vigente"_s, kIconoMonto, u"kpiMontoVigente"_s,
          [figura](const HistorialCotizaciones *p) { return moneda::formatoMoneda(figura(p).montoVigente); }},
         {u"Tasa de conversión"_s, kIconoTasa, u"kpiTasaConversion"_s,
@@ -154,7 +154,7 @@ HistorialCotizacionesScreen::Tipo HistorialCotizacionesScreen::tipo()
              return QString::number(std::llround(figura(p).tasaConversion)) + u"%"_s;
          }},
         historial_documentos::figuraTotalRegistros<Cotizacion, ResumenCotizaciones>(
-            [](qint64 total) { return moneda::formatoMiles(double(total)); }),
+            [](qint64 total) { return moneda::formatoConteo(total); }),
     };
     t.columnas = columnasCotizaciones();
     t.ayudaFila = [](const Cotizacion &c) -> QString { return u"Cotización "_s + c.numero(); };

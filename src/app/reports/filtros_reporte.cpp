@@ -120,7 +120,7 @@ QCoro::Task<std::optional<FiltroReporte>> seleccionar(QWidget *context, AppState
     const QDateTime ahora = Clock::now();
     std::optional<Opciones> listaCajeros;
     if (pedido.pideCajero && state.read<EsAdminProvider>().value())
-        listaCajeros = co_await cajeros(idNegocioDe(state));
+        listaCajeros = co_await cajeros(state.read<AuthNotifier>().idNegocio().value_or(0));
     if (!guard || !stateGuard)
         co_return std::nullopt;
     std::optional<Opciones> listaSedes;

@@ -39,6 +39,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include <climits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -58,7 +60,7 @@ QStringList lineasRecortadas(const QString &texto, const QFont &fuente, int anch
         if (!linea.isValid())
             break;
         linea.setLineWidth(ancho);
-        if (salida.size() == lineas - 1) {
+        if (salida.size() == lineas - 1 && linea.textStart() + linea.textLength() < texto.size()) {
             const QString resto = texto.mid(linea.textStart());
             salida << QFontMetrics(fuente).elidedText(resto, Qt::ElideRight, ancho);
             break;
@@ -69,25 +71,66 @@ QStringList lineasRecortadas(const QString &texto, const QFont &fuente, int anch
     return salida;
 }
 
+// The descriptions of the cards on one page, all of which stand as tall as the longest needs, so
+// none is cut and the rows stay even.
+class DescripcionesTarjetas {
+public:
+    explicit DescripcionesTarjetas(QStringList textos)
+        : _textos(std::move(textos))
+    {
+    }
+
+    // The lines the longest description takes in the current type scale; two at least.
+    int lineas() const
+    {
+        const QFont fuente = AppType::caption().font();
+        if (fuente != _fuente) {
+            _fuente = fuente;
+            _lineas = 2;
+            for (const QString &t : _textos)
+                _lineas = std::max<int>(_lineas, lineasRecortadas(t, fuente, anchoTexto(), INT_MAX).size());
+        }
+        return _lineas;
+    }
+
+    static int anchoTexto() { return kAnchoTarjeta - 2 * Metrics::kGapBlock - kLadoIcono - Metrics::kGapRow; }
+
+private:
+    QStringList _textos;
+    mutable QFont _fuente;
+    mutable int _lineas = 2;
+};
+
 // A report's card: its icon on a soft accent tile, the title on one line and the description on
-// up to two. Under the pointer its border turns to the accent and it casts a soft accent shadow.
+// as many lines as the page's longest one takes, so it reads whole. Under the pointer its border
+// turns to the accent and it casts a soft accent shadow.
 class TarjetaReporte : public OrvanePressable {
 public:
-    TarjetaReporte(const ReporteDef &def, std::function<void()> alPulsar)
+    TarjetaReporte(const ReporteDef &def, std::shared_ptr<const DescripcionesTarjetas> descripciones,
+                   std::function<void()> alPulsar)
         : OrvanePressable(nullptr, opciones(def.titulo, std::move(alPulsar)))
         , _titulo(def.titulo)
         , _descripcion(def.descripcion)
         , _icono(def.icono)
+        , _descripciones(std::move(descripciones))
     {
         setObjectName(u"reporte_"_s + def.titulo);
         setAccessibleName(def.titulo);
-        setToolTip(def.descripcion);  // the card cuts a long one after two lines
+        setToolTip(def.descripcion);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    // The description as the card paints it, line by line.
+    QStringList lineas() const
+    {
+        return lineasRecortadas(_descripcion, AppType::caption().font(), DescripcionesTarjetas::anchoTexto(),
+                                _descripciones->lineas());
     }
 
     QSize sizeHint() const override
     {
-        const int texto = qCeil(AppType::title().lineHeight() + Metrics::kGapTight + 2 * AppType::caption().lineHeight());
+        const int texto = qCeil(AppType::title().lineHeight() + Metrics::kGapTight
+                                + _descripciones->lineas() * AppType::caption().lineHeight());
         return {kAnchoTarjeta, 2 * Metrics::kGapBlock + std::max(kLadoIcono, texto)};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -122,7 +165,7 @@ protected:
         _icono.paint(p, tile, 20, c.accent);
 
         const int x = Metrics::kGapBlock + kLadoIcono + Metrics::kGapRow;
-        const int ancho = width() - x - Metrics::kGapBlock;
+        const int ancho = DescripcionesTarjetas::anchoTexto();
         const TextStyle titulo = AppType::title();
         const TextStyle descripcion = AppType::caption();
         const QFont fuenteTitulo = titulo.font();
@@ -135,7 +178,7 @@ protected:
         y += titulo.lineHeight() + Metrics::kGapTight;
         p.setFont(fuenteDescripcion);
         p.setPen(c.text3);
-        for (const QString &linea : lineasRecortadas(_descripcion, fuenteDescripcion, ancho, 2)) {
+        for (const QString &linea : lineas()) {
             p.drawText(QRectF(x, y, ancho, descripcion.lineHeight()), Qt::AlignLeft | Qt::AlignVCenter, linea);
             y += descripcion.lineHeight();
         }
@@ -174,6 +217,7 @@ private:
     QString _titulo;
     QString _descripcion;
     Glyph _icono;
+    std::shared_ptr<const DescripcionesTarjetas> _descripciones;
     qreal _hacia = 0;
     Anim _hover{this};
 };
@@ -300,14 +344,15 @@ void ReportesScreen::reconstruirEncabezado()
         auto *cuentas = AppButton::ghost(u"Cuentas contables"_s,
                                          {.icon = regularGlyph(0xE2A2),  // hash
                                           .onPressedAsync = [this] {
-                                              return CuentasContablesModal::show(this, idNegocioDe(_state));
+                                              return CuentasContablesModal::show(this, _state.read<AuthNotifier>().idNegocio().value_or(0));
                                           }});
         cuentas->setObjectName(u"cuentasContables"_s);
         o.actions = {cuentas};
     }
     auto *encabezado = new AppPageHeader(u"Reportes"_s, o);
     if (_encabezado) {
-        _raiz->replaceWidget(_encabezado, encabezado);
+        // The layout hands back the item that held the old header; it is ours to delete.
+        delete _raiz->replaceWidget(_encabezado, encabezado);
         delete _encabezado;
     } else {
         _raiz->insertWidget(0, encabezado);
@@ -322,19 +367,31 @@ void ReportesScreen::reconstruirCatalogo()
         delete item;
     }
     QPointer<ReportesScreen> self(this);
-    const auto tarjeta = [self](const ReporteDef &def) -> QWidget * {
-        return new TarjetaReporte(def, [self, def] {
+    const QList<GrupoReportes> grupos = catalogo_reportes::delModo(_state.read<ModoNegocioProvider>().value());
+    QStringList textos{catalogo_reportes::caja().descripcion};
+    for (const GrupoReportes &g : grupos)
+        for (const ReporteDef &def : g.reportes)
+            textos << def.descripcion;
+    auto descripciones = std::make_shared<const DescripcionesTarjetas>(std::move(textos));
+    const auto tarjeta = [self, descripciones](const ReporteDef &def) -> QWidget * {
+        return new TarjetaReporte(def, descripciones, [self, def] {
             if (self)
                 QCoro::connect(self->abrirReporte(def), self.data(), [] {});
         });
     };
     _grupos->addWidget(grupo(u"CAJA"_s, {tarjeta(catalogo_reportes::caja())}));
-    for (const GrupoReportes &g : catalogo_reportes::delModo(_state.read<ModoNegocioProvider>().value())) {
+    for (const GrupoReportes &g : grupos) {
         QList<QWidget *> tarjetas;
         for (const ReporteDef &def : g.reportes)
             tarjetas << tarjeta(def);
         _grupos->addWidget(grupo(g.nombre, tarjetas));
     }
+}
+
+QStringList ReportesScreen::lineasDeTarjeta(const QString &titulo) const
+{
+    const auto *t = dynamic_cast<const TarjetaReporte *>(findChild<QWidget *>(u"reporte_"_s + titulo));
+    return t ? t->lineas() : QStringList();
 }
 
 void ReportesScreen::showEvent(QShowEvent *e)
@@ -357,13 +414,13 @@ void ReportesScreen::cargarCaja()
 {
     if (!_state.read<AuthNotifier>().sesion())
         return;
-    QCoro::connect(_state.read<CajaNotifier>().cargar(idNegocioDe(_state)), this, [] {});
+    QCoro::connect(_state.read<CajaNotifier>().cargar(_state.read<AuthNotifier>().idNegocio().value_or(0)), this, [] {});
 }
 
 QCoro::Task<> ReportesScreen::cargarIdentidadNegocio()
 {
     QPointer<ReportesScreen> self(this);
-    const qint64 idNegocio = idNegocioDe(_state);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     if (idNegocio == 0)
         co_return;
     const Resultado<Json> config = co_await NegocioService::fetchConfig(idNegocio);
@@ -414,7 +471,7 @@ QCoro::Task<> ReportesScreen::abrirReporte(ReporteDef def)
 
     setCargando(true);
     const std::optional<ReporteData> reporte =
-        co_await def.cargar(idNegocioDe(_state), filtro.periodo(), filtro.idUsuario, filtro.agrupar, filtro.idSede);
+        co_await def.cargar(_state.read<AuthNotifier>().idNegocio().value_or(0), filtro.periodo(), filtro.idUsuario, filtro.agrupar, filtro.idSede);
     if (!self)
         co_return;
     setCargando(false);
@@ -461,7 +518,7 @@ TablaReporte::AlTocarFila ReportesScreen::manejadorFilas(TipoDrill drill, const 
             const auto id = json::intId(fila, "id_proveedor");
             if (self && id)
                 QCoro::connect(CertificadoRetencionModal::showProveedor(self, filtro.periodo(),
-                                                                        idNegocioDe(self->_state), *id),
+                                                                        self->_state.read<AuthNotifier>().idNegocio().value_or(0), *id),
                                self.data(), [] {});
         };
     }
@@ -484,7 +541,7 @@ QCoro::Task<> ReportesScreen::abrirDetalle(TipoDrill drill, catalogo_reportes::P
 {
     QPointer<ReportesScreen> self(this);
     setCargando(true);
-    const qint64 idNegocio = idNegocioDe(_state);
+    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     std::optional<ReporteData> detalle;
     if (drill == TipoDrill::ventas)
         detalle = co_await ReporteService::ventasDetalle(idNegocio, pedido.clave, pedido.valor, filtro.periodo(),

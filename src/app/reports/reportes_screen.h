@@ -33,6 +33,9 @@ public:
     // Runs the report of a card: its filters, the request under the cover, the viewer.
     QCoro::Task<> abrirReporte(ReporteDef def);
 
+    // The description of a report's card as it is painted, line by line; empty: no such card.
+    QStringList lineasDeTarjeta(const QString &titulo) const;
+
     bool cargando() const { return _cargando; }
     const QString &etiquetaNegocio() const { return _etiquetaNegocio; }
     const QByteArray &logo() const { return _logo; }

@@ -190,7 +190,7 @@ void CocinaScreen::alPulso()
 QCoro::Task<> CocinaScreen::cargar(bool silencioso)
 {
     QPointer<CocinaScreen> self(this);
-    const std::optional<qint64> negocio = idNegocio();
+    const std::optional<qint64> negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const quint64 g = _area->empezar(!silencioso);

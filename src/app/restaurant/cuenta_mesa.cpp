@@ -171,7 +171,7 @@ QList<qint64> numerosTanda(const Json &cuenta)
 
 QString textoCargoEnvio(const Json &cuenta)
 {
-    return moneda::formatoMiles(std::trunc(json::num(cuenta, "cargo_envio")));
+    return moneda::formatoMilesEnteros(Dinero::de(cuenta, "cargo_envio"));
 }
 
 Json cuerpoEntrega(const DatosEntrega &datos, const Json &cuenta)
@@ -183,8 +183,8 @@ Json cuerpoEntrega(const DatosEntrega &datos, const Json &cuenta)
     cuerpo["direccion_entrega"] = json::toStd(datos.direccion.trimmed());
     cuerpo["id_empleado_repartidor"] = datos.repartidor ? Json(*datos.repartidor) : Json();
     // The stored charge as it is while its text was left alone; else what was typed.
-    cuerpo["cargo_envio"] = datos.cargoTexto == textoCargoEnvio(cuenta) ? Dinero::de(cuenta, "cargo_envio").aReal()
-                                                                        : moneda::parseDineroOCero(datos.cargoTexto).aReal();
+    cuerpo["cargo_envio"] = datos.cargoTexto == textoCargoEnvio(cuenta) ? Dinero::de(cuenta, "cargo_envio")
+                                                                        : moneda::parseDineroOCero(datos.cargoTexto);
     return cuerpo;
 }
 

@@ -145,9 +145,8 @@ QCoro::Task<> CuentaMesaScreen::trasCobro(Json cuerpo, ResultadoVenta r)
     QPointer<CuentaMesaScreen> self(this);
     if (r.requiereCaja) {
         // The rest of the application sees the closed register before the offer to open one.
-        if (const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion(); sesion && sesion->idNegocio) {
-            const qint64 negocio = *sesion->idNegocio;
-            co_await _state.read<CajaNotifier>().cargar(negocio);
+        if (const std::optional<qint64> negocio = _state.read<AuthNotifier>().idNegocio()) {
+            co_await _state.read<CajaNotifier>().cargar(*negocio);
             if (!self)
                 co_return;
         }

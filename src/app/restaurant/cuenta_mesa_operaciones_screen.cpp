@@ -47,7 +47,7 @@ QString nombreEmpleado(const Json &e)
 
 QCoro::Task<cuenta_mesa::MesasLibres> CuentaMesaScreen::calcularMesasLibres()
 {
-    const qint64 negocio = idNegocio();
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     const std::optional<qint64> propia = _cuenta ? cuenta_mesa::idMesa(*_cuenta) : std::nullopt;
     const Resultado<QList<ZonaMapa>> mapa = co_await SalonService::fetchMapa(negocio);
     co_return mapa.ok() ? cuenta_mesa::mesasLibres(mapa.valor(), propia) : cuenta_mesa::MesasLibres();
@@ -144,7 +144,7 @@ QCoro::Task<> CuentaMesaScreen::dividir()
 QCoro::Task<> CuentaMesaScreen::unir()
 {
     QPointer<CuentaMesaScreen> self(this);
-    const qint64 negocio = idNegocio();
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     const Resultado<PaginaRegistros> pagina = co_await SalonService::fetchCuentas(negocio, u"abierta"_s, 1, 100);
     if (!self || !_cuenta)
         co_return;
@@ -344,7 +344,7 @@ QCoro::Task<> CuentaMesaScreen::editarEntrega()
     const bool domicilio = cuenta_mesa::tipoPedido(cuenta) == u"domicilio"_s;
     Json empleados = Json::array();
     if (domicilio) {
-        const qint64 negocio = idNegocio();
+        const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
         EmpleadoService::Consulta consulta;
         consulta.sortBy = u"NOMBRE"_s;
         const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(negocio, u"ACTIVOS"_s, 200, consulta);

@@ -383,12 +383,6 @@ bool CuentaMesaScreen::puede(const QString &modulo, const QString &accion) const
     return _state.read<PuedeProvider>().puede(modulo, accion);
 }
 
-qint64 CuentaMesaScreen::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion && sesion->idNegocio ? *sesion->idNegocio : 0;
-}
-
 QString CuentaMesaScreen::nombreMesaDe(std::optional<qint64> idMesa) const
 {
     return cuenta_mesa::nombreMesaDe(_mesas, idMesa);
@@ -409,7 +403,7 @@ QString CuentaMesaScreen::titulo() const
 QCoro::Task<> CuentaMesaScreen::leerFacturacion()
 {
     QPointer<CuentaMesaScreen> self(this);
-    const qint64 negocio = idNegocio();
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(negocio);
     if (!self)
         co_return;
@@ -439,7 +433,7 @@ QCoro::Task<> CuentaMesaScreen::cargar()
         co_return;
     }
     if (_mesas.isEmpty()) {
-        const qint64 negocio = idNegocio();
+        const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
         const Resultado<Json> zonas = co_await SalonService::fetchZonas(negocio, true);
         if (!self || g != _generacion)
             co_return;

@@ -73,7 +73,6 @@ public:
 
 private:
     bool puede(const QString &modulo, const QString &accion) const;
-    qint64 idNegocio() const;
     void recargar();
     void mostrar();
     QWidget *construirContenido();

@@ -20,7 +20,6 @@ const Glyph kIconoAbiertas = regularGlyph(0xE19A);  // clock
 const Glyph kIconoTotal = regularGlyph(0xE1DE);     // database
 const QString kFiltroEstado = u"estado"_s;
 
-
 QString textoDeClave(const Json &obj, std::string_view clave)
 {
     const Json *v = json::find(obj, clave);
@@ -124,15 +123,9 @@ HistorialCuentasMesaScreen::HistorialCuentasMesaScreen(AppState &state, Navigato
     iniciar();
 }
 
-std::optional<qint64> HistorialCuentasMesaScreen::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 bool HistorialCuentasMesaScreen::puedeCargar() const
 {
-    return idNegocio().has_value();
+    return _state.read<AuthNotifier>().idNegocio().has_value();
 }
 
 QString HistorialCuentasMesaScreen::fechaCorta(const Json &valor)
@@ -160,7 +153,7 @@ QString HistorialCuentasMesaScreen::mesaOPedido(const Json &cuenta) const
 QCoro::Task<Resultado<PaginaRegistros>> HistorialCuentasMesaScreen::cargarPagina(ConsultaLista consulta)
 {
     QPointer<HistorialCuentasMesaScreen> self(this);
-    const qint64 negocio = idNegocio().value_or(0);
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
     if (_nombresMesa.isEmpty()) {
         const Resultado<Json> zonas = co_await SalonService::fetchZonas(negocio, true);
         if (self && zonas) {

@@ -39,7 +39,6 @@ protected:
     void mostrarFiguras() override;
 
 private:
-    std::optional<qint64> idNegocio() const;
 
     AppState &_state;
     QPointer<Navigator> _navigator;

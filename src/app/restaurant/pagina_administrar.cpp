@@ -102,12 +102,6 @@ bool PaginaAdministrar::puede(const QString &accion) const
     return _state.read<PuedeProvider>().puede(_textos.modulo, accion);
 }
 
-std::optional<qint64> PaginaAdministrar::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 void PaginaAdministrar::seguirPermisos()
 {
     _nueva->setVisible(puede(u"crear"_s));
@@ -131,7 +125,7 @@ void PaginaAdministrar::setIncluirInactivas(bool incluir)
 QCoro::Task<> PaginaAdministrar::cargar()
 {
     QPointer<PaginaAdministrar> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const quint64 g = _area->empezar();
@@ -184,7 +178,7 @@ PaginaAdministrar::confirmarRegistro(QWidget *cuerpo, AppTextField *nombre, AppT
     c.numero = esNumero ? leido : d.numeroPorDefecto;
     c.cuerpo = Json::object();
     if (d.nuevo) {
-        const auto negocio = idNegocio();
+        const auto negocio = _state.read<AuthNotifier>().idNegocio();
         if (!negocio)
             co_return std::nullopt;
         c.cuerpo["id_negocio"] = *negocio;

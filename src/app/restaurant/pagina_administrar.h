@@ -70,7 +70,6 @@ protected:
     virtual void seguirPermisos();
 
     bool puede(const QString &accion) const;
-    std::optional<qint64> idNegocio() const;
     void recargar();
 
     // "Cancelar" and the dialog's confirming button, answering false and true.

@@ -28,12 +28,6 @@ bool PantallaEnVivo::refrescando() const
     return _refresco->isActive();
 }
 
-std::optional<qint64> PantallaEnVivo::idNegocio() const
-{
-    const std::optional<Sesion> &sesion = _state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
-}
-
 void PantallaEnVivo::abrirEncima(const std::function<QWidget *()> &crear, std::function<void()> alVolver)
 {
     if (!_navigator)

@@ -29,7 +29,6 @@ protected:
     PantallaEnVivo(AppState &state, Navigator *navigator, std::chrono::milliseconds ritmo, const QString &nombre,
                    const QString &nombreRitmo, QWidget *parent);
 
-    std::optional<qint64> idNegocio() const;
     // Pushes the page `crear` builds above the screen (nothing without a navigator); `alVolver`
     // runs once it is closed, while the screen stands.
     void abrirEncima(const std::function<QWidget *()> &crear, std::function<void()> alVolver);

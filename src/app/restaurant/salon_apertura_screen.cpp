@@ -100,7 +100,7 @@ QCoro::Task<> enviarApertura(QPointer<SalonScreen> salon, QPointer<QWidget> cuer
 
 QCoro::Task<Json> SalonScreen::empleadosActivos()
 {
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return Json::array();
     EmpleadoService::Consulta consulta;
@@ -113,7 +113,7 @@ QCoro::Task<Json> SalonScreen::empleadosActivos()
 QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();
@@ -319,7 +319,7 @@ private:
 QCoro::Task<> SalonScreen::abrirPedidoSinMesa()
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();

@@ -51,7 +51,8 @@ const Glyph kIconoMesas = regularGlyph(0xE1C2);     // coffee cup
 const Glyph kIconoOcupadas = regularGlyph(0xE4C2);  // users
 const Glyph kIconoLibres = regularGlyph(0xE184);    // check circle
 
-constexpr QSize kTamanoMesa{168, 128};
+// As wide as an order tile: "Capacidad 99" fits whole beside the "12 cuentas" badge.
+constexpr QSize kTamanoMesa{200, 128};
 constexpr QSize kTamanoPedido{200, 132};
 constexpr int kAltoFranja = 132;
 
@@ -148,10 +149,8 @@ protected:
                               tono, withAlpha(tono, 0.12));
         pintarLinea(p, QRectF(r, r, ancho - insignia.width() - 6, insignia.height()), AppType::heading().withWeight(700),
                     c.text, _mesa.nombre);
-        const qreal y = r + insignia.height() + 4;
         const SalonScreen::FilasMesa filas = SalonScreen::filasMesa(int(_mesa.cuentas.size()));
-        pintarLinea(p, QRectF(r, y, ancho - (filas.cuentas.isEmpty() ? 0 : filas.cuentas.width() + 6), 18),
-                    AppType::caption(), c.text3,
+        pintarLinea(p, filas.capacidad, AppType::caption(), c.text3,
                     u"Capacidad "_s + (_mesa.capacidad ? QString::number(*_mesa.capacidad) : u"-"_s));
         const QRectF pie(r, height() - r - 20, ancho, 20);
         if (!ocupada) {
@@ -298,11 +297,13 @@ SalonScreen::FilasMesa SalonScreen::filasMesa(int cuentas)
     const qreal ancho = kTamanoMesa.width() - 2 * r;
     const qreal filaCapacidad = r + AppStatusBadge::naturalSize(u"Ocupada"_s).height() + 4;
     FilasMesa f;
+    f.capacidad = QRectF(r, filaCapacidad, ancho, 18);
     f.hora = QRectF(r + 20, filaCapacidad + 24, ancho - 20, 18);
     if (cuentas >= 2) {
         const QSizeF t = AppStatusBadge::naturalSize(QString::number(cuentas) + u" cuentas"_s);
         f.cuentas = QRectF(kTamanoMesa.width() - r - t.width(), filaCapacidad + (18 - t.height()) / 2, t.width(),
                            t.height());
+        f.capacidad.setRight(f.cuentas.left() - 6);
     }
     return f;
 }
@@ -498,7 +499,7 @@ void SalonScreen::alPulso()
 QCoro::Task<> SalonScreen::cargar(bool silencioso)
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const quint64 g = _area->empezar(!silencioso);
@@ -526,7 +527,7 @@ QCoro::Task<> SalonScreen::cargar(bool silencioso)
 QCoro::Task<> SalonScreen::cargarPedidos(bool silencioso)
 {
     QPointer<SalonScreen> self(this);
-    const auto negocio = idNegocio();
+    const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
     const quint64 g = _franja->empezar(!silencioso);

@@ -44,9 +44,10 @@ public:
 
     // "HH:mm" in local time of a timestamp text; "—" when absent or unreadable.
     static QString horaHM(const std::optional<QString> &valor);
-    // Where an occupied table's tile puts its opening time and, with two or more accounts, the
-    // badge that counts them (an empty box without one).
+    // Where a table's tile puts its capacity and, when occupied, its opening time and, with two
+    // or more accounts, the badge that counts them (an empty box without one).
     struct FilasMesa {
+        QRectF capacidad;
         QRectF hora;
         QRectF cuentas;
     };

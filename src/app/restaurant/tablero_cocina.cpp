@@ -14,6 +14,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
@@ -58,10 +59,38 @@ QString modificadoresDe(const PlatoCocina &p)
     return partes.join(u"   "_s);
 }
 
-qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho)
+// A card's texts wrap between words, or inside a word longer than the column is wide (a long
+// zone or dish name in a narrow column), so no word runs past the card's edge.
+QTextOption ajuste()
 {
-    const QFontMetricsF fm(fuente);
-    return fm.boundingRect(QRectF(0, 0, ancho, 1e6), Qt::TextWordWrap, texto).height();
+    QTextOption o(Qt::AlignLeft | Qt::AlignTop);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
+
+// Lays `texto` out in `capa`: its first line `primera` wide (beside a badge), the others
+// `ancho` wide, with the font's leading between lines, as QPainter::drawText spaces them; gives
+// the height.
+qreal disponerTexto(QTextLayout &capa, qreal primera, qreal ancho)
+{
+    capa.setTextOption(ajuste());
+    const qreal entrelinea = QFontMetricsF(capa.font()).leading();
+    qreal alto = -entrelinea;
+    capa.beginLayout();
+    for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) {
+        linea.setLineWidth(linea.lineNumber() == 0 ? primera : ancho);
+        alto += entrelinea;
+        linea.setPosition(QPointF(0, alto));
+        alto += linea.height();
+    }
+    capa.endLayout();
+    return std::max<qreal>(alto, 0);
+}
+
+qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho, qreal primera = -1)
+{
+    QTextLayout capa(texto, fuente);
+    return disponerTexto(capa, primera < 0 ? ancho : primera, ancho);
 }
 
 // The widest time a card shows, so its footer is laid out once whatever the clock says.
@@ -86,7 +115,7 @@ Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
     // The badge sits beside the title's first line; further lines go under that line.
     const qreal primeraLinea = std::max(QFontMetricsF(m.titulo).height(), insignia.height());
     const qreal margenTitulo = (primeraLinea - QFontMetricsF(m.titulo).height()) / 2;
-    d.titulo = QRectF(kRelleno, y + margenTitulo, anchoTitulo, altoTexto(m.titulo, t.titulo, anchoTitulo));
+    d.titulo = QRectF(kRelleno, y + margenTitulo, interior, altoTexto(m.titulo, t.titulo, interior, anchoTitulo));
     if (!insignia.isEmpty())
         d.insignia = QRectF(kRelleno + interior - insignia.width(), y + (primeraLinea - insignia.height()) / 2,
                             insignia.width(), insignia.height());
@@ -467,21 +496,27 @@ private:
             p.setPen(color);
         };
         fuente(estiloTitulo(), c.text2);
-        p.drawText(d.titulo, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.titulo);
+        {
+            // Its first line beside the batch badge, the others under it at the card's width.
+            QTextLayout capa(t.titulo, p.font());
+            disponerTexto(capa, d.insignia.isEmpty() ? d.titulo.width() : d.insignia.left() - 8 - d.titulo.left(),
+                          d.titulo.width());
+            capa.draw(&p, d.titulo.topLeft());
+        }
         if (!t.tanda.isEmpty())
             AppStatusBadge::paint(p, d.insignia, t.tanda, c.info, withAlpha(c.info, 0.12));
         fuente(estiloPlato(), c.text);
-        p.drawText(d.plato, Qt::TextWordWrap, t.linea);
+        p.drawText(d.plato, t.linea, ajuste());
         if (!t.modificadores.isEmpty()) {
             fuente(estiloModificadores(), c.accent);
-            p.drawText(d.modificadores, Qt::TextWordWrap, t.modificadores);
+            p.drawText(d.modificadores, t.modificadores, ajuste());
         }
         if (!t.nota.isEmpty()) {
             p.setPen(QPen(withAlpha(c.warning, 0.35), 1));
             p.setBrush(withAlpha(c.warning, 0.12));
             p.drawRoundedRect(d.nota, 8, 8);
             fuente(estiloNota(), c.text);
-            p.drawText(d.nota.adjusted(10, 8, -10, -8), Qt::TextWordWrap, t.nota);
+            p.drawText(d.nota.adjusted(10, 8, -10, -8), t.nota, ajuste());
         }
         const auto icono = [&d](const QRectF &fila, qreal x) {
             return QRectF(x, fila.center().y() - kIconoPie / 2, kIconoPie, kIconoPie);

@@ -93,8 +93,7 @@ OpcionesLista opcionesHistorial()
 
 std::optional<qint64> negocioDe(AppState &state)
 {
-    const auto &sesion = state.read<AuthNotifier>().sesion();
-    return sesion ? sesion->idNegocio : std::nullopt;
+    return state.read<AuthNotifier>().idNegocio();
 }
 
 // The service always names why it failed; the fixed text stands in should it ever not.
@@ -207,9 +206,9 @@ void HistorialVentasScreen::mostrarFiguras()
         return;
     }
     const FigurasHoy hoy = figurasHoy(ultimaPagina().respuesta, items(), Clock::today());
-    _kpiHoy->setValue(moneda::formatoMiles(double(hoy.ventas)));
+    _kpiHoy->setValue(moneda::formatoConteo(hoy.ventas));
     _kpiVendido->setValue(moneda::formatoMoneda(hoy.vendido));
-    _kpiTotal->setValue(moneda::formatoMiles(double(total())));
+    _kpiTotal->setValue(moneda::formatoConteo(total()));
 }
 
 void HistorialVentasScreen::verDetalle(Json venta)

@@ -3,6 +3,7 @@
 #include "commerce/caja_acciones.h"
 #include "commerce/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/layout_builder.h"
@@ -59,7 +60,7 @@ QCoro::Task<bool> exigeCajaAbierta(QWidget *context, AppState &state)
     CajaNotifier &caja = state.read<CajaNotifier>();
     // A read still on its way is waited for: until it answers, nothing is known.
     if (!caja.state().hayCaja() && caja.state().isLoading) {
-        const qint64 negocio = idNegocioDe(state);
+        const qint64 negocio = state.read<AuthNotifier>().idNegocio().value_or(0);
         co_await caja.cargar(negocio);
         if (!vista)
             co_return false;
@@ -72,7 +73,7 @@ QCoro::Task<bool> exigeCajaAbierta(QWidget *context, AppState &state)
                                                u"cajaSinConsultar"_s, u"Reintentar"_s, RespuestaPuerta::Reintentar);
         if (r != RespuestaPuerta::Reintentar || !vista)
             co_return false;
-        const qint64 negocio = idNegocioDe(state);
+        const qint64 negocio = state.read<AuthNotifier>().idNegocio().value_or(0);
         co_await caja.cargar(negocio);
         if (!vista)
             co_return false;

@@ -34,11 +34,11 @@ QCoro::Task<> VentasScreen::mostrarModalPago()
     const bool abierta = co_await exigeCajaAbierta(this, _state);
     if (!self || !abierta)
         co_return;
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (!idNegocio)
         co_return;
 
-    Json cuerpo = cobro_venta::cuerpoPrevisualizacion(*sesion->idNegocio, _clienteSeleccionado, _conceptoRetencion,
+    Json cuerpo = cobro_venta::cuerpoPrevisualizacion(*idNegocio, _clienteSeleccionado, _conceptoRetencion,
                                                        _carrito);
     // Any failure gives no preview: the dialog then charges the cart's own total.
     const std::optional<VistaPreviaCobro> vista = co_await VentaService::previsualizarVenta(std::move(cuerpo));
@@ -74,9 +74,10 @@ QCoro::Task<bool> VentasScreen::finalizarVenta(EleccionCobro eleccion)
 {
     QPointer<VentasScreen> self(this);
     const std::optional<Sesion> sesion = _state.read<AuthNotifier>().sesion();
-    if (!sesion || !sesion->idNegocio)
+    const std::optional<qint64> negocio = _state.read<AuthNotifier>().idNegocio();
+    if (!sesion || !negocio)
         co_return true;
-    const qint64 idNegocio = *sesion->idNegocio;
+    const qint64 idNegocio = *negocio;
     Json cuerpo = cobro_venta::cuerpoRegistro(idNegocio, sesion->datos.value("id_usuario", Json()), _clienteSeleccionado,
                                               _conceptoRetencion, _carrito, eleccion);
     const ResultadoVenta r = co_await VentaService::registrarVenta(std::move(cuerpo));

@@ -166,11 +166,11 @@ VentasScreen::VentasScreen(AppState &state, QWidget *parent)
     QCoro::connect(cargarDatos(), this, [] {});
     // The register and the e-invoicing availability are read once the screen is up.
     QTimer::singleShot(0, this, [this] {
-        const auto &sesion = _state.read<AuthNotifier>().sesion();
-        if (!sesion || !sesion->idNegocio)
+        const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+        if (!idNegocio)
             return;
-        QCoro::connect(_state.read<CajaNotifier>().cargar(*sesion->idNegocio), this, [] {});
-        QCoro::connect(cargarDisponibilidadFe(*sesion->idNegocio), this, [] {});
+        QCoro::connect(_state.read<CajaNotifier>().cargar(*idNegocio), this, [] {});
+        QCoro::connect(cargarDisponibilidadFe(*idNegocio), this, [] {});
     });
 }
 
@@ -350,10 +350,10 @@ QCoro::Task<> VentasScreen::onSubmitBusqueda()
 {
     QPointer<VentasScreen> self(this);
     const QString codigo = _buscador->text().trimmed();
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    if (codigo.isEmpty() || !sesion || !sesion->idNegocio)
+    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    if (codigo.isEmpty() || !idNegocio)
         co_return;
-    const qint64 negocio = *sesion->idNegocio;
+    const qint64 negocio = *idNegocio;
     const Resultado<Json> producto = co_await CatalogoService::buscarPorCodigoBarras(negocio, codigo);
     if (!self || !producto)
         co_return;

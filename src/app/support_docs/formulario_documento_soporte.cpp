@@ -3,6 +3,7 @@
 #include "commerce/caja_acciones.h"
 #include "commerce/caja_provider.h"
 #include "core/app_state.h"
+#include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_modal.h"
@@ -133,7 +134,7 @@ FormularioDocumentoSoporte::FormularioDocumentoSoporte(AppState &state, QWidget 
 {
     setObjectName(u"formularioDocumentoSoporte"_s);
     _raiz->setContentsMargins(0, 0, 0, 0);
-    _d.idNegocio = idNegocioDe(state);
+    _d.idNegocio = state.read<AuthNotifier>().idNegocio().value_or(0);
     construir();
     // Opening or closing the register elsewhere changes the box, the switch and the warning at once.
     connect(&state.read<CajaNotifier>(), &Provider::changed, this, [this] {

@@ -117,6 +117,9 @@ public:
         mostrar();
     }
 
+    // The total to return, in sight under the body however far it scrolls.
+    QWidget *resumen() const { return _resumen.widget(); }
+
     QCoro::Task<> registrar()
     {
         if (_e->registrando || _e->cargando || _e->fallo)
@@ -179,6 +182,7 @@ private:
     void mostrar()
     {
         vaciar();
+        _resumen.vaciar();
         _cancelar->setVisible(!_e->cargando);
         _anular->setVisible(!_e->cargando);
         _anular->setEnabled(!_e->fallo);
@@ -254,7 +258,8 @@ private:
         if (_e->leida.yaAbonado > Dinero())
             _contenido->addWidget(cajaReembolso(cambio));
 
-        _contenido->addWidget(new Divider);
+        QVBoxLayout *resumen = _resumen.filas();
+        resumen->addWidget(new Divider);
         const Dinero valor = _e->valorNota();
         const Dinero retenido = nota_credito::retencionesDeLaNota(_e->leida, valor);
         if (retenido > Dinero()) {
@@ -264,17 +269,18 @@ private:
             auto *filaRetenido = filaResumen(u"− Retenciones (no se devuelven)"_s, u"- "_s + moneda::formatoMoneda(retenido),
                                              AppType::body(), AppType::body().withWeight(600));
             filaRetenido->setObjectName(u"retenidoNota"_s);
-            _contenido->addWidget(filaValor);
-            _contenido->addWidget(filaRetenido);
+            resumen->addWidget(filaValor);
+            resumen->addWidget(filaRetenido);
         }
         auto *total = new OrvaneLabel(moneda::formatoMoneda(valor - retenido),
                                       AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::danger));
         total->setObjectName(u"totalDevolver"_s);
-        _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
-                                                       AppType::label().withRole(&OrvaneColors::danger))),
-                                  total}
-                                  .spacing(Metrics::kGapRow)
-                                  .emerge());
+        resumen->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
+                                                    AppType::label().withRole(&OrvaneColors::danger))),
+                               total}
+                               .spacing(Metrics::kGapRow)
+                               .emerge());
+        _resumen.mostrar();
     }
 
     template <typename Cambio>
@@ -352,6 +358,7 @@ private:
     QPointer<AppButton> _cancelar;
     QPointer<AppButton> _anular;
     QVBoxLayout *_contenido;
+    ResumenModal _resumen;
 };
 
 } // namespace
@@ -378,5 +385,5 @@ QCoro::Task<std::optional<bool>> NotaCreditoModal::show(QWidget *context, qint64
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await piezas_nota::mostrar(cuerpo, context, u"Anular venta"_s,
                                             u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar,
-                                            botonAnular, registrando);
+                                            botonAnular, registrando, cuerpo->resumen());
 }

@@ -136,12 +136,13 @@ AppButton *botonCancelar(std::function<bool()> registrando)
 
 QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QString titulo, QString subtitulo,
                                          qreal ancho, AppButton *cancelar, AppButton *principal,
-                                         std::function<bool()> registrando)
+                                         std::function<bool()> registrando, QWidget *resumen)
 {
     AppModalOptions o;
     o.width = ancho;
     o.subtitle = std::move(subtitulo);
     o.actions = {cancelar, principal};
+    o.resumen = resumen;
     // The note's outcome must reach the user: while it is being registered the dialog stays.
     o.retenido = std::move(registrando);
     const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));

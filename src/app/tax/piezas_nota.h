@@ -55,13 +55,14 @@ ORVANE_APP_EXPORT AppDropdownField *desplegableMotivos(const QList<MotivoNota> &
 // own message after " · ".
 ORVANE_APP_EXPORT QString mensajeRegistrada(const Resultado<Json> &r, const QString &fijo, bool conMensajeFe);
 
-// Opens `cuerpo` in the notes' dialog frame with "Cancelar" and `principal` in its footer. While
-// `registrando` says so, neither "Cancelar", the close control, the barrier nor Escape closes it.
-// True when the body closed it with true (a note registered), false after "Cancelar", nothing
-// when dismissed.
+// Opens `cuerpo` in the notes' dialog frame with "Cancelar" and `principal` in its footer, and
+// `resumen` (the note's total), when given, in sight under the body. While `registrando` says so,
+// neither "Cancelar", the close control, the barrier nor Escape closes it. True when the body
+// closed it with true (a note registered), false after "Cancelar", nothing when dismissed.
 ORVANE_APP_EXPORT QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QString titulo,
                                                             QString subtitulo, qreal ancho, AppButton *cancelar,
-                                                            AppButton *principal, std::function<bool()> registrando);
+                                                            AppButton *principal, std::function<bool()> registrando,
+                                                            QWidget *resumen = nullptr);
 
 // "Cancelar": closes its dialog with false, unless a note is being registered.
 ORVANE_APP_EXPORT AppButton *botonCancelar(std::function<bool()> registrando);

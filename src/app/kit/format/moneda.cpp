@@ -106,22 +106,22 @@ std::optional<qint64> leerEntero(const QString &digitos)
 
 namespace moneda {
 
-QString formatoMoneda(double valor) { return escribir(valor, 0, 0, u"$ "_s); }
-QString formatoMonedaDecimal(double valor) { return escribir(valor, 2, 2, u"$ "_s); }
-QString formatoMiles(double valor) { return escribir(valor, 0, 3, QString()); }
-QString formatoMilesDecimal(double valor) { return escribir(valor, 2, 2, QString()); }
-
 QString formatoMoneda(Dinero monto) { return escribir(monto, 0, 0, u"$ "_s); }
 QString formatoMonedaDecimal(Dinero monto) { return escribir(monto, 2, 2, u"$ "_s); }
 QString formatoMiles(Dinero monto) { return escribir(monto, 0, 3, QString()); }
 QString formatoMilesDecimal(Dinero monto) { return escribir(monto, 2, 2, QString()); }
+QString formatoMilesEnteros(Dinero monto) { return formatoMiles(Dinero::pesos(monto.enMilesimas() / 1000)); }
+
+QString formatoConteo(qint64 n)
+{
+    const quint64 absoluto = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+    return escribirEscalado(n < 0, absoluto, 0, 0, QString());
+}
 
 QString formatoNumero(double valor, int minDecimales, int maxDecimales)
 {
     return escribir(valor, minDecimales, std::max(minDecimales, maxDecimales), QString());
 }
-
-double parseMonedaOCero(const QString &texto) { return cantidad::parseCantidad(texto).value_or(0); }
 
 std::optional<Dinero> parseDinero(const QString &texto)
 {

@@ -13,29 +13,28 @@
 
 namespace moneda {
 
+// Money is an exact amount (core/dinero.h): the digits come from the amount itself, never from
+// a real. A figure that is not money (a count, a share) has its own formats below.
 // "$ 1.234.567": whole pesos.
-ORVANE_APP_EXPORT QString formatoMoneda(double valor);
-// "$ 1.234,50": pesos with two decimals.
-ORVANE_APP_EXPORT QString formatoMonedaDecimal(double valor);
-// "1.234.567", "1.234,5": grouped, up to three decimals.
-ORVANE_APP_EXPORT QString formatoMiles(double valor);
-// "1.234,50": grouped, exactly two decimals.
-ORVANE_APP_EXPORT QString formatoMilesDecimal(double valor);
-
-// The same for an exact amount: the digits come from the amount itself, never from a real.
 ORVANE_APP_EXPORT QString formatoMoneda(Dinero monto);
+// "$ 1.234,50": pesos with two decimals.
 ORVANE_APP_EXPORT QString formatoMonedaDecimal(Dinero monto);
+// "1.234.567", "1.234,5": grouped, up to three decimals.
 ORVANE_APP_EXPORT QString formatoMiles(Dinero monto);
+// "1.234,50": grouped, exactly two decimals.
 ORVANE_APP_EXPORT QString formatoMilesDecimal(Dinero monto);
+// "1.234.567": the whole pesos with the cents cut off, as a whole-peso field opens with a stored
+// figure.
+ORVANE_APP_EXPORT QString formatoMilesEnteros(Dinero monto);
 
-// The es_CO decimal pattern with the given range of fraction digits; the formats above and the
-// quantity format are this with fixed ranges.
+// A count grouped with ".": "1.234.567".
+ORVANE_APP_EXPORT QString formatoConteo(qint64 n);
+// The es_CO decimal pattern with the given range of fraction digits, for figures that are not
+// money (shares, rates); the quantity format is this with a fixed range.
 ORVANE_APP_EXPORT QString formatoNumero(double valor, int minDecimales, int maxDecimales);
 
-// What cantidad::parseCantidad reads, or 0.
-ORVANE_APP_EXPORT double parseMonedaOCero(const QString &texto);
-// The same as an exact amount: nothing for empty or unreadable text and for a figure beyond
-// the limit of an amount.
+// What cantidad::parseCantidad reads as an amount: nothing for empty or unreadable text and for
+// a figure beyond the limit of an amount.
 ORVANE_APP_EXPORT std::optional<Dinero> parseDinero(const QString &texto);
 // parseDinero, or 0.
 ORVANE_APP_EXPORT Dinero parseDineroOCero(const QString &texto);
