@@ -414,9 +414,10 @@ void TestComprasScreen::casillaDeCajaSigueLaCaja()
 
 void TestComprasScreen::registroSinRespuestaSeRepiteIgual()
 {
-    ApiClient::setTimeScaleForTesting(0.01);  // 20 s become 200 ms
+    // 20 s become 1 s: room for a busy machine's other requests, the first answer well after it.
+    ApiClient::setTimeScaleForTesting(0.05);
     // The first answer comes after the client gave up waiting.
-    server->enqueue("POST", kRegistro, ScriptedReply::json(201, Json::object(), 1500));
+    server->enqueue("POST", kRegistro, ScriptedReply::json(201, Json::object(), 3000));
     server->enqueue("POST", kRegistro, ScriptedReply::json(409, Json{{"error", "La factura FE-88 ya existe"}}));
     server->on("POST", kRegistro, ScriptedReply::json(201, Json::object()));
     auto *s = abrir();
