@@ -162,7 +162,8 @@ QCoro::Task<> esperarEnCurso(QPointer<QObject> enCurso)
     QTimer fin;
     fin.setSingleShot(true);
     QObject::connect(enCurso.data(), &QObject::destroyed, &fin, [&fin] { fin.start(0); });
-    co_await TimeoutDe{&fin};
+    TimeoutDe timeout{&fin};
+    co_await timeout;
 }
 
 AppTextField *campoNotas(const QString &hint)
