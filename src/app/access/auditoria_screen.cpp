@@ -38,27 +38,30 @@ QString fechaMovimiento(const Json &registro)
 QList<tabla::Columna> columnasAuditoria()
 {
     return {
-        {u"FECHA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(fechaMovimiento(m), AppType::caption()); }, 0, true},
-        {u"USUARIO"_s, 22, {}, Qt::AlignLeft,
-         [](const Json &m) {
+        {.titulo = u"FECHA"_s, .peso = 16,
+         .celda = [](const Json &m) { return Celda::linea(fechaMovimiento(m), AppType::caption()); },
+         .entera = true},
+        {.titulo = u"USUARIO"_s, .peso = 22,
+         .celda = [](const Json &m) {
              const QString quien = textoMovimiento(m, "usuario_nombre", u"Sistema"_s);
              Celda c = Celda::linea(quien, AppType::title().withWeight(700)).conIcono(kPersona, quien);
              c.tono = &OrvaneColors::text;
              return c;
          }},
-        {u"ACCIÓN"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &m) {
+        {.titulo = u"ACCIÓN"_s, .peso = 14,
+         .celda = [](const Json &m) {
              const AccionAuditoria a = AccionAuditoria::de(textoMovimiento(m, "accion", QString()));
              Celda c = Celda::linea(a.etiqueta, AppType::body().withWeight(600), a.tono).conIcono(a.icono, a.etiqueta);
              c.tono = a.tono;
              return c;
          },
-         0, true},
-        {u"DETALLE"_s, 36, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(textoMovimiento(m, "descripcion", u"-"_s), AppType::body()); }},
-        {u"ENTIDAD"_s, 12, {}, Qt::AlignLeft,
-         [](const Json &m) {
+         .entera = true},
+        {.titulo = u"DETALLE"_s, .peso = 36,
+         .celda = [](const Json &m) {
+             return Celda::linea(textoMovimiento(m, "descripcion", u"-"_s), AppType::body());
+         }},
+        {.titulo = u"ENTIDAD"_s, .peso = 12,
+         .celda = [](const Json &m) {
              const QString codigo = textoMovimiento(m, "entidad", QString());
              Celda c = Celda::insignia(codigo.isEmpty() ? u"-"_s : EntidadAuditoria::etiquetaDe(codigo),
                                        &OrvaneColors::text2, 0.08);

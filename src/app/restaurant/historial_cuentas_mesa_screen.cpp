@@ -75,32 +75,34 @@ HistorialCuentasMesaScreen::HistorialCuentasMesaScreen(AppState &state, Navigato
     QPointer<HistorialCuentasMesaScreen> self(this);
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Cerrada"_s).width()));
     setColumnas({
-        {u"CUENTA"_s, 8, {}, Qt::AlignLeft,
-         [](const Json &c) {
+        {.titulo = u"CUENTA"_s, .peso = 8,
+         .celda = [](const Json &c) {
              return tabla::Celda::linea(u"#"_s + textoDeClave(c, "id_cuenta_mesa"), AppType::caption().withWeight(700),
                                  &OrvaneColors::text3);
          },
-         0, true},
-        {u"MESA / PEDIDO"_s, 14, {}, Qt::AlignLeft,
-         [self](const Json &c) { return tabla::Celda::linea(self ? self->mesaOPedido(c) : QString(), AppType::body()); }},
-        {u"ESTADO"_s, 10, {}, Qt::AlignLeft, celdaEstado, anchoEstado},
-        {u"COMENSALES"_s, 10, {}, Qt::AlignLeft,
-         [](const Json &c) {
+         .entera = true},
+        {.titulo = u"MESA / PEDIDO"_s, .peso = 14,
+         .celda = [self](const Json &c) {
+             return tabla::Celda::linea(self ? self->mesaOPedido(c) : QString(), AppType::body());
+         }},
+        {.titulo = u"ESTADO"_s, .peso = 10, .celda = celdaEstado, .anchoCelda = anchoEstado},
+        {.titulo = u"COMENSALES"_s, .peso = 10,
+         .celda = [](const Json &c) {
              const Json *v = json::find(c, "comensales");
              return tabla::Celda::linea(v && !v->is_null() ? json::text(*v) : u"-"_s, AppType::body());
          }},
-        {u"ABIERTA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &c) {
+        {.titulo = u"ABIERTA"_s, .peso = 16,
+         .celda = [](const Json &c) {
              const Json *v = json::find(c, "abierta_en");
              return tabla::Celda::linea(fechaCorta(v ? *v : Json()), AppType::body());
          },
-         0, true},
-        {u"CERRADA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &c) {
+         .entera = true},
+        {.titulo = u"CERRADA"_s, .peso = 16,
+         .celda = [](const Json &c) {
              const Json *v = json::find(c, "cerrada_en");
              return tabla::Celda::linea(fechaCorta(v ? *v : Json()), AppType::body());
          },
-         0, true},
+         .entera = true},
     });
     tabla()->setAlPulsarFila([self](const Json &c) {
         if (self)
