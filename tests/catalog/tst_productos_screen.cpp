@@ -372,47 +372,63 @@ void TestProductosScreen::nuevoEnRestauranteYRechazos()
     QTRY_COMPARE(cargas().size(), 2);
 }
 
-// One answer of 20,000 products (about 9 MB): the window keeps painting while it is read and
+// One answer of 20,000 products (about 10 MB): the window keeps painting while it is read and
 // shown, no turn of its event loop longer than 100 ms; measured (ORVANE_BENCH=1), the list holds
-// at most three times the answer while shown, and gives that back when the screen goes.
+// at most three times the answer while shown, and gives it back when the screen goes, both against
+// the same screen shown with one product first (what any first showing warms is no cost of the
+// answer).
 void TestProductosScreen::respuestaGrandeSinCongelar()
 {
     constexpr int kProductos = 20000;
-    Json items = Json::array();
-    for (int i = 0; i < kProductos; ++i) {
-        Json p = kCafe;
-        p["id_producto"] = i + 1;
-        p["nombre"] = "Café tinto de la casa, taza grande " + std::to_string(i);
-        p["descripcion"] = "Café de origen colombiano, tostión media, servido en taza de 12 onzas";
-        p["categoria"] = "Bebidas calientes";
-        p["costo_promedio"] = 1200.5;
-        p["margen_real"] = 52.02;
-        items.push_back(std::move(p));
-    }
-    const Json respuesta{{"items", std::move(items)}, {"total", kProductos}, {"page", 1}, {"total_pages", 1}};
-    const QByteArray cuerpo = json::serialize(respuesta);
-    ScriptedReply r = ScriptedReply::text(200, cuerpo);
-    r.headers = {{"Content-Type", "application/json"}};
-    server->on("GET", kInventario, r);
-    const qint64 antes = memoriaRetenida();
-    auto *screen = abrir();
-    PeorCuadro cuadros;
-    QTRY_VERIFY_WITH_TIMEOUT(screen->tabla()->filas() == kProductos, 60000);
-    QTest::qWait(50);
-    const qint64 peorCuadro = cuadros.terminar();
-    QVERIFY(QTest::qWaitFor(clienteSinPeticiones, 5000));
-    const qint64 conLista = memoriaRetenida() - antes;
-    // The rows still open the whole product.
-    QCOMPARE(screen->tabla()->celda(kProductos - 1, 2).texto, u"CAFÉ TINTO DE LA CASA, TAZA GRANDE 19999"_s);
-    delete screen;
-    QTest::qWait(20);
-    const qint64 despues = memoriaRetenida() - antes;
-    qInfo("20.000 productos (%.1f MB): peor cuadro %lld ms; memoria con la lista %.1f MB (%.2f × la respuesta), "
-          "tras cerrarla %.1f MB",
-          double(cuerpo.size()) / 1e6, peorCuadro, double(conLista) / 1e6, double(conLista) / double(cuerpo.size()),
-          double(despues) / 1e6);
+    const auto cuerpoCon = [](int productos) {
+        Json items = Json::array();
+        for (int i = 0; i < productos; ++i) {
+            Json p = kCafe;
+            p["id_producto"] = i + 1;
+            p["nombre"] = "Café tinto de la casa, taza grande " + std::to_string(i);
+            p["descripcion"] = "Café de origen colombiano, tostión media, servido en taza de 12 onzas";
+            p["categoria"] = "Bebidas calientes";
+            p["costo_promedio"] = 1200.5;
+            p["margen_real"] = 52.02;
+            items.push_back(std::move(p));
+        }
+        return json::serialize(
+            Json{{"items", std::move(items)}, {"total", productos}, {"page", 1}, {"total_pages", 1}});
+    };
+    const QByteArray cuerpo = cuerpoCon(kProductos);
+    const QByteArray corto = cuerpoCon(1);
+    // Opens the screen on `respuesta`, waits for its rows and, once it is deleted, reads what the
+    // process still holds.
+    qint64 tras = 0;
+    QString ultimo;  // the name the last row shows
+    const auto medir = [&](const QByteArray &respuesta, int filas) {
+        ScriptedReply r = ScriptedReply::text(200, respuesta);
+        r.headers = {{"Content-Type", "application/json"}};
+        server->on("GET", kInventario, r);
+        const CifrasDePantalla c = medirPantalla([&]() -> QWidget * { return abrir(); },
+                                                 [&](QWidget *w) {
+                                                     auto *screen = static_cast<ProductosContent *>(w);
+                                                     if (screen->tabla()->filas() != filas || !clienteSinPeticiones())
+                                                         return false;
+                                                     ultimo = screen->tabla()->celda(filas - 1, 2).texto;
+                                                     return true;
+                                                 });
+        tras = memoriaRetenida();
+        return c;
+    };
+    const CifrasDePantalla piso = medir(corto, 1);
+    const qint64 trasPiso = tras;
+    const CifrasDePantalla larga = medir(cuerpo, kProductos);
+    QVERIFY(piso.listo && larga.listo);
+    QCOMPARE(ultimo, u"CAFÉ TINTO DE LA CASA, TAZA GRANDE 19999"_s);
+    const qint64 conLista = larga.memoria - piso.memoria;
+    const qint64 despues = tras - trasPiso;
+    qInfo("20.000 productos (%.1f MB): peor cuadro %lld ms (con uno %lld ms); memoria con la lista %.1f MB "
+          "(%.2f × la respuesta), tras cerrarla %.1f MB",
+          double(cuerpo.size()) / 1e6, larga.peorCuadro, piso.peorCuadro, double(conLista) / 1e6,
+          double(conLista) / double(cuerpo.size()), double(despues) / 1e6);
     if (medirCifras()) {
-        QVERIFY2(peorCuadro < 100, qPrintable(QString::number(peorCuadro)));
+        QVERIFY2(larga.peorCuadro < 100, qPrintable(QString::number(larga.peorCuadro)));
         QVERIFY2(conLista <= 3 * cuerpo.size(), qPrintable(QString::number(conLista)));
         QVERIFY2(despues <= cuerpo.size(), qPrintable(QString::number(despues)));
     }

@@ -6,7 +6,8 @@
 //     the floor's;
 //   - the resident memory once signed in (the home panel read, nothing more asked for a while):
 //     at most twice the floor's.
-// The program runs as orvane-medido: the runner's own start, pointed at the stand-in.
+// The program is the runner and libApp.so as they ship, built for the benchmark in bin/medido/
+// (orvane-medido): the library reads the stand-in's address from ORVANE_MEDIDO_URL.
 #include "native_services.h"
 
 #include "core/api_client.h"
@@ -94,8 +95,8 @@ private Q_SLOTS:
     {
         const QString carpeta = QCoreApplication::applicationDirPath();
         const QString piso = carpeta + u"/orvane-piso"_s;
-        const QString programa = carpeta + u"/orvane-medido"_s;
-        QVERIFY2(QFile::exists(piso) && QFile::exists(programa), "orvane-piso y orvane-medido junto a la prueba");
+        const QString programa = carpeta + u"/medido/orvane"_s;
+        QVERIFY2(QFile::exists(piso) && QFile::exists(programa), "orvane-piso y medido/orvane junto a la prueba");
         // One of each first, not counted: the files they load are then in the page cache for both.
         correr(piso);
         correr(programa);
@@ -145,6 +146,9 @@ private:
         });
         QProcess proceso;
         proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(u"ORVANE_MEDIDO_URL"_s, server.baseUrl());
+        proceso.setProcessEnvironment(entorno);
         reloj.start();
         proceso.start(ruta, {server.baseUrl()});
         if (!proceso.waitForStarted(10000))

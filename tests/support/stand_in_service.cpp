@@ -147,6 +147,9 @@ void StandInService::onNewConnection()
 {
     while (QTcpSocket *socket = _server->nextPendingConnection()) {
         socket->setParent(this);
+        // The stand-in answers from the client's own thread: a small send buffer keeps each write
+        // of a long answer short, so the stand-in's copying is not charged as one long frame.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 256 * 1024);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { processBuffer(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -265,8 +268,10 @@ void StandInService::send(QTcpSocket *socket, const ScriptedReply &reply)
         out += k + ": " + v + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";
-    out += reply.body;
     socket->write(out);
+    // The body is written apart: the socket shares it instead of copying it behind the headers,
+    // which on a long answer was work of the stand-in charged to the client's window thread.
+    socket->write(reply.body);
     socket->flush();
     ++_answersSent;
 }

@@ -175,8 +175,11 @@ bool antesDeEnviar(QNetworkReply::NetworkError error)
 // a new connection when the first one closes before any answer; when that second connection is
 // refused the error reads as if nothing had left, yet the service may already hold the request:
 // the connection was lost after sending.
-ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::milliseconds espera, bool enviada)
+ApiResponse leerRespuesta(QNetworkReply &reply, QByteArray &&llegado, bool timedOut, std::chrono::milliseconds espera,
+                          bool enviada)
 {
+    // Nothing more is taken into `llegado`: it goes with the request, the reply is freed later.
+    QObject::disconnect(&reply, &QIODevice::readyRead, nullptr, nullptr);
     if (timedOut)
         return ApiResponse::failure(textoTiempoAgotado(espera), true);
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -189,8 +192,36 @@ ApiResponse leerRespuesta(QNetworkReply &reply, bool timedOut, std::chrono::mill
     ApiResponse r;
     r.statusCode = status.toInt();
     r.headers = reply.rawHeaderPairs();
-    r.body = reply.readAll();
+    r.body = std::move(llegado);
+    r.body += reply.readAll();
     return r;
+}
+
+// The body is taken as it arrives, a part in each turn of the event loop: read whole when the
+// answer ended, a long one (tens of megabytes) was one copy that held the window's thread for
+// hundreds of milliseconds. Qt holds at most `kParteLeida` unread, so no turn copies more, and the
+// room for the whole body is taken once when its length is announced (a body growing by doubling
+// is copied whole each time it grows).
+constexpr qint64 kParteLeida = 512 * 1024;
+constexpr qint64 kMayorReserva = 256 * 1024 * 1024;  // a length beyond it is not believed ahead
+
+void tomarAlLlegar(QNetworkReply *reply, QByteArray &llegado)
+{
+    reply->setReadBufferSize(kParteLeida);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &llegado] {
+        bool ok = false;
+        const qint64 largo = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && largo > llegado.capacity() && largo <= kMayorReserva)
+            llegado.reserve(largo);
+    });
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, &llegado] {
+        const qint64 n = reply->bytesAvailable();
+        if (n <= 0)
+            return;
+        const qsizetype antes = llegado.size();
+        llegado.resize(antes + n);
+        llegado.resize(antes + qMax<qint64>(0, reply->read(llegado.data() + antes, n)));
+    });
 }
 
 // Waits for a reply to finish. It also resumes when the reply is destroyed unfinished (its
@@ -260,6 +291,8 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
     bool timedOut = false;
     bool enviada = false;
     QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&enviada] { enviada = true; });
+    QByteArray llegado;
+    tomarAlLlegar(reply.get(), llegado);
     QTimer timer;
     if (espera) {
         timer.setSingleShot(true);
@@ -276,7 +309,7 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
         co_return ApiResponse::failure(textoFalloTransporte(QNetworkReply::OperationCanceledError));
     }
     timer.stop();
-    co_return leerRespuesta(*reply, timedOut, espera.value_or(0ms), enviada);
+    co_return leerRespuesta(*reply, std::move(llegado), timedOut, espera.value_or(0ms), enviada);
 }
 
 // Sends one upload: at most `espera` until the answer's status and headers arrive, then its whole
@@ -289,6 +322,8 @@ QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkReques
     bool timedOut = false;
     bool enviada = false;
     QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&enviada] { enviada = true; });
+    QByteArray llegado;
+    tomarAlLlegar(reply.get(), llegado);
     QTimer timer;
     timer.setSingleShot(true);
     QNetworkReply *raw = reply.get();
@@ -304,7 +339,7 @@ QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkReques
         co_return ApiResponse::failure(textoFalloTransporte(QNetworkReply::OperationCanceledError));
     }
     timer.stop();
-    co_return leerRespuesta(*reply, timedOut, espera, enviada);
+    co_return leerRespuesta(*reply, std::move(llegado), timedOut, espera, enviada);
 }
 
 // Headers of one attempt, rebuilt every time from the token cache.

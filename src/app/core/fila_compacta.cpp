@@ -9,25 +9,48 @@ namespace {
 // Where the packed record rides in the row: a key no record of the service carries.
 constexpr const char *kRegistro = "__registro";
 
+// The packed part holds the rest of the record: first how many of its fields the row keeps, then
+// their places in the record (so the record comes back in its own order), then the other fields
+// (MessagePack). A record of more fields than a place can name is packed whole, naming none.
+constexpr std::size_t kMayorLugar = 255;
+
 } // namespace
 
 namespace fila_compacta {
 
 Json de(const Json &registro, std::initializer_list<std::string_view> claves)
 {
+    return de(Json(registro), claves);
+}
+
+Json de(Json &&registro, std::initializer_list<std::string_view> claves)
+{
     if (!registro.is_object())
-        return registro;
+        return std::move(registro);
+    auto &todos = registro.get_ref<Json::object_t &>();
+    const bool conLugares = todos.size() <= kMayorLugar;
     Json fila = Json::object();
     auto &campos = fila.get_ref<Json::object_t &>();
     campos.reserve(claves.size() + 1);
-    for (const auto &[clave, valor] : registro.get_ref<const Json::object_t &>())
-        if (std::find(claves.begin(), claves.end(), clave) != claves.end())
-            campos.emplace_back(clave, valor);
+    Json resto = Json::object();
+    auto &otros = resto.get_ref<Json::object_t &>();
+    otros.reserve(todos.size());
     // Packed into a buffer kept by the thread, then copied once at its size: a buffer growing by
     // doubling for every record leaves holes the size of a record between the rows.
     thread_local std::vector<std::uint8_t> borrador;
-    borrador.clear();
-    Json::to_msgpack(registro, borrador);
+    borrador.assign(1, 0);
+    for (std::size_t i = 0; i < todos.size(); ++i) {
+        auto &[clave, valor] = *(todos.begin() + std::ptrdiff_t(i));
+        const bool guardado = std::find(claves.begin(), claves.end(), clave) != claves.end();
+        if (guardado)
+            campos.emplace_back(clave, conLugares ? std::move(valor) : valor);
+        if (guardado && conLugares)
+            borrador.push_back(std::uint8_t(i));
+        else
+            otros.emplace_back(clave, std::move(valor));
+    }
+    borrador[0] = std::uint8_t(borrador.size() - 1);
+    Json::to_msgpack(resto, borrador);
     campos.emplace_back(kRegistro, Json::binary(std::vector<std::uint8_t>(borrador.begin(), borrador.end())));
     return fila;
 }
@@ -37,8 +60,37 @@ Json registro(const Json &fila)
     const Json *empacado = json::find(fila, kRegistro);
     if (!empacado || !empacado->is_binary())
         return fila;
-    Json completo = Json::from_msgpack(empacado->get_binary(), true, false);
-    return completo.is_discarded() ? fila : completo;
+    const auto &bytes = empacado->get_binary();
+    const std::size_t guardados = bytes.empty() ? 0 : bytes[0];
+    if (bytes.size() < 1 + guardados)
+        return fila;
+    Json resto = Json::from_msgpack(bytes.begin() + 1 + std::ptrdiff_t(guardados), bytes.end(), true, false);
+    if (resto.is_discarded() || !resto.is_object())
+        return fila;
+    if (guardados == 0)
+        return resto;
+    // The kept fields, in the record's order, go back to their places among the others.
+    const auto &campos = fila.get_ref<const Json::object_t &>();
+    auto &otros = resto.get_ref<Json::object_t &>();
+    if (campos.size() != guardados + 1)
+        return fila;
+    Json completo = Json::object();
+    auto &todos = completo.get_ref<Json::object_t &>();
+    todos.reserve(guardados + otros.size());
+    std::size_t g = 0;
+    std::size_t o = 0;
+    while (g < guardados || o < otros.size()) {
+        if (g < guardados && (bytes[1 + g] == todos.size() || o == otros.size())) {
+            const auto &campo = *(campos.begin() + std::ptrdiff_t(g));
+            todos.emplace_back(campo.first, campo.second);
+            ++g;
+        } else {
+            auto &otro = *(otros.begin() + std::ptrdiff_t(o));
+            todos.emplace_back(otro.first, std::move(otro.second));
+            ++o;
+        }
+    }
+    return completo;
 }
 
 } // namespace fila_compacta

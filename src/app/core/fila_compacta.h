@@ -1,7 +1,7 @@
 #pragma once
-// The row a long list keeps of a record: the fields its columns read, and the whole record packed
-// (MessagePack) for the moment one row is opened. A decoded record costs three to four times its
-// text; twenty thousand of them held as rows take about a third of that.
+// The row a long list keeps of a record: the fields its columns read, and the rest of the record
+// packed (MessagePack) for the moment one row is opened. A decoded record costs three to four times
+// its text; twenty thousand of them held as rows take about a third of that.
 //
 //     auto fila = [](Json &&venta) { return fila_compacta::de(venta, {"id_venta", "fecha", "total"}); };
 //     ...
@@ -18,6 +18,8 @@ namespace fila_compacta {
 // The row of `registro` with the fields named `claves` (those it has, in its own order). Anything
 // but an object is its own row.
 ORVANE_APP_EXPORT Json de(const Json &registro, std::initializer_list<std::string_view> claves);
+// The same, taking the record apart instead of copying it.
+ORVANE_APP_EXPORT Json de(Json &&registro, std::initializer_list<std::string_view> claves);
 // The whole record a row was made from; a row that is not compact is its own record.
 ORVANE_APP_EXPORT Json registro(const Json &fila);
 

@@ -2,6 +2,7 @@
 
 #include "core/cifras_respuesta.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,9 +76,29 @@ private:
             padre.push_back(std::move(v));
             return &padre.back();
         }
-        Json &destino = padre[_clave];
+        Json &destino = campo(padre, _clave);
         destino = std::move(v);
         return &destino;
+    }
+
+    // The entry `clave` of an object, added when missing. An object's entries are pairs with a
+    // constant key, which its vector copies instead of moving when it grows: the answer's key
+    // after its list of rows ("total") copied every row. Here the values move to the new room.
+    static Json &campo(Json &objeto, const std::string &clave)
+    {
+        auto &campos = objeto.get_ref<Json::object_t &>();
+        for (auto &[k, v] : campos)
+            if (k == clave)
+                return v;
+        if (campos.size() == campos.capacity()) {
+            Json::object_t mayor;
+            mayor.reserve(std::max<std::size_t>(4, 2 * campos.capacity()));
+            for (auto &[k, v] : campos)
+                mayor.emplace_back(k, std::move(v));
+            campos.swap(mayor);
+        }
+        campos.emplace_back(clave, Json());
+        return campos.back().second;
     }
 
     bool valor(Json &&v)
