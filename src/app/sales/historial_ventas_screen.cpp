@@ -101,15 +101,6 @@ std::optional<qint64> negocioDe(AppState &state)
     return state.read<AuthNotifier>().idNegocio();
 }
 
-// The service always names why it failed; the fixed text stands in should it ever not.
-QCoro::Task<Resultado<Json>> emitir(qint64 idNegocio, qint64 idVenta)
-{
-    Resultado<Json> r = co_await FacturacionElectronicaService::reintentarFactura(idNegocio, idVenta);
-    if (!r && r.mensaje().isEmpty())
-        co_return Resultado<Json>::fallo(u"No se pudo emitir"_s, r.tipoFallo(), r.status(), r.cuerpo());
-    co_return r;
-}
-
 HistorialVentasScreen::EnlacesNotas &enlacesNotas()
 {
     static HistorialVentasScreen::EnlacesNotas enlaces;
@@ -340,10 +331,13 @@ QCoro::Task<> HistorialVentasScreen::reintentarEmision(QPointer<HistorialVentasS
     const auto idVenta = json::intId(venta, "id_venta");
     if (!negocio || !idVenta)
         co_return;
-    // Accepted: the dialog closes and the same page is read again; refused: the dialog stays.
+    // Accepted: the dialog closes and the same page is read again; refused: the dialog stays. The
+    // service always names why it failed; the fixed text stands in should it ever not.
     solicitud::Opciones opciones;
     opciones.cerrando(dialogo)
         .conTextoExito(u"Factura emitida ante la DIAN"_s)
+        .conTextoFallo(u"No se pudo emitir"_s)
         .recargando([self] { return recargarSiSigue(self); });
-    co_await solicitud::enviar(self, emitir(*negocio, *idVenta), std::move(opciones));
+    co_await solicitud::enviar(self, FacturacionElectronicaService::reintentarFactura(*negocio, *idVenta),
+                               std::move(opciones));
 }
