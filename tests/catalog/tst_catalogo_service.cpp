@@ -138,7 +138,8 @@ void TestCatalogoService::fetchCatalogo_data()
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<Json>("esperado");
     // `esperado`: the list, or null for a failure (never an empty catalogue in its place).
-    const Json lista{item(1, "Martillo", "P-1")};
+    // A list of one is made with Json::array: Json{x} is a list under g++ but a copy of x under clang.
+    const Json lista = Json::array({item(1, "Martillo", "P-1")});
     QTest::newRow("lista") << ScriptedReply::json(200, lista) << lista;
     QTest::newRow("objeto") << ScriptedReply::json(200, Json{{"items", lista}}) << Json();
     QTest::newRow("no_json") << ScriptedReply::text(200, "<html>") << Json();
@@ -158,8 +159,8 @@ void TestCatalogoService::fetchCatalogo()
 
 void TestCatalogoService::proveedorSigueLaSesion()
 {
-    server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")}));
-    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(2, "Tubo", "P-2")}));
+    server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, Json::array({item(1, "Martillo", "P-1")})));
+    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json::array({item(2, "Tubo", "P-2")})));
     AppState app;
     auto &catalogo = app.read<CatalogoNotifier>();
     QVERIFY(catalogo.state().items.empty() && !catalogo.state().isLoading);  // no session, no request
@@ -190,7 +191,7 @@ void TestCatalogoService::proveedorSigueLaSesion()
 
 void TestCatalogoService::refreshConservaItems()
 {
-    server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")}));
+    server->on("GET", u"/api/catalogo/7"_s, ScriptedReply::json(200, Json::array({item(1, "Martillo", "P-1")})));
     AppState app;
     auto &catalogo = app.read<CatalogoNotifier>();
     awaitTask(catalogo.refresh());  // without a session: nothing
@@ -215,7 +216,7 @@ void TestCatalogoService::refreshConservaItems()
 // program ends before the answer came): a waiter never stays suspended, holding its frames.
 void TestCatalogoService::esperarCargaTermina()
 {
-    ScriptedReply tarde = ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")});
+    ScriptedReply tarde = ScriptedReply::json(200, Json::array({item(1, "Martillo", "P-1")}));
     tarde.held = true;
     server->on("GET", u"/api/catalogo/7"_s, tarde);
     auto app = std::make_unique<AppState>();
@@ -247,10 +248,10 @@ void TestCatalogoService::gananLaRespuestaMasNueva()
     AppState app;
     auto &catalogo = app.read<CatalogoNotifier>();
     // The first business answers late (held until the second is shown); the second at once.
-    ScriptedReply tarde = ScriptedReply::json(200, Json{item(1, "Martillo", "P-1")});
+    ScriptedReply tarde = ScriptedReply::json(200, Json::array({item(1, "Martillo", "P-1")}));
     tarde.held = true;
     server->on("GET", u"/api/catalogo/7"_s, tarde);
-    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(2, "Tubo", "P-2")}));
+    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json::array({item(2, "Tubo", "P-2")})));
     app.read<AuthNotifier>().setState(sesionCatalogo(7));
     app.read<AuthNotifier>().setState(sesionCatalogo(9));
     QTRY_VERIFY(!catalogo.state().isLoading);
@@ -261,9 +262,9 @@ void TestCatalogoService::gananLaRespuestaMasNueva()
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{2});
 
     // Same with a refresh racing the load of the session.
-    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(2, "Tubo", "P-2")}, 300));
+    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json::array({item(2, "Tubo", "P-2")}), 300));
     app.read<AuthNotifier>().setState(sesionCatalogo(9));
-    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json{item(4, "Llave", "P-4")}));
+    server->on("GET", u"/api/catalogo/9"_s, ScriptedReply::json(200, Json::array({item(4, "Llave", "P-4")})));
     awaitTask(catalogo.refresh());
     QCOMPARE(idsServicioCatalogo(catalogo.state().items), QList<int>{4});
     QVERIFY(waitUntilClientIdle());
