@@ -346,7 +346,11 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
         modal->_asentado = true;
         modal->_altoAsentado = modal->height();
     });
-    ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
+    ShadowCaster *sombra = ShadowCaster::of(modal);
+    sombra->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
+    // The shadow's picture drawn for the way in serves the way out: a dialog closes as an answer
+    // comes, when the screen beneath has its own changes to draw.
+    sombra->setKeepPicture(true);
     modal->QWidget::show();
     // A field of the body that took the focus as it was shown (an autofocus field) keeps it;
     // otherwise the first input takes it.
