@@ -27,6 +27,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The toasts of the exports, each read as its export ends: a toast goes after two seconds, and
+// writing a document can take longer than that on a slow build (the sanitizers), so the toasts
+// still shown at the end are not all there were.
+struct AvisosExportacion {
+    QStringList mensajes;
+    int ultimo = 0;
+
+    // Takes the newest toast if it came after the last one taken.
+    void tomar()
+    {
+        const QList<ToastEntry> mostrados = OrvaneToast::items();
+        if (!mostrados.isEmpty() && mostrados.last().id > ultimo) {
+            ultimo = mostrados.last().id;
+            mensajes << mostrados.last().message;
+        }
+    }
+};
+
+} // namespace
+
 class TestReporteViewer : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
@@ -222,7 +244,9 @@ void TestReporteViewer::documentosSinColumnasDePantalla()
               {.etiquetaNegocio = u"Ferretería El Progreso"_s, .columnasSoloPantalla = {u"contado"_s, u"diferencia"_s}});
     QCOMPARE(v->tablaPrincipal()->textoCelda(0, 4), u"$ 200.000"_s);  // on screen
 
+    AvisosExportacion avisos;
     awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Pdf));
+    avisos.tomar();
     const QString pdf = lector_pdf::texto(ultimoArchivo(u".pdf"_s));
     QVERIFY(pdf.contains(u"FERRETERÍA EL PROGRESO"_s));
     QVERIFY(pdf.contains(u"Hora Concepto Entrada Salida"_s));
@@ -230,28 +254,32 @@ void TestReporteViewer::documentosSinColumnasDePantalla()
     QVERIFY(pdf.contains(u"Saldo contado (cajero)"_s));  // the count is not filtered
 
     awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Excel));
+    avisos.tomar();
     const std::optional<LectorXlsx> libro = LectorXlsx::leer(ultimoArchivo(u".xlsx"_s));
     QVERIFY(libro);
     QCOMPARE(libro->filas(u"Reporte"_s).at(2).size(), 4);
 
     awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Html));
+    avisos.tomar();
     const QString html = QString::fromUtf8(ultimoArchivo(u".html"_s));
     QVERIFY(html.contains(u"FERRETERÍA EL PROGRESO"_s));
     QVERIFY(!html.contains(u">Contado<"_s));
 
     awaitTask(v->ejecutar(ReporteViewerScreen::Accion::HojaA4));
+    avisos.tomar();
     awaitTask(v->ejecutar(ReporteViewerScreen::Accion::Rollo));
+    avisos.tomar();
     QCOMPARE(platform->printer.jobNames, (QStringList{u"Movimientos de caja"_s, u"Movimientos de caja"_s}));
     QCOMPARE(lector_pdf::paginas(platform->printer.documents[0]).first().toSize(), QSize(595, 842));
     QVERIFY(std::abs(lector_pdf::paginas(platform->printer.documents[1]).first().width() - 226.77) < 0.5);
     QVERIFY(!lector_pdf::texto(platform->printer.documents[1]).contains(u"Contado $"_s));
     // Each saved copy is told with its file and folder; printing says nothing.
-    QStringList avisos;
+    QStringList guardados;
     for (const QString &ruta : platform->launcher.openedFiles)
-        avisos << u"Reporte exportado. En "_s + QDir::toNativeSeparators(documentos.path()) + u": "_s
-                      + QFileInfo(ruta).fileName();
-    QCOMPARE(avisos.size(), 3);
-    QCOMPARE(mensajesToast(), avisos);
+        guardados << u"Reporte exportado. En "_s + QDir::toNativeSeparators(documentos.path()) + u": "_s
+                         + QFileInfo(ruta).fileName();
+    QCOMPARE(guardados.size(), 3);
+    QCOMPARE(avisos.mensajes, guardados);
 }
 
 void TestReporteViewer::exportacionFallida()
@@ -283,8 +311,15 @@ void TestReporteViewer::exportacionesEnFila()
     QVERIFY(progreso && !progreso->isVisible());
     bool pdfListo = false;
     bool excelListo = false;
-    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] { pdfListo = true; });
-    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Excel), v, [&] { excelListo = true; });
+    AvisosExportacion avisos;
+    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] {
+        pdfListo = true;
+        avisos.tomar();
+    });
+    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Excel), v, [&] {
+        excelListo = true;
+        avisos.tomar();
+    });
     QVERIFY(v->exportando());
     QVERIFY(progreso->isVisible());
     QVERIFY(waitUntil([&] { return pdfListo && excelListo; }, "both documents", 60000));
@@ -297,10 +332,10 @@ void TestReporteViewer::exportacionesEnFila()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(lector_pdf::texto(pdf.readAll()).contains(u"FV-1400"_s));
     // Each saved document is confirmed, in the order they were chosen, and nothing failed.
-    const QStringList avisos = mensajesToast();
-    QCOMPARE(avisos.size(), 2);
-    QVERIFY(avisos.at(0).startsWith(u"Reporte exportado."_s) && avisos.at(0).contains(u".pdf"_s));
-    QVERIFY(avisos.at(1).startsWith(u"Reporte exportado."_s) && avisos.at(1).contains(u".xlsx"_s));
+    const QStringList &mensajes = avisos.mensajes;
+    QCOMPARE(mensajes.size(), 2);
+    QVERIFY(mensajes.at(0).startsWith(u"Reporte exportado."_s) && mensajes.at(0).contains(u".pdf"_s));
+    QVERIFY(mensajes.at(1).startsWith(u"Reporte exportado."_s) && mensajes.at(1).contains(u".xlsx"_s));
 }
 
 // A report of twenty thousand rows written as a PDF: the window keeps answering all along.

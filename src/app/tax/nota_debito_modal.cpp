@@ -147,6 +147,9 @@ public:
         mostrar();
     }
 
+    // The total to collect, in sight under the body however far it scrolls.
+    QWidget *resumen() const { return _resumen.widget(); }
+
     QCoro::Task<> cargar()
     {
         const QPointer<CuerpoNotaDebito> self(this);
@@ -207,6 +210,7 @@ private:
             return;
         }
         vaciar(_contenido);
+        _resumen.vaciar();
 
         if (QWidget *banner = piezas_nota::bannerDian(
                 json::str(_e->venta, "estado_dian"),
@@ -260,15 +264,16 @@ private:
             mostrarMetodos();
         }
 
-        _contenido->addWidget(new Divider);
+        _resumen.filas()->addWidget(new Divider);
         _total = new OrvaneLabel(QString(), AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::accent));
         _total->setObjectName(u"totalCobrar"_s);
-        _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A COBRAR"_s,
-                                                       AppType::label().withRole(&OrvaneColors::accent))),
-                                  _total}
-                                  .spacing(Metrics::kGapRow)
-                                  .emerge());
+        _resumen.filas()->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A COBRAR"_s,
+                                                             AppType::label().withRole(&OrvaneColors::accent))),
+                                        _total}
+                                        .spacing(Metrics::kGapRow)
+                                        .emerge());
         refrescarTotal();
+        _resumen.mostrar();
     }
 
     static void vaciar(QVBoxLayout *layout)
@@ -394,6 +399,7 @@ private:
     QVBoxLayout *_lineas = nullptr;
     QVBoxLayout *_metodos = nullptr;
     QPointer<OrvaneLabel> _total;
+    ResumenModal _resumen;
 };
 
 } // namespace
@@ -426,5 +432,5 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await piezas_nota::mostrar(cuerpo, context, u"Nota débito"_s,
                                             u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
-                                            580, cancelar, botonEmitir, registrando);
+                                            580, cancelar, botonEmitir, registrando, cuerpo->resumen());
 }
