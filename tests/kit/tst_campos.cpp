@@ -1,6 +1,7 @@
 // Choosing and searching controls: the filter pill never hands its "all" sentinel out, a menu
 // that scrolls keeps its names whole, inactive drop-downs, the search bar's clear button and its
-// controls moved under a narrow input, the segmented thumb and the text field's validation.
+// controls moved under a narrow input, the segmented thumb, the text field's validation and a
+// chosen name wider than its search field.
 #include "kit/app_filter_dropdown.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
@@ -10,6 +11,7 @@
 #include "kit/input_box.h"
 #include "kit/orvane_pressable.h"
 #include "kit/password_toggle.h"
+#include "kit/search_dropdown.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "support/test_registry.h"
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void campoConValidacion();
     void campoEnfocadoSeVaConSuPadre();
     void ojoDeClaveNoEngordaElCampo();
+    void eleccionLargaSinCorte();
 };
 
 void TestCampos::filtroNuncaEntregaElCentinela()
@@ -276,6 +279,63 @@ void TestCampos::ojoDeClaveNoEngordaElCampo()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(clave->box()->height(), usuario->box()->height());
     QVERIFY(ojo->isVisible() && ojo->height() >= 18);  // the 18-point eye is still whole
+}
+
+
+// A chosen record's name wider than its field ends in "…" (whole in the tool tip) instead of being
+// cut mid-letter at the field's edge; the field still gives the whole name, and shows it whole
+// once there is room.
+void TestCampos::eleccionLargaSinCorte()
+{
+    const QString nombre = u"Distribuidora Ferretera Andina de Materiales S.A.S."_s;
+    QWidget window;
+    // The program's look: the input has no frame of its own, so all ink is text.
+    ThemeController tema(buildAppTheme(false), buildAppDarkTheme(false), false);
+    tema.attachTo(&window);
+    auto *col = new QVBoxLayout(&window);
+    auto *campo = new AppSearchField(u"Escriba NIT o Razón Social..."_s, regularGlyph(0xE30C),
+                                     {.label = u"PROVEEDOR SELECCIONADO"_s, .onClear = [] {}});
+    col->addWidget(campo);
+    window.resize(280, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    campo->setText(nombre);
+    campo->setReadOnly(true);
+    campo->setSet(true);
+    QCoreApplication::processEvents();
+
+    QLineEdit *entrada = campo->lineEdit();
+    // The rightmost column holding ink of the text as painted.
+    const auto finDeTinta = [entrada] {
+        QImage img(entrada->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        entrada->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        int fin = -1;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (qAlpha(img.pixel(x, y)) > 40)
+                    fin = x;
+        return fin;
+    };
+    QCOMPARE(campo->text(), nombre);
+    QVERIFY2(entrada->text().endsWith(u'…'), qPrintable(entrada->text()));
+    QVERIFY(nombre.startsWith(entrada->text().chopped(1)));
+    QCOMPARE(entrada->toolTip(), nombre);
+    // Nothing drawn reaches the input's edge, where a letter would be cut.
+    QVERIFY2(finDeTinta() < entrada->width() - 2, qPrintable(QString::number(finDeTinta())));
+
+    window.resize(900, 120);
+    QTRY_COMPARE(entrada->text(), nombre);
+    QCOMPARE(entrada->toolTip(), QString());
+    window.resize(280, 120);
+    QTRY_VERIFY(entrada->text().endsWith(u'…'));
+
+    // Cleared: the field is for typing again, empty and without the tip.
+    campo->setReadOnly(false);
+    campo->setSet(false);
+    campo->setText(QString());
+    QCOMPARE(entrada->text(), QString());
+    QCOMPARE(entrada->toolTip(), QString());
 }
 
 ORVANE_TEST(TestCampos)

@@ -6,6 +6,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -13,6 +14,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +81,7 @@ QWidget *TestNotaDebitoModal::abrir(const Json &venta, std::optional<bool> *resu
                    [resultado](std::optional<bool> r) { *resultado = r; });
     QWidget *cuerpo = nullptr;
     waitUntil([&] { return (cuerpo = window->findChild<QWidget *>(u"notaDebito"_s)) != nullptr; }, "no dialog");
-    waitUntil([&] { return hijoVisible(cuerpo, u"totalCobrar"_s) != nullptr; }, "the dialog does not load");
+    waitUntil([&] { return hijoVisible(AppModal::of(cuerpo), u"totalCobrar"_s) != nullptr; }, "the dialog does not load");
     asentar();
     return cuerpo;
 }
@@ -132,7 +135,7 @@ void TestNotaDebitoModal::cargos()
     escribir(valor, u"12a5.00"_s);
     // Only digits go in, shown with the thousands separator.
     QCOMPARE(valor->text(), u"12.500"_s);
-    QCOMPARE(textoDe(cuerpo, u"totalCobrar"_s), u"$ 12.500"_s);
+    QCOMPARE(textoDe(modal, u"totalCobrar"_s), u"$ 12.500"_s);
 
     pulsar(boton(modal, u"Emitir nota débito"_s));
     waitUntil([&] { return resultado.has_value(); }, "the dialog does not close");
@@ -175,7 +178,15 @@ void TestNotaDebitoModal::lineasYMensajes()
     escribir(hijoVisible<AppTextField>(cuerpo, u"valor_2"_s), u"2000"_s);
     elegir(hijoVisible<AppDropdownField>(cuerpo, u"tarifa_0"_s), u"5% — Diferencial"_s);
     asentar();
-    QCOMPARE(textoDe(cuerpo, u"totalCobrar"_s), u"$ 30.000"_s);
+    QCOMPARE(textoDe(modal, u"totalCobrar"_s), u"$ 30.000"_s);
+    // In a short window the three lines scroll, and the total stays in sight over the footer.
+    window->resize(1280, 560);
+    QTRY_VERIFY(modal->bodyScroll()->verticalScrollBar()->maximum() > 0);
+    auto *total = hijoVisible(modal, u"totalCobrar"_s);
+    QVERIFY(!modal->bodyScroll()->isAncestorOf(total));
+    QVERIFY(modal->rect().contains(QRect(total->mapTo(modal, QPoint()), total->size())));
+    capturar(window.get(), u"nota_debito"_s);
+    window->resize(1280, 900);
     QVERIFY(!clavesOfrecidas(hijoVisible<AppDropdownField>(cuerpo, u"tarifa_0"_s)).contains(u"inc_8"_s));
     pulsarListo(hijoVisible(cuerpo, u"cobro_cxc"_s));
 

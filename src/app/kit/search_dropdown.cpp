@@ -12,6 +12,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -21,6 +22,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -47,10 +50,29 @@ public:
     using GlyphIcon::GlyphIcon;
 };
 
+// The input, which knows how wide a text it shows whole.
+class AppSearchField::Entrada : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    // QLineEdit scrolls a text wider than its contents less the text margins, 2 px at each side,
+    // a pixel for the cursor and the font's overhang at both ends; one pixel more for rounding.
+    qreal anchoVisible() const
+    {
+        QStyleOptionFrame opcion;
+        initStyleOption(&opcion);
+        const QRect r =
+            style()->subElementRect(QStyle::SE_LineEditContents, &opcion, this).marginsRemoved(textMargins());
+        const QFontMetrics fm = fontMetrics();
+        return r.width() - 2 * 2 - 1 - std::max(0, -fm.minLeftBearing()) - std::max(0, -fm.minRightBearing()) - 1;
+    }
+};
+
 AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options, QWidget *parent)
     : LabeledField(options.label, parent), _o(std::move(options))
 {
-    _edit = new QLineEdit(this);
+    _edit = new Entrada(this);
+    _edit->installEventFilter(this);
     _edit->setPlaceholderText(hint);
     const QMargins padding(Metrics::kInputPaddingX, 13, Metrics::kGapTight, 13);
     _box = new InputBox(_edit, {.hoverOutline = false, .focusRing = false, .padding = padding}, this);
@@ -86,8 +108,17 @@ AppSearchField::AppSearchField(const QString &hint, Glyph icon, Options options,
     restyle();
 }
 
-QString AppSearchField::text() const { return _edit->text(); }
-void AppSearchField::setText(const QString &text) { _edit->setText(text); }
+QString AppSearchField::text() const { return _o.isSet ? _elegido : _edit->text(); }
+
+void AppSearchField::setText(const QString &text)
+{
+    if (!_o.isSet) {
+        _edit->setText(text);
+        return;
+    }
+    _elegido = text;
+    recortarElegido();
+}
 
 void AppSearchField::setReadOnly(bool readOnly)
 {
@@ -97,8 +128,40 @@ void AppSearchField::setReadOnly(bool readOnly)
 
 void AppSearchField::setSet(bool isSet)
 {
+    if (isSet != _o.isSet) {
+        if (isSet) {
+            _elegido = _edit->text();
+        } else {
+            _edit->setToolTip(QString());
+            _edit->setText(_elegido);
+            _elegido.clear();
+        }
+    }
     _o.isSet = isSet;
     restyle();
+    recortarElegido();
+}
+
+void AppSearchField::recortarElegido()
+{
+    if (!_o.isSet)
+        return;
+    // A chosen name is never cut mid-letter: what does not fit ends in "…", whole in the tip.
+    const qreal ancho = static_cast<Entrada *>(_edit)->anchoVisible();
+    const QString visto = QFontMetricsF(_edit->font()).elidedText(_elegido, Qt::ElideRight, ancho);
+    if (_edit->text() != visto)
+        _edit->setText(visto);
+    _edit->setCursorPosition(0);
+    _edit->setToolTip(visto == _elegido ? QString() : _elegido);
+}
+
+bool AppSearchField::eventFilter(QObject *watched, QEvent *e)
+{
+    // The bold of the chosen look arrives with the style sheet's polish, after the text.
+    if (watched == _edit && _o.isSet
+        && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange))
+        recortarElegido();
+    return LabeledField::eventFilter(watched, e);
 }
 
 bool AppSearchField::clearShown() const { return bool(_o.onClear) && (_o.isSet || !_edit->text().isEmpty()); }

@@ -37,8 +37,9 @@ struct ORVANE_APP_EXPORT AppSearchFieldOptions {
 };
 
 // The input of a type-ahead picker. With `isSet` the caption and icon turn to warning and the
-// text to bold accent; the clear button shows (when onClear is given) while a choice is set or
-// there is text.
+// text to bold accent, and a text wider than the input shows cut with "…", whole in its tool tip
+// (text() is still the whole text); the clear button shows (when onClear is given) while a
+// choice is set or there is text.
 class ORVANE_APP_EXPORT AppSearchField : public LabeledField {
     Q_OBJECT
 public:
@@ -63,16 +64,21 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void restyle();
+    // Shows the chosen text cut to the input's width.
+    void recortarElegido();
 
     Options _o;
     InputBox *_box;
     class Icon;
     Icon *_icon;
+    class Entrada;
     QLineEdit *_edit;
     OrvanePressable *_clear;
+    QString _elegido;  // the whole text while isSet
 };
 
 struct ORVANE_APP_EXPORT AppSearchResultsPanelOptions {

@@ -14,6 +14,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
@@ -147,6 +148,9 @@ public:
         mostrar();
     }
 
+    // The total to collect, in sight under the body however far it scrolls.
+    QWidget *resumen() const { return _resumen.widget(); }
+
     QCoro::Task<> cargar()
     {
         const QPointer<CuerpoNotaDebito> self(this);
@@ -176,26 +180,27 @@ public:
         body["metodo_cobro"] = json::toStd(_e->aCredito ? u"cxc"_s : _e->metodo);
         body["items"] = std::move(items);
 
-        const QPointer<CuerpoNotaDebito> self(this);
-        _e->registrando = true;
-        _cancelar->setEnabled(false);
-        const Resultado<Json> r = co_await NotaService::crear(ClaseNota::debito, std::move(body));
-        if (!self)
-            co_return;
-        _e->registrando = false;
-        _cancelar->setEnabled(true);
-        if (!r) {
-            // Every line stays as typed; an answer that never came says the note may exist, and
-            // the same note sent again goes with the same key.
-            OrvaneToast::error(this, r.mensajeO(u"No se pudo registrar"_s));
-            co_return;
-        }
-        OrvaneToast::success(this, piezas_nota::mensajeRegistrada(r, u"Nota débito registrada"_s, true));
-        if (AppModal *m = AppModal::of(this))
-            m->close(true);
+        // After a refusal every line stays as typed; an answer that never came says the note may
+        // exist, and the same note sent again goes with the same key. Built before the co_await
+        // (GCC 12 destroys such temporaries twice).
+        solicitud::Opciones opciones;
+        opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
+            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
+            .conTextoFallo(u"No se pudo registrar"_s)
+            .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
+                OrvaneToast::success(this,
+                                     piezas_nota::mensajeRegistrada(mensaje, respuesta, u"Nota débito registrada"_s, true));
+            });
+        co_await solicitud::enviar(this, NotaService::crear(ClaseNota::debito, std::move(body)), std::move(opciones));
     }
 
 private:
+    void marcarRegistrando(bool registrando)
+    {
+        _e->registrando = registrando;
+        _cancelar->setEnabled(!registrando);
+    }
+
     void mostrar()
     {
         _cancelar->setVisible(!_e->cargando);
@@ -207,6 +212,7 @@ private:
             return;
         }
         vaciar(_contenido);
+        _resumen.vaciar();
 
         if (QWidget *banner = piezas_nota::bannerDian(
                 json::str(_e->venta, "estado_dian"),
@@ -260,15 +266,16 @@ private:
             mostrarMetodos();
         }
 
-        _contenido->addWidget(new Divider);
+        _resumen.filas()->addWidget(new Divider);
         _total = new OrvaneLabel(QString(), AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::accent));
         _total->setObjectName(u"totalCobrar"_s);
-        _contenido->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A COBRAR"_s,
-                                                       AppType::label().withRole(&OrvaneColors::accent))),
-                                  _total}
-                                  .spacing(Metrics::kGapRow)
-                                  .emerge());
+        _resumen.filas()->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A COBRAR"_s,
+                                                             AppType::label().withRole(&OrvaneColors::accent))),
+                                        _total}
+                                        .spacing(Metrics::kGapRow)
+                                        .emerge());
         refrescarTotal();
+        _resumen.mostrar();
     }
 
     static void vaciar(QVBoxLayout *layout)
@@ -394,6 +401,7 @@ private:
     QVBoxLayout *_lineas = nullptr;
     QVBoxLayout *_metodos = nullptr;
     QPointer<OrvaneLabel> _total;
+    ResumenModal _resumen;
 };
 
 } // namespace
@@ -426,5 +434,5 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await piezas_nota::mostrar(cuerpo, context, u"Nota débito"_s,
                                             u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
-                                            580, cancelar, botonEmitir, registrando);
+                                            580, cancelar, botonEmitir, registrando, cuerpo->resumen());
 }
