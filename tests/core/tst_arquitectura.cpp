@@ -70,39 +70,54 @@ Capa capaDe(const QString &carpeta)
     return Capa::Area;
 }
 
-// Source file (relative to src/app) → the project headers it includes (relative to src/app).
-using Includes = QMap<QString, QStringList>;
-
 QString raizApp()
 {
     return QDir::cleanPath(DemoBusiness::dataDir() + QStringLiteral("/../../../src/app"));
 }
 
-Includes leerIncludes()
+// Every source file of the client, read once: its path relative to src/app and its text.
+struct Fuente {
+    QString rel;
+    QString codigo;
+};
+
+QList<Fuente> leerFuentes()
 {
-    Includes r;
+    QList<Fuente> r;
     const QDir raiz(raizApp());
-    const QRegularExpression include(QStringLiteral("^\\s*#include\\s+\"([^\"]+\\.h)\""));
-    QDirIterator it(raiz.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(raiz.path(), {u"*.h"_s, u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString ruta = it.next();
-        const QString rel = raiz.relativeFilePath(ruta);
         QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
+        if (f.open(QIODevice::ReadOnly))
+            r.append({raiz.relativeFilePath(ruta), QString::fromUtf8(f.readAll())});
+    }
+    return r;
+}
+
+// "area/file.cpp:42", the line of a position in a file's text.
+QString lugar(const Fuente &f, qsizetype posicion)
+{
+    return f.rel + u':' + QString::number(f.codigo.left(posicion).count(u'\n') + 1);
+}
+
+// Source file (relative to src/app) → the project headers it includes (relative to src/app).
+using Includes = QMap<QString, QStringList>;
+
+Includes leerIncludes(const QList<Fuente> &fuentes)
+{
+    Includes r;
+    static const QRegularExpression include(u"^\\s*#include\\s+\"([^\"]+\\.h)\""_s, QRegularExpression::MultilineOption);
+    for (const Fuente &f : fuentes) {
         QStringList lista;
-        while (!f.atEnd()) {
-            const auto m = include.match(QString::fromUtf8(f.readLine()));
-            if (!m.hasMatch())
-                continue;
-            QString h = m.captured(1);
+        for (auto m = include.globalMatch(f.codigo); m.hasNext();) {
+            QString h = m.next().captured(1);
             // A bare name is a header of the file's own folder.
-            if (!h.contains(u'/') && h != QStringLiteral("app_export.h"))
-                h = QFileInfo(rel).path() + u'/' + h;
+            if (!h.contains(u'/') && h != u"app_export.h"_s)
+                h = QFileInfo(f.rel).path() + u'/' + h;
             lista << h;
         }
-        r.insert(rel, lista);
+        r.insert(f.rel, lista);
     }
     return r;
 }
@@ -130,7 +145,8 @@ class TestArquitectura : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        _includes = leerIncludes();
+        _fuentes = leerFuentes();
+        _includes = leerIncludes(_fuentes);
         QVERIFY2(_includes.size() > 100, qPrintable(raizApp()));
     }
 
@@ -213,10 +229,9 @@ private Q_SLOTS:
         static const QSet<QString> nombrados{u"eliminar_dialog"_s, u"resetear_password_dialog"_s};
         static const QRegularExpression otroSufijo(u"_(dialog|dialogs|dialogo|dialogos|modals)$"_s);
         QStringList malos;
-        QDirIterator it(raizApp(), {u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString nombre = QFileInfo(it.next()).completeBaseName();
-            if (otroSufijo.match(nombre).hasMatch() && !nombrados.contains(nombre))
+        for (const Fuente &f : _fuentes) {
+            const QString nombre = QFileInfo(f.rel).completeBaseName();
+            if (f.rel.endsWith(u".h"_s) && otroSufijo.match(nombre).hasMatch() && !nombrados.contains(nombre))
                 malos << nombre;
         }
         QVERIFY2(malos.isEmpty(), qPrintable(malos.join(u", "_s)));
@@ -234,19 +249,12 @@ private Q_SLOTS:
             u"\\bQString\\s+[\\w:]*([Dd]inero|[Mm]oneda|[Pp]esos)\\w*\\s*\\(\\s*(const\\s+)?(double|float|qreal)\\b"_s);
         QStringList fallas;
         int formatosVistos = 0;
-        QDirIterator it(raizApp(), {u"*.h"_s, u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString ruta = it.next();
-            QFile f(ruta);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QString codigo = QString::fromUtf8(f.readAll());
-            formatosVistos += int(codigo.count(u"formatoMoneda("_s));
+        for (const Fuente &f : _fuentes) {
+            formatosVistos += int(f.codigo.count(u"formatoMoneda("_s));
             for (const QRegularExpression *re : {&formatoReal, &lectorReal, &envolturaReal})
-                for (auto m = re->globalMatch(codigo); m.hasNext();) {
+                for (auto m = re->globalMatch(f.codigo); m.hasNext();) {
                     const auto g = m.next();
-                    fallas << QDir(raizApp()).relativeFilePath(ruta) + u':'
-                                  + QString::number(codigo.left(g.capturedStart()).count(u'\n') + 1) + u' ' + g.captured(0);
+                    fallas << lugar(f, g.capturedStart()) + u' ' + g.captured(0);
                 }
         }
         QVERIFY(formatosVistos > 100);
@@ -314,14 +322,8 @@ private Q_SLOTS:
             QStringLiteral("//[^\\n]*|/\\*.*?\\*/|R\"\\((?:.|\\n)*?\\)\"|\"(?:[^\"\\\\\\n]|\\\\.)*\"|'(?:[^'\\\\]|\\\\.)'"),
             QRegularExpression::DotMatchesEverythingOption);
         QStringList fallas;
-        QDirIterator it(raizApp(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString ruta = it.next();
-            QFile f(ruta);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            QString codigo = QString::fromUtf8(f.readAll());
+        for (const Fuente &fuente : _fuentes) {
+            QString codigo = fuente.codigo;
             // Texts and comments become blanks of the same length, so positions keep their lines.
             for (auto m = sinTextos.globalMatch(codigo); m.hasNext();) {
                 const auto t = m.next();
@@ -335,8 +337,7 @@ private Q_SLOTS:
                 QString expresion = codigo.mid(at, fin < 0 ? -1 : fin - at);
                 expresion.remove(QRegularExpression(QStringLiteral("\\{\\s*\\}")));
                 if (expresion.contains(u'?') || expresion.contains(u'{'))
-                    fallas << QDir(raizApp()).relativeFilePath(ruta) + u':'
-                            + QString::number(codigo.left(at).count(u'\n') + 1);
+                    fallas << lugar(fuente, at);
             }
         }
         QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
@@ -356,22 +357,13 @@ private Q_SLOTS:
         static const QRegularExpression icono(QStringLiteral("\\b(regular|bold|fill)Glyph\\((0x[0-9A-Fa-f]+)\\)"));
         QStringList faltan;
         int vistos = 0;
-        QDirIterator it(raizApp(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString ruta = it.next();
-            QFile f(ruta);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QString codigo = QString::fromUtf8(f.readAll());
-            for (auto m = icono.globalMatch(codigo); m.hasNext();) {
+        for (const Fuente &f : _fuentes) {
+            for (auto m = icono.globalMatch(f.codigo); m.hasNext();) {
                 const auto g = m.next();
                 ++vistos;
                 const uint punto = g.captured(2).toUInt(nullptr, 16);
                 if (!porPeso.value(g.captured(1)).supportsCharacter(punto))
-                    faltan << QDir(raizApp()).relativeFilePath(ruta) + u':'
-                                  + QString::number(codigo.left(g.capturedStart()).count(u'\n') + 1) + u' '
-                                  + g.captured(0);
+                    faltan << lugar(f, g.capturedStart()) + u' ' + g.captured(0);
             }
         }
         QVERIFY(vistos > 100);
@@ -393,6 +385,7 @@ private:
         return lista;
     }
 
+    QList<Fuente> _fuentes;
     Includes _includes;
 };
 

@@ -3,8 +3,10 @@
 // inventory's value on the home panel, in the inventory and in the valuation report, a
 // product's stock at the point of sale, in the inventory, in that report and at the end of its
 // kardex, the cash a sale brought into the register's session in the cash report, the support
-// documents of the month in their list and in their report), also after a sale; and a document
-// made in the program follows the last one of its kind in that business.
+// documents of the month in their list and in their report, the withholdings the sales carry in
+// the withholdings report, the sales' income in the accounting books), also after a sale; and a
+// document made in the program follows the last one of its kind in that business, numbers follow
+// dates, and every electronic document has a DIAN state.
 #include "commerce/producto_service.h"
 #include "commerce/caja_service.h"
 #include "commerce/reporte_service.h"
@@ -49,6 +51,21 @@ private:
     {
         const ApiResponse r = awaitTask(ApiClient::get(ruta));
         return r.statusCode == 200 ? r.json().value_or(Json()) : Json();
+    }
+
+    // Every item of a paged list (`ruta` ends in "?" or "&"), page after page.
+    QList<Json> todos(const QString &ruta)
+    {
+        QList<Json> items;
+        for (int pagina = 1; pagina < 100; ++pagina) {
+            const Json respuesta = leer(ruta + u"page=%1&per_page=100"_s.arg(pagina));
+            const Json lista = respuesta.value("items", Json::array());
+            for (const Json &i : lista)
+                items << i;
+            if (lista.size() < 100)
+                break;
+        }
+        return items;
     }
 
     // The code of what a creating request made; a customer or a supplier, whose answer carries
@@ -108,8 +125,73 @@ void TestCifrasDemo::cifrasQueSeComparan()
             if (json::str(fila, "dia") == hoy.toString(Qt::ISODate))
                 hoyEnReporte = Dinero::de(fila, "total");
         QCOMPARE(hoyEnReporte, Dinero::de(kpis, "ventas_hoy"));
+        // By branch (product / service): the same sales, whatever a tip or a withholding moved;
+        // the home panel's income by branch too.
+        const auto ramas = awaitTask(ReporteService::ventas(negocio, u"rama"_s, mes, std::nullopt));
+        QVERIFY2(ramas, cuando);
+        Dinero porRama;
+        for (const Json &fila : ramas->filas)
+            porRama += Dinero::de(fila, "total");
+        QCOMPARE(porRama, Dinero::de(kpis, "ventas_mes"));
+        QCOMPARE(Dinero::de(ramas->totales, "total"), Dinero::de(kpis, "ventas_mes"));
+        QCOMPARE(json::integer(ramas->totales, "operaciones"), json::integer(kpis, "ventas_count_mes"));
+        const Json rama = panel.value("ingreso_por_rama", Json::object());
+        QCOMPARE(Dinero::de(rama, "producto") + Dinero::de(rama, "servicio"), Dinero::de(kpis, "ventas_mes"));
     };
     comparaVentas("as the demo starts");
+
+    // The withholdings report and the accounting books read the month's sales as their list
+    // shows them: the withholdings are those the sales carry, the books credit the sales' income
+    // to the business's income account, every entry balances, and the journal sums the ledger.
+    const QString cuentaIngresos =
+        json::str(leer(u"/api/contabilidad/%1/cuentas"_s.arg(negocio)).value("cuentas", Json::object()).value("INGRESO_VENTA", Json::object()),
+                  "codigo");
+    QVERIFY(!cuentaIngresos.isEmpty());
+    const auto comparaLibros = [&](const char *cuando) {
+        Dinero retenido, vendido;
+        for (const Json &v : todos(u"/api/ventas/historial/%1?"_s.arg(negocio))) {
+            if (json::str(v, "estado") == u"anulada"_s || QDate::fromString(json::str(v, "fecha").left(10), Qt::ISODate) < mes.desde)
+                continue;
+            retenido += Dinero::de(v, "valor_retencion") + Dinero::de(v, "valor_reteiva") + Dinero::de(v, "valor_reteica");
+            vendido += Dinero::de(v, "subtotal");
+        }
+        for (const QString &agrupar : {u"general"_s, u"tipo"_s, u"tercero"_s}) {
+            const auto retenciones = awaitTask(ReporteService::retenciones(negocio, agrupar, mes));
+            QVERIFY2(retenciones, cuando);
+            Dinero enFilas;
+            for (const Json &fila : retenciones->filas)
+                enFilas += Dinero::de(fila, "valor");
+            QVERIFY2(Dinero::de(retenciones->totales, "valor") == retenido && enFilas == retenido,
+                     qPrintable(u"%1, %2: report %3, rows %4, sales %5"_s.arg(QString::fromLatin1(cuando), agrupar)
+                                    .arg(json::num(retenciones->totales, "valor"))
+                                    .arg(enFilas.aReal())
+                                    .arg(retenido.aReal())));
+        }
+        const auto libro = awaitTask(ReporteService::libroAuxiliar(negocio, mes));
+        const auto diario = awaitTask(ReporteService::comprobanteDiario(negocio, mes));
+        QVERIFY2(libro && diario, cuando);
+        Dinero ingresos, debitos, creditos;
+        for (const Json &fila : libro->filas) {
+            debitos += Dinero::de(fila, "debito");
+            creditos += Dinero::de(fila, "credito");
+            if (json::str(fila, "cuenta") == cuentaIngresos)
+                ingresos += Dinero::de(fila, "credito") - Dinero::de(fila, "debito");
+        }
+        QVERIFY2(ingresos == vendido, qPrintable(u"%1: income %2, sales %3"_s.arg(QString::fromLatin1(cuando))
+                                                       .arg(ingresos.aReal())
+                                                       .arg(vendido.aReal())));
+        QCOMPARE(debitos, creditos);
+        QCOMPARE(Dinero::de(libro->totales, "debito"), debitos);
+        QCOMPARE(Dinero::de(libro->totales, "credito"), creditos);
+        Dinero diarioDebitos, diarioCreditos;
+        for (const Json &fila : diario->filas) {
+            diarioDebitos += Dinero::de(fila, "debito");
+            diarioCreditos += Dinero::de(fila, "credito");
+        }
+        QCOMPARE(diarioDebitos, debitos);
+        QCOMPARE(diarioCreditos, creditos);
+    };
+    comparaLibros("as the demo starts");
 
     // The inventory's value: the home panel's, the inventory list's and the valuation report's.
     const auto comparaInventario = [&](const char *cuando) {
@@ -191,12 +273,12 @@ void TestCifrasDemo::cifrasQueSeComparan()
     // After two units of it are sold at the counter, every screen shows the sale.
     const auto abierta = awaitTask(CajaService::abrir(negocio, std::nullopt, {}, 0));
     QVERIFY(abierta.ok());
-    const qint64 sesion = json::integer(abierta.valor().value("caja", Json::object()), "id_caja_sesion");
+    const qint64 turno = json::integer(abierta.valor().value("caja", Json::object()), "id_caja_sesion");
     const Json linea{{"tipo_item", "producto"}, {"id_producto", producto["id_producto"]}, {"cantidad", 2},
                      {"precio_unitario", producto["precio_venta"]}, {"total_linea", json::num(producto, "precio_venta") * 2},
                      {"iva_rate", producto.value("iva_rate", Json(0.19))}};
     const ResultadoVenta venta = awaitTask(VentaService::registrarVenta(
-        Json{{"id_negocio", negocio}, {"id_usuario", sesion["id_usuario"]}, {"id_cliente", nullptr},
+        Json{{"id_negocio", negocio}, {"id_usuario", json::integer(this->sesion, "id_usuario")}, {"id_cliente", nullptr},
              {"metodo_pago", "Efectivo"}, {"tipo_venta", "Contado"}, {"concepto_retencion", nullptr},
              {"facturar_electronicamente", false}, {"productos", Json::array({linea})}}));
     QVERIFY2(venta.success, qPrintable(venta.mensaje.value_or(QString())));
@@ -209,17 +291,29 @@ void TestCifrasDemo::cifrasQueSeComparan()
     QVERIFY(cajas);
     Json fila;
     for (const Json &f : cajas->filas)
-        if (json::integer(f, "id_caja_sesion") == sesion)
+        if (json::integer(f, "id_caja_sesion") == turno)
             fila = f;
     QVERIFY(!fila.is_null());
     const Dinero vendido = Dinero::de(venta.venta.value(), "total");
     QCOMPARE(Dinero::de(fila, "entradas"), vendido);
-    const auto detalle = awaitTask(CajaService::detalle(sesion));
+    const auto detalle = awaitTask(CajaService::detalle(turno));
     QVERIFY(detalle);
     Dinero entradas;
     for (const Json &f : detalle.valor().filas)
         entradas += Dinero::de(f, "entrada");
     QCOMPARE(entradas, vendido);
+
+    // A sale at an agreed price with a withholding: the report and the books take it in.
+    const Json conRetencion{{"tipo_item", "producto"}, {"id_producto", producto["id_producto"]}, {"cantidad", 1},
+                            {"precio_unitario", 238000}, {"total_linea", 238000}, {"iva_rate", 0.19}};
+    const ResultadoVenta retenida = awaitTask(VentaService::registrarVenta(
+        Json{{"id_negocio", negocio}, {"id_usuario", json::integer(this->sesion, "id_usuario")}, {"id_cliente", nullptr},
+             {"metodo_pago", "Transferencia"}, {"tipo_venta", "Contado"}, {"concepto_retencion", "servicios_generales"},
+             {"facturar_electronicamente", false}, {"productos", Json::array({conRetencion})}}));
+    QVERIFY2(retenida.success, qPrintable(retenida.mensaje.value_or(QString())));
+    QVERIFY(Dinero::de(retenida.venta.value(), "valor_retencion") > 0);
+    comparaVentas("after a sale with a withholding");
+    comparaLibros("after a sale with a withholding");
 }
 
 void TestCifrasDemo::numeracion_data()
@@ -279,6 +373,73 @@ void TestCifrasDemo::numeracion()
     QCOMPARE(crear(u"/api/clientes/"_s, Json{{"id_negocio", negocio}, {"identificacion", "5550001202"}, {"nombre", "Luis Gómez"}},
                    clientes, "identificacion"),
              siguientes[3].left(4) + u"%1"_s.arg(siguientes[3].mid(4).toInt() + 1, 4, 10, QChar(u'0')));
+
+    // Numbers follow dates: in every list of dated documents, those the demo starts with and
+    // those just made, a later number never carries an earlier moment.
+    const QList<Json> ventasHechas = todos(u"/api/ventas/historial/%1?"_s.arg(negocio));
+    const QList<Json> creditos = todos(u"/api/notas-credito/%1?"_s.arg(negocio));
+    const QList<Json> debitos = todos(u"/api/notas-debito/%1?"_s.arg(negocio));
+    const QList<Json> soportes = todos(u"/api/documentos-soporte/%1?"_s.arg(negocio));
+    const QList<Json> compras = todos(u"/api/compras/%1?"_s.arg(negocio));
+    const QList<std::pair<const char *, QList<Json>>> listas{
+        {"sales", ventasHechas},
+        {"credit notes", creditos},
+        {"debit notes", debitos},
+        {"support documents", soportes},
+        {"purchases", compras},
+        {"purchase returns", todos(u"/api/devoluciones-compra/%1?"_s.arg(negocio))},
+        {"quotes", todos(u"/api/cotizaciones/historial/%1?"_s.arg(negocio))},
+        {"service orders", todos(u"/api/ordenes-servicio/historial/%1?"_s.arg(negocio))},
+    };
+    for (const auto &[tipo, lista] : listas) {
+        QMap<qint64, QDateTime> porNumero;
+        for (const Json &d : lista)
+            porNumero.insert(json::str(d, "codigo_comercial").section(u'-', -1).toLongLong(),
+                             QDateTime::fromString(json::str(d, "fecha"), Qt::ISODate));
+        QCOMPARE(qsizetype(porNumero.size()), lista.size());  // one number each
+        for (auto it = porNumero.cbegin(); it != porNumero.cend() && std::next(it) != porNumero.cend(); ++it)
+            QVERIFY2(std::next(it).value() >= it.value(),
+                     qPrintable(u"%1: number %2 of %3 after number %4 of %5"_s.arg(QString::fromLatin1(tipo))
+                                    .arg(std::next(it).key())
+                                    .arg(std::next(it).value().toString(Qt::ISODate))
+                                    .arg(it.key())
+                                    .arg(it.value().toString(Qt::ISODate))));
+    }
+
+    // Every electronic document has a DIAN state its kind allows: an invoice, a support document
+    // and a purchase's support document are accepted, queued or rejected (an accepted one has
+    // its DIAN number); a note goes as its invoice went (with an accepted one it has a state of
+    // its own; with none it is internal).
+    const QStringList estados{u"emitida"_s, u"pendiente"_s, u"rechazada"_s};
+    QHash<qint64, Json> ventaPorId;
+    for (const Json &v : ventasHechas) {
+        ventaPorId.insert(json::integer(v, "id_venta"), v);
+        if (!v.contains("tipo_documento_dian"))
+            continue;
+        QVERIFY2(estados.contains(json::str(v, "estado_dian")), qPrintable(json::str(v, "codigo_comercial")));
+        if (json::str(v, "estado_dian") == u"emitida"_s)
+            QVERIFY2(!json::str(v, "numero_dian").isEmpty() && !json::str(v, "cufe").isEmpty(),
+                     qPrintable(json::str(v, "codigo_comercial")));
+    }
+    for (const QList<Json> *notas : {&creditos, &debitos})
+        for (const Json &n : *notas) {
+            const QString codigo = json::str(n, "codigo_comercial");
+            const Json venta = ventaPorId.value(json::integer(n, "id_venta"));
+            const QString deVenta = json::str(venta, "estado_dian");
+            if (deVenta == u"emitida"_s)
+                QVERIFY2(estados.contains(json::str(n, "estado_dian")), qPrintable(codigo));
+            else if (deVenta == u"pendiente"_s)
+                QVERIFY2(json::str(n, "estado_dian") == u"pendiente"_s, qPrintable(codigo));
+            else
+                QVERIFY2(!n.contains("estado_dian") || n["estado_dian"].is_null(), qPrintable(codigo));
+            if (json::str(n, "estado_dian") == u"emitida"_s)
+                QVERIFY2(!json::str(n, "numero_dian").isEmpty(), qPrintable(codigo));
+        }
+    for (const Json &d : soportes)
+        QVERIFY2(estados.contains(json::str(d, "estado_dian")), qPrintable(json::str(d, "codigo_comercial")));
+    for (const Json &c : compras)
+        if (json::str(c, "tipo_documento_dian") == u"documento_soporte"_s)
+            QVERIFY2(estados.contains(json::str(c, "estado_dian")), qPrintable(json::str(c, "codigo_comercial")));
 }
 
 ORVANE_TEST(TestCifrasDemo)

@@ -166,6 +166,18 @@ bool DemoCuentasPorPagar::install(const DemoArea &area)
             (*c)["saldo_pendiente"] =
                 std::max(Dinero(), Dinero::de(*c, "saldo_pendiente") - Dinero::deReal(monto).value_or(Dinero())).aJson();
     };
+    area.enlaces.pagosProveedoresDe = [debil = std::weak_ptr<LibroPagar>(libro)](qint64 negocio) {
+        QList<Json> pagos;
+        const auto l = debil.lock();
+        for (const Json &c : l ? l->cuentas.value(negocio) : QList<Json>())
+            for (Json p : c.value("pagos", Json::array())) {
+                for (const char *clave : {"numero_factura", "nombre_proveedor", "id_documento_soporte"})
+                    if (c.contains(clave) && !c[clave].is_null())
+                        p[clave] = c[clave];
+                pagos << p;
+            }
+        return pagos;
+    };
     area.enlaces.escucharPagosProveedor = [debil = std::weak_ptr<LibroPagar>(libro)](
                                                std::function<void(qint64, qint64, double)> oyente) {
         if (const auto l = debil.lock())

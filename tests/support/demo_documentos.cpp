@@ -1054,6 +1054,16 @@ void installContratos(const std::shared_ptr<Documentos> &d,
     });
 }
 
+// The documents of one kind numbered 1, 2, 3... by the moment they were registered.
+void numerarPorFecha(QList<Json> &documentos, const QString &prefijo)
+{
+    std::stable_sort(documentos.begin(), documentos.end(),
+                     [](const Json &a, const Json &b) { return json::str(a, "fecha") < json::str(b, "fecha"); });
+    int numero = 0;
+    for (Json &doc : documentos)
+        doc["codigo_comercial"] = json::toStd(u"%1-%2"_s.arg(prefijo).arg(++numero, 4, 10, QChar(u'0')));
+}
+
 } // namespace
 
 bool DemoDocumentos::install(const DemoArea &area)
@@ -1089,6 +1099,10 @@ bool DemoDocumentos::install(const DemoArea &area)
         crearCotizaciones(*d, negocio, azar, vendedor);
         crearOrdenes(*d, negocio, azar, vendedor);
         crearContratos(*d, negocio, azar, vendedor);
+        // Numbered in the order they were registered: an order made for today is registered a
+        // few days back, among the older ones, and a later number must not carry an earlier day.
+        numerarPorFecha(negocio.cotizaciones, u"COT"_s);
+        numerarPorFecha(negocio.ordenes, u"OS"_s);
     }
 
     const auto ruta = [&area](const char *method, const QString &pattern, RouteHandler handler) {
@@ -1097,6 +1111,20 @@ bool DemoDocumentos::install(const DemoArea &area)
     installCotizaciones(d, ruta);
     installOrdenes(d, ruta);
     installContratos(d, ruta);
+    // The documents are the last to write sales of the past: the book numbers them now by the
+    // day they were made, and each document names its sale by the final code.
+    if (enlaces.numerarVentasPasadas && enlaces.ventasDe) {
+        enlaces.numerarVentasPasadas();
+        for (NegocioDemo &n : d->negocios) {
+            QHash<qint64, Json> codigos;
+            for (const Json &v : enlaces.ventasDe(n.id))
+                codigos.insert(json::integer(v, "id_venta"), v.value("codigo_comercial", Json()));
+            for (QList<Json> *lista : {&n.cotizaciones, &n.ordenes, &n.generaciones})
+                for (Json &doc : *lista)
+                    if (const auto id = json::intId(doc, "id_venta_generada"); id && codigos.contains(*id))
+                        doc["codigo_venta_generada"] = codigos.value(*id);
+        }
+    }
     area.enlaces.documentoComercial = [d](qint64 idNegocio, const QString &tipo, qint64 id) -> std::optional<Json> {
         const NegocioDemo *n = d->negocio(idNegocio);
         if (!n)

@@ -84,8 +84,21 @@ struct DemoEnlaces {
     // The business's sales, in the order they went into the book (documents sold in the past
     // join it when they are made).
     std::function<QList<Json>(qint64 idNegocio)> ventasDe;
+    // Gives the sales made before the demo started their final codes, in the order they were
+    // made, and puts their cash in the registers of their days; called once by the last part
+    // that writes sales of the past. A sale of the past written after it takes the next number.
+    std::function<void()> numerarVentasPasadas;
     // The business's receivables with a balance, soonest due first, as their list shows them.
     std::function<QList<Json>(qint64 idNegocio)> cuentasPorCobrarDe;
+    // Every payment customers made on their receivables, the first ones at the sale included
+    // ({fecha_pago, monto, metodo_pago, id_venta, codigo_venta, nombre_cliente}), oldest first.
+    std::function<QList<Json>(qint64 idNegocio)> abonosClientesDe;
+    // Every payment the business made on its payables ({fecha_pago, monto, metodo_pago,
+    // numero_factura, nombre_proveedor, and id_documento_soporte for a support document's}).
+    std::function<QList<Json>(qint64 idNegocio)> pagosProveedoresDe;
+    // The business's accounting accounts by concept ("CAJA", "INGRESO_VENTA"...): {codigo, nombre},
+    // the standard ones with the business's own in their place.
+    std::function<Json(qint64 idNegocio)> cuentasContables;
     // The business's purchases, as their history lists them, and the goods returned to suppliers
     // (`reducir_inventario` false when the stock stayed).
     std::function<QList<Json>(qint64 idNegocio)> comprasDe;

@@ -310,6 +310,15 @@ bool DemoFacturacion::install(const DemoArea &area)
     });
 
     // ---- accounting accounts ----
+    area.enlaces.cuentasContables = [debil = std::weak_ptr<LibroFe>(libro)](qint64 idNegocio) {
+        const auto l = debil.lock();
+        if (!l)
+            return Json::object();
+        Json cuentas = l->cuentasEstandar;
+        if (const auto it = l->negocios.constFind(idNegocio); it != l->negocios.cend())
+            cuentas.update(it->cuentas);
+        return cuentas;
+    };
     area.ruta("GET", u"/api/contabilidad/*/cuentas"_s, [negocioDeRuta, libro](const RecordedRequest &r) {
         NegocioFe *n = negocioDeRuta(r, 1);
         if (!n)

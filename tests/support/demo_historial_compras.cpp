@@ -447,6 +447,8 @@ Json compraRegistrada(LibroCompras &libro, qint64 negocio, const Json &body, con
         compra[clave] = body.value(clave, Json());
     compra["total_compra"] = body.value("subtotal", Json(0));
     compra["detalles"] = std::move(detalles);
+    if (json::isTrue(body, "pagada_con_caja"))
+        compra["pagada_con_caja"] = true;
     if (json::str(body, "metodo_pago") == u"credito"_s) {
         const QDateTime vence = QDateTime::fromString(json::str(body, "fecha_vencimiento"), Qt::ISODateWithMs);
         abrirCuenta(compra, vence.isValid() ? vence.date() : demo_tiempo::hoy().addDays(30));

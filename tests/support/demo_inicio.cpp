@@ -3,6 +3,7 @@
 #include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_existencias.h"
+#include "demo_lineas_venta.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
 
@@ -73,8 +74,11 @@ Json panelDe(const DemoEnlaces &enlaces, qint64 idNegocio)
             continue;
         totalDia[dia] += json::num(v, "total");
         ++cuantasDia[dia];
+        // Each line's share of what the sale collected, as the sales report by branch counts it.
+        const QList<double> cobrado = demo_lineas_venta::totales(v);
+        qsizetype i = 0;
         for (const Json &l : v.value("detalles", Json::array()))
-            (json::str(l, "tipo_item") == QLatin1String("servicio") ? servicio : producto) += json::num(l, "subtotal");
+            (json::str(l, "tipo_item") == QLatin1String("servicio") ? servicio : producto) += cobrado.value(i++);
     }
     Json serie = Json::array();
     double ventasMes = 0;

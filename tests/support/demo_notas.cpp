@@ -9,6 +9,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 
@@ -153,7 +154,6 @@ ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlac
               {"id_venta", json::integer(body, "id_venta")},
               {"codigo_venta", venta->value("codigo_comercial", "")},
               {"nombre_cliente", venta->value("nombre_cliente", "Consumidor Final")},
-              {"estado_dian", json::str(*venta, "estado_dian") == u"emitida"_s ? "emitida" : "pendiente"},
               {"motivo_nombre", body.value("motivo_codigo", "")},
               {"motivo_descripcion", body.value("motivo_descripcion", "")},
               {"detalles", lineas},
@@ -163,6 +163,19 @@ ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlac
               {"total", subtotal + iva}};
     if (!credito)
         nota["metodo_cobro"] = body.value("metodo_cobro", "cxc");
+    // A note goes to the DIAN as its invoice went: accepted with it, queued behind a queued one;
+    // the note of a sale without an electronic invoice (or with a rejected one) stays internal.
+    Json facturacion = Json::object();
+    const QString estadoVenta = json::str(*venta, "estado_dian");
+    if (estadoVenta == u"emitida"_s) {
+        nota["estado_dian"] = "emitida";
+        nota["numero_dian"] = codigo;
+        nota["cude"] = "demo" + std::to_string(id);
+        facturacion["estado_dian"] = "emitida";
+    } else if (estadoVenta == u"pendiente"_s) {
+        nota["estado_dian"] = "pendiente";
+        facturacion["estado_dian"] = "pendiente";
+    }
     for (const Json &m : credito ? libro.motivosCredito : libro.motivosDebito)
         if (json::str(m, "codigo") == json::str(body, "motivo_codigo"))
             nota["motivo_nombre"] = m["nombre"];
@@ -173,7 +186,7 @@ ScriptedReply crearNota(LibroNotas &libro, const DemoArea &area, const DemoEnlac
     return ScriptedReply::json(201, Json{{"success", true},
                                          {"mensaje", credito ? "Nota crédito registrada" : "Nota débito registrada"},
                                          {"nota", nota},
-                                         {"facturacion_electronica", {{"estado_dian", nota["estado_dian"]}}}});
+                                         {"facturacion_electronica", facturacion}});
 }
 
 // The sale a starting note is of: of those the `venta` selector admits (a state, a customer; a
@@ -252,6 +265,28 @@ bool sembrarNotas(const DemoArea &area, qint64 negocio, Json &notas)
         }
         std::stable_sort(hechas.begin(), hechas.end(),
                          [](const Json &a, const Json &b) { return json::str(a, "fecha") > json::str(b, "fecha"); });
+        // The codes the data gives go to the notes in the order they were made (a note's day
+        // follows its sale's), so that a later number never carries an earlier day; a note of
+        // an invoice the DIAN accepted went to the DIAN too, and its DIAN number is its code.
+        QList<int> numeros;
+        for (const Json &n : hechas)
+            numeros << json::str(n, "codigo_comercial").section(u'-', -1).toInt();
+        std::sort(numeros.begin(), numeros.end(), std::greater<int>());
+        for (qsizetype i = 0; i < hechas.size(); ++i) {
+            Json &n = hechas[i];
+            const std::string codigo = json::toStd(u"%1-%2"_s.arg(credito ? u"NC"_s : u"ND"_s).arg(numeros[i], 4, 10, QChar(u'0')));
+            n["codigo_comercial"] = codigo;
+            if (!n.contains("estado_dian"))
+                n["estado_dian"] = "emitida";
+            if (json::str(n, "estado_dian") == u"emitida"_s) {
+                n["numero_dian"] = codigo;
+                if (!n.contains("cude"))
+                    n["cude"] = "demo" + std::to_string(json::integer(n, credito ? "id_nota_credito" : "id_nota_debito"));
+            } else {
+                n.erase("numero_dian");
+                n.erase("cude");
+            }
+        }
         Json lista = Json::array();
         for (const Json &n : hechas)
             lista.push_back(n);

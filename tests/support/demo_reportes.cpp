@@ -1,45 +1,25 @@
 #include "demo_reportes.h"
 
+#include "commerce/formas_pago.h"
 #include "demo_area.h"
 #include "demo_enlaces.h"
 #include "demo_existencias.h"
 #include "demo_kardex.h"
+#include "demo_lineas_venta.h"
 #include "demo_peticiones.h"
 #include "demo_tiempo.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-namespace {
+using namespace Qt::StringLiterals;
 
-// The data file writes a day as "@-3" (three days ago) and a moment as "@-3 T10:15"; they become
-// dates and Bogotá moments relative to today when a report is asked for.
-Json conFechas(const Json &valor)
-{
-    static const QRegularExpression patron(QStringLiteral("^@(-?\\d+)(?: T(\\d\\d):(\\d\\d))?$"));
-    if (valor.is_string()) {
-        const auto m = patron.match(json::toQString(valor.get<std::string>()));
-        if (!m.hasMatch())
-            return valor;
-        const QDate dia = demo_tiempo::hoy().addDays(m.captured(1).toInt());
-        if (m.captured(2).isEmpty())
-            return demo_tiempo::fecha(dia);
-        return demo_tiempo::momento(demo_tiempo::enBogota(dia, QTime(m.captured(2).toInt(), m.captured(3).toInt())));
-    }
-    if (valor.is_array() || valor.is_object()) {
-        Json copia = valor;
-        for (auto &v : copia)
-            v = conFechas(v);
-        return copia;
-    }
-    return valor;
-}
+namespace {
 
 Json columna(const char *clave, const char *etiqueta, const char *tipo = "texto")
 {
@@ -116,15 +96,18 @@ Json porClave(const QList<Json> &docs, const char *clave, const char *etiqueta, 
     return out;
 }
 
+// The sums of the records, and how many documents they are (a sale split by line counts once).
 Json totales(const QList<Json> &docs)
 {
     double sub = 0, iva = 0, total = 0;
+    QSet<QString> documentos;
     for (const Json &d : docs) {
         sub += json::num(d, "subtotal");
         iva += json::num(d, "iva");
         total += json::num(d, "total");
+        documentos.insert(json::str(d, "codigo"));
     }
-    return Json{{"operaciones", docs.size()}, {"subtotal", sub}, {"iva", iva}, {"total", total}};
+    return Json{{"operaciones", documentos.size()}, {"subtotal", sub}, {"iva", iva}, {"total", total}};
 }
 
 Json resumidas(const char *etiqueta)
@@ -311,6 +294,8 @@ QList<Json> registrosDeVentas(const DemoEnlaces &enlaces, qint64 negocio, const 
             r["id_cliente"] = v["id_cliente"];
         const Json lineas = v.value("detalles", Json::array());
         if (porLinea) {
+            const QList<double> cobrado = demo_lineas_venta::totales(v);
+            qsizetype i = 0;
             for (const Json &l : lineas) {
                 Json fila = r;
                 fila["tipo_item"] = l.value("tipo_item", Json("producto"));
@@ -319,11 +304,11 @@ QList<Json> registrosDeVentas(const DemoEnlaces &enlaces, qint64 negocio, const 
                 for (const char *id : {"id_producto", "id_servicio"})
                     if (l.contains(id))
                         fila[id] = l[id];
-                const double total = json::num(l, "subtotal");
-                const double base = json::num(l, "base_gravable", total);
+                const double monto = json::num(l, "subtotal");
+                const double base = json::num(l, "base_gravable", monto);
                 fila["subtotal"] = base;
-                fila["iva"] = total - base;
-                fila["total"] = total;
+                fila["iva"] = monto - base;
+                fila["total"] = cobrado.value(i++);
                 out << fila;
             }
             continue;
@@ -488,32 +473,247 @@ Json resumenIva(const QList<Json> &ventas, const QList<Json> &compras, const Con
 }
 
 struct Reportes {
-    Json datos = Json::object();  // reportes.json: business id → its reports
     // The books the figures come from (sales, purchases, stock, receivables, payables).
     DemoEnlaces enlaces;
     QMap<qint64, Sede> principal;  // by business: the site the demo's sales and purchases are made at
     QMap<qint64, QList<Json>> practicadas;             // retenciones_practicadas.json, by business
     QMap<qint64, QMap<qint64, QString>> proveedores;   // supplier names, by business
     std::shared_ptr<demo_kardex::Kardex> kardex;  // the movements of the products' stock
-
-    // The business's data with its dates resolved; an empty object for a business without any.
-    Json de(qint64 idNegocio) const
-    {
-        const Json *d = json::find(datos, std::to_string(idNegocio));
-        return d ? conFechas(*d) : Json::object();
-    }
 };
 
-ScriptedReply fijo(const Json &negocio, const char *reporte, const QString &variante, const Consulta &c)
+// ---- Withholdings customers made in the business's favour -----------------------------------
+
+// One row per withholding of the period's sales (an annulled sale withheld nothing): the income
+// tax ("Fuente") on the sale's base at its rate, the VAT withholding on its VAT, the ICA one on
+// its base; or their sums by type or by customer. A sale's rows are those of its certificate.
+Json retencionesDeVentas(const QList<Json> &ventas, const QString &agrupar, const Consulta &c)
 {
-    const Json *r = json::find(negocio, reporte);
-    if (r && !variante.isEmpty())
-        r = json::find(*r, json::toStd(variante));
-    if (!r || !r->is_object())
-        return ScriptedReply::json(422, Json{{"error", "Reporte no disponible"}});
-    Json out = *r;
-    out["periodo"] = periodo(c);
-    return ScriptedReply::json(200, out);
+    struct Retencion {
+        Json venta;
+        const char *tipo;
+        double tarifa;
+        double base;
+        double valor;
+    };
+    QList<Retencion> todas;
+    for (const Json &v : ventas) {
+        if (anulado(v) || !enPeriodo(c, Json{{"dia", diaDelMomento(v)}}))
+            continue;
+        const double subtotal = json::num(v, "subtotal");
+        if (const double valor = json::num(v, "valor_retencion"); valor > 0)
+            todas << Retencion{v, "Fuente", json::num(v, "tarifa_retencion"), subtotal, valor};
+        if (const double valor = json::num(v, "valor_reteiva"); valor > 0)
+            todas << Retencion{v, "ReteIVA", 15, json::num(v, "iva"), valor};
+        if (const double valor = json::num(v, "valor_reteica"); valor > 0)
+            todas << Retencion{v, "ReteICA", subtotal > 0 ? std::round(valor / subtotal * 100000) / 1000 : 0, subtotal, valor};
+    }
+    std::stable_sort(todas.begin(), todas.end(), [](const Retencion &a, const Retencion &b) {
+        return json::str(a.venta, "fecha") < json::str(b.venta, "fecha");
+    });
+    const auto tercero = [](const Json &v) { return json::str(v, "nombre_cliente", u"Consumidor final"_s); };
+    const bool porTipo = agrupar == u"tipo"_s;
+    const bool porTercero = agrupar == u"tercero"_s;
+    Json filas = Json::array();
+    QList<QString> orden;
+    QMap<QString, Json> grupos;
+    double total = 0;
+    for (const Retencion &r : todas) {
+        total += r.valor;
+        if (!porTipo && !porTercero) {
+            filas.push_back(Json{{"fecha", r.venta.value("fecha", Json())}, {"documento", r.venta.value("codigo_comercial", Json(""))},
+                                 {"tercero", json::toStd(tercero(r.venta))}, {"tipo", r.tipo}, {"tarifa", r.tarifa},
+                                 {"base", r.base}, {"valor", r.valor}});
+            continue;
+        }
+        const QString clave = porTipo ? QString::fromLatin1(r.tipo) : tercero(r.venta);
+        if (!grupos.contains(clave)) {
+            orden << clave;
+            grupos.insert(clave, Json{{porTipo ? "tipo" : "tercero", json::toStd(clave)}, {"base", 0.0}, {"valor", 0.0}});
+        }
+        Json &g = grupos[clave];
+        g["base"] = json::num(g, "base") + r.base;
+        g["valor"] = json::num(g, "valor") + r.valor;
+    }
+    for (const QString &clave : orden)
+        filas.push_back(grupos[clave]);
+    Json columnas = Json::array();
+    if (porTipo || porTercero) {
+        columnas = Json::array({porTipo ? columna("tipo", "Tipo") : columna("tercero", "Tercero"), columna("base", "Base", "moneda"),
+                                columna("valor", "Valor", "moneda")});
+    } else {
+        columnas = Json::array({columna("fecha", "Fecha", "fecha"), columna("documento", "Documento"), columna("tercero", "Tercero"),
+                                columna("tipo", "Tipo"), columna("tarifa", "Tarifa", "porcentaje"), columna("base", "Base", "moneda"),
+                                columna("valor", "Valor", "moneda")});
+    }
+    return Json{{"titulo", porTipo ? "Retenciones por tipo" : porTercero ? "Retenciones por tercero" : "Retenciones"},
+                {"periodo", periodo(c)}, {"columnas", columnas}, {"filas", filas}, {"totales", Json{{"valor", total}}}};
+}
+
+// ---- The accounting books -------------------------------------------------------------------
+
+// One line of an entry: an account debited or credited for a document.
+struct Movimiento {
+    QString fecha;      // the moment
+    const char *concepto;  // the account's concept ("CAJA", "INGRESO_VENTA"...)
+    QString documento;
+    QString tercero;
+    double debito = 0;
+    double credito = 0;
+};
+
+double aCentavos(double valor)
+{
+    return std::round(valor * 100) / 100;
+}
+
+// The account money came in or went out through: the register for cash, the bank otherwise.
+const char *cuentaDePago(const QString &metodo)
+{
+    return formas_pago::esEfectivo(metodo) || metodo.compare(u"efectivo"_s, Qt::CaseInsensitive) == 0 ? "CAJA" : "BANCOS";
+}
+
+// The entries of the business's operations, as the service books them: each sale (what it was
+// paid with or left owing, what the customer withheld, against its income, its taxes and the
+// tip), each payment of a receivable, each purchase (the goods and their VAT against what was
+// paid or owed and withheld), each support document (the expense against what was paid or owed)
+// and each payment of a payable. Annulled documents are not booked. Every entry balances.
+QList<Movimiento> asientos(const DemoEnlaces &enlaces, qint64 negocio)
+{
+    QList<Movimiento> m;
+    const auto asiento = [&m](const QString &fecha, const QString &documento, const QString &tercero,
+                              QList<std::pair<const char *, double>> debitos, QList<std::pair<const char *, double>> creditos) {
+        for (const auto &[concepto, valor] : debitos)
+            if (std::abs(valor) >= 0.005)
+                m << Movimiento{fecha, concepto, documento, tercero, aCentavos(valor), 0};
+        for (const auto &[concepto, valor] : creditos)
+            if (std::abs(valor) >= 0.005)
+                m << Movimiento{fecha, concepto, documento, tercero, 0, aCentavos(valor)};
+    };
+
+    QSet<qint64> anuladas;
+    for (const Json &v : enlaces.ventasDe ? enlaces.ventasDe(negocio) : QList<Json>()) {
+        if (anulado(v)) {
+            anuladas.insert(json::integer(v, "id_venta"));
+            continue;
+        }
+        const double total = json::num(v, "total");
+        const double retenido = json::num(v, "valor_retencion") + json::num(v, "valor_reteiva") + json::num(v, "valor_reteica");
+        double impuestos = json::num(v, "iva");
+        for (const Json &i : v.value("impuestos", Json::array()))
+            impuestos += json::num(i, "valor");
+        const double propina = json::num(v, "propina");
+        QList<std::pair<const char *, double>> debitos;
+        if (json::str(v, "tipo_venta") == u"Crédito"_s) {
+            debitos << std::pair{"CXC_CLIENTES", total};  // its payments are entries of their own
+        } else if (const Json pagos = v.value("pagos", Json::array()); pagos.is_array() && !pagos.empty()) {
+            double pagado = 0;
+            for (const Json &p : pagos) {
+                debitos << std::pair{cuentaDePago(json::str(p, "metodo")), json::num(p, "monto")};
+                pagado += json::num(p, "monto");
+            }
+            debitos.last().second += total - pagado;
+        } else {
+            debitos << std::pair{cuentaDePago(json::str(v, "metodo_pago")), total};
+        }
+        debitos << std::pair{"RETENCION_CXC", retenido};
+        asiento(json::str(v, "fecha"), json::str(v, "codigo_comercial"), json::str(v, "nombre_cliente", u"Consumidor final"_s),
+                debitos,
+                {{"INGRESO_VENTA", json::num(v, "subtotal")}, {"IVA", impuestos}, {"OTRO_INGRESO", propina}});
+    }
+    for (const Json &a : enlaces.abonosClientesDe ? enlaces.abonosClientesDe(negocio) : QList<Json>()) {
+        if (anuladas.contains(json::integer(a, "id_venta")))
+            continue;
+        const double monto = json::num(a, "monto");
+        asiento(json::str(a, "fecha_pago"), json::str(a, "codigo_venta"), json::str(a, "nombre_cliente"),
+                {{cuentaDePago(json::str(a, "metodo_pago")), monto}}, {{"CXC_CLIENTES", monto}});
+    }
+    for (const Json &c : enlaces.comprasDe ? enlaces.comprasDe(negocio) : QList<Json>()) {
+        if (anulado(c))
+            continue;
+        const double total = json::num(c, "total_final");
+        const double iva = json::num(c, "impuesto_iva");
+        const double retenido = json::num(c, "retencion_fuente");
+        const char *paga = json::str(c, "metodo_pago") == u"credito"_s ? "CXP_PROVEEDORES"
+                           : json::isTrue(c, "pagada_con_caja")        ? "CAJA"
+                                                                        : "BANCOS";
+        // The goods at their cost after the discount, with the freight.
+        asiento(json::str(c, "fecha"), json::str(c, "codigo_comercial"), json::str(c, "nombre_proveedor"),
+                {{"INVENTARIO", total + retenido - iva}, {"IVA", iva}}, {{paga, total}, {"RETENCION_CXP", retenido}});
+    }
+    static const QHash<QString, const char *> kGastos{{u"arriendo"_s, "GASTO_ARRIENDO"},
+                                                      {u"honorarios"_s, "GASTO_HONORARIOS"},
+                                                      {u"servicios"_s, "GASTO_SERVICIOS"},
+                                                      {u"transporte"_s, "GASTO_TRANSPORTE"}};
+    for (const Json &d : enlaces.documentosSoporteDe ? enlaces.documentosSoporteDe(negocio) : QList<Json>()) {
+        if (anulado(d))
+            continue;
+        const double total = json::num(d, "total");
+        const char *paga = json::isTrue(d, "pagado_con_caja")                 ? "CAJA"
+                           : json::str(d, "metodo_pago") == u"credito"_s ? "CXP_GASTOS"
+                                                                            : cuentaDePago(json::str(d, "metodo_pago"));
+        asiento(json::str(d, "fecha"), json::str(d, "codigo_comercial"), json::str(d, "nombre_proveedor"),
+                {{kGastos.value(json::str(d, "tipo_gasto"), "GASTO_OTROS"), total}}, {{paga, total}});
+    }
+    for (const Json &p : enlaces.pagosProveedoresDe ? enlaces.pagosProveedoresDe(negocio) : QList<Json>()) {
+        const double monto = json::num(p, "monto");
+        asiento(json::str(p, "fecha_pago"), json::str(p, "numero_factura"), json::str(p, "nombre_proveedor"),
+                {{p.contains("id_documento_soporte") ? "CXP_GASTOS" : "CXP_PROVEEDORES", monto}},
+                {{cuentaDePago(json::str(p, "metodo_pago")), monto}});
+    }
+    std::stable_sort(m.begin(), m.end(), [](const Movimiento &a, const Movimiento &b) { return a.fecha < b.fecha; });
+    return m;
+}
+
+// The auxiliary ledger (every line of the period's entries, oldest first) or the daily journal
+// (the same lines summed by day and account), each account named by the business's mapping.
+Json libroContable(const DemoEnlaces &enlaces, qint64 negocio, bool diario, const Consulta &c)
+{
+    const Json cuentas = enlaces.cuentasContables ? enlaces.cuentasContables(negocio) : Json::object();
+    const auto cuenta = [&cuentas](const char *concepto) {
+        const Json *k = json::find(cuentas, concepto);
+        return std::pair{json::toStd(k ? json::str(*k, "codigo") : QString()),
+                         json::toStd(k ? json::str(*k, "nombre") : QString::fromLatin1(concepto))};
+    };
+    Json filas = Json::array();
+    QList<std::pair<std::string, std::string>> orden;  // day and account code, for the journal
+    QMap<std::pair<std::string, std::string>, Json> porDia;
+    double debito = 0, credito = 0;
+    for (const Movimiento &mov : asientos(enlaces, negocio)) {
+        const std::string dia = json::toStd(mov.fecha.left(10));
+        if (!enPeriodo(c, Json{{"dia", dia}}))
+            continue;
+        const auto [codigo, nombre] = cuenta(mov.concepto);
+        debito += mov.debito;
+        credito += mov.credito;
+        if (!diario) {
+            filas.push_back(Json{{"fecha", json::toStd(mov.fecha)}, {"cuenta", codigo}, {"nombre_cuenta", nombre},
+                                 {"documento", json::toStd(mov.documento)}, {"tercero", json::toStd(mov.tercero)},
+                                 {"debito", mov.debito}, {"credito", mov.credito}});
+            continue;
+        }
+        const std::pair clave{dia, codigo};
+        if (!porDia.contains(clave)) {
+            orden << clave;
+            porDia.insert(clave, Json{{"fecha", dia}, {"cuenta", codigo}, {"nombre_cuenta", nombre}, {"debito", 0.0}, {"credito", 0.0}});
+        }
+        Json &f = porDia[clave];
+        f["debito"] = aCentavos(json::num(f, "debito") + mov.debito);
+        f["credito"] = aCentavos(json::num(f, "credito") + mov.credito);
+    }
+    if (diario) {
+        std::stable_sort(orden.begin(), orden.end());
+        for (const auto &clave : orden)
+            filas.push_back(porDia[clave]);
+    }
+    Json columnas = Json::array({columna("fecha", "Fecha", "fecha"), columna("cuenta", "Cuenta"), columna("nombre_cuenta", "Nombre")});
+    if (!diario) {
+        columnas.push_back(columna("documento", "Documento"));
+        columnas.push_back(columna("tercero", "Tercero"));
+    }
+    columnas.push_back(columna("debito", "Débito", "moneda"));
+    columnas.push_back(columna("credito", "Crédito", "moneda"));
+    return Json{{"titulo", diario ? "Comprobante de diario" : "Libro auxiliar"}, {"periodo", periodo(c)}, {"columnas", columnas},
+                {"filas", filas}, {"totales", Json{{"debito", aCentavos(debito)}, {"credito", aCentavos(credito)}}}};
 }
 
 // The withholdings the business practised on its suppliers (demo/retenciones_practicadas.json,
@@ -642,10 +842,6 @@ Json soportes(const QList<Json> &documentos, const QString &agrupar, const Consu
 bool DemoReportes::install(const DemoArea &area)
 {
     auto reportes = std::make_shared<Reportes>();
-    const auto datos = area.datos(QStringLiteral("reportes.json"));
-    if (!datos || !datos->is_object())
-        return area.fallo(QStringLiteral("reportes.json is not a JSON object"));
-    reportes->datos = *datos;
     const auto retenciones = area.datos(QStringLiteral("retenciones_practicadas.json"));
     const auto proveedores = area.datos(QStringLiteral("proveedores.json"));
     if (!retenciones || !proveedores)
@@ -755,7 +951,10 @@ bool DemoReportes::install(const DemoArea &area)
     });
     area.ruta("GET", QStringLiteral("/api/reportes/retenciones"), [=](const RecordedRequest &r) {
         const Consulta c = consulta(r);
-        return fijo(reportes->de(idNegocio(r)), "retenciones", c.get("agrupar"), c);
+        const qint64 negocio = idNegocio(r);
+        return ScriptedReply::json(200, retencionesDeVentas(reportes->enlaces.ventasDe ? reportes->enlaces.ventasDe(negocio)
+                                                                                        : QList<Json>(),
+                                                            c.get("agrupar"), c));
     });
     area.ruta("GET", QStringLiteral("/api/reportes/documentos-soporte"), [=](const RecordedRequest &r) {
         const Consulta c = consulta(r);
@@ -770,10 +969,14 @@ bool DemoReportes::install(const DemoArea &area)
         return ScriptedReply::json(200, practicadas(reportes->practicadas.value(negocio), reportes->proveedores.value(negocio),
                                                     c.get("agrupar"), c));
     });
-    for (const char *nombre : {"libro-auxiliar", "comprobante-diario"}) {
-        area.ruta("GET", QStringLiteral("/api/contabilidad/*/") + QString::fromLatin1(nombre), [=](const RecordedRequest &r) {
-            const Consulta c = consulta(r);
-            return fijo(reportes->de(segmentoFinalDemo(r, 1)), nombre, {}, c);
+    for (const bool diario : {false, true}) {
+        const QString ruta = diario ? QStringLiteral("/api/contabilidad/*/comprobante-diario")
+                                    : QStringLiteral("/api/contabilidad/*/libro-auxiliar");
+        area.ruta("GET", ruta, [=](const RecordedRequest &r) {
+            const qint64 negocio = segmentoFinalDemo(r, 1);
+            if (negocio != idNegocio(r))
+                return ScriptedReply::json(403, Json{{"error", "Negocio no válido"}});
+            return ScriptedReply::json(200, libroContable(reportes->enlaces, negocio, diario, consulta(r)));
         });
     }
     return true;

@@ -8,6 +8,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -151,9 +152,17 @@ bool DemoSoporte::install(const DemoArea &area)
             const qint64 idNegocio = QString::fromStdString(negocio).toLongLong();
             // What a seeded document still owes is in the payables, under its own id, due a month
             // after it was made.
+            // What was paid of it already is a payment of that payable, made the day after.
+            Json pagos = Json::array();
+            if (json::num(doc, "total_pagado") > 0 && json::num(doc, "saldo_pendiente") > 0)
+                pagos.push_back(Json{{"monto", doc["total_pagado"]},
+                                     {"fecha_pago", demo_tiempo::momento(std::min(demo_tiempo::ahora().addDays(1 - dias),
+                                                                                  demo_tiempo::ahora().addSecs(-60)))},
+                                     {"metodo_pago", "Transferencia"}});
             if (json::integer(doc, "id_cxp") && json::num(doc, "saldo_pendiente") > 0 && libro->enlaces.agregarCuentaPorPagar)
                 libro->enlaces.agregarCuentaPorPagar(
                     idNegocio, Json{{"id_cxp", doc["id_cxp"]},
+                                    {"pagos", pagos},
                                     {"id_proveedor", doc.value("id_proveedor", Json())},
                                     {"nombre_proveedor", doc.value("nombre_proveedor", Json(""))},
                                     {"numero_factura", doc.value("codigo_comercial", Json(""))},

@@ -24,12 +24,25 @@ struct LibroVentas {
     QString prefijo;         // of the commercial code ("FV-1241")
     QString prefijoDian;     // of the electronic document number
     qint64 consecutivo = 0;  // the last commercial number given
-    QList<Json> ventas;   // sale records, in the order they were made
+    qint64 primerNumero = 1; // the number of the first sale the demo starts with
+    QList<Json> ventas;   // sale records, in the order they went into the book
     QList<Json> cuentas;  // receivables, each with its "abonos" and "id_negocio"
+};
+
+// The cash a sale made before the demo started took in, kept until the sales of the past are
+// numbered, so that the register names it by its final code.
+struct CajaDeVentaPasada {
+    qint64 idNegocio = 0;
+    qint64 idVenta = 0;
+    QDateTime cuando;
+    qint64 idUsuario = 0;
+    double efectivo = 0;
 };
 
 struct DemoLibros {
     QHash<qint64, LibroVentas> negocios;
+    QList<CajaDeVentaPasada> cajaPendiente;
+    bool pasadasNumeradas = false;
     DemoEnlaces enlaces;
     Json conceptos = Json::array();  // withholding concepts (retenciones.json)
     QHash<qint64, QString> usuarios;  // id_usuario → full name
@@ -407,12 +420,61 @@ std::optional<Json> cuerpoSembrado(DemoLibros &libros, qint64 idNegocio, const J
     return body;
 }
 
+// The cash of a sale made before the demo started goes into the register of its day once the
+// sales of the past have their final codes.
+void cajaDeVentaPasada(DemoLibros &libros, qint64 idNegocio, const Json &venta, const QDateTime &cuando, double efectivo)
+{
+    const qint64 idUsuario = json::integer(venta, "id_usuario");
+    if (!libros.pasadasNumeradas) {
+        libros.cajaPendiente.append({idNegocio, json::integer(venta, "id_venta"), cuando, idUsuario, efectivo});
+        return;
+    }
+    if (libros.enlaces.cajaPasada)
+        libros.enlaces.cajaPasada(idNegocio, cuando, idUsuario, u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"),
+                                  efectivo, 0);
+}
+
+// The sales made before the demo started, numbered in the order they were made: the documents
+// sold long ago go into the book after the business's other sales, and a later number must not
+// carry an earlier day. Their invoices, receivables and cash follow the new codes.
+void numerarPasadas(DemoLibros &libros)
+{
+    if (libros.pasadasNumeradas)
+        return;
+    for (auto it = libros.negocios.begin(); it != libros.negocios.end(); ++it) {
+        LibroVentas &libro = *it;
+        std::stable_sort(libro.ventas.begin(), libro.ventas.end(),
+                         [](const Json &a, const Json &b) { return json::str(a, "fecha") < json::str(b, "fecha"); });
+        qint64 numero = libro.primerNumero;
+        for (Json &v : libro.ventas) {
+            const QString codigo = libro.prefijo + u'-' + QString::number(numero);
+            v["codigo_comercial"] = json::toStd(codigo);
+            if (v.contains("numero_dian"))
+                v["numero_dian"] = json::toStd(libro.prefijoDian + QString::number(numero));
+            for (Json &c : libro.cuentas) {
+                if (json::integer(c, "id_venta") != json::integer(v, "id_venta"))
+                    continue;
+                c["codigo_venta"] = v["codigo_comercial"];
+                c["numero_factura"] = v.value("numero_dian", Json(""));
+            }
+            ++numero;
+        }
+        libro.consecutivo = numero - 1;
+    }
+    libros.pasadasNumeradas = true;
+    for (const CajaDeVentaPasada &c : libros.cajaPendiente)
+        if (const Json *venta = libros.venta(c.idNegocio, c.idVenta))
+            cajaDeVentaPasada(libros, c.idNegocio, *venta, c.cuando, c.efectivo);
+    libros.cajaPendiente.clear();
+}
+
 bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *error)
 {
     LibroVentas &libro = libros.de(idNegocio);
     libro.prefijo = json::str(datos, "prefijo", u"FV"_s);
     libro.prefijoDian = json::str(datos, "prefijo_dian", u"FE"_s);
     libro.consecutivo = json::integer(datos, "consecutivo");
+    libro.primerNumero = libro.consecutivo + 1;
     const QDateTime ahora = demo_tiempo::ahora();
     // A sale marked "hoy" is of today whatever the hour: never before the day's first minute.
     const QDateTime inicioDelDia = demo_tiempo::enBogota(ahora.date(), QTime(0, 1));
@@ -465,10 +527,7 @@ bool sembrar(DemoLibros &libros, qint64 idNegocio, const Json &datos, QString *e
         }
         Json &venta = libro.ventas.last();
         // Its cash went into the register of that day.
-        if (libros.enlaces.cajaPasada)
-            libros.enlaces.cajaPasada(idNegocio, momento, json::integer(venta, "id_usuario"),
-                                      u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"),
-                                      efectivoDeVenta(*body, Dinero::de(venta, "total")).aReal(), 0);
+        cajaDeVentaPasada(libros, idNegocio, venta, momento, efectivoDeVenta(*body, Dinero::de(venta, "total")).aReal());
         for (const char *clave : {"estado", "estado_dian", "tipo_documento_dian"})
             if (s.contains(clave))
                 venta[clave] = s[clave];
@@ -730,7 +789,21 @@ bool DemoVentas::install(const DemoArea &area)
         return previsualizar(*libros, idNegocio, body);
     };
     enlaces.ventasDe = [libros](qint64 idNegocio) { return libros->de(idNegocio).ventas; };
+    enlaces.numerarVentasPasadas = [libros] { numerarPasadas(*libros); };
     enlaces.cuentasPorCobrarDe = [libros](qint64 idNegocio) { return abiertasPorCobrar(*libros, idNegocio); };
+    enlaces.abonosClientesDe = [libros](qint64 idNegocio) {
+        QList<Json> abonos;
+        for (const Json &c : libros->de(idNegocio).cuentas)
+            for (Json a : c.value("abonos", Json::array())) {
+                for (const char *clave : {"id_venta", "codigo_venta", "nombre_cliente"})
+                    a[clave] = c.value(clave, Json());
+                abonos << a;
+            }
+        std::stable_sort(abonos.begin(), abonos.end(), [](const Json &a, const Json &b) {
+            return json::str(a, "fecha_pago") < json::str(b, "fecha_pago");
+        });
+        return abonos;
+    };
     enlaces.estadoVenta = [libros](qint64 idNegocio, qint64 idVenta, const QString &estado) {
         for (Json &v : libros->de(idNegocio).ventas)
             if (json::integer(v, "id_venta") == idVenta)
@@ -746,10 +819,7 @@ bool DemoVentas::install(const DemoArea &area)
         if (auto *rechazo = std::get_if<ScriptedReply>(&hecho))
             return *rechazo;
         const Json &venta = std::get<Registro>(hecho).venta;
-        if (libros->enlaces.cajaPasada)
-            libros->enlaces.cajaPasada(idNegocio, *hecha, json::integer(venta, "id_usuario"),
-                                       u"Cobro en efectivo · "_s + json::str(venta, "codigo_comercial"),
-                                       efectivoDeVenta(body, Dinero::de(venta, "total")).aReal(), 0);
+        cajaDeVentaPasada(*libros, idNegocio, venta, *hecha, efectivoDeVenta(body, Dinero::de(venta, "total")).aReal());
         return ScriptedReply::json(201, Json{{"id_venta", venta["id_venta"]}, {"venta", venta}});
     };
     ruta("GET", u"/api/ventas/historial/*"_s, historial, false);

@@ -254,7 +254,7 @@ QCoro::Task<> AjusteController::ejecutarBusqueda(QString texto)
     const quint64 g = ++_generacionBusqueda;
     _buscando = true;
     Q_EMIT cambio();
-    const Resultado<PaginaInventario> r = co_await InventarioService::buscarActivos(_idNegocio, 1, texto, kPorPagina);
+    const Resultado<PaginaInventario> r = co_await InventarioService::fetchActivos(_idNegocio, 1, texto, kPorPagina);
     // Only the newest search is shown.
     if (!self || g != _generacionBusqueda)
         co_return;
@@ -283,7 +283,7 @@ QCoro::Task<> AjusteController::agregarPorCodigo(QString codigo)
     const quint64 g = ++_generacionBusqueda;
     _buscando = true;
     Q_EMIT cambio();
-    const Resultado<PaginaInventario> r = co_await InventarioService::buscarActivos(_idNegocio, 1, codigo, kPorPagina);
+    const Resultado<PaginaInventario> r = co_await InventarioService::fetchActivos(_idNegocio, 1, codigo, kPorPagina);
     if (!self || g != _generacionBusqueda)
         co_return;
     if (r)
@@ -310,7 +310,7 @@ QCoro::Task<> AjusteController::cargarPagina()
     _cargandoMas = true;
     Q_EMIT cambio();
     const Resultado<PaginaInventario> r =
-        co_await InventarioService::buscarActivos(_idNegocio, _pagina + 1, _ultimaBusqueda, kPorPagina);
+        co_await InventarioService::fetchActivos(_idNegocio, _pagina + 1, _ultimaBusqueda, kPorPagina);
     if (!self || g != _generacionBusqueda)
         co_return;
     _cargandoMas = false;

@@ -167,7 +167,7 @@ QCoro::Task<Resultado<PaginaInventario>> InventarioService::fetchPagina(qint64 i
     co_return decodificar(r, page);
 }
 
-QCoro::Task<Resultado<PaginaInventario>> InventarioService::buscarActivos(qint64 idNegocio, int page, QString search,
+QCoro::Task<Resultado<PaginaInventario>> InventarioService::fetchActivos(qint64 idNegocio, int page, QString search,
                                                                           int perPage)
 {
     OpcionesInventario opciones;

@@ -77,7 +77,7 @@ public:
     static QCoro::Task<Resultado<PaginaInventario>> fetchPagina(qint64 idNegocio, int page, QString search,
                                                                 QString sortBy, bool ascending);
     // The paged search of the adjustment dialog: `perPage` a page, active products only.
-    static QCoro::Task<Resultado<PaginaInventario>> buscarActivos(qint64 idNegocio, int page, QString search,
+    static QCoro::Task<Resultado<PaginaInventario>> fetchActivos(qint64 idNegocio, int page, QString search,
                                                                   int perPage);
     // A site's stock rows, of the listed products when given (an empty list asks nothing).
     static QCoro::Task<Resultado<QList<StockEnSede>>> fetchStockSede(qint64 idNegocio, qint64 idSede,
