@@ -3,10 +3,13 @@
 // its demo data shows here.
 //
 // With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>.png at
-// 1280 and 1024 px wide, to compare how every screen looks before and after a change of style.
+// 1280 and 1024 px wide, and in the dark theme as <user>-<section>-<width>-oscuro.png, to compare
+// how every screen looks before and after a change of style.
 #include "support/test_registry.h"
 
 #include "recorrido_demo.h"
+
+#include "kit/theme/theme_controller.h"
 
 #include <QtCore/QDir>
 
@@ -67,6 +70,10 @@ void TestRecorridoSecciones::fotografiar(const QString &nombre)
         QVERIFY(waitUntilClientIdle(10000));
         asentar();
         QVERIFY(window->grab().save(u"%1/%2-%3.png"_s.arg(carpeta, nombre).arg(ancho)));
+        ThemeController::app().setDark(true, false);
+        asentar();
+        QVERIFY(window->grab().save(u"%1/%2-%3-oscuro.png"_s.arg(carpeta, nombre).arg(ancho)));
+        ThemeController::app().setDark(false, false);
     }
     window->resize(1280, 800);
     app->setGeometry(0, 0, 1280, 800);
