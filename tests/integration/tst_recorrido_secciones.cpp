@@ -2,11 +2,14 @@
 // the demo answers every request a section sends as it opens, so a section that lands without
 // its demo data shows here.
 //
-// With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>.png at
-// 1280 and 1024 px wide, to compare how every screen looks before and after a change of style.
+// With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>-<theme>.png
+// at 1280 and 1024 px wide, light and dark, to compare how every screen looks before and after a
+// change.
 #include "support/test_registry.h"
 
 #include "recorrido_demo.h"
+
+#include "kit/theme/theme_controller.h"
 
 #include <QtCore/QDir>
 
@@ -65,8 +68,13 @@ void TestRecorridoSecciones::fotografiar(const QString &nombre)
         window->resize(ancho, 800);
         app->setGeometry(0, 0, ancho, 800);
         QVERIFY(waitUntilClientIdle(10000));
-        asentar();
-        QVERIFY(window->grab().save(u"%1/%2-%3.png"_s.arg(carpeta, nombre).arg(ancho)));
+        for (const bool oscuro : {false, true}) {
+            ThemeController::app().setDark(oscuro, false);
+            asentar();
+            QVERIFY(window->grab().save(
+                u"%1/%2-%3-%4.png"_s.arg(carpeta, nombre).arg(ancho).arg(oscuro ? u"oscuro"_s : u"claro"_s)));
+        }
+        ThemeController::app().setDark(false, false);
     }
     window->resize(1280, 800);
     app->setGeometry(0, 0, 1280, 800);
