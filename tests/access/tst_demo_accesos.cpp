@@ -98,7 +98,7 @@ void TestDemoAccesos::cadaNegocioResponde()
     // More than a page of log; a filter of the business's own kind finds movements.
     const auto log = awaitTask(AuditoriaService::fetchMovimientos(negocio, {}, {}, 1, {}));
     QVERIFY2(log, qPrintable(log.mensaje()));
-    QCOMPARE(log.valor().movimientos.size(), 50u);
+    QCOMPARE(log.valor().movimientos.size(), 50);
     QCOMPARE(log.valor().totalPages, 2);
     const auto propios = awaitTask(AuditoriaService::fetchMovimientos(negocio, {}, entidadPropia, 1, {}));
     QVERIFY(propios && propios.valor().total > 0);
@@ -136,7 +136,7 @@ void TestDemoAccesos::cuentas()
     // The log tells it, newest first.
     const auto log = awaitTask(AuditoriaService::fetchMovimientos(1, u"RESETEAR_PASSWORD"_s, u"USUARIO"_s, 1, u"nuevo.cajero"_s));
     QCOMPARE(log.valor().total, 2);
-    QCOMPARE(json::str(log.valor().movimientos[0], "usuario_nombre"), u"Andrés Felipe Rueda Ortiz"_s);
+    QCOMPARE(log.valor().movimientos[0].usuario.value_or(QString()), u"Andrés Felipe Rueda Ortiz"_s);
 }
 
 void TestDemoAccesos::roles()

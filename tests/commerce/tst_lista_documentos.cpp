@@ -67,14 +67,15 @@ documentos::TipoDocumento<NotaCredito> tipoNotas()
                           suma += n.total;
                       return moneda::formatoMoneda(suma);
                   }}};
-    t.columnas = {{u"CÓDIGO"_s, 12, {}, Qt::AlignLeft,
-                   [](const NotaCredito &n) { return tabla::Celda::linea(n.codigo, AppType::caption()); }},
-                  {u"ESTADO"_s, 15, {}, Qt::AlignLeft,
-                   [](const NotaCredito &n) {
+    t.columnas = {{.titulo = u"CÓDIGO"_s, .peso = 12,
+                   .celda = [](const NotaCredito &n) { return tabla::Celda::linea(n.codigo, AppType::caption()); }},
+                  {.titulo = u"ESTADO"_s, .peso = 15,
+                   .celda = [](const NotaCredito &n) {
                        const documentos::Insignia i = estados.insignia(n.estadoDian);
                        return tabla::Celda::insignia(i.clase, i.etiqueta);
                    }},
-                  {u"TOTAL"_s, 15, {}, Qt::AlignRight, historial_documentos::celdaTotalDe<NotaCredito>}};
+                  {.titulo = u"TOTAL"_s, .peso = 15, .alineacion = Qt::AlignRight,
+                   .celda = historial_documentos::celdaTotalDe<NotaCredito>}};
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) { return cargarNotas(l.negocio().value_or(0), c); };
     t.detalle = {.titulo = [](const NotaCredito &n) { return n.codigo; },
                  .cuerpo = [](ListaDocumentosBase &, const NotaCredito &n) -> QWidget * {

@@ -41,20 +41,26 @@ public:
     {
         using tabla::Celda;
         setColumnas({
-            {u"CÓDIGO"_s, 8, u"codigo"_s, Qt::AlignLeft,
-             [](const Json &r) { return Celda::linea(json::str(r, "codigo"), AppType::caption(), &OrvaneColors::text3); }},
-            {u"NOMBRE"_s, 22, u"nombre"_s, Qt::AlignLeft,
-             [](const Json &r) { return Celda::linea(json::str(r, "nombre").toUpper(), AppType::title().withWeight(700)); }},
-            {u"CATEGORÍA"_s, 12, {}, Qt::AlignLeft,
-             [](const Json &r) { return Celda::linea(json::str(r, "categoria"), AppType::body(), &OrvaneColors::text2); }},
-            {u"PRECIO (IVA INC.)"_s, 12, u"precio"_s, Qt::AlignRight,
-             [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(r, "precio")), true); }},
-            {u"ESTADO"_s, 9, u"activo"_s, Qt::AlignHCenter,
-             [](const Json &r) {
+            {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo"_s,
+             .celda = [](const Json &r) {
+                 return Celda::linea(json::str(r, "codigo"), AppType::caption(), &OrvaneColors::text3);
+             }},
+            {.titulo = u"NOMBRE"_s, .peso = 22, .clave = u"nombre"_s,
+             .celda = [](const Json &r) {
+                 return Celda::linea(json::str(r, "nombre").toUpper(), AppType::title().withWeight(700));
+             }},
+            {.titulo = u"CATEGORÍA"_s, .peso = 12,
+             .celda = [](const Json &r) {
+                 return Celda::linea(json::str(r, "categoria"), AppType::body(), &OrvaneColors::text2);
+             }},
+            {.titulo = u"PRECIO (IVA INC.)"_s, .peso = 12, .clave = u"precio"_s, .alineacion = Qt::AlignRight,
+             .celda = [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(r, "precio")), true); }},
+            {.titulo = u"ESTADO"_s, .peso = 9, .clave = u"activo"_s, .alineacion = Qt::AlignHCenter,
+             .celda = [](const Json &r) {
                  return activo(r) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)
                                   : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
              }},
-            {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
+            {.titulo = u"ACCIONES"_s, .peso = 10},
         });
         const auto nada = [](qint64) -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::exito(Json::object()); };
         setAcciones({accionEditar([](const Json &) {}, activo), accionEliminar(u"producto"_s, nada, nada, activo),

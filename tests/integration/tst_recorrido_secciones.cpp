@@ -2,9 +2,9 @@
 // the demo answers every request a section sends as it opens, so a section that lands without
 // its demo data shows here.
 //
-// With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>-<theme>.png
-// at 1280 and 1024 px wide, light and dark, to compare how every screen looks before and after a
-// change.
+// With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>.png at
+// 1280 and 1024 px wide, and in the dark theme as <user>-<section>-<width>-oscuro.png, to compare
+// how every screen looks before and after a change of style.
 #include "support/test_registry.h"
 
 #include "recorrido_demo.h"
@@ -68,12 +68,11 @@ void TestRecorridoSecciones::fotografiar(const QString &nombre)
         window->resize(ancho, 800);
         app->setGeometry(0, 0, ancho, 800);
         QVERIFY(waitUntilClientIdle(10000));
-        for (const bool oscuro : {false, true}) {
-            ThemeController::app().setDark(oscuro, false);
-            asentar();
-            QVERIFY(window->grab().save(
-                u"%1/%2-%3-%4.png"_s.arg(carpeta, nombre).arg(ancho).arg(oscuro ? u"oscuro"_s : u"claro"_s)));
-        }
+        asentar();
+        QVERIFY(window->grab().save(u"%1/%2-%3.png"_s.arg(carpeta, nombre).arg(ancho)));
+        ThemeController::app().setDark(true, false);
+        asentar();
+        QVERIFY(window->grab().save(u"%1/%2-%3-oscuro.png"_s.arg(carpeta, nombre).arg(ancho)));
         ThemeController::app().setDark(false, false);
     }
     window->resize(1280, 800);

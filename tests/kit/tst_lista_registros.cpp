@@ -27,9 +27,11 @@ public:
     explicit ListaDePrueba(OpcionesLista o)
         : ListaRegistros(std::move(o))
     {
-        setColumnas({{u"NOMBRE"_s, 10, u"nombre"_s, Qt::AlignLeft,
-                      [](const Json &r) { return tabla::Celda::linea(json::str(r, "nombre"), AppType::body()); }},
-                     {u"ACCIONES"_s, 4, {}, Qt::AlignLeft, {}}});
+        setColumnas({{.titulo = u"NOMBRE"_s, .peso = 10, .clave = u"nombre"_s,
+                      .celda = [](const Json &r) {
+                          return tabla::Celda::linea(json::str(r, "nombre"), AppType::body());
+                      }},
+                     {.titulo = u"ACCIONES"_s, .peso = 4}});
         setAcciones({accionEditar([](const Json &) {}, activo)});
     }
     void empezar() { iniciar(); }
@@ -230,7 +232,8 @@ void TestListaRegistros::accionesSiguenElTema()
 void TestListaRegistros::repartoDeColumnas()
 {
     const auto col = [](const QString &titulo, int peso, const QString &clave = {}) {
-        return tabla::Columna{titulo, peso, clave, Qt::AlignLeft, [](const Json &) { return tabla::Celda(); }};
+        return tabla::Columna{.titulo = titulo, .peso = peso, .clave = clave,
+                              .celda = [](const Json &) { return tabla::Celda(); }};
     };
     const QList<tabla::Columna> cols{col(u"A"_s, 1), col(u"PRECIO DE VENTA SUGERIDO"_s, 1, u"p"_s), col(u"B"_s, 8)};
     // Wide: shares by weight, but the long header keeps its whole width.
@@ -331,8 +334,8 @@ void TestListaRegistros::columnaEnteraNoCortaSusTextos()
     const auto texto = [](const char *clave) {
         return [clave](const Json &r) { return tabla::Celda::linea(json::str(r, clave), AppType::body()); };
     };
-    QList<tabla::Columna> columnas{{u"ID"_s, 1, {}, Qt::AlignLeft, texto("id"), 0, true},
-                                   {u"NOMBRE"_s, 20, {}, Qt::AlignLeft, texto("nombre")}};
+    QList<tabla::Columna> columnas{{.titulo = u"ID"_s, .peso = 1, .celda = texto("id"), .entera = true},
+                                   {.titulo = u"NOMBRE"_s, .peso = 20, .celda = texto("nombre")}};
     tabla::TablaLista t(columnas, {});
     t.resize(420, 300);
     t.show();

@@ -342,6 +342,11 @@ void TestAdministrarSalon::historialFallido()
     QTRY_VERIFY(!h->cargando() && !h->conError());
     QCOMPARE(server->count("GET", kZonas), 2);
     QCOMPARE(h->tabla()->celda(0, 1).texto, u"#101"_s);
+    // An account that is not a record makes the page unreadable, never a row of blanks.
+    server->on("GET", kCuentasPagina, ScriptedReply::json(200, Json{{"items", Json::array({Json("901")})}}));
+    h->recargar();
+    QTRY_VERIFY(!h->cargando() && h->conError());
+    QCOMPARE(h->findChild<AppKpiCard *>(u"kpiTotalCuentas"_s)->value(), u"—"_s);
 }
 
 ORVANE_TEST(TestAdministrarSalon)

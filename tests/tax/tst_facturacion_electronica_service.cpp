@@ -1,8 +1,10 @@
 // The e-invoicing requests of the settings over real HTTP against the stand-in: what each
 // operation sends, byte for byte, and what it makes of each kind of answer; the synchronisation's
-// own, longer time-out.
+// own, longer time-out; and the success statuses across every call judged by the answer's "ok"
+// (the notes' re-emission included): an empty success is done, an "ok" true on 201 or 202 too.
 #include "commerce/facturacion_electronica_service.h"
 #include "core/api_client.h"
+#include "tax/nota_service.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
 #include "support/test_registry.h"
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void respuestas_data();
     void sincronizacionConEsperaPropia_data();
     void sincronizacionConEsperaPropia();
+    void estadosDeExito_data();
+    void estadosDeExito();
 };
 
 void TestFacturacionElectronicaService::peticiones_data()
@@ -126,7 +130,6 @@ void TestFacturacionElectronicaService::respuestas_data()
          ScriptedReply::json(502, Json{{"ok", false}, {"detalle", {{"codigo", 401}}}}),
          esperadoRechazo(R"({"codigo":401})", 502)},
         {"sincronizar_ok_texto", sincronizar, ScriptedReply::json(200, Json{{"ok", "true"}}), esperadoRechazo("Sin respuesta", 200)},
-        {"sincronizar_vacio", sincronizar, ScriptedReply::empty(200), esperadoRechazo("Sin respuesta", 200)},
         {"sincronizar_html", sincronizar, paginaHtml(502), esperadoSinRespuesta(kConexionLectura)},
         {"sincronizar_sin_conexion", sincronizar, ScriptedReply::empty(0), esperadoSinRespuesta(kConexionLectura)},
         {"probar_ok_con_500", probar, ScriptedReply::json(500, Json{{"ok", true}, {"mensaje", "Conectado a Factus"}}),
@@ -170,6 +173,54 @@ void TestFacturacionElectronicaService::sincronizacionConEsperaPropia()
     ApiClient::setTimeScaleForTesting(1);
     QCOMPARE(r.ok(), exito);
     QCOMPARE(r.mensaje(), mensaje);
+}
+
+// Every call that reads the answer's "ok", against each success status: an empty 200, 201 or 204
+// is done with the call's own success text; a 201 or 202 whose "ok" is true is done with the
+// service's text or the call's own; a refusal, worded or empty, stays one.
+void TestFacturacionElectronicaService::estadosDeExito_data()
+{
+    QTest::addColumn<RespuestaEsperada>("c");
+    struct Llamada {
+        const char *nombre;
+        std::function<Json()> llamar;
+        const char *exito;
+        const char *fallo;
+    };
+    const Llamada llamadas[] = {
+        {"sincronizar", [] { return resumenResultado(awaitTask(FES::sincronizarCatalogos(4))); },
+         "Catálogos sincronizados", "Sin respuesta"},
+        {"probar", [] { return resumenResultado(awaitTask(FES::probarConexion(4))); }, "Conexión verificada",
+         "Sin respuesta"},
+        {"registrar",
+         [] { return resumenResultado(awaitTask(FES::registrarResolucion(4, u"factura"_s, u"OVEK"_s, u"1"_s, {}))); },
+         "Resolución registrada", "No se pudo registrar la resolución"},
+        {"nota_credito", [] { return resumenResultado(awaitTask(NotaService::reintentar(ClaseNota::credito, 4, 9))); },
+         "Nota emitida ante la DIAN", "No se pudo emitir"},
+        {"nota_debito", [] { return resumenResultado(awaitTask(NotaService::reintentar(ClaseNota::debito, 4, 9))); },
+         "Nota emitida ante la DIAN", "No se pudo emitir"},
+    };
+    // "mensaje" is what the settings' calls read, "resultado"."mensaje" and "error" the notes'.
+    const Json hecho{{"ok", true}, {"mensaje", "Hecho"}, {"resultado", {{"mensaje", "Hecho"}}}};
+    const Json rechazo{{"ok", false}, {"mensaje", "Rechazada"}, {"error", "Rechazada"}};
+    for (const Llamada &l : llamadas) {
+        const auto fila = [&](const char *caso, const ScriptedReply &reply, const Json &esperado) {
+            QTest::addRow("%s_%s", l.nombre, caso) << RespuestaEsperada{l.llamar, reply, esperado};
+        };
+        fila("200_vacio", ScriptedReply::empty(200), esperadoExito(l.exito));
+        fila("201_vacio", ScriptedReply::empty(201), esperadoExito(l.exito));
+        fila("204", ScriptedReply::empty(204), esperadoExito(l.exito));
+        fila("201_ok", ScriptedReply::json(201, Json{{"ok", true}}), esperadoExito(l.exito));
+        fila("202_ok_con_texto", ScriptedReply::json(202, hecho), esperadoExito("Hecho"));
+        fila("422_rechazo", ScriptedReply::json(422, rechazo), esperadoRechazo("Rechazada", 422));
+        fila("400_vacio", ScriptedReply::empty(400), esperadoRechazo(l.fallo, 400));
+    }
+}
+
+void TestFacturacionElectronicaService::estadosDeExito()
+{
+    QFETCH(RespuestaEsperada, c);
+    QCOMPARE(responderYLlamar(prueba(), c.reply, c.llamar), c.esperado);
 }
 
 ORVANE_TEST(TestFacturacionElectronicaService)

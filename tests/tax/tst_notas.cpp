@@ -130,7 +130,7 @@ void TestNotas::reemision_data()
     QTest::newRow("ok_falso") << RespuestaCase{
         R::json(200, Json{{"ok", false}, {"resultado", {{"mensaje", "CUDE inválido"}}}, {"error", "x"}}), false,
         u"CUDE inválido"_s};
-    QTest::newRow("ok_en_otro_estado") << RespuestaCase{R::json(202, Json{{"ok", true}}), false, u"No se pudo emitir"_s};
+    QTest::newRow("ok_en_otro_estado") << RespuestaCase{R::json(500, Json{{"ok", true}}), false, u"No se pudo emitir"_s};
     QTest::newRow("solo_error") << RespuestaCase{R::json(422, Json{{"error", "Sin resolución"}}), false, u"Sin resolución"_s};
     QTest::newRow("ok_sin_mensaje") << RespuestaCase{R::json(200, Json{{"ok", true}}), true, u"Nota emitida ante la DIAN"_s};
     // A success status with nothing to say is done; an empty refusal and a page are not.

@@ -5,8 +5,6 @@
 #include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "core/modo_negocio.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,48 +16,44 @@ const Glyph kNeutro = regularGlyph(0xE18A);     // circle
 
 using tabla::Celda;
 
-QString textoMovimiento(const Json &registro, const char *clave, const QString &siFalta)
-{
-    const Json *v = json::find(registro, clave);
-    return v && !v->is_null() ? json::text(*v) : siFalta;
-}
-
 // The moment as sent; one that carries a zone ("…Z", "…-05:00") is shown in local time, in the
 // shape the log's own times have, so the column reads one clock.
-QString fechaMovimiento(const Json &registro)
+QString fechaMovimiento(const MovimientoAuditoria &m)
 {
-    const QString texto = textoMovimiento(registro, "fecha", u"-"_s);
+    const QString texto = m.fecha.value_or(u"-"_s);
     const std::optional<QDateTime> momento = iso8601::parse(texto);
     if (!momento || momento->timeSpec() == Qt::LocalTime)
         return texto;
     return momento->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
-QList<tabla::Columna> columnasAuditoria()
+QList<documentos::Columna<MovimientoAuditoria>> columnasAuditoria()
 {
+    using M = MovimientoAuditoria;
     return {
-        {u"FECHA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(fechaMovimiento(m), AppType::caption()); }, 0, true},
-        {u"USUARIO"_s, 22, {}, Qt::AlignLeft,
-         [](const Json &m) {
-             const QString quien = textoMovimiento(m, "usuario_nombre", u"Sistema"_s);
+        {.titulo = u"FECHA"_s, .peso = 16,
+         .celda = [](const M &m) { return Celda::linea(fechaMovimiento(m), AppType::caption()); },
+         .entera = true},
+        {.titulo = u"USUARIO"_s, .peso = 22,
+         .celda = [](const M &m) {
+             const QString quien = m.usuario.value_or(u"Sistema"_s);
              Celda c = Celda::linea(quien, AppType::title().withWeight(700)).conIcono(kPersona, quien);
              c.tono = &OrvaneColors::text;
              return c;
          }},
-        {u"ACCIÓN"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &m) {
-             const AccionAuditoria a = AccionAuditoria::de(textoMovimiento(m, "accion", QString()));
+        {.titulo = u"ACCIÓN"_s, .peso = 14,
+         .celda = [](const M &m) {
+             const AccionAuditoria a = AccionAuditoria::de(m.accion.value_or(QString()));
              Celda c = Celda::linea(a.etiqueta, AppType::body().withWeight(600), a.tono).conIcono(a.icono, a.etiqueta);
              c.tono = a.tono;
              return c;
          },
-         0, true},
-        {u"DETALLE"_s, 36, {}, Qt::AlignLeft,
-         [](const Json &m) { return Celda::linea(textoMovimiento(m, "descripcion", u"-"_s), AppType::body()); }},
-        {u"ENTIDAD"_s, 12, {}, Qt::AlignLeft,
-         [](const Json &m) {
-             const QString codigo = textoMovimiento(m, "entidad", QString());
+         .entera = true},
+        {.titulo = u"DETALLE"_s, .peso = 36,
+         .celda = [](const M &m) { return Celda::linea(m.descripcion.value_or(u"-"_s), AppType::body()); }},
+        {.titulo = u"ENTIDAD"_s, .peso = 12,
+         .celda = [](const M &m) {
+             const QString codigo = m.entidad.value_or(QString());
              Celda c = Celda::insignia(codigo.isEmpty() ? u"-"_s : EntidadAuditoria::etiquetaDe(codigo),
                                        &OrvaneColors::text2, 0.08);
              c.anchoMaximo = 160;
@@ -97,8 +91,6 @@ OpcionesLista opcionesAuditoria(const QString &modo)
     entidad.opciones = EntidadAuditoria::delModo(modo);
     entidad.nombreObjeto = u"filtroEntidad"_s;
     o.filtros = {accion, entidad};
-    o.claveId = "id";
-    o.claveNombre = "descripcion";
     o.textoVacio = u"No hay movimientos registrados"_s;
     o.iconoVacio = kAuditoria;
     return o;
@@ -189,26 +181,46 @@ AppFilterOptions EntidadAuditoria::delModo(const QString &modo)
     return o;
 }
 
+AuditoriaScreen::Tipo AuditoriaScreen::tipo(const QString &modo)
+{
+    Tipo t;
+    t.modulo = u"AUDITORIA"_s;
+    t.lista = opcionesAuditoria(modo);
+    t.encabezado = {.titulo = u"Auditoría"_s,
+                    .subtitulo = u"Quién hizo cada movimiento y cuándo"_s,
+                    .nombre = u"encabezadoAuditoria"_s};
+    t.figuras = {{u"Movimientos totales"_s, kAuditoria, u"kpiMovimientos"_s,
+                  [](const PaginaTipo *p) -> std::optional<QString> {
+                      return textoTotal(p->total, p->resumen.totalEsMinimo);
+                  }}};
+    t.columnas = columnasAuditoria();
+    t.requiereNegocio = false;
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) -> QCoro::Task<Resultado<PaginaTipo>> {
+        const Resultado<PaginaAuditoria> r = co_await AuditoriaService::fetchMovimientos(
+            l.negocio().value_or(0), c.filtro(u"accion"_s), c.filtro(u"entidad"_s), c.pagina, c.busqueda);
+        co_return r.mapear([&c](const PaginaAuditoria &p) {
+            PaginaTipo pagina;
+            pagina.registros = p.movimientos;
+            pagina.total = p.total;
+            pagina.pagina = c.pagina;
+            pagina.totalPaginas = p.totalPages;
+            pagina.resumen.totalEsMinimo = p.totalEsMinimo;
+            return pagina;
+        });
+    };
+    return t;
+}
+
 AuditoriaScreen::AuditoriaScreen(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesAuditoria(state.read<ModoNegocioProvider>().value()), parent)
-    , _state(state)
+    : ListaDocumentos<MovimientoAuditoria, ResumenAuditoria>(state, tipo(state.read<ModoNegocioProvider>().value()),
+                                                             parent, Inicio::porLaPantalla)
 {
     setObjectName(u"auditoriaScreen"_s);
-    setColumnas(columnasAuditoria());
-    _kpiTotal = new AppKpiCard(u"Movimientos totales"_s, QString(), kAuditoria);
-    _kpiTotal->setObjectName(u"kpiMovimientos"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Quién hizo cada movimiento y cuándo"_s;
-    o.metrics = {_kpiTotal};
-    auto *encabezado = new AppPageHeader(u"Auditoría"_s, o);
-    encabezado->setObjectName(u"encabezadoAuditoria"_s);
-    setEncabezado(encabezado);
-
     // The kinds of record offered follow the business mode.
     QPointer<AuditoriaScreen> self(this);
     connect(&state.read<ModoNegocioProvider>(), &Provider::changed, this, [self] {
         if (AppFilterDropdown *p = self ? self->pildora(u"entidad"_s) : nullptr)
-            p->setOptions(EntidadAuditoria::delModo(self->_state.read<ModoNegocioProvider>().value()));
+            p->setOptions(EntidadAuditoria::delModo(self->state().read<ModoNegocioProvider>().value()));
     });
     iniciar();
 }
@@ -220,26 +232,14 @@ QString AuditoriaScreen::textoTotal(qint64 total, bool esMinimo)
 
 bool AuditoriaScreen::puedeCargar() const
 {
-    return _state.read<AuthNotifier>().haySesion();
+    return state().read<AuthNotifier>().haySesion();
 }
 
 QCoro::Task<Resultado<PaginaRegistros>> AuditoriaScreen::cargarPagina(ConsultaLista consulta)
 {
-    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    const Resultado<PaginaAuditoria> r = co_await AuditoriaService::fetchMovimientos(
-        negocio, consulta.filtro(u"accion"_s), consulta.filtro(u"entidad"_s), consulta.pagina, consulta.busqueda);
-    co_return r.mapear([&consulta](const PaginaAuditoria &p) {
-        PaginaRegistros pagina;
-        pagina.items = p.movimientos;
-        pagina.total = p.total;
-        pagina.pagina = consulta.pagina;
-        pagina.totalPaginas = p.totalPages;
-        pagina.totalEsMinimo = p.totalEsMinimo;
-        return pagina;
-    });
-}
-
-void AuditoriaScreen::mostrarFiguras()
-{
-    _kpiTotal->setValue(sinFiguras() ? u"—"_s : textoTotal(total(), ultimaPagina().totalEsMinimo));
+    const QPointer<AuditoriaScreen> self(this);
+    Resultado<PaginaRegistros> r = co_await ListaDocumentos::cargarPagina(std::move(consulta));
+    if (self && r && cargada())
+        r.valor().totalEsMinimo = cargada()->resumen.totalEsMinimo;
+    co_return r;
 }

@@ -4,11 +4,11 @@
 // description. The kinds of record offered follow the business mode; rows name every kind.
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "access/auditoria_service.h"
+#include "commerce/lista_documentos.h"
 
 #include <QtCore/QList>
 
-class AppKpiCard;
 class AppState;
 
 // An action of the log: its label, colour and icon.
@@ -37,7 +37,12 @@ struct ORVANE_APP_EXPORT EntidadAuditoria {
     static AppFilterOptions delModo(const QString &modo);
 };
 
-class ORVANE_APP_EXPORT AuditoriaScreen : public ListaRegistros {
+// What a page of the log carries besides its movements.
+struct ORVANE_APP_EXPORT ResumenAuditoria {
+    bool totalEsMinimo = false;  // the server stopped counting: the total is a lower bound
+};
+
+class ORVANE_APP_EXPORT AuditoriaScreen : public ListaDocumentos<MovimientoAuditoria, ResumenAuditoria> {
     Q_OBJECT
 public:
     explicit AuditoriaScreen(AppState &state, QWidget *parent = nullptr);
@@ -46,11 +51,11 @@ public:
     static QString textoTotal(qint64 total, bool esMinimo);
 
 protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
+    // With a session, with or without a business of its own.
     bool puedeCargar() const override;
-    void mostrarFiguras() override;
+    // The page with its total told as a lower bound where it is one (the paginator's "más de").
+    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
 
 private:
-    AppState &_state;
-    AppKpiCard *_kpiTotal;
+    static Tipo tipo(const QString &modo);
 };

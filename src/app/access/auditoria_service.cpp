@@ -2,9 +2,18 @@
 
 #include "access/clave_de_tipo.h"
 #include "core/api_client.h"
+#include "core/lector_registro.h"
 #include "core/query_string.h"
 
 using namespace Qt::StringLiterals;
+
+std::optional<MovimientoAuditoria> MovimientoAuditoria::leer(const Json &registro)
+{
+    LectorRegistro l(registro);
+    MovimientoAuditoria m{l.id("id"), l.textoSiHay("fecha"), l.textoSiHay("usuario_nombre"), l.textoSiHay("accion"),
+                          l.textoSiHay("descripcion"), l.textoSiHay("entidad")};
+    return l.legible() ? std::optional(std::move(m)) : std::nullopt;
+}
 
 std::optional<PaginaAuditoria> PaginaAuditoria::leer(const Json &respuesta)
 {
@@ -13,10 +22,11 @@ std::optional<PaginaAuditoria> PaginaAuditoria::leer(const Json &respuesta)
         return std::nullopt;
     PaginaAuditoria p;
     if (const Json *m = json::find(respuesta, "movimientos"); m && m->is_array()) {
-        for (const Json &mov : *m)
-            if (!mov.is_object())
-                return std::nullopt;
-        p.movimientos = *m;
+        std::optional<QList<MovimientoAuditoria>> movimientos =
+            leerRegistros<MovimientoAuditoria>(*m, &MovimientoAuditoria::leer);
+        if (!movimientos)
+            return std::nullopt;
+        p.movimientos = std::move(*movimientos);
     }
     const auto total = json::leerEntero(respuesta, "total", 0);
     const auto paginas = json::leerEntero(respuesta, "total_pages", 1);

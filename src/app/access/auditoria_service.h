@@ -7,16 +7,29 @@
 #include "core/json.h"
 #include "core/resultado.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
+// A movement of the log: its texts as sent (a number written out); missing or null, nothing.
+struct ORVANE_APP_EXPORT MovimientoAuditoria {
+    std::optional<qint64> id;            // a JSON integer only
+    std::optional<QString> fecha;
+    std::optional<QString> usuario;      // usuario_nombre
+    std::optional<QString> accion;
+    std::optional<QString> descripcion;
+    std::optional<QString> entidad;
+
+    static std::optional<MovimientoAuditoria> leer(const Json &registro);
+};
+
 // One page of the log.
 struct ORVANE_APP_EXPORT PaginaAuditoria {
     static constexpr int kPorPagina = 50;
 
-    Json movimientos = Json::array();  // in the order to show
+    QList<MovimientoAuditoria> movimientos;  // in the order to show
     qint64 total = 0;
     bool totalEsMinimo = false;  // the server stopped counting: the total is a lower bound
     qint64 totalPages = 1;

@@ -1,6 +1,5 @@
 #include "guardado_acceso.h"
 
-#include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 
 using namespace Qt::StringLiterals;
@@ -13,10 +12,7 @@ QCoro::Task<> guardarDialogo(QPointer<QWidget> body, QCoro::Task<Resultado<Json>
         co_return;
     // Built before the co_await (GCC 12 destroys such temporaries twice).
     solicitud::Opciones opciones;
-    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {
-        if (body)
-            OrvaneToast::error(body, mensaje.isEmpty() ? u"Error al guardar"_s : mensaje);
-    });
+    opciones.cerrando(body).sinAvisoDeExito().conTextoFallo(u"Error al guardar"_s);
     const auto r = co_await solicitud::enviar(body.data(), std::move(envio), std::move(opciones));
     if (r && r->ok() && alGuardar)
         alGuardar();

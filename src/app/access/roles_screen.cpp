@@ -29,22 +29,26 @@ using tabla::Celda;
 QList<tabla::Columna> columnasRoles()
 {
     return {
-        {u"ROL"_s, 22, {}, Qt::AlignLeft,
-         [](const Json &r) {
+        {.titulo = u"ROL"_s, .peso = 22,
+         .celda = [](const Json &r) {
              const Rol rol = Rol::de(r);
              Celda c = Celda::linea(rol.nombre.isEmpty() ? u"-"_s : rol.nombre, AppType::title().withWeight(700));
              c = c.conIcono(rol.esSistema ? kRolSistema : kRolPropio, rol.esSistema ? u"Rol del sistema"_s : u"Rol personalizado"_s);
              c.tono = rol.esSistema ? &OrvaneColors::accent : &OrvaneColors::text2;
              return c;
          }},
-        {u"DESCRIPCIÓN"_s, 30, {}, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(Rol::de(r).descripcion.value_or(u"—"_s), AppType::caption()); }},
-        {u"SECCIONES"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(QString::number(Rol::de(r).secciones), AppType::body()); }},
-        {u"USUARIOS"_s, 12, {}, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(QString::number(Rol::de(r).usuariosCount), AppType::body()); }},
-        {u"TIPO"_s, 12, {}, Qt::AlignLeft,
-         [](const Json &r) {
+        {.titulo = u"DESCRIPCIÓN"_s, .peso = 30,
+         .celda = [](const Json &r) {
+             return Celda::linea(Rol::de(r).descripcion.value_or(u"—"_s), AppType::caption());
+         }},
+        {.titulo = u"SECCIONES"_s, .peso = 14,
+         .celda = [](const Json &r) { return Celda::linea(QString::number(Rol::de(r).secciones), AppType::body()); }},
+        {.titulo = u"USUARIOS"_s, .peso = 12,
+         .celda = [](const Json &r) {
+             return Celda::linea(QString::number(Rol::de(r).usuariosCount), AppType::body());
+         }},
+        {.titulo = u"TIPO"_s, .peso = 12,
+         .celda = [](const Json &r) {
              if (Rol::de(r).esSistema) {
                  Celda c = Celda::insignia(u"Sistema"_s, &OrvaneColors::accent);
                  c.fondo = &OrvaneColors::accentSoft;
@@ -52,8 +56,8 @@ QList<tabla::Columna> columnasRoles()
              }
              return Celda::insignia(u"Personalizado"_s, &OrvaneColors::info, 26.0 / 255.0);
          },
-         int(std::ceil(AppStatusBadge::naturalSize(u"Personalizado"_s).width()))},
-        {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
+         .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Personalizado"_s).width()))},
+        {.titulo = u"ACCIONES"_s, .peso = 10},
     };
 }
 

@@ -44,30 +44,32 @@ using tabla::Celda;
 QList<tabla::Columna> columnasCuentas()
 {
     return {
-        {u"CÓDIGO"_s, 8, u"CODIGO"_s, Qt::AlignLeft,
-         [](const Json &r) {
+        {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"CODIGO"_s,
+         .celda = [](const Json &r) {
              const QString codigo = CuentaUsuario::de(r).codigoComercial;
              return Celda::linea(codigo.isEmpty() ? u"-"_s : codigo, AppType::caption());
          }},
-        {u"USUARIO"_s, 14, u"USUARIO"_s, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(CuentaUsuario::de(r).arroba(), AppType::body().withWeight(600)); }},
-        {u"NOMBRE"_s, 20, u"NOMBRE"_s, Qt::AlignLeft,
-         [](const Json &r) {
+        {.titulo = u"USUARIO"_s, .peso = 14, .clave = u"USUARIO"_s,
+         .celda = [](const Json &r) {
+             return Celda::linea(CuentaUsuario::de(r).arroba(), AppType::body().withWeight(600));
+         }},
+        {.titulo = u"NOMBRE"_s, .peso = 20, .clave = u"NOMBRE"_s,
+         .celda = [](const Json &r) {
              return Celda::linea(CuentaUsuario::de(r).nombreCompleto.toUpper(), AppType::title().withWeight(700));
          }},
-        {u"ROL"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &r) {
+        {.titulo = u"ROL"_s, .peso = 14,
+         .celda = [](const Json &r) {
              const InsigniaRol i = InsigniaRol::de(CuentaUsuario::de(r));
              return i.tono ? Celda::insignia(i.texto, i.tono, kAlfaInsignia)
                            : Celda::insignia(i.texto, i.color, kAlfaInsignia);
          }},
-        {u"ÚLTIMO ACCESO"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &r) {
+        {.titulo = u"ÚLTIMO ACCESO"_s, .peso = 14,
+         .celda = [](const Json &r) {
              return Celda::linea(UsuariosScreen::fechaAcceso(CuentaUsuario::de(r).ultimoAcceso), AppType::caption());
          },
-         0, true},
+         .entera = true},
         ListaRegistros::columnaEstado(9, u"ESTADO"_s, [](const Json &r) { return CuentaUsuario::de(r).activo; }),
-        {u"ACCIONES"_s, 14, {}, Qt::AlignLeft, {}},
+        {.titulo = u"ACCIONES"_s, .peso = 14},
     };
 }
 

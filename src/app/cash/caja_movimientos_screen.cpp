@@ -58,21 +58,21 @@ Celda montoSiHay(const Json &r, const char *clave, OrvaneColors::Slot tono)
 QList<tabla::Columna> columnasMovimientos()
 {
     return {
-        {u"FECHA"_s, 4, {}, Qt::AlignLeft,
-         [](const Json &r) {
+        {.titulo = u"FECHA"_s, .peso = 4,
+         .celda = [](const Json &r) {
              const Json *fecha = json::find(r, "fecha");
              return Celda::linea(formatearFechaHora(fecha ? *fecha : Json()), AppType::caption().withSize(12));
          }},
-        {u"ORIGEN"_s, 4, {}, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(textoOGuion(r, "origen"), AppType::body()); }},
-        {u"CONCEPTO"_s, 8, {}, Qt::AlignLeft,
-         [](const Json &r) { return Celda::linea(textoOGuion(r, "concepto"), AppType::title()); }},
-        {u"ENTRADA"_s, 4, {}, Qt::AlignRight,
-         [](const Json &r) { return montoSiHay(r, "entrada", &OrvaneColors::success); }},
-        {u"SALIDA"_s, 4, {}, Qt::AlignRight,
-         [](const Json &r) { return montoSiHay(r, "salida", &OrvaneColors::danger); }},
-        {u"SALDO"_s, 4, {}, Qt::AlignRight,
-         [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(r, "saldo")), true); }},
+        {.titulo = u"ORIGEN"_s, .peso = 4,
+         .celda = [](const Json &r) { return Celda::linea(textoOGuion(r, "origen"), AppType::body()); }},
+        {.titulo = u"CONCEPTO"_s, .peso = 8,
+         .celda = [](const Json &r) { return Celda::linea(textoOGuion(r, "concepto"), AppType::title()); }},
+        {.titulo = u"ENTRADA"_s, .peso = 4, .alineacion = Qt::AlignRight,
+         .celda = [](const Json &r) { return montoSiHay(r, "entrada", &OrvaneColors::success); }},
+        {.titulo = u"SALIDA"_s, .peso = 4, .alineacion = Qt::AlignRight,
+         .celda = [](const Json &r) { return montoSiHay(r, "salida", &OrvaneColors::danger); }},
+        {.titulo = u"SALDO"_s, .peso = 4, .alineacion = Qt::AlignRight,
+         .celda = [](const Json &r) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(r, "saldo")), true); }},
     };
 }
 

@@ -31,20 +31,26 @@ using tabla::Celda;
 QList<tabla::Columna> columnasProductos()
 {
     return {
-        {u"CÓDIGO"_s, 8, u"codigo_comercial"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(textoO(p, "codigo_comercial", u"-"_s), AppType::caption()); }},
-        {u"REFERENCIA"_s, 10, u"referencia"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(textoO(p, "referencia", u"-"_s), AppType::title()); }},
-        {u"NOMBRE"_s, 22, u"nombre"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(json::str(p, "nombre").toUpper(), AppType::title().withWeight(700)); }},
-        {u"UNIDAD"_s, 10, {}, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(textoO(p, "unidad_medida", u"Unidad"_s), AppType::body()); }},
-        {u"PRECIO VENTA"_s, 12, u"precio_venta"_s, Qt::AlignRight,
-         [](const Json &p) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(p, "precio_venta")), true); }},
-        {u"MARGEN"_s, 8, u"margen_real"_s, Qt::AlignHCenter,
-         [](const Json &p) { return Celda::linea(ProductosContent::margenTexto(p), AppType::mono()); }},
+        {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo_comercial"_s,
+         .celda = [](const Json &p) {
+             return Celda::linea(textoO(p, "codigo_comercial", u"-"_s), AppType::caption());
+         }},
+        {.titulo = u"REFERENCIA"_s, .peso = 10, .clave = u"referencia"_s,
+         .celda = [](const Json &p) { return Celda::linea(textoO(p, "referencia", u"-"_s), AppType::title()); }},
+        {.titulo = u"NOMBRE"_s, .peso = 22, .clave = u"nombre"_s,
+         .celda = [](const Json &p) {
+             return Celda::linea(json::str(p, "nombre").toUpper(), AppType::title().withWeight(700));
+         }},
+        {.titulo = u"UNIDAD"_s, .peso = 10,
+         .celda = [](const Json &p) { return Celda::linea(textoO(p, "unidad_medida", u"Unidad"_s), AppType::body()); }},
+        {.titulo = u"PRECIO VENTA"_s, .peso = 12, .clave = u"precio_venta"_s, .alineacion = Qt::AlignRight,
+         .celda = [](const Json &p) {
+             return Celda::cifra(moneda::formatoMoneda(Dinero::de(p, "precio_venta")), true);
+         }},
+        {.titulo = u"MARGEN"_s, .peso = 8, .clave = u"margen_real"_s, .alineacion = Qt::AlignHCenter,
+         .celda = [](const Json &p) { return Celda::linea(ProductosContent::margenTexto(p), AppType::mono()); }},
         ListaRegistros::columnaEstado(9, u"activo"_s),
-        {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
+        {.titulo = u"ACCIONES"_s, .peso = 10},
     };
 }
 

@@ -91,35 +91,43 @@ QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) cons
 {
     QPointer<const ServiciosContent> self(this);
     QList<tabla::Columna> c{
-        {u"CÓDIGO"_s, 8, u"codigo_comercial"_s, Qt::AlignLeft,
-         [](const Json &s) { return Celda::linea(textoO(s, "codigo_comercial"), AppType::caption(), &OrvaneColors::text3); }},
-        {u"NOMBRE"_s, 20, u"nombre"_s, Qt::AlignLeft,
-         [](const Json &s) { return Celda::linea(json::str(s, "nombre").toUpper(), AppType::title().withWeight(700)); }},
-        {u"CATEGORÍA"_s, 12, {}, Qt::AlignLeft,
-         [self](const Json &s) {
+        {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo_comercial"_s,
+         .celda = [](const Json &s) {
+             return Celda::linea(textoO(s, "codigo_comercial"), AppType::caption(), &OrvaneColors::text3);
+         }},
+        {.titulo = u"NOMBRE"_s, .peso = 20, .clave = u"nombre"_s,
+         .celda = [](const Json &s) {
+             return Celda::linea(json::str(s, "nombre").toUpper(), AppType::title().withWeight(700));
+         }},
+        {.titulo = u"CATEGORÍA"_s, .peso = 12,
+         .celda = [self](const Json &s) {
              return Celda::linea(self ? self->nombreCategoria(s) : u"-"_s, AppType::body(), &OrvaneColors::text2);
          }},
     };
     if (!restaurante)
         c += QList<tabla::Columna>{
-            {u"MODALIDAD"_s, 12, {}, Qt::AlignLeft,
-             [](const Json &s) {
+            {.titulo = u"MODALIDAD"_s, .peso = 12,
+             .celda = [](const Json &s) {
                  return Celda::linea(
                      ServicioFormulario::etiquetaModalidad(json::str(s, "modalidad_cobro")).value_or(u"-"_s),
                      AppType::body());
              }},
-            {u"UNIDAD"_s, 9, {}, Qt::AlignLeft,
-             [](const Json &s) { return Celda::linea(textoO(s, "unidad_cobro"), AppType::body()); }},
+            {.titulo = u"UNIDAD"_s, .peso = 9,
+             .celda = [](const Json &s) { return Celda::linea(textoO(s, "unidad_cobro"), AppType::body()); }},
         };
-    c.append({u"PRECIO (IVA INC.)"_s, 12, u"precio_venta"_s, Qt::AlignRight,
-              [](const Json &s) { return Celda::cifra(moneda::formatoMoneda(Dinero::de(s, "precio_venta")), true); }});
+    c.append({.titulo = u"PRECIO (IVA INC.)"_s, .peso = 12, .clave = u"precio_venta"_s, .alineacion = Qt::AlignRight,
+              .celda = [](const Json &s) {
+                  return Celda::cifra(moneda::formatoMoneda(Dinero::de(s, "precio_venta")), true);
+              }});
     if (!restaurante)
-        c.append({u"DURACIÓN"_s, 10, {}, Qt::AlignHCenter,
-                  [](const Json &s) { return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2); }, 0,
-                  true});  // "1 h 30 m…" tells nothing: a duration stays whole
+        c.append({.titulo = u"DURACIÓN"_s, .peso = 10, .alineacion = Qt::AlignHCenter,
+                  .celda = [](const Json &s) {
+                      return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2);
+                  },
+                  .entera = true});  // "1 h 30 m…" tells nothing: a duration stays whole
     c += QList<tabla::Columna>{
         ListaRegistros::columnaEstado(9, u"activo"_s, activo, 90),
-        {u"ACCIONES"_s, 10, {}, Qt::AlignLeft, {}},
+        {.titulo = u"ACCIONES"_s, .peso = 10},
     };
     return c;
 }

@@ -83,9 +83,9 @@ QCoro::Task<> DialogoTercero::guardar(std::shared_ptr<DialogoTercero> d)
     const QString textoFallo = d->textoFallo();
     // Built before the co_await (GCC 12 destroys such temporaries twice).
     solicitud::Opciones opciones;
-    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body, textoFallo](const QString &mensaje) {
+    opciones.cerrando(body).sinAvisoDeExito().conTextoFallo(textoFallo).conFalloEn([body](const QString &mensaje) {
         if (body)
-            OrvaneToast::error(body, mensaje.isEmpty() ? textoFallo : mensaje);
+            OrvaneToast::error(body, mensaje);
     });
     std::optional<QCoro::Task<Resultado<Json>>> envio = d->peticion(cuerpo);
     if (!envio) {

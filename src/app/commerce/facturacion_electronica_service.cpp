@@ -98,8 +98,9 @@ std::optional<QString> primerValor(const Json &cuerpo, const QList<const char *>
 }
 
 // The rule of the operations that judge by the answer's "ok", whatever the status: no answer, or
-// one that is not a JSON object, is the connection side; otherwise "ok" decides, the message is
-// the one the rule finds, else the fixed text of that side.
+// one that is not a JSON object, is the connection side; a success status with an empty body is
+// done (the service had nothing to add); otherwise "ok" decides, the message is the one the rule
+// finds, else the fixed text of that side.
 struct ReglaOk {
     QList<const char *> clavesMensaje;
     QString textoExito;
@@ -117,6 +118,8 @@ Resultado<Json> resultadoOk(const ApiResponse &respuesta, const ReglaOk &regla)
     if (!leido)
         return resultado::cuerpoIlegible(respuesta);
     const Json &cuerpo = *leido;
+    if (respuesta.body.trimmed().isEmpty() && respuesta.statusCode >= 200 && respuesta.statusCode < 300)
+        return Resultado<Json>::exito(Json(), regla.textoExito, cuerpo, respuesta.statusCode);
     const auto mensaje = primerValor(cuerpo, regla.clavesMensaje);
     if (!json::isTrue(cuerpo, "ok"))
         return Resultado<Json>::fallo(mensaje.value_or(regla.textoFallo), TipoFallo::Servidor, respuesta.statusCode,

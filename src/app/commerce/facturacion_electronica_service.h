@@ -101,7 +101,8 @@ public:
     static QCoro::Task<Resultado<Json>> guardarConfig(qint64 idNegocio, Json config);
 
     // The operations below take their success from the answer's "ok" being JSON true, whatever
-    // the status; a readable refusal carries the service's message.
+    // the status, or from a success status with an empty body (then the success text below, no
+    // value); a readable refusal carries the service's message.
     //
     // Refreshes the catalogues from the provider, waiting up to kEsperaSincronizacion. The value
     // is the answer's "resumen". The message is "mensaje", else "detalle" written out, else

@@ -13,6 +13,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/search_dropdown.h"
+#include "kit/solicitud.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "commerce/desglose_pagos.h"
@@ -40,6 +41,15 @@ TextStyle estiloSeccion()
 QString textoTipo(bool credito)
 {
     return credito ? formas_pago::kCredito.toString() : u"Contado"_s;
+}
+
+// The caller's sending of a charge as a request's result: a charge that closes the dialog is a
+// success, one that keeps it open a failure the sender has already told (no text of its own).
+QCoro::Task<Resultado<bool>> cobroEnviado(std::function<QCoro::Task<bool>(Json)> enviar, Json cobro)
+{
+    QCoro::Task<bool> envio = enviar(std::move(cobro));
+    const bool cerrar = co_await std::move(envio);
+    co_return cerrar ? Resultado<bool>::exito(true) : Resultado<bool>::fallo(QString(), TipoFallo::Servidor);
 }
 
 } // namespace
@@ -498,25 +508,23 @@ QCoro::Task<> ModalCobro::elegirCliente(std::optional<Json> cliente)
 
 QCoro::Task<> ModalCobro::confirmar()
 {
-    QPointer<ModalCobro> self(this);
     if (bloqueado())
         co_return;
     const Json r = resultado();
     Q_EMIT confirmado(r);
-    if (_o.enviar) {
-        // Nothing may close or change the dialog under the charge on its way.
-        _enviando = true;
-        _cancelar->setEnabled(false);
-        const auto enviar = _o.enviar;
-        QCoro::Task<bool> envio = enviar(r);
-        const bool cerrar = co_await std::move(envio);
-        if (!self)
-            co_return;
-        _enviando = false;
-        _cancelar->setEnabled(true);
-        if (!cerrar)
-            co_return;
+    if (!_o.enviar) {
+        if (AppModal *m = AppModal::of(this); m && !m->isClosing())
+            m->close(true);
+        co_return;
     }
-    if (AppModal *m = AppModal::of(this); m && !m->isClosing())
-        m->close(true);
+    // Nothing may close or change the dialog under the charge on its way; the sender tells the
+    // user how it went. Built before the co_await (GCC 12 destroys such temporaries twice).
+    solicitud::Opciones opciones;
+    opciones.cerrando(this, solicitud::Cierre::AlAcertar, true).sinAvisoDeExito().conOcupado(
+        [this](bool ocupado) {
+            _enviando = ocupado;
+            _cancelar->setEnabled(!ocupado);
+        },
+        true);
+    co_await solicitud::enviar(this, cobroEnviado(_o.enviar, r), std::move(opciones));
 }

@@ -38,18 +38,22 @@ using documentos::Permiso;
 QList<documentos::Columna<Contrato>> columnasContratos()
 {
     return {
-        {u"CÓDIGO"_s, 5, {}, Qt::AlignLeft,
-         [](const Contrato &c) { return Celda::linea(c.numero(), AppType::caption().withWeight(700), &OrvaneColors::text3); },
-         0, true},
-        {u"CLIENTE"_s, 9, {}, Qt::AlignLeft,
-         [](const Contrato &c) {
+        {.titulo = u"CÓDIGO"_s, .peso = 5,
+         .celda = [](const Contrato &c) {
+             return Celda::linea(c.numero(), AppType::caption().withWeight(700), &OrvaneColors::text3);
+         },
+         .entera = true},
+        {.titulo = u"CLIENTE"_s, .peso = 9,
+         .celda = [](const Contrato &c) {
              const QString nombre = c.cliente.value_or(QString());
              return Celda::linea(nombre.isEmpty() ? u"-"_s : nombre, AppType::body().withWeight(600));
          }},
-        {u"PERIODICIDAD"_s, 6, {}, Qt::AlignLeft,
-         [](const Contrato &c) { return Celda::linea(contratos::etiquetaPeriodicidad(c.periodicidad), AppType::body()); }},
-        {u"PRÓXIMA GENERACIÓN"_s, 7, {}, Qt::AlignLeft,
-         [](const Contrato &c) {
+        {.titulo = u"PERIODICIDAD"_s, .peso = 6,
+         .celda = [](const Contrato &c) {
+             return Celda::linea(contratos::etiquetaPeriodicidad(c.periodicidad), AppType::body());
+         }},
+        {.titulo = u"PRÓXIMA GENERACIÓN"_s, .peso = 7,
+         .celda = [](const Contrato &c) {
              const QString texto = c.proximaGeneracion.value_or(QString());
              if (texto.isEmpty())
                  return Celda::linea(c.estadoGuardado() == u"activo"_s ? u"Calculando…"_s : u"-"_s, AppType::body(),
@@ -61,14 +65,15 @@ QList<documentos::Columna<Contrato>> columnasContratos()
                  .conIcono(kIconoAtraso,
                            u"Próxima generación vencida: revisa si la fecha de inicio quedó mal digitada."_s);
          },
-         0, true},
-        {u"ESTADO"_s, 6, {}, Qt::AlignLeft,
-         [](const Contrato &c) {
+         .entera = true},
+        {.titulo = u"ESTADO"_s, .peso = 6,
+         .celda = [](const Contrato &c) {
              const documentos::Insignia i = contratos::estados().insignia(c.estadoGuardado());
              return Celda::insignia(i.clase, i.etiqueta);
          },
-         contratos::estados().anchoInsignias()},
-        {u"TOTAL"_s, 7, {}, Qt::AlignRight, historial_documentos::celdaTotalDe<Contrato>},
+         .anchoCelda = contratos::estados().anchoInsignias()},
+        {.titulo = u"TOTAL"_s, .peso = 7, .alineacion = Qt::AlignRight,
+         .celda = historial_documentos::celdaTotalDe<Contrato>},
     };
 }
 

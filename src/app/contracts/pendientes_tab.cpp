@@ -90,24 +90,28 @@ QList<documentos::Columna<GeneracionContrato>> columnasGeneraciones()
 {
     using G = GeneracionContrato;
     return {
-        {u"CONTRATO"_s, 10, {}, Qt::AlignLeft,
-         [](const G &g) { return Celda::linea(codigoContratoGen(g), AppType::caption().withWeight(700), &OrvaneColors::text3); },
-         0, true},
-        {u"CLIENTE"_s, 16, {}, Qt::AlignLeft,
-         [](const G &g) { return Celda::linea(clienteGen(g), AppType::body().withWeight(600)); }},
+        {.titulo = u"CONTRATO"_s, .peso = 10,
+         .celda = [](const G &g) {
+             return Celda::linea(codigoContratoGen(g), AppType::caption().withWeight(700), &OrvaneColors::text3);
+         },
+         .entera = true},
+        {.titulo = u"CLIENTE"_s, .peso = 16,
+         .celda = [](const G &g) { return Celda::linea(clienteGen(g), AppType::body().withWeight(600)); }},
         // Codes and dates tell nothing once cut: the customer's name gives way first.
-        {u"PERÍODO"_s, 18, {}, Qt::AlignLeft, [](const G &g) { return Celda::linea(periodoGen(g), AppType::body()); },
-         0, true},
-        {u"GENERADA"_s, 12, {}, Qt::AlignLeft, [](const G &g) { return Celda::linea(generadaGen(g), AppType::body()); },
-         0, true},
-        {u"ESTADO"_s, 10, {}, Qt::AlignLeft,
-         [](const G &g) {
+        {.titulo = u"PERÍODO"_s, .peso = 18,
+         .celda = [](const G &g) { return Celda::linea(periodoGen(g), AppType::body()); },
+         .entera = true},
+        {.titulo = u"GENERADA"_s, .peso = 12,
+         .celda = [](const G &g) { return Celda::linea(generadaGen(g), AppType::body()); },
+         .entera = true},
+        {.titulo = u"ESTADO"_s, .peso = 10,
+         .celda = [](const G &g) {
              const documentos::Insignia e = estadosGeneracion().insignia(g.estado);
              return Celda::insignia(e.clase, e.etiqueta);
          },
-         estadosGeneracion().anchoInsignias()},
-        {u"TOTAL ESTIMADO"_s, 14, {}, Qt::AlignRight,
-         [](const G &g) { return Celda::cifra(moneda::formatoMoneda(g.totalEstimado), true); }},
+         .anchoCelda = estadosGeneracion().anchoInsignias()},
+        {.titulo = u"TOTAL ESTIMADO"_s, .peso = 14, .alineacion = Qt::AlignRight,
+         .celda = [](const G &g) { return Celda::cifra(moneda::formatoMoneda(g.totalEstimado), true); }},
     };
 }
 

@@ -27,21 +27,25 @@ using tabla::Celda;
 QList<tabla::Columna> columnasClientes()
 {
     return {
-        {u"CÓDIGO"_s, 8, {}, Qt::AlignLeft,
-         [](const Json &c) { return Celda::linea(ListaRegistros::textoO(c, "codigo_comercial"), AppType::caption()); }},
-        {u"IDENTIFICACIÓN"_s, 11, u"IDENTIFICACION"_s, Qt::AlignLeft,
-         [](const Json &c) { return Celda::linea(ListaRegistros::textoO(c, "identificacion"), AppType::body().withWeight(600)); }},
-        {u"NOMBRE"_s, 24, u"NOMBRE"_s, Qt::AlignLeft,
-         [](const Json &c) { return Celda::linea(json::str(c, "nombre"), AppType::title().withWeight(700)); }},
-        {u"EMAIL"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &c) { return Celda::linea(ListaRegistros::textoO(c, "email"), AppType::body()); }},
+        {.titulo = u"CÓDIGO"_s, .peso = 8,
+         .celda = [](const Json &c) {
+             return Celda::linea(ListaRegistros::textoO(c, "codigo_comercial"), AppType::caption());
+         }},
+        {.titulo = u"IDENTIFICACIÓN"_s, .peso = 11, .clave = u"IDENTIFICACION"_s,
+         .celda = [](const Json &c) {
+             return Celda::linea(ListaRegistros::textoO(c, "identificacion"), AppType::body().withWeight(600));
+         }},
+        {.titulo = u"NOMBRE"_s, .peso = 24, .clave = u"NOMBRE"_s,
+         .celda = [](const Json &c) { return Celda::linea(json::str(c, "nombre"), AppType::title().withWeight(700)); }},
+        {.titulo = u"EMAIL"_s, .peso = 14,
+         .celda = [](const Json &c) { return Celda::linea(ListaRegistros::textoO(c, "email"), AppType::body()); }},
         ListaRegistros::columnaEstado(9, u"ESTADO"_s),
-        {u"SALDO"_s, 12, u"SALDO"_s, Qt::AlignRight,
-         [](const Json &c) {
+        {.titulo = u"SALDO"_s, .peso = 12, .clave = u"SALDO"_s, .alineacion = Qt::AlignRight,
+         .celda = [](const Json &c) {
              return Celda::cifra(moneda::formatoMoneda(ClientesScreen::saldoDe(c)), true,
                                  conDeuda(c) ? &OrvaneColors::danger : &OrvaneColors::success);
          }},
-        {u"ACCIONES"_s, 8, {}, Qt::AlignLeft, {}},
+        {.titulo = u"ACCIONES"_s, .peso = 8},
     };
 }
 

@@ -66,27 +66,34 @@ QString AjusteInventarioScreen::textoNeto(const EstadisticasAjustes &e)
 QList<documentos::Columna<AjusteDocumento>> AjusteInventarioScreen::columnas(bool multisede)
 {
     QList<documentos::Columna<AjusteDocumento>> c{
-        {u"FECHA"_s, 13, {}, Qt::AlignLeft,
-         [](const AjusteDocumento &d) { return Celda::linea(AjusteDetalleModal::fecha(d.fecha), AppType::body()); }, 0,
-         true},
-        {u"CÓDIGO"_s, 10, {}, Qt::AlignLeft,
-         [](const AjusteDocumento &d) { return Celda::linea(d.codigoComercial, AppType::title().withWeight(700)); }, 0,
-         true},
-        {u"MOTIVO"_s, 16, {}, Qt::AlignLeft, [](const AjusteDocumento &d) { return Celda::linea(d.motivo, AppType::body()); }},
-        {u"USUARIO"_s, 12, {}, Qt::AlignLeft,
-         [](const AjusteDocumento &d) { return Celda::linea(d.usuario, AppType::body(), &OrvaneColors::text3); }},
+        {.titulo = u"FECHA"_s, .peso = 13,
+         .celda = [](const AjusteDocumento &d) {
+             return Celda::linea(AjusteDetalleModal::fecha(d.fecha), AppType::body());
+         },
+         .entera = true},
+        {.titulo = u"CÓDIGO"_s, .peso = 10,
+         .celda = [](const AjusteDocumento &d) {
+             return Celda::linea(d.codigoComercial, AppType::title().withWeight(700));
+         },
+         .entera = true},
+        {.titulo = u"MOTIVO"_s, .peso = 16,
+         .celda = [](const AjusteDocumento &d) { return Celda::linea(d.motivo, AppType::body()); }},
+        {.titulo = u"USUARIO"_s, .peso = 12,
+         .celda = [](const AjusteDocumento &d) {
+             return Celda::linea(d.usuario, AppType::body(), &OrvaneColors::text3);
+         }},
     };
     if (multisede)
-        c.append({u"SEDE"_s, 12, {}, Qt::AlignLeft, [](const AjusteDocumento &d) {
+        c.append({.titulo = u"SEDE"_s, .peso = 12, .celda = [](const AjusteDocumento &d) {
                       return Celda::linea(d.sede.value_or(u"-"_s), AppType::body(), &OrvaneColors::text3);
                   }});
-    c.append({u"ÍTEMS"_s, 7, {}, Qt::AlignRight,
-              [](const AjusteDocumento &d) { return Celda::cifra(QString::number(d.numLineas)); }});
-    c.append({u"ENTRADA"_s, 11, {}, Qt::AlignRight,
-              [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.entradas); }});
-    c.append({u"SALIDA"_s, 11, {}, Qt::AlignRight,
-              [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.salidas); }});
-    c.append({u"VALOR"_s, 12, {}, Qt::AlignRight, [](const AjusteDocumento &d) {
+    c.append({.titulo = u"ÍTEMS"_s, .peso = 7, .alineacion = Qt::AlignRight,
+              .celda = [](const AjusteDocumento &d) { return Celda::cifra(QString::number(d.numLineas)); }});
+    c.append({.titulo = u"ENTRADA"_s, .peso = 11, .alineacion = Qt::AlignRight,
+              .celda = [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.entradas); }});
+    c.append({.titulo = u"SALIDA"_s, .peso = 11, .alineacion = Qt::AlignRight,
+              .celda = [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.salidas); }});
+    c.append({.titulo = u"VALOR"_s, .peso = 12, .alineacion = Qt::AlignRight, .celda = [](const AjusteDocumento &d) {
                   return Celda::cifra(moneda::formatoMoneda(d.totalCosto), true, &OrvaneColors::accent);
               }});
     return c;

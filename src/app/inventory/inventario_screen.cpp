@@ -118,42 +118,49 @@ QList<documentos::Columna<ProductoInventario>> InventarioScreen::columnas(bool m
     // The STOCK cell reads the page's site stock; the table only paints while the screen stands.
     const QPointer<InventarioScreen> self(this);
     QList<Columna> c{
-        {u"CÓDIGO"_s, 10, u"codigo_comercial"_s, Qt::AlignLeft,
-         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.codigoComercial), AppType::caption()); }, 0,
-         true},
-        {u"REF"_s, 12, u"referencia"_s, Qt::AlignLeft,
-         [](const ProductoInventario &p) { return Celda::linea(oGuion(p.referencia), AppType::title()); }, 0, true},
-        {u"DESCRIPCIÓN"_s, 28, u"nombre"_s, Qt::AlignLeft,
-         [](const ProductoInventario &p) {
+        {.titulo = u"CÓDIGO"_s, .peso = 10, .clave = u"codigo_comercial"_s,
+         .celda = [](const ProductoInventario &p) {
+             return Celda::linea(oGuion(p.codigoComercial), AppType::caption());
+         },
+         .entera = true},
+        {.titulo = u"REF"_s, .peso = 12, .clave = u"referencia"_s,
+         .celda = [](const ProductoInventario &p) {
+             return Celda::linea(oGuion(p.referencia), AppType::title());
+         },
+         .entera = true},
+        {.titulo = u"DESCRIPCIÓN"_s, .peso = 28, .clave = u"nombre"_s,
+         .celda = [](const ProductoInventario &p) {
              return Celda::linea(p.nombre.value_or(QString()), AppType::title().withWeight(700));
          }},
-        {u"COSTO"_s, 14, u"ultimo_costo_neto"_s, Qt::AlignRight,
-         [](const ProductoInventario &p) { return Celda::cifra(moneda::formatoMoneda(p.costoUnitario)); }},
-        {u"STOCK"_s, 10, u"stock_empaquetado"_s, Qt::AlignRight,
-         [self](const ProductoInventario &p) {
+        {.titulo = u"COSTO"_s, .peso = 14, .clave = u"ultimo_costo_neto"_s, .alineacion = Qt::AlignRight,
+         .celda = [](const ProductoInventario &p) { return Celda::cifra(moneda::formatoMoneda(p.costoUnitario)); }},
+        {.titulo = u"STOCK"_s, .peso = 10, .clave = u"stock_empaquetado"_s, .alineacion = Qt::AlignRight,
+         .celda = [self](const ProductoInventario &p) {
              const PaginaInventario *pagina = self ? self->cargada() : nullptr;
              return Celda::cifra(pagina ? textoStock(p, pagina->resumen) : u"—"_s, true);
          }},
-        {u"UNIDAD"_s, 10, {}, Qt::AlignLeft,
-         [](const ProductoInventario &p) { return Celda::linea(p.unidadMedida.value_or(u"UND"_s), AppType::body()); }, 0,
-         true},
-        {u"VALOR TOTAL"_s, 14, {}, Qt::AlignRight,
-         [](const ProductoInventario &p) {
+        {.titulo = u"UNIDAD"_s, .peso = 10,
+         .celda = [](const ProductoInventario &p) {
+             return Celda::linea(p.unidadMedida.value_or(u"UND"_s), AppType::body());
+         },
+         .entera = true},
+        {.titulo = u"VALOR TOTAL"_s, .peso = 14, .alineacion = Qt::AlignRight,
+         .celda = [](const ProductoInventario &p) {
              return Celda::cifra(moneda::formatoMoneda(p.valorTotal), true, &OrvaneColors::accent);
          }},
-        {u"P. VENTA"_s, 12, u"precio_venta"_s, Qt::AlignRight,
-         [](const ProductoInventario &p) {
+        {.titulo = u"P. VENTA"_s, .peso = 12, .clave = u"precio_venta"_s, .alineacion = Qt::AlignRight,
+         .celda = [](const ProductoInventario &p) {
              return Celda::cifra(moneda::formatoMoneda(p.precioVenta), true, &OrvaneColors::success);
          }},
-        {u"MARGEN"_s, 10, u"margen_real"_s, Qt::AlignHCenter,
-         [](const ProductoInventario &p) {
+        {.titulo = u"MARGEN"_s, .peso = 10, .clave = u"margen_real"_s, .alineacion = Qt::AlignHCenter,
+         .celda = [](const ProductoInventario &p) {
              return Celda::insignia(p.margen >= 15 ? AppStatusBadge::Kind::success : AppStatusBadge::Kind::error,
                                     textoMargen(p.margen));
          },
-         int(std::ceil(AppStatusBadge::naturalSize(u"100.0%"_s).width()))},
+         .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"100.0%"_s).width()))},
     };
     if (multisede)
-        c.append({QString(), 6, {}, Qt::AlignLeft, {}});
+        c.append(Columna{.peso = 6});
     return c;
 }
 

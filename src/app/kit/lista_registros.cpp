@@ -461,12 +461,12 @@ bool ListaRegistros::activo(const Json &registro)
 
 tabla::Columna ListaRegistros::columnaEstado(int peso, QString orden, Predicado esActivo, qreal anchoInsignia)
 {
-    return {u"ESTADO"_s, peso, std::move(orden), Qt::AlignHCenter,
-            [esActivo = std::move(esActivo), anchoInsignia](const Json &r) {
+    return {.titulo = u"ESTADO"_s, .peso = peso, .clave = std::move(orden), .alineacion = Qt::AlignHCenter,
+            .celda = [esActivo = std::move(esActivo), anchoInsignia](const Json &r) {
                 return esActivo(r) ? tabla::Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s, anchoInsignia)
                                    : tabla::Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s, anchoInsignia);
             },
-            int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))};
+            .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))};
 }
 
 QString ListaRegistros::textoO(const Json &registro, const char *clave, const QString &siFalta)

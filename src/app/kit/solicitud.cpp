@@ -5,10 +5,11 @@
 
 namespace solicitud {
 
-Opciones &Opciones::cerrando(QWidget *widget, Cierre cuando)
+Opciones &Opciones::cerrando(QWidget *widget, Cierre cuando, QVariant valor)
 {
     dialogo = widget;
     cierre = cuando;
+    valorCierre = std::move(valor);
     return *this;
 }
 
@@ -36,9 +37,16 @@ Opciones &Opciones::conFalloEn(std::function<void(const QString &)> mostrar)
     return *this;
 }
 
-Opciones &Opciones::conOcupado(std::function<void(bool)> marcar)
+Opciones &Opciones::conOcupado(std::function<void(bool)> marcar, bool tambienAlCerrar)
 {
     marcarOcupado = std::move(marcar);
+    liberarAlCerrar = tambienAlCerrar;
+    return *this;
+}
+
+Opciones &Opciones::avisandoExitoCon(std::function<void(const QString &, const Json &)> avisar)
+{
+    avisoDeExito = std::move(avisar);
     return *this;
 }
 
@@ -57,18 +65,22 @@ bool sigueEnPantalla(const QPointer<QWidget> &w)
 }
 
 bool concluir(const QPointer<QWidget> &contexto, const QPointer<QWidget> &dialogo, bool exito, const QString &mensaje,
-              const Opciones &o)
+              const Json &respuesta, const Opciones &o)
 {
     if (!sigueEnPantalla(contexto))
         return false;
     const bool cierra = dialogo && (o.cierre == Cierre::Siempre || (o.cierre == Cierre::AlAcertar && exito));
-    if (cierra) {
-        if (AppModal *modal = AppModal::of(dialogo))
-            modal->close();
-    } else if (o.marcarOcupado) {
+    if (o.marcarOcupado && (!cierra || o.liberarAlCerrar))
         o.marcarOcupado(false);
-    }
+    // The caller's own telling comes while its dialog still stands.
+    if (exito && o.avisoDeExito)
+        o.avisoDeExito(mensaje, respuesta);
+    if (cierra)
+        if (AppModal *modal = AppModal::of(dialogo))
+            modal->close(o.valorCierre);
     if (exito) {
+        if (o.avisoDeExito)
+            return true;
         const QString texto = o.textoExito.isEmpty() ? mensaje : o.textoExito;
         if (o.avisarExito && !texto.isEmpty())
             OrvaneToast::success(contexto, texto);

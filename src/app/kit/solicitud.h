@@ -19,6 +19,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -37,8 +38,9 @@ class ORVANE_APP_EXPORT Opciones {
 public:
     Opciones() {}
 
-    // Closes the dialog holding `widget` once the answer came (on success, or always).
-    Opciones &cerrando(QWidget *widget, Cierre cuando = Cierre::AlAcertar);
+    // Closes the dialog holding `widget` once the answer came (on success, or always), with
+    // `valor` as what the dialog gives back.
+    Opciones &cerrando(QWidget *widget, Cierre cuando = Cierre::AlAcertar, QVariant valor = {});
     // No success toast: what changes on screen tells the success.
     Opciones &sinAvisoDeExito();
     // The caller's own success text, in place of the result's.
@@ -49,28 +51,35 @@ public:
     // A failure is shown here (a dialog's own error line) instead of in an error toast.
     Opciones &conFalloEn(std::function<void(const QString &)> mostrar);
     // The busy state of the caller's own inputs (they belong to `contexto`): true while the
-    // request runs, false after it unless the dialog closes.
-    Opciones &conOcupado(std::function<void(bool)> marcar);
+    // request runs, false after it unless the dialog closes (`tambienAlCerrar`: also then, before
+    // it closes).
+    Opciones &conOcupado(std::function<void(bool)> marcar, bool tambienAlCerrar = false);
+    // The caller tells a success itself, from the result's message and the decoded answer: in
+    // place of the success toast, before the dialog closes.
+    Opciones &avisandoExitoCon(std::function<void(const QString &mensaje, const Json &respuesta)> avisar);
     // Awaited after a success; it must guard what it reloads.
     Opciones &recargando(std::function<QCoro::Task<>()> recarga);
 
     QWidget *dialogo = nullptr;
     Cierre cierre = Cierre::Nunca;
+    QVariant valorCierre;
     bool avisarExito = true;
     QString textoExito;
     QString textoFallo;
     std::function<void(const QString &)> mostrarFallo;
     std::function<void(bool)> marcarOcupado;
+    bool liberarAlCerrar = false;
+    std::function<void(const QString &, const Json &)> avisoDeExito;
     std::function<QCoro::Task<>()> recarga;
 };
 
 // `w` still exists and is not inside a dialog that is closing.
 ORVANE_APP_EXPORT bool sigueEnPantalla(const QPointer<QWidget> &w);
 
-// What follows the answer: the dialog, the busy state, the toast. False when `contexto` no
+// What follows the answer: the busy state, the dialog, the toast. False when `contexto` no
 // longer stands (nothing was done).
 ORVANE_APP_EXPORT bool concluir(const QPointer<QWidget> &contexto, const QPointer<QWidget> &dialogo, bool exito,
-                                const QString &mensaje, const Opciones &o);
+                                const QString &mensaje, const Json &respuesta, const Opciones &o);
 
 // The result once it came; nothing when `contexto` went away meanwhile (nothing was shown then).
 template <typename T>
@@ -82,7 +91,7 @@ QCoro::Task<std::optional<Resultado<T>>> enviar(QWidget *contexto, QCoro::Task<R
     if (o.marcarOcupado)
         o.marcarOcupado(true);
     Resultado<T> r = co_await std::move(tarea);
-    const bool sigue = concluir(ctx, dialogo, r.ok(), r.mensaje(), o);
+    const bool sigue = concluir(ctx, dialogo, r.ok(), r.mensaje(), r.cuerpo(), o);
     if (r.ok() && o.recarga) {
         QCoro::Task<> recarga = o.recarga();
         co_await std::move(recarga);

@@ -37,30 +37,35 @@ QString siguienteDe(const OrdenServicio &o)
 QList<documentos::Columna<OrdenServicio>> columnasOrdenes()
 {
     return {
-        {u"CÓDIGO"_s, 10, u"id_orden"_s, Qt::AlignLeft,
-         [](const OrdenServicio &o) { return Celda::linea(o.numero(), AppType::caption().withWeight(700), &OrvaneColors::text3); },
-         0, true},
-        {u"PROGRAMADA"_s, 16, u"fecha_programada"_s, Qt::AlignLeft,
-         [](const OrdenServicio &o) {
+        {.titulo = u"CÓDIGO"_s, .peso = 10, .clave = u"id_orden"_s,
+         .celda = [](const OrdenServicio &o) {
+             return Celda::linea(o.numero(), AppType::caption().withWeight(700), &OrvaneColors::text3);
+         },
+         .entera = true},
+        {.titulo = u"PROGRAMADA"_s, .peso = 16, .clave = u"fecha_programada"_s,
+         .celda = [](const OrdenServicio &o) {
              if (!o.fechaProgramada)
                  return Celda::linea(u"Sin programar"_s, AppType::body(), &OrvaneColors::text3);
              // A text that is not a date-time is shown as the server wrote it.
              return Celda::linea(fechaHoraOrden(o.fechaProgramada).value_or(*o.fechaProgramada), AppType::body());
          },
-         0, true},
-        {u"CLIENTE"_s, 18, {}, Qt::AlignLeft,
-         [](const OrdenServicio &o) { return Celda::linea(o.cliente.value_or(u"-"_s), AppType::body().withWeight(600)); }},
-        {u"TÉCNICO"_s, 14, {}, Qt::AlignLeft,
-         [](const OrdenServicio &o) {
+         .entera = true},
+        {.titulo = u"CLIENTE"_s, .peso = 18,
+         .celda = [](const OrdenServicio &o) {
+             return Celda::linea(o.cliente.value_or(u"-"_s), AppType::body().withWeight(600));
+         }},
+        {.titulo = u"TÉCNICO"_s, .peso = 14,
+         .celda = [](const OrdenServicio &o) {
              return Celda::linea(o.tecnico.value_or(u"Sin asignar"_s), AppType::body(), &OrvaneColors::text3);
          }},
-        {u"ESTADO"_s, 14, u"estado"_s, Qt::AlignLeft,
-         [](const OrdenServicio &o) {
+        {.titulo = u"ESTADO"_s, .peso = 14, .clave = u"estado"_s,
+         .celda = [](const OrdenServicio &o) {
              const documentos::Insignia i = estadosOrden().insignia(o.estadoGuardado());
              return Celda::insignia(i.clase, i.etiqueta);
          },
-         estadosOrden().anchoInsignias()},
-        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotalDe<OrdenServicio>},
+         .anchoCelda = estadosOrden().anchoInsignias()},
+        {.titulo = u"TOTAL"_s, .peso = 16, .clave = u"total"_s, .alineacion = Qt::AlignRight,
+         .celda = historial_documentos::celdaTotalDe<OrdenServicio>},
     };
 }
 

@@ -513,10 +513,11 @@ QCoro::Task<> guardarEmpleado(Dialogo d)
     const Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr), d->multisede);
     // Built before the co_await (GCC 12 destroys such temporaries twice).
     solicitud::Opciones opciones;
-    opciones.cerrando(body).sinAvisoDeExito().conFalloEn([body](const QString &mensaje) {
-        if (body)
-            OrvaneToast::error(body, mensaje.isEmpty() ? u"Error al guardar"_s : mensaje);
-    });
+    opciones.cerrando(body).sinAvisoDeExito().conTextoFallo(u"Error al guardar"_s).conFalloEn(
+        [body](const QString &mensaje) {
+            if (body)
+                OrvaneToast::error(body, mensaje);
+        });
     QCoro::Task<Resultado<Json>> envio = EmpleadoService::saveEmpleado(cuerpo);
     // The register learns of a save even when its answer comes after the dialog was closed.
     QWidget *contexto = d->contexto ? d->contexto.data() : body.data();

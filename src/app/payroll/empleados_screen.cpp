@@ -57,38 +57,40 @@ QList<tabla::Columna> columnasEmpleados()
 {
     const auto empleado = std::make_shared<EmpleadoDeFila>();
     return {
-        {u"CÓDIGO"_s, 8, u"CODIGO"_s, Qt::AlignLeft,
-         [empleado](const Json &r) {
+        {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"CODIGO"_s,
+         .celda = [empleado](const Json &r) {
              return Celda::linea(textoOGuion((*empleado)(r), "codigo_comercial"), AppType::caption());
          }},
-        {u"DOCUMENTO"_s, 11, u"DOCUMENTO"_s, Qt::AlignLeft,
-         [empleado](const Json &r) {
+        {.titulo = u"DOCUMENTO"_s, .peso = 11, .clave = u"DOCUMENTO"_s,
+         .celda = [empleado](const Json &r) {
              return Celda::linea(textoOGuion((*empleado)(r), "numero_documento"), AppType::body().withWeight(600));
          },
-         0, true},
-        {u"NOMBRE"_s, 22, u"NOMBRE"_s, Qt::AlignLeft,
-         [](const Json &r) {
+         .entera = true},
+        {.titulo = u"NOMBRE"_s, .peso = 22, .clave = u"NOMBRE"_s,
+         .celda = [](const Json &r) {
              return Celda::linea(json::str(r, "nombre_completo").toUpper(), AppType::title().withWeight(700));
          }},
-        {u"CARGO"_s, 14, u"CARGO"_s, Qt::AlignLeft,
-         [empleado](const Json &r) { return Celda::linea(textoOGuion((*empleado)(r), "cargo"), AppType::body()); }},
-        {u"SALARIO"_s, 12, u"SALARIO"_s, Qt::AlignRight,
-         [empleado](const Json &r) {
+        {.titulo = u"CARGO"_s, .peso = 14, .clave = u"CARGO"_s,
+         .celda = [empleado](const Json &r) {
+             return Celda::linea(textoOGuion((*empleado)(r), "cargo"), AppType::body());
+         }},
+        {.titulo = u"SALARIO"_s, .peso = 12, .clave = u"SALARIO"_s, .alineacion = Qt::AlignRight,
+         .celda = [empleado](const Json &r) {
              return Celda::cifra(moneda::formatoMoneda(Dinero::de((*empleado)(r), "salario_base")), true);
          }},
-        {u"ACCESO"_s, 9, {}, Qt::AlignHCenter,
-         [](const Json &r) {
+        {.titulo = u"ACCESO"_s, .peso = 9, .alineacion = Qt::AlignHCenter,
+         .celda = [](const Json &r) {
              return json::isTrue(r, "tiene_acceso") ? Celda::insignia(u"Con acceso"_s, &OrvaneColors::info)
                                                     : Celda::insignia(u"Sin acceso"_s, &OrvaneColors::text3);
          },
-         int(std::ceil(AppStatusBadge::naturalSize(u"Con acceso"_s).width()))},
-        {u"ESTADO"_s, 9, u"ESTADO"_s, Qt::AlignHCenter,
-         [](const Json &r) {
+         .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Con acceso"_s).width()))},
+        {.titulo = u"ESTADO"_s, .peso = 9, .clave = u"ESTADO"_s, .alineacion = Qt::AlignHCenter,
+         .celda = [](const Json &r) {
              return ListaRegistros::activo(r) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)
                                               : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
          },
-         int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
-        {u"ACCIONES"_s, 9, {}, Qt::AlignLeft, {}},
+         .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
+        {.titulo = u"ACCIONES"_s, .peso = 9},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "commerce/documento_service.h"
 #include "core/api_client.h"
 #include "core/query_string.h"
+#include "core/respuesta_emision.h"
 
 using namespace Qt::StringLiterals;
 
@@ -91,22 +92,17 @@ QCoro::Task<Resultado<Json>> CompraService::reintentarEmision(qint64 idNegocio, 
                                  Json::object());
     if (!respuesta.ok())
         co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    // An empty body reads as an empty object: on a success status the service did what was asked
-    // and has nothing to add; on any other it refused without a word.
-    const std::optional<Json> cuerpo = resultado::cuerpoObjeto(respuesta);
-    if (!cuerpo)
+    const std::optional<RespuestaEmision> leida = RespuestaEmision::leer(respuesta);
+    if (!leida)
         co_return resultado::cuerpoIlegible(respuesta);
-    if (respuesta.body.trimmed().isEmpty() && respuesta.statusCode >= 200 && respuesta.statusCode < 300)
-        co_return Resultado<Json>::exito(Json(), {}, *cuerpo, respuesta.statusCode);
-    const Json *detalle = json::find(*cuerpo, "resultado");
-    if (detalle && !detalle->is_null() && !detalle->is_object())
+    const Json &cuerpo = leida->cuerpo;
+    if (const Json *detalle = json::find(cuerpo, "resultado"); detalle && !detalle->is_null() && !detalle->is_object())
         co_return Resultado<Json>::ilegible(respuesta.statusCode);
-    const QString mensaje = detalle && json::find(*detalle, "mensaje") ? json::str(*detalle, "mensaje")
-                                                                       : json::str(*cuerpo, "error");
-    if (!json::isTrue(*cuerpo, "ok"))
-        co_return Resultado<Json>::fallo(mensaje, TipoFallo::Servidor, respuesta.statusCode, *cuerpo);
-    const Json *compra = json::find(*cuerpo, "compra");
-    co_return Resultado<Json>::exito(compra ? *compra : Json(), mensaje, *cuerpo, respuesta.statusCode);
+    const QString mensaje = leida->mensaje.value_or(QString());
+    if (!leida->ok)
+        co_return Resultado<Json>::fallo(mensaje, TipoFallo::Servidor, respuesta.statusCode, cuerpo);
+    const Json *compra = json::find(cuerpo, "compra");
+    co_return Resultado<Json>::exito(compra ? *compra : Json(), mensaje, cuerpo, respuesta.statusCode);
 }
 
 QCoro::Task<Resultado<Json>> CompraService::fetchCuentasPorPagar(qint64 idNegocio)

@@ -12,6 +12,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/stepper_cantidad.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -168,25 +169,22 @@ public:
             OrvaneToast::warning(this, u"Selecciona al menos una línea a devolver"_s);
             co_return;
         }
-        const QPointer<CuerpoDevolucion> self(this);
-        const Resultado<Json> r = co_await DevolucionCompraService::crear(d);
-        if (!self)
-            co_return;
-        if (!r) {
-            // The dialog stays with everything entered.
-            OrvaneToast::error(this, r.mensajeO(u"No se pudo registrar"_s));
-            co_return;
-        }
-        OrvaneToast::success(this, r.mensajeO(u"Devolución registrada"_s));
-        QStringList avisos;
-        if (const Json *a = json::find(r.valor(), "advertencias"); a && a->is_array())
-            for (const Json &t : *a)
-                if (t.is_string())
-                    avisos << json::text(t);
-        if (!avisos.isEmpty())
-            OrvaneToast::warning(this, avisos.join(u'\n') + u"\nRevísalo con un ajuste de inventario si hace falta."_s);
-        if (AppModal *m = AppModal::of(this))
-            m->close(true);
+        // After a refusal the dialog stays with everything entered. Built before the co_await
+        // (GCC 12 destroys such temporaries twice).
+        solicitud::Opciones opciones;
+        opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
+            .conTextoFallo(u"No se pudo registrar"_s)
+            .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
+                OrvaneToast::success(this, mensaje.isEmpty() ? u"Devolución registrada"_s : mensaje);
+                QStringList avisos;
+                if (const Json *a = json::find(respuesta, "advertencias"); a && a->is_array())
+                    for (const Json &t : *a)
+                        if (t.is_string())
+                            avisos << json::text(t);
+                if (!avisos.isEmpty())
+                    OrvaneToast::warning(this, avisos.join(u'\n') + u"\nRevísalo con un ajuste de inventario si hace falta."_s);
+            });
+        co_await solicitud::enviar(this, DevolucionCompraService::crear(std::move(d)), std::move(opciones));
     }
 
     void mostrar()

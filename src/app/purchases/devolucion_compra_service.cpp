@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/lector_registro.h"
 #include "core/query_string.h"
+#include "core/respuesta_emision.h"
 
 #include <algorithm>
 
@@ -199,20 +200,15 @@ QCoro::Task<Resultado<Json>> DevolucionCompraService::reintentarAjuste(qint64 id
         kRutaDevoluciones + QString::number(idNegocio) + u"/emitir-ajuste/"_s + QString::number(idDevolucion), Json::object());
     if (!respuesta.ok())
         co_return Resultado<Json>::fallo(u"Error de conexión: "_s + respuesta.errorText, TipoFallo::Red);
-    // An empty body reads as an empty object: on a success status the service did what was asked
-    // and has nothing to add; on any other it refused without a word.
-    const std::optional<Json> cuerpo = resultado::cuerpoObjeto(respuesta);
-    if (!cuerpo)
+    const std::optional<RespuestaEmision> leida = RespuestaEmision::leer(respuesta);
+    if (!leida)
         co_return resultado::cuerpoIlegible(respuesta);
-    if (respuesta.body.trimmed().isEmpty() && respuesta.statusCode >= 200 && respuesta.statusCode < 300)
-        co_return Resultado<Json>::exito(*cuerpo, {}, *cuerpo, respuesta.statusCode);
-    const Json *detalle = json::find(*cuerpo, "resultado");
-    QString mensaje = detalle && detalle->is_object() && json::find(*detalle, "mensaje")
-                          ? json::str(*detalle, "mensaje")
-                          : json::str(*cuerpo, "error");
+    if (leida->vacia)
+        co_return Resultado<Json>::exito(leida->cuerpo, {}, leida->cuerpo, respuesta.statusCode);
+    QString mensaje = leida->mensaje.value_or(QString());
     if (mensaje.isEmpty())
         mensaje = u"Sin respuesta"_s;
-    if (!json::isTrue(*cuerpo, "ok"))
-        co_return Resultado<Json>::fallo(mensaje, TipoFallo::Servidor, respuesta.statusCode, *cuerpo);
-    co_return Resultado<Json>::exito(*cuerpo, mensaje, *cuerpo, respuesta.statusCode);
+    if (!leida->ok)
+        co_return Resultado<Json>::fallo(mensaje, TipoFallo::Servidor, respuesta.statusCode, leida->cuerpo);
+    co_return Resultado<Json>::exito(leida->cuerpo, mensaje, leida->cuerpo, respuesta.statusCode);
 }

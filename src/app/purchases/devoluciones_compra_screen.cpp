@@ -173,27 +173,32 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
     };
     const int anchoTipo = int(std::ceil(AppStatusBadge::naturalSize(u"Parcial"_s).width()));
     t.columnas = {
-        {u"CÓDIGO"_s, 12, {}, Qt::AlignLeft,
-         [](const DevolucionRegistrada &d) {
+        {.titulo = u"CÓDIGO"_s, .peso = 12,
+         .celda = [](const DevolucionRegistrada &d) {
              return Celda::linea(d.codigo.value_or(QString()), AppType::caption().withWeight(700));
          },
-         0, true},
-        {u"FECHA"_s, 18, {}, Qt::AlignLeft,
-         [](const DevolucionRegistrada &d) { return Celda::linea(fechaDe(d), AppType::body()); }, 0, true},
-        {u"COMPRA"_s, 15, {}, Qt::AlignLeft,
-         [](const DevolucionRegistrada &d) {
+         .entera = true},
+        {.titulo = u"FECHA"_s, .peso = 18,
+         .celda = [](const DevolucionRegistrada &d) {
+             return Celda::linea(fechaDe(d), AppType::body());
+         },
+         .entera = true},
+        {.titulo = u"COMPRA"_s, .peso = 15,
+         .celda = [](const DevolucionRegistrada &d) {
              return Celda::linea(d.codigoCompra.value_or(u"—"_s), AppType::body().withWeight(600));
          }},
-        {u"PROVEEDOR"_s, 20, {}, Qt::AlignLeft,
-         [](const DevolucionRegistrada &d) { return Celda::linea(d.proveedor.value_or(u"—"_s), AppType::body()); }},
-        {u"TIPO"_s, 12, {}, Qt::AlignLeft,
-         [](const DevolucionRegistrada &d) {
+        {.titulo = u"PROVEEDOR"_s, .peso = 20,
+         .celda = [](const DevolucionRegistrada &d) {
+             return Celda::linea(d.proveedor.value_or(u"—"_s), AppType::body());
+         }},
+        {.titulo = u"TIPO"_s, .peso = 12,
+         .celda = [](const DevolucionRegistrada &d) {
              const documentos::Insignia i = devoluciones_compra::insigniaTipo(d);
              return Celda::insignia(i.clase, i.etiqueta);
          },
-         anchoTipo},
-        {u"TOTAL"_s, 15, {}, Qt::AlignRight,
-         [](const DevolucionRegistrada &d) {
+         .anchoCelda = anchoTipo},
+        {.titulo = u"TOTAL"_s, .peso = 15, .alineacion = Qt::AlignRight,
+         .celda = [](const DevolucionRegistrada &d) {
              return Celda::cifra(moneda::formatoMoneda(d.total), true, &OrvaneColors::danger);
          }},
     };

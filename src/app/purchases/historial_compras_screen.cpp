@@ -234,17 +234,24 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
                  figura(u"Saldo por pagar"_s, kIconoSaldo, u"kpiSaldoPorPagar"_s, &ResumenCompras::totalPendiente)};
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Rechazada DIAN"_s).width()));
     t.columnas = {
-        {u"FACTURA"_s, 14, u"numero_factura"_s, Qt::AlignLeft,
-         [](const CompraRegistrada &c) { return Celda::linea(oGuion(c.numeroFactura), AppType::body().withWeight(600)); },
-         0, true},
-        {u"PROVEEDOR"_s, 28, {}, Qt::AlignLeft,
-         [](const CompraRegistrada &c) { return Celda::linea(c.proveedor.value_or(QString()), AppType::body().withWeight(700)); }},
-        {u"FECHA"_s, 14, u"fecha"_s, Qt::AlignLeft,
-         [](const CompraRegistrada &c) { return Celda::linea(compras::fecha(c.fecha), AppType::body()); }, 0, true},
-        {u"TOTAL"_s, 18, u"total"_s, Qt::AlignRight,
-         [](const CompraRegistrada &c) { return historial_documentos::celdaMonto(c.totalFinal); }},
-        {u"ESTADO"_s, 14, u"estado"_s, Qt::AlignHCenter,
-         [](const CompraRegistrada &c) {
+        {.titulo = u"FACTURA"_s, .peso = 14, .clave = u"numero_factura"_s,
+         .celda = [](const CompraRegistrada &c) {
+             return Celda::linea(oGuion(c.numeroFactura), AppType::body().withWeight(600));
+         },
+         .entera = true},
+        {.titulo = u"PROVEEDOR"_s, .peso = 28,
+         .celda = [](const CompraRegistrada &c) {
+             return Celda::linea(c.proveedor.value_or(QString()), AppType::body().withWeight(700));
+         }},
+        {.titulo = u"FECHA"_s, .peso = 14, .clave = u"fecha"_s,
+         .celda = [](const CompraRegistrada &c) {
+             return Celda::linea(compras::fecha(c.fecha), AppType::body());
+         },
+         .entera = true},
+        {.titulo = u"TOTAL"_s, .peso = 18, .clave = u"total"_s, .alineacion = Qt::AlignRight,
+         .celda = [](const CompraRegistrada &c) { return historial_documentos::celdaMonto(c.totalFinal); }},
+        {.titulo = u"ESTADO"_s, .peso = 14, .clave = u"estado"_s, .alineacion = Qt::AlignHCenter,
+         .celda = [](const CompraRegistrada &c) {
              const documentos::Insignia pago = compras::insigniaPago(c);
              Celda celda = Celda::insignia(pago.clase, pago.etiqueta);
              if (const auto dian = compras::insigniaDian(c)) {
@@ -255,7 +262,7 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
              }
              return celda;
          },
-         anchoEstado},
+         .anchoCelda = anchoEstado},
     };
     t.etiquetaFila = [](const CompraRegistrada &c) { return c.proveedor.value_or(u"Compra"_s); };
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {

@@ -19,22 +19,28 @@ using tabla::Celda;
 QList<tabla::Columna> columnasProveedores()
 {
     return {
-        {u"CÓDIGO"_s, 10, u"CODIGO"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(ListaRegistros::textoO(p, "codigo_comercial"), AppType::caption()); }},
-        {u"PROVEEDOR / RAZÓN SOCIAL"_s, 25, u"NOMBRE"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(json::str(p, "nombre_empresa"), AppType::title().withWeight(700)); }},
-        {u"NIT / RUT"_s, 12, u"NIT"_s, Qt::AlignLeft,
-         [](const Json &p) { return Celda::linea(ListaRegistros::textoO(p, "nit"), AppType::body().withWeight(600)); }},
-        {u"ASESOR"_s, 15, {}, Qt::AlignLeft,
-         [](const Json &p) {
+        {.titulo = u"CÓDIGO"_s, .peso = 10, .clave = u"CODIGO"_s,
+         .celda = [](const Json &p) {
+             return Celda::linea(ListaRegistros::textoO(p, "codigo_comercial"), AppType::caption());
+         }},
+        {.titulo = u"PROVEEDOR / RAZÓN SOCIAL"_s, .peso = 25, .clave = u"NOMBRE"_s,
+         .celda = [](const Json &p) {
+             return Celda::linea(json::str(p, "nombre_empresa"), AppType::title().withWeight(700));
+         }},
+        {.titulo = u"NIT / RUT"_s, .peso = 12, .clave = u"NIT"_s,
+         .celda = [](const Json &p) {
+             return Celda::linea(ListaRegistros::textoO(p, "nit"), AppType::body().withWeight(600));
+         }},
+        {.titulo = u"ASESOR"_s, .peso = 15,
+         .celda = [](const Json &p) {
              return Celda::linea(ListaRegistros::textoO(p, "vendedor_nombre", u"Sin asesor"_s), AppType::body());
          }},
-        {u"TELÉFONO"_s, 10, {}, Qt::AlignLeft,
-         [](const Json &p) {
+        {.titulo = u"TELÉFONO"_s, .peso = 10,
+         .celda = [](const Json &p) {
              return Celda::linea(ListaRegistros::textoO(p, "vendedor_telefono"), AppType::bodyMuted());
          }},
         ListaRegistros::columnaEstado(10, u"ESTADO"_s),
-        {u"ACCIONES"_s, 8, {}, Qt::AlignLeft, {}},
+        {.titulo = u"ACCIONES"_s, .peso = 8},
     };
 }
 

@@ -59,35 +59,38 @@ QList<documentos::Columna<Cotizacion>> columnasCotizaciones()
 {
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Convertida · FV-0000"_s).width()));
     return {
-        {u"CÓDIGO"_s, 10, u"id_cotizacion"_s, Qt::AlignLeft,
-         [](const Cotizacion &c) { return Celda::linea(c.numero(), AppType::caption().withWeight(700), &OrvaneColors::text3); },
-         0, true},
-        {u"FECHA"_s, 16, u"fecha"_s, Qt::AlignLeft,
-         [](const Cotizacion &c) {
+        {.titulo = u"CÓDIGO"_s, .peso = 10, .clave = u"id_cotizacion"_s,
+         .celda = [](const Cotizacion &c) {
+             return Celda::linea(c.numero(), AppType::caption().withWeight(700), &OrvaneColors::text3);
+         },
+         .entera = true},
+        {.titulo = u"FECHA"_s, .peso = 16, .clave = u"fecha"_s,
+         .celda = [](const Cotizacion &c) {
              return Celda::linea(formatearFechaHora(c.fecha ? Json(json::toStd(*c.fecha)) : Json()), AppType::body());
          },
-         0, true},
-        {u"VIGENCIA"_s, 14, u"fecha_vencimiento"_s, Qt::AlignLeft,
-         [](const Cotizacion &c) {
+         .entera = true},
+        {.titulo = u"VIGENCIA"_s, .peso = 14, .clave = u"fecha_vencimiento"_s,
+         .celda = [](const Cotizacion &c) {
              const bool vencida = c.estadoEfectivo == u"vencida"_s;
              return Celda::linea(fechaCotizacion(c.fechaVencimiento).value_or(u"Sin vigencia"_s),
                                  vencida ? AppType::body().withWeight(600) : AppType::body(),
                                  vencida ? &OrvaneColors::warning : &OrvaneColors::text3);
          },
-         0, true},
-        {u"CLIENTE"_s, 18, {}, Qt::AlignLeft,
-         [](const Cotizacion &c) {
+         .entera = true},
+        {.titulo = u"CLIENTE"_s, .peso = 18,
+         .celda = [](const Cotizacion &c) {
              return Celda::linea(c.cliente.value_or(u"Consumidor final"_s), AppType::body().withWeight(600));
          }},
-        {u"VENDEDOR"_s, 14, {}, Qt::AlignLeft,
-         [](const Cotizacion &c) { return Celda::linea(c.vendedor.value_or(u"N/A"_s), AppType::body()); }},
-        {u"ESTADO"_s, 16, u"estado"_s, Qt::AlignLeft,
-         [](const Cotizacion &c) {
+        {.titulo = u"VENDEDOR"_s, .peso = 14,
+         .celda = [](const Cotizacion &c) { return Celda::linea(c.vendedor.value_or(u"N/A"_s), AppType::body()); }},
+        {.titulo = u"ESTADO"_s, .peso = 16, .clave = u"estado"_s,
+         .celda = [](const Cotizacion &c) {
              const documentos::Insignia i = estadoCotizacion(c);
              return Celda::insignia(i.clase, i.etiqueta);
          },
-         anchoEstado},
-        {u"TOTAL"_s, 16, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotalDe<Cotizacion>},
+         .anchoCelda = anchoEstado},
+        {.titulo = u"TOTAL"_s, .peso = 16, .clave = u"total"_s, .alineacion = Qt::AlignRight,
+         .celda = historial_documentos::celdaTotalDe<Cotizacion>},
     };
 }
 

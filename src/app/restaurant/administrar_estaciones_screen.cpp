@@ -62,19 +62,19 @@ AdministrarEstacionesScreen::AdministrarEstacionesScreen(AppState &state, Naviga
     _tabla->setObjectName(u"tablaEstaciones"_s);
     _tabla->setAtenuada([](const Json &e) { return !activa(e); });
     _tabla->setColumnas({
-        {u"ESTACIÓN"_s, 5, {}, Qt::AlignLeft,
-         [](const Json &e) { return tabla::Celda::linea(nombreDe(e), AppType::title()); }},
-        {u"ESTADO"_s, 2, {}, Qt::AlignLeft,
-         [](const Json &e) {
+        {.titulo = u"ESTACIÓN"_s, .peso = 5,
+         .celda = [](const Json &e) { return tabla::Celda::linea(nombreDe(e), AppType::title()); }},
+        {.titulo = u"ESTADO"_s, .peso = 2,
+         .celda = [](const Json &e) {
              return activa(e) ? tabla::Celda::linea({}, AppType::body())
                               : tabla::Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
          },
-         int(AppStatusBadge::naturalSize(u"Inactivo"_s).width()) + 1},
-        {u"ORDEN"_s, 2, {}, Qt::AlignLeft,
-         [](const Json &e) {
+         .anchoCelda = int(AppStatusBadge::naturalSize(u"Inactivo"_s).width()) + 1},
+        {.titulo = u"ORDEN"_s, .peso = 2,
+         .celda = [](const Json &e) {
              return tabla::Celda::linea(u"Orden "_s + QString::number(ordenDe(e)), AppType::bodyMuted());
          }},
-        {u""_s, 2, {}, Qt::AlignRight, {}},
+        {.titulo = u""_s, .peso = 2, .alineacion = Qt::AlignRight},
     });
     const auto abrir = [self](auto metodo) {
         return [self, metodo](const Json &e) {

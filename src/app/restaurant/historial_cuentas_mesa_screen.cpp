@@ -1,11 +1,8 @@
 #include "historial_cuentas_mesa_screen.h"
 
-#include "core/app_state.h"
-#include "core/auth_provider.h"
 #include "core/iso8601.h"
+#include "core/lector_registro.h"
 #include "core/navigator.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 
@@ -27,9 +24,8 @@ QString textoDeClave(const Json &obj, std::string_view clave)
 }
 
 // The state's badge; an unknown state is its own text in the tertiary colour.
-tabla::Celda celdaEstado(const Json &cuenta)
+tabla::Celda celdaEstado(const CuentaHistorial &cuenta)
 {
-    const QString estado = textoDeClave(cuenta, "estado");
     static const QList<std::tuple<QString, QString, AppStatusBadge::Kind>> conocidos = {
         {u"abierta"_s, u"Abierta"_s, AppStatusBadge::Kind::warning},
         {u"cerrada"_s, u"Cerrada"_s, AppStatusBadge::Kind::success},
@@ -37,9 +33,21 @@ tabla::Celda celdaEstado(const Json &cuenta)
         {u"unida"_s, u"Unida"_s, AppStatusBadge::Kind::info},
     };
     for (const auto &[valor, etiqueta, clase] : conocidos)
-        if (valor == estado)
+        if (valor == cuenta.estado)
             return tabla::Celda::insignia(clase, etiqueta);
-    return tabla::Celda::linea(estado, AppType::caption().withWeight(600), &OrvaneColors::text3);
+    return tabla::Celda::linea(cuenta.estado, AppType::caption().withWeight(600), &OrvaneColors::text3);
+}
+
+QString mesaOPedidoDe(const CuentaHistorial &cuenta, const QHash<qint64, QString> &nombresMesa)
+{
+    if (cuenta.idMesa)
+        return nombresMesa.value(*cuenta.idMesa, u"#"_s + QString::number(*cuenta.idMesa));
+    const QString detalle = cuenta.receptor.isEmpty() ? QString() : u" · "_s + cuenta.receptor;
+    if (cuenta.tipoPedido == u"domicilio"_s)
+        return u"Domicilio"_s + detalle;
+    if (cuenta.tipoPedido == u"llevar"_s)
+        return u"Para llevar"_s + detalle;
+    return u"-"_s;
 }
 
 OpcionesLista opcionesHistorialCuentas()
@@ -66,133 +74,139 @@ OpcionesLista opcionesHistorialCuentas()
 
 } // namespace
 
-HistorialCuentasMesaScreen::HistorialCuentasMesaScreen(AppState &state, Navigator *navigator, QWidget *parent)
-    : ListaRegistros(opcionesHistorialCuentas(), parent)
-    , _state(state)
-    , _navigator(navigator)
+HistorialCuentasMesaScreen::Tipo HistorialCuentasMesaScreen::tipo(std::shared_ptr<const NombresMesa> nombres)
 {
-    setObjectName(u"historialCuentasMesa"_s);
-    QPointer<HistorialCuentasMesaScreen> self(this);
-    const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Cerrada"_s).width()));
-    setColumnas({
-        {u"CUENTA"_s, 8, {}, Qt::AlignLeft,
-         [](const Json &c) {
-             return tabla::Celda::linea(u"#"_s + textoDeClave(c, "id_cuenta_mesa"), AppType::caption().withWeight(700),
-                                 &OrvaneColors::text3);
-         },
-         0, true},
-        {u"MESA / PEDIDO"_s, 14, {}, Qt::AlignLeft,
-         [self](const Json &c) { return tabla::Celda::linea(self ? self->mesaOPedido(c) : QString(), AppType::body()); }},
-        {u"ESTADO"_s, 10, {}, Qt::AlignLeft, celdaEstado, anchoEstado},
-        {u"COMENSALES"_s, 10, {}, Qt::AlignLeft,
-         [](const Json &c) {
-             const Json *v = json::find(c, "comensales");
-             return tabla::Celda::linea(v && !v->is_null() ? json::text(*v) : u"-"_s, AppType::body());
+    using Pantalla = HistorialCuentasMesaScreen;
+    Tipo t;
+    t.modulo = u"CUENTAS_MESA"_s;
+    t.lista = opcionesHistorialCuentas();
+    t.encabezado = {.titulo = u"Cuentas de mesa"_s,
+                    .subtitulo = u"Historial de cuentas abiertas, cobradas, unidas y anuladas"_s,
+                    .nombre = u"encabezadoCuentasMesa"_s};
+    t.figuras = {
+        {u"Abiertas en esta página"_s, kIconoAbiertas, u"kpiAbiertasPagina"_s,
+         [](const PaginaTipo *p) -> std::optional<QString> {
+             qint64 abiertas = 0;
+             for (const CuentaHistorial &c : p->registros)
+                 if (c.estado == u"abierta"_s)
+                     ++abiertas;
+             return QString::number(abiertas);
          }},
-        {u"ABIERTA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &c) {
-             const Json *v = json::find(c, "abierta_en");
-             return tabla::Celda::linea(fechaCorta(v ? *v : Json()), AppType::body());
+        {u"Total registros"_s, kIconoTotal, u"kpiTotalCuentas"_s,
+         [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }},
+    };
+    const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Cerrada"_s).width()));
+    t.columnas = {
+        {.titulo = u"CUENTA"_s, .peso = 8,
+         .celda = [](const CuentaHistorial &c) {
+             return tabla::Celda::linea(u"#"_s + c.numero, AppType::caption().withWeight(700), &OrvaneColors::text3);
          },
-         0, true},
-        {u"CERRADA"_s, 16, {}, Qt::AlignLeft,
-         [](const Json &c) {
-             const Json *v = json::find(c, "cerrada_en");
-             return tabla::Celda::linea(fechaCorta(v ? *v : Json()), AppType::body());
+         .entera = true},
+        {.titulo = u"MESA / PEDIDO"_s, .peso = 14,
+         .celda = [nombres](const CuentaHistorial &c) {
+             return tabla::Celda::linea(mesaOPedidoDe(c, *nombres), AppType::body());
+         }},
+        {.titulo = u"ESTADO"_s, .peso = 10, .celda = celdaEstado, .anchoCelda = anchoEstado},
+        {.titulo = u"COMENSALES"_s, .peso = 10,
+         .celda = [](const CuentaHistorial &c) {
+             return tabla::Celda::linea(c.comensales.value_or(u"-"_s), AppType::body());
+         }},
+        {.titulo = u"ABIERTA"_s, .peso = 16,
+         .celda = [](const CuentaHistorial &c) {
+             return tabla::Celda::linea(fechaCorta(c.abiertaEn), AppType::body());
          },
-         0, true},
-    });
-    tabla()->setAlPulsarFila([self](const Json &c) {
-        if (self)
-            self->verCuenta(c);
-    });
-    tabla()->setAyudaFila([](const Json &c) -> QString { return u"Cuenta #"_s + textoDeClave(c, "id_cuenta_mesa"); });
+         .entera = true},
+        {.titulo = u"CERRADA"_s, .peso = 16,
+         .celda = [](const CuentaHistorial &c) {
+             return tabla::Celda::linea(fechaCorta(c.cerradaEn), AppType::body());
+         },
+         .entera = true},
+    };
+    t.ayudaFila = [](const CuentaHistorial &c) -> QString { return u"Cuenta #"_s + c.numero; };
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) { return static_cast<Pantalla &>(l).cargarCuentas(c); };
     // No account is drawn faded: a closed or annulled one is history, not an inactive record.
-    tabla()->setAtenuada([](const Json &) { return false; });
-
-    _kpiAbiertas = new AppKpiCard(u"Abiertas en esta página"_s, QString(), kIconoAbiertas);
-    _kpiAbiertas->setObjectName(u"kpiAbiertasPagina"_s);
-    _kpiTotal = new AppKpiCard(u"Total registros"_s, QString(), kIconoTotal);
-    _kpiTotal->setObjectName(u"kpiTotalCuentas"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Historial de cuentas abiertas, cobradas, unidas y anuladas"_s;
-    o.metrics = {_kpiAbiertas, _kpiTotal};
-    auto *encabezado = new AppPageHeader(u"Cuentas de mesa"_s, o);
-    encabezado->setObjectName(u"encabezadoCuentasMesa"_s);
-    setEncabezado(encabezado);
-    iniciar();
+    return t;
 }
 
-bool HistorialCuentasMesaScreen::puedeCargar() const
+HistorialCuentasMesaScreen::HistorialCuentasMesaScreen(AppState &state, Navigator *navigator, QWidget *parent)
+    : HistorialCuentasMesaScreen(state, navigator, std::make_shared<NombresMesa>(), parent)
 {
-    return _state.read<AuthNotifier>().idNegocio().has_value();
+}
+
+HistorialCuentasMesaScreen::HistorialCuentasMesaScreen(AppState &state, Navigator *navigator,
+                                                       std::shared_ptr<NombresMesa> nombres, QWidget *parent)
+    : ListaDocumentos<CuentaHistorial>(state, tipo(nombres), parent, Inicio::porLaPantalla)
+    , _navigator(navigator)
+    , _nombresMesa(std::move(nombres))
+{
+    setObjectName(u"historialCuentasMesa"_s);
+    // A row opens the account's page, not a detail dialog.
+    const QPointer<HistorialCuentasMesaScreen> self(this);
+    tabla()->setAlPulsarFila([self](const Json &fila) {
+        const int i = fila.is_number_integer() ? fila.get<int>() : -1;
+        if (self && i >= 0 && i < self->registros().size())
+            self->verCuenta(self->registros().at(i));
+    });
+    iniciar();
 }
 
 QString HistorialCuentasMesaScreen::fechaCorta(const Json &valor)
 {
-    if (valor.is_null())
-        return u"-"_s;
-    const auto momento = iso8601::parse(json::text(valor));
+    return valor.is_null() ? u"-"_s : fechaCorta(json::text(valor));
+}
+
+QString HistorialCuentasMesaScreen::fechaCorta(const QString &texto)
+{
+    const auto momento = iso8601::parse(texto);
     return momento ? momento->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
 }
 
-QString HistorialCuentasMesaScreen::mesaOPedido(const Json &cuenta) const
+QString HistorialCuentasMesaScreen::mesaOPedido(const CuentaHistorial &cuenta) const
 {
-    if (const auto idMesa = json::intId(cuenta, "id_mesa"))
-        return _nombresMesa.value(*idMesa, u"#"_s + QString::number(*idMesa));
-    const QString tipo = textoDeClave(cuenta, "tipo_pedido");
-    const QString receptor = textoDeClave(cuenta, "nombre_receptor");
-    const QString detalle = receptor.isEmpty() ? QString() : u" · "_s + receptor;
-    if (tipo == u"domicilio"_s)
-        return u"Domicilio"_s + detalle;
-    if (tipo == u"llevar"_s)
-        return u"Para llevar"_s + detalle;
-    return u"-"_s;
+    return mesaOPedidoDe(cuenta, *_nombresMesa);
 }
 
-QCoro::Task<Resultado<PaginaRegistros>> HistorialCuentasMesaScreen::cargarPagina(ConsultaLista consulta)
+QCoro::Task<Resultado<HistorialCuentasMesaScreen::PaginaTipo>> HistorialCuentasMesaScreen::cargarCuentas(
+    ConsultaLista consulta)
 {
     QPointer<HistorialCuentasMesaScreen> self(this);
-    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    if (_nombresMesa.isEmpty()) {
+    const qint64 negocio = this->negocio().value_or(0);
+    if (_nombresMesa->isEmpty()) {
         const Resultado<Json> zonas = co_await SalonService::fetchZonas(negocio, true);
         if (self && zonas) {
             for (const Json &zona : zonas.valor()) {
                 const Json *mesas = json::find(zona, "mesas");
                 for (const Json &mesa : mesas && mesas->is_array() ? *mesas : Json::array())
                     if (const auto id = json::intId(mesa, "id_mesa"))
-                        self->_nombresMesa.insert(*id, textoDeClave(zona, "nombre") + u" · "_s
-                                                           + textoDeClave(mesa, "nombre"));
+                        self->_nombresMesa->insert(*id, textoDeClave(zona, "nombre") + u" · "_s
+                                                            + textoDeClave(mesa, "nombre"));
             }
         }
     }
-    co_return co_await SalonService::fetchCuentas(negocio, consulta.filtro(kFiltroEstado).value_or(QString()),
-                                                  consulta.pagina, kPorPagina);
+    const Resultado<PaginaRegistros> pagina = co_await SalonService::fetchCuentas(
+        negocio, consulta.filtro(kFiltroEstado).value_or(QString()), consulta.pagina, kPorPagina);
+    if (!pagina)
+        co_return Resultado<PaginaTipo>::falloDe(pagina);
+    // An account that does not read makes the page unreadable.
+    std::optional<QList<CuentaHistorial>> cuentas = leerRegistros<CuentaHistorial>(pagina.valor().items,
+                                                                                   &CuentaHistorial::leer);
+    if (!cuentas)
+        co_return Resultado<PaginaTipo>::ilegible(pagina.status());
+    PaginaTipo leida;
+    leida.registros = std::move(*cuentas);
+    leida.total = pagina.valor().total;
+    leida.pagina = pagina.valor().pagina;
+    leida.totalPaginas = pagina.valor().totalPaginas;
+    co_return Resultado<PaginaTipo>::exito(std::move(leida), {}, pagina.cuerpo(), pagina.status());
 }
 
-void HistorialCuentasMesaScreen::mostrarFiguras()
+void HistorialCuentasMesaScreen::verCuenta(const CuentaHistorial &cuenta)
 {
-    if (sinFiguras()) {
-        _kpiAbiertas->setValue(u"—"_s);
-        _kpiTotal->setValue(u"—"_s);
-        return;
-    }
-    qint64 abiertas = 0;
-    for (const Json &c : items())
-        if (textoDeClave(c, "estado") == u"abierta"_s)
-            ++abiertas;
-    _kpiAbiertas->setValue(QString::number(abiertas));
-    _kpiTotal->setValue(QString::number(total()));
-}
-
-void HistorialCuentasMesaScreen::verCuenta(const Json &cuenta)
-{
-    const auto id = json::intId(cuenta, "id_cuenta_mesa");
-    if (!id)
+    if (!cuenta.id)
         return;
     // Back from the account: the same page with the same filter.
     QPointer<HistorialCuentasMesaScreen> self(this);
-    irAPaginaCuenta(_state, _navigator, *id, [self] {
+    irAPaginaCuenta(state(), _navigator, *cuenta.id, [self] {
         if (self)
             self->recargar();
     });

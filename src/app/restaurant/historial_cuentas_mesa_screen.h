@@ -9,15 +9,17 @@
 // the life of the screen.
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "commerce/lista_documentos.h"
+#include "restaurant/salon_registros.h"
 
 #include <QtCore/QHash>
 
-class AppKpiCard;
+#include <memory>
+
 class AppState;
 class Navigator;
 
-class ORVANE_APP_EXPORT HistorialCuentasMesaScreen : public ListaRegistros {
+class ORVANE_APP_EXPORT HistorialCuentasMesaScreen : public ListaDocumentos<CuentaHistorial> {
     Q_OBJECT
 public:
     static constexpr int kPorPagina = 20;
@@ -25,24 +27,23 @@ public:
     HistorialCuentasMesaScreen(AppState &state, Navigator *navigator, QWidget *parent = nullptr);
 
     // "Zona · Mesa" by table id, as read from the zones.
-    const QHash<qint64, QString> &nombresMesa() const { return _nombresMesa; }
+    using NombresMesa = QHash<qint64, QString>;
+    const NombresMesa &nombresMesa() const { return *_nombresMesa; }
     // What the MESA / PEDIDO column shows for an account.
-    QString mesaOPedido(const Json &cuenta) const;
+    QString mesaOPedido(const CuentaHistorial &cuenta) const;
     // "dd/MM/yyyy HH:mm" in local time; "-" when absent or unreadable.
     static QString fechaCorta(const Json &valor);
+    static QString fechaCorta(const QString &texto);
 
-    void verCuenta(const Json &cuenta);
-
-protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
-    bool puedeCargar() const override;
-    void mostrarFiguras() override;
+    void verCuenta(const CuentaHistorial &cuenta);
 
 private:
+    HistorialCuentasMesaScreen(AppState &state, Navigator *navigator, std::shared_ptr<NombresMesa> nombres,
+                               QWidget *parent);
+    static Tipo tipo(std::shared_ptr<const NombresMesa> nombres);
+    QCoro::Task<Resultado<PaginaTipo>> cargarCuentas(ConsultaLista consulta);
 
-    AppState &_state;
     QPointer<Navigator> _navigator;
-    AppKpiCard *_kpiAbiertas;
-    AppKpiCard *_kpiTotal;
-    QHash<qint64, QString> _nombresMesa;
+    // Shared with the MESA / PEDIDO cells.
+    std::shared_ptr<NombresMesa> _nombresMesa;
 };

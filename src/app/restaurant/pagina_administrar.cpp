@@ -190,11 +190,7 @@ QCoro::Task<> PaginaAdministrar::guardar(QCoro::Task<Resultado<Json>> escritura,
 {
     QPointer<PaginaAdministrar> self(this);
     solicitud::Opciones o;
-    o.recargando([self] { return recargarAdministracion(self); })
-        .conFalloEn([self, textoFallo](const QString &mensaje) {
-            if (self)
-                OrvaneToast::error(self, mensaje.isEmpty() ? textoFallo : mensaje);
-        });
+    o.recargando([self] { return recargarAdministracion(self); }).conTextoFallo(std::move(textoFallo));
     if (!textoExito.isEmpty())
         o.conTextoExito(textoExito);
     co_await solicitud::enviar(this, std::move(escritura), std::move(o));

@@ -76,6 +76,15 @@ std::optional<CuentaAbiertaMapa> CuentaAbiertaMapa::leer(const Json &registro, T
     return l.legible() ? std::optional(std::move(c)) : std::nullopt;
 }
 
+std::optional<CuentaHistorial> CuentaHistorial::leer(const Json &registro)
+{
+    LectorRegistro l(registro);
+    CuentaHistorial c{l.id("id_cuenta_mesa"), l.texto("id_cuenta_mesa"), l.id("id_mesa"), l.texto("tipo_pedido"),
+                      l.texto("nombre_receptor"), l.texto("estado"), l.textoSiHay("comensales"),
+                      l.texto("abierta_en"), l.texto("cerrada_en")};
+    return l.legible() ? std::optional(std::move(c)) : std::nullopt;
+}
+
 std::optional<MesaMapa> MesaMapa::leer(const Json &registro, TextosRepetidos *comunes)
 {
     LectorRegistro l(registro, comunes);

@@ -94,6 +94,22 @@ struct ORVANE_APP_EXPORT EstacionCocina {
     QList<PlatoCocina> platos;
 };
 
+// An account of the account history, open or finished: a table's, or a take-away or delivery
+// order's. Its texts as sent (a number written out).
+struct ORVANE_APP_EXPORT CuentaHistorial {
+    std::optional<qint64> id;          // id_cuenta_mesa, a JSON integer: the row opens the account
+    QString numero;                    // id_cuenta_mesa as shown
+    std::optional<qint64> idMesa;      // id_mesa; none for an order
+    QString tipoPedido;                // "domicilio", "llevar"
+    QString receptor;                  // nombre_receptor
+    QString estado;
+    std::optional<QString> comensales;
+    QString abiertaEn;                 // abierta_en
+    QString cerradaEn;                 // cerrada_en
+
+    static std::optional<CuentaHistorial> leer(const Json &registro);
+};
+
 namespace salon_registros {
 
 // The zones of a map answer ({"zonas": [...]}); nothing when the answer does not read.

@@ -54,29 +54,34 @@ QList<tabla::Columna> columnasHistorial()
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Devuelta parcial"_s).width()));
     return {
         // The code and the date tell nothing once cut: those two columns keep them whole.
-        {u"ID"_s, 8, u"id_venta"_s, Qt::AlignLeft,
-         [](const Json &v) { return Celda::linea(numeroVenta(v), AppType::caption().withWeight(700)); }, 0, true},
-        {u"FECHA Y HORA"_s, 18, u"fecha"_s, Qt::AlignLeft,
-         [](const Json &v) { return Celda::linea(fechaDe(v), AppType::body()); }, 0, true},
-        {u"VENDEDOR"_s, 15, {}, Qt::AlignLeft,
-         [](const Json &v) { return Celda::linea(nombreO(v, "nombre_usuario", u"N/A"_s), AppType::body()); }},
-        {u"CLIENTE"_s, 15, {}, Qt::AlignLeft,
-         [](const Json &v) {
+        {.titulo = u"ID"_s, .peso = 8, .clave = u"id_venta"_s,
+         .celda = [](const Json &v) {
+             return Celda::linea(numeroVenta(v), AppType::caption().withWeight(700));
+         },
+         .entera = true},
+        {.titulo = u"FECHA Y HORA"_s, .peso = 18, .clave = u"fecha"_s,
+         .celda = [](const Json &v) { return Celda::linea(fechaDe(v), AppType::body()); },
+         .entera = true},
+        {.titulo = u"VENDEDOR"_s, .peso = 15,
+         .celda = [](const Json &v) { return Celda::linea(nombreO(v, "nombre_usuario", u"N/A"_s), AppType::body()); }},
+        {.titulo = u"CLIENTE"_s, .peso = 15,
+         .celda = [](const Json &v) {
              return Celda::linea(nombreO(v, "nombre_cliente", u"Consumidor final"_s), AppType::body());
          }},
-        {u"MÉTODO"_s, 18, u"metodo_pago"_s, Qt::AlignLeft,
-         [](const Json &v) {
+        {.titulo = u"MÉTODO"_s, .peso = 18, .clave = u"metodo_pago"_s,
+         .celda = [](const Json &v) {
              return Celda::linea(sentenceCase(json::str(v, "metodo_pago")), AppType::caption().withWeight(600),
                                  &OrvaneColors::accent);
          }},
-        {u"ESTADO"_s, 14, {}, Qt::AlignLeft,
-         [](const Json &v) {
+        {.titulo = u"ESTADO"_s, .peso = 14,
+         .celda = [](const Json &v) {
              const auto insignia = estadoVenta(json::str(v, "estado"));
              return insignia ? Celda::insignia(insignia->clase, insignia->etiqueta)
                              : Celda::linea(QString(), AppType::body());
          },
-         anchoEstado},
-        {u"TOTAL"_s, 18, u"total"_s, Qt::AlignRight, historial_documentos::celdaTotal},
+         .anchoCelda = anchoEstado},
+        {.titulo = u"TOTAL"_s, .peso = 18, .clave = u"total"_s, .alineacion = Qt::AlignRight,
+         .celda = historial_documentos::celdaTotal},
     };
 }
 
@@ -94,15 +99,6 @@ OpcionesLista opcionesHistorial()
 std::optional<qint64> negocioDe(AppState &state)
 {
     return state.read<AuthNotifier>().idNegocio();
-}
-
-// The service always names why it failed; the fixed text stands in should it ever not.
-QCoro::Task<Resultado<Json>> emitir(qint64 idNegocio, qint64 idVenta)
-{
-    Resultado<Json> r = co_await FacturacionElectronicaService::reintentarFactura(idNegocio, idVenta);
-    if (!r && r.mensaje().isEmpty())
-        co_return Resultado<Json>::fallo(u"No se pudo emitir"_s, r.tipoFallo(), r.status(), r.cuerpo());
-    co_return r;
 }
 
 HistorialVentasScreen::EnlacesNotas &enlacesNotas()
@@ -335,10 +331,13 @@ QCoro::Task<> HistorialVentasScreen::reintentarEmision(QPointer<HistorialVentasS
     const auto idVenta = json::intId(venta, "id_venta");
     if (!negocio || !idVenta)
         co_return;
-    // Accepted: the dialog closes and the same page is read again; refused: the dialog stays.
+    // Accepted: the dialog closes and the same page is read again; refused: the dialog stays. The
+    // service always names why it failed; the fixed text stands in should it ever not.
     solicitud::Opciones opciones;
     opciones.cerrando(dialogo)
         .conTextoExito(u"Factura emitida ante la DIAN"_s)
+        .conTextoFallo(u"No se pudo emitir"_s)
         .recargando([self] { return recargarSiSigue(self); });
-    co_await solicitud::enviar(self, emitir(*negocio, *idVenta), std::move(opciones));
+    co_await solicitud::enviar(self, FacturacionElectronicaService::reintentarFactura(*negocio, *idVenta),
+                               std::move(opciones));
 }

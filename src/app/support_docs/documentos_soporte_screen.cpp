@@ -44,43 +44,46 @@ QString oGuion(const QString &t)
 QList<documentos::Columna<DocumentoSoporte>> columnasSoporte()
 {
     return {
-        {u"FECHA"_s, 3, {}, Qt::AlignLeft,
-         [](const DocumentoSoporte &d) {
+        {.titulo = u"FECHA"_s, .peso = 3,
+         .celda = [](const DocumentoSoporte &d) {
              return Celda::linea(formatearFechaHora(d.fecha), AppType::caption(), &OrvaneColors::text3);
          },
-         0, true},
-        {u"CÓDIGO"_s, 2, {}, Qt::AlignLeft,
-         [](const DocumentoSoporte &d) { return Celda::linea(oGuion(d.codigoComercial), AppType::body()); }, 0, true},
-        {u"A QUIÉN"_s, 4, {}, Qt::AlignLeft,
-         [](const DocumentoSoporte &d) {
+         .entera = true},
+        {.titulo = u"CÓDIGO"_s, .peso = 2,
+         .celda = [](const DocumentoSoporte &d) {
+             return Celda::linea(oGuion(d.codigoComercial), AppType::body());
+         },
+         .entera = true},
+        {.titulo = u"A QUIÉN"_s, .peso = 4,
+         .celda = [](const DocumentoSoporte &d) {
              return Celda::linea(oGuion(d.nombreProveedor), AppType::body().withWeight(600));
          }},
-        {u"CONCEPTO"_s, 5, {}, Qt::AlignLeft,
-         [](const DocumentoSoporte &d) {
+        {.titulo = u"CONCEPTO"_s, .peso = 5,
+         .celda = [](const DocumentoSoporte &d) {
              Celda c = Celda::linea(conceptoDocumentoSoporte(d), AppType::body());
              c.ayuda = mensajeDocumentoSoporte(d);
              return c;
          }},
         // An annulled document's total no longer counts: muted.
-        {u"TOTAL"_s, 3, {}, Qt::AlignRight,
-         [](const DocumentoSoporte &d) {
+        {.titulo = u"TOTAL"_s, .peso = 3, .alineacion = Qt::AlignRight,
+         .celda = [](const DocumentoSoporte &d) {
              return Celda::cifra(moneda::formatoMoneda(d.total), true, d.anulado ? &OrvaneColors::text3 : nullptr);
          },
-         0, true},
-        {u"PAGO"_s, 3, {}, Qt::AlignLeft,
-         [](const DocumentoSoporte &d) {
+         .entera = true},
+        {.titulo = u"PAGO"_s, .peso = 3,
+         .celda = [](const DocumentoSoporte &d) {
              if (!d.anulado && d.saldoPendiente.esPositivo())
                  return Celda::linea(pagoDocumentoSoporte(d) + u" · Debe "_s + moneda::formatoMoneda(d.saldoPendiente),
                                      AppType::body(), &OrvaneColors::warning);
              return Celda::linea(pagoDocumentoSoporte(d), AppType::body());
          },
-         0, true},
-        {u"ESTADO"_s, 4, {}, Qt::AlignLeft,
-         [](const DocumentoSoporte &d) {
+         .entera = true},
+        {.titulo = u"ESTADO"_s, .peso = 4,
+         .celda = [](const DocumentoSoporte &d) {
              const documentos::Insignia i = badgeDocumentoSoporte(d);
              return Celda::insignia(i.clase, i.etiqueta);
          },
-         static_cast<int>(AppStatusBadge::naturalSize(u"Anulado · nota rechazada"_s).width()) + 2},
+         .anchoCelda = static_cast<int>(AppStatusBadge::naturalSize(u"Anulado · nota rechazada"_s).width()) + 2},
     };
 }
 

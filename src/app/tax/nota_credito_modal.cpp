@@ -12,6 +12,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/stepper_cantidad.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -139,26 +140,27 @@ public:
         if (_e->leida.yaAbonado > Dinero())
             body["reembolso_abonos"] = _e->reembolsoEnEfectivo ? "efectivo" : "otro";
 
-        const QPointer<CuerpoNotaCredito> self(this);
-        _e->registrando = true;
-        _cancelar->setEnabled(false);
-        const Resultado<Json> r = co_await NotaService::crear(ClaseNota::credito, std::move(body));
-        if (!self)
-            co_return;
-        _e->registrando = false;
-        _cancelar->setEnabled(true);
-        if (!r) {
-            // Everything chosen stays; an answer that never came says the note may exist, and the
-            // same note sent again goes with the same key.
-            OrvaneToast::error(this, r.mensajeO(u"No se pudo registrar"_s));
-            co_return;
-        }
-        OrvaneToast::success(this, piezas_nota::mensajeRegistrada(r, u"Nota crédito registrada"_s, false));
-        if (AppModal *m = AppModal::of(this))
-            m->close(true);
+        // After a refusal everything chosen stays; an answer that never came says the note may
+        // exist, and the same note sent again goes with the same key. Built before the co_await
+        // (GCC 12 destroys such temporaries twice).
+        solicitud::Opciones opciones;
+        opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
+            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
+            .conTextoFallo(u"No se pudo registrar"_s)
+            .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
+                OrvaneToast::success(this,
+                                     piezas_nota::mensajeRegistrada(mensaje, respuesta, u"Nota crédito registrada"_s, false));
+            });
+        co_await solicitud::enviar(this, NotaService::crear(ClaseNota::credito, std::move(body)), std::move(opciones));
     }
 
 private:
+    void marcarRegistrando(bool registrando)
+    {
+        _e->registrando = registrando;
+        _cancelar->setEnabled(!registrando);
+    }
+
     void cambiar(const std::function<void(EstadoNotaCredito &)> &f)
     {
         f(*_e);

@@ -14,6 +14,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
@@ -179,26 +180,27 @@ public:
         body["metodo_cobro"] = json::toStd(_e->aCredito ? u"cxc"_s : _e->metodo);
         body["items"] = std::move(items);
 
-        const QPointer<CuerpoNotaDebito> self(this);
-        _e->registrando = true;
-        _cancelar->setEnabled(false);
-        const Resultado<Json> r = co_await NotaService::crear(ClaseNota::debito, std::move(body));
-        if (!self)
-            co_return;
-        _e->registrando = false;
-        _cancelar->setEnabled(true);
-        if (!r) {
-            // Every line stays as typed; an answer that never came says the note may exist, and
-            // the same note sent again goes with the same key.
-            OrvaneToast::error(this, r.mensajeO(u"No se pudo registrar"_s));
-            co_return;
-        }
-        OrvaneToast::success(this, piezas_nota::mensajeRegistrada(r, u"Nota débito registrada"_s, true));
-        if (AppModal *m = AppModal::of(this))
-            m->close(true);
+        // After a refusal every line stays as typed; an answer that never came says the note may
+        // exist, and the same note sent again goes with the same key. Built before the co_await
+        // (GCC 12 destroys such temporaries twice).
+        solicitud::Opciones opciones;
+        opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
+            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
+            .conTextoFallo(u"No se pudo registrar"_s)
+            .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
+                OrvaneToast::success(this,
+                                     piezas_nota::mensajeRegistrada(mensaje, respuesta, u"Nota débito registrada"_s, true));
+            });
+        co_await solicitud::enviar(this, NotaService::crear(ClaseNota::debito, std::move(body)), std::move(opciones));
     }
 
 private:
+    void marcarRegistrando(bool registrando)
+    {
+        _e->registrando = registrando;
+        _cancelar->setEnabled(!registrando);
+    }
+
     void mostrar()
     {
         _cancelar->setVisible(!_e->cargando);

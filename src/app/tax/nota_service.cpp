@@ -152,7 +152,7 @@ Resultado<Json> NotaService::resultadoReintento(const ApiResponse &respuesta)
     if (mensaje.isEmpty())
         mensaje = resultado::primerTexto(cuerpo, {"error"});
     // Each side's own text when the service gave none: a success never reads "No se pudo emitir".
-    if (leida->ok && (leida->vacia || respuesta.statusCode == 200))
+    if (leida->ok && respuesta.statusCode >= 200 && respuesta.statusCode < 300)
         return Resultado<Json>::exito(cuerpo, mensaje.isEmpty() ? u"Nota emitida ante la DIAN"_s : mensaje, cuerpo,
                                       respuesta.statusCode);
     return Resultado<Json>::fallo(mensaje.isEmpty() ? u"No se pudo emitir"_s : mensaje, TipoFallo::Servidor,

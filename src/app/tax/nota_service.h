@@ -87,7 +87,7 @@ public:
     // empty or does not read is a registered note. The message: "mensaje", else "error", else the
     // note's own failure text. No answer at all is an unknown outcome (desenlaceIncierto).
     static QCoro::Task<Resultado<Json>> crear(ClaseNota clase, Json body);
-    // POST base/business/emitir/id {}: success on 200 with "ok" true, or on a success status with
+    // POST base/business/emitir/id {}: success on a success status (2xx) with "ok" true, or with
     // an empty body; the message: the body's resultado.mensaje, else "error", else "No se pudo
     // emitir" on a failure and "Nota emitida ante la DIAN" on a success; the value is the body.
     static QCoro::Task<Resultado<Json>> reintentar(ClaseNota clase, qint64 idNegocio, qint64 idNota);

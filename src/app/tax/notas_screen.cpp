@@ -165,25 +165,28 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Emitida DIAN"_s).width()));
     const OrvaneColors::Slot tonoTotal = d.tonoTotal;
     t.columnas = {
-        {u"CÓDIGO"_s, 12, {}, Qt::AlignLeft,
-         [](const Nota &n) { return Celda::linea(n.codigo, AppType::caption().withWeight(700)); }},
-        {u"FECHA"_s, 18, {}, Qt::AlignLeft,
-         [](const Nota &n) {
+        {.titulo = u"CÓDIGO"_s, .peso = 12,
+         .celda = [](const Nota &n) { return Celda::linea(n.codigo, AppType::caption().withWeight(700)); }},
+        {.titulo = u"FECHA"_s, .peso = 18,
+         .celda = [](const Nota &n) {
              return Celda::linea(formatearFechaHora(n.fecha ? Json(json::toStd(*n.fecha)) : Json()),
                                  AppType::body());
          },
-         0, true},
-        {u"FACTURA"_s, 15, {}, Qt::AlignLeft,
-         [](const Nota &n) { return Celda::linea(n.codigoVenta.value_or(u"—"_s), AppType::body().withWeight(600)); }},
-        {u"CLIENTE"_s, 18, {}, Qt::AlignLeft, [](const Nota &n) { return Celda::linea(clienteDe(n), AppType::body()); }},
-        {u"ESTADO"_s, 15, {}, Qt::AlignLeft,
-         [](const Nota &n) {
+         .entera = true},
+        {.titulo = u"FACTURA"_s, .peso = 15,
+         .celda = [](const Nota &n) {
+             return Celda::linea(n.codigoVenta.value_or(u"—"_s), AppType::body().withWeight(600));
+         }},
+        {.titulo = u"CLIENTE"_s, .peso = 18,
+         .celda = [](const Nota &n) { return Celda::linea(clienteDe(n), AppType::body()); }},
+        {.titulo = u"ESTADO"_s, .peso = 15,
+         .celda = [](const Nota &n) {
              const Insignia i = notas::estadoDian(n.estadoDian);
              return Celda::insignia(i.clase, i.etiqueta);
          },
-         anchoEstado},
-        {u"TOTAL"_s, 15, {}, Qt::AlignRight,
-         [tonoTotal](const Nota &n) { return Celda::cifra(moneda::formatoMoneda(n.total), true, tonoTotal); }},
+         .anchoCelda = anchoEstado},
+        {.titulo = u"TOTAL"_s, .peso = 15, .alineacion = Qt::AlignRight,
+         .celda = [tonoTotal](const Nota &n) { return Celda::cifra(moneda::formatoMoneda(n.total), true, tonoTotal); }},
     };
     t.cargar = [clase = d.clase](ListaDocumentosBase &l, ConsultaLista c) {
         return NotaService::fetchNotasPaginado(clase, l.negocio().value_or(0), c.pagina, c.busqueda);

@@ -104,20 +104,20 @@ AppDropdownField *desplegableMotivos(const QList<MotivoNota> &motivos, const QSt
     return d;
 }
 
-QString mensajeRegistrada(const Resultado<Json> &r, const QString &fijo, bool conMensajeFe)
+QString mensajeRegistrada(const QString &mensaje, const Json &respuesta, const QString &fijo, bool conMensajeFe)
 {
-    QString mensaje = r.mensajeO(fijo);
-    const Json *fe = r ? json::find(r.valor(), "facturacion_electronica") : nullptr;
+    const QString dicho = mensaje.isEmpty() ? fijo : mensaje;
+    const Json *fe = json::find(respuesta, "facturacion_electronica");
     if (!fe || !fe->is_object())
-        return mensaje;
+        return dicho;
     if (json::str(*fe, "estado_dian") == u"pendiente"_s)
-        return mensaje + u" · En cola para transmitir a la DIAN"_s;
+        return dicho + u" · En cola para transmitir a la DIAN"_s;
     if (conMensajeFe) {
         const Json *m = json::find(*fe, "mensaje");
         if (m && !m->is_null())
-            return mensaje + u" · "_s + json::text(*m);
+            return dicho + u" · "_s + json::text(*m);
     }
-    return mensaje;
+    return dicho;
 }
 
 AppButton *botonCancelar(std::function<bool()> registrando)

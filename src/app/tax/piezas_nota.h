@@ -50,10 +50,11 @@ ORVANE_APP_EXPORT QWidget *opcion(const QString &titulo, const QString &linea, b
 ORVANE_APP_EXPORT AppDropdownField *desplegableMotivos(const QList<MotivoNota> &motivos, const QString &codigo,
                                                        std::function<void(const QString &)> alElegir);
 
-// What a registered note says: the server's message, else `fijo`; " · En cola para transmitir a
-// la DIAN" when its e-invoicing outcome is queued; with `conMensajeFe`, otherwise the outcome's
-// own message after " · ".
-ORVANE_APP_EXPORT QString mensajeRegistrada(const Resultado<Json> &r, const QString &fijo, bool conMensajeFe);
+// What a registered note says (`mensaje` and `respuesta` of the creation's answer): the server's
+// message, else `fijo`; " · En cola para transmitir a la DIAN" when its e-invoicing outcome is
+// queued; with `conMensajeFe`, otherwise the outcome's own message after " · ".
+ORVANE_APP_EXPORT QString mensajeRegistrada(const QString &mensaje, const Json &respuesta, const QString &fijo,
+                                            bool conMensajeFe);
 
 // Opens `cuerpo` in the notes' dialog frame with "Cancelar" and `principal` in its footer, and
 // `resumen` (the note's total), when given, in sight under the body. While `registrando` says so,
