@@ -22,6 +22,7 @@
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
+#include "support/wait.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
@@ -252,7 +253,9 @@ void TestCajaMovimientos::sinRespuesta()
     // requests and never answers.
     awaitTask(state->read<CajaNotifier>().cargar(5));
     QVERIFY(state->read<CajaNotifier>().state().hayCaja());
-    ApiClient::setTimeScaleForTesting(0.01);  // 20 s become 200 ms
+    // 20 s become 200 ms (more in a slow build, so the screen is still seen waiting).
+    const int plazo = tiempoDeEspera(200);
+    ApiClient::setTimeScaleForTesting(plazo / 20000.0);
     ScriptedReply colgada = ScriptedReply::json(200, Json::object());
     colgada.held = true;
     server->on("GET", u"/api/caja/**"_s, colgada);
@@ -266,7 +269,7 @@ void TestCajaMovimientos::sinRespuesta()
     QCOMPARE(screen->vista(), Vista::Cargando);
     QTRY_COMPARE(screen->vista(), Vista::ErrorCaja);
     QCOMPARE(ayudaVisible(screen), u"Verifica tu conexión e inténtalo de nuevo"_s);
-    QVERIFY2(reloj.elapsed() < 2 * 200 + 200, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY2(reloj.elapsed() < 3 * plazo, qPrintable(QString::number(reloj.elapsed())));
     QCOMPARE(server->requests().size(), 1);
     for (const AppKpiCard *k : screen->encabezado()->findChildren<AppKpiCard *>())
         QCOMPARE(k->value(), u"—"_s);

@@ -129,6 +129,7 @@ private Q_SLOTS:
                           "\"items\": [{\"x\": null}], \"ok\": true},"
                           "{\"id\": 2, \"nombre\": \"Clavo\", \"lineas\": [[1, 2], {\"a\": {\"b\": [3]}}], "
                           "\"extra\": 9007199254740992},"
+                          "{\"precio\": 3, \"nombre\": \"Arandela\", \"ok\": false}, {\"precio\": 4},"
                           "7], \"page\": 2, \"resumen\": {\"items\": [9]}}");
         QTest::newRow("lista_vacia") << 200 << QByteArray(R"({"items": [], "total": 0})");
         QTest::newRow("sin_lista") << 200 << QByteArray(R"({"total": 0})");
@@ -163,9 +164,15 @@ private Q_SLOTS:
         for (size_t i = 0; i < a.items.size(); ++i) {
             QCOMPARE(fila_compacta::registro(b.items[i]), a.items[i]);
             if (a.items[i].is_object()) {
-                // The row carries the named fields, not the others.
-                QCOMPARE(b.items[i]["id"], a.items[i]["id"]);
-                QVERIFY(!b.items[i].contains("lineas") && !b.items[i].contains("ok"));
+                // The row carries the named fields it has, not the others.
+                for (const char *clave : {"id", "nombre"}) {
+                    const Json *valor = json::find(a.items[i], clave);
+                    const Json *enFila = json::find(b.items[i], clave);
+                    QCOMPARE(enFila != nullptr, valor != nullptr);
+                    if (valor)
+                        QCOMPARE(*enFila, *valor);
+                }
+                QVERIFY(!json::find(b.items[i], "lineas") && !json::find(b.items[i], "ok"));
             }
         }
     }

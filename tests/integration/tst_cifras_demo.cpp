@@ -273,7 +273,7 @@ void TestCifrasDemo::cifrasQueSeComparan()
     // After two units of it are sold at the counter, every screen shows the sale.
     const auto abierta = awaitTask(CajaService::abrir(negocio, std::nullopt, {}, 0));
     QVERIFY(abierta.ok());
-    const qint64 sesion = json::integer(abierta.valor().value("caja", Json::object()), "id_caja_sesion");
+    const qint64 turno = json::integer(abierta.valor().value("caja", Json::object()), "id_caja_sesion");
     const Json linea{{"tipo_item", "producto"}, {"id_producto", producto["id_producto"]}, {"cantidad", 2},
                      {"precio_unitario", producto["precio_venta"]}, {"total_linea", json::num(producto, "precio_venta") * 2},
                      {"iva_rate", producto.value("iva_rate", Json(0.19))}};
@@ -291,12 +291,12 @@ void TestCifrasDemo::cifrasQueSeComparan()
     QVERIFY(cajas);
     Json fila;
     for (const Json &f : cajas->filas)
-        if (json::integer(f, "id_caja_sesion") == sesion)
+        if (json::integer(f, "id_caja_sesion") == turno)
             fila = f;
     QVERIFY(!fila.is_null());
     const Dinero vendido = Dinero::de(venta.venta.value(), "total");
     QCOMPARE(Dinero::de(fila, "entradas"), vendido);
-    const auto detalle = awaitTask(CajaService::detalle(sesion));
+    const auto detalle = awaitTask(CajaService::detalle(turno));
     QVERIFY(detalle);
     Dinero entradas;
     for (const Json &f : detalle.valor().filas)

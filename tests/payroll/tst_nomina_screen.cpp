@@ -153,8 +153,17 @@ void TestNominaScreen::detalleDeBorradorYCerrado()
     auto *s = abrir();
     waitUntil([&] { return !s->cargando(); }, "no load");
 
+    // A payslip's detail is built when it is first opened, and a second press closes it.
+    const auto abrirComprobantes = [](AppModal *m) {
+        for (QWidget *cabeza : m->findChildren<QWidget *>(u"comprobante"_s))
+            pulsarListo(cabeza);
+        return m->findChildren<QWidget *>(u"detalleComprobante"_s);
+    };
     QCoro::connect(s->verDetalle(7), s, [] {});
     AppModal *borrador = dialogoCon(u"Ana Pérez"_s);
+    QVERIFY(!borrador->findChild<QWidget *>(u"detalleComprobante"_s));
+    QCOMPARE(abrirComprobantes(borrador).size(), 2);
+    QTRY_VERIFY(borrador->findChildren<QWidget *>(u"detalleComprobante"_s).constFirst()->isVisible());
     QVERIFY(boton(borrador, u"Eliminar borrador"_s));
     QVERIFY(boton(borrador, u"Cerrar período"_s));
     QVERIFY(textosDe(borrador).contains(u"Cajera · Neto $ 1.500.000"_s));
@@ -173,6 +182,9 @@ void TestNominaScreen::detalleDeBorradorYCerrado()
     QCoro::connect(s->verDetalle(7), s, [] {});
     AppModal *cerrado = dialogoCon(u"Ana Pérez"_s);
     QVERIFY(cerrado->options().actions.isEmpty());
+    QCOMPARE(abrirComprobantes(cerrado).size(), 2);
+    pulsarListo(cerrado->findChild<QWidget *>(u"comprobante"_s));
+    QTRY_VERIFY(!cerrado->findChildren<QWidget *>(u"detalleComprobante"_s).constFirst()->isVisible());
     QVERIFY(botonAunOculto(cerrado, u"Reintentar emisión"_s));
 
     using T = NominaScreen::InsigniaDian::Tono;

@@ -105,8 +105,8 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 #include <QtCore/QTimer>
-#include <qcoro/qcorosignal.h>
 
+#include <coroutine>
 #include <memory>
 
 namespace {
@@ -137,6 +137,20 @@ AppTextField *campoDinero(const QString &label, const QString &texto, std::funct
     return new AppTextField(label, o);
 }
 
+// Waits for a timer that may not be started yet (QCoro's own wait on a timer ends at once then).
+// The slot takes no arguments: QCoro's wait on a signal takes QTimer::timeout's private tag too,
+// which Qt hands over as a null reference.
+struct TimeoutDe {
+    QTimer *timer;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> espera) const
+    {
+        QObject::connect(timer, &QTimer::timeout, timer, [espera] { espera.resume(); }, Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
 // A dialog closed from its own close button while its request still runs: the caller waits
 // for that request, so it reads the register state as the request left it. The wait is a timer of
 // its own, started by the marker's destruction: a wait on the marker's own signal is delivered
@@ -148,7 +162,8 @@ QCoro::Task<> esperarEnCurso(QPointer<QObject> enCurso)
     QTimer fin;
     fin.setSingleShot(true);
     QObject::connect(enCurso.data(), &QObject::destroyed, &fin, [&fin] { fin.start(0); });
-    co_await qCoro(&fin, &QTimer::timeout);
+    TimeoutDe timeout{&fin};
+    co_await timeout;
 }
 
 AppTextField *campoNotas(const QString &hint)

@@ -205,16 +205,17 @@ ApiResponse leerRespuesta(QNetworkReply &reply, QByteArray &&llegado, bool timed
 constexpr qint64 kParteLeida = 512 * 1024;
 constexpr qint64 kMayorReserva = 256 * 1024 * 1024;  // a length beyond it is not believed ahead
 
-void tomarAlLlegar(QNetworkReply *reply, QByteArray &llegado)
+// The slots are bound to `ambito`, an object of the frame that holds `llegado`: they end with it.
+void tomarAlLlegar(QNetworkReply *reply, QByteArray &llegado, QObject *ambito)
 {
     reply->setReadBufferSize(kParteLeida);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &llegado] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, ambito, [reply, &llegado] {
         bool ok = false;
         const qint64 largo = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && largo > llegado.capacity() && largo <= kMayorReserva)
             llegado.reserve(largo);
     });
-    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, &llegado] {
+    QObject::connect(reply, &QIODevice::readyRead, ambito, [reply, &llegado] {
         const qint64 n = reply->bytesAvailable();
         if (n <= 0)
             return;
@@ -290,9 +291,12 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
 
     bool timedOut = false;
     bool enviada = false;
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&enviada] { enviada = true; });
+    // The slots below write into this frame, and the reply outlives it (it is deleted later, and
+    // a signal of it queued before may still come): they are bound to an object of the frame.
+    QObject ambito;
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &ambito, [&enviada] { enviada = true; });
     QByteArray llegado;
-    tomarAlLlegar(reply.get(), llegado);
+    tomarAlLlegar(reply.get(), llegado, &ambito);
     QTimer timer;
     if (espera) {
         timer.setSingleShot(true);
@@ -321,9 +325,12 @@ QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkReques
     ReplyPtr reply(nam->post(request, body));
     bool timedOut = false;
     bool enviada = false;
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&enviada] { enviada = true; });
+    // The slots below write into this frame, and the reply outlives it (it is deleted later, and
+    // a signal of it queued before may still come): they are bound to an object of the frame.
+    QObject ambito;
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &ambito, [&enviada] { enviada = true; });
     QByteArray llegado;
-    tomarAlLlegar(reply.get(), llegado);
+    tomarAlLlegar(reply.get(), llegado, &ambito);
     QTimer timer;
     timer.setSingleShot(true);
     QNetworkReply *raw = reply.get();

@@ -20,7 +20,25 @@ namespace fila_compacta {
 
 Json de(const Json &registro, std::initializer_list<std::string_view> claves)
 {
-    return de(Json(registro), claves);
+    if (!registro.is_object())
+        return registro;
+    const auto &todos = registro.get_ref<const Json::object_t &>();
+    const bool alguno = std::any_of(todos.begin(), todos.end(), [&](const auto &campo) {
+        return std::find(claves.begin(), claves.end(), campo.first) != claves.end();
+    });
+    if (alguno)
+        return de(Json(registro), claves);
+    // Nothing of it is kept beside: the row is the record packed whole, with no copy made first.
+    thread_local std::vector<std::uint8_t> borrador;
+    borrador.assign(1, 0);
+    Json::to_msgpack(registro, borrador);
+    return Json::binary(std::vector<std::uint8_t>(borrador.begin(), borrador.end()));
+}
+
+bool empacada(const Json &fila)
+{
+    const Json *empacado = fila.is_binary() ? &fila : json::find(fila, kRegistro);
+    return empacado && empacado->is_binary();
 }
 
 Json de(Json &&registro, std::initializer_list<std::string_view> claves)
@@ -31,7 +49,9 @@ Json de(Json &&registro, std::initializer_list<std::string_view> claves)
     const bool conLugares = todos.size() <= kMayorLugar;
     Json fila = Json::object();
     auto &campos = fila.get_ref<Json::object_t &>();
-    campos.reserve(claves.size() + 1);
+    campos.reserve(1 + std::size_t(std::count_if(todos.begin(), todos.end(), [&](const auto &campo) {
+                       return std::find(claves.begin(), claves.end(), campo.first) != claves.end();
+                   })));
     Json resto = Json::object();
     auto &otros = resto.get_ref<Json::object_t &>();
     otros.reserve(todos.size());
@@ -57,7 +77,7 @@ Json de(Json &&registro, std::initializer_list<std::string_view> claves)
 
 Json registro(const Json &fila)
 {
-    const Json *empacado = json::find(fila, kRegistro);
+    const Json *empacado = fila.is_binary() ? &fila : json::find(fila, kRegistro);
     if (!empacado || !empacado->is_binary())
         return fila;
     const auto &bytes = empacado->get_binary();
@@ -67,7 +87,7 @@ Json registro(const Json &fila)
     Json resto = Json::from_msgpack(bytes.begin() + 1 + std::ptrdiff_t(guardados), bytes.end(), true, false);
     if (resto.is_discarded() || !resto.is_object())
         return fila;
-    if (guardados == 0)
+    if (guardados == 0 || fila.is_binary())
         return resto;
     // The kept fields, in the record's order, go back to their places among the others.
     const auto &campos = fila.get_ref<const Json::object_t &>();

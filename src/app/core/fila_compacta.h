@@ -15,11 +15,13 @@
 
 namespace fila_compacta {
 
-// The row of `registro` with the fields named `claves` (those it has, in its own order). Anything
-// but an object is its own row.
+// The row of `registro` with the fields named `claves` (those it has, in its own order); when it
+// has none of them, the row is the packed record alone. Anything but an object is its own row.
 ORVANE_APP_EXPORT Json de(const Json &registro, std::initializer_list<std::string_view> claves);
 // The same, taking the record apart instead of copying it.
 ORVANE_APP_EXPORT Json de(Json &&registro, std::initializer_list<std::string_view> claves);
+// Whether `fila` is a compact row (one made by `de` from a record).
+ORVANE_APP_EXPORT bool empacada(const Json &fila);
 // The whole record a row was made from; a row that is not compact is its own record.
 ORVANE_APP_EXPORT Json registro(const Json &fila);
 

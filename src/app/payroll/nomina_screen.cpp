@@ -38,6 +38,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -211,14 +212,22 @@ QWidget *DetallePeriodoVista::tarjeta(const ComprobanteNomina &c)
     auto *pulsable = new OrvanePressable(cabeza, {.semanticLabel = c.empleadoNombre, .padding = {12, 10, 12, 10}});
     pulsable->setObjectName(u"comprobante"_s);
 
-    QWidget *detalle = cuerpo(c);
-    detalle->setVisible(false);
-    QPointer<QWidget> abierto(detalle);
-    pulsable->setOnTap([abierto] {
-        if (abierto)
-            abierto->setVisible(!abierto->isVisible());
+    QWidget *contenido = Column{pulsable}.spacing(0).emerge();
+    // The payslip's detail is built the first time it is opened: a period of many employees
+    // builds one header each, not every payslip's lines, badges and buttons unseen.
+    QPointer<DetallePeriodoVista> self(this);
+    QPointer<QWidget> columna(contenido);
+    auto abierto = std::make_shared<QPointer<QWidget>>();
+    pulsable->setOnTap([self, columna, abierto, c] {
+        if (*abierto) {
+            (*abierto)->setVisible(!(*abierto)->isVisible());
+            return;
+        }
+        if (!self || !columna)
+            return;
+        *abierto = self->cuerpo(c);
+        columna->layout()->addWidget(*abierto);
     });
-    QWidget *contenido = Column{pulsable, detalle}.spacing(0).emerge();
     return new AppCard(contenido, QMargins(0, 0, 0, 0));
 }
 

@@ -1,6 +1,7 @@
 #include "reporte_viewer_screen.h"
 
 #include "core/navigator.h"
+#include "core/fila_compacta.h"
 #include "core/segundo_plano.h"
 #include "core/paginas.h"
 #include "kit/app_loader.h"
@@ -282,7 +283,7 @@ QWidget *tarjetaSeccion(const SeccionResumen &s)
 }
 
 // A table of the report, or the no-data text in its place.
-QWidget *tablaOVacio(TablaReporte **creada, const QList<ReporteColumna> &cols, const QList<Json> &filas,
+QWidget *tablaOVacio(TablaReporte **creada, const QList<ReporteColumna> &cols, QList<Json> filas,
                      const Json &totales, const std::optional<DetallePorFila> &detalle,
                      TablaReporte::AlTocarFila alTocar)
 {
@@ -294,10 +295,19 @@ QWidget *tablaOVacio(TablaReporte **creada, const QList<ReporteColumna> &cols, c
         t->setContentsMargins(0, 32, 0, 32);
         return t;
     }
-    auto *tabla = new TablaReporte(cols, filas, totales, detalle, std::move(alTocar));
+    auto *tabla = new TablaReporte(cols, std::move(filas), totales, detalle, std::move(alTocar));
     if (creada)
         *creada = tabla;
     return tabla;
+}
+
+// The report with its rows whole: a long table keeps them packed. Run where the document is
+// written, off the window's thread.
+ReporteData entero(ReporteData datos)
+{
+    for (Json &f : datos.filas)
+        f = fila_compacta::registro(f);
+    return datos;
 }
 
 } // namespace
@@ -345,7 +355,11 @@ int ReporteViewerScreen::anchoContenido(int columnas)
 
 ReporteData ReporteViewerScreen::datosExportacion() const
 {
-    return _o.columnasSoloPantalla.isEmpty() ? _data : _data.sinColumnas(_o.columnasSoloPantalla);
+    ReporteData datos = _o.columnasSoloPantalla.isEmpty() ? _data : _data.sinColumnas(_o.columnasSoloPantalla);
+    // The main table holds the rows (a long report's packed: `entero` reads them back).
+    if (_tabla)
+        datos.filas = _tabla->registros();
+    return datos;
 }
 
 QWidget *ReporteViewerScreen::barra()
@@ -465,7 +479,9 @@ QWidget *ReporteViewerScreen::cuerpo()
     }
     if (tituloTabla)
         col->addWidget(encabezadoTabla(*tituloTabla, std::nullopt, std::nullopt));
-    col->addWidget(tablaOVacio(&_tabla, _data.columnas, _data.filas, _data.totales, detalle, _o.alTocarFila));
+    // The rows go to the table, which keeps the only copy.
+    col->addWidget(
+        tablaOVacio(&_tabla, _data.columnas, std::exchange(_data.filas, {}), _data.totales, detalle, _o.alTocarFila));
     for (const std::optional<TablaResumen> &t : {extra, arqueo}) {
         if (!t)
             continue;
@@ -510,7 +526,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Pdf: {
             verbo = u"exportar PDF"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"pdf"_s);
-            auto construir = [datos = std::move(datos), logo, linea] { return ReportePdf::construir(datos, logo, linea); };
+            auto construir = [datos = std::move(datos), logo, linea] { return ReportePdf::construir(entero(datos), logo, linea); };
             QByteArray bytes = co_await enSegundoPlano(std::move(construir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
@@ -518,7 +534,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Excel: {
             verbo = u"exportar Excel"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"xlsx"_s);
-            auto construir = [datos = std::move(datos)] { return ReporteExcel::construir(datos); };
+            auto construir = [datos = std::move(datos)] { return ReporteExcel::construir(entero(datos)); };
             QByteArray bytes = co_await enSegundoPlano(std::move(construir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
@@ -527,7 +543,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
             verbo = u"exportar HTML"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"html"_s);
             auto construir = [datos = std::move(datos), logo, linea] {
-                return ReporteHtml::construir(datos, logo, linea).toUtf8();
+                return ReporteHtml::construir(entero(datos), logo, linea).toUtf8();
             };
             QByteArray bytes = co_await enSegundoPlano(std::move(construir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
@@ -539,7 +555,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
             const bool rollo = accion == Accion::Rollo;
             const QString trabajo = datos.titulo;
             auto maquetar = [datos = std::move(datos), logo, linea, rollo] {
-                return ReportePdf::documento(datos, logo, linea, rollo).maquetar();
+                return ReportePdf::documento(entero(datos), logo, linea, rollo).maquetar();
             };
             documento::Maquetado hojas = co_await enSegundoPlano(std::move(maquetar));
             co_await documento::imprimirDocumento(std::move(hojas), trabajo);

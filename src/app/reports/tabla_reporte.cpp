@@ -3,6 +3,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
+#include "core/fila_compacta.h"
 #include "core/segundo_plano.h"
 
 #include <QtCore/QHash>
@@ -229,36 +230,61 @@ void pintarCifra(QPainter &p, const QRectF &r, const QString &t, QFont f, double
 // rows at once, one line each, and lays them out again when the widths come.
 constexpr qsizetype kCeldasEnElHilo = 4000;
 
+// What a long table keeps of a row once measured: the row packed, with the one flag read for
+// every row in sight (whether it is highlighted, so it cannot be tapped) beside it.
+Json filaGuardada(const Json &fila)
+{
+    return fila_compacta::de(fila, {"destacado"});
+}
+
 // The one-line width of every text cell of the rows (0 for figures and empty texts, as a row's
 // height reads them) and, for each row with a breakdown, of its rows' text cells (minus infinity
-// for an empty text: it never takes a second line). Only values and fonts: it runs on any thread.
+// for an empty text: it never takes a second line). With `guardadas`, each row is also packed
+// there as it is measured. Only values and fonts: it runs on any thread.
 TablaReporte::Avances medirAvances(const QList<ReporteColumna> &columnas, const QList<Json> &filas,
-                                   const std::optional<DetallePorFila> &detalle, const std::vector<bool> &tieneDetalle)
+                                   const std::optional<DetallePorFila> &detalle, const std::vector<bool> &tieneDetalle,
+                                   QList<Json> *guardadas = nullptr)
 {
     TablaReporte::Avances a;
     const qsizetype n = columnas.size();
     a.celdas.assign(size_t(filas.size() * n), 0.f);
-    for (qsizetype k = 0; k < n; ++k) {
-        if (!columnas[k].esTexto())
-            continue;
-        const QFontMetricsF fm(estiloCelda(columnas[k], false).font());
-        for (qsizetype i = 0; i < filas.size(); ++i)
-            a.celdas[size_t(i * n + k)] = float(fm.horizontalAdvance(ReporteData::celda(filas.at(i), columnas[k])));
+    std::vector<std::optional<QFontMetricsF>> medidores(static_cast<std::size_t>(n));
+    for (qsizetype k = 0; k < n; ++k)
+        if (columnas[k].esTexto())
+            medidores[size_t(k)].emplace(estiloCelda(columnas[k], false).font());
+    if (detalle) {
+        a.detalle.resize(size_t(filas.size()));
+        a.conNota.assign(size_t(filas.size()), false);
+        a.filasDetalle.assign(size_t(filas.size()), 0);
     }
-    if (!detalle)
-        return a;
-    a.detalle.resize(size_t(filas.size()));
-    const QFontMetricsF fm(estiloDetalle(500).font());
-    const QList<ReporteColumna> &cols = detalle->columnas;
+    const QFontMetricsF fmDetalle(estiloDetalle(500).font());
     for (qsizetype i = 0; i < filas.size(); ++i) {
-        if (!tieneDetalle[size_t(i)])
-            continue;
-        std::vector<float> &fila = a.detalle[size_t(i)];
-        for (const Json &d : DetallePorFila::filasDe(filas.at(i)))
-            for (const ReporteColumna &c : cols) {
-                const QString t = c.esTexto() ? ReporteData::valorDetalle(d, c) : QString();
-                fila.push_back(t.isEmpty() ? -std::numeric_limits<float>::infinity() : float(fm.horizontalAdvance(t)));
-            }
+        const bool empacada = fila_compacta::empacada(filas.at(i));
+        const Json leida = empacada ? fila_compacta::registro(filas.at(i)) : Json();
+        const Json &fila = empacada ? leida : filas.at(i);
+        for (qsizetype k = 0; k < n; ++k)
+            if (medidores[size_t(k)])
+                a.celdas[size_t(i * n + k)] =
+                    float(medidores[size_t(k)]->horizontalAdvance(ReporteData::celda(fila, columnas[k])));
+        if (detalle && tieneDetalle[size_t(i)]) {
+            std::vector<float> &avances = a.detalle[size_t(i)];
+            a.conNota[size_t(i)] = DetallePorFila::notaDe(fila).has_value();
+            const QList<Json> detalles = DetallePorFila::filasDe(fila);
+            a.filasDetalle[size_t(i)] = detalles.size();
+            for (const Json &d : detalles)
+                for (const ReporteColumna &c : detalle->columnas) {
+                    const QString t = c.esTexto() ? ReporteData::valorDetalle(d, c) : QString();
+                    avances.push_back(t.isEmpty() ? -std::numeric_limits<float>::infinity()
+                                                  : float(fmDetalle.horizontalAdvance(t)));
+                }
+        }
+    }
+    // Packed after measuring, so that what is kept lies together, not between what measuring
+    // took and gave back.
+    if (guardadas) {
+        guardadas->reserve(filas.size());
+        for (const Json &f : filas)
+            guardadas->append(filaGuardada(f));
     }
     return a;
 }
@@ -301,7 +327,12 @@ bool TablaReporte::tocable(int fila) const
 
 QString TablaReporte::textoCelda(int fila, int columna) const
 {
-    return ReporteData::celda(_filas.at(fila), _columnas.at(columna));
+    return ReporteData::celda(registro(fila), _columnas.at(columna));
+}
+
+Json TablaReporte::registro(int i) const
+{
+    return fila_compacta::registro(_filas.at(i));
 }
 
 QStringList TablaReporte::textosTotales() const
@@ -358,13 +389,13 @@ double TablaReporte::altoDetalle(int i, int anchoTabla) const
     const TextStyle s = estiloDetalle(500);
     const double lh = alturaLinea(s);
     double alto = 2 * kRellenoDetalle;
-    if (DetallePorFila::notaDe(_filas.at(i)))
+    if (_avances.conNota.at(size_t(i)))
         alto += alturaLinea(estiloDetalle(700)) + 4;
     const std::vector<float> &avances = _avances.detalle.at(size_t(i));
     const qsizetype n = _detalle->columnas.size();
     if (n == 0) {
         // A breakdown without columns: its heading and a gap for each of its rows.
-        const qsizetype filas = DetallePorFila::filasDe(_filas.at(i)).size();
+        const qsizetype filas = _avances.filasDetalle.at(size_t(i));
         return filas > 0 ? alto + lh + 2 + 2 * double(filas) : alto;
     }
     if (avances.empty())
@@ -416,14 +447,21 @@ bool TablaReporte::medirTextos() const
 QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
 {
     const quint64 generacion = _generacion;
-    auto medir = [columnas = _columnas, filas = _filas, detalle = _detalle, tiene = _tieneDetalle] {
-        return medirAvances(columnas, filas, detalle, tiene);
+    // Measured, and packed: what stays of a long report is its rows packed and their widths.
+    // Rows already packed (measured again for another font) stay as they are.
+    const bool empacar = !fila_compacta::empacada(_filas.constFirst());
+    auto medir = [columnas = _columnas, filas = _filas, detalle = _detalle, tiene = _tieneDetalle, empacar] {
+        std::pair<Avances, QList<Json>> medido;
+        medido.first = medirAvances(columnas, filas, detalle, tiene, empacar ? &medido.second : nullptr);
+        return medido;
     };
-    Avances avances = co_await enSegundoPlano(std::move(medir));
+    std::pair<Avances, QList<Json>> medido = co_await enSegundoPlano(std::move(medir));
     // A change of font while it was measured starts another measure: this one is stale.
     if (generacion != _generacion)
         co_return;
-    _avances = std::move(avances);
+    _avances = std::move(medido.first);
+    if (empacar)
+        _filas = std::move(medido.second);
     _medidos = true;
     _midiendo = false;
     _m.ancho = -1;
@@ -555,7 +593,7 @@ void TablaReporte::mouseReleaseEvent(QMouseEvent *e)
     _pulsada = -1;
     update();
     if (pulsada >= 0 && filaEn(e->position().toPoint()) == pulsada && _alTocar)
-        _alTocar(_filas.at(pulsada));
+        _alTocar(registro(pulsada));
 }
 
 QString TablaReporte::textoFila(int fila) const
@@ -575,7 +613,7 @@ QString TablaReporte::nombreAccesible(int fila) const
 void TablaReporte::tocarFila(int fila)
 {
     if (tocable(fila))
-        _alTocar(_filas.at(fila));
+        _alTocar(registro(fila));
 }
 
 void TablaReporte::leaveEvent(QEvent *e)
@@ -642,7 +680,7 @@ void TablaReporte::paintEvent(QPaintEvent *e)
 void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    const Json &fila = _filas.at(i);
+    const Json fila = registro(i);
     const bool destacado = ReporteData::marcada(fila, "destacado");
     const bool informativo = ReporteData::marcada(fila, "informativo");
     const QRectF r(0, m.arriba[i], width(), m.altoFila[i]);
@@ -680,7 +718,7 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
 void TablaReporte::pintarDetalle(QPainter &p, int i, double y, const Medidas &m) const
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    const Json &fila = _filas.at(i);
+    const Json fila = registro(i);
     const QRectF bloque(kSangriaDetalle, y, width() - kSangriaDetalle, m.altoDetalle[i]);
     p.fillRect(QRectF(0, y, width(), m.altoDetalle[i]), c.surface);
     p.fillRect(bloque, c.bg);

@@ -29,6 +29,8 @@ public:
     struct Avances {
         std::vector<float> celdas;
         std::vector<std::vector<float>> detalle;
+        std::vector<bool> conNota;               // by row: its breakdown has a note
+        std::vector<qsizetype> filasDetalle;     // by row: how many rows its breakdown has
     };
 
     static constexpr int kRanuraFlecha = 18;
@@ -41,6 +43,9 @@ public:
 
     // For tests and the accessible name: what a row shows and where it is.
     int filas() const { return int(_filas.size()); }
+    // The rows as kept: once a long table is measured, packed (fila_compacta.h) and read back
+    // one at a time for what is drawn; documents are written from them.
+    const QList<Json> &registros() const { return _filas; }
     // Whether its texts' widths are known (a long table measures them on the thread pool and
     // shows its rows on one line each until then).
     bool medida() const { return _medidos; }
@@ -79,6 +84,8 @@ private:
         double alto = 0;
     };
 
+    // The whole row `i`, whether it is kept packed or not.
+    Json registro(int i) const;
     const Medidas &medidas(int ancho) const;
     // Whether the texts' widths are known; a long table's are measured on the thread pool.
     bool medirTextos() const;
@@ -93,7 +100,7 @@ private:
     void pintarDetalle(QPainter &p, int i, double y, const Medidas &m) const;
 
     QList<ReporteColumna> _columnas;
-    QList<Json> _filas;
+    mutable QList<Json> _filas;  // packed once measured, which a layout may start
     Json _totales;
     std::optional<DetallePorFila> _detalle;
     AlTocarFila _alTocar;
