@@ -4,7 +4,8 @@
 // product's stock at the point of sale, in the inventory, in that report and at the end of its
 // kardex, the cash a sale brought into the register's session in the cash report, the support
 // documents of the month in their list and in their report, the withholdings the sales carry in
-// the withholdings report, the sales' income in the accounting books), also after a sale; and a
+// the withholdings report, those the purchases and support documents carry in the report of
+// withholdings practised, the sales' income in the accounting books), also after a sale; and a
 // document made in the program follows the last one of its kind in that business, numbers follow
 // dates, and every electronic document has a DIAN state.
 #include "commerce/producto_service.h"
@@ -260,15 +261,48 @@ void TestCifrasDemo::cifrasQueSeComparan()
         QCOMPARE(Dinero::de(reporte->totales, "total"), enLista);
     };
     comparaSoportes("as the demo starts");
+
+    // The withholdings practised on suppliers: those the month's purchases and support documents
+    // carry, by document and by supplier.
+    const auto comparaPracticadas = [&](const char *cuando) {
+        const auto delMes = [&](const Json &d) {
+            const QString estado = json::str(d, "estado");
+            return estado != u"anulada"_s && estado != u"anulado"_s
+                && QDate::fromString(json::str(d, "fecha").left(10), Qt::ISODate) >= mes.desde;
+        };
+        Dinero retenido;
+        for (const Json &c : todos(u"/api/compras/%1?"_s.arg(negocio)))
+            if (delMes(c))
+                retenido += Dinero::de(c, "retencion_fuente");
+        for (const Json &d : todos(u"/api/documentos-soporte/%1?"_s.arg(negocio)))
+            if (delMes(d))
+                retenido += Dinero::de(d, "retencion_valor");
+        QVERIFY2(retenido.esPositivo(), cuando);
+        for (const QString &agrupar : {u"general"_s, u"proveedor"_s}) {
+            const auto reporte = awaitTask(ReporteService::retencionesPracticadas(negocio, agrupar, mes));
+            QVERIFY2(reporte, cuando);
+            Dinero enFilas;
+            for (const Json &fila : reporte->filas)
+                enFilas += Dinero::de(fila, "total");
+            QVERIFY2(Dinero::de(reporte->totales, "total") == retenido && enFilas == retenido,
+                     qPrintable(u"%1, %2: report %3, rows %4, documents %5"_s.arg(QString::fromLatin1(cuando), agrupar)
+                                    .arg(json::num(reporte->totales, "total"))
+                                    .arg(enFilas.aReal())
+                                    .arg(retenido.aReal())));
+        }
+    };
+    comparaPracticadas("as the demo starts");
     const Json proveedor = leer(u"/api/proveedores/%1?page=1&limit=1"_s.arg(negocio)).value("proveedores", Json::array()).at(0);
     const ApiResponse soporte = awaitTask(ApiClient::post(
         u"/api/documentos-soporte/registro"_s,
         Json{{"id_negocio", negocio}, {"id_proveedor", proveedor["id_proveedor"]}, {"metodo_pago", "transferencia"},
              {"tipo_gasto", "transporte"},
-             {"lineas", Json::array({Json{{"descripcion", "Flete"}, {"cantidad", 1}, {"valor_unitario", 90000}}})}},
+             {"lineas", Json::array({Json{{"descripcion", "Flete"}, {"cantidad", 1}, {"valor_unitario", 150000}}})},
+             {"retencion_concepto", "transporte_carga"}, {"proveedor_declarante", true}},
         std::nullopt, ApiClient::nuevaClaveIdempotencia()));
     QCOMPARE(soporte.statusCode, 201);
     comparaSoportes("after a support document");
+    comparaPracticadas("after a support document");
 
     // After two units of it are sold at the counter, every screen shows the sale.
     const auto abierta = awaitTask(CajaService::abrir(negocio, std::nullopt, {}, 0));

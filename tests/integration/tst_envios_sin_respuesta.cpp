@@ -59,8 +59,21 @@ struct EnvioDocumento {
     bool unaClavePorDialogo = false;  // every attempt of one opening carries the same key
     // What the screen says of the refusal below when it does not read the service's "error".
     QString rechazo = u"Error interno del servidor"_s;
+    // While the request runs, neither "Cancelar", the close button, Escape nor the barrier
+    // closes its dialog: the outcome must reach the user.
+    bool sinSalidaMientrasEnvia = false;
 };
 Q_DECLARE_METATYPE(EnvioDocumento)
+
+namespace {
+
+EnvioDocumento sinSalidaMientrasEnvia(EnvioDocumento d)
+{
+    d.sinSalidaMientrasEnvia = true;
+    return d;
+}
+
+} // namespace
 
 class TestEnviosSinRespuesta : public QObject, protected RecorridoDemo {
     Q_OBJECT
@@ -282,7 +295,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) { t.pulsarEnDialogo(u"Confirmar pago"_s); },
         u"Pago de $ 350.000 registrado con éxito"_s};
 
-    QTest::newRow("cobro_de_mesa") << EnvioDocumento{
+    QTest::newRow("cobro_de_mesa") << sinSalidaMientrasEnvia(EnvioDocumento{
         u"/api/salon/cuentas/*/cobrar"_s,
         [](T &t) {
             t.ingresar(u"restaurante"_s, u"resto1234"_s);
@@ -304,7 +317,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             }, "the charge dialog"));
         },
         [](T &t) { pulsar(t.esperar<ModalCobro>({}, "the charge dialog")->botonConfirmar()); },
-        u"Mesa cobrada"_s};
+        u"Mesa cobrada"_s});
 
     QTest::newRow("abrir_caja") << EnvioDocumento{
         u"/api/caja/abrir"_s,
@@ -685,7 +698,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) { t.pulsarEnDialogo(u"Anular documento"_s); },
         u"Documento soporte anulado"_s};
 
-    QTest::newRow("nota_credito") << EnvioDocumento{
+    QTest::newRow("nota_credito") << sinSalidaMientrasEnvia(EnvioDocumento{
         u"/api/notas-credito/crear"_s,
         [](T &t) {
             t.ingresar(u"demo"_s, u"demo1234"_s);
@@ -698,9 +711,9 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             }, "the credit note"));
         },
         [](T &t) { t.pulsarEnDialogo(u"Anular venta"_s); },
-        u"Nota crédito registrada"_s};
+        u"Nota crédito registrada"_s});
 
-    QTest::newRow("nota_debito") << EnvioDocumento{
+    QTest::newRow("nota_debito") << sinSalidaMientrasEnvia(EnvioDocumento{
         u"/api/notas-debito/crear"_s,
         [](T &t) {
             t.ingresar(u"demo"_s, u"demo1234"_s);
@@ -711,7 +724,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             escribir(t.esperar<AppTextField>(u"valor_0"_s, "the value"), u"30000"_s);
         },
         [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); },
-        u"Nota débito registrada"_s};
+        u"Nota débito registrada"_s});
 
     QTest::newRow("resolucion_dian") << EnvioDocumento{
         u"/api/facturacion-electronica/*/resoluciones"_s,
@@ -736,7 +749,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         false,
         u"No se pudo registrar la resolución"_s};
 
-    QTest::newRow("devolucion_de_compra") << EnvioDocumento{
+    QTest::newRow("devolucion_de_compra") << sinSalidaMientrasEnvia(EnvioDocumento{
         u"/api/devoluciones-compra/crear"_s,
         [](T &t) {
             t.ingresar(u"demo"_s, u"demo1234"_s);
@@ -750,7 +763,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         },
         [](T &t) { t.pulsarEnDialogo(u"Registrar devolución"_s); },
         {},
-        [](T &t) { return hijoVisible(t.window.get(), u"devolucionCompra"_s) == nullptr; }};
+        [](T &t) { return hijoVisible(t.window.get(), u"devolucionCompra"_s) == nullptr; }});
 }
 
 void TestEnviosSinRespuesta::unaRespuestaPerdida()
@@ -773,6 +786,15 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     server->holdNext("POST", c.ruta);
     ApiClient::setTimeScaleForTesting(0.05);
     c.pulsar(*this);
+    if (c.sinSalidaMientrasEnvia) {
+        QVERIFY(dialogo);
+        pulsar(botonAunOculto(dialogo, u"Cancelar"_s));
+        pulsar(dialogo->closeButton());
+        QTest::keyClick(dialogo, Qt::Key_Escape);
+        QTest::mouseClick(dialogo->barrier(), Qt::LeftButton, {}, QPoint(4, 4));
+        asentar();
+        QVERIFY(dialogo && !dialogo->isClosing());
+    }
     QVERIFY(dice(resultado::textoDesenlaceIncierto()));
     ApiClient::setTimeScaleForTesting(1);
     QCOMPARE(server->releaseHeld(), 1);

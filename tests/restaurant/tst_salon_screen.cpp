@@ -18,6 +18,7 @@
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
 #include "kit/theme/fonts.h"
+#include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
 #include "support/capturas.h"
 #include "support/sesion_prueba.h"
@@ -213,6 +214,18 @@ void TestSalonScreen::planoCifrasYChips()
     QCOMPARE(s->findChild<QWidget *>(u"mesa101"_s)->accessibleName(), u"Mesa 1, libre"_s);
     QCOMPARE(s->findChild<QWidget *>(u"pedido950"_s)->accessibleName(), u"Domicilio · Marisol"_s);
     capturar(window.get(), u"salon"_s, [this](QSize t) { navigator->resize(t); });
+    // Switched to dark while shown, the scrolling part shows the dark page: nothing in it paints
+    // the light background it was built with (an empty spot right of the order strip).
+    ThemeController::app().setDark(true, false);
+    asentar();
+    QWidget *contenido = s->findChild<QScrollArea *>(u"desplazableSalon"_s)->widget();
+    QImage imagen(s->size(), QImage::Format_ARGB32);
+    imagen.fill(OrvaneColorsX::c(s).bg);
+    s->render(&imagen, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint vacio = contenido->mapTo(s, QPoint(contenido->width() - 4, 4));
+    const QColor visto = imagen.pixelColor(vacio), fondo = OrvaneColorsX::c(s).bg;
+    ThemeController::app().setDark(false, false);
+    QCOMPARE(visto.name(), fondo.name());
     // A zone without tables says so; two zones give the chips.
     QVERIFY(s->findChild<QWidget *>(u"chipsZonas"_s)->isVisible());
     auto zonasVisibles = [s] {

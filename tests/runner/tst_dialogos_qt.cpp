@@ -1,15 +1,18 @@
 // Qt's own print and file dialogs, as the runner opens them under the program's theme: no
 // English text among their widgets' texts, Colombia's words where Qt's catalogue writes Spain's,
-// and a file picker that opens in the download folder (else Documents). ORVANE_CAPTURAS=<folder>
+// no text of the print dialog squeezed under its width, and a file picker that opens in the
+// download folder (else Documents). ORVANE_CAPTURAS=<folder>
 // saves each dialog at 1280 in the light and the dark theme to look at.
 #include "native_services.h"
 #include "qt_translations.h"
 #include "support/test_registry.h"
 
 #include "host/channel_registry.h"
+#include "host/print_job.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QMimeDatabase>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -17,6 +20,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -90,6 +94,40 @@ QStringList ajenos(const QStringList &vistos)
     return malos;
 }
 
+// The texts of `raiz` laid out narrower than they need: a label, button, list, number box, group
+// or tab set under its smallest width shows its text cut.
+QStringList textosApretados(QWidget *raiz)
+{
+    QStringList out;
+    for (QWidget *w : raiz->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+            continue;
+        const bool conTexto = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                              || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                              || qobject_cast<QGroupBox *>(w) || qobject_cast<QTabWidget *>(w);
+        if (auto *l = qobject_cast<QLabel *>(w); l && (l->wordWrap() || l->text().isEmpty()))
+            continue;
+        if (conTexto && w->width() < w->minimumSizeHint().width()) {
+            QString texto;
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                texto = b->text();
+            else if (auto *l = qobject_cast<QLabel *>(w))
+                texto = l->text();
+            out << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u" \""_s + texto
+                       + u"\" "_s + QString::number(w->width()) + u" < "_s
+                       + QString::number(w->minimumSizeHint().width());
+        }
+    }
+    return out;
+}
+
+// Lets pending layouts and resizes settle.
+void asentarDialogo()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 void capturar(QWidget *w, const QString &nombre)
 {
     const QString carpeta = qEnvironmentVariable("ORVANE_CAPTURAS");
@@ -120,46 +158,71 @@ private Q_SLOTS:
         QTest::newRow("oscuro") << true;
     }
 
-    // The print dialog with its options open, and its printer's properties.
+    // The print dialog as the program opens it (the printing channel), with its options open, and
+    // its printer's properties: every text whole, none squeezed under its width.
     void dialogoDeImpresion()
     {
         QFETCH(bool, oscuro);
         ThemeController::app().setDark(oscuro, false);
         const QString tema = oscuro ? u"oscuro"_s : u"claro"_s;
-        QPrinter printer;
-        QPrintDialog dialogo(&printer);
-        dialogo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
-        // Its options open below it, their tabs shown.
-        QAbstractButton *opciones = nullptr;
-        for (auto *b : dialogo.findChildren<QAbstractButton *>())
-            if (b->text().remove(u'&').startsWith(u"Opciones"_s))
-                opciones = b;
-        QVERIFY(opciones);
-        opciones->click();
-        QTRY_VERIFY(dialogo.findChild<QTabWidget *>() && dialogo.findChild<QTabWidget *>()->isVisible());
-        QStringList vistos = textos(&dialogo);
-        capturar(&dialogo, u"impresion_"_s + tema);
+        QWidget padre;
+        host::ChannelRegistry registro;
+        NativeServices::registerPrinting(&registro, &padre);
+        auto trabajo = std::make_shared<host::PrintJob>();
+        trabajo->name = u"Recibo"_s;
+        trabajo->layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+        trabajo->render = [](QPagedPaintDevice *) { return true; };
 
-        // The printer's properties open over it, modal, with their tabs.
-        QStringList propiedades;
-        if (auto *boton = dialogo.findChild<QAbstractButton *>(u"properties"_s); boton && boton->isEnabled()) {
-            QTimer::singleShot(0, this, [&] {
-                QWidget *p = nullptr;
-                QTRY_VERIFY((p = QApplication::activeModalWidget()) && p != &dialogo);
-                propiedades = textos(p);
-                capturar(p, u"impresion_propiedades_"_s + tema);
-                p->close();
-            });
-            boton->click();
-        }
+        QStringList vistos, propiedades, apretados, apretadosSinOpciones;
+        QTimer::singleShot(0, this, [&] {
+            QPrintDialog *dialogo = nullptr;
+            QTRY_VERIFY((dialogo = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())));
+            const auto cerrar = qScopeGuard([dialogo] { dialogo->reject(); });
+            QVERIFY(QTest::qWaitForWindowExposed(dialogo));
+            apretadosSinOpciones = textosApretados(dialogo);
+            // Its options open below it, their tabs shown.
+            QAbstractButton *opciones = nullptr;
+            for (auto *b : dialogo->findChildren<QAbstractButton *>())
+                if (b->text().remove(u'&').startsWith(u"Opciones"_s))
+                    opciones = b;
+            QVERIFY(opciones);
+            opciones->click();
+            QTRY_VERIFY(dialogo->findChild<QTabWidget *>() && dialogo->findChild<QTabWidget *>()->isVisible());
+            asentarDialogo();
+            vistos = textos(dialogo);
+            apretados = textosApretados(dialogo);
+            capturar(dialogo, u"impresion_"_s + tema);
+
+            // The printer's properties open over it, modal, with their tabs.
+            if (auto *boton = dialogo->findChild<QAbstractButton *>(u"properties"_s); boton && boton->isEnabled()) {
+                QTimer::singleShot(0, this, [&] {
+                    QWidget *p = nullptr;
+                    QTRY_VERIFY((p = QApplication::activeModalWidget()) && p != dialogo);
+                    asentarDialogo();
+                    propiedades = textos(p);
+                    apretados << textosApretados(p);
+                    capturar(p, u"impresion_propiedades_"_s + tema);
+                    p->close();
+                });
+                boton->click();
+            }
+        });
+        QVariant respuesta;
+        registro.invoke(QLatin1String(host::channels::kPrinting), u"print"_s,
+                        {{u"job"_s, QVariant::fromValue(host::PrintJobPtr(trabajo))}},
+                        [&](const host::ChannelResult &r) { respuesta = r.ok() ? r.value() : QVariant(r.error().code); });
+        QTRY_VERIFY(respuesta.isValid());
+        QCOMPARE(respuesta, QVariant(false));  // cancelled
         vistos << propiedades;
 
         QVERIFY2(vistos.contains(u"Imprimir"_s), qPrintable(vistos.join(u" | "_s)));
         QVERIFY2(ajenos(vistos).isEmpty(), qPrintable(ajenos(vistos).join(u" | "_s)));
         QVERIFY(vistos.contains(u"Archivo de salida:"_s));
+        QVERIFY(vistos.contains(u"Páginas desde"_s));
         if (!propiedades.isEmpty())
             QVERIFY2(propiedades.contains(u"Avanzado"_s), qPrintable(propiedades.join(u" | "_s)));
+        QVERIFY2(apretadosSinOpciones.isEmpty(), qPrintable(apretadosSinOpciones.join(u" | "_s)));
+        QVERIFY2(apretados.isEmpty(), qPrintable(apretados.join(u" | "_s)));
     }
 
     void dialogoDeArchivos_data()

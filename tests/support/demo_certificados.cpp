@@ -2,6 +2,7 @@
 
 #include "demo_area.h"
 #include "demo_enlaces.h"
+#include "demo_practicadas.h"
 #include "demo_tiempo.h"
 
 #include <QtCore/QMap>
@@ -18,7 +19,6 @@ struct CertificadosDemo {
     DemoEnlaces enlaces;
     QMap<qint64, Json> negocios;     // id_negocio → its identity (negocio.json)
     QMap<qint64, Json> proveedores;  // id_proveedor → the supplier
-    QMap<qint64, QList<Json>> practicadas;
     Json conceptos = Json::array();  // withholding concepts (retenciones.json)
 
     // The business as the withholding agent: its NIT and check digit apart.
@@ -96,25 +96,24 @@ struct CertificadosDemo {
         Json desglose = Json::array();
         Json totales = Json::object();
         double total = 0;
-        for (const Json &p : practicadas.value(idNegocio)) {
-            const QDate dia = demo_tiempo::hoy().addDays(-json::integer(p, "hace_dias"));
-            if (json::integer(p, "id_proveedor") != idProveedor || (desde && dia < *desde) || (hasta && dia > *hasta))
+        for (const demo_practicadas::Retencion &p : demo_practicadas::de(enlaces, idNegocio, conceptos)) {
+            const QDate dia = QDate::fromString(p.fecha.left(10), Qt::ISODate);
+            if (p.idProveedor != idProveedor || (desde && dia < *desde) || (hasta && dia > *hasta))
                 continue;
-            const double valor = json::num(p, "valor");
             Json *igual = nullptr;
             for (Json &e : desglose)
-                if (e["tipo"] == p["tipo"] && e["concepto"] == p["concepto"] && e["tarifa_pct"] == p["tarifa_pct"])
+                if (json::str(e, "tipo") == p.tipo && json::str(e, "concepto") == p.concepto && std::abs(json::num(e, "tarifa_pct") - p.tarifa) < 1e-9)
                     igual = &e;
             if (igual) {
-                (*igual)["base"] = (*igual)["base"].get<double>() + json::num(p, "base");
-                (*igual)["valor"] = (*igual)["valor"].get<double>() + valor;
+                (*igual)["base"] = (*igual)["base"].get<double>() + p.base;
+                (*igual)["valor"] = (*igual)["valor"].get<double>() + p.valor;
             } else {
-                desglose.push_back({{"tipo", p["tipo"]}, {"concepto", p["concepto"]}, {"base", json::num(p, "base")},
-                                    {"tarifa_pct", p["tarifa_pct"]}, {"valor", valor}});
+                desglose.push_back({{"tipo", json::toStd(p.tipo)}, {"concepto", json::toStd(p.concepto)}, {"base", p.base},
+                                    {"tarifa_pct", p.tarifa}, {"valor", p.valor}});
             }
-            const std::string tipo = p.value("tipo", std::string("fuente"));
-            totales[tipo] = totales.value(tipo, 0.0) + valor;
-            total += valor;
+            const std::string tipo = json::toStd(p.tipo);
+            totales[tipo] = totales.value(tipo, 0.0) + p.valor;
+            total += p.valor;
         }
         if (desglose.empty())
             return std::nullopt;
@@ -147,8 +146,7 @@ bool DemoCertificados::install(const DemoArea &area)
     const auto negocio = area.datos(u"negocio.json"_s);
     const auto proveedores = area.datos(u"proveedores.json"_s);
     const auto retenciones = area.datos(u"retenciones.json"_s);
-    const auto practicadas = area.datos(u"retenciones_practicadas.json"_s);
-    if (!negocio || !proveedores || !retenciones || !practicadas)
+    if (!negocio || !proveedores || !retenciones)
         return false;
     if (!area.enlaces.ventasDe || !area.enlaces.documentoComercial)
         return area.fallo(u"the demo certificates need the sales and the documents installed first"_s);
@@ -162,10 +160,6 @@ bool DemoCertificados::install(const DemoArea &area)
     for (const auto &[id, lista] : proveedoresPorNegocio.items())
         for (const Json &p : lista)
             c->proveedores.insert(json::integer(p, "id_proveedor"), p);
-    const Json practicadasPorNegocio = practicadas->value("negocios", Json::object());
-    for (const auto &[id, lista] : practicadasPorNegocio.items())
-        for (const Json &p : lista)
-            c->practicadas[QString::fromStdString(id).toLongLong()].append(p);
 
     area.ruta("GET", u"/api/reportes/retenciones/certificado/*/*"_s, [c, area](const RecordedRequest &r) {
         const QStringList partes = r.path.split(u'/');

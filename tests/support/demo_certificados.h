@@ -1,8 +1,7 @@
 #pragma once
 // The demo businesses' withholding certificates: the one of a sale, quote or service order that
 // withheld something (worked out from the document as the books hold it) and the one of what a
-// business withheld from a supplier over a period (demo/retenciones_practicadas.json, one entry per
-// withholding practised on a purchase).
+// business withheld from a supplier over a period (from its purchases and support documents).
 struct DemoArea;
 
 class DemoCertificados {

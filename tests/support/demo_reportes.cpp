@@ -7,6 +7,7 @@
 #include "demo_kardex.h"
 #include "demo_lineas_venta.h"
 #include "demo_peticiones.h"
+#include "demo_practicadas.h"
 #include "demo_tiempo.h"
 
 #include <QtCore/QHash>
@@ -476,8 +477,7 @@ struct Reportes {
     // The books the figures come from (sales, purchases, stock, receivables, payables).
     DemoEnlaces enlaces;
     QMap<qint64, Sede> principal;  // by business: the site the demo's sales and purchases are made at
-    QMap<qint64, QList<Json>> practicadas;             // retenciones_practicadas.json, by business
-    QMap<qint64, QMap<qint64, QString>> proveedores;   // supplier names, by business
+    Json conceptos = Json::array();  // the withholding concepts, which name the purchases' one
     std::shared_ptr<demo_kardex::Kardex> kardex;  // the movements of the products' stock
 };
 
@@ -716,10 +716,9 @@ Json libroContable(const DemoEnlaces &enlaces, qint64 negocio, bool diario, cons
                 {"filas", filas}, {"totales", Json{{"debito", aCentavos(debito)}, {"credito", aCentavos(credito)}}}};
 }
 
-// The withholdings the business practised on its suppliers (demo/retenciones_practicadas.json,
-// the same the supplier certificates are worked out from), one row per document or per supplier.
-Json practicadas(const QList<Json> &retenciones, const QMap<qint64, QString> &nombres, const QString &agrupar,
-                 const Consulta &c)
+// The withholdings the business practised on its suppliers, from its purchases and support
+// documents (the same the supplier certificates add up), one row per document or per supplier.
+Json practicadas(const QList<demo_practicadas::Retencion> &retenciones, const QString &agrupar, const Consulta &c)
 {
     struct Fila {
         Json fila;
@@ -731,30 +730,26 @@ Json practicadas(const QList<Json> &retenciones, const QMap<qint64, QString> &no
     QList<QString> orden;
     QMap<QString, Fila> filas;
     double total = 0;
-    for (const Json &r : retenciones) {
-        const QString dia = QString::fromStdString(demo_tiempo::fecha(demo_tiempo::hoy().addDays(-json::integer(r, "hace_dias"))));
-        if (!enPeriodo(c, Json{{"dia", json::toStd(dia)}}))
+    for (const demo_practicadas::Retencion &r : retenciones) {
+        if (!enPeriodo(c, Json{{"dia", json::toStd(r.fecha.left(10))}}))
             continue;
-        const qint64 idProveedor = json::integer(r, "id_proveedor");
-        const QString clave = porProveedor ? QString::number(idProveedor) : json::str(r, "documento");
+        const QString clave = porProveedor ? QString::number(r.idProveedor) : r.documento;
         if (!filas.contains(clave)) {
             orden << clave;
             Fila f;
-            f.fila = Json{{"proveedor", json::toStd(nombres.value(idProveedor))}, {"id_proveedor", idProveedor}};
+            f.fila = Json{{"proveedor", json::toStd(r.proveedor)}, {"id_proveedor", r.idProveedor}};
             if (!porProveedor) {
-                f.fila["fecha"] = json::toStd(dia);
+                f.fila["fecha"] = json::toStd(r.fecha);
                 f.fila["documento"] = json::toStd(clave);
             }
             filas.insert(clave, f);
         }
         Fila &f = filas[clave];
-        const QString tipo = json::str(r, "tipo");
-        const double valor = json::num(r, "valor");
-        (tipo == QStringLiteral("iva") ? f.iva : tipo == QStringLiteral("ica") ? f.ica : f.fuente) += valor;
-        if (tipo == QStringLiteral("fuente"))
-            f.base += json::num(r, "base");
-        f.documentos.insert(json::str(r, "documento"));
-        total += valor;
+        (r.tipo == QStringLiteral("iva") ? f.iva : r.tipo == QStringLiteral("ica") ? f.ica : f.fuente) += r.valor;
+        if (r.tipo == QStringLiteral("fuente"))
+            f.base += r.base;
+        f.documentos.insert(r.documento);
+        total += r.valor;
     }
     Json lista = Json::array();
     for (const QString &clave : orden) {
@@ -842,19 +837,10 @@ Json soportes(const QList<Json> &documentos, const QString &agrupar, const Consu
 bool DemoReportes::install(const DemoArea &area)
 {
     auto reportes = std::make_shared<Reportes>();
-    const auto retenciones = area.datos(QStringLiteral("retenciones_practicadas.json"));
-    const auto proveedores = area.datos(QStringLiteral("proveedores.json"));
-    if (!retenciones || !proveedores)
+    const auto retenciones = area.datos(QStringLiteral("retenciones.json"));
+    if (!retenciones)
         return false;
-    const Json porNegocio = retenciones->value("negocios", Json::object());
-    for (const auto &[negocio, lista] : porNegocio.items())
-        for (const Json &r : lista)
-            reportes->practicadas[QString::fromStdString(negocio).toLongLong()] << r;
-    const Json proveedoresPorNegocio = proveedores->value("negocios", Json::object());
-    for (const auto &[negocio, lista] : proveedoresPorNegocio.items())
-        for (const Json &p : lista)
-            reportes->proveedores[QString::fromStdString(negocio).toLongLong()][json::integer(p, "id_proveedor")] =
-                json::str(p, "nombre_empresa");
+    reportes->conceptos = retenciones->value("conceptos", Json::array());
     reportes->enlaces = area.enlaces;
     QHash<qint64, qint64> principales;
     QHash<qint64, QList<qint64>> todas;
@@ -966,7 +952,7 @@ bool DemoReportes::install(const DemoArea &area)
     area.ruta("GET", QStringLiteral("/api/reportes/retenciones-practicadas"), [=](const RecordedRequest &r) {
         const Consulta c = consulta(r);
         const qint64 negocio = idNegocio(r);
-        return ScriptedReply::json(200, practicadas(reportes->practicadas.value(negocio), reportes->proveedores.value(negocio),
+        return ScriptedReply::json(200, practicadas(demo_practicadas::de(reportes->enlaces, negocio, reportes->conceptos),
                                                     c.get("agrupar"), c));
     });
     for (const bool diario : {false, true}) {

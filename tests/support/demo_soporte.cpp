@@ -9,6 +9,7 @@
 #include <QtCore/QUrlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,7 @@ struct LibroSoporte {
     qint64 siguienteNota = 900;
     RespuestasPorClave respondidas;
     DemoEnlaces enlaces;
+    Json conceptos = Json::array();  // the withholding concepts (retenciones.json)
 
     // The payee's name as the suppliers' directory has it (those created in the program or
     // brought by the import included).
@@ -61,6 +63,29 @@ ScriptedReply listarSoporte(LibroSoporte &libro, qint64 negocio, const RecordedR
     const qsizetype paginas = (todos.size() + porPagina - 1) / porPagina;
     return ScriptedReply::json(200, Json{{"items", items}, {"total", todos.size()}, {"page", pagina},
                                          {"per_page", porPagina}, {"total_pages", paginas}});
+}
+
+// What the business withholds from the payee under the document's concept, as the service works
+// it out: the concept's rate for a payee who files income tax (or the other one) on the
+// document's total, from the concept's minimum base on. The document keeps the concept's name,
+// the rate and the amount, which the withholdings-practised report and certificates read.
+void retenerSoporte(Json &doc, const Json &conceptos)
+{
+    const QString codigo = json::str(doc, "retencion_concepto");
+    if (codigo.isEmpty())
+        return;
+    for (const Json &c : conceptos) {
+        if (json::str(c, "codigo") != codigo)
+            continue;
+        const double base = json::num(doc, "total");
+        const double tarifa = json::num(c, json::isTrue(doc, "proveedor_declarante") ? "rate_declarante" : "rate_no_declarante");
+        if (base < json::num(c, "base_pesos") || !(tarifa > 0))
+            return;
+        doc["retencion_nombre"] = c.value("nombre", Json(""));
+        doc["retencion_tarifa"] = tarifa;
+        doc["retencion_valor"] = std::round(base * tarifa / 100);
+        return;
+    }
 }
 
 ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
@@ -122,6 +147,11 @@ ScriptedReply generarSoporte(LibroSoporte &libro, qint64 negocio, const Json &b)
            {"dian_mensaje", "En cola para enviar a la DIAN"},
            {"motivo_anulacion", nullptr},
            {"nota_ajuste", nullptr}};
+    if (const Json *concepto = json::find(b, "retencion_concepto"); concepto && concepto->is_string()) {
+        d["retencion_concepto"] = *concepto;
+        d["proveedor_declarante"] = json::isTrue(b, "proveedor_declarante");
+        retenerSoporte(d, libro.conceptos);
+    }
     libro.documentos[negocio].prepend(d);
     return ScriptedReply::json(201, Json{{"success", true},
                                          {"mensaje", "Documento soporte " + codigo + " generado"},
@@ -134,10 +164,12 @@ bool DemoSoporte::install(const DemoArea &area)
 {
     const auto datos = area.datos(u"documentos_soporte.json"_s);
     const auto proveedores = area.datos(u"proveedores.json"_s);
-    if (!datos || !datos->is_object() || !proveedores)
-        return area.fallo(u"documentos_soporte.json or proveedores.json missing or invalid in "_s + area.dataDir);
+    const auto retenciones = area.datos(u"retenciones.json"_s);
+    if (!datos || !datos->is_object() || !proveedores || !retenciones)
+        return area.fallo(u"documentos_soporte.json, proveedores.json or retenciones.json missing or invalid in "_s + area.dataDir);
     auto libro = std::make_shared<LibroSoporte>();
     libro->enlaces = area.enlaces;
+    libro->conceptos = retenciones->value("conceptos", Json::array());
     const Json directorio = proveedores->value("negocios", Json::object());
     for (const auto &[negocio, lista] : directorio.items())
         for (const Json &p : lista)
@@ -149,6 +181,7 @@ bool DemoSoporte::install(const DemoArea &area)
             const int dias = json::integer(d, "hace_dias");
             doc.erase("hace_dias");
             doc["fecha"] = demo_tiempo::momento(demo_tiempo::ahora().addDays(-dias));
+            retenerSoporte(doc, libro->conceptos);
             const qint64 idNegocio = QString::fromStdString(negocio).toLongLong();
             // What a seeded document still owes is in the payables, under its own id, due a month
             // after it was made.

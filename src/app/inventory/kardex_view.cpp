@@ -151,8 +151,12 @@ void KardexView::pintarFila(QPainter &p, const QRect &caja, int fila) const
     const qreal x = insignia.right() + Metrics::kGapRow;
     const qreal ancho = std::max<qreal>(0, derecha - anchoDerecha - Metrics::kGapRow - x);
     linea(p, QRectF(x, arriba, ancho, 20), AppType::title().withWeight(700), c.text, m.tipo);
+    // The date stays whole: a long reference (a supplier's name) gives way to it.
     QString pie = m.referencia;
-    if (!m.fecha.isEmpty())
-        pie += (pie.isEmpty() ? QString() : u" · "_s) + m.fecha;
+    if (!m.fecha.isEmpty()) {
+        const QString cola = (pie.isEmpty() ? QString() : u" · "_s) + m.fecha;
+        const QFontMetricsF fm(AppType::caption().font());
+        pie = fm.elidedText(pie, Qt::ElideRight, std::max<qreal>(0, ancho - fm.horizontalAdvance(cola) - 1)) + cola;
+    }
     linea(p, QRectF(x, arriba + 22, ancho, 18), AppType::caption(), c.text3, pie);
 }

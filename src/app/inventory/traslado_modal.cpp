@@ -35,6 +35,19 @@ std::optional<qint64> idDe(const QVariant &v)
     return ok && v.isValid() ? std::optional<qint64>(id) : std::nullopt;
 }
 
+// A refused transfer tells the body's "error" first, where the service's own reading puts its
+// "message" first.
+QCoro::Task<Resultado<Json>> trasladoConSuError(QCoro::Task<Resultado<Json>> envio)
+{
+    Resultado<Json> r = co_await std::move(envio);
+    if (!r) {
+        const QString error = json::str(r.cuerpo(), "error");
+        if (!error.isEmpty())
+            co_return Resultado<Json>::fallo(error, r.tipoFallo(), r.status(), r.cuerpo());
+    }
+    co_return r;
+}
+
 } // namespace
 
 double TrasladoModal::leerCantidad(const QString &texto)
@@ -139,23 +152,21 @@ QCoro::Task<> TrasladoModal::trasladar()
     }
     if (!_origen || !_producto.id)
         co_return;
-    QPointer<TrasladoModal> self(this);
-    _trasladar->setLabel(u"Trasladando..."_s);
-    _cancelar->setEnabled(false);
-    const Resultado<Json> r = co_await InventarioService::trasladar(_idNegocio, *_producto.id, *_origen, *_destino,
-                                                                    cantidad, _tipoStock, _motivo->text().trimmed());
-    if (!solicitud::sigueEnPantalla(QPointer<QWidget>(self)))
-        co_return;
-    _trasladar->setLabel(u"Trasladar"_s);
-    _cancelar->setEnabled(true);
-    if (r) {
-        OrvaneToast::success(this, u"Traslado registrado"_s);
-        if (AppModal *m = AppModal::of(this))
-            m->close(true);
-        co_return;
-    }
-    QString mensaje = json::str(r.cuerpo(), "error");
-    if (mensaje.isEmpty())
-        mensaje = r.mensaje();
-    OrvaneToast::error(this, mensaje.isEmpty() ? u"No se pudo trasladar"_s : mensaje);
+    // After a refusal the dialog keeps every value for another attempt. Built before the
+    // co_await (GCC 12 destroys such temporaries twice).
+    solicitud::Opciones opciones;
+    opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
+        .conOcupado(
+            [this](bool ocupado) {
+                _trasladar->setLabel(ocupado ? u"Trasladando..."_s : u"Trasladar"_s);
+                _cancelar->setEnabled(!ocupado);
+            },
+            true)
+        .conTextoExito(u"Traslado registrado"_s)
+        .conTextoFallo(u"No se pudo trasladar"_s);
+    co_await solicitud::enviar(this,
+                               trasladoConSuError(InventarioService::trasladar(_idNegocio, *_producto.id, *_origen,
+                                                                                *_destino, cantidad, _tipoStock,
+                                                                                _motivo->text().trimmed())),
+                               std::move(opciones));
 }

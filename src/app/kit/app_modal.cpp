@@ -12,6 +12,7 @@
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -24,6 +25,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 #include <qcoro/qcorosignal.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
@@ -163,6 +166,10 @@ public:
     void setLevel(qreal level)
     {
         _level = level;
+        if (!atenuando()) {
+            _debajo = QPixmap();
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+        }
         update();
     }
 
@@ -171,7 +178,15 @@ protected:
     {
         QColor barrier = OrvaneColorsX::theme(this).metrics.barrier;
         barrier.setAlphaF(barrier.alphaF() * std::clamp(_level, 0.0, 1.0));
-        QPainter(this).fillRect(rect(), barrier);
+        QPainter p(this);
+        if (atenuando() && _debajo.isNull() && retratarDebajo()) {
+            // This frame the window beneath was painted as ever; the next ones show the
+            // picture instead of painting it again, widget by widget, under every step.
+            setAttribute(Qt::WA_OpaquePaintEvent, true);
+        } else if (!_debajo.isNull()) {
+            p.drawPixmap(0, 0, _debajo);
+        }
+        p.fillRect(rect(), barrier);
     }
     void mousePressEvent(QMouseEvent *e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent *e) override
@@ -181,10 +196,48 @@ protected:
             _modal->close();
     }
     void wheelEvent(QWheelEvent *e) override { e->accept(); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        // A window resized during the fade is pictured anew.
+        _debajo = QPixmap();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
 
 private:
+    // The dimming fades in or out.
+    bool atenuando() const { return _level > 0 && _level < 1; }
+
+    // What lies beneath, drawn once as the fade starts (the host and its children stacked under
+    // this barrier). Nothing there moves while a dialog opens or closes but what answers bring,
+    // and those are in place as soon as the fade ends.
+    bool retratarDebajo()
+    {
+        QWidget *host = parentWidget();
+        if (!host || isWindow())
+            return false;
+        const qreal dpr = devicePixelRatioF();
+        QPixmap picture(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(host->palette().color(QPalette::Window));
+        {
+            QPainter p(&picture);
+            p.translate(-pos());
+            host->render(&p, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+            for (QObject *o : host->children()) {
+                if (o == this)
+                    break;
+                auto *w = qobject_cast<QWidget *>(o);
+                if (w && !w->isWindow() && w->isVisible() && w->geometry().intersects(geometry()))
+                    w->render(&p, w->pos(), QRegion(), QWidget::DrawChildren);
+            }
+        }
+        _debajo = std::move(picture);
+        return true;
+    }
+
     QPointer<AppModal> _modal;
     qreal _level = 0;
+    QPixmap _debajo;
 };
 
 // The action band: surface2, a hairline on top, the card's bottom corners.
@@ -346,7 +399,11 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
         modal->_asentado = true;
         modal->_altoAsentado = modal->height();
     });
-    ShadowCaster::of(modal)->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
+    ShadowCaster *sombra = ShadowCaster::of(modal);
+    sombra->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
+    // The shadow's picture drawn for the way in serves the way out: a dialog closes as an answer
+    // comes, when the screen beneath has its own changes to draw.
+    sombra->setKeepPicture(true);
     modal->QWidget::show();
     // A field of the body that took the focus as it was shown (an autofocus field) keeps it;
     // otherwise the first input takes it.

@@ -297,8 +297,10 @@ void ShadowCaster::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF box = QRectF(_target->geometry().translated(-pos())) - _inset;
     if (_opacity >= 1 && _scale == 1 && _shift.isNull()) {
-        // At rest each shadow is blended as it always was, and the picture of the frames goes.
-        _conjunto = QPixmap();
+        // At rest each shadow is blended as it always was, and the picture of the frames goes
+        // (unless kept for the way out).
+        if (!_keepPicture)
+            _conjunto = QPixmap();
         ShadowPainter::paint(p, box, _radius, _shadows);
         return;
     }

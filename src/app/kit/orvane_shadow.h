@@ -57,6 +57,9 @@ public:
     void setShadows(QList<BoxShadow> shadows, qreal radius, QMarginsF inset = {});
     // Fades and transforms the shadow along with its target (about the target's centre).
     void setOpacity(qreal opacity);
+    // Keeps the picture the frames of a fade are drawn from while the target is at rest, for a
+    // target that fades out again (a dialog): its way out then starts without drawing it anew.
+    void setKeepPicture(bool keep) { _keepPicture = keep; }
     void setTransform(qreal scale, QPointF shift);
 
     const QList<BoxShadow> &shadows() const { return _shadows; }
@@ -83,6 +86,7 @@ private:
     qreal _scale = 1;
     QPointF _shift;
     bool _restacking = false;
+    bool _keepPicture = false;
     QPixmap _conjunto;
     QSizeF _conjuntoCaja;  // the box the picture was drawn for, with its device pixel ratio
     qreal _conjuntoDpr = 0;

@@ -38,6 +38,7 @@ struct EstadoDevolucion {
     Json compra;
     qint64 idNegocio = 0;
     bool cargando = true;
+    bool registrando = false;
     std::optional<FalloLectura> falloDevuelto;
     bool total = true;
     bool reducirInventario = true;
@@ -101,8 +102,9 @@ namespace {
 
 class CuerpoDevolucion : public QWidget {
 public:
-    CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *registrar)
+    CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *cancelar, AppButton *registrar)
         : _e(std::move(e))
+        , _cancelar(cancelar)
         , _registrar(registrar)
     {
         setObjectName(u"devolucionCompra"_s);
@@ -173,6 +175,7 @@ public:
         // (GCC 12 destroys such temporaries twice).
         solicitud::Opciones opciones;
         opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
+            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
             .conTextoFallo(u"No se pudo registrar"_s)
             .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
                 OrvaneToast::success(this, mensaje.isEmpty() ? u"Devolución registrada"_s : mensaje);
@@ -366,7 +369,15 @@ public:
     }
 
 private:
+    void marcarRegistrando(bool registrando)
+    {
+        _e->registrando = registrando;
+        if (_cancelar)
+            _cancelar->setEnabled(!registrando);
+    }
+
     std::shared_ptr<EstadoDevolucion> _e;
+    QPointer<AppButton> _cancelar;
     QPointer<AppButton> _registrar;
     QVBoxLayout *_contenido;
     ResumenModal _resumen;
@@ -389,19 +400,22 @@ QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidge
     };
     auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s, registrar);
     botonRegistrar->setObjectName(u"registrarDevolucion"_s);
-    auto *cuerpo = new CuerpoDevolucion(e, botonRegistrar);
+    auto *botonCancelar = AppButton::secondary(u"Cancelar"_s);
+    const QPointer<AppButton> guardia(botonCancelar);
+    botonCancelar->setOnPressed([guardia, e] {
+        if (!guardia || e->registrando)
+            return;
+        if (AppModal *m = AppModal::of(guardia))
+            m->close(false);
+    });
+    auto *cuerpo = new CuerpoDevolucion(e, botonCancelar, botonRegistrar);
     *cuerpoGuardado = cuerpo;
-    const QPointer<QWidget> guardia(cuerpo);
-    AppButton::Options cancelar;
-    cancelar.onPressed = [guardia] {
-        if (guardia)
-            if (AppModal *m = AppModal::of(guardia))
-                m->close(false);
-    };
     AppModalOptions o;
     o.width = 560;
     o.subtitle = subtitulo(e->compra);
-    o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), botonRegistrar};
+    o.actions = {botonCancelar, botonRegistrar};
+    // The return's outcome must reach the user: while it is being registered the dialog stays.
+    o.retenido = [e] { return e->registrando; };
     o.resumen = cuerpo->resumen();
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     const QVariant r = co_await AppModal::show(cuerpo, context, u"Devolución de compra"_s, std::move(o));

@@ -4,7 +4,8 @@
 // goods leave the stock and, for a purchase paid in cash, how the supplier refunds; the amount
 // returned is the purchase's final total in the share the chosen goods bear to its net subtotal.
 // Earlier returns that cannot be read are said, with "Reintentar", and nothing can be registered
-// meanwhile: offering the full quantities then could return goods twice.
+// meanwhile: offering the full quantities then could return goods twice. While a return is being
+// registered nothing closes the dialog, so its outcome reaches the user.
 #include "app_export.h"
 
 #include "core/json.h"

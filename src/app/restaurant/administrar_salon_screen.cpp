@@ -166,7 +166,6 @@ void AdministrarSalonScreen::construirTarjetas()
     const bool crear = puede(u"crear"_s), editar = puede(u"editar"_s), eliminar = puede(u"eliminar"_s);
     const auto lanzar = [self](auto tarea) { QCoro::connect(std::move(tarea), self.data(), [] {}); };
     auto *contenido = new QWidget;
-    contenido->setAutoFillBackground(false);
     auto *col = new QVBoxLayout(contenido);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Metrics::kGapRowLoose);
@@ -258,6 +257,7 @@ void AdministrarSalonScreen::construirTarjetas()
     }
     col->addStretch(1);
     _lista->setWidget(contenido);
+    contenido->setAutoFillBackground(false);  // setWidget turns it on; the page shows through
 }
 
 QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)

@@ -143,13 +143,13 @@ QWidget *listaCasillas(const QList<CasillaLinea *> &filas, int altoMaximo)
         col.add(f);
     col.add(st);
     QWidget *contenido = col.emerge();
-    contenido->setAutoFillBackground(false);
     auto *lista = new QScrollArea;
     lista->setFrameShape(QFrame::NoFrame);
     lista->setWidgetResizable(true);
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista->viewport()->setAutoFillBackground(false);
     lista->setWidget(contenido);
+    contenido->setAutoFillBackground(false);  // setWidget turns it on; the dialog shows through
     lista->setMaximumHeight(altoMaximo);
     lista->setMinimumHeight(std::min(altoMaximo, contenido->sizeHint().height()));
     return lista;

@@ -636,7 +636,6 @@ QWidget *CuentaMesaScreen::construirContenido()
         }
         filas.add(st);
         auto *contenido = filas.emerge();
-        contenido->setAutoFillBackground(false);
         auto *scroll = new QScrollArea;
         scroll->setObjectName(u"lineasCuenta"_s);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -644,6 +643,7 @@ QWidget *CuentaMesaScreen::construirContenido()
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(contenido);
+        contenido->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
         lista = new AppCard(scroll, QMargins(0, Metrics::kGapTight, 0, Metrics::kGapTight));
     }
 

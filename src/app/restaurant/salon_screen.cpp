@@ -361,6 +361,7 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     _filaPedidos = new MosaicoVirtual(MosaicoVirtual::Modo::Fila, {.tile = kTamanoPedido, .espacio = 12});
     _filaPedidos->setObjectName(u"filaPedidos"_s);
     _listaPedidos->setWidget(_filaPedidos);
+    _filaPedidos->setAutoFillBackground(false);  // setWidget turns it on; the page shows through
     _filaPedidos->setVisor(_listaPedidos);
     const auto falloPedidos = [self](const Resultado<Json> &) {
         auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
@@ -419,8 +420,8 @@ SalonScreen::SalonScreen(AppState &state, Navigator *navigator, std::chrono::mil
     _desplazable = areaDesplazable(Qt::Vertical);
     _desplazable->setObjectName(u"desplazableSalon"_s);
     auto *contenido = Column{tituloPedidos, _franja, _chips, _area, st}.spacing(Metrics::kGapBlock).emerge();
-    contenido->setAutoFillBackground(false);
     _desplazable->setWidget(contenido);
+    contenido->setAutoFillBackground(false);  // setWidget turns it on; the page shows through
     _plano->setVisor(_desplazable);
     Column{encabezado, grow(_desplazable)}
         .spacing(Metrics::kGapBlock)

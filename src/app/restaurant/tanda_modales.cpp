@@ -62,6 +62,9 @@ public:
         _falta->setWordWrap(true);
         _falta->setTextFormat(Qt::PlainText);
         col.add(_falta);
+        // The dialog keeps its height when "Falta elegir" goes: the room left stays empty under
+        // the price instead of stretching its card.
+        col.add(st);
         col.attachTo(this);
         refrescar();
     }
@@ -287,7 +290,6 @@ public:
         _vacio = new OrvaneLabel(u"Toca un plato de arriba para añadirlo"_s, AppType::bodyMuted());
         _vacio->setAlignment(Qt::AlignCenter);
         _lineas = new QWidget;
-        _lineas->setAutoFillBackground(false);
         _columnaLineas = new QVBoxLayout(_lineas);
         _columnaLineas->setContentsMargins(0, 0, 0, 0);
         _columnaLineas->setSpacing(Metrics::kGapInline);
@@ -299,6 +301,7 @@ public:
         _scrollLineas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _scrollLineas->viewport()->setAutoFillBackground(false);
         _scrollLineas->setWidget(_lineas);
+        _lineas->setAutoFillBackground(false);  // setWidget turns it on; the dialog shows through
         _scrollLineas->setMaximumHeight(ScrollBorrador::kAltoMaximo);
 
         Column{_buscar, resultados, _encabezado, _vacio, _scrollLineas}.spacing(Metrics::kGapRow).attachTo(this);

@@ -275,15 +275,18 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
              .arg(m.scrollbarMinLength)
              .arg(css(d.border3));
     // Text fields: filled with `surface`, 1 px `border2`, radius 9, `accent` when focused.
-    // Fields that draw their own box mark their editor with the property orvaneBare.
+    // Fields that draw their own box mark their editor with the property orvaneBare. Spin boxes
+    // (only Qt's own dialogs have them, the print dialog's page range and copies) keep the
+    // style's frame, arrows and width, in the palette's colours: under a text field's box and
+    // padding their arrows were lost and their number squeezed.
     s += uR"(
-QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
+QLineEdit, QPlainTextEdit, QTextEdit {
   background: %1; color: %2; border: 1px solid %3; border-radius: %4px;
   padding: %5px %6px; selection-background-color: %7; selection-color: %2;
   font-family: "%FONT%"; font-size: 13px;
 }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus { border-color: %8; }
-QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled {
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: %8; }
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled {
   background: %9; color: %10; border-color: %11;
 }
 QLineEdit[orvaneBare="true"], QPlainTextEdit[orvaneBare="true"], QTextEdit[orvaneBare="true"] {
