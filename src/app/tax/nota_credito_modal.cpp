@@ -141,17 +141,10 @@ public:
             body["reembolso_abonos"] = _e->reembolsoEnEfectivo ? "efectivo" : "otro";
 
         // After a refusal everything chosen stays; an answer that never came says the note may
-        // exist, and the same note sent again goes with the same key. Built before the co_await
-        // (GCC 12 destroys such temporaries twice).
-        solicitud::Opciones opciones;
-        opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
-            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
-            .conTextoFallo(u"No se pudo registrar"_s)
-            .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
-                OrvaneToast::success(this,
-                                     piezas_nota::mensajeRegistrada(mensaje, respuesta, u"Nota crédito registrada"_s, false));
-            });
-        co_await solicitud::enviar(this, NotaService::crear(ClaseNota::credito, std::move(body)), std::move(opciones));
+        // exist, and the same note sent again goes with the same key.
+        auto marcar = [this](bool ocupado) { marcarRegistrando(ocupado); };
+        co_await piezas_nota::registrarNota(this, ClaseNota::credito, std::move(body), std::move(marcar),
+                                            u"Nota crédito registrada"_s, false);
     }
 
 private:

@@ -181,17 +181,10 @@ public:
         body["items"] = std::move(items);
 
         // After a refusal every line stays as typed; an answer that never came says the note may
-        // exist, and the same note sent again goes with the same key. Built before the co_await
-        // (GCC 12 destroys such temporaries twice).
-        solicitud::Opciones opciones;
-        opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
-            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
-            .conTextoFallo(u"No se pudo registrar"_s)
-            .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
-                OrvaneToast::success(this,
-                                     piezas_nota::mensajeRegistrada(mensaje, respuesta, u"Nota débito registrada"_s, true));
-            });
-        co_await solicitud::enviar(this, NotaService::crear(ClaseNota::debito, std::move(body)), std::move(opciones));
+        // exist, and the same note sent again goes with the same key.
+        auto marcar = [this](bool ocupado) { marcarRegistrando(ocupado); };
+        co_await piezas_nota::registrarNota(this, ClaseNota::debito, std::move(body), std::move(marcar),
+                                            u"Nota débito registrada"_s, true);
     }
 
 private:

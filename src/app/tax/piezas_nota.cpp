@@ -8,6 +8,8 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
+#include "kit/orvane_toast.h"
+#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
@@ -149,6 +151,20 @@ QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QStr
     if (!r.isValid())
         co_return std::nullopt;
     co_return r.toBool();
+}
+
+QCoro::Task<> registrarNota(QWidget *dialogo, ClaseNota clase, Json cuerpo, std::function<void(bool)> marcarRegistrando,
+                            QString fijo, bool conMensajeFe)
+{
+    // Built before the co_await (GCC 12 destroys such temporaries twice).
+    solicitud::Opciones opciones;
+    opciones.cerrando(dialogo, solicitud::Cierre::AlAcertar, true)
+        .conOcupado(std::move(marcarRegistrando), true)
+        .conTextoFallo(u"No se pudo registrar"_s)
+        .avisandoExitoCon([dialogo, fijo, conMensajeFe](const QString &mensaje, const Json &respuesta) {
+            OrvaneToast::success(dialogo, mensajeRegistrada(mensaje, respuesta, fijo, conMensajeFe));
+        });
+    co_await solicitud::enviar(dialogo, NotaService::crear(clase, std::move(cuerpo)), std::move(opciones));
 }
 
 } // namespace piezas_nota

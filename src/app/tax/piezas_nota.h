@@ -56,6 +56,14 @@ ORVANE_APP_EXPORT AppDropdownField *desplegableMotivos(const QList<MotivoNota> &
 ORVANE_APP_EXPORT QString mensajeRegistrada(const QString &mensaje, const Json &respuesta, const QString &fijo,
                                             bool conMensajeFe);
 
+// Registers a new note from its dialog `dialogo`: `marcarRegistrando` while the request runs; on
+// success the registered note's message (`mensajeRegistrada` with `fijo` and `conMensajeFe`) and
+// the dialog closes; after a refusal everything chosen stays; an answer that never came says the
+// note may exist, and the same note sent again goes with the same key.
+ORVANE_APP_EXPORT QCoro::Task<> registrarNota(QWidget *dialogo, ClaseNota clase, Json cuerpo,
+                                              std::function<void(bool)> marcarRegistrando, QString fijo,
+                                              bool conMensajeFe);
+
 // Opens `cuerpo` in the notes' dialog frame with "Cancelar" and `principal` in its footer, and
 // `resumen` (the note's total), when given, in sight under the body. While `registrando` says so,
 // neither "Cancelar", the close control, the barrier nor Escape closes it. True when the body
