@@ -91,19 +91,6 @@ private Q_SLOTS:
     void conexionCaidaTrasEnviar();
 
 public:
-    // The home panel's register shortcut once it reads `etiqueta`.
-    QWidget *atajoDeCaja(const QString &etiqueta)
-    {
-        irA(u"INICIO"_s);
-        QWidget *atajo = nullptr;
-        waitUntil([&] {
-            asentar();
-            atajo = hijoVisible(window.get(), u"atajo_caja"_s);
-            return clienteSinPeticiones() && atajo && atajo->height() > 0 && atajo->accessibleName() == etiqueta;
-        }, qPrintable(etiqueta));
-        return atajo;
-    }
-
     void abrirCaja()
     {
         const qsizetype antes = pedidos("POST", u"/api/caja/abrir"_s).size();
@@ -112,37 +99,6 @@ public:
         pulsar(botonDelDialogo(u"Abrir"_s));
         QVERIFY(atajoDeCaja(u"Cerrar caja"_s));
         QCOMPARE(pedidos("POST", u"/api/caja/abrir"_s).size(), antes + 1);
-    }
-
-    // A product of the point of sale's catalogue through the scanner.
-    void escanear(VentasScreen *pos, const QString &barras)
-    {
-        const qsizetype antes = pos->carrito().size();
-        QLineEdit *edit = pos->buscador()->lineEdit();
-        edit->setFocus();
-        QTest::keyClicks(edit, barras);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return pos->carrito().size() == antes + 1; }, qPrintable(barras)));
-    }
-
-    VentasScreen *puntoDeVenta()
-    {
-        irA(u"VENTAS"_s);
-        auto *pos = esperar<VentasScreen>({}, "the point of sale");
-        waitUntil([&] { return pos && !pos->cargando(); }, "the catalogue");
-        return pos;
-    }
-
-    // A press of the button that reads `etiqueta` in the dialog on top, once it takes presses.
-    void pulsarEnDialogo(const QString &etiqueta)
-    {
-        AppButton *b = nullptr;
-        waitUntil([&] {
-            AppModal *m = dialogoArriba();
-            b = m ? botonAunOculto(m, etiqueta) : nullptr;
-            return b && b->isEnabled() && !b->isBusy();
-        }, qPrintable(etiqueta));
-        pulsar(b);
     }
 
     bool mensajesToastContienen(const QString &texto) const { return mensajesToast().join(u'|').contains(texto); }
@@ -185,17 +141,6 @@ public:
         QVERIFY(waitUntil([&] { return lista && clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the list"));
     }
 
-    // The account page on top of the navigator, loaded.
-    CuentaMesaScreen *cuentaAbierta()
-    {
-        CuentaMesaScreen *cuenta = nullptr;
-        waitUntil([&] {
-            cuenta = qobject_cast<CuentaMesaScreen *>(app->navigator()->top());
-            return cuenta && !cuenta->cargando() && cuenta->cuenta();
-        }, "the account page");
-        return cuenta;
-    }
-
     // What the program sent to the row's path, in order.
     QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
 
@@ -235,15 +180,6 @@ public:
         escribir(orden->campoDireccion(), u"Cra 29 # 41-20, consultorio 302"_s);
         elegir(orden->selectorTecnico(), 0);
         return orden;
-    }
-
-    // Opens the detail of row 0 of the section's list.
-    void abrirPrimeraFila()
-    {
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
-        QVERIFY(tabla);
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "rows"));
-        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 1).center());
     }
 };
 
@@ -302,11 +238,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             t.abrirCaja();
             t.irA(u"SALON"_s);
             pulsar(t.esperar(u"mesa104"_s, "table 4, occupied"));
-            CuentaMesaScreen *cuenta = nullptr;
-            QVERIFY(waitUntil([&] {
-                cuenta = qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top());
-                return cuenta && !cuenta->cargando() && cuenta->cuenta();
-            }, "the account page"));
+            QVERIFY(t.cuentaAbierta());
             pulsar(t.esperar(u"botonCobrar"_s, "botonCobrar"));
             // Dishes that never reached the kitchen are asked about first.
             QVERIFY(waitUntil([&] {
@@ -483,13 +415,8 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             t.abrirCaja();
             t.ordenLista();
             pulsar(t.esperar<OrdenServicioFormScreen>({}, "the order form")->editor()->botonesGuardar().first());
-            QString codigo;
-            QVERIFY(waitUntil([&] {
-                for (const QString &m : mensajesToast())
-                    if (m.startsWith(u"Orden OS-"_s) && m.endsWith(u" guardada"_s))
-                        codigo = m.section(u' ', 1, 1);
-                return !codigo.isEmpty();
-            }, "the order saved"));
+            const QString codigo = T::ordenGuardada();
+            QVERIFY(!codigo.isEmpty());
             auto *busqueda = t.esperar<AppSearchBar>({}, "the list's search");
             QTest::keyClicks(busqueda->lineEdit(), codigo);
             QVERIFY(waitUntil([&] {
