@@ -493,7 +493,10 @@ void TestCocinaScreen::seisColumnasCaben()
     QTRY_COMPARE(screen->columnas().size(), 6);
     QCOMPARE(screen->columnas().last()->nombre(), u"Sin estación"_s);
     QTRY_VERIFY(screen->columnas().first()->width() < ColumnaEstacion::kAnchoAmplio);
+    // Nothing sideways: no range, and the bar a first wider layout may have shown is gone (it
+    // goes a moment after its range, giving the board its height back).
     QCOMPARE(tablero->horizontalScrollBar()->maximum(), 0);
+    QTRY_VERIFY(!tablero->horizontalScrollBar()->isVisible());
     const QRect vista = tablero->viewport()->rect();
     for (ColumnaEstacion *c : screen->columnas()) {
         QVERIFY2(vista.contains(c->geometry()),
