@@ -256,7 +256,8 @@ void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
 
     // A refusal, then an answer that comes too late: the dialog stays with the typed amount, and
     // the payment sent again after the lost answer is the same payment.
-    ApiClient::setTimeScaleForTesting(0.01);
+    // 20 s become 200 ms (more in a slow build, where an answer that comes at once takes longer).
+    ApiClient::setTimeScaleForTesting(tiempoDeEspera(200) / 20000.0);
     FormularioAbono *f = abrirCobro(s, 0);
     f->campoMonto()->lineEdit()->selectAll();
     QTest::keyClicks(f->campoMonto()->lineEdit(), u"600"_s);
