@@ -22,6 +22,10 @@
 #include <exception>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -60,12 +64,29 @@ ClientState &state()
     return s;
 }
 
+// The managers go while the application is still whole. Each stops its network thread as it goes,
+// and that thread may still be delivering an event (the end of a cancelled request); left to the
+// application's own end, it ran while the application was being taken apart and crashed.
+void soltarManagers()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        qDeleteAll(app->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly));
+}
+
+// A manager of the client, owned by the application.
+QNetworkAccessManager *nuevoManager()
+{
+    static const bool alSalir = (qAddPostRoutine(soltarManagers), true);
+    Q_UNUSED(alSalir);
+    return new QNetworkAccessManager(QCoreApplication::instance());
+}
+
 // One manager, and so one pool of kept-alive connections, for every request of the client.
 QNetworkAccessManager *manager()
 {
     auto &m = state().manager;
     if (!m)
-        m = new QNetworkAccessManager(QCoreApplication::instance());
+        m = nuevoManager();
     return m;
 }
 
@@ -89,7 +110,7 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
 class ManagerPropio {
 public:
     ManagerPropio()
-        : _nam(new QNetworkAccessManager(QCoreApplication::instance()))
+        : _nam(nuevoManager())
     {
     }
     ManagerPropio(const ManagerPropio &) = delete;
@@ -267,6 +288,45 @@ private:
 };
 
 // The client asks for Colombian Spanish whatever the machine's locale (Qt would send its own).
+// One request under way, for as long as it is. Once none has been for a second, the heap's
+// free pages go back to the system: taking in answers (their bytes, their documents, the rows
+// and screens made of them) frees far more than it keeps, and glibc holds on to what is freed
+// in the middle of its heap. Once signed in, that is a few megabytes of the program's memory.
+class EnCurso {
+public:
+    EnCurso() { ++cuenta(); }
+    ~EnCurso()
+    {
+        if (--cuenta() == 0)
+            reloj()->start();
+    }
+    EnCurso(const EnCurso &) = delete;
+    EnCurso &operator=(const EnCurso &) = delete;
+
+private:
+    static int &cuenta()
+    {
+        static int n = 0;
+        return n;
+    }
+    static QTimer *reloj()
+    {
+        static QTimer *const t = [] {
+            auto *quieto = new QTimer;
+            quieto->setSingleShot(true);
+            quieto->setInterval(1s);
+            QObject::connect(quieto, &QTimer::timeout, [] {
+#ifdef __GLIBC__
+                if (cuenta() == 0)
+                    malloc_trim(0);
+#endif
+            });
+            return quieto;
+        }();
+        return t;
+    }
+};
+
 void pedirEspanol(QNetworkRequest &request)
 {
     request.setRawHeader("Accept-Language", "es-CO");
@@ -276,6 +336,7 @@ void pedirEspanol(QNetworkRequest &request)
 QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray verb,
                                 std::optional<QByteArray> body, std::optional<std::chrono::milliseconds> espera)
 {
+    const EnCurso enCurso;
     pedirEspanol(request);
     ReplyPtr reply;
     if (verb == "GET")
@@ -321,6 +382,7 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
 QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray body,
                                       std::chrono::milliseconds espera)
 {
+    const EnCurso enCurso;
     pedirEspanol(request);
     ReplyPtr reply(nam->post(request, body));
     bool timedOut = false;
