@@ -242,10 +242,7 @@ HistorialVentasScreen *TestHistorialVentas::abrir(bool admin)
 
 VentaDetalleView *TestHistorialVentas::detalleAbierto() const
 {
-    for (VentaDetalleView *v : window->findChildren<VentaDetalleView *>())
-        if (AppModal *m = AppModal::of(v); m && !m->isClosing())
-            return v;
-    return nullptr;
+    return enDialogoAbierto<VentaDetalleView>(window.get(), {});
 }
 
 VentaDetalleView *TestHistorialVentas::abrirDetalle(HistorialVentasScreen *screen, int fila)
