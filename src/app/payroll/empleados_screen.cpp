@@ -90,7 +90,7 @@ QString textoOGuion(const LectorRegistro &l, std::string_view clave)
 
 Json FilaEmpleado::registro() const
 {
-    return fila_compacta::registro(empacado);
+    return fila_compacta::desempacar(empacado);
 }
 
 std::optional<FilaEmpleado> FilaEmpleado::leer(Json &&empleado, TextosRepetidos &comunes)
@@ -105,8 +105,7 @@ std::optional<FilaEmpleado> FilaEmpleado::leer(Json &&empleado, TextosRepetidos 
     e.salario = Dinero::de(empleado, "salario_base");
     e.activo = ListaRegistros::activo(empleado);
     e.conAcceso = l.verdadero("tiene_acceso");
-    // Packed whole, with no copy made first.
-    e.empacado = fila_compacta::de(std::as_const(empleado), {});
+    e.empacado = fila_compacta::empacar(empleado);
     return e;
 }
 

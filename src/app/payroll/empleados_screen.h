@@ -28,7 +28,7 @@ struct ORVANE_APP_EXPORT FilaEmpleado {
     Dinero salario;            // salario_base
     bool activo = true;        // unless `activo` is false
     bool conAcceso = false;    // tiene_acceso
-    Json empacado;
+    QByteArray empacado;       // the record (fila_compacta::empacar)
 
     // The record as received.
     Json registro() const;
