@@ -3,7 +3,8 @@
 #   scripts/test.sh              the ordinary suite (what CI runs), in build/; a compiler warning
 #                                fails the build
 #   scripts/test.sh --sanitize   the same tests built with AddressSanitizer and UBSan, leaks
-#                                reported, in build-asan/; any report fails the test
+#                                reported, in build-asan-clang/ with clang++ when it is installed
+#                                (else with g++ in build-asan/); any report fails the test
 # Arguments after the mode go to ctest (for instance -R tst_layers). ORVANE_JOBS caps the compiler
 # jobs and the tests run at once (default: every core). The build compiles with the run command's
 # flags (a warning fails it through a compiler launcher, not -Werror), so each command reuses from
@@ -14,9 +15,18 @@ build="$root/build"
 options=(-DORVANE_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
-  build="$root/build-asan"
   # Not the CI gate: a warning prints here but does not stop the build.
   options=(-DORVANE_SANITIZE=ON -DORVANE_WERROR=OFF)
+  if command -v clang++ >/dev/null; then
+    # clang when it is installed: g++ compiled a sanitized batch of ten files in 857 s where
+    # clang took 270 s on the same loaded machine, too slow to build the whole tree. At -O0,
+    # which compiles fastest; the checks need no optimisation. A folder of its own: a build
+    # folder keeps the compiler it was configured with.
+    build="$root/build-asan-clang"
+    options+=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O0 -DNDEBUG")
+  else
+    build="$root/build-asan"
+  fi
   # Stop at the first report with a stack. Leaks are checked when each test program ends;
   # lsan.supp names the one function of Qt whose objects may stay at the end. Its frame is found
   # only when each allocation's whole stack is taken (Qt has no frame pointers), twelve frames

@@ -25,14 +25,13 @@
 #include "support/buscar.h"
 #include "support/capturas.h"
 #include "support/entorno.h"
+#include "support/imagenes.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtGui/QImage>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtTest/QtTest>
@@ -101,17 +100,6 @@ AppModal *dialogo(QWidget *raiz)
         return m != nullptr;
     }, "a dialog");
     return m;
-}
-
-QByteArray png(QSize tam)
-{
-    QImage img(tam, QImage::Format_ARGB32);
-    img.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -632,7 +620,7 @@ void TestConfiguracion::logo()
     const QString ruta = dir.filePath(u"logo.png"_s);
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(png({120, 60}));
+    f.write(codificar(lienzo({120, 60}, Qt::darkBlue)));
     f.close();
     platform->filePicker.nextFile = ruta;
     auto *p = abrirPantalla();

@@ -9,10 +9,10 @@
 #include "core/sesion_negocio.h"
 #include "support/await.h"
 #include "support/entorno.h"
+#include "support/imagenes.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -34,26 +34,6 @@ struct RecorteCase {
 Q_DECLARE_METATYPE(RecorteCase)
 
 namespace {
-
-QByteArray codificar(const QImage &img, const char *formato = "PNG", int calidad = -1)
-{
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, formato, calidad);
-    return out;
-}
-
-QImage lienzo(QSize tamano, const QColor &fondo, const QRect &tinta = {})
-{
-    QImage img(tamano, QImage::Format_ARGB32);
-    img.fill(fondo);
-    if (!tinta.isNull()) {
-        QPainter p(&img);
-        p.fillRect(tinta, Qt::black);
-    }
-    return img;
-}
 
 // Noise compresses badly: a picture this size stays above the stored-size limit.
 QImage ruido(QSize tamano, bool conAlfa = false)

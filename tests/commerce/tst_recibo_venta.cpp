@@ -7,12 +7,12 @@
 // With ORVANE_BENCH=1 the layout-and-write benchmark runs.
 #include "commerce/recibo_venta_pdf.h"
 #include "support/await.h"
+#include "support/imagenes.h"
 #include "support/lector_pdf.h"
 #include "support/sesion_prueba.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QPainter>
@@ -211,17 +211,7 @@ QPair<int, int> filasConTinta(const QImage &pagina)
 
 QByteArray png(int ancho, int alto, const QColor &fondo, const QRect &tinta = {})
 {
-    QImage img(ancho, alto, QImage::Format_ARGB32);
-    img.fill(fondo);
-    if (!tinta.isNull()) {
-        QPainter p(&img);
-        p.fillRect(tinta, Qt::black);
-    }
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
+    return codificar(lienzo({ancho, alto}, fondo, tinta));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto detalle = DetallePeriodoNomina::leer(*json);
     if (detalle && !detalle->comprobantes.isEmpty()) {
         // One sheet per input: laying out is what takes the time.
-        const Json &comprobante = detalle->comprobantes.first().registro;
+        const Json comprobante = detalle->comprobantes.first().registro();
         (void)ComprobanteNominaPdf::nombreTrabajo(comprobante, detalle->registro);
         (void)ComprobanteNominaPdf::construir(comprobante, detalle->registro, detalle->registro);
     }

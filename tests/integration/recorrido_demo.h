@@ -14,9 +14,12 @@
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
+#include "kit/tabla_lista.h"
 #include "kit/theme/app_motion.h"
 #include "main/orvane_app.h"
 #include "platform/desktop_settings.h"
+#include "restaurant/cuenta_mesa_screen.h"
+#include "sales/ventas_screen.h"
 #include "session/home_screen.h"
 #include "session/login_screen.h"
 #include "shell/dashboard_screen.h"
@@ -125,6 +128,90 @@ protected:
             return b && b->isEnabled();
         }, qPrintable(QStringLiteral("the dialog's button ") + etiqueta));
         return b;
+    }
+
+    // A button of the dialog on top by its label, pressed once it takes presses: a button whose
+    // flow awaits the dialog it opened stays busy a moment after that dialog closed.
+    void pulsarEnDialogo(const QString &etiqueta)
+    {
+        AppButton *b = nullptr;
+        QVERIFY(waitUntil([&] {
+            AppModal *m = dialogoArriba();
+            b = m ? botonAunOculto(m, etiqueta) : nullptr;
+            return b && b->isEnabled() && !b->isBusy();
+        }, qPrintable(etiqueta)));
+        pulsar(b);
+    }
+
+    // The home panel's register shortcut once the panel has loaded and it reads `etiqueta`
+    // ("Abrir caja", "Cerrar caja"); the home panel is opened first when another section shows.
+    QWidget *atajoDeCaja(const QString &etiqueta)
+    {
+        if (tablero()->seccionActual() != QStringLiteral("INICIO"))
+            irA(QStringLiteral("INICIO"));
+        QWidget *atajo = nullptr;
+        waitUntil([&] {
+            asentar();
+            atajo = hijoVisible(window.get(), QStringLiteral("atajo_caja"));
+            return clienteSinPeticiones() && atajo && atajo->height() > 0 && atajo->accessibleName() == etiqueta;
+        }, qPrintable(etiqueta));
+        return atajo;
+    }
+
+    // The point of sale with its catalogue loaded.
+    VentasScreen *puntoDeVenta()
+    {
+        irA(QStringLiteral("VENTAS"));
+        auto *pos = esperar<VentasScreen>({}, "the point of sale");
+        waitUntil([&] { return pos && !pos->cargando(); }, "the catalogue");
+        return pos;
+    }
+
+    // A product into the point of sale's cart through the scanner: its barcode typed into the
+    // search and Enter.
+    static void escanear(VentasScreen *pos, const QString &barras)
+    {
+        QVERIFY(pos);
+        const qsizetype antes = pos->carrito().size();
+        QLineEdit *edit = pos->buscador()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, barras);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return pos->carrito().size() == antes + 1; }, qPrintable(barras)));
+    }
+
+    // The table account page on top of the navigator, loaded.
+    CuentaMesaScreen *cuentaAbierta()
+    {
+        CuentaMesaScreen *cuenta = nullptr;
+        waitUntil([&] {
+            cuenta = qobject_cast<CuentaMesaScreen *>(app->navigator()->top());
+            return cuenta && !cuenta->cargando() && cuenta->cuenta();
+        }, "the account page");
+        return cuenta;
+    }
+
+    // Opens the detail of row 0 of the section's list.
+    void abrirPrimeraFila()
+    {
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        QVERIFY(tabla);
+        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
+        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 1).center());
+    }
+
+    // The code of the service order the form saved, read from its toast ("Orden OS-0042
+    // guardada"); empty (and the test failed) when none came.
+    static QString ordenGuardada()
+    {
+        QString codigo;
+        waitUntil([&] {
+            for (const QString &m : mensajesToast())
+                if (m.startsWith(QStringLiteral("Orden OS-")) && m.endsWith(QStringLiteral(" guardada")))
+                    codigo = m.section(u' ', 1, 1);
+            return !codigo.isEmpty();
+        }, "the order saved");
+        return codigo;
     }
 
     // Types into a document editor's customer search and picks the result that reads `nombre`.

@@ -12,6 +12,7 @@
 #include "console/super_console_screen.h"
 #include "inventory/ajuste_controller.h"
 #include "inventory/ajuste_inventario_modal.h"
+#include "inventory/plantilla_importacion.h"
 #include "payroll/liquidacion_nomina_wizard.h"
 #include "core/api_client.h"
 #include "core/resultado.h"
@@ -37,6 +38,9 @@
 
 #include "recorrido_demo.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -62,6 +66,11 @@ struct EnvioDocumento {
     // While the request runs, neither "Cancelar", the close button, Escape nor the barrier
     // closes its dialog: the outcome must reach the user.
     bool sinSalidaMientrasEnvia = false;
+    // Only the requests with this query are the row's, where its path also takes a check that
+    // creates nothing (the import's validation); empty: every request to the path.
+    QByteArray consulta = {};
+    // The time-out read at this scale: 20 s as 1 s (an import waits 300 s, read as 0.9 s).
+    double escalaTiempo = 0.05;
 };
 Q_DECLARE_METATYPE(EnvioDocumento)
 
@@ -91,19 +100,6 @@ private Q_SLOTS:
     void conexionCaidaTrasEnviar();
 
 public:
-    // The home panel's register shortcut once it reads `etiqueta`.
-    QWidget *atajoDeCaja(const QString &etiqueta)
-    {
-        irA(u"INICIO"_s);
-        QWidget *atajo = nullptr;
-        waitUntil([&] {
-            asentar();
-            atajo = hijoVisible(window.get(), u"atajo_caja"_s);
-            return clienteSinPeticiones() && atajo && atajo->height() > 0 && atajo->accessibleName() == etiqueta;
-        }, qPrintable(etiqueta));
-        return atajo;
-    }
-
     void abrirCaja()
     {
         const qsizetype antes = pedidos("POST", u"/api/caja/abrir"_s).size();
@@ -114,36 +110,8 @@ public:
         QCOMPARE(pedidos("POST", u"/api/caja/abrir"_s).size(), antes + 1);
     }
 
-    // A product of the point of sale's catalogue through the scanner.
-    void escanear(VentasScreen *pos, const QString &barras)
-    {
-        const qsizetype antes = pos->carrito().size();
-        QLineEdit *edit = pos->buscador()->lineEdit();
-        edit->setFocus();
-        QTest::keyClicks(edit, barras);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return pos->carrito().size() == antes + 1; }, qPrintable(barras)));
-    }
-
-    VentasScreen *puntoDeVenta()
-    {
-        irA(u"VENTAS"_s);
-        auto *pos = esperar<VentasScreen>({}, "the point of sale");
-        waitUntil([&] { return pos && !pos->cargando(); }, "the catalogue");
-        return pos;
-    }
-
-    // A press of the button that reads `etiqueta` in the dialog on top, once it takes presses.
-    void pulsarEnDialogo(const QString &etiqueta)
-    {
-        AppButton *b = nullptr;
-        waitUntil([&] {
-            AppModal *m = dialogoArriba();
-            b = m ? botonAunOculto(m, etiqueta) : nullptr;
-            return b && b->isEnabled() && !b->isBusy();
-        }, qPrintable(etiqueta));
-        pulsar(b);
-    }
+    // Where a row writes the files its screen picks.
+    QTemporaryDir carpetaLibros;
 
     bool mensajesToastContienen(const QString &texto) const { return mensajesToast().join(u'|').contains(texto); }
 
@@ -185,17 +153,6 @@ public:
         QVERIFY(waitUntil([&] { return lista && clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the list"));
     }
 
-    // The account page on top of the navigator, loaded.
-    CuentaMesaScreen *cuentaAbierta()
-    {
-        CuentaMesaScreen *cuenta = nullptr;
-        waitUntil([&] {
-            cuenta = qobject_cast<CuentaMesaScreen *>(app->navigator()->top());
-            return cuenta && !cuenta->cargando() && cuenta->cuenta();
-        }, "the account page");
-        return cuenta;
-    }
-
     // What the program sent to the row's path, in order.
     QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
 
@@ -235,15 +192,6 @@ public:
         escribir(orden->campoDireccion(), u"Cra 29 # 41-20, consultorio 302"_s);
         elegir(orden->selectorTecnico(), 0);
         return orden;
-    }
-
-    // Opens the detail of row 0 of the section's list.
-    void abrirPrimeraFila()
-    {
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
-        QVERIFY(tabla);
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "rows"));
-        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 1).center());
     }
 };
 
@@ -302,11 +250,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             t.abrirCaja();
             t.irA(u"SALON"_s);
             pulsar(t.esperar(u"mesa104"_s, "table 4, occupied"));
-            CuentaMesaScreen *cuenta = nullptr;
-            QVERIFY(waitUntil([&] {
-                cuenta = qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top());
-                return cuenta && !cuenta->cargando() && cuenta->cuenta();
-            }, "the account page"));
+            QVERIFY(t.cuentaAbierta());
             pulsar(t.esperar(u"botonCobrar"_s, "botonCobrar"));
             // Dishes that never reached the kitchen are asked about first.
             QVERIFY(waitUntil([&] {
@@ -483,13 +427,8 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             t.abrirCaja();
             t.ordenLista();
             pulsar(t.esperar<OrdenServicioFormScreen>({}, "the order form")->editor()->botonesGuardar().first());
-            QString codigo;
-            QVERIFY(waitUntil([&] {
-                for (const QString &m : mensajesToast())
-                    if (m.startsWith(u"Orden OS-"_s) && m.endsWith(u" guardada"_s))
-                        codigo = m.section(u' ', 1, 1);
-                return !codigo.isEmpty();
-            }, "the order saved"));
+            const QString codigo = T::ordenGuardada();
+            QVERIFY(!codigo.isEmpty());
             auto *busqueda = t.esperar<AppSearchBar>({}, "the list's search");
             QTest::keyClicks(busqueda->lineEdit(), codigo);
             QVERIFY(waitUntil([&] {
@@ -650,6 +589,31 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         },
         u"Nómina liquidada"_s};
 
+    // The workbook checked first (a check, with no key), then imported.
+    QTest::newRow("confirmacion_de_importacion") << EnvioDocumento{
+        u"/api/importacion/*/excel"_s,
+        [](T &t) {
+            t.ingresar(u"demo"_s, u"demo1234"_s);
+            t.irA(u"CONFIGURACION"_s);
+            pulsar(t.esperar(u"filaMigracion"_s, "Migración de datos"));
+            const QString ruta = QDir(t.carpetaLibros.path()).filePath(u"migracion.xlsx"_s);
+            QFile libro(ruta);
+            QVERIFY(libro.open(QIODevice::WriteOnly));
+            libro.write(PlantillaImportacion::escribir({u"Clientes"_s, u"Productos"_s}));
+            libro.close();
+            t.platform->filePicker.nextFile = ruta;
+            pulsar(t.esperar(u"seleccionarArchivo"_s, "Seleccionar archivo Excel"));
+            QVERIFY(t.esperar(u"importarAhora"_s, "the report of the check"));
+        },
+        [](T &t) { pulsar(t.esperar(u"importarAhora"_s, "Importar ahora")); },
+        {},
+        [](T &t) { return hijoVisible(t.window.get(), u"importacionCompletada"_s) != nullptr; },
+        false,
+        u"Error interno del servidor"_s,
+        false,
+        "confirmar=1",
+        0.003};
+
     QTest::newRow("cuenta_de_acceso") << EnvioDocumento{
         u"/api/usuarios/"_s,
         [](T &t) {
@@ -784,7 +748,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
 
     // An answer that comes after the time-out (20 s, read here as 1 s).
     server->holdNext("POST", c.ruta);
-    ApiClient::setTimeScaleForTesting(0.05);
+    ApiClient::setTimeScaleForTesting(c.escalaTiempo);
     c.pulsar(*this);
     if (c.sinSalidaMientrasEnvia) {
         QVERIFY(dialogo);
@@ -810,10 +774,20 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     else
         QVERIFY2(waitUntil([&] { return mensajesToastContienen(c.exito); }, qPrintable(c.exito)),
                  qPrintable(mensajesToast().join(u'|')));
-    const QList<RecordedRequest> e = enviadas(c.ruta);
+    QList<RecordedRequest> e = enviadas(c.ruta);
+    if (!c.consulta.isEmpty())
+        e.removeIf([&c](const RecordedRequest &r) { return r.rawQuery != c.consulta; });
     QCOMPARE(e.size(), 3);
+    // A file goes as a multipart body, each send under a boundary of its own: what is compared is
+    // what it carries.
+    const auto contenido = [](const RecordedRequest &r) {
+        QByteArray cuerpo = r.body;
+        if (cuerpo.startsWith("--"))
+            cuerpo.replace(cuerpo.left(cuerpo.indexOf("\r\n")), "--limite");
+        return cuerpo;
+    };
     for (const RecordedRequest &r : e)
-        QCOMPARE(r.body, e[0].body);
+        QCOMPARE(contenido(r), contenido(e[0]));
     QVERIFY(e[0].header("Idempotency-Key").startsWith("fe-"));
     QCOMPARE(e[1].header("Idempotency-Key") == e[0].header("Idempotency-Key"), c.unaClavePorDialogo);
     QCOMPARE(e[2].header("Idempotency-Key"), e[1].header("Idempotency-Key"));

@@ -20,19 +20,6 @@ private Q_SLOTS:
     void init() { prepararRecorrido(); }
     void cleanup() { soltarRecorrido(); }
     void ventaConPagoDivididoYCierreDeCaja();
-
-private:
-    // The home panel's register shortcut once the panel has loaded and it reads `etiqueta`.
-    QWidget *atajoDeCaja(const QString &etiqueta)
-    {
-        QWidget *atajo = nullptr;
-        waitUntil([&] {
-            asentar();
-            atajo = hijoVisible(window.get(), u"atajo_caja"_s);
-            return clienteSinPeticiones() && atajo && atajo->height() > 0 && atajo->accessibleName() == etiqueta;
-        }, qPrintable(etiqueta));
-        return atajo;
-    }
 };
 
 void TestRecorridoFerreteria::ventaConPagoDivididoYCierreDeCaja()
@@ -48,18 +35,10 @@ void TestRecorridoFerreteria::ventaConPagoDivididoYCierreDeCaja()
     QVERIFY(atajoDeCaja(u"Cerrar caja"_s));
 
     // Three products through the scanner: the barcode typed into the search and Enter.
-    irA(u"VENTAS"_s);
-    auto *pos = esperar<VentasScreen>({}, "the point of sale");
+    VentasScreen *pos = puntoDeVenta();
     QVERIFY(pos);
-    QVERIFY(waitUntil([&] { return !pos->cargando(); }, "the catalogue"));
-    for (const QString &barras : {u"7702011000161"_s, u"7702011000284"_s, u"7702011000413"_s}) {
-        const qsizetype antes = pos->carrito().size();
-        QLineEdit *edit = pos->buscador()->lineEdit();
-        edit->setFocus();
-        QTest::keyClicks(edit, barras);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return pos->carrito().size() == antes + 1; }, qPrintable(barras)));
-    }
+    for (const QString &barras : {u"7702011000161"_s, u"7702011000284"_s, u"7702011000413"_s})
+        escanear(pos, barras);
     QCOMPARE(pos->totalBruto(), 70100);  // 38.900 + 12.500 + 18.700
 
     // Paid 40.000 in cash and the rest by transfer.
@@ -106,7 +85,6 @@ void TestRecorridoFerreteria::ventaConPagoDivididoYCierreDeCaja()
     QVERIFY(lector_pdf::texto(platform->printer.documents[0]).contains(u"Flexómetro"_s));
 
     // The register closes with the cash counted: the base and the cash part of the sale.
-    irA(u"INICIO"_s);
     pulsar(atajoDeCaja(u"Cerrar caja"_s));
     auto *cierre = esperar(u"cerrarCaja"_s, "the close dialog");
     QVERIFY(cierre);

@@ -26,17 +26,6 @@ private Q_SLOTS:
     void mesaDeLaCartaALaCocinaYAlCobro();
 
 private:
-    // The account page on top of the navigator, loaded.
-    CuentaMesaScreen *cuentaAbierta()
-    {
-        CuentaMesaScreen *pagina = nullptr;
-        waitUntil([&] {
-            pagina = qobject_cast<CuentaMesaScreen *>(app->navigator()->top());
-            return pagina && !pagina->cargando() && pagina->cuenta();
-        }, "the account page");
-        return pagina;
-    }
-
     // Clicks the menu entry of the open batch dialog that reads `nombre`.
     void elegirDeLaCarta(const QString &nombre)
     {

@@ -4,14 +4,19 @@
 //
 // With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>.png at
 // 1280 and 1024 px wide, and in the dark theme as <user>-<section>-<width>-oscuro.png, to compare
-// how every screen looks before and after a change of style.
+// how every screen looks before and after a change (scripts/compare_screens.sh).
 #include "support/test_registry.h"
 
 #include "recorrido_demo.h"
 
+#include "kit/app_skeleton.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QImage>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -64,15 +69,38 @@ void TestRecorridoSecciones::fotografiar(const QString &nombre)
     if (carpeta.isEmpty())
         return;
     QDir().mkpath(carpeta);
+    // What is on screen once it holds still: no toast (they leave on their own time), no list
+    // still showing its placeholder, no request pending, and two grabs in a row alike (a fade
+    // has ended), so that two runs of one program give the same photos.
+    const auto quieta = [this] {
+        soltarToasts();
+        waitUntil([&] {
+            for (SkeletonBox *b : window->findChildren<SkeletonBox *>())
+                if (b->isVisible())
+                    return false;
+            return clienteSinPeticiones();
+        }, "the screen loaded", 10000);
+        asentar();
+        QImage foto = window->grab().toImage();
+        QElapsedTimer desde;
+        desde.start();
+        waitUntil([&] {
+            // Grabs a tenth of a second apart: an animation frame is shorter.
+            if (desde.elapsed() < 100)
+                return false;
+            asentar();
+            desde.restart();
+            const QImage otra = window->grab().toImage();
+            return std::exchange(foto, otra) == otra;
+        }, "the screen holds still");
+        return foto;
+    };
     for (const int ancho : {1280, 1024}) {
         window->resize(ancho, 800);
         app->setGeometry(0, 0, ancho, 800);
-        QVERIFY(waitUntilClientIdle(10000));
-        asentar();
-        QVERIFY(window->grab().save(u"%1/%2-%3.png"_s.arg(carpeta, nombre).arg(ancho)));
+        QVERIFY(quieta().save(u"%1/%2-%3.png"_s.arg(carpeta, nombre).arg(ancho)));
         ThemeController::app().setDark(true, false);
-        asentar();
-        QVERIFY(window->grab().save(u"%1/%2-%3-oscuro.png"_s.arg(carpeta, nombre).arg(ancho)));
+        QVERIFY(quieta().save(u"%1/%2-%3-oscuro.png"_s.arg(carpeta, nombre).arg(ancho)));
         ThemeController::app().setDark(false, false);
     }
     window->resize(1280, 800);

@@ -29,15 +29,6 @@ private Q_SLOTS:
     void cotizacionOrdenYContrato();
 
 private:
-    // Opens the detail of row 0 of the section's list.
-    void abrirPrimeraFila()
-    {
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
-        QVERIFY(tabla);
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
-        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 0).center());
-    }
-
     // What row 0 of the section's list shows, cell by cell.
     QStringList celdasDeLaPrimeraFila()
     {
@@ -118,13 +109,8 @@ void TestRecorridoServicios::cotizacionOrdenYContrato()
     QVERIFY(!nueva["id_empleado_responsable"].is_null());
 
     // Found by its code in the list: programmed → in progress → done, then invoiced.
-    QString codigo;
-    QVERIFY(waitUntil([&] {
-        for (const QString &m : mensajesToast())
-            if (m.startsWith(u"Orden OS-"_s) && m.endsWith(u" guardada"_s))
-                codigo = m.section(u' ', 1, 1);
-        return !codigo.isEmpty();
-    }, "the order saved"));
+    const QString codigo = ordenGuardada();
+    QVERIFY(!codigo.isEmpty());
     auto *busqueda = esperar<AppSearchBar>({}, "the list's search");
     QVERIFY(busqueda);
     QTest::keyClicks(busqueda->lineEdit(), codigo);

@@ -81,17 +81,12 @@ public:
         QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
         pulsar(b);
     }
-    // A button of the dialog on top, once it takes presses.
-    void pulsarEnDialogo(const QString &etiqueta) { pulsarLibre(botonDelDialogo(etiqueta)); }
 
     // The first sale of the history, its detail open.
     void abrirPrimeraVenta()
     {
         irA(u"HISTORIAL_VENTAS"_s);
-        auto *tabla = esperar<tabla::TablaLista>({}, "the sales");
-        QVERIFY(tabla);
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "rows"));
-        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 1).center());
+        abrirPrimeraFila();
     }
 
     // A hammer charged at the point of sale, the register opened first from the home panel.
@@ -110,14 +105,9 @@ public:
             pulsarEnDialogo(u"Abrir"_s);
             QVERIFY(waitUntil([&] { return !dialogoArriba() && clienteSinPeticiones(); }, "the register opens"));
         }
-        irA(u"VENTAS"_s);
-        auto *pos = esperar<VentasScreen>({}, "the point of sale");
-        QVERIFY(waitUntil([&] { return pos && !pos->cargando(); }, "the catalogue"));
-        QLineEdit *edit = pos->buscador()->lineEdit();
-        edit->setFocus();
-        QTest::keyClicks(edit, u"7702011000161"_s);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return !pos->carrito().isEmpty(); }, "the hammer in the cart"));
+        VentasScreen *pos = puntoDeVenta();
+        QVERIFY(pos);
+        escanear(pos, u"7702011000161"_s);
         pulsar(pos->botonProcesar());
     }
 

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void negativoPideConfirmacion();
     void reintentoConLaMismaClave();
     void controlDeModoSigueAlToque();
+    void unidadesEnPlural();
 
 private:
     std::unique_ptr<AjusteController> _c;
@@ -284,6 +285,37 @@ void TestAjusteDialogo::controlDeModoSigueAlToque()
     QCOMPARE(dialogo->controller().modo(), AjusteModo::movimiento);
     QCOMPARE(modo->value(), QVariant(int(AjusteModo::movimiento)));
     QVERIFY(textosDe(dialogo).contains(u"CANTIDAD"_s));
+}
+
+// A line's stock and the negative-stock warning name the unit in the plural unless the quantity
+// is exactly one: "4 Unidades", "Quedaría en -1 Unidad".
+void TestAjusteDialogo::unidadesEnPlural()
+{
+    server->on("GET", kRutaStock, stockDe);
+    auto *dialogo = new AjusteInventarioModal(*state, 5, window.get());
+    dialogo->resize(920, 700);
+    static_cast<QWidget *>(dialogo)->show();
+    AjusteController &c = dialogo->controller();
+    c.cambiarModo(AjusteModo::movimiento);
+    agregarTodo(c);
+    c.alternarTipo(11);
+    c.alternarTipo(12);
+    struct Caso {
+        qint64 producto;
+        QString salida, stock, aviso;
+    };
+    const Caso casos[] = {
+        {11, u"5"_s, u"4 Unidades"_s, u"Quedaría en -1 Unidad — el sistema permite stock negativo"_s},
+        {11, u"6"_s, u"4 Unidades"_s, u"Quedaría en -2 Unidades — el sistema permite stock negativo"_s},
+        {12, u"12,5"_s, u"10 Cajas"_s, u"Quedaría en -2,5 Cajas — el sistema permite stock negativo"_s},
+    };
+    for (const Caso &caso : casos) {
+        c.setCantidad(caso.producto, caso.salida);
+        asentar();
+        const QStringList textos = textosDe(dialogo->filaDe(caso.producto));
+        QVERIFY2(textos.contains(caso.stock), qPrintable(textos.join(u" | "_s)));
+        QVERIFY2(textos.contains(caso.aviso), qPrintable(textos.join(u" | "_s)));
+    }
 }
 
 ORVANE_TEST(TestAjusteDialogo)

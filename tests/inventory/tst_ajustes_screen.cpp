@@ -4,6 +4,7 @@
 #include "commerce/sede_provider.h"
 #include "core/auth_provider.h"
 #include "inventory/ajuste_inventario_screen.h"
+#include "kit/app_kpi_card.h"
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/cuadros.h"
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void consultaPorSede();
     void lecturaFallidaYReintento();
     void detalleNoDisponible();
+    void netoPorUnidadLegible_data();
+    void netoPorUnidadLegible();
     void respuestaGrandeSinCongelar();
 
 private:
@@ -117,6 +120,32 @@ void TestAjustesScreen::detalleNoDisponible()
     QCoro::connect(s->abrirDetalle(41), s, [] {});
     waitUntil([this] { return hijoVisible(window.get(), u"ajusteNoDisponible"_s) != nullptr; }, "the notice");
     QCOMPARE(server->count("GET", u"/api/productos/ajustes/detalle/41"_s), 1);
+}
+
+void TestAjustesScreen::netoPorUnidadLegible_data()
+{
+    QTest::addColumn<int>("ancho");
+    QTest::newRow("1024") << 1140 - 260;  // the shell lays a 1024 px window out 1140 wide
+    QTest::newRow("1280") << 1280 - 260;
+}
+
+// Five units in the net: the card shows every part, on two lines of 12 px or more (the figure is
+// 26 px); on one line it was shrunk to a quarter of its size.
+void TestAjustesScreen::netoPorUnidadLegible()
+{
+    QFETCH(int, ancho);
+    Json pagina = paginaDeAjustes();
+    pagina["stats"]["neto_por_unidad"] = Json{{"Bulto", -3}, {"Galón", -1}, {"Metro", -4.5}, {"Par", 2}, {"Unidad", 8}};
+    server->on("GET", kRutaAjustes, ScriptedReply::json(200, pagina));
+    AjusteInventarioScreen *s = abrir(true);
+    s->resize(ancho, 700);
+    asentar();
+    auto *neto = s->findChild<AppKpiCard *>(u"kpiNeto"_s);
+    QVERIFY(neto);
+    QCOMPARE(neto->value(), u"-3 Bultos · -1 Galón · -4,5 Metros · +2 Pares · +8 Unidades"_s);
+    QCOMPARE(neto->valueLines().join(u" · "_s), neto->value());
+    QVERIFY2(neto->valueScale() * 26 >= 12, qPrintable(QString::number(neto->valueScale())));
+    QVERIFY(neto->mapTo(s, QPoint(neto->width(), 0)).x() <= s->width());
 }
 
 // Twenty thousand adjustment documents in one answer: read off the window's thread document by

@@ -10,14 +10,13 @@
 #include "platform/platform_channels.h"
 #include "platform/preferences_store.h"
 #include "support/await.h"
+#include "support/imagenes.h"
 #include "support/lector_pdf.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -42,13 +41,7 @@ namespace {
 
 QByteArray png(int ancho, int alto)
 {
-    QImage img(ancho, alto, QImage::Format_ARGB32);
-    img.fill(QColor(20, 60, 140));
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return out;
+    return codificar(lienzo({ancho, alto}, QColor(20, 60, 140)));
 }
 
 Estilo normal(double tamano = 10)

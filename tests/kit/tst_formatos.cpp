@@ -176,6 +176,13 @@ void TestFormatos::conteoYUnidades()
 
     QCOMPARE(cantidad::formatearCantidadConUnidad(u"  kg "_s, 2.5), u"2,5 kg"_s);
     QCOMPARE(cantidad::formatearCantidadConUnidad(QString(), 2.5), u"2,5"_s);
+    // A quantity beside its unit: the plural unless it is exactly one, either way.
+    QCOMPARE(cantidad::cantidadConUnidad(14, u"Unidad"_s), u"14 Unidades"_s);
+    QCOMPARE(cantidad::cantidadConUnidad(1, u"Unidad"_s), u"1 Unidad"_s);
+    QCOMPARE(cantidad::cantidadConUnidad(-1, u"caja"_s), u"-1 caja"_s);
+    QCOMPARE(cantidad::cantidadConUnidad(0, u"caja"_s), u"0 cajas"_s);
+    QCOMPARE(cantidad::cantidadConUnidad(-2.5, u"Caja"_s), u"-2,5 Cajas"_s);
+    QCOMPARE(cantidad::cantidadConUnidad(1500, u"und"_s), u"1.500 und"_s);
 
     const cantidad::PorUnidad mezcla{{u"unidad"_s, 2}, {u"caja"_s, 1}, {u"kg"_s, 1e-10}};
     QCOMPARE(cantidad::cantidadesPorUnidad(mezcla), u"1 caja · 2 unidades"_s);

@@ -10,6 +10,7 @@
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "payroll/liquidacion_nomina_wizard.h"
+#include "payroll/lista_comprobantes.h"
 #include "payroll/nomina_screen.h"
 #include "support/await.h"
 #include "kit/lista_filas.h"
@@ -22,6 +23,7 @@
 
 #include "core/clock.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QScrollArea>
@@ -60,6 +62,51 @@ const Json kEmpleados = Json::parse(R"({"empleados": [
 const Json kParametros = Json::parse(R"({"disponible": true, "horas_mes": 230, "jornada_semanal": 46,
     "tipos": [{"tipo": "HED", "nombre": "Hora extra diurna", "porcentaje": 25, "extra": true}]})");
 
+// What a dialog shows: its labels and, for a period's detail, the texts its payslip cards paint.
+QStringList textosDelDialogo(AppModal *m)
+{
+    QStringList textos = textosDe(m);
+    for (ListaComprobantes *lista : m->findChildren<ListaComprobantes *>())
+        for (int i = 0; i < lista->filas(); ++i)
+            textos << lista->tarjeta(i).titulo << lista->tarjeta(i).resumen;
+    return textos;
+}
+
+// A press on the header of payslip `fila`, scrolled into sight first as the user would.
+void pulsarComprobante(ListaComprobantes *lista, int fila)
+{
+    QScrollArea *scroll = AppModal::of(lista)->bodyScroll();
+    const QRect cabecera = lista->rectCabecera(fila);
+    const QPoint centro = lista->mapTo(scroll->widget(), cabecera.center());
+    scroll->ensureVisible(centro.x(), centro.y(), 0, cabecera.height() / 2);
+    QTest::mouseClick(lista, Qt::LeftButton, {}, cabecera.center());
+}
+
+// A period's answer with `n` payslips, each as full as the service sends them.
+QByteArray periodoCon(int n)
+{
+    QByteArray cuerpo = R"({"id_periodo":7,"anio":2025,"mes":3,"estado":"liquidada","fecha_inicio":"2025-03-01",)"
+                        R"("fecha_fin":"2025-03-31","cantidad_empleados":)"
+                        + QByteArray::number(n) + R"(,"total_neto":1856000,"comprobantes":[)";
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            cuerpo += ',';
+        const QByteArray id = QByteArray::number(i + 1);
+        cuerpo += R"({"id_comprobante":)" + id + R"(,"id_empleado":)" + id + R"(,"empleado_nombre":"Empleado número )"
+                  + id + R"( de la Planta","empleado_cargo":"Técnico instalador","empleado_documento":"1.098.)" + id
+                  + R"(","dias":30,"devengados":{"salario":1800000,"auxilio_transporte":200000,"horas_extra":0,)"
+                    R"("recargos":0,"comisiones":0,"bonificaciones":0,"otros_devengados":0},"detalle_horas":)"
+                    R"({"detalle":[]},"total_devengado":2000000,"deducciones":{"salud":72000,"pension":72000,)"
+                    R"("prestamos":0,"otras_deducciones":0,"retencion_fuente":0},"total_deducido":144000,)"
+                    R"("neto_pagar":1856000,"ibc":1800000,"novedades":{"dias":30,"horas":{},"comisiones":0,)"
+                    R"("bonificaciones":0,"otros_devengados":0,"prestamos":0,"otras_deducciones":0,)"
+                    R"("retencion_fuente":0},"estado_dian":"emitida","numero_dian":"NE-)"
+                  + id + R"(","cune":"9000a7f3c90e14b)" + id + R"("})";
+    }
+    cuerpo += "]}";
+    return cuerpo;
+}
+
 } // namespace
 
 class TestNominaScreen : public QObject, protected EntornoPrueba {
@@ -74,7 +121,9 @@ private Q_SLOTS:
     void liquidacion();
     void cambiosRapidosDeMes();
     void calculosDelAsistente();
+    void comprobantesConTeclado();
     void respuestaGrandeSinCongelar();
+    void detalleGrandeSinCongelar();
 
 private:
     NominaScreen *abrir();
@@ -98,7 +147,7 @@ AppModal *TestNominaScreen::dialogoCon(const QString &texto)
     waitUntil([&] {
         encontrado = nullptr;
         for (AppModal *m : window->findChildren<AppModal *>())
-            if (!m->isClosing() && textosDe(m).join(u'\n').contains(texto))
+            if (!m->isClosing() && textosDelDialogo(m).join(u'\n').contains(texto))
                 encontrado = m;
         return encontrado != nullptr;
     }, "the dialog does not open");
@@ -155,8 +204,9 @@ void TestNominaScreen::detalleDeBorradorYCerrado()
 
     // A payslip's detail is built when it is first opened, and a second press closes it.
     const auto abrirComprobantes = [](AppModal *m) {
-        for (QWidget *cabeza : m->findChildren<QWidget *>(u"comprobante"_s))
-            pulsarListo(cabeza);
+        auto *lista = m->findChild<ListaComprobantes *>();
+        for (int i = 0; i < lista->filas(); ++i)
+            pulsarComprobante(lista, i);
         return m->findChildren<QWidget *>(u"detalleComprobante"_s);
     };
     QCoro::connect(s->verDetalle(7), s, [] {});
@@ -166,7 +216,7 @@ void TestNominaScreen::detalleDeBorradorYCerrado()
     QTRY_VERIFY(borrador->findChildren<QWidget *>(u"detalleComprobante"_s).constFirst()->isVisible());
     QVERIFY(boton(borrador, u"Eliminar borrador"_s));
     QVERIFY(boton(borrador, u"Cerrar período"_s));
-    QVERIFY(textosDe(borrador).contains(u"Cajera · Neto $ 1.500.000"_s));
+    QVERIFY(textosDelDialogo(borrador).contains(u"Cajera · Neto $ 1.500.000"_s));
     // A draft offers no resend of a queued payslip; an emitted one may be annulled.
     QVERIFY(!botonAunOculto(borrador, u"Reintentar emisión"_s));
     QVERIFY(botonAunOculto(borrador, u"Anular ante la DIAN"_s));
@@ -183,7 +233,7 @@ void TestNominaScreen::detalleDeBorradorYCerrado()
     AppModal *cerrado = dialogoCon(u"Ana Pérez"_s);
     QVERIFY(cerrado->options().actions.isEmpty());
     QCOMPARE(abrirComprobantes(cerrado).size(), 2);
-    pulsarListo(cerrado->findChild<QWidget *>(u"comprobante"_s));
+    pulsarComprobante(cerrado->findChild<ListaComprobantes *>(), 0);
     QTRY_VERIFY(!cerrado->findChildren<QWidget *>(u"detalleComprobante"_s).constFirst()->isVisible());
     QVERIFY(botonAunOculto(cerrado, u"Reintentar emisión"_s));
 
@@ -320,6 +370,51 @@ void TestNominaScreen::calculosDelAsistente()
     QCOMPARE(resumenNovedades(n), u"12 días · 3,5 h extra/recargos · comisiones · retención"_s);
 }
 
+// The payslips from the keyboard: the list takes the focus from Tab, the arrows and End move the
+// highlighted payslip with the scroll following it, and Enter or Space opens and closes it;
+// assistive technology reads each card as a button named after its employee, which it can press.
+void TestNominaScreen::comprobantesConTeclado()
+{
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", kFilas}}));
+    ScriptedReply respuesta = ScriptedReply::text(200, periodoCon(30));
+    respuesta.headers = {{"Content-Type", "application/json"}};
+    server->on("GET", u"/api/nomina/periodo/7"_s, respuesta);
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "no load");
+    QCoro::connect(s->verDetalle(7), s, [] {});
+    AppModal *m = dialogoCon(u"Empleado número 30 de la Planta"_s);
+    auto *lista = m->findChild<ListaComprobantes *>();
+    QCOMPARE(lista->filas(), 30);
+    QTRY_VERIFY(lista->isVisible() && lista->height() > m->bodyScroll()->viewport()->height());
+
+    lista->setFocus(Qt::TabFocusReason);
+    QCOMPARE(lista->filaActual(), 0);
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QVERIFY(lista->abierta(1) && !lista->abierta(0));
+    QTRY_VERIFY(lista->detalle(1) && lista->detalle(1)->isVisible());
+    QVERIFY(textosDe(lista->detalle(1)).contains(u"N° NE-2  ·  CUNE: 9000a7f3c90e14b2"_s));
+    asentar();
+    // The last payslip lies far below: the scroll brings it into sight.
+    QTest::keyClick(lista, Qt::Key_End);
+    QCOMPARE(lista->filaActual(), 29);
+    QVERIFY(lista->visibleRegion().boundingRect().contains(lista->rectCabecera(29)));
+    QTest::keyClick(lista, Qt::Key_Space);
+    QVERIFY(lista->abierta(29));
+    QTest::keyClick(lista, Qt::Key_Enter);
+    QVERIFY(!lista->abierta(29));
+
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(lista);
+    QVERIFY(a);
+    QCOMPARE(a->childCount(), 30);
+    QCOMPARE(a->child(1)->role(), QAccessible::Button);
+    QCOMPARE(a->child(1)->text(QAccessible::Name), u"Empleado número 2 de la Planta"_s);
+    QCOMPARE(a->child(1)->text(QAccessible::Description), u"Técnico instalador · Neto $ 1.856.000"_s);
+    QVERIFY(a->child(1)->state().expanded && !a->child(2)->state().expanded);
+    a->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(lista->abierta(2));
+}
+
 // Twenty thousand periods: read off the window's thread and painted as rows, the window keeps its
 // frames and holds at most three times the answer, not one card of widgets per period. That
 // memory is the screen's with the long answer less its memory with a short one, shown first in
@@ -376,6 +471,72 @@ void TestNominaScreen::respuestaGrandeSinCongelar()
           larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
           double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
     QCOMPARE(ultimo.value(0), nombreMes(12 - kUltimo % 12) + u' ' + QString::number(2025 - kUltimo / 12));
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+}
+
+// A period of twenty thousand payslips: read off the window's thread and painted as cards, its
+// detail keeps the window's frames while it opens, is scrolled to its middle and its end and its
+// last payslip opened, and holds at most three times the answer, against the same detail with one
+// payslip shown first in the same run (medirPantalla).
+void TestNominaScreen::detalleGrandeSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", kFilas}}));
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "no load");
+    const auto dialogo = [this]() -> AppModal * {
+        for (AppModal *m : window->findChildren<AppModal *>())
+            if (!m->isClosing())
+                return m;
+        return nullptr;
+    };
+    // The screen stays; what is measured is the dialog, closed after each showing.
+    const auto abrirCon = [this, s](const QByteArray &cuerpo) {
+        return [this, s, cuerpo]() -> QWidget * {
+            ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+            respuesta.headers = {{"Content-Type", "application/json"}};
+            server->on("GET", u"/api/nomina/periodo/7"_s, respuesta);
+            QCoro::connect(s->verDetalle(7), s, [] {});
+            return new QWidget;
+        };
+    };
+    const auto recorrido = [&dialogo](int filas) {
+        return [&dialogo, filas](QWidget *) {
+            AppModal *m = dialogo();
+            auto *lista = m ? m->findChild<ListaComprobantes *>() : nullptr;
+            if (!lista || lista->filas() != filas || !lista->isVisible())
+                return false;
+            QScrollBar *barra = m->bodyScroll()->verticalScrollBar();
+            barra->setValue(barra->maximum() / 2);
+            QTest::qWait(50);
+            lista->alternar(filas - 1);
+            QTest::qWait(50);
+            barra->setValue(barra->maximum());
+            return true;
+        };
+    };
+    const auto cerrar = [&] {
+        if (AppModal *m = dialogo())
+            m->close();
+        waitUntil([&] { return !modalAbierto(window.get()); }, "the dialog does not close");
+        QTest::qWait(50);
+    };
+    constexpr int kComprobantes = 20000;
+    const QByteArray cuerpo = periodoCon(kComprobantes);
+    const CifrasDePantalla piso = medirPantalla(abrirCon(periodoCon(1)), recorrido(1));
+    cerrar();
+    const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), recorrido(kComprobantes));
+    QVERIFY(piso.listo && larga.listo);
+    const auto *lista = dialogo()->findChild<ListaComprobantes *>();
+    QVERIFY(lista->detalle(kComprobantes - 1) && lista->detalle(kComprobantes - 1)->isVisible());
+    QCOMPARE(lista->tarjeta(kComprobantes - 1).titulo, u"Empleado número 20000 de la Planta"_s);
+    cerrar();
+    const qint64 retenida = larga.memoria - piso.memoria;
+    qInfo("detalle de nómina: peor cuadro %lld ms (con un comprobante %lld ms); memoria retenida %.1f MB por %.1f MB "
+          "de respuesta",
+          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6);
     QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
     QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
 }

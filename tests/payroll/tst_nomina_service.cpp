@@ -214,7 +214,7 @@ void TestNominaService::nombresDeMes()
     QCOMPARE(c->novedades->dias, 12);
     QCOMPARE(c->novedades->horas, (QList<QPair<QString, double>>{{u"HED"_s, 3}}));
     QCOMPARE(c->novedades->comisiones, Dinero::pesos(1000));
-    QCOMPARE(json::integer(c->registro, "id_comprobante"), 5);
+    QCOMPARE(json::integer(c->registro(), "id_comprobante"), 5);
 }
 
 ORVANE_TEST(TestNominaService)

@@ -14,6 +14,7 @@
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
 #include "kit/busqueda_paginada.h"
+#include "kit/input_box.h"
 #include "kit/orvane_label.h"
 #include "kit/search_dropdown.h"
 #include "kit/theme/theme_controller.h"
@@ -32,6 +33,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void registroSinRespuestaSeRepiteIgual();
     void borradorPorCuenta();
     void ventanaAngosta();
+    void camposEnterosEnVentanaBaja();
     void proveedorNuevoSeEligePorSuNit();
     void tecladoDeLasSugerencias();
 
@@ -510,6 +514,37 @@ void TestComprasScreen::ventanaAngosta()
     s->resize(1020, 700);
     asentar();
     QCOMPARE(alto(s->campoProducto()), alto(s->campoProveedor()));
+}
+
+// At 1024 × 720 the section is laid out 880 wide under a sideways scroll bar. With a supplier
+// chosen, a line in the cart and the editor open on a name that wraps, every field box of the
+// editor still shows whole, its bottom edge in sight.
+void TestComprasScreen::camposEnterosEnVentanaBaja()
+{
+    auto *s = abrir();
+    s->resize(880, 706);
+    s->elegirProveedor(kProveedor);
+    s->iniciarEdicion(kProductos[0]);
+    pulsar(s->editor()->botonAgregar());
+    Json largo = kProductos[0];
+    largo["nombre"] = "Martillo de uña 16 oz mango fibra antideslizante";
+    s->iniciarEdicion(largo);
+    asentar();
+    EditorLineaCompra *e = s->editor();
+    QVERIFY(e->isVisible());
+    for (AppTextField *f : {e->campoCantidad(), e->campoCosto(), e->campoPrecio(), e->campoMargen()}) {
+        const QRect visto = f->box()->visibleRegion().boundingRect();
+        QVERIFY2(visto.height() >= f->box()->sizeHint().height(),
+                 qPrintable(f->objectName() + u": "_s + QString::number(visto.height()) + u" px de "_s
+                            + QString::number(f->box()->sizeHint().height())));
+    }
+    // Short of height the column scrolls; with room it fills the height and does not.
+    auto *columna = s->findChild<QScrollArea *>(u"columnaCompra"_s);
+    QVERIFY(columna->verticalScrollBar()->maximum() > 0);
+    s->resize(1020, 780);
+    asentar();
+    QCOMPARE(columna->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(columna->widget()->height(), columna->viewport()->height());
 }
 
 // A supplier registered from here is looked up by its NIT and chosen only by an exact match,

@@ -5,6 +5,7 @@
 #include "kit/documento/documento.h"
 #include "quotes/cotizacion_pdf.h"
 #include "support/await.h"
+#include "support/imagenes.h"
 #include "support/lector_pdf.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -325,12 +326,7 @@ void TestCotizacionPdf::rolloEsUnaPaginaDe80mm()
     QVERIFY(lector_pdf::lineas(largo).contains(u"Artículo 60"_s));
 
     // A logo makes the header taller; bytes that are no image leave no trace.
-    QImage img(400, 100, QImage::Format_RGB32);
-    img.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
+    const QByteArray png = codificar(lienzo({400, 100}, Qt::darkBlue));
     const QByteArray conLogo = pdfDe(conRetenciones(), identidad(), true, png);
     QCOMPARE(lector_pdf::imagenes(conLogo).size(), 1);
     QVERIFY(lector_pdf::paginas(conLogo).first().height() > corto);

@@ -4,33 +4,17 @@
 #include "reports/reporte_html.h"
 #include "reports/reportes_prueba.h"
 #include "support/await.h"
+#include "support/imagenes.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 
 #include "core/clock.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtTest/QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray png()
-{
-    QImage img(40, 20, QImage::Format_RGB32);
-    img.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 class TestReporteHtml : public QObject {
     Q_OBJECT
@@ -46,7 +30,7 @@ void TestReporteHtml::escapado()
     ReporteData r = reportes_prueba::ventas(3);
     r.titulo = u"Ventas \"mostrador\" & <web>"_s;
     const QString linea = u"Pinturas & Co. <\"Sede\"> d'Lina"_s;
-    const QString html = ReporteHtml::construir(r, png(), linea);
+    const QString html = ReporteHtml::construir(r, codificar(lienzo({40, 20}, Qt::darkBlue)), linea);
     QVERIFY(html.startsWith(u"<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\">\n"_s));
     QVERIFY(html.contains(u"<title>Ventas &quot;mostrador&quot; &amp; &lt;web&gt;</title>"_s));
     QVERIFY(html.contains(u"<h1>Ventas &quot;mostrador&quot; &amp; &lt;web&gt;</h1>"_s));

@@ -14,7 +14,9 @@
 #include "reports/filtros_reporte.h"
 #include "reports/reporte_viewer_screen.h"
 #include "reports/reportes_screen.h"
+#include "reports/tabla_reporte.h"
 #include "support/buscar.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
@@ -23,6 +25,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <optional>
 
@@ -79,6 +83,7 @@ private Q_SLOTS:
     void detalleDeVentasYCompras();
     void detalleDeCaja();
     void certificadoDelProveedor();
+    void respuestaLargaSinCongelar();
 
 private:
     void sesion(const char *modo, bool admin = true);
@@ -604,6 +609,75 @@ void TestReportesScreen::certificadoDelProveedor()
     QCOMPARE(server->requests().first().target(),
              u"/api/reportes/retenciones-practicadas/certificado?id_negocio=5&id_proveedor=31&desde=2024-03-01&hasta=2024-03-20"_s);
     QVERIFY(!_pantalla->cargando());
+}
+
+// A report answered with twenty thousand rows, from the press on its card to its table scrolled
+// to the end: the answer read off the window's thread and the table laid out where seen, no frame
+// of the window waits more than 100 ms, and the report holds at most three times the answer,
+// against the same report answered with one row first in the same run (medirPantalla).
+void TestReportesScreen::respuestaLargaSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    const auto cartera = [](int filas) {
+        QByteArray cuerpo = R"({"titulo":"Cuentas por cobrar","columnas":[{"clave":"cliente","etiqueta":"Cliente"},)"
+                            R"({"clave":"documento","etiqueta":"Documento"},{"clave":"vence","etiqueta":"Vence","tipo":"fecha"},)"
+                            R"({"clave":"cantidad","etiqueta":"Cuotas","tipo":"numero"},)"
+                            R"({"clave":"saldo","etiqueta":"Saldo","tipo":"moneda"}],"filas":[)";
+        for (int i = 0; i < filas; ++i) {
+            if (i > 0)
+                cuerpo += ',';
+            const QByteArray n = QByteArray::number(i + 1);
+            cuerpo += R"({"cliente":"Ferretería y Materiales El Tornillo )" + n + R"(","documento":"FV-)" + n
+                      + R"(","vence":"2024-03-01","cantidad":)" + QByteArray::number(i % 12 + 1) + R"(,"saldo":)"
+                      + QByteArray::number(1000 * (i + 1)) + "}";
+        }
+        cuerpo += R"(],"totales":{"saldo":1000}})";
+        return cuerpo;
+    };
+    abrirPantalla();
+    // The menu stays; what is measured is the report opened over it, closed after each showing.
+    const auto abrirCon = [this](const QByteArray &cuerpo) {
+        return [this, cuerpo]() -> QWidget * {
+            ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+            respuesta.headers = {{"Content-Type", "application/json"}};
+            server->on("GET", u"/api/reportes/cartera"_s, respuesta);
+            pulsarTarjeta(u"Cuentas por cobrar"_s);
+            return new QWidget;
+        };
+    };
+    const auto recorrida = [this](int filas) {
+        return [this, filas](QWidget *) {
+            ReporteViewerScreen *v = visorArriba();
+            if (!v || !v->tablaPrincipal() || v->tablaPrincipal()->filas() != filas || !v->tablaPrincipal()->medida())
+                return false;
+            asentar();
+            auto *barra = v->findChild<QScrollArea *>(u"cuerpoVisor"_s)->verticalScrollBar();
+            for (const int parte : {2, 1}) {
+                barra->setValue(barra->maximum() / parte);
+                QTest::qWait(50);
+            }
+            return true;
+        };
+    };
+    const auto cerrar = [this] {
+        _nav->pop();
+        waitUntil([this] { return _nav->depth() == 1; }, "the report does not close");
+        QTest::qWait(50);
+    };
+    constexpr int kFilas = 20000;
+    const QByteArray cuerpo = cartera(kFilas);
+    const CifrasDePantalla piso = medirPantalla(abrirCon(cartera(1)), recorrida(1));
+    cerrar();
+    const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), recorrida(kFilas));
+    cerrar();
+    QVERIFY(piso.listo && larga.listo);
+    const qint64 retenida = larga.memoria - piso.memoria;
+    qInfo("reporte de %d filas: peor cuadro %lld ms (con una fila %lld ms); memoria retenida %.1f MB por %.1f MB de "
+          "respuesta",
+          kFilas, larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6);
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
 }
 
 ORVANE_TEST(TestReportesScreen)

@@ -493,10 +493,20 @@ void TestCocinaScreen::seisColumnasCaben()
     QTRY_COMPARE(screen->columnas().size(), 6);
     QCOMPARE(screen->columnas().last()->nombre(), u"Sin estación"_s);
     QTRY_VERIFY(screen->columnas().first()->width() < ColumnaEstacion::kAnchoAmplio);
+    // Nothing sideways: no range, and the bar a first wider layout may have shown is gone (it
+    // goes a moment after its range, giving the board its height back).
     QCOMPARE(tablero->horizontalScrollBar()->maximum(), 0);
+    QTRY_VERIFY(!tablero->horizontalScrollBar()->isVisible());
     const QRect vista = tablero->viewport()->rect();
     for (ColumnaEstacion *c : screen->columnas()) {
-        QVERIFY2(vista.contains(c->geometry()), qPrintable(c->nombre()));
+        QVERIFY2(vista.contains(c->geometry()),
+                 qPrintable(u"%1: %2,%3 %4×%5 en %6×%7"_s.arg(c->nombre())
+                                .arg(c->x())
+                                .arg(c->y())
+                                .arg(c->width())
+                                .arg(c->height())
+                                .arg(vista.width())
+                                .arg(vista.height())));
         auto *titulo = c->findChild<OrvaneLabel *>(u"tituloEstacion"_s);
         QCOMPARE(titulo->text(), c->nombre().toUpper());
         // A long name takes a third line once the column has laid out its new text.

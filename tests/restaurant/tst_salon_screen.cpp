@@ -358,8 +358,13 @@ void TestSalonScreen::soloLoQueSeVe()
     QVERIFY2(plano->widgetsHechos() < 60, qPrintable(QString::number(plano->widgetsHechos())));
     QVERIFY(!s->findChild<QWidget *>(u"mesa3000"_s));
     QScrollBar *barra = s->findChild<QScrollArea *>(u"desplazableSalon"_s)->verticalScrollBar();
-    barra->setValue(barra->maximum());
-    QTRY_VERIFY(s->findChild<QWidget *>(u"mesa3000"_s));
+    // The plan may still be taking its final width, and with it its height, after the first
+    // tiles: down to the end of what it is by then, until the last table is made.
+    const auto alFinal = [&] {
+        barra->setValue(barra->maximum());
+        return s->findChild<QWidget *>(u"mesa3000"_s) != nullptr;
+    };
+    QTRY_VERIFY(alFinal());
     QTRY_VERIFY(!s->findChild<QWidget *>(u"mesa1"_s));
     QVERIFY(plano->widgetsHechos() < 60);
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3000"_s);

@@ -1,13 +1,10 @@
 #include "demo_documentos.h"
 
-#include "demo_area.h"
-#include "demo_enlaces.h"
-#include "demo_peticiones.h"
+#include "demo_documentos_estado.h"
 #include "demo_tiempo.h"
 #include "orders/ordenes_servicio_estados.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QMap>
 #include <QtCore/QUrl>
 
 #include <algorithm>
@@ -16,28 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A small generator with a fixed seed: the demo shows the same documents on every run.
-struct Azar {
-    quint32 s;
-    int entre(int n)
-    {
-        s = s * 1664525u + 1013904223u;
-        return int((s >> 8) % quint32(qMax(1, n)));
-    }
-    bool probabilidad(int porCiento) { return entre(100) < porCiento; }
-    template <typename T>
-    const T &de(const QList<T> &lista) { return lista[entre(int(lista.size()))]; }
-};
+namespace demo_documentos {
 
 std::string fechaIso(const QDate &d)
 {
     return demo_tiempo::fecha(d);
 }
 
-// A calendar date with a time of day (a validity that ends at 23:59:59, a contract that starts at
-// midnight): the same day wherever it is read, so it travels without a zone.
 std::string diaConHora(const QDate &dia, const QTime &hora)
 {
     return QDateTime(dia, hora).toString(u"yyyy-MM-ddTHH:mm:ss"_s).toStdString();
@@ -48,19 +30,6 @@ QDate fechaDe(const Json &doc, const char *clave)
     return QDate::fromString(json::str(doc, clave).left(10), Qt::ISODate);
 }
 
-bool contiene(const Json &doc, const QString &busqueda, std::initializer_list<const char *> claves)
-{
-    const QString q = textoLlanoDemo(busqueda.trimmed());
-    if (q.isEmpty())
-        return true;
-    for (const char *k : claves)
-        if (textoLlanoDemo(json::str(doc, k)).contains(q))
-            return true;
-    return false;
-}
-
-// Orders rows by one key of theirs; numbers as numbers, texts (ISO dates included) as texts,
-// missing values last whatever the direction.
 void ordenar(QList<Json> &filas, const QString &clave, bool ascendente)
 {
     const std::string k = clave.toStdString();
@@ -76,6 +45,24 @@ void ordenar(QList<Json> &filas, const QString &clave, bool ascendente)
         const int c = QString::localeAwareCompare(json::text(*va), json::text(*vb));
         return ascendente ? c < 0 : c > 0;
     });
+}
+
+ScriptedReply rechazo(int status, const std::string &error)
+{
+    return ScriptedReply::json(status, Json{{"success", false}, {"error", error}});
+}
+
+namespace {
+
+bool contiene(const Json &doc, const QString &busqueda, std::initializer_list<const char *> claves)
+{
+    const QString q = textoLlanoDemo(busqueda.trimmed());
+    if (q.isEmpty())
+        return true;
+    for (const char *k : claves)
+        if (textoLlanoDemo(json::str(doc, k)).contains(q))
+            return true;
+    return false;
 }
 
 // A figure as the service writes it: a whole amount as a JSON integer, a fraction as a real.
@@ -96,263 +83,204 @@ Json pagina(const QList<Json> &filas, int page, int porPagina)
                 {"total_pages", (total + porPagina - 1) / porPagina}};
 }
 
-ScriptedReply rechazo(int status, const std::string &error)
+} // namespace
+
+// ---- The documents' book ---------------------------------------------------------------
+
+NegocioDemo *Documentos::negocio(qint64 id) { return negocios.contains(id) ? &negocios[id] : nullptr; }
+
+NegocioDemo *Documentos::negocioDelCuerpo(const Json &body)
 {
-    return ScriptedReply::json(status, Json{{"success", false}, {"error", error}});
+    return body.is_object() ? negocio(json::integer(body, "id_negocio")) : nullptr;
 }
 
-struct NegocioDemo {
-    qint64 id = 0;
-    Json semilla;                    // documentos.json for this business: technicians, lines, notes...
-    QList<qint64> idsClientes;       // the directory's, for the documents made at start
-    std::function<std::optional<Json>(qint64 idNegocio, qint64 idCliente)> directorio;
-    QList<Json> cotizaciones;
-    QList<Json> ordenes;
-    QList<Json> contratos;
-    QList<Json> generaciones;
-    int codigoCotizacion = 0;
-    int codigoOrden = 0;
-    int codigoContrato = 0;
+NegocioDemo *Documentos::negocioDe(const RecordedRequest &r)
+{
+    const auto usuario = usuarioDe(r);
+    return usuario ? negocio(json::integer(*usuario, "id_negocio")) : nullptr;
+}
 
-    // A customer of the directory, those created in the program included.
-    std::optional<Json> cliente(const Json &id) const
-    {
-        if (!id.is_number_integer() || !directorio)
-            return std::nullopt;
-        return directorio(this->id, id.get<qint64>());
-    }
-    QString tecnico(const Json &id) const
-    {
-        for (const Json &t : semilla["tecnicos"])
-            if (!id.is_null() && t["id_empleado"] == id)
-                return json::str(t, "nombre_completo");
-        return {};
-    }
-};
+QString Documentos::nombreUsuario(const RecordedRequest &r) const
+{
+    const auto usuario = usuarioDe(r);
+    return usuario ? json::str(*usuario, "nombre_completo") : u"Operador de consola"_s;
+}
 
-struct Documentos {
-    QMap<qint64, NegocioDemo> negocios;
-    DemoEnlaces enlaces;
-    Json conceptos = Json::array();
-    DemoArea::UsuarioDe usuarioDe;
-    qint64 idCotizacion = 1;
-    qint64 idOrden = 1;
-    qint64 idContrato = 1;
-    qint64 idGeneracion = 1;
-    RespuestasPorClave respondidas;
+qint64 Documentos::idUsuario(const RecordedRequest &r) const
+{
+    const auto usuario = usuarioDe(r);
+    return usuario ? json::integer(*usuario, "id_usuario") : 0;
+}
 
-    NegocioDemo *negocio(qint64 id) { return negocios.contains(id) ? &negocios[id] : nullptr; }
-
-    // The business a creating body names.
-    NegocioDemo *negocioDelCuerpo(const Json &body)
-    {
-        return body.is_object() ? negocio(json::integer(body, "id_negocio")) : nullptr;
-    }
-
-    // The business of the request's user (the contract routes carry none in their path).
-    NegocioDemo *negocioDe(const RecordedRequest &r)
-    {
-        const auto usuario = usuarioDe(r);
-        return usuario ? negocio(json::integer(*usuario, "id_negocio")) : nullptr;
-    }
-
-    QString nombreUsuario(const RecordedRequest &r) const
-    {
-        const auto usuario = usuarioDe(r);
-        return usuario ? json::str(*usuario, "nombre_completo") : u"Operador de consola"_s;
-    }
-
-    qint64 idUsuario(const RecordedRequest &r) const
-    {
-        const auto usuario = usuarioDe(r);
-        return usuario ? json::integer(*usuario, "id_usuario") : 0;
-    }
-
-    // The record whose `clave` is `id`, with its business.
-    Json *buscar(QList<Json> NegocioDemo::*lista, const char *clave, qint64 id, NegocioDemo **dueno = nullptr)
-    {
-        for (NegocioDemo &n : negocios) {
-            for (Json &doc : n.*lista) {
-                if (json::integer(doc, clave) == id) {
-                    if (dueno)
-                        *dueno = &n;
-                    return &doc;
-                }
+Json *Documentos::buscar(QList<Json> NegocioDemo::*lista, const char *clave, qint64 id, NegocioDemo **dueno)
+{
+    for (NegocioDemo &n : negocios) {
+        for (Json &doc : n.*lista) {
+            if (json::integer(doc, clave) == id) {
+                if (dueno)
+                    *dueno = &n;
+                return &doc;
             }
         }
-        return nullptr;
     }
+    return nullptr;
+}
 
-    // A document line from a request entry (or a seed line): its name and flags from the
-    // business's catalogue, its amount with tax, the taxable base and the tax.
-    Json linea(qint64 idNegocio, const Json &entrada) const
-    {
-        const QString tipo = json::str(entrada, "tipo_item", u"producto"_s);
-        const bool servicio = tipo == u"servicio"_s;
-        const char *claveId = servicio ? "id_servicio" : "id_producto";
-        const qint64 id = json::integer(entrada, claveId);
-        const auto &buscarItem = servicio ? enlaces.servicio : enlaces.producto;
-        const Json item = (buscarItem ? buscarItem(idNegocio, id) : std::nullopt).value_or(Json::object());
-        const double cantidad = json::num(entrada, "cantidad", 1);
-        const double precio = json::num(entrada, "precio_unitario", json::num(item, "precio_venta"));
-        const double iva = json::num(entrada, "iva_rate", json::num(item, "iva_rate", 0.19));
-        const double conIva = std::round(json::num(entrada, "total_linea", precio * cantidad));
-        const double base = std::round(conIva / (1 + iva));
-        Json l{{"tipo_item", json::toStd(tipo)}, {claveId, id},
-               {"nombre", item.value("nombre", Json(servicio ? "Servicio" : "Producto"))},
-               {"unidad_medida", item.value("unidad_medida", item.value("unidad_cobro", Json("Unidad")))},
-               {"cantidad", cifra(cantidad)}, {"precio_unitario", cifra(precio)}, {"iva_rate", iva},
-               {"base_gravable", cifra(base)}, {"subtotal", cifra(conIva)}, {"tributo", "IVA"},
-               {"es_menudeo", json::isTrue(entrada, "es_menudeo")},
-               {"costo_unitario", item.value("costo_unitario", Json(0))}};
+Json Documentos::linea(qint64 idNegocio, const Json &entrada) const
+{
+    const QString tipo = json::str(entrada, "tipo_item", u"producto"_s);
+    const bool servicio = tipo == u"servicio"_s;
+    const char *claveId = servicio ? "id_servicio" : "id_producto";
+    const qint64 id = json::integer(entrada, claveId);
+    const auto &buscarItem = servicio ? enlaces.servicio : enlaces.producto;
+    const Json item = (buscarItem ? buscarItem(idNegocio, id) : std::nullopt).value_or(Json::object());
+    const double cantidad = json::num(entrada, "cantidad", 1);
+    const double precio = json::num(entrada, "precio_unitario", json::num(item, "precio_venta"));
+    const double iva = json::num(entrada, "iva_rate", json::num(item, "iva_rate", 0.19));
+    const double conIva = std::round(json::num(entrada, "total_linea", precio * cantidad));
+    const double base = std::round(conIva / (1 + iva));
+    Json l{{"tipo_item", json::toStd(tipo)}, {claveId, id},
+           {"nombre", item.value("nombre", Json(servicio ? "Servicio" : "Producto"))},
+           {"unidad_medida", item.value("unidad_medida", item.value("unidad_cobro", Json("Unidad")))},
+           {"cantidad", cifra(cantidad)}, {"precio_unitario", cifra(precio)}, {"iva_rate", iva},
+           {"base_gravable", cifra(base)}, {"subtotal", cifra(conIva)}, {"tributo", "IVA"},
+           {"es_menudeo", json::isTrue(entrada, "es_menudeo")},
+           {"costo_unitario", item.value("costo_unitario", Json(0))}};
+    if (servicio)
+        l["requiere_orden"] = json::isTrue(item, "requiere_orden");
+    return l;
+}
+
+double Documentos::tasaRetencion(const Json &concepto, double base) const
+{
+    for (const Json &c : conceptos)
+        if (!concepto.is_null() && c["codigo"] == concepto)
+            return base >= json::num(c, "base_pesos") ? json::num(c, "rate_declarante") / 100 : 0;
+    return 0;
+}
+
+QString Documentos::nombreConcepto(const Json &concepto) const
+{
+    for (const Json &c : conceptos)
+        if (!concepto.is_null() && c["codigo"] == concepto)
+            return json::str(c, "nombre");
+    return {};
+}
+
+void Documentos::totalizar(qint64 idNegocio, Json &doc, const Json &productos) const
+{
+    Json detalles = Json::array();
+    double subtotal = 0;
+    double total = 0;
+    if (productos.is_array()) {
+        for (const Json &p : productos) {
+            Json l = linea(idNegocio, p);
+            subtotal += l["base_gravable"].get<double>();
+            total += l["subtotal"].get<double>();
+            detalles.push_back(std::move(l));
+        }
+    }
+    const Json concepto = doc.value("concepto_retencion", Json());
+    const double tasa = tasaRetencion(concepto, subtotal);
+    const double retencion = std::round(subtotal * tasa);
+    doc["detalles"] = detalles;
+    doc["subtotal"] = cifra(subtotal);
+    doc["iva"] = cifra(total - subtotal);
+    doc["tarifa_retencion"] = cifra(tasa * 100);
+    doc["valor_retencion"] = cifra(retencion);
+    doc["valor_reteiva"] = 0;
+    doc["valor_reteica"] = 0;
+    doc["total"] = cifra(total - retencion);
+}
+
+void Documentos::ponerCliente(const NegocioDemo &n, Json &doc, const Json &idCliente)
+{
+    if (const auto c = n.cliente(idCliente)) {
+        doc["id_cliente"] = (*c)["id_cliente"];
+        doc["nombre_cliente"] = (*c)["nombre"];
+        doc["identificacion_cliente"] = (*c)["identificacion"];
+    } else {
+        doc["id_cliente"] = nullptr;
+        doc["nombre_cliente"] = "CONSUMIDOR FINAL";
+        doc["identificacion_cliente"] = "222222222222";
+    }
+}
+
+Json Documentos::previsualizacion(const Json &doc, const Json &concepto) const
+{
+    const double subtotal = json::num(doc, "subtotal");
+    const double bruto = json::num(doc, "total") + json::num(doc, "valor_retencion");
+    const double retencion = std::round(subtotal * tasaRetencion(concepto, subtotal));
+    Json retenciones = Json::array();
+    if (retencion > 0)
+        retenciones.push_back(Json{{"tipo", "fuente"}, {"concepto", concepto}, {"nombre", json::toStd(nombreConcepto(concepto))}});
+    return Json{{"subtotal", cifra(subtotal)}, {"iva", cifra(json::num(doc, "iva"))}, {"valor_retencion", cifra(retencion)},
+                {"valor_reteiva", 0}, {"valor_reteica", 0}, {"total_final", cifra(bruto - retencion)},
+                {"retenciones", retenciones}};
+}
+
+Json Documentos::conceptoSugerido(qint64 negocio, const Json &doc) const
+{
+    for (const Json &l : doc.value("detalles", Json::array())) {
+        if (json::str(l, "tipo_item") != u"servicio"_s)
+            continue;
+        const auto s = enlaces.servicio(negocio, json::integer(l, "id_servicio"));
+        if (s && s->value("concepto_retencion_default", Json()).is_string())
+            return (*s)["concepto_retencion_default"];
+    }
+    return nullptr;
+}
+
+ScriptedReply Documentos::previsualizar(const Json *doc, const char *siFalta) const
+{
+    if (!doc)
+        return ScriptedReply::json(404, Json{{"success", false}, {"error", siFalta}});
+    return ScriptedReply::json(200, previsualizacion(*doc, doc->value("concepto_retencion", Json())));
+}
+
+ScriptedReply Documentos::vender(NegocioDemo &n, Json &registro, const Json &origen, const Json &cobro, qint64 idUsuario,
+                                 const Json &concepto, const char *estadoFinal, const char *mensaje,
+                                 std::optional<QDateTime> hecha)
+{
+    Json productos = Json::array();
+    for (const Json &l : origen.value("detalles", Json::array())) {
+        const bool servicio = json::str(l, "tipo_item") == u"servicio"_s;
+        Json p{{"tipo_item", l.value("tipo_item", Json("producto"))}, {"cantidad", l["cantidad"]},
+               {"total_linea", l["subtotal"]}, {"precio_unitario", l["precio_unitario"]}, {"iva_rate", l["iva_rate"]}};
         if (servicio)
-            l["requiere_orden"] = json::isTrue(item, "requiere_orden");
-        return l;
+            p["id_servicio"] = l["id_servicio"];
+        else
+            p["id_producto"] = l["id_producto"];
+        productos.push_back(p);
     }
+    Json body{{"id_usuario", idUsuario}, {"id_cliente", origen.value("id_cliente", Json())},
+              {"tipo_venta", cobro.value("tipo_venta", Json("Contado"))},
+              {"metodo_pago", cobro.value("metodo_pago", Json("Efectivo"))},
+              {"facturar_electronicamente", cobro.value("facturar_electronicamente", Json(true))},
+              {"concepto_retencion", concepto}, {"productos", productos}};
+    for (const char *clave : {"pagos", "dias_credito", "efectivo_recibido", "cambio"})
+        if (const Json *v = json::find(cobro, clave); v && !v->is_null())
+            body[clave] = *v;
+    if (!enlaces.registrarVenta)
+        return ScriptedReply::json(503, Json{{"error", "Las ventas no están disponibles"}});
+    const ScriptedReply reply = enlaces.registrarVenta(n.id, body, hecha);
+    auto respuesta = json::parse(reply.body);
+    if (reply.status != 201 || !respuesta)
+        return reply;
+    const Json venta = respuesta->value("venta", Json::object());
+    registro["estado"] = estadoFinal;
+    registro["id_venta_generada"] = venta.value("id_venta", Json());
+    registro["codigo_venta_generada"] = venta.value("codigo_comercial", Json());
+    (*respuesta)["mensaje"] = mensaje;
+    return ScriptedReply::json(201, *respuesta);
+}
 
-    // The concept's rate as a fraction when the base reaches its threshold; 0 otherwise (the
-    // catalogue writes its rates in percent).
-    double tasaRetencion(const Json &concepto, double base) const
-    {
-        for (const Json &c : conceptos)
-            if (!concepto.is_null() && c["codigo"] == concepto)
-                return base >= json::num(c, "base_pesos") ? json::num(c, "rate_declarante") / 100 : 0;
-        return 0;
-    }
-
-    QString nombreConcepto(const Json &concepto) const
-    {
-        for (const Json &c : conceptos)
-            if (!concepto.is_null() && c["codigo"] == concepto)
-                return json::str(c, "nombre");
-        return {};
-    }
-
-    // Lines, amounts and withholding of a document from the request's `productos`.
-    void totalizar(qint64 idNegocio, Json &doc, const Json &productos) const
-    {
-        Json detalles = Json::array();
-        double subtotal = 0;
-        double total = 0;
-        if (productos.is_array()) {
-            for (const Json &p : productos) {
-                Json l = linea(idNegocio, p);
-                subtotal += l["base_gravable"].get<double>();
-                total += l["subtotal"].get<double>();
-                detalles.push_back(std::move(l));
-            }
-        }
-        const Json concepto = doc.value("concepto_retencion", Json());
-        const double tasa = tasaRetencion(concepto, subtotal);
-        const double retencion = std::round(subtotal * tasa);
-        doc["detalles"] = detalles;
-        doc["subtotal"] = cifra(subtotal);
-        doc["iva"] = cifra(total - subtotal);
-        doc["tarifa_retencion"] = cifra(tasa * 100);
-        doc["valor_retencion"] = cifra(retencion);
-        doc["valor_reteiva"] = 0;
-        doc["valor_reteica"] = 0;
-        doc["total"] = cifra(total - retencion);
-    }
-
-    static void ponerCliente(const NegocioDemo &n, Json &doc, const Json &idCliente)
-    {
-        if (const auto c = n.cliente(idCliente)) {
-            doc["id_cliente"] = (*c)["id_cliente"];
-            doc["nombre_cliente"] = (*c)["nombre"];
-            doc["identificacion_cliente"] = (*c)["identificacion"];
-        } else {
-            doc["id_cliente"] = nullptr;
-            doc["nombre_cliente"] = "CONSUMIDOR FINAL";
-            doc["identificacion_cliente"] = "222222222222";
-        }
-    }
-
-    // The preview of charging a document: its total after the withholding of `concepto`.
-    Json previsualizacion(const Json &doc, const Json &concepto) const
-    {
-        const double subtotal = json::num(doc, "subtotal");
-        const double bruto = json::num(doc, "total") + json::num(doc, "valor_retencion");
-        const double retencion = std::round(subtotal * tasaRetencion(concepto, subtotal));
-        Json retenciones = Json::array();
-        if (retencion > 0)
-            retenciones.push_back(Json{{"tipo", "fuente"}, {"concepto", concepto}, {"nombre", json::toStd(nombreConcepto(concepto))}});
-        return Json{{"subtotal", cifra(subtotal)}, {"iva", cifra(json::num(doc, "iva"))}, {"valor_retencion", cifra(retencion)},
-                    {"valor_reteiva", 0}, {"valor_reteica", 0}, {"total_final", cifra(bruto - retencion)},
-                    {"retenciones", retenciones}};
-    }
-
-    // The withholding concept proposed for a document: the default of its first service line
-    // that has one (null when none does).
-    Json conceptoSugerido(qint64 negocio, const Json &doc) const
-    {
-        for (const Json &l : doc.value("detalles", Json::array())) {
-            if (json::str(l, "tipo_item") != u"servicio"_s)
-                continue;
-            const auto s = enlaces.servicio(negocio, json::integer(l, "id_servicio"));
-            if (s && s->value("concepto_retencion_default", Json()).is_string())
-                return (*s)["concepto_retencion_default"];
-        }
-        return nullptr;
-    }
-
-    // The preview answer of a document with its own withholding concept.
-    ScriptedReply previsualizar(const Json *doc, const char *siFalta) const
-    {
-        if (!doc)
-            return ScriptedReply::json(404, Json{{"success", false}, {"error", siFalta}});
-        return ScriptedReply::json(200, previsualizacion(*doc, doc->value("concepto_retencion", Json())));
-    }
-
-    // The sale of a document (`origen`: the quote, the order, the generation's contract) with the
-    // charge the user chose, made in the sales book behind the gates of any sale (an open
-    // register, a customer fit for an electronic invoice, stock); `registro` remembers it and
-    // takes its final state. A sale `hecha` in the past is written without gates.
-    ScriptedReply vender(NegocioDemo &n, Json &registro, const Json &origen, const Json &cobro, qint64 idUsuario,
-                         const Json &concepto, const char *estadoFinal, const char *mensaje,
-                         std::optional<QDateTime> hecha = std::nullopt)
-    {
-        Json productos = Json::array();
-        for (const Json &l : origen.value("detalles", Json::array())) {
-            const bool servicio = json::str(l, "tipo_item") == u"servicio"_s;
-            Json p{{"tipo_item", l.value("tipo_item", Json("producto"))}, {"cantidad", l["cantidad"]},
-                   {"total_linea", l["subtotal"]}, {"precio_unitario", l["precio_unitario"]}, {"iva_rate", l["iva_rate"]}};
-            if (servicio)
-                p["id_servicio"] = l["id_servicio"];
-            else
-                p["id_producto"] = l["id_producto"];
-            productos.push_back(p);
-        }
-        Json body{{"id_usuario", idUsuario}, {"id_cliente", origen.value("id_cliente", Json())},
-                  {"tipo_venta", cobro.value("tipo_venta", Json("Contado"))},
-                  {"metodo_pago", cobro.value("metodo_pago", Json("Efectivo"))},
-                  {"facturar_electronicamente", cobro.value("facturar_electronicamente", Json(true))},
-                  {"concepto_retencion", concepto}, {"productos", productos}};
-        for (const char *clave : {"pagos", "dias_credito", "efectivo_recibido", "cambio"})
-            if (const Json *v = json::find(cobro, clave); v && !v->is_null())
-                body[clave] = *v;
-        if (!enlaces.registrarVenta)
-            return ScriptedReply::json(503, Json{{"error", "Las ventas no están disponibles"}});
-        const ScriptedReply reply = enlaces.registrarVenta(n.id, body, hecha);
-        auto respuesta = json::parse(reply.body);
-        if (reply.status != 201 || !respuesta)
-            return reply;
-        const Json venta = respuesta->value("venta", Json::object());
-        registro["estado"] = estadoFinal;
-        registro["id_venta_generada"] = venta.value("id_venta", Json());
-        registro["codigo_venta_generada"] = venta.value("codigo_comercial", Json());
-        (*respuesta)["mensaje"] = mensaje;
-        return ScriptedReply::json(201, *respuesta);
-    }
-
-    // A document sold before names its sale.
-    static ScriptedReply yaVendido(const Json &registro, const char *mensaje)
-    {
-        return ScriptedReply::json(409, Json{{"success", false}, {"mensaje", mensaje},
-                                             {"id_venta_generada", registro.value("id_venta_generada", Json())},
-                                             {"codigo_venta_generada", registro.value("codigo_venta_generada", Json())}});
-    }
-};
+ScriptedReply Documentos::yaVendido(const Json &registro, const char *mensaje)
+{
+    return ScriptedReply::json(409, Json{{"success", false}, {"mensaje", mensaje},
+                                         {"id_venta_generada", registro.value("id_venta_generada", Json())},
+                                         {"codigo_venta_generada", registro.value("codigo_venta_generada", Json())}});
+}
 
 // ---- Making the documents of a business --------------------------------------------------
 
@@ -389,11 +317,7 @@ QString textoAlAzar(const Json &lista, Azar &azar)
     return lista.empty() ? QString() : json::text(lista[size_t(azar.entre(int(lista.size())))]);
 }
 
-// Who made the demo's documents of a business (a user of cuentas.json).
-struct Vendedor {
-    qint64 id;
-    QString nombre;
-};
+namespace {
 
 void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &vendedor)
 {
@@ -497,104 +421,14 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &ven
     }
 }
 
-// The first cut-off date of a contract on or after `desde`, stepping by its periodicity.
-QDate siguienteCorte(const Json &c, const QDate &desde)
+// The documents of one kind numbered 1, 2, 3... by the moment they were registered.
+void numerarPorFecha(QList<Json> &documentos, const QString &prefijo)
 {
-    static const QMap<QString, int> meses{{u"mensual"_s, 1}, {u"bimestral"_s, 2}, {u"trimestral"_s, 3},
-                                          {u"semestral"_s, 6}, {u"anual"_s, 12}};
-    const int paso = meses.value(json::str(c, "periodicidad"), 1);
-    const QDate inicio = fechaDe(c, "fecha_inicio");
-    if (!inicio.isValid())
-        return {};
-    const int dia = int(qBound(qint64(1), json::integer(c, "dia_corte", 1), qint64(31)));
-    for (int k = 1; k < 600; ++k) {
-        const QDate mes = inicio.addMonths(k * paso);
-        const QDate corte(mes.year(), mes.month(), qMin(dia, mes.daysInMonth()));
-        if (corte >= desde)
-            return corte;
-    }
-    return {};
-}
-
-Json generacion(Documentos &d, const Json &contrato, const QDate &inicio, const QDate &fin, const QString &estado)
-{
-    return Json{{"id_generacion", d.idGeneracion++}, {"id_contrato", contrato["id_contrato"]},
-                {"codigo_contrato", contrato["codigo_comercial"]}, {"id_cliente", contrato["id_cliente"]},
-                {"nombre_cliente", contrato["nombre_cliente"]}, {"estado", json::toStd(estado)},
-                {"periodo_inicio", fechaIso(inicio)}, {"periodo_fin", fechaIso(fin)},
-                {"fecha_generada", demo_tiempo::momento(demo_tiempo::enBogota(fin.addDays(1), QTime(6, 0)))},
-                {"total_estimado", contrato["total"]}};
-}
-
-void crearContratos(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &aprobador)
-{
-    const QDate hoy = demo_tiempo::hoy();
-    const int cuantos = int(json::integer(n.semilla["cantidades"], "contratos"));
-    static const QStringList kEstados{u"activo"_s, u"activo"_s, u"borrador"_s, u"activo"_s, u"suspendido"_s,
-                                      u"activo"_s, u"terminado"_s, u"borrador"_s, u"activo"_s};
-    static const QStringList kPeriodos{u"mensual"_s, u"mensual"_s, u"trimestral"_s, u"mensual"_s, u"bimestral"_s,
-                                       u"semestral"_s, u"mensual"_s, u"anual"_s, u"mensual"_s};
-    for (int i = 0; i < cuantos; ++i) {
-        const QString estado = kEstados[i % kEstados.size()];
-        const QDate inicio = hoy.addMonths(-(3 + azar.entre(12))).addDays(-azar.entre(20));
-        Json c{{"id_contrato", d.idContrato++},
-               {"codigo_comercial", QStringLiteral("CTR-%1").arg(++n.codigoContrato, 4, 10, QLatin1Char('0')).toStdString()},
-               {"estado", json::toStd(estado)}, {"periodicidad", json::toStd(kPeriodos[i % kPeriodos.size()])},
-               {"dia_corte", 1 + azar.entre(28)}, {"fecha_inicio", diaConHora(inicio, QTime(0, 0))},
-               {"id_sede", n.id}};
-        Documentos::ponerCliente(n, c, clienteAlAzar(n, azar, 0));
-        // One active contract ends within the month: the renewal notice has something to say.
-        const bool porRenovar = estado == u"activo"_s && i == 3;
-        c["fecha_fin"] = porRenovar ? Json(diaConHora(hoy.addDays(12 + azar.entre(10)), QTime(0, 0)))
-            : estado == u"terminado"_s ? Json(diaConHora(hoy.addDays(-20), QTime(0, 0)))
-            : azar.probabilidad(40)    ? Json(diaConHora(inicio.addYears(2), QTime(0, 0)))
-                                       : Json();
-        const bool credito = azar.probabilidad(30);
-        c["tipo_venta"] = credito ? "Crédito" : "Contado";
-        c["metodo_pago"] = credito ? "Crédito" : (azar.probabilidad(60) ? "Transferencia" : "Efectivo");
-        c["dias_credito"] = credito ? Json(30) : Json();
-        c["facturar_electronicamente"] = !azar.probabilidad(20);
-        c["notas"] = azar.probabilidad(50) ? Json(json::toStd(textoAlAzar(n.semilla["notas"], azar))) : Json();
-        d.totalizar(n.id, c, lineasAlAzar(n, azar));
-        if (estado == u"activo"_s)
-            c["proxima_generacion"] = fechaIso(siguienteCorte(c, hoy));
-        else if (estado == u"suspendido"_s)  // suspended long ago: its next generation lies in the past
-            c["proxima_generacion"] = fechaIso(siguienteCorte(c, hoy.addMonths(-2)));
-        else
-            c["proxima_generacion"] = nullptr;
-
-        if (estado != u"borrador"_s) {
-            // The last periods before today: the latest waits for approval while the contract is
-            // active, the earlier ones were approved or, now and then, discarded.
-            QList<std::pair<QDate, QDate>> periodos;
-            QDate desde = inicio;
-            const QDate fin = fechaDe(c, "fecha_fin");
-            const QDate limite = fin.isValid() && fin < hoy ? fin : hoy;
-            for (QDate corte = siguienteCorte(c, inicio); corte.isValid() && corte < limite; corte = siguienteCorte(c, corte.addDays(1))) {
-                periodos.append({desde, corte.addDays(-1)});
-                desde = corte;
-            }
-            while (periodos.size() > 4)
-                periodos.removeFirst();
-            for (int k = 0; k < periodos.size(); ++k) {
-                const bool ultima = k == periodos.size() - 1;
-                QString estadoGen = ultima && estado == u"activo"_s ? u"pendiente"_s
-                    : azar.probabilidad(15)                       ? u"descartada"_s
-                                                                   : u"aprobada"_s;
-                Json g = generacion(d, c, periodos[k].first, periodos[k].second, estadoGen);
-                if (estadoGen == u"aprobada"_s
-                    && d.vender(n, g, c, c, aprobador.id, Json(), "aprobada", "",
-                                demo_tiempo::enBogota(periodos[k].second.addDays(2), QTime(10, 0))).status != 201)
-                    g["estado"] = "pendiente";
-                if (estadoGen == u"descartada"_s)
-                    g["motivo_descarte"] = json::toStd(textoAlAzar(n.semilla["motivos_descarte"], azar));
-                if (json::str(g, "estado") != u"pendiente"_s)
-                    g["nombre_usuario_resolvio"] = json::toStd(aprobador.nombre);
-                n.generaciones.push_back(g);
-            }
-        }
-        n.contratos.push_back(c);
-    }
+    std::stable_sort(documentos.begin(), documentos.end(),
+                     [](const Json &a, const Json &b) { return json::str(a, "fecha") < json::str(b, "fecha"); });
+    int numero = 0;
+    for (Json &doc : documentos)
+        doc["codigo_comercial"] = json::toStd(u"%1-%2"_s.arg(prefijo).arg(++numero, 4, 10, QChar(u'0')));
 }
 
 // ---- Quotes ------------------------------------------------------------------------------
@@ -656,7 +490,7 @@ ScriptedReply historialCotizaciones(Documentos &d, const RecordedRequest &r)
 }
 
 void installCotizaciones(const std::shared_ptr<Documentos> &d,
-                         const std::function<void(const char *, const QString &, RouteHandler)> &ruta)
+                         const Ruta &ruta)
 {
     ruta("GET", u"/api/cotizaciones/historial/*"_s, [d](const RecordedRequest &r) { return historialCotizaciones(*d, r); });
     ruta("GET", u"/api/cotizaciones/detalle/*"_s, [d](const RecordedRequest &r) {
@@ -802,7 +636,7 @@ void aplicarFormularioOrden(const Documentos &d, const NegocioDemo &n, Json &o, 
 }
 
 void installOrdenes(const std::shared_ptr<Documentos> &d,
-                    const std::function<void(const char *, const QString &, RouteHandler)> &ruta)
+                    const Ruta &ruta)
 {
     ruta("GET", u"/api/ordenes-servicio/historial/*"_s, [d](const RecordedRequest &r) { return historialOrdenes(*d, r); });
     ruta("GET", u"/api/ordenes-servicio/detalle/*"_s, [d](const RecordedRequest &r) {
@@ -888,186 +722,13 @@ void installOrdenes(const std::shared_ptr<Documentos> &d,
     });
 }
 
-// ---- Contracts and generations -----------------------------------------------------------
-
-const char *const kCamposContrato[] = {"id_sede", "periodicidad", "dia_corte", "fecha_inicio", "fecha_fin", "tipo_venta",
-                                       "metodo_pago", "dias_credito", "facturar_electronicamente", "notas"};
-
-ScriptedReply listaPorEstado(const QList<Json> &docs, const RecordedRequest &r, const char *orden)
-{
-    const QString estado = leerConsultaDemo(r.rawQuery).value(u"estado"_s);
-    QList<Json> filas;
-    for (const Json &doc : docs)
-        if (estado.isEmpty() || json::str(doc, "estado") == estado)
-            filas.append(doc);
-    ordenar(filas, QString::fromLatin1(orden), false);
-    Json items = Json::array();
-    for (const Json &f : filas)
-        items.push_back(f);
-    return ScriptedReply::json(200, Json{{"items", items}});
-}
-
-void installContratos(const std::shared_ptr<Documentos> &d,
-                      const std::function<void(const char *, const QString &, RouteHandler)> &ruta)
-{
-    // Registered before the fixed paths under "/api/contratos/", which must win over "*".
-    ruta("GET", u"/api/contratos/*"_s, [d](const RecordedRequest &r) {
-        const Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinalDemo(r));
-        return c ? ScriptedReply::json(200, *c) : rechazo(404, "Contrato no encontrado");
-    });
-    ruta("GET", u"/api/contratos"_s, [d](const RecordedRequest &r) {
-        NegocioDemo *n = d->negocioDe(r);
-        return listaPorEstado(n ? n->contratos : QList<Json>(), r, "id_contrato");
-    });
-    ruta("GET", u"/api/contratos/por_renovar"_s, [d](const RecordedRequest &r) {
-        NegocioDemo *n = d->negocioDe(r);
-        const int dias = leerConsultaDemo(r.rawQuery).value(u"dias"_s, u"30"_s).toInt();
-        const QDate hoy = demo_tiempo::hoy();
-        Json items = Json::array();
-        for (const Json &c : n ? n->contratos : QList<Json>()) {
-            const QDate fin = fechaDe(c, "fecha_fin");
-            if (json::str(c, "estado") == u"activo"_s && fin.isValid() && fin >= hoy && hoy.daysTo(fin) <= dias)
-                items.push_back(c);
-        }
-        return ScriptedReply::json(200, Json{{"items", items}});
-    });
-    ruta("POST", u"/api/contratos"_s, [d](const RecordedRequest &r) {
-        return d->respondidas.unaVez(r, [&] {
-            const Json body = r.json();
-            NegocioDemo *n = d->negocioDelCuerpo(body);
-            if (!n || !n->cliente(body.value("id_cliente", Json())))
-                return rechazo(400, "El contrato necesita un cliente");
-            if (!body.contains("productos") || body["productos"].empty())
-                return rechazo(400, "El contrato debe tener al menos una línea");
-            Json c{{"id_contrato", d->idContrato++},
-                   {"codigo_comercial", QStringLiteral("CTR-%1").arg(++n->codigoContrato, 4, 10, QLatin1Char('0')).toStdString()},
-                   {"estado", "borrador"}, {"proxima_generacion", nullptr}};
-            for (const char *k : kCamposContrato)
-                c[k] = body.value(k, Json());
-            Documentos::ponerCliente(*n, c, body["id_cliente"]);
-            d->totalizar(n->id, c, body["productos"]);
-            n->contratos.push_back(c);
-            return ScriptedReply::json(201, Json{{"mensaje", "Contrato creado"}, {"contrato", c}});
-        });
-    });
-    ruta("PUT", u"/api/contratos/*"_s, [d](const RecordedRequest &r) {
-        NegocioDemo *n = nullptr;
-        Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinalDemo(r), &n);
-        const Json body = r.json();
-        if (!c)
-            return rechazo(404, "Contrato no encontrado");
-        if (!body.is_object())
-            return rechazo(400, "Solicitud inválida");
-        const QString estado = json::str(*c, "estado", u"borrador"_s);
-        if (estado == u"terminado"_s)
-            return rechazo(409, "El contrato está terminado y no se puede editar");
-        if (estado == u"borrador"_s) {
-            for (const char *k : kCamposContrato)
-                (*c)[k] = body.value(k, Json());
-            Documentos::ponerCliente(*n, *c, body.value("id_cliente", (*c)["id_cliente"]));
-            d->totalizar(n->id, *c, body.value("productos", Json::array()));
-        } else {
-            // A running contract changes only its end and its notes.
-            (*c)["fecha_fin"] = body.value("fecha_fin", Json());
-            (*c)["notas"] = body.value("notas", Json());
-        }
-        return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Contrato actualizado"}, {"contrato", *c}});
-    });
-    ruta("DELETE", u"/api/contratos/*"_s, [d](const RecordedRequest &r) {
-        NegocioDemo *n = nullptr;
-        const qint64 id = segmentoFinalDemo(r);
-        const Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", id, &n);
-        if (!c)
-            return rechazo(404, "Contrato no encontrado");
-        if (json::str(*c, "estado", u"borrador"_s) != u"borrador"_s)
-            return rechazo(409, "Solo se eliminan contratos en borrador; termina el contrato en su lugar");
-        n->contratos.removeIf([id](const Json &x) { return json::integer(x, "id_contrato") == id; });
-        return ScriptedReply::json(200, Json{{"mensaje", "Contrato eliminado"}});
-    });
-    ruta("POST", u"/api/contratos/*/estado"_s, [d](const RecordedRequest &r) {
-        Json *c = d->buscar(&NegocioDemo::contratos, "id_contrato", segmentoFinalDemo(r, 1));
-        if (!c)
-            return rechazo(404, "Contrato no encontrado");
-        const QString actual = json::str(*c, "estado", u"borrador"_s);
-        const QString destino = json::str(r.json(), "estado");
-        static const QMap<QString, QStringList> kPermitidos{{u"borrador"_s, {u"activo"_s}},
-                                                             {u"activo"_s, {u"suspendido"_s, u"terminado"_s}},
-                                                             {u"suspendido"_s, {u"activo"_s, u"terminado"_s}}};
-        if (!kPermitidos.value(actual).contains(destino))
-            return rechazo(409, json::toStd(u"El contrato no puede pasar de "_s + actual + u" a "_s + destino));
-        (*c)["estado"] = json::toStd(destino);
-        if (destino == u"activo"_s)
-            (*c)["proxima_generacion"] = fechaIso(siguienteCorte(*c, demo_tiempo::hoy()));
-        if (destino == u"terminado"_s)
-            (*c)["proxima_generacion"] = nullptr;
-        return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Estado del contrato actualizado"}, {"contrato", *c}});
-    });
-
-    ruta("GET", u"/api/contratos/generaciones"_s, [d](const RecordedRequest &r) {
-        NegocioDemo *n = d->negocioDe(r);
-        return listaPorEstado(n ? n->generaciones : QList<Json>(), r, "fecha_generada");
-    });
-    ruta("POST", u"/api/contratos/generaciones/*/previsualizar"_s, [d](const RecordedRequest &r) {
-        NegocioDemo *n = nullptr;
-        const Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1), &n);
-        const Json *c = g ? d->buscar(&NegocioDemo::contratos, "id_contrato", json::integer(*g, "id_contrato")) : nullptr;
-        if (!c)
-            return rechazo(404, "Generación no encontrada");
-        // Asked without a concept, the preview proposes the default of the contract's first
-        // service that has one, as the service does.
-        const Json cuerpo = r.json();
-        const Json concepto = cuerpo.is_object() && cuerpo.contains("concepto_retencion") ? cuerpo["concepto_retencion"]
-                                                                                         : d->conceptoSugerido(n->id, *c);
-        return ScriptedReply::json(200, d->previsualizacion(*c, concepto));
-    });
-    ruta("POST", u"/api/contratos/generaciones/*/aprobar"_s, [d](const RecordedRequest &r) {
-        return d->respondidas.unaVez(r, [&] {
-            NegocioDemo *n = nullptr;
-            Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1), &n);
-            const Json *c = g ? d->buscar(&NegocioDemo::contratos, "id_contrato", json::integer(*g, "id_contrato")) : nullptr;
-            if (!c)
-                return rechazo(404, "Generación no encontrada");
-            if (json::str(*g, "estado") == u"aprobada"_s)
-                return Documentos::yaVendido(*g, "Este período ya se facturó");
-            if (json::str(*g, "estado") != u"pendiente"_s)
-                return rechazo(409, "La generación ya fue descartada");
-            ScriptedReply reply = d->vender(*n, *g, *c, *c, d->idUsuario(r), r.json().value("concepto_retencion", Json()),
-                                            "aprobada", "Generación aprobada");
-            if (reply.status == 201)
-                (*g)["nombre_usuario_resolvio"] = json::toStd(d->nombreUsuario(r));
-            return reply;
-        });
-    });
-    ruta("POST", u"/api/contratos/generaciones/*/descartar"_s, [d](const RecordedRequest &r) {
-        Json *g = d->buscar(&NegocioDemo::generaciones, "id_generacion", segmentoFinalDemo(r, 1));
-        if (!g)
-            return rechazo(404, "Generación no encontrada");
-        if (json::str(*g, "estado") != u"pendiente"_s)
-            return rechazo(409, "Solo se descartan generaciones pendientes");
-        const QString motivo = json::str(r.json(), "motivo").trimmed();
-        if (motivo.isEmpty())
-            return rechazo(422, "Indica el motivo del descarte");
-        (*g)["estado"] = "descartada";
-        (*g)["motivo_descarte"] = json::toStd(motivo);
-        (*g)["nombre_usuario_resolvio"] = json::toStd(d->nombreUsuario(r));
-        return ScriptedReply::json(200, Json{{"success", true}, {"mensaje", "Generación descartada"}});
-    });
-}
-
-// The documents of one kind numbered 1, 2, 3... by the moment they were registered.
-void numerarPorFecha(QList<Json> &documentos, const QString &prefijo)
-{
-    std::stable_sort(documentos.begin(), documentos.end(),
-                     [](const Json &a, const Json &b) { return json::str(a, "fecha") < json::str(b, "fecha"); });
-    int numero = 0;
-    for (Json &doc : documentos)
-        doc["codigo_comercial"] = json::toStd(u"%1-%2"_s.arg(prefijo).arg(++numero, 4, 10, QChar(u'0')));
-}
-
 } // namespace
+
+} // namespace demo_documentos
 
 bool DemoDocumentos::install(const DemoArea &area)
 {
+    using namespace demo_documentos;
     const auto semillas = area.datos(u"documentos.json"_s);
     const auto retenciones = area.datos(u"retenciones.json"_s);
     if (!semillas || !semillas->is_object() || !retenciones)

@@ -83,6 +83,15 @@ QWidget *centrado(QWidget *w)
     return Column{st, align(w, Qt::AlignHCenter), st}.emerge();
 }
 
+// Which register session the movements belong to: none without a register, -1 for one whose id
+// cannot be read (its load says so).
+std::optional<qint64> sesionDe(const CajaState &caja)
+{
+    if (!caja.hayCaja())
+        return std::nullopt;
+    return json::intId(*caja.caja, "id_caja_sesion").value_or(-1);
+}
+
 } // namespace
 
 CajaMovimientosScreen::CajaMovimientosScreen(AppState &state, Navigator *navigator, QWidget *parent)
@@ -169,6 +178,7 @@ QCoro::Task<> CajaMovimientosScreen::cargarDetalle()
     QPointer<CajaMovimientosScreen> self(this);
     const quint64 g = ++_generacion;
     const CajaState &caja = _state.read<CajaNotifier>().state();
+    _sesionPedida = sesionDe(caja);
     if (!caja.hayCaja()) {
         _detalle.reset();
         _cargando = false;
@@ -211,10 +221,8 @@ QCoro::Task<> CajaMovimientosScreen::cargarDetalle()
 
 QCoro::Task<> CajaMovimientosScreen::abrirCaja()
 {
-    QPointer<CajaMovimientosScreen> self(this);
+    // The register it opens reads its movements as it arrives (alCambiarCaja).
     co_await abrirCajaModal(this, _state);
-    if (self)
-        QCoro::connect(cargarDetalle(), this, [] {});
 }
 
 QCoro::Task<> CajaMovimientosScreen::nuevoMovimiento()
@@ -242,6 +250,12 @@ void CajaMovimientosScreen::alCambiarCaja()
         _kpis[1]->setValue(cifra(Dinero::de(c, "total_entradas")));
         _kpis[2]->setValue(cifra(Dinero::de(c, "total_salidas")));
         _kpis[3]->setValue(cifra(esperadoEnCaja(c)));
+    }
+    // A register opened meanwhile (here or elsewhere) reads its movements at once: until then
+    // the screen shows them loading, not missing.
+    if (_registroLeido && !caja.isLoading && caja.hayCaja() && sesionDe(caja) != _sesionPedida) {
+        QCoro::connect(cargarDetalle(), this, [] {});
+        return;
     }
     mostrar();
 }

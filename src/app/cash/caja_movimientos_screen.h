@@ -81,4 +81,7 @@ private:
     bool _registroLeido = false;
     // Loads overlap (after a movement, a retry): only the newest answer is shown.
     quint64 _generacion = 0;
+    // The register session whose movements were last asked for: a register opened or changed
+    // meanwhile has its own read before anything says it has no movements.
+    std::optional<qint64> _sesionPedida;
 };

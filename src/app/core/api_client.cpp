@@ -60,12 +60,29 @@ ClientState &state()
     return s;
 }
 
+// The managers go while the application is still whole. Each stops its network thread as it goes,
+// and that thread may still be delivering an event (the end of a cancelled request); left to the
+// application's own end, it ran while the application was being taken apart and crashed.
+void soltarManagers()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        qDeleteAll(app->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly));
+}
+
+// A manager of the client, owned by the application.
+QNetworkAccessManager *nuevoManager()
+{
+    static const bool alSalir = (qAddPostRoutine(soltarManagers), true);
+    Q_UNUSED(alSalir);
+    return new QNetworkAccessManager(QCoreApplication::instance());
+}
+
 // One manager, and so one pool of kept-alive connections, for every request of the client.
 QNetworkAccessManager *manager()
 {
     auto &m = state().manager;
     if (!m)
-        m = new QNetworkAccessManager(QCoreApplication::instance());
+        m = nuevoManager();
     return m;
 }
 
@@ -89,7 +106,7 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
 class ManagerPropio {
 public:
     ManagerPropio()
-        : _nam(new QNetworkAccessManager(QCoreApplication::instance()))
+        : _nam(nuevoManager())
     {
     }
     ManagerPropio(const ManagerPropio &) = delete;

@@ -244,7 +244,7 @@ void AjusteDetalleView::pintarLinea(QPainter &p, const QRect &caja, int fila) co
     texto(p, celda(1, y, caja.height()), AppType::title(), entra ? c.success : c.danger,
           entra ? u"Entrada"_s : u"Salida"_s, Qt::AlignLeft);
     const TextStyle cifra = AppType::mono();
-    texto(p, celda(2, y, caja.height()), cifra, c.text, cantidad::formatearCantidad(l.cantidad) + u' ' + l.unidad,
+    texto(p, celda(2, y, caja.height()), cifra, c.text, cantidad::cantidadConUnidad(l.cantidad, l.unidad),
           Qt::AlignRight);
     texto(p, celda(3, y, caja.height()), cifra, c.text2, opcionalOGuion(l.stockAntes), Qt::AlignRight);
     texto(p, celda(4, y, caja.height()), cifra.withWeight(600), c.text, opcionalOGuion(l.stockDespues), Qt::AlignRight);

@@ -74,7 +74,7 @@ void repartirColumnas(QHBoxLayout *fila, const QList<QWidget *> &celdas)
 
 QString cantidadConUnidad(const std::optional<double> &cantidad, const QString &unidad)
 {
-    return cantidad ? cantidad::formatearCantidad(*cantidad) + u' ' + unidad : u"—"_s;
+    return cantidad ? cantidad::cantidadConUnidad(*cantidad, unidad) : u"—"_s;
 }
 
 // Asks for the line's own motive: the trimmed text on "Guardar", nothing otherwise.

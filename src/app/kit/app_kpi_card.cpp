@@ -11,12 +11,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qreal kIconoKpiPx = 15;
 constexpr qreal kCifraMinima = 0.7;  // the most a figure is shrunk to let its card narrow
+// A figure made of parts ("-3 bultos · +8 unidades") too long for one line at kCifraMinima takes
+// two lines in the figure's height, each at most half its size (the body text's).
+constexpr qreal kCifraDosLineas = 0.5;
+const QString kSeparadorPartes = QStringLiteral(" · ");
 constexpr qreal kValueGap = 6;
 constexpr qreal kBottomGap = 8;
 constexpr qreal kBottomRow = 22;
@@ -62,13 +67,47 @@ public:
     qreal valueHeight() const { return QFontMetricsF(AppType::monoDisplay().font()).height(); }
     qreal contentHeight() const { return labelRowHeight() + kValueGap + valueHeight() + kBottomGap + kBottomRow; }
 
-    QSize sizeHint() const override { return QSize(int(_o.width.value_or(210)), int(std::ceil(contentHeight()))); }
-
-    qreal valueScale() const
+    QSize sizeHint() const override
     {
-        const qreal natural = QFontMetricsF(AppType::monoDisplay().font()).horizontalAdvance(_value);
-        return (natural <= 0 || natural <= width()) ? 1.0 : width() / natural;
+        // A card that takes the width given asks for what its figure needs on two lines.
+        const qreal ancho = _o.width ? *_o.width : std::max<qreal>(210, std::ceil(dosLineas().second * kCifraDosLineas));
+        return QSize(int(ancho), int(std::ceil(contentHeight())));
     }
+
+    // The figure in two lines split at a part boundary, the longer as short as it can be, and the
+    // longer's width; nothing when the figure has a single part.
+    std::pair<QStringList, qreal> dosLineas() const
+    {
+        const QStringList partes = _value.split(kSeparadorPartes);
+        if (partes.size() < 2)
+            return {};
+        const QFontMetricsF fm(AppType::monoDisplay().font());
+        std::pair<QStringList, qreal> mejor{{}, std::numeric_limits<qreal>::max()};
+        for (qsizetype k = 1; k < partes.size(); ++k) {
+            const QString a = partes.mid(0, k).join(kSeparadorPartes);
+            const QString b = partes.mid(k).join(kSeparadorPartes);
+            const qreal ancho = std::max(fm.horizontalAdvance(a), fm.horizontalAdvance(b));
+            if (ancho < mejor.second)
+                mejor = {{a, b}, ancho};
+        }
+        return mejor;
+    }
+
+    // The lines the figure is drawn in at the card's width and the scale they are drawn at:
+    // one line shrunk to fit, or two when that reads larger than one shrunk below kCifraMinima.
+    std::pair<QStringList, qreal> lineasCifra() const
+    {
+        const qreal w = width();
+        const qreal natural = QFontMetricsF(AppType::monoDisplay().font()).horizontalAdvance(_value);
+        const qreal una = (natural <= 0 || natural <= w) ? 1.0 : w / natural;
+        if (una >= kCifraMinima)
+            return {{_value}, una};
+        const auto [lineas, ancho] = dosLineas();
+        const qreal dos = lineas.isEmpty() ? 0 : std::min(kCifraDosLineas, w / ancho);
+        return dos > una ? std::pair{lineas, dos} : std::pair{QStringList{_value}, una};
+    }
+
+    qreal valueScale() const { return lineasCifra().second; }
 
     QColor deltaColor() const
     {
@@ -98,17 +137,22 @@ public:
                    QFontMetricsF(labelFont).elidedText(_label, Qt::ElideRight, labelBox.width()));
         _icon.paint(p, QRectF(w - kIconoKpiPx, (row - kIconoKpiPx) / 2, kIconoKpiPx, kIconoKpiPx), kIconoKpiPx, c.text4);
 
-        // The figure, shrunk to the width when it does not fit.
+        // The figure, shrunk to the width when it does not fit, on one line or two.
         const qreal vTop = row + kValueGap;
         const qreal vh = valueHeight();
-        const qreal s = valueScale();
-        p.save();
-        p.translate(0, vTop + vh / 2);
-        p.scale(s, s);
+        const auto [lineas, s] = lineasCifra();
+        const qreal altoLinea = vh * s;
+        qreal centro = vTop + (vh - altoLinea * qreal(lineas.size())) / 2 + altoLinea / 2;
         p.setFont(AppType::monoDisplay().font());
         p.setPen(c.text);
-        p.drawText(QRectF(0, -vh / 2, w / s + 1, vh), Qt::AlignLeft | Qt::AlignVCenter, _value);
-        p.restore();
+        for (const QString &linea : lineas) {
+            p.save();
+            p.translate(0, centro);
+            p.scale(s, s);
+            p.drawText(QRectF(0, -vh / 2, w / s + 1, vh), Qt::AlignLeft | Qt::AlignVCenter, linea);
+            p.restore();
+            centro += altoLinea;
+        }
 
         // Bottom row.
         const qreal bTop = vTop + vh + kBottomGap;
@@ -177,12 +221,15 @@ void AppKpiCard::setValue(const QString &value)
 {
     _content->_value = value;
     _content->ajustarMinimo();
+    _content->updateGeometry();
     _content->update();
+    setAccessibleName(_content->_label + u": "_s + value);
 }
 const AppKpiCard::Options &AppKpiCard::kpiOptions() const { return _content->_o; }
 QColor AppKpiCard::deltaColor() const { return _content->deltaColor(); }
 QColor AppKpiCard::sparklineColor() const { return _content->sparklineColor(); }
 qreal AppKpiCard::valueScale() const { return _content->valueScale(); }
+QStringList AppKpiCard::valueLines() const { return _content->lineasCifra().first; }
 
 QPolygonF SparklinePainter::points(const QList<double> &values, const QSizeF &size)
 {

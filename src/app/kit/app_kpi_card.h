@@ -1,6 +1,6 @@
 #pragma once
 // The fixed-width card of the section headers: a label with an icon, a large monospaced figure
-// (shrunk rather than wrapped when long) and a bottom row of fixed height with an optional change
+// (shrunk rather than wrapped when long; a figure of parts too long for one line takes two) and a bottom row of fixed height with an optional change
 // percentage, caption and trend line, so cards in one row keep the same height.
 #include "app_export.h"
 
@@ -10,6 +10,7 @@
 #include <QtCore/QList>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QPolygonF>
 
 #include <optional>
@@ -43,6 +44,9 @@ public:
     QColor sparklineColor() const;
     // How much the figure is shrunk to fit (1 when it fits).
     qreal valueScale() const;
+    // The lines the figure is drawn in: itself, or its parts (split at " · ") on two lines when
+    // one line would shrink it below 70 %.
+    QStringList valueLines() const;
 
 private:
     class Content;

@@ -275,7 +275,8 @@ QCoro::Task<> LiquidacionNominaWizard::cargarMes()
             co_return;
         if (detalle)
             for (const ComprobanteNomina &c : detalle.valor().comprobantes) {
-                const Json *nov = json::find(c.registro, "novedades");
+                const Json registro = c.registro();
+                const Json *nov = json::find(registro, "novedades");
                 if (!c.novedades || !c.idEmpleado || !nov || nov->empty())
                     continue;
                 NovedadesNomina n = *c.novedades;

@@ -28,6 +28,7 @@
 #include "kit/documento/guardar_archivo.h"
 #include "payroll/comprobante_nomina_pdf.h"
 #include "payroll/liquidacion_nomina_wizard.h"
+#include "payroll/lista_comprobantes.h"
 #include "platform/platform_channels.h"
 
 #include "host/channel_registry.h"
@@ -142,24 +143,29 @@ QCoro::Task<> abrirPdf(QPointer<QWidget> contexto, QString direccion)
 
 } // namespace
 
-// The body of a period's detail: one card per payslip. A refresh replaces the payslips; the
-// period as read when the dialog opened stays what the PDF writer is given.
+// The body of a period's detail: its payslips as painted cards, each opening its detail. A
+// refresh replaces the payslips; the period as read when the dialog opened stays what the PDF
+// writer is given.
 class DetallePeriodoVista : public QWidget {
 public:
     DetallePeriodoVista(NominaScreen *screen, DetallePeriodoNomina detalle)
         : _screen(screen)
         , _detalle(std::move(detalle))
         , _cerrado(_detalle.periodo.estado == u"liquidada"_s)
-        , _comprobantes(_detalle.comprobantes)
+        , _comprobantes(std::move(_detalle.comprobantes))
     {
         setObjectName(u"detallePeriodoNomina"_s);
-        _col = new QVBoxLayout(this);
-        _col->setContentsMargins(0, 0, 0, 0);
-        _col->setSpacing(Metrics::kGapInline);
+        _lista = new ListaComprobantes;
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addWidget(_lista);
+        col->addStretch(1);
         construir();
     }
 
     bool cerrado() const { return _cerrado; }
+    ListaComprobantes *lista() const { return _lista; }
 
     QCoro::Task<> refrescar()
     {
@@ -169,24 +175,27 @@ public:
         Resultado<DetallePeriodoNomina> r = co_await NominaService::detallePeriodo(*_detalle.periodo.idPeriodo);
         if (!self || !r)
             co_return;
-        self->_comprobantes = r.valor().comprobantes;
+        self->_comprobantes = std::move(r.valor().comprobantes);
         self->construir();
     }
 
 private:
     void construir()
     {
-        while (QLayoutItem *item = _col->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
-        for (const ComprobanteNomina &c : _comprobantes)
-            _col->addWidget(tarjeta(c));
-        _col->addStretch(1);
+        QList<ListaComprobantes::Tarjeta> tarjetas;
+        tarjetas.reserve(_comprobantes.size());
+        for (const ComprobanteNomina &c : std::as_const(_comprobantes))
+            tarjetas.append({c.empleadoNombre, c.empleadoCargo + u" · Neto "_s + moneda::formatoMoneda(c.netoPagar)});
+        // A payslip's detail is built the first time it is opened: a period of many employees
+        // paints one header each, and builds no lines, badges and buttons unseen.
+        QPointer<DetallePeriodoVista> self(this);
+        _lista->setTarjetas(std::move(tarjetas), [self](int fila) -> QWidget * {
+            if (!self || fila < 0 || fila >= self->_comprobantes.size())
+                return new QWidget;
+            return self->cuerpo(self->_comprobantes.at(fila));
+        });
     }
 
-    QWidget *tarjeta(const ComprobanteNomina &c);
     QWidget *cuerpo(const ComprobanteNomina &c);
     QCoro::Task<> reintentar(ComprobanteNomina c);
     QCoro::Task<> anular(ComprobanteNomina c);
@@ -197,39 +206,8 @@ private:
     DetallePeriodoNomina _detalle;
     bool _cerrado;
     QList<ComprobanteNomina> _comprobantes;
-    QVBoxLayout *_col;
+    ListaComprobantes *_lista;
 };
-
-QWidget *DetallePeriodoVista::tarjeta(const ComprobanteNomina &c)
-{
-    auto *nombre = new OrvaneLabel(c.empleadoNombre, AppType::body().withWeight(700));
-    nombre->setWordWrap(true);
-    auto *sub = new OrvaneLabel(c.empleadoCargo + u" · Neto "_s + moneda::formatoMoneda(c.netoPagar), AppType::caption());
-    sub->setWordWrap(true);
-    auto *flecha = new GlyphIcon(glifo::desplegar, 14, &OrvaneColors::text3);
-    using namespace Layouting;
-    QWidget *cabeza = Row{grow(Column{nombre, sub}.spacing(Metrics::kGapHair)), flecha}.spacing(Metrics::kGapInline).emerge();
-    auto *pulsable = new OrvanePressable(cabeza, {.semanticLabel = c.empleadoNombre, .padding = {12, 10, 12, 10}});
-    pulsable->setObjectName(u"comprobante"_s);
-
-    QWidget *contenido = Column{pulsable}.spacing(0).emerge();
-    // The payslip's detail is built the first time it is opened: a period of many employees
-    // builds one header each, not every payslip's lines, badges and buttons unseen.
-    QPointer<DetallePeriodoVista> self(this);
-    QPointer<QWidget> columna(contenido);
-    auto abierto = std::make_shared<QPointer<QWidget>>();
-    pulsable->setOnTap([self, columna, abierto, c] {
-        if (*abierto) {
-            (*abierto)->setVisible(!(*abierto)->isVisible());
-            return;
-        }
-        if (!self || !columna)
-            return;
-        *abierto = self->cuerpo(c);
-        columna->layout()->addWidget(*abierto);
-    });
-    return new AppCard(contenido, QMargins(0, 0, 0, 0));
-}
 
 QWidget *DetallePeriodoVista::cuerpo(const ComprobanteNomina &c)
 {
@@ -274,14 +252,15 @@ QWidget *DetallePeriodoVista::cuerpo(const ComprobanteNomina &c)
         col->addWidget(m);
     }
 
+    const Json registro = c.registro();
     QList<QWidget *> devengados;
-    for (const FilaConcepto &f : ComprobanteNominaPdf::filasDevengados(c.registro))
+    for (const FilaConcepto &f : ComprobanteNominaPdf::filasDevengados(registro))
         devengados.append(lineaMonto(f.etiqueta, f.valor));
     devengados.append(lineaMonto(u"Total devengado"_s, c.totalDevengado, true));
     col->addWidget(grupoLineas(u"Devengados · "_s + QString::number(c.dias) + u" días"_s, devengados));
 
     QList<QWidget *> deducciones;
-    const Json *mapa = json::find(c.registro, "deducciones");
+    const Json *mapa = json::find(registro, "deducciones");
     for (const LineaDeduccion &d : kDeducciones) {
         const Dinero valor = mapa && mapa->is_object() ? Dinero::de(*mapa, d.clave) : Dinero();
         if (d.siempre || valor > Dinero())
@@ -388,7 +367,7 @@ QCoro::Task<> DetallePeriodoVista::exportar(ComprobanteNomina c)
     std::optional<QString> fallo;
     QString ruta;
     try {
-        ruta = co_await ComprobanteNominaPdf::exportar(c.registro, _detalle.registro, screen->sesion());
+        ruta = co_await ComprobanteNominaPdf::exportar(c.registro(), _detalle.registro, screen->sesion());
     } catch (const std::exception &e) {
         fallo = QString::fromUtf8(e.what());
     }
@@ -407,7 +386,7 @@ QCoro::Task<> DetallePeriodoVista::imprimir(ComprobanteNomina c)
         co_return;
     std::optional<QString> fallo;
     try {
-        co_await ComprobanteNominaPdf::imprimir(c.registro, _detalle.registro, screen->sesion());
+        co_await ComprobanteNominaPdf::imprimir(c.registro(), _detalle.registro, screen->sesion());
     } catch (const std::exception &e) {
         fallo = QString::fromUtf8(e.what());
     }
@@ -565,15 +544,15 @@ QCoro::Task<> NominaScreen::verDetalle(qint64 idPeriodo)
     Resultado<DetallePeriodoNomina> r = co_await NominaService::detallePeriodo(idPeriodo);
     if (!self || !r)
         co_return;
-    const DetallePeriodoNomina detalle = r.valor();
-    auto *vista = new DetallePeriodoVista(this, detalle);
-    QPointer<QWidget> dialogo(vista);
+    // Moved, not copied: a period may hold thousands of payslips.
+    const PeriodoNomina periodo = r.valor().periodo;
     AppModalOptions o;
     o.width = 640;
     o.maxHeight = 560;
-    o.subtitle = resumenPeriodo(detalle.comprobantes.size(), detalle.periodo.totalNeto);
+    o.subtitle = resumenPeriodo(r.valor().comprobantes.size(), periodo.totalNeto);
+    auto *vista = new DetallePeriodoVista(this, std::move(r.valor()));
+    QPointer<QWidget> dialogo(vista);
     if (!vista->cerrado()) {
-        const PeriodoNomina periodo = detalle.periodo;
         auto *eliminar = AppButton::danger(u"Eliminar borrador"_s, {.onPressedAsync = [self, idPeriodo, periodo, dialogo]() -> QCoro::Task<> {
                                                                         if (self)
                                                                             co_await self->eliminarBorrador(idPeriodo, periodo, dialogo);
@@ -586,7 +565,7 @@ QCoro::Task<> NominaScreen::verDetalle(qint64 idPeriodo)
         cerrar->setObjectName(u"cerrarPeriodo"_s);
         o.actions = {eliminar, cerrar};
     }
-    co_await AppModal::show(vista, this, u"Nómina "_s + detalle.periodo.titulo(), std::move(o));
+    co_await AppModal::show(vista, this, u"Nómina "_s + periodo.titulo(), std::move(o));
 }
 
 QCoro::Task<> NominaScreen::cerrarPeriodo(qint64 idPeriodo, QPointer<QWidget> dialogo)

@@ -1,8 +1,9 @@
 #pragma once
 // The payroll section: the business's monthly payroll periods as cards (painted rows, so any
 // number of periods costs one screenful), the liquidation wizard,
-// and a period's detail with its payslips, from which a draft is closed or deleted, a payslip
-// printed or saved as PDF, and its electronic-payroll document opened, sent again or annulled.
+// and a period's detail with its payslips (painted cards too, lista_comprobantes.h), from which a
+// draft is closed or deleted, a payslip printed or saved as PDF, and its electronic-payroll
+// document opened, sent again or annulled.
 // Nothing here is gated beyond the section itself.
 #include "app_export.h"
 

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/segundo_plano.h"
 #include "core/lector_registro.h"
+#include "core/pagina_registros.h"
 #include "core/respuesta_emision.h"
 #include "core/query_string.h"
 
@@ -51,6 +52,36 @@ Resultado<T> tipado(const ApiResponse &respuesta, const Resultado<Json> &leido, 
     if (!valor)
         return Resultado<T>::ilegible(respuesta.statusCode);
     return Resultado<T>::exito(std::move(*valor), {}, leido.cuerpo(), respuesta.statusCode);
+}
+
+// A period's answer. A period that came is read payslip by payslip as it is parsed, each kept as its
+// typed record, so a period of twenty thousand employees never stands decoded whole in memory;
+// refusals and failures are read as any other answer. The result carries no body: the detail
+// holds what it needs.
+Resultado<DetallePeriodoNomina> leerDetalle(const ApiResponse &respuesta)
+{
+    if (!respuesta.ok() || respuesta.statusCode != 200 || respuesta.cuerpoUtf8().trimmed().isEmpty())
+        return tipado<DetallePeriodoNomina>(respuesta, resultado::objetoSegun(respuesta, reglaLectura()),
+                                            DetallePeriodoNomina::leer);
+    QList<ComprobanteNomina> comprobantes;
+    const FilaDeRegistro fila = [&comprobantes](Json &&registro) -> std::optional<Json> {
+        std::optional<ComprobanteNomina> c = ComprobanteNomina::leer(registro);
+        if (!c)
+            return std::nullopt;
+        comprobantes.append(std::move(*c));
+        return Json();
+    };
+    Resultado<PaginaRegistros> pagina = tomarPaginaPorRegistros(respuesta, fila, "comprobantes");
+    if (!pagina)
+        return Resultado<DetallePeriodoNomina>::falloDe(pagina);
+    std::optional<PeriodoNomina> periodo = PeriodoNomina::leer(pagina.valor().respuesta);
+    if (!periodo || comprobantes.size() != qsizetype(pagina.valor().items.size()))
+        return Resultado<DetallePeriodoNomina>::ilegible(respuesta.statusCode);
+    DetallePeriodoNomina d;
+    d.periodo = std::move(*periodo);
+    d.comprobantes = std::move(comprobantes);
+    d.registro = std::move(pagina.valor().respuesta);
+    return Resultado<DetallePeriodoNomina>::exito(std::move(d), {}, Json::object(), respuesta.statusCode);
 }
 
 // A day count: a whole figure (12.0 is 12) from 0 to 30.
@@ -208,8 +239,15 @@ std::optional<ComprobanteNomina> ComprobanteNomina::leer(const Json &registro)
                 if (!Dinero::leer(*m, it.key()))
                     return std::nullopt;
         }
-    c.registro = registro;
+    c.registroTexto = QByteArray::fromStdString(registro.dump(-1, ' ', false, Json::error_handler_t::replace));
     return c;
+}
+
+Json ComprobanteNomina::registro() const
+{
+    if (registroTexto.isEmpty())
+        return Json::object();
+    return Json::parse(registroTexto.cbegin(), registroTexto.cend(), nullptr, false);
 }
 
 std::optional<DetallePeriodoNomina> DetallePeriodoNomina::leer(const Json &respuesta)
@@ -223,7 +261,11 @@ std::optional<DetallePeriodoNomina> DetallePeriodoNomina::leer(const Json &respu
     d.comprobantes = l.registros<ComprobanteNomina>("comprobantes", ComprobanteNomina::leer);
     if (!l.legible())
         return std::nullopt;
-    d.registro = respuesta;
+    // The payslips are kept once, each as its own record.
+    d.registro = Json::object();
+    for (auto it = respuesta.begin(); it != respuesta.end(); ++it)
+        if (it.key() != "comprobantes")
+            d.registro[it.key()] = it.value();
     return d;
 }
 
@@ -310,7 +352,9 @@ QCoro::Task<Resultado<ParametrosNomina>> NominaService::parametros(qint64 idNego
 QCoro::Task<Resultado<DetallePeriodoNomina>> NominaService::detallePeriodo(qint64 idPeriodo)
 {
     const ApiResponse respuesta = co_await ApiClient::get(rutaPeriodo(idPeriodo));
-    co_return tipado<DetallePeriodoNomina>(respuesta, resultado::objetoSegun(respuesta, reglaLectura()), DetallePeriodoNomina::leer);
+    // A period of thousands of employees is read on the thread pool, like the periods.
+    auto leer = [respuesta] { return leerDetalle(respuesta); };
+    co_return co_await enSegundoPlano(std::move(leer));
 }
 
 QCoro::Task<Resultado<Json>> NominaService::liquidar(qint64 idNegocio, qint64 anio, qint64 mes,

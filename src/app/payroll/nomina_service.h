@@ -58,7 +58,9 @@ struct ORVANE_APP_EXPORT NovedadesNomina {
     bool operator==(const NovedadesNomina &) const = default;
 };
 
-// One payslip of a period. `registro` stays as the server sent it: the payslip PDF reads it whole.
+// One payslip of a period. Its record stays as the server sent it, kept as compact text (a period
+// of thousands of employees holds its records at their own size, not as parsed trees) and read
+// again by registro(): the payslip's detail and its PDF read it whole.
 struct ORVANE_APP_EXPORT ComprobanteNomina {
     std::optional<qint64> idComprobante;
     std::optional<qint64> idEmpleado;
@@ -74,12 +76,14 @@ struct ORVANE_APP_EXPORT ComprobanteNomina {
     std::optional<QString> cune;
     std::optional<QString> pdfUrl;
     std::optional<QString> dianMensaje;
-    Json registro = Json::object();
+    QByteArray registroTexto;
 
+    Json registro() const;
     static std::optional<ComprobanteNomina> leer(const Json &registro);
 };
 
-// A period with its payslips; `registro` is the answer the payslip PDF reads its dates from.
+// A period with its payslips; `registro` is the answer without its payslips, what the payslip PDF
+// reads its dates from.
 struct ORVANE_APP_EXPORT DetallePeriodoNomina {
     PeriodoNomina periodo;
     QList<ComprobanteNomina> comprobantes;

@@ -10,6 +10,7 @@
 #include "kit/app_page_header.h"
 #include "kit/app_text_field.h"
 #include "kit/busqueda_paginada.h"
+#include "kit/columna_desplazable.h"
 #include "kit/divider.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
@@ -145,13 +146,21 @@ ComprasScreen::ComprasScreen(AppState &state, QWidget *parent)
     acciones.alContinuar = [this] { QCoro::connect(continuarAlPago(), this, [] {}); };
     _panel = new PanelFacturacionCompra(std::move(acciones));
 
-    auto *izquierda = Column{construirConsola(), _editor, grow(carrito)}.spacing(Metrics::kGapBlock).emerge();
+    // In a short window the column scrolls rather than squeeze the editor's fields.
+    auto *izquierda = new ColumnaDesplazable(
+        Column{construirConsola(), _editor, grow(carrito)}.spacing(Metrics::kGapBlock).emerge());
+    izquierda->setObjectName(u"columnaCompra"_s);
+    // The column keeps room for its cards' shadows inside its edges, so it starts that much
+    // before the page's margins, and the panel beside it keeps the same room above and below.
+    const int sombra = ColumnaDesplazable::holgura();
     Column{
-        encabezado,
-        grow(Row{grow(izquierda, 7), _panel}.spacing(Metrics::kGapGroup)),
+        Column{encabezado}.margins({Metrics::kGapPage, 0, Metrics::kGapPage, 0}),
+        grow(Row{grow(izquierda, 7), Column{_panel}.margins({0, sombra, 0, sombra})}
+                 .spacing(Metrics::kGapGroup - sombra)
+                 .margins({Metrics::kGapPage - sombra, 0, Metrics::kGapPage, 0})),
     }
-        .spacing(Metrics::kGapGroup)
-        .margins({Metrics::kGapPage, Metrics::kGapGroup, Metrics::kGapPage, Metrics::kGapGroup})
+        .spacing(Metrics::kGapGroup - sombra)
+        .margins({0, Metrics::kGapGroup, 0, Metrics::kGapGroup - sombra})
         .attachTo(this);
 
     restaurarBorrador();

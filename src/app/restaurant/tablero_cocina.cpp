@@ -518,7 +518,7 @@ private:
             fuente(estiloNota(), c.text);
             p.drawText(d.nota.adjusted(10, 8, -10, -8), t.nota, ajuste());
         }
-        const auto icono = [&d](const QRectF &fila, qreal x) {
+        const auto icono = [](const QRectF &fila, qreal x) {
             return QRectF(x, fila.center().y() - kIconoPie / 2, kIconoPie, kIconoPie);
         };
         kReloj.paint(p, icono(d.pie, d.pie.left()), kIconoPie, c.text3);

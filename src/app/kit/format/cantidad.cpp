@@ -77,6 +77,11 @@ QString formatearCantidadConUnidad(const QString &unidad, double valor)
     return u.isEmpty() ? numero : numero + u' ' + u;
 }
 
+QString cantidadConUnidad(double valor, const QString &unidad)
+{
+    return formatearCantidad(valor) + u' ' + (std::abs(valor) == 1 ? unidad : pluralUnidad(unidad));
+}
+
 PorUnidad mapaPorUnidad(const Json *objeto)
 {
     PorUnidad out;
@@ -96,7 +101,7 @@ QString cantidadesPorUnidad(const PorUnidad &porUnidad, bool conSigno)
         if (std::abs(v) < 1e-9)
             continue;
         const QString signo = (conSigno && v > 0) ? u"+"_s : QString();
-        piezas << signo + formatearCantidad(v) + u' ' + (std::abs(v) == 1 ? nombre : pluralUnidad(nombre));
+        piezas << signo + cantidadConUnidad(v, nombre);
     }
     return piezas.isEmpty() ? u"-"_s : piezas.join(u" · "_s);
 }

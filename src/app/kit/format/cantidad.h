@@ -32,6 +32,9 @@ ORVANE_APP_EXPORT QString pluralUnidad(const QString &unidad);
 ORVANE_APP_EXPORT QString conteo(qint64 n, const QString &singular, const QString &plural = {});
 // "2,5 kg"; the unit trimmed and taken as it is, or the quantity alone without a unit.
 ORVANE_APP_EXPORT QString formatearCantidadConUnidad(const QString &unidad, double valor);
+// "14 unidades", "1 unidad", "-2,5 cajas": the quantity and its unit, in the plural unless the
+// quantity is exactly 1 either way.
+ORVANE_APP_EXPORT QString cantidadConUnidad(double valor, const QString &unidad);
 // The server's per-unit quantity object read into a list (a missing or non-numeric value is 0).
 ORVANE_APP_EXPORT PorUnidad mapaPorUnidad(const Json *objeto);
 // "1 caja · 2 unidades" (units in text order, near-zero entries skipped; "-" when none is
