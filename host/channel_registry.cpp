@@ -1,6 +1,8 @@
 #include "channel_registry.h"
 
-#include <QtCore/QPointer>
+#include <QtCore/QMutex>
+
+#include <atomic>
 
 namespace host {
 
@@ -19,9 +21,24 @@ ChannelResult ChannelResult::failure(QString code, QString message)
     return r;
 }
 
+// Whether the registry still lives, for answers given on other threads: one that finds it
+// alive hands its answer over before the registry can go.
+struct ChannelRegistry::Vida {
+    QMutex mutex;
+    ChannelRegistry *registry;
+};
+
 ChannelRegistry::ChannelRegistry(QObject *parent)
     : QObject(parent)
+    , _vida(std::make_shared<Vida>())
 {
+    _vida->registry = this;
+}
+
+ChannelRegistry::~ChannelRegistry()
+{
+    const QMutexLocker lock(&_vida->mutex);
+    _vida->registry = nullptr;
 }
 
 void ChannelRegistry::registerChannel(const QString &name, ChannelHandler handler)
@@ -40,15 +57,14 @@ void ChannelRegistry::invoke(const QString &channel, const QString &method, cons
                              ChannelReply done)
 {
     // The answer is always delivered from the event loop, and only once, whatever the handler does.
-    auto answered = std::make_shared<bool>(false);
-    QPointer<ChannelRegistry> self(this);
-    auto deliver = [self, answered, done = std::move(done)](ChannelResult result) {
-        if (*answered)
+    auto answered = std::make_shared<std::atomic_bool>(false);
+    auto deliver = [vida = _vida, answered, done = std::move(done)](ChannelResult result) {
+        if (answered->exchange(true))
             return;
-        *answered = true;
-        if (!self)
+        const QMutexLocker lock(&vida->mutex);
+        if (!vida->registry)
             return;
-        QMetaObject::invokeMethod(self, [done, result = std::move(result)] { done(result); },
+        QMetaObject::invokeMethod(vida->registry, [done, result = std::move(result)] { done(result); },
                                   Qt::QueuedConnection);
     };
     const auto it = _handlers.constFind(channel);

@@ -10,6 +10,7 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace host {
 
@@ -34,13 +35,14 @@ private:
 };
 
 using ChannelReply = std::function<void(ChannelResult)>;
-// A handler answers exactly once through the reply, now or later.
+// A handler answers exactly once through the reply, now or later, from any thread.
 using ChannelHandler = std::function<void(const QString &method, const QVariantMap &args, ChannelReply reply)>;
 
 class ORVANE_HOST_EXPORT ChannelRegistry : public QObject {
     Q_OBJECT
 public:
     explicit ChannelRegistry(QObject *parent = nullptr);
+    ~ChannelRegistry() override;
 
     // Registering a name again replaces its handler (tests swap handlers between cases).
     void registerChannel(const QString &name, ChannelHandler handler);
@@ -53,8 +55,10 @@ public:
     void invoke(const QString &channel, const QString &method, const QVariantMap &args, ChannelReply done);
 
 private:
+    struct Vida;
     QHash<QString, ChannelHandler> _handlers;
     QStringList _order;
+    std::shared_ptr<Vida> _vida;
 };
 
 // Channel names, shared by the runner's native handlers, App's clients and the test handlers.

@@ -10,12 +10,20 @@
 
 #include <QtWidgets/QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 int main(int argc, char *argv[])
 {
+    // Fontconfig reads its configuration and the system's font caches the first time a font is
+    // looked up, tens of milliseconds; on a thread of its own that is done while the application
+    // and its library load, and the window's first text finds it ready.
+    std::thread([] { FcInit(); }).detach();
 #ifdef __GLIBC__
     // Long answers are decoded on worker threads. glibc gives each thread an allocation arena of
     // its own and keeps what is freed there for that thread, so a board of 20,000 entries would
@@ -23,6 +31,7 @@ int main(int argc, char *argv[])
     mallopt(M_ARENA_MAX, 1);
 #endif
     QApplication app(argc, argv);
+    NativeServices::openKeychain(QString::fromLatin1(NativeServices::kKeychainService));
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane Vek"));

@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QFileSystemModel>
@@ -100,7 +101,7 @@ void registerAll(host::ChannelRegistry *registry, QWidget *dialogParent)
 {
     static QSettings settings;  // the user's preferences store, for the whole run
     registerFilePicker(registry, dialogParent);
-    registerKeychain(registry, QStringLiteral("Orvane Vek"));
+    registerKeychain(registry, QString::fromLatin1(kKeychainService));
     registerBookmarks(registry);
     registerPrinting(registry, dialogParent);
     registerPreferences(registry, &settings);
@@ -144,40 +145,91 @@ void registerFilePicker(host::ChannelRegistry *registry, QWidget *dialogParent)
 // --- Keychain -------------------------------------------------------------------------------
 // read {key} → text, or null when there is no entry; write {key, value}; delete {key}
 // (deleting a missing entry is not an error).
+namespace {
+
+// The keychain's jobs run on a thread of their own, one after another in the order asked. The
+// first one loads the Secret Service's library and opens its D-Bus session, tens of
+// milliseconds: on the window's thread that would wait until the window is built and shown,
+// while here it is done as the window is being built. Each answer goes from there straight to
+// the registry, which hands it over on its own thread.
+QObject *llavero()
+{
+    // Never deleted, nor the thread stopped: a job may be under way when the program ends, and
+    // the thread ends with the process.
+    static QObject *const enHilo = [] {
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("llavero"));
+        auto *objeto = new QObject;
+        objeto->moveToThread(thread);
+        thread->start();
+        return objeto;
+    }();
+    return enHilo;
+}
+
+// Runs on the keychain's thread.
+void correrEnElLlavero(const QString &service, const QString &method, const QVariantMap &args, const ChannelReply &reply)
+{
+    QKeychain::Job *job = nullptr;
+    if (method == QLatin1String("read")) {
+        job = new QKeychain::ReadPasswordJob(service);
+    } else if (method == QLatin1String("write")) {
+        auto *write = new QKeychain::WritePasswordJob(service);
+        write->setTextData(args.value(QStringLiteral("value")).toString());
+        job = write;
+    } else {
+        job = new QKeychain::DeletePasswordJob(service);
+    }
+    job->setKey(args.value(QStringLiteral("key")).toString());
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    QObject::connect(job, &QKeychain::Job::finished, [method, reply](QKeychain::Job *done) {
+        ChannelResult result;
+        if (done->error() == QKeychain::EntryNotFound)
+            result = ChannelResult::success();
+        else if (done->error() != QKeychain::NoError)
+            result = ChannelResult::failure(QStringLiteral("keychain"), done->errorString());
+        else if (method == QLatin1String("read"))
+            result = ChannelResult::success(static_cast<QKeychain::ReadPasswordJob *>(done)->textData());
+        else
+            result = ChannelResult::success(true);
+        reply(result);
+    });
+    job->start();
+}
+
+void enElLlavero(const QString &service, const QString &method, const QVariantMap &args, const ChannelReply &reply)
+{
+    QMetaObject::invokeMethod(llavero(), [service, method, args, reply] {
+        correrEnElLlavero(service, method, args, reply);
+    }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void openKeychain(const QString &service)
+{
+    // The first read opens the Secret Service's session; this one, of an entry nobody writes,
+    // does it now, so the stored session, asked for once App is loaded, is read in one exchange.
+    static const bool abierto = [&] {
+        enElLlavero(service, QStringLiteral("read"), {{QStringLiteral("key"), QStringLiteral("apertura")}},
+                    [](const ChannelResult &) {});
+        return true;
+    }();
+    Q_UNUSED(abierto);
+}
+
 void registerKeychain(host::ChannelRegistry *registry, const QString &service)
 {
+    openKeychain(service);
     registry->registerChannel(host::channels::kKeychain,
         [service](const QString &method, const QVariantMap &args, ChannelReply reply) {
-            const QString key = args.value(QStringLiteral("key")).toString();
-            QKeychain::Job *job = nullptr;
-            if (method == QLatin1String("read")) {
-                job = new QKeychain::ReadPasswordJob(service);
-            } else if (method == QLatin1String("write")) {
-                auto *write = new QKeychain::WritePasswordJob(service);
-                write->setTextData(args.value(QStringLiteral("value")).toString());
-                job = write;
-            } else if (method == QLatin1String("delete")) {
-                job = new QKeychain::DeletePasswordJob(service);
-            } else {
+            if (method != QLatin1String("read") && method != QLatin1String("write")
+                && method != QLatin1String("delete")) {
                 reply(unknownMethod(method));
                 return;
             }
-            job->setKey(key);
-            job->setAutoDelete(true);
-            job->setInsecureFallback(false);
-            QObject::connect(job, &QKeychain::Job::finished, [method, reply](QKeychain::Job *done) {
-                if (done->error() == QKeychain::EntryNotFound) {
-                    reply(ChannelResult::success());
-                } else if (done->error() != QKeychain::NoError) {
-                    reply(ChannelResult::failure(QStringLiteral("keychain"), done->errorString()));
-                } else if (method == QLatin1String("read")) {
-                    reply(ChannelResult::success(
-                        static_cast<QKeychain::ReadPasswordJob *>(done)->textData()));
-                } else {
-                    reply(ChannelResult::success(true));
-                }
-            });
-            job->start();
+            enElLlavero(service, method, args, reply);
         });
 }
 

@@ -13,11 +13,17 @@ class ChannelRegistry;
 
 namespace NativeServices {
 
+// The keychain's service name under which the program keeps its entries.
+inline constexpr char kKeychainService[] = "Orvane Vek";
+
 void registerAll(host::ChannelRegistry *registry, QWidget *dialogParent);
 
 void registerFilePicker(host::ChannelRegistry *registry, QWidget *dialogParent);
 // Entries live in the Secret Service under `service`; there is no clear-text fallback.
 void registerKeychain(host::ChannelRegistry *registry, const QString &service);
+// Opens the keychain's session ahead of its first use, on the keychain's own thread (the first
+// registration does it otherwise).
+void openKeychain(const QString &service);
 void registerBookmarks(host::ChannelRegistry *registry);
 void registerPrinting(host::ChannelRegistry *registry, QWidget *dialogParent);
 // `settings` must outlive the registry.

@@ -165,10 +165,10 @@ void TestRoles::catalogoUnaVezYFilas()
     QCOMPARE(server->count("GET", kRutaCatalogo), 1);
     QCOMPARE(server->count("GET", kRutaRoles), 2);
 
-    // Another business signs in: nothing of this one's roles is left.
+    // Another business signs in: nothing of this one's roles is left, the catalogue is asked again.
     state->read<NegocioActualProvider>();  // the shell watches the session's business
     state->read<AuthNotifier>().setState(Json{{"id_negocio", 5}});
-    QVERIFY(state->read<RolNotifier>().state().roles.empty());
+    QVERIFY(state->read<RolNotifier>().state().catalogo.empty());
 }
 
 void TestRoles::editorEnviaLoQueNoMuestra()

@@ -240,7 +240,7 @@ void TestListasCatalogo::marcadoComoTexto()
     QCOMPARE(leerTooltip(t->tooltipEn(t->rectAccion(0, u"editar"_s).center())).texto, u"Editar"_s);
 
     // The reactivation dialog of the inactive row (named in the second record) and its subtitle.
-    Json inactiva = t->registros()[1];
+    Json inactiva = paginaDe(pantalla, 2, nombre)["items"][1];
     QVERIFY(!ListaRegistros::activo(inactiva));
     server->on("GET", rutaDe(pantalla), ScriptedReply::json(200, Json{{"items", Json::array({[&] {
                                                                           inactiva["nombre"] = kMarcado.toStdString();

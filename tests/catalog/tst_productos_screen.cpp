@@ -117,10 +117,7 @@ ProductosContent *TestProductosScreen::abrir(const char *modo)
 
 QWidget *TestProductosScreen::dialogo()
 {
-    for (QWidget *w : window->findChildren<QWidget *>(u"productoModal"_s))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
+    return enDialogoAbierto(window.get(), u"productoModal"_s);
 }
 
 void TestProductosScreen::cargaYFilas()

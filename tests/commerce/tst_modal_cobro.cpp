@@ -301,12 +301,7 @@ void TestModalCobro::cancelarYConfirmar()
     fin.reset();
     QCoro::connect(ModalCobro::show(window.get(), *state, mesa()), window.get(),
                    [&](const std::optional<Json> &r) { fin = r; });
-    waitUntil([&] {
-        for (ModalCobro *m : window->findChildren<ModalCobro *>())
-            if (!AppModal::of(m)->isClosing())
-                return (cobro = m) != nullptr;
-        return false;
-    }, "second dialog");
+    cobro = esperarEnDialogo<ModalCobro>(window.get(), {}, "second dialog");
     QTest::mouseClick(cobro->botonConfirmar(), Qt::LeftButton);
     waitUntil([&] { return fin.has_value(); }, "confirmed");
     QCOMPARE(*fin, std::optional<Json>(Json::parse(

@@ -1,9 +1,7 @@
-// The customer requests and the directory's list state over real HTTP against the stand-in: the
-// list query in its fixed order and form encoding, the single save request with its fresh key,
-// the success rule and message of every write, and how a list answer becomes the page and the
-// summary the directory shows (the newest of overlapping loads winning).
-#include "core/app_state.h"
-#include "customers/cliente_provider.h"
+// The customer requests over real HTTP against the stand-in: the list query in its fixed order
+// and form encoding, the single save request with its fresh key, the success rule and message of
+// every write, and how a list answer becomes the page the directory shows.
+#include "customers/clientes_screen.h"
 #include "commerce/cliente_service.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
@@ -30,10 +28,10 @@ struct LecturaPaginaCase {
 
 Json leerComoJson(const Json &respuesta)
 {
-    const auto p = ClienteNotifier::leerPagina(respuesta, 2);
+    const auto p = ClientesScreen::leerPagina(respuesta, 2);
     if (!p)
         return "ilegible";
-    return Json{{"total", p->total}, {"total_pages", p->totalPaginas}, {"items", p->items.size()}};
+    return Json{{"total", p->pagina.total}, {"total_pages", p->pagina.totalPaginas}, {"items", p->pagina.registros.size()}};
 }
 
 } // namespace
@@ -52,8 +50,6 @@ private Q_SLOTS:
     void respuestas();
     void lecturaDePagina_data();
     void lecturaDePagina();
-    void estadoDelDirectorio();
-    void laCargaMasNuevaGana();
 
 private:
     std::unique_ptr<ServicioEnPrueba> prueba;
@@ -175,70 +171,6 @@ void TestClienteService::lecturaDePagina()
 {
     QFETCH(LecturaPaginaCase, c);
     QCOMPARE(leerComoJson(c.respuesta), c.esperado);
-}
-
-void TestClienteService::estadoDelDirectorio()
-{
-    AppState app;
-    ClienteNotifier &n = app.read<ClienteNotifier>();
-    const Json stats{{"total_registros", 30}, {"nuevos_mes", 4}};
-    prueba->server->enqueue("GET", u"/api/clientes/1"_s,
-                            ScriptedReply::json(200, Json{{"clientes", Json::array({Json{{"id_cliente", 1}}})},
-                                                          {"total", 21}, {"stats", stats}}));
-    ConsultaClientes consulta;
-    consulta.idNegocio = 1;
-    QVERIFY(awaitTask(n.cargarClientes(consulta)).ok());
-    QCOMPARE(n.state().totalPages, 2);
-    QCOMPARE(n.state().totalItems, 21);
-    QCOMPARE(n.state().stats, stats);
-    QCOMPARE(prueba->server->requests().last().rawQuery,
-             "page=1&limit=20&sort_by=NOMBRE&order=asc&estado=TODOS&saldo=TODOS");
-
-    // A page without `stats` keeps the summary; paging keeps the list while it loads.
-    prueba->server->enqueue("GET", u"/api/clientes/1"_s,
-                            ScriptedReply::json(200, Json{{"clientes", Json::array({Json{{"id_cliente", 2}}})},
-                                                          {"total", 21}}, 150));
-    auto pagina = n.irAPagina(consulta, 2);
-    QVERIFY(n.state().loading);
-    QCOMPARE(n.state().clientes.size(), 1u);
-    QVERIFY(awaitTask(std::move(pagina)).ok());
-    QCOMPARE(n.state().currentPage, 2);
-    QCOMPARE(n.state().stats, stats);
-
-    // A failed load only turns the flag off; a non-silent one started with an empty list.
-    prueba->server->enqueue("GET", u"/api/clientes/1"_s, ScriptedReply::json(500, Json::object(), 150));
-    auto fallida = n.cargarClientes(consulta);
-    QVERIFY(n.state().loading);
-    QCOMPARE(n.state().clientes.size(), 0u);
-    QVERIFY(!awaitTask(std::move(fallida)).ok());
-    QVERIFY(!n.state().loading);
-    QCOMPARE(n.state().currentPage, 2);
-
-    // One business's customers never outlive the change of business.
-    app.invalidate<ClienteNotifier>();
-    QCOMPARE(n.state().stats, (Json{{"total_registros", 0}, {"nuevos_mes", 0}}));
-}
-
-void TestClienteService::laCargaMasNuevaGana()
-{
-    AppState app;
-    ClienteNotifier &n = app.read<ClienteNotifier>();
-    prueba->server->on("GET", u"/api/clientes/1"_s, [](const RecordedRequest &r) {
-        const bool lenta = r.rawQuery.contains("search=lenta");
-        const Json c{{"id_cliente", lenta ? 1 : 2}};
-        return ScriptedReply::json(200, Json{{"clientes", Json::array({c})}, {"total", 1}}, lenta ? 300 : 0);
-    });
-    ConsultaClientes lenta;
-    lenta.idNegocio = 1;
-    lenta.busqueda = u"lenta"_s;
-    ConsultaClientes rapida = lenta;
-    rapida.busqueda = u"rapida"_s;
-    auto primera = n.cargarClientes(lenta);
-    auto segunda = n.cargarClientes(rapida);
-    awaitTask(std::move(segunda));
-    awaitTask(std::move(primera));
-    QCOMPARE(n.state().clientes, Json::array({Json{{"id_cliente", 2}}}));
-    QVERIFY(!n.state().loading);
 }
 
 ORVANE_TEST(TestClienteService)

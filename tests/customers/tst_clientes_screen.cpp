@@ -56,6 +56,7 @@ private Q_SLOTS:
 
     void primeraCargaYFilas();
     void busquedaFiltroOrdenYPagina();
+    void cifrasYCargasSolapadas();
     void reactivacion();
     void errorConReintento();
 
@@ -144,6 +145,36 @@ void TestClientesScreen::busquedaFiltroOrdenYPagina()
     QTest::mouseClick(s->tabla()->cabecera()->celda(u"SALDO"_s), Qt::LeftButton);
     waitUntil([&] { return cargas().size() == 11; }, "the sort does not reload");
     QCOMPARE(cargas().last().rawQuery, "page=1&limit=20&sort_by=SALDO&order=asc&estado=TODOS&saldo=TODOS");
+}
+
+void TestClientesScreen::cifrasYCargasSolapadas()
+{
+    const Json stats{{"total_registros", 30}, {"nuevos_mes", 4}};
+    server->enqueue("GET", kListaDirectorio,
+                    ScriptedReply::json(200, Json{{"clientes", Json::array({kFilas[0]})}, {"total", 21}, {"stats", stats}}));
+    // A page without `stats` keeps the counters; the page count comes from the total.
+    server->enqueue("GET", kListaDirectorio, ScriptedReply::json(200, Json{{"clientes", Json::array({kFilas[1]})}, {"total", 21}}));
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "the first load does not end");
+    QCOMPARE(s->totalPaginas(), 2);
+    s->irAPagina(2);
+    waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "no page 2");
+    QCOMPARE(s->tabla()->celda(0, 2).texto, u"MARÍA RÍOS"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiTotalClientes"_s)->value(), u"30"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiNuevosMes"_s)->value(), u"+ 4"_s);
+
+    // Of two overlapping loads the newest is shown, whichever answers last.
+    server->on("GET", kListaDirectorio, [](const RecordedRequest &r) {
+        const bool lenta = r.rawQuery.contains("estado=INACTIVOS");
+        const Json fila = lenta ? kFilas[2] : kFilas[4];
+        return ScriptedReply::json(200, Json{{"clientes", Json::array({fila})}, {"total", 1}}, lenta ? 300 : 0);
+    });
+    s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
+    s->setFiltro(u"estado"_s, std::nullopt);
+    waitUntil([&] { return cargas().size() == 4 && !s->cargando(); }, "the filters do not load");
+    QTest::qWait(400);
+    QCOMPARE(s->tabla()->filas(), 1);
+    QCOMPARE(s->tabla()->celda(0, 2).texto, u"SIN ESTADO"_s);
 }
 
 void TestClientesScreen::reactivacion()

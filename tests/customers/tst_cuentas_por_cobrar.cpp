@@ -150,14 +150,7 @@ FormularioAbono *TestCuentasPorCobrar::abrirCobro(CuentasPorCobrarScreen *s, int
     ListaCuentas *l = s->lista();
     const QRect r = l->rectAccion(fila, ListaCuentas::Accion::abonar);
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
-    FormularioAbono *f = nullptr;
-    waitUntil([&] {
-        for (auto *x : window->findChildren<FormularioAbono *>())
-            if (AppModal::of(x) && !AppModal::of(x)->isClosing())
-                f = x;
-        return f != nullptr;
-    }, "the payment dialog does not open");
-    return f;
+    return esperarEnDialogo<FormularioAbono>(window.get(), {}, "the payment dialog does not open");
 }
 
 void TestCuentasPorCobrar::cargaYTarjetas()
@@ -256,7 +249,8 @@ void TestCuentasPorCobrar::abonoRechazadoYErrorDeCarga()
 
     // A refusal, then an answer that comes too late: the dialog stays with the typed amount, and
     // the payment sent again after the lost answer is the same payment.
-    ApiClient::setTimeScaleForTesting(0.01);
+    // 20 s become 200 ms (more in a slow build, where an answer that comes at once takes longer).
+    ApiClient::setTimeScaleForTesting(tiempoDeEspera(200) / 20000.0);
     FormularioAbono *f = abrirCobro(s, 0);
     f->campoMonto()->lineEdit()->selectAll();
     QTest::keyClicks(f->campoMonto()->lineEdit(), u"600"_s);
@@ -303,12 +297,7 @@ void TestCuentasPorCobrar::historial()
         QTest::mouseClick(s->lista()->viewport(), Qt::LeftButton, {},
                           s->lista()->rectAccion(0, ListaCuentas::Accion::historial).center());
     };
-    const auto cuerpoAbierto = [&]() -> QWidget * {
-        for (auto *x : window->findChildren<QWidget *>(u"historialAbonos"_s))
-            if (AppModal::of(x) && !AppModal::of(x)->isClosing())
-                return x;
-        return nullptr;
-    };
+    const auto cuerpoAbierto = [&] { return enDialogoAbierto(window.get(), u"historialAbonos"_s); };
     abrirHistorial();
     waitUntil([&] { return window->findChild<QWidget *>(u"esperaHistorial"_s) != nullptr; }, "no spinner");
     waitUntil([&] { return cuerpoAbierto() != nullptr; }, "no history dialog");

@@ -9,6 +9,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void campoTecleado();
     void calendario();
     void rejillaTrasCambioDeMes();
+    void escapeCierraSoloElCalendario();
     void cleanup();
 };
 
@@ -255,6 +257,31 @@ void TestAppDateField::rejillaTrasCambioDeMes()
         }
     }
     QCOMPARE(cal->titulo(), u"abril 2024"_s);
+}
+
+// Escape with the calendar open closes the calendar and nothing else, wherever the focus is: a
+// dialog under it kept the Escape and closed, taking what had been typed in it.
+void TestAppDateField::escapeCierraSoloElCalendario()
+{
+    struct Dialogo : QWidget {
+        int escapes = 0;
+        void keyPressEvent(QKeyEvent *e) override { escapes += e->key() == Qt::Key_Escape; }
+    } dialogo;
+    auto *nombre = new QLineEdit(&dialogo);
+    auto *campo = new AppDateField(u"NACIMIENTO"_s, [](std::optional<QDate>) {}, {}, &dialogo);
+    campo->move(0, 60);
+    dialogo.resize(600, 600);
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    nombre->setFocus();
+    campo->abrirCalendario();
+    QVERIFY(campo->calendario());
+    QTest::keyClick(nombre, Qt::Key_Escape);
+    QTRY_VERIFY(!campo->calendario());
+    QCOMPARE(dialogo.escapes, 0);
+    // With the calendar closed, Escape is the dialog's again.
+    QTest::keyClick(nombre, Qt::Key_Escape);
+    QCOMPARE(dialogo.escapes, 1);
 }
 
 ORVANE_TEST(TestAppDateField)

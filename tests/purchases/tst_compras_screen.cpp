@@ -545,6 +545,9 @@ void TestComprasScreen::camposEnterosEnVentanaBaja()
     asentar();
     QCOMPARE(columna->verticalScrollBar()->maximum(), 0);
     QCOMPARE(columna->widget()->height(), columna->viewport()->height());
+    // The page shows through the column: a filled column kept the other theme's background
+    // after a theme switch.
+    QVERIFY(!columna->widget()->autoFillBackground());
 }
 
 // A supplier registered from here is looked up by its NIT and chosen only by an exact match,

@@ -81,22 +81,12 @@ FormularioAbono *TestCuentasPorPagar::abrirPago(CuentasPorPagarScreen *s, int fi
 {
     ListaCuentas *l = s->lista();
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(fila, ListaCuentas::Accion::abonar).center());
-    FormularioAbono *f = nullptr;
-    waitUntil([&] {
-        for (auto *x : window->findChildren<FormularioAbono *>())
-            if (AppModal::of(x) && !AppModal::of(x)->isClosing())
-                f = x;
-        return f != nullptr;
-    }, "the payment dialog does not open");
-    return f;
+    return esperarEnDialogo<FormularioAbono>(window.get(), {}, "the payment dialog does not open");
 }
 
 QWidget *TestCuentasPorPagar::historialAbierto()
 {
-    for (auto *x : window->findChildren<QWidget *>(u"historialAbonos"_s))
-        if (AppModal::of(x) && !AppModal::of(x)->isClosing())
-            return x;
-    return nullptr;
+    return enDialogoAbierto(window.get(), u"historialAbonos"_s);
 }
 
 void TestCuentasPorPagar::cifrasYVencidas()

@@ -2,10 +2,12 @@
 // load's query and what the rows and counters show; the search 300 ms after the last keystroke,
 // the state filter and the sortable headings, each back to page 1; deactivation through the
 // delete confirmation and reactivation with their requests and reloads; a save from the dialog
-// reloading without the skeleton; a failed load with "Reintentar".
+// reloading without the skeleton; a failed load with "Reintentar"; the page asked for shown
+// whatever page the answer names, and the newest of overlapping loads.
 #include "core/app_state.h"
 #include "kit/app_filter_groups_button.h"
 #include "kit/app_kpi_card.h"
+#include "kit/app_paginator.h"
 #include "kit/app_popup_menu.h"
 #include "kit/app_search_bar.h"
 #include "kit/orvane_label.h"
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void busquedaFiltroYOrden();
     void desactivarYReactivar();
     void guardarDesdeElDialogoYError();
+    void paginaPedidaYCargasSolapadas();
 
 private:
     ProveedoresScreen *abrir();
@@ -189,6 +192,30 @@ void TestProveedoresScreen::guardarDesdeElDialogoYError()
     QVERIFY(cargas().last().rawQuery.startsWith("page=1&"));
     // The new supplier is confirmed.
     QVERIFY(esperarToast(u"PROVEEDOR REGISTRADO EXITOSAMENTE"_s));
+}
+
+void TestProveedoresScreen::paginaPedidaYCargasSolapadas()
+{
+    server->on("GET", kLista, [](const RecordedRequest &r) {
+        const bool lenta = r.rawQuery.contains("filtroEstado=INACTIVOS");
+        // The server names page 2, whatever was asked.
+        return ScriptedReply::json(200, Json{{"proveedores", Json::array({kFilas[lenta ? 2 : 0]})}, {"total", 61},
+                                             {"page", 2}, {"total_pages", 4}},
+                                   lenta ? 300 : 0);
+    });
+    auto *s = abrir();
+    waitUntil([&] { return !s->cargando(); }, "the first load does not end");
+    s->irAPagina(3);
+    waitUntil([&] { return cargas().size() == 2 && !s->cargando(); }, "no page 3");
+    QCOMPARE(s->paginador()->paging().currentPage, 3);
+    QCOMPARE(s->paginador()->paging().totalPages, 4);
+
+    s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
+    s->setFiltro(u"estado"_s, std::nullopt);
+    waitUntil([&] { return cargas().size() == 4 && !s->cargando(); }, "the filters do not load");
+    QTest::qWait(400);
+    QCOMPARE(s->tabla()->filas(), 1);
+    QCOMPARE(s->tabla()->celda(0, 1).texto, u"DISTRIBUIDORA DEL ORIENTE"_s);
 }
 
 ORVANE_TEST(TestProveedoresScreen)

@@ -677,14 +677,7 @@ void TestCuentaMesaScreen::entrega()
 // The charge dialog once it is up (the newest one when several were opened).
 static ModalCobro *dialogoCobro(QWidget *window)
 {
-    ModalCobro *cobro = nullptr;
-    waitUntil([window, &cobro] {
-        for (ModalCobro *m : window->findChildren<ModalCobro *>())
-            if (AppModal::of(m) && !AppModal::of(m)->isClosing())
-                cobro = m;
-        return cobro != nullptr;
-    }, "the charge dialog");
-    return cobro;
+    return esperarEnDialogo<ModalCobro>(window, {}, "the charge dialog");
 }
 
 void TestCuentaMesaScreen::cobroSinYConCliente()

@@ -178,14 +178,7 @@ void TestCobroPos::alCarrito()
 ConfirmarVentaModal *TestCobroPos::procesar()
 {
     QTest::mouseClick(screen->botonProcesar(), Qt::LeftButton);
-    ConfirmarVentaModal *m = nullptr;
-    waitUntil([&] {
-        for (ConfirmarVentaModal *c : window->findChildren<ConfirmarVentaModal *>())
-            if (!AppModal::of(c)->isClosing())
-                m = c;
-        return m != nullptr;
-    }, "Confirmar venta");
-    return m;
+    return esperarEnDialogo<ConfirmarVentaModal>(window.get(), {}, "Confirmar venta");
 }
 
 void TestCobroPos::confirmar(ConfirmarVentaModal *m)

@@ -242,10 +242,7 @@ HistorialVentasScreen *TestHistorialVentas::abrir(bool admin)
 
 VentaDetalleView *TestHistorialVentas::detalleAbierto() const
 {
-    for (VentaDetalleView *v : window->findChildren<VentaDetalleView *>())
-        if (AppModal *m = AppModal::of(v); m && !m->isClosing())
-            return v;
-    return nullptr;
+    return enDialogoAbierto<VentaDetalleView>(window.get(), {});
 }
 
 VentaDetalleView *TestHistorialVentas::abrirDetalle(HistorialVentasScreen *screen, int fila)
@@ -778,7 +775,7 @@ void TestHistorialVentas::contraLaDemo()
     QTRY_VERIFY(screen->tabla()->filas() >= 1);
     int fila = -1;
     for (int i = 0; i < screen->tabla()->filas(); ++i)
-        if (json::str(screen->tabla()->registros()[size_t(i)], "estado_dian") == u"pendiente"_s)
+        if (json::str(screen->registros()[i].registro(), "estado_dian") == u"pendiente"_s)
             fila = i;
     QVERIFY(fila >= 0);
     QCOMPARE(screen->tabla()->celda(fila, 3).texto, u"<b>CONJUNTO RESIDENCIAL</b> LOS PINOS"_s);
@@ -797,7 +794,7 @@ void TestHistorialVentas::contraLaDemo()
     QTRY_COMPARE(ultimoToast(), u"Factura emitida ante la DIAN"_s);
     QTRY_VERIFY(!detalleAbierto());
     QTRY_VERIFY(!screen->cargando());
-    QCOMPARE(json::str(screen->tabla()->registros()[size_t(fila)], "estado_dian"), u"emitida"_s);
+    QCOMPARE(json::str(screen->registros()[fila].registro(), "estado_dian"), u"emitida"_s);
 }
 
 // One answer of 20,000 sales (about 28 MB): the window keeps painting while it is read and

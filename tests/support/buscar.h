@@ -18,6 +18,7 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_toast.h"
 #include "kit/tabla_lista.h"
+#include "support/wait.h"
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
@@ -49,6 +50,23 @@ W *enDialogoAbierto(QWidget *raiz, const QString &nombre)
         if (AppModal *m = AppModal::of(w); m && !m->isClosing())
             return w;
     return nullptr;
+}
+
+// Waits for a descendant of `raiz` of type W with that object name (any name when empty) inside a
+// dialog that is not closing, the newest when several are; a time-out fails the test where it was
+// called and gives null.
+template <typename W = QWidget>
+W *esperarEnDialogo(QWidget *raiz, const QString &nombre, const char *que,
+                    std::source_location donde = std::source_location::current())
+{
+    W *hallado = nullptr;
+    waitUntil([&] {
+        for (W *w : raiz->findChildren<W *>(nombre))
+            if (AppModal *m = AppModal::of(w); m && !m->isClosing())
+                hallado = w;
+        return hallado != nullptr;
+    }, que, 5000, donde);
+    return hallado;
 }
 
 // Waits for the newest dialog of `raiz` that is not closing and has `texto` in its texts (within

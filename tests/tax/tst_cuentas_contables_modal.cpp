@@ -83,13 +83,8 @@ void TestCuentasContablesModal::lineas()
 QWidget *TestCuentasContablesModal::abrir()
 {
     QCoro::connect(CuentasContablesModal::show(window.get(), 4), window.get(), [] {});
-    _modal = nullptr;
-    waitUntil([&] {
-        for (QWidget *w : window->findChildren<QWidget *>(u"cuentasContables"_s))
-            if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-                _modal = m;
-        return _modal != nullptr;
-    }, "the dialog does not open");
+    QWidget *cuerpo = esperarEnDialogo(window.get(), u"cuentasContables"_s, "the dialog does not open");
+    _modal = cuerpo ? AppModal::of(cuerpo) : nullptr;
     asentar();
     return _modal;
 }

@@ -105,13 +105,8 @@ void TestFacturacionConfigModal::init()
 QWidget *TestFacturacionConfigModal::abrir(std::optional<QString> modo)
 {
     QCoro::connect(FacturacionConfigModal::show(window.get(), 4, std::move(modo)), window.get(), [] {});
-    _cuerpo = nullptr;
-    waitUntil([&] {
-        for (QWidget *w : window->findChildren<QWidget *>(u"facturacionConfig"_s))
-            if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-                _cuerpo = AppModal::of(w);
-        return _cuerpo != nullptr;
-    }, "the dialog does not open");
+    QWidget *cuerpo = esperarEnDialogo(window.get(), u"facturacionConfig"_s, "the dialog does not open");
+    _cuerpo = cuerpo ? AppModal::of(cuerpo) : nullptr;
     asentar();
     return _cuerpo;
 }

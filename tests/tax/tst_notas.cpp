@@ -48,10 +48,7 @@ Json pagina(Json items)
 
 QWidget *detalleAbierto(QWidget *raiz)
 {
-    for (QWidget *w : raiz->findChildren<QWidget *>(u"detalleNota"_s))
-        if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-            return w;
-    return nullptr;
+    return enDialogoAbierto(raiz, u"detalleNota"_s);
 }
 
 } // namespace

@@ -73,13 +73,7 @@ void TestTarifasIcaModal::init()
 QWidget *TestTarifasIcaModal::abrir()
 {
     TarifasIcaModal::show(window.get(), 4);
-    _dialogo = nullptr;
-    waitUntil([&] {
-        for (QWidget *w : window->findChildren<QWidget *>(u"tarifasIca"_s))
-            if (AppModal *m = AppModal::of(w); m && !m->isClosing())
-                _dialogo = w;
-        return _dialogo != nullptr;
-    }, "the dialog does not open");
+    _dialogo = esperarEnDialogo(window.get(), u"tarifasIca"_s, "the dialog does not open");
     return _dialogo;
 }
 

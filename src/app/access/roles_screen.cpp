@@ -2,17 +2,16 @@
 
 #include "access/rol_modal.h"
 #include "access/rol_provider.h"
-#include "access/rol_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/modo_negocio.h"
 #include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
-#include "kit/app_page_header.h"
 #include "kit/app_search_bar.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -25,31 +24,28 @@ const Glyph kRolPropio = fillGlyph(0xE40A);       // shield, filled
 const Glyph kEliminarRol = regularGlyph(0xE4A6);  // trash
 
 using tabla::Celda;
+using F = RolDeLista;
 
-QList<tabla::Columna> columnasRoles()
+QList<documentos::Columna<F>> columnasRoles()
 {
     return {
         {.titulo = u"ROL"_s, .peso = 22,
-         .celda = [](const Json &r) {
-             const Rol rol = Rol::de(r);
+         .celda = [](const F &f) {
+             const Rol &rol = f.rol;
              Celda c = Celda::linea(rol.nombre.isEmpty() ? u"-"_s : rol.nombre, AppType::title().withWeight(700));
              c = c.conIcono(rol.esSistema ? kRolSistema : kRolPropio, rol.esSistema ? u"Rol del sistema"_s : u"Rol personalizado"_s);
              c.tono = rol.esSistema ? &OrvaneColors::accent : &OrvaneColors::text2;
              return c;
          }},
         {.titulo = u"DESCRIPCIÓN"_s, .peso = 30,
-         .celda = [](const Json &r) {
-             return Celda::linea(Rol::de(r).descripcion.value_or(u"—"_s), AppType::caption());
-         }},
+         .celda = [](const F &f) { return Celda::linea(f.rol.descripcion.value_or(u"—"_s), AppType::caption()); }},
         {.titulo = u"SECCIONES"_s, .peso = 14,
-         .celda = [](const Json &r) { return Celda::linea(QString::number(Rol::de(r).secciones), AppType::body()); }},
+         .celda = [](const F &f) { return Celda::linea(QString::number(f.rol.secciones), AppType::body()); }},
         {.titulo = u"USUARIOS"_s, .peso = 12,
-         .celda = [](const Json &r) {
-             return Celda::linea(QString::number(Rol::de(r).usuariosCount), AppType::body());
-         }},
+         .celda = [](const F &f) { return Celda::linea(QString::number(f.rol.usuariosCount), AppType::body()); }},
         {.titulo = u"TIPO"_s, .peso = 12,
-         .celda = [](const Json &r) {
-             if (Rol::de(r).esSistema) {
+         .celda = [](const F &f) {
+             if (f.rol.esSistema) {
                  Celda c = Celda::insignia(u"Sistema"_s, &OrvaneColors::accent);
                  c.fondo = &OrvaneColors::accentSoft;
                  return c;
@@ -68,17 +64,15 @@ OpcionesLista opcionesRoles()
     o.conBusqueda = false;
     o.porPagina = 1000;
     o.orden.clear();
-    o.claveId = "id_rol";
-    o.claveNombre = "nombre";
     o.textoVacio = u"Aún no hay roles personalizados"_s;
     o.iconoVacio = kRoles;
     o.recargasSilenciosas = true;
     return o;
 }
 
-qint64 negocioDe(AppState &state)
+bool propio(const F &f)
 {
-    return state.read<AuthNotifier>().idNegocio().value_or(0);
+    return !f.rol.esSistema && f.rol.idRol.has_value();
 }
 
 void cerrarDialogo(const QPointer<QWidget> &dentro, QVariant valor)
@@ -89,45 +83,63 @@ void cerrarDialogo(const QPointer<QWidget> &dentro, QVariant valor)
 
 } // namespace
 
+RolesScreen::Tipo RolesScreen::tipo()
+{
+    Tipo t;
+    t.modulo = u"ROLES"_s;
+    t.lista = opcionesRoles();
+    t.requiereNegocio = false;
+    t.encabezado = {.titulo = u"Roles y Permisos"_s,
+                    .subtitulo = u"Define los roles de tu negocio y qué puede hacer cada uno"_s,
+                    .nombre = u"encabezadoRoles"_s,
+                    .boton = documentos::BotonEncabezado{u"Nuevo rol"_s, u"nuevoRol"_s, kNuevoRol, {},
+                                                         [](ListaDocumentosBase &l) {
+                                                             static_cast<RolesScreen &>(l).abrirModal(std::nullopt);
+                                                         }}};
+    t.figuras = {{u"Roles definidos"_s, kRoles, u"kpiRoles"_s,
+                  [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
+    t.columnas = columnasRoles();
+    documentos::AccionFila<F> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
+                                     [](ListaDocumentosBase &l, const F &f) {
+                                         static_cast<RolesScreen &>(l).abrirModal(f.recibido);
+                                     }};
+    editar.habilitar = &propio;
+    editar.ayudaDe = [](const F &f) { return f.rol.esSistema ? u"Rol del sistema (no editable)"_s : u"Editar"_s; };
+    documentos::AccionFila<F> eliminar{u"eliminar"_s, kEliminarRol, &OrvaneColors::danger, u"Eliminar"_s,
+                                       [](ListaDocumentosBase &l, const F &f) {
+                                           QCoro::connect(static_cast<RolesScreen &>(l).confirmarEliminar(f.rol), &l,
+                                                          [] {});
+                                       }};
+    eliminar.habilitar = &propio;
+    eliminar.ayudaDe = [](const F &f) { return f.rol.esSistema ? u"No eliminable"_s : u"Eliminar"_s; };
+    t.accionesFila = {editar, eliminar};
+    // The permission catalogue while none is held (it is kept across visits), then the roles.
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista) -> QCoro::Task<Resultado<PaginaTipo>> {
+        const QPointer<ListaDocumentosBase> lista(&l);
+        AppState *state = &l.state();
+        const qint64 negocio = state->read<AuthNotifier>().idNegocio().value_or(0);
+        co_await state->read<RolNotifier>().cargarCatalogo();
+        if (!lista)
+            co_return Resultado<PaginaTipo>::fallo(QString(), TipoFallo::Red);
+        const Resultado<Json> r = co_await RolService::fetchRoles(negocio);
+        co_return documentos::paginaUnica(r.mapear([](const Json &roles) {
+            QList<F> filas;
+            for (const Json &rol : roles) {
+                Rol leido = Rol::de(rol);
+                const std::optional<qint64> id = leido.idRol;
+                filas.append({id, std::move(leido), rol});
+            }
+            return filas;
+        }));
+    };
+    return t;
+}
+
 RolesScreen::RolesScreen(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesRoles(), parent)
-    , _state(state)
+    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"rolesScreen"_s);
-    QPointer<RolesScreen> self(this);
-    setColumnas(columnasRoles());
     busqueda()->hide();  // no search and no filters here
-
-    const auto propio = [](const Json &r) { return !Rol::de(r).esSistema && Rol::de(r).idRol.has_value(); };
-    tabla::AccionFila editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s, [self](const Json &r) {
-                                 if (self)
-                                     self->abrirModal(r);
-                             }};
-    editar.habilitar = propio;
-    editar.ayudaDe = [](const Json &r) { return Rol::de(r).esSistema ? u"Rol del sistema (no editable)"_s : u"Editar"_s; };
-    tabla::AccionFila eliminar{u"eliminar"_s, kEliminarRol, &OrvaneColors::danger, u"Eliminar"_s, [self](const Json &r) {
-                                   if (self)
-                                       QCoro::connect(self->confirmarEliminar(r), self.data(), [] {});
-                               }};
-    eliminar.habilitar = propio;
-    eliminar.ayudaDe = [](const Json &r) { return Rol::de(r).esSistema ? u"No eliminable"_s : u"Eliminar"_s; };
-    setAcciones({editar, eliminar});
-
-    AppButton::Options nuevo;
-    nuevo.icon = kNuevoRol;
-    nuevo.small = true;
-    nuevo.onPressed = [this] { abrirModal(std::nullopt); };
-    _nuevo = AppButton::primary(u"Nuevo rol"_s, nuevo);
-    _nuevo->setObjectName(u"nuevoRol"_s);
-    _kpiRoles = new AppKpiCard(u"Roles definidos"_s, QString(), kRoles);
-    _kpiRoles->setObjectName(u"kpiRoles"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Define los roles de tu negocio y qué puede hacer cada uno"_s;
-    o.actions = {_nuevo};
-    o.metrics = {_kpiRoles};
-    auto *encabezado = new AppPageHeader(u"Roles y Permisos"_s, o);
-    encabezado->setObjectName(u"encabezadoRoles"_s);
-    setEncabezado(encabezado);
     iniciar();
 }
 
@@ -142,43 +154,24 @@ QString RolesScreen::avisoEliminar(const QString &nombre, qint64 usuarios)
 
 bool RolesScreen::puedeCargar() const
 {
-    return _state.read<AuthNotifier>().haySesion();
-}
-
-QCoro::Task<Resultado<PaginaRegistros>> RolesScreen::cargarPagina(ConsultaLista consulta)
-{
-    const Resultado<Json> r = co_await _state.read<RolNotifier>().cargar(negocioDe(_state), consulta.silenciosa);
-    co_return r.mapear([](const Json &roles) {
-        PaginaRegistros pagina;
-        pagina.items = roles;
-        pagina.total = qint64(roles.size());
-        pagina.pagina = 1;
-        pagina.totalPaginas = 1;
-        return pagina;
-    });
-}
-
-void RolesScreen::mostrarFiguras()
-{
-    _kpiRoles->setValue(sinFiguras() ? u"—"_s : QString::number(total()));
+    return state().read<AuthNotifier>().haySesion();
 }
 
 void RolesScreen::abrirModal(std::optional<Json> rol)
 {
     // Only the sections of this business's mode; another mode's permissions go back unchanged.
-    const Json catalogo = catalogoRolesDelModo(_state.read<RolNotifier>().state().catalogo,
-                                               _state.read<ModoNegocioProvider>().value());
+    const Json catalogo = catalogoRolesDelModo(state().read<RolNotifier>().state().catalogo,
+                                               state().read<ModoNegocioProvider>().value());
     QPointer<RolesScreen> self(this);
     RolModal::show(catalogo, this, [self] {
         if (self)
             self->recargarEnSilencio();
-    }, _state, std::move(rol));
+    }, state(), std::move(rol));
 }
 
-QCoro::Task<> RolesScreen::confirmarEliminar(Json registro)
+QCoro::Task<> RolesScreen::confirmarEliminar(Rol rol)
 {
     QPointer<RolesScreen> self(this);
-    const Rol rol = Rol::de(registro);
     if (!rol.idRol)
         co_return;
     auto *body = new OrvaneLabel(avisoEliminar(rol.nombre, rol.usuariosCount), AppType::body());

@@ -5,15 +5,23 @@
 // roles are shown locked. No action permission of its own: whoever may open the section may use it.
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "access/rol_service.h"
+#include "commerce/lista_documentos.h"
 
 #include <optional>
 
 class AppButton;
-class AppKpiCard;
 class AppState;
 
-class ORVANE_APP_EXPORT RolesScreen : public ListaRegistros {
+// A role as the list shows it, with the record as received: the role editor sends back the
+// permissions it does not touch.
+struct ORVANE_APP_EXPORT RolDeLista {
+    std::optional<qint64> id;  // id_rol
+    Rol rol;
+    Json recibido;
+};
+
+class ORVANE_APP_EXPORT RolesScreen : public ListaDocumentos<RolDeLista> {
     Q_OBJECT
 public:
     explicit RolesScreen(AppState &state, QWidget *parent = nullptr);
@@ -21,18 +29,13 @@ public:
     // The body of the deletion dialog for a role held by `usuarios` accounts.
     static QString avisoEliminar(const QString &nombre, qint64 usuarios);
 
-    AppButton *nuevoRol() const { return _nuevo; }
+    AppButton *nuevoRol() const { return botonEncabezado(); }
 
 protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
     bool puedeCargar() const override;
-    void mostrarFiguras() override;
 
 private:
+    static Tipo tipo();
     void abrirModal(std::optional<Json> rol);
-    QCoro::Task<> confirmarEliminar(Json rol);
-
-    AppState &_state;
-    AppButton *_nuevo;
-    AppKpiCard *_kpiRoles;
+    QCoro::Task<> confirmarEliminar(Rol rol);
 };

@@ -21,6 +21,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/orvane_colors.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
@@ -78,16 +79,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fondo = c.warning;
-        fondo.setAlphaF(0.08);
-        QColor borde = c.warning;
-        borde.setAlphaF(0.35);
-        p.setPen(QPen(borde, 1));
-        p.setBrush(fondo);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
-                          Metrics::kRadiusControl);
+        pintarRecuadro(this, withAlpha(c.warning, 0.35), withAlpha(c.warning, 0.08));
     }
 
 private:

@@ -37,6 +37,7 @@
 #include "session/auth_service.h"
 #include "session/documento_legal_modal.h"
 #include "session/preferencias_provider.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
@@ -180,12 +181,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(c.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusCard, Metrics::kRadiusCard);
+        pintarRecuadro(this, c.border, c.surface, Metrics::kRadiusCard);
     }
 };
 

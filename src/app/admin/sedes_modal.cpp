@@ -15,6 +15,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -81,13 +82,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(c.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
-                          Metrics::kRadiusControl);
+        pintarRecuadro(this, c.border, c.surface, Metrics::kRadiusControl);
     }
 };
 

@@ -100,6 +100,7 @@ bool diferenciaCuadra(const std::optional<Dinero> &diferencia)
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/vista_error.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -131,12 +132,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const QColor c = OrvaneColorsX::c(this)[_color];
-        p.setPen(_borde ? QPen(c, 1) : Qt::NoPen);
-        p.setBrush(withAlpha(c, _fondo));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        pintarRecuadro(this, _borde ? c : QColor(), withAlpha(c, _fondo), Metrics::kRadiusSurface);
     }
 
 private:
@@ -345,12 +342,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        p.setPen(QPen(c[_borde], Metrics::kHairline));
-        p.setBrush(c.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusCard, Metrics::kRadiusCard);
+        pintarRecuadro(this, c[_borde], c.surface, Metrics::kRadiusCard);
     }
 
 private:

@@ -5,11 +5,13 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/fila_compacta.h"
-#include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
+#include "core/filas_de_pagina.h"
+#include "core/lector_registro.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -19,47 +21,27 @@ const Glyph kNuevo = boldGlyph(0xE3D4);        // plus
 const Glyph kProducto = regularGlyph(0xE390);  // package
 const Glyph kAlerta = regularGlyph(0xE4E0);    // warning
 
-// A key's text, or `porDefecto` when it is missing or null.
-QString textoO(const Json &p, const char *clave, const QString &porDefecto)
-{
-    const Json *v = json::find(p, clave);
-    return v && !v->is_null() ? json::text(*v) : porDefecto;
-}
-
 using tabla::Celda;
+using P = FilaProducto;
 
-QList<tabla::Columna> columnasProductos()
+QList<documentos::Columna<P>> columnasProductos()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo_comercial"_s,
-         .celda = [](const Json &p) {
-             return Celda::linea(textoO(p, "codigo_comercial", u"-"_s), AppType::caption());
-         }},
+         .celda = [](const P &p) { return Celda::linea(p.codigo, AppType::caption()); }},
         {.titulo = u"REFERENCIA"_s, .peso = 10, .clave = u"referencia"_s,
-         .celda = [](const Json &p) { return Celda::linea(textoO(p, "referencia", u"-"_s), AppType::title()); }},
+         .celda = [](const P &p) { return Celda::linea(p.referencia, AppType::title()); }},
         {.titulo = u"NOMBRE"_s, .peso = 22, .clave = u"nombre"_s,
-         .celda = [](const Json &p) {
-             return Celda::linea(json::str(p, "nombre").toUpper(), AppType::title().withWeight(700));
-         }},
+         .celda = [](const P &p) { return Celda::linea(p.nombre.toUpper(), AppType::title().withWeight(700)); }},
         {.titulo = u"UNIDAD"_s, .peso = 10,
-         .celda = [](const Json &p) { return Celda::linea(textoO(p, "unidad_medida", u"Unidad"_s), AppType::body()); }},
+         .celda = [](const P &p) { return Celda::linea(p.unidad, AppType::body()); }},
         {.titulo = u"PRECIO VENTA"_s, .peso = 12, .clave = u"precio_venta"_s, .alineacion = Qt::AlignRight,
-         .celda = [](const Json &p) {
-             return Celda::cifra(moneda::formatoMoneda(Dinero::de(p, "precio_venta")), true);
-         }},
+         .celda = [](const P &p) { return Celda::cifra(moneda::formatoMoneda(p.precioVenta), true); }},
         {.titulo = u"MARGEN"_s, .peso = 8, .clave = u"margen_real"_s, .alineacion = Qt::AlignHCenter,
-         .celda = [](const Json &p) { return Celda::linea(ProductosContent::margenTexto(p), AppType::mono()); }},
-        ListaRegistros::columnaEstado(9, u"activo"_s),
+         .celda = [](const P &p) { return Celda::linea(p.margen, AppType::mono()); }},
+        documentos::columnaEstado<P>(9, u"activo"_s),
         {.titulo = u"ACCIONES"_s, .peso = 10},
     };
-}
-
-// What the list keeps of a product as it is read (off the window's thread): the fields its
-// columns, actions and low-stock figure read; the rest packed until the product is edited.
-std::optional<Json> filaDeProducto(Json &&producto)
-{
-    return fila_compacta::de(producto, {"id_producto", "codigo_comercial", "referencia", "nombre", "unidad_medida",
-                                        "precio_venta", "margen", "activo", "stock_actual"});
 }
 
 OpcionesLista opcionesProductos()
@@ -75,43 +57,115 @@ OpcionesLista opcionesProductos()
     return o;
 }
 
+// At most 5 in stock; a product without stock counts.
+bool conStockBajo(const Json &producto)
+{
+    return json::num(producto, "stock_actual", 0) <= 5;
+}
+
+std::optional<qint64> bajoStockDelResumen(const Json &respuesta)
+{
+    const Json *resumen = json::find(respuesta, "resumen");
+    const Json *valor = resumen ? json::find(*resumen, "bajo_stock") : nullptr;
+    if (valor && !valor->is_null())
+        return json::integer(*resumen, "bajo_stock");
+    return std::nullopt;
+}
+
+QList<documentos::AccionFila<P>> accionesProductos()
+{
+    // Reactivation sends only the state (a PUT of the product).
+    const auto reactivar = [](const P &p) -> QCoro::Task<Resultado<Json>> {
+        if (!p.id)
+            return []() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::fallo({}, TipoFallo::Servidor); }();
+        return ProductoService::saveProducto(Json{{"activo", true}}, *p.id);
+    };
+    return {documentos::editarFila<P>([](ListaDocumentosBase &l, const P &p) {
+                static_cast<ProductosContent &>(l).abrirFormulario(p.registro());
+            }),
+            documentos::eliminarFila<P>(u"producto"_s, &ProductoService::checkEliminable,
+                                        &ProductoService::deleteProducto),
+            documentos::reactivarFila<P>(u"Reactivar producto"_s, [](const P &p) { return p.nombre; }, reactivar)};
+}
+
 } // namespace
 
+Json FilaProducto::registro() const
+{
+    return fila_compacta::registro(empacado);
+}
+
+std::optional<FilaProducto> FilaProducto::leer(Json &&producto, TextosRepetidos &comunes)
+{
+    LectorRegistro l(producto);
+    FilaProducto p;
+    p.id = l.id("id_producto");
+    p.codigo = l.texto("codigo_comercial", u"-"_s);
+    p.referencia = l.texto("referencia", u"-"_s);
+    p.nombre = l.texto("nombre");
+    p.unidad = comunes.uno(l.texto("unidad_medida", u"Unidad"_s));
+    p.precioVenta = Dinero::de(producto, "precio_venta");
+    p.margen = comunes.uno(ProductosContent::margenTexto(producto));
+    p.activo = ListaRegistros::activo(producto);
+    p.bajoStock = conStockBajo(producto);
+    // Packed whole, with no copy made first.
+    p.empacado = fila_compacta::de(std::as_const(producto), {});
+    return p;
+}
+
+ProductosContent::Tipo ProductosContent::tipo()
+{
+    Tipo t;
+    t.modulo = u"PRODUCTOS"_s;
+    t.lista = opcionesProductos();
+    t.requiereNegocio = false;
+    t.encabezado = {.titulo = u"Productos"_s,
+                    .subtitulo = u"Catálogo de productos y precios"_s,
+                    .nombre = u"encabezadoProductos"_s,
+                    .boton = documentos::BotonEncabezado{u"Nuevo producto"_s, u"nuevoProducto"_s, kNuevo, {},
+                                                         [](ListaDocumentosBase &l) {
+                                                             static_cast<ProductosContent &>(l).abrirFormulario(
+                                                                 std::nullopt);
+                                                         }}};
+    using Pagina = documentos::Pagina<P, ResumenProductos>;
+    t.figuras = {
+        {u"Total productos"_s, kProducto, u"kpiTotal"_s,
+         [](const Pagina *p) -> std::optional<QString> { return cantidad::conteo(p->total, u"producto"_s); }},
+        {u"Bajo stock (≤ 5)"_s, kAlerta, u"kpiBajoStock"_s,
+         [](const Pagina *p) -> std::optional<QString> {
+             qint64 n = 0;
+             if (!p->resumen.bajoStock)
+                 n = std::count_if(p->registros.cbegin(), p->registros.cend(), [](const P &r) { return r.bajoStock; });
+             return cantidad::conteo(p->resumen.bajoStock.value_or(n), u"alerta"_s);
+         }},
+    };
+    t.columnas = columnasProductos();
+    t.accionesFila = accionesProductos();
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<Pagina>> {
+        OpcionesInventario opciones;
+        opciones.sortBy = consulta.ordenarPor;
+        opciones.ascending = consulta.ascendente;
+        opciones.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
+        opciones.perPage = consulta.porPagina;
+        FilasDePagina<P> filas(&P::leer);
+        const Resultado<PaginaRegistros> r = co_await ProductoService::fetchInventarioPaginado(
+            l.negocio().value_or(0), consulta.pagina, consulta.busqueda, opciones, filas.fila());
+        if (!r)
+            co_return Resultado<Pagina>::falloDe(r);
+        std::optional<QList<P>> leidas = filas.tomar(r.valor());
+        if (!leidas)
+            co_return Resultado<Pagina>::ilegible(r.status());
+        Pagina p{std::move(*leidas), r.valor().total, r.valor().pagina, r.valor().totalPaginas,
+                 {bajoStockDelResumen(r.valor().respuesta)}};
+        co_return Resultado<Pagina>::exito(std::move(p), {}, r.cuerpo(), r.status());
+    };
+    return t;
+}
+
 ProductosContent::ProductosContent(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesProductos(), parent)
-    , _state(state)
+    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"productosContent"_s);
-    QPointer<ProductosContent> self(this);
-    setColumnas(columnasProductos());
-    const auto editar = [self](const Json &p) {
-        if (self)
-            self->abrirFormulario(fila_compacta::registro(p));
-    };
-    // Reactivation sends only the state (a PUT of the product).
-    const auto reactivar = [](qint64 id) { return ProductoService::saveProducto(Json{{"activo", true}}, id); };
-    setAcciones({accionEditar(editar, activo),
-                          accionEliminar(u"producto"_s, &ProductoService::checkEliminable,
-                                         &ProductoService::deleteProducto, activo),
-                          accionReactivar(u"Reactivar producto"_s, reactivar, activo)});
-
-    auto *nuevo = AppButton::primary(u"Nuevo producto"_s, {.icon = kNuevo, .onPressed = [self] {
-                                                               if (self)
-                                                                   self->abrirFormulario(std::nullopt);
-                                                           },
-                                                           .small = true});
-    nuevo->setObjectName(u"nuevoProducto"_s);
-    _kpiTotal = new AppKpiCard(u"Total productos"_s, QString(), kProducto);
-    _kpiTotal->setObjectName(u"kpiTotal"_s);
-    _kpiBajoStock = new AppKpiCard(u"Bajo stock (≤ 5)"_s, QString(), kAlerta);
-    _kpiBajoStock->setObjectName(u"kpiBajoStock"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Catálogo de productos y precios"_s;
-    o.actions = {nuevo};
-    o.metrics = {_kpiTotal, _kpiBajoStock};
-    auto *encabezado = new AppPageHeader(u"Productos"_s, o);
-    encabezado->setObjectName(u"encabezadoProductos"_s);
-    setEncabezado(encabezado);
     iniciar();
 }
 
@@ -127,50 +181,20 @@ QString ProductosContent::margenTexto(const Json &producto)
 
 qint64 ProductosContent::bajoStockDe(const Json &pagina)
 {
+    if (const auto delResumen = bajoStockDelResumen(pagina))
+        return *delResumen;
     const Json *items = json::find(pagina, "items");
-    return bajoStockDe(pagina, items ? *items : Json::array());
-}
-
-qint64 ProductosContent::bajoStockDe(const Json &respuesta, const Json &productos)
-{
-    const Json *resumen = json::find(respuesta, "resumen");
-    const Json *valor = resumen ? json::find(*resumen, "bajo_stock") : nullptr;
-    if (valor && !valor->is_null())
-        return json::integer(*resumen, "bajo_stock");
     qint64 n = 0;
-    if (productos.is_array())
-        for (const Json &p : productos)
-            if (json::num(p, "stock_actual", 0) <= 5)
+    if (items && items->is_array())
+        for (const Json &p : *items)
+            if (conStockBajo(p))
                 ++n;
     return n;
 }
 
 bool ProductosContent::puedeCargar() const
 {
-    return _state.read<AuthNotifier>().state().has_value();
-}
-
-QCoro::Task<Resultado<PaginaRegistros>> ProductosContent::cargarPagina(ConsultaLista consulta)
-{
-    OpcionesInventario opciones;
-    opciones.sortBy = consulta.ordenarPor;
-    opciones.ascending = consulta.ascendente;
-    opciones.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
-    opciones.perPage = consulta.porPagina;
-    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    return ProductoService::fetchInventarioPaginado(negocio, consulta.pagina, consulta.busqueda, opciones,
-                                                    filaDeProducto);
-}
-
-void ProductosContent::mostrarFiguras()
-{
-    if (sinFiguras()) {
-        _kpiTotal->setValue(u"—"_s);
-        _kpiBajoStock->setValue(u"—"_s);
-        return;
-    }
-    _kpiTotal->setValue(cantidad::conteo(total(), u"producto"_s));
-    _kpiBajoStock->setValue(cantidad::conteo(bajoStockDe(ultimaPagina().respuesta, items()), u"alerta"_s));
+    return state().read<AuthNotifier>().state().has_value();
 }
 
 void ProductosContent::abrirFormulario(std::optional<Json> producto)
@@ -179,5 +203,5 @@ void ProductosContent::abrirFormulario(std::optional<Json> producto)
     ProductoModal::show(this, [self](const Json &) {
         if (self)
             self->recargar();
-    }, _state, std::move(producto));
+    }, state(), std::move(producto));
 }

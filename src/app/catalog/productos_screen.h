@@ -5,14 +5,40 @@
 // deleted or deactivated (the delete confirmation) and reactivated.
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "commerce/lista_documentos.h"
+#include "core/dinero.h"
 
 #include <optional>
 
-class AppKpiCard;
 class AppState;
+class TextosRepetidos;
 
-class ORVANE_APP_EXPORT ProductosContent : public ListaRegistros {
+// A product as the list keeps it: what its columns, actions and low-stock figure read, and the
+// whole record packed until the product is edited. A page may hold twenty thousand of them.
+struct ORVANE_APP_EXPORT FilaProducto {
+    std::optional<qint64> id;  // id_producto
+    QString codigo;            // codigo_comercial, "-" without one
+    QString referencia;        // "-" without one
+    QString nombre;
+    QString unidad;            // unidad_medida, "Unidad" without one
+    Dinero precioVenta;
+    QString margen;            // as ProductosContent::margenTexto writes it
+    bool activo = true;        // unless `activo` is false
+    bool bajoStock = false;    // at most 5 in stock (a product without stock counts)
+    Json empacado;
+
+    // The record as received.
+    Json registro() const;
+    // Never refuses a record: the list shows what it can of any.
+    static std::optional<FilaProducto> leer(Json &&producto, TextosRepetidos &comunes);
+};
+
+// The answer's own low-stock figure (`resumen`.`bajo_stock`), when it sends one.
+struct ORVANE_APP_EXPORT ResumenProductos {
+    std::optional<qint64> bajoStock;
+};
+
+class ORVANE_APP_EXPORT ProductosContent : public ListaDocumentos<FilaProducto, ResumenProductos> {
     Q_OBJECT
 public:
     explicit ProductosContent(AppState &state, QWidget *parent = nullptr);
@@ -22,18 +48,12 @@ public:
     // The low-stock figure of an answer: its `resumen`.`bajo_stock`, else the products of the
     // page with at most 5 in stock (a product without stock counts).
     static qint64 bajoStockDe(const Json &pagina);
-    // The same for an answer whose products are held apart (`productos`).
-    static qint64 bajoStockDe(const Json &respuesta, const Json &productos);
 
     void abrirFormulario(std::optional<Json> producto);
 
 protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
     bool puedeCargar() const override;
-    void mostrarFiguras() override;
 
 private:
-    AppState &_state;
-    AppKpiCard *_kpiTotal;
-    AppKpiCard *_kpiBajoStock;
+    static Tipo tipo();
 };

@@ -13,6 +13,7 @@
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>
@@ -72,11 +73,8 @@ CajaTinte::CajaTinte(OrvaneColors::Slot relleno, qreal opacidadRelleno, OrvaneCo
 void CajaTinte::paintEvent(QPaintEvent *)
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(c[_borde], _opacidadBorde), 1));
-    p.setBrush(withAlpha(c[_relleno], _opacidadRelleno));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
+    pintarRecuadro(this, withAlpha(c[_borde], _opacidadBorde), withAlpha(c[_relleno], _opacidadRelleno),
+                   Metrics::kRadiusControl);
 }
 
 // ---- small blocks --------------------------------------------------------------------------------

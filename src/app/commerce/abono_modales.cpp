@@ -18,6 +18,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/vista_error.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QPointer>
@@ -82,10 +83,7 @@ void MetodoPagoBtn::paintEvent(QPaintEvent *)
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(_elegido ? QPen(c.*_tono, 1) : QPen(c.border2, 1));
-    p.setBrush(_elegido ? c.*_tono : c.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
+    pintarRecuadro(p, this, _elegido ? c.*_tono : c.border2, _elegido ? c.*_tono : c.surface);
     const QColor tono = _elegido ? c.onAccent : c.text2;
     _icono.paint(p, QRectF(width() / 2.0 - 9, 10, 18, 18), 18, tono);
     const QFont f = AppType::label().withWeight(700).font();

@@ -2,66 +2,34 @@
 
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
 #include "kit/format/moneda.h"
 
 using namespace Qt::StringLiterals;
 
-DirectorioTerceros::DirectorioTerceros(AppState &state, OpcionesLista opciones, QWidget *parent)
-    : ListaRegistros(std::move(opciones), parent)
-    , _state(state)
+namespace directorio {
+
+bool haySesion(AppState &state)
 {
+    return state.read<AuthNotifier>().haySesion();
 }
 
-void DirectorioTerceros::ponerEncabezado(const Encabezado &e)
+QString textoTotal(qint64 total)
 {
-    QPointer<DirectorioTerceros> self(this);
-    auto *nuevo = AppButton::primary(e.textoNuevo, {.icon = boldGlyph(0xE3D4),  // plus
-                                                    .onPressed = [self] {
-                                                        if (self)
-                                                            self->abrirModal();
-                                                    },
-                                                    .small = true});
-    nuevo->setObjectName(e.nombreNuevo);
-    _kpiTotal = new AppKpiCard(e.textoTotal, QString(), e.iconoTotal);
-    _kpiTotal->setObjectName(e.nombreTotal);
-    _kpiNuevos = new AppKpiCard(e.textoNuevos, QString(), e.iconoNuevos);
-    _kpiNuevos->setObjectName(e.nombreNuevos);
-    AppPageHeaderOptions o;
-    o.subtitle = e.subtitulo;
-    o.actions = {nuevo};
-    o.metrics = {_kpiTotal, _kpiNuevos};
-    auto *encabezado = new AppPageHeader(e.titulo, o);
-    encabezado->setObjectName(u"encabezado"_s + e.nombre);
-    setEncabezado(encabezado);
+    return moneda::formatoConteo(total);
 }
 
-std::function<void(const Json &)> DirectorioTerceros::recargaTrasGuardar()
+QString textoNuevos(qint64 nuevos)
 {
-    QPointer<DirectorioTerceros> self(this);
-    return [self](const Json &) {
-        if (self)
-            self->recargarEnSilencio();
-    };
+    return u"+ "_s + moneda::formatoConteo(nuevos);
 }
 
-bool DirectorioTerceros::puedeCargar() const
+documentos::Encabezado encabezado(const Encabezado &e, std::function<void(ListaDocumentosBase &)> nuevo)
 {
-    return _state.read<AuthNotifier>().haySesion();
+    return {.titulo = e.titulo,
+            .subtitulo = e.subtitulo,
+            .nombre = u"encabezado"_s + e.nombre,
+            .boton = documentos::BotonEncabezado{e.textoNuevo, e.nombreNuevo, boldGlyph(0xE3D4),  // plus
+                                                 {}, std::move(nuevo)}};
 }
 
-void DirectorioTerceros::mostrarFiguras()
-{
-    if (!_kpiTotal)
-        return;
-    if (sinFiguras()) {
-        _kpiTotal->setValue(u"—"_s);
-        _kpiNuevos->setValue(u"—"_s);
-        return;
-    }
-    const auto [total, nuevos] = cifras();
-    _kpiTotal->setValue(moneda::formatoConteo(total));
-    _kpiNuevos->setValue(u"+ "_s + moneda::formatoConteo(nuevos));
-}
+} // namespace directorio

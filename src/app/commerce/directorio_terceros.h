@@ -3,53 +3,87 @@
 // and two counters (all the records, and the new ones), nothing asked without a session, the
 // counters reading "—" while no figures are known, and a save from the dialog reloading the list
 // without the skeleton.
+//
+// A directory is a typed list of its records `R` whose page summary `S` gives the two counters;
+// the derived screen fills its description (directorio::ponerEncabezado for the header) and
+// starts it with iniciar() once built.
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "commerce/lista_documentos.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 
-class AppKpiCard;
 class AppState;
 
-class ORVANE_APP_EXPORT DirectorioTerceros : public ListaRegistros {
-    Q_OBJECT
+namespace directorio {
+
+// The header's texts; `nombre` names its parts ("encabezado<nombre>").
+struct ORVANE_APP_EXPORT Encabezado {
+    QString titulo;
+    QString subtitulo;
+    QString nombre;
+    QString textoNuevo;
+    QString nombreNuevo;
+    Glyph iconoTotal;
+    QString textoTotal;
+    QString nombreTotal;
+    Glyph iconoNuevos;
+    QString textoNuevos;
+    QString nombreNuevos;
+};
+
+ORVANE_APP_EXPORT bool haySesion(AppState &state);
+// The counters as the cards show them: "1.250", "+ 4".
+ORVANE_APP_EXPORT QString textoTotal(qint64 total);
+ORVANE_APP_EXPORT QString textoNuevos(qint64 nuevos);
+ORVANE_APP_EXPORT documentos::Encabezado encabezado(const Encabezado &e,
+                                                    std::function<void(ListaDocumentosBase &)> nuevo);
+
+} // namespace directorio
+
+template <typename R, typename S>
+class DirectorioTerceros : public ListaDocumentos<R, S> {
 public:
+    using Tipo = typename ListaDocumentos<R, S>::Tipo;
+
     // The dialog of a new record, or of `registro`.
-    virtual void abrirModal(std::optional<Json> registro = std::nullopt) = 0;
+    virtual void abrirModal(std::optional<R> registro = std::nullopt) = 0;
 
 protected:
-    // The header's texts; `nombre` names its parts ("encabezado<nombre>").
-    struct Encabezado {
-        QString titulo;
-        QString subtitulo;
-        QString nombre;
-        QString textoNuevo;
-        QString nombreNuevo;
-        Glyph iconoTotal;
-        QString textoTotal;
-        QString nombreTotal;
-        Glyph iconoNuevos;
-        QString textoNuevos;
-        QString nombreNuevos;
-    };
+    DirectorioTerceros(AppState &state, Tipo tipo, QWidget *parent)
+        : ListaDocumentos<R, S>(state, std::move(tipo), parent, ListaDocumentos<R, S>::Inicio::porLaPantalla)
+    {
+    }
 
-    DirectorioTerceros(AppState &state, OpcionesLista opciones, QWidget *parent);
+    // The header and its two cards: the counters `cifras` reads from a page's summary (all the
+    // records, the new ones).
+    static void ponerEncabezado(Tipo &t, const directorio::Encabezado &e,
+                                std::function<std::pair<qint64, qint64>(const S &)> cifras)
+    {
+        t.encabezado = directorio::encabezado(e, [](ListaDocumentosBase &lista) {
+            static_cast<DirectorioTerceros &>(lista).abrirModal();
+        });
+        t.figuras = {{e.textoTotal, e.iconoTotal, e.nombreTotal,
+                      [cifras](const documentos::Pagina<R, S> *p) -> std::optional<QString> {
+                          return directorio::textoTotal(cifras(p->resumen).first);
+                      }},
+                     {e.textoNuevos, e.iconoNuevos, e.nombreNuevos,
+                      [cifras](const documentos::Pagina<R, S> *p) -> std::optional<QString> {
+                          return directorio::textoNuevos(cifras(p->resumen).second);
+                      }}};
+    }
 
-    // Sets the page header; called by the derived constructor before iniciar().
-    void ponerEncabezado(const Encabezado &e);
-    // The counters of the last answer: all the records, the new ones.
-    virtual std::pair<qint64, qint64> cifras() const = 0;
     // What the dialog runs after a save.
-    std::function<void(const Json &)> recargaTrasGuardar();
+    std::function<void(const Json &)> recargaTrasGuardar()
+    {
+        QPointer<ListaDocumentosBase> self(this);
+        return [self](const Json &) {
+            if (self)
+                self->recargarEnSilencio();
+        };
+    }
 
-    bool puedeCargar() const override;
-    void mostrarFiguras() override;
-
-    AppState &_state;
-
-private:
-    AppKpiCard *_kpiTotal = nullptr;
-    AppKpiCard *_kpiNuevos = nullptr;
+    bool puedeCargar() const override { return directorio::haySesion(this->state()); }
 };

@@ -147,6 +147,52 @@ Accion<R> anulacion(Anulacion a, std::function<bool(const R &)> ofrecer, std::op
     return accion;
 }
 
+// The row actions of a record with an id (`r.id`, std::optional<qint64>: only a JSON integer)
+// whose `activo` tells an active one: edit on every row, pressable on active records; delete (or
+// deactivate) through the delete confirmation on active ones, reactivate on inactive ones.
+template <typename R>
+AccionFila<R> editarFila(std::function<void(ListaDocumentosBase &, const R &)> abrir)
+{
+    return {QStringLiteral("editar"), glifo::editar, &OrvaneColors::text2, QStringLiteral("Editar"), std::move(abrir),
+            {}, [](const R &r) { return r.activo; }};
+}
+
+// `entidad` names the record in the confirmation ("cliente"); the page is read again when
+// something changed.
+template <typename R>
+AccionFila<R> eliminarFila(QString entidad, ListaRegistros::PeticionId verificar, ListaRegistros::PeticionId ejecutar)
+{
+    return {QStringLiteral("eliminar"), glifo::eliminar, &OrvaneColors::danger, QStringLiteral("Eliminar"),
+            [entidad, verificar, ejecutar](ListaDocumentosBase &lista, const R &r) {
+                if (r.id)
+                    QCoro::connect(lista.eliminarRegistro(entidad, verificar, ejecutar, *r.id), &lista, [] {});
+            },
+            [](const R &r) { return r.activo; }, {}};
+}
+
+// A dialog titled `titulo` asking about the record by its `nombre`; on its button `guardar` is
+// sent and the page read again.
+template <typename R>
+AccionFila<R> reactivarFila(QString titulo, std::function<QString(const R &)> nombre,
+                            std::function<QCoro::Task<Resultado<Json>>(const R &)> guardar,
+                            OpcionesReactivar opciones = {})
+{
+    return {QStringLiteral("reactivar"), glifo::reactivar, &OrvaneColors::info, QStringLiteral("Reactivar"),
+            [titulo, nombre, guardar, opciones](ListaDocumentosBase &lista, const R &r) {
+                QCoro::connect(lista.reactivarRegistro(titulo, nombre(r), [guardar, r] { return guardar(r); }, opciones),
+                               &lista, [] {});
+            },
+            [](const R &r) { return !r.activo; }, {}};
+}
+
+// The "ESTADO" column of such a record: "Activo" or "Inactivo" on a badge.
+template <typename R>
+Columna<R> columnaEstado(int peso, QString orden)
+{
+    return {QStringLiteral("ESTADO"), peso, std::move(orden), Qt::AlignHCenter,
+            [](const R &r) { return ListaRegistros::insigniaActividad(r.activo); }, ListaRegistros::anchoInsigniaActividad()};
+}
+
 } // namespace documentos
 
 template <typename R, typename S = documentos::SinResumen>
@@ -165,10 +211,18 @@ public:
         , _mostrados(std::make_shared<QList<R>>())
     {
         setColumnas(columnas());
-        tabla()->setAlPulsarFila([this](const Json &fila) {
-            if (const R *r = registroDe(fila))
-                verDetalle(*r);
-        });
+        if (_t.detalle.cuerpo)
+            tabla()->setAlPulsarFila([this](const Json &fila) {
+                if (const R *r = registroDe(fila))
+                    verDetalle(*r);
+            });
+        if (_t.atenuada)
+            tabla()->setAtenuada([this](const Json &fila) {
+                const R *r = registroDe(fila);
+                return r && _t.atenuada(*r);
+            });
+        if (!_t.accionesFila.isEmpty())
+            setAcciones(accionesFila());
         if (_t.ayudaFila)
             tabla()->setAyudaFila([this](const Json &fila) -> QString {
                 const R *r = registroDe(fila);
@@ -222,6 +276,8 @@ public:
             botones.append(std::move(b));
         }
         const documentos::Detalle<R> &d = _t.detalle;
+        if (!d.cuerpo)
+            return;
         QCoro::connect(abrirDetalle(d.cuerpo(*this, r), d.titulo(r), d.subtitulo ? d.subtitulo(r) : QString(), d.ancho,
                                     std::move(botones)),
                        this, [] {});
@@ -323,6 +379,36 @@ private:
             c.append({col.titulo, col.peso, col.clave, col.alineacion, std::move(deFila), col.anchoCelda, col.entera});
         }
         return c;
+    }
+
+    // The row actions over the positions of the records; a position no longer on the page
+    // shows nothing.
+    QList<tabla::AccionFila> accionesFila()
+    {
+        QList<tabla::AccionFila> acciones;
+        for (const documentos::AccionFila<R> &a : _t.accionesFila) {
+            tabla::AccionFila f{a.id, a.icono, a.tono, a.ayuda, {}, {}, {}, {}};
+            f.ejecutar = [this, ejecutar = a.ejecutar](const Json &fila) {
+                if (const R *r = registroDe(fila); r && ejecutar)
+                    ejecutar(*this, R(*r));
+            };
+            f.mostrar = [this, mostrar = a.mostrar](const Json &fila) {
+                const R *r = registroDe(fila);
+                return r && (!mostrar || mostrar(*r));
+            };
+            if (a.habilitar)
+                f.habilitar = [this, habilitar = a.habilitar](const Json &fila) {
+                    const R *r = registroDe(fila);
+                    return r && habilitar(*r);
+                };
+            if (a.ayudaDe)
+                f.ayudaDe = [this, ayudaDe = a.ayudaDe](const Json &fila) {
+                    const R *r = registroDe(fila);
+                    return r ? ayudaDe(*r) : QString();
+                };
+            acciones.append(std::move(f));
+        }
+        return acciones;
     }
 
     QList<R> buscados(const QList<R> &todos, const QString &texto) const

@@ -4,6 +4,7 @@
 #include "kit/orvane_label.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -29,17 +30,11 @@ void CajaTono::setTono(OrvaneColors::Slot tono)
 
 void CajaTono::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    if (_tono) {
-        p.setPen(QPen(withAlpha(c[_tono], 0.35), Metrics::kHairline));
-        p.setBrush(withAlpha(c[_tono], 0.09));
-    } else {
-        p.setPen(QPen(c.border, Metrics::kHairline));
-        p.setBrush(c.surface2);
-    }
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
+    if (_tono)
+        pintarRecuadro(this, withAlpha(c[_tono], 0.35), withAlpha(c[_tono], 0.09));
+    else
+        pintarRecuadro(this, c.border, c.surface2);
 }
 
 QWidget *filaResumen(const QString &etiqueta, const QString &valor, const TextStyle &estiloEtiqueta,
@@ -99,10 +94,6 @@ void FilaCasilla::mouseReleaseEvent(QMouseEvent *e)
 
 void FilaCasilla::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    p.setPen(QPen(c.border, Metrics::kHairline));
-    p.setBrush(c.surface2);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
+    pintarRecuadro(this, c.border, c.surface2, Metrics::kRadiusControl);
 }

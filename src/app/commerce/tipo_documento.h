@@ -154,6 +154,22 @@ struct Columna {
     bool entera = false;
 };
 
+// ---- Row actions ---------------------------------------------------------------------------------
+
+// An icon action at the end of a row (edit, delete, reactivate; lista_documentos.h builds those),
+// on the list that shows the record.
+template <typename R>
+struct AccionFila {
+    QString id;  // names the action for tests ("editar")
+    Glyph icono;
+    OrvaneColors::Slot tono = nullptr;
+    QString ayuda;  // tooltip
+    std::function<void(ListaDocumentosBase &, const R &)> ejecutar;
+    std::function<bool(const R &)> mostrar;    // nothing: on every row
+    std::function<bool(const R &)> habilitar;  // nothing: always
+    std::function<QString(const R &)> ayudaDe;  // the tooltip on one row; nothing: `ayuda`
+};
+
 // ---- Header --------------------------------------------------------------------------------------
 
 // A header button that opens something new ("Nueva orden"), shown to users with the right.
@@ -238,6 +254,8 @@ struct TipoDocumento {
     QList<Columna<R>> columnas;
     std::function<QString(const R &)> ayudaFila;     // tooltip of a row
     std::function<QString(const R &)> etiquetaFila;  // what assistive technology reads for a row
+    std::function<bool(const R &)> atenuada;         // a row drawn faded (an inactive record)
+    QList<AccionFila<R>> accionesFila;               // in the column without a cell
 
     // The page a query asks for, for the list that shows it.
     std::function<QCoro::Task<Resultado<Pagina<R, S>>>(ListaDocumentosBase &, ConsultaLista)> cargar;
@@ -249,7 +267,7 @@ struct TipoDocumento {
     // Whether e-invoicing is offered is read once, after the first frame (a sale is made from it).
     bool conFacturacionElectronica = false;
 
-    Detalle<R> detalle;
+    Detalle<R> detalle;  // without a body, a press on a row opens nothing
     QList<Accion<R>> acciones;
 };
 

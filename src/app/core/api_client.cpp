@@ -22,6 +22,10 @@
 #include <exception>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -284,6 +288,45 @@ private:
 };
 
 // The client asks for Colombian Spanish whatever the machine's locale (Qt would send its own).
+// One request under way, for as long as it is. Once none has been for a second, the heap's
+// free pages go back to the system: taking in answers (their bytes, their documents, the rows
+// and screens made of them) frees far more than it keeps, and glibc holds on to what is freed
+// in the middle of its heap. Once signed in, that is a few megabytes of the program's memory.
+class EnCurso {
+public:
+    EnCurso() { ++cuenta(); }
+    ~EnCurso()
+    {
+        if (--cuenta() == 0)
+            reloj()->start();
+    }
+    EnCurso(const EnCurso &) = delete;
+    EnCurso &operator=(const EnCurso &) = delete;
+
+private:
+    static int &cuenta()
+    {
+        static int n = 0;
+        return n;
+    }
+    static QTimer *reloj()
+    {
+        static QTimer *const t = [] {
+            auto *quieto = new QTimer;
+            quieto->setSingleShot(true);
+            quieto->setInterval(1s);
+            QObject::connect(quieto, &QTimer::timeout, [] {
+#ifdef __GLIBC__
+                if (cuenta() == 0)
+                    malloc_trim(0);
+#endif
+            });
+            return quieto;
+        }();
+        return t;
+    }
+};
+
 void pedirEspanol(QNetworkRequest &request)
 {
     request.setRawHeader("Accept-Language", "es-CO");
@@ -293,6 +336,7 @@ void pedirEspanol(QNetworkRequest &request)
 QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray verb,
                                 std::optional<QByteArray> body, std::optional<std::chrono::milliseconds> espera)
 {
+    const EnCurso enCurso;
     pedirEspanol(request);
     ReplyPtr reply;
     if (verb == "GET")
@@ -338,6 +382,7 @@ QCoro::Task<ApiResponse> enviar(QNetworkAccessManager *nam, QNetworkRequest requ
 QCoro::Task<ApiResponse> enviarSubida(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray body,
                                       std::chrono::milliseconds espera)
 {
+    const EnCurso enCurso;
     pedirEspanol(request);
     ReplyPtr reply(nam->post(request, body));
     bool timedOut = false;

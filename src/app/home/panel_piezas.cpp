@@ -2,6 +2,7 @@
 
 #include "kit/format/moneda.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -134,12 +135,8 @@ Tile::Tile(QWidget *parent)
 
 void Tile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    p.setPen(QPen(c.border, 1));
-    p.setBrush(c.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    pintarRecuadro(this, c.border, c.surface, Metrics::kRadiusCard);
 }
 
 QWidget *sectionLabel(const QString &titulo, Tinta color, QWidget *trailing)

@@ -554,7 +554,10 @@ QWidget *AjusteInventarioModal::barraTotales()
     return barra;
 }
 
-AjusteInventarioModal::~AjusteInventarioModal() = default;
+AjusteInventarioModal::~AjusteInventarioModal()
+{
+    deleteUnclaimedActions(_cancelar, _aplicar);
+}
 
 QWidget *AjusteInventarioModal::filaDe(qint64 idProducto) const
 {

@@ -7,6 +7,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -96,6 +97,7 @@ private:
     OrvaneLabel *_totNeto;
     OrvaneLabel *_totCosto;
     OrvaneLabel *_totVenta;
-    AppButton *_cancelar;
-    AppButton *_aplicar;
+    // Handed to the dialog's footer; a body never shown in a dialog frees them (see the destructor).
+    QPointer<AppButton> _cancelar;
+    QPointer<AppButton> _aplicar;
 };

@@ -18,6 +18,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QValidator>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QGridLayout>
@@ -648,6 +649,8 @@ CalendarioPopup::CalendarioPopup(QWidget *anchor, AperturaCalendario apertura, i
 
     if (_anchor)
         _anchor->window()->installEventFilter(this);
+    // Escape reaches the focused input first, wherever the focus is.
+    qApp->installEventFilter(this);
     QMetaObject::invokeMethod(this, &CalendarioPopup::colocar, Qt::QueuedConnection);
 }
 
@@ -732,14 +735,19 @@ void CalendarioPopup::colocar()
     _panel->move(_anchor->mapTo(parentWidget(), QPoint(0, kPanelOffset)));
 }
 
+void CalendarioPopup::descartar()
+{
+    hide();
+    Q_EMIT cerrado();
+    if (auto *layers = parentWidget() ? Layers::of(parentWidget()) : nullptr)
+        layers->removeModal(this);
+    deleteLater();
+}
+
 void CalendarioPopup::mousePressEvent(QMouseEvent *e)
 {
     if (!_panel->geometry().contains(e->position().toPoint())) {
-        hide();
-        Q_EMIT cerrado();
-        if (auto *layers = parentWidget() ? Layers::of(parentWidget()) : nullptr)
-            layers->removeModal(this);
-        deleteLater();
+        descartar();
         return;
     }
     QWidget::mousePressEvent(e);
@@ -747,6 +755,11 @@ void CalendarioPopup::mousePressEvent(QMouseEvent *e)
 
 bool CalendarioPopup::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && isVisible()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        descartar();
+        return true;
+    }
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         QMetaObject::invokeMethod(this, &CalendarioPopup::colocar, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);

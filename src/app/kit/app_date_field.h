@@ -131,7 +131,8 @@ private:
 };
 
 // The drop-down calendar: a transparent layer over the window that closes it when clicked, and on
-// it the panel, 56 px below the input's top-left corner.
+// it the panel, 56 px below the input's top-left corner. Escape closes it and goes no further (the
+// dialog under it stays open).
 class ORVANE_APP_EXPORT CalendarioPopup : public QWidget {
     Q_OBJECT
 public:
@@ -162,6 +163,8 @@ private:
     class Slider;
     QWidget *construirRejilla();
     void colocar();
+    // Closes without a choice.
+    void descartar();
 
     QPointer<QWidget> _anchor;
     AperturaCalendario _apertura;

@@ -4,6 +4,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
@@ -81,10 +82,7 @@ void AppFilterDropdown::paintEvent(QPaintEvent *)
     const OrvaneColors &c = OrvaneColorsX::c(this);
     if (_o.soloLectura) {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(c.surface2);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        pintarRecuadro(p, this, c.border, c.surface2, Metrics::kRadiusControl);
         const qreal cy = height() / 2.0;
         _o.icon.paint(p, QRectF(kPad, cy - kIcon / 2, kIcon, kIcon), kIcon, c.text3);
         const QFont f = pillStyle().font();
@@ -97,10 +95,8 @@ void AppFilterDropdown::paintEvent(QPaintEvent *)
     }
     const bool active = isActive();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(active ? c.accent2 : (hasFocus() ? c.accent : c.border2), 1));
-    p.setBrush(active ? c.accent2 : c.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    pintarRecuadro(p, this, active ? c.accent2 : (hasFocus() ? c.accent : c.border2), active ? c.accent2 : c.surface,
+                   Metrics::kRadiusControl);
 
     const QColor iconColor = active ? c.onAccent : c.text3;
     const QColor textColor = active ? c.onAccent : c.text2;

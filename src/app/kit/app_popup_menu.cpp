@@ -5,6 +5,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
@@ -128,11 +129,7 @@ protected:
         if (_o.shadow)
             ShadowCaster::of(this)->setShadows(elevationShadows(OrvaneElevation::e1, OrvaneColorsX::isDark(this)),
                                                _o.radius);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(c.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _o.radius, _o.radius);
+        pintarRecuadro(this, c.border, c.surface, _o.radius);
     }
 
 private:

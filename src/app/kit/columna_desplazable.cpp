@@ -17,10 +17,12 @@ ColumnaDesplazable::ColumnaDesplazable(QWidget *columna, QWidget *parent)
     // What is behind shows through: the screen paints the background.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    columna->setAutoFillBackground(false);
     const int h = holgura();
     columna->setContentsMargins(h, h, h, h);
     setWidget(columna);
+    // After setWidget, which turns the fill on: a filled column keeps the palette it had when the
+    // theme last changed and shows the other theme's background around its cards.
+    columna->setAutoFillBackground(false);
     columna->installEventFilter(this);
 }
 

@@ -4,6 +4,7 @@
 #include "kit/orvane_label.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QPainter>
 
@@ -34,10 +35,6 @@ QString FranjaAviso::text() const
 
 void FranjaAviso::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor tono = OrvaneColorsX::c(this)[_tono];
-    p.setPen(QPen(withAlpha(tono, 0.35), 1));
-    p.setBrush(withAlpha(tono, 0.12));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusSmall, Metrics::kRadiusSmall);
+    pintarRecuadro(this, withAlpha(tono, 0.35), withAlpha(tono, 0.12), Metrics::kRadiusSmall);
 }

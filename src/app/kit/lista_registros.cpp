@@ -463,10 +463,20 @@ tabla::Columna ListaRegistros::columnaEstado(int peso, QString orden, Predicado 
 {
     return {.titulo = u"ESTADO"_s, .peso = peso, .clave = std::move(orden), .alineacion = Qt::AlignHCenter,
             .celda = [esActivo = std::move(esActivo), anchoInsignia](const Json &r) {
-                return esActivo(r) ? tabla::Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s, anchoInsignia)
-                                   : tabla::Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s, anchoInsignia);
+                return insigniaActividad(esActivo(r), anchoInsignia);
             },
-            .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))};
+            .anchoCelda = anchoInsigniaActividad()};
+}
+
+tabla::Celda ListaRegistros::insigniaActividad(bool esActivo, qreal anchoInsignia)
+{
+    return esActivo ? tabla::Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s, anchoInsignia)
+                    : tabla::Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s, anchoInsignia);
+}
+
+int ListaRegistros::anchoInsigniaActividad()
+{
+    return int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()));
 }
 
 QString ListaRegistros::textoO(const Json &registro, const char *clave, const QString &siFalta)
@@ -486,8 +496,10 @@ tabla::AccionFila ListaRegistros::accionEliminar(QString entidad, PeticionId ver
     QPointer<ListaRegistros> self(this);
     return {u"eliminar"_s, glifo::eliminar, &OrvaneColors::danger, u"Eliminar"_s,
             [self, entidad, verificar, ejecutar](const Json &r) {
-                if (self)
-                    QCoro::connect(self->eliminar(entidad, verificar, ejecutar, r), self.data(), [] {});
+                // Ids go into paths only as JSON integers.
+                const auto id = self ? json::intId(r, self->_o.claveId) : std::nullopt;
+                if (id)
+                    QCoro::connect(self->eliminarRegistro(entidad, verificar, ejecutar, *id), self.data(), [] {});
             },
             std::move(activo)};
 }
@@ -507,36 +519,32 @@ tabla::AccionFila ListaRegistros::accionReactivar(QString titulo, PeticionRegist
             [self, titulo, guardar, opciones](const Json &r) {
                 if (!self)
                     return;
-                const QString nombre = json::str(r, self->_o.claveNombre);
-                const QString pregunta =
-                    opciones.pregunta ? opciones.pregunta(nombre) : u"¿Deseas reactivar \""_s + nombre + u"\"?"_s;
-                QCoro::connect(self->reactivar(titulo, guardar, r, pregunta, opciones), self.data(), [] {});
+                QCoro::connect(self->reactivarRegistro(titulo, json::str(r, self->_o.claveNombre),
+                                                       [guardar, r] { return guardar(r); }, opciones),
+                               self.data(), [] {});
             },
             [activo](const Json &r) { return !activo(r); }};
 }
 
-QCoro::Task<> ListaRegistros::eliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Json registro)
+QCoro::Task<> ListaRegistros::eliminarRegistro(QString entidad, PeticionId verificar, PeticionId ejecutar, qint64 id)
 {
     QPointer<ListaRegistros> self(this);
-    // Ids go into paths only as JSON integers.
-    const auto id = json::intId(registro, _o.claveId);
-    if (!id)
-        co_return;
-    const qint64 n = *id;
     // Named before the co_await: GCC 12 destroys a capturing lambda made inside one twice.
-    OperacionEliminacion verificarRegistro = [verificar, n] { return verificar(n); };
-    OperacionEliminacion eliminarRegistro = [ejecutar, n] { return ejecutar(n); };
+    OperacionEliminacion verificarRegistro = [verificar, id] { return verificar(id); };
+    OperacionEliminacion eliminarRegistro = [ejecutar, id] { return ejecutar(id); };
     const bool cambio =
         co_await confirmarEliminacion(this, std::move(verificarRegistro), std::move(eliminarRegistro), entidad);
     if (self && cambio)
         co_await self->recargarTrasCambio();
 }
 
-QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar, Json registro, QString pregunta,
-                                        OpcionesReactivar opciones)
+QCoro::Task<> ListaRegistros::reactivarRegistro(QString titulo, QString nombre,
+                                                std::function<QCoro::Task<Resultado<Json>>()> guardar,
+                                                OpcionesReactivar opciones)
 {
     QPointer<ListaRegistros> self(this);
-    const QString nombre = json::str(registro, _o.claveNombre);
+    const QString pregunta =
+        opciones.pregunta ? opciones.pregunta(nombre) : u"¿Deseas reactivar \""_s + nombre + u"\"?"_s;
     // A paragraph, as the other confirmations: its lines keep the style's height, so the question
     // does not sit on the footer, and a long name wraps inside the card.
     auto *cuerpo = new TextoParrafo(pregunta, AppType::body());
@@ -552,7 +560,7 @@ QCoro::Task<> ListaRegistros::reactivar(QString titulo, PeticionRegistro guardar
     const QVariant r = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !(r.isValid() && r.toBool()))
         co_return;
-    const Resultado<Json> hecho = co_await guardar(registro);
+    const Resultado<Json> hecho = co_await guardar();
     if (!self)
         co_return;
     // Unless asked, the outcome is not reported: the reloaded list shows it.

@@ -179,12 +179,22 @@ public:
     using PeticionRegistro = std::function<QCoro::Task<Resultado<Json>>(const Json &)>;
     tabla::AccionFila accionReactivar(QString titulo, PeticionRegistro guardar, Predicado activo,
                                       OpcionesReactivar opciones);
+    // The flows under those actions, for a record known by its id and name: the delete
+    // confirmation of record `id`, and the reactivation question for `nombre` (its text from
+    // `opciones.pregunta`, else "¿Deseas reactivar "<nombre>"?") with `guardar` sent on "Reactivar".
+    // Both read the page again when something changed.
+    QCoro::Task<> eliminarRegistro(QString entidad, PeticionId verificar, PeticionId ejecutar, qint64 id);
+    QCoro::Task<> reactivarRegistro(QString titulo, QString nombre,
+                                    std::function<QCoro::Task<Resultado<Json>>()> guardar, OpcionesReactivar opciones);
     // A record is active unless its `activo` is false.
     static bool activo(const Json &registro);
     // The "ESTADO" column: "Activo" or "Inactivo" on a badge (at most `anchoInsignia` wide, 0:
     // its text's width), as wide as the longer badge.
     static tabla::Columna columnaEstado(int peso, QString orden, Predicado esActivo = &ListaRegistros::activo,
                                         qreal anchoInsignia = 0);
+    // That column's cell, and the width its badges need.
+    static tabla::Celda insigniaActividad(bool esActivo, qreal anchoInsignia = 0);
+    static int anchoInsigniaActividad();
     // A key's text, or `siFalta` when it is missing, null or empty.
     static QString textoO(const Json &registro, const char *clave, const QString &siFalta = QStringLiteral("-"));
 
@@ -216,9 +226,6 @@ private:
     QWidget *vistaError();
     QWidget *vistaVacia();
     void alCambiarBusqueda();
-    QCoro::Task<> reactivar(QString titulo, PeticionRegistro guardar, Json registro, QString pregunta,
-                            OpcionesReactivar opciones);
-    QCoro::Task<> eliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Json registro);
     // The reload after a change made from the screen.
     QCoro::Task<> recargarTrasCambio();
 

@@ -5,6 +5,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QPainter>
 
@@ -31,11 +32,8 @@ bool NavIconBtn::habilitado() const
 void NavIconBtn::paintContent(QPainter &p)
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool activo = habilitado();
-    p.setPen(QPen(activo ? c.border2 : withAlpha(c.border2, 0.3), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusSmall, Metrics::kRadiusSmall);
+    pintarRecuadro(p, this, activo ? c.border2 : withAlpha(c.border2, 0.3), Qt::NoBrush, Metrics::kRadiusSmall);
     _icono.paint(p, QRectF(rect()), 18, activo ? c.text2 : c.text3);
 }
 

@@ -7,6 +7,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QClipboard>
@@ -29,12 +30,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border2, Metrics::kHairline));
-        p.setBrush(c.surface2);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
-                          Metrics::kRadiusControl);
+        pintarRecuadro(this, c.border2, c.surface2, Metrics::kRadiusControl);
     }
 };
 

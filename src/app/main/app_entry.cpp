@@ -10,8 +10,10 @@
 #include "host/host_view.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtWidgets/QWidget>
 
 #include <exception>
 
@@ -28,6 +30,35 @@ QCoro::Task<> leerTokenGuardado()
     }
 }
 
+// Gives the window its icon once App's view has drawn its first frame: the icon is an SVG, for
+// which Qt loads its SVG icon engine, a plugin of its own, and nothing of the first frame needs it.
+class IconoTrasElPrimerCuadro : public QObject {
+public:
+    IconoTrasElPrimerCuadro(QWidget *dibujado, QWidget *window)
+        : QObject(dibujado)
+        , _dibujado(dibujado)
+        , _window(window)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _dibujado && event->type() == QEvent::Paint) {
+            _dibujado->removeEventFilter(this);
+            QTimer::singleShot(0, _window, [window = _window] {
+                window->setWindowIcon(QIcon(QStringLiteral(":/branding/orvane_icon.svg")));
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *_dibujado;
+    QWidget *_window;
+};
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT void orvane_app_main(host::HostView *view)
@@ -43,6 +74,6 @@ extern "C" Q_DECL_EXPORT void orvane_app_main(host::HostView *view)
     view->setContent(root);
     if (QWidget *window = view->window()) {
         window->setWindowTitle(OrvaneApp::kTitle);
-        window->setWindowIcon(QIcon(QStringLiteral(":/branding/orvane_icon.svg")));
+        root->installEventFilter(new IconoTrasElPrimerCuadro(root, window));
     }
 }

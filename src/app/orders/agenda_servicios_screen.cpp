@@ -21,6 +21,7 @@
 #include "orders/agenda_lista.h"
 #include "orders/orden_detalle_view.h"
 #include "orders/orden_servicio_service.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -139,11 +140,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(OrvaneColorsX::isDark(this) ? c.bg : c.surface2);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl, Metrics::kRadiusControl);
+        pintarRecuadro(this, c.border, OrvaneColorsX::isDark(this) ? c.bg : c.surface2, Metrics::kRadiusControl);
     }
 
 private:

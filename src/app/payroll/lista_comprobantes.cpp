@@ -1,4 +1,5 @@
 #include "lista_comprobantes.h"
+#include "kit/accesible_de_filas.h"
 
 #include "kit/orvane_label.h"
 #include "kit/orvane_shadow.h"
@@ -177,52 +178,12 @@ private:
     int _fila;
 };
 
-class ListaComprobantesAccesible : public QAccessibleWidget {
-public:
-    explicit ListaComprobantesAccesible(ListaComprobantes *lista)
-        : QAccessibleWidget(lista, QAccessible::List)
-    {
-    }
-    ~ListaComprobantesAccesible() override
-    {
-        for (const QAccessible::Id id : std::as_const(_tarjetas))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return lista()->filas(); }
-    QAccessibleInterface *child(int i) const override
-    {
-        if (i < 0 || i >= childCount())
-            return nullptr;
-        if (!_tarjetas.contains(i))
-            _tarjetas.insert(i, QAccessible::registerAccessibleInterface(new TarjetaAccesible(lista(), i)));
-        return QAccessible::accessibleInterface(_tarjetas.value(i));
-    }
-    int indexOfChild(const QAccessibleInterface *hijo) const override
-    {
-        for (auto it = _tarjetas.cbegin(); it != _tarjetas.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == hijo)
-                return it.key();
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPoint p = lista()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < childCount(); ++i)
-            if (lista()->rectCabecera(i).contains(p))
-                return child(i);
-        return nullptr;
-    }
-
-private:
-    ListaComprobantes *lista() const { return static_cast<ListaComprobantes *>(widget()); }
-    mutable QHash<int, QAccessible::Id> _tarjetas;
-};
 
 QAccessibleInterface *accesibleDeComprobantes(const QString &clase, QObject *objeto)
 {
     if (clase == QLatin1String("ListaComprobantes") && objeto && objeto->isWidgetType())
-        return new ListaComprobantesAccesible(static_cast<ListaComprobantes *>(objeto));
+        return new AccesibleDeFilas<ListaComprobantes, TarjetaAccesible>(static_cast<ListaComprobantes *>(objeto),
+                                                                         QAccessible::List, &ListaComprobantes::rectCabecera);
     return nullptr;
 }
 

@@ -4,8 +4,11 @@
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
+#include <QtCore/QThread>
 
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,36 @@ QPointer<host::ChannelRegistry> &registrySlot()
     static QPointer<host::ChannelRegistry> registry;
     return registry;
 }
+
+// Where a channel's answer meets the coroutine waiting for it; touched on that coroutine's
+// thread only.
+struct Cita {
+    std::coroutine_handle<> esperando;
+};
+
+void reanudar(Cita &cita)
+{
+    if (auto h = std::exchange(cita.esperando, nullptr))
+        h.resume();
+}
+
+// The wait for an answer. An answer given on the waiting thread resumes the caller then and
+// there: through the future's watcher it would wait for the event loop's next round, behind
+// whatever else is queued (at start, the whole first frame before the session's check). An
+// answer from another thread, or none (the reply dropped), comes through the watcher.
+struct EsperaRespuesta {
+    std::shared_ptr<Cita> cita;
+    QFutureWatcher<host::ChannelResult> *watcher;
+
+    bool await_ready() const noexcept { return watcher->future().isFinished(); }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        cita->esperando = h;
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [c = cita] { reanudar(*c); });
+    }
+    void await_resume() const noexcept {}
+    ~EsperaRespuesta() { cita->esperando = nullptr; }
+};
 } // namespace
 
 PlatformError::PlatformError(const QString &channel, const host::ChannelError &error)
@@ -41,9 +74,12 @@ QCoro::Task<host::ChannelResult> PlatformChannels::call(QString channel, QString
     auto promise = std::make_shared<QPromise<host::ChannelResult>>();
     QFuture<host::ChannelResult> future = promise->future();
     promise->start();
-    reg->invoke(channel, method, args, [promise](host::ChannelResult result) {
+    auto cita = std::make_shared<Cita>();
+    reg->invoke(channel, method, args, [promise, cita, hilo = QThread::currentThread()](host::ChannelResult result) {
         promise->addResult(std::move(result));
         promise->finish();
+        if (QThread::currentThread() == hilo)
+            reanudar(*cita);
     });
     // Only the reply callback keeps the promise. A registry that goes away unanswered drops it,
     // and the future then ends cancelled and without a result, which reads as a failure (its
@@ -51,8 +87,8 @@ QCoro::Task<host::ChannelResult> PlatformChannels::call(QString channel, QString
     promise.reset();
     QFutureWatcher<host::ChannelResult> watcher;
     watcher.setFuture(future);
-    if (!future.isFinished())
-        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    EsperaRespuesta espera{cita, &watcher};
+    co_await espera;
     if (future.isCanceled() || future.resultCount() == 0)
         co_return host::ChannelResult::failure(u"unavailable"_s, u"no answer"_s);
     co_return future.result();

@@ -2,10 +2,9 @@
 
 #include "core/app_state.h"
 #include "core/auth_provider.h"
+#include "core/lector_registro.h"
 #include "kit/orvane_toast.h"
 #include "purchases/proveedor_modal.h"
-#include "purchases/proveedor_provider.h"
-#include "purchases/proveedor_service.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,31 +14,27 @@ const Glyph kProveedores = regularGlyph(0xE4B4);  // truck
 const Glyph kNuevosProveedores = regularGlyph(0xE108);  // calendar
 
 using tabla::Celda;
+using P = ProveedorDirectorio;
 
-QList<tabla::Columna> columnasProveedores()
+QString oTexto(const QString &texto, const QString &siFalta = u"-"_s)
+{
+    return texto.isEmpty() ? siFalta : texto;
+}
+
+QList<documentos::Columna<P>> columnasProveedores()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 10, .clave = u"CODIGO"_s,
-         .celda = [](const Json &p) {
-             return Celda::linea(ListaRegistros::textoO(p, "codigo_comercial"), AppType::caption());
-         }},
+         .celda = [](const P &p) { return Celda::linea(oTexto(p.codigo), AppType::caption()); }},
         {.titulo = u"PROVEEDOR / RAZÓN SOCIAL"_s, .peso = 25, .clave = u"NOMBRE"_s,
-         .celda = [](const Json &p) {
-             return Celda::linea(json::str(p, "nombre_empresa"), AppType::title().withWeight(700));
-         }},
+         .celda = [](const P &p) { return Celda::linea(p.nombre, AppType::title().withWeight(700)); }},
         {.titulo = u"NIT / RUT"_s, .peso = 12, .clave = u"NIT"_s,
-         .celda = [](const Json &p) {
-             return Celda::linea(ListaRegistros::textoO(p, "nit"), AppType::body().withWeight(600));
-         }},
+         .celda = [](const P &p) { return Celda::linea(oTexto(p.nit), AppType::body().withWeight(600)); }},
         {.titulo = u"ASESOR"_s, .peso = 15,
-         .celda = [](const Json &p) {
-             return Celda::linea(ListaRegistros::textoO(p, "vendedor_nombre", u"Sin asesor"_s), AppType::body());
-         }},
+         .celda = [](const P &p) { return Celda::linea(oTexto(p.asesor, u"Sin asesor"_s), AppType::body()); }},
         {.titulo = u"TELÉFONO"_s, .peso = 10,
-         .celda = [](const Json &p) {
-             return Celda::linea(ListaRegistros::textoO(p, "vendedor_telefono"), AppType::bodyMuted());
-         }},
-        ListaRegistros::columnaEstado(10, u"ESTADO"_s),
+         .celda = [](const P &p) { return Celda::linea(oTexto(p.telefono), AppType::bodyMuted()); }},
+        documentos::columnaEstado<P>(10, u"ESTADO"_s),
         {.titulo = u"ACCIONES"_s, .peso = 8},
     };
 }
@@ -49,13 +44,11 @@ OpcionesLista opcionesProveedores()
     OpcionesLista o;
     o.nombre = u"Proveedores"_s;
     o.pistaBusqueda = u"Buscar por nombre de empresa o NIT..."_s;
-    o.porPagina = ProveedorState::kPorPagina;
+    o.porPagina = ProveedoresScreen::kPorPagina;
     o.orden = u"NOMBRE"_s;
     o.ascendente = true;
     o.botonFiltros = u"FILTROS"_s;
     o.filtros = {FiltroLista::porActividad()};
-    o.claveId = "id_proveedor";
-    o.claveNombre = "nombre_empresa";
     o.textoVacio = u"No se encontraron proveedores"_s;
     o.iconoVacio = kProveedores;
     o.recargasSilenciosas = true;
@@ -63,37 +56,48 @@ OpcionesLista opcionesProveedores()
     return o;
 }
 
+QList<documentos::AccionFila<P>> accionesProveedores(AppState &state)
+{
+    AppState *estado = &state;
+    documentos::AccionFila<P> eliminar = documentos::eliminarFila<P>(
+        u"proveedor"_s, &ProveedorService::checkEliminable, [estado](qint64 idProveedor) {
+            return ProveedorService::deleteProveedor(idProveedor, estado->read<AuthNotifier>().idNegocio().value_or(0));
+        });
+    eliminar.ayuda = u"Eliminar / Inhabilitar"_s;
+    OpcionesReactivar comoReactivar;
+    comoReactivar.pregunta = [](const QString &nombre) -> QString {
+        return u"¿Desea habilitar nuevamente a "_s + nombre + u'?';
+    };
+    comoReactivar.textoBoton = u"Activar ahora"_s;
+    // Reactivating sends only the state; the reloaded list tells how it went.
+    return {documentos::editarFila<P>([](ListaDocumentosBase &l, const P &p) {
+                static_cast<ProveedoresScreen &>(l).abrirModal(p);
+            }),
+            eliminar,
+            documentos::reactivarFila<P>(
+                u"Reactivar proveedor"_s, [](const P &p) { return p.nombre; },
+                [](const P &p) { return ProveedorService::updateProveedor(p.id.value_or(0), Json{{"activo", true}}); },
+                comoReactivar)};
+}
+
 } // namespace
 
-ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
-    : DirectorioTerceros(state, opcionesProveedores(), parent)
+ProveedorDirectorio ProveedorDirectorio::de(const Json &proveedor)
 {
-    setObjectName(u"proveedoresScreen"_s);
-    QPointer<ProveedoresScreen> self(this);
-    setColumnas(columnasProveedores());
-    tabla()->setAtenuada([](const Json &p) { return !activo(p); });
+    // The service has checked the record (an object, its integer id, a boolean `activo`).
+    const LectorRegistro l(proveedor);
+    return {l.id("id_proveedor"), l.texto("codigo_comercial"), l.texto("nombre_empresa"), l.texto("nit"),
+            l.texto("vendedor_nombre"), l.texto("vendedor_telefono"), ListaRegistros::activo(proveedor), proveedor};
+}
 
-    const auto editar = [self](const Json &p) {
-        if (self)
-            self->abrirModal(p);
-    };
-    const PeticionId eliminar = [self](qint64 idProveedor) {
-        return ProveedorService::deleteProveedor(idProveedor, self ? self->_state.read<AuthNotifier>().idNegocio().value_or(0) : 0);
-    };
-    tabla::AccionFila eliminacion =
-        accionEliminar(u"proveedor"_s, &ProveedorService::checkEliminable, eliminar, activo);
-    eliminacion.ayuda = u"Eliminar / Inhabilitar"_s;
-    // Reactivating sends only the state; the reloaded list tells how it went.
-    const PeticionRegistro reactivar = [](const Json &p) {
-        return ProveedorService::updateProveedor(json::intId(p, "id_proveedor").value_or(0), Json{{"activo", true}});
-    };
-    OpcionesReactivar comoReactivar;
-    comoReactivar.pregunta = [](const QString &nombre) -> QString { return u"¿Desea habilitar nuevamente a "_s + nombre + u'?'; };
-    comoReactivar.textoBoton = u"Activar ahora"_s;
-    setAcciones({accionEditar(editar, activo), eliminacion,
-                 accionReactivar(u"Reactivar proveedor"_s, reactivar, activo, comoReactivar)});
-
-    ponerEncabezado({.titulo = u"Proveedores"_s,
+ProveedoresScreen::Tipo ProveedoresScreen::tipo(AppState &state)
+{
+    Tipo t;
+    t.modulo = u"PROVEEDORES"_s;
+    t.lista = opcionesProveedores();
+    t.requiereNegocio = false;
+    ponerEncabezado(t,
+                    {.titulo = u"Proveedores"_s,
                      .subtitulo = u"Directorio de proveedores y contactos comerciales"_s,
                      .nombre = u"Proveedores"_s,
                      .textoNuevo = u"Nuevo proveedor"_s,
@@ -103,35 +107,48 @@ ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
                      .nombreTotal = u"kpiTotalProveedores"_s,
                      .iconoNuevos = kNuevosProveedores,
                      .textoNuevos = u"Nuevos (30 días)"_s,
-                     .nombreNuevos = u"kpiNuevosProveedores"_s});
+                     .nombreNuevos = u"kpiNuevosProveedores"_s},
+                    [](const EstadisticasProveedores &s) { return std::pair{s.totalRegistros, s.nuevosMes}; });
+    t.columnas = columnasProveedores();
+    t.atenuada = [](const P &p) { return !p.activo; };
+    t.accionesFila = accionesProveedores(state);
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
+        OpcionesListaProveedores opciones;
+        opciones.page = consulta.pagina;
+        opciones.search = consulta.busqueda;
+        opciones.sortBy = consulta.ordenarPor;
+        opciones.ascending = consulta.ascendente;
+        const Resultado<PaginaProveedores> r = co_await ProveedorService::fetchProveedores(
+            l.state().read<AuthNotifier>().idNegocio().value_or(0), consulta.filtro(u"estado"_s).value_or(u"TODOS"_s),
+            kPorPagina, opciones);
+        // The page shown is the one asked for, whatever page the answer names.
+        co_return r.mapear([&consulta](const PaginaProveedores &p) {
+            PaginaTipo pagina;
+            for (const Json &proveedor : p.proveedores)
+                pagina.registros.append(ProveedorDirectorio::de(proveedor));
+            pagina.total = p.total;
+            pagina.pagina = consulta.pagina;
+            pagina.totalPaginas = p.totalPages;
+            pagina.resumen = p.stats;
+            return pagina;
+        });
+    };
+    return t;
+}
+
+ProveedoresScreen::ProveedoresScreen(AppState &state, QWidget *parent)
+    : DirectorioTerceros(state, tipo(state), parent)
+{
+    setObjectName(u"proveedoresScreen"_s);
     iniciar();
 }
 
-QCoro::Task<Resultado<PaginaRegistros>> ProveedoresScreen::cargarPagina(ConsultaLista consulta)
-{
-    ConsultaProveedores c;
-    c.idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    c.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
-    c.search = consulta.busqueda;
-    c.sortBy = consulta.ordenarPor;
-    c.ascending = consulta.ascendente;
-    ProveedorNotifier &proveedores = _state.read<ProveedorNotifier>();
-    if (consulta.pagina > 1)
-        return proveedores.irAPagina(std::move(c), consulta.pagina);
-    return proveedores.cargarProveedores(std::move(c), !consulta.silenciosa, consulta.silenciosa);
-}
-
-std::pair<qint64, qint64> ProveedoresScreen::cifras() const
-{
-    const EstadisticasProveedores &stats = _state.read<ProveedorNotifier>().state().stats;
-    return {stats.totalRegistros, stats.nuevosMes};
-}
-
-void ProveedoresScreen::abrirModal(std::optional<Json> proveedor)
+void ProveedoresScreen::abrirModal(std::optional<ProveedorDirectorio> proveedor)
 {
     const bool nuevo = !proveedor;
     OpcionesProveedorModal o;
-    o.proveedor = std::move(proveedor);
+    if (proveedor)
+        o.proveedor = std::move(proveedor->recibido);
     // A new supplier is confirmed as purchase entry confirms it; an edit shows in its row.
     QPointer<ProveedoresScreen> self(this);
     std::function<void(const Json &)> recargar = recargaTrasGuardar();
@@ -142,5 +159,5 @@ void ProveedoresScreen::abrirModal(std::optional<Json> proveedor)
                 OrvaneToast::success(self, u"PROVEEDOR REGISTRADO EXITOSAMENTE"_s);
             recargar(enviado);
         },
-        _state, std::move(o));
+        state(), std::move(o));
 }

@@ -1,4 +1,5 @@
 #include "tabla_reporte.h"
+#include "kit/accesible_de_filas.h"
 
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -94,49 +95,12 @@ private:
     int _fila;
 };
 
-class TablaAccesible : public QAccessibleWidget {
-public:
-    explicit TablaAccesible(TablaReporte *tabla) : QAccessibleWidget(tabla, QAccessible::Table) {}
-    ~TablaAccesible() override
-    {
-        for (const QAccessible::Id id : std::as_const(_filas))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return tabla()->filas(); }
-    QAccessibleInterface *child(int i) const override
-    {
-        if (i < 0 || i >= childCount())
-            return nullptr;
-        if (!_filas.contains(i))
-            _filas.insert(i, QAccessible::registerAccessibleInterface(new FilaAccesible(tabla(), i)));
-        return QAccessible::accessibleInterface(_filas.value(i));
-    }
-    int indexOfChild(const QAccessibleInterface *hijo) const override
-    {
-        for (auto it = _filas.cbegin(); it != _filas.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == hijo)
-                return it.key();
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPoint p = tabla()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < childCount(); ++i)
-            if (tabla()->rectFila(i).contains(p))
-                return child(i);
-        return nullptr;
-    }
-
-private:
-    TablaReporte *tabla() const { return static_cast<TablaReporte *>(widget()); }
-    mutable QHash<int, QAccessible::Id> _filas;
-};
 
 QAccessibleInterface *accesibleDeTabla(const QString &clase, QObject *objeto)
 {
     if (clase == QLatin1String("TablaReporte") && objeto && objeto->isWidgetType())
-        return new TablaAccesible(static_cast<TablaReporte *>(objeto));
+        return new AccesibleDeFilas<TablaReporte, FilaAccesible>(static_cast<TablaReporte *>(objeto), QAccessible::Table,
+                                                                 &TablaReporte::rectFila);
     return nullptr;
 }
 

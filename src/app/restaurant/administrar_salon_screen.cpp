@@ -24,6 +24,7 @@
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 #include "kit/vistas_estado.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -99,13 +100,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        p.setPen(QPen(c.border2, 1));
-        p.setBrush(c.surface2);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
-                          Metrics::kRadiusControl);
+        pintarRecuadro(this, c.border2, c.surface2, Metrics::kRadiusControl);
     }
 };
 

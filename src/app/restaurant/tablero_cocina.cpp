@@ -9,6 +9,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "restaurant/etiqueta_mesa.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
@@ -637,11 +638,8 @@ void ColumnaEstacion::resizeEvent(QResizeEvent *e)
 void ColumnaEstacion::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    p.setPen(QPen(c.border, 1));
-    p.setBrush(c.surface2);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    pintarRecuadro(p, this, c.border, c.surface2, Metrics::kRadiusCard);
     // The pill behind the count, in the palette of the moment.
     const QRectF pildora = QRectF(_cuenta->geometry());
     p.setPen(Qt::NoPen);

@@ -15,6 +15,7 @@
 #include "kit/theme/theme_controller.h"
 #include "commerce/desglose_pagos.h"
 #include "commerce/piezas_cobro.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QPainter>
 
@@ -122,12 +123,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border, Metrics::kHairline));
-        p.setBrush(c.surface2);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
-                          Metrics::kRadiusControl);
+        pintarRecuadro(this, c.border, c.surface2, Metrics::kRadiusControl);
     }
 };
 

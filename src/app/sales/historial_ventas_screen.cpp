@@ -10,12 +10,11 @@
 #include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/fila_compacta.h"
+#include "core/filas_de_pagina.h"
 #include "core/iso8601.h"
 #include "core/sesion.h"
 #include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
-#include "kit/app_page_header.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
@@ -25,6 +24,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +35,7 @@ const Glyph kIconoVendido = regularGlyph(0xEA8C);   // hand with coins
 const Glyph kIconoImprimir = regularGlyph(0xE3DC);   // printer
 
 using tabla::Celda;
+using V = FilaVenta;
 
 // "nombre_usuario"/"nombre_cliente", or `siFalta` when the sale has none.
 QString nombreO(const Json &venta, const char *clave, const QString &siFalta)
@@ -43,45 +44,41 @@ QString nombreO(const Json &venta, const char *clave, const QString &siFalta)
     return v && !v->is_null() ? json::text(*v) : siFalta;
 }
 
-QString fechaDe(const Json &venta)
+// The day of a sale's date on the local calendar, like the dates the rows show.
+QDate diaLocal(const Json &venta)
 {
-    const Json *fecha = json::find(venta, "fecha");
-    return formatearFechaHora(fecha ? *fecha : Json());
+    const auto fecha = iso8601::parse(json::str(venta, "fecha"));
+    return fecha ? fecha->toLocalTime().date() : QDate();
 }
 
-QList<tabla::Columna> columnasHistorial()
+QList<documentos::Columna<V>> columnasHistorial()
 {
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Devuelta parcial"_s).width()));
     return {
         // The code and the date tell nothing once cut: those two columns keep them whole.
         {.titulo = u"ID"_s, .peso = 8, .clave = u"id_venta"_s,
-         .celda = [](const Json &v) {
-             return Celda::linea(numeroVenta(v), AppType::caption().withWeight(700));
-         },
+         .celda = [](const V &v) { return Celda::linea(v.numero, AppType::caption().withWeight(700)); },
          .entera = true},
         {.titulo = u"FECHA Y HORA"_s, .peso = 18, .clave = u"fecha"_s,
-         .celda = [](const Json &v) { return Celda::linea(fechaDe(v), AppType::body()); },
+         .celda = [](const V &v) { return Celda::linea(v.fecha, AppType::body()); },
          .entera = true},
         {.titulo = u"VENDEDOR"_s, .peso = 15,
-         .celda = [](const Json &v) { return Celda::linea(nombreO(v, "nombre_usuario", u"N/A"_s), AppType::body()); }},
+         .celda = [](const V &v) { return Celda::linea(v.vendedor, AppType::body()); }},
         {.titulo = u"CLIENTE"_s, .peso = 15,
-         .celda = [](const Json &v) {
-             return Celda::linea(nombreO(v, "nombre_cliente", u"Consumidor final"_s), AppType::body());
-         }},
+         .celda = [](const V &v) { return Celda::linea(v.cliente, AppType::body()); }},
         {.titulo = u"MÉTODO"_s, .peso = 18, .clave = u"metodo_pago"_s,
-         .celda = [](const Json &v) {
-             return Celda::linea(sentenceCase(json::str(v, "metodo_pago")), AppType::caption().withWeight(600),
-                                 &OrvaneColors::accent);
+         .celda = [](const V &v) {
+             return Celda::linea(v.metodo, AppType::caption().withWeight(600), &OrvaneColors::accent);
          }},
         {.titulo = u"ESTADO"_s, .peso = 14,
-         .celda = [](const Json &v) {
-             const auto insignia = estadoVenta(json::str(v, "estado"));
+         .celda = [](const V &v) {
+             const auto insignia = estadoVenta(v.estado);
              return insignia ? Celda::insignia(insignia->clase, insignia->etiqueta)
                              : Celda::linea(QString(), AppType::body());
          },
          .anchoCelda = anchoEstado},
         {.titulo = u"TOTAL"_s, .peso = 18, .clave = u"total"_s, .alineacion = Qt::AlignRight,
-         .celda = historial_documentos::celdaTotal},
+         .celda = historial_documentos::celdaTotalDe<V>},
     };
 }
 
@@ -113,98 +110,115 @@ QCoro::Task<> recargarSiSigue(QPointer<HistorialVentasScreen> screen)
         co_await screen->load();
 }
 
-// What the list keeps of a sale as it is read (off the window's thread): the fields its columns,
-// tooltips and today's figures read, the rest packed until the sale is opened. A sale whose
-// figures cannot be read makes the page unreadable: no row shows an invented 0.
-std::optional<Json> filaDeVenta(Json &&venta)
+} // namespace
+
+Json FilaVenta::registro() const
+{
+    return fila_compacta::registro(empacado);
+}
+
+std::optional<FilaVenta> FilaVenta::leer(Json &&venta, TextosRepetidos &comunes)
 {
     if (!DetalleVenta::de(venta))
         return std::nullopt;
-    return fila_compacta::de(venta, {"id_venta", "codigo_comercial", "fecha", "nombre_usuario", "nombre_cliente",
-                                     "metodo_pago", "estado", "estado_dian", "total"});
+    FilaVenta v;
+    v.id = json::intId(venta, "id_venta");
+    v.numero = numeroVenta(venta);
+    const Json *fecha = json::find(venta, "fecha");
+    v.fecha = comunes.uno(formatearFechaHora(fecha ? *fecha : Json()));
+    v.dia = diaLocal(venta);
+    v.vendedor = comunes.uno(nombreO(venta, "nombre_usuario", u"N/A"_s));
+    v.cliente = comunes.uno(nombreO(venta, "nombre_cliente", u"Consumidor final"_s));
+    v.metodo = comunes.uno(sentenceCase(json::str(venta, "metodo_pago")));
+    v.estado = comunes.uno(json::str(venta, "estado"));
+    v.total = Dinero::leer(venta, "total").value_or(0);
+    // Packed whole, with no copy made first.
+    v.empacado = fila_compacta::de(std::as_const(venta), {});
+    return v;
 }
 
-} // namespace
+HistorialVentasScreen::Tipo HistorialVentasScreen::tipo()
+{
+    Tipo t;
+    t.modulo = u"VENTAS"_s;
+    t.lista = opcionesHistorial();
+    t.encabezado = {.titulo = u"Historial de ventas"_s,
+                    .subtitulo = u"Registro de todas las transacciones realizadas"_s,
+                    .nombre = u"encabezadoHistorialVentas"_s};
+    using Pagina = documentos::Pagina<V, ResumenHoy>;
+    const auto hoy = [](const Pagina *p) { return figurasHoy(p->resumen, p->registros, Clock::today()); };
+    t.figuras = {
+        {u"Ventas de hoy"_s, kIconoVentas, u"kpiVentasHoy"_s,
+         [hoy](const Pagina *p) -> std::optional<QString> { return moneda::formatoConteo(hoy(p).ventas); }},
+        {u"Vendido hoy"_s, kIconoVendido, u"kpiVendidoHoy"_s,
+         [hoy](const Pagina *p) -> std::optional<QString> { return moneda::formatoMoneda(hoy(p).vendido); }},
+        historial_documentos::figuraTotalRegistros<V, ResumenHoy>(&moneda::formatoConteo),
+    };
+    t.columnas = columnasHistorial();
+    t.ayudaFila = [](const V &v) -> QString { return u"Venta "_s + v.numero; };
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<Pagina>> {
+        FilasDePagina<V> filas(&V::leer);
+        Resultado<PaginaVentas> r = co_await VentaService::fetchHistorialVentasPaginado(
+            l.negocio().value_or(0), consulta.pagina, consulta.busqueda, consulta.ordenarPor, consulta.ascendente,
+            filas.fila());
+        if (!r)
+            co_return Resultado<Pagina>::falloDe(r);
+        const PaginaRegistros &leida = r.valor().registros;
+        std::optional<QList<V>> ventas = filas.tomar(leida);
+        if (!ventas)
+            co_return Resultado<Pagina>::ilegible(r.status());
+        Pagina p{std::move(*ventas), leida.total, leida.pagina, leida.totalPaginas,
+                 {r.valor().ventasHoy, r.valor().vendidoHoy}};
+        co_return Resultado<Pagina>::exito(std::move(p), {}, r.cuerpo(), r.status());
+    };
+    return t;
+}
 
 HistorialVentasScreen::HistorialVentasScreen(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesHistorial(), parent)
-    , _state(state)
+    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"historialVentas"_s);
-    setColumnas(columnasHistorial());
     QPointer<HistorialVentasScreen> self(this);
-    tabla()->setAlPulsarFila([self](const Json &venta) {
-        if (self)
-            self->verDetalle(venta);
+    tabla()->setAlPulsarFila([self](const Json &fila) {
+        if (!self || !fila.is_number_integer())
+            return;
+        const auto i = fila.get<qint64>();
+        const QList<FilaVenta> &ventas = self->registros();
+        if (i >= 0 && i < ventas.size())
+            self->verDetalle(ventas[qsizetype(i)].registro());
     });
-    tabla()->setAyudaFila([](const Json &venta) -> QString { return u"Venta "_s + numeroVenta(venta); });
-
-    _kpiHoy = new AppKpiCard(u"Ventas de hoy"_s, QString(), kIconoVentas);
-    _kpiHoy->setObjectName(u"kpiVentasHoy"_s);
-    _kpiVendido = new AppKpiCard(u"Vendido hoy"_s, QString(), kIconoVendido);
-    _kpiVendido->setObjectName(u"kpiVendidoHoy"_s);
-    _kpiTotal = historial_documentos::tarjetaTotalRegistros();
-    AppPageHeaderOptions o;
-    o.subtitle = u"Registro de todas las transacciones realizadas"_s;
-    o.metrics = {_kpiHoy, _kpiVendido, _kpiTotal};
-    auto *encabezado = new AppPageHeader(u"Historial de ventas"_s, o);
-    encabezado->setObjectName(u"encabezadoHistorialVentas"_s);
-    setEncabezado(encabezado);
     iniciar();
-}
-
-bool HistorialVentasScreen::puedeCargar() const
-{
-    return negocioDe(_state).has_value();
-}
-
-QCoro::Task<Resultado<PaginaRegistros>> HistorialVentasScreen::cargarPagina(ConsultaLista consulta)
-{
-    const qint64 negocio = negocioDe(_state).value_or(0);
-    Resultado<PaginaVentas> r = co_await VentaService::fetchHistorialVentasPaginado(
-        negocio, consulta.pagina, consulta.busqueda, consulta.ordenarPor, consulta.ascendente, filaDeVenta);
-    if (!r)
-        co_return Resultado<PaginaRegistros>::falloDe(r);
-    co_return Resultado<PaginaRegistros>::exito(std::move(r.valor().registros), {}, r.cuerpo(), r.status());
 }
 
 HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &respuesta, const QDate &hoy)
 {
-    const Json *items = json::find(respuesta, "items");
-    return figurasHoy(respuesta, items ? *items : Json::array(), hoy);
+    QList<FilaVenta> ventas;
+    if (const Json *items = json::find(respuesta, "items"); items && items->is_array())
+        for (const Json &venta : *items) {
+            FilaVenta v;
+            v.dia = diaLocal(venta);
+            v.total = Dinero::leer(venta, "total").value_or(0);
+            ventas.append(std::move(v));
+        }
+    return figurasHoy(ResumenHoy::leer(respuesta).value_or(ResumenHoy()), ventas, hoy);
 }
 
-HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const Json &respuesta, const Json &ventas,
-                                                                    const QDate &hoy)
+HistorialVentasScreen::FigurasHoy HistorialVentasScreen::figurasHoy(const ResumenHoy &resumen,
+                                                                    const QList<FilaVenta> &ventas, const QDate &hoy)
 {
     FigurasHoy f;
-    const ResumenHoy resumen = ResumenHoy::leer(respuesta).value_or(ResumenHoy());
     // The page's own sales of today, on the local calendar like the dates the rows show.
-    if ((!resumen.ventas || !resumen.vendido) && ventas.is_array()) {
-        for (const Json &venta : ventas) {
-            const auto fecha = iso8601::parse(json::str(venta, "fecha"));
-            if (!fecha || fecha->toLocalTime().date() != hoy)
+    if (!resumen.ventas || !resumen.vendido) {
+        for (const FilaVenta &venta : ventas) {
+            if (!venta.dia.isValid() || venta.dia != hoy)
                 continue;
             ++f.ventas;
-            f.vendido += Dinero::leer(venta, "total").value_or(0);
+            f.vendido += venta.total;
         }
     }
     f.ventas = resumen.ventas.value_or(f.ventas);
     f.vendido = resumen.vendido.value_or(f.vendido);
     return f;
-}
-
-void HistorialVentasScreen::mostrarFiguras()
-{
-    if (sinFiguras()) {
-        for (AppKpiCard *k : {_kpiHoy, _kpiVendido, _kpiTotal})
-            k->setValue(u"—"_s);
-        return;
-    }
-    const FigurasHoy hoy = figurasHoy(ultimaPagina().respuesta, items(), Clock::today());
-    _kpiHoy->setValue(moneda::formatoConteo(hoy.ventas));
-    _kpiVendido->setValue(moneda::formatoMoneda(hoy.vendido));
-    _kpiTotal->setValue(moneda::formatoConteo(total()));
 }
 
 void HistorialVentasScreen::verDetalle(Json venta)
@@ -222,7 +236,7 @@ QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
     const QPointer<QWidget> dialogo(cuerpo);
 
     // What the user may do is read as the dialog opens.
-    const bool esAdmin = _state.read<EsAdminProvider>().value();
+    const bool esAdmin = state().read<EsAdminProvider>().value();
     const QString estadoDian = json::str(venta, "estado_dian");
 
     // The withholding certificate's button goes first, and the debit note ("Emitir nota débito")
@@ -247,7 +261,7 @@ QCoro::Task<> HistorialVentasScreen::mostrarDetalle(Json venta)
     }
 
     if (json::str(venta, "estado") != u"anulada"_s) {
-        const PuedeProvider &puede = _state.read<PuedeProvider>();
+        const PuedeProvider &puede = state().read<PuedeProvider>();
         const EnlacesNotas &notas = enlacesNotas();
         if (notas.notaDebito && puede.puede(u"NOTAS_DEBITO"_s, u"crear"_s)) {
             auto *debito = AppButton::secondary(
@@ -283,12 +297,12 @@ QCoro::Task<> HistorialVentasScreen::reimprimir(QPointer<HistorialVentasScreen> 
 {
     if (!self)
         co_return;
-    const std::optional<Sesion> sesion = self->_state.read<AuthNotifier>().sesion();
+    const std::optional<Sesion> sesion = self->state().read<AuthNotifier>().sesion();
     if (!sesion)
         co_return;
     std::optional<QString> fallo;
     try {
-        const QByteArray logo = co_await logoParaImprimir(self->_state);
+        const QByteArray logo = co_await logoParaImprimir(self->state());
         if (!self)
             co_return;
         co_await ReciboVentaPdf::imprimir(std::move(venta), sesion->datos, logo);
@@ -309,7 +323,7 @@ QCoro::Task<> HistorialVentasScreen::emitirNota(QPointer<HistorialVentasScreen> 
 {
     if (!self || !abrir)
         co_return;
-    const auto negocio = negocioDe(self->_state);
+    const auto negocio = negocioDe(self->state());
     if (!negocio)
         co_return;
     const std::optional<bool> registrada = co_await abrir(self, *negocio, std::move(venta));
@@ -327,7 +341,7 @@ QCoro::Task<> HistorialVentasScreen::reintentarEmision(QPointer<HistorialVentasS
 {
     if (!self)
         co_return;
-    const auto negocio = negocioDe(self->_state);
+    const auto negocio = negocioDe(self->state());
     const auto idVenta = json::intId(venta, "id_venta");
     if (!negocio || !idVenta)
         co_return;

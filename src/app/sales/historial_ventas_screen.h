@@ -6,8 +6,9 @@
 // credit note or charged more by a debit note.
 #include "app_export.h"
 
+#include "commerce/lista_documentos.h"
+#include "commerce/venta_service.h"
 #include "core/dinero.h"
-#include "kit/lista_registros.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QPointer>
@@ -15,10 +16,30 @@
 #include <functional>
 #include <optional>
 
-class AppKpiCard;
 class AppState;
+class TextosRepetidos;
 
-class ORVANE_APP_EXPORT HistorialVentasScreen : public ListaRegistros {
+// A sale as the history keeps it: what its columns, tooltip and today's figures read, and the
+// whole sale packed until it is opened. A page may hold twenty thousand of them.
+struct ORVANE_APP_EXPORT FilaVenta {
+    std::optional<qint64> id;  // id_venta
+    QString numero;    // its commercial code, else "#" and its id
+    QString fecha;     // as the date column writes it
+    QDate dia;         // its day on the local calendar; invalid when the date does not read
+    QString vendedor;  // "N/A" without one
+    QString cliente;   // "Consumidor final" without one
+    QString metodo;    // the payment method in sentence case
+    QString estado;
+    Dinero total;
+    Json empacado;
+
+    // The sale as received.
+    Json registro() const;
+    // Nothing for a sale whose figures do not read: no row shows an invented 0.
+    static std::optional<FilaVenta> leer(Json &&venta, TextosRepetidos &comunes);
+};
+
+class ORVANE_APP_EXPORT HistorialVentasScreen : public ListaDocumentos<FilaVenta, ResumenHoy> {
     Q_OBJECT
 public:
     explicit HistorialVentasScreen(AppState &state, QWidget *parent = nullptr);
@@ -31,9 +52,9 @@ public:
     };
     static FigurasHoy figurasHoy(const Json &respuesta, const QDate &hoy);
     // The same from the answer's figures and the page's sales, held apart.
-    static FigurasHoy figurasHoy(const Json &respuesta, const Json &ventas, const QDate &hoy);
+    static FigurasHoy figurasHoy(const ResumenHoy &resumen, const QList<FilaVenta> &ventas, const QDate &hoy);
 
-    // Opens the detail dialog of a sale of the list (its row, or the whole sale).
+    // Opens the detail dialog of a sale.
     void verDetalle(Json venta);
 
     // The note dialogs belong to the tax area; the program wires them in at start. Each opens over
@@ -45,21 +66,12 @@ public:
     };
     static void setEnlacesNotas(EnlacesNotas enlaces);
 
-protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
-    bool puedeCargar() const override;
-    void mostrarFiguras() override;
-
 private:
+    static Tipo tipo();
     QCoro::Task<> mostrarDetalle(Json venta);
     static QCoro::Task<> reimprimir(QPointer<HistorialVentasScreen> self, Json venta);
     static QCoro::Task<> emitirNota(QPointer<HistorialVentasScreen> self, EnlacesNotas::Abrir abrir, Json venta,
                                     QPointer<QWidget> dialogo);
     static QCoro::Task<> reintentarEmision(QPointer<HistorialVentasScreen> self, Json venta,
                                            QPointer<QWidget> dialogo);
-
-    AppState &_state;
-    AppKpiCard *_kpiHoy;
-    AppKpiCard *_kpiVendido;
-    AppKpiCard *_kpiTotal;
 };

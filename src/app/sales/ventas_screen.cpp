@@ -33,6 +33,7 @@
 #include "kit/vista_error.h"
 #include "sales/ventas_catalogo.h"
 #include "commerce/facturacion_electronica_service.h"
+#include "kit/recuadro.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -60,12 +61,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(c.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusCard, Metrics::kRadiusCard);
+        pintarRecuadro(this, c.border, c.surface, Metrics::kRadiusCard);
     }
 };
 
@@ -93,13 +90,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        p.setPen(QPen(withAlpha(c.accent, 0.3), 1));
-        p.setBrush(withAlpha(c.accent, 0.06));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::kRadiusControl,
-                          Metrics::kRadiusControl);
+        pintarRecuadro(this, withAlpha(c.accent, 0.3), withAlpha(c.accent, 0.06), Metrics::kRadiusControl);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "kit/theme/theme_controller.h"
 #include "kit/ubicacion_fields.h"
 #include "session/documento_legal_modal.h"
+#include "kit/recuadro.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -131,11 +132,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(aceptado ? c.accent : c.border2, 1));
-        p.setBrush(c.surface2);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        pintarRecuadro(this, aceptado ? c.accent : c.border2, c.surface2, 10);
     }
 };
 
