@@ -154,6 +154,7 @@ UsuariosScreen::Tipo UsuariosScreen::tipo(AppState &state)
     t.figuras = {{u"Total cuentas"_s, kCuentas, u"kpiTotalCuentas"_s,
                   [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
     t.columnas = columnasCuentas();
+    t.atenuada = [](const C &c) { return !c.cuenta.activo; };
     t.accionesFila = accionesDeFila(state);
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
         const QPointer<ListaDocumentosBase> lista(&l);

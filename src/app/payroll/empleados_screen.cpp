@@ -145,6 +145,7 @@ EmpleadosScreen::Tipo EmpleadosScreen::tipo(AppState &state)
          [](const PaginaTipo *p) -> std::optional<QString> { return u"+ "_s + QString::number(p->resumen.nuevosMes); }},
     };
     t.columnas = columnasEmpleados();
+    t.atenuada = [](const E &e) { return !e.activo; };
     t.accionesFila = accionesDeFila(state);
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
         const QPointer<ListaDocumentosBase> lista(&l);
