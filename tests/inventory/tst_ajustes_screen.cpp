@@ -200,13 +200,7 @@ void TestAjustesScreen::respuestaGrandeSinCongelar()
     const CifrasDePantalla piso = medirPantalla(abrirCon(pagina(1)), listoCon(1));
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoCon(kAjustes));
     QVERIFY(piso.listo && larga.listo);
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("ajustes: peor cuadro %lld ms (con un ajuste %lld ms); memoria retenida %.1f MB por %.1f MB de "
-          "respuesta (%.1f MB en total, %.1f MB con un ajuste)",
-          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
-          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga("ajustes", "un ajuste", piso, larga, cuerpo.size());
 }
 
 ORVANE_TEST(TestAjustesScreen)
