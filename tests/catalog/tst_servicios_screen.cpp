@@ -67,9 +67,8 @@ QWidget *cabecera(QWidget *raiz, const QString &titulo)
 // The row of the table that shows the service named `nombre`, or -1.
 int fila(ServiciosContent *s, const QString &nombre)
 {
-    const Json &registros = s->tabla()->registros();
-    for (int i = 0; i < s->tabla()->filas(); ++i)
-        if (json::str(registros[size_t(i)], "nombre") == nombre)
+    for (int i = 0; i < s->registros().size(); ++i)
+        if (s->registros()[i].nombre == nombre)
             return i;
     return -1;
 }
@@ -97,6 +96,7 @@ private Q_SLOTS:
     void durationNeverCut_data();
     void durationNeverCut();
     void restaurantMode();
+    void modeFollowsTheSession();
     void sortingReturnsToFirstPage();
     void searchWaitsForTheTyping();
     void categoryFilterAndAll();
@@ -183,7 +183,7 @@ void TestServiciosScreen::firstPageAndFigures()
     ServiciosContent *s = abrir();
     QCOMPARE(consultas(), (QList<QByteArray>{"page=1&per_page=50&search=&sort_by=nombre&ascending=true&estado=TODOS"}));
     QCOMPARE(server->count("GET", u"/api/servicios/categorias/3"_s), 1);
-    auto *header = hijoVisible<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoVisible(s, u"encabezadoServicios"_s)->findChild<AppPageHeader *>();
     QCOMPARE(header->title(), u"Servicios"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de servicios y tarifas"_s);
     QVERIFY(hijoVisible<AppButton>(s, u"nuevoServicio"_s)->label() == u"Nuevo servicio"_s);
@@ -213,8 +213,8 @@ void TestServiciosScreen::durationNeverCut()
     const int columna = int(cabeceras(s).indexOf(u"DURACIÓN"_s));
     QVERIFY(columna >= 0);
     int fila = -1;
-    for (int i = 0; i < int(s->items().size()); ++i)
-        if (ServiciosContent::duracion(s->items()[size_t(i)]) == u"1 h 30 min"_s)
+    for (int i = 0; i < s->registros().size(); ++i)
+        if (s->registros()[i].duracion == u"1 h 30 min"_s)
             fila = i;
     QVERIFY(fila >= 0);
     const int necesario = QFontMetrics(AppType::mono().font()).horizontalAdvance(u"1 h 30 min"_s);
@@ -233,7 +233,7 @@ void TestServiciosScreen::restaurantMode()
         return ScriptedReply::json(200, Json{{"items", Json::array()}, {"total", 0}, {"page", 1}, {"total_pages", 0}});
     });
     ServiciosContent *s = abrir(2, "restaurante");
-    auto *header = hijoVisible<AppPageHeader>(s, u"encabezadoServicios"_s);
+    auto *header = hijoVisible(s, u"encabezadoServicios"_s)->findChild<AppPageHeader *>();
     QCOMPARE(header->title(), u"Carta"_s);
     QCOMPARE(header->subtitle(), u"Catálogo de la carta y precios"_s);
     QCOMPARE(hijoVisible<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
@@ -247,6 +247,28 @@ void TestServiciosScreen::restaurantMode()
     QTest::keyClicks(hijoVisible<AppSearchBar>(s, u"busquedaServicios"_s)->lineEdit(), u"zz"_s);
     QTRY_VERIFY(hijoVisible(s, u"vacioServicios"_s));
     QVERIFY(hijoVisible(s, u"vacioServicios"_s)->findChildren<QLabel *>().first()->text() == u"No se encontraron servicios"_s);
+}
+
+// The business turns into a restaurant while the list is shown: title, button, figures and
+// columns follow, and the figures are those of the page on screen.
+void TestServiciosScreen::modeFollowsTheSession()
+{
+    ServiciosContent *s = abrir();
+    state->read<AuthNotifier>().setState(sesionServicios(3, "restaurante"));
+    // The new header shows on a later turn of the loop.
+    const auto titulo = [s] {
+        QWidget *encabezado = hijoVisible(s, u"encabezadoServicios"_s);
+        auto *h = encabezado ? encabezado->findChild<AppPageHeader *>() : nullptr;
+        return h ? h->title() : QString();
+    };
+    QTRY_COMPARE(titulo(), u"Carta"_s);
+    QCOMPARE(hijoVisible<AppButton>(s, u"nuevoServicio"_s)->label(), u"Nuevo ítem"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->label(), u"Total carta"_s);
+    QTRY_VERIFY(!s->cargando());
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiTotal"_s)->value(), u"7 ítems"_s);
+    QCOMPARE(hijoVisible<AppKpiCard>(s, u"kpiPromedio"_s)->value(), u"$ 74.929"_s);
+    QTRY_COMPARE(cabeceras(s), (QStringList{u"CÓDIGO"_s, u"NOMBRE"_s, u"CATEGORÍA"_s, u"PRECIO (IVA INC.)"_s,
+                                            u"ESTADO"_s, u"ACCIONES"_s}));
 }
 
 void TestServiciosScreen::sortingReturnsToFirstPage()
@@ -362,7 +384,7 @@ void TestServiciosScreen::newestLoadWins()
     QCOMPARE(server->releaseHeld(), 1);
     QVERIFY(waitUntilClientIdle());
     QCOMPARE(s->items().size(), 1u);
-    QCOMPARE(json::str(s->items()[0], "nombre"), u"Recarga de gas nevera"_s);
+    QCOMPARE(s->registros()[0].nombre, u"Recarga de gas nevera"_s);
 }
 
 void TestServiciosScreen::inactiveRowReactivates()

@@ -5,12 +5,12 @@
 #include "commerce/servicio_service.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
+#include "core/lector_registro.h"
+#include "core/modo_negocio.h"
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +22,12 @@ const Glyph kNuevoItem = regularGlyph(0xE262);
 const Glyph kTotal = regularGlyph(0xE5D4);
 const Glyph kActivos = regularGlyph(0xE184);
 const Glyph kPromedio = boldGlyph(0xE552);
+
+using tabla::Celda;
+using F = FilaServicio;
+using PaginaServicios = documentos::Pagina<F>;
+// The name of a service's category, from the categories the screen holds.
+using NombreCategoria = std::function<QString(std::optional<qint64>)>;
 
 OpcionesLista opcionesServicios()
 {
@@ -38,36 +44,164 @@ OpcionesLista opcionesServicios()
     return o;
 }
 
-using tabla::Celda;
+bool esRestaurante(AppState &state)
+{
+    return state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
+}
+
+documentos::Encabezado encabezadoServicios(bool restaurante)
+{
+    return {.titulo = restaurante ? u"Carta"_s : u"Servicios"_s,
+            .subtitulo = restaurante ? u"Catálogo de la carta y precios"_s : u"Catálogo de servicios y tarifas"_s,
+            .nombre = u"encabezadoServicios"_s,
+            .boton = documentos::BotonEncabezado{restaurante ? u"Nuevo ítem"_s : u"Nuevo servicio"_s,
+                                                 u"nuevoServicio"_s,
+                                                 restaurante ? kNuevoItem : kNuevoServicio,
+                                                 {},
+                                                 [](ListaDocumentosBase &l) {
+                                                     QCoro::connect(static_cast<ServiciosContent &>(l).abrirFormulario(
+                                                                        std::nullopt),
+                                                                    &l, [] {});
+                                                 }}};
+}
+
+QList<documentos::Figura<F>> figurasServicios(bool restaurante)
+{
+    return {
+        {restaurante ? u"Total carta"_s : u"Total servicios"_s, restaurante ? kNuevoItem : kTotal, u"kpiTotal"_s,
+         [restaurante](const PaginaServicios *p) -> std::optional<QString> {
+             return cantidad::conteo(p->total, restaurante ? u"ítem"_s : u"servicio"_s);
+         }},
+        {u"Activos (página)"_s, kActivos, u"kpiActivos"_s,
+         [restaurante](const PaginaServicios *p) -> std::optional<QString> {
+             const auto activos = std::count_if(p->registros.cbegin(), p->registros.cend(), [](const F &s) { return s.activo; });
+             return cantidad::conteo(activos, restaurante ? u"ítem"_s : u"activo"_s);
+         }},
+        {u"Precio promedio (página)"_s, kPromedio, u"kpiPromedio"_s,
+         [](const PaginaServicios *p) -> std::optional<QString> {
+             Dinero suma;
+             for (const F &s : p->registros)
+                 suma += s.precioVenta;
+             return moneda::formatoMoneda(suma.entre(double(p->registros.size()), Dinero::Unidad::peso));
+         }},
+    };
+}
+
+QList<documentos::Columna<F>> columnasServicios(bool restaurante, const NombreCategoria &categoria)
+{
+    QList<documentos::Columna<F>> c{
+        {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo_comercial"_s,
+         .celda = [](const F &s) { return Celda::linea(s.codigo, AppType::caption(), &OrvaneColors::text3); }},
+        {.titulo = u"NOMBRE"_s, .peso = 20, .clave = u"nombre"_s,
+         .celda = [](const F &s) { return Celda::linea(s.nombre.toUpper(), AppType::title().withWeight(700)); }},
+        {.titulo = u"CATEGORÍA"_s, .peso = 12,
+         .celda = [categoria](const F &s) {
+             return Celda::linea(categoria(s.idCategoria), AppType::body(), &OrvaneColors::text2);
+         }},
+    };
+    if (!restaurante)
+        c += QList<documentos::Columna<F>>{
+            {.titulo = u"MODALIDAD"_s, .peso = 12,
+             .celda = [](const F &s) { return Celda::linea(s.modalidad, AppType::body()); }},
+            {.titulo = u"UNIDAD"_s, .peso = 9, .celda = [](const F &s) { return Celda::linea(s.unidad, AppType::body()); }},
+        };
+    c.append({.titulo = u"PRECIO (IVA INC.)"_s, .peso = 12, .clave = u"precio_venta"_s, .alineacion = Qt::AlignRight,
+              .celda = [](const F &s) { return Celda::cifra(moneda::formatoMoneda(s.precioVenta), true); }});
+    if (!restaurante)
+        c.append({.titulo = u"DURACIÓN"_s, .peso = 10, .alineacion = Qt::AlignHCenter,
+                  .celda = [](const F &s) { return Celda::linea(s.duracion, AppType::mono(), &OrvaneColors::text2); },
+                  .entera = true});  // "1 h 30 m…" tells nothing: a duration stays whole
+    c += QList<documentos::Columna<F>>{
+        // Badges at most 90 wide.
+        {.titulo = u"ESTADO"_s, .peso = 9, .clave = u"activo"_s, .alineacion = Qt::AlignHCenter,
+         .celda = [](const F &s) { return ListaRegistros::insigniaActividad(s.activo, 90); },
+         .anchoCelda = ListaRegistros::anchoInsigniaActividad()},
+        {.titulo = u"ACCIONES"_s, .peso = 10},
+    };
+    return c;
+}
+
+QList<documentos::AccionFila<F>> accionesServicios()
+{
+    // Reactivation sends only the state (an update of the service).
+    const auto reactivar = [](const F &s) -> QCoro::Task<Resultado<Json>> {
+        if (!s.id)
+            return []() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::fallo({}, TipoFallo::Servidor); }();
+        return ServicioService::saveServicio(Json{{"activo", true}}, *s.id);
+    };
+    return {documentos::editarFila<F>([](ListaDocumentosBase &l, const F &s) {
+                QCoro::connect(static_cast<ServiciosContent &>(l).abrirFormulario(s.recibido), &l, [] {});
+            }),
+            documentos::eliminarFila<F>(u"servicio"_s, &ServicioService::checkEliminable,
+                                        &ServicioService::deleteServicio),
+            documentos::reactivarFila<F>(u"Reactivar servicio"_s, [](const F &s) { return s.nombre; }, reactivar)};
+}
 
 } // namespace
 
+FilaServicio FilaServicio::leer(Json servicio)
+{
+    const LectorRegistro l(servicio);
+    const auto textoO = [&l](std::string_view clave) {
+        const QString t = l.texto(clave);
+        return t.isEmpty() ? u"-"_s : t;
+    };
+    FilaServicio s;
+    s.id = l.id("id_servicio");
+    s.codigo = textoO("codigo_comercial");
+    s.nombre = l.texto("nombre");
+    if (l.hay("id_categoria"))
+        s.idCategoria = json::integer(servicio, "id_categoria");
+    s.modalidad = ServicioFormulario::etiquetaModalidad(l.texto("modalidad_cobro")).value_or(u"-"_s);
+    s.unidad = textoO("unidad_cobro");
+    s.precioVenta = Dinero::de(servicio, "precio_venta");
+    s.duracion = ServiciosContent::duracion(servicio);
+    s.activo = ListaRegistros::activo(servicio);
+    s.recibido = std::move(servicio);
+    return s;
+}
+
+ServiciosContent::Tipo ServiciosContent::tipo(bool restaurante)
+{
+    Tipo t;
+    t.modulo = u"SERVICIOS"_s;
+    t.lista = opcionesServicios();
+    t.requiereNegocio = false;
+    t.encabezado = encabezadoServicios(restaurante);
+    t.figuras = figurasServicios(restaurante);
+    t.accionesFila = accionesServicios();
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) -> QCoro::Task<Resultado<PaginaServicios>> {
+        std::optional<qint64> categoria;
+        if (const auto id = c.filtro(u"categoria"_s))
+            categoria = id->toLongLong();
+        Resultado<PaginaRegistros> r = co_await ServicioService::fetchCatalogoPaginado(
+            l.negocio().value_or(0), c.pagina, c.busqueda, c.ordenarPor, c.ascendente,
+            c.filtro(u"estado"_s).value_or(u"TODOS"_s), categoria);
+        if (!r)
+            co_return Resultado<PaginaServicios>::falloDe(r);
+        PaginaRegistros &recibida = r.valor();
+        PaginaServicios p{{}, recibida.total, recibida.pagina, recibida.totalPaginas};
+        p.registros.reserve(qsizetype(recibida.items.size()));
+        for (Json &servicio : recibida.items)
+            p.registros.append(F::leer(std::move(servicio)));
+        co_return Resultado<PaginaServicios>::exito(std::move(p), {}, r.cuerpo(), r.status());
+    };
+    return t;
+}
+
 ServiciosContent::ServiciosContent(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesServicios(), parent)
-    , _state(state)
+    : ListaDocumentos(state, tipo(esRestaurante(state)), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"serviciosContent"_s);
-    QPointer<ServiciosContent> self(this);
-    const auto editar = [self](const Json &s) {
-        if (self)
-            QCoro::connect(self->abrirFormulario(s), self.data(), [] {});
-    };
-    // Reactivation sends only the state (an update of the service).
-    const auto reactivar = [](qint64 id) { return ServicioService::saveServicio(Json{{"activo", true}}, id); };
-    setAcciones({accionEditar(editar, activo),
-                 accionEliminar(u"servicio"_s, &ServicioService::checkEliminable, &ServicioService::deleteServicio,
-                                activo),
-                 accionReactivar(u"Reactivar servicio"_s, reactivar, activo)});
-
-    connect(&_state.read<ModoNegocioProvider>(), &Provider::changed, this, &ServiciosContent::seguirModo);
-    seguirModo();
+    cambiarColumnas(columnasDelModo(restaurante()));
+    connect(&state.read<ModoNegocioProvider>(), &Provider::changed, this, &ServiciosContent::seguirModo);
     QCoro::connect(cargarCategorias(), this, [] {});
     iniciar();
 }
 
 bool ServiciosContent::restaurante() const
 {
-    return _state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
+    return esRestaurante(state());
 }
 
 QString ServiciosContent::duracion(const Json &servicio)
@@ -87,123 +221,32 @@ QString ServiciosContent::duracion(const Json &servicio)
     return QString::number(horas) + u" h "_s + QString::number(resto) + u" min"_s;
 }
 
-QList<tabla::Columna> ServiciosContent::columnasServicios(bool restaurante) const
-{
-    QPointer<const ServiciosContent> self(this);
-    QList<tabla::Columna> c{
-        {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo_comercial"_s,
-         .celda = [](const Json &s) {
-             return Celda::linea(textoO(s, "codigo_comercial"), AppType::caption(), &OrvaneColors::text3);
-         }},
-        {.titulo = u"NOMBRE"_s, .peso = 20, .clave = u"nombre"_s,
-         .celda = [](const Json &s) {
-             return Celda::linea(json::str(s, "nombre").toUpper(), AppType::title().withWeight(700));
-         }},
-        {.titulo = u"CATEGORÍA"_s, .peso = 12,
-         .celda = [self](const Json &s) {
-             return Celda::linea(self ? self->nombreCategoria(s) : u"-"_s, AppType::body(), &OrvaneColors::text2);
-         }},
-    };
-    if (!restaurante)
-        c += QList<tabla::Columna>{
-            {.titulo = u"MODALIDAD"_s, .peso = 12,
-             .celda = [](const Json &s) {
-                 return Celda::linea(
-                     ServicioFormulario::etiquetaModalidad(json::str(s, "modalidad_cobro")).value_or(u"-"_s),
-                     AppType::body());
-             }},
-            {.titulo = u"UNIDAD"_s, .peso = 9,
-             .celda = [](const Json &s) { return Celda::linea(textoO(s, "unidad_cobro"), AppType::body()); }},
-        };
-    c.append({.titulo = u"PRECIO (IVA INC.)"_s, .peso = 12, .clave = u"precio_venta"_s, .alineacion = Qt::AlignRight,
-              .celda = [](const Json &s) {
-                  return Celda::cifra(moneda::formatoMoneda(Dinero::de(s, "precio_venta")), true);
-              }});
-    if (!restaurante)
-        c.append({.titulo = u"DURACIÓN"_s, .peso = 10, .alineacion = Qt::AlignHCenter,
-                  .celda = [](const Json &s) {
-                      return Celda::linea(duracion(s), AppType::mono(), &OrvaneColors::text2);
-                  },
-                  .entera = true});  // "1 h 30 m…" tells nothing: a duration stays whole
-    c += QList<tabla::Columna>{
-        ListaRegistros::columnaEstado(9, u"activo"_s, activo, 90),
-        {.titulo = u"ACCIONES"_s, .peso = 10},
-    };
-    return c;
-}
-
 void ServiciosContent::seguirModo()
 {
     const bool resto = restaurante();
-    const QString titulo = resto ? u"Carta"_s : u"Servicios"_s;
-    QPointer<ServiciosContent> self(this);
-    auto *nuevo = AppButton::primary(resto ? u"Nuevo ítem"_s : u"Nuevo servicio"_s,
-                                     {.icon = resto ? kNuevoItem : kNuevoServicio,
-                                      .onPressed =
-                                          [self] {
-                                              if (self)
-                                                  QCoro::connect(self->abrirFormulario(std::nullopt), self.data(), [] {});
-                                          },
-                                      .small = true});
-    nuevo->setObjectName(u"nuevoServicio"_s);
-    _kpiTotal = new AppKpiCard(u"Total "_s + titulo.toLower(), QString(), resto ? kNuevoItem : kTotal);
-    _kpiActivos = new AppKpiCard(u"Activos (página)"_s, QString(), kActivos);
-    _kpiPromedio = new AppKpiCard(u"Precio promedio (página)"_s, QString(), kPromedio);
-    _kpiTotal->setObjectName(u"kpiTotal"_s);
-    _kpiActivos->setObjectName(u"kpiActivos"_s);
-    _kpiPromedio->setObjectName(u"kpiPromedio"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = resto ? u"Catálogo de la carta y precios"_s : u"Catálogo de servicios y tarifas"_s;
-    o.actions = {nuevo};
-    o.metrics = {_kpiTotal, _kpiActivos, _kpiPromedio};
-    auto *encabezado = new AppPageHeader(titulo, o);
-    encabezado->setObjectName(u"encabezadoServicios"_s);
-    setEncabezado(encabezado);
-    setColumnas(columnasServicios(resto));
-    mostrarFiguras();
+    cambiarEncabezado(encabezadoServicios(resto), figurasServicios(resto));
+    cambiarColumnas(columnasDelModo(resto));
 }
 
-void ServiciosContent::mostrarFiguras()
+QList<documentos::Columna<F>> ServiciosContent::columnasDelModo(bool restaurante) const
 {
-    if (sinFiguras()) {
-        for (AppKpiCard *k : {_kpiTotal, _kpiActivos, _kpiPromedio})
-            k->setValue(u"—"_s);
-        return;
-    }
-    int activos = 0;
-    Dinero suma;
-    for (const Json &s : items()) {
-        if (activo(s))
-            ++activos;
-        suma += Dinero::de(s, "precio_venta");
-    }
-    const bool resto = restaurante();
-    _kpiTotal->setValue(cantidad::conteo(total(), resto ? u"ítem"_s : u"servicio"_s));
-    _kpiActivos->setValue(cantidad::conteo(activos, resto ? u"ítem"_s : u"activo"_s));
-    _kpiPromedio->setValue(moneda::formatoMoneda(suma.entre(double(items().size()), Dinero::Unidad::peso)));
+    // The category column reads the names the screen holds (they load apart from the page).
+    return columnasServicios(restaurante, [self = QPointer<const ServiciosContent>(this)](std::optional<qint64> id) {
+        return self ? self->nombreCategoria(id) : u"-"_s;
+    });
 }
 
 bool ServiciosContent::puedeCargar() const
 {
-    return _state.read<AuthNotifier>().state().has_value();
-}
-
-QCoro::Task<Resultado<PaginaRegistros>> ServiciosContent::cargarPagina(ConsultaLista c)
-{
-    std::optional<qint64> categoria;
-    if (const auto id = c.filtro(u"categoria"_s))
-        categoria = id->toLongLong();
-    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    return ServicioService::fetchCatalogoPaginado(negocio, c.pagina, c.busqueda, c.ordenarPor, c.ascendente,
-                                                  c.filtro(u"estado"_s).value_or(u"TODOS"_s), categoria);
+    return state().read<AuthNotifier>().state().has_value();
 }
 
 QCoro::Task<> ServiciosContent::cargarCategorias()
 {
     QPointer<ServiciosContent> self(this);
-    if (!_state.read<AuthNotifier>().haySesion())
+    if (!state().read<AuthNotifier>().haySesion())
         co_return;
-    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
+    const std::optional<qint64> idNegocio = state().read<AuthNotifier>().idNegocio();
     const quint64 g = ++_generacionCategorias;
     Resultado<Json> categorias = co_await ServicioService::fetchCategorias(idNegocio.value_or(0));
     if (!self || g != _generacionCategorias)
@@ -218,14 +261,12 @@ QCoro::Task<> ServiciosContent::cargarCategorias()
     tabla()->refrescar();
 }
 
-QString ServiciosContent::nombreCategoria(const Json &servicio) const
+QString ServiciosContent::nombreCategoria(std::optional<qint64> idCategoria) const
 {
-    const Json *id = json::find(servicio, "id_categoria");
-    if (!id || id->is_null())
+    if (!idCategoria)
         return u"-"_s;
-    const qint64 valor = json::integer(servicio, "id_categoria");
     for (const Json &c : _categorias) {
-        if (json::find(c, "id_categoria") && json::integer(c, "id_categoria") == valor) {
+        if (json::find(c, "id_categoria") && json::integer(c, "id_categoria") == *idCategoria) {
             const Json *n = json::find(c, "nombre");
             return n && !n->is_null() ? json::text(*n) : u"-"_s;
         }
@@ -245,5 +286,5 @@ QCoro::Task<> ServiciosContent::abrirFormulario(std::optional<Json> servicio)
         QCoro::connect(self->cargarCategorias(), self.data(), [] {});
         self->recargar();
     };
-    co_await ServicioModal::show(this, _state, _categorias, std::move(alGuardar), std::move(servicio));
+    co_await ServicioModal::show(this, state(), _categorias, std::move(alGuardar), std::move(servicio));
 }

@@ -5,14 +5,31 @@
 // edited, deleted or deactivated (through the delete confirmation) and reactivated.
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "commerce/lista_documentos.h"
+#include "core/dinero.h"
 
 #include <optional>
 
-class AppKpiCard;
 class AppState;
 
-class ORVANE_APP_EXPORT ServiciosContent : public ListaRegistros {
+// A service as the list shows it, with the record as received for its dialog.
+struct ORVANE_APP_EXPORT FilaServicio {
+    std::optional<qint64> id;           // id_servicio
+    QString codigo;                     // codigo_comercial, "-" without one
+    QString nombre;
+    std::optional<qint64> idCategoria;  // named from the categories the screen holds
+    QString modalidad;                  // its label, "-" without a known one
+    QString unidad;                     // unidad_cobro, "-" without one
+    Dinero precioVenta;
+    QString duracion;                   // as ServiciosContent::duracion writes it
+    bool activo = true;                 // unless `activo` is false
+    Json recibido;
+
+    // Never refuses a record: the list shows what it can of any.
+    static FilaServicio leer(Json servicio);
+};
+
+class ORVANE_APP_EXPORT ServiciosContent : public ListaDocumentos<FilaServicio> {
     Q_OBJECT
 public:
     explicit ServiciosContent(AppState &state, QWidget *parent = nullptr);
@@ -24,21 +41,16 @@ public:
     QCoro::Task<> abrirFormulario(std::optional<Json> servicio);
 
 protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
     bool puedeCargar() const override;
-    void mostrarFiguras() override;
 
 private:
+    static Tipo tipo(bool restaurante);
     bool restaurante() const;
     // Title, nouns and columns follow the business mode.
     void seguirModo();
-    QList<tabla::Columna> columnasServicios(bool restaurante) const;
-    QString nombreCategoria(const Json &servicio) const;
+    QList<documentos::Columna<FilaServicio>> columnasDelModo(bool restaurante) const;
+    QString nombreCategoria(std::optional<qint64> idCategoria) const;
 
-    AppState &_state;
-    AppKpiCard *_kpiTotal = nullptr;
-    AppKpiCard *_kpiActivos = nullptr;
-    AppKpiCard *_kpiPromedio = nullptr;
     Json _categorias = Json::array();
     quint64 _generacionCategorias = 0;
 };

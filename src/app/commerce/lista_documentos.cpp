@@ -38,30 +38,7 @@ ListaDocumentosBase::ListaDocumentosBase(AppState &state, OpcionesLista opciones
     , _state(state)
     , _modulo(std::move(base.modulo))
 {
-    const documentos::Encabezado &e = base.encabezado;
-    if (e.boton) {
-        const QPointer<ListaDocumentosBase> self(this);
-        const auto pulsar = e.boton->pulsar;
-        _boton = AppButton::primary(e.boton->etiqueta, {.icon = e.boton->icono, .onPressed = [self, pulsar] {
-                                                            if (self && pulsar)
-                                                                pulsar(*self);
-                                                        },
-                                                        .small = true});
-        _boton->setObjectName(e.boton->nombre);
-        _permisoBoton = e.boton->permiso;
-    }
-    _encabezado = new EncabezadoDocumentos({.titulo = e.titulo,
-                                            .subtitulo = e.subtitulo,
-                                            .nombre = e.nombre,
-                                            .tarjetas = std::move(base.tarjetas),
-                                            .boton = _boton,
-                                            .tarjetasAnchas = e.figurasAnchas});
-    setEncabezado(_encabezado);
-    if (_boton && !_permisoBoton.isEmpty()) {
-        // The button follows the user's rights.
-        connect(&state.read<PuedeProvider>(), &Provider::changed, this, &ListaDocumentosBase::seguirPermisos);
-        seguirPermisos();
-    }
+    ponerEncabezado(base.encabezado, std::move(base.tarjetas));
     _requiereNegocio = base.requiereNegocio;
     if (base.conFacturacionElectronica) {
         // Read once, after the first frame.
@@ -93,9 +70,41 @@ const QList<AppKpiCard *> &ListaDocumentosBase::tarjetas() const
     return _encabezado->tarjetas();
 }
 
+void ListaDocumentosBase::ponerEncabezado(const documentos::Encabezado &e, QList<TarjetaEncabezado> tarjetas)
+{
+    _boton = nullptr;
+    _permisoBoton.clear();
+    if (e.boton) {
+        const QPointer<ListaDocumentosBase> self(this);
+        const auto pulsar = e.boton->pulsar;
+        _boton = AppButton::primary(e.boton->etiqueta, {.icon = e.boton->icono, .onPressed = [self, pulsar] {
+                                                            if (self && pulsar)
+                                                                pulsar(*self);
+                                                        },
+                                                        .small = true});
+        _boton->setObjectName(e.boton->nombre);
+        _permisoBoton = e.boton->permiso;
+    }
+    _encabezado = new EncabezadoDocumentos({.titulo = e.titulo,
+                                            .subtitulo = e.subtitulo,
+                                            .nombre = e.nombre,
+                                            .tarjetas = std::move(tarjetas),
+                                            .boton = _boton,
+                                            .tarjetasAnchas = e.figurasAnchas});
+    setEncabezado(_encabezado);
+    if (_boton && !_permisoBoton.isEmpty()) {
+        // The button follows the user's rights.
+        if (!_siguePermisos)
+            connect(&_state.read<PuedeProvider>(), &Provider::changed, this, &ListaDocumentosBase::seguirPermisos);
+        _siguePermisos = true;
+        seguirPermisos();
+    }
+}
+
 void ListaDocumentosBase::seguirPermisos()
 {
-    _boton->setVisible(puede(_modulo, _permisoBoton));
+    if (_boton && !_permisoBoton.isEmpty())
+        _boton->setVisible(puede(_modulo, _permisoBoton));
 }
 
 QCoro::Task<> ListaDocumentosBase::cargarDisponibilidadFe()

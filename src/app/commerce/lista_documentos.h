@@ -75,6 +75,9 @@ protected:
 
     bool puedeCargar() const override;
     const QList<AppKpiCard *> &tarjetas() const;
+    // Builds the header anew, replacing the one shown (a section whose title and figures follow
+    // the business's mode).
+    void ponerEncabezado(const documentos::Encabezado &encabezado, QList<TarjetaEncabezado> tarjetas);
 
     // A button of the detail: its look, and what a press does with the button and the way to
     // close the detail.
@@ -97,6 +100,7 @@ private:
     QString _permisoBoton;
     EncabezadoDocumentos *_encabezado;
     AppButton *_boton = nullptr;
+    bool _siguePermisos = false;
     bool _requiereNegocio = true;
     bool _feDisponible = false;
     bool _feDesconocida = true;
@@ -290,6 +294,16 @@ protected:
     {
         _t.columnas = std::move(columnas);
         setColumnas(this->columnas());
+    }
+
+    // A new header and figure cards for the description.
+    void cambiarEncabezado(documentos::Encabezado encabezado, QList<documentos::Figura<R, S>> figuras)
+    {
+        _t.encabezado = std::move(encabezado);
+        _t.figuras = std::move(figuras);
+        Base b = baseDe(_t);
+        ponerEncabezado(b.encabezado, std::move(b.tarjetas));
+        mostrarFiguras();
     }
 
     QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
