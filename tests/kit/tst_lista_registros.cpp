@@ -32,7 +32,7 @@ public:
                           return tabla::Celda::linea(json::str(r, "nombre"), AppType::body());
                       }},
                      {.titulo = u"ACCIONES"_s, .peso = 4}});
-        setAcciones({accionEditar([](const Json &) {}, activo)});
+        setAcciones({accionEditar([this](const Json &r) { editados << json::str(r, "nombre"); }, activo)});
     }
     void empezar() { iniciar(); }
     QCoro::Task<> escribir(Resultado<Json> respuesta, QString textoExito, QString textoFallo)
@@ -43,6 +43,7 @@ public:
 
     Resultado<PaginaRegistros> siguiente = Resultado<PaginaRegistros>::exito({});
     QList<ConsultaLista> pedidas;
+    QStringList editados;
 
 protected:
     static QCoro::Task<Resultado<Json>> responder(Resultado<Json> r) { co_return r; }
@@ -288,7 +289,9 @@ void TestListaRegistros::filasQueAbrenSuRegistro()
 }
 
 // A clicked list answers the keyboard like any desktop list: the arrows, Page Down, End and Home
-// move its highlighted row and scroll to it; Enter opens the highlighted record.
+// move its highlighted row and scroll to it; Enter opens the highlighted record. A click on the
+// action of a row cut at the bottom runs it and leaves the list where it is (scrolled to the row
+// on the press, the action moved from under the pointer and the click was lost).
 void TestListaRegistros::tecladoMueveYDesplaza()
 {
     ListaDePrueba lista({});
@@ -306,6 +309,17 @@ void TestListaRegistros::tecladoMueveYDesplaza()
     waitUntil([&] { return filas->rect().contains(t->rectCelda(1, 0)); }, "the rows are not laid out");
     QScrollBar *barra = vista->verticalScrollBar();
     QVERIFY(barra->maximum() > 0);
+
+    // 29 px of the cut row in sight: its action's centre shows, less than half the row does.
+    int cortada = 0;
+    while (t->rectCelda(cortada, 0).top() - 1 + 29 < filas->height())
+        ++cortada;
+    barra->setValue(t->rectCelda(cortada, 0).top() - 1 + 29 - filas->height());
+    const int desplazada = barra->value();
+    QTest::mouseClick(filas, Qt::LeftButton, {}, t->rectAccion(cortada, u"editar"_s).center());
+    QCOMPARE(lista.editados, QStringList{u"Registro "_s + QString::number(cortada)});
+    QCOMPARE(barra->value(), desplazada);
+    barra->setValue(0);
 
     QTest::mouseClick(filas, Qt::LeftButton, {}, t->rectCelda(1, 0).center());
     QCOMPARE(abiertos, QStringList{u"Registro 1"_s});

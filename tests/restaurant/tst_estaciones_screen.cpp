@@ -159,7 +159,7 @@ void TestEstacionesScreen::editar()
     server->on("PUT", u"/api/salon/estaciones/1"_s, ScriptedReply::json(200, Json{{"mensaje", "Guardada"}}));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    QTest::mouseClick(screen->tabla()->areaFilas(), Qt::LeftButton, {}, screen->tabla()->rectAccion(0, u"editar"_s).center());
+    pulsarAccionDeFila(screen->tabla(), 0, u"editar"_s);
     QTRY_VERIFY(botonDialogo(u"Guardar"_s));
     QCOMPARE(dialogo()->findChild<AppTextField *>(u"nombreEstacion"_s)->text(), u"Parrilla"_s);
     QCOMPARE(dialogo()->findChild<AppTextField *>(u"ordenEstacion"_s)->text(), u"1"_s);
@@ -178,8 +178,7 @@ void TestEstacionesScreen::bajaYReactivacion()
     server->on("PUT", u"/api/salon/estaciones/3"_s, ScriptedReply::json(200, Json{{"mensaje", "Estación actualizada"}}));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
-    QTest::mouseClick(screen->tabla()->areaFilas(), Qt::LeftButton, {},
-                      screen->tabla()->rectAccion(0, u"eliminar"_s).center());
+    pulsarAccionDeFila(screen->tabla(), 0, u"eliminar"_s);
     QTRY_VERIFY(botonDialogo(u"Eliminar"_s));
     QCOMPARE(qobject_cast<QLabel *>(dialogo()->findChild<QWidget *>(u"textoBajaEstacion"_s))->text(),
              u"Vas a dar de baja \"Parrilla\". Los platos que la tengan asignada no se pierden: aparecen en el balde "
@@ -191,8 +190,7 @@ void TestEstacionesScreen::bajaYReactivacion()
     // Reactivating sends only "activa" and says its own text whatever the server says.
     screen->setIncluirInactivas(true);
     QTRY_COMPARE(screen->tabla()->filas(), 3);
-    QTest::mouseClick(screen->tabla()->areaFilas(), Qt::LeftButton, {},
-                      screen->tabla()->rectAccion(2, u"reactivar"_s).center());
+    pulsarAccionDeFila(screen->tabla(), 2, u"reactivar"_s);
     QTRY_COMPARE(server->count("PUT", u"/api/salon/estaciones/3"_s), 1);
     QCOMPARE(server->requests("PUT", u"/api/salon/estaciones/3"_s).first().body, QByteArray("{\"activa\":true}"));
     QTRY_COMPARE(ultimoToast(), u"Estación reactivada"_s);

@@ -99,10 +99,16 @@ bool ListaPintada::viewportEvent(QEvent *e)
     case QEvent::MouseButtonPress: {
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->button() == Qt::LeftButton) {
-            // The clicked row is where the keyboard goes on from.
+            // The clicked row is where the keyboard goes on from, made current without scrolling
+            // to it: a row cut at an edge would move under the pointer, and the target pressed
+            // (an action's icon) would no longer be there.
             const QModelIndex i = indexAt(m->position().toPoint());
-            if (i.isValid())
+            if (i.isValid()) {
+                const bool desplazar = hasAutoScroll();
+                setAutoScroll(false);
                 selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+                setAutoScroll(desplazar);
+            }
             setFocus(Qt::MouseFocusReason);
             _pulsado = objetivoEn(m->position().toPoint());
             viewport()->update();
