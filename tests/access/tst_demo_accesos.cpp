@@ -115,8 +115,8 @@ void TestDemoAccesos::cuentas()
     QVERIFY(!repetida);
     QCOMPARE(repetida.mensaje(), u"Ese nombre de usuario ya está en uso"_s);
     const auto hallada = awaitTask(UsuarioService::fetchUsuarios(1, 20, {1, u"nuevo caj"_s, {}, {}, {}}));
-    QCOMPARE(hallada.valor().usuarios.size(), 1u);
-    const qint64 id = json::integer(hallada.valor().usuarios[0], "id_usuario");
+    QCOMPARE(hallada.valor().usuarios.size(), 1);
+    const qint64 id = hallada.valor().usuarios[0].idUsuario.value_or(0);
 
     // A temporary password, each time a new one; none for one's own account.
     const auto t1 = awaitTask(UsuarioService::resetearPassword(id));

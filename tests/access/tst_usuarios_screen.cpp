@@ -1,10 +1,10 @@
 // The accounts section as an administrator meets it, over real HTTP against the stand-in: the
 // list's queries (first load, sort, search, filter, page), the row actions by kind of account and
 // grant, the role badge and last access, the account dialog's bodies and warnings, the temporary
-// password shown once and found nowhere afterwards, the deactivation, and the list forgotten when
-// another business signs in.
+// password shown once and found nowhere afterwards, the deactivation, and the roles an account
+// may be given forgotten when another business signs in.
+#include "access/roles_asignables_provider.h"
 #include "access/usuario_modal.h"
-#include "access/usuario_provider.h"
 #include "access/usuarios_screen.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void edicionQueFalla();
     void passwordTemporalUnaVez();
     void desactivar();
-    void otroNegocioOlvidaLaLista();
+    void otroNegocioOlvidaLosRoles();
 
 private:
     UsuariosScreen *abrir(const Json &s = sesion(3));
@@ -230,7 +230,7 @@ void TestUsuariosScreen::consultasDeLaLista()
     QCOMPARE(t->celda(0, 4).texto, u"07/03/2025 14:05"_s);
     QCOMPARE(t->celda(2, 4).texto, u"Nunca"_s);
     QCOMPARE(t->celda(3, 5).texto, u"Inactivo"_s);
-    QCOMPARE(state->read<UsuarioNotifier>().state().rolesAsignables.size(), 2);
+    QCOMPARE(state->read<RolesAsignablesNotifier>().state().size(), 2);
 
     // The same column flips the direction; another starts ascending. Sorting keeps the rows.
     s->toggleSort(u"NOMBRE"_s);
@@ -256,21 +256,21 @@ void TestUsuariosScreen::consultasDeLaLista()
     s->irAPagina(3);
     waitUntil([&] { return cargas().size() == 6 && !s->cargando(); }, "no page 3");
     QVERIFY(cargas().last().rawQuery.startsWith("page=3&limit=20&"));
-    QCOMPARE(state->read<UsuarioNotifier>().state().totalPages, 3);  // 41 accounts, no total_pages
+    QCOMPARE(s->totalPaginas(), 3);  // 41 accounts, no total_pages
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiTotalCuentas"_s)->value(), u"41"_s);
 
     // An answer without roles keeps the ones held; an empty list replaces them.
     server->on("GET", kLista, ScriptedReply::json(200, Json{{"usuarios", Json::array()}, {"total", 0}}));
     s->recargar();
     waitUntil([&] { return !s->cargando() && cargas().size() == 7; }, "no reload");
-    QCOMPARE(state->read<UsuarioNotifier>().state().rolesAsignables.size(), 2);
-    QCOMPARE(state->read<UsuarioNotifier>().state().totalPages, 1);
+    QCOMPARE(state->read<RolesAsignablesNotifier>().state().size(), 2);
+    QCOMPARE(s->totalPaginas(), 1);
     QVERIFY(textosDe(s).contains(u"No se encontraron cuentas"_s));
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiTotalCuentas"_s)->value(), u"0"_s);
     server->on("GET", kLista, ScriptedReply::json(200, Json{{"usuarios", Json::array()}, {"roles_asignables", Json::array()}}));
     s->recargar();
     waitUntil([&] { return !s->cargando() && cargas().size() == 8; }, "no reload");
-    QVERIFY(state->read<UsuarioNotifier>().state().rolesAsignables.isEmpty());
+    QVERIFY(state->read<RolesAsignablesNotifier>().state().isEmpty());
 }
 
 void TestUsuariosScreen::permisosVigilados()
@@ -427,20 +427,18 @@ void TestUsuariosScreen::desactivar()
     QPointer<AppModal> m = esperarDialogoCon(window.get(), u"Desactivar cuenta"_s);
     pulsar(boton(m, u"Desactivar"_s));
     QVERIFY(esperarToast(u"Cuenta desactivada"_s));
-    // The list state reloads page 1 without filters, then the screen with its own.
-    waitUntil([&] { return cargas().size() == 4 && !s->cargando(); }, "no reloads after the deactivation");
-    QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20");
-    QCOMPARE(cargas()[3].rawQuery, "page=1&limit=20&estado=ACTIVOS&sort_by=NOMBRE&order=asc");
+    // The list reads its page again, with its filter.
+    waitUntil([&] { return cargas().size() == 3 && !s->cargando(); }, "no reload after the deactivation");
+    QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20&estado=ACTIVOS&sort_by=NOMBRE&order=asc");
 }
 
-void TestUsuariosScreen::otroNegocioOlvidaLaLista()
+void TestUsuariosScreen::otroNegocioOlvidaLosRoles()
 {
     state->read<NegocioActualProvider>();  // the shell watches the session's business
     abrir();
-    QCOMPARE(state->read<UsuarioNotifier>().state().usuarios.size(), 4u);
+    QCOMPARE(state->read<RolesAsignablesNotifier>().state().size(), 2);
     state->read<AuthNotifier>().setState(sesion(8));
-    QVERIFY(state->read<UsuarioNotifier>().state().usuarios.empty());
-    QVERIFY(state->read<UsuarioNotifier>().state().rolesAsignables.isEmpty());
+    QVERIFY(state->read<RolesAsignablesNotifier>().state().isEmpty());
 }
 
 ORVANE_TEST(TestUsuariosScreen)

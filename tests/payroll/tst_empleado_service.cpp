@@ -2,7 +2,6 @@
 // encoding, what each write sends (a new employee as a document with its key, an edit without),
 // and what each kind of answer becomes: a refused save never reads as done, an empty success body
 // is a success, a page with a figure of the wrong kind is unreadable.
-#include "payroll/empleado_provider.h"
 #include "commerce/empleado_service.h"
 #include "support/await.h"
 #include "support/prueba_servicio.h"
@@ -25,7 +24,7 @@ Json resumenPagina(const Resultado<PaginaEmpleados> &r)
     return resumenResultado<PaginaEmpleados>(r, [](Json &out, const PaginaEmpleados &p) {
         out["filas"] = p.empleados.size();
         out["total"] = p.total;
-        out["paginas"] = EmpleadoNotifier::totalPaginas(p);
+        out["paginas"] = p.paginas(20);
         out["stats"] = p.stats ? Json::array({p.stats->totalRegistros, p.stats->activos, p.stats->nuevosMes}) : Json();
     });
 }

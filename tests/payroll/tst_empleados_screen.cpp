@@ -3,13 +3,12 @@
 // by grant and kind of employee, the failed load with its retry, the employee dialog's bodies
 // (new, single- and multi-site; an edit that keeps what it did not touch; a refused save that keeps
 // what was typed), the reactivation that sends nothing until saved, the delete that the server
-// turns into a deactivation, the account given to one employee, and the list forgotten when
-// another business signs in.
+// turns into a deactivation, and the account given to one employee.
 #include "access/area_acceso.h"
 #include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
-#include "core/sesion_negocio.h"
+#include "core/textos_repetidos.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
@@ -20,7 +19,6 @@
 #include "kit/form_fields.h"
 #include "kit/orvane_toast.h"
 #include "payroll/empleado_modal.h"
-#include "payroll/empleado_provider.h"
 #include "payroll/empleados_screen.h"
 #include "support/await.h"
 #include "support/buscar.h"
@@ -105,7 +103,6 @@ private Q_SLOTS:
     void reactivarYCancelar();
     void desactivarSegunElServidor();
     void accesoVinculado();
-    void otroNegocioOlvidaElRegistro();
     void cabeAMilVeinticuatro();
     void respuestaGrandeSinCongelar();
 
@@ -182,7 +179,10 @@ void TestEmpleadosScreen::accionesDeFila_data()
 void TestEmpleadosScreen::accionesDeFila()
 {
     QFETCH(CasoAcciones, c);
-    QCOMPARE(AccionesEmpleado::de(c.empleado, c.editar, c.eliminar, c.crearCuentas), c.esperado);
+    TextosRepetidos comunes;
+    const std::optional<FilaEmpleado> fila = FilaEmpleado::leer(Json(c.empleado), comunes);
+    QVERIFY(fila);
+    QCOMPARE(AccionesEmpleado::de(*fila, c.editar, c.eliminar, c.crearCuentas), c.esperado);
 }
 
 void TestEmpleadosScreen::consultasYFiguras()
@@ -226,7 +226,6 @@ void TestEmpleadosScreen::consultasYFiguras()
     // A filter shows the skeleton (the rows go) until its page arrives.
     s->setFiltro(u"estado"_s, u"INACTIVOS"_s);
     QVERIFY(s->cargando());
-    QVERIFY(state->read<EmpleadoNotifier>().state().isLoading);
     QVERIFY(hijoVisible(s, u"esqueletoEmpleados"_s));
     waitUntil([&] { return cargas().size() == 5 && !s->cargando(); }, "the filter does not reload");
     QCOMPARE(cargas().last().rawQuery, "page=1&limit=20&search=a%20r&sort_by=SALARIO&order=asc&estado=INACTIVOS");
@@ -273,7 +272,8 @@ void TestEmpleadosScreen::soloLaRespuestaMasNueva()
     QCOMPARE(server->releaseHeld(), 1);
     waitUntilClientIdle();
     QCOMPARE(s->tabla()->filas(), 1);
-    QCOMPARE(state->read<EmpleadoNotifier>().state().totalItems, 1);
+    QCOMPARE(s->tabla()->celda(0, 2).texto, u"BETO GIL"_s);
+    QCOMPARE(s->total(), 1);
 }
 
 void TestEmpleadosScreen::nuevoEmpleado()
@@ -424,8 +424,9 @@ void TestEmpleadosScreen::reactivarYCancelar()
     QVERIFY(textosDe(pregunta).contains(u"Reactivar empleado"_s));
     pulsar(boton(pregunta, u"Reactivar"_s));
     QPointer<AppModal> m = esperarDialogo(u"Editar empleado"_s);
-    // The list state loaded page 1 without filters first.
-    QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20");
+    // Behind the dialog the list reads its page again, with its filter.
+    waitUntil([&] { return cargas().size() == 3 && !s->cargando(); }, "no reload behind the dialog");
+    QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20&sort_by=NOMBRE&order=asc&estado=INACTIVOS");
     QCOMPARE(m->findChild<AppDropdownField *>(u"estadoLaboral"_s)->shownText(), u"Activo"_s);
     pulsar(boton(m, u"Cancelar"_s));
     waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
@@ -458,9 +459,8 @@ void TestEmpleadosScreen::desactivarSegunElServidor()
     // An empty answer to the delete is a success.
     QVERIFY(esperarToast(u"Operación realizada"_s));
     QVERIFY(!ultimoToastEsError());
-    waitUntil([&] { return cargas().size() == 4 && !s->cargando(); }, "no reloads after the deactivation");
-    QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20");
-    QCOMPARE(cargas()[3].rawQuery, "page=1&limit=20&sort_by=NOMBRE&order=asc&estado=ACTIVOS");
+    waitUntil([&] { return cargas().size() == 3 && !s->cargando(); }, "no reload after the deactivation");
+    QCOMPARE(cargas()[2].rawQuery, "page=1&limit=20&sort_by=NOMBRE&order=asc&estado=ACTIVOS");
 }
 
 void TestEmpleadosScreen::accesoVinculado()
@@ -481,17 +481,6 @@ void TestEmpleadosScreen::accesoVinculado()
     QCOMPARE(server->requests("POST", u"/api/usuarios/"_s).first().body,
              QByteArray(R"({"id_negocio":3,"username":"beto","password":"Clave 1","nombre_completo":"Beto Gil","id_rol":2,"id_empleado":12})"));
     waitUntil([&] { return cargas().size() == 2; }, "the register is not reloaded");
-}
-
-void TestEmpleadosScreen::otroNegocioOlvidaElRegistro()
-{
-    state->read<NegocioActualProvider>();  // the shell watches the session's business
-    abrir();
-    QCOMPARE(state->read<EmpleadoNotifier>().state().totalItems, 3);
-    QCOMPARE(state->read<EmpleadoNotifier>().state().stats.activos, 7);
-    state->read<AuthNotifier>().setState(sesionPersonal(8));
-    QCOMPARE(state->read<EmpleadoNotifier>().state().totalItems, 0);
-    QCOMPARE(state->read<EmpleadoNotifier>().state().stats, EstadisticasEmpleados());
 }
 
 void TestEmpleadosScreen::cabeAMilVeinticuatro()

@@ -1,7 +1,7 @@
 #include "area_acceso.h"
 
+#include "access/roles_asignables_provider.h"
 #include "access/usuario_modal.h"
-#include "access/usuario_provider.h"
 #include "access/auditoria_screen.h"
 #include "access/roles_screen.h"
 #include "access/usuarios_screen.h"
@@ -15,16 +15,16 @@
 
 namespace {
 
-// The account of one employee: the assignable roles are asked for first (a silent page of the
+// The account of one employee: the assignable roles are asked for first (a page of the
 // accounts), so the dialog offers this session's roles.
 QCoro::Task<> abrirCuentaDeEmpleado(QPointer<QWidget> contexto, AppState *state, Json empleado,
                                     cuenta_de_empleado::AlGuardar alGuardar)
 {
     if (const std::optional<qint64> idNegocio = state->read<AuthNotifier>().idNegocio())
-        co_await state->read<UsuarioNotifier>().cargarUsuarios(*idNegocio, true);
+        co_await state->read<RolesAsignablesNotifier>().cargar(*idNegocio);
     if (!contexto)
         co_return;
-    UsuarioModal::show(contexto, std::move(alGuardar), *state, state->read<UsuarioNotifier>().state().rolesAsignables,
+    UsuarioModal::show(contexto, std::move(alGuardar), *state, state->read<RolesAsignablesNotifier>().state(),
                        std::nullopt, std::move(empleado));
 }
 

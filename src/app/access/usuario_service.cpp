@@ -5,6 +5,8 @@
 #include "core/lector_registro.h"
 #include "core/query_string.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -77,6 +79,7 @@ CuentaUsuario CuentaUsuario::de(const Json &registro)
     c.activo = !(activo && activo->is_boolean() && !activo->get<bool>());
     c.ultimoAcceso = l.textoSiHay("ultimo_acceso");
     c.idEmpleado = l.id("id_empleado");
+    c.recibido = registro;
     return c;
 }
 
@@ -85,13 +88,23 @@ QString CuentaUsuario::arroba() const
     return u"@"_s + username.value_or(u"-"_s);
 }
 
+qint64 PaginaUsuarios::paginas(int porPagina) const
+{
+    if (totalPages)
+        return *totalPages;
+    const qint64 n = total / porPagina + (total % porPagina > 0 ? 1 : 0);
+    return std::clamp<qint64>(n, 1, 9999);
+}
+
 std::optional<PaginaUsuarios> PaginaUsuarios::leer(const Json &respuesta)
 {
     auto marco = json::leerPaginaDeLista(respuesta, "usuarios", cuentaLegible);
     if (!marco)
         return std::nullopt;
     PaginaUsuarios p;
-    p.usuarios = std::move(marco->registros);
+    p.usuarios.reserve(qsizetype(marco->registros.size()));
+    for (const Json &cuenta : marco->registros)
+        p.usuarios.append(CuentaUsuario::de(cuenta));
     p.total = marco->total;
     p.totalPages = marco->totalPages;
     if (const Json *roles = json::find(respuesta, "roles_asignables"); roles && !roles->is_null()) {

@@ -3,9 +3,8 @@
 // signed-in user may give, creating and updating an account, whether one may be deleted, the
 // delete (which the server may turn into a deactivation), and a temporary password for one.
 //
-// Account records stay the JSON objects the server sends (the screen shows them and the dialog
-// starts from them); what the client reads of them is checked once, here, and read through
-// CuentaUsuario. The client applies no password, user-name or role rule of its own: it sends
+// What the client reads of an account record is checked once, here, and read into CuentaUsuario,
+// which keeps the record as received for the account dialog. The client applies no password, user-name or role rule of its own: it sends
 // what was typed and shows what the server answers. No operation raises.
 #include "app_export.h"
 
@@ -30,6 +29,8 @@ struct ORVANE_APP_EXPORT CuentaUsuario {
     bool activo = true;              // a missing value counts as active
     std::optional<QString> ultimoAcceso;  // none: never signed in
     std::optional<qint64> idEmpleado;
+    // The record as received: the account dialog starts from it.
+    Json recibido;
 
     // An account record already checked by the page reader (any record reads; wrong kinds read
     // as missing).
@@ -50,10 +51,14 @@ struct ORVANE_APP_EXPORT RolAsignable {
 
 // One page of the account list.
 struct ORVANE_APP_EXPORT PaginaUsuarios {
-    Json usuarios = Json::array();
+    QList<CuentaUsuario> usuarios;
     qint64 total = 0;
     std::optional<qint64> totalPages;                  // as sent; none when missing
     std::optional<QList<RolAsignable>> rolesAsignables;  // none when the answer has none
+
+    // The page count: `total_pages` as sent, else the total over `porPagina` rounded up, between
+    // 1 and 9999.
+    qint64 paginas(int porPagina) const;
 
     // Unreadable (nothing) when the answer is not an object, `usuarios` or `roles_asignables` is
     // not a list, a figure is of the wrong kind, or an account is not an object whose

@@ -1,14 +1,12 @@
 #include "usuarios_screen.h"
 
 #include "access/resetear_password_dialog.h"
+#include "access/roles_asignables_provider.h"
 #include "access/usuario_modal.h"
-#include "access/usuario_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,35 +38,31 @@ const QColor kVioletaOperadores(0x45, 0x27, 0xA0);
 constexpr qreal kAlfaInsignia = 20.0 / 255.0;
 
 using tabla::Celda;
+using C = CuentaDeLista;
 
-QList<tabla::Columna> columnasCuentas()
+QList<documentos::Columna<C>> columnasCuentas()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"CODIGO"_s,
-         .celda = [](const Json &r) {
-             const QString codigo = CuentaUsuario::de(r).codigoComercial;
-             return Celda::linea(codigo.isEmpty() ? u"-"_s : codigo, AppType::caption());
+         .celda = [](const C &c) {
+             return Celda::linea(c.cuenta.codigoComercial.isEmpty() ? u"-"_s : c.cuenta.codigoComercial, AppType::caption());
          }},
         {.titulo = u"USUARIO"_s, .peso = 14, .clave = u"USUARIO"_s,
-         .celda = [](const Json &r) {
-             return Celda::linea(CuentaUsuario::de(r).arroba(), AppType::body().withWeight(600));
-         }},
+         .celda = [](const C &c) { return Celda::linea(c.cuenta.arroba(), AppType::body().withWeight(600)); }},
         {.titulo = u"NOMBRE"_s, .peso = 20, .clave = u"NOMBRE"_s,
-         .celda = [](const Json &r) {
-             return Celda::linea(CuentaUsuario::de(r).nombreCompleto.toUpper(), AppType::title().withWeight(700));
-         }},
+         .celda = [](const C &c) { return Celda::linea(c.cuenta.nombreCompleto.toUpper(), AppType::title().withWeight(700)); }},
         {.titulo = u"ROL"_s, .peso = 14,
-         .celda = [](const Json &r) {
-             const InsigniaRol i = InsigniaRol::de(CuentaUsuario::de(r));
+         .celda = [](const C &c) {
+             const InsigniaRol i = InsigniaRol::de(c.cuenta);
              return i.tono ? Celda::insignia(i.texto, i.tono, kAlfaInsignia)
                            : Celda::insignia(i.texto, i.color, kAlfaInsignia);
          }},
         {.titulo = u"ÚLTIMO ACCESO"_s, .peso = 14,
-         .celda = [](const Json &r) {
-             return Celda::linea(UsuariosScreen::fechaAcceso(CuentaUsuario::de(r).ultimoAcceso), AppType::caption());
-         },
+         .celda = [](const C &c) { return Celda::linea(UsuariosScreen::fechaAcceso(c.cuenta.ultimoAcceso), AppType::caption()); },
          .entera = true},
-        ListaRegistros::columnaEstado(9, u"ESTADO"_s, [](const Json &r) { return CuentaUsuario::de(r).activo; }),
+        {.titulo = u"ESTADO"_s, .peso = 9, .clave = u"ESTADO"_s, .alineacion = Qt::AlignHCenter,
+         .celda = [](const C &c) { return ListaRegistros::insigniaActividad(c.cuenta.activo); },
+         .anchoCelda = ListaRegistros::anchoInsigniaActividad()},
         {.titulo = u"ACCIONES"_s, .peso = 14},
     };
 }
@@ -78,7 +72,7 @@ OpcionesLista opcionesCuentas()
     OpcionesLista o;
     o.nombre = u"Usuarios"_s;
     o.pistaBusqueda = u"Buscar por usuario o nombre..."_s;
-    o.porPagina = UsuarioState::kPorPagina;
+    o.porPagina = UsuariosScreen::kPorPagina;
     o.orden = u"NOMBRE"_s;
     o.ascendente = true;
     FiltroLista estado;
@@ -88,8 +82,6 @@ OpcionesLista opcionesCuentas()
     estado.textoTodos = u"Todos"_s;
     estado.nombreObjeto = u"filtroEstado"_s;
     o.filtros = {estado};
-    o.claveId = "id_usuario";
-    o.claveNombre = "nombre_completo";
     o.textoVacio = u"No se encontraron cuentas"_s;
     o.iconoVacio = kCuentas;
     o.recargasSilenciosas = true;
@@ -148,91 +140,100 @@ InsigniaRol InsigniaRol::de(const CuentaUsuario &cuenta)
     return i;
 }
 
-UsuariosScreen::UsuariosScreen(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesCuentas(), parent)
-    , _state(state)
+UsuariosScreen::Tipo UsuariosScreen::tipo(AppState &state)
 {
-    setObjectName(u"usuariosScreen"_s);
-    QPointer<UsuariosScreen> self(this);
-    setColumnas(columnasCuentas());
-
-    const auto reglas = [self](const Json &r) { return self ? self->accionesDe(r) : AccionesCuenta(); };
-    tabla::AccionFila editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
-                             [self](const Json &r) {
-                                 if (self)
-                                     self->abrirModal(r);
-                             }};
-    editar.habilitar = [reglas](const Json &r) { return reglas(r).editar.habilitada; };
-    editar.ayudaDe = [reglas](const Json &r) { return reglas(r).editar.ayuda; };
-
-    tabla::AccionFila restablecer{u"restablecer"_s, kRestablecer, &OrvaneColors::warning, u"Restablecer contraseña"_s,
-                                  [self](const Json &r) {
-                                      if (self)
-                                          QCoro::connect(self->resetearPassword(r), self.data(), [] {});
-                                  }};
-    restablecer.habilitar = [reglas](const Json &r) { return reglas(r).restablecer.habilitada; };
-    restablecer.ayudaDe = [reglas](const Json &r) { return reglas(r).restablecer.ayuda; };
-
-    // An active account goes through the delete confirmation (the server deletes or deactivates);
-    // an inactive one is reactivated in the account dialog, with its active switch.
-    AppState *estado = &state;
-    const PeticionId eliminarCuenta = [estado](qint64 id) {
-        const qint64 negocio = estado->read<AuthNotifier>().idNegocio().value_or(0);
-        return estado->read<UsuarioNotifier>().eliminarUsuario(id, negocio);
+    Tipo t;
+    t.modulo = kModulo;
+    t.lista = opcionesCuentas();
+    t.requiereNegocio = false;
+    // The button's press is the screen's own (it waits for the roles): set once the screen stands.
+    t.encabezado = {.titulo = u"Usuarios y Accesos"_s,
+                    .subtitulo = u"Cuentas de ingreso y roles del sistema"_s,
+                    .nombre = u"encabezadoUsuarios"_s,
+                    .boton = documentos::BotonEncabezado{u"Nueva cuenta"_s, u"nuevaCuenta"_s, kNuevaCuenta, u"crear"_s, {}}};
+    t.figuras = {{u"Total cuentas"_s, kCuentas, u"kpiTotalCuentas"_s,
+                  [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
+    t.columnas = columnasCuentas();
+    t.atenuada = [](const C &c) { return !c.cuenta.activo; };
+    t.accionesFila = accionesDeFila(state);
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
+        const QPointer<ListaDocumentosBase> lista(&l);
+        AppState *estado = &l.state();
+        ConsultaUsuarios c;
+        c.page = consulta.pagina;
+        c.search = consulta.busqueda;
+        c.estado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
+        c.sortBy = consulta.ordenarPor;
+        c.ascending = consulta.ascendente;
+        Resultado<PaginaUsuarios> r = co_await UsuarioService::fetchUsuarios(l.negocio().value_or(0), kPorPagina, c);
+        if (!r)
+            co_return Resultado<PaginaTipo>::falloDe(r);
+        // The roles an account may be given come with every page.
+        if (lista)
+            estado->read<RolesAsignablesNotifier>().tomar(r.valor());
+        PaginaUsuarios &p = r.valor();
+        PaginaTipo pagina{{}, p.total, consulta.pagina, p.paginas(kPorPagina), {}};
+        pagina.registros.reserve(p.usuarios.size());
+        for (CuentaUsuario &cuenta : p.usuarios) {
+            const std::optional<qint64> id = cuenta.idUsuario;
+            pagina.registros.append({id, std::move(cuenta)});
+        }
+        co_return Resultado<PaginaTipo>::exito(std::move(pagina), {}, r.cuerpo(), r.status());
     };
-    tabla::AccionFila desactivar =
-        accionEliminar(u"cuenta"_s, &UsuarioService::checkEliminable, eliminarCuenta, &ListaRegistros::activo);
-    desactivar.id = u"desactivar"_s;
-    desactivar.icono = kDesactivar;
-    desactivar.ayuda = u"Desactivar"_s;
-    desactivar.habilitar = [reglas](const Json &r) { return reglas(r).activar.habilitada; };
-    desactivar.ayudaDe = [reglas](const Json &r) { return reglas(r).activar.ayuda; };
-    tabla::AccionFila reactivar{u"reactivar"_s, kReactivar, &OrvaneColors::info, u"Reactivar"_s,
-                                [self](const Json &r) {
-                                    if (self)
-                                        self->abrirModal(r);
-                                },
-                                [](const Json &r) { return !ListaRegistros::activo(r); }};
-    reactivar.habilitar = desactivar.habilitar;
-    reactivar.ayudaDe = desactivar.ayudaDe;
-    setAcciones({editar, restablecer, desactivar, reactivar});
-
-    AppButton::Options nueva;
-    nueva.icon = kNuevaCuenta;
-    nueva.small = true;
-    // The button belongs to the screen: while it can be pressed the screen stands.
-    nueva.onPressedAsync = [this] { return abrirNuevaCuenta(); };
-    _nueva = AppButton::primary(u"Nueva cuenta"_s, nueva);
-    _nueva->setObjectName(u"nuevaCuenta"_s);
-    _kpiTotal = new AppKpiCard(u"Total cuentas"_s, QString(), kCuentas);
-    _kpiTotal->setObjectName(u"kpiTotalCuentas"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Cuentas de ingreso y roles del sistema"_s;
-    o.actions = {_nueva};
-    o.metrics = {_kpiTotal};
-    auto *encabezado = new AppPageHeader(u"Usuarios y Accesos"_s, o);
-    encabezado->setObjectName(u"encabezadoUsuarios"_s);
-    setEncabezado(encabezado);
-
-    // The grants are watched: a change of the session's permissions shows at once.
-    PuedeProvider &puede = state.read<PuedeProvider>();
-    const auto seguirPermisos = [self] {
-        if (!self)
-            return;
-        self->_nueva->setVisible(self->_state.read<PuedeProvider>().puede(kModulo, u"crear"_s));
-        self->tabla()->refrescar();
-    };
-    connect(&puede, &Provider::changed, this, seguirPermisos);
-    seguirPermisos();
-    iniciar();
+    return t;
 }
 
-AccionesCuenta UsuariosScreen::accionesDe(const Json &registro) const
+QList<documentos::AccionFila<CuentaDeLista>> UsuariosScreen::accionesDeFila(AppState &state)
 {
-    const auto &sesion = _state.read<AuthNotifier>().sesion();
-    const PuedeProvider &puede = _state.read<PuedeProvider>();
-    return AccionesCuenta::de(CuentaUsuario::de(registro), sesion ? sesion->idUsuario : std::nullopt,
-                              puede.puede(kModulo, u"editar"_s), puede.puede(kModulo, u"eliminar"_s));
+    // Each action asks the row's rules with the session and the grants of the moment.
+    AppState *estado = &state;
+    const auto reglas = [estado](const C &c) {
+        const auto &sesion = estado->read<AuthNotifier>().sesion();
+        const PuedeProvider &puede = estado->read<PuedeProvider>();
+        return AccionesCuenta::de(c.cuenta, sesion ? sesion->idUsuario : std::nullopt, puede.puede(kModulo, u"editar"_s),
+                                  puede.puede(kModulo, u"eliminar"_s));
+    };
+    const auto segun = [reglas](documentos::AccionFila<C> &a, AccionCuenta AccionesCuenta::*regla) {
+        a.habilitar = [reglas, regla](const C &c) { return (reglas(c).*regla).habilitada; };
+        a.ayudaDe = [reglas, regla](const C &c) { return (reglas(c).*regla).ayuda; };
+    };
+    const auto pantalla = [](ListaDocumentosBase &l) -> UsuariosScreen & { return static_cast<UsuariosScreen &>(l); };
+
+    documentos::AccionFila<C> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
+                                     [pantalla](ListaDocumentosBase &l, const C &c) { pantalla(l).abrirModal(c.cuenta.recibido); }};
+    segun(editar, &AccionesCuenta::editar);
+    documentos::AccionFila<C> restablecer{u"restablecer"_s, kRestablecer, &OrvaneColors::warning,
+                                          u"Restablecer contraseña"_s, [pantalla](ListaDocumentosBase &l, const C &c) {
+                                              QCoro::connect(pantalla(l).resetearPassword(c.cuenta), &l, [] {});
+                                          }};
+    segun(restablecer, &AccionesCuenta::restablecer);
+    // An active account goes through the delete confirmation (the server deletes or deactivates);
+    // an inactive one is reactivated in the account dialog, with its active switch.
+    documentos::AccionFila<C> desactivar{u"desactivar"_s, kDesactivar, &OrvaneColors::danger, u"Desactivar"_s,
+                                         [](ListaDocumentosBase &l, const C &c) {
+                                             if (c.id)
+                                                 QCoro::connect(l.eliminarRegistro(u"cuenta"_s, &UsuarioService::checkEliminable,
+                                                                                   &UsuarioService::eliminarUsuario, *c.id),
+                                                                &l, [] {});
+                                         },
+                                         [](const C &c) { return c.cuenta.activo; }};
+    segun(desactivar, &AccionesCuenta::activar);
+    documentos::AccionFila<C> reactivar{u"reactivar"_s, kReactivar, &OrvaneColors::info, u"Reactivar"_s,
+                                        [pantalla](ListaDocumentosBase &l, const C &c) { pantalla(l).abrirModal(c.cuenta.recibido); },
+                                        [](const C &c) { return !c.cuenta.activo; }};
+    segun(reactivar, &AccionesCuenta::activar);
+    return {editar, restablecer, desactivar, reactivar};
+}
+
+UsuariosScreen::UsuariosScreen(AppState &state, QWidget *parent)
+    : ListaDocumentos(state, tipo(state), parent, Inicio::porLaPantalla)
+{
+    setObjectName(u"usuariosScreen"_s);
+    // The button belongs to the screen: while it can be pressed the screen stands.
+    nuevaCuenta()->setOnPressedAsync([this] { return abrirNuevaCuenta(); });
+    // The row actions follow the user's grants: a change of them shows at once.
+    connect(&state.read<PuedeProvider>(), &Provider::changed, this, [this] { tabla()->refrescar(); });
+    iniciar();
 }
 
 QString UsuariosScreen::fechaAcceso(const std::optional<QString> &ultimoAcceso)
@@ -254,36 +255,7 @@ QString UsuariosScreen::fechaAcceso(const std::optional<QString> &ultimoAcceso)
 
 bool UsuariosScreen::puedeCargar() const
 {
-    return _state.read<AuthNotifier>().haySesion();
-}
-
-QCoro::Task<Resultado<PaginaRegistros>> UsuariosScreen::cargarPagina(ConsultaLista consulta)
-{
-    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    ConsultaUsuarios c;
-    c.search = consulta.busqueda;
-    c.estado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
-    c.sortBy = consulta.ordenarPor;
-    c.ascending = consulta.ascendente;
-    UsuarioNotifier &cuentas = _state.read<UsuarioNotifier>();
-    Resultado<PaginaUsuarios> r;
-    if (consulta.pagina > 1)
-        r = co_await cuentas.irAPagina(negocio, consulta.pagina, std::move(c));
-    else
-        r = co_await cuentas.cargarUsuarios(negocio, consulta.silenciosa, std::move(c));
-    co_return r.mapear([&consulta](const PaginaUsuarios &p) {
-        PaginaRegistros pagina;
-        pagina.items = p.usuarios;
-        pagina.total = p.total;
-        pagina.pagina = consulta.pagina;
-        pagina.totalPaginas = UsuarioNotifier::totalPaginas(p);
-        return pagina;
-    });
-}
-
-void UsuariosScreen::mostrarFiguras()
-{
-    _kpiTotal->setValue(sinFiguras() ? u"—"_s : QString::number(total()));
+    return state().read<AuthNotifier>().haySesion();
 }
 
 void UsuariosScreen::abrirModal(std::optional<Json> usuario)
@@ -292,7 +264,7 @@ void UsuariosScreen::abrirModal(std::optional<Json> usuario)
     UsuarioModal::show(this, [self] {
         if (self)
             self->recargarEnSilencio();
-    }, _state, _state.read<UsuarioNotifier>().state().rolesAsignables, std::move(usuario));
+    }, state(), state().read<RolesAsignablesNotifier>().state(), std::move(usuario));
 }
 
 QCoro::Task<> UsuariosScreen::abrirNuevaCuenta()
@@ -305,9 +277,8 @@ QCoro::Task<> UsuariosScreen::abrirNuevaCuenta()
         self->abrirModal(std::nullopt);
 }
 
-QCoro::Task<> UsuariosScreen::resetearPassword(Json registro)
+QCoro::Task<> UsuariosScreen::resetearPassword(CuentaUsuario cuenta)
 {
-    const CuentaUsuario cuenta = CuentaUsuario::de(registro);
     if (!cuenta.idUsuario)
         co_return;
     const qint64 id = *cuenta.idUsuario;

@@ -6,14 +6,13 @@
 #include "app_export.h"
 
 #include "access/usuario_service.h"
-#include "kit/lista_registros.h"
+#include "commerce/lista_documentos.h"
 
 #include <QtGui/QColor>
 
 #include <optional>
 
 class AppButton;
-class AppKpiCard;
 class AppState;
 
 // One row action as a row shows it.
@@ -53,29 +52,32 @@ struct ORVANE_APP_EXPORT InsigniaRol {
     static InsigniaRol de(const CuentaUsuario &cuenta);
 };
 
-class ORVANE_APP_EXPORT UsuariosScreen : public ListaRegistros {
+// An account as the list shows it.
+struct ORVANE_APP_EXPORT CuentaDeLista {
+    std::optional<qint64> id;  // id_usuario
+    CuentaUsuario cuenta;
+};
+
+class ORVANE_APP_EXPORT UsuariosScreen : public ListaDocumentos<CuentaDeLista> {
     Q_OBJECT
 public:
+    static constexpr int kPorPagina = 20;
+
     explicit UsuariosScreen(AppState &state, QWidget *parent = nullptr);
 
     // The last sign-in in local time, "07/03/2025 14:05"; "Nunca" when there was none; "-" for a
     // text that is not a date-time.
     static QString fechaAcceso(const std::optional<QString> &ultimoAcceso);
 
-    AppButton *nuevaCuenta() const { return _nueva; }
+    AppButton *nuevaCuenta() const { return botonEncabezado(); }
 
 protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
     bool puedeCargar() const override;
-    void mostrarFiguras() override;
 
 private:
-    AccionesCuenta accionesDe(const Json &registro) const;
+    static Tipo tipo(AppState &state);
+    static QList<documentos::AccionFila<CuentaDeLista>> accionesDeFila(AppState &state);
     void abrirModal(std::optional<Json> usuario);
     QCoro::Task<> abrirNuevaCuenta();
-    QCoro::Task<> resetearPassword(Json registro);
-
-    AppState &_state;
-    AppButton *_nueva;
-    AppKpiCard *_kpiTotal;
+    QCoro::Task<> resetearPassword(CuentaUsuario cuenta);
 };

@@ -4,6 +4,8 @@
 #include "core/segundo_plano.h"
 #include "core/query_string.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -50,16 +52,26 @@ Resultado<PaginaEmpleados> leerPorRegistros(const ApiResponse &respuesta, const 
     Resultado<PaginaRegistros> leida = tomarPaginaPorRegistros(respuesta, legible, "empleados");
     if (!leida)
         return Resultado<PaginaEmpleados>::falloDe(leida);
-    // The rows go back under their key, so the page's figures and counts are read as always.
+    // The page's figures and counts are read as always; the rows, already checked, are the
+    // caller's (they may be mere places: FilasDePagina).
     Json resto = std::move(leida.valor().respuesta);
-    resto["empleados"] = std::move(leida.valor().items);
+    resto["empleados"] = Json::array();
     std::optional<PaginaEmpleados> pagina = PaginaEmpleados::tomar(std::move(resto));
     if (!pagina)
         return Resultado<PaginaEmpleados>::ilegible(leida.status());
+    pagina->empleados = std::move(leida.valor().items);
     return Resultado<PaginaEmpleados>::exito(std::move(*pagina), {}, Json::object(), leida.status());
 }
 
 } // namespace
+
+qint64 PaginaEmpleados::paginas(int porPagina) const
+{
+    if (totalPages)
+        return *totalPages;
+    const qint64 n = total / porPagina + (total % porPagina > 0 ? 1 : 0);
+    return std::clamp<qint64>(n, 1, 9999);
+}
 
 std::optional<PaginaEmpleados> PaginaEmpleados::leer(const Json &respuesta)
 {

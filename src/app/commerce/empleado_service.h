@@ -36,6 +36,10 @@ struct ORVANE_APP_EXPORT PaginaEmpleados {
     std::optional<qint64> totalPages;         // as sent; none when missing
     std::optional<EstadisticasEmpleados> stats;  // none when the answer has none
 
+    // The page count: `total_pages` as sent, else the total over `porPagina` rounded up, between
+    // 1 and 9999.
+    qint64 paginas(int porPagina) const;
+
     // Unreadable (nothing) when the answer is not an object, `empleados` is not a list of
     // records, `total`, `total_pages` or a count is not an integer, `stats` is not a record, or a
     // record's `id_empleado` is not an integer, its `salario_base` not a figure or its `activo`
@@ -63,7 +67,7 @@ public:
                                                        Consulta consulta);
     // The same read as a page of the register, on the thread pool. With `fila`, each record is
     // handed to it as soon as it is read (and checked) and only what it gives is kept (the
-    // register's compact rows, fila_compacta.h): a long page never stands whole in memory.
+    // register's typed rows, filas_de_pagina.h): a long page never stands whole in memory.
     static QCoro::Task<Resultado<PaginaEmpleados>> fetchPagina(qint64 idNegocio, QString estado, int limite,
                                                                Consulta consulta, FilaDeRegistro fila = {});
     // POST /api/empleados/ with the dialog's body. Success on 200 or 201 ("Operación exitosa"

@@ -113,4 +113,19 @@ Json registro(const Json &fila)
     return completo;
 }
 
+QByteArray empacar(const Json &registro)
+{
+    // Packed into the thread's buffer, then copied once at its size.
+    thread_local std::vector<std::uint8_t> borrador;
+    borrador.clear();
+    Json::to_msgpack(registro, borrador);
+    return QByteArray(reinterpret_cast<const char *>(borrador.data()), qsizetype(borrador.size()));
+}
+
+Json desempacar(const QByteArray &empacado)
+{
+    Json r = Json::from_msgpack(empacado.cbegin(), empacado.cend(), true, false);
+    return r.is_discarded() ? Json() : r;
+}
+
 } // namespace fila_compacta

@@ -10,6 +10,8 @@
 
 #include "core/json.h"
 
+#include <QtCore/QByteArray>
+
 #include <initializer_list>
 #include <string_view>
 
@@ -24,5 +26,11 @@ ORVANE_APP_EXPORT Json de(Json &&registro, std::initializer_list<std::string_vie
 ORVANE_APP_EXPORT bool empacada(const Json &fila);
 // The whole record a row was made from; a row that is not compact is its own record.
 ORVANE_APP_EXPORT Json registro(const Json &fila);
+
+// The whole record packed as bare bytes, for a typed row that keeps it beside the fields it shows:
+// one allocation, where a packed JSON value takes two.
+ORVANE_APP_EXPORT QByteArray empacar(const Json &registro);
+// The record `empacar` packed; null for bytes that do not read as one.
+ORVANE_APP_EXPORT Json desempacar(const QByteArray &empacado);
 
 } // namespace fila_compacta

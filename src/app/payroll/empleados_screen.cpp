@@ -4,15 +4,13 @@
 #include "core/auth_provider.h"
 #include "core/cuenta_de_empleado.h"
 #include "core/fila_compacta.h"
-#include "kit/app_button.h"
-#include "kit/app_kpi_card.h"
-#include "kit/app_page_header.h"
+#include "core/filas_de_pagina.h"
+#include "core/lector_registro.h"
 #include "kit/format/moneda.h"
 #include "payroll/empleado_modal.h"
-#include "payroll/empleado_provider.h"
 
 #include <cmath>
-#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,80 +25,31 @@ const Glyph kCrearAcceso = regularGlyph(0xE2D6);  // key
 const QString kModulo = u"EMPLEADOS"_s;
 
 using tabla::Celda;
+using E = FilaEmpleado;
 
-QString textoOGuion(const Json &r, const char *clave)
+QList<documentos::Columna<E>> columnasEmpleados()
 {
-    const QString t = json::str(r, clave);
-    return t.isEmpty() ? u"-"_s : t;
-}
-
-// The whole employee a row stands for, for the cells that read the packed part. A row's cells are
-// painted one after another: the last row unpacked is kept, so a row is unpacked once per paint,
-// not once per cell. It is known by its content, never by its place (a new page may reuse it).
-class EmpleadoDeFila {
-public:
-    const Json &operator()(const Json &fila)
-    {
-        if (fila != _fila) {
-            _fila = fila;
-            _empleado = fila_compacta::registro(fila);
-        }
-        return _empleado;
-    }
-
-private:
-    Json _fila;
-    Json _empleado;
-};
-
-QList<tabla::Columna> columnasEmpleados()
-{
-    const auto empleado = std::make_shared<EmpleadoDeFila>();
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"CODIGO"_s,
-         .celda = [empleado](const Json &r) {
-             return Celda::linea(textoOGuion((*empleado)(r), "codigo_comercial"), AppType::caption());
-         }},
+         .celda = [](const E &e) { return Celda::linea(e.codigo, AppType::caption()); }},
         {.titulo = u"DOCUMENTO"_s, .peso = 11, .clave = u"DOCUMENTO"_s,
-         .celda = [empleado](const Json &r) {
-             return Celda::linea(textoOGuion((*empleado)(r), "numero_documento"), AppType::body().withWeight(600));
-         },
+         .celda = [](const E &e) { return Celda::linea(e.documento, AppType::body().withWeight(600)); },
          .entera = true},
         {.titulo = u"NOMBRE"_s, .peso = 22, .clave = u"NOMBRE"_s,
-         .celda = [](const Json &r) {
-             return Celda::linea(json::str(r, "nombre_completo").toUpper(), AppType::title().withWeight(700));
-         }},
+         .celda = [](const E &e) { return Celda::linea(e.nombre.toUpper(), AppType::title().withWeight(700)); }},
         {.titulo = u"CARGO"_s, .peso = 14, .clave = u"CARGO"_s,
-         .celda = [empleado](const Json &r) {
-             return Celda::linea(textoOGuion((*empleado)(r), "cargo"), AppType::body());
-         }},
+         .celda = [](const E &e) { return Celda::linea(e.cargo, AppType::body()); }},
         {.titulo = u"SALARIO"_s, .peso = 12, .clave = u"SALARIO"_s, .alineacion = Qt::AlignRight,
-         .celda = [empleado](const Json &r) {
-             return Celda::cifra(moneda::formatoMoneda(Dinero::de((*empleado)(r), "salario_base")), true);
-         }},
+         .celda = [](const E &e) { return Celda::cifra(moneda::formatoMoneda(e.salario), true); }},
         {.titulo = u"ACCESO"_s, .peso = 9, .alineacion = Qt::AlignHCenter,
-         .celda = [](const Json &r) {
-             return json::isTrue(r, "tiene_acceso") ? Celda::insignia(u"Con acceso"_s, &OrvaneColors::info)
-                                                    : Celda::insignia(u"Sin acceso"_s, &OrvaneColors::text3);
+         .celda = [](const E &e) {
+             return e.conAcceso ? Celda::insignia(u"Con acceso"_s, &OrvaneColors::info)
+                                : Celda::insignia(u"Sin acceso"_s, &OrvaneColors::text3);
          },
          .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Con acceso"_s).width()))},
-        {.titulo = u"ESTADO"_s, .peso = 9, .clave = u"ESTADO"_s, .alineacion = Qt::AlignHCenter,
-         .celda = [](const Json &r) {
-             return ListaRegistros::activo(r) ? Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s)
-                                              : Celda::insignia(AppStatusBadge::Kind::error, u"Inactivo"_s);
-         },
-         .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()))},
+        documentos::columnaEstado<E>(9, u"ESTADO"_s),
         {.titulo = u"ACCIONES"_s, .peso = 9},
     };
-}
-
-// What the register keeps of an employee as the page is read (off the window's thread): the
-// fields its row actions and their questions read, the rest packed, read by the cells as they are
-// painted and whole when the employee is edited. Short records such as these cost more as fields
-// than packed.
-std::optional<Json> filaDeEmpleado(Json &&empleado)
-{
-    return fila_compacta::de(empleado, {"id_empleado", "nombre_completo", "activo", "tiene_acceso"});
 }
 
 OpcionesLista opcionesEmpleados()
@@ -108,7 +57,7 @@ OpcionesLista opcionesEmpleados()
     OpcionesLista o;
     o.nombre = u"Empleados"_s;
     o.pistaBusqueda = u"Buscar por nombre, documento o cargo..."_s;
-    o.porPagina = EmpleadoState::kPorPagina;
+    o.porPagina = EmpleadosScreen::kPorPagina;
     o.orden = u"NOMBRE"_s;
     o.ascendente = true;
     FiltroLista estado;
@@ -118,25 +67,56 @@ OpcionesLista opcionesEmpleados()
     estado.textoTodos = u"Todos"_s;
     estado.nombreObjeto = u"filtroEstado"_s;
     o.filtros = {estado};
-    o.claveId = "id_empleado";
-    o.claveNombre = "nombre_completo";
     o.textoVacio = u"No se encontraron empleados"_s;
     o.iconoVacio = kEmpleados;
     o.recargasSilenciosas = true;
     return o;
 }
 
+// What the reactivation "sends": the employee dialog is open, and its save is the request.
+QCoro::Task<Resultado<Json>> dialogoAbierto()
+{
+    co_return Resultado<Json>::exito(Json::object());
+}
+
+// A text of the record, "-" when it has none.
+QString textoOGuion(const LectorRegistro &l, std::string_view clave)
+{
+    const QString t = l.texto(clave);
+    return t.isEmpty() ? u"-"_s : t;
+}
+
 } // namespace
 
-AccionesEmpleado AccionesEmpleado::de(const Json &empleado, bool puedeEditar, bool puedeEliminar,
+Json FilaEmpleado::registro() const
+{
+    return fila_compacta::desempacar(empacado);
+}
+
+std::optional<FilaEmpleado> FilaEmpleado::leer(Json &&empleado, TextosRepetidos &comunes)
+{
+    LectorRegistro l(empleado);
+    FilaEmpleado e;
+    e.id = l.id("id_empleado");
+    e.codigo = textoOGuion(l, "codigo_comercial");
+    e.documento = textoOGuion(l, "numero_documento");
+    e.nombre = l.texto("nombre_completo");
+    e.cargo = comunes.uno(textoOGuion(l, "cargo"));
+    e.salario = Dinero::de(empleado, "salario_base");
+    e.activo = ListaRegistros::activo(empleado);
+    e.conAcceso = l.verdadero("tiene_acceso");
+    e.empacado = fila_compacta::empacar(empleado);
+    return e;
+}
+
+AccionesEmpleado AccionesEmpleado::de(const FilaEmpleado &empleado, bool puedeEditar, bool puedeEliminar,
                                       bool puedeCrearCuentas)
 {
-    const bool conId = json::intId(empleado, "id_empleado").has_value();
-    const bool activo = ListaRegistros::activo(empleado);
-    const bool conCuenta = json::isTrue(empleado, "tiene_acceso");
+    const bool conId = empleado.id.has_value();
+    const bool activo = empleado.activo;
     AccionesEmpleado a;
     a.editar = {puedeEditar && conId, puedeEditar ? u"Editar"_s : u"Sin permiso"_s};
-    if (conCuenta)
+    if (empleado.conAcceso)
         a.crearAcceso = {false, u"Ya tiene cuenta"_s};
     else
         a.crearAcceso = {activo && puedeCrearCuentas && conId, puedeCrearCuentas ? u"Crear acceso"_s : u"Sin permiso"_s};
@@ -144,137 +124,102 @@ AccionesEmpleado AccionesEmpleado::de(const Json &empleado, bool puedeEditar, bo
     return a;
 }
 
+EmpleadosScreen::Tipo EmpleadosScreen::tipo(AppState &state)
+{
+    Tipo t;
+    t.modulo = kModulo;
+    t.lista = opcionesEmpleados();
+    t.encabezado = {.titulo = u"Empleados"_s,
+                    .subtitulo = u"Personal de la empresa · base para nómina"_s,
+                    .nombre = u"encabezadoEmpleados"_s,
+                    .boton = documentos::BotonEncabezado{u"Nuevo empleado"_s, u"nuevoEmpleado"_s, kNuevoEmpleado,
+                                                         u"crear"_s, [](ListaDocumentosBase &l) {
+                                                             static_cast<EmpleadosScreen &>(l).abrirModal(std::nullopt);
+                                                         }}};
+    t.figuras = {
+        {u"Total empleados"_s, kEmpleados, u"kpiTotalEmpleados"_s,
+         [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->resumen.totalRegistros); }},
+        {u"Activos"_s, kActivos, u"kpiActivos"_s,
+         [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->resumen.activos); }},
+        {u"Nuevos este mes"_s, kNuevos, u"kpiNuevosMes"_s,
+         [](const PaginaTipo *p) -> std::optional<QString> { return u"+ "_s + QString::number(p->resumen.nuevosMes); }},
+    };
+    t.columnas = columnasEmpleados();
+    t.atenuada = [](const E &e) { return !e.activo; };
+    t.accionesFila = accionesDeFila(state);
+    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
+        const QPointer<ListaDocumentosBase> lista(&l);
+        EmpleadoService::Consulta c;
+        c.page = consulta.pagina;
+        c.search = consulta.busqueda;
+        c.sortBy = consulta.ordenarPor;
+        c.ascending = consulta.ascendente;
+        FilasDePagina<E> filas(&E::leer);
+        Resultado<PaginaEmpleados> r = co_await EmpleadoService::fetchPagina(
+            l.negocio().value_or(0), consulta.filtro(u"estado"_s).value_or(u"TODOS"_s), kPorPagina, std::move(c),
+            filas.fila());
+        if (!r)
+            co_return Resultado<PaginaTipo>::falloDe(r);
+        PaginaEmpleados &p = r.valor();
+        PaginaRegistros lugares;
+        lugares.items = std::move(p.empleados);
+        std::optional<QList<E>> leidas = filas.tomar(lugares);
+        if (!leidas)
+            co_return Resultado<PaginaTipo>::ilegible(r.status());
+        PaginaTipo pagina{std::move(*leidas), p.total, consulta.pagina, p.paginas(kPorPagina), {}};
+        // A page without counts keeps the last ones.
+        if (p.stats)
+            pagina.resumen = *p.stats;
+        else if (lista)
+            if (const PaginaTipo *antes = static_cast<EmpleadosScreen &>(*lista).cargada())
+                pagina.resumen = antes->resumen;
+        co_return Resultado<PaginaTipo>::exito(std::move(pagina), {}, r.cuerpo(), r.status());
+    };
+    return t;
+}
+
 EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
-    : ListaRegistros(opcionesEmpleados(), parent)
-    , _state(state)
+    : ListaDocumentos(state, tipo(state), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"empleadosScreen"_s);
-    QPointer<EmpleadosScreen> self(this);
-    setColumnas(columnasEmpleados());
-
-    const auto reglas = [self](const Json &r) { return self ? self->accionesDe(r) : AccionesEmpleado(); };
-    tabla::AccionFila editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s, [self](const Json &r) {
-                                 if (self)
-                                     self->abrirModal(fila_compacta::registro(r));
-                             }};
-    editar.habilitar = [reglas](const Json &r) { return reglas(r).editar.habilitada; };
-    editar.ayudaDe = [reglas](const Json &r) { return reglas(r).editar.ayuda; };
-
-    tabla::AccionFila acceso{u"crearAcceso"_s, kCrearAcceso, &OrvaneColors::accent, u"Crear acceso"_s,
-                             [self](const Json &r) {
-                                 if (!self)
-                                     return;
-                                 // The accounts area opens its dialog for this employee, linked to it.
-                                 QPointer<EmpleadosScreen> pantalla = self;
-                                 cuenta_de_empleado::abrir(self, self->_state, fila_compacta::registro(r), [pantalla] {
-                                     if (pantalla)
-                                         pantalla->recargarEnSilencio();
-                                 });
-                             }};
-    acceso.habilitar = [reglas](const Json &r) { return reglas(r).crearAcceso.habilitada; };
-    acceso.ayudaDe = [reglas](const Json &r) { return reglas(r).crearAcceso.ayuda; };
-
-    // An active employee goes through the delete confirmation (the server deletes or
-    // deactivates); an inactive one is reactivated by saving it in the employee dialog.
-    AppState *estado = &state;
-    const PeticionId eliminarEmpleado = [estado](qint64 id) {
-        const qint64 negocio = estado->read<AuthNotifier>().idNegocio().value_or(0);
-        return estado->read<EmpleadoNotifier>().eliminarEmpleado(id, negocio);
-    };
-    tabla::AccionFila eliminar =
-        accionEliminar(u"empleado"_s, &EmpleadoService::checkEliminable, eliminarEmpleado, &ListaRegistros::activo);
-    eliminar.habilitar = [reglas](const Json &r) { return reglas(r).eliminar.habilitada; };
-    eliminar.ayudaDe = [reglas](const Json &r) { return reglas(r).eliminar.ayuda; };
-
-    OpcionesReactivar comoReactivar;
-    comoReactivar.pregunta = [](const QString &nombre) -> QString { return u"¿Deseas reactivar a "_s + nombre + u"?"_s; };
-    tabla::AccionFila reactivarFila = accionReactivar(
-        u"Reactivar empleado"_s,
-        [self](const Json &r) { return reactivar(self, r); },
-        &ListaRegistros::activo, comoReactivar);
-    reactivarFila.habilitar = eliminar.habilitar;
-    reactivarFila.ayudaDe = eliminar.ayudaDe;
-    setAcciones({editar, acceso, eliminar, reactivarFila});
-
-    AppButton::Options nuevo;
-    nuevo.icon = kNuevoEmpleado;
-    nuevo.small = true;
-    nuevo.onPressed = [this] { abrirModal(std::nullopt); };
-    _nuevo = AppButton::primary(u"Nuevo empleado"_s, nuevo);
-    _nuevo->setObjectName(u"nuevoEmpleado"_s);
-    _kpiTotal = new AppKpiCard(u"Total empleados"_s, QString(), kEmpleados);
-    _kpiTotal->setObjectName(u"kpiTotalEmpleados"_s);
-    _kpiActivos = new AppKpiCard(u"Activos"_s, QString(), kActivos);
-    _kpiActivos->setObjectName(u"kpiActivos"_s);
-    _kpiNuevos = new AppKpiCard(u"Nuevos este mes"_s, QString(), kNuevos);
-    _kpiNuevos->setObjectName(u"kpiNuevosMes"_s);
-    AppPageHeaderOptions o;
-    o.subtitle = u"Personal de la empresa · base para nómina"_s;
-    o.actions = {_nuevo};
-    o.metrics = {_kpiTotal, _kpiActivos, _kpiNuevos};
-    auto *encabezado = new AppPageHeader(u"Empleados"_s, o);
-    encabezado->setObjectName(u"encabezadoEmpleados"_s);
-    setEncabezado(encabezado);
-
-    // The grants are watched: a change of the session's permissions shows at once.
-    PuedeProvider &puede = state.read<PuedeProvider>();
-    const auto seguirPermisos = [self] {
-        if (!self)
-            return;
-        self->_nuevo->setVisible(self->_state.read<PuedeProvider>().puede(kModulo, u"crear"_s));
-        self->tabla()->refrescar();
-    };
-    connect(&puede, &Provider::changed, this, seguirPermisos);
-    seguirPermisos();
+    // The row actions follow the user's grants: a change of them shows at once.
+    connect(&state.read<PuedeProvider>(), &Provider::changed, this, [this] { tabla()->refrescar(); });
     iniciar();
 }
 
-AccionesEmpleado EmpleadosScreen::accionesDe(const Json &registro) const
+QList<documentos::AccionFila<FilaEmpleado>> EmpleadosScreen::accionesDeFila(AppState &state)
 {
-    const PuedeProvider &puede = _state.read<PuedeProvider>();
-    return AccionesEmpleado::de(registro, puede.puede(kModulo, u"editar"_s), puede.puede(kModulo, u"eliminar"_s),
-                                puede.puede(u"USUARIOS"_s, u"crear"_s));
-}
+    // Each action asks the row's rules with the user's grants of the moment.
+    AppState *estado = &state;
+    const auto reglas = [estado](const E &e) {
+        const PuedeProvider &puede = estado->read<PuedeProvider>();
+        return AccionesEmpleado::de(e, puede.puede(kModulo, u"editar"_s), puede.puede(kModulo, u"eliminar"_s),
+                                    puede.puede(u"USUARIOS"_s, u"crear"_s));
+    };
+    const auto segun = [reglas](documentos::AccionFila<E> &a, AccionEmpleado AccionesEmpleado::*regla) {
+        a.habilitar = [reglas, regla](const E &e) { return (reglas(e).*regla).habilitada; };
+        a.ayudaDe = [reglas, regla](const E &e) { return (reglas(e).*regla).ayuda; };
+    };
+    const auto pantalla = [](ListaDocumentosBase &l) -> EmpleadosScreen & { return static_cast<EmpleadosScreen &>(l); };
 
-bool EmpleadosScreen::puedeCargar() const
-{
-    return _state.read<AuthNotifier>().idNegocio().has_value();
-}
-
-QCoro::Task<Resultado<PaginaRegistros>> EmpleadosScreen::cargarPagina(ConsultaLista consulta)
-{
-    const qint64 idNegocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    ConsultaEmpleados c;
-    c.search = consulta.busqueda;
-    c.filtroEstado = consulta.filtro(u"estado"_s).value_or(u"TODOS"_s);
-    c.sortBy = consulta.ordenarPor;
-    c.ascending = consulta.ascendente;
-    c.fila = filaDeEmpleado;
-    EmpleadoNotifier &empleados = _state.read<EmpleadoNotifier>();
-    Resultado<PaginaEmpleados> r;
-    if (consulta.pagina > 1)
-        r = co_await empleados.irAPagina(idNegocio, consulta.pagina, std::move(c));
-    else
-        r = co_await empleados.cargarEmpleados(idNegocio, consulta.silenciosa, std::move(c));
-    if (!r)
-        co_return Resultado<PaginaRegistros>::falloDe(r);
-    // The rows move into the table: a long page is held once.
-    PaginaEmpleados &p = r.valor();
-    PaginaRegistros pagina;
-    pagina.items = std::move(p.empleados);
-    pagina.total = p.total;
-    pagina.pagina = consulta.pagina;
-    pagina.totalPaginas = EmpleadoNotifier::totalPaginas(p);
-    co_return Resultado<PaginaRegistros>::exito(std::move(pagina), r.mensaje(), r.cuerpo(), r.status());
-}
-
-void EmpleadosScreen::mostrarFiguras()
-{
-    const EstadisticasEmpleados &s = _state.read<EmpleadoNotifier>().state().stats;
-    const bool sin = sinFiguras();
-    _kpiTotal->setValue(sin ? u"—"_s : QString::number(s.totalRegistros));
-    _kpiActivos->setValue(sin ? u"—"_s : QString::number(s.activos));
-    _kpiNuevos->setValue(sin ? u"—"_s : u"+ "_s + QString::number(s.nuevosMes));
+    documentos::AccionFila<E> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
+                                     [pantalla](ListaDocumentosBase &l, const E &e) { pantalla(l).abrirModal(e.registro()); }};
+    segun(editar, &AccionesEmpleado::editar);
+    documentos::AccionFila<E> acceso{u"crearAcceso"_s, kCrearAcceso, &OrvaneColors::accent, u"Crear acceso"_s,
+                                     [pantalla](ListaDocumentosBase &l, const E &e) { pantalla(l).crearAcceso(e); }};
+    segun(acceso, &AccionesEmpleado::crearAcceso);
+    // An active employee goes through the delete confirmation (the server deletes or
+    // deactivates); an inactive one is reactivated by saving it in the employee dialog.
+    documentos::AccionFila<E> eliminar =
+        documentos::eliminarFila<E>(u"empleado"_s, &EmpleadoService::checkEliminable, &EmpleadoService::deleteEmpleado);
+    segun(eliminar, &AccionesEmpleado::eliminar);
+    documentos::AccionFila<E> reactivar{u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
+                                        [pantalla](ListaDocumentosBase &l, const E &e) {
+                                            QCoro::connect(pantalla(l).reactivar(e), &l, [] {});
+                                        },
+                                        [](const E &e) { return !e.activo; }};
+    segun(reactivar, &AccionesEmpleado::eliminar);
+    return {editar, acceso, eliminar, reactivar};
 }
 
 void EmpleadosScreen::abrirModal(std::optional<Json> empleado)
@@ -283,21 +228,34 @@ void EmpleadosScreen::abrirModal(std::optional<Json> empleado)
     EmpleadoModal::show(this, std::move(empleado), [self](const Json &) {
         if (self)
             self->recargarEnSilencio();
-    }, _state);
+    }, state());
 }
 
-QCoro::Task<Resultado<Json>> EmpleadosScreen::reactivar(QPointer<EmpleadosScreen> self, Json fila)
+void EmpleadosScreen::crearAcceso(const FilaEmpleado &empleado)
 {
-    Json empleado = fila_compacta::registro(fila);
+    // The accounts area opens its dialog for this employee, linked to it.
+    QPointer<EmpleadosScreen> self(this);
+    cuenta_de_empleado::abrir(this, state(), empleado.registro(), [self] {
+        if (self)
+            self->recargarEnSilencio();
+    });
+}
+
+QCoro::Task<> EmpleadosScreen::reactivar(FilaEmpleado empleado)
+{
     // Nothing is sent here: saving the dialog, with the labour state "activo", is what
     // reactivates the employee; cancelling it leaves the employee as it was.
-    const std::optional<qint64> idNegocio = self ? self->_state.read<AuthNotifier>().idNegocio() : std::nullopt;
-    if (self && idNegocio)
-        co_await self->_state.read<EmpleadoNotifier>().cargarEmpleados(*idNegocio, true);
-    if (self) {
-        empleado["activo"] = true;
-        empleado["estado_laboral"] = "activo";
-        self->abrirModal(std::move(empleado));
-    }
-    co_return Resultado<Json>::exito(Json::object());
+    QPointer<EmpleadosScreen> self(this);
+    OpcionesReactivar opciones;
+    opciones.pregunta = [](const QString &nombre) -> QString { return u"¿Deseas reactivar a "_s + nombre + u"?"_s; };
+    const auto abrir = [self, empleado] {
+        if (self) {
+            Json registro = empleado.registro();
+            registro["activo"] = true;
+            registro["estado_laboral"] = "activo";
+            self->abrirModal(std::move(registro));
+        }
+        return dialogoAbierto();
+    };
+    co_await reactivarRegistro(u"Reactivar empleado"_s, empleado.nombre, abrir, std::move(opciones));
 }

@@ -6,11 +6,35 @@
 // of the modules "EMPLEADOS" and "USUARIOS".
 #include "app_export.h"
 
-#include "kit/lista_registros.h"
+#include "commerce/empleado_service.h"
+#include "commerce/lista_documentos.h"
+#include "core/dinero.h"
+
+#include <optional>
 
 class AppButton;
-class AppKpiCard;
 class AppState;
+class TextosRepetidos;
+
+// An employee as the register keeps it: what its columns and row actions read, and the whole
+// record packed until the employee is edited or given an account. A page may hold twenty
+// thousand of them.
+struct ORVANE_APP_EXPORT FilaEmpleado {
+    std::optional<qint64> id;  // id_empleado
+    QString codigo;            // codigo_comercial, "-" without one
+    QString documento;         // numero_documento, "-" without one
+    QString nombre;            // nombre_completo
+    QString cargo;             // "-" without one
+    Dinero salario;            // salario_base
+    bool activo = true;        // unless `activo` is false
+    bool conAcceso = false;    // tiene_acceso
+    QByteArray empacado;       // the record (fila_compacta::empacar)
+
+    // The record as received.
+    Json registro() const;
+    // Never refuses a record: the service checked it.
+    static std::optional<FilaEmpleado> leer(Json &&empleado, TextosRepetidos &comunes);
+};
 
 // One row action as a row shows it.
 struct ORVANE_APP_EXPORT AccionEmpleado {
@@ -31,29 +55,23 @@ struct ORVANE_APP_EXPORT AccionesEmpleado {
 
     // An account is given only to an active employee without one; an employee without an integer
     // id offers nothing that would send it.
-    static AccionesEmpleado de(const Json &empleado, bool puedeEditar, bool puedeEliminar, bool puedeCrearCuentas);
+    static AccionesEmpleado de(const FilaEmpleado &empleado, bool puedeEditar, bool puedeEliminar,
+                               bool puedeCrearCuentas);
 };
 
-class ORVANE_APP_EXPORT EmpleadosScreen : public ListaRegistros {
+class ORVANE_APP_EXPORT EmpleadosScreen : public ListaDocumentos<FilaEmpleado, EstadisticasEmpleados> {
     Q_OBJECT
 public:
+    static constexpr int kPorPagina = 20;
+
     explicit EmpleadosScreen(AppState &state, QWidget *parent = nullptr);
 
-    AppButton *nuevoEmpleado() const { return _nuevo; }
-
-protected:
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override;
-    bool puedeCargar() const override;
-    void mostrarFiguras() override;
+    AppButton *nuevoEmpleado() const { return botonEncabezado(); }
 
 private:
-    AccionesEmpleado accionesDe(const Json &registro) const;
+    static Tipo tipo(AppState &state);
+    static QList<documentos::AccionFila<FilaEmpleado>> accionesDeFila(AppState &state);
     void abrirModal(std::optional<Json> empleado);
-    static QCoro::Task<Resultado<Json>> reactivar(QPointer<EmpleadosScreen> self, Json empleado);
-
-    AppState &_state;
-    AppButton *_nuevo;
-    AppKpiCard *_kpiTotal;
-    AppKpiCard *_kpiActivos;
-    AppKpiCard *_kpiNuevos;
+    void crearAcceso(const FilaEmpleado &empleado);
+    QCoro::Task<> reactivar(FilaEmpleado empleado);
 };

@@ -58,14 +58,13 @@ QCoro::Task<Opciones> cajeros(qint64 idNegocio)
     Opciones opciones;
     if (!pagina)
         co_return opciones;
-    for (const Json &cuenta : pagina.valor().usuarios) {
-        const auto id = json::intId(cuenta, "id_usuario");
-        if (!id)
+    for (const CuentaUsuario &cuenta : pagina.valor().usuarios) {
+        if (!cuenta.idUsuario)
             continue;
-        QString nombre = json::str(cuenta, "nombre_completo");
+        QString nombre = cuenta.nombreCompleto;
         if (nombre.isEmpty())
-            nombre = json::str(cuenta, "username");
-        opciones.append({*id, nombre.isEmpty() ? u"-"_s : nombre});
+            nombre = cuenta.username.value_or(QString());
+        opciones.append({*cuenta.idUsuario, nombre.isEmpty() ? u"-"_s : nombre});
     }
     co_return opciones;
 }
