@@ -4,18 +4,45 @@
 #include "kit/app_text_field.h"
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/fonts.h"
 #include "kit/theme/orvane_colors.h"
 #include "kit/theme/theme_controller.h"
+#include "core/memoria.h"
 #include "platform/desktop_settings.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QResource>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(TextStyle)
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether the page holding `p` is in this process's memory now (the kernel's page map: bit 63
+// of the page's entry).
+bool enMemoria(const void *p)
+{
+    QFile mapa(u"/proc/self/pagemap"_s);
+    if (!mapa.open(QIODevice::ReadOnly))
+        return false;
+    const auto pagina = quintptr(sysconf(_SC_PAGESIZE));
+    quint64 entrada = 0;
+    if (!mapa.seek(qint64(quintptr(p) / pagina * sizeof entrada))
+        || mapa.read(reinterpret_cast<char *>(&entrada), sizeof entrada) != qint64(sizeof entrada))
+        return false;
+    return entrada >> 63;
+}
+
+} // namespace
 
 class TestTheme : public QObject {
     Q_OBJECT
@@ -31,6 +58,7 @@ private Q_SLOTS:
     void reduceMotion_data();
     void reduceMotion();
     void entrancesAndLoader();
+    void fuentesFueraDeMemoriaAlQuedarQuieto();
 };
 
 void TestTheme::cleanup()
@@ -243,6 +271,28 @@ void TestTheme::entrancesAndLoader()
     QVERIFY(!delayed->started());
     QTRY_COMPARE(delayed->progress(), 1.0);
     QVERIFY(!delayed->graphicsEffect());  // at rest it is drawn directly
+}
+
+// The compiled-in fonts are read where the library holds them: once the program is idle their
+// pages leave its memory, and what is read again comes back unchanged from the library's file.
+// The heap's pages, offered the same way, are left alone (they cannot be read back).
+void TestTheme::fuentesFueraDeMemoriaAlQuedarQuieto()
+{
+    AppFonts::registerAll();
+    const QResource fuente(u":/fonts/inter/Inter-Regular.otf"_s);
+    QVERIFY(fuente.isValid() && fuente.compressionAlgorithm() == QResource::NoCompression);
+    const auto *datos = reinterpret_cast<const char *>(fuente.data());
+    const QByteArray copia(datos, qsizetype(fuente.size()));  // every page read
+    const char *medio = datos + fuente.size() / 2;
+    QVERIFY(enMemoria(medio));
+    std::vector<char> monton(1 << 16, 'x');
+    memoria::soltarAlQuedarQuieto(monton.data(), monton.size());
+
+    memoria::alQuedarQuieto();
+
+    QVERIFY(!enMemoria(medio));
+    QVERIFY(QByteArray::fromRawData(datos, qsizetype(fuente.size())) == copia);
+    QVERIFY(std::all_of(monton.begin(), monton.end(), [](char c) { return c == 'x'; }));
 }
 
 ORVANE_TEST(TestTheme)

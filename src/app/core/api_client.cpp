@@ -4,6 +4,7 @@
 #include "core/api_config.h"
 #include "core/clock.h"
 #include "core/idempotencia.h"
+#include "core/memoria.h"
 #include "core/token_service.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,10 +22,6 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -291,7 +288,8 @@ private:
 // One request under way, for as long as it is. Once none has been for a second, the heap's
 // free pages go back to the system: taking in answers (their bytes, their documents, the rows
 // and screens made of them) frees far more than it keeps, and glibc holds on to what is freed
-// in the middle of its heap. Once signed in, that is a few megabytes of the program's memory.
+// in the middle of its heap. Once signed in, that is a few megabytes of the program's memory;
+// the pages of the fonts, read by then for every text on screen, are a few more.
 class EnCurso {
 public:
     EnCurso() { ++cuenta(); }
@@ -316,10 +314,8 @@ private:
             quieto->setSingleShot(true);
             quieto->setInterval(1s);
             QObject::connect(quieto, &QTimer::timeout, [] {
-#ifdef __GLIBC__
                 if (cuenta() == 0)
-                    malloc_trim(0);
-#endif
+                    memoria::alQuedarQuieto();
             });
             return quieto;
         }();

@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include "core/memoria.h"
+
 #include <QtCore/QDirIterator>
 #include <QtCore/QResource>
 #include <QtGui/QFontDatabase>
@@ -34,12 +36,17 @@ void registrarArchivo(const QString &path)
     // them where the library holds them. Registered by path, each file would be copied onto the
     // heap once for the database and once more for every face drawn from it.
     const QResource recurso(path);
-    const int id = recurso.isValid() && recurso.compressionAlgorithm() == QResource::NoCompression
+    const bool enSitio = recurso.isValid() && recurso.compressionAlgorithm() == QResource::NoCompression;
+    const int id = enSitio
         ? QFontDatabase::addApplicationFontFromData(
               QByteArray::fromRawData(reinterpret_cast<const char *>(recurso.data()), qsizetype(recurso.size())))
         : QFontDatabase::addApplicationFont(path);
     if (id < 0)
         return;
+    // Read where the library holds them, they need not stay in memory while the program is idle:
+    // what a later text reads comes back from the library's file.
+    if (enSitio)
+        memoria::soltarAlQuedarQuieto(recurso.data(), std::size_t(recurso.size()));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty() || !path.contains(QLatin1String("/phosphor/")))
         return;
