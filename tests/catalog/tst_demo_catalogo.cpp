@@ -48,9 +48,8 @@ private Q_SLOTS:
 
 void TestDemoCatalogo::init()
 {
-    prepararEntorno({.token = kTokenDemo});
     DemoEnlaces enlaces;
-    instalarDemo(enlaces);
+    prepararDemo(enlaces);
 }
 
 void TestDemoCatalogo::cleanup()

@@ -29,9 +29,7 @@ private:
 
 void TestDemoCertificados::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    _enlaces = {};
-    instalarDemo(_enlaces, _negocio);
+    prepararDemo(_enlaces, _negocio);
 }
 
 void TestDemoCertificados::cadaNegocio_data()

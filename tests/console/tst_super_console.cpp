@@ -63,7 +63,12 @@ private Q_SLOTS:
     void businessTypePicker();
 
 private:
-    // Signs the operator in through the sign-in page and waits for the loaded console.
+    // The sign-in page, pushed on the navigator.
+    SuperLoginScreen *abrirLogin();
+    // Signs the operator in through the sign-in page: the console once it is on top (its first
+    // load may still run).
+    SuperConsoleScreen *ingresarOperador();
+    // The same once the console has loaded.
     SuperConsoleScreen *abrirConsola();
     AppModal *dialogo(int index = -1) const;
     int dialogos() const;
@@ -112,23 +117,34 @@ int TestSuperConsole::dialogos() const
     return n;
 }
 
-SuperConsoleScreen *TestSuperConsole::abrirConsola()
+SuperLoginScreen *TestSuperConsole::abrirLogin()
 {
     auto *login = new SuperLoginScreen(*state, nav);
     nav->push(login);
+    return login;
+}
+
+SuperConsoleScreen *TestSuperConsole::ingresarOperador()
+{
+    SuperLoginScreen *login = abrirLogin();
     escribir(login->usuarioField(), kOperador);
     escribir(login->passwordField(), kClaveOperador);
     pulsar(login->autenticarButton());
     SuperConsoleScreen *consola = nullptr;
     [&] { QTRY_VERIFY((consola = qobject_cast<SuperConsoleScreen *>(nav->top()))); }();
+    return consola;
+}
+
+SuperConsoleScreen *TestSuperConsole::abrirConsola()
+{
+    SuperConsoleScreen *consola = ingresarOperador();
     [&] { QTRY_COMPARE(state->read<SuperAdminNotifier>().state().negocios.size(), size_t(5)); }();
     return consola;
 }
 
 void TestSuperConsole::signInSendsTrimmedNameAndPasswordAsTyped()
 {
-    auto *login = new SuperLoginScreen(*state, nav);
-    nav->push(login);
+    SuperLoginScreen *login = abrirLogin();
     escribir(login->usuarioField(), u"  operador "_s);
     escribir(login->passwordField(), u" consola2025"_s);
     QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
@@ -151,8 +167,7 @@ void TestSuperConsole::signInSendsTrimmedNameAndPasswordAsTyped()
 
 void TestSuperConsole::signInFailureAndClose()
 {
-    auto *login = new SuperLoginScreen(*state, nav);
-    nav->push(login);
+    SuperLoginScreen *login = abrirLogin();
     // Empty fields are sent as they are.
     pulsar(login->autenticarButton());
     QTRY_VERIFY(!login->errorText().isEmpty());
@@ -173,8 +188,7 @@ void TestSuperConsole::signInFailureAndClose()
 
 void TestSuperConsole::passwordToggle()
 {
-    auto *login = new SuperLoginScreen(*state, nav);
-    nav->push(login);
+    SuperLoginScreen *login = abrirLogin();
     PasswordToggle *ojo = login->toggleButton();
     QVERIFY(login->passwordField()->isObscured());
     QCOMPARE(ojo->toolTip(), u"Mostrar contraseña"_s);
@@ -190,13 +204,8 @@ void TestSuperConsole::consoleListAndSearch()
 {
     // While the first load runs only the header, its three "—" and the spinner show.
     server->on("GET", u"/api/superadmin/metricas"_s, ScriptedReply::json(200, Json{{"total_negocios", 5}}, 400));
-    auto *login = new SuperLoginScreen(*state, nav);
-    nav->push(login);
-    escribir(login->usuarioField(), kOperador);
-    escribir(login->passwordField(), kClaveOperador);
-    pulsar(login->autenticarButton());
-    SuperConsoleScreen *consola = nullptr;
-    QTRY_VERIFY((consola = qobject_cast<SuperConsoleScreen *>(nav->top())));
+    SuperConsoleScreen *consola = ingresarOperador();
+    QVERIFY(consola);
     QTRY_COMPARE(server->count("GET", u"/api/superadmin/metricas"_s), 1);
     QVERIFY(consola->showsSpinner());
     for (AppKpiCard *k : consola->kpiCards())

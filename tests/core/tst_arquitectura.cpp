@@ -138,6 +138,34 @@ bool componeAreas(const QString &rel)
     return carpeta(rel) == QStringLiteral("main") || QFileInfo(rel).completeBaseName().startsWith(QStringLiteral("area_"));
 }
 
+// A circle of `grafo` (node → the nodes it points at) as the path that closes it; empty when there
+// is none.
+template <typename Grafo>
+QStringList circuloDe(const Grafo &grafo)
+{
+    QMap<QString, int> estado;  // 1 on the path, 2 done
+    QStringList camino;
+    std::function<bool(const QString &)> visitar = [&](const QString &n) {
+        estado[n] = 1;
+        camino << n;
+        for (const QString &m : grafo.value(n)) {
+            if (estado.value(m) == 1) {
+                camino << m;
+                return true;
+            }
+            if (estado.value(m) == 0 && visitar(m))
+                return true;
+        }
+        camino.removeLast();
+        estado[n] = 2;
+        return false;
+    };
+    for (const QString &n : grafo.keys())
+        if (estado.value(n) == 0 && visitar(n))
+            return camino;
+    return {};
+}
+
 } // namespace
 
 class TestArquitectura : public QObject {
@@ -180,26 +208,8 @@ private Q_SLOTS:
 
     void tablaSinCirculo()
     {
-        QMap<QString, int> estado;  // 1 on the path, 2 done
-        QStringList camino;
-        std::function<bool(const QString &)> visitar = [&](const QString &n) {
-            estado[n] = 1;
-            camino << n;
-            for (const QString &m : dependenciasPermitidas().value(n)) {
-                if (estado.value(m) == 1) {
-                    camino << m;
-                    return true;
-                }
-                if (estado.value(m) == 0 && visitar(m))
-                    return true;
-            }
-            camino.removeLast();
-            estado[n] = 2;
-            return false;
-        };
-        for (const QString &n : dependenciasPermitidas().keys())
-            if (estado.value(n) == 0 && visitar(n))
-                QFAIL(qPrintable(u"circle in the table: "_s + camino.join(u" → "_s)));
+        const QStringList circulo = circuloDe(dependenciasPermitidas());
+        QVERIFY2(circulo.isEmpty(), qPrintable(u"circle in the table: "_s + circulo.join(u" → "_s)));
     }
 
     // A dependency the table allows and no file uses is taken out, so the table stays the graph.
@@ -290,26 +300,8 @@ private Q_SLOTS:
                     grafo[nodo].insert(QFileInfo(h).path() + u'/' + QFileInfo(h).completeBaseName());
             grafo[nodo].remove(nodo);
         }
-        QMap<QString, int> estado;  // 1 on the path, 2 done
-        QStringList camino;
-        std::function<bool(const QString &)> visitar = [&](const QString &n) {
-            estado[n] = 1;
-            camino << n;
-            for (const QString &m : grafo.value(n)) {
-                if (estado.value(m) == 1) {
-                    camino << m;
-                    return true;
-                }
-                if (estado.value(m) == 0 && visitar(m))
-                    return true;
-            }
-            camino.removeLast();
-            estado[n] = 2;
-            return false;
-        };
-        for (const QString &n : grafo.keys())
-            if (estado.value(n) == 0 && visitar(n))
-                QFAIL(qPrintable(QStringLiteral("circle: ") + camino.join(QStringLiteral(" → "))));
+        const QStringList circulo = circuloDe(grafo);
+        QVERIFY2(circulo.isEmpty(), qPrintable(u"circle: "_s + circulo.join(u" → "_s)));
     }
 
     // GCC 12 mishandles some temporaries of a co_await expression: both arms of a conditional

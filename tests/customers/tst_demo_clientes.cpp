@@ -41,9 +41,7 @@ private:
 
 void TestDemoClientes::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    enlaces = {};
-    instalarDemo(enlaces);
+    prepararDemo(enlaces);
 }
 
 void TestDemoClientes::cleanup()

@@ -35,9 +35,7 @@ private:
 
 void TestDemoInicio::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    enlaces = {};
-    instalarDemo(enlaces);
+    prepararDemo(enlaces);
 }
 
 void TestDemoInicio::cadaNegocioConLoSuyo_data()

@@ -746,9 +746,10 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida()
     QCOMPARE(dialogoArriba(), dialogo.data());
     soltarToasts();
 
-    // An answer that comes after the time-out (20 s, read here as 1 s).
+    // An answer that comes after the time-out (20 s, read here as 1 s; longer in a slow build,
+    // where the request must still reach the server before it times out).
     server->holdNext("POST", c.ruta);
-    ApiClient::setTimeScaleForTesting(c.escalaTiempo);
+    ApiClient::setTimeScaleForTesting(c.escalaTiempo * tiempoDeEspera(1));
     c.pulsar(*this);
     if (c.sinSalidaMientrasEnvia) {
         QVERIFY(dialogo);
@@ -807,7 +808,9 @@ void TestEnviosSinRespuesta::carritoCambiadoEsOtraVenta()
     const auto respuestaPerdida = [&] {
         pulsar(pos->botonProcesar());
         server->holdNext("POST", ruta);
-        ApiClient::setTimeScaleForTesting(0.05);
+        // 20 s become 1 s (more in a slow build: a request that has not reached the server when
+        // it times out leaves the hold for the next sale).
+        ApiClient::setTimeScaleForTesting(0.05 * tiempoDeEspera(1));
         pulsar(esperar<ConfirmarVentaModal>({}, "Confirmar venta")->botonConfirmar());
         QVERIFY(esperarToast(resultado::textoDesenlaceIncierto()));
         ApiClient::setTimeScaleForTesting(1);

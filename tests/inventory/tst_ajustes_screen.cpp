@@ -5,6 +5,8 @@
 #include "core/auth_provider.h"
 #include "inventory/ajuste_inventario_screen.h"
 #include "kit/app_kpi_card.h"
+#include "kit/texto_plano.h"
+#include "kit/theme/theme_controller.h"
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/cuadros.h"
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void detalleNoDisponible();
     void netoPorUnidadLegible_data();
     void netoPorUnidadLegible();
+    void unidadesUnaPorLinea_data();
+    void unidadesUnaPorLinea();
     void respuestaGrandeSinCongelar();
 
 private:
@@ -148,6 +152,90 @@ void TestAjustesScreen::netoPorUnidadLegible()
     QVERIFY(neto->mapTo(s, QPoint(neto->width(), 0)).x() <= s->width());
 }
 
+void TestAjustesScreen::unidadesUnaPorLinea_data()
+{
+    netoPorUnidadLegible_data();
+}
+
+// The entry and exit cells show one unit per line, each line whole, at the widths of a 1024 and a
+// 1280 window (at 1280 "10 Unidades" ended in "…" on one line): the row grows to its lines, a
+// row of one unit keeps its height, and past four units the fourth line ends in "…" with the
+// whole in the tooltip.
+void TestAjustesScreen::unidadesUnaPorLinea()
+{
+    QFETCH(int, ancho);
+    const Json pagina = Json::parse(R"({"items": [
+        {"id_ajuste": 1, "codigo_comercial": "AJ-0001", "motivo": "Sobrante", "usuario": "Laura", "sede": "Centro",
+         "num_lineas": 3, "tipo_resumen": "ENTRADA", "total_costo": 1000,
+         "entradas_por_unidad": {"Unidad": 10, "Caja": 2, "Metro": 4.5}},
+        {"id_ajuste": 2, "codigo_comercial": "AJ-0002", "motivo": "Conteo", "usuario": "Luis", "sede": "Bodega",
+         "num_lineas": 6, "tipo_resumen": "MIXTO", "total_costo": 2000, "entradas_por_unidad": {"Unidad": 1},
+         "salidas_por_unidad": {"Bulto": 3, "Galón": 1, "Kilo": 2.5, "Metro": 4.5, "Par": 2}},
+        {"id_ajuste": 3, "codigo_comercial": "AJ-0003", "motivo": "Rotura", "usuario": "Luis", "sede": "Bodega",
+         "num_lineas": 1, "tipo_resumen": "SALIDA", "total_costo": 3000, "salidas_por_unidad": {"Unidad": 10}}],
+        "total": 3, "page": 1, "total_pages": 1, "stats": {"documentos": 3, "neto": 0, "total_costo": 6000}})");
+    server->on("GET", kRutaAjustes, ScriptedReply::json(200, pagina));
+    AjusteInventarioScreen *s = abrir(true);
+    s->resize(ancho, 700);
+    asentar();
+    tabla::TablaLista *t = s->tabla();
+    QTRY_COMPARE(t->filas(), 3);
+    int entrada = -1, salida = -1;
+    for (int k = 0; k < t->columnas().size(); ++k) {
+        if (t->columnas()[k].titulo == u"ENTRADA")
+            entrada = k;
+        if (t->columnas()[k].titulo == u"SALIDA")
+            salida = k;
+    }
+    QVERIFY(entrada >= 0 && salida >= 0);
+
+    struct Caso {
+        int fila, columna;
+        QStringList lineas;
+    };
+    const QList<Caso> casos{
+        {0, entrada, {u"2 Cajas"_s, u"4,5 Metros"_s, u"10 Unidades"_s}},
+        {0, salida, {u"-"_s}},
+        {1, entrada, {u"1 Unidad"_s}},
+        {1, salida, {u"3 Bultos"_s, u"1 Galón"_s, u"2,5 Kilos"_s, u"4,5 Metros"_s, u"2 Pares"_s}},
+        {2, salida, {u"10 Unidades"_s}},
+    };
+    const QImage imagen = t->areaFilas()->grab().toImage();
+    const qreal escala = imagen.devicePixelRatio();
+    for (const Caso &c : casos) {
+        const tabla::Celda celda = t->celda(c.fila, c.columna);
+        QCOMPARE(celda.texto.split(u'\n'), c.lineas);
+        const QRect caja = t->rectCelda(c.fila, c.columna);
+        const QFontMetrics fm(celda.estilo.font());
+        const int mostradas = std::min<int>(c.lineas.size(), 4);
+        // Each line shown fits its cell whole, and the lines fit its height.
+        for (int k = 0; k < mostradas; ++k)
+            QVERIFY2(fm.horizontalAdvance(c.lineas[k]) <= caja.width(), qPrintable(c.lineas[k]));
+        QVERIFY(mostradas * fm.height() <= caja.height());
+        // Painted on as many lines: the ink of the cell's tone runs from the first line to the last.
+        const QColor tono = OrvaneColorsX::c(t)[celda.tono];
+        int arriba = caja.bottom(), abajo = caja.top();
+        for (int y = caja.top(); y <= caja.bottom(); ++y)
+            for (int x = caja.left(); x <= caja.right(); ++x) {
+                const QColor p = imagen.pixelColor(QPoint(int(x * escala), int(y * escala)));
+                if (std::abs(p.red() - tono.red()) + std::abs(p.green() - tono.green())
+                        + std::abs(p.blue() - tono.blue()) < 60) {
+                    arriba = std::min(arriba, y);
+                    abajo = std::max(abajo, y);
+                }
+            }
+        QVERIFY2(abajo - arriba >= (mostradas - 1) * fm.height(),
+                 qPrintable(u"%1 %2: %3..%4"_s.arg(c.fila).arg(c.lineas.first()).arg(arriba).arg(abajo)));
+    }
+    // The rows grow to their lines; the row of one unit keeps the height of one line.
+    QVERIFY(t->altoFila(0) > tabla::TablaLista::kAltoFila);
+    QVERIFY(t->altoFila(1) > t->altoFila(0));
+    QCOMPARE(t->altoFila(2), tabla::TablaLista::kAltoFila);
+    QVERIFY(t->rectCelda(1, 0).top() >= t->rectCelda(0, 0).bottom());
+    // Five units: the whole in the tooltip.
+    QCOMPARE(t->tooltipEn(t->rectCelda(1, salida).center()), textoPlano::tooltip(casos[3].lineas.join(u'\n')));
+}
+
 // Twenty thousand adjustment documents in one answer: read off the window's thread document by
 // document, keeping what the list shows, and painted row by row, the window keeps its frames and
 // the list holds at most three times the answer. That memory is the list's with the long answer
@@ -200,13 +288,7 @@ void TestAjustesScreen::respuestaGrandeSinCongelar()
     const CifrasDePantalla piso = medirPantalla(abrirCon(pagina(1)), listoCon(1));
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoCon(kAjustes));
     QVERIFY(piso.listo && larga.listo);
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("ajustes: peor cuadro %lld ms (con un ajuste %lld ms); memoria retenida %.1f MB por %.1f MB de "
-          "respuesta (%.1f MB en total, %.1f MB con un ajuste)",
-          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
-          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga("ajustes", "un ajuste", piso, larga, cuerpo.size());
 }
 
 ORVANE_TEST(TestAjustesScreen)

@@ -35,6 +35,15 @@ public:
         setAcciones({accionEditar([this](const Json &r) { editados << json::str(r, "nombre"); }, activo)});
     }
     void empezar() { iniciar(); }
+    // Shown at `tamano` with `pagina` loaded; false when the load does not end.
+    bool mostrarCon(PaginaRegistros pagina, QSize tamano = {900, 700})
+    {
+        siguiente = Resultado<PaginaRegistros>::exito(std::move(pagina));
+        resize(tamano);
+        show();
+        iniciar();
+        return waitUntil([this] { return !cargando(); }, "the list does not load");
+    }
     QCoro::Task<> escribir(Resultado<Json> respuesta, QString textoExito, QString textoFallo)
     {
         solicitud::Opciones opciones = escrituraDeRegistro(std::move(textoExito), std::move(textoFallo));
@@ -120,11 +129,7 @@ void TestListaRegistros::vistasDeError()
     if (dosVistas)
         o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s, u"No es tu conexión"_s};
     ListaDePrueba lista(o);
-    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(2, 2, 1));
-    lista.resize(900, 700);
-    lista.show();
-    lista.empezar();
-    QTRY_VERIFY(!lista.cargando());
+    QVERIFY(lista.mostrarCon(paginaDe(2, 2, 1)));
     QCOMPARE(lista.tabla()->filas(), 2);
 
     lista.siguiente = Resultado<PaginaRegistros>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 404 : 0);
@@ -156,11 +161,7 @@ void TestListaRegistros::escrituraDeRegistro()
     OpcionesLista o;
     o.nombre = u"Prueba"_s;
     ListaDePrueba lista(o);
-    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(2, 2, 1));
-    lista.resize(900, 700);
-    lista.show();
-    lista.empezar();
-    QTRY_VERIFY(!lista.cargando());
+    QVERIFY(lista.mostrarCon(paginaDe(2, 2, 1)));
     soltarToasts();
 
     const Resultado<Json> respuesta = exito ? Resultado<Json>::exito(Json::object(), mensaje)
@@ -176,11 +177,7 @@ void TestListaRegistros::escrituraDeRegistro()
 void TestListaRegistros::paginasAlPaginador()
 {
     ListaDePrueba lista({});
-    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(50, 87, 2));
-    lista.resize(900, 700);
-    lista.show();
-    lista.empezar();
-    QTRY_VERIFY(!lista.cargando());
+    QVERIFY(lista.mostrarCon(paginaDe(50, 87, 2)));
     lista.irAPagina(2);
     QTRY_COMPARE(lista.pedidas.size(), 2);
     QTRY_VERIFY(!lista.cargando());
@@ -261,14 +258,10 @@ void TestListaRegistros::filasQueAbrenSuRegistro()
     ListaDePrueba lista({});
     PaginaRegistros p = paginaDe(2, 2, 1);
     p.items[1]["nombre"] = std::string(300, 'x');
-    lista.siguiente = Resultado<PaginaRegistros>::exito(p);
     QStringList abiertos;
     lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << json::str(r, "nombre"); });
     lista.tabla()->setAyudaFila([](const Json &r) -> QString { return u"Fila de "_s + json::str(r, "nombre").left(10); });
-    lista.resize(900, 700);
-    lista.show();
-    lista.empezar();
-    QTRY_VERIFY(!lista.cargando());
+    QVERIFY(lista.mostrarCon(p));
     tabla::TablaLista *t = lista.tabla();
     QWidget *filas = t->areaFilas();
     waitUntil([&] { return filas->rect().contains(t->rectCelda(1, 0)); }, "the rows are not laid out");
@@ -295,13 +288,9 @@ void TestListaRegistros::filasQueAbrenSuRegistro()
 void TestListaRegistros::tecladoMueveYDesplaza()
 {
     ListaDePrueba lista({});
-    lista.siguiente = Resultado<PaginaRegistros>::exito(paginaDe(200, 200, 1));
     QStringList abiertos;
     lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << json::str(r, "nombre"); });
-    lista.resize(900, 420);
-    lista.show();
-    lista.empezar();
-    QTRY_VERIFY(!lista.cargando());
+    QVERIFY(lista.mostrarCon(paginaDe(200, 200, 1), {900, 420}));
     tabla::TablaLista *t = lista.tabla();
     auto *vista = dynamic_cast<ListaPintada *>(t->vista());
     QVERIFY(vista);

@@ -465,14 +465,8 @@ void TestNominaScreen::respuestaGrandeSinCongelar()
     const CifrasDePantalla piso = medirPantalla(abrirCon(periodos(1)), listoCon(1));
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoYLeido);
     QVERIFY(piso.listo && larga.listo);
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("nómina: peor cuadro %lld ms (con un período %lld ms); memoria retenida %.1f MB por %.1f MB de "
-          "respuesta (%.1f MB en total, %.1f MB con un período)",
-          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
-          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
     QCOMPARE(ultimo.value(0), nombreMes(12 - kUltimo % 12) + u' ' + QString::number(2025 - kUltimo / 12));
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga("nómina", "un período", piso, larga, cuerpo.size());
 }
 
 // A period of twenty thousand payslips: read off the window's thread and painted as cards, its
@@ -533,12 +527,7 @@ void TestNominaScreen::detalleGrandeSinCongelar()
     QVERIFY(lista->detalle(kComprobantes - 1) && lista->detalle(kComprobantes - 1)->isVisible());
     QCOMPARE(lista->tarjeta(kComprobantes - 1).titulo, u"Empleado número 20000 de la Planta"_s);
     cerrar();
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("detalle de nómina: peor cuadro %lld ms (con un comprobante %lld ms); memoria retenida %.1f MB por %.1f MB "
-          "de respuesta",
-          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6);
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga("detalle de nómina", "un comprobante", piso, larga, cuerpo.size());
 }
 
 ORVANE_TEST(TestNominaScreen)

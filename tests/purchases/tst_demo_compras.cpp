@@ -44,10 +44,8 @@ private:
 
 void TestDemoCompras::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    enlaces = {};
     negocioUsuario = 1;
-    instalarDemo(enlaces, negocioUsuario);
+    prepararDemo(enlaces, negocioUsuario);
 }
 
 void TestDemoCompras::directorios()

@@ -52,10 +52,8 @@ private:
 
 void TestDemoCuentasPorPagar::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    enlaces = {};
     negocio = 1;
-    instalarDemo(enlaces, negocio);
+    prepararDemo(enlaces, negocio);
 }
 
 void TestDemoCuentasPorPagar::cadaNegocio_data()

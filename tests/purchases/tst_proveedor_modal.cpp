@@ -175,7 +175,9 @@ void TestProveedorModal::edicionRechazoYSinConexion()
 
     guardar();
     waitUntil([&] { return ultimoToast() == u"Correo <b>duplicado</b>"_s; }, "the server's text is not shown");
-    ApiClient::setTimeScaleForTesting(0.01);  // 20 s become 200 ms
+    // 20 s become 200 ms (more in a slow build, where the request may not even reach the server
+    // within 200 ms, and the late answer queued for it went to the next one).
+    ApiClient::setTimeScaleForTesting(tiempoDeEspera(200) / 20000.0);
     guardar();
     waitUntil([&] { return ultimoToast() == u"Error de conexión"_s; }, "no connection text");
     ApiClient::setTimeScaleForTesting(1);

@@ -30,9 +30,7 @@ private:
 
 void TestDemoReportes::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    _enlaces = {};
-    instalarDemo(_enlaces, _negocio);
+    prepararDemo(_enlaces, _negocio);
 }
 
 void TestDemoReportes::cadaNegocio_data()

@@ -414,23 +414,14 @@ void TestReporteViewer::tablaLargaSinCongelar()
         if (!v->tablaPrincipal() || !v->tablaPrincipal()->medida())
             return false;
         asentar();
-        auto *barra = v->findChild<QScrollArea *>(u"cuerpoVisor"_s)->verticalScrollBar();
-        for (const int parte : {2, 1}) {
-            barra->setValue(barra->maximum() / parte);
-            QTest::qWait(50);
-        }
+        recorrerHastaElFinal(v->findChild<QScrollArea *>(u"cuerpoVisor"_s)->verticalScrollBar());
         return true;
     };
     const CifrasDePantalla piso = medirPantalla(abrirCon(corta), recorrida);
     const CifrasDePantalla larga = medirPantalla(abrirCon(respuesta), recorrida);
     QVERIFY(piso.listo && larga.listo);
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("%d filas, %d columnas: peor cuadro %lld ms (con una fila %lld ms); memoria retenida %.1f MB por %.1f MB "
-          "de respuesta",
-          filas, columnas > 0 ? columnas : 6, larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6,
-          double(respuesta.size()) / 1e6);
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * qint64(respuesta.size()), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga(qPrintable(QStringLiteral("%1 filas, %2 columnas").arg(filas).arg(columnas > 0 ? columnas : 6)),
+                       "una fila", piso, larga, qint64(respuesta.size()));
 }
 
 ORVANE_TEST(TestReporteViewer)

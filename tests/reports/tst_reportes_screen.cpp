@@ -652,11 +652,7 @@ void TestReportesScreen::respuestaLargaSinCongelar()
             if (!v || !v->tablaPrincipal() || v->tablaPrincipal()->filas() != filas || !v->tablaPrincipal()->medida())
                 return false;
             asentar();
-            auto *barra = v->findChild<QScrollArea *>(u"cuerpoVisor"_s)->verticalScrollBar();
-            for (const int parte : {2, 1}) {
-                barra->setValue(barra->maximum() / parte);
-                QTest::qWait(50);
-            }
+            recorrerHastaElFinal(v->findChild<QScrollArea *>(u"cuerpoVisor"_s)->verticalScrollBar());
             return true;
         };
     };
@@ -672,12 +668,8 @@ void TestReportesScreen::respuestaLargaSinCongelar()
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), recorrida(kFilas));
     cerrar();
     QVERIFY(piso.listo && larga.listo);
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("reporte de %d filas: peor cuadro %lld ms (con una fila %lld ms); memoria retenida %.1f MB por %.1f MB de "
-          "respuesta",
-          kFilas, larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6);
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga(qPrintable(QStringLiteral("reporte de %1 filas").arg(kFilas)), "una fila", piso, larga,
+                       cuerpo.size());
 }
 
 ORVANE_TEST(TestReportesScreen)

@@ -6,8 +6,24 @@
 #include "kit/app_text_field.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/sesion_prueba.h"
 
 #include <QtTest/QtTest>
+
+// User 10's session in the restaurant business 2, entering `secciones`: an administrator when
+// `acciones` is null, else a `rol` allowed `acciones` on `modulo` alone.
+inline Json sesionConModulo(const char *modulo, const char *rol, std::vector<std::string> secciones,
+                            const Json &acciones)
+{
+    const bool admin = acciones.is_null();
+    return sesionPrueba({.negocio = 2,
+                         .usuario = 10,
+                         .rol = admin ? "Administrador" : rol,
+                         .modo = "restaurante",
+                         .admin = admin,
+                         .secciones = std::move(secciones),
+                         .acciones = admin ? Json() : Json{{modulo, acciones}}});
+}
 
 class PruebaRestaurante : protected EntornoPrueba {
 protected:

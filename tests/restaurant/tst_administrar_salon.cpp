@@ -37,15 +37,7 @@ const QString kCuentasPagina = u"/api/salon/2/cuentas"_s;
 
 Json sesionSalon(const Json &acciones = Json())
 {
-    // Without actions, an administrator.
-    const bool admin = acciones.is_null();
-    return sesionPrueba({.negocio = 2,
-                         .usuario = 10,
-                         .rol = admin ? "Administrador" : "Mesero",
-                         .modo = "restaurante",
-                         .admin = admin,
-                         .secciones = {"INICIO", "SALON", "CUENTAS_MESA"},
-                         .acciones = admin ? Json() : Json{{"SALON", acciones}}});
+    return sesionConModulo("SALON", "Mesero", {"INICIO", "SALON", "CUENTAS_MESA"}, acciones);
 }
 
 Json zonas(bool conInactivas)

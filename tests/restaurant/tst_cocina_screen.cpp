@@ -18,6 +18,7 @@
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
 #include "kit/theme/theme_controller.h"
+#include "prueba_restaurante.h"
 #include "support/buscar.h"
 #include "support/cuadros.h"
 #include "support/entorno.h"
@@ -76,15 +77,7 @@ const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
 
 Json sesion(const Json &acciones = Json())
 {
-    // Without actions, an administrator.
-    const bool admin = acciones.is_null();
-    return sesionPrueba({.negocio = 2,
-                         .usuario = 10,
-                         .rol = admin ? "Administrador" : "Cocinero",
-                         .modo = "restaurante",
-                         .admin = admin,
-                         .secciones = {"INICIO", "COCINA"},
-                         .acciones = admin ? Json() : Json{{"COCINA", acciones}}});
+    return sesionConModulo("COCINA", "Cocinero", {"INICIO", "COCINA"}, acciones);
 }
 
 Json plato(qint64 id, const char *estado, const char *mesa, const char *enviado = "2025-03-14T19:48:00")

@@ -67,10 +67,8 @@ private:
 
 void TestDemoSalon::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    enlaces = {};
     const Json mesero{{"id_negocio", kRestaurante}, {"id_usuario", 10}, {"nombre_completo", "Lucía Fernanda Ibarra"}};
-    instalarDemo(enlaces, [mesero](const RecordedRequest &) { return std::optional<Json>(mesero); });
+    prepararDemo(enlaces, [mesero](const RecordedRequest &) { return std::optional<Json>(mesero); });
 }
 
 // 2001 "Carne oreada" (38000): "Término de la carne" obliged, one of 401-403; "Adicionales" free,

@@ -36,15 +36,7 @@ const QString kRutaEstaciones = u"/api/salon/2/estaciones"_s;
 
 Json sesionJefe(const Json &acciones = Json())
 {
-    // Without actions, an administrator.
-    const bool admin = acciones.is_null();
-    return sesionPrueba({.negocio = 2,
-                         .usuario = 10,
-                         .rol = admin ? "Administrador" : "Jefe de cocina",
-                         .modo = "restaurante",
-                         .admin = admin,
-                         .secciones = {"INICIO", "COCINA"},
-                         .acciones = admin ? Json() : Json{{"COCINA", acciones}}});
+    return sesionConModulo("COCINA", "Jefe de cocina", {"INICIO", "COCINA"}, acciones);
 }
 
 Json listaEstaciones(bool conInactivas)

@@ -47,15 +47,7 @@ const QString kCuentas = u"/api/salon/cuentas"_s;
 
 Json sesionMapa(const Json &acciones = Json())
 {
-    // Without actions, an administrator.
-    const bool admin = acciones.is_null();
-    return sesionPrueba({.negocio = 2,
-                         .usuario = 10,
-                         .rol = admin ? "Administrador" : "Mesero",
-                         .modo = "restaurante",
-                         .admin = admin,
-                         .secciones = {"INICIO", "SALON"},
-                         .acciones = admin ? Json() : Json{{"SALON", acciones}}});
+    return sesionConModulo("SALON", "Mesero", {"INICIO", "SALON"}, acciones);
 }
 
 Json mapa()

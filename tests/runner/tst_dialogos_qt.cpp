@@ -1,7 +1,7 @@
 // Qt's own print and file dialogs, as the runner opens them under the program's theme: no
 // English text among their widgets' texts, Colombia's words where Qt's catalogue writes Spain's,
-// no text of the print dialog squeezed under its width, and a file picker that opens in the
-// download folder (else Documents). ORVANE_CAPTURAS=<folder>
+// no text of the print dialog squeezed under its width nor a button's text against its frame,
+// and a file picker that opens in the download folder (else Documents). ORVANE_CAPTURAS=<folder>
 // saves each dialog at 1280 in the light and the dark theme to look at.
 #include "native_services.h"
 #include "qt_translations.h"
@@ -27,6 +27,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 
@@ -121,6 +122,23 @@ QStringList textosApretados(QWidget *raiz)
     return out;
 }
 
+// The push buttons of `raiz` whose text has less than `holgura` pixels on either side (their
+// icon counted with the text): "Propiedades" sat against its frame.
+QStringList botonesSinHolgura(QWidget *raiz, int holgura)
+{
+    QStringList out;
+    for (QPushButton *b : raiz->findChildren<QPushButton *>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        int contenido = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'));
+        if (!b->icon().isNull())
+            contenido += b->iconSize().width() + 4;
+        if (b->width() - contenido < 2 * holgura)
+            out << b->text() + u' ' + QString::number(b->width()) + u" / "_s + QString::number(contenido);
+    }
+    return out;
+}
+
 // Lets pending layouts and resizes settle.
 void asentarDialogo()
 {
@@ -173,13 +191,16 @@ private Q_SLOTS:
         trabajo->layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
         trabajo->render = [](QPagedPaintDevice *) { return true; };
 
-        QStringList vistos, propiedades, apretados, apretadosSinOpciones;
+        QStringList vistos, propiedades, apretados, apretadosSinOpciones, sinHolgura;
+        // Room around a button's text, near the program's own small buttons (14).
+        constexpr int kHolgura = 10;
         QTimer::singleShot(0, this, [&] {
             QPrintDialog *dialogo = nullptr;
             QTRY_VERIFY((dialogo = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())));
             const auto cerrar = qScopeGuard([dialogo] { dialogo->reject(); });
             QVERIFY(QTest::qWaitForWindowExposed(dialogo));
             apretadosSinOpciones = textosApretados(dialogo);
+            sinHolgura = botonesSinHolgura(dialogo, kHolgura);
             // Its options open below it, their tabs shown.
             QAbstractButton *opciones = nullptr;
             for (auto *b : dialogo->findChildren<QAbstractButton *>())
@@ -201,6 +222,7 @@ private Q_SLOTS:
                     asentarDialogo();
                     propiedades = textos(p);
                     apretados << textosApretados(p);
+                    sinHolgura << botonesSinHolgura(p, kHolgura);
                     capturar(p, u"impresion_propiedades_"_s + tema);
                     p->close();
                 });
@@ -223,6 +245,7 @@ private Q_SLOTS:
             QVERIFY2(propiedades.contains(u"Avanzado"_s), qPrintable(propiedades.join(u" | "_s)));
         QVERIFY2(apretadosSinOpciones.isEmpty(), qPrintable(apretadosSinOpciones.join(u" | "_s)));
         QVERIFY2(apretados.isEmpty(), qPrintable(apretados.join(u" | "_s)));
+        QVERIFY2(sinHolgura.isEmpty(), qPrintable(sinHolgura.join(u" | "_s)));
     }
 
     void dialogoDeArchivos_data()

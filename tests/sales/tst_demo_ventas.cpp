@@ -83,9 +83,7 @@ private:
 
 void TestDemoVentas::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    enlaces = {};
-    instalarDemo(enlaces);
+    prepararDemo(enlaces);
 }
 
 void TestDemoVentas::cleanup()

@@ -29,6 +29,17 @@ Json comoJson(const Resultado<Json> &r)
     return out;
 }
 
+// `r` is the result `c` expects: the whole of it, or a failure whose message starts with the prefix.
+void compararConCaso(const Resultado<Json> &r, const ResultCase &c)
+{
+    if (c.prefix.isEmpty()) {
+        QCOMPARE(json::serialize(comoJson(r)), json::serialize(c.expected));
+        return;
+    }
+    QVERIFY(!r);
+    QVERIFY2(r.mensaje().startsWith(c.prefix), qPrintable(r.mensaje()));
+}
+
 Json esperado(bool ok, const char *mensaje, std::optional<Json> valor = std::nullopt)
 {
     Json out{{"ok", ok}, {"mensaje", mensaje}};
@@ -141,12 +152,7 @@ void TestAuthService::loginResults()
     QFETCH(ResultCase, c);
     server->on("POST", u"/auth/login"_s, c.reply);
     const Resultado<Json> r = QCoro::waitFor(AuthService::login(u"ana"_s, u"secreto"_s));
-    if (c.prefix.isEmpty()) {
-        QCOMPARE(json::serialize(comoJson(r)), json::serialize(c.expected));
-    } else {
-        QVERIFY(!r);
-        QVERIFY2(r.mensaje().startsWith(c.prefix), qPrintable(r.mensaje()));
-    }
+    compararConCaso(r, c);
     // Tokens are stored only by a successful sign-in, and only those the answer brought.
     const auto &keys = platform->keychain.entries;
     const bool ok = r.ok();
@@ -291,13 +297,9 @@ void TestAuthService::cambiarPasswordResults()
     platform->keychain.entries.insert(TokenService::kAccessKey, u"a1"_s);
     server->on("POST", u"/auth/cambiar-password"_s, c.reply);
     const Resultado<Json> r = QCoro::waitFor(AuthService::cambiarPassword(u"x"_s, u"y"_s));
-    if (c.prefix.isEmpty()) {
-        QCOMPARE(json::serialize(comoJson(r)), json::serialize(c.expected));
-    } else {
-        QVERIFY(!r);
-        QVERIFY(r.mensaje().startsWith(c.prefix));
-        QVERIFY(r.mensaje().size() > c.prefix.size());
-    }
+    compararConCaso(r, c);
+    // A failure says more than its start.
+    QVERIFY(c.prefix.isEmpty() || r.mensaje().size() > c.prefix.size());
 }
 
 void TestAuthService::registrarRequest()

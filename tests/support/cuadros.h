@@ -12,6 +12,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidget>
 
 #include <unistd.h>
@@ -108,4 +109,28 @@ CifrasDePantalla medirPantalla(Abrir abrir, Listo listo)
     delete pantalla;
     QTest::qWait(20);
     return c;
+}
+
+// A benchmark's walk down a long screen: `barra` to the middle, then to the end, a frame's time at each.
+inline void recorrerHastaElFinal(QScrollBar *barra)
+{
+    for (const int parte : {2, 1}) {
+        barra->setValue(barra->maximum() / parte);
+        QTest::qWait(50);
+    }
+}
+
+// The goal of a screen given a long answer of `bytes`, judged against its floor: no frame over
+// 100 ms, and less than three times the answer held beyond what the floor held. The figures are
+// printed first, under `nombre`; `conPiso` says what the floor showed ("un ajuste").
+inline void metaRespuestaLarga(const char *nombre, const char *conPiso, const CifrasDePantalla &piso,
+                               const CifrasDePantalla &larga, qint64 bytes)
+{
+    const qint64 retenida = larga.memoria - piso.memoria;
+    qInfo("%s: peor cuadro %lld ms (con %s %lld ms); memoria retenida %.1f MB por %.1f MB de respuesta "
+          "(%.1f MB en total, %.1f MB con %s)",
+          nombre, larga.peorCuadro, conPiso, piso.peorCuadro, double(retenida) / 1e6, double(bytes) / 1e6,
+          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6, conPiso);
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(retenida <= 3 * bytes, qPrintable(QString::number(retenida)));
 }

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/token_service.h"
 #include "support/demo_business.h"
+#include "support/demo_enlaces.h"
 
 #include <QtTest/QtTest>
 
@@ -67,6 +68,20 @@ void EntornoPrueba::instalarDemo(DemoEnlaces &enlaces, UsuarioDemo usuario)
     QString error;
     if (!DemoBusiness::installNegocios(*server, DemoBusiness::dataDir(), {autorizado, std::move(usuario)}, enlaces, &error))
         QTest::qFail(qPrintable(QStringLiteral("the demo does not install: ") + error), __FILE__, __LINE__);
+}
+
+void EntornoPrueba::prepararDemo(DemoEnlaces &enlaces, UsuarioDemo usuario)
+{
+    prepararEntorno({.token = kTokenDemo});
+    enlaces = {};
+    instalarDemo(enlaces, std::move(usuario));
+}
+
+void EntornoPrueba::prepararDemo(DemoEnlaces &enlaces, const qint64 &negocio)
+{
+    prepararEntorno({.token = kTokenDemo});
+    enlaces = {};
+    instalarDemo(enlaces, negocio);
 }
 
 void EntornoPrueba::instalarDemo(DemoEnlaces &enlaces, const qint64 &negocio)

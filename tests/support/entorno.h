@@ -77,6 +77,10 @@ public:
     // The same, made by a user of the business `negocio` names when the request comes (a test
     // that walks the businesses moves it); `negocio` outlives the demo's routes.
     void instalarDemo(DemoEnlaces &enlaces, const qint64 &negocio);
+    // A test of the demo businesses that does not sign in: the environment with kTokenDemo and
+    // the demo installed, `enlaces` learnt anew.
+    void prepararDemo(DemoEnlaces &enlaces, UsuarioDemo usuario = {});
+    void prepararDemo(DemoEnlaces &enlaces, const qint64 &negocio);
 
     std::unique_ptr<TestPlatform> platform;
     std::unique_ptr<StandInService> server;

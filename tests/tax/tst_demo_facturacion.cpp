@@ -29,9 +29,8 @@ private Q_SLOTS:
 
 void TestDemoFacturacion::init()
 {
-    prepararEntorno({.token = kTokenDemo});
     DemoEnlaces enlaces;
-    instalarDemo(enlaces);
+    prepararDemo(enlaces);
 }
 
 void TestDemoFacturacion::cadaNegocioConLoSuyo_data()

@@ -30,9 +30,7 @@ private:
 
 void TestDemoNotas::init()
 {
-    prepararEntorno({.token = kTokenDemo});
-    _enlaces = {};
-    instalarDemo(_enlaces, [this](const RecordedRequest &) -> std::optional<Json> {
+    prepararDemo(_enlaces, [this](const RecordedRequest &) -> std::optional<Json> {
         return Json{{"id_negocio", _negocio}, {"id_usuario", 1}};
     });
 }

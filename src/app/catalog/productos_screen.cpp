@@ -140,6 +140,7 @@ ProductosContent::Tipo ProductosContent::tipo()
          }},
     };
     t.columnas = columnasProductos();
+    t.atenuada = [](const P &p) { return !p.activo; };
     t.accionesFila = accionesProductos();
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<Pagina>> {
         OpcionesInventario opciones;

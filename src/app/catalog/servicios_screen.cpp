@@ -169,6 +169,7 @@ ServiciosContent::Tipo ServiciosContent::tipo(bool restaurante)
     t.requiereNegocio = false;
     t.encabezado = encabezadoServicios(restaurante);
     t.figuras = figurasServicios(restaurante);
+    t.atenuada = [](const F &s) { return !s.activo; };
     t.accionesFila = accionesServicios();
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) -> QCoro::Task<Resultado<PaginaServicios>> {
         std::optional<qint64> categoria;

@@ -390,7 +390,8 @@ private:
                     const auto i = fila.is_number_integer() ? fila.get<qint64>() : -1;
                     return i >= 0 && i < lista.size() ? celda(lista[qsizetype(i)]) : tabla::Celda();
                 };
-            c.append({col.titulo, col.peso, col.clave, col.alineacion, std::move(deFila), col.anchoCelda, col.entera});
+            c.append({col.titulo, col.peso, col.clave, col.alineacion, std::move(deFila), col.anchoCelda, col.entera,
+                       col.lineas});
         }
         return c;
     }

@@ -152,6 +152,7 @@ struct Columna {
     std::function<tabla::Celda(const R &)> celda;
     int anchoCelda = 0;
     bool entera = false;
+    int lineas = 1;  // tabla::Columna::lineas
 };
 
 // ---- Row actions ---------------------------------------------------------------------------------

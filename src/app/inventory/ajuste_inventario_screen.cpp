@@ -22,6 +22,8 @@ const Glyph kIconoFiltroSede = regularGlyph(0xE316);  // map pin
 
 using tabla::Celda;
 
+constexpr int kLineasPorUnidad = 4;
+
 OrvaneColors::Slot tonoResumen(const QString &tipo)
 {
     if (tipo == u"ENTRADA"_s)
@@ -31,10 +33,11 @@ OrvaneColors::Slot tonoResumen(const QString &tipo)
     return &OrvaneColors::warning;
 }
 
-// The per-unit quantities of one column; the units one after another.
+// The per-unit quantities of one column, one unit per line.
 Celda celdaPorUnidad(const AjusteDocumento &d, const CantidadesPorUnidad &porUnidad)
 {
-    return Celda::linea(cantidad::cantidadesPorUnidad(porUnidad), AppType::mono().withWeight(600), tonoResumen(d.tipoResumen));
+    return Celda::lineas(cantidad::cantidadesPorUnidad(porUnidad).split(u" · "_s), AppType::mono().withWeight(600),
+                         tonoResumen(d.tipoResumen));
 }
 
 // The site options of the filter: the active sites, and the user's own when it is not among them.
@@ -90,9 +93,11 @@ QList<documentos::Columna<AjusteDocumento>> AjusteInventarioScreen::columnas(boo
     c.append({.titulo = u"ÍTEMS"_s, .peso = 7, .alineacion = Qt::AlignRight,
               .celda = [](const AjusteDocumento &d) { return Celda::cifra(QString::number(d.numLineas)); }});
     c.append({.titulo = u"ENTRADA"_s, .peso = 11, .alineacion = Qt::AlignRight,
-              .celda = [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.entradas); }});
+              .celda = [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.entradas); },
+              .entera = true, .lineas = kLineasPorUnidad});
     c.append({.titulo = u"SALIDA"_s, .peso = 11, .alineacion = Qt::AlignRight,
-              .celda = [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.salidas); }});
+              .celda = [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.salidas); },
+              .entera = true, .lineas = kLineasPorUnidad});
     c.append({.titulo = u"VALOR"_s, .peso = 12, .alineacion = Qt::AlignRight, .celda = [](const AjusteDocumento &d) {
                   return Celda::cifra(moneda::formatoMoneda(d.totalCosto), true, &OrvaneColors::accent);
               }});

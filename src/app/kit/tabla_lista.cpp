@@ -17,6 +17,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -35,11 +36,37 @@ constexpr qreal kAtenuada = 0.55;
 constexpr int kSeparacionIcono = 4;
 constexpr int kEntreInsignias = 2;  // between a badge and the one under it
 
-// The width a text cell needs to show whole, its mark included.
+// The width a text cell needs to show whole (its widest line), its mark included.
 int anchoTexto(const Celda &c)
 {
     const int marca = c.icono.isNull() ? 0 : Celda::kIcono + kSeparacionIcono;
-    return QFontMetrics(c.estilo.font()).horizontalAdvance(c.texto) + 1 + marca;
+    const QFontMetrics fm(c.estilo.font());
+    if (!c.texto.contains(u'\n'))
+        return fm.horizontalAdvance(c.texto) + 1 + marca;
+    int ancho = 0;
+    for (const QString &linea : c.texto.split(u'\n'))
+        ancho = std::max(ancho, fm.horizontalAdvance(linea));
+    return ancho + 1 + marca;
+}
+
+// Whether rows may differ in height: some column takes several lines.
+bool conVariasLineas(const QList<Columna> &columnas)
+{
+    return std::any_of(columnas.cbegin(), columnas.cend(), [](const Columna &c) { return c.celda && c.lineas > 1; });
+}
+
+// How many lines a text cell takes in a column of at most `maximo`.
+int lineasDe(const Celda &c, int maximo)
+{
+    if (c.tipo != Celda::Tipo::texto || maximo <= 1)
+        return 1;
+    return std::min<int>(int(c.texto.count(u'\n')) + 1, maximo);
+}
+
+// The advance from one line of a cell to the next.
+int pasoDeLinea(const TextStyle &estilo)
+{
+    return int(std::ceil(estilo.lineHeight()));
 }
 
 constexpr int kAltoCabecera = 40;
@@ -70,6 +97,11 @@ Celda Celda::linea(QString texto, TextStyle estilo, OrvaneColors::Slot tono)
     c.estilo = std::move(estilo);
     c.tono = tono;
     return c;
+}
+
+Celda Celda::lineas(const QStringList &textos, TextStyle estilo, OrvaneColors::Slot tono)
+{
+    return linea(textos.join(u'\n'), std::move(estilo), tono);
 }
 
 Celda Celda::conIcono(Glyph glifo, QString textoAyuda) const
@@ -266,12 +298,8 @@ public:
 
     // Everything a row holds fits: the view is as tall as its rows (the layout may give less, and
     // then it scrolls).
-    QSize sizeHint() const override
-    {
-        const int filas = model() ? model()->rowCount() : 0;
-        return {QListView::sizeHint().width(), std::min(filas, 200) * (TablaLista::kAltoFila + 1)};
-    }
-    QSize minimumSizeHint() const override { return {0, std::min(rowCountSafe(), 3) * (TablaLista::kAltoFila + 1)}; }
+    QSize sizeHint() const override { return {QListView::sizeHint().width(), altoDe(200)}; }
+    QSize minimumSizeHint() const override { return {0, altoDe(3)}; }
 
 protected:
     bool filaActivable(int) const override { return bool(_tabla->_alPulsarFila); }
@@ -338,6 +366,17 @@ protected:
 
 private:
     int rowCountSafe() const { return model() ? model()->rowCount() : 0; }
+    // The height of the first `n` rows, each with its divider.
+    int altoDe(int n) const
+    {
+        const int filas = std::min(rowCountSafe(), n);
+        if (!_tabla->_variasLineas)
+            return filas * (TablaLista::kAltoFila + 1);
+        int alto = 0;
+        for (int i = 0; i < filas; ++i)
+            alto += _tabla->altoFila(i) + 1;
+        return alto;
+    }
 
     TablaLista *_tabla;
 };
@@ -350,9 +389,9 @@ public:
     {
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &i) const override
     {
-        return {0, TablaLista::kAltoFila + 1};
+        return {0, _tabla->altoFila(i.row()) + 1};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
@@ -374,7 +413,8 @@ public:
         const QList<Columna> &cols = _tabla->_columnas;
         for (int k = 0; k < cols.size(); ++k) {
             if (cols[k].celda)
-                pintarCelda(*p, _tabla->rectCelda(fila, k), cols[k].celda(registro), cols[k].alineacion, c, w);
+                pintarCelda(*p, _tabla->rectCelda(fila, k), cols[k].celda(registro), cols[k].alineacion,
+                            cols[k].lineas, c, w);
             else
                 pintarAcciones(*p, fila, registro, c);
         }
@@ -383,12 +423,13 @@ public:
 
 private:
     static void pintarCelda(QPainter &p, const QRect &box, const Celda &celda, Qt::Alignment alineacion,
-                            const OrvaneColors &c, const QWidget *w)
+                            int maxLineas, const OrvaneColors &c, const QWidget *w)
     {
         switch (celda.tipo) {
         case Celda::Tipo::texto: {
             const TextStyle estilo = OrvaneColorsX::ts(w, celda.estilo);
             const QFont f = estilo.font();
+            const QFontMetrics fm(f);
             const QColor tinta = celda.tono ? c[celda.tono] : estilo.color.value_or(c.text);
             QRect caja = box;
             if (!celda.icono.isNull()) {
@@ -396,10 +437,26 @@ private:
                 celda.icono.paint(p, marca, Celda::kIcono, tinta);
                 caja.setLeft(box.left() + Celda::kIcono + kSeparacionIcono);
             }
-            const QString visible = QFontMetrics(f).elidedText(celda.texto, Qt::ElideRight, caja.width());
             p.setFont(f);
             p.setPen(tinta);
-            p.drawText(caja, Qt::AlignVCenter | (alineacion & Qt::AlignHorizontal_Mask) | Qt::TextSingleLine, visible);
+            const int flags = Qt::AlignVCenter | (alineacion & Qt::AlignHorizontal_Mask) | Qt::TextSingleLine;
+            const int n = lineasDe(celda, maxLineas);
+            if (n <= 1) {
+                p.drawText(caja, flags, fm.elidedText(celda.texto, Qt::ElideRight, caja.width()));
+                break;
+            }
+            // The lines as one block in the middle of the cell; past the last one allowed, the
+            // last shown ends in an ellipsis.
+            const QStringList lineas = celda.texto.split(u'\n');
+            const int paso = pasoDeLinea(estilo);
+            int y = caja.top() + (caja.height() - n * paso) / 2;
+            for (int k = 0; k < n; ++k, y += paso) {
+                QString linea = lineas[k];
+                if (k == n - 1 && lineas.size() > n)
+                    linea += u'…';
+                p.drawText(QRect(caja.left(), y, caja.width(), paso), flags,
+                           fm.elidedText(linea, Qt::ElideRight, caja.width()));
+            }
             break;
         }
         case Celda::Tipo::cifra:
@@ -652,6 +709,18 @@ TablaLista::TablaLista(QList<Columna> columnas, QList<AccionFila> acciones, QWid
     raiz->addWidget(card);
 
     _cabecera->reconstruir();
+    _variasLineas = conVariasLineas(_columnas);
+    seguirAltos();
+}
+
+void TablaLista::seguirAltos()
+{
+    // Rows of one height are laid out without asking each its height. Rows of their own heights
+    // are asked a few hundred at a time between frames, so a page of thousands keeps the window
+    // answering while the rest are measured.
+    _vista->setUniformItemSizes(!_variasLineas);
+    _vista->setLayoutMode(_variasLineas ? QListView::Batched : QListView::SinglePass);
+    _vista->setBatchSize(kFilasPorTanda);
 }
 
 TablaLista::~TablaLista() = default;
@@ -659,6 +728,9 @@ TablaLista::~TablaLista() = default;
 void TablaLista::setColumnas(QList<Columna> columnas)
 {
     _columnas = std::move(columnas);
+    // Rows of one height are laid out without asking each its height (a page of thousands).
+    _variasLineas = conVariasLineas(_columnas);
+    seguirAltos();
     medirTextos();
     _cabecera->reconstruir();
     recalcular();
@@ -769,7 +841,24 @@ QRect TablaLista::rectCelda(int fila, int columna) const
         return {};
     const QRect fila0 = _vista->visualRect(_modelo->index(fila));
     const QList<int> x = bordes(_anchos);
-    return {x[columna] + kRelleno, fila0.top() + 1, std::max(0, _anchos[columna] - 2 * kRelleno), kAltoFila};
+    return {x[columna] + kRelleno, fila0.top() + 1, std::max(0, _anchos[columna] - 2 * kRelleno), altoFila(fila)};
+}
+
+int TablaLista::altoFila(int fila) const
+{
+    if (!_variasLineas || fila < 0 || fila >= filas())
+        return kAltoFila;
+    int alto = kAltoFila;
+    const Json &registro = _modelo->at(fila);
+    for (const Columna &c : _columnas) {
+        if (!c.celda || c.lineas <= 1)
+            continue;
+        const Celda celda = c.celda(registro);
+        const int n = lineasDe(celda, c.lineas);
+        if (n > 1)
+            alto = std::max(alto, n * pasoDeLinea(celda.estilo) + 2 * kRellenoVertical);
+    }
+    return alto;
 }
 
 QRect TablaLista::rectAccion(int fila, const QString &id) const
@@ -787,7 +876,7 @@ QRect TablaLista::rectAccion(int fila, const QString &id) const
         if (a.mostrar && !a.mostrar(r))
             continue;
         if (a.id == id)
-            return {x, celda.top() + (kAltoFila - kBoton) / 2, kBoton, kBoton};
+            return {x, celda.top() + (celda.height() - kBoton) / 2, kBoton, kBoton};
         x += kBoton + kEntreBotones;
     }
     return {};
@@ -830,7 +919,8 @@ QString TablaLista::tooltipEn(const QPoint &pos) const
         const Celda c = _columnas[k].celda(registro);
         if (!c.ayuda.isEmpty())
             return textoPlano::tooltip(c.ayuda);
-        if (c.tipo == Celda::Tipo::texto && anchoTexto(c) - 1 > box.width())
+        if (c.tipo == Celda::Tipo::texto
+            && (anchoTexto(c) - 1 > box.width() || (_columnas[k].lineas > 1 && c.texto.count(u'\n') >= _columnas[k].lineas)))
             return textoPlano::tooltip(c.texto);
         break;
     }

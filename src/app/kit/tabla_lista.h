@@ -22,6 +22,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
@@ -62,6 +63,8 @@ struct ORVANE_APP_EXPORT Celda {
 
     // One line cut with an ellipsis; the whole text in the tooltip when cut.
     static Celda linea(QString texto, TextStyle estilo, OrvaneColors::Slot tono = nullptr);
+    // One line for each text, in a column that takes several (Columna::lineas).
+    static Celda lineas(const QStringList &textos, TextStyle estilo, OrvaneColors::Slot tono = nullptr);
     // A figure in the monospaced figure font, shrunk rather than cut (AppTableCell::numeric).
     static Celda cifra(QString texto, bool fuerte = false, OrvaneColors::Slot tono = nullptr);
     // A status badge.
@@ -84,6 +87,10 @@ struct ORVANE_APP_EXPORT Columna {
     // Its text cells are never cut: the column is at least as wide as its widest text of the
     // records shown (short codes and dates, which tell nothing once cut).
     bool entera = false;
+    // Its text cells may take up to this many lines, one for each line of their text; a row is
+    // as tall as its cell of most lines. A text of more lines shows the first ones, the last
+    // ending in an ellipsis, and the whole text in its tooltip.
+    int lineas = 1;
 };
 
 // An icon action at the end of a row (edit, delete, reactivate, ...).
@@ -122,7 +129,8 @@ class VistaFilas;
 class ORVANE_APP_EXPORT TablaLista : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kAltoFila = 48;
+    static constexpr int kAltoFila = 48;  // a row of one line
+    static constexpr int kRellenoVertical = 8;  // above and below the lines of a taller row
     static constexpr int kMargen = 10;  // inside the card, left and right
     static constexpr int kRelleno = 6;  // inside each cell, left and right
 
@@ -163,6 +171,8 @@ public:
     // Where an action is drawn, in the coordinates of areaFilas(); empty when not shown there.
     QRect rectAccion(int fila, const QString &id) const;
     QRect rectCelda(int fila, int columna) const;
+    // The height of a row, its divider left out: kAltoFila, or more for a cell of several lines.
+    int altoFila(int fila) const;
     // How many records a whole column is measured on.
     static constexpr int kFilasMedidas = 1000;
     // The tooltip the rows show at `pos` (in areaFilas() coordinates), as handed to Qt.
@@ -183,6 +193,8 @@ private:
 
     void recalcular();
     void medirTextos();
+    void seguirAltos();
+    static constexpr int kFilasPorTanda = 500;
 
     QList<Columna> _columnas;
     QList<AccionFila> _acciones;
@@ -194,6 +206,7 @@ private:
     QList<int> _anchosTexto;  // by column: its widest text of the records shown, when `entera`
     QFont _fuenteCabecera;
     int _maxAcciones = 0;
+    bool _variasLineas = false;  // some column takes several lines: rows differ in height
     Modelo *_modelo;
     VistaFilas *_vista;
     CabeceraTabla *_cabecera;

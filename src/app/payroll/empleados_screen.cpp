@@ -124,7 +124,7 @@ AccionesEmpleado AccionesEmpleado::de(const FilaEmpleado &empleado, bool puedeEd
     return a;
 }
 
-EmpleadosScreen::Tipo EmpleadosScreen::tipo(AppState &state)
+EmpleadosScreen::Tipo EmpleadosScreen::tipo(const std::shared_ptr<const Permisos> &permisos)
 {
     Tipo t;
     t.modulo = kModulo;
@@ -146,7 +146,7 @@ EmpleadosScreen::Tipo EmpleadosScreen::tipo(AppState &state)
     };
     t.columnas = columnasEmpleados();
     t.atenuada = [](const E &e) { return !e.activo; };
-    t.accionesFila = accionesDeFila(state);
+    t.accionesFila = accionesDeFila(permisos);
     t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
         const QPointer<ListaDocumentosBase> lista(&l);
         EmpleadoService::Consulta c;
@@ -179,22 +179,32 @@ EmpleadosScreen::Tipo EmpleadosScreen::tipo(AppState &state)
 }
 
 EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(state), parent, Inicio::porLaPantalla)
+    : EmpleadosScreen(state, std::make_shared<Permisos>(), parent)
+{
+}
+
+EmpleadosScreen::EmpleadosScreen(AppState &state, std::shared_ptr<Permisos> permisos, QWidget *parent)
+    : ListaDocumentos(state, tipo(permisos), parent, Inicio::porLaPantalla)
+    , _permisos(std::move(permisos))
 {
     setObjectName(u"empleadosScreen"_s);
     // The row actions follow the user's grants: a change of them shows at once.
-    connect(&state.read<PuedeProvider>(), &Provider::changed, this, [this] { tabla()->refrescar(); });
+    const auto seguirPermisos = [this] {
+        const PuedeProvider &puede = this->state().read<PuedeProvider>();
+        *_permisos = {puede.puede(kModulo, u"editar"_s), puede.puede(kModulo, u"eliminar"_s),
+                      puede.puede(u"USUARIOS"_s, u"crear"_s)};
+        tabla()->refrescar();
+    };
+    connect(&state.read<PuedeProvider>(), &Provider::changed, this, seguirPermisos);
+    seguirPermisos();
     iniciar();
 }
 
-QList<documentos::AccionFila<FilaEmpleado>> EmpleadosScreen::accionesDeFila(AppState &state)
+QList<documentos::AccionFila<FilaEmpleado>> EmpleadosScreen::accionesDeFila(std::shared_ptr<const Permisos> permisos)
 {
     // Each action asks the row's rules with the user's grants of the moment.
-    AppState *estado = &state;
-    const auto reglas = [estado](const E &e) {
-        const PuedeProvider &puede = estado->read<PuedeProvider>();
-        return AccionesEmpleado::de(e, puede.puede(kModulo, u"editar"_s), puede.puede(kModulo, u"eliminar"_s),
-                                    puede.puede(u"USUARIOS"_s, u"crear"_s));
+    const auto reglas = [permisos](const E &e) {
+        return AccionesEmpleado::de(e, permisos->editar, permisos->eliminar, permisos->crearCuentas);
     };
     const auto segun = [reglas](documentos::AccionFila<E> &a, AccionEmpleado AccionesEmpleado::*regla) {
         a.habilitar = [reglas, regla](const E &e) { return (reglas(e).*regla).habilitada; };

@@ -10,6 +10,7 @@
 #include "commerce/lista_documentos.h"
 #include "core/dinero.h"
 
+#include <memory>
 #include <optional>
 
 class AppButton;
@@ -69,9 +70,19 @@ public:
     AppButton *nuevoEmpleado() const { return botonEncabezado(); }
 
 private:
-    static Tipo tipo(AppState &state);
-    static QList<documentos::AccionFila<FilaEmpleado>> accionesDeFila(AppState &state);
+    // The user's grants the row actions ask for, read once each time they change: the actions
+    // column asks every row of a long page which actions it shows.
+    struct Permisos {
+        bool editar = false;
+        bool eliminar = false;
+        bool crearCuentas = false;
+    };
+    EmpleadosScreen(AppState &state, std::shared_ptr<Permisos> permisos, QWidget *parent);
+    static Tipo tipo(const std::shared_ptr<const Permisos> &permisos);
+    static QList<documentos::AccionFila<FilaEmpleado>> accionesDeFila(std::shared_ptr<const Permisos> permisos);
     void abrirModal(std::optional<Json> empleado);
     void crearAcceso(const FilaEmpleado &empleado);
     QCoro::Task<> reactivar(FilaEmpleado empleado);
+
+    std::shared_ptr<Permisos> _permisos;
 };

@@ -314,6 +314,12 @@ QAbstractItemView { selection-background-color: %8; selection-color: %1; }
              .arg(css(d.surface), css(d.border))
              .arg(int(m.popupRadius))
              .arg(css(d.surface2), css(d.accentSoft));
+    // Push buttons live only in the system dialogs (print, printer properties, file picker):
+    // their text gets the room across the program's own small buttons give theirs; the style
+    // draws them otherwise as before.
+    s += uR"(
+QPushButton { padding: 4px 14px; }
+)"_s;
     // Column headers (the system file dialog's list): the theme's soft surface and text, so they
     // read in light and dark alike.
     s += uR"(
