@@ -115,67 +115,41 @@ int lineasEstimadas(float natural, int ancho)
 constexpr int kMedidasCompletas = 400;
 
 // A card as assistive technology sees it: a button that opens or closes the payslip's detail.
-class TarjetaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TarjetaAccesible : public FilaPintadaAccesible<ListaComprobantes> {
 public:
     TarjetaAccesible(ListaComprobantes *lista, int fila)
-        : _lista(lista)
-        , _fila(fila)
+        : FilaPintadaAccesible(lista, fila, &ListaComprobantes::rectCabecera)
     {
     }
 
-    bool isValid() const override { return _lista && _fila < _lista->filas(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return _lista ? _lista->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(_lista.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
             return {};
         if (t == QAccessible::Name)
-            return _lista->tarjeta(_fila).titulo;
+            return _vista->tarjeta(_fila).titulo;
         if (t == QAccessible::Description)
-            return _lista->tarjeta(_fila).resumen;
+            return _vista->tarjeta(_fila).resumen;
         return {};
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect r = _lista->rectCabecera(_fila);
-        return QRect(_lista->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
     {
         QAccessible::State st;
-        st.invisible = !isValid() || !_lista->isVisible();
+        st.invisible = !isValid() || !_vista->isVisible();
         st.focusable = true;
-        st.focused = isValid() && _lista->hasFocus() && _lista->filaActual() == _fila;
+        st.focused = isValid() && _vista->hasFocus() && _vista->filaActual() == _fila;
         st.expandable = true;
-        st.expanded = isValid() && _lista->abierta(_fila);
+        st.expanded = isValid() && _vista->abierta(_fila);
         st.collapsed = !st.expanded;
         return st;
-    }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &accion) override
     {
         if (accion == pressAction() && isValid())
-            _lista->alternar(_fila);
+            _vista->alternar(_fila);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QPointer<ListaComprobantes> _lista;
-    int _fila;
 };
 
 

@@ -34,65 +34,39 @@ const Glyph kFlecha = boldGlyph(0xE13A);  // caret right
 
 // A painted row as assistive technology sees it: a button that opens the row's detail, or a
 // row of text. The rows have no widgets of their own; this stands for one while it is asked.
-class FilaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
+class FilaAccesible : public FilaPintadaAccesible<TablaReporte> {
 public:
-    FilaAccesible(TablaReporte *tabla, int fila) : _tabla(tabla), _fila(fila) {}
+    FilaAccesible(TablaReporte *tabla, int fila) : FilaPintadaAccesible(tabla, fila, &TablaReporte::rectFila) {}
 
-    bool isValid() const override { return _tabla && _fila < _tabla->filas(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return _tabla ? _tabla->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(_tabla.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
             return {};
         if (t == QAccessible::Name)
-            return _tabla->nombreAccesible(_fila);
+            return _vista->nombreAccesible(_fila);
         if (t == QAccessible::Description)
-            return _tabla->textoFila(_fila);
+            return _vista->textoFila(_fila);
         return {};
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect r = _tabla->rectFila(_fila);
-        return QRect(_tabla->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override
     {
-        return isValid() && _tabla->tocable(_fila) ? QAccessible::Button : QAccessible::Row;
+        return isValid() && _vista->tocable(_fila) ? QAccessible::Button : QAccessible::Row;
     }
     QAccessible::State state() const override
     {
         QAccessible::State st;
-        st.invisible = !isValid() || !_tabla->isVisible();
+        st.invisible = !isValid() || !_vista->isVisible();
         return st;
     }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-
     QStringList actionNames() const override
     {
-        return isValid() && _tabla->tocable(_fila) ? QStringList{pressAction()} : QStringList();
+        return isValid() && _vista->tocable(_fila) ? QStringList{pressAction()} : QStringList();
     }
     void doAction(const QString &accion) override
     {
         if (accion == pressAction() && isValid())
-            _tabla->tocarFila(_fila);
+            _vista->tocarFila(_fila);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QPointer<TablaReporte> _tabla;
-    int _fila;
 };
 
 
