@@ -51,7 +51,6 @@ OpcionesLista opcionesProductos()
     o.pistaBusqueda = u"Buscar por nombre o referencia..."_s;
     o.esperarAlEscribir = false;  // every change of the text reloads at once
     o.filtros = {FiltroLista::porActividad(u"filtroEstado"_s)};
-    o.claveId = "id_producto";
     o.textoVacio = u"No se encontraron productos"_s;
     o.iconoVacio = kProducto;
     return o;

@@ -38,7 +38,6 @@ OpcionesLista opcionesServicios()
         {u"categoria"_s, u"Categoría"_s, regularGlyph(0xE256), {}, u"Todas"_s, u"filtroCategoria"_s},
         FiltroLista::porActividad(u"filtroEstado"_s),
     };
-    o.claveId = "id_servicio";
     o.textoVacio = u"No se encontraron servicios"_s;
     o.iconoVacio = regularGlyph(0xE5D4);
     return o;

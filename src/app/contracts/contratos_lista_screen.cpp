@@ -218,8 +218,6 @@ ListaContratos::Tipo ListaContratos::tipo()
     t.lista.esperarAlEscribir = false;  // the search filters what is loaded, at every change
     t.lista.porPagina = 1000000;
     t.lista.orden = QString();
-    t.lista.claveId = "id_contrato";
-    t.lista.claveNombre = "codigo_comercial";
     t.lista.textoVacio = u"No se encontraron contratos"_s;
     t.lista.iconoVacio = kIconoContratos;
     t.lista.filtros = {FiltroLista::porEstado(u"filtroEstadoContrato"_s, contratos::estados().opciones())};

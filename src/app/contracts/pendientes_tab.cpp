@@ -121,8 +121,6 @@ OpcionesLista opcionesGeneraciones()
     o.nombre = u"Generaciones"_s;
     o.pistaBusqueda = u"Filtra por estado a la derecha — la bandeja no busca por texto"_s;
     o.busquedaInerte = true;
-    o.claveId = "id_generacion";
-    o.claveNombre = "codigo_contrato";
     o.textoVacio = u"No hay generaciones pendientes de aprobar"_s;
     o.iconoVacio = kIconoBandeja;
     FiltroLista estado = FiltroLista::porEstado(u"filtroEstadoGeneracion"_s, estadosGeneracion().opciones());

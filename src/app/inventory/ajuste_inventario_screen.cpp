@@ -114,7 +114,6 @@ AjusteInventarioScreen::Tipo AjusteInventarioScreen::tipo(AppState &state)
     t.lista.porPagina = AjusteInventarioService::kPorPagina;
     t.lista.orden = u"fecha"_s;
     t.lista.ascendente = false;
-    t.lista.claveId = "id_ajuste";
     t.lista.textoVacio = u"No hay registros de ajustes"_s;
     t.lista.iconoVacio = kIconoAjustes;
     // Those who may not choose a site see their own, fixed; the others start with every site.

@@ -48,7 +48,6 @@ InventarioScreen::Tipo InventarioScreen::tipo()
     t.lista.porPagina = InventarioService::kPorPagina;
     t.lista.orden = u"nombre"_s;
     t.lista.ascendente = true;
-    t.lista.claveId = "id_producto";
     t.lista.textoVacio = u"No se encontraron productos"_s;
     t.lista.iconoVacio = kIconoProductos;
     t.encabezado = {.titulo = u"Inventario"_s,

@@ -87,7 +87,6 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
     t.lista.nombre = u"Ordenes"_s;
     t.lista.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
     t.lista.porPagina = 50;
-    t.lista.claveId = "id_orden";
     t.lista.iconoVacio = kIconoPendientes;
     t.lista.filtros = {FiltroLista::porEstado(u"filtroEstadoOrden"_s, estadosOrden().opciones())};
     t.encabezado = {.titulo = u"Órdenes de servicio"_s,

@@ -149,7 +149,6 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
     t.lista.nombre = u"DevolucionesCompra"_s;
     t.lista.pistaBusqueda = u"Buscar por código, compra o proveedor..."_s;
     t.lista.porPagina = DevolucionCompraService::kPorPagina;
-    t.lista.claveId = "id_devolucion";
     t.lista.orden = QString();  // the server's order; no column sorts
     t.lista.textoVacio = u"Aún no hay devoluciones de compra"_s;
     t.lista.iconoVacio = kIconoDevoluciones;

@@ -215,7 +215,6 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
     t.lista.nombre = u"HistorialCompras"_s;
     t.lista.pistaBusqueda = u"Buscar por proveedor o factura..."_s;
     t.lista.porPagina = CompraService::kPorPaginaHistorial;
-    t.lista.claveId = "id_compra";
     t.lista.textoVacio = u"No hay registros"_s;
     t.lista.iconoVacio = kIconoCompras;
     t.lista.error = VistaError{};

@@ -136,7 +136,6 @@ HistorialCotizacionesScreen::Tipo HistorialCotizacionesScreen::tipo()
     t.lista.nombre = u"Cotizaciones"_s;
     t.lista.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
     t.lista.porPagina = CotizacionService::kPorPagina;
-    t.lista.claveId = "id_cotizacion";
     t.lista.iconoVacio = kIconoCotizaciones;
     AppFilterOptions estados{{u"vigentes"_s, u"Vigentes"_s}, {u"vencidas"_s, u"Vencidas"_s}};
     for (const listas::Estado &e : estadosCotizacion().lista())

@@ -57,7 +57,6 @@ OpcionesLista opcionesHistorialCuentas()
     o.conBusqueda = false;
     o.porPagina = HistorialCuentasMesaScreen::kPorPagina;
     o.orden = QString();
-    o.claveId = "id_cuenta_mesa";
     o.textoVacio = u"No se encontraron cuentas"_s;
     o.iconoVacio = kIconoCuentas;
     o.error = {u"No se pudo cargar el historial"_s, u"Verifica tu conexión e inténtalo de nuevo"_s, glifo::error};

@@ -88,7 +88,6 @@ OpcionesLista opcionesHistorial()
     o.nombre = u"Ventas"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o vendedor..."_s;
     o.porPagina = VentaService::kVentasPorPagina;
-    o.claveId = "id_venta";
     o.iconoVacio = kIconoVentas;
     return o;
 }

@@ -160,8 +160,6 @@ ListaDocumentosSoporte::Tipo ListaDocumentosSoporte::tipo()
     t.lista.conBusqueda = false;
     t.lista.porPagina = 1000000;
     t.lista.orden = QString();
-    t.lista.claveId = "id_documento_soporte";
-    t.lista.claveNombre = "codigo_comercial";
     t.lista.textoVacio = u"Todavía no has generado documentos soporte"_s;
     t.lista.iconoVacio = kIconoDocumentos;
     t.lista.error = VistaError::sinConexion();

@@ -142,7 +142,6 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
     t.lista.nombre = u"Notas"_s;
     t.lista.pistaBusqueda = u"Buscar por código, factura o cliente..."_s;
     t.lista.porPagina = NotaService::kPorPagina;
-    t.lista.claveId = NotaService::claveId(d.clase);
     t.lista.orden = QString();  // the server's order; no column sorts
     t.lista.textoVacio = d.textoVacio;
     t.lista.iconoVacio = kIconoNotas;
