@@ -94,21 +94,21 @@ RolesScreen::Tipo RolesScreen::tipo()
                     .nombre = u"encabezadoRoles"_s,
                     .boton = listas::BotonEncabezado{u"Nuevo rol"_s, u"nuevoRol"_s, kNuevoRol, {},
                                                      [](ListaTipadaBase &l) {
-                                                             static_cast<RolesScreen &>(l).abrirModal(std::nullopt);
+                                                         static_cast<RolesScreen &>(l).abrirModal(std::nullopt);
                                                      }}};
     t.figuras = {{u"Roles definidos"_s, kRoles, u"kpiRoles"_s,
                   [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
     t.columnas = columnasRoles();
     listas::AccionFila<F> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
                                  [](ListaTipadaBase &l, const F &f) {
-                                         static_cast<RolesScreen &>(l).abrirModal(f.recibido);
+                                     static_cast<RolesScreen &>(l).abrirModal(f.recibido);
                                  }};
     editar.habilitar = &propio;
     editar.ayudaDe = [](const F &f) { return f.rol.esSistema ? u"Rol del sistema (no editable)"_s : u"Editar"_s; };
     listas::AccionFila<F> eliminar{u"eliminar"_s, kEliminarRol, &OrvaneColors::danger, u"Eliminar"_s,
                                    [](ListaTipadaBase &l, const F &f) {
-                                           QCoro::connect(static_cast<RolesScreen &>(l).confirmarEliminar(f.rol), &l,
-                                                          [] {});
+                                       QCoro::connect(static_cast<RolesScreen &>(l).confirmarEliminar(f.rol), &l,
+                                                      [] {});
                                    }};
     eliminar.habilitar = &propio;
     eliminar.ayudaDe = [](const F &f) { return f.rol.esSistema ? u"No eliminable"_s : u"Eliminar"_s; };

@@ -204,17 +204,17 @@ QList<listas::AccionFila<CuentaDeLista>> UsuariosScreen::accionesDeFila(AppState
     segun(editar, &AccionesCuenta::editar);
     listas::AccionFila<C> restablecer{u"restablecer"_s, kRestablecer, &OrvaneColors::warning,
                                       u"Restablecer contraseña"_s, [pantalla](ListaTipadaBase &l, const C &c) {
-                                              QCoro::connect(pantalla(l).resetearPassword(c.cuenta), &l, [] {});
+                                          QCoro::connect(pantalla(l).resetearPassword(c.cuenta), &l, [] {});
                                       }};
     segun(restablecer, &AccionesCuenta::restablecer);
     // An active account goes through the delete confirmation (the server deletes or deactivates);
     // an inactive one is reactivated in the account dialog, with its active switch.
     listas::AccionFila<C> desactivar{u"desactivar"_s, kDesactivar, &OrvaneColors::danger, u"Desactivar"_s,
                                      [](ListaTipadaBase &l, const C &c) {
-                                             if (c.id)
-                                                 QCoro::connect(l.eliminarRegistro(u"cuenta"_s, &UsuarioService::checkEliminable,
-                                                                                   &UsuarioService::eliminarUsuario, *c.id),
-                                                                &l, [] {});
+                                         if (c.id)
+                                             QCoro::connect(l.eliminarRegistro(u"cuenta"_s, &UsuarioService::checkEliminable,
+                                                                               &UsuarioService::eliminarUsuario, *c.id),
+                                                            &l, [] {});
                                      },
                                      [](const C &c) { return c.cuenta.activo; }};
     segun(desactivar, &AccionesCuenta::activar);

@@ -123,8 +123,8 @@ ProductosContent::Tipo ProductosContent::tipo()
                     .nombre = u"encabezadoProductos"_s,
                     .boton = listas::BotonEncabezado{u"Nuevo producto"_s, u"nuevoProducto"_s, kNuevo, {},
                                                      [](ListaTipadaBase &l) {
-                                                             static_cast<ProductosContent &>(l).abrirFormulario(
-                                                                 std::nullopt);
+                                                         static_cast<ProductosContent &>(l).abrirFormulario(
+                                                             std::nullopt);
                                                      }}};
     using Pagina = listas::Pagina<P, ResumenProductos>;
     t.figuras = {

@@ -58,9 +58,9 @@ listas::Encabezado encabezadoServicios(bool restaurante)
                                              restaurante ? kNuevoItem : kNuevoServicio,
                                              {},
                                              [](ListaTipadaBase &l) {
-                                                     QCoro::connect(static_cast<ServiciosContent &>(l).abrirFormulario(
-                                                                        std::nullopt),
-                                                                    &l, [] {});
+                                                 QCoro::connect(static_cast<ServiciosContent &>(l).abrirFormulario(
+                                                                    std::nullopt),
+                                                                &l, [] {});
                                              }}};
 }
 

@@ -53,8 +53,8 @@ const listas::Estados &estados()
 {
     static const listas::Estados tabla({u"borrador"_s, u"activo"_s, u"suspendido"_s, u"terminado"_s},
                                        [](const QString &e) {
-                                               const EstadoContrato estado = estadoContrato(e);
-                                               return std::pair{estado.etiqueta, estado.color};
+                                           const EstadoContrato estado = estadoContrato(e);
+                                           return std::pair{estado.etiqueta, estado.color};
                                        });
     return tabla;
 }

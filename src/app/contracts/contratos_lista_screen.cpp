@@ -159,7 +159,7 @@ QStringList accionesDetalle(const QString &estado, bool puedeEditar, bool puedeE
     c.estado = estado;
     return listas::accionesOfrecidas(ListaContratos::acciones(), kModulo, c,
                                      [puedeEditar, puedeEliminar](const QString &, const QString &accion) {
-                                             return accion == u"editar"_s ? puedeEditar : puedeEliminar;
+                                         return accion == u"editar"_s ? puedeEditar : puedeEliminar;
                                      });
 }
 
@@ -227,9 +227,9 @@ ListaContratos::Tipo ListaContratos::tipo()
                     .boton = listas::BotonEncabezado{u"Nuevo contrato"_s, u"nuevoContrato"_s, kIconoNuevoCtr,
                                                      u"crear"_s,
                                                      [](ListaTipadaBase &l) {
-                                                             auto &lista = static_cast<ListaContratos &>(l);
-                                                             if (lista._abrirFormulario)
-                                                                 lista._abrirFormulario(std::nullopt);
+                                                         auto &lista = static_cast<ListaContratos &>(l);
+                                                         if (lista._abrirFormulario)
+                                                             lista._abrirFormulario(std::nullopt);
                                                      }},
                     .figurasAnchas = true};
     t.figuras = {

@@ -136,8 +136,8 @@ AjusteInventarioScreen::Tipo AjusteInventarioScreen::tipo(AppState &state)
                     .nombre = u"encabezadoAjustes"_s,
                     .boton = listas::BotonEncabezado{u"Nuevo ajuste"_s, u"nuevoAjuste"_s, kIconoNuevoAjuste,
                                                      u"crear"_s, [](ListaTipadaBase &l) {
-                                                             auto &s = static_cast<AjusteInventarioScreen &>(l);
-                                                             QCoro::connect(s.abrirNuevoAjuste(), &s, [] {});
+                                                         auto &s = static_cast<AjusteInventarioScreen &>(l);
+                                                         QCoro::connect(s.abrirNuevoAjuste(), &s, [] {});
                                                      }},
                     .figurasAnchas = true};
     t.figuras = {

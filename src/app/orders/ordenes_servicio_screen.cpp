@@ -94,9 +94,9 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
                     .nombre = u"encabezadoOrdenes"_s,
                     .boton = listas::BotonEncabezado{u"Nueva orden"_s, u"nuevaOrden"_s, {}, u"crear"_s,
                                                      [](ListaTipadaBase &l) {
-                                                             auto &lista = static_cast<Lista &>(l);
-                                                             if (lista._abrirFormulario)
-                                                                 lista._abrirFormulario(std::nullopt);
+                                                         auto &lista = static_cast<Lista &>(l);
+                                                         if (lista._abrirFormulario)
+                                                             lista._abrirFormulario(std::nullopt);
                                                      }}};
     t.figuras = {
         contador(u"Órdenes del mes"_s, kIconoOrdenesMes, u"kpiOrdenesMes"_s, &ResumenOrdenes::delMes),
@@ -112,7 +112,7 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
         consulta.search = c.busqueda;
         consulta.estado = c.filtro(u"estado"_s).value_or(QString());
         return OrdenServicioService::fetchHistorialPaginado(l.negocio().value_or(0), c.pagina, c.ordenarPor, c.ascendente,
-                                                        std::move(consulta));
+                                                            std::move(consulta));
     };
     t.conFacturacionElectronica = true;
     t.detalle = {.titulo = tituloOrdenDetalle,

@@ -134,7 +134,7 @@ EmpleadosScreen::Tipo EmpleadosScreen::tipo(const std::shared_ptr<const Permisos
                     .nombre = u"encabezadoEmpleados"_s,
                     .boton = listas::BotonEncabezado{u"Nuevo empleado"_s, u"nuevoEmpleado"_s, kNuevoEmpleado,
                                                      u"crear"_s, [](ListaTipadaBase &l) {
-                                                             static_cast<EmpleadosScreen &>(l).abrirModal(std::nullopt);
+                                                         static_cast<EmpleadosScreen &>(l).abrirModal(std::nullopt);
                                                      }}};
     t.figuras = {
         {u"Total empleados"_s, kEmpleados, u"kpiTotalEmpleados"_s,
@@ -225,7 +225,7 @@ QList<listas::AccionFila<FilaEmpleado>> EmpleadosScreen::accionesDeFila(std::sha
     segun(eliminar, &AccionesEmpleado::eliminar);
     listas::AccionFila<E> reactivar{u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
                                     [pantalla](ListaTipadaBase &l, const E &e) {
-                                            QCoro::connect(pantalla(l).reactivar(e), &l, [] {});
+                                        QCoro::connect(pantalla(l).reactivar(e), &l, [] {});
                                     },
                                     [](const E &e) { return !e.activo; }};
     segun(reactivar, &AccionesEmpleado::eliminar);
