@@ -3,9 +3,9 @@
 #include "commerce/tarifas.h"
 #include "core/dinero.h"
 #include "kit/app_button.h"
-#include "kit/app_loader.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
@@ -134,22 +134,17 @@ const QList<MetodoCobro> &metodosCobro()
     return m;
 }
 
-class CuerpoNotaDebito : public QWidget {
+class CuerpoNotaDebito : public CuerpoModal {
 public:
     CuerpoNotaDebito(std::shared_ptr<EstadoNotaDebito> e, AppButton *cancelar, AppButton *emitir)
-        : _e(std::move(e))
+        : CuerpoModal(u"notaDebito"_s)
+        , _e(std::move(e))
         , _cancelar(cancelar)
         , _emitir(emitir)
+        , _contenido(contenido())
     {
-        setObjectName(u"notaDebito"_s);
-        _contenido = new QVBoxLayout(this);
-        _contenido->setContentsMargins(0, 0, 0, 0);
-        _contenido->setSpacing(Metrics::kGapRow);
         mostrar();
     }
-
-    // The total to collect, in sight under the body however far it scrolls.
-    QWidget *resumen() const { return _resumen.widget(); }
 
     QCoro::Task<> cargar()
     {
@@ -198,14 +193,11 @@ private:
     {
         _cancelar->setVisible(!_e->cargando);
         _emitir->setVisible(!_e->cargando);
+        vaciar();
         if (_e->cargando) {
-            auto *espera = Column{align(new AppLoader(24, std::nullopt, 0), Qt::AlignCenter)}.emerge();
-            espera->setMinimumHeight(96);
-            _contenido->addWidget(espera);
+            mostrarEspera(24);
             return;
         }
-        vaciar(_contenido);
-        _resumen.vaciar();
 
         if (QWidget *banner = piezas_nota::bannerDian(
                 json::str(_e->venta, "estado_dian"),
@@ -235,14 +227,9 @@ private:
         _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
                                                               [e = _e](const QString &codigo) { e->motivo = codigo; }));
 
-        AppTextFieldOptions o;
-        o.hint = u"Detalle del cargo adicional"_s;
-        o.maxLines = 2;
-        o.text = _e->observacion;
-        o.onChanged = [e = _e](const QString &t) { e->observacion = t; };
-        auto *observacion = new AppTextField(u"Observación (opcional)"_s, o);
-        observacion->setObjectName(u"observacionNota"_s);
-        _contenido->addWidget(observacion);
+        _contenido->addWidget(campoObservacion(u"Detalle del cargo adicional"_s, _e->observacion,
+                                               [e = _e](const QString &t) { e->observacion = t; },
+                                               u"observacionNota"_s));
 
         if (_e->aCredito) {
             auto *banner = new FranjaAviso(kIconoInfo, &OrvaneColors::info);
@@ -259,30 +246,11 @@ private:
             mostrarMetodos();
         }
 
-        _resumen.filas()->addWidget(new Divider);
-        _total = new OrvaneLabel(QString(), AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::accent));
-        _total->setObjectName(u"totalCobrar"_s);
-        _resumen.filas()->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A COBRAR"_s,
-                                                             AppType::label().withRole(&OrvaneColors::accent))),
-                                        _total}
-                                        .spacing(Metrics::kGapRow)
-                                        .emerge());
+        filasResumen()->addWidget(new Divider);
+        _total = agregarTotal(u"TOTAL A COBRAR"_s, &OrvaneColors::accent, AppType::monoDisplay().withSize(20),
+                              u"totalCobrar"_s);
         refrescarTotal();
-        _resumen.mostrar();
-    }
-
-    static void vaciar(QVBoxLayout *layout)
-    {
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            // A tap on one of these rebuilds the part from inside its own handler: it leaves at
-            // once and goes when the handler is done.
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+        mostrarResumen();
     }
 
     void refrescarTotal()
@@ -394,7 +362,6 @@ private:
     QVBoxLayout *_lineas = nullptr;
     QVBoxLayout *_metodos = nullptr;
     QPointer<OrvaneLabel> _total;
-    ResumenModal _resumen;
 };
 
 } // namespace
@@ -412,12 +379,7 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
 
     auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaDebito>>();
     AppButton::Options emitir;
-    emitir.onPressedAsync = [cuerpoGuardado]() -> QCoro::Task<> {
-        return [](QPointer<CuerpoNotaDebito> c) -> QCoro::Task<> {
-            if (c)
-                co_await c->registrar();
-        }(*cuerpoGuardado);
-    };
+    emitir.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaDebito::registrar);
     auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s, emitir);
     botonEmitir->setObjectName(u"emitirNotaDebito"_s);
     const auto registrando = [e] { return e->registrando; };
