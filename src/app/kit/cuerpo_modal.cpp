@@ -7,6 +7,7 @@
 #include "kit/orvane_label.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
+#include "kit/vaciar_capa.h"
 #include "kit/vista_error.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -38,20 +39,8 @@ AppTextField *CuerpoModal::campoObservacion(const QString &pista, const QString 
 
 void CuerpoModal::vaciar()
 {
-    vaciar(_contenido);
+    vaciarCapa(_contenido);
     _resumen.vaciar();
-}
-
-void CuerpoModal::vaciar(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 void CuerpoModal::mostrarEspera(qreal tamano)

@@ -49,11 +49,8 @@ protected:
     QVBoxLayout *contenido() const { return _contenido; }
     QVBoxLayout *filasResumen() const { return _resumen.filas(); }
 
-    // Takes every row out, and the band's rows with them.
+    // Takes every row out (see vaciarCapa), and the band's rows with them.
     void vaciar();
-    // Rows taken out of `layout`. A tap on one of them rebuilds the body from inside its own
-    // handler: it leaves the body at once and goes when the handler is done.
-    static void vaciar(QVBoxLayout *layout);
     // A spinner of `tamano` in the middle of a short body.
     void mostrarEspera(qreal tamano);
     // A read that failed: `titulo`, the hint that fits the failure and "Reintentar" (named

@@ -18,6 +18,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
+#include "kit/vaciar_capa.h"
 #include "tax/nota_service.h"
 #include "tax/piezas_nota.h"
 
@@ -261,7 +262,7 @@ private:
 
     void mostrarLineas()
     {
-        vaciar(_lineas);
+        vaciarCapa(_lineas);
         for (qsizetype i = 0; i < _e->lineas.size(); ++i)
             _lineas->addWidget(fila(i));
     }
@@ -342,7 +343,7 @@ private:
 
     void mostrarMetodos()
     {
-        vaciar(_metodos);
+        vaciarCapa(_metodos);
         const QPointer<CuerpoNotaDebito> self(this);
         for (const MetodoCobro &m : metodosCobro())
             _metodos->addWidget(piezas_nota::opcion(m.titulo, m.linea, _e->metodo == m.clave,
