@@ -37,6 +37,37 @@ AppTextField *CuerpoModal::campoObservacion(const QString &pista, const QString 
     return campo;
 }
 
+AppButton *CuerpoModal::botonCancelar(std::function<bool()> enviando, const QString &nombre)
+{
+    AppButton *b = AppButton::secondary(u"Cancelar"_s);
+    const QPointer<AppButton> guardia(b);
+    b->setOnPressed([guardia, enviando = std::move(enviando)] {
+        if (!guardia || enviando())
+            return;
+        if (AppModal *m = AppModal::of(guardia))
+            m->close(false);
+    });
+    if (!nombre.isEmpty())
+        b->setObjectName(nombre);
+    return b;
+}
+
+QCoro::Task<std::optional<bool>> CuerpoModal::abrir(CuerpoModal *cuerpo, QWidget *context, QString titulo,
+                                                    QString subtitulo, qreal ancho, AppButton *cancelar,
+                                                    AppButton *principal, std::function<bool()> enviando)
+{
+    AppModalOptions o;
+    o.width = ancho;
+    o.subtitle = std::move(subtitulo);
+    o.actions = {cancelar, principal};
+    o.resumen = cuerpo->resumen();
+    o.retenido = std::move(enviando);
+    const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));
+    if (!r.isValid())
+        co_return std::nullopt;
+    co_return r.toBool();
+}
+
 void CuerpoModal::vaciar()
 {
     vaciarCapa(_contenido);

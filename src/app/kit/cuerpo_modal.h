@@ -15,7 +15,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class AppButton;
 class AppTextField;
 class OrvaneLabel;
 class QVBoxLayout;
@@ -40,6 +42,18 @@ public:
             }(*cuerpo, accion);
         };
     }
+
+    // "Cancelar", named `nombre` when one is given: closes its dialog with false, unless
+    // `enviando` says the body's request is under way.
+    static AppButton *botonCancelar(std::function<bool()> enviando, const QString &nombre = {});
+
+    // Opens `cuerpo` in a dialog with "Cancelar" and `principal` in its footer and the body's
+    // band in sight under it. While `enviando` says so, neither "Cancelar", the close control,
+    // the barrier nor Escape closes it, so the request's outcome reaches the user. True when the
+    // body closed it with true (its request done), false after "Cancelar", nothing when dismissed.
+    static QCoro::Task<std::optional<bool>> abrir(CuerpoModal *cuerpo, QWidget *context, QString titulo,
+                                                  QString subtitulo, qreal ancho, AppButton *cancelar,
+                                                  AppButton *principal, std::function<bool()> enviando);
 
     // "Observación (opcional)" over two lines, holding `texto`, with `pista` while empty.
     static AppTextField *campoObservacion(const QString &pista, const QString &texto,

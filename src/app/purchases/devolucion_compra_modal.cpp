@@ -336,26 +336,11 @@ QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidge
     registrar.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoDevolucion::guardar);
     auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s, registrar);
     botonRegistrar->setObjectName(u"registrarDevolucion"_s);
-    auto *botonCancelar = AppButton::secondary(u"Cancelar"_s);
-    const QPointer<AppButton> guardia(botonCancelar);
-    botonCancelar->setOnPressed([guardia, e] {
-        if (!guardia || e->registrando)
-            return;
-        if (AppModal *m = AppModal::of(guardia))
-            m->close(false);
-    });
+    const auto registrando = [e] { return e->registrando; };
+    AppButton *botonCancelar = CuerpoModal::botonCancelar(registrando);
     auto *cuerpo = new CuerpoDevolucion(e, botonCancelar, botonRegistrar);
     *cuerpoGuardado = cuerpo;
-    AppModalOptions o;
-    o.width = 560;
-    o.subtitle = subtitulo(e->compra);
-    o.actions = {botonCancelar, botonRegistrar};
-    // The return's outcome must reach the user: while it is being registered the dialog stays.
-    o.retenido = [e] { return e->registrando; };
-    o.resumen = cuerpo->resumen();
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    const QVariant r = co_await AppModal::show(cuerpo, context, u"Devolución de compra"_s, std::move(o));
-    if (!r.isValid())
-        co_return std::nullopt;
-    co_return r.toBool();
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Devolución de compra"_s, subtitulo(e->compra), 560,
+                                          botonCancelar, botonRegistrar, registrando);
 }

@@ -298,11 +298,11 @@ QCoro::Task<std::optional<bool>> NotaCreditoModal::show(QWidget *context, qint64
     auto *botonAnular = AppButton::danger(u"Anular venta"_s, anular);
     botonAnular->setObjectName(u"anularVenta"_s);
     const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = piezas_nota::botonCancelar(registrando);
+    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
     auto *cuerpo = new CuerpoNotaCredito(e, cancelar, botonAnular);
     *cuerpoGuardado = cuerpo;
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    co_return co_await piezas_nota::mostrar(cuerpo, context, u"Anular venta"_s,
-                                            u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar,
-                                            botonAnular, registrando, cuerpo->resumen());
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Anular venta"_s,
+                                          u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar, botonAnular,
+                                          registrando);
 }

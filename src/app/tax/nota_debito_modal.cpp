@@ -384,11 +384,11 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
     auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s, emitir);
     botonEmitir->setObjectName(u"emitirNotaDebito"_s);
     const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = piezas_nota::botonCancelar(registrando);
+    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
     auto *cuerpo = new CuerpoNotaDebito(e, cancelar, botonEmitir);
     *cuerpoGuardado = cuerpo;
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    co_return co_await piezas_nota::mostrar(cuerpo, context, u"Nota débito"_s,
-                                            u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
-                                            580, cancelar, botonEmitir, registrando, cuerpo->resumen());
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Nota débito"_s,
+                                          u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
+                                          580, cancelar, botonEmitir, registrando);
 }
