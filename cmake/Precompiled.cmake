@@ -4,6 +4,27 @@
 # on it. The list names headers, never paths, so the generated header is alike in every clone
 # and build folder and the compiler cache shares it.
 option(ORVANE_PRECOMPILE "Precompile the library headers" ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # CMake hands clang the generated header and the precompiled one behind -Xclang, where the
+  # compiler cache does not see them as paths: their place in this build folder would then be
+  # part of every unit's key, and no other folder or clone would hit. Given as the driver's own
+  # -include and -include-pch, the cache takes them relative to the source tree. The driver swaps
+  # an -include of X for X.pch or X.gch when one lies beside it, so the precompiled header takes
+  # another name, and what an earlier configuration of this folder left under those names (g++'s,
+  # or clang's before) is removed.
+  # clang writes the time of its making into a precompiled header (the same header made twice
+  # would differ, and no unit using it would hit), and names the generated header it was made
+  # from by its path in the folder that made it, which a unit that takes it from the cache in
+  # another folder must still read: with every header it holds inside, it does not.
+  set(CMAKE_PCH_EXTENSION .clang-pch)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -include <PCH_HEADER> -x c++-header
+    -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include-pch <PCH_FILE>)
+  file(GLOB_RECURSE stale_precompiled ${CMAKE_BINARY_DIR}/cmake_pch.hxx.[gp]ch)
+  if(stale_precompiled)
+    file(REMOVE ${stale_precompiled})
+  endif()
+endif()
 set(ORVANE_PRECOMPILED_HEADERS
   <QtCore/QAbstractListModel> <QtCore/QBuffer> <QtCore/QByteArray> <QtCore/QCoreApplication>
   <QtCore/QCryptographicHash> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QDebug> <QtCore/QDir>

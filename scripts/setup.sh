@@ -2,12 +2,14 @@
 # Installs what building, testing and running Orvane Vek needs on Debian 12, and nothing that
 # is already there. Safe to run again and again.
 #   scripts/setup.sh           what the build, the tests and the program need
-#   scripts/setup.sh --fuzz    also clang and its libFuzzer, for scripts/fuzz.sh
+#   scripts/setup.sh --fuzz    also clang's libFuzzer and sanitizer runtimes, for scripts/fuzz.sh
+#   scripts/setup.sh --sanitize  the same, for scripts/test.sh --sanitize
 set -euo pipefail
 
 packages=(
-  # toolchain
-  cmake ninja-build g++ ccache pkgconf lld
+  # toolchain: clang++ compiles (in about half the time g++ takes); g++ brings the C++ library
+  # both use, and compiles when clang is missing
+  cmake ninja-build clang g++ ccache pkgconf lld
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libqrencode-dev libxlsxwriter-dev
@@ -19,8 +21,8 @@ packages=(
   qt6-translations-l10n
 )
 
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-dev)
+if [ "${1:-}" = "--fuzz" ] || [ "${1:-}" = "--sanitize" ]; then
+  packages+=(libclang-rt-dev)
 fi
 
 missing=()

@@ -13,8 +13,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 options=(-DORVANE_WERROR=ON)
+setup=()
 if [ "${1:-}" = "--sanitize" ]; then
   shift
+  setup=(--sanitize)
   # Not the CI gate: a warning prints here but does not stop the build.
   options=(-DORVANE_SANITIZE=ON -DORVANE_WERROR=OFF)
   if command -v clang++ >/dev/null; then
@@ -35,7 +37,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 fi
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" "${setup[@]}"
 "$root/scripts/build.sh" "$build" "${options[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ORVANE_REQUIRE_KEYCHAIN=1

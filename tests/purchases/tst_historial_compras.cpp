@@ -336,9 +336,9 @@ void TestHistorialCompras::acciones()
     QFETCH(AccionesCase, c);
     HistorialComprasScreen *s = abrir(Json::array({compraListada(1, c.extra)}), c.puedeDevolver);
     const auto puede = [s](const QString &m, const QString &a) {
-        return static_cast<ListaDocumentosBase *>(s)->puede(m, a);
+        return static_cast<ListaTipadaBase *>(s)->puede(m, a);
     };
-    QCOMPARE(documentos::accionesOfrecidas(s->tipo().acciones, s->modulo(), s->registros().first(), puede), c.botones);
+    QCOMPARE(listas::accionesOfrecidas(s->tipo().acciones, s->modulo(), s->registros().first(), puede), c.botones);
     // And the detail shows those buttons.
     QWidget *d = verDetalle(s);
     AppModal *m = AppModal::of(d);

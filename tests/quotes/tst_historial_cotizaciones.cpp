@@ -208,7 +208,7 @@ void TestHistorialCotizaciones::insigniasYNombres()
 {
     const struct {
         Json c;
-        documentos::Insignia insignia;
+        listas::Insignia insignia;
     } casos[] = {
         {Json{{"estado", "enviada"}, {"estado_efectivo", "vencida"}}, {Kind::warning, u"Vencida"_s}},
         {Json{{"estado", "borrador"}}, {Kind::info, u"Borrador"_s}},

@@ -557,9 +557,9 @@ std::optional<Json> DemoBusiness::readJsonFile(const QString &path)
     return json::parse(f.readAll());
 }
 
-QString demoDataDirFromBuild();  // support/demo_data_dir.cpp
+const char *demoDataDirFromBuild();  // support/demo_data_dir.cpp
 
 QString DemoBusiness::dataDir()
 {
-    return demoDataDirFromBuild();
+    return QString::fromUtf8(demoDataDirFromBuild());
 }

@@ -87,7 +87,7 @@ void TestReglasDocumentoSoporte::estados()
     QFETCH(int, clase);
     QFETCH(QStringList, acciones);
     const DocumentoSoporte d = documento(Json::parse(registro.toStdString()));
-    const documentos::Insignia b = badgeDocumentoSoporte(d);
+    const listas::Insignia b = badgeDocumentoSoporte(d);
     QCOMPARE(b.etiqueta, insignia);
     QCOMPARE(int(b.clase), clase);
     QCOMPARE(codigos(accionesDocumentoSoporte(d)), acciones);

@@ -27,7 +27,7 @@ QString fechaMovimiento(const MovimientoAuditoria &m)
     return momento->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
-QList<documentos::Columna<MovimientoAuditoria>> columnasAuditoria()
+QList<listas::Columna<MovimientoAuditoria>> columnasAuditoria()
 {
     using M = MovimientoAuditoria;
     return {
@@ -195,7 +195,7 @@ AuditoriaScreen::Tipo AuditoriaScreen::tipo(const QString &modo)
                   }}};
     t.columnas = columnasAuditoria();
     t.requiereNegocio = false;
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) -> QCoro::Task<Resultado<PaginaTipo>> {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) -> QCoro::Task<Resultado<PaginaTipo>> {
         const Resultado<PaginaAuditoria> r = co_await AuditoriaService::fetchMovimientos(
             l.negocio().value_or(0), c.filtro(u"accion"_s), c.filtro(u"entidad"_s), c.pagina, c.busqueda);
         co_return r.mapear([&c](const PaginaAuditoria &p) {
@@ -212,8 +212,8 @@ AuditoriaScreen::Tipo AuditoriaScreen::tipo(const QString &modo)
 }
 
 AuditoriaScreen::AuditoriaScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos<MovimientoAuditoria, ResumenAuditoria>(state, tipo(state.read<ModoNegocioProvider>().value()),
-                                                             parent, Inicio::porLaPantalla)
+    : ListaTipada<MovimientoAuditoria, ResumenAuditoria>(state, tipo(state.read<ModoNegocioProvider>().value()),
+                                                         parent, Inicio::porLaPantalla)
 {
     setObjectName(u"auditoriaScreen"_s);
     // The kinds of record offered follow the business mode.
@@ -238,7 +238,7 @@ bool AuditoriaScreen::puedeCargar() const
 QCoro::Task<Resultado<PaginaRegistros>> AuditoriaScreen::cargarPagina(ConsultaLista consulta)
 {
     const QPointer<AuditoriaScreen> self(this);
-    Resultado<PaginaRegistros> r = co_await ListaDocumentos::cargarPagina(std::move(consulta));
+    Resultado<PaginaRegistros> r = co_await ListaTipada::cargarPagina(std::move(consulta));
     if (self && r && cargada())
         r.valor().totalEsMinimo = cargada()->resumen.totalEsMinimo;
     co_return r;

@@ -5,7 +5,7 @@
 #include "app_export.h"
 
 #include "access/auditoria_service.h"
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 
 #include <QtCore/QList>
 
@@ -42,7 +42,7 @@ struct ORVANE_APP_EXPORT ResumenAuditoria {
     bool totalEsMinimo = false;  // the server stopped counting: the total is a lower bound
 };
 
-class ORVANE_APP_EXPORT AuditoriaScreen : public ListaDocumentos<MovimientoAuditoria, ResumenAuditoria> {
+class ORVANE_APP_EXPORT AuditoriaScreen : public ListaTipada<MovimientoAuditoria, ResumenAuditoria> {
     Q_OBJECT
 public:
     explicit AuditoriaScreen(AppState &state, QWidget *parent = nullptr);

@@ -26,7 +26,7 @@ const Glyph kEliminarRol = regularGlyph(0xE4A6);  // trash
 using tabla::Celda;
 using F = RolDeLista;
 
-QList<documentos::Columna<F>> columnasRoles()
+QList<listas::Columna<F>> columnasRoles()
 {
     return {
         {.titulo = u"ROL"_s, .peso = 22,
@@ -92,37 +92,37 @@ RolesScreen::Tipo RolesScreen::tipo()
     t.encabezado = {.titulo = u"Roles y Permisos"_s,
                     .subtitulo = u"Define los roles de tu negocio y qué puede hacer cada uno"_s,
                     .nombre = u"encabezadoRoles"_s,
-                    .boton = documentos::BotonEncabezado{u"Nuevo rol"_s, u"nuevoRol"_s, kNuevoRol, {},
-                                                         [](ListaDocumentosBase &l) {
-                                                             static_cast<RolesScreen &>(l).abrirModal(std::nullopt);
-                                                         }}};
+                    .boton = listas::BotonEncabezado{u"Nuevo rol"_s, u"nuevoRol"_s, kNuevoRol, {},
+                                                     [](ListaTipadaBase &l) {
+                                                         static_cast<RolesScreen &>(l).abrirModal(std::nullopt);
+                                                     }}};
     t.figuras = {{u"Roles definidos"_s, kRoles, u"kpiRoles"_s,
                   [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
     t.columnas = columnasRoles();
-    documentos::AccionFila<F> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
-                                     [](ListaDocumentosBase &l, const F &f) {
-                                         static_cast<RolesScreen &>(l).abrirModal(f.recibido);
-                                     }};
+    listas::AccionFila<F> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
+                                 [](ListaTipadaBase &l, const F &f) {
+                                     static_cast<RolesScreen &>(l).abrirModal(f.recibido);
+                                 }};
     editar.habilitar = &propio;
     editar.ayudaDe = [](const F &f) { return f.rol.esSistema ? u"Rol del sistema (no editable)"_s : u"Editar"_s; };
-    documentos::AccionFila<F> eliminar{u"eliminar"_s, kEliminarRol, &OrvaneColors::danger, u"Eliminar"_s,
-                                       [](ListaDocumentosBase &l, const F &f) {
-                                           QCoro::connect(static_cast<RolesScreen &>(l).confirmarEliminar(f.rol), &l,
-                                                          [] {});
-                                       }};
+    listas::AccionFila<F> eliminar{u"eliminar"_s, kEliminarRol, &OrvaneColors::danger, u"Eliminar"_s,
+                                   [](ListaTipadaBase &l, const F &f) {
+                                       QCoro::connect(static_cast<RolesScreen &>(l).confirmarEliminar(f.rol), &l,
+                                                      [] {});
+                                   }};
     eliminar.habilitar = &propio;
     eliminar.ayudaDe = [](const F &f) { return f.rol.esSistema ? u"No eliminable"_s : u"Eliminar"_s; };
     t.accionesFila = {editar, eliminar};
     // The permission catalogue while none is held (it is kept across visits), then the roles.
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista) -> QCoro::Task<Resultado<PaginaTipo>> {
-        const QPointer<ListaDocumentosBase> lista(&l);
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista) -> QCoro::Task<Resultado<PaginaTipo>> {
+        const QPointer<ListaTipadaBase> lista(&l);
         AppState *state = &l.state();
         const qint64 negocio = state->read<AuthNotifier>().idNegocio().value_or(0);
         co_await state->read<RolNotifier>().cargarCatalogo();
         if (!lista)
             co_return Resultado<PaginaTipo>::fallo(QString(), TipoFallo::Red);
         const Resultado<Json> r = co_await RolService::fetchRoles(negocio);
-        co_return documentos::paginaUnica(r.mapear([](const Json &roles) {
+        co_return listas::paginaUnica(r.mapear([](const Json &roles) {
             QList<F> filas;
             for (const Json &rol : roles) {
                 Rol leido = Rol::de(rol);
@@ -136,7 +136,7 @@ RolesScreen::Tipo RolesScreen::tipo()
 }
 
 RolesScreen::RolesScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"rolesScreen"_s);
     busqueda()->hide();  // no search and no filters here

@@ -6,7 +6,7 @@
 #include "app_export.h"
 
 #include "access/rol_service.h"
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ struct ORVANE_APP_EXPORT RolDeLista {
     Json recibido;
 };
 
-class ORVANE_APP_EXPORT RolesScreen : public ListaDocumentos<RolDeLista> {
+class ORVANE_APP_EXPORT RolesScreen : public ListaTipada<RolDeLista> {
     Q_OBJECT
 public:
     explicit RolesScreen(AppState &state, QWidget *parent = nullptr);

@@ -40,7 +40,7 @@ constexpr qreal kAlfaInsignia = 20.0 / 255.0;
 using tabla::Celda;
 using C = CuentaDeLista;
 
-QList<documentos::Columna<C>> columnasCuentas()
+QList<listas::Columna<C>> columnasCuentas()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"CODIGO"_s,
@@ -150,14 +150,14 @@ UsuariosScreen::Tipo UsuariosScreen::tipo(AppState &state)
     t.encabezado = {.titulo = u"Usuarios y Accesos"_s,
                     .subtitulo = u"Cuentas de ingreso y roles del sistema"_s,
                     .nombre = u"encabezadoUsuarios"_s,
-                    .boton = documentos::BotonEncabezado{u"Nueva cuenta"_s, u"nuevaCuenta"_s, kNuevaCuenta, u"crear"_s, {}}};
+                    .boton = listas::BotonEncabezado{u"Nueva cuenta"_s, u"nuevaCuenta"_s, kNuevaCuenta, u"crear"_s, {}}};
     t.figuras = {{u"Total cuentas"_s, kCuentas, u"kpiTotalCuentas"_s,
                   [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
     t.columnas = columnasCuentas();
     t.atenuada = [](const C &c) { return !c.cuenta.activo; };
     t.accionesFila = accionesDeFila(state);
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
-        const QPointer<ListaDocumentosBase> lista(&l);
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
+        const QPointer<ListaTipadaBase> lista(&l);
         AppState *estado = &l.state();
         ConsultaUsuarios c;
         c.page = consulta.pagina;
@@ -183,7 +183,7 @@ UsuariosScreen::Tipo UsuariosScreen::tipo(AppState &state)
     return t;
 }
 
-QList<documentos::AccionFila<CuentaDeLista>> UsuariosScreen::accionesDeFila(AppState &state)
+QList<listas::AccionFila<CuentaDeLista>> UsuariosScreen::accionesDeFila(AppState &state)
 {
     // Each action asks the row's rules with the session and the grants of the moment.
     AppState *estado = &state;
@@ -193,40 +193,40 @@ QList<documentos::AccionFila<CuentaDeLista>> UsuariosScreen::accionesDeFila(AppS
         return AccionesCuenta::de(c.cuenta, sesion ? sesion->idUsuario : std::nullopt, puede.puede(kModulo, u"editar"_s),
                                   puede.puede(kModulo, u"eliminar"_s));
     };
-    const auto segun = [reglas](documentos::AccionFila<C> &a, AccionCuenta AccionesCuenta::*regla) {
+    const auto segun = [reglas](listas::AccionFila<C> &a, AccionCuenta AccionesCuenta::*regla) {
         a.habilitar = [reglas, regla](const C &c) { return (reglas(c).*regla).habilitada; };
         a.ayudaDe = [reglas, regla](const C &c) { return (reglas(c).*regla).ayuda; };
     };
-    const auto pantalla = [](ListaDocumentosBase &l) -> UsuariosScreen & { return static_cast<UsuariosScreen &>(l); };
+    const auto pantalla = [](ListaTipadaBase &l) -> UsuariosScreen & { return static_cast<UsuariosScreen &>(l); };
 
-    documentos::AccionFila<C> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
-                                     [pantalla](ListaDocumentosBase &l, const C &c) { pantalla(l).abrirModal(c.cuenta.recibido); }};
+    listas::AccionFila<C> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
+                                 [pantalla](ListaTipadaBase &l, const C &c) { pantalla(l).abrirModal(c.cuenta.recibido); }};
     segun(editar, &AccionesCuenta::editar);
-    documentos::AccionFila<C> restablecer{u"restablecer"_s, kRestablecer, &OrvaneColors::warning,
-                                          u"Restablecer contraseña"_s, [pantalla](ListaDocumentosBase &l, const C &c) {
-                                              QCoro::connect(pantalla(l).resetearPassword(c.cuenta), &l, [] {});
-                                          }};
+    listas::AccionFila<C> restablecer{u"restablecer"_s, kRestablecer, &OrvaneColors::warning,
+                                      u"Restablecer contraseña"_s, [pantalla](ListaTipadaBase &l, const C &c) {
+                                          QCoro::connect(pantalla(l).resetearPassword(c.cuenta), &l, [] {});
+                                      }};
     segun(restablecer, &AccionesCuenta::restablecer);
     // An active account goes through the delete confirmation (the server deletes or deactivates);
     // an inactive one is reactivated in the account dialog, with its active switch.
-    documentos::AccionFila<C> desactivar{u"desactivar"_s, kDesactivar, &OrvaneColors::danger, u"Desactivar"_s,
-                                         [](ListaDocumentosBase &l, const C &c) {
-                                             if (c.id)
-                                                 QCoro::connect(l.eliminarRegistro(u"cuenta"_s, &UsuarioService::checkEliminable,
-                                                                                   &UsuarioService::eliminarUsuario, *c.id),
-                                                                &l, [] {});
-                                         },
-                                         [](const C &c) { return c.cuenta.activo; }};
+    listas::AccionFila<C> desactivar{u"desactivar"_s, kDesactivar, &OrvaneColors::danger, u"Desactivar"_s,
+                                     [](ListaTipadaBase &l, const C &c) {
+                                         if (c.id)
+                                             QCoro::connect(l.eliminarRegistro(u"cuenta"_s, &UsuarioService::checkEliminable,
+                                                                               &UsuarioService::eliminarUsuario, *c.id),
+                                                            &l, [] {});
+                                     },
+                                     [](const C &c) { return c.cuenta.activo; }};
     segun(desactivar, &AccionesCuenta::activar);
-    documentos::AccionFila<C> reactivar{u"reactivar"_s, kReactivar, &OrvaneColors::info, u"Reactivar"_s,
-                                        [pantalla](ListaDocumentosBase &l, const C &c) { pantalla(l).abrirModal(c.cuenta.recibido); },
-                                        [](const C &c) { return !c.cuenta.activo; }};
+    listas::AccionFila<C> reactivar{u"reactivar"_s, kReactivar, &OrvaneColors::info, u"Reactivar"_s,
+                                    [pantalla](ListaTipadaBase &l, const C &c) { pantalla(l).abrirModal(c.cuenta.recibido); },
+                                    [](const C &c) { return !c.cuenta.activo; }};
     segun(reactivar, &AccionesCuenta::activar);
     return {editar, restablecer, desactivar, reactivar};
 }
 
 UsuariosScreen::UsuariosScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(state), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(state), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"usuariosScreen"_s);
     // The button belongs to the screen: while it can be pressed the screen stands.

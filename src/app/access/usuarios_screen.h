@@ -6,7 +6,7 @@
 #include "app_export.h"
 
 #include "access/usuario_service.h"
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 
 #include <QtGui/QColor>
 
@@ -58,7 +58,7 @@ struct ORVANE_APP_EXPORT CuentaDeLista {
     CuentaUsuario cuenta;
 };
 
-class ORVANE_APP_EXPORT UsuariosScreen : public ListaDocumentos<CuentaDeLista> {
+class ORVANE_APP_EXPORT UsuariosScreen : public ListaTipada<CuentaDeLista> {
     Q_OBJECT
 public:
     static constexpr int kPorPagina = 20;
@@ -76,7 +76,7 @@ protected:
 
 private:
     static Tipo tipo(AppState &state);
-    static QList<documentos::AccionFila<CuentaDeLista>> accionesDeFila(AppState &state);
+    static QList<listas::AccionFila<CuentaDeLista>> accionesDeFila(AppState &state);
     void abrirModal(std::optional<Json> usuario);
     QCoro::Task<> abrirNuevaCuenta();
     QCoro::Task<> resetearPassword(CuentaUsuario cuenta);

@@ -24,7 +24,7 @@ const Glyph kAlerta = regularGlyph(0xE4E0);    // warning
 using tabla::Celda;
 using P = FilaProducto;
 
-QList<documentos::Columna<P>> columnasProductos()
+QList<listas::Columna<P>> columnasProductos()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo_comercial"_s,
@@ -39,7 +39,7 @@ QList<documentos::Columna<P>> columnasProductos()
          .celda = [](const P &p) { return Celda::cifra(moneda::formatoMoneda(p.precioVenta), true); }},
         {.titulo = u"MARGEN"_s, .peso = 8, .clave = u"margen_real"_s, .alineacion = Qt::AlignHCenter,
          .celda = [](const P &p) { return Celda::linea(p.margen, AppType::mono()); }},
-        documentos::columnaEstado<P>(9, u"activo"_s),
+        listas::columnaEstado<P>(9, u"activo"_s),
         {.titulo = u"ACCIONES"_s, .peso = 10},
     };
 }
@@ -51,7 +51,6 @@ OpcionesLista opcionesProductos()
     o.pistaBusqueda = u"Buscar por nombre o referencia..."_s;
     o.esperarAlEscribir = false;  // every change of the text reloads at once
     o.filtros = {FiltroLista::porActividad(u"filtroEstado"_s)};
-    o.claveId = "id_producto";
     o.textoVacio = u"No se encontraron productos"_s;
     o.iconoVacio = kProducto;
     return o;
@@ -72,7 +71,7 @@ std::optional<qint64> bajoStockDelResumen(const Json &respuesta)
     return std::nullopt;
 }
 
-QList<documentos::AccionFila<P>> accionesProductos()
+QList<listas::AccionFila<P>> accionesProductos()
 {
     // Reactivation sends only the state (a PUT of the product).
     const auto reactivar = [](const P &p) -> QCoro::Task<Resultado<Json>> {
@@ -80,12 +79,12 @@ QList<documentos::AccionFila<P>> accionesProductos()
             return []() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::fallo({}, TipoFallo::Servidor); }();
         return ProductoService::saveProducto(Json{{"activo", true}}, *p.id);
     };
-    return {documentos::editarFila<P>([](ListaDocumentosBase &l, const P &p) {
+    return {listas::editarFila<P>([](ListaTipadaBase &l, const P &p) {
                 static_cast<ProductosContent &>(l).abrirFormulario(p.registro());
             }),
-            documentos::eliminarFila<P>(u"producto"_s, &ProductoService::checkEliminable,
-                                        &ProductoService::deleteProducto),
-            documentos::reactivarFila<P>(u"Reactivar producto"_s, [](const P &p) { return p.nombre; }, reactivar)};
+            listas::eliminarFila<P>(u"producto"_s, &ProductoService::checkEliminable,
+                                    &ProductoService::deleteProducto),
+            listas::reactivarFila<P>(u"Reactivar producto"_s, [](const P &p) { return p.nombre; }, reactivar)};
 }
 
 } // namespace
@@ -122,12 +121,12 @@ ProductosContent::Tipo ProductosContent::tipo()
     t.encabezado = {.titulo = u"Productos"_s,
                     .subtitulo = u"Catálogo de productos y precios"_s,
                     .nombre = u"encabezadoProductos"_s,
-                    .boton = documentos::BotonEncabezado{u"Nuevo producto"_s, u"nuevoProducto"_s, kNuevo, {},
-                                                         [](ListaDocumentosBase &l) {
-                                                             static_cast<ProductosContent &>(l).abrirFormulario(
-                                                                 std::nullopt);
-                                                         }}};
-    using Pagina = documentos::Pagina<P, ResumenProductos>;
+                    .boton = listas::BotonEncabezado{u"Nuevo producto"_s, u"nuevoProducto"_s, kNuevo, {},
+                                                     [](ListaTipadaBase &l) {
+                                                         static_cast<ProductosContent &>(l).abrirFormulario(
+                                                             std::nullopt);
+                                                     }}};
+    using Pagina = listas::Pagina<P, ResumenProductos>;
     t.figuras = {
         {u"Total productos"_s, kProducto, u"kpiTotal"_s,
          [](const Pagina *p) -> std::optional<QString> { return cantidad::conteo(p->total, u"producto"_s); }},
@@ -142,7 +141,7 @@ ProductosContent::Tipo ProductosContent::tipo()
     t.columnas = columnasProductos();
     t.atenuada = [](const P &p) { return !p.activo; };
     t.accionesFila = accionesProductos();
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<Pagina>> {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<Pagina>> {
         OpcionesInventario opciones;
         opciones.sortBy = consulta.ordenarPor;
         opciones.ascending = consulta.ascendente;
@@ -164,7 +163,7 @@ ProductosContent::Tipo ProductosContent::tipo()
 }
 
 ProductosContent::ProductosContent(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"productosContent"_s);
     iniciar();

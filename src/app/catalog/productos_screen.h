@@ -5,7 +5,7 @@
 // deleted or deactivated (the delete confirmation) and reactivated.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "core/dinero.h"
 
 #include <optional>
@@ -38,7 +38,7 @@ struct ORVANE_APP_EXPORT ResumenProductos {
     std::optional<qint64> bajoStock;
 };
 
-class ORVANE_APP_EXPORT ProductosContent : public ListaDocumentos<FilaProducto, ResumenProductos> {
+class ORVANE_APP_EXPORT ProductosContent : public ListaTipada<FilaProducto, ResumenProductos> {
     Q_OBJECT
 public:
     explicit ProductosContent(AppState &state, QWidget *parent = nullptr);

@@ -25,7 +25,7 @@ const Glyph kPromedio = boldGlyph(0xE552);
 
 using tabla::Celda;
 using F = FilaServicio;
-using PaginaServicios = documentos::Pagina<F>;
+using PaginaServicios = listas::Pagina<F>;
 // The name of a service's category, from the categories the screen holds.
 using NombreCategoria = std::function<QString(std::optional<qint64>)>;
 
@@ -38,7 +38,6 @@ OpcionesLista opcionesServicios()
         {u"categoria"_s, u"Categoría"_s, regularGlyph(0xE256), {}, u"Todas"_s, u"filtroCategoria"_s},
         FiltroLista::porActividad(u"filtroEstado"_s),
     };
-    o.claveId = "id_servicio";
     o.textoVacio = u"No se encontraron servicios"_s;
     o.iconoVacio = regularGlyph(0xE5D4);
     return o;
@@ -49,23 +48,23 @@ bool esRestaurante(AppState &state)
     return state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
 }
 
-documentos::Encabezado encabezadoServicios(bool restaurante)
+listas::Encabezado encabezadoServicios(bool restaurante)
 {
     return {.titulo = restaurante ? u"Carta"_s : u"Servicios"_s,
             .subtitulo = restaurante ? u"Catálogo de la carta y precios"_s : u"Catálogo de servicios y tarifas"_s,
             .nombre = u"encabezadoServicios"_s,
-            .boton = documentos::BotonEncabezado{restaurante ? u"Nuevo ítem"_s : u"Nuevo servicio"_s,
-                                                 u"nuevoServicio"_s,
-                                                 restaurante ? kNuevoItem : kNuevoServicio,
-                                                 {},
-                                                 [](ListaDocumentosBase &l) {
-                                                     QCoro::connect(static_cast<ServiciosContent &>(l).abrirFormulario(
-                                                                        std::nullopt),
-                                                                    &l, [] {});
-                                                 }}};
+            .boton = listas::BotonEncabezado{restaurante ? u"Nuevo ítem"_s : u"Nuevo servicio"_s,
+                                             u"nuevoServicio"_s,
+                                             restaurante ? kNuevoItem : kNuevoServicio,
+                                             {},
+                                             [](ListaTipadaBase &l) {
+                                                 QCoro::connect(static_cast<ServiciosContent &>(l).abrirFormulario(
+                                                                    std::nullopt),
+                                                                &l, [] {});
+                                             }}};
 }
 
-QList<documentos::Figura<F>> figurasServicios(bool restaurante)
+QList<listas::Figura<F>> figurasServicios(bool restaurante)
 {
     return {
         {restaurante ? u"Total carta"_s : u"Total servicios"_s, restaurante ? kNuevoItem : kTotal, u"kpiTotal"_s,
@@ -87,9 +86,9 @@ QList<documentos::Figura<F>> figurasServicios(bool restaurante)
     };
 }
 
-QList<documentos::Columna<F>> columnasServicios(bool restaurante, const NombreCategoria &categoria)
+QList<listas::Columna<F>> columnasServicios(bool restaurante, const NombreCategoria &categoria)
 {
-    QList<documentos::Columna<F>> c{
+    QList<listas::Columna<F>> c{
         {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"codigo_comercial"_s,
          .celda = [](const F &s) { return Celda::linea(s.codigo, AppType::caption(), &OrvaneColors::text3); }},
         {.titulo = u"NOMBRE"_s, .peso = 20, .clave = u"nombre"_s,
@@ -100,7 +99,7 @@ QList<documentos::Columna<F>> columnasServicios(bool restaurante, const NombreCa
          }},
     };
     if (!restaurante)
-        c += QList<documentos::Columna<F>>{
+        c += QList<listas::Columna<F>>{
             {.titulo = u"MODALIDAD"_s, .peso = 12,
              .celda = [](const F &s) { return Celda::linea(s.modalidad, AppType::body()); }},
             {.titulo = u"UNIDAD"_s, .peso = 9, .celda = [](const F &s) { return Celda::linea(s.unidad, AppType::body()); }},
@@ -111,7 +110,7 @@ QList<documentos::Columna<F>> columnasServicios(bool restaurante, const NombreCa
         c.append({.titulo = u"DURACIÓN"_s, .peso = 10, .alineacion = Qt::AlignHCenter,
                   .celda = [](const F &s) { return Celda::linea(s.duracion, AppType::mono(), &OrvaneColors::text2); },
                   .entera = true});  // "1 h 30 m…" tells nothing: a duration stays whole
-    c += QList<documentos::Columna<F>>{
+    c += QList<listas::Columna<F>>{
         // Badges at most 90 wide.
         {.titulo = u"ESTADO"_s, .peso = 9, .clave = u"activo"_s, .alineacion = Qt::AlignHCenter,
          .celda = [](const F &s) { return ListaRegistros::insigniaActividad(s.activo, 90); },
@@ -121,7 +120,7 @@ QList<documentos::Columna<F>> columnasServicios(bool restaurante, const NombreCa
     return c;
 }
 
-QList<documentos::AccionFila<F>> accionesServicios()
+QList<listas::AccionFila<F>> accionesServicios()
 {
     // Reactivation sends only the state (an update of the service).
     const auto reactivar = [](const F &s) -> QCoro::Task<Resultado<Json>> {
@@ -129,12 +128,12 @@ QList<documentos::AccionFila<F>> accionesServicios()
             return []() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::fallo({}, TipoFallo::Servidor); }();
         return ServicioService::saveServicio(Json{{"activo", true}}, *s.id);
     };
-    return {documentos::editarFila<F>([](ListaDocumentosBase &l, const F &s) {
+    return {listas::editarFila<F>([](ListaTipadaBase &l, const F &s) {
                 QCoro::connect(static_cast<ServiciosContent &>(l).abrirFormulario(s.recibido), &l, [] {});
             }),
-            documentos::eliminarFila<F>(u"servicio"_s, &ServicioService::checkEliminable,
-                                        &ServicioService::deleteServicio),
-            documentos::reactivarFila<F>(u"Reactivar servicio"_s, [](const F &s) { return s.nombre; }, reactivar)};
+            listas::eliminarFila<F>(u"servicio"_s, &ServicioService::checkEliminable,
+                                    &ServicioService::deleteServicio),
+            listas::reactivarFila<F>(u"Reactivar servicio"_s, [](const F &s) { return s.nombre; }, reactivar)};
 }
 
 } // namespace
@@ -171,7 +170,7 @@ ServiciosContent::Tipo ServiciosContent::tipo(bool restaurante)
     t.figuras = figurasServicios(restaurante);
     t.atenuada = [](const F &s) { return !s.activo; };
     t.accionesFila = accionesServicios();
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) -> QCoro::Task<Resultado<PaginaServicios>> {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) -> QCoro::Task<Resultado<PaginaServicios>> {
         std::optional<qint64> categoria;
         if (const auto id = c.filtro(u"categoria"_s))
             categoria = id->toLongLong();
@@ -191,7 +190,7 @@ ServiciosContent::Tipo ServiciosContent::tipo(bool restaurante)
 }
 
 ServiciosContent::ServiciosContent(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(esRestaurante(state)), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(esRestaurante(state)), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"serviciosContent"_s);
     cambiarColumnas(columnasDelModo(restaurante()));
@@ -229,7 +228,7 @@ void ServiciosContent::seguirModo()
     cambiarColumnas(columnasDelModo(resto));
 }
 
-QList<documentos::Columna<F>> ServiciosContent::columnasDelModo(bool restaurante) const
+QList<listas::Columna<F>> ServiciosContent::columnasDelModo(bool restaurante) const
 {
     // The category column reads the names the screen holds (they load apart from the page).
     return columnasServicios(restaurante, [self = QPointer<const ServiciosContent>(this)](std::optional<qint64> id) {

@@ -5,7 +5,7 @@
 // edited, deleted or deactivated (through the delete confirmation) and reactivated.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "core/dinero.h"
 
 #include <optional>
@@ -29,7 +29,7 @@ struct ORVANE_APP_EXPORT FilaServicio {
     static FilaServicio leer(Json servicio);
 };
 
-class ORVANE_APP_EXPORT ServiciosContent : public ListaDocumentos<FilaServicio> {
+class ORVANE_APP_EXPORT ServiciosContent : public ListaTipada<FilaServicio> {
     Q_OBJECT
 public:
     explicit ServiciosContent(AppState &state, QWidget *parent = nullptr);
@@ -48,7 +48,7 @@ private:
     bool restaurante() const;
     // Title, nouns and columns follow the business mode.
     void seguirModo();
-    QList<documentos::Columna<FilaServicio>> columnasDelModo(bool restaurante) const;
+    QList<listas::Columna<FilaServicio>> columnasDelModo(bool restaurante) const;
     QString nombreCategoria(std::optional<qint64> idCategoria) const;
 
     Json _categorias = Json::array();

@@ -8,7 +8,7 @@
 #include "commerce/certificado_retencion.h"
 #include "commerce/documento_comercial.h"
 #include "commerce/reporte_service.h"
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
@@ -55,12 +55,12 @@ namespace documentos {
 // The certificate's button in a document's detail: offered when the document has an id and
 // carries withholdings; the detail stays open under the certificate.
 template <typename R>
-Accion<R> certificadoRetencion(DocumentoConRetencion tipo)
+listas::Accion<R> certificadoRetencion(DocumentoConRetencion tipo)
 {
-    Accion<R> a;
+    listas::Accion<R> a;
     a.etiqueta = BotonCertificadoRetencion::texto();
     a.nombre = QStringLiteral("certificadoRetencion");
-    a.boton = Boton::fantasma;
+    a.boton = listas::Boton::fantasma;
     a.ofrecer = [](const R &r) { return r.id.has_value() && tieneRetencionesPracticadas(r); };
     a.propio = [tipo](const R &r) -> QWidget * { return BotonCertificadoRetencion::crear(tipo, r.id.value_or(0)); };
     a.dejarAbierto = true;

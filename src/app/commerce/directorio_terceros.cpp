@@ -23,13 +23,13 @@ QString textoNuevos(qint64 nuevos)
     return u"+ "_s + moneda::formatoConteo(nuevos);
 }
 
-documentos::Encabezado encabezado(const Encabezado &e, std::function<void(ListaDocumentosBase &)> nuevo)
+listas::Encabezado encabezado(const Encabezado &e, std::function<void(ListaTipadaBase &)> nuevo)
 {
     return {.titulo = e.titulo,
             .subtitulo = e.subtitulo,
             .nombre = u"encabezado"_s + e.nombre,
-            .boton = documentos::BotonEncabezado{e.textoNuevo, e.nombreNuevo, boldGlyph(0xE3D4),  // plus
-                                                 {}, std::move(nuevo)}};
+            .boton = listas::BotonEncabezado{e.textoNuevo, e.nombreNuevo, boldGlyph(0xE3D4),  // plus
+                                             {}, std::move(nuevo)}};
 }
 
 } // namespace directorio

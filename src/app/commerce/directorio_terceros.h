@@ -9,7 +9,7 @@
 // starts it with iniciar() once built.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 
 #include <functional>
 #include <optional>
@@ -38,22 +38,22 @@ ORVANE_APP_EXPORT bool haySesion(AppState &state);
 // The counters as the cards show them: "1.250", "+ 4".
 ORVANE_APP_EXPORT QString textoTotal(qint64 total);
 ORVANE_APP_EXPORT QString textoNuevos(qint64 nuevos);
-ORVANE_APP_EXPORT documentos::Encabezado encabezado(const Encabezado &e,
-                                                    std::function<void(ListaDocumentosBase &)> nuevo);
+ORVANE_APP_EXPORT listas::Encabezado encabezado(const Encabezado &e,
+                                                std::function<void(ListaTipadaBase &)> nuevo);
 
 } // namespace directorio
 
 template <typename R, typename S>
-class DirectorioTerceros : public ListaDocumentos<R, S> {
+class DirectorioTerceros : public ListaTipada<R, S> {
 public:
-    using Tipo = typename ListaDocumentos<R, S>::Tipo;
+    using Tipo = typename ListaTipada<R, S>::Tipo;
 
     // The dialog of a new record, or of `registro`.
     virtual void abrirModal(std::optional<R> registro = std::nullopt) = 0;
 
 protected:
     DirectorioTerceros(AppState &state, Tipo tipo, QWidget *parent)
-        : ListaDocumentos<R, S>(state, std::move(tipo), parent, ListaDocumentos<R, S>::Inicio::porLaPantalla)
+        : ListaTipada<R, S>(state, std::move(tipo), parent, ListaTipada<R, S>::Inicio::porLaPantalla)
     {
     }
 
@@ -62,15 +62,15 @@ protected:
     static void ponerEncabezado(Tipo &t, const directorio::Encabezado &e,
                                 std::function<std::pair<qint64, qint64>(const S &)> cifras)
     {
-        t.encabezado = directorio::encabezado(e, [](ListaDocumentosBase &lista) {
+        t.encabezado = directorio::encabezado(e, [](ListaTipadaBase &lista) {
             static_cast<DirectorioTerceros &>(lista).abrirModal();
         });
         t.figuras = {{e.textoTotal, e.iconoTotal, e.nombreTotal,
-                      [cifras](const documentos::Pagina<R, S> *p) -> std::optional<QString> {
+                      [cifras](const listas::Pagina<R, S> *p) -> std::optional<QString> {
                           return directorio::textoTotal(cifras(p->resumen).first);
                       }},
                      {e.textoNuevos, e.iconoNuevos, e.nombreNuevos,
-                      [cifras](const documentos::Pagina<R, S> *p) -> std::optional<QString> {
+                      [cifras](const listas::Pagina<R, S> *p) -> std::optional<QString> {
                           return directorio::textoNuevos(cifras(p->resumen).second);
                       }}};
     }
@@ -78,7 +78,7 @@ protected:
     // What the dialog runs after a save.
     std::function<void(const Json &)> recargaTrasGuardar()
     {
-        QPointer<ListaDocumentosBase> self(this);
+        QPointer<ListaTipadaBase> self(this);
         return [self](const Json &) {
             if (self)
                 self->recargarEnSilencio();

@@ -9,7 +9,7 @@
 
 #include "commerce/escritura_comercial.h"
 #include "commerce/resultado_venta.h"
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/api_client.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
@@ -47,10 +47,10 @@ struct ORVANE_APP_EXPORT ConsultaHistorial {
 // std::optional<R>) and the whole answer's summary by `leerResumen` (const Json & →
 // std::optional<S>). An item or a summary that does not read makes the answer unreadable.
 template <typename R, typename S, typename FR, typename FS>
-Resultado<documentos::Pagina<R, S>> leerHistorial(const ApiResponse &respuesta, qint64 paginaPedida, FR &&leerRegistro,
-                                                  FS &&leerResumen)
+Resultado<listas::Pagina<R, S>> leerHistorial(const ApiResponse &respuesta, qint64 paginaPedida, FR &&leerRegistro,
+                                              FS &&leerResumen)
 {
-    using P = documentos::Pagina<R, S>;
+    using P = listas::Pagina<R, S>;
     return leerPaginaComo<P>(respuesta, paginaPedida, [&](const PaginaRegistros &p) -> std::optional<P> {
         P pagina;
         pagina.total = p.total;

@@ -14,7 +14,6 @@ OpcionesLista opciones()
     o.orden = u"fecha"_s;
     o.ascendente = false;
     o.ascendenteAlOrdenar = false;
-    o.claveNombre = "codigo_comercial";
     o.textoVacio = u"No se encontraron registros"_s;
     o.error = VistaError::sinConexion();
     o.errorServidor = VistaError::delServidor();

@@ -5,7 +5,7 @@
 // that counts every record.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/dinero.h"
 #include "kit/lista_registros.h"
 #include "kit/tabla_lista.h"
@@ -34,10 +34,10 @@ tabla::Celda celdaTotalDe(const R &documento)
 ORVANE_APP_EXPORT AppKpiCard *tarjetaTotalRegistros();
 // The same card in a document type's figures: the records that match, written by `formato`.
 template <typename R, typename S>
-documentos::Figura<R, S> figuraTotalRegistros(std::function<QString(qint64)> formato)
+listas::Figura<R, S> figuraTotalRegistros(std::function<QString(qint64)> formato)
 {
     return {QStringLiteral("Total registros"), regularGlyph(0xE1DE), QStringLiteral("kpiTotalRegistros"),
-            [formato](const documentos::Pagina<R, S> *p) -> std::optional<QString> { return formato(p->total); }};
+            [formato](const listas::Pagina<R, S> *p) -> std::optional<QString> { return formato(p->total); }};
 }
 
 } // namespace historial_documentos

@@ -1,6 +1,6 @@
 #include "seccion_con_formulario.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 
 #include <QtWidgets/QStackedLayout>
 
@@ -11,7 +11,7 @@ SeccionConFormulario::SeccionConFormulario(QWidget *parent)
     _pila->setContentsMargins(0, 0, 0, 0);
 }
 
-void SeccionConFormulario::montar(ListaDocumentosBase *lista, CrearFormulario crear, Reapertura reapertura)
+void SeccionConFormulario::montar(ListaTipadaBase *lista, CrearFormulario crear, Reapertura reapertura)
 {
     _lista = lista;
     _crear = std::move(crear);

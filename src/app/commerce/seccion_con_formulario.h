@@ -13,7 +13,7 @@
 #include <optional>
 
 class AppState;
-class ListaDocumentosBase;
+class ListaTipadaBase;
 class QStackedLayout;
 
 class ORVANE_APP_EXPORT SeccionConFormulario : public QWidget {
@@ -32,14 +32,14 @@ public:
 
 protected:
     // The list to show and how forms are made; called once, from the derived constructor.
-    void montar(ListaDocumentosBase *lista, CrearFormulario crear, Reapertura reapertura);
+    void montar(ListaTipadaBase *lista, CrearFormulario crear, Reapertura reapertura);
     QWidget *formularioAbierto() const { return _form; }
 
 private:
     void cerrarFormulario(bool recargar);
 
     QStackedLayout *_pila;
-    ListaDocumentosBase *_lista = nullptr;
+    ListaTipadaBase *_lista = nullptr;
     CrearFormulario _crear;
     Reapertura _reapertura = Reapertura::reemplaza;
     QPointer<QWidget> _form;

@@ -1,6 +1,6 @@
 #include "venta_de_documento.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 
 #include <QtCore/QPointer>
 
@@ -15,7 +15,7 @@ QCoro::Task<ResultadoVenta> enviarVentaDeDocumento(RutaDocumento ruta, qint64 id
 }
 
 // One charge confirmed in the dialog, through the gates.
-QCoro::Task<bool> venderCobro(QPointer<ListaDocumentosBase> lista, CompuertaVenta compuerta, RutaDocumento ruta,
+QCoro::Task<bool> venderCobro(QPointer<ListaTipadaBase> lista, CompuertaVenta compuerta, RutaDocumento ruta,
                               qint64 id, QString accion, Json cobro)
 {
     if (!lista)
@@ -29,9 +29,9 @@ QCoro::Task<bool> venderCobro(QPointer<ListaDocumentosBase> lista, CompuertaVent
 
 } // namespace
 
-QCoro::Task<> venderDocumento(ListaDocumentosBase *lista, DocumentoComercial d, VentaDeDocumento venta)
+QCoro::Task<> venderDocumento(ListaTipadaBase *lista, DocumentoComercial d, VentaDeDocumento venta)
 {
-    QPointer<ListaDocumentosBase> self(lista);
+    QPointer<ListaTipadaBase> self(lista);
     if (!d.id)
         co_return;
     const qint64 id = *d.id;

@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class ListaDocumentosBase;
+class ListaTipadaBase;
 
 struct ORVANE_APP_EXPORT VentaDeDocumento {
     RutaDocumento ruta;
@@ -23,5 +23,5 @@ struct ORVANE_APP_EXPORT VentaDeDocumento {
 };
 
 // Nothing for a document without an integer id.
-ORVANE_APP_EXPORT QCoro::Task<> venderDocumento(ListaDocumentosBase *lista, DocumentoComercial documento,
+ORVANE_APP_EXPORT QCoro::Task<> venderDocumento(ListaTipadaBase *lista, DocumentoComercial documento,
                                                 VentaDeDocumento venta);

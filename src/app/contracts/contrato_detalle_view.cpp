@@ -49,13 +49,13 @@ QWidget *filaDesgloseContrato(const QString &etiqueta, Dinero valor)
 
 namespace contratos {
 
-const documentos::Estados &estados()
+const listas::Estados &estados()
 {
-    static const documentos::Estados tabla({u"borrador"_s, u"activo"_s, u"suspendido"_s, u"terminado"_s},
-                                           [](const QString &e) {
-                                               const EstadoContrato estado = estadoContrato(e);
-                                               return std::pair{estado.etiqueta, estado.color};
-                                           });
+    static const listas::Estados tabla({u"borrador"_s, u"activo"_s, u"suspendido"_s, u"terminado"_s},
+                                       [](const QString &e) {
+                                           const EstadoContrato estado = estadoContrato(e);
+                                           return std::pair{estado.etiqueta, estado.color};
+                                       });
     return tabla;
 }
 
@@ -90,7 +90,7 @@ ContratoDetalleView::ContratoDetalleView(AppState &state, Contrato contrato, QWi
     Column col{};
     col.spacing(0);
 
-    const documentos::Insignia insignia = contratos::estados().insignia(c.estadoGuardado());
+    const listas::Insignia insignia = contratos::estados().insignia(c.estadoGuardado());
     auto *badge = AppStatusBadge::ofKind(insignia.clase, insignia.etiqueta);
     badge->setObjectName(u"estadoContrato"_s);
     col.add(Row{badge, st}).add(space(Metrics::kGapRow));

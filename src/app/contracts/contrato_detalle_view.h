@@ -8,7 +8,7 @@
 // the list's rows and filter use too.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "contracts/contrato_service.h"
 
 #include <QtCore/QString>
@@ -20,7 +20,7 @@ class OrvaneLabel;
 namespace contratos {
 
 // The four states with their badges.
-ORVANE_APP_EXPORT const documentos::Estados &estados();
+ORVANE_APP_EXPORT const listas::Estados &estados();
 // "codigo_comercial"; without it "Contrato #" and "id_contrato".
 ORVANE_APP_EXPORT QString tituloContrato(const Contrato &contrato);
 // "COBRO PACTADO: Crédito · 30 días · sin factura electrónica".

@@ -32,10 +32,10 @@ const QString kModulo = u"CONTRATOS"_s;
 constexpr int kRenovacionesNombradas = 3;
 
 using tabla::Celda;
-using documentos::Boton;
-using documentos::Permiso;
+using listas::Boton;
+using listas::Permiso;
 
-QList<documentos::Columna<Contrato>> columnasContratos()
+QList<listas::Columna<Contrato>> columnasContratos()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 5,
@@ -68,7 +68,7 @@ QList<documentos::Columna<Contrato>> columnasContratos()
          .entera = true},
         {.titulo = u"ESTADO"_s, .peso = 6,
          .celda = [](const Contrato &c) {
-             const documentos::Insignia i = contratos::estados().insignia(c.estadoGuardado());
+             const listas::Insignia i = contratos::estados().insignia(c.estadoGuardado());
              return Celda::insignia(i.clase, i.etiqueta);
          },
          .anchoCelda = contratos::estados().anchoInsignias()},
@@ -83,38 +83,38 @@ qsizetype contarEstado(const QList<Contrato> &lista, const QString &estado)
 }
 
 // The count of the contracts loaded in a state.
-documentos::Figura<Contrato> figuraEstado(QString etiqueta, Glyph icono, QString nombre, QString estado)
+listas::Figura<Contrato> figuraEstado(QString etiqueta, Glyph icono, QString nombre, QString estado)
 {
     return {std::move(etiqueta), icono, std::move(nombre),
-            [estado](const documentos::Pagina<Contrato> *p) -> std::optional<QString> {
+            [estado](const listas::Pagina<Contrato> *p) -> std::optional<QString> {
                 return QString::number(contarEstado(p->registros, estado));
             },
-            documentos::Guion::sinPagina};
+            listas::Guion::sinPagina};
 }
 
 // Suspending and terminating ask first.
 OpcionesAviso avisoTransicion(const Contrato &c, QString titulo, QString mensaje, bool destructivo)
 {
-    return documentos::Pregunta{std::move(titulo), c.codigo.value_or(QString()), std::move(mensaje), kIconoAtraso,
-                                destructivo ? &OrvaneColors::danger : &OrvaneColors::warning,
-                                destructivo ? BotonAviso{u"Sí, terminar"_s, BotonAviso::Tipo::peligro}
+    return listas::Pregunta{std::move(titulo), c.codigo.value_or(QString()), std::move(mensaje), kIconoAtraso,
+                            destructivo ? &OrvaneColors::danger : &OrvaneColors::warning,
+                            destructivo ? BotonAviso{u"Sí, terminar"_s, BotonAviso::Tipo::peligro}
                                             : BotonAviso{u"Confirmar"_s, BotonAviso::Tipo::primario},
-                                u"confirmarTransicion"_s};
+                            u"confirmarTransicion"_s};
 }
 
 OpcionesAviso avisoEliminar(const Contrato &c)
 {
-    return documentos::Pregunta{u"Eliminar contrato"_s, c.codigo.value_or(QString()),
-                                u"Vas a eliminar este contrato en borrador. No se puede deshacer."_s, glifo::eliminar,
-                                &OrvaneColors::danger, {u"Eliminar"_s, BotonAviso::Tipo::peligro},
-                                u"confirmarEliminarContrato"_s, 420};
+    return listas::Pregunta{u"Eliminar contrato"_s, c.codigo.value_or(QString()),
+                            u"Vas a eliminar este contrato en borrador. No se puede deshacer."_s, glifo::eliminar,
+                            &OrvaneColors::danger, {u"Eliminar"_s, BotonAviso::Tipo::peligro},
+                            u"confirmarEliminarContrato"_s, 420};
 }
 
 // A change of state by the common flow of a button.
-documentos::Accion<Contrato> transicion(QString etiqueta, Boton boton, std::function<bool(const QString &)> desde,
-                                        QString destino, std::function<OpcionesAviso(const Contrato &)> confirmar)
+listas::Accion<Contrato> transicion(QString etiqueta, Boton boton, std::function<bool(const QString &)> desde,
+                                    QString destino, std::function<OpcionesAviso(const Contrato &)> confirmar)
 {
-    documentos::Accion<Contrato> a;
+    listas::Accion<Contrato> a;
     a.etiqueta = etiqueta;
     a.nombre = u"accionContrato"_s + etiqueta;
     a.boton = boton;
@@ -157,10 +157,10 @@ QStringList accionesDetalle(const QString &estado, bool puedeEditar, bool puedeE
 {
     Contrato c;
     c.estado = estado;
-    return documentos::accionesOfrecidas(ListaContratos::acciones(), kModulo, c,
-                                         [puedeEditar, puedeEliminar](const QString &, const QString &accion) {
-                                             return accion == u"editar"_s ? puedeEditar : puedeEliminar;
-                                         });
+    return listas::accionesOfrecidas(ListaContratos::acciones(), kModulo, c,
+                                     [puedeEditar, puedeEliminar](const QString &, const QString &accion) {
+                                         return accion == u"editar"_s ? puedeEditar : puedeEliminar;
+                                     });
 }
 
 bool atrasoSospechoso(const Contrato &contrato, const QDateTime &ahora)
@@ -175,7 +175,7 @@ bool atrasoSospechoso(const Contrato &contrato, const QDateTime &ahora)
 
 // ---- The list -----------------------------------------------------------------------------------
 
-QList<documentos::Accion<Contrato>> ListaContratos::acciones()
+QList<listas::Accion<Contrato>> ListaContratos::acciones()
 {
     const auto es = [](std::initializer_list<QString> estados) {
         const QStringList lista(estados);
@@ -184,7 +184,7 @@ QList<documentos::Accion<Contrato>> ListaContratos::acciones()
     return {
         {.etiqueta = u"Editar"_s, .nombre = u"accionContratoEditar"_s, .permiso = Permiso{u"editar"_s},
          .ofrecer = [](const Contrato &c) { return contratos::contratoEditable(c.estadoGuardado()); },
-         .flujo = documentos::flujo(&ListaContratos::editar)},
+         .flujo = listas::flujo(&ListaContratos::editar)},
         {.etiqueta = u"Eliminar"_s, .nombre = u"accionContratoEliminar"_s, .boton = Boton::peligro,
          .permiso = Permiso{u"eliminar"_s},
          .ofrecer = [](const Contrato &c) { return c.estadoGuardado() == u"borrador"_s; },
@@ -218,36 +218,34 @@ ListaContratos::Tipo ListaContratos::tipo()
     t.lista.esperarAlEscribir = false;  // the search filters what is loaded, at every change
     t.lista.porPagina = 1000000;
     t.lista.orden = QString();
-    t.lista.claveId = "id_contrato";
-    t.lista.claveNombre = "codigo_comercial";
     t.lista.textoVacio = u"No se encontraron contratos"_s;
     t.lista.iconoVacio = kIconoContratos;
     t.lista.filtros = {FiltroLista::porEstado(u"filtroEstadoContrato"_s, contratos::estados().opciones())};
     t.lista.error = VistaError::sinConexion();
     t.lista.errorServidor = VistaError::delServidor();
     t.encabezado = {.nombre = u"encabezadoContratos"_s,
-                    .boton = documentos::BotonEncabezado{u"Nuevo contrato"_s, u"nuevoContrato"_s, kIconoNuevoCtr,
-                                                         u"crear"_s,
-                                                         [](ListaDocumentosBase &l) {
-                                                             auto &lista = static_cast<ListaContratos &>(l);
-                                                             if (lista._abrirFormulario)
-                                                                 lista._abrirFormulario(std::nullopt);
-                                                         }},
+                    .boton = listas::BotonEncabezado{u"Nuevo contrato"_s, u"nuevoContrato"_s, kIconoNuevoCtr,
+                                                     u"crear"_s,
+                                                     [](ListaTipadaBase &l) {
+                                                         auto &lista = static_cast<ListaContratos &>(l);
+                                                         if (lista._abrirFormulario)
+                                                             lista._abrirFormulario(std::nullopt);
+                                                     }},
                     .figurasAnchas = true};
     t.figuras = {
         {u"Total contratos"_s, kIconoContratos, u"kpiTotalContratos"_s,
-         [](const documentos::Pagina<Contrato> *p) -> std::optional<QString> { return QString::number(p->registros.size()); },
-         documentos::Guion::sinPagina},
+         [](const listas::Pagina<Contrato> *p) -> std::optional<QString> { return QString::number(p->registros.size()); },
+         listas::Guion::sinPagina},
         figuraEstado(u"Activos"_s, kIconoActivos, u"kpiActivos"_s, u"activo"_s),
         figuraEstado(u"Suspendidos"_s, kIconoSuspendidos, u"kpiSuspendidos"_s, u"suspendido"_s),
         // Read with the list but on its own: the list shows it (mostrarFiguras).
-        {u"Por renovar (30 días)"_s, kIconoRenovar, u"kpiPorRenovar"_s, {}, documentos::Guion::nunca},
+        {u"Por renovar (30 días)"_s, kIconoRenovar, u"kpiPorRenovar"_s, {}, listas::Guion::nunca},
     };
     t.columnas = columnasContratos();
     t.ayudaFila = [](const Contrato &c) -> QString {
         return c.codigo ? u"Contrato "_s + c.numero() : contratos::tituloContrato(c);
     };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) {
         return static_cast<ListaContratos &>(l).cargarContratos(std::move(c));
     };
     t.requiereNegocio = false;
@@ -258,7 +256,7 @@ ListaContratos::Tipo ListaContratos::tipo()
     };
     t.detalle = {.titulo = contratos::tituloContrato,
                  .subtitulo = [](const Contrato &c) { return c.cliente.value_or(QString()); },
-                 .cuerpo = [](ListaDocumentosBase &l, const Contrato &c) -> QWidget * {
+                 .cuerpo = [](ListaTipadaBase &l, const Contrato &c) -> QWidget * {
                      return new ContratoDetalleView(l.state(), c);
                  }};
     t.acciones = acciones();
@@ -266,7 +264,7 @@ ListaContratos::Tipo ListaContratos::tipo()
 }
 
 ListaContratos::ListaContratos(AppState &state, AbrirFormulario abrirFormulario, QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
     , _abrirFormulario(std::move(abrirFormulario))
 {
     setObjectName(u"listaContratos"_s);
@@ -308,12 +306,12 @@ QCoro::Task<Resultado<ListaContratos::PaginaTipo>> ListaContratos::cargarContrat
     // The renewals are told whatever became of the contracts.
     _renovaciones = renovar ? renovar.valor() : QList<Contrato>();
     _errorRenovacion = !renovar.ok();
-    co_return documentos::paginaUnica(std::move(lista));
+    co_return listas::paginaUnica(std::move(lista));
 }
 
 void ListaContratos::mostrarFiguras()
 {
-    ListaDocumentos::mostrarFiguras();
+    ListaTipada::mostrarFiguras();
     const bool sinRenovaciones = _errorRenovacion || (!cargada() && cargando() && _renovaciones.isEmpty());
     tarjetas().last()->setValue(sinRenovaciones ? u"—"_s : QString::number(_renovaciones.size()));
 

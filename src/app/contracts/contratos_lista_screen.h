@@ -7,7 +7,7 @@
 // the contract form in place of the list, which comes back as it was when the form closes.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "commerce/seccion_con_formulario.h"
 #include "contracts/contrato_form_screen.h"
 #include "contracts/contrato_service.h"
@@ -41,14 +41,14 @@ ORVANE_APP_EXPORT bool atrasoSospechoso(const Contrato &contrato, const QDateTim
 } // namespace contratos
 
 // The list half of the tab.
-class ORVANE_APP_EXPORT ListaContratos : public ListaDocumentos<Contrato> {
+class ORVANE_APP_EXPORT ListaContratos : public ListaTipada<Contrato> {
     Q_OBJECT
 public:
     using AbrirFormulario = std::function<void(std::optional<Json>)>;
     ListaContratos(AppState &state, AbrirFormulario abrirFormulario, QWidget *parent = nullptr);
 
     // The detail's buttons.
-    static QList<documentos::Accion<Contrato>> acciones();
+    static QList<listas::Accion<Contrato>> acciones();
 
     // Everything the last load brought, before the search.
     QList<Contrato> contratosCargados() const { return cargada() ? cargada()->registros : QList<Contrato>(); }

@@ -21,7 +21,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "commerce/compuerta_venta.h"
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "commerce/modal_cobro.h"
 #include "commerce/piezas_cobro.h"
 #include "commerce/venta_service.h"
@@ -48,12 +48,12 @@ const QString kPendiente = u"pendiente"_s;
 using tabla::Celda;
 
 // The states of a generation with their badges.
-const documentos::Estados &estadosGeneracion()
+const listas::Estados &estadosGeneracion()
 {
     using K = AppStatusBadge::Kind;
-    static const documentos::Estados estados({{kPendiente, u"Pendiente"_s, K::warning},
-                                              {u"aprobada"_s, u"Aprobada"_s, K::success},
-                                              {u"descartada"_s, u"Descartada"_s, K::neutral}});
+    static const listas::Estados estados({{kPendiente, u"Pendiente"_s, K::warning},
+                                          {u"aprobada"_s, u"Aprobada"_s, K::success},
+                                          {u"descartada"_s, u"Descartada"_s, K::neutral}});
     return estados;
 }
 
@@ -86,7 +86,7 @@ TextStyle entinta(const TextStyle &estilo, OrvaneColors::Slot slot)
     return estilo.withRole(slot);
 }
 
-QList<documentos::Columna<GeneracionContrato>> columnasGeneraciones()
+QList<listas::Columna<GeneracionContrato>> columnasGeneraciones()
 {
     using G = GeneracionContrato;
     return {
@@ -106,7 +106,7 @@ QList<documentos::Columna<GeneracionContrato>> columnasGeneraciones()
          .entera = true},
         {.titulo = u"ESTADO"_s, .peso = 10,
          .celda = [](const G &g) {
-             const documentos::Insignia e = estadosGeneracion().insignia(g.estado);
+             const listas::Insignia e = estadosGeneracion().insignia(g.estado);
              return Celda::insignia(e.clase, e.etiqueta);
          },
          .anchoCelda = estadosGeneracion().anchoInsignias()},
@@ -121,8 +121,6 @@ OpcionesLista opcionesGeneraciones()
     o.nombre = u"Generaciones"_s;
     o.pistaBusqueda = u"Filtra por estado a la derecha — la bandeja no busca por texto"_s;
     o.busquedaInerte = true;
-    o.claveId = "id_generacion";
-    o.claveNombre = "codigo_contrato";
     o.textoVacio = u"No hay generaciones pendientes de aprobar"_s;
     o.iconoVacio = kIconoBandeja;
     FiltroLista estado = FiltroLista::porEstado(u"filtroEstadoGeneracion"_s, estadosGeneracion().opciones());
@@ -145,7 +143,7 @@ QWidget *filaDetalleGen(const QString &etiqueta, const QString &valor)
 QWidget *detalleGeneracion(const GeneracionContrato &g)
 {
     const QString &estado = g.estado;
-    const documentos::Insignia e = estadosGeneracion().insignia(estado);
+    const listas::Insignia e = estadosGeneracion().insignia(estado);
     auto *w = new QWidget;
     w->setObjectName(u"detalleGeneracion"_s);
     auto *col = new QVBoxLayout(w);
@@ -313,11 +311,11 @@ void cerrarConValor(const QPointer<QWidget> &dentro, QVariant valor)
 }
 
 // The tray itself: the list screen with its two figures above the search band.
-class BandejaGeneraciones : public ListaDocumentos<GeneracionContrato> {
+class BandejaGeneraciones : public ListaTipada<GeneracionContrato> {
     Q_OBJECT
 public:
     explicit BandejaGeneraciones(AppState &state, QWidget *parent = nullptr)
-        : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+        : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
     {
         setObjectName(u"bandejaGeneraciones"_s);
         iniciar();
@@ -327,7 +325,7 @@ private:
     static Tipo tipo()
     {
         using G = GeneracionContrato;
-        using P = documentos::Pagina<G>;
+        using P = listas::Pagina<G>;
         Tipo t;
         t.modulo = u"CONTRATOS"_s;
         t.lista = opcionesGeneraciones();
@@ -336,7 +334,7 @@ private:
         t.figuras = {
             {u"En esta bandeja"_s, kIconoBandeja, u"kpiEnBandeja"_s,
              [](const P *p) -> std::optional<QString> { return QString::number(p->registros.size()); },
-             documentos::Guion::sinPagina},
+             listas::Guion::sinPagina},
             {u"Total estimado"_s, kIconoEstimado, u"kpiTotalEstimado"_s,
              [](const P *p) -> std::optional<QString> {
                  Dinero total;
@@ -344,26 +342,26 @@ private:
                      total += g.totalEstimado;
                  return moneda::formatoMoneda(total);
              },
-             documentos::Guion::sinPagina},
+             listas::Guion::sinPagina},
         };
         t.columnas = columnasGeneraciones();
         t.etiquetaFila = [](const G &g) -> QString { return u"Generación de "_s + codigoContratoGen(g); };
-        t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) {
+        t.cargar = [](ListaTipadaBase &l, ConsultaLista consulta) {
             return static_cast<BandejaGeneraciones &>(l).cargarBandeja(std::move(consulta));
         };
         t.requiereNegocio = false;
         t.detalle = {.titulo = tituloGen,
                      .subtitulo = [](const G &g) { return g.cliente.value_or(QString()); },
                      .ancho = 480,
-                     .cuerpo = [](ListaDocumentosBase &, const G &g) { return detalleGeneracion(g); }};
+                     .cuerpo = [](ListaTipadaBase &, const G &g) { return detalleGeneracion(g); }};
         const auto pendiente = [](const G &g) { return g.estado == kPendiente; };
         t.acciones = {
-            {.etiqueta = u"Descartar"_s, .nombre = u"descartarGeneracion"_s, .boton = documentos::Boton::peligro,
-             .permiso = documentos::Permiso{u"editar"_s}, .ofrecer = pendiente,
-             .flujo = documentos::flujo(&BandejaGeneraciones::descartar)},
-            {.etiqueta = u"Aprobar y facturar"_s, .nombre = u"aprobarGeneracion"_s, .boton = documentos::Boton::primario,
-             .permiso = documentos::Permiso{u"crear"_s, u"VENTAS"_s}, .ofrecer = pendiente,
-             .flujo = documentos::flujo(&BandejaGeneraciones::aprobar)},
+            {.etiqueta = u"Descartar"_s, .nombre = u"descartarGeneracion"_s, .boton = listas::Boton::peligro,
+             .permiso = listas::Permiso{u"editar"_s}, .ofrecer = pendiente,
+             .flujo = listas::flujo(&BandejaGeneraciones::descartar)},
+            {.etiqueta = u"Aprobar y facturar"_s, .nombre = u"aprobarGeneracion"_s, .boton = listas::Boton::primario,
+             .permiso = listas::Permiso{u"crear"_s, u"VENTAS"_s}, .ofrecer = pendiente,
+             .flujo = listas::flujo(&BandejaGeneraciones::aprobar)},
         };
         return t;
     }
@@ -373,7 +371,7 @@ private:
         const QString estado = consulta.filtro(u"estado"_s).value_or(kPendiente);
         setTextoVacio(estado == kPendiente ? u"No hay generaciones pendientes de aprobar"_s
                                            : u"No se encontraron generaciones"_s);
-        co_return documentos::paginaUnica(co_await ContratoService::fetchGeneraciones(estado));
+        co_return listas::paginaUnica(co_await ContratoService::fetchGeneraciones(estado));
     }
 
     // One approval at a time: while one runs (its preview, its dialog, its request and gates),

@@ -25,7 +25,7 @@ QString oGuion(const QString &texto)
     return texto.isEmpty() ? u"-"_s : texto;
 }
 
-QList<documentos::Columna<C>> columnasClientes()
+QList<listas::Columna<C>> columnasClientes()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 8,
@@ -36,7 +36,7 @@ QList<documentos::Columna<C>> columnasClientes()
          .celda = [](const C &c) { return Celda::linea(c.nombre, AppType::title().withWeight(700)); }},
         {.titulo = u"EMAIL"_s, .peso = 14,
          .celda = [](const C &c) { return Celda::linea(oGuion(c.email), AppType::body()); }},
-        documentos::columnaEstado<C>(9, u"ESTADO"_s),
+        listas::columnaEstado<C>(9, u"ESTADO"_s),
         {.titulo = u"SALDO"_s, .peso = 12, .clave = u"SALDO"_s, .alineacion = Qt::AlignRight,
          .celda = [](const C &c) {
              return Celda::cifra(moneda::formatoMoneda(c.saldo), true,
@@ -64,20 +64,20 @@ OpcionesLista opcionesClientes()
     return o;
 }
 
-QList<documentos::AccionFila<C>> accionesClientes(AppState &state)
+QList<listas::AccionFila<C>> accionesClientes(AppState &state)
 {
-    documentos::AccionFila<C> eliminar = documentos::eliminarFila<C>(
+    listas::AccionFila<C> eliminar = listas::eliminarFila<C>(
         u"cliente"_s, &ClienteService::checkEliminable, &ClienteService::deleteCliente);
     eliminar.mostrar = [](const C &c) { return c.activo && !c.conDeuda(); };
     // A customer who owes money is neither deleted nor deactivated from here.
-    const documentos::AccionFila<C> tieneDeuda{u"tieneDeuda"_s, kConDeuda, &OrvaneColors::text4, u"Tiene deuda"_s, {},
-                                               [](const C &c) { return c.activo && c.conDeuda(); },
-                                               [](const C &) { return false; }};
+    const listas::AccionFila<C> tieneDeuda{u"tieneDeuda"_s, kConDeuda, &OrvaneColors::text4, u"Tiene deuda"_s, {},
+                                           [](const C &c) { return c.activo && c.conDeuda(); },
+                                           [](const C &) { return false; }};
     AppState *estado = &state;
     OpcionesReactivar comoReactivar;
     comoReactivar.pregunta = [](const QString &nombre) -> QString { return u"¿Deseas reactivar a "_s + nombre + u'?'; };
     comoReactivar.textoFallo = u"No se pudo reactivar el cliente"_s;
-    documentos::AccionFila<C> reactivar = documentos::reactivarFila<C>(
+    listas::AccionFila<C> reactivar = listas::reactivarFila<C>(
         u"Reactivar cliente"_s, [](const C &c) { return c.nombre; },
         [estado](const C &c) {
             const std::optional<qint64> negocio = estado->read<AuthNotifier>().idNegocio();
@@ -86,7 +86,7 @@ QList<documentos::AccionFila<C>> accionesClientes(AppState &state)
         },
         comoReactivar);
     reactivar.habilitar = [](const C &c) { return !c.conDeuda(); };
-    return {documentos::editarFila<C>([](ListaDocumentosBase &l, const C &c) {
+    return {listas::editarFila<C>([](ListaTipadaBase &l, const C &c) {
                 static_cast<ClientesScreen &>(l).abrirModal(c);
             }),
             eliminar, tieneDeuda, reactivar};
@@ -169,8 +169,8 @@ ClientesScreen::Tipo ClientesScreen::tipo(AppState &state)
     t.columnas = columnasClientes();
     t.atenuada = [](const C &c) { return !c.activo; };
     t.accionesFila = accionesClientes(state);
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
-        QPointer<ListaDocumentosBase> lista(&l);
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
+        QPointer<ListaTipadaBase> lista(&l);
         OpcionesListaClientes opciones;
         opciones.sortBy = consulta.ordenarPor;
         opciones.ascending = consulta.ascendente;

@@ -66,9 +66,9 @@ QString AjusteInventarioScreen::textoNeto(const EstadisticasAjustes &e)
     return (e.neto > 0 ? u"+"_s : QString()) + cantidad::formatearCantidad(e.neto);
 }
 
-QList<documentos::Columna<AjusteDocumento>> AjusteInventarioScreen::columnas(bool multisede)
+QList<listas::Columna<AjusteDocumento>> AjusteInventarioScreen::columnas(bool multisede)
 {
-    QList<documentos::Columna<AjusteDocumento>> c{
+    QList<listas::Columna<AjusteDocumento>> c{
         {.titulo = u"FECHA"_s, .peso = 13,
          .celda = [](const AjusteDocumento &d) {
              return Celda::linea(AjusteDetalleModal::fecha(d.fecha), AppType::body());
@@ -114,7 +114,6 @@ AjusteInventarioScreen::Tipo AjusteInventarioScreen::tipo(AppState &state)
     t.lista.porPagina = AjusteInventarioService::kPorPagina;
     t.lista.orden = u"fecha"_s;
     t.lista.ascendente = false;
-    t.lista.claveId = "id_ajuste";
     t.lista.textoVacio = u"No hay registros de ajustes"_s;
     t.lista.iconoVacio = kIconoAjustes;
     // Those who may not choose a site see their own, fixed; the others start with every site.
@@ -135,24 +134,24 @@ AjusteInventarioScreen::Tipo AjusteInventarioScreen::tipo(AppState &state)
     t.encabezado = {.titulo = u"Ajustes de inventario"_s,
                     .subtitulo = u"Registro de entradas y salidas manuales"_s,
                     .nombre = u"encabezadoAjustes"_s,
-                    .boton = documentos::BotonEncabezado{u"Nuevo ajuste"_s, u"nuevoAjuste"_s, kIconoNuevoAjuste,
-                                                         u"crear"_s, [](ListaDocumentosBase &l) {
-                                                             auto &s = static_cast<AjusteInventarioScreen &>(l);
-                                                             QCoro::connect(s.abrirNuevoAjuste(), &s, [] {});
-                                                         }},
+                    .boton = listas::BotonEncabezado{u"Nuevo ajuste"_s, u"nuevoAjuste"_s, kIconoNuevoAjuste,
+                                                     u"crear"_s, [](ListaTipadaBase &l) {
+                                                         auto &s = static_cast<AjusteInventarioScreen &>(l);
+                                                         QCoro::connect(s.abrirNuevoAjuste(), &s, [] {});
+                                                     }},
                     .figurasAnchas = true};
     t.figuras = {
         {u"Documentos"_s, kIconoDocumentos, u"kpiDocumentos"_s,
          [](const PaginaAjustes *p) -> std::optional<QString> { return QString::number(p->resumen.documentos); },
-         documentos::Guion::sinPagina},
+         listas::Guion::sinPagina},
         {u"Neto por unidad"_s, kIconoNeto, u"kpiNeto"_s,
          [](const PaginaAjustes *p) -> std::optional<QString> { return textoNeto(p->resumen); },
-         documentos::Guion::sinPagina},
+         listas::Guion::sinPagina},
         {u"Valor total (al costo)"_s, kIconoValorAjustes, u"kpiValorAjustes"_s,
          [](const PaginaAjustes *p) -> std::optional<QString> { return moneda::formatoMoneda(p->resumen.totalCosto); },
-         documentos::Guion::sinPagina},
+         listas::Guion::sinPagina},
     };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) {
         std::optional<qint64> sede;
         if (const auto v = c.filtro(u"id_sede"_s))
             sede = v->toLongLong();
@@ -162,14 +161,14 @@ AjusteInventarioScreen::Tipo AjusteInventarioScreen::tipo(AppState &state)
     t.detalle = {.titulo = [](const AjusteDocumento &d) { return d.codigoComercial; },
                  .subtitulo = AjusteDetalleModal::subtitulo,
                  .ancho = 720,
-                 .cuerpo = [](ListaDocumentosBase &, const AjusteDocumento &d) -> QWidget * {
+                 .cuerpo = [](ListaTipadaBase &, const AjusteDocumento &d) -> QWidget * {
                      return new AjusteDetalleView(d);
                  }};
     return t;
 }
 
 AjusteInventarioScreen::AjusteInventarioScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(state), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(state), parent, Inicio::porLaPantalla)
     , _state(state)
 {
     setObjectName(u"ajustesInventario"_s);

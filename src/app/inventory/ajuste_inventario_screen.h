@@ -7,12 +7,12 @@
 // and reloads the list after a registration.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "inventory/ajuste_inventario_service.h"
 
 class AppState;
 
-class ORVANE_APP_EXPORT AjusteInventarioScreen : public ListaDocumentos<AjusteDocumento, EstadisticasAjustes> {
+class ORVANE_APP_EXPORT AjusteInventarioScreen : public ListaTipada<AjusteDocumento, EstadisticasAjustes> {
     Q_OBJECT
 public:
     explicit AjusteInventarioScreen(AppState &state, QWidget *parent = nullptr);
@@ -26,7 +26,7 @@ public:
 
 private:
     static Tipo tipo(AppState &state);
-    static QList<documentos::Columna<AjusteDocumento>> columnas(bool multisede);
+    static QList<listas::Columna<AjusteDocumento>> columnas(bool multisede);
     void seguirSedes();
 
     AppState &_state;

@@ -4,7 +4,7 @@
 // single batch. Documents are read into their typed records here, once; no operation raises.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
@@ -27,7 +27,7 @@ struct ORVANE_APP_EXPORT EstadisticasAjustes {
     static std::optional<EstadisticasAjustes> leer(const Json &stats);
 };
 
-using PaginaAjustes = documentos::Pagina<AjusteDocumento, EstadisticasAjustes>;
+using PaginaAjustes = listas::Pagina<AjusteDocumento, EstadisticasAjustes>;
 
 class ORVANE_APP_EXPORT AjusteInventarioService {
 public:

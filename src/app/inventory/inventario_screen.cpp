@@ -24,7 +24,7 @@ const Glyph kIconoSede = regularGlyph(0xE316);       // map pin
 const Glyph kIconoTraslado = regularGlyph(0xE0A0);   // arrows left-right
 
 using tabla::Celda;
-using Columna = documentos::Columna<ProductoInventario>;
+using Columna = listas::Columna<ProductoInventario>;
 
 QString oGuion(const std::optional<QString> &texto)
 {
@@ -48,7 +48,6 @@ InventarioScreen::Tipo InventarioScreen::tipo()
     t.lista.porPagina = InventarioService::kPorPagina;
     t.lista.orden = u"nombre"_s;
     t.lista.ascendente = true;
-    t.lista.claveId = "id_producto";
     t.lista.textoVacio = u"No se encontraron productos"_s;
     t.lista.iconoVacio = kIconoProductos;
     t.encabezado = {.titulo = u"Inventario"_s,
@@ -59,24 +58,24 @@ InventarioScreen::Tipo InventarioScreen::tipo()
          [](const PaginaInventario *p) -> std::optional<QString> {
              return cantidad::conteo(p->resumen.productosConStock.value_or(p->total), u"producto"_s);
          },
-         documentos::Guion::sinPagina},
+         listas::Guion::sinPagina},
         {u"Inversión al costo (sin IVA)"_s, kIconoInversion, u"kpiInversionCosto"_s,
          [](const PaginaInventario *p) -> std::optional<QString> { return moneda::formatoMoneda(totalCapital(*p)); },
-         documentos::Guion::sinPagina},
+         listas::Guion::sinPagina},
     };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) { return static_cast<InventarioScreen &>(l).cargar(std::move(c)); };
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) { return static_cast<InventarioScreen &>(l).cargar(std::move(c)); };
     t.ayudaFila = [](const ProductoInventario &p) -> QString { return u"Ver kardex de "_s + p.nombre.value_or(QString()); };
     t.detalle = {.titulo = [](const ProductoInventario &) { return u"Kardex de inventario"_s; },
                  .subtitulo = [](const ProductoInventario &p) { return p.nombre.value_or(QString()); },
                  .ancho = 560,
-                 .cuerpo = [](ListaDocumentosBase &, const ProductoInventario &p) -> QWidget * {
+                 .cuerpo = [](ListaTipadaBase &, const ProductoInventario &p) -> QWidget * {
                      return new KardexView(p.id.value_or(0));
                  }};
     return t;
 }
 
 InventarioScreen::InventarioScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
     , _state(state)
     , _chips(new QWidget)
     , _filaChips(new QHBoxLayout(_chips))
@@ -113,7 +112,7 @@ Dinero InventarioScreen::totalCapital(const PaginaInventario &pagina)
     return suma;
 }
 
-QList<documentos::Columna<ProductoInventario>> InventarioScreen::columnas(bool multisede)
+QList<listas::Columna<ProductoInventario>> InventarioScreen::columnas(bool multisede)
 {
     // The STOCK cell reads the page's site stock; the table only paints while the screen stands.
     const QPointer<InventarioScreen> self(this);

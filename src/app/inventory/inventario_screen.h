@@ -6,7 +6,7 @@
 // offers a transfer of stock to another site. A row opens the product's movement history.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "inventory/inventario_service.h"
 
 #include <optional>
@@ -14,7 +14,7 @@
 class AppState;
 class QHBoxLayout;
 
-class ORVANE_APP_EXPORT InventarioScreen : public ListaDocumentos<ProductoInventario, ResumenInventario> {
+class ORVANE_APP_EXPORT InventarioScreen : public ListaTipada<ProductoInventario, ResumenInventario> {
     Q_OBJECT
 public:
     explicit InventarioScreen(AppState &state, QWidget *parent = nullptr);
@@ -35,7 +35,7 @@ public:
 private:
     static Tipo tipo();
     QCoro::Task<Resultado<PaginaInventario>> cargar(ConsultaLista consulta);
-    QList<documentos::Columna<ProductoInventario>> columnas(bool multisede);
+    QList<listas::Columna<ProductoInventario>> columnas(bool multisede);
     void seguirSedes();
     void construirChips();
 

@@ -7,7 +7,7 @@
 // neither (or passes 2^53) makes the answer unreadable.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/dinero.h"
 #include "core/json.h"
 #include "core/resultado.h"
@@ -47,7 +47,7 @@ struct ORVANE_APP_EXPORT ResumenInventario {
     std::optional<QHash<qint64, double>> stockSede;
 };
 
-using PaginaInventario = documentos::Pagina<ProductoInventario, ResumenInventario>;
+using PaginaInventario = listas::Pagina<ProductoInventario, ResumenInventario>;
 
 // One row of a site's stock.
 struct ORVANE_APP_EXPORT StockEnSede {

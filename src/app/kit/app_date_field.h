@@ -176,7 +176,6 @@ private:
     Slider *_tituloSlider;
     Slider *_rejillaSlider;
     QWidget *_titulo = nullptr;
-    QWidget *_rejilla = nullptr;
     int _vacias = 0;
 };
 

@@ -42,14 +42,6 @@ QWidget *arriba(QWidget *contenido)
     return w;
 }
 
-// A reactivation by id; a record without an integer id sends nothing.
-QCoro::Task<Resultado<Json>> reactivarPorId(ListaRegistros::PeticionId guardar, std::optional<qint64> id)
-{
-    if (!id)
-        co_return Resultado<Json>::fallo({}, TipoFallo::Servidor);
-    co_return co_await guardar(*id);
-}
-
 void cerrarDialogo(const QPointer<QWidget> &dentro, bool valor)
 {
     if (AppModal *m = dentro ? AppModal::of(dentro) : nullptr)
@@ -147,7 +139,6 @@ ListaRegistros::ListaRegistros(OpcionesLista opciones, QWidget *parent)
     _tabla = new tabla::TablaLista({}, {});
     _tabla->setObjectName(u"tabla"_s + _o.nombre);
     _tabla->cabecera()->setObjectName(u"cabecera"_s + _o.nombre);
-    _tabla->setAtenuada([](const Json &r) { return !activo(r); });
     _tabla->setAlOrdenar([self](const QString &clave) {
         if (self)
             self->toggleSort(clave);
@@ -459,15 +450,6 @@ bool ListaRegistros::activo(const Json &registro)
     return !(v && v->is_boolean() && !v->get<bool>());
 }
 
-tabla::Columna ListaRegistros::columnaEstado(int peso, QString orden, Predicado esActivo, qreal anchoInsignia)
-{
-    return {.titulo = u"ESTADO"_s, .peso = peso, .clave = std::move(orden), .alineacion = Qt::AlignHCenter,
-            .celda = [esActivo = std::move(esActivo), anchoInsignia](const Json &r) {
-                return insigniaActividad(esActivo(r), anchoInsignia);
-            },
-            .anchoCelda = anchoInsigniaActividad()};
-}
-
 tabla::Celda ListaRegistros::insigniaActividad(bool esActivo, qreal anchoInsignia)
 {
     return esActivo ? tabla::Celda::insignia(AppStatusBadge::Kind::success, u"Activo"_s, anchoInsignia)
@@ -477,53 +459,6 @@ tabla::Celda ListaRegistros::insigniaActividad(bool esActivo, qreal anchoInsigni
 int ListaRegistros::anchoInsigniaActividad()
 {
     return int(std::ceil(AppStatusBadge::naturalSize(u"Inactivo"_s).width()));
-}
-
-QString ListaRegistros::textoO(const Json &registro, const char *clave, const QString &siFalta)
-{
-    const QString t = json::str(registro, clave);
-    return t.isEmpty() ? siFalta : t;
-}
-
-tabla::AccionFila ListaRegistros::accionEditar(std::function<void(const Json &)> abrir, Predicado activo)
-{
-    return {u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s, std::move(abrir), {}, std::move(activo)};
-}
-
-tabla::AccionFila ListaRegistros::accionEliminar(QString entidad, PeticionId verificar, PeticionId ejecutar,
-                                                 Predicado activo)
-{
-    QPointer<ListaRegistros> self(this);
-    return {u"eliminar"_s, glifo::eliminar, &OrvaneColors::danger, u"Eliminar"_s,
-            [self, entidad, verificar, ejecutar](const Json &r) {
-                // Ids go into paths only as JSON integers.
-                const auto id = self ? json::intId(r, self->_o.claveId) : std::nullopt;
-                if (id)
-                    QCoro::connect(self->eliminarRegistro(entidad, verificar, ejecutar, *id), self.data(), [] {});
-            },
-            std::move(activo)};
-}
-
-tabla::AccionFila ListaRegistros::accionReactivar(QString titulo, PeticionId guardar, Predicado activo)
-{
-    const char *claveId = _o.claveId;
-    PeticionRegistro porRegistro = [guardar, claveId](const Json &r) { return reactivarPorId(guardar, json::intId(r, claveId)); };
-    return accionReactivar(std::move(titulo), std::move(porRegistro), std::move(activo), OpcionesReactivar());
-}
-
-tabla::AccionFila ListaRegistros::accionReactivar(QString titulo, PeticionRegistro guardar, Predicado activo,
-                                                  OpcionesReactivar opciones)
-{
-    QPointer<ListaRegistros> self(this);
-    return {u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
-            [self, titulo, guardar, opciones](const Json &r) {
-                if (!self)
-                    return;
-                QCoro::connect(self->reactivarRegistro(titulo, json::str(r, self->_o.claveNombre),
-                                                       [guardar, r] { return guardar(r); }, opciones),
-                               self.data(), [] {});
-            },
-            [activo](const Json &r) { return !activo(r); }};
 }
 
 QCoro::Task<> ListaRegistros::eliminarRegistro(QString entidad, PeticionId verificar, PeticionId ejecutar, qint64 id)

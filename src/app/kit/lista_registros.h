@@ -7,8 +7,8 @@
 // text, filters) and loads: every change of search, filter or sort goes back to page 1; a newer
 // load always wins over an older one still on its way. A screen derives from it and gives:
 //
-//   - its columns and row actions (edit, delete or deactivate through the delete confirmation,
-//     reactivate: accionEditar, accionEliminar, accionReactivar build them);
+//   - its columns and row actions (the flows under the common ones: eliminarRegistro,
+//     reactivarRegistro);
 //   - cargarPagina(): the service call, answering Resultado<PaginaRegistros>;
 //   - optionally mostrarFiguras() (its KPI cards from ultimaPagina(), "—" while sinFiguras()) and
 //     puedeCargar().
@@ -94,8 +94,6 @@ struct ORVANE_APP_EXPORT OpcionesLista {
     bool ascendente = true;
     bool ascendenteAlOrdenar = true;  // the direction a newly chosen sort key starts with
     QList<FiltroLista> filtros;
-    const char *claveId = "id";        // the records' id (sent in paths only when a JSON integer)
-    const char *claveNombre = "nombre";  // the records' display name
     QString textoVacio;
     Glyph iconoVacio;
     VistaError error;                       // a failed load
@@ -163,40 +161,22 @@ public:
     void setFiltro(const QString &clave, std::optional<QString> valor);
     void irAPagina(int pagina);
 
-    // Row actions built on the kit's flows. `activo` tells an active record (edit only on those;
-    // delete on active ones, reactivate on inactive ones).
-    using Predicado = std::function<bool(const Json &)>;
     // A request about one record, by its id.
     using PeticionId = std::function<QCoro::Task<Resultado<Json>>(qint64)>;
-    static tabla::AccionFila accionEditar(std::function<void(const Json &)> abrir, Predicado activo);
-    // The delete confirmation with the caller's check and removal of the record; reloads when
-    // something changed.
-    tabla::AccionFila accionEliminar(QString entidad, PeticionId verificar, PeticionId ejecutar, Predicado activo);
-    // A dialog titled `titulo` asking "¿Deseas reactivar "<nombre>"?"; on "Reactivar" it sends
-    // `guardar` (its outcome is not shown: the reloaded list tells it) and reloads.
-    tabla::AccionFila accionReactivar(QString titulo, PeticionId guardar, Predicado activo);
-    // The same with a request that takes the whole record (it is sent back as received).
-    using PeticionRegistro = std::function<QCoro::Task<Resultado<Json>>(const Json &)>;
-    tabla::AccionFila accionReactivar(QString titulo, PeticionRegistro guardar, Predicado activo,
-                                      OpcionesReactivar opciones);
-    // The flows under those actions, for a record known by its id and name: the delete
-    // confirmation of record `id`, and the reactivation question for `nombre` (its text from
-    // `opciones.pregunta`, else "¿Deseas reactivar "<nombre>"?") with `guardar` sent on "Reactivar".
-    // Both read the page again when something changed.
+    // The flows under the row actions, for a record known by its id and name: the delete
+    // confirmation of record `id` with the caller's check and removal, and the reactivation
+    // question for `nombre` (its text from `opciones.pregunta`, else "¿Deseas reactivar
+    // "<nombre>"?") with `guardar` sent on "Reactivar". Both read the page again when something
+    // changed.
     QCoro::Task<> eliminarRegistro(QString entidad, PeticionId verificar, PeticionId ejecutar, qint64 id);
     QCoro::Task<> reactivarRegistro(QString titulo, QString nombre,
                                     std::function<QCoro::Task<Resultado<Json>>()> guardar, OpcionesReactivar opciones);
     // A record is active unless its `activo` is false.
     static bool activo(const Json &registro);
-    // The "ESTADO" column: "Activo" or "Inactivo" on a badge (at most `anchoInsignia` wide, 0:
-    // its text's width), as wide as the longer badge.
-    static tabla::Columna columnaEstado(int peso, QString orden, Predicado esActivo = &ListaRegistros::activo,
-                                        qreal anchoInsignia = 0);
-    // That column's cell, and the width its badges need.
+    // The cell of an "ESTADO" column: "Activo" or "Inactivo" on a badge (at most `anchoInsignia`
+    // wide, 0: its text's width), and the width its badges need.
     static tabla::Celda insigniaActividad(bool esActivo, qreal anchoInsignia = 0);
     static int anchoInsigniaActividad();
-    // A key's text, or `siFalta` when it is missing, null or empty.
-    static QString textoO(const Json &registro, const char *clave, const QString &siFalta = QStringLiteral("-"));
 
 protected:
     // The page the query asks for.

@@ -746,10 +746,17 @@ void TablaLista::setAcciones(QList<AccionFila> acciones)
 void TablaLista::setRegistros(Json registros)
 {
     _modelo->set(std::move(registros));
-    // The actions column is as wide as the most actions a row shows.
+    // The actions column is as wide as the most actions a row shows. Only whether each shows is
+    // asked (not whether it is enabled), and no more once a row shows them all: a list loaded
+    // whole asks this of every one of its thousands of rows.
     _maxAcciones = 0;
-    for (int i = 0; i < filas() && _maxAcciones < _acciones.size(); ++i)
-        _maxAcciones = std::max<int>(_maxAcciones, accionesDe(i).size());
+    for (int i = 0; i < filas() && _maxAcciones < _acciones.size(); ++i) {
+        const Json &registro = _modelo->at(i);
+        int mostradas = 0;
+        for (const AccionFila &a : _acciones)
+            mostradas += !a.mostrar || a.mostrar(registro);
+        _maxAcciones = std::max(_maxAcciones, mostradas);
+    }
     medirTextos();
     _vista->scrollToTop();
     _vista->updateGeometry();

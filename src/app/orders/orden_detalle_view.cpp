@@ -27,9 +27,9 @@ TextoParrafo *parrafoOrden(const QString &texto, const TextStyle &estilo, const 
 
 } // namespace
 
-const documentos::Estados &estadosOrden()
+const listas::Estados &estadosOrden()
 {
-    static const documentos::Estados estados(ordenes_estados::estados(), [](const QString &e) {
+    static const listas::Estados estados(ordenes_estados::estados(), [](const QString &e) {
         const ordenes_estados::EstadoOrden estado = ordenes_estados::estadoOrdenServicio(e);
         return std::pair{estado.etiqueta, estado.color};
     });
@@ -66,7 +66,7 @@ OrdenDetalleView::OrdenDetalleView(const OrdenServicio &c, QWidget *parent)
     Column col{};
     col.spacing(0);
 
-    const documentos::Insignia insignia = estadosOrden().insignia(c.estadoGuardado());
+    const listas::Insignia insignia = estadosOrden().insignia(c.estadoGuardado());
     auto *badge = AppStatusBadge::ofKind(insignia.clase, insignia.etiqueta);
     badge->setObjectName(u"estadoOrden"_s);
     col.add(Row{badge, st}).add(space(Metrics::kGapRow));

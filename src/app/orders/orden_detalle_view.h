@@ -8,7 +8,7 @@
 // states and their badge, which the list's rows and filter use too.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "orders/orden_servicio_service.h"
 
 #include <QtCore/QString>
@@ -17,7 +17,7 @@
 #include <optional>
 
 // The six states with their badges, in the order every list of them is written.
-ORVANE_APP_EXPORT const documentos::Estados &estadosOrden();
+ORVANE_APP_EXPORT const listas::Estados &estadosOrden();
 // "codigo_comercial"; without it "Orden #" and "id_orden".
 ORVANE_APP_EXPORT QString tituloOrdenDetalle(const OrdenServicio &orden);
 // A date-time of an order "dd/MM/yyyy HH:mm" on the local clock (a zoned moment is told in local

@@ -9,7 +9,7 @@
 #include "commerce/documento_service.h"
 #include "commerce/escritura_comercial.h"
 #include "commerce/resultado_venta.h"
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/json.h"
 #include "core/resultado.h"
 
@@ -43,7 +43,7 @@ struct ORVANE_APP_EXPORT ResumenOrdenes {
     static std::optional<ResumenOrdenes> leer(const Json &respuesta);
 };
 
-using HistorialOrdenes = documentos::Pagina<OrdenServicio, ResumenOrdenes>;
+using HistorialOrdenes = listas::Pagina<OrdenServicio, ResumenOrdenes>;
 
 // The records counter: the summary's total, else the page's.
 ORVANE_APP_EXPORT qint64 totalRegistros(const HistorialOrdenes &historial);

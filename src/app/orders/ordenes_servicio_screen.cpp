@@ -24,7 +24,7 @@ const Glyph kIconoPorFacturar = regularGlyph(0xE3EC);  // receipt
 const Glyph kIconoAnularOrd = regularGlyph(0xE4E0);    // warning
 
 using tabla::Celda;
-using documentos::Boton;
+using listas::Boton;
 using Lista = ListaOrdenesServicio;
 
 const QString kModuloOrdenes = u"ORDENES_SERVICIO"_s;
@@ -34,7 +34,7 @@ QString siguienteDe(const OrdenServicio &o)
     return ordenes_estados::siguienteEstado(o.estadoGuardado()).value_or(QString());
 }
 
-QList<documentos::Columna<OrdenServicio>> columnasOrdenes()
+QList<listas::Columna<OrdenServicio>> columnasOrdenes()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 10, .clave = u"id_orden"_s,
@@ -60,7 +60,7 @@ QList<documentos::Columna<OrdenServicio>> columnasOrdenes()
          }},
         {.titulo = u"ESTADO"_s, .peso = 14, .clave = u"estado"_s,
          .celda = [](const OrdenServicio &o) {
-             const documentos::Insignia i = estadosOrden().insignia(o.estadoGuardado());
+             const listas::Insignia i = estadosOrden().insignia(o.estadoGuardado());
              return Celda::insignia(i.clase, i.etiqueta);
          },
          .anchoCelda = estadosOrden().anchoInsignias()},
@@ -70,8 +70,8 @@ QList<documentos::Columna<OrdenServicio>> columnasOrdenes()
 }
 
 // A plain count, without thousands separators.
-documentos::Figura<OrdenServicio, ResumenOrdenes> contador(QString etiqueta, Glyph icono, QString nombre,
-                                                           qint64 ResumenOrdenes::*campo)
+listas::Figura<OrdenServicio, ResumenOrdenes> contador(QString etiqueta, Glyph icono, QString nombre,
+                                                       qint64 ResumenOrdenes::*campo)
 {
     return {std::move(etiqueta), icono, std::move(nombre),
             [campo](const HistorialOrdenes *h) -> std::optional<QString> { return QString::number(h->resumen.*campo); }};
@@ -87,18 +87,17 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
     t.lista.nombre = u"Ordenes"_s;
     t.lista.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
     t.lista.porPagina = 50;
-    t.lista.claveId = "id_orden";
     t.lista.iconoVacio = kIconoPendientes;
     t.lista.filtros = {FiltroLista::porEstado(u"filtroEstadoOrden"_s, estadosOrden().opciones())};
     t.encabezado = {.titulo = u"Órdenes de servicio"_s,
                     .subtitulo = u"Agenda, ejecución y facturación del ciclo de servicios"_s,
                     .nombre = u"encabezadoOrdenes"_s,
-                    .boton = documentos::BotonEncabezado{u"Nueva orden"_s, u"nuevaOrden"_s, {}, u"crear"_s,
-                                                         [](ListaDocumentosBase &l) {
-                                                             auto &lista = static_cast<Lista &>(l);
-                                                             if (lista._abrirFormulario)
-                                                                 lista._abrirFormulario(std::nullopt);
-                                                         }}};
+                    .boton = listas::BotonEncabezado{u"Nueva orden"_s, u"nuevaOrden"_s, {}, u"crear"_s,
+                                                     [](ListaTipadaBase &l) {
+                                                         auto &lista = static_cast<Lista &>(l);
+                                                         if (lista._abrirFormulario)
+                                                             lista._abrirFormulario(std::nullopt);
+                                                     }}};
     t.figuras = {
         contador(u"Órdenes del mes"_s, kIconoOrdenesMes, u"kpiOrdenesMes"_s, &ResumenOrdenes::delMes),
         contador(u"Pendientes de ejecutar"_s, kIconoPendientes, u"kpiPendientes"_s, &ResumenOrdenes::pendientes),
@@ -108,7 +107,7 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
     };
     t.columnas = columnasOrdenes();
     t.ayudaFila = [](const OrdenServicio &o) -> QString { return u"Orden "_s + o.numero(); };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) {
         ConsultaOrdenes consulta;
         consulta.search = c.busqueda;
         consulta.estado = c.filtro(u"estado"_s).value_or(QString());
@@ -118,15 +117,15 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
     t.conFacturacionElectronica = true;
     t.detalle = {.titulo = tituloOrdenDetalle,
                  .subtitulo = [](const OrdenServicio &o) { return o.cliente.value_or(QString()); },
-                 .cuerpo = [](ListaDocumentosBase &, const OrdenServicio &o) -> QWidget * { return new OrdenDetalleView(o); }};
+                 .cuerpo = [](ListaTipadaBase &, const OrdenServicio &o) -> QWidget * { return new OrdenDetalleView(o); }};
     const auto ruta = OrdenServicioService::ruta;
     t.acciones = {
         documentos::certificadoRetencion<OrdenServicio>(DocumentoConRetencion::ordenServicio),
-        {.etiqueta = u"Editar"_s, .nombre = u"editarOrden"_s, .permiso = documentos::Permiso{u"editar"_s},
+        {.etiqueta = u"Editar"_s, .nombre = u"editarOrden"_s, .permiso = listas::Permiso{u"editar"_s},
          .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeEditarContenido(o.estadoGuardado()); },
-         .flujo = documentos::flujo(&Lista::editar)},
+         .flujo = listas::flujo(&Lista::editar)},
         {.etiquetaDe = [](const OrdenServicio &o) -> QString { return u"Marcar "_s + estadosOrden().etiqueta(siguienteDe(o)).toLower(); },
-         .nombre = u"avanzarOrden"_s, .permiso = documentos::Permiso{u"editar"_s},
+         .nombre = u"avanzarOrden"_s, .permiso = listas::Permiso{u"editar"_s},
          .ofrecer = [](const OrdenServicio &o) { return !siguienteDe(o).isEmpty(); },
          .enviar = [ruta](const OrdenServicio &o) { return DocumentoService::cambiarEstado(ruta, *o.id, siguienteDe(o)); },
          .exito = [](const OrdenServicio &o) -> QString {
@@ -139,18 +138,18 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
              u"ni facturarla."_s,
              kIconoAnularOrd, u"confirmarAnularOrden"_s, u"anularOrden"_s, u"Orden anulada"_s},
             [](const OrdenServicio &o) { return ordenes_estados::puedeAnular(o.estadoGuardado()); },
-            documentos::Permiso{u"eliminar"_s}),
+            listas::Permiso{u"eliminar"_s}),
         {.etiqueta = u"Facturar"_s, .nombre = u"facturarOrden"_s, .boton = Boton::primario,
-         .permiso = documentos::Permiso{u"crear"_s, u"VENTAS"_s},
+         .permiso = listas::Permiso{u"crear"_s, u"VENTAS"_s},
          .ofrecer = [](const OrdenServicio &o) { return ordenes_estados::puedeFacturar(o.estadoGuardado()); },
-         .flujo = documentos::flujo(&Lista::facturar)},
+         .flujo = listas::flujo(&Lista::facturar)},
     };
     return t;
 }
 
 ListaOrdenesServicio::ListaOrdenesServicio(AppState &state, std::function<void(std::optional<Json>)> abrirFormulario,
                                            QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
     , _abrirFormulario(std::move(abrirFormulario))
 {
     setObjectName(u"listaOrdenesServicio"_s);

@@ -9,7 +9,7 @@
 // closed register, a customer without invoicing data, an order invoiced before).
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "commerce/seccion_con_formulario.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "orders/orden_servicio_service.h"
@@ -20,7 +20,7 @@
 class AppState;
 
 // The list with its counters, the detail dialog and the actions.
-class ORVANE_APP_EXPORT ListaOrdenesServicio : public ListaDocumentos<OrdenServicio, ResumenOrdenes> {
+class ORVANE_APP_EXPORT ListaOrdenesServicio : public ListaTipada<OrdenServicio, ResumenOrdenes> {
     Q_OBJECT
 public:
     // `abrirFormulario`: opens the form on an order's detail map, or on none for a new order.

@@ -27,7 +27,7 @@ const QString kModulo = u"EMPLEADOS"_s;
 using tabla::Celda;
 using E = FilaEmpleado;
 
-QList<documentos::Columna<E>> columnasEmpleados()
+QList<listas::Columna<E>> columnasEmpleados()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 8, .clave = u"CODIGO"_s,
@@ -47,7 +47,7 @@ QList<documentos::Columna<E>> columnasEmpleados()
                                 : Celda::insignia(u"Sin acceso"_s, &OrvaneColors::text3);
          },
          .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"Con acceso"_s).width()))},
-        documentos::columnaEstado<E>(9, u"ESTADO"_s),
+        listas::columnaEstado<E>(9, u"ESTADO"_s),
         {.titulo = u"ACCIONES"_s, .peso = 9},
     };
 }
@@ -132,10 +132,10 @@ EmpleadosScreen::Tipo EmpleadosScreen::tipo(const std::shared_ptr<const Permisos
     t.encabezado = {.titulo = u"Empleados"_s,
                     .subtitulo = u"Personal de la empresa · base para nómina"_s,
                     .nombre = u"encabezadoEmpleados"_s,
-                    .boton = documentos::BotonEncabezado{u"Nuevo empleado"_s, u"nuevoEmpleado"_s, kNuevoEmpleado,
-                                                         u"crear"_s, [](ListaDocumentosBase &l) {
-                                                             static_cast<EmpleadosScreen &>(l).abrirModal(std::nullopt);
-                                                         }}};
+                    .boton = listas::BotonEncabezado{u"Nuevo empleado"_s, u"nuevoEmpleado"_s, kNuevoEmpleado,
+                                                     u"crear"_s, [](ListaTipadaBase &l) {
+                                                         static_cast<EmpleadosScreen &>(l).abrirModal(std::nullopt);
+                                                     }}};
     t.figuras = {
         {u"Total empleados"_s, kEmpleados, u"kpiTotalEmpleados"_s,
          [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->resumen.totalRegistros); }},
@@ -147,8 +147,8 @@ EmpleadosScreen::Tipo EmpleadosScreen::tipo(const std::shared_ptr<const Permisos
     t.columnas = columnasEmpleados();
     t.atenuada = [](const E &e) { return !e.activo; };
     t.accionesFila = accionesDeFila(permisos);
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
-        const QPointer<ListaDocumentosBase> lista(&l);
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
+        const QPointer<ListaTipadaBase> lista(&l);
         EmpleadoService::Consulta c;
         c.page = consulta.pagina;
         c.search = consulta.busqueda;
@@ -184,7 +184,7 @@ EmpleadosScreen::EmpleadosScreen(AppState &state, QWidget *parent)
 }
 
 EmpleadosScreen::EmpleadosScreen(AppState &state, std::shared_ptr<Permisos> permisos, QWidget *parent)
-    : ListaDocumentos(state, tipo(permisos), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(permisos), parent, Inicio::porLaPantalla)
     , _permisos(std::move(permisos))
 {
     setObjectName(u"empleadosScreen"_s);
@@ -200,34 +200,34 @@ EmpleadosScreen::EmpleadosScreen(AppState &state, std::shared_ptr<Permisos> perm
     iniciar();
 }
 
-QList<documentos::AccionFila<FilaEmpleado>> EmpleadosScreen::accionesDeFila(std::shared_ptr<const Permisos> permisos)
+QList<listas::AccionFila<FilaEmpleado>> EmpleadosScreen::accionesDeFila(std::shared_ptr<const Permisos> permisos)
 {
     // Each action asks the row's rules with the user's grants of the moment.
     const auto reglas = [permisos](const E &e) {
         return AccionesEmpleado::de(e, permisos->editar, permisos->eliminar, permisos->crearCuentas);
     };
-    const auto segun = [reglas](documentos::AccionFila<E> &a, AccionEmpleado AccionesEmpleado::*regla) {
+    const auto segun = [reglas](listas::AccionFila<E> &a, AccionEmpleado AccionesEmpleado::*regla) {
         a.habilitar = [reglas, regla](const E &e) { return (reglas(e).*regla).habilitada; };
         a.ayudaDe = [reglas, regla](const E &e) { return (reglas(e).*regla).ayuda; };
     };
-    const auto pantalla = [](ListaDocumentosBase &l) -> EmpleadosScreen & { return static_cast<EmpleadosScreen &>(l); };
+    const auto pantalla = [](ListaTipadaBase &l) -> EmpleadosScreen & { return static_cast<EmpleadosScreen &>(l); };
 
-    documentos::AccionFila<E> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
-                                     [pantalla](ListaDocumentosBase &l, const E &e) { pantalla(l).abrirModal(e.registro()); }};
+    listas::AccionFila<E> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
+                                 [pantalla](ListaTipadaBase &l, const E &e) { pantalla(l).abrirModal(e.registro()); }};
     segun(editar, &AccionesEmpleado::editar);
-    documentos::AccionFila<E> acceso{u"crearAcceso"_s, kCrearAcceso, &OrvaneColors::accent, u"Crear acceso"_s,
-                                     [pantalla](ListaDocumentosBase &l, const E &e) { pantalla(l).crearAcceso(e); }};
+    listas::AccionFila<E> acceso{u"crearAcceso"_s, kCrearAcceso, &OrvaneColors::accent, u"Crear acceso"_s,
+                                 [pantalla](ListaTipadaBase &l, const E &e) { pantalla(l).crearAcceso(e); }};
     segun(acceso, &AccionesEmpleado::crearAcceso);
     // An active employee goes through the delete confirmation (the server deletes or
     // deactivates); an inactive one is reactivated by saving it in the employee dialog.
-    documentos::AccionFila<E> eliminar =
-        documentos::eliminarFila<E>(u"empleado"_s, &EmpleadoService::checkEliminable, &EmpleadoService::deleteEmpleado);
+    listas::AccionFila<E> eliminar =
+        listas::eliminarFila<E>(u"empleado"_s, &EmpleadoService::checkEliminable, &EmpleadoService::deleteEmpleado);
     segun(eliminar, &AccionesEmpleado::eliminar);
-    documentos::AccionFila<E> reactivar{u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
-                                        [pantalla](ListaDocumentosBase &l, const E &e) {
-                                            QCoro::connect(pantalla(l).reactivar(e), &l, [] {});
-                                        },
-                                        [](const E &e) { return !e.activo; }};
+    listas::AccionFila<E> reactivar{u"reactivar"_s, glifo::reactivar, &OrvaneColors::info, u"Reactivar"_s,
+                                    [pantalla](ListaTipadaBase &l, const E &e) {
+                                        QCoro::connect(pantalla(l).reactivar(e), &l, [] {});
+                                    },
+                                    [](const E &e) { return !e.activo; }};
     segun(reactivar, &AccionesEmpleado::eliminar);
     return {editar, acceso, eliminar, reactivar};
 }

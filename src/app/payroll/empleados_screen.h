@@ -7,7 +7,7 @@
 #include "app_export.h"
 
 #include "commerce/empleado_service.h"
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "core/dinero.h"
 
 #include <memory>
@@ -60,7 +60,7 @@ struct ORVANE_APP_EXPORT AccionesEmpleado {
                                bool puedeCrearCuentas);
 };
 
-class ORVANE_APP_EXPORT EmpleadosScreen : public ListaDocumentos<FilaEmpleado, EstadisticasEmpleados> {
+class ORVANE_APP_EXPORT EmpleadosScreen : public ListaTipada<FilaEmpleado, EstadisticasEmpleados> {
     Q_OBJECT
 public:
     static constexpr int kPorPagina = 20;
@@ -79,7 +79,7 @@ private:
     };
     EmpleadosScreen(AppState &state, std::shared_ptr<Permisos> permisos, QWidget *parent);
     static Tipo tipo(const std::shared_ptr<const Permisos> &permisos);
-    static QList<documentos::AccionFila<FilaEmpleado>> accionesDeFila(std::shared_ptr<const Permisos> permisos);
+    static QList<listas::AccionFila<FilaEmpleado>> accionesDeFila(std::shared_ptr<const Permisos> permisos);
     void abrirModal(std::optional<Json> empleado);
     void crearAcceso(const FilaEmpleado &empleado);
     QCoro::Task<> reactivar(FilaEmpleado empleado);

@@ -102,24 +102,24 @@ QString fecha(const QString &texto)
     return leida->toLocalTime().toString(u"dd/MM/yyyy"_s);
 }
 
-documentos::Insignia insigniaPago(const CompraRegistrada &compra)
+listas::Insignia insigniaPago(const CompraRegistrada &compra)
 {
     if (compra.pagada())
         return {AppStatusBadge::Kind::success, u"Pagado"_s};
     return {AppStatusBadge::Kind::warning, u"Pendiente"_s};
 }
 
-std::optional<documentos::Insignia> insigniaDian(const CompraRegistrada &compra)
+std::optional<listas::Insignia> insigniaDian(const CompraRegistrada &compra)
 {
     if (!compra.conDocumentoSoporte())
         return std::nullopt;
     using K = AppStatusBadge::Kind;
     if (compra.estadoDian == u"emitida"_s)
-        return documentos::Insignia{K::success, u"Emitida DIAN"_s};
+        return listas::Insignia{K::success, u"Emitida DIAN"_s};
     if (compra.estadoDian == u"rechazada"_s)
-        return documentos::Insignia{K::error, u"Rechazada DIAN"_s};
+        return listas::Insignia{K::error, u"Rechazada DIAN"_s};
     if (compra.estadoDian == u"pendiente"_s)
-        return documentos::Insignia{K::warning, u"En cola DIAN"_s};
+        return listas::Insignia{K::warning, u"En cola DIAN"_s};
     return std::nullopt;
 }
 

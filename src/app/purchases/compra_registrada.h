@@ -4,7 +4,7 @@
 // and its lines; the payments made to its payable; and what is still owed on it.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/dinero.h"
 #include "core/json.h"
 
@@ -54,7 +54,7 @@ struct ORVANE_APP_EXPORT ResumenCompras {
     static std::optional<ResumenCompras> leer(const Json &respuesta);
 };
 
-using PaginaCompras = documentos::Pagina<CompraRegistrada, ResumenCompras>;
+using PaginaCompras = listas::Pagina<CompraRegistrada, ResumenCompras>;
 
 struct ORVANE_APP_EXPORT PagoCompra {
     QString fecha;   // fecha_pago, as it came
@@ -83,7 +83,7 @@ ORVANE_APP_EXPORT QString fecha(const QString &texto);
 
 // The payment badge; the DIAN badge of a support document (nothing in another state, or for a
 // purchase without one).
-ORVANE_APP_EXPORT documentos::Insignia insigniaPago(const CompraRegistrada &compra);
-ORVANE_APP_EXPORT std::optional<documentos::Insignia> insigniaDian(const CompraRegistrada &compra);
+ORVANE_APP_EXPORT listas::Insignia insigniaPago(const CompraRegistrada &compra);
+ORVANE_APP_EXPORT std::optional<listas::Insignia> insigniaDian(const CompraRegistrada &compra);
 
 } // namespace compras

@@ -189,9 +189,9 @@ QCoro::Task<Resultado<PaginaDevoluciones>> DevolucionCompraService::fetchPaginad
     QueryString q;
     q.add(u"page"_s, page).add(u"per_page"_s, kPorPagina).add(u"search"_s, search);
     const ApiResponse respuesta = co_await ApiClient::get(kRutaDevoluciones + QString::number(idNegocio) + u'?' + q.toString());
-    co_return leerHistorial<DevolucionRegistrada, documentos::SinResumen>(
+    co_return leerHistorial<DevolucionRegistrada, listas::SinResumen>(
         respuesta, page, DevolucionRegistrada::leer,
-        [](const Json &) { return std::optional<documentos::SinResumen>(documentos::SinResumen{}); });
+        [](const Json &) { return std::optional<listas::SinResumen>(listas::SinResumen{}); });
 }
 
 QCoro::Task<Resultado<Json>> DevolucionCompraService::reintentarAjuste(qint64 idNegocio, qint64 idDevolucion)

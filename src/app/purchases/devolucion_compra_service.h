@@ -5,7 +5,7 @@
 // bought (over every line of the product) less what earlier returns took back.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/dinero.h"
 #include "core/json.h"
 #include "core/pagina_registros.h"
@@ -97,7 +97,7 @@ struct ORVANE_APP_EXPORT DevolucionRegistrada {
     static std::optional<DevolucionRegistrada> leer(const Json &registro);
 };
 
-using PaginaDevoluciones = documentos::Pagina<DevolucionRegistrada>;
+using PaginaDevoluciones = listas::Pagina<DevolucionRegistrada>;
 
 class ORVANE_APP_EXPORT DevolucionCompraService {
 public:

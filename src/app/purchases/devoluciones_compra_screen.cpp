@@ -37,10 +37,10 @@ QString fechaDe(const DevolucionRegistrada &d)
 
 // The adjustment note to the purchase's support document: its badge and code, the DIAN's words
 // and, while it is queued or was rejected, the button that sends it again.
-QWidget *bloqueAjuste(ListaDocumentosBase &lista, const DevolucionRegistrada &d)
+QWidget *bloqueAjuste(ListaTipadaBase &lista, const DevolucionRegistrada &d)
 {
     const NotaAjusteDevolucion &nota = *d.nota;
-    const documentos::Insignia i = devoluciones_compra::insigniaNota(nota);
+    const listas::Insignia i = devoluciones_compra::insigniaNota(nota);
     auto *badge = AppStatusBadge::ofKind(i.clase, i.etiqueta);
     badge->setObjectName(u"estadoNotaAjuste"_s);
     Row cabeza{badge};
@@ -77,13 +77,13 @@ QWidget *bloqueAjuste(ListaDocumentosBase &lista, const DevolucionRegistrada &d)
     return w;
 }
 
-QWidget *cuerpoDevolucion(ListaDocumentosBase &lista, const DevolucionRegistrada &d)
+QWidget *cuerpoDevolucion(ListaTipadaBase &lista, const DevolucionRegistrada &d)
 {
     auto *w = new QWidget;
     w->setObjectName(u"detalleDevolucionCompra"_s);
     Column col{};
     col.spacing(Metrics::kGapRow);
-    const documentos::Insignia tipo = devoluciones_compra::insigniaTipo(d);
+    const listas::Insignia tipo = devoluciones_compra::insigniaTipo(d);
     col.add(Row{AppStatusBadge::ofKind(tipo.clase, tipo.etiqueta), st, texto(fechaDe(d), AppType::bodyMuted())});
     col.add(texto(u"Proveedor: "_s + d.proveedor.value_or(u"—"_s), AppType::body()));
     col.add(texto(u"Factura: "_s + d.numeroFactura.value_or(u"—"_s), AppType::body()));
@@ -120,14 +120,14 @@ QWidget *cuerpoDevolucion(ListaDocumentosBase &lista, const DevolucionRegistrada
 
 namespace devoluciones_compra {
 
-documentos::Insignia insigniaTipo(const DevolucionRegistrada &d)
+listas::Insignia insigniaTipo(const DevolucionRegistrada &d)
 {
     if (d.esTotal())
         return {AppStatusBadge::Kind::error, u"Total"_s};
     return {AppStatusBadge::Kind::warning, u"Parcial"_s};
 }
 
-documentos::Insignia insigniaNota(const NotaAjusteDevolucion &nota)
+listas::Insignia insigniaNota(const NotaAjusteDevolucion &nota)
 {
     using K = AppStatusBadge::Kind;
     if (nota.estadoDian == u"emitida"_s)
@@ -149,7 +149,6 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
     t.lista.nombre = u"DevolucionesCompra"_s;
     t.lista.pistaBusqueda = u"Buscar por código, compra o proveedor..."_s;
     t.lista.porPagina = DevolucionCompraService::kPorPagina;
-    t.lista.claveId = "id_devolucion";
     t.lista.orden = QString();  // the server's order; no column sorts
     t.lista.textoVacio = u"Aún no hay devoluciones de compra"_s;
     t.lista.iconoVacio = kIconoDevoluciones;
@@ -161,7 +160,7 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
     t.figuras = {
         {u"Total devoluciones"_s, kIconoDevoluciones, u"kpiTotalDevoluciones"_s,
          [](const PaginaDevoluciones *p) -> std::optional<QString> { return QString::number(p->total); },
-         documentos::Guion::sinPagina},
+         listas::Guion::sinPagina},
         {u"Devuelto (página)"_s, kIconoSuma, u"kpiDevueltoPagina"_s,
          [](const PaginaDevoluciones *p) -> std::optional<QString> {
              Dinero suma;
@@ -169,7 +168,7 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
                  suma += d.total;
              return moneda::formatoMoneda(suma);
          },
-         documentos::Guion::sinPagina},
+         listas::Guion::sinPagina},
     };
     const int anchoTipo = int(std::ceil(AppStatusBadge::naturalSize(u"Parcial"_s).width()));
     t.columnas = {
@@ -193,7 +192,7 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
          }},
         {.titulo = u"TIPO"_s, .peso = 12,
          .celda = [](const DevolucionRegistrada &d) {
-             const documentos::Insignia i = devoluciones_compra::insigniaTipo(d);
+             const listas::Insignia i = devoluciones_compra::insigniaTipo(d);
              return Celda::insignia(i.clase, i.etiqueta);
          },
          .anchoCelda = anchoTipo},
@@ -203,7 +202,7 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
          }},
     };
     t.etiquetaFila = [](const DevolucionRegistrada &d) { return d.codigo.value_or(u"Devolución"_s); };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) {
         return DevolucionCompraService::fetchPaginado(l.negocio().value_or(0), c.pagina, c.busqueda);
     };
     t.detalle = {.titulo = [](const DevolucionRegistrada &d) { return d.codigo.value_or(u"Devolución"_s); },
@@ -218,7 +217,7 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
 }
 
 DevolucionesCompraScreen::DevolucionesCompraScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos<DevolucionRegistrada>(state, tipo(), parent)
+    : ListaTipada<DevolucionRegistrada>(state, tipo(), parent)
 {
     setObjectName(u"devolucionesCompra"_s);
 }

@@ -6,7 +6,7 @@
 // has not accepted, sends that note again.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "purchases/devolucion_compra_service.h"
 
 class AppState;
@@ -14,12 +14,12 @@ class AppState;
 namespace devoluciones_compra {
 
 // The badge of a return's kind, and of its adjustment note.
-ORVANE_APP_EXPORT documentos::Insignia insigniaTipo(const DevolucionRegistrada &d);
-ORVANE_APP_EXPORT documentos::Insignia insigniaNota(const NotaAjusteDevolucion &nota);
+ORVANE_APP_EXPORT listas::Insignia insigniaTipo(const DevolucionRegistrada &d);
+ORVANE_APP_EXPORT listas::Insignia insigniaNota(const NotaAjusteDevolucion &nota);
 
 } // namespace devoluciones_compra
 
-class ORVANE_APP_EXPORT DevolucionesCompraScreen : public ListaDocumentos<DevolucionRegistrada> {
+class ORVANE_APP_EXPORT DevolucionesCompraScreen : public ListaTipada<DevolucionRegistrada> {
     Q_OBJECT
 public:
     explicit DevolucionesCompraScreen(AppState &state, QWidget *parent = nullptr);

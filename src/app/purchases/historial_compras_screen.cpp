@@ -39,7 +39,7 @@ QString oGuion(const std::optional<QString> &texto)
 using detalle_compra::filaMonto;
 using detalle_compra::texto;
 
-AppStatusBadge *insignia(const documentos::Insignia &i)
+AppStatusBadge *insignia(const listas::Insignia &i)
 {
     return AppStatusBadge::ofKind(i.clase, i.etiqueta);
 }
@@ -215,7 +215,6 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
     t.lista.nombre = u"HistorialCompras"_s;
     t.lista.pistaBusqueda = u"Buscar por proveedor o factura..."_s;
     t.lista.porPagina = CompraService::kPorPaginaHistorial;
-    t.lista.claveId = "id_compra";
     t.lista.textoVacio = u"No hay registros"_s;
     t.lista.iconoVacio = kIconoCompras;
     t.lista.error = VistaError{};
@@ -224,10 +223,10 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
                     .subtitulo = u"Registro de compras y cuentas por pagar"_s,
                     .nombre = u"encabezadoHistorialCompras"_s};
     const auto figura = [](QString etiqueta, Glyph icono, QString nombre, Dinero ResumenCompras::*campo) {
-        return documentos::Figura<CompraRegistrada, ResumenCompras>{
+        return listas::Figura<CompraRegistrada, ResumenCompras>{
             std::move(etiqueta), icono, std::move(nombre),
             [campo](const PaginaCompras *p) -> std::optional<QString> { return moneda::formatoMoneda(p->resumen.*campo); },
-            documentos::Guion::sinPagina};
+            listas::Guion::sinPagina};
     };
     t.figuras = {figura(u"Total compras"_s, kIconoCompras, u"kpiTotalCompras"_s, &ResumenCompras::totalCompras),
                  figura(u"IVA en compras"_s, kIconoIva, u"kpiIvaCompras"_s, &ResumenCompras::totalIva),
@@ -252,7 +251,7 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
          .celda = [](const CompraRegistrada &c) { return historial_documentos::celdaMonto(c.totalFinal); }},
         {.titulo = u"ESTADO"_s, .peso = 14, .clave = u"estado"_s, .alineacion = Qt::AlignHCenter,
          .celda = [](const CompraRegistrada &c) {
-             const documentos::Insignia pago = compras::insigniaPago(c);
+             const listas::Insignia pago = compras::insigniaPago(c);
              Celda celda = Celda::insignia(pago.clase, pago.etiqueta);
              if (const auto dian = compras::insigniaDian(c)) {
                  const OrvaneColors::Slot tono = dian->clase == AppStatusBadge::Kind::success ? &OrvaneColors::success
@@ -265,7 +264,7 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
          .anchoCelda = anchoEstado},
     };
     t.etiquetaFila = [](const CompraRegistrada &c) { return c.proveedor.value_or(u"Compra"_s); };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) {
         return CompraService::fetchComprasPaginado(l.negocio().value_or(0), c.pagina, c.busqueda, c.ordenarPor,
                                                    c.ascendente);
     };
@@ -275,25 +274,25 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
                          return u"Proveedor: "_s + oGuion(c.proveedor) + u" · Factura: "_s + oGuion(c.numeroFactura);
                      },
                  .ancho = 540,
-                 .cuerpo = [](ListaDocumentosBase &, const CompraRegistrada &c) { return cuerpoCompra(c); }};
+                 .cuerpo = [](ListaTipadaBase &, const CompraRegistrada &c) { return cuerpoCompra(c); }};
     t.acciones = {
         {.etiqueta = u"Registrar devolución"_s,
          .nombre = u"registrarDevolucionCompra"_s,
-         .boton = documentos::Boton::peligro,
-         .permiso = documentos::Permiso{u"crear"_s, u"DEVOLUCIONES_COMPRA"_s},
+         .boton = listas::Boton::peligro,
+         .permiso = listas::Permiso{u"crear"_s, u"DEVOLUCIONES_COMPRA"_s},
          .ofrecer = [](const CompraRegistrada &c) { return !c.devueltaTotal(); },
-         .flujo = documentos::flujo(&HistorialComprasScreen::registrarDevolucion)},
+         .flujo = listas::flujo(&HistorialComprasScreen::registrarDevolucion)},
         {.etiqueta = u"Reintentar emisión"_s,
          .nombre = u"reintentarEmisionCompra"_s,
-         .boton = documentos::Boton::primario,
+         .boton = listas::Boton::primario,
          .ofrecer = [](const CompraRegistrada &c) { return c.conDocumentoSoporte() && c.estadoDian != u"emitida"_s; },
-         .flujo = documentos::flujo(&HistorialComprasScreen::reintentarEmision)},
+         .flujo = listas::flujo(&HistorialComprasScreen::reintentarEmision)},
     };
     return t;
 }
 
 HistorialComprasScreen::HistorialComprasScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos<CompraRegistrada, ResumenCompras>(state, tipo(), parent)
+    : ListaTipada<CompraRegistrada, ResumenCompras>(state, tipo(), parent)
 {
     setObjectName(u"historialCompras"_s);
 }

@@ -6,12 +6,12 @@
 // and, for a support document the DIAN has not accepted, its emission again.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "purchases/compra_registrada.h"
 
 class AppState;
 
-class ORVANE_APP_EXPORT HistorialComprasScreen : public ListaDocumentos<CompraRegistrada, ResumenCompras> {
+class ORVANE_APP_EXPORT HistorialComprasScreen : public ListaTipada<CompraRegistrada, ResumenCompras> {
     Q_OBJECT
 public:
     explicit HistorialComprasScreen(AppState &state, QWidget *parent = nullptr);

@@ -21,7 +21,7 @@ QString oTexto(const QString &texto, const QString &siFalta = u"-"_s)
     return texto.isEmpty() ? siFalta : texto;
 }
 
-QList<documentos::Columna<P>> columnasProveedores()
+QList<listas::Columna<P>> columnasProveedores()
 {
     return {
         {.titulo = u"CÓDIGO"_s, .peso = 10, .clave = u"CODIGO"_s,
@@ -34,7 +34,7 @@ QList<documentos::Columna<P>> columnasProveedores()
          .celda = [](const P &p) { return Celda::linea(oTexto(p.asesor, u"Sin asesor"_s), AppType::body()); }},
         {.titulo = u"TELÉFONO"_s, .peso = 10,
          .celda = [](const P &p) { return Celda::linea(oTexto(p.telefono), AppType::bodyMuted()); }},
-        documentos::columnaEstado<P>(10, u"ESTADO"_s),
+        listas::columnaEstado<P>(10, u"ESTADO"_s),
         {.titulo = u"ACCIONES"_s, .peso = 8},
     };
 }
@@ -56,10 +56,10 @@ OpcionesLista opcionesProveedores()
     return o;
 }
 
-QList<documentos::AccionFila<P>> accionesProveedores(AppState &state)
+QList<listas::AccionFila<P>> accionesProveedores(AppState &state)
 {
     AppState *estado = &state;
-    documentos::AccionFila<P> eliminar = documentos::eliminarFila<P>(
+    listas::AccionFila<P> eliminar = listas::eliminarFila<P>(
         u"proveedor"_s, &ProveedorService::checkEliminable, [estado](qint64 idProveedor) {
             return ProveedorService::deleteProveedor(idProveedor, estado->read<AuthNotifier>().idNegocio().value_or(0));
         });
@@ -70,11 +70,11 @@ QList<documentos::AccionFila<P>> accionesProveedores(AppState &state)
     };
     comoReactivar.textoBoton = u"Activar ahora"_s;
     // Reactivating sends only the state; the reloaded list tells how it went.
-    return {documentos::editarFila<P>([](ListaDocumentosBase &l, const P &p) {
+    return {listas::editarFila<P>([](ListaTipadaBase &l, const P &p) {
                 static_cast<ProveedoresScreen &>(l).abrirModal(p);
             }),
             eliminar,
-            documentos::reactivarFila<P>(
+            listas::reactivarFila<P>(
                 u"Reactivar proveedor"_s, [](const P &p) { return p.nombre; },
                 [](const P &p) { return ProveedorService::updateProveedor(p.id.value_or(0), Json{{"activo", true}}); },
                 comoReactivar)};
@@ -112,7 +112,7 @@ ProveedoresScreen::Tipo ProveedoresScreen::tipo(AppState &state)
     t.columnas = columnasProveedores();
     t.atenuada = [](const P &p) { return !p.activo; };
     t.accionesFila = accionesProveedores(state);
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<PaginaTipo>> {
         OpcionesListaProveedores opciones;
         opciones.page = consulta.pagina;
         opciones.search = consulta.busqueda;

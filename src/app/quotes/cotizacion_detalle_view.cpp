@@ -21,16 +21,16 @@ TextoParrafo *parrafoCot(const QString &texto, const TextStyle &estilo) { return
 
 } // namespace
 
-const documentos::Estados &estadosCotizacion()
+const listas::Estados &estadosCotizacion()
 {
     using K = AppStatusBadge::Kind;
-    static const documentos::Estados estados({{u"borrador"_s, u"Borrador"_s, K::info},
-                                              {u"enviada"_s, u"Enviada"_s, K::info},
-                                              {u"vencida"_s, u"Vencida"_s, K::warning},
-                                              {u"aceptada"_s, u"Aceptada"_s, K::success},
-                                              {u"rechazada"_s, u"Rechazada"_s, K::neutral},
-                                              {u"convertida"_s, u"Convertida"_s, K::accent},
-                                              {u"anulada"_s, u"Anulada"_s, K::neutral}});
+    static const listas::Estados estados({{u"borrador"_s, u"Borrador"_s, K::info},
+                                          {u"enviada"_s, u"Enviada"_s, K::info},
+                                          {u"vencida"_s, u"Vencida"_s, K::warning},
+                                          {u"aceptada"_s, u"Aceptada"_s, K::success},
+                                          {u"rechazada"_s, u"Rechazada"_s, K::neutral},
+                                          {u"convertida"_s, u"Convertida"_s, K::accent},
+                                          {u"anulada"_s, u"Anulada"_s, K::neutral}});
     return estados;
 }
 
@@ -39,10 +39,10 @@ QString estadoMostrado(const Cotizacion &cotizacion)
     return cotizacion.estadoEfectivo ? *cotizacion.estadoEfectivo : cotizacion.estado.value_or(QString());
 }
 
-documentos::Insignia estadoCotizacion(const Cotizacion &cotizacion)
+listas::Insignia estadoCotizacion(const Cotizacion &cotizacion)
 {
     const QString estado = estadoMostrado(cotizacion);
-    documentos::Insignia i = estadosCotizacion().insignia(estado);
+    listas::Insignia i = estadosCotizacion().insignia(estado);
     if (estado == u"convertida"_s && !cotizacion.codigoVentaGenerada.isEmpty())
         i.etiqueta += u" · "_s + cotizacion.codigoVentaGenerada;
     return i;
@@ -88,7 +88,7 @@ CotizacionDetalleView::CotizacionDetalleView(const Cotizacion &c, QWidget *paren
     Column col{};
     col.spacing(0);
 
-    const documentos::Insignia insignia = estadoCotizacion(c);
+    const listas::Insignia insignia = estadoCotizacion(c);
     auto *badge = AppStatusBadge::ofKind(insignia.clase, insignia.etiqueta);
     badge->setObjectName(u"estadoCotizacion"_s);
     col.add(Row{badge, st}).add(space(Metrics::kGapRow));

@@ -7,7 +7,7 @@
 // its states and badge (estadoCotizacion), which the history's rows and filter use too.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "quotes/cotizacion_service.h"
 
 #include <QtCore/QString>
@@ -16,11 +16,11 @@
 #include <optional>
 
 // The stored states of a quote, and "vencida", which the server shows once the validity ran out.
-ORVANE_APP_EXPORT const documentos::Estados &estadosCotizacion();
+ORVANE_APP_EXPORT const listas::Estados &estadosCotizacion();
 // The state shown: "estado_efectivo", else "estado".
 ORVANE_APP_EXPORT QString estadoMostrado(const Cotizacion &cotizacion);
 // Label and colour of the state shown; a converted quote names its sale ("Convertida · FV-9").
-ORVANE_APP_EXPORT documentos::Insignia estadoCotizacion(const Cotizacion &cotizacion);
+ORVANE_APP_EXPORT listas::Insignia estadoCotizacion(const Cotizacion &cotizacion);
 // "convertida" or "anulada" in the stored "estado" (a missing one counts as "borrador").
 ORVANE_APP_EXPORT bool cotizacionCerrada(const Cotizacion &cotizacion);
 // "codigo_comercial"; without it "Cotización #" and "id_cotizacion".

@@ -8,7 +8,7 @@
 #include "commerce/documento_service.h"
 #include "commerce/escritura_comercial.h"
 #include "commerce/resultado_venta.h"
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/json.h"
 #include "core/resultado.h"
 
@@ -40,7 +40,7 @@ struct ORVANE_APP_EXPORT ResumenCotizaciones {
     static std::optional<ResumenCotizaciones> leer(const Json &respuesta);
 };
 
-using HistorialCotizaciones = documentos::Pagina<Cotizacion, ResumenCotizaciones>;
+using HistorialCotizaciones = listas::Pagina<Cotizacion, ResumenCotizaciones>;
 
 class ORVANE_APP_EXPORT CotizacionService {
 public:

@@ -28,8 +28,8 @@ const Glyph kIconoAnular = regularGlyph(0xE4F6);        // prohibit
 const Glyph kIconoVencida = regularGlyph(0xE4E0);       // warning
 
 using tabla::Celda;
-using documentos::Boton;
-using documentos::Permiso;
+using listas::Boton;
+using listas::Permiso;
 using Pantalla = HistorialCotizacionesScreen;
 
 // The entries of the state menu: (target state, label, success text), by the stored state.
@@ -55,7 +55,7 @@ QList<EntradaEstado> opcionesCambioEstado(const QString &estado)
 
 bool abierta(const Cotizacion &c) { return !cotizacionCerrada(c); }
 
-QList<documentos::Columna<Cotizacion>> columnasCotizaciones()
+QList<listas::Columna<Cotizacion>> columnasCotizaciones()
 {
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Convertida · FV-0000"_s).width()));
     return {
@@ -85,7 +85,7 @@ QList<documentos::Columna<Cotizacion>> columnasCotizaciones()
          .celda = [](const Cotizacion &c) { return Celda::linea(c.vendedor.value_or(u"N/A"_s), AppType::body()); }},
         {.titulo = u"ESTADO"_s, .peso = 16, .clave = u"estado"_s,
          .celda = [](const Cotizacion &c) {
-             const documentos::Insignia i = estadoCotizacion(c);
+             const listas::Insignia i = estadoCotizacion(c);
              return Celda::insignia(i.clase, i.etiqueta);
          },
          .anchoCelda = anchoEstado},
@@ -96,17 +96,17 @@ QList<documentos::Columna<Cotizacion>> columnasCotizaciones()
 
 } // namespace
 
-QList<documentos::Accion<Cotizacion>> HistorialCotizacionesScreen::acciones()
+QList<listas::Accion<Cotizacion>> HistorialCotizacionesScreen::acciones()
 {
     const Permiso vender{u"crear"_s, u"VENTAS"_s};
     return {
         {.etiqueta = u"PDF"_s, .nombre = u"pdfCotizacion"_s, .boton = Boton::fantasma,
-         .flujo = documentos::flujo(&Pantalla::elegirPdf)},
+         .flujo = listas::flujo(&Pantalla::elegirPdf)},
         documentos::certificadoRetencion<Cotizacion>(DocumentoConRetencion::cotizacion),
         {.etiqueta = u"Editar"_s, .nombre = u"editarCotizacion"_s, .ofrecer = abierta,
-         .flujo = documentos::flujo(&Pantalla::editar)},
+         .flujo = listas::flujo(&Pantalla::editar)},
         {.etiqueta = u"Cambiar estado"_s, .nombre = u"cambiarEstado"_s, .ofrecer = abierta,
-         .flujo = [](ListaDocumentosBase &l, const Cotizacion &c, QWidget *boton, std::function<void()> cerrar) {
+         .flujo = [](ListaTipadaBase &l, const Cotizacion &c, QWidget *boton, std::function<void()> cerrar) {
              static_cast<Pantalla &>(l).elegirEstado(c, boton, std::move(cerrar));
          },
          .dejarAbierto = true},
@@ -118,14 +118,14 @@ QList<documentos::Accion<Cotizacion>> HistorialCotizacionesScreen::acciones()
                                           abierta),
         {.etiqueta = u"Requiere orden de servicio"_s, .nombre = u"requiereOrden"_s, .permiso = vender,
          .ofrecer = [](const Cotizacion &c) { return abierta(c) && c.requiereOrden; },
-         .flujo = [](ListaDocumentosBase &l, const Cotizacion &, QWidget *, std::function<void()>) {
+         .flujo = [](ListaTipadaBase &l, const Cotizacion &, QWidget *, std::function<void()>) {
              OrvaneToast::info(&l, u"Esta cotización incluye servicios que requieren orden: crea la orden de servicio "
                                    u"con estos datos y factúrala desde ahí."_s);
          },
          .dejarAbierto = true},
         {.etiqueta = u"Convertir en venta"_s, .nombre = u"convertirEnVenta"_s, .boton = Boton::primario,
          .permiso = vender, .ofrecer = [](const Cotizacion &c) { return abierta(c) && !c.requiereOrden; },
-         .flujo = documentos::flujo(&Pantalla::convertirEnVenta)},
+         .flujo = listas::flujo(&Pantalla::convertirEnVenta)},
     };
 }
 
@@ -136,10 +136,9 @@ HistorialCotizacionesScreen::Tipo HistorialCotizacionesScreen::tipo()
     t.lista.nombre = u"Cotizaciones"_s;
     t.lista.pistaBusqueda = u"Buscar por código, cliente o identificación..."_s;
     t.lista.porPagina = CotizacionService::kPorPagina;
-    t.lista.claveId = "id_cotizacion";
     t.lista.iconoVacio = kIconoCotizaciones;
     AppFilterOptions estados{{u"vigentes"_s, u"Vigentes"_s}, {u"vencidas"_s, u"Vencidas"_s}};
-    for (const documentos::Estado &e : estadosCotizacion().lista())
+    for (const listas::Estado &e : estadosCotizacion().lista())
         if (e.valor != u"vencida"_s)
             estados.append({e.valor, e.etiqueta});
     t.lista.filtros = {FiltroLista::porEstado(u"filtroEstadoCotizacion"_s, estados)};
@@ -161,19 +160,19 @@ HistorialCotizacionesScreen::Tipo HistorialCotizacionesScreen::tipo()
     };
     t.columnas = columnasCotizaciones();
     t.ayudaFila = [](const Cotizacion &c) -> QString { return u"Cotización "_s + c.numero(); };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) {
         return CotizacionService::fetchHistorialPaginado(l.negocio().value_or(0), c.pagina, c.busqueda, c.ordenarPor,
                                                          c.ascendente, c.filtro(u"estado"_s).value_or(QString()));
     };
     t.conFacturacionElectronica = true;
     t.detalle = {.titulo = tituloCotizacionDetalle, .subtitulo = subtituloCotizacionDetalle,
-                 .cuerpo = [](ListaDocumentosBase &, const Cotizacion &c) -> QWidget * { return new CotizacionDetalleView(c); }};
+                 .cuerpo = [](ListaTipadaBase &, const Cotizacion &c) -> QWidget * { return new CotizacionDetalleView(c); }};
     t.acciones = acciones();
     return t;
 }
 
 HistorialCotizacionesScreen::HistorialCotizacionesScreen(AppState &state, Navigator *navigator, QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
     , _navigator(navigator)
 {
     setObjectName(u"historialCotizaciones"_s);

@@ -6,7 +6,7 @@
 // the selling gates).
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "quotes/cotizacion_service.h"
 
 #include <QtCore/QDate>
@@ -14,7 +14,7 @@
 class AppState;
 class Navigator;
 
-class ORVANE_APP_EXPORT HistorialCotizacionesScreen : public ListaDocumentos<Cotizacion, ResumenCotizaciones> {
+class ORVANE_APP_EXPORT HistorialCotizacionesScreen : public ListaTipada<Cotizacion, ResumenCotizaciones> {
     Q_OBJECT
 public:
     explicit HistorialCotizacionesScreen(AppState &state, Navigator *navigator = nullptr, QWidget *parent = nullptr);
@@ -32,7 +32,7 @@ public:
 
 private:
     static Tipo tipo();
-    static QList<documentos::Accion<Cotizacion>> acciones();
+    static QList<listas::Accion<Cotizacion>> acciones();
     QCoro::Task<> editar(Cotizacion cotizacion);
     QCoro::Task<> elegirPdf(Cotizacion cotizacion);
     void elegirEstado(const Cotizacion &cotizacion, QWidget *boton, std::function<void()> cerrarDetalle);

@@ -57,7 +57,6 @@ OpcionesLista opcionesHistorialCuentas()
     o.conBusqueda = false;
     o.porPagina = HistorialCuentasMesaScreen::kPorPagina;
     o.orden = QString();
-    o.claveId = "id_cuenta_mesa";
     o.textoVacio = u"No se encontraron cuentas"_s;
     o.iconoVacio = kIconoCuentas;
     o.error = {u"No se pudo cargar el historial"_s, u"Verifica tu conexión e inténtalo de nuevo"_s, glifo::error};
@@ -123,7 +122,7 @@ HistorialCuentasMesaScreen::Tipo HistorialCuentasMesaScreen::tipo(std::shared_pt
          .entera = true},
     };
     t.ayudaFila = [](const CuentaHistorial &c) -> QString { return u"Cuenta #"_s + c.numero; };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) { return static_cast<Pantalla &>(l).cargarCuentas(c); };
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) { return static_cast<Pantalla &>(l).cargarCuentas(c); };
     // No account is drawn faded: a closed or annulled one is history, not an inactive record.
     return t;
 }
@@ -135,7 +134,7 @@ HistorialCuentasMesaScreen::HistorialCuentasMesaScreen(AppState &state, Navigato
 
 HistorialCuentasMesaScreen::HistorialCuentasMesaScreen(AppState &state, Navigator *navigator,
                                                        std::shared_ptr<NombresMesa> nombres, QWidget *parent)
-    : ListaDocumentos<CuentaHistorial>(state, tipo(nombres), parent, Inicio::porLaPantalla)
+    : ListaTipada<CuentaHistorial>(state, tipo(nombres), parent, Inicio::porLaPantalla)
     , _navigator(navigator)
     , _nombresMesa(std::move(nombres))
 {

@@ -9,7 +9,7 @@
 // the life of the screen.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "restaurant/salon_registros.h"
 
 #include <QtCore/QHash>
@@ -19,7 +19,7 @@
 class AppState;
 class Navigator;
 
-class ORVANE_APP_EXPORT HistorialCuentasMesaScreen : public ListaDocumentos<CuentaHistorial> {
+class ORVANE_APP_EXPORT HistorialCuentasMesaScreen : public ListaTipada<CuentaHistorial> {
     Q_OBJECT
 public:
     static constexpr int kPorPagina = 20;

@@ -51,7 +51,7 @@ QDate diaLocal(const Json &venta)
     return fecha ? fecha->toLocalTime().date() : QDate();
 }
 
-QList<documentos::Columna<V>> columnasHistorial()
+QList<listas::Columna<V>> columnasHistorial()
 {
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Devuelta parcial"_s).width()));
     return {
@@ -88,7 +88,6 @@ OpcionesLista opcionesHistorial()
     o.nombre = u"Ventas"_s;
     o.pistaBusqueda = u"Buscar por código, cliente o vendedor..."_s;
     o.porPagina = VentaService::kVentasPorPagina;
-    o.claveId = "id_venta";
     o.iconoVacio = kIconoVentas;
     return o;
 }
@@ -145,7 +144,7 @@ HistorialVentasScreen::Tipo HistorialVentasScreen::tipo()
     t.encabezado = {.titulo = u"Historial de ventas"_s,
                     .subtitulo = u"Registro de todas las transacciones realizadas"_s,
                     .nombre = u"encabezadoHistorialVentas"_s};
-    using Pagina = documentos::Pagina<V, ResumenHoy>;
+    using Pagina = listas::Pagina<V, ResumenHoy>;
     const auto hoy = [](const Pagina *p) { return figurasHoy(p->resumen, p->registros, Clock::today()); };
     t.figuras = {
         {u"Ventas de hoy"_s, kIconoVentas, u"kpiVentasHoy"_s,
@@ -156,7 +155,7 @@ HistorialVentasScreen::Tipo HistorialVentasScreen::tipo()
     };
     t.columnas = columnasHistorial();
     t.ayudaFila = [](const V &v) -> QString { return u"Venta "_s + v.numero; };
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<Pagina>> {
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista consulta) -> QCoro::Task<Resultado<Pagina>> {
         FilasDePagina<V> filas(&V::leer);
         Resultado<PaginaVentas> r = co_await VentaService::fetchHistorialVentasPaginado(
             l.negocio().value_or(0), consulta.pagina, consulta.busqueda, consulta.ordenarPor, consulta.ascendente,
@@ -175,7 +174,7 @@ HistorialVentasScreen::Tipo HistorialVentasScreen::tipo()
 }
 
 HistorialVentasScreen::HistorialVentasScreen(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent, Inicio::porLaPantalla)
+    : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
 {
     setObjectName(u"historialVentas"_s);
     QPointer<HistorialVentasScreen> self(this);

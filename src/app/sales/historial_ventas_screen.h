@@ -6,7 +6,7 @@
 // credit note or charged more by a debit note.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "commerce/venta_service.h"
 #include "core/dinero.h"
 
@@ -39,7 +39,7 @@ struct ORVANE_APP_EXPORT FilaVenta {
     static std::optional<FilaVenta> leer(Json &&venta, TextosRepetidos &comunes);
 };
 
-class ORVANE_APP_EXPORT HistorialVentasScreen : public ListaDocumentos<FilaVenta, ResumenHoy> {
+class ORVANE_APP_EXPORT HistorialVentasScreen : public ListaTipada<FilaVenta, ResumenHoy> {
     Q_OBJECT
 public:
     explicit HistorialVentasScreen(AppState &state, QWidget *parent = nullptr);

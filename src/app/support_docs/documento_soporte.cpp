@@ -93,7 +93,7 @@ QList<AccionSoporte> accionesDocumentoSoporte(const DocumentoSoporte &d)
     return acciones;
 }
 
-documentos::Insignia badgeDocumentoSoporte(const DocumentoSoporte &d)
+listas::Insignia badgeDocumentoSoporte(const DocumentoSoporte &d)
 {
     using K = AppStatusBadge::Kind;
     if (!d.anulado) {

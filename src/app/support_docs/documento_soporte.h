@@ -5,7 +5,7 @@
 // expense type a withholding concept suggests. Records are read strictly once, here.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/dinero.h"
 #include "core/json.h"
 
@@ -75,7 +75,7 @@ struct ORVANE_APP_EXPORT AccionSoporte {
 // The actions a document allows, in the order its menu lists them.
 ORVANE_APP_EXPORT QList<AccionSoporte> accionesDocumentoSoporte(const DocumentoSoporte &d);
 // Its state badge.
-ORVANE_APP_EXPORT documentos::Insignia badgeDocumentoSoporte(const DocumentoSoporte &d);
+ORVANE_APP_EXPORT listas::Insignia badgeDocumentoSoporte(const DocumentoSoporte &d);
 // "Caja", "Efectivo", "Crédito" or "Transferencia".
 ORVANE_APP_EXPORT QString pagoDocumentoSoporte(const DocumentoSoporte &d);
 // The observation, else its lines' descriptions joined with ", ".

@@ -34,14 +34,14 @@ const Glyph kIconoDocumentos = regularGlyph(0xE23A);  // file text
 const Glyph kIconoNuevo = boldGlyph(0xE3D4);          // plus
 
 using tabla::Celda;
-using documentos::Boton;
+using listas::Boton;
 
 QString oGuion(const QString &t)
 {
     return t.isEmpty() ? u"-"_s : t;
 }
 
-QList<documentos::Columna<DocumentoSoporte>> columnasSoporte()
+QList<listas::Columna<DocumentoSoporte>> columnasSoporte()
 {
     return {
         {.titulo = u"FECHA"_s, .peso = 3,
@@ -80,7 +80,7 @@ QList<documentos::Columna<DocumentoSoporte>> columnasSoporte()
          .entera = true},
         {.titulo = u"ESTADO"_s, .peso = 4,
          .celda = [](const DocumentoSoporte &d) {
-             const documentos::Insignia i = badgeDocumentoSoporte(d);
+             const listas::Insignia i = badgeDocumentoSoporte(d);
              return Celda::insignia(i.clase, i.etiqueta);
          },
          .anchoCelda = static_cast<int>(AppStatusBadge::naturalSize(u"Anulado · nota rechazada"_s).width()) + 2},
@@ -127,10 +127,10 @@ QList<QWidget *> cancelarYConfirmar(QWidget *cuerpo, AppButton *si)
     return {AppButton::secondary(u"Cancelar"_s, {.onPressed = [cerrar] { cerrar(false); }}), si};
 }
 
-documentos::Accion<DocumentoSoporte> accion(const QString &codigo, QString etiqueta, Boton boton,
-                                            QCoro::Task<> (ListaDocumentosSoporte::*flujo)(DocumentoSoporte))
+listas::Accion<DocumentoSoporte> accion(const QString &codigo, QString etiqueta, Boton boton,
+                                        QCoro::Task<> (ListaDocumentosSoporte::*flujo)(DocumentoSoporte))
 {
-    documentos::Accion<DocumentoSoporte> a;
+    listas::Accion<DocumentoSoporte> a;
     a.etiqueta = std::move(etiqueta);
     a.nombre = u"accionSoporte_"_s + codigo;
     a.boton = boton;
@@ -138,13 +138,13 @@ documentos::Accion<DocumentoSoporte> accion(const QString &codigo, QString etiqu
         const QList<AccionSoporte> ofrecidas = accionesDocumentoSoporte(d);
         return std::any_of(ofrecidas.begin(), ofrecidas.end(), [&](const AccionSoporte &o) { return o.codigo == codigo; });
     };
-    a.flujo = documentos::flujo(flujo);
+    a.flujo = listas::flujo(flujo);
     return a;
 }
 
 } // namespace
 
-QList<documentos::Accion<DocumentoSoporte>> ListaDocumentosSoporte::acciones()
+QList<listas::Accion<DocumentoSoporte>> ListaDocumentosSoporte::acciones()
 {
     // The order of the document rules' list.
     return {accion(u"reintentar"_s, u"Reintentar emisión"_s, Boton::secundario, &ListaDocumentosSoporte::reintentarEmision),
@@ -160,8 +160,6 @@ ListaDocumentosSoporte::Tipo ListaDocumentosSoporte::tipo()
     t.lista.conBusqueda = false;
     t.lista.porPagina = 1000000;
     t.lista.orden = QString();
-    t.lista.claveId = "id_documento_soporte";
-    t.lista.claveNombre = "codigo_comercial";
     t.lista.textoVacio = u"Todavía no has generado documentos soporte"_s;
     t.lista.iconoVacio = kIconoDocumentos;
     t.lista.error = VistaError::sinConexion();
@@ -169,19 +167,19 @@ ListaDocumentosSoporte::Tipo ListaDocumentosSoporte::tipo()
     t.encabezado = {.nombre = u"encabezadoDocumentosSoporte"_s};
     t.columnas = columnasSoporte();
     t.ayudaFila = mensajeDocumentoSoporte;
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista) -> QCoro::Task<Resultado<PaginaTipo>> {
-        co_return documentos::paginaUnica(co_await DocumentoSoporteService::listar(l.negocio().value_or(0)));
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista) -> QCoro::Task<Resultado<PaginaTipo>> {
+        co_return listas::paginaUnica(co_await DocumentoSoporteService::listar(l.negocio().value_or(0)));
     };
     t.detalle = {.titulo = [](const DocumentoSoporte &d) -> QString { return u"Documento soporte "_s + d.codigoComercial; },
                  .subtitulo = [](const DocumentoSoporte &d) { return d.nombreProveedor; },
                  .ancho = 520,
-                 .cuerpo = [](ListaDocumentosBase &, const DocumentoSoporte &d) { return cuerpoDetalle(d); }};
+                 .cuerpo = [](ListaTipadaBase &, const DocumentoSoporte &d) { return cuerpoDetalle(d); }};
     t.acciones = acciones();
     return t;
 }
 
 ListaDocumentosSoporte::ListaDocumentosSoporte(AppState &state, QWidget *parent)
-    : ListaDocumentos(state, tipo(), parent)
+    : ListaTipada(state, tipo(), parent)
 {
     setObjectName(u"listaDocumentosSoporte"_s);
     // The page's own header holds the title and the button; the list's would stay empty.

@@ -6,7 +6,7 @@
 // button opens the generation form. Every action ends with its toast and the list read again.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "support_docs/documento_soporte.h"
 
 #include <QtCore/QPointer>
@@ -15,12 +15,12 @@
 class AppState;
 class Navigator;
 
-class ORVANE_APP_EXPORT ListaDocumentosSoporte : public ListaDocumentos<DocumentoSoporte> {
+class ORVANE_APP_EXPORT ListaDocumentosSoporte : public ListaTipada<DocumentoSoporte> {
     Q_OBJECT
 public:
     explicit ListaDocumentosSoporte(AppState &state, QWidget *parent = nullptr);
 
-    static QList<documentos::Accion<DocumentoSoporte>> acciones();
+    static QList<listas::Accion<DocumentoSoporte>> acciones();
 
     QCoro::Task<> reintentarEmision(DocumentoSoporte d);
     QCoro::Task<> reintentarNota(DocumentoSoporte d);

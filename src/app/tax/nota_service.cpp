@@ -94,9 +94,9 @@ QCoro::Task<Resultado<PaginaNotas>> NotaService::fetchNotasPaginado(ClaseNota cl
     QueryString q;
     q.add(u"page"_s, page).add(u"per_page"_s, kPorPagina).add(u"search"_s, search);
     const ApiResponse respuesta = co_await ApiClient::get(base(clase) + u"/"_s + QString::number(idNegocio) + u"?"_s + q.toString());
-    co_return leerHistorial<Nota, documentos::SinResumen>(
+    co_return leerHistorial<Nota, listas::SinResumen>(
         respuesta, page, [clase](const Json &j) { return Nota::leer(j, clase); },
-        [](const Json &) { return std::optional<documentos::SinResumen>(documentos::SinResumen{}); });
+        [](const Json &) { return std::optional<listas::SinResumen>(listas::SinResumen{}); });
 }
 
 QCoro::Task<Resultado<Acreditado>> NotaService::fetchNotasDeVenta(qint64 idVenta)

@@ -7,7 +7,7 @@
 // so it is counted once.
 #include "app_export.h"
 
-#include "commerce/tipo_documento.h"
+#include "commerce/tipo_lista.h"
 #include "core/dinero.h"
 #include "core/json.h"
 #include "core/api_client.h"
@@ -50,7 +50,7 @@ struct ORVANE_APP_EXPORT Nota {
     static std::optional<Nota> leer(const Json &registro, ClaseNota clase);
 };
 
-using PaginaNotas = documentos::Pagina<Nota>;
+using PaginaNotas = listas::Pagina<Nota>;
 
 // A DIAN correction concept: shown by its name, sent by its code.
 struct ORVANE_APP_EXPORT MotivoNota {

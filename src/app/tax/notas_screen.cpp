@@ -21,7 +21,7 @@ namespace {
 const Glyph kIconoNotas = regularGlyph(0xE08A);  // arrow bending back
 const Glyph kIconoSuma = regularGlyph(0xEA8C);   // hand with coins
 using tabla::Celda;
-using Insignia = documentos::Insignia;
+using Insignia = listas::Insignia;
 
 QString clienteDe(const Nota &n)
 {
@@ -85,7 +85,7 @@ QWidget *cuerpoDetalle(const Nota &n, const DiferenciasNotas &d)
 
 } // namespace
 
-documentos::Insignia notas::estadoDian(const QString &estado)
+listas::Insignia notas::estadoDian(const QString &estado)
 {
     using K = AppStatusBadge::Kind;
     if (estado == u"emitida"_s)
@@ -97,7 +97,7 @@ documentos::Insignia notas::estadoDian(const QString &estado)
     return {K::neutral, u"Interna"_s};
 }
 
-documentos::Insignia notas::cobro(const QString &metodo)
+listas::Insignia notas::cobro(const QString &metodo)
 {
     using K = AppStatusBadge::Kind;
     if (metodo == u"efectivo"_s)
@@ -142,7 +142,6 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
     t.lista.nombre = u"Notas"_s;
     t.lista.pistaBusqueda = u"Buscar por código, factura o cliente..."_s;
     t.lista.porPagina = NotaService::kPorPagina;
-    t.lista.claveId = NotaService::claveId(d.clase);
     t.lista.orden = QString();  // the server's order; no column sorts
     t.lista.textoVacio = d.textoVacio;
     t.lista.iconoVacio = kIconoNotas;
@@ -152,7 +151,7 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
     t.encabezado = {.titulo = d.titulo, .subtitulo = d.subtitulo, .nombre = u"encabezadoNotas"_s};
     t.figuras = {
         {u"Total notas"_s, kIconoNotas, u"kpiTotalNotas"_s,
-         [](const PaginaNotas *p) -> std::optional<QString> { return QString::number(p->total); }, documentos::Guion::alCargar},
+         [](const PaginaNotas *p) -> std::optional<QString> { return QString::number(p->total); }, listas::Guion::alCargar},
         {d.figuraPagina, kIconoSuma, u"kpiSumaPagina"_s,
          [](const PaginaNotas *p) -> std::optional<QString> {
              Dinero suma;
@@ -160,7 +159,7 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
                  suma += n.total;
              return moneda::formatoMoneda(suma);
          },
-         documentos::Guion::alCargar},
+         listas::Guion::alCargar},
     };
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Emitida DIAN"_s).width()));
     const OrvaneColors::Slot tonoTotal = d.tonoTotal;
@@ -188,7 +187,7 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
         {.titulo = u"TOTAL"_s, .peso = 15, .alineacion = Qt::AlignRight,
          .celda = [tonoTotal](const Nota &n) { return Celda::cifra(moneda::formatoMoneda(n.total), true, tonoTotal); }},
     };
-    t.cargar = [clase = d.clase](ListaDocumentosBase &l, ConsultaLista c) {
+    t.cargar = [clase = d.clase](ListaTipadaBase &l, ConsultaLista c) {
         return NotaService::fetchNotasPaginado(clase, l.negocio().value_or(0), c.pagina, c.busqueda);
     };
     t.detalle = {.titulo = [d](const Nota &n) { return n.codigo.isEmpty() ? d.tituloSinCodigo : n.codigo; },
@@ -197,17 +196,17 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
                          return u"Sobre "_s + n.codigoVenta.value_or(u"venta"_s) + u" · "_s + n.motivoNombre.value_or(QString());
                      },
                  .ancho = 520,
-                 .cuerpo = [d](ListaDocumentosBase &, const Nota &n) { return cuerpoDetalle(n, d); }};
+                 .cuerpo = [d](ListaTipadaBase &, const Nota &n) { return cuerpoDetalle(n, d); }};
     t.acciones = {
-        {.etiqueta = u"Reintentar emisión"_s, .nombre = u"reintentarEmisionNota"_s, .boton = documentos::Boton::primario,
+        {.etiqueta = u"Reintentar emisión"_s, .nombre = u"reintentarEmisionNota"_s, .boton = listas::Boton::primario,
          .ofrecer = [](const Nota &n) { return n.estadoDian == u"rechazada"_s; },
-         .flujo = documentos::flujo(&NotasScreen::reintentar)},
+         .flujo = listas::flujo(&NotasScreen::reintentar)},
     };
     return t;
 }
 
 NotasScreen::NotasScreen(AppState &state, ClaseNota clase, QWidget *parent)
-    : ListaDocumentos<Nota>(state, tipo(DiferenciasNotas::de(clase)), parent)
+    : ListaTipada<Nota>(state, tipo(DiferenciasNotas::de(clase)), parent)
     , _d(DiferenciasNotas::de(clase))
 {
     setObjectName(clase == ClaseNota::credito ? u"notasCredito"_s : u"notasDebito"_s);

@@ -6,7 +6,7 @@
 // are made from the sales history's sale detail, not here.
 #include "app_export.h"
 
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "tax/nota_service.h"
 
 class AppState;
@@ -29,12 +29,12 @@ struct ORVANE_APP_EXPORT DiferenciasNotas {
 namespace notas {
 
 // The DIAN badge of a note, and how a debit note was collected.
-ORVANE_APP_EXPORT documentos::Insignia estadoDian(const QString &estado);
-ORVANE_APP_EXPORT documentos::Insignia cobro(const QString &metodo);
+ORVANE_APP_EXPORT listas::Insignia estadoDian(const QString &estado);
+ORVANE_APP_EXPORT listas::Insignia cobro(const QString &metodo);
 
 } // namespace notas
 
-class ORVANE_APP_EXPORT NotasScreen : public ListaDocumentos<Nota> {
+class ORVANE_APP_EXPORT NotasScreen : public ListaTipada<Nota> {
     Q_OBJECT
 public:
     NotasScreen(AppState &state, ClaseNota clase, QWidget *parent = nullptr);

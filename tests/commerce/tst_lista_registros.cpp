@@ -1,9 +1,10 @@
-// The list-screen piece with a loader of its own: which error view a failure shows, the paging
-// it hands the paginator, the row actions' colours after a theme switch, the column shares, and
-// how a write about a record reports.
+// The list-screen piece, as the typed list every screen uses, with a loader of its own: which
+// error view a failure shows, the paging it hands the paginator, the row actions' colours after a
+// theme switch, the column shares, and how a write about a record reports.
+#include "commerce/lista_tipada.h"
+#include "core/app_state.h"
 #include "kit/app_paginator.h"
 #include "kit/lista_pintada.h"
-#include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/texto_plano.h"
@@ -21,24 +22,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A record of the list: a name, active or not.
+struct FilaPrueba {
+    std::optional<qint64> id;
+    QString nombre;
+    bool activo = true;
+};
+
+using PaginaPrueba = listas::Pagina<FilaPrueba>;
+
+// What the list asked for, what it answers next and which records were edited: shared by the
+// list and its loader.
+struct CargasPrueba {
+    Resultado<PaginaPrueba> siguiente = Resultado<PaginaPrueba>::exito({});
+    QList<ConsultaLista> pedidas;
+    QStringList editados;
+};
+
+QCoro::Task<Resultado<PaginaPrueba>> responderPagina(std::shared_ptr<CargasPrueba> cargas, ConsultaLista consulta)
+{
+    cargas->pedidas.append(consulta);
+    co_return cargas->siguiente;
+}
+
 // A list whose next answer the test sets.
-class ListaDePrueba : public ListaRegistros {
+class ListaDePrueba : public ListaTipada<FilaPrueba> {
 public:
-    explicit ListaDePrueba(OpcionesLista o)
-        : ListaRegistros(std::move(o))
+    ListaDePrueba(AppState &state, OpcionesLista o)
+        : ListaDePrueba(state, std::move(o), std::make_shared<CargasPrueba>())
     {
-        setColumnas({{.titulo = u"NOMBRE"_s, .peso = 10, .clave = u"nombre"_s,
-                      .celda = [](const Json &r) {
-                          return tabla::Celda::linea(json::str(r, "nombre"), AppType::body());
-                      }},
-                     {.titulo = u"ACCIONES"_s, .peso = 4}});
-        setAcciones({accionEditar([this](const Json &r) { editados << json::str(r, "nombre"); }, activo)});
     }
     void empezar() { iniciar(); }
+    // The record a row of the table stands for.
+    const FilaPrueba &filaDe(const Json &fila) const { return registros().at(fila.get<qsizetype>()); }
     // Shown at `tamano` with `pagina` loaded; false when the load does not end.
-    bool mostrarCon(PaginaRegistros pagina, QSize tamano = {900, 700})
+    bool mostrarCon(PaginaPrueba pagina, QSize tamano = {900, 700})
     {
-        siguiente = Resultado<PaginaRegistros>::exito(std::move(pagina));
+        siguiente = Resultado<PaginaPrueba>::exito(std::move(pagina));
         resize(tamano);
         show();
         iniciar();
@@ -50,24 +70,40 @@ public:
         co_await solicitud::enviar(this, responder(std::move(respuesta)), std::move(opciones));
     }
 
-    Resultado<PaginaRegistros> siguiente = Resultado<PaginaRegistros>::exito({});
-    QList<ConsultaLista> pedidas;
-    QStringList editados;
-
-protected:
-    static QCoro::Task<Resultado<Json>> responder(Resultado<Json> r) { co_return r; }
-    QCoro::Task<Resultado<PaginaRegistros>> cargarPagina(ConsultaLista consulta) override
+private:
+    ListaDePrueba(AppState &state, OpcionesLista o, std::shared_ptr<CargasPrueba> cargas)
+        : ListaTipada(state, tipo(std::move(o), cargas), nullptr, Inicio::porLaPantalla)
+        , _cargas(std::move(cargas))
     {
-        pedidas.append(consulta);
-        co_return siguiente;
     }
+    static Tipo tipo(OpcionesLista o, std::shared_ptr<CargasPrueba> cargas)
+    {
+        Tipo t;
+        t.lista = std::move(o);
+        t.requiereNegocio = false;
+        t.columnas = {{.titulo = u"NOMBRE"_s, .peso = 10, .clave = u"nombre"_s,
+                       .celda = [](const FilaPrueba &f) { return tabla::Celda::linea(f.nombre, AppType::body()); }},
+                      {.titulo = u"ACCIONES"_s, .peso = 4}};
+        t.accionesFila = {listas::editarFila<FilaPrueba>(
+            [cargas](ListaTipadaBase &, const FilaPrueba &f) { cargas->editados << f.nombre; })};
+        t.cargar = [cargas](ListaTipadaBase &, ConsultaLista consulta) { return responderPagina(cargas, consulta); };
+        return t;
+    }
+    static QCoro::Task<Resultado<Json>> responder(Resultado<Json> r) { co_return r; }
+
+    std::shared_ptr<CargasPrueba> _cargas;
+
+public:
+    Resultado<PaginaPrueba> &siguiente = _cargas->siguiente;
+    QList<ConsultaLista> &pedidas = _cargas->pedidas;
+    QStringList &editados = _cargas->editados;
 };
 
-PaginaRegistros paginaDe(int n, qint64 total, qint64 paginas)
+PaginaPrueba paginaDe(int n, qint64 total, qint64 paginas)
 {
-    PaginaRegistros p;
+    PaginaPrueba p;
     for (int i = 0; i < n; ++i)
-        p.items.push_back(Json{{"nombre", "Registro " + std::to_string(i)}});
+        p.registros.append({{}, u"Registro "_s + QString::number(i), true});
     p.total = total;
     p.totalPaginas = paginas;
     return p;
@@ -128,11 +164,12 @@ void TestListaRegistros::vistasDeError()
     o.nombre = u"Prueba"_s;
     if (dosVistas)
         o.errorServidor = VistaError{u"El servidor no pudo procesar la solicitud"_s, u"No es tu conexión"_s};
-    ListaDePrueba lista(o);
+    AppState state;
+    ListaDePrueba lista(state, o);
     QVERIFY(lista.mostrarCon(paginaDe(2, 2, 1)));
     QCOMPARE(lista.tabla()->filas(), 2);
 
-    lista.siguiente = Resultado<PaginaRegistros>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 404 : 0);
+    lista.siguiente = Resultado<PaginaPrueba>::fallo(mensaje, TipoFallo(tipo), tipo == int(TipoFallo::Servidor) ? 404 : 0);
     lista.recargar();
     QTRY_VERIFY(lista.conError());
     // Nothing of the earlier page stays.
@@ -160,7 +197,8 @@ void TestListaRegistros::escrituraDeRegistro()
     QFETCH(QString, toast);
     OpcionesLista o;
     o.nombre = u"Prueba"_s;
-    ListaDePrueba lista(o);
+    AppState state;
+    ListaDePrueba lista(state, o);
     QVERIFY(lista.mostrarCon(paginaDe(2, 2, 1)));
     soltarToasts();
 
@@ -176,7 +214,8 @@ void TestListaRegistros::escrituraDeRegistro()
 
 void TestListaRegistros::paginasAlPaginador()
 {
-    ListaDePrueba lista({});
+    AppState state;
+    ListaDePrueba lista(state, {});
     QVERIFY(lista.mostrarCon(paginaDe(50, 87, 2)));
     lista.irAPagina(2);
     QTRY_COMPARE(lista.pedidas.size(), 2);
@@ -194,13 +233,14 @@ void TestListaRegistros::paginasAlPaginador()
 // (a widget or a painted one) shows the dark tone, not the one it was built with.
 void TestListaRegistros::accionesSiguenElTema()
 {
+    AppState state;
     QWidget scope;
     ThemeController tema(buildAppTheme(false), buildAppDarkTheme(false), false);
     tema.attachTo(&scope);
     auto *boton = new AppRowActionButton(regularGlyph(0xE34C), &OrvaneColors::text2, u"Editar"_s, [] {}, &scope);
-    auto *lista = new ListaDePrueba({});
+    auto *lista = new ListaDePrueba(state, {});
     lista->setParent(&scope);
-    lista->siguiente = Resultado<PaginaRegistros>::exito(paginaDe(1, 1, 1));
+    lista->siguiente = Resultado<PaginaPrueba>::exito(paginaDe(1, 1, 1));
     lista->resize(600, 400);
     scope.resize(600, 400);
     scope.show();
@@ -255,12 +295,13 @@ void TestListaRegistros::repartoDeColumnas()
 // no cut cell shows its text.
 void TestListaRegistros::filasQueAbrenSuRegistro()
 {
-    ListaDePrueba lista({});
-    PaginaRegistros p = paginaDe(2, 2, 1);
-    p.items[1]["nombre"] = std::string(300, 'x');
+    AppState state;
+    ListaDePrueba lista(state, {});
+    PaginaPrueba p = paginaDe(2, 2, 1);
+    p.registros[1].nombre = QString(300, u'x');
     QStringList abiertos;
-    lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << json::str(r, "nombre"); });
-    lista.tabla()->setAyudaFila([](const Json &r) -> QString { return u"Fila de "_s + json::str(r, "nombre").left(10); });
+    lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << lista.filaDe(r).nombre; });
+    lista.tabla()->setAyudaFila([&](const Json &r) -> QString { return u"Fila de "_s + lista.filaDe(r).nombre.left(10); });
     QVERIFY(lista.mostrarCon(p));
     tabla::TablaLista *t = lista.tabla();
     QWidget *filas = t->areaFilas();
@@ -287,9 +328,10 @@ void TestListaRegistros::filasQueAbrenSuRegistro()
 // on the press, the action moved from under the pointer and the click was lost).
 void TestListaRegistros::tecladoMueveYDesplaza()
 {
-    ListaDePrueba lista({});
+    AppState state;
+    ListaDePrueba lista(state, {});
     QStringList abiertos;
-    lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << json::str(r, "nombre"); });
+    lista.tabla()->setAlPulsarFila([&](const Json &r) { abiertos << lista.filaDe(r).nombre; });
     QVERIFY(lista.mostrarCon(paginaDe(200, 200, 1), {900, 420}));
     tabla::TablaLista *t = lista.tabla();
     auto *vista = dynamic_cast<ListaPintada *>(t->vista());

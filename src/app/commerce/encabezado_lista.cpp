@@ -1,4 +1,4 @@
-#include "encabezado_documentos.h"
+#include "encabezado_lista.h"
 
 #include "kit/app_kpi_card.h"
 #include "kit/app_page_header.h"
@@ -24,7 +24,7 @@ int anchoTarjetaEntera(const QString &etiqueta)
 
 } // namespace
 
-EncabezadoDocumentos::EncabezadoDocumentos(OpcionesEncabezado opciones, QWidget *parent)
+EncabezadoLista::EncabezadoLista(OpcionesEncabezado opciones, QWidget *parent)
     : QWidget(parent)
     , _o(std::move(opciones))
 {
@@ -58,7 +58,7 @@ EncabezadoDocumentos::EncabezadoDocumentos(OpcionesEncabezado opciones, QWidget 
         _col->addWidget(filaDeTarjetas());
 }
 
-QWidget *EncabezadoDocumentos::filaDeTarjetas()
+QWidget *EncabezadoLista::filaDeTarjetas()
 {
     using namespace Layouting;
     Row fila{};
@@ -86,7 +86,7 @@ QWidget *EncabezadoDocumentos::filaDeTarjetas()
     return desplazable;
 }
 
-void EncabezadoDocumentos::agregarDebajo(QWidget *w)
+void EncabezadoLista::agregarDebajo(QWidget *w)
 {
     _col->addWidget(w);
 }

@@ -3,7 +3,7 @@
 // the stand-in: the typed page with its figures and cells, a record the reader refuses, the
 // detail's buttons by state and right, and the common flow of a button (request, toast, reload).
 #include "commerce/historial_documentos.h"
-#include "commerce/lista_documentos.h"
+#include "commerce/lista_tipada.h"
 #include "core/lector_registro.h"
 #include "kit/app_button.h"
 #include "kit/app_kpi_card.h"
@@ -40,20 +40,20 @@ struct NotaCredito {
 
 const RutaDocumento kRutaNotas{u"/api/notas-credito"_s, "id_nota_credito", "nota"};
 
-QCoro::Task<Resultado<documentos::Pagina<NotaCredito>>> cargarNotas(qint64 negocio, ConsultaLista c)
+QCoro::Task<Resultado<listas::Pagina<NotaCredito>>> cargarNotas(qint64 negocio, ConsultaLista c)
 {
     const ApiResponse r = co_await DocumentoService::historial(
         kRutaNotas, negocio, ConsultaHistorial{c.pagina, 50, c.busqueda, c.ordenarPor, c.ascendente}.query());
-    co_return leerHistorial<NotaCredito, documentos::SinResumen>(r, c.pagina, &NotaCredito::leer,
-                                                                 [](const Json &) { return documentos::SinResumen{}; });
+    co_return leerHistorial<NotaCredito, listas::SinResumen>(r, c.pagina, &NotaCredito::leer,
+                                                             [](const Json &) { return listas::SinResumen{}; });
 }
 
-documentos::TipoDocumento<NotaCredito> tipoNotas()
+listas::TipoLista<NotaCredito> tipoNotas()
 {
-    using P = documentos::Pagina<NotaCredito>;
-    static const documentos::Estados estados({{u"emitida"_s, u"Emitida DIAN"_s, AppStatusBadge::Kind::success},
-                                              {u"rechazada"_s, u"Rechazada"_s, AppStatusBadge::Kind::error}});
-    documentos::TipoDocumento<NotaCredito> t;
+    using P = listas::Pagina<NotaCredito>;
+    static const listas::Estados estados({{u"emitida"_s, u"Emitida DIAN"_s, AppStatusBadge::Kind::success},
+                                          {u"rechazada"_s, u"Rechazada"_s, AppStatusBadge::Kind::error}});
+    listas::TipoLista<NotaCredito> t;
     t.modulo = u"NOTAS_CREDITO"_s;
     t.lista = historial_documentos::opciones();
     t.lista.nombre = u"Notas"_s;
@@ -71,20 +71,20 @@ documentos::TipoDocumento<NotaCredito> tipoNotas()
                    .celda = [](const NotaCredito &n) { return tabla::Celda::linea(n.codigo, AppType::caption()); }},
                   {.titulo = u"ESTADO"_s, .peso = 15,
                    .celda = [](const NotaCredito &n) {
-                       const documentos::Insignia i = estados.insignia(n.estadoDian);
+                       const listas::Insignia i = estados.insignia(n.estadoDian);
                        return tabla::Celda::insignia(i.clase, i.etiqueta);
                    }},
                   {.titulo = u"TOTAL"_s, .peso = 15, .alineacion = Qt::AlignRight,
                    .celda = historial_documentos::celdaTotalDe<NotaCredito>}};
-    t.cargar = [](ListaDocumentosBase &l, ConsultaLista c) { return cargarNotas(l.negocio().value_or(0), c); };
+    t.cargar = [](ListaTipadaBase &l, ConsultaLista c) { return cargarNotas(l.negocio().value_or(0), c); };
     t.detalle = {.titulo = [](const NotaCredito &n) { return n.codigo; },
-                 .cuerpo = [](ListaDocumentosBase &, const NotaCredito &n) -> QWidget * {
+                 .cuerpo = [](ListaTipadaBase &, const NotaCredito &n) -> QWidget * {
                      auto *w = new OrvaneLabel(estados.etiqueta(n.estadoDian), AppType::body());
                      w->setObjectName(u"detalleNota"_s);
                      return w;
                  }};
     t.acciones = {{.etiqueta = u"Reintentar emisión"_s, .nombre = u"reintentarNota"_s,
-                   .boton = documentos::Boton::primario, .permiso = documentos::Permiso{u"editar"_s},
+                   .boton = listas::Boton::primario, .permiso = listas::Permiso{u"editar"_s},
                    .ofrecer = [](const NotaCredito &n) { return n.estadoDian == u"rechazada"_s; },
                    .enviar = [](const NotaCredito &n) { return DocumentoService::accion(kRutaNotas, *n.id, u"/reintentar"_s); },
                    .exito = [](const NotaCredito &) { return u"Nota enviada de nuevo a la DIAN"_s; },
@@ -116,7 +116,7 @@ Json notas(const Json &rechazada = Json{{"id_nota_credito", 41}, {"codigo_comerc
 
 } // namespace
 
-class TestListaDocumentos : public QObject, protected EntornoPrueba {
+class TestListaTipada : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init() { prepararEntorno({.ventana = {1280, 900}, .mostrar = true}); }
@@ -131,10 +131,10 @@ private Q_SLOTS:
     void registroIlegible();
 
 private:
-    ListaDocumentos<NotaCredito> *abrir(bool editar = true)
+    ListaTipada<NotaCredito> *abrir(bool editar = true)
     {
         state->read<AuthNotifier>().setState(sesionNotas(editar));
-        auto *lista = new ListaDocumentos<NotaCredito>(*state, tipoNotas(), window.get());
+        auto *lista = new ListaTipada<NotaCredito>(*state, tipoNotas(), window.get());
         lista->resize(window->size());
         lista->show();
         waitUntil([&] { return !lista->cargando(); }, "the list did not load");
@@ -146,7 +146,7 @@ private:
                 lista->findChild<AppKpiCard *>(u"kpiAcreditado"_s)->value()};
     }
     // The buttons of a note's detail, by label.
-    QStringList botonesDe(ListaDocumentos<NotaCredito> *lista, int fila)
+    QStringList botonesDe(ListaTipada<NotaCredito> *lista, int fila)
     {
         lista->verDetalle(lista->registros().at(fila));
         QWidget *detalle = nullptr;
@@ -164,7 +164,7 @@ private:
     }
 };
 
-void TestListaDocumentos::paginaFigurasYBoton()
+void TestListaTipada::paginaFigurasYBoton()
 {
     server->on("GET", kHistorialNotas, ScriptedReply::json(200, notas()));
     server->enqueue("POST", u"/api/notas-credito/41/reintentar"_s,
@@ -194,7 +194,7 @@ void TestListaDocumentos::paginaFigurasYBoton()
     QCOMPARE(server->requests("POST", u"/api/notas-credito/41/reintentar"_s).last().body, "{}");
 }
 
-void TestListaDocumentos::botonSegunDerechoEstadoEId()
+void TestListaTipada::botonSegunDerechoEstadoEId()
 {
     // The button needs the right and the state; a note whose id is not an integer offers it, but
     // a press names nothing in a request.
@@ -216,7 +216,7 @@ void TestListaDocumentos::botonSegunDerechoEstadoEId()
     QVERIFY(mensajesToast().isEmpty());
 }
 
-void TestListaDocumentos::registroIlegible()
+void TestListaTipada::registroIlegible()
 {
     // An amount of the wrong kind, or one no business holds, is never shown as 0: the page does
     // not read, the list shows its error and the figures say nothing.
@@ -231,5 +231,5 @@ void TestListaDocumentos::registroIlegible()
     }
 }
 
-ORVANE_TEST(TestListaDocumentos)
-#include "tst_lista_documentos.moc"
+ORVANE_TEST(TestListaTipada)
+#include "tst_lista_tipada.moc"

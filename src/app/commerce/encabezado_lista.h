@@ -1,5 +1,5 @@
 #pragma once
-// The header of a document list: the title, a one-line subtitle and the section's button over a
+// The header of a typed list: the title, a one-line subtitle and the section's button over a
 // row of figure cards (the kit's page header), or — where the section above already shows the
 // title — the figure cards alone, sharing their row with the button. Anything that belongs under
 // the cards (a notice) is added at the bottom.
@@ -30,10 +30,10 @@ struct ORVANE_APP_EXPORT OpcionesEncabezado {
     bool tarjetasAnchas = false;
 };
 
-class ORVANE_APP_EXPORT EncabezadoDocumentos : public QWidget {
+class ORVANE_APP_EXPORT EncabezadoLista : public QWidget {
     Q_OBJECT
 public:
-    explicit EncabezadoDocumentos(OpcionesEncabezado opciones, QWidget *parent = nullptr);
+    explicit EncabezadoLista(OpcionesEncabezado opciones, QWidget *parent = nullptr);
 
     const QList<AppKpiCard *> &tarjetas() const { return _tarjetas; }
     // Under the cards.

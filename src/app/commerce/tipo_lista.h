@@ -1,11 +1,12 @@
 #pragma once
-// A commercial document type described once: how its list loads and what it shows (columns,
-// figure cards, state badges and filters, the header), what its detail dialog holds and which
-// buttons it offers by the record's state and the user's rights, and what each button does. The
-// list piece (lista_documentos.h), its detail dialog and the document service read it; a new
-// document type is a record read at the service boundary plus one of these.
+// A list of typed records described once (a document history, the employees, the users, the
+// audit trail...): how it loads and what it shows (columns, figure cards, state badges and
+// filters, the header, the row actions), what its detail dialog holds and which buttons it offers
+// by the record's state and the user's rights, and what each button does. The list piece
+// (lista_tipada.h), its detail dialog and the document service read it; a new list is a record
+// read at the service boundary plus one of these.
 //
-//   TipoDocumento<Cotizacion, ResumenCotizaciones> t;
+//   TipoLista<Cotizacion, ResumenCotizaciones> t;
 //   t.lista = historial_documentos::opciones();   // search, filters, sort, empty and error views
 //   t.encabezado = {.titulo = u"Historial de cotizaciones"_s, ...};
 //   t.cargar = [negocio](ConsultaLista c) { return CotizacionService::historial(...); };
@@ -33,10 +34,10 @@
 #include <functional>
 #include <optional>
 
-class ListaDocumentosBase;
+class ListaTipadaBase;
 class QWidget;
 
-namespace documentos {
+namespace listas {
 
 // ---- States ------------------------------------------------------------------------------------
 
@@ -50,14 +51,14 @@ struct ORVANE_APP_EXPORT Insignia {
 // The badge colour of a palette slot (states are often described by their slot).
 ORVANE_APP_EXPORT AppStatusBadge::Kind claseDeTono(OrvaneColors::Slot tono);
 
-// One state of a document type, as its badge and its filter show it.
+// One state of a record, as its badge and its filter show it.
 struct ORVANE_APP_EXPORT Estado {
     QString valor;
     QString etiqueta;
     AppStatusBadge::Kind clase = AppStatusBadge::Kind::neutral;
 };
 
-// The states of a document type, in the order every list of them is written. Comparison is
+// The states of a record, in the order every list of them is written. Comparison is
 // exact; an unknown state shows as itself in the neutral colour, the empty text as "—".
 class ORVANE_APP_EXPORT Estados {
 public:
@@ -101,7 +102,7 @@ struct ORVANE_APP_EXPORT Pregunta {
 // What a page carries besides its records, for a type whose answer has nothing more.
 struct SinResumen {};
 
-// One page of a document history, decoded once at the service boundary.
+// One page of a list, decoded once at the service boundary.
 template <typename R, typename S = SinResumen>
 struct Pagina {
     QList<R> registros;
@@ -157,7 +158,7 @@ struct Columna {
 
 // ---- Row actions ---------------------------------------------------------------------------------
 
-// An icon action at the end of a row (edit, delete, reactivate; lista_documentos.h builds those),
+// An icon action at the end of a row (edit, delete, reactivate; lista_tipada.h builds those),
 // on the list that shows the record.
 template <typename R>
 struct AccionFila {
@@ -165,7 +166,7 @@ struct AccionFila {
     Glyph icono;
     OrvaneColors::Slot tono = nullptr;
     QString ayuda;  // tooltip
-    std::function<void(ListaDocumentosBase &, const R &)> ejecutar;
+    std::function<void(ListaTipadaBase &, const R &)> ejecutar;
     std::function<bool(const R &)> mostrar;    // nothing: on every row
     std::function<bool(const R &)> habilitar;  // nothing: always
     std::function<QString(const R &)> ayudaDe;  // the tooltip on one row; nothing: `ayuda`
@@ -179,7 +180,7 @@ struct ORVANE_APP_EXPORT BotonEncabezado {
     QString nombre;
     Glyph icono;
     QString permiso;  // the action of the type's module it needs ("crear"); empty: everyone
-    std::function<void(ListaDocumentosBase &)> pulsar;
+    std::function<void(ListaTipadaBase &)> pulsar;
 };
 
 struct ORVANE_APP_EXPORT Encabezado {
@@ -205,7 +206,7 @@ struct ORVANE_APP_EXPORT Permiso {
 // keeps it open).
 template <typename R>
 using Flujo =
-    std::function<void(ListaDocumentosBase &lista, const R &, QWidget *boton, std::function<void()> cerrarDetalle)>;
+    std::function<void(ListaTipadaBase &lista, const R &, QWidget *boton, std::function<void()> cerrarDetalle)>;
 
 template <typename R>
 struct Accion {
@@ -241,13 +242,13 @@ struct Detalle {
     std::function<QString(const R &)> subtitulo;
     qreal ancho = 640;
     // The body, for the list that opens it.
-    std::function<QWidget *(ListaDocumentosBase &, const R &)> cuerpo;
+    std::function<QWidget *(ListaTipadaBase &, const R &)> cuerpo;
 };
 
 // ---- The type ------------------------------------------------------------------------------------
 
 template <typename R, typename S = SinResumen>
-struct TipoDocumento {
+struct TipoLista {
     QString modulo;  // the module whose rights its buttons ask ("ORDENES_SERVICIO")
     OpcionesLista lista;
     Encabezado encabezado;
@@ -259,7 +260,7 @@ struct TipoDocumento {
     QList<AccionFila<R>> accionesFila;               // in the column without a cell
 
     // The page a query asks for, for the list that shows it.
-    std::function<QCoro::Task<Resultado<Pagina<R, S>>>(ListaDocumentosBase &, ConsultaLista)> cargar;
+    std::function<QCoro::Task<Resultado<Pagina<R, S>>>(ListaTipadaBase &, ConsultaLista)> cargar;
     // Without a session's business nothing is asked.
     bool requiereNegocio = true;
     // Given: the list is loaded whole, and a change of the search alone filters what was loaded
@@ -294,4 +295,4 @@ QStringList accionesOfrecidas(const QList<Accion<R>> &acciones, const QString &m
     return ofrecidas;
 }
 
-} // namespace documentos
+} // namespace listas

@@ -1,4 +1,4 @@
-#include "lista_documentos.h"
+#include "lista_tipada.h"
 
 #include "core/app_state.h"
 #include "kit/app_button.h"
@@ -16,16 +16,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AppButton *botonDeDetalle(const QString &texto, documentos::Boton tipo, AppButtonAction pulsar)
+AppButton *botonDeDetalle(const QString &texto, listas::Boton tipo, AppButtonAction pulsar)
 {
     switch (tipo) {
-    case documentos::Boton::primario:
+    case listas::Boton::primario:
         return AppButton::primary(texto, {.onPressed = std::move(pulsar), .small = true});
-    case documentos::Boton::peligro:
+    case listas::Boton::peligro:
         return AppButton::danger(texto, {.onPressed = std::move(pulsar), .small = true});
-    case documentos::Boton::fantasma:
+    case listas::Boton::fantasma:
         return AppButton::ghost(texto, {.onPressed = std::move(pulsar), .small = true});
-    case documentos::Boton::secundario:
+    case listas::Boton::secundario:
         break;
     }
     return AppButton::secondary(texto, {.onPressed = std::move(pulsar), .small = true});
@@ -33,7 +33,7 @@ AppButton *botonDeDetalle(const QString &texto, documentos::Boton tipo, AppButto
 
 } // namespace
 
-ListaDocumentosBase::ListaDocumentosBase(AppState &state, OpcionesLista opciones, Base base, QWidget *parent)
+ListaTipadaBase::ListaTipadaBase(AppState &state, OpcionesLista opciones, Base base, QWidget *parent)
     : ListaRegistros(std::move(opciones), parent)
     , _state(state)
     , _modulo(std::move(base.modulo))
@@ -42,7 +42,7 @@ ListaDocumentosBase::ListaDocumentosBase(AppState &state, OpcionesLista opciones
     _requiereNegocio = base.requiereNegocio;
     if (base.conFacturacionElectronica) {
         // Read once, after the first frame.
-        const QPointer<ListaDocumentosBase> self(this);
+        const QPointer<ListaTipadaBase> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self)
                 QCoro::connect(self->cargarDisponibilidadFe(), self.data(), [] {});
@@ -50,32 +50,32 @@ ListaDocumentosBase::ListaDocumentosBase(AppState &state, OpcionesLista opciones
     }
 }
 
-std::optional<qint64> ListaDocumentosBase::negocio() const
+std::optional<qint64> ListaTipadaBase::negocio() const
 {
     return _state.read<AuthNotifier>().idNegocio();
 }
 
-bool ListaDocumentosBase::puede(const QString &modulo, const QString &accion) const
+bool ListaTipadaBase::puede(const QString &modulo, const QString &accion) const
 {
     return _state.read<PuedeProvider>().puede(modulo, accion);
 }
 
-bool ListaDocumentosBase::puedeCargar() const
+bool ListaTipadaBase::puedeCargar() const
 {
     return !_requiereNegocio || negocio().has_value();
 }
 
-const QList<AppKpiCard *> &ListaDocumentosBase::tarjetas() const
+const QList<AppKpiCard *> &ListaTipadaBase::tarjetas() const
 {
     return _encabezado->tarjetas();
 }
 
-void ListaDocumentosBase::ponerEncabezado(const documentos::Encabezado &e, QList<TarjetaEncabezado> tarjetas)
+void ListaTipadaBase::ponerEncabezado(const listas::Encabezado &e, QList<TarjetaEncabezado> tarjetas)
 {
     _boton = nullptr;
     _permisoBoton.clear();
     if (e.boton) {
-        const QPointer<ListaDocumentosBase> self(this);
+        const QPointer<ListaTipadaBase> self(this);
         const auto pulsar = e.boton->pulsar;
         _boton = AppButton::primary(e.boton->etiqueta, {.icon = e.boton->icono, .onPressed = [self, pulsar] {
                                                             if (self && pulsar)
@@ -85,34 +85,34 @@ void ListaDocumentosBase::ponerEncabezado(const documentos::Encabezado &e, QList
         _boton->setObjectName(e.boton->nombre);
         _permisoBoton = e.boton->permiso;
     }
-    _encabezado = new EncabezadoDocumentos({.titulo = e.titulo,
-                                            .subtitulo = e.subtitulo,
-                                            .nombre = e.nombre,
-                                            .tarjetas = std::move(tarjetas),
-                                            .boton = _boton,
-                                            .tarjetasAnchas = e.figurasAnchas});
+    _encabezado = new EncabezadoLista({.titulo = e.titulo,
+                                       .subtitulo = e.subtitulo,
+                                       .nombre = e.nombre,
+                                       .tarjetas = std::move(tarjetas),
+                                       .boton = _boton,
+                                       .tarjetasAnchas = e.figurasAnchas});
     setEncabezado(_encabezado);
     if (_boton && !_permisoBoton.isEmpty()) {
         // The button follows the user's rights.
         if (!_siguePermisos)
-            connect(&_state.read<PuedeProvider>(), &Provider::changed, this, &ListaDocumentosBase::seguirPermisos);
+            connect(&_state.read<PuedeProvider>(), &Provider::changed, this, &ListaTipadaBase::seguirPermisos);
         _siguePermisos = true;
         seguirPermisos();
     }
 }
 
-void ListaDocumentosBase::seguirPermisos()
+void ListaTipadaBase::seguirPermisos()
 {
     if (_boton && !_permisoBoton.isEmpty())
         _boton->setVisible(puede(_modulo, _permisoBoton));
 }
 
-QCoro::Task<> ListaDocumentosBase::cargarDisponibilidadFe()
+QCoro::Task<> ListaTipadaBase::cargarDisponibilidadFe()
 {
     const auto idNegocio = negocio();
     if (!idNegocio)
         co_return;
-    QPointer<ListaDocumentosBase> self(this);
+    QPointer<ListaTipadaBase> self(this);
     const Resultado<ConfiguracionFe> r = co_await FacturacionElectronicaService::fetchConfig(*idNegocio);
     if (!self)
         co_return;
@@ -120,8 +120,8 @@ QCoro::Task<> ListaDocumentosBase::cargarDisponibilidadFe()
     _feDisponible = r.ok() && FacturacionElectronicaService::disponible(r.valor());
 }
 
-QCoro::Task<> ListaDocumentosBase::abrirDetalle(QWidget *cuerpo, QString titulo, QString subtitulo, qreal ancho,
-                                                QList<BotonDetalle> botones)
+QCoro::Task<> ListaTipadaBase::abrirDetalle(QWidget *cuerpo, QString titulo, QString subtitulo, qreal ancho,
+                                            QList<BotonDetalle> botones)
 {
     const QPointer<QWidget> dialogo(cuerpo);
     const auto cerrar = [dialogo] {
@@ -156,10 +156,10 @@ QCoro::Task<> ListaDocumentosBase::abrirDetalle(QWidget *cuerpo, QString titulo,
     co_await AppModal::show(cuerpo, this, std::move(titulo), std::move(o));
 }
 
-QCoro::Task<std::optional<Json>> ListaDocumentosBase::leerParaEditar(
+QCoro::Task<std::optional<Json>> ListaTipadaBase::leerParaEditar(
     std::optional<qint64> id, std::function<QCoro::Task<Resultado<Json>>(qint64)> leer, QString textoFallo)
 {
-    QPointer<ListaDocumentosBase> self(this);
+    QPointer<ListaTipadaBase> self(this);
     if (!id)
         co_return std::nullopt;
     const Resultado<Json> r = co_await leer(*id);
@@ -172,11 +172,11 @@ QCoro::Task<std::optional<Json>> ListaDocumentosBase::leerParaEditar(
     co_return r.valor();
 }
 
-QCoro::Task<> ListaDocumentosBase::confirmarYEnviar(std::optional<OpcionesAviso> pregunta,
-                                                    std::function<QCoro::Task<Resultado<Json>>()> enviar, QString exito,
-                                                    QString fallo)
+QCoro::Task<> ListaTipadaBase::confirmarYEnviar(std::optional<OpcionesAviso> pregunta,
+                                                std::function<QCoro::Task<Resultado<Json>>()> enviar, QString exito,
+                                                QString fallo)
 {
-    QPointer<ListaDocumentosBase> self(this);
+    QPointer<ListaTipadaBase> self(this);
     if (pregunta) {
         const qsizetype seguir = pregunta->botones.size() - 1;
         const int r = co_await mostrarAviso(this, std::move(*pregunta));

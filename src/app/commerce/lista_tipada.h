@@ -1,23 +1,23 @@
 #pragma once
-// The list of a commercial document type, read from its description (tipo_documento.h): the
-// header with the figure cards and the section's button, the search band with the state filter,
-// the table of the records and the paginator; a row opens the detail dialog with the buttons the
-// record's state and the user's rights allow.
+// The list of typed records, read from its description (tipo_lista.h): the header with the
+// figure cards and the section's button, the search band with the state filter, the table of the
+// records with their row actions and the paginator; a row opens the detail dialog with the
+// buttons the record's state and the user's rights allow.
 //
 // The records are decoded once by the type's service; the table's rows stand for them by their
 // position on the page, so every cell, tooltip and press reads the typed record. A record names
 // itself in requests by its `id` (std::optional<qint64>: only a JSON integer); the common flow of
 // a button asks nothing for one without it.
 //
-//   auto *lista = new ListaDocumentos<Cotizacion, ResumenCotizaciones>(state, tipoCotizaciones());
+//   auto *lista = new ListaTipada<Cotizacion, ResumenCotizaciones>(state, tipoCotizaciones());
 //
 // A screen with flows of its own (a conversion into a sale, opening a form) derives from it and
-// hands the description its member functions through documentos::flujo(&Pantalla::metodo).
+// hands the description its member functions through listas::flujo(&Pantalla::metodo).
 #include "app_export.h"
 
 #include "commerce/documento_service.h"
-#include "commerce/encabezado_documentos.h"
-#include "commerce/tipo_documento.h"
+#include "commerce/encabezado_lista.h"
+#include "commerce/tipo_lista.h"
 #include "kit/app_kpi_card.h"
 #include "kit/lista_registros.h"
 
@@ -33,7 +33,7 @@ class AppState;
 
 // What the typed list leaves to one place of code: the header and its button, the e-invoicing
 // availability, the detail dialog and the common flow of its buttons.
-class ORVANE_APP_EXPORT ListaDocumentosBase : public ListaRegistros {
+class ORVANE_APP_EXPORT ListaTipadaBase : public ListaRegistros {
     Q_OBJECT
 public:
     AppState &state() const { return _state; }
@@ -42,7 +42,7 @@ public:
     bool puede(const QString &modulo, const QString &accion) const;
     const QString &modulo() const { return _modulo; }
 
-    EncabezadoDocumentos *encabezado() const { return _encabezado; }
+    EncabezadoLista *encabezado() const { return _encabezado; }
     // The section's button of the header, when it has one.
     AppButton *botonEncabezado() const { return _boton; }
 
@@ -66,25 +66,25 @@ public:
 protected:
     struct Base {
         QString modulo;
-        documentos::Encabezado encabezado;
+        listas::Encabezado encabezado;
         QList<TarjetaEncabezado> tarjetas;
         bool requiereNegocio = true;
         bool conFacturacionElectronica = false;
     };
-    ListaDocumentosBase(AppState &state, OpcionesLista opciones, Base base, QWidget *parent);
+    ListaTipadaBase(AppState &state, OpcionesLista opciones, Base base, QWidget *parent);
 
     bool puedeCargar() const override;
     const QList<AppKpiCard *> &tarjetas() const;
     // Builds the header anew, replacing the one shown (a section whose title and figures follow
     // the business's mode).
-    void ponerEncabezado(const documentos::Encabezado &encabezado, QList<TarjetaEncabezado> tarjetas);
+    void ponerEncabezado(const listas::Encabezado &encabezado, QList<TarjetaEncabezado> tarjetas);
 
     // A button of the detail: its look, and what a press does with the button and the way to
     // close the detail.
     struct BotonDetalle {
         QString texto;
         QString nombre;
-        documentos::Boton boton = documentos::Boton::secundario;
+        listas::Boton boton = listas::Boton::secundario;
         bool dejarAbierto = false;
         std::function<void(QWidget *boton, std::function<void()> cerrar)> pulsar;
         QWidget *propio = nullptr;  // a button built by its own piece, placed instead
@@ -98,7 +98,7 @@ private:
     AppState &_state;
     QString _modulo;
     QString _permisoBoton;
-    EncabezadoDocumentos *_encabezado;
+    EncabezadoLista *_encabezado;
     AppButton *_boton = nullptr;
     bool _siguePermisos = false;
     bool _requiereNegocio = true;
@@ -106,18 +106,68 @@ private:
     bool _feDesconocida = true;
 };
 
-namespace documentos {
+namespace listas {
 
 // A flow of a button as a member coroutine of the screen that shows the list:
 // `flujo(&HistorialCotizacionesScreen::convertirEnVenta)`.
 template <typename Pantalla, typename R>
 Flujo<R> flujo(QCoro::Task<> (Pantalla::*metodo)(R))
 {
-    return [metodo](ListaDocumentosBase &lista, const R &r, QWidget *, std::function<void()>) {
+    return [metodo](ListaTipadaBase &lista, const R &r, QWidget *, std::function<void()>) {
         auto &pantalla = static_cast<Pantalla &>(lista);
         QCoro::connect((pantalla.*metodo)(r), &lista, [] {});
     };
 }
+
+// The row actions of a record with an id (`r.id`, std::optional<qint64>: only a JSON integer)
+// whose `activo` tells an active one: edit on every row, pressable on active records; delete (or
+// deactivate) through the delete confirmation on active ones, reactivate on inactive ones.
+template <typename R>
+AccionFila<R> editarFila(std::function<void(ListaTipadaBase &, const R &)> abrir)
+{
+    return {QStringLiteral("editar"), glifo::editar, &OrvaneColors::text2, QStringLiteral("Editar"), std::move(abrir),
+            {}, [](const R &r) { return r.activo; }};
+}
+
+// `entidad` names the record in the confirmation ("cliente"); the page is read again when
+// something changed.
+template <typename R>
+AccionFila<R> eliminarFila(QString entidad, ListaRegistros::PeticionId verificar, ListaRegistros::PeticionId ejecutar)
+{
+    return {QStringLiteral("eliminar"), glifo::eliminar, &OrvaneColors::danger, QStringLiteral("Eliminar"),
+            [entidad, verificar, ejecutar](ListaTipadaBase &lista, const R &r) {
+                if (r.id)
+                    QCoro::connect(lista.eliminarRegistro(entidad, verificar, ejecutar, *r.id), &lista, [] {});
+            },
+            [](const R &r) { return r.activo; }, {}};
+}
+
+// A dialog titled `titulo` asking about the record by its `nombre`; on its button `guardar` is
+// sent and the page read again.
+template <typename R>
+AccionFila<R> reactivarFila(QString titulo, std::function<QString(const R &)> nombre,
+                            std::function<QCoro::Task<Resultado<Json>>(const R &)> guardar,
+                            OpcionesReactivar opciones = {})
+{
+    return {QStringLiteral("reactivar"), glifo::reactivar, &OrvaneColors::info, QStringLiteral("Reactivar"),
+            [titulo, nombre, guardar, opciones](ListaTipadaBase &lista, const R &r) {
+                QCoro::connect(lista.reactivarRegistro(titulo, nombre(r), [guardar, r] { return guardar(r); }, opciones),
+                               &lista, [] {});
+            },
+            [](const R &r) { return !r.activo; }, {}};
+}
+
+// The "ESTADO" column of such a record: "Activo" or "Inactivo" on a badge.
+template <typename R>
+Columna<R> columnaEstado(int peso, QString orden)
+{
+    return {QStringLiteral("ESTADO"), peso, std::move(orden), Qt::AlignHCenter,
+            [](const R &r) { return ListaRegistros::insigniaActividad(r.activo); }, ListaRegistros::anchoInsigniaActividad()};
+}
+
+} // namespace listas
+
+namespace documentos {
 
 // The annulment of a document: what its question says, and the toast once it went through.
 struct ORVANE_APP_EXPORT Anulacion {
@@ -133,17 +183,18 @@ struct ORVANE_APP_EXPORT Anulacion {
 // The "Anular" button of a record with a code: the question (its code as subtitle), then
 // POST base/id/anular; "No se pudo anular" when the server gives no reason.
 template <typename R>
-Accion<R> anulacion(Anulacion a, std::function<bool(const R &)> ofrecer, std::optional<Permiso> permiso = {})
+listas::Accion<R> anulacion(Anulacion a, std::function<bool(const R &)> ofrecer,
+                            std::optional<listas::Permiso> permiso = {})
 {
-    Accion<R> accion;
+    listas::Accion<R> accion;
     accion.etiqueta = QStringLiteral("Anular");
     accion.nombre = a.boton;
-    accion.boton = Boton::peligro;
+    accion.boton = listas::Boton::peligro;
     accion.permiso = std::move(permiso);
     accion.ofrecer = std::move(ofrecer);
     accion.confirmar = [a](const R &r) -> OpcionesAviso {
-        return Pregunta{a.titulo, r.codigo.value_or(QString()), a.texto, a.icono, &OrvaneColors::danger,
-                        {QStringLiteral("Anular"), BotonAviso::Tipo::peligro}, a.nombre};
+        return listas::Pregunta{a.titulo, r.codigo.value_or(QString()), a.texto, a.icono, &OrvaneColors::danger,
+                               {QStringLiteral("Anular"), BotonAviso::Tipo::peligro}, a.nombre};
     };
     accion.enviar = [ruta = a.ruta](const R &r) { return DocumentoService::anular(ruta, *r.id); };
     accion.exito = [exito = a.exito](const R &) { return exito; };
@@ -151,66 +202,20 @@ Accion<R> anulacion(Anulacion a, std::function<bool(const R &)> ofrecer, std::op
     return accion;
 }
 
-// The row actions of a record with an id (`r.id`, std::optional<qint64>: only a JSON integer)
-// whose `activo` tells an active one: edit on every row, pressable on active records; delete (or
-// deactivate) through the delete confirmation on active ones, reactivate on inactive ones.
-template <typename R>
-AccionFila<R> editarFila(std::function<void(ListaDocumentosBase &, const R &)> abrir)
-{
-    return {QStringLiteral("editar"), glifo::editar, &OrvaneColors::text2, QStringLiteral("Editar"), std::move(abrir),
-            {}, [](const R &r) { return r.activo; }};
-}
-
-// `entidad` names the record in the confirmation ("cliente"); the page is read again when
-// something changed.
-template <typename R>
-AccionFila<R> eliminarFila(QString entidad, ListaRegistros::PeticionId verificar, ListaRegistros::PeticionId ejecutar)
-{
-    return {QStringLiteral("eliminar"), glifo::eliminar, &OrvaneColors::danger, QStringLiteral("Eliminar"),
-            [entidad, verificar, ejecutar](ListaDocumentosBase &lista, const R &r) {
-                if (r.id)
-                    QCoro::connect(lista.eliminarRegistro(entidad, verificar, ejecutar, *r.id), &lista, [] {});
-            },
-            [](const R &r) { return r.activo; }, {}};
-}
-
-// A dialog titled `titulo` asking about the record by its `nombre`; on its button `guardar` is
-// sent and the page read again.
-template <typename R>
-AccionFila<R> reactivarFila(QString titulo, std::function<QString(const R &)> nombre,
-                            std::function<QCoro::Task<Resultado<Json>>(const R &)> guardar,
-                            OpcionesReactivar opciones = {})
-{
-    return {QStringLiteral("reactivar"), glifo::reactivar, &OrvaneColors::info, QStringLiteral("Reactivar"),
-            [titulo, nombre, guardar, opciones](ListaDocumentosBase &lista, const R &r) {
-                QCoro::connect(lista.reactivarRegistro(titulo, nombre(r), [guardar, r] { return guardar(r); }, opciones),
-                               &lista, [] {});
-            },
-            [](const R &r) { return !r.activo; }, {}};
-}
-
-// The "ESTADO" column of such a record: "Activo" or "Inactivo" on a badge.
-template <typename R>
-Columna<R> columnaEstado(int peso, QString orden)
-{
-    return {QStringLiteral("ESTADO"), peso, std::move(orden), Qt::AlignHCenter,
-            [](const R &r) { return ListaRegistros::insigniaActividad(r.activo); }, ListaRegistros::anchoInsigniaActividad()};
-}
-
 } // namespace documentos
 
-template <typename R, typename S = documentos::SinResumen>
-class ListaDocumentos : public ListaDocumentosBase {
+template <typename R, typename S = listas::SinResumen>
+class ListaTipada : public ListaTipadaBase {
 public:
-    using Tipo = documentos::TipoDocumento<R, S>;
-    using PaginaTipo = documentos::Pagina<R, S>;
+    using Tipo = listas::TipoLista<R, S>;
+    using PaginaTipo = listas::Pagina<R, S>;
 
     // A screen that derives from the list starts it itself (iniciar()) once it is built: the
     // description may read it.
     enum class Inicio { ahora, porLaPantalla };
 
-    ListaDocumentos(AppState &state, Tipo tipo, QWidget *parent = nullptr, Inicio inicio = Inicio::ahora)
-        : ListaDocumentosBase(state, tipo.lista, baseDe(tipo), parent)
+    ListaTipada(AppState &state, Tipo tipo, QWidget *parent = nullptr, Inicio inicio = Inicio::ahora)
+        : ListaTipadaBase(state, tipo.lista, baseDe(tipo), parent)
         , _t(std::move(tipo))
         , _mostrados(std::make_shared<QList<R>>())
     {
@@ -251,15 +256,15 @@ public:
     {
         QList<BotonDetalle> botones;
         const auto puedeAqui = [this](const QString &m, const QString &a) { return puede(m, a); };
-        for (const documentos::Accion<R> &a : _t.acciones) {
-            if (!documentos::ofrecida(a, modulo(), r, puedeAqui))
+        for (const listas::Accion<R> &a : _t.acciones) {
+            if (!listas::ofrecida(a, modulo(), r, puedeAqui))
                 continue;
             if (a.propio) {
                 botones.append({a.texto(r), a.nombre, a.boton, true, {}, a.propio(r)});
                 continue;
             }
             BotonDetalle b{a.texto(r), a.nombre, a.boton, a.dejarAbierto, {}};
-            const QPointer<ListaDocumentosBase> self(this);
+            const QPointer<ListaTipadaBase> self(this);
             b.pulsar = [self, a, r](QWidget *boton, std::function<void()> cerrar) {
                 if (!self)
                     return;
@@ -279,7 +284,7 @@ public:
             };
             botones.append(std::move(b));
         }
-        const documentos::Detalle<R> &d = _t.detalle;
+        const listas::Detalle<R> &d = _t.detalle;
         if (!d.cuerpo)
             return;
         QCoro::connect(abrirDetalle(d.cuerpo(*this, r), d.titulo(r), d.subtitulo ? d.subtitulo(r) : QString(), d.ancho,
@@ -290,14 +295,14 @@ public:
 protected:
     // New columns for the description (one that shows only in a multi-site business, a cell that
     // reads the screen's own state).
-    void cambiarColumnas(QList<documentos::Columna<R>> columnas)
+    void cambiarColumnas(QList<listas::Columna<R>> columnas)
     {
         _t.columnas = std::move(columnas);
         setColumnas(this->columnas());
     }
 
     // A new header and figure cards for the description.
-    void cambiarEncabezado(documentos::Encabezado encabezado, QList<documentos::Figura<R, S>> figuras)
+    void cambiarEncabezado(listas::Encabezado encabezado, QList<listas::Figura<R, S>> figuras)
     {
         _t.encabezado = std::move(encabezado);
         _t.figuras = std::move(figuras);
@@ -316,7 +321,7 @@ protected:
             *_mostrados = buscados(_cargada->registros, consulta.busqueda);
             co_return Resultado<PaginaRegistros>::exito(paginaMostrada(consulta, qint64(_mostrados->size()), 1));
         }
-        QPointer<ListaDocumentosBase> self(this);
+        QPointer<ListaTipadaBase> self(this);
         const quint64 peticion = ++_peticion;
         ++_enCurso;
         Resultado<PaginaTipo> r = co_await _t.cargar(*this, consulta);
@@ -345,10 +350,10 @@ protected:
     {
         const PaginaTipo *pagina = conError() ? nullptr : cargada();
         for (qsizetype i = 0; i < _t.figuras.size() && i < tarjetas().size(); ++i) {
-            const documentos::Figura<R, S> &f = _t.figuras[i];
+            const listas::Figura<R, S> &f = _t.figuras[i];
             std::optional<QString> valor;
-            const bool guion = (f.guion == documentos::Guion::alCargar && (!pagina || cargando()))
-                || (f.guion == documentos::Guion::sinPagina && !pagina);
+            const bool guion = (f.guion == listas::Guion::alCargar && (!pagina || cargando()))
+                || (f.guion == listas::Guion::sinPagina && !pagina);
             if (!guion && f.valor)
                 valor = f.valor(pagina);
             tarjetas()[i]->setValue(valor.value_or(QStringLiteral("—")));
@@ -359,7 +364,7 @@ private:
     static Base baseDe(const Tipo &t)
     {
         Base b{t.modulo, t.encabezado, {}, t.requiereNegocio, t.conFacturacionElectronica};
-        for (const documentos::Figura<R, S> &f : t.figuras)
+        for (const listas::Figura<R, S> &f : t.figuras)
             b.tarjetas.append({f.etiqueta, f.icono, f.nombre});
         return b;
     }
@@ -380,7 +385,7 @@ private:
     {
         QList<tabla::Columna> c;
         const std::shared_ptr<QList<R>> mostrados = _mostrados;
-        for (const documentos::Columna<R> &col : _t.columnas) {
+        for (const listas::Columna<R> &col : _t.columnas) {
             const auto celda = col.celda;
             std::function<tabla::Celda(const Json &)> deFila;
             // A column without a cell holds the row actions.
@@ -401,7 +406,7 @@ private:
     QList<tabla::AccionFila> accionesFila()
     {
         QList<tabla::AccionFila> acciones;
-        for (const documentos::AccionFila<R> &a : _t.accionesFila) {
+        for (const listas::AccionFila<R> &a : _t.accionesFila) {
             tabla::AccionFila f{a.id, a.icono, a.tono, a.ayuda, {}, {}, {}, {}};
             f.ejecutar = [this, ejecutar = a.ejecutar](const Json &fila) {
                 if (const R *r = registroDe(fila); r && ejecutar)

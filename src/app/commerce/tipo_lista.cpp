@@ -1,10 +1,10 @@
-#include "tipo_documento.h"
+#include "tipo_lista.h"
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-namespace documentos {
+namespace listas {
 
 AppStatusBadge::Kind claseDeTono(OrvaneColors::Slot tono)
 {
@@ -84,4 +84,4 @@ int Estados::anchoInsignias() const
     return int(std::ceil(ancho));
 }
 
-} // namespace documentos
+} // namespace listas
