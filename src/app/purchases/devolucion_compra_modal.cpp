@@ -3,7 +3,6 @@
 #include "commerce/fila_a_devolver.h"
 #include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
-#include "kit/app_modal.h"
 #include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"

@@ -3,7 +3,6 @@
 #include "commerce/tarifas.h"
 #include "core/dinero.h"
 #include "kit/app_button.h"
-#include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
