@@ -1,8 +1,10 @@
 #pragma once
-// The body of a dialog that rebuilds what it shows from its state: a column of rows that
-// vaciar() empties, a wait while it reads, a read that failed said in place with its
-// "Reintentar", and the band under the body (resumen()) for a total that stays in sight however
-// far the body scrolls.
+// The body of a dialog that rebuilds what it shows from its state and ends in one request: a
+// column of rows that vaciar() empties, a wait while it reads, a read that failed said in place
+// with its "Reintentar", the band under the body (resumen()) for a total that stays in sight
+// however far the body scrolls, and the footer's "Cancelar" and main button. While the request
+// runs (marcarEnviando) "Cancelar" is off and nothing closes the dialog, so its outcome reaches
+// the user.
 #include "app_export.h"
 
 #include "core/resultado.h"
@@ -24,8 +26,9 @@ class QVBoxLayout;
 
 class ORVANE_APP_EXPORT CuerpoModal : public QWidget {
 public:
-    // Named `nombre`; its rows one under the other, a row's gap apart.
-    explicit CuerpoModal(const QString &nombre, QWidget *parent = nullptr);
+    // Named `nombre`; its rows one under the other, a row's gap apart. `principal` goes beside
+    // "Cancelar" (named `nombreCancelar` when one is given), which closes the dialog with false.
+    CuerpoModal(const QString &nombre, AppButton *principal, const QString &nombreCancelar = {});
 
     // The band to hand to AppModalOptions::resumen.
     QWidget *resumen() const { return _resumen.widget(); }
@@ -43,23 +46,23 @@ public:
         };
     }
 
-    // "Cancelar", named `nombre` when one is given: closes its dialog with false, unless
-    // `enviando` says the body's request is under way.
-    static AppButton *botonCancelar(std::function<bool()> enviando, const QString &nombre = {});
-
-    // Opens `cuerpo` in a dialog with "Cancelar" and `principal` in its footer and the body's
-    // band in sight under it. While `enviando` says so, neither "Cancelar", the close control,
-    // the barrier nor Escape closes it, so the request's outcome reaches the user. True when the
-    // body closed it with true (its request done), false after "Cancelar", nothing when dismissed.
+    // Opens `cuerpo` in a dialog with its buttons in the footer and its band in sight under it.
+    // While its request runs, neither "Cancelar", the close control, the barrier nor Escape
+    // closes it. True when the body closed it with true (its request done), false after
+    // "Cancelar", nothing when dismissed.
     static QCoro::Task<std::optional<bool>> abrir(CuerpoModal *cuerpo, QWidget *context, QString titulo,
-                                                  QString subtitulo, qreal ancho, AppButton *cancelar,
-                                                  AppButton *principal, std::function<bool()> enviando);
+                                                  QString subtitulo, qreal ancho);
 
     // "Observación (opcional)" over two lines, holding `texto`, with `pista` while empty.
     static AppTextField *campoObservacion(const QString &pista, const QString &texto,
                                           std::function<void(const QString &)> alCambiar, const QString &nombre);
 
 protected:
+    AppButton *cancelar() const { return _cancelar; }
+    AppButton *principal() const { return _principal; }
+    bool enviando() const { return _enviando; }
+    void marcarEnviando(bool enviando);
+
     QVBoxLayout *contenido() const { return _contenido; }
     QVBoxLayout *filasResumen() const { return _resumen.filas(); }
 
@@ -80,6 +83,9 @@ protected:
     void mostrarResumen() { _resumen.mostrar(); }
 
 private:
+    QPointer<AppButton> _cancelar;
+    QPointer<AppButton> _principal;
+    bool _enviando = false;
     QVBoxLayout *_contenido;
     ResumenModal _resumen;
 };

@@ -35,7 +35,6 @@ struct EstadoDevolucion {
     Json compra;
     qint64 idNegocio = 0;
     bool cargando = true;
-    bool registrando = false;
     std::optional<FalloLectura> falloDevuelto;
     bool total = true;
     bool reducirInventario = true;
@@ -99,11 +98,9 @@ namespace {
 
 class CuerpoDevolucion : public CuerpoModal {
 public:
-    CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *cancelar, AppButton *registrar)
-        : CuerpoModal(u"devolucionCompra"_s)
+    CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *registrar)
+        : CuerpoModal(u"devolucionCompra"_s, registrar)
         , _e(std::move(e))
-        , _cancelar(cancelar)
-        , _registrar(registrar)
         , _contenido(contenido())
     {
         mostrar();
@@ -167,7 +164,7 @@ public:
         // (GCC 12 destroys such temporaries twice).
         solicitud::Opciones opciones;
         opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
-            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
+            .conOcupado([this](bool ocupado) { marcarEnviando(ocupado); }, true)
             .conTextoFallo(u"No se pudo registrar"_s)
             .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
                 OrvaneToast::success(this, mensaje.isEmpty() ? u"Devolución registrada"_s : mensaje);
@@ -185,7 +182,7 @@ public:
     void mostrar()
     {
         vaciar();
-        _registrar->setEnabled(!_e->cargando && !_e->falloDevuelto);
+        principal()->setEnabled(!_e->cargando && !_e->falloDevuelto);
         if (_e->cargando) {
             mostrarEspera(28);
             return;
@@ -310,16 +307,7 @@ public:
     }
 
 private:
-    void marcarRegistrando(bool registrando)
-    {
-        _e->registrando = registrando;
-        if (_cancelar)
-            _cancelar->setEnabled(!registrando);
-    }
-
     std::shared_ptr<EstadoDevolucion> _e;
-    QPointer<AppButton> _cancelar;
-    QPointer<AppButton> _registrar;
     QVBoxLayout *_contenido;
 };
 
@@ -335,11 +323,8 @@ QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidge
     registrar.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoDevolucion::guardar);
     auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s, registrar);
     botonRegistrar->setObjectName(u"registrarDevolucion"_s);
-    const auto registrando = [e] { return e->registrando; };
-    AppButton *botonCancelar = CuerpoModal::botonCancelar(registrando);
-    auto *cuerpo = new CuerpoDevolucion(e, botonCancelar, botonRegistrar);
+    auto *cuerpo = new CuerpoDevolucion(e, botonRegistrar);
     *cuerpoGuardado = cuerpo;
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Devolución de compra"_s, subtitulo(e->compra), 560,
-                                          botonCancelar, botonRegistrar, registrando);
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Devolución de compra"_s, subtitulo(e->compra), 560);
 }

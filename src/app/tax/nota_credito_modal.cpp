@@ -35,7 +35,6 @@ struct EstadoNotaCredito {
     Json venta;
     qint64 idNegocio = 0;
     bool cargando = true;
-    bool registrando = false;
     std::optional<FalloLectura> fallo;
     bool total = true;
     bool reembolsoEnEfectivo = true;
@@ -62,11 +61,9 @@ struct EstadoNotaCredito {
 
 class CuerpoNotaCredito : public CuerpoModal {
 public:
-    CuerpoNotaCredito(std::shared_ptr<EstadoNotaCredito> e, AppButton *cancelar, AppButton *anular)
-        : CuerpoModal(u"notaCredito"_s)
+    CuerpoNotaCredito(std::shared_ptr<EstadoNotaCredito> e, AppButton *anular)
+        : CuerpoModal(u"notaCredito"_s, anular, u"cancelarNota"_s)
         , _e(std::move(e))
-        , _cancelar(cancelar)
-        , _anular(anular)
         , _contenido(contenido())
     {
         mostrar();
@@ -108,7 +105,7 @@ public:
 
     QCoro::Task<> registrar()
     {
-        if (_e->registrando || _e->cargando || _e->fallo)
+        if (enviando() || _e->cargando || _e->fallo)
             co_return;
         const Json items = nota_credito::items(_e->lineas, _e->elegido);
         if (items.empty()) {
@@ -127,18 +124,12 @@ public:
 
         // After a refusal everything chosen stays; an answer that never came says the note may
         // exist, and the same note sent again goes with the same key.
-        auto marcar = [this](bool ocupado) { marcarRegistrando(ocupado); };
+        auto marcar = [this](bool ocupado) { marcarEnviando(ocupado); };
         co_await piezas_nota::registrarNota(this, ClaseNota::credito, std::move(body), std::move(marcar),
                                             u"Nota crédito registrada"_s, false);
     }
 
 private:
-    void marcarRegistrando(bool registrando)
-    {
-        _e->registrando = registrando;
-        _cancelar->setEnabled(!registrando);
-    }
-
     void cambiar(const std::function<void(EstadoNotaCredito &)> &f)
     {
         f(*_e);
@@ -148,10 +139,10 @@ private:
     void mostrar()
     {
         vaciar();
-        _cancelar->setVisible(!_e->cargando);
-        _anular->setVisible(!_e->cargando);
-        _anular->setEnabled(!_e->fallo);
-        _anular->setLabel(_e->total ? u"Anular venta"_s : u"Anular parcialmente"_s);
+        cancelar()->setVisible(!_e->cargando);
+        principal()->setVisible(!_e->cargando);
+        principal()->setEnabled(!_e->fallo);
+        principal()->setLabel(_e->total ? u"Anular venta"_s : u"Anular parcialmente"_s);
         if (_e->cargando) {
             mostrarEspera(24);
             return;
@@ -277,8 +268,6 @@ private:
     }
 
     std::shared_ptr<EstadoNotaCredito> _e;
-    QPointer<AppButton> _cancelar;
-    QPointer<AppButton> _anular;
     QVBoxLayout *_contenido;
 };
 
@@ -294,12 +283,9 @@ QCoro::Task<std::optional<bool>> NotaCreditoModal::show(QWidget *context, qint64
     anular.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaCredito::registrar);
     auto *botonAnular = AppButton::danger(u"Anular venta"_s, anular);
     botonAnular->setObjectName(u"anularVenta"_s);
-    const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
-    auto *cuerpo = new CuerpoNotaCredito(e, cancelar, botonAnular);
+    auto *cuerpo = new CuerpoNotaCredito(e, botonAnular);
     *cuerpoGuardado = cuerpo;
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await CuerpoModal::abrir(cuerpo, context, u"Anular venta"_s,
-                                          u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar, botonAnular,
-                                          registrando);
+                                          u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560);
 }

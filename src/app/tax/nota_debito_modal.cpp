@@ -62,7 +62,6 @@ struct EstadoNotaDebito {
     Json venta;
     qint64 idNegocio = 0;
     bool cargando = true;
-    bool registrando = false;
     QString motivo = kMotivoOtros;
     QString metodo;
     QString sugerida;
@@ -136,11 +135,9 @@ const QList<MetodoCobro> &metodosCobro()
 
 class CuerpoNotaDebito : public CuerpoModal {
 public:
-    CuerpoNotaDebito(std::shared_ptr<EstadoNotaDebito> e, AppButton *cancelar, AppButton *emitir)
-        : CuerpoModal(u"notaDebito"_s)
+    CuerpoNotaDebito(std::shared_ptr<EstadoNotaDebito> e, AppButton *emitir)
+        : CuerpoModal(u"notaDebito"_s, emitir, u"cancelarNota"_s)
         , _e(std::move(e))
-        , _cancelar(cancelar)
-        , _emitir(emitir)
         , _contenido(contenido())
     {
         mostrar();
@@ -160,7 +157,7 @@ public:
 
     QCoro::Task<> registrar()
     {
-        if (_e->registrando || _e->cargando)
+        if (enviando() || _e->cargando)
             co_return;
         Json items = _e->items();
         if (items.empty()) {
@@ -177,22 +174,16 @@ public:
 
         // After a refusal every line stays as typed; an answer that never came says the note may
         // exist, and the same note sent again goes with the same key.
-        auto marcar = [this](bool ocupado) { marcarRegistrando(ocupado); };
+        auto marcar = [this](bool ocupado) { marcarEnviando(ocupado); };
         co_await piezas_nota::registrarNota(this, ClaseNota::debito, std::move(body), std::move(marcar),
                                             u"Nota débito registrada"_s, true);
     }
 
 private:
-    void marcarRegistrando(bool registrando)
-    {
-        _e->registrando = registrando;
-        _cancelar->setEnabled(!registrando);
-    }
-
     void mostrar()
     {
-        _cancelar->setVisible(!_e->cargando);
-        _emitir->setVisible(!_e->cargando);
+        cancelar()->setVisible(!_e->cargando);
+        principal()->setVisible(!_e->cargando);
         vaciar();
         if (_e->cargando) {
             mostrarEspera(24);
@@ -356,8 +347,6 @@ private:
     }
 
     std::shared_ptr<EstadoNotaDebito> _e;
-    QPointer<AppButton> _cancelar;
-    QPointer<AppButton> _emitir;
     QVBoxLayout *_contenido;
     QVBoxLayout *_lineas = nullptr;
     QVBoxLayout *_metodos = nullptr;
@@ -382,12 +371,10 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
     emitir.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaDebito::registrar);
     auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s, emitir);
     botonEmitir->setObjectName(u"emitirNotaDebito"_s);
-    const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
-    auto *cuerpo = new CuerpoNotaDebito(e, cancelar, botonEmitir);
+    auto *cuerpo = new CuerpoNotaDebito(e, botonEmitir);
     *cuerpoGuardado = cuerpo;
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await CuerpoModal::abrir(cuerpo, context, u"Nota débito"_s,
                                           u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
-                                          580, cancelar, botonEmitir, registrando);
+                                          580);
 }
