@@ -20,6 +20,13 @@ CuerpoModal::CuerpoModal(const QString &nombre, AppButton *principal, const QStr
     , _principal(principal)
 {
     const QPointer<CuerpoModal> self(this);
+    principal->setOnPressedAsync([self]() -> QCoro::Task<> {
+        // The body travels as an argument: a coroutine lambda's captures die with the lambda.
+        return [](QPointer<CuerpoModal> c) -> QCoro::Task<> {
+            if (c)
+                co_await c->enviar();
+        }(self);
+    });
     _cancelar->setOnPressed([self] {
         if (!self || self->_enviando)
             return;
@@ -64,6 +71,7 @@ QCoro::Task<std::optional<bool>> CuerpoModal::abrir(CuerpoModal *cuerpo, QWidget
     o.resumen = cuerpo->resumen();
     const QPointer<CuerpoModal> guardia(cuerpo);
     o.retenido = [guardia] { return guardia && guardia->_enviando; };
+    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));
     if (!r.isValid())
         co_return std::nullopt;
@@ -83,15 +91,19 @@ void CuerpoModal::mostrarEspera(qreal tamano)
     _contenido->addWidget(espera);
 }
 
-void CuerpoModal::mostrarFallo(const QString &titulo, const FalloLectura &fallo, const QString &nombreBoton,
-                               std::function<void()> reintentar)
+void CuerpoModal::mostrarFallo(const QString &titulo, const FalloLectura &fallo, const QString &nombreBoton)
 {
+    const QPointer<CuerpoModal> self(this);
+    const auto reintentar = [self] {
+        if (self)
+            QCoro::connect(self->cargar(), self.data(), [] {});
+    };
     auto *t = new OrvaneLabel(titulo, AppType::heading());
     t->setWordWrap(true);
     auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(fallo), AppType::bodyMuted());
     ayuda->setObjectName(u"ayudaError"_s);
     ayuda->setWordWrap(true);
-    auto *boton = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = std::move(reintentar)});
+    auto *boton = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = reintentar});
     boton->setObjectName(nombreBoton);
     _contenido->addWidget(t);
     _contenido->addWidget(ayuda);

@@ -106,7 +106,7 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> cargar()
+    QCoro::Task<> cargar() override
     {
         const QPointer<CuerpoDevolucion> self(this);
         _e->cargando = true;
@@ -142,7 +142,7 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> guardar()
+    QCoro::Task<> enviar() override
     {
         DevolucionCompra d;
         d.idNegocio = _e->idNegocio;
@@ -188,12 +188,8 @@ public:
             return;
         }
         if (_e->falloDevuelto) {
-            const QPointer<CuerpoDevolucion> self(this);
             mostrarFallo(u"No se pudieron leer las devoluciones anteriores"_s, *_e->falloDevuelto,
-                         u"reintentarDevolucion"_s, [self] {
-                             if (self)
-                                 QCoro::connect(self->cargar(), self.data(), [] {});
-                         });
+                         u"reintentarDevolucion"_s);
             return;
         }
         if (_e->lineas.isEmpty()) {
@@ -318,13 +314,8 @@ QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidge
     auto e = std::make_shared<EstadoDevolucion>();
     e->compra = std::move(compra);
     e->idNegocio = idNegocio;
-    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoDevolucion>>();
-    AppButton::DangerOptions registrar;
-    registrar.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoDevolucion::guardar);
-    auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s, registrar);
+    auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s);
     botonRegistrar->setObjectName(u"registrarDevolucion"_s);
     auto *cuerpo = new CuerpoDevolucion(e, botonRegistrar);
-    *cuerpoGuardado = cuerpo;
-    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await CuerpoModal::abrir(cuerpo, context, u"Devolución de compra"_s, subtitulo(e->compra), 560);
 }

@@ -69,7 +69,7 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> cargar()
+    QCoro::Task<> cargar() override
     {
         const QPointer<CuerpoNotaCredito> self(this);
         _e->cargando = true;
@@ -103,7 +103,7 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> registrar()
+    QCoro::Task<> enviar() override
     {
         if (enviando() || _e->cargando || _e->fallo)
             co_return;
@@ -148,12 +148,8 @@ private:
             return;
         }
         if (_e->fallo) {
-            const QPointer<CuerpoNotaCredito> self(this);
             mostrarFallo(u"No se pudieron leer las notas crédito anteriores de esta venta"_s, *_e->fallo,
-                         u"reintentarNota"_s, [self] {
-                             if (self)
-                                 QCoro::connect(self->cargar(), self.data(), [] {});
-                         });
+                         u"reintentarNota"_s);
             return;
         }
         if (_e->lineas.isEmpty()) {
@@ -278,14 +274,9 @@ QCoro::Task<std::optional<bool>> NotaCreditoModal::show(QWidget *context, qint64
     auto e = std::make_shared<EstadoNotaCredito>();
     e->venta = std::move(venta);
     e->idNegocio = idNegocio;
-    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaCredito>>();
-    AppButton::DangerOptions anular;
-    anular.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaCredito::registrar);
-    auto *botonAnular = AppButton::danger(u"Anular venta"_s, anular);
+    auto *botonAnular = AppButton::danger(u"Anular venta"_s);
     botonAnular->setObjectName(u"anularVenta"_s);
     auto *cuerpo = new CuerpoNotaCredito(e, botonAnular);
-    *cuerpoGuardado = cuerpo;
-    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await CuerpoModal::abrir(cuerpo, context, u"Anular venta"_s,
                                           u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560);
 }

@@ -143,7 +143,7 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> cargar()
+    QCoro::Task<> cargar() override
     {
         const QPointer<CuerpoNotaDebito> self(this);
         const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::debito);
@@ -155,7 +155,7 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> registrar()
+    QCoro::Task<> enviar() override
     {
         if (enviando() || _e->cargando)
             co_return;
@@ -366,14 +366,9 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
     e->aCredito = ventaACredito(e->venta);
     e->agregarLinea();
 
-    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaDebito>>();
-    AppButton::Options emitir;
-    emitir.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaDebito::registrar);
-    auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s, emitir);
+    auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s);
     botonEmitir->setObjectName(u"emitirNotaDebito"_s);
     auto *cuerpo = new CuerpoNotaDebito(e, botonEmitir);
-    *cuerpoGuardado = cuerpo;
-    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     co_return co_await CuerpoModal::abrir(cuerpo, context, u"Nota débito"_s,
                                           u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
                                           580);
