@@ -69,6 +69,10 @@ inline constexpr auto kBookmarks = "orvane/bookmarks";
 inline constexpr auto kPrinting = "orvane/printing";
 inline constexpr auto kPreferences = "orvane/preferences";
 inline constexpr auto kUrlLauncher = "orvane/url_launcher";
+
+// The keychain entry App reads first as it starts, its stored session: the runner reads it ahead
+// while the application and App load.
+inline constexpr auto kStoredSessionKey = "access_token";
 } // namespace channels
 
 } // namespace host

@@ -10,28 +10,24 @@
 
 #include <QtWidgets/QApplication>
 
-#include <fontconfig/fontconfig.h>
-
-#include <thread>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 int main(int argc, char *argv[])
 {
-    // Fontconfig reads its configuration and the system's font caches the first time a font is
-    // looked up, tens of milliseconds; on a thread of its own that is done while the application
-    // and its library load, and the window's first text finds it ready.
-    std::thread([] { FcInit(); }).detach();
 #ifdef __GLIBC__
     // Long answers are decoded on worker threads. glibc gives each thread an allocation arena of
     // its own and keeps what is freed there for that thread, so a board of 20,000 entries would
     // leave tens of megabytes behind; with one arena freed memory can go back to the system.
+    // Set before the first thread starts.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // App's first question is the stored session, which the keychain answers over D-Bus: asked
+    // from here, on a thread of its own, the answer is ready by the time App is loaded and asks.
+    NativeServices::readAhead(QString::fromLatin1(NativeServices::kKeychainService),
+                              QString::fromLatin1(host::channels::kStoredSessionKey));
     QApplication app(argc, argv);
-    NativeServices::openKeychain(QString::fromLatin1(NativeServices::kKeychainService));
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane Vek"));

@@ -8,10 +8,14 @@
 #include <QtCore/QIdentityProxyModel>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
+#include <QtDBus/QDBusArgument>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QFileSystemModel>
 #include <QtPrintSupport/QPrintDialog>
@@ -23,6 +27,14 @@
 #include <qt6keychain/keychain.h>
 
 #include <sys/stat.h>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 using host::ChannelReply;
 using host::ChannelResult;
@@ -205,12 +217,46 @@ void enElLlavero(const QString &service, const QString &method, const QVariantMa
     }, Qt::QueuedConnection);
 }
 
-} // namespace
+// How long the read ahead waits for each of the Secret Service's answers; the keychain's own read
+// follows one that did not come.
+constexpr int kEsperaDelServicioMs = 5000;
 
-void openKeychain(const QString &service)
+// The answers of the read ahead (readAhead) under way, until the channel's first read of its
+// entry takes it or a call on that entry sets it aside.
+struct LecturaAdelantada {
+    QString service;
+    QString key;
+    bool terminada = false;
+    StoredEntry respuesta;
+    // A read that came before the answer: runs on the reading thread once it has the answer.
+    std::function<void()> alTerminar;
+    std::promise<void> lista;
+};
+
+std::mutex &mutexAdelantada()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Touched under mutexAdelantada() only.
+std::shared_ptr<LecturaAdelantada> &lecturaAdelantada()
+{
+    static std::shared_ptr<LecturaAdelantada> lectura;
+    return lectura;
+}
+
+// Services read ahead, whose keychain is not opened ahead of its first call.
+QStringList &abiertosAparte()
+{
+    static QStringList servicios;
+    return servicios;
+}
+
+void abrirLlavero(const QString &service)
 {
     // The first read opens the Secret Service's session; this one, of an entry nobody writes,
-    // does it now, so the stored session, asked for once App is loaded, is read in one exchange.
+    // does it now, so the entries App asks for later are read in one exchange.
     static const bool abierto = [&] {
         enElLlavero(service, QStringLiteral("read"), {{QStringLiteral("key"), QStringLiteral("apertura")}},
                     [](const ChannelResult &) {});
@@ -219,9 +265,148 @@ void openKeychain(const QString &service)
     Q_UNUSED(abierto);
 }
 
+void responderConLoLeido(const StoredEntry &leido, const QString &service, const QVariantMap &args,
+                         const ChannelReply &reply)
+{
+    if (leido.answered)
+        reply(ChannelResult::success(leido.value ? QVariant(*leido.value) : QVariant()));
+    else
+        enElLlavero(service, QStringLiteral("read"), args, reply);
+}
+
+// Answers a keychain call from the read ahead when it is the first read of its entry; true when
+// it did (or will, once the read ahead ends). Any call on that entry sets the read ahead aside.
+bool responderConLaLecturaAdelantada(const QString &service, const QString &method, const QVariantMap &args,
+                                     const ChannelReply &reply)
+{
+    std::shared_ptr<LecturaAdelantada> lectura;
+    {
+        const std::lock_guard<std::mutex> lock(mutexAdelantada());
+        auto &actual = lecturaAdelantada();
+        if (!actual || actual->service != service || actual->key != args.value(QStringLiteral("key")).toString())
+            return false;
+        lectura = std::exchange(actual, nullptr);
+        if (method != QLatin1String("read"))
+            return false;
+        if (!lectura->terminada) {
+            lectura->alTerminar = [lectura = lectura.get(), service, args, reply] {
+                responderConLoLeido(lectura->respuesta, service, args, reply);
+            };
+            return true;
+        }
+    }
+    responderConLoLeido(lectura->respuesta, service, args, reply);
+    return true;
+}
+
+} // namespace
+
+// It asks the Secret Service itself over the session bus, as the keychain's library does, in three
+// short exchanges and without loading that library (with its own D-Bus stack and cryptography,
+// tens of milliseconds of a start). The secret comes back under the "plain" transfer the
+// service's interface offers: it crosses the user's own bus unencrypted, where only that user's
+// processes can watch, and those may as well ask the service for the entry.
+StoredEntry readStoredEntry(const QString &service, const QString &key)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return {};
+    const QString destino = QStringLiteral("org.freedesktop.secrets");
+    const auto llamar = [&](const QString &ruta, const QString &interfaz, const QString &metodo,
+                            const QVariantList &argumentos) {
+        QDBusMessage llamada = QDBusMessage::createMethodCall(destino, ruta, interfaz, metodo);
+        llamada.setArguments(argumentos);
+        return bus.call(llamada, QDBus::Block, kEsperaDelServicioMs);
+    };
+    const QString servicio = QStringLiteral("/org/freedesktop/secrets");
+    const QString interfaz = QStringLiteral("org.freedesktop.Secret.Service");
+    const QDBusMessage abierta = llamar(servicio, interfaz, QStringLiteral("OpenSession"),
+                                        {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    if (abierta.type() != QDBusMessage::ReplyMessage || abierta.arguments().size() != 2)
+        return {};
+    const QDBusObjectPath sesion = qdbus_cast<QDBusObjectPath>(abierta.arguments().at(1));
+    const auto cerrar = qScopeGuard([&] {
+        bus.send(QDBusMessage::createMethodCall(destino, sesion.path(), QStringLiteral("org.freedesktop.Secret.Session"),
+                                                QStringLiteral("Close")));
+    });
+
+    // Where the keychain keeps an entry written as text: the service in "server", the entry's
+    // name in "user", "plaintext" in "type".
+    QDBusArgument atributos;
+    atributos.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+    const std::pair<QString, QString> pares[] = {{QStringLiteral("user"), key},
+                                                 {QStringLiteral("server"), service},
+                                                 {QStringLiteral("type"), QStringLiteral("plaintext")}};
+    for (const auto &[nombre, valor] : pares) {
+        atributos.beginMapEntry();
+        atributos << nombre << valor;
+        atributos.endMapEntry();
+    }
+    atributos.endMap();
+    const QDBusMessage halladas = llamar(servicio, interfaz, QStringLiteral("SearchItems"), {QVariant::fromValue(atributos)});
+    if (halladas.type() != QDBusMessage::ReplyMessage || halladas.arguments().size() != 2)
+        return {};
+    const auto abiertas = qdbus_cast<QList<QDBusObjectPath>>(halladas.arguments().at(0));
+    const auto cerradas = qdbus_cast<QList<QDBusObjectPath>>(halladas.arguments().at(1));
+    if (abiertas.isEmpty()) {
+        // A locked entry is the keychain's to read: unlocking it may ask the user.
+        return cerradas.isEmpty() ? StoredEntry{true, std::nullopt} : StoredEntry{};
+    }
+
+    const QDBusMessage secreto = llamar(abiertas.first().path(), QStringLiteral("org.freedesktop.Secret.Item"),
+                                        QStringLiteral("GetSecret"), {QVariant::fromValue(sesion)});
+    if (secreto.type() != QDBusMessage::ReplyMessage || secreto.arguments().size() != 1)
+        return {};
+    // (session, parameters, value, content type)
+    const QDBusArgument estructura = secreto.arguments().at(0).value<QDBusArgument>();
+    QDBusObjectPath deSesion;
+    QByteArray parametros, valor;
+    QString tipo;
+    estructura.beginStructure();
+    estructura >> deSesion >> parametros >> valor >> tipo;
+    estructura.endStructure();
+    return {true, QString::fromUtf8(valor)};
+}
+
+std::shared_future<void> readAhead(const QString &service, const QString &key)
+{
+    auto lectura = std::make_shared<LecturaAdelantada>();
+    const std::shared_future<void> lista = lectura->lista.get_future().share();
+    lectura->service = service;
+    lectura->key = key;
+    {
+        const std::lock_guard<std::mutex> lock(mutexAdelantada());
+        lecturaAdelantada() = lectura;
+        if (!abiertosAparte().contains(service))
+            abiertosAparte().append(service);
+    }
+    std::thread([lectura] {
+        StoredEntry respuesta = readStoredEntry(lectura->service, lectura->key);
+        std::function<void()> alTerminar;
+        {
+            const std::lock_guard<std::mutex> lock(mutexAdelantada());
+            lectura->respuesta = std::move(respuesta);
+            lectura->terminada = true;
+            alTerminar = std::move(lectura->alTerminar);
+        }
+        // The answer is written once, above, and only read from then on.
+        if (alTerminar)
+            alTerminar();
+        lectura->lista.set_value();
+    }).detach();
+    return lista;
+}
+
 void registerKeychain(host::ChannelRegistry *registry, const QString &service)
 {
-    openKeychain(service);
+    bool abrir = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutexAdelantada());
+        abrir = !abiertosAparte().contains(service);
+    }
+    if (abrir)
+        abrirLlavero(service);
+    llavero();  // its thread is started here, on the application's thread
     registry->registerChannel(host::channels::kKeychain,
         [service](const QString &method, const QVariantMap &args, ChannelReply reply) {
             if (method != QLatin1String("read") && method != QLatin1String("write")
@@ -229,6 +414,8 @@ void registerKeychain(host::ChannelRegistry *registry, const QString &service)
                 reply(unknownMethod(method));
                 return;
             }
+            if (responderConLaLecturaAdelantada(service, method, args, reply))
+                return;
             enElLlavero(service, method, args, reply);
         });
 }

@@ -21,6 +21,7 @@
 #include "session/home_screen.h"
 #include "shell/app_shell.h"
 #include "shell/dashboard_screen.h"
+#include "shell/splash_router.h"
 #include "support/entorno.h"
 #include "support/await.h"
 #include "support/sesion_prueba.h"
@@ -42,6 +43,7 @@ struct ArranqueCase {
     bool tokensQuedan = false;
     bool soloCambio = false;   // the dashboard shows only the forced change
     bool consola = false;      // a console token is held in memory
+    bool adelantada = false;   // the check started before the root view, as App's start does
 };
 Q_DECLARE_METATYPE(ArranqueCase)
 
@@ -142,6 +144,14 @@ void TestRaiz::arranque_data()
     // A console token held in memory opens the console; the stored user's session is not asked.
     QTest::newRow("token_de_consola") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}),
                                                        u"SuperConsoleScreen"_s, 0, true, false, true};
+    // The program's start checks the stored session before it builds the window: the splash takes
+    // that answer and asks nothing more.
+    QTest::newRow("adelantada_valido") << ArranqueCase{u"tok"_s, ScriptedReply::json(200, Json{{"usuario", sesionRaiz()}}),
+                                                        u"DashboardScreen"_s, 1, true, false, false, true};
+    QTest::newRow("adelantada_rechazado") << ArranqueCase{u"tok"_s, ScriptedReply::json(403, Json::object()),
+                                                           u"HomeScreen"_s, 1, false, false, false, true};
+    QTest::newRow("adelantada_sin_token") << ArranqueCase{{}, ScriptedReply::empty(500), u"HomeScreen"_s, 0, false,
+                                                           false, false, true};
 }
 
 void TestRaiz::arranque()
@@ -155,6 +165,8 @@ void TestRaiz::arranque()
     server->on("POST", u"/auth/refresh"_s, ScriptedReply::json(401, Json::object()));
     if (c.consola)
         awaitTask(TokenService::saveSuperToken(u"super"_s));
+    if (c.adelantada)
+        SplashRouter::checkStoredSessionEarly();
     OrvaneApp *app = crearApp();
 
     QTRY_COMPARE(app->navigator()->top()->objectName(), c.pantalla);

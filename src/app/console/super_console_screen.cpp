@@ -21,6 +21,7 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/vista_error.h"
+#include "kit/vaciar_capa.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -44,19 +45,6 @@ const Glyph kSuperusuario = fillGlyph(0xE40C); // shield check
 const Glyph kLlave = regularGlyph(0xE2D6);     // key
 const Glyph kTipo = regularGlyph(0xE470);      // storefront
 const Glyph kFlecha = boldGlyph(0xE13A);       // caret right
-
-void vaciar(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the page at once; deleted later, as its own handler may still be running.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 // The tenant search: the kit's search input without the band it draws above a list, so it sits
 // in the title row on the page's own background.
@@ -295,7 +283,7 @@ void SuperConsoleScreen::rebuild()
 
 void SuperConsoleScreen::rebuildSuperusuarios()
 {
-    vaciar(_superusuarios->layout());
+    vaciarCapa(_superusuarios->layout());
     const SuperAdminState &s = _state.read<SuperAdminNotifier>().state();
     for (const Json &su : s.superusuarios) {
         _superusuarios->layout()->addWidget(chipConsola(
@@ -309,7 +297,7 @@ void SuperConsoleScreen::rebuildSuperusuarios()
 
 void SuperConsoleScreen::rebuildClave()
 {
-    vaciar(_clave->layout());
+    vaciarCapa(_clave->layout());
     const bool configurada = _state.read<SuperAdminNotifier>().state().claveAccesoSuperConfigurada;
     auto *chip = chipConsola(kLlave,
                              configurada ? u"Palabra clave configurada"_s
@@ -325,7 +313,7 @@ void SuperConsoleScreen::rebuildClave()
 
 void SuperConsoleScreen::rebuildNegocios()
 {
-    vaciar(_negocios->layout());
+    vaciarCapa(_negocios->layout());
     const SuperAdminState &s = _state.read<SuperAdminNotifier>().state();
     // A load that failed is told as such, never as a console without tenants.
     if (s.errorCarga) {

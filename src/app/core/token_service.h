@@ -4,6 +4,8 @@
 // memory only and, while held, hide the stored ones from every request and from every refresh.
 #include "app_export.h"
 
+#include "host/channel_registry.h"
+
 #include <QtCore/QString>
 #include <qcoro/qcorotask.h>
 
@@ -11,7 +13,8 @@
 
 class ORVANE_APP_EXPORT TokenService {
 public:
-    static inline const QString kAccessKey = QStringLiteral("access_token");
+    // The runner reads this one ahead as the program starts.
+    static inline const QString kAccessKey = QString::fromLatin1(host::channels::kStoredSessionKey);
     static inline const QString kRefreshKey = QStringLiteral("refresh_token");
 
     static QCoro::Task<std::optional<QString>> getToken();

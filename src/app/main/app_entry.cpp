@@ -2,9 +2,9 @@
 #include "main/orvane_app.h"
 
 #include "core/app_state.h"
-#include "core/token_service.h"
 #include "kit/theme/fonts.h"
 #include "platform/platform_channels.h"
+#include "shell/splash_router.h"
 
 #include "host/app_loader.h"
 #include "host/host_view.h"
@@ -15,20 +15,7 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QWidget>
 
-#include <exception>
-
 namespace {
-
-// The stored session's token, read while the window is built: the keychain answers over D-Bus in
-// tens of milliseconds, and the splash's check then finds it read (or still on its way, and waits
-// for that one read). A failure here is the check's to meet, not this read's.
-QCoro::Task<> leerTokenGuardado()
-{
-    try {
-        co_await TokenService::getToken();
-    } catch (const std::exception &) {
-    }
-}
 
 // Gives the window its icon once App's view has drawn its first frame: the icon is an SVG, for
 // which Qt loads its SVG icon engine, a plugin of its own, and nothing of the first frame needs it.
@@ -66,7 +53,10 @@ extern "C" Q_DECL_EXPORT void orvane_app_main(host::HostView *view)
     static_assert(std::is_same_v<decltype(&orvane_app_main), host::AppEntryPoint>);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
     PlatformChannels::setRegistry(view->registry());
-    QCoro::connect(leerTokenGuardado(), view, [] {});
+    // The stored session's check goes first: its request leaves before the window is built when
+    // the runner has already read the stored token, and otherwise as soon as the token is read.
+    SplashRouter::checkStoredSessionEarly();
+    PlatformChannels::deliverGivenAnswers();
     AppFonts::registerOnFirstUse();
 
     auto *state = new AppState(view);

@@ -1,5 +1,6 @@
 #include "platform_channels.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFuture>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
@@ -92,6 +93,13 @@ QCoro::Task<host::ChannelResult> PlatformChannels::call(QString channel, QString
     if (future.isCanceled() || future.resultCount() == 0)
         co_return host::ChannelResult::failure(u"unavailable"_s, u"no answer"_s);
     co_return future.result();
+}
+
+void PlatformChannels::deliverGivenAnswers()
+{
+    // The registry hands every answer over as a call queued to itself.
+    if (host::ChannelRegistry *reg = registry())
+        QCoreApplication::sendPostedEvents(reg, QEvent::MetaCall);
 }
 
 QCoro::Task<QVariant> PlatformChannels::invoke(QString channel, QString method, QVariantMap args)

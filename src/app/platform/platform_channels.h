@@ -28,4 +28,7 @@ public:
     static QCoro::Task<host::ChannelResult> call(QString channel, QString method, QVariantMap args = {});
     // Same, raising PlatformError on failure and returning the value.
     static QCoro::Task<QVariant> invoke(QString channel, QString method, QVariantMap args = {});
+    // Hands the answers the native side has already given to their callers now, on this thread,
+    // instead of at the event loop's next round (at start, that is after the whole first window).
+    static void deliverGivenAnswers();
 };

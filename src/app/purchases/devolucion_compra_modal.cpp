@@ -1,10 +1,10 @@
 #include "devolucion_compra_modal.h"
 
+#include "commerce/fila_a_devolver.h"
 #include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
-#include "kit/app_loader.h"
 #include "kit/app_modal.h"
-#include "kit/app_text_field.h"
+#include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
@@ -13,11 +13,9 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
-#include "kit/stepper_cantidad.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "kit/vista_error.h"
 #include "purchases/devolucion_compra_service.h"
 
 #include <QtCore/QPointer>
@@ -100,22 +98,17 @@ QString DevolucionCompraModal::textoCantidad(double cantidad)
 
 namespace {
 
-class CuerpoDevolucion : public QWidget {
+class CuerpoDevolucion : public CuerpoModal {
 public:
     CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *cancelar, AppButton *registrar)
-        : _e(std::move(e))
+        : CuerpoModal(u"devolucionCompra"_s)
+        , _e(std::move(e))
         , _cancelar(cancelar)
         , _registrar(registrar)
+        , _contenido(contenido())
     {
-        setObjectName(u"devolucionCompra"_s);
-        _contenido = new QVBoxLayout(this);
-        _contenido->setContentsMargins(0, 0, 0, 0);
-        _contenido->setSpacing(Metrics::kGapRow);
         mostrar();
     }
-
-    // The total to return, in sight under the body however far it scrolls.
-    QWidget *resumen() const { return _resumen.widget(); }
 
     QCoro::Task<> cargar()
     {
@@ -192,47 +185,23 @@ public:
 
     void mostrar()
     {
-        while (QLayoutItem *item = _contenido->takeAt(0)) {
-            // A tap on one of these rebuilds the body from inside its own handler: it leaves the
-            // body at once and goes when the handler is done.
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
-        _resumen.vaciar();
+        vaciar();
         _registrar->setEnabled(!_e->cargando && !_e->falloDevuelto);
         if (_e->cargando) {
-            auto *espera = Column{align(new AppLoader(28, std::nullopt, 0), Qt::AlignCenter)}.emerge();
-            espera->setMinimumHeight(96);
-            _contenido->addWidget(espera);
+            mostrarEspera(28);
             return;
         }
         if (_e->falloDevuelto) {
-            auto *titulo = new OrvaneLabel(u"No se pudieron leer las devoluciones anteriores"_s, AppType::heading());
-            titulo->setWordWrap(true);
-            auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(*_e->falloDevuelto), AppType::bodyMuted());
-            ayuda->setObjectName(u"ayudaError"_s);
-            ayuda->setWordWrap(true);
             const QPointer<CuerpoDevolucion> self(this);
-            auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
-                                                                          if (self)
-                                                                              QCoro::connect(self->cargar(), self.data(), [] {});
-                                                                      }});
-            reintentar->setObjectName(u"reintentarDevolucion"_s);
-            _contenido->addWidget(titulo);
-            _contenido->addWidget(ayuda);
-            _contenido->addWidget(reintentar, 0, Qt::AlignLeft);
+            mostrarFallo(u"No se pudieron leer las devoluciones anteriores"_s, *_e->falloDevuelto,
+                         u"reintentarDevolucion"_s, [self] {
+                             if (self)
+                                 QCoro::connect(self->cargar(), self.data(), [] {});
+                         });
             return;
         }
         if (_e->lineas.isEmpty()) {
-            auto *nada = new OrvaneLabel(
-                u"Esta compra ya fue devuelta por completo. No quedan líneas por devolver."_s, AppType::body());
-            nada->setObjectName(u"sinLineas"_s);
-            nada->setWordWrap(true);
-            _contenido->addWidget(nada);
+            mostrarTexto(u"Esta compra ya fue devuelta por completo. No quedan líneas por devolver."_s, u"sinLineas"_s);
             return;
         }
         const QPointer<CuerpoDevolucion> self(this);
@@ -267,30 +236,14 @@ public:
         _contenido->addWidget(etiqueta(u"LÍNEAS A DEVOLVER"_s));
         for (const LineaDevolvible &l : _e->lineas) {
             const double q = _e->elegido.value(l.idProducto);
-            auto *nombre = new OrvaneLabel(l.nombre, AppType::title());
-            nombre->setWordWrap(true);
-            nombre->setTextFormat(Qt::PlainText);
-            auto *detalle = new OrvaneLabel(u"Disponible: "_s + DevolucionCompraModal::textoCantidad(l.disponible)
-                                                + u" · base "_s + moneda::formatoMoneda(l.base(q)),
-                                            AppType::caption());
-            detalle->setWordWrap(true);
-            QWidget *derecha = nullptr;
-            if (_e->total) {
-                derecha = new OrvaneLabel(u"x"_s + DevolucionCompraModal::textoCantidad(q),
-                                          AppType::title().withWeight(700));
-            } else {
-                const qint64 id = l.idProducto;
-                auto *stepper = new StepperCantidad(
-                    q, l.disponible,
-                    [cambiar, id](double v) { cambiar([id, v](EstadoDevolucion &e) { e.elegido[id] = v; }); },
-                    DevolucionCompraModal::textoCantidad);
-                stepper->setFixedWidth(96);
-                derecha = stepper;
-            }
-            derecha->setObjectName(u"cantidad_"_s + QString::number(l.idProducto));
-            _contenido->addWidget(Row{grow(Column{nombre, detalle}.spacing(Metrics::kGapHair)), align(derecha, Qt::AlignVCenter)}
-                                      .spacing(Metrics::kGapRow)
-                                      .emerge());
+            const qint64 id = l.idProducto;
+            _contenido->addWidget(filaADevolver(
+                l.nombre,
+                u"Disponible: "_s + DevolucionCompraModal::textoCantidad(l.disponible) + u" · base "_s
+                    + moneda::formatoMoneda(l.base(q)),
+                q, l.disponible, _e->total,
+                [cambiar, id](double v) { cambiar([id, v](EstadoDevolucion &e) { e.elegido[id] = v; }); },
+                DevolucionCompraModal::textoCantidad, id));
         }
 
         _contenido->addWidget(etiqueta(u"MOTIVO DE LA DEVOLUCIÓN"_s));
@@ -309,14 +262,9 @@ public:
         motivo->setObjectName(u"motivoDevolucion"_s);
         _contenido->addWidget(motivo);
 
-        AppTextFieldOptions o;
-        o.hint = u"Detalle del motivo de la devolución"_s;
-        o.maxLines = 2;
-        o.text = _e->observacion;
-        o.onChanged = [e = _e](const QString &t) { e->observacion = t; };
-        auto *observacion = new AppTextField(u"Observación (opcional)"_s, o);
-        observacion->setObjectName(u"observacionDevolucion"_s);
-        _contenido->addWidget(observacion);
+        _contenido->addWidget(campoObservacion(u"Detalle del motivo de la devolución"_s, _e->observacion,
+                                               [e = _e](const QString &t) { e->observacion = t; },
+                                               u"observacionDevolucion"_s));
 
         auto *inventario = new FilaCasilla(u"Descontar del inventario la mercancía devuelta"_s, _e->reducirInventario,
                                            [e = _e](bool on) { e->reducirInventario = on; });
@@ -356,16 +304,10 @@ public:
             }
         }
 
-        _resumen.filas()->addWidget(new Divider);
-        auto *total = new OrvaneLabel(moneda::formatoMoneda(totalADevolver(_e->compra, _e->baseElegida())),
-                                      AppType::monoDisplay().withRole(&OrvaneColors::danger));
-        total->setObjectName(u"totalDevolver"_s);
-        _resumen.filas()->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
-                                                             AppType::label().withRole(&OrvaneColors::danger))),
-                                        total}
-                                        .spacing(Metrics::kGapRow)
-                                        .emerge());
-        _resumen.mostrar();
+        filasResumen()->addWidget(new Divider);
+        agregarTotal(u"TOTAL A DEVOLVER"_s, &OrvaneColors::danger, AppType::monoDisplay(), u"totalDevolver"_s)
+            ->setText(moneda::formatoMoneda(totalADevolver(_e->compra, _e->baseElegida())));
+        mostrarResumen();
     }
 
 private:
@@ -380,7 +322,6 @@ private:
     QPointer<AppButton> _cancelar;
     QPointer<AppButton> _registrar;
     QVBoxLayout *_contenido;
-    ResumenModal _resumen;
 };
 
 } // namespace
@@ -392,34 +333,14 @@ QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidge
     e->idNegocio = idNegocio;
     auto cuerpoGuardado = std::make_shared<QPointer<CuerpoDevolucion>>();
     AppButton::DangerOptions registrar;
-    registrar.onPressedAsync = [cuerpoGuardado]() -> QCoro::Task<> {
-        return [](QPointer<CuerpoDevolucion> c) -> QCoro::Task<> {
-            if (c)
-                co_await c->guardar();
-        }(*cuerpoGuardado);
-    };
+    registrar.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoDevolucion::guardar);
     auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s, registrar);
     botonRegistrar->setObjectName(u"registrarDevolucion"_s);
-    auto *botonCancelar = AppButton::secondary(u"Cancelar"_s);
-    const QPointer<AppButton> guardia(botonCancelar);
-    botonCancelar->setOnPressed([guardia, e] {
-        if (!guardia || e->registrando)
-            return;
-        if (AppModal *m = AppModal::of(guardia))
-            m->close(false);
-    });
+    const auto registrando = [e] { return e->registrando; };
+    AppButton *botonCancelar = CuerpoModal::botonCancelar(registrando);
     auto *cuerpo = new CuerpoDevolucion(e, botonCancelar, botonRegistrar);
     *cuerpoGuardado = cuerpo;
-    AppModalOptions o;
-    o.width = 560;
-    o.subtitle = subtitulo(e->compra);
-    o.actions = {botonCancelar, botonRegistrar};
-    // The return's outcome must reach the user: while it is being registered the dialog stays.
-    o.retenido = [e] { return e->registrando; };
-    o.resumen = cuerpo->resumen();
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    const QVariant r = co_await AppModal::show(cuerpo, context, u"Devolución de compra"_s, std::move(o));
-    if (!r.isValid())
-        co_return std::nullopt;
-    co_return r.toBool();
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Devolución de compra"_s, subtitulo(e->compra), 560,
+                                          botonCancelar, botonRegistrar, registrando);
 }

@@ -15,6 +15,9 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,7 +49,20 @@ protected:
     }
 };
 
+// The stored session's check started as App starts, until the splash takes it.
+std::optional<QCoro::Task<Resultado<Json>>> &verificacionAdelantada()
+{
+    static std::optional<QCoro::Task<Resultado<Json>>> verificacion;
+    return verificacion;
+}
+
 } // namespace
+
+void SplashRouter::checkStoredSessionEarly()
+{
+    if (!verificacionAdelantada())
+        verificacionAdelantada().emplace(AuthService::verifyToken());
+}
 
 SplashRouter::SplashRouter(AppState &state, Navigator *navigator, QWidget *parent)
     : QWidget(parent)
@@ -82,13 +98,16 @@ void SplashRouter::showEvent(QShowEvent *event)
 
 QCoro::Task<> SplashRouter::checkSession()
 {
+    std::optional<QCoro::Task<Resultado<Json>>> adelantada = std::exchange(verificacionAdelantada(), std::nullopt);
     // A console session lives in memory only: while its token is held, the console comes back.
     if (TokenService::hasSuperToken()) {
         _navigator->replace(Paginas::crear(Pagina::Consola, _state, _navigator));
         co_return;
     }
     QPointer<SplashRouter> self(this);
-    Resultado<Json> sesion = co_await AuthService::verifyToken();
+    if (!adelantada)
+        adelantada.emplace(AuthService::verifyToken());
+    Resultado<Json> sesion = co_await *adelantada;
     if (!self)
         co_return;
     if (!sesion) {

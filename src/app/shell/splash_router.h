@@ -15,6 +15,10 @@ class ORVANE_APP_EXPORT SplashRouter : public QWidget {
 public:
     SplashRouter(AppState &state, Navigator *navigator, QWidget *parent = nullptr);
 
+    // Starts the stored session's check now, as App starts and before its window is built: the
+    // splash takes that answer instead of asking again.
+    static void checkStoredSessionEarly();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -1,10 +1,10 @@
 #include "nota_credito_modal.h"
 
+#include "commerce/fila_a_devolver.h"
 #include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
-#include "kit/app_loader.h"
 #include "kit/app_modal.h"
-#include "kit/app_text_field.h"
+#include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
@@ -13,11 +13,9 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
-#include "kit/stepper_cantidad.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
-#include "kit/vista_error.h"
 #include "tax/nota_credito_neto.h"
 #include "tax/nota_service.h"
 #include "tax/piezas_nota.h"
@@ -65,22 +63,15 @@ struct EstadoNotaCredito {
     }
 };
 
-TextStyle estiloMonto()
-{
-    return AppType::title().withWeight(700);
-}
-
-class CuerpoNotaCredito : public QWidget {
+class CuerpoNotaCredito : public CuerpoModal {
 public:
     CuerpoNotaCredito(std::shared_ptr<EstadoNotaCredito> e, AppButton *cancelar, AppButton *anular)
-        : _e(std::move(e))
+        : CuerpoModal(u"notaCredito"_s)
+        , _e(std::move(e))
         , _cancelar(cancelar)
         , _anular(anular)
+        , _contenido(contenido())
     {
-        setObjectName(u"notaCredito"_s);
-        _contenido = new QVBoxLayout(this);
-        _contenido->setContentsMargins(0, 0, 0, 0);
-        _contenido->setSpacing(Metrics::kGapRow);
         mostrar();
     }
 
@@ -117,9 +108,6 @@ public:
         _e->cargando = false;
         mostrar();
     }
-
-    // The total to return, in sight under the body however far it scrolls.
-    QWidget *resumen() const { return _resumen.widget(); }
 
     QCoro::Task<> registrar()
     {
@@ -160,44 +148,29 @@ private:
         mostrar();
     }
 
-    void vaciar()
-    {
-        while (QLayoutItem *item = _contenido->takeAt(0)) {
-            // A tap on one of these rebuilds the body from inside its own handler: it leaves the
-            // body at once and goes when the handler is done.
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
-    }
-
     void mostrar()
     {
         vaciar();
-        _resumen.vaciar();
         _cancelar->setVisible(!_e->cargando);
         _anular->setVisible(!_e->cargando);
         _anular->setEnabled(!_e->fallo);
         _anular->setLabel(_e->total ? u"Anular venta"_s : u"Anular parcialmente"_s);
         if (_e->cargando) {
-            auto *espera = Column{align(new AppLoader(24, std::nullopt, 0), Qt::AlignCenter)}.emerge();
-            espera->setMinimumHeight(96);
-            _contenido->addWidget(espera);
+            mostrarEspera(24);
             return;
         }
         if (_e->fallo) {
-            mostrarFallo();
+            const QPointer<CuerpoNotaCredito> self(this);
+            mostrarFallo(u"No se pudieron leer las notas crédito anteriores de esta venta"_s, *_e->fallo,
+                         u"reintentarNota"_s, [self] {
+                             if (self)
+                                 QCoro::connect(self->cargar(), self.data(), [] {});
+                         });
             return;
         }
         if (_e->lineas.isEmpty()) {
-            auto *nada = new OrvaneLabel(
-                u"Esta factura ya fue acreditada por completo. No quedan líneas por devolver."_s, AppType::body());
-            nada->setObjectName(u"sinLineas"_s);
-            nada->setWordWrap(true);
-            _contenido->addWidget(nada);
+            mostrarTexto(u"Esta factura ya fue acreditada por completo. No quedan líneas por devolver."_s,
+                         u"sinLineas"_s);
             return;
         }
         const QPointer<CuerpoNotaCredito> self(this);
@@ -241,19 +214,14 @@ private:
         _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
                                                               [e = _e](const QString &codigo) { e->motivo = codigo; }));
 
-        AppTextFieldOptions o;
-        o.hint = u"Detalle del motivo de la devolución"_s;
-        o.maxLines = 2;
-        o.text = _e->observacion;
-        o.onChanged = [e = _e](const QString &t) { e->observacion = t; };
-        auto *observacion = new AppTextField(u"Observación (opcional)"_s, o);
-        observacion->setObjectName(u"observacionNota"_s);
-        _contenido->addWidget(observacion);
+        _contenido->addWidget(campoObservacion(u"Detalle del motivo de la devolución"_s, _e->observacion,
+                                               [e = _e](const QString &t) { e->observacion = t; },
+                                               u"observacionNota"_s));
 
         if (_e->leida.yaAbonado > Dinero())
             _contenido->addWidget(cajaReembolso(cambio));
 
-        QVBoxLayout *resumen = _resumen.filas();
+        QVBoxLayout *resumen = filasResumen();
         resumen->addWidget(new Divider);
         const Dinero valor = _e->valorNota();
         const Dinero retenido = nota_credito::retencionesDeLaNota(_e->leida, valor);
@@ -267,43 +235,24 @@ private:
             resumen->addWidget(filaValor);
             resumen->addWidget(filaRetenido);
         }
-        auto *total = new OrvaneLabel(moneda::formatoMoneda(valor - retenido),
-                                      AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::danger));
-        total->setObjectName(u"totalDevolver"_s);
-        resumen->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A DEVOLVER"_s,
-                                                    AppType::label().withRole(&OrvaneColors::danger))),
-                               total}
-                               .spacing(Metrics::kGapRow)
-                               .emerge());
-        _resumen.mostrar();
+        agregarTotal(u"TOTAL A DEVOLVER"_s, &OrvaneColors::danger, AppType::monoDisplay().withSize(20),
+                     u"totalDevolver"_s)
+            ->setText(moneda::formatoMoneda(valor - retenido));
+        mostrarResumen();
     }
 
     template <typename Cambio>
     QWidget *fila(const LineaAcreditable &l, const Cambio &cambio)
     {
         const double q = _e->elegido.value(l.clave);
-        auto *nombre = new OrvaneLabel(l.nombre, AppType::title());
-        nombre->setWordWrap(true);
-        nombre->setTextFormat(Qt::PlainText);
-        auto *detalle = new OrvaneLabel(u"Disponible: "_s + cantidad::formatearCantidad(l.disponible) + u" · "_s
-                                            + moneda::formatoMoneda(nota_credito::montoLinea(l, q)),
-                                        AppType::caption());
-        detalle->setWordWrap(true);
-        QWidget *derecha = nullptr;
-        if (_e->total) {
-            derecha = new OrvaneLabel(u"x"_s + cantidad::formatearCantidad(q), estiloMonto());
-        } else {
-            const qint64 clave = l.clave;
-            auto *stepper = new StepperCantidad(q, l.disponible, [cambio, clave](double v) {
-                cambio([clave, v](EstadoNotaCredito &e) { e.elegido[clave] = v; })();
-            });
-            stepper->setFixedWidth(96);
-            derecha = stepper;
-        }
-        derecha->setObjectName(u"cantidad_"_s + QString::number(l.clave));
-        return Row{grow(Column{nombre, detalle}.spacing(Metrics::kGapHair)), align(derecha, Qt::AlignVCenter)}
-            .spacing(Metrics::kGapRow)
-            .emerge();
+        const qint64 clave = l.clave;
+        return filaADevolver(
+            l.nombre,
+            u"Disponible: "_s + cantidad::formatearCantidad(l.disponible) + u" · "_s
+                + moneda::formatoMoneda(nota_credito::montoLinea(l, q)),
+            q, l.disponible, _e->total,
+            [cambio, clave](double v) { cambio([clave, v](EstadoNotaCredito &e) { e.elegido[clave] = v; })(); },
+            [](double v) { return cantidad::formatearCantidad(v); }, clave);
     }
 
     template <typename Cambio>
@@ -330,30 +279,10 @@ private:
         return caja;
     }
 
-    void mostrarFallo()
-    {
-        auto *titulo = new OrvaneLabel(u"No se pudieron leer las notas crédito anteriores de esta venta"_s,
-                                       AppType::heading());
-        titulo->setWordWrap(true);
-        auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(*_e->fallo), AppType::bodyMuted());
-        ayuda->setObjectName(u"ayudaError"_s);
-        ayuda->setWordWrap(true);
-        const QPointer<CuerpoNotaCredito> self(this);
-        auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
-                                                                      if (self)
-                                                                          QCoro::connect(self->cargar(), self.data(), [] {});
-                                                                  }});
-        reintentar->setObjectName(u"reintentarNota"_s);
-        _contenido->addWidget(titulo);
-        _contenido->addWidget(ayuda);
-        _contenido->addWidget(reintentar, 0, Qt::AlignLeft);
-    }
-
     std::shared_ptr<EstadoNotaCredito> _e;
     QPointer<AppButton> _cancelar;
     QPointer<AppButton> _anular;
     QVBoxLayout *_contenido;
-    ResumenModal _resumen;
 };
 
 } // namespace
@@ -365,20 +294,15 @@ QCoro::Task<std::optional<bool>> NotaCreditoModal::show(QWidget *context, qint64
     e->idNegocio = idNegocio;
     auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaCredito>>();
     AppButton::DangerOptions anular;
-    anular.onPressedAsync = [cuerpoGuardado]() -> QCoro::Task<> {
-        return [](QPointer<CuerpoNotaCredito> c) -> QCoro::Task<> {
-            if (c)
-                co_await c->registrar();
-        }(*cuerpoGuardado);
-    };
+    anular.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaCredito::registrar);
     auto *botonAnular = AppButton::danger(u"Anular venta"_s, anular);
     botonAnular->setObjectName(u"anularVenta"_s);
     const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = piezas_nota::botonCancelar(registrando);
+    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
     auto *cuerpo = new CuerpoNotaCredito(e, cancelar, botonAnular);
     *cuerpoGuardado = cuerpo;
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    co_return co_await piezas_nota::mostrar(cuerpo, context, u"Anular venta"_s,
-                                            u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar,
-                                            botonAnular, registrando, cuerpo->resumen());
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Anular venta"_s,
+                                          u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar, botonAnular,
+                                          registrando);
 }

@@ -3,9 +3,9 @@
 #include "commerce/tarifas.h"
 #include "core/dinero.h"
 #include "kit/app_button.h"
-#include "kit/app_loader.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
@@ -18,6 +18,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
+#include "kit/vaciar_capa.h"
 #include "tax/nota_service.h"
 #include "tax/piezas_nota.h"
 
@@ -134,22 +135,17 @@ const QList<MetodoCobro> &metodosCobro()
     return m;
 }
 
-class CuerpoNotaDebito : public QWidget {
+class CuerpoNotaDebito : public CuerpoModal {
 public:
     CuerpoNotaDebito(std::shared_ptr<EstadoNotaDebito> e, AppButton *cancelar, AppButton *emitir)
-        : _e(std::move(e))
+        : CuerpoModal(u"notaDebito"_s)
+        , _e(std::move(e))
         , _cancelar(cancelar)
         , _emitir(emitir)
+        , _contenido(contenido())
     {
-        setObjectName(u"notaDebito"_s);
-        _contenido = new QVBoxLayout(this);
-        _contenido->setContentsMargins(0, 0, 0, 0);
-        _contenido->setSpacing(Metrics::kGapRow);
         mostrar();
     }
-
-    // The total to collect, in sight under the body however far it scrolls.
-    QWidget *resumen() const { return _resumen.widget(); }
 
     QCoro::Task<> cargar()
     {
@@ -198,14 +194,11 @@ private:
     {
         _cancelar->setVisible(!_e->cargando);
         _emitir->setVisible(!_e->cargando);
+        vaciar();
         if (_e->cargando) {
-            auto *espera = Column{align(new AppLoader(24, std::nullopt, 0), Qt::AlignCenter)}.emerge();
-            espera->setMinimumHeight(96);
-            _contenido->addWidget(espera);
+            mostrarEspera(24);
             return;
         }
-        vaciar(_contenido);
-        _resumen.vaciar();
 
         if (QWidget *banner = piezas_nota::bannerDian(
                 json::str(_e->venta, "estado_dian"),
@@ -235,14 +228,9 @@ private:
         _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
                                                               [e = _e](const QString &codigo) { e->motivo = codigo; }));
 
-        AppTextFieldOptions o;
-        o.hint = u"Detalle del cargo adicional"_s;
-        o.maxLines = 2;
-        o.text = _e->observacion;
-        o.onChanged = [e = _e](const QString &t) { e->observacion = t; };
-        auto *observacion = new AppTextField(u"Observación (opcional)"_s, o);
-        observacion->setObjectName(u"observacionNota"_s);
-        _contenido->addWidget(observacion);
+        _contenido->addWidget(campoObservacion(u"Detalle del cargo adicional"_s, _e->observacion,
+                                               [e = _e](const QString &t) { e->observacion = t; },
+                                               u"observacionNota"_s));
 
         if (_e->aCredito) {
             auto *banner = new FranjaAviso(kIconoInfo, &OrvaneColors::info);
@@ -259,30 +247,11 @@ private:
             mostrarMetodos();
         }
 
-        _resumen.filas()->addWidget(new Divider);
-        _total = new OrvaneLabel(QString(), AppType::monoDisplay().withSize(20).withRole(&OrvaneColors::accent));
-        _total->setObjectName(u"totalCobrar"_s);
-        _resumen.filas()->addWidget(Row{grow(new OrvaneLabel(u"TOTAL A COBRAR"_s,
-                                                             AppType::label().withRole(&OrvaneColors::accent))),
-                                        _total}
-                                        .spacing(Metrics::kGapRow)
-                                        .emerge());
+        filasResumen()->addWidget(new Divider);
+        _total = agregarTotal(u"TOTAL A COBRAR"_s, &OrvaneColors::accent, AppType::monoDisplay().withSize(20),
+                              u"totalCobrar"_s);
         refrescarTotal();
-        _resumen.mostrar();
-    }
-
-    static void vaciar(QVBoxLayout *layout)
-    {
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            // A tap on one of these rebuilds the part from inside its own handler: it leaves at
-            // once and goes when the handler is done.
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+        mostrarResumen();
     }
 
     void refrescarTotal()
@@ -293,7 +262,7 @@ private:
 
     void mostrarLineas()
     {
-        vaciar(_lineas);
+        vaciarCapa(_lineas);
         for (qsizetype i = 0; i < _e->lineas.size(); ++i)
             _lineas->addWidget(fila(i));
     }
@@ -374,7 +343,7 @@ private:
 
     void mostrarMetodos()
     {
-        vaciar(_metodos);
+        vaciarCapa(_metodos);
         const QPointer<CuerpoNotaDebito> self(this);
         for (const MetodoCobro &m : metodosCobro())
             _metodos->addWidget(piezas_nota::opcion(m.titulo, m.linea, _e->metodo == m.clave,
@@ -394,7 +363,6 @@ private:
     QVBoxLayout *_lineas = nullptr;
     QVBoxLayout *_metodos = nullptr;
     QPointer<OrvaneLabel> _total;
-    ResumenModal _resumen;
 };
 
 } // namespace
@@ -412,20 +380,15 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
 
     auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaDebito>>();
     AppButton::Options emitir;
-    emitir.onPressedAsync = [cuerpoGuardado]() -> QCoro::Task<> {
-        return [](QPointer<CuerpoNotaDebito> c) -> QCoro::Task<> {
-            if (c)
-                co_await c->registrar();
-        }(*cuerpoGuardado);
-    };
+    emitir.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaDebito::registrar);
     auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s, emitir);
     botonEmitir->setObjectName(u"emitirNotaDebito"_s);
     const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = piezas_nota::botonCancelar(registrando);
+    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
     auto *cuerpo = new CuerpoNotaDebito(e, cancelar, botonEmitir);
     *cuerpoGuardado = cuerpo;
     QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    co_return co_await piezas_nota::mostrar(cuerpo, context, u"Nota débito"_s,
-                                            u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
-                                            580, cancelar, botonEmitir, registrando, cuerpo->resumen());
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Nota débito"_s,
+                                          u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
+                                          580, cancelar, botonEmitir, registrando);
 }

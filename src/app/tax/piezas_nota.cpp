@@ -122,37 +122,6 @@ QString mensajeRegistrada(const QString &mensaje, const Json &respuesta, const Q
     return dicho;
 }
 
-AppButton *botonCancelar(std::function<bool()> registrando)
-{
-    AppButton *b = AppButton::secondary(u"Cancelar"_s);
-    const QPointer<AppButton> guardia(b);
-    b->setOnPressed([guardia, registrando = std::move(registrando)] {
-        if (!guardia || registrando())
-            return;
-        if (AppModal *m = AppModal::of(guardia))
-            m->close(false);
-    });
-    b->setObjectName(u"cancelarNota"_s);
-    return b;
-}
-
-QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QString titulo, QString subtitulo,
-                                         qreal ancho, AppButton *cancelar, AppButton *principal,
-                                         std::function<bool()> registrando, QWidget *resumen)
-{
-    AppModalOptions o;
-    o.width = ancho;
-    o.subtitle = std::move(subtitulo);
-    o.actions = {cancelar, principal};
-    o.resumen = resumen;
-    // The note's outcome must reach the user: while it is being registered the dialog stays.
-    o.retenido = std::move(registrando);
-    const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));
-    if (!r.isValid())
-        co_return std::nullopt;
-    co_return r.toBool();
-}
-
 QCoro::Task<> registrarNota(QWidget *dialogo, ClaseNota clase, Json cuerpo, std::function<void(bool)> marcarRegistrando,
                             QString fijo, bool conMensajeFe)
 {

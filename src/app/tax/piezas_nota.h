@@ -1,9 +1,7 @@
 #pragma once
-// What the credit-note and the debit-note dialogs share: the frame (a spinner and no buttons while
-// loading; "Cancelar" and the main button after; no way out while a note is being registered, so
-// its outcome is always shown), the DIAN banner over a sale whose invoice is not issued, the
-// section labels, the radio-marked options, the correction-concept drop-down and the success text
-// of a registered note.
+// What the credit-note and the debit-note dialogs share besides their body's frame (CuerpoModal):
+// the DIAN banner over a sale whose invoice is not issued, the section labels, the radio-marked
+// options, the correction-concept drop-down and the success text of a registered note.
 #include "app_export.h"
 
 #include "core/json.h"
@@ -63,17 +61,5 @@ ORVANE_APP_EXPORT QString mensajeRegistrada(const QString &mensaje, const Json &
 ORVANE_APP_EXPORT QCoro::Task<> registrarNota(QWidget *dialogo, ClaseNota clase, Json cuerpo,
                                               std::function<void(bool)> marcarRegistrando, QString fijo,
                                               bool conMensajeFe);
-
-// Opens `cuerpo` in the notes' dialog frame with "Cancelar" and `principal` in its footer, and
-// `resumen` (the note's total), when given, in sight under the body. While `registrando` says so,
-// neither "Cancelar", the close control, the barrier nor Escape closes it. True when the body
-// closed it with true (a note registered), false after "Cancelar", nothing when dismissed.
-ORVANE_APP_EXPORT QCoro::Task<std::optional<bool>> mostrar(QWidget *cuerpo, QWidget *context, QString titulo,
-                                                            QString subtitulo, qreal ancho, AppButton *cancelar,
-                                                            AppButton *principal, std::function<bool()> registrando,
-                                                            QWidget *resumen = nullptr);
-
-// "Cancelar": closes its dialog with false, unless a note is being registered.
-ORVANE_APP_EXPORT AppButton *botonCancelar(std::function<bool()> registrando);
 
 } // namespace piezas_nota

@@ -1,0 +1,116 @@
+#include "cuerpo_modal.h"
+
+#include "kit/app_button.h"
+#include "kit/app_loader.h"
+#include "kit/app_text_field.h"
+#include "kit/layout_builder.h"
+#include "kit/orvane_label.h"
+#include "kit/theme/glyph.h"
+#include "kit/theme/metrics.h"
+#include "kit/vaciar_capa.h"
+#include "kit/vista_error.h"
+
+#include <QtWidgets/QBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace Layouting;
+
+CuerpoModal::CuerpoModal(const QString &nombre, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(nombre);
+    _contenido = new QVBoxLayout(this);
+    _contenido->setContentsMargins(0, 0, 0, 0);
+    _contenido->setSpacing(Metrics::kGapRow);
+}
+
+AppTextField *CuerpoModal::campoObservacion(const QString &pista, const QString &texto,
+                                            std::function<void(const QString &)> alCambiar, const QString &nombre)
+{
+    AppTextFieldOptions o;
+    o.hint = pista;
+    o.maxLines = 2;
+    o.text = texto;
+    o.onChanged = std::move(alCambiar);
+    auto *campo = new AppTextField(u"Observación (opcional)"_s, o);
+    campo->setObjectName(nombre);
+    return campo;
+}
+
+AppButton *CuerpoModal::botonCancelar(std::function<bool()> enviando, const QString &nombre)
+{
+    AppButton *b = AppButton::secondary(u"Cancelar"_s);
+    const QPointer<AppButton> guardia(b);
+    b->setOnPressed([guardia, enviando = std::move(enviando)] {
+        if (!guardia || enviando())
+            return;
+        if (AppModal *m = AppModal::of(guardia))
+            m->close(false);
+    });
+    if (!nombre.isEmpty())
+        b->setObjectName(nombre);
+    return b;
+}
+
+QCoro::Task<std::optional<bool>> CuerpoModal::abrir(CuerpoModal *cuerpo, QWidget *context, QString titulo,
+                                                    QString subtitulo, qreal ancho, AppButton *cancelar,
+                                                    AppButton *principal, std::function<bool()> enviando)
+{
+    AppModalOptions o;
+    o.width = ancho;
+    o.subtitle = std::move(subtitulo);
+    o.actions = {cancelar, principal};
+    o.resumen = cuerpo->resumen();
+    o.retenido = std::move(enviando);
+    const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));
+    if (!r.isValid())
+        co_return std::nullopt;
+    co_return r.toBool();
+}
+
+void CuerpoModal::vaciar()
+{
+    vaciarCapa(_contenido);
+    _resumen.vaciar();
+}
+
+void CuerpoModal::mostrarEspera(qreal tamano)
+{
+    auto *espera = Column{align(new AppLoader(tamano, std::nullopt, 0), Qt::AlignCenter)}.emerge();
+    espera->setMinimumHeight(96);
+    _contenido->addWidget(espera);
+}
+
+void CuerpoModal::mostrarFallo(const QString &titulo, const FalloLectura &fallo, const QString &nombreBoton,
+                               std::function<void()> reintentar)
+{
+    auto *t = new OrvaneLabel(titulo, AppType::heading());
+    t->setWordWrap(true);
+    auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(fallo), AppType::bodyMuted());
+    ayuda->setObjectName(u"ayudaError"_s);
+    ayuda->setWordWrap(true);
+    auto *boton = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = std::move(reintentar)});
+    boton->setObjectName(nombreBoton);
+    _contenido->addWidget(t);
+    _contenido->addWidget(ayuda);
+    _contenido->addWidget(boton, 0, Qt::AlignLeft);
+}
+
+void CuerpoModal::mostrarTexto(const QString &texto, const QString &nombre)
+{
+    auto *l = new OrvaneLabel(texto, AppType::body());
+    l->setObjectName(nombre);
+    l->setWordWrap(true);
+    _contenido->addWidget(l);
+}
+
+OrvaneLabel *CuerpoModal::agregarTotal(const QString &rotulo, OrvaneColors::Slot tono, const TextStyle &estiloMonto,
+                                       const QString &nombre)
+{
+    auto *monto = new OrvaneLabel(QString(), estiloMonto.withRole(tono));
+    monto->setObjectName(nombre);
+    _resumen.filas()->addWidget(Row{grow(new OrvaneLabel(rotulo, AppType::label().withRole(tono))), monto}
+                                    .spacing(Metrics::kGapRow)
+                                    .emerge());
+    return monto;
+}
