@@ -7,6 +7,16 @@
 #include <limits>
 #include <vector>
 
+int QMetaTypeId<Json>::qt_metatype_id()
+{
+    Q_CONSTINIT static QBasicAtomicInt metatypeId = Q_BASIC_ATOMIC_INITIALIZER(0);
+    if (const int id = metatypeId.loadAcquire())
+        return id;
+    const int id = qRegisterMetaType<Json>("Json");
+    metatypeId.storeRelease(id);
+    return id;
+}
+
 namespace json {
 
 namespace {

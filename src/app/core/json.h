@@ -14,8 +14,14 @@
 #include <string_view>
 
 using Json = nlohmann::ordered_json;
-// JSON values travel in QVariant (test data tables, signals).
-Q_DECLARE_METATYPE(Json)
+// JSON values travel in QVariant (test data tables, signals). What Q_DECLARE_METATYPE(Json) would
+// declare, with the registration itself in json.cpp: Qt's checks of Json's comparisons there are
+// seconds of template work, which every unit that includes this header would do again.
+template <>
+struct QMetaTypeId<Json> {
+    enum { Defined = 1 };
+    ORVANE_APP_EXPORT static int qt_metatype_id();
+};
 
 namespace json {
 
