@@ -8,17 +8,11 @@
 #include "host/channel_registry.h"
 #include "host/host_view.h"
 
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-namespace {
-// After the window shows: its first frame is long drawn, and no one has signed in yet.
-constexpr int kAbrirLlaveroMs = 1000;
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,11 +40,5 @@ int main(int argc, char *argv[])
     host::AppLoader::load(window.hostView());
     window.show();
     window.scheduleFillScreen();
-    // The keychain's own library and session, for what App stores later (a sign-in's tokens), are
-    // readied once the start is over: loaded sooner, they would hold up App's loading and its
-    // first request, as a process loads one library at a time.
-    QTimer::singleShot(kAbrirLlaveroMs, &app, [] {
-        NativeServices::openKeychain(QString::fromLatin1(NativeServices::kKeychainService));
-    });
     return app.exec();
 }

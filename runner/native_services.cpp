@@ -246,7 +246,7 @@ std::shared_ptr<LecturaAdelantada> &lecturaAdelantada()
     return lectura;
 }
 
-// Services whose keychain is opened by whoever read ahead, when it suits the start.
+// Services read ahead, whose keychain is not opened ahead of its first call.
 QStringList &abiertosAparte()
 {
     static QStringList servicios;
@@ -395,11 +395,6 @@ std::shared_future<void> readAhead(const QString &service, const QString &key)
         lectura->lista.set_value();
     }).detach();
     return lista;
-}
-
-void openKeychain(const QString &service)
-{
-    abrirLlavero(service);
 }
 
 void registerKeychain(host::ChannelRegistry *registry, const QString &service)

@@ -22,11 +22,10 @@ inline constexpr char kKeychainService[] = "Orvane Vek";
 void registerAll(host::ChannelRegistry *registry, QWidget *dialogParent);
 
 void registerFilePicker(host::ChannelRegistry *registry, QWidget *dialogParent);
-// Entries live in the Secret Service under `service`; there is no clear-text fallback.
+// Entries live in the Secret Service under `service`; there is no clear-text fallback. The
+// keychain's session is opened at once, on the keychain's own thread, unless `service` is read
+// ahead (readAhead).
 void registerKeychain(host::ChannelRegistry *registry, const QString &service);
-// Opens the keychain's session ahead of its first use, on the keychain's own thread (the first
-// registration does it otherwise).
-void openKeychain(const QString &service);
 // An entry of the keychain as read straight from the Secret Service.
 struct StoredEntry {
     bool answered = false;         // false: the service could not tell (absent, locked, no answer)
@@ -38,8 +37,10 @@ StoredEntry readStoredEntry(const QString &service, const QString &key);
 // Reads that entry at once on a thread of its own; the keychain channel's first read of it takes
 // this answer instead of asking again. A call that writes or deletes the entry before sets it
 // aside, and an entry the service could not tell is read by the keychain as any other. The
-// keychain of that service is then not opened when it is registered: the caller opens it when it
-// suits. A later read ahead replaces one still under way. The future is ready once the answer is in.
+// keychain of that service is then not opened when it is registered: its library (with its own
+// D-Bus stack and cryptography, megabytes of memory) is loaded by the first call the read ahead
+// does not answer, if one comes. A later read ahead replaces one still under way. The future is
+// ready once the answer is in.
 std::shared_future<void> readAhead(const QString &service, const QString &key);
 
 void registerBookmarks(host::ChannelRegistry *registry);
