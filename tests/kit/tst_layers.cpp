@@ -92,6 +92,7 @@ private Q_SLOTS:
     void tecladoDelDialogo_data();
     void tecladoDelDialogo();
     void primeraEntradaDeUnCuerpoQueCarga();
+    void sombraDeUnaCajaQueEncoge();
 };
 
 void TestLayers::nonDismissibleIgnoresBarrier()
@@ -653,6 +654,58 @@ void TestLayers::primeraEntradaDeUnCuerpoQueCarga()
     QTRY_COMPARE(QApplication::focusWidget(), modal);
     campo->show();
     QTRY_VERIFY(campo->lineEdit()->hasFocus());
+}
+
+// The frames of a dialog scaling in or out draw its shadow from one picture without resampling
+// it: each must show the resting shadow of the box at that size, with no seam where the
+// picture is cut, and stay close to the picture scaled as a whole.
+void TestLayers::sombraDeUnaCajaQueEncoge()
+{
+    const QList<BoxShadow> sombras = elevationShadows(OrvaneElevation::e2, false);
+    const qreal radio = Metrics::kRadiusDialog;
+    QWidget fondo;
+    fondo.resize(900, 900);
+    auto *caja = new QWidget(&fondo);
+    caja->setGeometry(190, 150, 520, 560);
+    ShadowCaster *sombra = ShadowCaster::of(caja);
+    sombra->setShadows(sombras, radio);
+    fondo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fondo));
+    const auto retrato = [sombra] {
+        QImage img(sombra->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        sombra->render(&img, QPoint(), QRegion(), {});
+        return img;
+    };
+    for (const qreal escala : {0.96, 0.975, 0.99}) {
+        sombra->setTransform(escala, QPointF(0, 3));
+        const QRectF caja0 = QRectF(caja->geometry().translated(-sombra->pos()));
+        // The first frame after the shadows are set draws them one by one; later ones use the picture.
+        retrato();
+        const QImage cortada = retrato();
+        const QSizeF lado(std::round(caja0.width() * escala), std::round(caja0.height() * escala));
+        const QPointF centro = caja0.center() + QPointF(0, 3);
+        const QRectF menor(QPointF(std::round(centro.x() - lado.width() / 2), std::round(centro.y() - lado.height() / 2)),
+                           lado);
+        QImage esperada(sombra->size(), QImage::Format_ARGB32_Premultiplied);
+        esperada.fill(Qt::transparent);
+        QImage escalada = esperada;
+        {
+            QPainter p(&esperada);
+            ShadowPainter::paint(p, menor, radio, sombras);
+            QPainter q(&escalada);
+            q.translate(centro);
+            q.scale(escala, escala);
+            q.translate(-caja0.center());
+            ShadowPainter::paint(q, caja0, radio, sombras);
+        }
+        QCOMPARE(cortada, esperada);
+        int peor = 0;
+        for (int y = 0; y < cortada.height(); ++y)
+            for (int x = 0; x < cortada.width(); ++x)
+                peor = std::max(peor, std::abs(qAlpha(cortada.pixel(x, y)) - qAlpha(escalada.pixel(x, y))));
+        QVERIFY2(peor <= 3, qPrintable(QString::number(peor)));
+    }
 }
 
 ORVANE_TEST(TestLayers)

@@ -1,6 +1,7 @@
 #include "orvane_shadow.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmapCache>
@@ -13,6 +14,37 @@ namespace {
 qreal sigmaFor(qreal blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0; }
 
 int blurMargin(qreal blur) { return blur > 0 ? int(std::ceil(sigmaFor(blur) * 3)) + 1 : 0; }
+
+// The smallest rectangle of `img` (premultiplied) outside which every pixel is fully clear.
+QRect partePintada(const QImage &img)
+{
+    const auto filaClara = [&img](int y) {
+        const auto *px = reinterpret_cast<const quint32 *>(img.constScanLine(y));
+        return std::all_of(px, px + img.width(), [](quint32 v) { return v == 0; });
+    };
+    int top = 0, bottom = img.height() - 1;
+    while (top <= bottom && filaClara(top))
+        ++top;
+    while (bottom > top && filaClara(bottom))
+        --bottom;
+    if (top > bottom)
+        return {};
+    int left = img.width(), right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto *px = reinterpret_cast<const quint32 *>(img.constScanLine(y));
+        for (int x = 0; x < left; ++x)
+            if (px[x]) {
+                left = x;
+                break;
+            }
+        for (int x = img.width() - 1; x > right; --x)
+            if (px[x]) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 // Three box blurs approximate a Gaussian of the given sigma.
 std::array<int, 3> boxRadii(qreal sigma)
@@ -276,18 +308,68 @@ const QPixmap &ShadowCaster::conjunto(const QRectF &box, qreal dpr)
     if (_conjunto.isNull() || _conjuntoCaja != box.size() || _conjuntoDpr != dpr) {
         const qreal reach = ShadowPainter::reach(_shadows);
         const QSizeF logical = box.size() + QSizeF(2 * reach, 2 * reach);
-        QPixmap pm(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))));
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
+        QImage img(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))),
+                   QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
         {
-            QPainter q(&pm);
+            QPainter q(&img);
             ShadowPainter::paint(q, QRectF(QPointF(reach, reach), box.size()), _radius, _shadows);
         }
-        _conjunto = std::move(pm);
+        _visible = partePintada(img);
+        _conjunto = QPixmap::fromImage(std::move(img));
         _conjuntoCaja = box.size();
         _conjuntoDpr = dpr;
+        // Where every shadow runs straight: past its rounded corner and the reach of its blur,
+        // a pixel of slack on each side for the edge's antialiasing.
+        qreal x0 = reach, x1 = reach + box.width(), y0 = reach, y1 = reach + box.height();
+        for (const BoxShadow &s : std::as_const(_shadows)) {
+            const qreal llano = std::max<qreal>(_radius + s.spread, 0) + blurMargin(s.blur) + 1;
+            x0 = std::max(x0, reach - s.spread + s.offset.x() + llano);
+            x1 = std::min(x1, reach + box.width() + s.spread + s.offset.x() - llano);
+            y0 = std::max(y0, reach - s.spread + s.offset.y() + llano);
+            y1 = std::min(y1, reach + box.height() + s.spread + s.offset.y() - llano);
+        }
+        _llano = QRect(QPoint(int(std::ceil(x0 * dpr)) + 1, int(std::ceil(y0 * dpr)) + 1),
+                       QPoint(int(std::floor(x1 * dpr)) - 2, int(std::floor(y1 * dpr)) - 2));
     }
     return _conjunto;
+}
+
+bool ShadowCaster::pintarMenor(QPainter &p, const QRectF &box)
+{
+    // The shadow of a box scaled about its centre is, but for a blur a few per cent wider, the
+    // picture with a band taken out of the straight middle of each side: four pieces of it drawn
+    // as they are, where a scaled picture is resampled pixel by pixel at every frame.
+    if (_scale >= 1)
+        return false;
+    const qreal dpr = devicePixelRatioF();
+    const QPixmap &pm = conjunto(box, dpr);
+    const int cortaX = int(std::lround(box.width() * (1 - _scale) * dpr));
+    const int cortaY = int(std::lround(box.height() * (1 - _scale) * dpr));
+    if (_llano.width() < cortaX || _llano.height() < cortaY)
+        return false;
+    // The band goes from the middle of the straight stretch; the box's left and top edges keep
+    // their place in the picture.
+    const int desdeX = _llano.left() + (_llano.width() - cortaX) / 2;
+    const int desdeY = _llano.top() + (_llano.height() - cortaY) / 2;
+    const qreal reach = ShadowPainter::reach(_shadows);
+    const QPointF centro = (box.center() + _shift) * dpr;
+    const QPoint origen(int(std::lround(centro.x() - reach * dpr - (box.width() * dpr - cortaX) / 2)),
+                        int(std::lround(centro.y() - reach * dpr - (box.height() * dpr - cortaY) / 2)));
+    const int columnas[2][3] = {{0, desdeX, 0}, {desdeX + cortaX, pm.width(), desdeX}};
+    const int filas[2][3] = {{0, desdeY, 0}, {desdeY + cortaY, pm.height(), desdeY}};
+    for (const auto &c : columnas) {
+        for (const auto &f : filas) {
+            // Only what holds some shadow: the blur's far reach rounds to nothing.
+            const QRect fuente = QRect(QPoint(c[0], f[0]), QPoint(c[1] - 1, f[1] - 1)) & _visible;
+            if (fuente.isEmpty())
+                continue;
+            const QPointF destino = QPointF(origen + fuente.topLeft() + QPoint(c[2] - c[0], f[2] - f[0])) / dpr;
+            p.drawPixmap(QRectF(destino, QSizeF(fuente.size()) / dpr), pm, QRectF(fuente));
+        }
+    }
+    return true;
 }
 
 void ShadowCaster::paintEvent(QPaintEvent *)
@@ -304,16 +386,21 @@ void ShadowCaster::paintEvent(QPaintEvent *)
         ShadowPainter::paint(p, box, _radius, _shadows);
         return;
     }
-    p.translate(box.center() + _shift);
-    p.scale(_scale, _scale);
-    p.translate(-box.center());
     if (_conjunto.isNull() && _conjuntoDpr < 0) {
         // Shadows that change at every frame (a glow that grows) gain nothing from a picture.
         _conjuntoDpr = 0;
+        p.translate(box.center() + _shift);
+        p.scale(_scale, _scale);
+        p.translate(-box.center());
         ShadowPainter::paint(p, box, _radius, _shadows, _opacity);
         return;
     }
     p.setOpacity(_opacity);
+    if (pintarMenor(p, box))
+        return;
+    p.translate(box.center() + _shift);
+    p.scale(_scale, _scale);
+    p.translate(-box.center());
     const qreal reach = ShadowPainter::reach(_shadows);
     p.drawPixmap(box.topLeft() - QPointF(reach, reach), conjunto(box, devicePixelRatioF()));
 }

@@ -77,6 +77,8 @@ private:
     // All the shadows of the box drawn once into one picture, for the frames of a fade or a
     // move: each frame then draws one picture instead of blending every shadow afresh.
     const QPixmap &conjunto(const QRectF &box, qreal dpr);
+    // The picture of a scaled-down box drawn without scaling it; false when it cannot be.
+    bool pintarMenor(QPainter &p, const QRectF &box);
 
     QPointer<QWidget> _target;
     QList<BoxShadow> _shadows;
@@ -90,6 +92,10 @@ private:
     QPixmap _conjunto;
     QSizeF _conjuntoCaja;  // the box the picture was drawn for, with its device pixel ratio
     qreal _conjuntoDpr = 0;
+    // The picture's columns left()..right() are alike, as are its rows top()..bottom() (device
+    // pixels): the straight middle of each side, away from the corners' rounding and blur.
+    QRect _llano;
+    QRect _visible;  // the part of the picture with any shadow in it
 };
 
 // Fades, scales and shifts a widget as a whole, children included, by drawing it from an
