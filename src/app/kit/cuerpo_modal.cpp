@@ -15,9 +15,26 @@
 using namespace Qt::StringLiterals;
 using namespace Layouting;
 
-CuerpoModal::CuerpoModal(const QString &nombre, QWidget *parent)
-    : QWidget(parent)
+CuerpoModal::CuerpoModal(const QString &nombre, AppButton *principal, const QString &nombreCancelar)
+    : _cancelar(AppButton::secondary(u"Cancelar"_s))
+    , _principal(principal)
 {
+    const QPointer<CuerpoModal> self(this);
+    principal->setOnPressedAsync([self]() -> QCoro::Task<> {
+        // The body travels as an argument: a coroutine lambda's captures die with the lambda.
+        return [](QPointer<CuerpoModal> c) -> QCoro::Task<> {
+            if (c)
+                co_await c->enviar();
+        }(self);
+    });
+    _cancelar->setOnPressed([self] {
+        if (!self || self->_enviando)
+            return;
+        if (AppModal *m = AppModal::of(self))
+            m->close(false);
+    });
+    if (!nombreCancelar.isEmpty())
+        _cancelar->setObjectName(nombreCancelar);
     setObjectName(nombre);
     _contenido = new QVBoxLayout(this);
     _contenido->setContentsMargins(0, 0, 0, 0);
@@ -37,31 +54,24 @@ AppTextField *CuerpoModal::campoObservacion(const QString &pista, const QString 
     return campo;
 }
 
-AppButton *CuerpoModal::botonCancelar(std::function<bool()> enviando, const QString &nombre)
+void CuerpoModal::marcarEnviando(bool enviando)
 {
-    AppButton *b = AppButton::secondary(u"Cancelar"_s);
-    const QPointer<AppButton> guardia(b);
-    b->setOnPressed([guardia, enviando = std::move(enviando)] {
-        if (!guardia || enviando())
-            return;
-        if (AppModal *m = AppModal::of(guardia))
-            m->close(false);
-    });
-    if (!nombre.isEmpty())
-        b->setObjectName(nombre);
-    return b;
+    _enviando = enviando;
+    if (_cancelar)
+        _cancelar->setEnabled(!enviando);
 }
 
 QCoro::Task<std::optional<bool>> CuerpoModal::abrir(CuerpoModal *cuerpo, QWidget *context, QString titulo,
-                                                    QString subtitulo, qreal ancho, AppButton *cancelar,
-                                                    AppButton *principal, std::function<bool()> enviando)
+                                                    QString subtitulo, qreal ancho)
 {
     AppModalOptions o;
     o.width = ancho;
     o.subtitle = std::move(subtitulo);
-    o.actions = {cancelar, principal};
+    o.actions = {cuerpo->_cancelar.data(), cuerpo->_principal.data()};
     o.resumen = cuerpo->resumen();
-    o.retenido = std::move(enviando);
+    const QPointer<CuerpoModal> guardia(cuerpo);
+    o.retenido = [guardia] { return guardia && guardia->_enviando; };
+    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
     const QVariant r = co_await AppModal::show(cuerpo, context, std::move(titulo), std::move(o));
     if (!r.isValid())
         co_return std::nullopt;
@@ -81,15 +91,19 @@ void CuerpoModal::mostrarEspera(qreal tamano)
     _contenido->addWidget(espera);
 }
 
-void CuerpoModal::mostrarFallo(const QString &titulo, const FalloLectura &fallo, const QString &nombreBoton,
-                               std::function<void()> reintentar)
+void CuerpoModal::mostrarFallo(const QString &titulo, const FalloLectura &fallo, const QString &nombreBoton)
 {
+    const QPointer<CuerpoModal> self(this);
+    const auto reintentar = [self] {
+        if (self)
+            QCoro::connect(self->cargar(), self.data(), [] {});
+    };
     auto *t = new OrvaneLabel(titulo, AppType::heading());
     t->setWordWrap(true);
     auto *ayuda = new OrvaneLabel(VistaError::ayudaDe(fallo), AppType::bodyMuted());
     ayuda->setObjectName(u"ayudaError"_s);
     ayuda->setWordWrap(true);
-    auto *boton = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = std::move(reintentar)});
+    auto *boton = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = reintentar});
     boton->setObjectName(nombreBoton);
     _contenido->addWidget(t);
     _contenido->addWidget(ayuda);

@@ -1,8 +1,10 @@
 #pragma once
-// The body of a dialog that rebuilds what it shows from its state: a column of rows that
-// vaciar() empties, a wait while it reads, a read that failed said in place with its
-// "Reintentar", and the band under the body (resumen()) for a total that stays in sight however
-// far the body scrolls.
+// The body of a dialog that reads what it needs (cargar), rebuilds what it shows from its state
+// and ends in one request (enviar, the main button's): a column of rows that vaciar() empties, a
+// wait while it reads, a read that failed said in place with its "Reintentar", the band under the body (resumen()) for a total that stays in sight
+// however far the body scrolls, and the footer's "Cancelar" and main button. While the request
+// runs (marcarEnviando) "Cancelar" is off and nothing closes the dialog, so its outcome reaches
+// the user.
 #include "app_export.h"
 
 #include "core/resultado.h"
@@ -24,42 +26,37 @@ class QVBoxLayout;
 
 class ORVANE_APP_EXPORT CuerpoModal : public QWidget {
 public:
-    // Named `nombre`; its rows one under the other, a row's gap apart.
-    explicit CuerpoModal(const QString &nombre, QWidget *parent = nullptr);
+    // Named `nombre`; its rows one under the other, a row's gap apart. `principal` sends the
+    // body's request; it goes beside "Cancelar" (named `nombreCancelar` when one is given), which
+    // closes the dialog with false.
+    CuerpoModal(const QString &nombre, AppButton *principal, const QString &nombreCancelar = {});
 
     // The band to hand to AppModalOptions::resumen.
     QWidget *resumen() const { return _resumen.widget(); }
 
-    // An async press that runs `accion` on the body `cuerpo` points to once it is set, and
-    // nothing once the body is gone: the buttons of a dialog are made before its body.
-    template <typename C>
-    static std::function<QCoro::Task<>()> enCuerpo(std::shared_ptr<QPointer<C>> cuerpo, QCoro::Task<> (C::*accion)())
-    {
-        return [cuerpo, accion]() -> QCoro::Task<> {
-            return [](QPointer<C> c, QCoro::Task<> (C::*a)()) -> QCoro::Task<> {
-                if (c)
-                    co_await (c.data()->*a)();
-            }(*cuerpo, accion);
-        };
-    }
-
-    // "Cancelar", named `nombre` when one is given: closes its dialog with false, unless
-    // `enviando` says the body's request is under way.
-    static AppButton *botonCancelar(std::function<bool()> enviando, const QString &nombre = {});
-
-    // Opens `cuerpo` in a dialog with "Cancelar" and `principal` in its footer and the body's
-    // band in sight under it. While `enviando` says so, neither "Cancelar", the close control,
-    // the barrier nor Escape closes it, so the request's outcome reaches the user. True when the
-    // body closed it with true (its request done), false after "Cancelar", nothing when dismissed.
+    // Opens `cuerpo` in a dialog with its buttons in the footer and its band in sight under it,
+    // and starts its reading.
+    // While its request runs, neither "Cancelar", the close control, the barrier nor Escape
+    // closes it. True when the body closed it with true (its request done), false after
+    // "Cancelar", nothing when dismissed.
     static QCoro::Task<std::optional<bool>> abrir(CuerpoModal *cuerpo, QWidget *context, QString titulo,
-                                                  QString subtitulo, qreal ancho, AppButton *cancelar,
-                                                  AppButton *principal, std::function<bool()> enviando);
+                                                  QString subtitulo, qreal ancho);
 
     // "Observación (opcional)" over two lines, holding `texto`, with `pista` while empty.
     static AppTextField *campoObservacion(const QString &pista, const QString &texto,
                                           std::function<void(const QString &)> alCambiar, const QString &nombre);
 
 protected:
+    // What the body reads before it can be used; "Reintentar" reads it again.
+    virtual QCoro::Task<> cargar() = 0;
+    // The main button's request.
+    virtual QCoro::Task<> enviar() = 0;
+
+    AppButton *cancelar() const { return _cancelar; }
+    AppButton *principal() const { return _principal; }
+    bool enviando() const { return _enviando; }
+    void marcarEnviando(bool enviando);
+
     QVBoxLayout *contenido() const { return _contenido; }
     QVBoxLayout *filasResumen() const { return _resumen.filas(); }
 
@@ -68,9 +65,8 @@ protected:
     // A spinner of `tamano` in the middle of a short body.
     void mostrarEspera(qreal tamano);
     // A read that failed: `titulo`, the hint that fits the failure and "Reintentar" (named
-    // `nombreBoton`), which calls `reintentar`.
-    void mostrarFallo(const QString &titulo, const FalloLectura &fallo, const QString &nombreBoton,
-                      std::function<void()> reintentar);
+    // `nombreBoton`), which reads again.
+    void mostrarFallo(const QString &titulo, const FalloLectura &fallo, const QString &nombreBoton);
     // One paragraph named `nombre`.
     void mostrarTexto(const QString &texto, const QString &nombre);
     // The band's row of the total: `rotulo` and the amount, both in `tono`; the amount's label,
@@ -80,6 +76,9 @@ protected:
     void mostrarResumen() { _resumen.mostrar(); }
 
 private:
+    QPointer<AppButton> _cancelar;
+    QPointer<AppButton> _principal;
+    bool _enviando = false;
     QVBoxLayout *_contenido;
     ResumenModal _resumen;
 };

@@ -3,7 +3,6 @@
 #include "commerce/fila_a_devolver.h"
 #include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
-#include "kit/app_modal.h"
 #include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
@@ -36,7 +35,6 @@ struct EstadoDevolucion {
     Json compra;
     qint64 idNegocio = 0;
     bool cargando = true;
-    bool registrando = false;
     std::optional<FalloLectura> falloDevuelto;
     bool total = true;
     bool reducirInventario = true;
@@ -100,17 +98,15 @@ namespace {
 
 class CuerpoDevolucion : public CuerpoModal {
 public:
-    CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *cancelar, AppButton *registrar)
-        : CuerpoModal(u"devolucionCompra"_s)
+    CuerpoDevolucion(std::shared_ptr<EstadoDevolucion> e, AppButton *registrar)
+        : CuerpoModal(u"devolucionCompra"_s, registrar)
         , _e(std::move(e))
-        , _cancelar(cancelar)
-        , _registrar(registrar)
         , _contenido(contenido())
     {
         mostrar();
     }
 
-    QCoro::Task<> cargar()
+    QCoro::Task<> cargar() override
     {
         const QPointer<CuerpoDevolucion> self(this);
         _e->cargando = true;
@@ -146,7 +142,7 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> guardar()
+    QCoro::Task<> enviar() override
     {
         DevolucionCompra d;
         d.idNegocio = _e->idNegocio;
@@ -168,7 +164,7 @@ public:
         // (GCC 12 destroys such temporaries twice).
         solicitud::Opciones opciones;
         opciones.cerrando(this, solicitud::Cierre::AlAcertar, true)
-            .conOcupado([this](bool ocupado) { marcarRegistrando(ocupado); }, true)
+            .conOcupado([this](bool ocupado) { marcarEnviando(ocupado); }, true)
             .conTextoFallo(u"No se pudo registrar"_s)
             .avisandoExitoCon([this](const QString &mensaje, const Json &respuesta) {
                 OrvaneToast::success(this, mensaje.isEmpty() ? u"Devolución registrada"_s : mensaje);
@@ -186,18 +182,14 @@ public:
     void mostrar()
     {
         vaciar();
-        _registrar->setEnabled(!_e->cargando && !_e->falloDevuelto);
+        principal()->setEnabled(!_e->cargando && !_e->falloDevuelto);
         if (_e->cargando) {
             mostrarEspera(28);
             return;
         }
         if (_e->falloDevuelto) {
-            const QPointer<CuerpoDevolucion> self(this);
             mostrarFallo(u"No se pudieron leer las devoluciones anteriores"_s, *_e->falloDevuelto,
-                         u"reintentarDevolucion"_s, [self] {
-                             if (self)
-                                 QCoro::connect(self->cargar(), self.data(), [] {});
-                         });
+                         u"reintentarDevolucion"_s);
             return;
         }
         if (_e->lineas.isEmpty()) {
@@ -311,16 +303,7 @@ public:
     }
 
 private:
-    void marcarRegistrando(bool registrando)
-    {
-        _e->registrando = registrando;
-        if (_cancelar)
-            _cancelar->setEnabled(!registrando);
-    }
-
     std::shared_ptr<EstadoDevolucion> _e;
-    QPointer<AppButton> _cancelar;
-    QPointer<AppButton> _registrar;
     QVBoxLayout *_contenido;
 };
 
@@ -331,16 +314,8 @@ QCoro::Task<std::optional<bool>> DevolucionCompraModal::show(Json compra, QWidge
     auto e = std::make_shared<EstadoDevolucion>();
     e->compra = std::move(compra);
     e->idNegocio = idNegocio;
-    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoDevolucion>>();
-    AppButton::DangerOptions registrar;
-    registrar.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoDevolucion::guardar);
-    auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s, registrar);
+    auto *botonRegistrar = AppButton::danger(u"Registrar devolución"_s);
     botonRegistrar->setObjectName(u"registrarDevolucion"_s);
-    const auto registrando = [e] { return e->registrando; };
-    AppButton *botonCancelar = CuerpoModal::botonCancelar(registrando);
-    auto *cuerpo = new CuerpoDevolucion(e, botonCancelar, botonRegistrar);
-    *cuerpoGuardado = cuerpo;
-    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
-    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Devolución de compra"_s, subtitulo(e->compra), 560,
-                                          botonCancelar, botonRegistrar, registrando);
+    auto *cuerpo = new CuerpoDevolucion(e, botonRegistrar);
+    co_return co_await CuerpoModal::abrir(cuerpo, context, u"Devolución de compra"_s, subtitulo(e->compra), 560);
 }

@@ -3,7 +3,6 @@
 #include "commerce/fila_a_devolver.h"
 #include "commerce/piezas_cobro.h"
 #include "kit/app_button.h"
-#include "kit/app_modal.h"
 #include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
 #include "kit/form_fields.h"
@@ -12,9 +11,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "tax/nota_credito_neto.h"
 #include "tax/nota_service.h"
@@ -38,7 +35,6 @@ struct EstadoNotaCredito {
     Json venta;
     qint64 idNegocio = 0;
     bool cargando = true;
-    bool registrando = false;
     std::optional<FalloLectura> fallo;
     bool total = true;
     bool reembolsoEnEfectivo = true;
@@ -65,17 +61,15 @@ struct EstadoNotaCredito {
 
 class CuerpoNotaCredito : public CuerpoModal {
 public:
-    CuerpoNotaCredito(std::shared_ptr<EstadoNotaCredito> e, AppButton *cancelar, AppButton *anular)
-        : CuerpoModal(u"notaCredito"_s)
+    CuerpoNotaCredito(std::shared_ptr<EstadoNotaCredito> e, AppButton *anular)
+        : CuerpoModal(u"notaCredito"_s, anular, u"cancelarNota"_s)
         , _e(std::move(e))
-        , _cancelar(cancelar)
-        , _anular(anular)
         , _contenido(contenido())
     {
         mostrar();
     }
 
-    QCoro::Task<> cargar()
+    QCoro::Task<> cargar() override
     {
         const QPointer<CuerpoNotaCredito> self(this);
         _e->cargando = true;
@@ -109,9 +103,9 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> registrar()
+    QCoro::Task<> enviar() override
     {
-        if (_e->registrando || _e->cargando || _e->fallo)
+        if (enviando() || _e->cargando || _e->fallo)
             co_return;
         const Json items = nota_credito::items(_e->lineas, _e->elegido);
         if (items.empty()) {
@@ -130,18 +124,12 @@ public:
 
         // After a refusal everything chosen stays; an answer that never came says the note may
         // exist, and the same note sent again goes with the same key.
-        auto marcar = [this](bool ocupado) { marcarRegistrando(ocupado); };
+        auto marcar = [this](bool ocupado) { marcarEnviando(ocupado); };
         co_await piezas_nota::registrarNota(this, ClaseNota::credito, std::move(body), std::move(marcar),
                                             u"Nota crédito registrada"_s, false);
     }
 
 private:
-    void marcarRegistrando(bool registrando)
-    {
-        _e->registrando = registrando;
-        _cancelar->setEnabled(!registrando);
-    }
-
     void cambiar(const std::function<void(EstadoNotaCredito &)> &f)
     {
         f(*_e);
@@ -151,21 +139,17 @@ private:
     void mostrar()
     {
         vaciar();
-        _cancelar->setVisible(!_e->cargando);
-        _anular->setVisible(!_e->cargando);
-        _anular->setEnabled(!_e->fallo);
-        _anular->setLabel(_e->total ? u"Anular venta"_s : u"Anular parcialmente"_s);
+        cancelar()->setVisible(!_e->cargando);
+        principal()->setVisible(!_e->cargando);
+        principal()->setEnabled(!_e->fallo);
+        principal()->setLabel(_e->total ? u"Anular venta"_s : u"Anular parcialmente"_s);
         if (_e->cargando) {
             mostrarEspera(24);
             return;
         }
         if (_e->fallo) {
-            const QPointer<CuerpoNotaCredito> self(this);
             mostrarFallo(u"No se pudieron leer las notas crédito anteriores de esta venta"_s, *_e->fallo,
-                         u"reintentarNota"_s, [self] {
-                             if (self)
-                                 QCoro::connect(self->cargar(), self.data(), [] {});
-                         });
+                         u"reintentarNota"_s);
             return;
         }
         if (_e->lineas.isEmpty()) {
@@ -280,8 +264,6 @@ private:
     }
 
     std::shared_ptr<EstadoNotaCredito> _e;
-    QPointer<AppButton> _cancelar;
-    QPointer<AppButton> _anular;
     QVBoxLayout *_contenido;
 };
 
@@ -292,17 +274,9 @@ QCoro::Task<std::optional<bool>> NotaCreditoModal::show(QWidget *context, qint64
     auto e = std::make_shared<EstadoNotaCredito>();
     e->venta = std::move(venta);
     e->idNegocio = idNegocio;
-    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaCredito>>();
-    AppButton::DangerOptions anular;
-    anular.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaCredito::registrar);
-    auto *botonAnular = AppButton::danger(u"Anular venta"_s, anular);
+    auto *botonAnular = AppButton::danger(u"Anular venta"_s);
     botonAnular->setObjectName(u"anularVenta"_s);
-    const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
-    auto *cuerpo = new CuerpoNotaCredito(e, cancelar, botonAnular);
-    *cuerpoGuardado = cuerpo;
-    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
+    auto *cuerpo = new CuerpoNotaCredito(e, botonAnular);
     co_return co_await CuerpoModal::abrir(cuerpo, context, u"Anular venta"_s,
-                                          u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560, cancelar, botonAnular,
-                                          registrando);
+                                          u"Venta "_s + piezas_nota::numeroDeVenta(e->venta), 560);
 }

@@ -3,7 +3,6 @@
 #include "commerce/tarifas.h"
 #include "core/dinero.h"
 #include "kit/app_button.h"
-#include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/cuerpo_modal.h"
 #include "kit/divider.h"
@@ -63,7 +62,6 @@ struct EstadoNotaDebito {
     Json venta;
     qint64 idNegocio = 0;
     bool cargando = true;
-    bool registrando = false;
     QString motivo = kMotivoOtros;
     QString metodo;
     QString sugerida;
@@ -137,17 +135,15 @@ const QList<MetodoCobro> &metodosCobro()
 
 class CuerpoNotaDebito : public CuerpoModal {
 public:
-    CuerpoNotaDebito(std::shared_ptr<EstadoNotaDebito> e, AppButton *cancelar, AppButton *emitir)
-        : CuerpoModal(u"notaDebito"_s)
+    CuerpoNotaDebito(std::shared_ptr<EstadoNotaDebito> e, AppButton *emitir)
+        : CuerpoModal(u"notaDebito"_s, emitir, u"cancelarNota"_s)
         , _e(std::move(e))
-        , _cancelar(cancelar)
-        , _emitir(emitir)
         , _contenido(contenido())
     {
         mostrar();
     }
 
-    QCoro::Task<> cargar()
+    QCoro::Task<> cargar() override
     {
         const QPointer<CuerpoNotaDebito> self(this);
         const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::debito);
@@ -159,9 +155,9 @@ public:
         mostrar();
     }
 
-    QCoro::Task<> registrar()
+    QCoro::Task<> enviar() override
     {
-        if (_e->registrando || _e->cargando)
+        if (enviando() || _e->cargando)
             co_return;
         Json items = _e->items();
         if (items.empty()) {
@@ -178,22 +174,16 @@ public:
 
         // After a refusal every line stays as typed; an answer that never came says the note may
         // exist, and the same note sent again goes with the same key.
-        auto marcar = [this](bool ocupado) { marcarRegistrando(ocupado); };
+        auto marcar = [this](bool ocupado) { marcarEnviando(ocupado); };
         co_await piezas_nota::registrarNota(this, ClaseNota::debito, std::move(body), std::move(marcar),
                                             u"Nota débito registrada"_s, true);
     }
 
 private:
-    void marcarRegistrando(bool registrando)
-    {
-        _e->registrando = registrando;
-        _cancelar->setEnabled(!registrando);
-    }
-
     void mostrar()
     {
-        _cancelar->setVisible(!_e->cargando);
-        _emitir->setVisible(!_e->cargando);
+        cancelar()->setVisible(!_e->cargando);
+        principal()->setVisible(!_e->cargando);
         vaciar();
         if (_e->cargando) {
             mostrarEspera(24);
@@ -357,8 +347,6 @@ private:
     }
 
     std::shared_ptr<EstadoNotaDebito> _e;
-    QPointer<AppButton> _cancelar;
-    QPointer<AppButton> _emitir;
     QVBoxLayout *_contenido;
     QVBoxLayout *_lineas = nullptr;
     QVBoxLayout *_metodos = nullptr;
@@ -378,17 +366,10 @@ QCoro::Task<std::optional<bool>> NotaDebitoModal::show(QWidget *context, qint64 
     e->aCredito = ventaACredito(e->venta);
     e->agregarLinea();
 
-    auto cuerpoGuardado = std::make_shared<QPointer<CuerpoNotaDebito>>();
-    AppButton::Options emitir;
-    emitir.onPressedAsync = CuerpoModal::enCuerpo(cuerpoGuardado, &CuerpoNotaDebito::registrar);
-    auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s, emitir);
+    auto *botonEmitir = AppButton::primary(u"Emitir nota débito"_s);
     botonEmitir->setObjectName(u"emitirNotaDebito"_s);
-    const auto registrando = [e] { return e->registrando; };
-    AppButton *cancelar = CuerpoModal::botonCancelar(registrando, u"cancelarNota"_s);
-    auto *cuerpo = new CuerpoNotaDebito(e, cancelar, botonEmitir);
-    *cuerpoGuardado = cuerpo;
-    QCoro::connect(cuerpo->cargar(), cuerpo, [] {});
+    auto *cuerpo = new CuerpoNotaDebito(e, botonEmitir);
     co_return co_await CuerpoModal::abrir(cuerpo, context, u"Nota débito"_s,
                                           u"Cargo adicional sobre la venta "_s + piezas_nota::numeroDeVenta(e->venta),
-                                          580, cancelar, botonEmitir, registrando);
+                                          580);
 }

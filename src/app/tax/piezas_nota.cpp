@@ -1,8 +1,6 @@
 #include "piezas_nota.h"
 
 #include "commerce/piezas_cobro.h"
-#include "kit/app_button.h"
-#include "kit/app_modal.h"
 #include "kit/form_fields.h"
 #include "kit/franja_aviso.h"
 #include "kit/layout_builder.h"
