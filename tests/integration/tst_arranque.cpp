@@ -21,8 +21,10 @@
 #include "support/test_registry.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtTest/QtTest>
@@ -153,7 +155,18 @@ private:
         proceso.start(ruta, {server.baseUrl()});
         if (!proceso.waitForStarted(10000))
             return c;
-        (void)QTest::qWaitFor([&] { return c.primeraPeticionMs > 0 && quieto.isValid() && quieto.elapsed() > 1500; }, 30000);
+        // The loop sleeps in the system's wait for events, so the stand-in reads the first request as
+        // it arrives (QTest::qWaitFor sleeps 10 ms between rounds: a request waited 5 ms on average).
+        QElapsedTimer limite;
+        limite.start();
+        QEventLoop espera;
+        QTimer revisar;
+        connect(&revisar, &QTimer::timeout, &espera, [&] {
+            if ((c.primeraPeticionMs > 0 && quieto.isValid() && quieto.elapsed() > 1500) || limite.hasExpired(30000))
+                espera.quit();
+        });
+        revisar.start(50);
+        espera.exec();
         c.residente = residenteDe(proceso.processId());
         disconnect(conexion);
         proceso.terminate();

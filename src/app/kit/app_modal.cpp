@@ -183,6 +183,15 @@ protected:
             // This frame the window beneath was painted as ever; the next ones show the
             // picture instead of painting it again, widget by widget, under every step.
             setAttribute(Qt::WA_OpaquePaintEvent, true);
+        } else if (!_debajo.isNull() && !_debajo.hasAlphaChannel()) {
+            // The picture dimmed in one pass: the plain tint, and the picture over it with what the
+            // tint leaves of it.
+            QColor tinte = barrier;
+            tinte.setAlphaF(1);
+            p.fillRect(rect(), tinte);
+            p.setOpacity(1 - barrier.alphaF());
+            p.drawPixmap(0, 0, _debajo);
+            return;
         } else if (!_debajo.isNull()) {
             p.drawPixmap(0, 0, _debajo);
         }

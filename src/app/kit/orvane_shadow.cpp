@@ -15,6 +15,11 @@ qreal sigmaFor(qreal blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0; }
 
 int blurMargin(qreal blur) { return blur > 0 ? int(std::ceil(sigmaFor(blur) * 3)) + 1 : 0; }
 
+// The largest picture of a caster's shadows shared through the pixmap cache, in bytes: a toast's
+// or a small card's. A dialog's keeps its own, and would push out the blurred pieces every
+// resting shadow is drawn from.
+constexpr qint64 kConjuntoCompartido = 1 << 20;
+
 // The smallest rectangle of `img` (premultiplied) outside which every pixel is fully clear.
 QRect partePintada(const QImage &img)
 {
@@ -308,16 +313,36 @@ const QPixmap &ShadowCaster::conjunto(const QRectF &box, qreal dpr)
     if (_conjunto.isNull() || _conjuntoCaja != box.size() || _conjuntoDpr != dpr) {
         const qreal reach = ShadowPainter::reach(_shadows);
         const QSizeF logical = box.size() + QSizeF(2 * reach, 2 * reach);
-        QImage img(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))),
-                   QImage::Format_ARGB32_Premultiplied);
-        img.setDevicePixelRatio(dpr);
-        img.fill(Qt::transparent);
-        {
-            QPainter q(&img);
-            ShadowPainter::paint(q, QRectF(QPointF(reach, reach), box.size()), _radius, _shadows);
+        const QSize device(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
+        // A small picture is shared: each toast of a kind, with its own caster, has the same.
+        const bool compartida = qint64(device.width()) * device.height() * 4 <= kConjuntoCompartido;
+        QString clave;
+        if (compartida) {
+            clave = QStringLiteral("orvane-shadows:%1x%2:%3:%4").arg(box.width()).arg(box.height()).arg(_radius).arg(dpr);
+            for (const BoxShadow &s : std::as_const(_shadows))
+                clave += QStringLiteral(":%1,%2,%3,%4,%5")
+                             .arg(s.color.rgba(), 8, 16)
+                             .arg(s.offset.x())
+                             .arg(s.offset.y())
+                             .arg(s.blur)
+                             .arg(s.spread);
         }
-        _visible = partePintada(img);
-        _conjunto = QPixmap::fromImage(std::move(img));
+        if (QPixmap guardada; compartida && QPixmapCache::find(clave, &guardada)) {
+            _conjunto = guardada;
+            _visible = partePintada(_conjunto.toImage());
+        } else {
+            QImage img(device, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            {
+                QPainter q(&img);
+                ShadowPainter::paint(q, QRectF(QPointF(reach, reach), box.size()), _radius, _shadows);
+            }
+            _visible = partePintada(img);
+            _conjunto = QPixmap::fromImage(std::move(img));
+            if (compartida)
+                QPixmapCache::insert(clave, _conjunto);
+        }
         _conjuntoCaja = box.size();
         _conjuntoDpr = dpr;
         // Where every shadow runs straight: past its rounded corner and the reach of its blur,
