@@ -10,6 +10,7 @@
 #include "kit/orvane_shadow.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vaciar_capa.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPixmap>
@@ -697,15 +698,7 @@ void ResumenModal::vaciar()
 {
     if (!_widget)
         return;
-    while (QLayoutItem *item = _filas->takeAt(0)) {
-        // Rebuilt from a tap inside it: each row leaves at once and goes when the handler is done.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    vaciarCapa(_filas);
     _widget->hide();
 }
 
