@@ -325,9 +325,12 @@ void crearCotizaciones(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor
     const int cuantas = int(json::integer(n.semilla["cantidades"], "cotizaciones"));
     for (int i = cuantas - 1; i >= 0; --i) {
         const QDate dia = hoy.addDays(-(i * 2 + azar.entre(2)));
-        // Made during business hours, and never later than now.
-        const QDateTime fecha = std::min(demo_tiempo::enBogota(dia, QTime(8 + azar.entre(10), azar.entre(60))),
-                                         demo_tiempo::ahora().addSecs(-600));
+        // Made during business hours, and never later than now. Hour and minute are drawn one at
+        // a time, so the demo is the same whichever compiler built it: the order in which a call's
+        // arguments are worked out is the compiler's to choose.
+        const int minuto = azar.entre(60);
+        const int hora = 8 + azar.entre(10);
+        const QDateTime fecha = std::min(demo_tiempo::enBogota(dia, QTime(hora, minuto)), demo_tiempo::ahora().addSecs(-600));
         Json q{{"id_cotizacion", d.idCotizacion++},
                {"codigo_comercial", QStringLiteral("COT-%1").arg(++n.codigoCotizacion, 4, 10, QLatin1Char('0')).toStdString()},
                {"fecha", demo_tiempo::momento(fecha)}, {"nombre_usuario", json::toStd(vendedor.nombre)}};
@@ -379,7 +382,8 @@ void crearOrdenes(Documentos &d, NegocioDemo &n, Azar &azar, const Vendedor &ven
         if (dia.dayOfWeek() == 7 && !paraHoy)
             dia = dia.addDays(1);
         desfase = int(hoy.daysTo(dia));
-        const QDateTime programada = demo_tiempo::enBogota(dia, QTime(7 + azar.entre(10), azar.probabilidad(50) ? 0 : 30));
+        const int minuto = azar.probabilidad(50) ? 0 : 30;  // drawn one at a time, as the quotes' hours
+        const QDateTime programada = demo_tiempo::enBogota(dia, QTime(7 + azar.entre(10), minuto));
         Json o{{"id_orden", d.idOrden++},
                {"codigo_comercial", QStringLiteral("OS-%1").arg(++n.codigoOrden, 4, 10, QLatin1Char('0')).toStdString()},
                // Registered some days before its date, and never later than now.
