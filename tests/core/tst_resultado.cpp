@@ -205,6 +205,33 @@ private Q_SLOTS:
         QCOMPARE(resultado::objeto(respuestaDe(404, R"({"error": "Negocio no encontrado"})"), u"f"_s).mensaje(),
                  u"Negocio no encontrado"_s);
     }
+
+    // A compact row gives back its whole record, fields in the record's order, at every size the
+    // packing writes differently (a short list, a long one, a very long one; a record with more
+    // fields than a row can name the places of is packed whole).
+    void filaCompactaDevuelveSuRegistro_data()
+    {
+        QTest::addColumn<int>("campos");
+        QTest::newRow("tres") << 3;
+        QTest::newRow("dieciseis") << 16;
+        QTest::newRow("trescientos") << 300;
+        QTest::newRow("cuarenta_mil") << 40000;
+    }
+
+    void filaCompactaDevuelveSuRegistro()
+    {
+        QFETCH(int, campos);
+        Json registro = Json::object();
+        auto &todos = registro.get_ref<Json::object_t &>();
+        for (int k = campos - 1; k >= 0; --k)  // keys out of alphabetical order
+            todos.emplace_back("c" + std::to_string(k), k % 3 ? Json(k) : Json{{"n", k}, {"a", "x"}});
+        todos.emplace_back("id", 7);
+        for (const bool conId : {true, false}) {
+            const Json fila = conId ? fila_compacta::de(registro, {"id"}) : fila_compacta::de(registro, {"otro"});
+            QVERIFY(fila_compacta::empacada(fila));
+            QCOMPARE(fila_compacta::registro(fila).dump(), registro.dump());
+        }
+    }
 };
 
 ORVANE_TEST(TestResultado)

@@ -14,6 +14,45 @@ constexpr const char *kRegistro = "__registro";
 // (MessagePack). A record of more fields than a place can name is packed whole, naming none.
 constexpr std::size_t kMayorLugar = 255;
 
+// A record's fields go packed as one list, each key followed by its value, and come back by
+// appending each field in turn. Read back as a MessagePack map, every key would first be looked
+// for among those already read: for a report row of a thousand columns that made each row drawn
+// cost more than a frame.
+void empacarCampos(const Json &objeto, std::vector<std::uint8_t> &destino)
+{
+    const std::uint32_t n = std::uint32_t(2 * objeto.size());
+    if (n <= 15) {
+        destino.push_back(std::uint8_t(0x90 | n));
+    } else if (n <= 0xFFFF) {
+        destino.insert(destino.end(), {0xdc, std::uint8_t(n >> 8), std::uint8_t(n)});
+    } else {
+        destino.insert(destino.end(),
+                       {0xdd, std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+    }
+    for (const auto &[clave, valor] : objeto.get_ref<const Json::object_t &>()) {
+        Json::to_msgpack(Json(clave), destino);
+        Json::to_msgpack(valor, destino);
+    }
+}
+
+// The object `empacarCampos` packed; a discarded value for bytes that do not read as one.
+Json leerCampos(std::vector<std::uint8_t>::const_iterator desde, std::vector<std::uint8_t>::const_iterator hasta)
+{
+    Json lista = Json::from_msgpack(desde, hasta, true, false);
+    if (lista.is_discarded() || !lista.is_array() || lista.size() % 2 != 0)
+        return Json(Json::value_t::discarded);
+    auto &elementos = lista.get_ref<Json::array_t &>();
+    Json objeto = Json::object();
+    auto &campos = objeto.get_ref<Json::object_t &>();
+    campos.reserve(elementos.size() / 2);
+    for (std::size_t i = 0; i < elementos.size(); i += 2) {
+        if (!elementos[i].is_string())
+            return Json(Json::value_t::discarded);
+        campos.emplace_back(std::move(elementos[i].get_ref<std::string &>()), std::move(elementos[i + 1]));
+    }
+    return objeto;
+}
+
 } // namespace
 
 namespace fila_compacta {
@@ -31,7 +70,7 @@ Json de(const Json &registro, std::initializer_list<std::string_view> claves)
     // Nothing of it is kept beside: the row is the record packed whole, with no copy made first.
     thread_local std::vector<std::uint8_t> borrador;
     borrador.assign(1, 0);
-    Json::to_msgpack(registro, borrador);
+    empacarCampos(registro, borrador);
     return Json::binary(std::vector<std::uint8_t>(borrador.begin(), borrador.end()));
 }
 
@@ -70,7 +109,7 @@ Json de(Json &&registro, std::initializer_list<std::string_view> claves)
             otros.emplace_back(clave, std::move(valor));
     }
     borrador[0] = std::uint8_t(borrador.size() - 1);
-    Json::to_msgpack(resto, borrador);
+    empacarCampos(resto, borrador);
     campos.emplace_back(kRegistro, Json::binary(std::vector<std::uint8_t>(borrador.begin(), borrador.end())));
     return fila;
 }
@@ -84,7 +123,7 @@ Json registro(const Json &fila)
     const std::size_t guardados = bytes.empty() ? 0 : bytes[0];
     if (bytes.size() < 1 + guardados)
         return fila;
-    Json resto = Json::from_msgpack(bytes.begin() + 1 + std::ptrdiff_t(guardados), bytes.end(), true, false);
+    Json resto = leerCampos(bytes.begin() + 1 + std::ptrdiff_t(guardados), bytes.end());
     if (resto.is_discarded() || !resto.is_object())
         return fila;
     if (guardados == 0 || fila.is_binary())
