@@ -89,6 +89,27 @@ public:
         abrirPrimeraFila();
     }
 
+    // The detail of the newest purchase that can still be returned, and its "Registrar devolución".
+    void abrirCompraConDevolucion()
+    {
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        QVERIFY(tabla);
+        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
+        for (int fila = 0; fila < tabla->filas(); ++fila) {
+            QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
+            AppModal *detalle = nullptr;
+            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the purchase's detail"));
+            asentar();
+            if (AppButton *b = botonAunOculto(detalle, u"Registrar devolución"_s)) {
+                pulsarLibre(b);
+                return;
+            }
+            QTest::keyClick(detalle, Qt::Key_Escape);
+            QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
+        }
+        QFAIL("no purchase can be returned");
+    }
+
     // A hammer charged at the point of sale, the register opened first from the home panel.
     void cobrarUnMartillo()
     {
@@ -235,6 +256,15 @@ void TestTecladoDialogos::focoEnterYEscape_data()
                                                       },
                                                       u"Nota débito"_s, u"Concepto"_s,
                                                       [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); }};
+
+    // A purchase's return, from its detail, in the same frame as the notes.
+    QTest::newRow("devolucion de compra") << DialogoConTeclado{demo, claveDemo,
+                                                               [](T &t) {
+                                                                   t.irA(u"HISTORIAL_COMPRAS"_s);
+                                                                   t.abrirCompraConDevolucion();
+                                                               },
+                                                               u"Devolución de compra"_s, u"Observación (opcional)"_s,
+                                                               {}, true, true};
 
     // The charge: what the customer hands over is typed first.
     QTest::newRow("confirmar venta") << DialogoConTeclado{demo, claveDemo, [](T &t) { t.cobrarUnMartillo(); },
