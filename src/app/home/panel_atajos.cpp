@@ -184,7 +184,10 @@ void ShortcutRow::construir()
         _grid = nullptr;
     }
     _n = int(lista.size());
-    setVisible(_n > 0);
+    // A row not yet placed in the panel shows with it: shown on its own it would be a window of
+    // its own, and the program's window would lose the keyboard.
+    if (_n == 0 || parentWidget())
+        setVisible(_n > 0);
     if (lista.isEmpty())
         return;
     QList<QWidget *> tiles;

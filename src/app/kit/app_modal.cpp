@@ -4,6 +4,7 @@
 #include "kit/divider.h"
 #include "kit/flow_layout.h"
 #include "kit/layers.h"
+#include "kit/labeled_field.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -421,8 +422,10 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
         modal->setFocus(Qt::OtherFocusReason);
     modal->enfocarPrimeraEntrada();
     modal->animate(true);
-    QObject::connect(modal, &QObject::destroyed, layers, [previousFocus] {
-        if (previousFocus)
+    QObject::connect(modal, &QObject::destroyed, layers, [layers, previousFocus] {
+        // Back where it was; a dialog opened while this one faded out keeps the focus it took.
+        const QList<QWidget *> abiertos = layers->modals();
+        if (previousFocus && (abiertos.isEmpty() || abiertos.last()->isAncestorOf(previousFocus)))
             previousFocus->setFocus(Qt::OtherFocusReason);
     });
 
@@ -482,6 +485,7 @@ void AppModal::enfocarPrimeraEntrada()
     if (actual && actual != this && isAncestorOf(actual)) {
         // An autofocus field, or the user, placed it already.
         _entradaEnfocada = true;
+        mostrarEnfocada(actual);
         return;
     }
     if (actual && actual != this)
@@ -489,7 +493,23 @@ void AppModal::enfocarPrimeraEntrada()
     if (QWidget *entrada = primeraEntrada(_body)) {
         entrada->setFocus(Qt::TabFocusReason);
         _entradaEnfocada = true;
+        mostrarEnfocada(entrada);
     }
+}
+
+void AppModal::mostrarEnfocada(QWidget *entrada)
+{
+    // A first input under the body's fold (below a long list) is scrolled into sight with its
+    // label: what is typed lands where the user sees it.
+    if (!_bodyScroll->isAncestorOf(entrada))
+        return;
+    QWidget *campo = entrada;
+    for (QWidget *w = entrada; w && w != _body; w = w->parentWidget())
+        if (qobject_cast<LabeledField *>(w)) {
+            campo = w;
+            break;
+        }
+    _bodyScroll->ensureWidgetVisible(campo, 0, Metrics::kGapRow);
 }
 
 void AppModal::animate(bool in)
@@ -662,7 +682,9 @@ void AppModal::keyPressEvent(QKeyEvent *e)
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && !e->isAutoRepeat() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QWidget *foco = window()->focusWidget();
-        if (foco && isAncestorOf(foco) && esLinea(foco)) {
+        // In a one-line input; or, in a question with no input that names the button Enter
+        // presses, on the dialog itself.
+        if ((foco && isAncestorOf(foco) && esLinea(foco)) || (foco == this && _o.accionPrincipal)) {
             if (AppButton *b = accionPrincipal(); b && !_closing && !ocupado() && !b->isDisabled() && b->isVisible())
                 b->trigger();
             return;

@@ -12,8 +12,9 @@
 // button close it with no value (an invalid QVariant).
 //
 // The keyboard: the dialog's first input takes the focus when it opens (or when it first shows,
-// for a body that loads); Enter in a one-line input presses the primary action (the last primary
-// or danger button of the footer) when it is enabled; Escape presses "Cancelar" when the footer has
+// for a body that loads, scrolled into sight); Enter in a one-line input presses the primary action
+// (the last primary or danger button of the footer) when it is enabled, and so does Enter on a
+// question with no input that names its primary action; Escape presses "Cancelar" when the footer has
 // one, else closes as the barrier (a dismissible dialog) or the close button would. Neither does
 // anything while a request runs (a footer button busy, or `retenido`).
 #include "app_export.h"
@@ -48,7 +49,8 @@ struct ORVANE_APP_EXPORT AppModalOptions {
     std::optional<qreal> maxHeight;                 // also never above 90 % of the window
     QString subtitle;                               // empty: none
     qreal width = 520;                              // largest width of the card
-    // The button Enter presses; null: the last primary or danger button of `actions`.
+    // The button Enter presses; null: the last primary or danger button of `actions`. Named, it
+    // also takes Enter while no input holds the focus: the answer of a question with no input.
     QWidget *accionPrincipal = nullptr;
     // A band between the body and the footer that never scrolls out of sight (the total a form
     // adds up), with the body's side margins; shown while the widget is not hidden. Like the
@@ -105,6 +107,7 @@ private:
     QCoro::Task<> confirmAndClose();
     void finishClose();
     void enfocarPrimeraEntrada();
+    void mostrarEnfocada(QWidget *entrada);
     void alEscape();
 
     AppModalOptions _o;

@@ -30,6 +30,9 @@ QCoro::Task<int> mostrarAviso(QWidget *context, OpcionesAviso o)
         case BotonAviso::Tipo::fantasma: m.actions.append(AppButton::ghost(b.texto, {.onPressed = cerrar})); break;
         }
     }
+    // The last button is the answer the question asks for: Enter gives it.
+    if (!m.actions.isEmpty())
+        m.accionPrincipal = m.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, context, o.titulo, std::move(m));
     co_return r.isValid() ? r.toInt() : -1;
 }

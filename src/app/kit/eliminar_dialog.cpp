@@ -59,6 +59,7 @@ QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion ve
         o.subtitle = nombre;
         o.width = kDialogWidth;
         o.actions = {entendido};
+        o.accionPrincipal = entendido;
         auto *body = mensajeEliminacion(&OrvaneColors::danger, regularGlyph(0xE3DE),
                                 motivo.isEmpty() ? u"Este registro no se puede eliminar ni desactivar."_s : motivo);
         co_await AppModal::show(body, ctx, u"Acción no disponible"_s, std::move(o));
@@ -90,6 +91,7 @@ QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion ve
     o.subtitle = nombre;
     o.width = kDialogWidth;
     o.actions = {cancelar, confirmar};
+    o.accionPrincipal = confirmar;
     const QVariant respuesta = co_await AppModal::show(body, ctx, titulo, std::move(o));
     if (!ctx || respuesta.typeId() != QMetaType::Bool || !respuesta.toBool())
         co_return false;

@@ -24,7 +24,13 @@ Layers::Layers(QWidget *host)
         for (const auto &t : std::as_const(_toasts))
             if (t && (t == now || t->isAncestorOf(now)))
                 return;
-        top->setFocus(Qt::OtherFocusReason);
+        // Back where it was in that dialog: a dialog beneath it that went away handed the focus
+        // back to the page after this one had put it in its first input.
+        QWidget *dentro = top->focusWidget();
+        if (dentro && dentro != top && top->isAncestorOf(dentro) && dentro->isVisible() && dentro->isEnabled())
+            dentro->setFocus(Qt::OtherFocusReason);
+        else
+            top->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -211,7 +211,10 @@ QWidget *VentasScreen::buildSearchAndFilters()
         CatalogoPosNotifier &pos = self->_state.read<CatalogoPosNotifier>();
         QCoro::connect(pos.setSoloFraccionables(!pos.state().soloFraccionables), self.data(), [] {});
     });
-    _chip->setVisible(visiblePorModoNegocio(u"PRODUCTOS"_s, _state.read<ModoNegocioProvider>().value()));
+    // Hidden before the search bar takes it; shown on its own it would be a window of its own, and
+    // the program's window would lose the keyboard.
+    if (!visiblePorModoNegocio(u"PRODUCTOS"_s, _state.read<ModoNegocioProvider>().value()))
+        _chip->hide();
     _buscador = new AppSearchBar(u"Buscar producto o servicio, o escanear código de barras..."_s,
                                  [this](const QString &t) { alEscribir(t); }, {_chip});
     _buscador->setObjectName(u"buscadorVentas"_s);

@@ -1,0 +1,276 @@
+#pragma once
+// What the keyboard walks of the dialogs stand on: the program of recorrido_demo.h in a window
+// that has the focus, with its motion on, as a person has it (a dialog fades out while the next
+// one opens, and the focus goes back where it was when the first has gone), and the one check
+// every dialog goes through:
+//
+//   - it opens with the focus in its first input, which shows inside the dialog's body (not
+//     under its fold); a dialog with no input has the focus on itself;
+//   - Escape closes it as "Cancelar" does (and only it, over a dialog it came from), and sends
+//     nothing;
+//   - opened again, Enter presses its primary action when that takes presses and the focus is in
+//     a one-line input, or, in a question with no input, gives its answer.
+//
+//   QTest::newRow("cliente") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
+//       [](TecladoDialogos &t) { t.irA(u"CLIENTES"_s); t.pulsarBoton(u"nuevoCliente"_s); },
+//       u"Nuevo cliente"_s, u"IDENTIFICACIÓN (CC / NIT) *"_s};
+#include "commerce/lista_cuentas.h"
+#include "kit/labeled_field.h"
+#include "kit/orvane_label.h"
+#include "kit/theme/app_motion.h"
+#include "purchases/cuentas_por_pagar_screen.h"
+
+#include "recorrido_demo.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+
+#include <algorithm>
+#include <functional>
+
+class TecladoDialogos;
+
+// Widgets the program shows as windows of their own besides its window: a widget shown before it
+// is placed in a page opens one, and the program's window loses the keyboard to it.
+class VentanasSueltas : public QObject {
+public:
+    explicit VentanasSueltas(QWidget *principal)
+        : _principal(principal)
+    {
+        qApp->installEventFilter(this);
+    }
+    QStringList nombres;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isWindow() && w != _principal && w->windowType() == Qt::Window)
+                nombres << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _principal;
+};
+
+// One dialog: who opens it and how, and the label of the input that must have the focus.
+struct DialogoConTeclado {
+    QString usuario, clave;
+    std::function<void(TecladoDialogos &)> abrir;
+    QString titulo;       // the dialog's title
+    QString primerCampo;  // the label of its first input; empty: it has none
+    // How it opens again once Escape closed it, from what is left under it; none: as `abrir`.
+    std::function<void(TecladoDialogos &)> reabrir = {};
+    bool principalActiva = true;  // its primary action takes presses as it opens
+    bool variasLineas = false;    // its first input takes line breaks: Enter writes one
+    bool pregunta = false;        // it has no input and asks: Enter gives the answer
+};
+Q_DECLARE_METATYPE(DialogoConTeclado)
+
+class TecladoDialogos : public RecorridoDemo {
+public:
+    using RecorridoDemo::abrirPrimeraFila;
+    using RecorridoDemo::atajoDeCaja;
+    using RecorridoDemo::botonDelDialogo;
+    using RecorridoDemo::cuentaAbierta;
+    using RecorridoDemo::dialogoArriba;
+    using RecorridoDemo::escanear;
+    using RecorridoDemo::esperar;
+    using RecorridoDemo::irA;
+    using RecorridoDemo::pedidos;
+    using RecorridoDemo::pulsarEnDialogo;
+    using RecorridoDemo::puntoDeVenta;
+    using RecorridoDemo::server;
+    using RecorridoDemo::window;
+
+    void prepararTeclado()
+    {
+        prepararRecorrido();
+        Anim::setDisabled(false);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        _sueltas = std::make_unique<VentanasSueltas>(window.get());
+    }
+
+    void soltarTeclado()
+    {
+        _sueltas.reset();
+        soltarRecorrido();
+        Anim::setDisabled(true);
+    }
+
+    // Presses the button named `nombre` of the screen, once it shows.
+    void pulsarBoton(const QString &nombre) { pulsar(esperar(nombre, qPrintable(nombre))); }
+
+    // Presses the widget named `nombre` of the dialog on top, once it shows there.
+    void pulsarNombreEnDialogo(const QString &nombre)
+    {
+        QWidget *w = nullptr;
+        QVERIFY(waitUntil([&] {
+            AppModal *m = dialogoArriba();
+            w = m ? hijoVisible(m, nombre) : nullptr;
+            return w != nullptr;
+        }, qPrintable(nombre)));
+        pulsarListo(w);
+    }
+
+    // A button, once it takes presses: a button whose flow awaits the dialog it opened stays busy
+    // a moment after that dialog closed.
+    static void pulsarLibre(AppButton *b)
+    {
+        QVERIFY(b);
+        QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
+        pulsar(b);
+    }
+
+    // The dialog on top with that title, once it shows and has taken the focus: in an input when
+    // `conEntrada`, else on itself.
+    AppModal *dialogoAbierto(const QString &titulo, bool conEntrada = true)
+    {
+        AppModal *m = nullptr;
+        waitUntil([&] {
+            m = dialogoArriba();
+            QWidget *foco = QApplication::focusWidget();
+            return m && m->accessibleName() == titulo
+                && (conEntrada ? foco != m && m->isAncestorOf(foco) : foco == m);
+        }, qPrintable(titulo));
+        return m && m->accessibleName() == titulo ? m : nullptr;
+    }
+
+    // The requests that write (anything but a read) sent so far.
+    qsizetype escrituras() const
+    {
+        return std::count_if(server->requests().cbegin(), server->requests().cend(),
+                             [](const RecordedRequest &r) { return r.method != "GET"; });
+    }
+
+    // The label of the field that holds the focus.
+    static QString etiquetaEnfocada()
+    {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto *f = qobject_cast<LabeledField *>(w))
+                return f->labelWidget() ? f->labelWidget()->text() : QString();
+        return {};
+    }
+
+    void abrirPagoAProveedor()
+    {
+        irA(u"CUENTAS_POR_PAGAR"_s);
+        auto *s = esperar<CuentasPorPagarScreen>({}, "the payables");
+        QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
+        ListaCuentas *l = s->lista();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::abonar).center());
+    }
+
+    // A row of the settings, once the screen has read them.
+    void abrirAjuste(const QString &titulo)
+    {
+        irA(u"CONFIGURACION"_s);
+        QWidget *fila = nullptr;
+        QVERIFY(waitUntil([&] {
+            asentar();
+            return clienteSinPeticiones() && (fila = hijoVisible(window.get(), u"opcion_"_s + titulo));
+        }, qPrintable(titulo)));
+        pulsar(fila);
+    }
+
+    // The first sale of the history, its detail open.
+    void abrirPrimeraVenta()
+    {
+        irA(u"HISTORIAL_VENTAS"_s);
+        abrirPrimeraFila();
+    }
+
+    // The detail of the newest purchase that can still be returned, and its "Registrar devolución".
+    void abrirCompraConDevolucion()
+    {
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        QVERIFY(tabla);
+        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
+        for (int fila = 0; fila < tabla->filas(); ++fila) {
+            QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
+            AppModal *detalle = nullptr;
+            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the purchase's detail"));
+            asentar();
+            if (AppButton *b = botonAunOculto(detalle, u"Registrar devolución"_s)) {
+                pulsarLibre(b);
+                return;
+            }
+            QTest::keyClick(detalle, Qt::Key_Escape);
+            QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
+        }
+        QFAIL("no purchase can be returned");
+    }
+
+    // A hammer charged at the point of sale, the register opened first from the home panel.
+    void cobrarUnMartillo()
+    {
+        irA(u"INICIO"_s);
+        QWidget *atajo = nullptr;
+        QVERIFY(waitUntil([&] {
+            asentar();
+            atajo = hijoVisible(window.get(), u"atajo_caja"_s);
+            return clienteSinPeticiones() && atajo && atajo->height() > 0 && !atajo->accessibleName().isEmpty();
+        }, "the register's shortcut"));
+        if (atajo->accessibleName() == u"Abrir caja"_s) {
+            pulsar(atajo);
+            esperar(u"abrirCaja"_s, "the opening dialog");
+            pulsarEnDialogo(u"Abrir"_s);
+            QVERIFY(waitUntil([&] { return !dialogoArriba() && clienteSinPeticiones(); }, "the register opens"));
+        }
+        VentasScreen *pos = puntoDeVenta();
+        QVERIFY(pos);
+        escanear(pos, u"7702011000161"_s);
+        pulsar(pos->botonProcesar());
+    }
+
+    // The check of one dialog (see the top of this file).
+    void comprobar(const DialogoConTeclado &d)
+    {
+        ingresar(d.usuario, d.clave);
+        d.abrir(*this);
+        const bool conEntrada = !d.primerCampo.isEmpty();
+        QPointer<AppModal> m = dialogoAbierto(d.titulo, conEntrada);
+        QVERIFY2(_sueltas->nombres.isEmpty(), qPrintable(_sueltas->nombres.join(QStringLiteral(", "))));
+        QVERIFY(m);
+        if (conEntrada) {
+            QCOMPARE(etiquetaEnfocada(), d.primerCampo);
+            QVERIFY2(enVista(QApplication::focusWidget()), "the focused input is out of sight");
+        }
+
+        const qsizetype enviados = escrituras();
+        AppModal *debajo = nullptr;
+        for (AppModal *otro : window->findChildren<AppModal *>())
+            if (otro != m && !otro->isClosing())
+                debajo = otro;
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !m || m->isClosing(); }, "the dialog closes"));
+        QCOMPARE(dialogoArriba(), debajo);
+        QCOMPARE(escrituras(), enviados);
+
+        (d.reabrir ? d.reabrir : d.abrir)(*this);
+        m = dialogoAbierto(d.titulo, conEntrada);
+        QVERIFY(m);
+        AppButton *principal = m->accionPrincipal();
+        QVERIFY(principal || !(conEntrada || d.pregunta));
+        const bool activa = principal && !principal->isDisabled();
+        std::optional<QSignalSpy> pulsado;
+        if (principal)
+            pulsado.emplace(principal, &AbstractFlatButton::clicked);
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const bool pulsa = activa && (conEntrada ? !d.variasLineas : d.pregunta);
+        QCOMPARE(pulsado ? pulsado->size() : 0, pulsa ? 1 : 0);
+        if (conEntrada || d.pregunta)
+            QCOMPARE(activa, d.principalActiva);
+        sinRutasDesconocidas();
+        QVERIFY2(_sueltas->nombres.isEmpty(), qPrintable(_sueltas->nombres.join(QStringLiteral(", "))));
+    }
+
+private:
+    std::unique_ptr<VentanasSueltas> _sueltas;
+};
