@@ -1,19 +1,25 @@
 #pragma once
 // What the keyboard walks of the dialogs stand on: the program of recorrido_demo.h in a window
-// that has the focus, with its motion on, as a person has it (a dialog fades out while the next
-// one opens, and the focus goes back where it was when the first has gone), and the one check
-// every dialog goes through:
+// that has the focus, with its motion on, as a person has it (a page slides in while a dialog
+// opens over it, a dialog fades out while the next one opens, and the focus goes back where it
+// was as each goes), and the one check every dialog goes through, once what closed on the way
+// has gone:
 //
 //   - it opens with the focus in its first input, which shows inside the dialog's body (not
 //     under its fold); a dialog with no input has the focus on itself;
 //   - Escape closes it as "Cancelar" does (and only it, over a dialog it came from), and sends
 //     nothing;
 //   - opened again, Enter presses its primary action when that takes presses and the focus is in
-//     a one-line input, or, in a question with no input, gives its answer.
+//     a one-line input, or, in a question with no input (a notice), gives its answer;
+//   - no widget showed as a window of its own on the way (it takes the keyboard from the
+//     program's window).
 //
-//   QTest::newRow("cliente") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-//       [](TecladoDialogos &t) { t.irA(u"CLIENTES"_s); t.pulsarBoton(u"nuevoCliente"_s); },
-//       u"Nuevo cliente"_s, u"IDENTIFICACIÓN (CC / NIT) *"_s};
+//   QTest::newRow("cliente") << DialogoConTeclado{.abrir = [](TecladoDialogos &t) {
+//                                                     t.irA(u"CLIENTES"_s);
+//                                                     t.pulsarBoton(u"nuevoCliente"_s);
+//                                                 },
+//                                                 .titulo = u"Nuevo cliente"_s,
+//                                                 .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
 #include "commerce/lista_cuentas.h"
 #include "kit/labeled_field.h"
 #include "kit/orvane_label.h"
@@ -58,10 +64,10 @@ private:
 
 // One dialog: who opens it and how, and the label of the input that must have the focus.
 struct DialogoConTeclado {
-    QString usuario, clave;
+    QString usuario = QStringLiteral("demo"), clave = QStringLiteral("demo1234");
     std::function<void(TecladoDialogos &)> abrir;
-    QString titulo;       // the dialog's title
-    QString primerCampo;  // the label of its first input; empty: it has none
+    QString titulo;       // the dialog's title; ending in "…", how it starts
+    QString primerCampo;  // the label of its first input (see etiquetaEnfocada); empty: it has none
     // How it opens again once Escape closed it, from what is left under it; none: as `abrir`.
     std::function<void(TecladoDialogos &)> reabrir = {};
     bool principalActiva = true;  // its primary action takes presses as it opens
@@ -90,6 +96,7 @@ public:
     {
         prepararRecorrido();
         Anim::setDisabled(false);
+        DesktopSettings::instance().setReduceMotionForTesting(false);
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         _sueltas = std::make_unique<VentanasSueltas>(window.get());
@@ -100,10 +107,19 @@ public:
         _sueltas.reset();
         soltarRecorrido();
         Anim::setDisabled(true);
+        DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
     }
 
-    // Presses the button named `nombre` of the screen, once it shows.
-    void pulsarBoton(const QString &nombre) { pulsar(esperar(nombre, qPrintable(nombre))); }
+    // Presses the button named `nombre` of the screen, once it shows and takes presses (a button
+    // whose flow awaits the dialog it opened stays busy a moment after that dialog closed).
+    void pulsarBoton(const QString &nombre)
+    {
+        QWidget *w = esperar(nombre, qPrintable(nombre));
+        if (auto *b = qobject_cast<AppButton *>(w))
+            pulsarLibre(b);
+        else
+            pulsar(w);
+    }
 
     // Presses the widget named `nombre` of the dialog on top, once it shows there.
     void pulsarNombreEnDialogo(const QString &nombre)
@@ -130,14 +146,22 @@ public:
     // `conEntrada`, else on itself.
     AppModal *dialogoAbierto(const QString &titulo, bool conEntrada = true)
     {
+        const auto esEse = [&titulo](AppModal *m) {
+            return m
+                && (titulo.endsWith(u'…') ? m->accessibleName().startsWith(titulo.chopped(1))
+                                          : m->accessibleName() == titulo);
+        };
+        // Once the dialogs that closed on the way have gone: the focus goes back where it was as
+        // each of them goes.
         AppModal *m = nullptr;
         waitUntil([&] {
             m = dialogoArriba();
             QWidget *foco = QApplication::focusWidget();
-            return m && m->accessibleName() == titulo
+            const QList<AppModal *> todos = window->findChildren<AppModal *>();
+            return esEse(m) && std::none_of(todos.cbegin(), todos.cend(), [](AppModal *d) { return d->isClosing(); })
                 && (conEntrada ? foco != m && m->isAncestorOf(foco) : foco == m);
         }, qPrintable(titulo));
-        return m && m->accessibleName() == titulo ? m : nullptr;
+        return esEse(m) ? m : nullptr;
     }
 
     // The requests that write (anything but a read) sent so far.
@@ -147,12 +171,16 @@ public:
                              [](const RecordedRequest &r) { return r.method != "GET"; });
     }
 
-    // The label of the field that holds the focus.
+    // The label of the field that holds the focus; "#" and the object name of the input (or of
+    // the nearest named widget holding it) for one without a label of its own.
     static QString etiquetaEnfocada()
     {
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (auto *f = qobject_cast<LabeledField *>(w))
                 return f->labelWidget() ? f->labelWidget()->text() : QString();
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+                return u'#' + w->objectName();
         return {};
     }
 
@@ -205,8 +233,8 @@ public:
         QFAIL("no purchase can be returned");
     }
 
-    // A hammer charged at the point of sale, the register opened first from the home panel.
-    void cobrarUnMartillo()
+    // The register opened from the home panel, when it is closed.
+    void abrirLaCaja()
     {
         irA(u"INICIO"_s);
         QWidget *atajo = nullptr;
@@ -221,10 +249,25 @@ public:
             pulsarEnDialogo(u"Abrir"_s);
             QVERIFY(waitUntil([&] { return !dialogoArriba() && clienteSinPeticiones(); }, "the register opens"));
         }
+    }
+
+    // A hammer into the point of sale's cart, and its charge pressed.
+    void cobrarMartilloSinAbrir()
+    {
         VentasScreen *pos = puntoDeVenta();
         QVERIFY(pos);
         escanear(pos, u"7702011000161"_s);
         pulsar(pos->botonProcesar());
+    }
+
+    // The point of sale's charge pressed again, once it takes presses.
+    void cobrarOtraVez() { pulsarLibre(esperar<VentasScreen>({}, "the point of sale")->botonProcesar()); }
+
+    // A hammer charged at the point of sale, the register opened first from the home panel.
+    void cobrarUnMartillo()
+    {
+        abrirLaCaja();
+        cobrarMartilloSinAbrir();
     }
 
     // The check of one dialog (see the top of this file).

@@ -2,6 +2,7 @@
 // first input, Escape closes it as "Cancelar" does, and Enter in a one-line input presses its
 // primary action. A bookkeeper who typed 500000 right after opening "Registrar abono" paid the
 // whole balance: what is typed must land in the amount.
+#include "sales/ventas_catalogo.h"
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
@@ -131,6 +132,87 @@ void TestTecladoDialogos::focoEnterYEscape_data()
                                                               pulsarLibre(t.esperar<VentasScreen>({}, "the point of sale")
                                                                               ->botonProcesar());
                                                           }};
+
+    // A closed register met at the charge, and opened from there.
+    QTest::newRow("caja cerrada") << DialogoConTeclado{.abrir = [](T &t) { t.cobrarMartilloSinAbrir(); },
+                                                       .titulo = u"Caja cerrada"_s,
+                                                       .reabrir = [](T &t) { t.cobrarOtraVez(); },
+                                                       .pregunta = true};
+    QTest::newRow("abrir caja desde el cobro") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.cobrarMartilloSinAbrir();
+            t.pulsarEnDialogo(u"Abrir caja"_s);
+        },
+        .titulo = u"Abrir caja"_s,
+        .primerCampo = u"BASE INICIAL"_s,
+        .reabrir = [](T &t) {
+            t.cobrarOtraVez();
+            t.pulsarEnDialogo(u"Abrir caja"_s);
+        }};
+    QTest::newRow("abrir caja") << DialogoConTeclado{.abrir = [](T &t) {
+                                                         t.irA(u"INICIO"_s);
+                                                         pulsar(t.atajoDeCaja(u"Abrir caja"_s));
+                                                     },
+                                                     .titulo = u"Abrir caja"_s,
+                                                     .primerCampo = u"BASE INICIAL"_s};
+    QTest::newRow("no se pudo consultar la caja") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.server->on("GET", u"/api/caja/*/actual"_s, ScriptedReply::json(500, Json{{"error", "Fallo interno"}}));
+            t.cobrarMartilloSinAbrir();
+        },
+        .titulo = u"No se pudo consultar la caja"_s,
+        .reabrir = [](T &t) { t.cobrarOtraVez(); },
+        .pregunta = true};
+    QTest::newRow("registrar movimiento") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                   t.abrirLaCaja();
+                                                                   t.irA(u"MOVIMIENTOS_CAJA"_s);
+                                                                   t.pulsarBoton(u"nuevoMovimiento"_s);
+                                                               },
+                                                               .titulo = u"Registrar movimiento"_s,
+                                                               .primerCampo = u"MONTO"_s,
+                                                               .reabrir = [](T &t) { t.pulsarBoton(u"nuevoMovimiento"_s); }};
+    QTest::newRow("cerrar caja") << DialogoConTeclado{.abrir = [](T &t) {
+                                                          t.abrirLaCaja();
+                                                          pulsar(t.atajoDeCaja(u"Cerrar caja"_s));
+                                                      },
+                                                      .titulo = u"Cerrar caja (arqueo)"_s,
+                                                      .primerCampo = u"EFECTIVO CONTADO"_s,
+                                                      .reabrir = [](T &t) { pulsar(t.atajoDeCaja(u"Cerrar caja"_s)); }};
+    QTest::newRow("cierre mensual") << DialogoConTeclado{.abrir = [](T &t) {
+                                                             t.irA(u"REPORTES"_s);
+                                                             t.pulsarBoton(u"cierreMensual"_s);
+                                                         },
+                                                         .titulo = u"Cierre mensual — …"_s,
+                                                         .primerCampo = u"NOTAS (opcional)"_s,
+                                                         .reabrir = [](T &t) { t.pulsarBoton(u"cierreMensual"_s); }};
+
+    // A sale's detail and what opens from it.
+    QTest::newRow("detalle de venta") << DialogoConTeclado{.abrir = [](T &t) { t.abrirPrimeraVenta(); },
+                                                           .titulo = u"Venta …"_s};
+
+    // What opens from the point of sale's catalogue: a product's line, and a new product when the
+    // search finds none.
+    QTest::newRow("linea del carrito") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            VentasScreen *pos = t.puntoDeVenta();
+            QVERIFY(pos);
+            QVERIFY(waitUntil([&] { return pos->lista()->filas() > 0; }, "the catalogue"));
+            QTest::mouseClick(pos->lista(), Qt::LeftButton, {}, pos->lista()->rectFila(0).center());
+        },
+        .titulo = u"…"_s,
+        .primerCampo = u"#campoCantidad"_s};
+    QTest::newRow("producto desde el punto de venta") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            VentasScreen *pos = t.puntoDeVenta();
+            QVERIFY(pos);
+            QTest::keyClicks(pos->buscador()->lineEdit(), u"zzzz sin resultados"_s);
+            AppButton *registrar = nullptr;
+            QVERIFY(waitUntil([&] { return (registrar = botonAsentado(t.window.get(), u"Registrar producto"_s)); },
+                              "Registrar producto"));
+            pulsar(registrar);
+        },
+        .titulo = u"Nuevo producto"_s,
+        .primerCampo = u"REFERENCIA"_s};
 }
 
 void TestTecladoDialogos::focoEnterYEscape()

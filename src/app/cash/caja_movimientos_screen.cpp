@@ -99,7 +99,9 @@ CajaMovimientosScreen::CajaMovimientosScreen(AppState &state, Navigator *navigat
     , _state(state)
     , _navigator(navigator)
     , _col(new QVBoxLayout(this))
-    , _cuerpo(new QStackedLayout)
+    // The stack lives in its widget from the start: the first page it shows would otherwise be a
+    // window of its own, and the program's window would lose the keyboard to it.
+    , _cuerpo(new QStackedLayout(new QWidget))
     , _tabla(new tabla::TablaLista(columnasMovimientos(), {}))
 {
     setObjectName(u"cajaMovimientos"_s);
@@ -119,8 +121,7 @@ CajaMovimientosScreen::CajaMovimientosScreen(AppState &state, Navigator *navigat
     for (QWidget *p : std::as_const(_paginas))
         _cuerpo->addWidget(p);
 
-    auto *cuerpo = new QWidget;
-    cuerpo->setLayout(_cuerpo);
+    QWidget *cuerpo = _cuerpo->parentWidget();
     _col->setContentsMargins(0, 0, 0, 0);
     _col->setSpacing(0);
     auto *marco = new QWidget;

@@ -48,6 +48,7 @@ QCoro::Task<RespuestaPuerta> preguntarCaja(QWidget *context, QString titulo, QSt
     o.width = 440;
     o.actions = {AppButton::ghost(u"Ahora no"_s, {.onPressed = cerrarCon(RespuestaPuerta::Ninguna)}),
                  AppButton::primary(primario, {.onPressed = cerrarCon(siAcepta)})};
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, context, titulo, o);
     co_return r.isValid() ? RespuestaPuerta(r.toInt()) : RespuestaPuerta::Ninguna;
 }
