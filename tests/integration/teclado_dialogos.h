@@ -274,6 +274,12 @@ public:
     void comprobar(const DialogoConTeclado &d)
     {
         ingresar(d.usuario, d.clave);
+        // The shell has slid in: until then its menu shows in a picture, and its entries are not
+        // shown.
+        QVERIFY(waitUntil([&] {
+            QWidget *inicio = window->findChild<QWidget *>(u"nav_INICIO"_s);
+            return inicio && inicio->isVisible();
+        }, "the menu"));
         d.abrir(*this);
         const bool conEntrada = !d.primerCampo.isEmpty();
         QPointer<AppModal> m = dialogoAbierto(d.titulo, conEntrada);

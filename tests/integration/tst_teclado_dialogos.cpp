@@ -26,79 +26,14 @@ void TestTecladoDialogos::focoEnterYEscape_data()
     QTest::addColumn<DialogoConTeclado>("d");
     QTest::newRow("registrar abono") << DialogoConTeclado{
         u"demo"_s, u"demo1234"_s, [](T &t) { t.abrirPagoAProveedor(); }, u"Registrar abono"_s, u"MONTO A PAGAR"_s};
-    QTest::newRow("proveedor") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                    [](T &t) {
-                                                        t.irA(u"PROVEEDORES"_s);
-                                                        t.pulsarBoton(u"nuevoProveedor"_s);
-                                                    },
-                                                    u"Nuevo proveedor"_s, u"NIT / IDENTIFICACIÓN FISCAL"_s};
     QTest::newRow("cliente") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
                                                   [](T &t) {
                                                       t.irA(u"CLIENTES"_s);
                                                       t.pulsarBoton(u"nuevoCliente"_s);
                                                   },
                                                   u"Nuevo cliente"_s, u"IDENTIFICACIÓN (CC / NIT) *"_s};
-    QTest::newRow("empleado") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                   [](T &t) {
-                                                       t.irA(u"EMPLEADOS"_s);
-                                                       t.pulsarBoton(u"nuevoEmpleado"_s);
-                                                   },
-                                                   u"Nuevo empleado"_s, u"NOMBRES"_s};
-    QTest::newRow("cuenta de acceso") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                           [](T &t) {
-                                                               t.irA(u"USUARIOS"_s);
-                                                               t.pulsarBoton(u"nuevaCuenta"_s);
-                                                           },
-                                                           u"Nueva cuenta de acceso"_s, u"NOMBRE COMPLETO"_s};
-    QTest::newRow("ajuste de inventario") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                               [](T &t) {
-                                                                   t.irA(u"AJUSTE_INVENTARIO"_s);
-                                                                   t.pulsarBoton(u"nuevoAjuste"_s);
-                                                               },
-                                                               u"Nuevo ajuste de inventario"_s, u"MOTIVO / JUSTIFICACIÓN"_s,
-                                                               {}, false};
 
-    // The settings and what opens from them.
-    const auto ajuste = [](const QString &fila) { return [fila](T &t) { t.abrirAjuste(fila); }; };
     const QString demo = u"demo"_s, claveDemo = u"demo1234"_s;
-    QTest::newRow("informacion del negocio")
-        << DialogoConTeclado{demo, claveDemo, ajuste(u"Información del negocio"_s), u"Información del negocio"_s,
-                             u"RAZÓN SOCIAL"_s};
-    QTest::newRow("ventas e impuestos") << DialogoConTeclado{demo, claveDemo, ajuste(u"Ventas e impuestos"_s),
-                                                             u"Ventas e impuestos"_s, u"DÍAS DE CRÉDITO POR DEFECTO"_s};
-    QTest::newRow("retenciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Retenciones (ReteIVA / ReteICA)"_s),
-                                                      u"Retenciones (ReteIVA / ReteICA)"_s, u"TARIFA DE ReteIVA (%)"_s};
-    QTest::newRow("cotizaciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cotizaciones"_s), u"Cotizaciones"_s,
-                                                       u"VIGENCIA POR DEFECTO (DÍAS)"_s};
-    QTest::newRow("impresion") << DialogoConTeclado{demo, claveDemo, ajuste(u"Impresión y documentos"_s),
-                                                    u"Impresión y documentos"_s, u"PIE DE PÁGINA LEGAL"_s, {}, true,
-                                                    true};
-    QTest::newRow("caja") << DialogoConTeclado{demo, claveDemo, ajuste(u"Caja"_s), u"Caja"_s,
-                                               u"BASE INICIAL SUGERIDA"_s};
-    QTest::newRow("cambiar contraseña") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cambiar contraseña"_s),
-                                                             u"Cambiar contraseña"_s, u"CONTRASEÑA ACTUAL"_s};
-    QTest::newRow("sede") << DialogoConTeclado{demo, claveDemo,
-                                               [](T &t) {
-                                                   t.abrirAjuste(u"Sedes y sucursales"_s);
-                                                   t.pulsarEnDialogo(u"Nueva sede"_s);
-                                               },
-                                               u"Nueva sede"_s, u"NOMBRE *"_s,
-                                               [](T &t) { t.pulsarEnDialogo(u"Nueva sede"_s); }};
-    QTest::newRow("tarifa de ica") << DialogoConTeclado{demo, claveDemo,
-                                                        [](T &t) {
-                                                            t.abrirAjuste(u"Tarifas de ICA"_s);
-                                                            t.pulsarEnDialogo(u"Nueva tarifa"_s);
-                                                        },
-                                                        u"Nueva tarifa de ICA"_s, u"MUNICIPIO"_s,
-                                                        [](T &t) { t.pulsarEnDialogo(u"Nueva tarifa"_s); }};
-    QTest::newRow("resolucion de la dian")
-        << DialogoConTeclado{demo, claveDemo,
-                             [](T &t) {
-                                 t.abrirAjuste(u"Facturación electrónica"_s);
-                                 t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s);
-                             },
-                             u"Registrar resolución de la DIAN"_s, u"PREFIJO (MÁXIMO 4 CARACTERES)"_s,
-                             [](T &t) { t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s); }};
 
     // The notes of a sale, from its detail.
     QTest::newRow("nota credito") << DialogoConTeclado{demo, claveDemo,
@@ -115,16 +50,6 @@ void TestTecladoDialogos::focoEnterYEscape_data()
                                                       },
                                                       u"Nota débito"_s, u"Concepto"_s,
                                                       [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); }};
-
-    // A purchase's return, from its detail, in the same frame as the notes.
-    QTest::newRow("devolucion de compra") << DialogoConTeclado{demo, claveDemo,
-                                                               [](T &t) {
-                                                                   t.irA(u"HISTORIAL_COMPRAS"_s);
-                                                                   t.abrirCompraConDevolucion();
-                                                               },
-                                                               u"Devolución de compra"_s, u"Observación (opcional)"_s,
-                                                               {}, true, true};
-
     // The charge: what the customer hands over is typed first.
     QTest::newRow("confirmar venta") << DialogoConTeclado{demo, claveDemo, [](T &t) { t.cobrarUnMartillo(); },
                                                           u"Confirmar venta"_s, u"DINERO RECIBIDO"_s,
@@ -163,14 +88,15 @@ void TestTecladoDialogos::focoEnterYEscape_data()
         .titulo = u"No se pudo consultar la caja"_s,
         .reabrir = [](T &t) { t.cobrarOtraVez(); },
         .pregunta = true};
-    QTest::newRow("registrar movimiento") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                   t.abrirLaCaja();
-                                                                   t.irA(u"MOVIMIENTOS_CAJA"_s);
-                                                                   t.pulsarBoton(u"nuevoMovimiento"_s);
-                                                               },
-                                                               .titulo = u"Registrar movimiento"_s,
-                                                               .primerCampo = u"MONTO"_s,
-                                                               .reabrir = [](T &t) { t.pulsarBoton(u"nuevoMovimiento"_s); }};
+    QTest::newRow("registrar movimiento") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.abrirLaCaja();
+            t.irA(u"MOVIMIENTOS_CAJA"_s);
+            t.pulsarBoton(u"nuevoMovimiento"_s);
+        },
+        .titulo = u"Registrar movimiento"_s,
+        .primerCampo = u"MONTO"_s,
+        .reabrir = [](T &t) { t.pulsarBoton(u"nuevoMovimiento"_s); }};
     QTest::newRow("cerrar caja") << DialogoConTeclado{.abrir = [](T &t) {
                                                           t.abrirLaCaja();
                                                           pulsar(t.atajoDeCaja(u"Cerrar caja"_s));

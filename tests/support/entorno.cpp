@@ -5,6 +5,7 @@
 #include "core/api_config.h"
 #include "core/clock.h"
 #include "core/token_service.h"
+#include "purchases/borrador_compra.h"
 #include "support/demo_business.h"
 #include "support/demo_enlaces.h"
 
@@ -18,6 +19,7 @@ void reiniciarCaches()
     ApiClient::resetForTesting();
     ConfigService::resetForTesting();
     Clock::resetForTesting();
+    BorradorCompra::olvidarTodos();
 }
 
 } // namespace

@@ -130,6 +130,21 @@ QList<AppButton *> botonesDe(const QList<QWidget *> &acciones)
     return out;
 }
 
+// The buttons of a body that carries its own actions (a dialog with no footer), in reading order:
+// from the top, and left to right on a row.
+QList<AppButton *> botonesDelCuerpo(QWidget *cuerpo)
+{
+    QList<AppButton *> out;
+    for (AppButton *b : cuerpo->findChildren<AppButton *>())
+        if (b->isVisibleTo(cuerpo))
+            out << b;
+    std::stable_sort(out.begin(), out.end(), [cuerpo](AppButton *a, AppButton *b) {
+        const QPoint pa = a->mapTo(cuerpo, QPoint(0, 0)), pb = b->mapTo(cuerpo, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return out;
+}
+
 bool esLinea(QWidget *w)
 {
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w);
@@ -638,10 +653,15 @@ bool AppModal::ocupado() const
 {
     if (retenido())
         return true;
-    for (AppButton *b : botonesDe(_o.actions))
+    for (AppButton *b : botones())
         if (b->isBusy())
             return true;
     return false;
+}
+
+QList<AppButton *> AppModal::botones() const
+{
+    return _o.actions.isEmpty() ? botonesDelCuerpo(_body) : botonesDe(_o.actions);
 }
 
 AppButton *AppModal::accionPrincipal() const
@@ -649,7 +669,7 @@ AppButton *AppModal::accionPrincipal() const
     if (auto *b = qobject_cast<AppButton *>(_o.accionPrincipal))
         return b;
     AppButton *principal = nullptr;
-    for (AppButton *b : botonesDe(_o.actions))
+    for (AppButton *b : botones())
         if (!b->isHidden() && (b->variant() == AppButton::Variant::primary || b->variant() == AppButton::Variant::danger))
             principal = b;
     return principal;
@@ -660,7 +680,7 @@ void AppModal::alEscape()
     if (_closing || _confirming || ocupado())
         return;
     // What "Cancelar" does (a form may ask before it throws typed values away).
-    for (AppButton *b : botonesDe(_o.actions)) {
+    for (AppButton *b : botones()) {
         if (!b->isHidden() && b->label() == u"Cancelar"_s) {
             if (!b->isDisabled())
                 b->trigger();

@@ -11,7 +11,8 @@
 // AppModal::of(widget)->close(value); the barrier (only when barrierDismissible) and the close
 // button close it with no value (an invalid QVariant).
 //
-// The keyboard: the dialog's first input takes the focus when it opens (or when it first shows,
+// The keyboard (a body with no footer carries its own buttons, which count as the footer's): the
+// dialog's first input takes the focus when it opens (or when it first shows,
 // for a body that loads, scrolled into sight); Enter in a one-line input presses the primary action
 // (the last primary or danger button of the footer) when it is enabled, and so does Enter on a
 // question with no input that names its primary action; Escape presses "Cancelar" when the footer has
@@ -79,6 +80,8 @@ public:
     bool ocupado() const;
     // The button Enter presses, enabled or not; null when the dialog has none.
     AppButton *accionPrincipal() const;
+    // The dialog's own buttons: its footer's, or those of a body that carries its actions itself.
+    QList<AppButton *> botones() const;
 
     QWidget *barrier() const;
     QWidget *body() const { return _body; }

@@ -111,11 +111,6 @@ QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64>
         caja->setVisible(!eleccion->credito);
         sinCaja->setVisible(!eleccion->credito && cerrada);
     };
-    // The register read now, and any opening or closing elsewhere, move the box at once.
-    QObject::connect(&registro, &Provider::changed, cuerpo, mostrarMetodo);
-    if (idNegocio)
-        QCoro::connect(registro.cargar(*idNegocio), cuerpo, [] {});
-    mostrarMetodo();
 
     // Two option cards side by side; the chosen one is filled. Their names wrap rather than cut.
     auto *opciones = new QWidget;
@@ -184,6 +179,12 @@ QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64>
         col.add(new CajaTono(nullptr, totalFila));
         col.spacing(Metrics::kGapRow).attachTo(cuerpo);
     }
+    // The register read now, and any opening or closing elsewhere, move the box at once; once in
+    // the body, as a box shown before it has a parent is a window of its own.
+    QObject::connect(&registro, &Provider::changed, cuerpo, mostrarMetodo);
+    mostrarMetodo();
+    if (idNegocio)
+        QCoro::connect(registro.cargar(*idNegocio), cuerpo, [] {});
 
     AppButton::Options cancelar;
     cancelar.onPressed = [guardia] { cerrar(guardia); };
@@ -196,6 +197,8 @@ QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64>
     AppModalOptions o;
     o.width = 420;
     o.actions = {AppButton::secondary(u"Cancelar"_s, cancelar), botonConfirmar};
+    // Paid cash there is nothing to type: the dialog asks to confirm, and Enter does.
+    o.accionPrincipal = botonConfirmar;
     const QVariant r = co_await AppModal::show(cuerpo, context, u"Finalizar proceso de compra"_s, std::move(o));
     co_return r.isValid() && r.toBool();
 }

@@ -1,0 +1,294 @@
+// The dialogs of purchases, suppliers, the support documents, products and the inventory worked
+// from the keyboard against the demo (see teclado_dialogos.h), those opened from a page's search
+// or from another dialog included.
+#include "inventory/inventario_screen.h"
+#include "kit/app_search_bar.h"
+#include "kit/busqueda_paginada.h"
+#include "kit/search_dropdown.h"
+#include "purchases/compras_screen.h"
+#include "purchases/editor_linea_compra.h"
+#include "purchases/panel_facturacion_compra.h"
+#include "support_docs/documentos_soporte_screen.h"
+#include "support/test_registry.h"
+
+#include "teclado_dialogos.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using T = TecladoDialogos;
+
+// The section's list once it shows its rows.
+tabla::TablaLista *listaConFilas(T &t)
+{
+    auto *tabla = t.esperar<tabla::TablaLista>({}, "the list");
+    if (!tabla)
+        return nullptr;
+    waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows");
+    asentar();
+    return tabla;
+}
+
+// Presses the row action `id` of the first row of the section's list that offers it.
+void pulsarAccionEnAlguna(T &t, const QString &id)
+{
+    tabla::TablaLista *tabla = listaConFilas(t);
+    QVERIFY(tabla);
+    for (int fila = 0; fila < tabla->filas(); ++fila)
+        if (!tabla->rectAccion(fila, id).isEmpty()) {
+            pulsarAccionDeFila(tabla, fila, id);
+            return;
+        }
+    QFAIL(qPrintable(u"no row offers "_s + id));
+}
+
+// Opens the detail of the list's first row.
+void abrirPrimera(T &t, const QString &seccion)
+{
+    t.irA(seccion);
+    t.abrirPrimeraFila();
+}
+
+// The purchase page with a supplier chosen and a product searched for.
+ComprasScreen *compraEmpezada(T &t)
+{
+    t.irA(u"COMPRAS"_s);
+    auto *s = t.esperar<ComprasScreen>({}, "the purchase page");
+    if (!s)
+        return nullptr;
+    QTest::keyClicks(s->campoProveedor()->campo()->lineEdit(), u"a"_s);
+    if (!waitUntil([&] { return !s->campoProveedor()->resultados().isEmpty(); }, "the suppliers"))
+        return nullptr;
+    s->elegirProveedor(s->campoProveedor()->resultados().first());
+    QTest::keyClicks(s->campoProducto()->campo()->lineEdit(), u"mar"_s);
+    if (!waitUntil([&] { return !s->campoProducto()->resultados().isEmpty(); }, "the products"))
+        return nullptr;
+    return s;
+}
+
+// The purchase page with one line in the cart, ready to be paid.
+ComprasScreen *compraLista(T &t)
+{
+    ComprasScreen *s = compraEmpezada(t);
+    if (!s)
+        return nullptr;
+    s->iniciarEdicion(s->campoProducto()->resultados().first());
+    escribir(s->editor()->campoCantidad(), u"2"_s);
+    pulsar(s->editor()->botonAgregar());
+    escribir(s->panel()->campoFactura(), u"FE-88"_s);
+    return s;
+}
+
+// The footer entry `nombre` of a search field's results.
+void pulsarPie(BusquedaPaginada *campo, const QString &nombre)
+{
+    QWidget *pie = nullptr;
+    QVERIFY(waitUntil([&] {
+        pie = campo->panel() ? campo->panel()->findChild<AppSearchFooterButton *>(nombre) : nullptr;
+        return pie && pie->isVisible();
+    }, qPrintable(nombre)));
+    pulsar(static_cast<AppSearchFooterButton *>(pie)->button());
+}
+
+// The support documents, from the cash movements (or as they are, once open).
+ListaDocumentosSoporte *documentosSoporte(T &t)
+{
+    if (!hijoVisible<DocumentosSoporteScreen>(t.window.get(), {})) {
+        t.irA(u"MOVIMIENTOS_CAJA"_s);
+        t.pulsarBoton(u"abrirDocumentosSoporte"_s);
+    }
+    auto *pagina = t.esperar<DocumentosSoporteScreen>({}, "the support documents");
+    if (!pagina)
+        return nullptr;
+    ListaDocumentosSoporte *lista = pagina->lista();
+    if (!waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the documents"))
+        return nullptr;
+    return lista;
+}
+
+} // namespace
+
+class TestTecladoCompras : public QObject, public TecladoDialogos {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { prepararTeclado(); }
+    void cleanup() { soltarTeclado(); }
+    void focoEnterYEscape_data();
+    void focoEnterYEscape();
+};
+
+void TestTecladoCompras::focoEnterYEscape_data()
+{
+    QTest::addColumn<DialogoConTeclado>("d");
+
+    // Suppliers.
+    QTest::newRow("proveedor") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
+                                                    [](T &t) {
+                                                        t.irA(u"PROVEEDORES"_s);
+                                                        t.pulsarBoton(u"nuevoProveedor"_s);
+                                                    },
+                                                    u"Nuevo proveedor"_s, u"NIT / IDENTIFICACIÓN FISCAL"_s};
+
+    QTest::newRow("eliminar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                 t.irA(u"PROVEEDORES"_s);
+                                                                 pulsarAccionEnAlguna(t, u"eliminar"_s);
+                                                             },
+                                                             .titulo = u"…"_s,
+                                                             .pregunta = true};
+    QTest::newRow("editar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
+                                                               t.irA(u"PROVEEDORES"_s);
+                                                               pulsarAccionEnAlguna(t, u"editar"_s);
+                                                           },
+                                                           .titulo = u"Editar proveedor"_s,
+                                                           .primerCampo = u"RAZÓN SOCIAL / NOMBRE COMERCIAL"_s};
+
+    // A purchase: what opens from its searches and its payment.
+    QTest::newRow("proveedor desde la compra") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.irA(u"COMPRAS"_s);
+            auto *s = t.esperar<ComprasScreen>({}, "the purchase page");
+            QVERIFY(s);
+            QTest::keyClicks(s->campoProveedor()->campo()->lineEdit(), u"aceros"_s);
+            pulsarPie(s->campoProveedor(), u"pieProveedor"_s);
+        },
+        .titulo = u"Nuevo proveedor"_s,
+        .primerCampo = u"NIT / IDENTIFICACIÓN FISCAL"_s};
+    QTest::newRow("producto desde la compra") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            ComprasScreen *s = compraEmpezada(t);
+            QVERIFY(s);
+            pulsarPie(s->campoProducto(), u"pieProducto"_s);
+        },
+        .titulo = u"Nuevo producto"_s,
+        .primerCampo = u"REFERENCIA"_s};
+    QTest::newRow("finalizar compra") << DialogoConTeclado{.abrir = [](T &t) {
+                                                               ComprasScreen *s = compraLista(t);
+                                                               QVERIFY(s);
+                                                               pulsarLibre(s->panel()->botonContinuar());
+                                                           },
+                                                           .titulo = u"Finalizar proceso de compra"_s,
+                                                           .reabrir = [](T &t) {
+                                                               pulsarLibre(t.esperar<ComprasScreen>({}, "the purchase")
+                                                                               ->panel()
+                                                                               ->botonContinuar());
+                                                           },
+                                                           .pregunta = true};
+    QTest::newRow("tarifa de retencion") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            ComprasScreen *s = compraLista(t);
+            QVERIFY(s);
+            s->panel()->interruptorRetefuente()->toggle();
+            pulsarLibre(s->panel()->chipTarifa());
+        },
+        .titulo = u"Seleccionar tarifa de retención"_s,
+        .reabrir = [](T &t) { pulsarLibre(t.esperar<ComprasScreen>({}, "the purchase")->panel()->chipTarifa()); }};
+
+    // The documents of the purchases; a purchase's return, from its detail, in the same frame as
+    // the notes.
+    QTest::newRow("devolucion de compra") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
+                                                               [](T &t) {
+                                                                   t.irA(u"HISTORIAL_COMPRAS"_s);
+                                                                   t.abrirCompraConDevolucion();
+                                                               },
+                                                               u"Devolución de compra"_s, u"Observación (opcional)"_s,
+                                                               {}, true, true};
+    QTest::newRow("detalle de compra") << DialogoConTeclado{
+        .abrir = [](T &t) { abrirPrimera(t, u"HISTORIAL_COMPRAS"_s); }, .titulo = u"…"_s};
+    QTest::newRow("detalle de devolucion") << DialogoConTeclado{
+        .abrir = [](T &t) { abrirPrimera(t, u"DEVOLUCIONES_COMPRA"_s); }, .titulo = u"…"_s};
+    QTest::newRow("historial de abonos a proveedor") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.irA(u"CUENTAS_POR_PAGAR"_s);
+            auto *s = t.esperar<CuentasPorPagarScreen>({}, "the payables");
+            QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
+            ListaCuentas *l = s->lista();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
+                              l->rectAccion(0, ListaCuentas::Accion::historial).center());
+        },
+        .titulo = u"Historial de abonos"_s};
+
+    // The support documents.
+    QTest::newRow("documento soporte") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                ListaDocumentosSoporte *l = documentosSoporte(t);
+                                                                QVERIFY(l);
+                                                                QCoro::connect(l->nuevo(), l, [] {});
+                                                            },
+                                                            .titulo = u"Generar documento soporte"_s,
+                                                            .primerCampo = u"DESCRIPCIÓN"_s};
+    QTest::newRow("pago de documento soporte") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            ListaDocumentosSoporte *l = documentosSoporte(t);
+            QVERIFY(l);
+            for (const DocumentoSoporte &d : l->registros())
+                if (d.saldoPendiente.esPositivo()) {
+                    QCoro::connect(l->registrarPago(d), l, [] {});
+                    return;
+                }
+            QFAIL("no document owes anything");
+        },
+        .titulo = u"Registrar pago"_s,
+        .primerCampo = u"MONTO"_s};
+    QTest::newRow("anular documento soporte") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            ListaDocumentosSoporte *l = documentosSoporte(t);
+            QVERIFY(l);
+            QCoro::connect(l->anular(l->registros().first()), l, [] {});
+        },
+        .titulo = u"Anular …"_s,
+        .primerCampo = u"MOTIVO"_s};
+    QTest::newRow("detalle de documento soporte") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            ListaDocumentosSoporte *l = documentosSoporte(t);
+            QVERIFY(l);
+            l->verDetalle(l->registros().first());
+        },
+        .titulo = u"…"_s};
+
+    // Products.
+    QTest::newRow("producto") << DialogoConTeclado{.abrir = [](T &t) {
+                                                       t.irA(u"PRODUCTOS"_s);
+                                                       t.pulsarBoton(u"nuevoProducto"_s);
+                                                   },
+                                                   .titulo = u"Nuevo producto"_s,
+                                                   .primerCampo = u"REFERENCIA"_s};
+    QTest::newRow("editar producto") << DialogoConTeclado{.abrir = [](T &t) {
+                                                              t.irA(u"PRODUCTOS"_s);
+                                                              pulsarAccionEnAlguna(t, u"editar"_s);
+                                                          },
+                                                          .titulo = u"Editar producto"_s,
+                                                          .primerCampo = u"REFERENCIA"_s};
+    QTest::newRow("eliminar producto") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                t.irA(u"PRODUCTOS"_s);
+                                                                pulsarAccionEnAlguna(t, u"eliminar"_s);
+                                                            },
+                                                            .titulo = u"…"_s,
+                                                            .pregunta = true};
+
+    // The inventory.
+    QTest::newRow("ajuste de inventario") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
+                                                               [](T &t) {
+                                                                   t.irA(u"AJUSTE_INVENTARIO"_s);
+                                                                   t.pulsarBoton(u"nuevoAjuste"_s);
+                                                               },
+                                                               u"Nuevo ajuste de inventario"_s, u"MOTIVO / JUSTIFICACIÓN"_s,
+                                                               {}, false};
+    QTest::newRow("trasladar stock") << DialogoConTeclado{.abrir = [](T &t) {
+                                                              t.irA(u"INVENTARIO"_s);
+                                                              pulsarAccionEnAlguna(t, u"trasladar"_s);
+                                                          },
+                                                          .titulo = u"Trasladar stock"_s,
+                                                          .primerCampo = u"CANTIDAD *"_s};
+    QTest::newRow("detalle de ajuste") << DialogoConTeclado{
+        .abrir = [](T &t) { abrirPrimera(t, u"AJUSTE_INVENTARIO"_s); }, .titulo = u"…"_s};
+}
+
+void TestTecladoCompras::focoEnterYEscape()
+{
+    QFETCH(DialogoConTeclado, d);
+    comprobar(d);
+}
+
+ORVANE_TEST(TestTecladoCompras)
+#include "tst_teclado_compras.moc"
