@@ -10,7 +10,8 @@
 //   - Escape closes it as "Cancelar" does (and only it, over a dialog it came from), and sends
 //     nothing;
 //   - opened again, Enter presses its primary action when that takes presses and the focus is in
-//     a one-line input, or, in a question with no input (a notice), gives its answer;
+//     a one-line input (a date's Enter reads the date), or, in a question with no input or a
+//     notice, gives its answer;
 //   - no widget showed as a window of its own on the way (it takes the keyboard from the
 //     program's window).
 //
@@ -71,7 +72,9 @@ struct DialogoConTeclado {
     // How it opens again once Escape closed it, from what is left under it; none: as `abrir`.
     std::function<void(TecladoDialogos &)> reabrir = {};
     bool principalActiva = true;  // its primary action takes presses as it opens
-    bool variasLineas = false;    // its first input takes line breaks: Enter writes one
+    // Its first input takes Enter for itself: a multi-line one writes a line break, a date reads
+    // what was typed.
+    bool enterPropio = false;
     bool pregunta = false;        // it has no input and asks: Enter gives the answer
 };
 Q_DECLARE_METATYPE(DialogoConTeclado)
@@ -121,14 +124,15 @@ public:
             pulsar(w);
     }
 
-    // Presses the widget named `nombre` of the dialog on top, once it shows there.
+    // Presses the widget named `nombre` of the dialog on top, once it shows there and takes presses.
     void pulsarNombreEnDialogo(const QString &nombre)
     {
         QWidget *w = nullptr;
         QVERIFY(waitUntil([&] {
             AppModal *m = dialogoArriba();
             w = m ? hijoVisible(m, nombre) : nullptr;
-            return w != nullptr;
+            auto *b = qobject_cast<AppButton *>(w);
+            return w && w->isEnabled() && !(b && b->isBusy());
         }, qPrintable(nombre)));
         pulsarListo(w);
     }
@@ -140,6 +144,35 @@ public:
         QVERIFY(b);
         QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
         pulsar(b);
+    }
+
+    // The section's list once it shows its rows.
+    tabla::TablaLista *listaConFilas()
+    {
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        if (!tabla
+            || !waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; },
+                          "its rows"))
+            return nullptr;
+        asentar();
+        return tabla;
+    }
+
+    // Presses the row action `id` of the first row of the section's list that offers it.
+    void pulsarAccionEnAlguna(const QString &id)
+    {
+        tabla::TablaLista *tabla = listaConFilas();
+        QVERIFY(tabla);
+        for (int fila = 0; fila < tabla->filas(); ++fila) {
+            const auto accion = std::find_if(tabla->acciones().cbegin(), tabla->acciones().cend(),
+                                             [&id](const tabla::AccionFila &a) { return a.id == id; });
+            const Json &registro = tabla->registros()[size_t(fila)];
+            if (!tabla->rectAccion(fila, id).isEmpty() && (!accion->habilitar || accion->habilitar(registro))) {
+                pulsarAccionDeFila(tabla, fila, id);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no row offers ") + id));
     }
 
     // The dialog on top with that title, once it shows and has taken the focus: in an input when
@@ -154,14 +187,25 @@ public:
         // Once the dialogs that closed on the way have gone: the focus goes back where it was as
         // each of them goes.
         AppModal *m = nullptr;
-        waitUntil([&] {
+        const bool abierto = waitUntil([&] {
             m = dialogoArriba();
             QWidget *foco = QApplication::focusWidget();
             const QList<AppModal *> todos = window->findChildren<AppModal *>();
             return esEse(m) && std::none_of(todos.cbegin(), todos.cend(), [](AppModal *d) { return d->isClosing(); })
                 && (conEntrada ? foco != m && m->isAncestorOf(foco) : foco == m);
         }, qPrintable(titulo));
-        return esEse(m) ? m : nullptr;
+        return abierto ? m : nullptr;
+    }
+
+    // What is on top and what has the focus, to tell why a dialog was not found as expected.
+    QString queHay() const
+    {
+        AppModal *m = ::dialogoArriba(window.get());
+        QWidget *foco = QApplication::focusWidget();
+        return QStringLiteral("on top: \"%1\", focus: %2 %3 (%4)")
+            .arg(m ? m->accessibleName() : QStringLiteral("no dialog"),
+                 foco ? QString::fromLatin1(foco->metaObject()->className()) : QStringLiteral("none"),
+                 foco ? foco->objectName() : QString(), etiquetaEnfocada());
     }
 
     // The requests that write (anything but a read) sent so far.
@@ -284,7 +328,7 @@ public:
         const bool conEntrada = !d.primerCampo.isEmpty();
         QPointer<AppModal> m = dialogoAbierto(d.titulo, conEntrada);
         QVERIFY2(_sueltas->nombres.isEmpty(), qPrintable(_sueltas->nombres.join(QStringLiteral(", "))));
-        QVERIFY(m);
+        QVERIFY2(m, qPrintable(queHay()));
         if (conEntrada) {
             QCOMPARE(etiquetaEnfocada(), d.primerCampo);
             QVERIFY2(enVista(QApplication::focusWidget()), "the focused input is out of sight");
@@ -303,7 +347,7 @@ public:
 
         (d.reabrir ? d.reabrir : d.abrir)(*this);
         m = dialogoAbierto(d.titulo, conEntrada);
-        QVERIFY(m);
+        QVERIFY2(m, qPrintable(queHay()));
         AppButton *principal = m->accionPrincipal();
         QVERIFY(principal || !(conEntrada || d.pregunta));
         const bool activa = principal && !principal->isDisabled();
@@ -312,7 +356,7 @@ public:
             pulsado.emplace(principal, &AbstractFlatButton::clicked);
         QVERIFY(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        const bool pulsa = activa && (conEntrada ? !d.variasLineas : d.pregunta);
+        const bool pulsa = activa && (conEntrada ? !d.enterPropio : d.pregunta);
         QCOMPARE(pulsado ? pulsado->size() : 0, pulsa ? 1 : 0);
         if (conEntrada || d.pregunta)
             QCOMPARE(activa, d.principalActiva);

@@ -1,11 +1,72 @@
-// The dialogs of the settings, the user accounts and their roles, the employees and the payroll,
-// the taxes and the reports worked from the keyboard against the demo (see teclado_dialogos.h),
-// those opened from another dialog included.
+// The dialogs of the user accounts and their roles, the employees and the payroll, and the reports
+// worked from the keyboard against the demo (see teclado_dialogos.h), those opened from another
+// dialog included.
+#include "payroll/lista_comprobantes.h"
+#include "payroll/nomina_screen.h"
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+using T = TecladoDialogos;
+
+// The payroll page with its periods read.
+NominaScreen *nomina(T &t)
+{
+    if (!hijoVisible<NominaScreen>(t.window.get(), {}))
+        t.irA(u"NOMINA"_s);
+    auto *s = t.esperar<NominaScreen>({}, "the payroll");
+    if (!s || !waitUntil([&] { return !s->cargando() && !s->periodos().isEmpty(); }, "the periods"))
+        return nullptr;
+    return s;
+}
+
+// The detail of the first period that is (or is not) a draft.
+void abrirPeriodo(T &t, bool borrador)
+{
+    NominaScreen *s = nomina(t);
+    QVERIFY(s);
+    for (const PeriodoNomina &p : s->periodos())
+        if (p.esBorrador() == borrador && p.idPeriodo) {
+            QCoro::connect(s->verDetalle(*p.idPeriodo), s, [] {});
+            return;
+        }
+    QFAIL("no such period");
+}
+
+// A closed period whose one payslip went to the DIAN, its card opened, and its annulment pressed.
+void anularComprobante(T &t)
+{
+    t.server->on("GET", u"/api/nomina/periodo/*"_s,
+                 ScriptedReply::json(200, Json::parse(R"({"id_periodo": 7, "anio": 2025, "mes": 3,
+                     "estado": "liquidada", "total_neto": 900000, "comprobantes": [{"id_comprobante": 92,
+                     "empleado_nombre": "Luis Gómez", "neto_pagar": 900000, "estado_dian": "emitida",
+                     "numero_dian": "NE-12"}]})")));
+    NominaScreen *s = nomina(t);
+    QVERIFY(s);
+    QCoro::connect(s->verDetalle(7), s, [] {});
+    ListaComprobantes *lista = nullptr;
+    QVERIFY(waitUntil([&] {
+        AppModal *m = t.dialogoArriba();
+        lista = m ? m->findChild<ListaComprobantes *>() : nullptr;
+        return lista && lista->filas() > 0 && !lista->rectCabecera(0).isEmpty();
+    }, "the payslips"));
+    QTest::mouseClick(lista, Qt::LeftButton, {}, lista->rectCabecera(0).center());
+    t.pulsarNombreEnDialogo(u"anularDian"_s);
+}
+
+// The payroll's liquidation wizard.
+void liquidar(T &t)
+{
+    NominaScreen *s = nomina(t);
+    QVERIFY(s);
+    t.pulsarBoton(u"liquidarNomina"_s);
+}
+
+} // namespace
 
 class TestTecladoAdministracion : public QObject, public TecladoDialogos {
     Q_OBJECT
@@ -19,7 +80,6 @@ private Q_SLOTS:
 
 void TestTecladoAdministracion::focoEnterYEscape_data()
 {
-    using T = TecladoDialogos;
     QTest::addColumn<DialogoConTeclado>("d");
     QTest::newRow("empleado") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
                                                    [](T &t) {
@@ -34,47 +94,103 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
                                                            },
                                                            u"Nueva cuenta de acceso"_s, u"NOMBRE COMPLETO"_s};
 
-    // The settings and what opens from them.
-    const auto ajuste = [](const QString &fila) { return [fila](T &t) { t.abrirAjuste(fila); }; };
-    const QString demo = u"demo"_s, claveDemo = u"demo1234"_s;
-    QTest::newRow("informacion del negocio")
-        << DialogoConTeclado{demo, claveDemo, ajuste(u"Información del negocio"_s), u"Información del negocio"_s,
-                             u"RAZÓN SOCIAL"_s};
-    QTest::newRow("ventas e impuestos") << DialogoConTeclado{demo, claveDemo, ajuste(u"Ventas e impuestos"_s),
-                                                             u"Ventas e impuestos"_s, u"DÍAS DE CRÉDITO POR DEFECTO"_s};
-    QTest::newRow("retenciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Retenciones (ReteIVA / ReteICA)"_s),
-                                                      u"Retenciones (ReteIVA / ReteICA)"_s, u"TARIFA DE ReteIVA (%)"_s};
-    QTest::newRow("cotizaciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cotizaciones"_s), u"Cotizaciones"_s,
-                                                       u"VIGENCIA POR DEFECTO (DÍAS)"_s};
-    QTest::newRow("impresion") << DialogoConTeclado{demo, claveDemo, ajuste(u"Impresión y documentos"_s),
-                                                    u"Impresión y documentos"_s, u"PIE DE PÁGINA LEGAL"_s, {}, true,
-                                                    true};
-    QTest::newRow("caja") << DialogoConTeclado{demo, claveDemo, ajuste(u"Caja"_s), u"Caja"_s,
-                                               u"BASE INICIAL SUGERIDA"_s};
-    QTest::newRow("cambiar contraseña") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cambiar contraseña"_s),
-                                                             u"Cambiar contraseña"_s, u"CONTRASEÑA ACTUAL"_s};
-    QTest::newRow("sede") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                               [](T &t) {
-                                                   t.abrirAjuste(u"Sedes y sucursales"_s);
-                                                   t.pulsarEnDialogo(u"Nueva sede"_s);
-                                               },
-                                               u"Nueva sede"_s, u"NOMBRE *"_s,
-                                               [](T &t) { t.pulsarEnDialogo(u"Nueva sede"_s); }};
-    QTest::newRow("tarifa de ica") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                        [](T &t) {
-                                                            t.abrirAjuste(u"Tarifas de ICA"_s);
-                                                            t.pulsarEnDialogo(u"Nueva tarifa"_s);
+    // User accounts and roles.
+    QTest::newRow("editar cuenta") << DialogoConTeclado{.abrir = [](T &t) {
+                                                            t.irA(u"USUARIOS"_s);
+                                                            t.pulsarAccionEnAlguna(u"editar"_s);
                                                         },
-                                                        u"Nueva tarifa de ICA"_s, u"MUNICIPIO"_s,
-                                                        [](T &t) { t.pulsarEnDialogo(u"Nueva tarifa"_s); }};
-    QTest::newRow("resolucion de la dian")
-        << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                             [](T &t) {
-                                 t.abrirAjuste(u"Facturación electrónica"_s);
-                                 t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s);
-                             },
-                             u"Registrar resolución de la DIAN"_s, u"PREFIJO (MÁXIMO 4 CARACTERES)"_s,
-                             [](T &t) { t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s); }};
+                                                        .titulo = u"Editar cuenta"_s,
+                                                        .primerCampo = u"NOMBRE COMPLETO"_s};
+    QTest::newRow("restablecer contraseña") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                     t.irA(u"USUARIOS"_s);
+                                                                     t.pulsarAccionEnAlguna(u"restablecer"_s);
+                                                                 },
+                                                                 .titulo = u"Restablecer contraseña"_s,
+                                                                 .pregunta = true};
+    QTest::newRow("contraseña temporal") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                  t.irA(u"USUARIOS"_s);
+                                                                  t.pulsarAccionEnAlguna(u"restablecer"_s);
+                                                                  t.pulsarEnDialogo(u"Restablecer"_s);
+                                                              },
+                                                              .titulo = u"Contraseña temporal generada"_s,
+                                                              .pregunta = true};
+    QTest::newRow("desactivar cuenta") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                t.irA(u"USUARIOS"_s);
+                                                                t.pulsarAccionEnAlguna(u"desactivar"_s);
+                                                            },
+                                                            .titulo = u"…"_s,
+                                                            .pregunta = true};
+    QTest::newRow("rol") << DialogoConTeclado{.abrir = [](T &t) {
+                                                  t.irA(u"ROLES"_s);
+                                                  t.pulsarBoton(u"nuevoRol"_s);
+                                              },
+                                              .titulo = u"Nuevo rol"_s,
+                                              .primerCampo = u"NOMBRE DEL ROL"_s};
+    QTest::newRow("editar rol") << DialogoConTeclado{.abrir = [](T &t) {
+                                                         t.irA(u"ROLES"_s);
+                                                         t.pulsarAccionEnAlguna(u"editar"_s);
+                                                     },
+                                                     .titulo = u"Editar rol"_s,
+                                                     .primerCampo = u"NOMBRE DEL ROL"_s};
+    QTest::newRow("eliminar rol") << DialogoConTeclado{.abrir = [](T &t) {
+                                                           t.irA(u"ROLES"_s);
+                                                           t.pulsarAccionEnAlguna(u"eliminar"_s);
+                                                       },
+                                                       .titulo = u"Eliminar rol"_s,
+                                                       .pregunta = true};
+
+    // The employees and the payroll.
+    QTest::newRow("editar empleado") << DialogoConTeclado{.abrir = [](T &t) {
+                                                              t.irA(u"EMPLEADOS"_s);
+                                                              t.pulsarAccionEnAlguna(u"editar"_s);
+                                                          },
+                                                          .titulo = u"Editar empleado"_s,
+                                                          .primerCampo = u"NOMBRES"_s};
+    QTest::newRow("eliminar empleado") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                t.irA(u"EMPLEADOS"_s);
+                                                                t.pulsarAccionEnAlguna(u"eliminar"_s);
+                                                            },
+                                                            .titulo = u"…"_s,
+                                                            .pregunta = true};
+    QTest::newRow("liquidar nomina") << DialogoConTeclado{.abrir = [](T &t) { liquidar(t); },
+                                                          .titulo = u"Liquidar nómina"_s};
+    QTest::newRow("novedades del mes") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            liquidar(t);
+            t.pulsarNombreEnDialogo(u"novedadesEmpleado"_s);
+        },
+        .titulo = u"Novedades del mes"_s,
+        .primerCampo = u"DÍAS TRABAJADOS"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"novedadesEmpleado"_s); }};
+    QTest::newRow("parafiscales") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            liquidar(t);
+            t.pulsarNombreEnDialogo(u"ajustarParafiscales"_s);
+        },
+        .titulo = u"Parafiscales de este período"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"ajustarParafiscales"_s); }};
+    QTest::newRow("periodo de nomina") << DialogoConTeclado{.abrir = [](T &t) { abrirPeriodo(t, false); },
+                                                            .titulo = u"Nómina …"_s};
+    QTest::newRow("anular nomina ante la dian") << DialogoConTeclado{
+        .abrir = [](T &t) { anularComprobante(t); },
+        .titulo = u"¿Anular ante la DIAN?"_s,
+        .primerCampo = u"MOTIVO (OPCIONAL)"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"anularDian"_s); }};
+
+    // The reports.
+    QTest::newRow("periodo de un reporte") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                    t.irA(u"REPORTES"_s);
+                                                                    t.pulsarBoton(u"reporte_Ventas"_s);
+                                                                },
+                                                                .titulo = u"Seleccionar período"_s,
+                                                                .primerCampo = u"FECHA INICIO"_s,
+                                                                .enterPropio = true};
+    QTest::newRow("cuentas contables") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                t.irA(u"REPORTES"_s);
+                                                                t.pulsarBoton(u"cuentasContables"_s);
+                                                            },
+                                                            .titulo = u"Cuentas contables (PUC)"_s,
+                                                            .primerCampo = u"CÓDIGO"_s};
 }
 
 void TestTecladoAdministracion::focoEnterYEscape()

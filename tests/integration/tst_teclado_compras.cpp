@@ -19,30 +19,6 @@ namespace {
 
 using T = TecladoDialogos;
 
-// The section's list once it shows its rows.
-tabla::TablaLista *listaConFilas(T &t)
-{
-    auto *tabla = t.esperar<tabla::TablaLista>({}, "the list");
-    if (!tabla)
-        return nullptr;
-    waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows");
-    asentar();
-    return tabla;
-}
-
-// Presses the row action `id` of the first row of the section's list that offers it.
-void pulsarAccionEnAlguna(T &t, const QString &id)
-{
-    tabla::TablaLista *tabla = listaConFilas(t);
-    QVERIFY(tabla);
-    for (int fila = 0; fila < tabla->filas(); ++fila)
-        if (!tabla->rectAccion(fila, id).isEmpty()) {
-            pulsarAccionDeFila(tabla, fila, id);
-            return;
-        }
-    QFAIL(qPrintable(u"no row offers "_s + id));
-}
-
 // Opens the detail of the list's first row.
 void abrirPrimera(T &t, const QString &seccion)
 {
@@ -133,13 +109,13 @@ void TestTecladoCompras::focoEnterYEscape_data()
 
     QTest::newRow("eliminar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  t.irA(u"PROVEEDORES"_s);
-                                                                 pulsarAccionEnAlguna(t, u"eliminar"_s);
+                                                                 t.pulsarAccionEnAlguna(u"eliminar"_s);
                                                              },
                                                              .titulo = u"…"_s,
                                                              .pregunta = true};
     QTest::newRow("editar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
                                                                t.irA(u"PROVEEDORES"_s);
-                                                               pulsarAccionEnAlguna(t, u"editar"_s);
+                                                               t.pulsarAccionEnAlguna(u"editar"_s);
                                                            },
                                                            .titulo = u"Editar proveedor"_s,
                                                            .primerCampo = u"RAZÓN SOCIAL / NOMBRE COMERCIAL"_s};
@@ -255,13 +231,13 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                    .primerCampo = u"REFERENCIA"_s};
     QTest::newRow("editar producto") << DialogoConTeclado{.abrir = [](T &t) {
                                                               t.irA(u"PRODUCTOS"_s);
-                                                              pulsarAccionEnAlguna(t, u"editar"_s);
+                                                              t.pulsarAccionEnAlguna(u"editar"_s);
                                                           },
                                                           .titulo = u"Editar producto"_s,
                                                           .primerCampo = u"REFERENCIA"_s};
     QTest::newRow("eliminar producto") << DialogoConTeclado{.abrir = [](T &t) {
                                                                 t.irA(u"PRODUCTOS"_s);
-                                                                pulsarAccionEnAlguna(t, u"eliminar"_s);
+                                                                t.pulsarAccionEnAlguna(u"eliminar"_s);
                                                             },
                                                             .titulo = u"…"_s,
                                                             .pregunta = true};
@@ -276,7 +252,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                                {}, false};
     QTest::newRow("trasladar stock") << DialogoConTeclado{.abrir = [](T &t) {
                                                               t.irA(u"INVENTARIO"_s);
-                                                              pulsarAccionEnAlguna(t, u"trasladar"_s);
+                                                              t.pulsarAccionEnAlguna(u"trasladar"_s);
                                                           },
                                                           .titulo = u"Trasladar stock"_s,
                                                           .primerCampo = u"CANTIDAD *"_s};

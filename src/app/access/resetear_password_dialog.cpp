@@ -74,6 +74,7 @@ QCoro::Task<bool> confirmarResetearPassword(QWidget *context, QString etiqueta, 
     o.width = 440;
     o.subtitle = etiqueta;
     o.actions = {AppButton::ghost(u"Cancelar"_s, cancelar), botonRestablecer};
+    o.accionPrincipal = botonRestablecer;
     const QVariant respuesta = co_await AppModal::show(body, context, u"Restablecer contraseña"_s, std::move(o));
     if (!ctx || !(respuesta.isValid() && respuesta.toBool()))
         co_return false;

@@ -186,6 +186,7 @@ QCoro::Task<> RolesScreen::confirmarEliminar(Rol rol)
     AppModalOptions o;
     o.subtitle = rol.nombre;
     o.actions = {AppButton::ghost(u"Cancelar"_s, cancelar), AppButton::danger(u"Eliminar"_s, eliminar)};
+    o.accionPrincipal = o.actions.last();
     const QVariant respuesta = co_await AppModal::show(body, this, u"Eliminar rol"_s, std::move(o));
     if (!self || !(respuesta.isValid() && respuesta.toBool()))
         co_return;

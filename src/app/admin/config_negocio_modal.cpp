@@ -461,6 +461,7 @@ void ConfigNegocioModal::modoNegocio(const Json &config, QWidget *context)
                                                          if (AppModal *m = c ? AppModal::of(c) : nullptr)
                                                              m->close();
                                                      }})};
+    o.accionPrincipal = o.actions.first();
     QCoro::connect(AppModal::show(cuerpo, context, u"Tipo de negocio"_s, std::move(o)), context, [](const QVariant &) {});
 }
 
@@ -499,6 +500,7 @@ QCoro::Task<bool> ConfigNegocioModal::advertirInventarioNegativo(QWidget *contex
                                          {.icon = kGlifoAviso, .onPressed = [cerrarCon] { cerrarCon(true); }});
     confirmar->setObjectName(u"confirmarNegativo"_s);
     o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [cerrarCon] { cerrarCon(false); }}), confirmar};
+    o.accionPrincipal = confirmar;
     const QVariant r = co_await AppModal::show(cuerpo, context, u"Vas a permitir inventario negativo"_s, std::move(o));
     co_return r.isValid() && r.toBool();
 }

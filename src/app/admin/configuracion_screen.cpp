@@ -791,5 +791,6 @@ void ConfiguracionScreen::acercaDe()
                                                       if (AppModal *m = c ? AppModal::of(c) : nullptr)
                                                           m->close();
                                                   }})};
+    o.accionPrincipal = o.actions.first();
     QCoro::connect(AppModal::show(cuerpo, this, u"Acerca de Orvane Vek"_s, std::move(o)), this, [](const QVariant &) {});
 }

@@ -200,6 +200,7 @@ QCoro::Task<> CertificadoRetencionModal::mostrar(QWidget *contexto, CertificadoR
     AppModalOptions o;
     o.subtitle = certificado.codigo.value_or(QString());
     o.actions = {cerrar};
+    o.accionPrincipal = cerrar;
     o.width = 520;
     o.maxHeight = 640;
     co_await AppModal::show(body, contexto, u"Certificado de retención"_s, std::move(o));

@@ -702,8 +702,8 @@ void AppModal::keyPressEvent(QKeyEvent *e)
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && !e->isAutoRepeat() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QWidget *foco = window()->focusWidget();
-        // In a one-line input; or, in a question with no input that names the button Enter
-        // presses, on the dialog itself.
+        // In a one-line input; or on the dialog itself (no input holds the focus) when it names
+        // the answer it asks for (a question, a notice).
         if ((foco && isAncestorOf(foco) && esLinea(foco)) || (foco == this && _o.accionPrincipal)) {
             if (AppButton *b = accionPrincipal(); b && !_closing && !ocupado() && !b->isDisabled() && b->isVisible())
                 b->trigger();

@@ -15,7 +15,8 @@
 // dialog's first input takes the focus when it opens (or when it first shows,
 // for a body that loads, scrolled into sight); Enter in a one-line input presses the primary action
 // (the last primary or danger button of the footer) when it is enabled, and so does Enter on a
-// question with no input that names its primary action; Escape presses "Cancelar" when the footer has
+// dialog with no input that names its primary action (the answer of a question or a notice);
+// Escape presses "Cancelar" when the footer has
 // one, else closes as the barrier (a dismissible dialog) or the close button would. Neither does
 // anything while a request runs (a footer button busy, or `retenido`).
 #include "app_export.h"
@@ -51,7 +52,7 @@ struct ORVANE_APP_EXPORT AppModalOptions {
     QString subtitle;                               // empty: none
     qreal width = 520;                              // largest width of the card
     // The button Enter presses; null: the last primary or danger button of `actions`. Named, it
-    // also takes Enter while no input holds the focus: the answer of a question with no input.
+    // also takes Enter while no input holds the focus: the answer of a question or a notice.
     QWidget *accionPrincipal = nullptr;
     // A band between the body and the footer that never scrolls out of sight (the total a form
     // adds up), with the body's side margins; shown while the widget is not hidden. Like the
@@ -78,7 +79,8 @@ public:
     bool retenido() const;
     // A request runs: `retenido`, or a footer button is busy.
     bool ocupado() const;
-    // The button Enter presses, enabled or not; null when the dialog has none.
+    // The button Enter presses, enabled or not: the one the options name, else the last primary or
+    // danger button; null when the dialog has none.
     AppButton *accionPrincipal() const;
     // The dialog's own buttons: its footer's, or those of a body that carries its actions itself.
     QList<AppButton *> botones() const;

@@ -92,6 +92,7 @@ QCoro::Task<> mostrar(QWidget *context, QString password, VistaPasswordTemporal 
     listo->setObjectName(u"ListoTemporal"_s);
     AppModalOptions o;
     o.actions = {listo};
+    o.accionPrincipal = listo;
     o.barrierDismissible = false;
     o.width = vista.ancho;
     o.subtitle = vista.subtitulo;

@@ -1,0 +1,124 @@
+// The dialogs of the settings and what opens from them (the sites, the e-invoicing and its
+// numbering ranges, the ICA rates) worked from the keyboard against the demo (see
+// teclado_dialogos.h).
+#include "support/test_registry.h"
+
+#include "teclado_dialogos.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using T = TecladoDialogos;
+
+// The first site of the sites' dialog, opened to be edited.
+void editarPrimeraSede(T &t)
+{
+    QWidget *editar = nullptr;
+    QVERIFY(waitUntil([&] {
+        AppModal *m = t.dialogoArriba();
+        for (QWidget *w : m ? m->findChildren<QWidget *>() : QList<QWidget *>())
+            if (w->isVisible() && w->isEnabled() && w->accessibleName().startsWith(u"Editar sede "_s))
+                editar = w;
+        return editar != nullptr;
+    }, "a site to edit"));
+    pulsar(editar);
+}
+
+} // namespace
+
+class TestTecladoAjustes : public QObject, public TecladoDialogos {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { prepararTeclado(); }
+    void cleanup() { soltarTeclado(); }
+    void focoEnterYEscape_data();
+    void focoEnterYEscape();
+};
+
+void TestTecladoAjustes::focoEnterYEscape_data()
+{
+    QTest::addColumn<DialogoConTeclado>("d");
+    const auto ajuste = [](const QString &fila) { return [fila](T &t) { t.abrirAjuste(fila); }; };
+    const QString demo = u"demo"_s, claveDemo = u"demo1234"_s;
+    QTest::newRow("informacion del negocio")
+        << DialogoConTeclado{demo, claveDemo, ajuste(u"Información del negocio"_s), u"Información del negocio"_s,
+                             u"RAZÓN SOCIAL"_s};
+    QTest::newRow("ventas e impuestos") << DialogoConTeclado{demo, claveDemo, ajuste(u"Ventas e impuestos"_s),
+                                                             u"Ventas e impuestos"_s, u"DÍAS DE CRÉDITO POR DEFECTO"_s};
+    QTest::newRow("retenciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Retenciones (ReteIVA / ReteICA)"_s),
+                                                      u"Retenciones (ReteIVA / ReteICA)"_s, u"TARIFA DE ReteIVA (%)"_s};
+    QTest::newRow("cotizaciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cotizaciones"_s), u"Cotizaciones"_s,
+                                                       u"VIGENCIA POR DEFECTO (DÍAS)"_s};
+    QTest::newRow("impresion") << DialogoConTeclado{demo, claveDemo, ajuste(u"Impresión y documentos"_s),
+                                                    u"Impresión y documentos"_s, u"PIE DE PÁGINA LEGAL"_s, {}, true,
+                                                    true};
+    QTest::newRow("caja") << DialogoConTeclado{demo, claveDemo, ajuste(u"Caja"_s), u"Caja"_s,
+                                               u"BASE INICIAL SUGERIDA"_s};
+    QTest::newRow("cambiar contraseña") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cambiar contraseña"_s),
+                                                             u"Cambiar contraseña"_s, u"CONTRASEÑA ACTUAL"_s};
+    QTest::newRow("sede") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
+                                               [](T &t) {
+                                                   t.abrirAjuste(u"Sedes y sucursales"_s);
+                                                   t.pulsarEnDialogo(u"Nueva sede"_s);
+                                               },
+                                               u"Nueva sede"_s, u"NOMBRE *"_s,
+                                               [](T &t) { t.pulsarEnDialogo(u"Nueva sede"_s); }};
+    QTest::newRow("tarifa de ica") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
+                                                        [](T &t) {
+                                                            t.abrirAjuste(u"Tarifas de ICA"_s);
+                                                            t.pulsarEnDialogo(u"Nueva tarifa"_s);
+                                                        },
+                                                        u"Nueva tarifa de ICA"_s, u"MUNICIPIO"_s,
+                                                        [](T &t) { t.pulsarEnDialogo(u"Nueva tarifa"_s); }};
+    QTest::newRow("resolucion de la dian")
+        << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
+                             [](T &t) {
+                                 t.abrirAjuste(u"Facturación electrónica"_s);
+                                 t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s);
+                             },
+                             u"Registrar resolución de la DIAN"_s, u"PREFIJO (MÁXIMO 4 CARACTERES)"_s,
+                             [](T &t) { t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s); }};
+    QTest::newRow("tipo de negocio") << DialogoConTeclado{.abrir = ajuste(u"Tipo de negocio"_s),
+                                                          .titulo = u"Tipo de negocio"_s,
+                                                          .pregunta = true};
+    QTest::newRow("logo") << DialogoConTeclado{.abrir = ajuste(u"Logo de la empresa"_s),
+                                               .titulo = u"Logo de la empresa"_s};
+    QTest::newRow("sedes") << DialogoConTeclado{.abrir = ajuste(u"Sedes y sucursales"_s),
+                                                .titulo = u"Sedes y sucursales"_s};
+    QTest::newRow("editar sede") << DialogoConTeclado{.abrir = [](T &t) {
+                                                          t.abrirAjuste(u"Sedes y sucursales"_s);
+                                                          editarPrimeraSede(t);
+                                                      },
+                                                      .titulo = u"Editar sede"_s,
+                                                      .primerCampo = u"NOMBRE *"_s,
+                                                      .reabrir = [](T &t) { editarPrimeraSede(t); }};
+    QTest::newRow("inventario") << DialogoConTeclado{.abrir = ajuste(u"Inventario"_s), .titulo = u"Inventario"_s};
+    QTest::newRow("inventario negativo") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.abrirAjuste(u"Inventario"_s);
+            t.pulsarNombreEnDialogo(u"permitirNegativo"_s);
+        },
+        .titulo = u"Vas a permitir inventario negativo"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"permitirNegativo"_s); },
+        .pregunta = true};
+    QTest::newRow("tarifas de ica") << DialogoConTeclado{.abrir = ajuste(u"Tarifas de ICA"_s),
+                                                         .titulo = u"Tarifas de ICA"_s};
+    QTest::newRow("facturacion electronica") << DialogoConTeclado{
+        .abrir = ajuste(u"Facturación electrónica"_s),
+        .titulo = u"Facturación electrónica"_s,
+        .primerCampo = u"CORREO DE LA CUENTA FACTUS"_s};
+    QTest::newRow("acerca de") << DialogoConTeclado{.abrir = ajuste(u"Acerca de"_s),
+                                                    .titulo = u"Acerca de Orvane Vek"_s,
+                                                    .pregunta = true};
+}
+
+void TestTecladoAjustes::focoEnterYEscape()
+{
+    QFETCH(DialogoConTeclado, d);
+    comprobar(d);
+}
+
+ORVANE_TEST(TestTecladoAjustes)
+#include "tst_teclado_ajustes.moc"
