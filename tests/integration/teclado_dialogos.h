@@ -82,6 +82,7 @@ Q_DECLARE_METATYPE(DialogoConTeclado)
 class TecladoDialogos : public RecorridoDemo {
 public:
     using RecorridoDemo::abrirPrimeraFila;
+    using RecorridoDemo::app;
     using RecorridoDemo::atajoDeCaja;
     using RecorridoDemo::botonDelDialogo;
     using RecorridoDemo::cuentaAbierta;
@@ -220,8 +221,8 @@ public:
     static QString etiquetaEnfocada()
     {
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (auto *f = qobject_cast<LabeledField *>(w))
-                return f->labelWidget() ? f->labelWidget()->text() : QString();
+            if (auto *f = qobject_cast<LabeledField *>(w); f && f->labelWidget() && !f->labelWidget()->text().isEmpty())
+                return f->labelWidget()->text();
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
                 return u'#' + w->objectName();
@@ -330,7 +331,7 @@ public:
         QVERIFY2(_sueltas->nombres.isEmpty(), qPrintable(_sueltas->nombres.join(QStringLiteral(", "))));
         QVERIFY2(m, qPrintable(queHay()));
         if (conEntrada) {
-            QCOMPARE(etiquetaEnfocada(), d.primerCampo);
+            QVERIFY2(etiquetaEnfocada() == d.primerCampo, qPrintable(queHay()));
             QVERIFY2(enVista(QApplication::focusWidget()), "the focused input is out of sight");
         }
 

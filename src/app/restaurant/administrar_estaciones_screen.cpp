@@ -176,6 +176,7 @@ QCoro::Task<> AdministrarEstacionesScreen::eliminar(Json estacion)
     AppModalOptions o;
     o.width = 420;
     o.actions = accionesConfirmar(cuerpo, AppButton::danger(u"Eliminar"_s));
+    o.accionPrincipal = o.actions.last();
     const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Confirmar borrado"_s, std::move(o));
     if (!self || !respuesta.toBool())
         co_return;

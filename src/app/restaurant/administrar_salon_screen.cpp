@@ -368,6 +368,7 @@ QCoro::Task<bool> AdministrarSalonScreen::confirmarEliminar(QString texto)
     AppModalOptions o;
     o.width = 400;
     o.actions = accionesConfirmar(cuerpo, AppButton::danger(u"Eliminar"_s, {.icon = glifo::eliminar}));
+    o.accionPrincipal = o.actions.last();
     const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"Confirmar borrado"_s, std::move(o));
     co_return respuesta.toBool();
 }
@@ -426,6 +427,7 @@ QCoro::Task<> AdministrarSalonScreen::manejarResultadoBorrado(Resultado<Json> r,
     auto *ver = AppButton::primary(u"Ver esa cuenta"_s, {.icon = kIconoCuenta});
     ver->setObjectName(u"verEsaCuenta"_s);
     o.actions = accionesConfirmar(cuerpo, ver);
+    o.accionPrincipal = ver;
     qobject_cast<AppButton *>(o.actions.first())->setLabel(u"Cerrar"_s);
     const QVariant respuesta = co_await AppModal::show(cuerpo, this, u"No se puede eliminar"_s, std::move(o));
     if (!self || !respuesta.toBool())

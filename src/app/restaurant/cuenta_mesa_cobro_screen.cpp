@@ -45,6 +45,7 @@ QCoro::Task<bool> preguntarCobro(QWidget *contexto, QString titulo, QString subt
     o.subtitle = subtitulo;
     o.width = ancho;
     o.actions = accionesSiNo(guardia, AppButton::primary(si, {}), no);
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, contexto, titulo, o);
     co_return r.toBool();
 }

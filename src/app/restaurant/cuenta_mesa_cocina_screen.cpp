@@ -55,6 +55,7 @@ QCoro::Task<> CuentaMesaScreen::enviarACocina()
     o.width = 460;
     o.maxHeight = 520;
     o.actions = accionesSiNo(guardia, AppButton::primary(u"Enviar a cocina"_s, {}));
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(lista, this, u"Enviar a cocina"_s, o);
     if (!self || !r.toBool() || seleccion->isEmpty())
         co_return;
@@ -98,6 +99,7 @@ QCoro::Task<> CuentaMesaScreen::reimprimirTanda()
     AppModalOptions o;
     o.width = 380;
     o.actions = accionesSiNo(guardia, AppButton::primary(u"Reimprimir"_s, {}));
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Reimprimir tanda"_s, o);
     if (!self || !r.toBool() || !*elegida)
         co_return;

@@ -127,6 +127,7 @@ QCoro::Task<> CuentaMesaScreen::dividir()
     o.width = 460;
     o.maxHeight = 560;
     o.actions = accionesSiNo(guardia, AppButton::primary(u"Dividir"_s, {}));
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Dividir cuenta"_s, o);
     if (!self || !r.toBool())
         co_return;
@@ -178,6 +179,7 @@ QCoro::Task<> CuentaMesaScreen::elegirCandidatasDeUnion(QList<Json> candidatas)
     o.subtitle = u"Las líneas de la cuenta que elijas se pasan acá; ella queda \"unida\""_s;
     o.width = 420;
     o.actions = accionesSiNo(guardia, AppButton::primary(u"Unir"_s, {}));
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Unir otra cuenta a esta"_s, o);
     if (!self || !r.toBool() || !*origen)
         co_return;
@@ -206,6 +208,7 @@ QCoro::Task<> CuentaMesaScreen::mover()
     o.subtitle = u"De "_s + nombreMesa() + u" a..."_s;
     o.width = 380;
     o.actions = accionesSiNo(guardia, AppButton::primary(u"Mover"_s, {}));
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, this, u"Mover cuenta"_s, o);
     if (!self || !r.toBool() || !*destino)
         co_return;

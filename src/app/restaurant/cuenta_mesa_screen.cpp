@@ -721,6 +721,7 @@ QCoro::Task<> CuentaMesaScreen::eliminarLinea(Json linea)
     AppModalOptions o;
     o.width = 380;
     o.actions = accionesSiNo(texto, AppButton::danger(u"Quitar"_s, {}));
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(texto, this, u"Quitar línea"_s, o);
     if (!self || !r.toBool())
         co_return;

@@ -1,0 +1,342 @@
+// The restaurant's dialogs worked from the keyboard against the demo restaurant (see
+// teclado_dialogos.h): the dining room, a table's account and what opens from it (a batch and a
+// dish's options, the charge and a new customer from it), the delivery orders, and the zones,
+// tables and kitchen stations.
+#include "commerce/campo_busqueda_cliente.h"
+#include "commerce/modal_cobro.h"
+#include "kit/search_dropdown.h"
+#include "restaurant/cuenta_mesa_screen.h"
+#include "support/test_registry.h"
+
+#include "teclado_dialogos.h"
+
+#include <QtWidgets/QListView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using T = TecladoDialogos;
+
+// The account of the demo's occupied table, open on its page.
+void abrirMesaOcupada(T &t)
+{
+    t.irA(u"SALON"_s);
+    t.pulsarBoton(u"mesa104"_s);
+    QVERIFY(t.cuentaAbierta());
+}
+
+// A button of the account's page (opened first when another page shows), pressed once it takes
+// presses; a line action (`boton` is its tooltip) of the first line that offers it.
+void enLaCuenta(T &t, const QString &boton)
+{
+    if (!qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top()))
+        abrirMesaOcupada(t);
+    t.pulsarBoton(boton);
+}
+
+// The batch dialog with the menu's entry `plato` clicked.
+void elegirDeLaCarta(T &t, const QString &plato)
+{
+    QListView *vista = nullptr;
+    QModelIndex indice;
+    QVERIFY(waitUntil([&] {
+        AppModal *m = t.dialogoArriba();
+        vista = m ? m->findChild<QListView *>(u"resultadosCarta"_s) : nullptr;
+        for (int i = 0; vista && i < vista->model()->rowCount(); ++i)
+            if (vista->model()->index(i, 0).data().toString() == plato)
+                indice = vista->model()->index(i, 0);
+        return indice.isValid();
+    }, qPrintable(plato)));
+    vista->scrollTo(indice);
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
+}
+
+// The page that administers the zones and tables.
+void administrarSalon(T &t)
+{
+    t.irA(u"SALON"_s);
+    t.pulsarBoton(u"administrarSalon"_s);
+}
+
+// The first shown widget whose object name starts with `prefijo` (a zone's "editarZona12").
+void pulsarEmpiezaPor(T &t, const QString &prefijo)
+{
+    QWidget *w = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *c : t.window->findChildren<QWidget *>())
+            if (!w && c->isVisible() && c->isEnabled() && c->objectName().startsWith(prefijo))
+                w = c;
+        return w != nullptr;
+    }, qPrintable(prefijo)));
+    pulsarListo(w);
+}
+
+// The account's charge dialog, charged with the dishes not yet sent to the kitchen.
+void cobrarLaMesa(T &t)
+{
+    enLaCuenta(t, u"botonCobrar"_s);
+    t.pulsarEnDialogo(u"Cobrar igual"_s);
+}
+
+// A customer searched for in the charge dialog, and registered from its results.
+void nuevoClienteDelCobro(T &t)
+{
+    auto *cobro = t.esperar<ModalCobro>({}, "the charge dialog");
+    QVERIFY(cobro);
+    auto *campo = hijoVisible<ClienteSearchField>(cobro, {});
+    QVERIFY(campo);
+    QTest::keyClicks(campo->campo()->lineEdit(), u"zzzz"_s);
+    AppSearchFooterButton *pie = nullptr;
+    QVERIFY(waitUntil([&] {
+        return (pie = hijoVisible<AppSearchFooterButton>(t.window.get(), u"registrarNuevoCliente"_s));
+    }, "REGISTRAR NUEVO CLIENTE"));
+    pulsar(pie->button());
+}
+
+// The charge confirmed: with the register closed, the gate's question.
+void cobrarSinCaja(T &t)
+{
+    cobrarLaMesa(t);
+    auto *cobro = t.esperar<ModalCobro>({}, "the charge dialog");
+    QVERIFY(cobro);
+    T::pulsarLibre(cobro->botonConfirmar());
+}
+
+} // namespace
+
+class TestTecladoRestaurante : public QObject, public TecladoDialogos {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { prepararTeclado(); }
+    void cleanup() { soltarTeclado(); }
+    void focoEnterYEscape_data();
+    void focoEnterYEscape();
+};
+
+void TestTecladoRestaurante::focoEnterYEscape_data()
+{
+    QTest::addColumn<DialogoConTeclado>("d");
+    const QString usuario = u"restaurante"_s, clave = u"resto1234"_s;
+
+    // The dining room.
+    QTest::newRow("abrir cuenta") << DialogoConTeclado{.usuario = usuario,
+                                                       .clave = clave,
+                                                       .abrir = [](T &t) {
+                                                           t.irA(u"SALON"_s);
+                                                           t.pulsarBoton(u"mesa105"_s);
+                                                       },
+                                                       .titulo = u"Abrir cuenta"_s,
+                                                       .primerCampo = u"COMENSALES"_s};
+    QTest::newRow("pedido sin mesa") << DialogoConTeclado{.usuario = usuario,
+                                                          .clave = clave,
+                                                          .abrir = [](T &t) {
+                                                              t.irA(u"SALON"_s);
+                                                              t.pulsarBoton(u"nuevoPedido"_s);
+                                                          },
+                                                          .titulo = u"Nuevo pedido sin mesa"_s,
+                                                          .primerCampo = u"A NOMBRE DE"_s};
+
+    // A table's account: its batch, the kitchen, and its own operations.
+    QTest::newRow("agregar a la cuenta") << DialogoConTeclado{.usuario = usuario,
+                                                              .clave = clave,
+                                                              .abrir = [](T &t) { enLaCuenta(t, u"botonAgregar"_s); },
+                                                              .titulo = u"Agregar a la cuenta"_s,
+                                                              .primerCampo = u"BUSCAR EN LA CARTA"_s,
+                                                              .reabrir = [](T &t) { t.pulsarBoton(u"botonAgregar"_s); }};
+    QTest::newRow("opciones de un plato") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            enLaCuenta(t, u"botonAgregar"_s);
+            elegirDeLaCarta(t, u"Carne oreada"_s);
+        },
+        .titulo = u"Modificadores"_s,
+        .reabrir = [](T &t) { elegirDeLaCarta(t, u"Carne oreada"_s); }};
+    QTest::newRow("enviar a cocina") << DialogoConTeclado{.usuario = usuario,
+                                                          .clave = clave,
+                                                          .abrir = [](T &t) { enLaCuenta(t, u"botonEnviarCocina"_s); },
+                                                          .titulo = u"Enviar a cocina"_s,
+                                                          .reabrir = [](T &t) { t.pulsarBoton(u"botonEnviarCocina"_s); },
+                                                          .pregunta = true};
+    QTest::newRow("reimprimir tanda") << DialogoConTeclado{.usuario = usuario,
+                                                           .clave = clave,
+                                                           .abrir = [](T &t) { enLaCuenta(t, u"botonReimprimir"_s); },
+                                                           .titulo = u"Reimprimir tanda"_s,
+                                                           .reabrir = [](T &t) { t.pulsarBoton(u"botonReimprimir"_s); },
+                                                           .pregunta = true};
+    QTest::newRow("mover cuenta") << DialogoConTeclado{.usuario = usuario,
+                                                       .clave = clave,
+                                                       .abrir = [](T &t) { enLaCuenta(t, u"botonMover"_s); },
+                                                       .titulo = u"Mover cuenta"_s,
+                                                       .reabrir = [](T &t) { t.pulsarBoton(u"botonMover"_s); },
+                                                       .pregunta = true};
+    QTest::newRow("unir cuentas") << DialogoConTeclado{.usuario = usuario,
+                                                       .clave = clave,
+                                                       .abrir = [](T &t) { enLaCuenta(t, u"botonUnir"_s); },
+                                                       .titulo = u"Unir otra cuenta a esta"_s,
+                                                       .reabrir = [](T &t) { t.pulsarBoton(u"botonUnir"_s); },
+                                                       .pregunta = true};
+    QTest::newRow("dividir cuenta") << DialogoConTeclado{.usuario = usuario,
+                                                         .clave = clave,
+                                                         .abrir = [](T &t) { enLaCuenta(t, u"botonDividir"_s); },
+                                                         .titulo = u"Dividir cuenta"_s,
+                                                         .reabrir = [](T &t) { t.pulsarBoton(u"botonDividir"_s); },
+                                                         .pregunta = true};
+    QTest::newRow("anular cuenta") << DialogoConTeclado{.usuario = usuario,
+                                                        .clave = clave,
+                                                        .abrir = [](T &t) { enLaCuenta(t, u"botonAnular"_s); },
+                                                        .titulo = u"Anular cuenta"_s,
+                                                        .primerCampo = u"MOTIVO"_s,
+                                                        .reabrir = [](T &t) { t.pulsarBoton(u"botonAnular"_s); },
+                                                        .principalActiva = false};
+    QTest::newRow("editar linea") << DialogoConTeclado{.usuario = usuario,
+                                                       .clave = clave,
+                                                       .abrir = [](T &t) { enLaCuenta(t, u"Editar línea"_s); },
+                                                       .titulo = u"Editar línea"_s,
+                                                       .primerCampo = u"CANTIDAD"_s};
+    QTest::newRow("quitar linea") << DialogoConTeclado{.usuario = usuario,
+                                                       .clave = clave,
+                                                       .abrir = [](T &t) { enLaCuenta(t, u"Quitar línea"_s); },
+                                                       .titulo = u"Quitar línea"_s,
+                                                       .pregunta = true};
+    QTest::newRow("anular linea") << DialogoConTeclado{.usuario = usuario,
+                                                       .clave = clave,
+                                                       .abrir = [](T &t) { enLaCuenta(t, u"Anular (merma)"_s); },
+                                                       .titulo = u"Anular línea"_s,
+                                                       .primerCampo = u"MOTIVO"_s,
+                                                       .principalActiva = false};
+
+    QTest::newRow("entrega") << DialogoConTeclado{.usuario = usuario,
+                                                  .clave = clave,
+                                                  .abrir = [](T &t) {
+                                                      t.irA(u"SALON"_s);
+                                                      t.pulsarBoton(u"pedido904"_s);
+                                                      QVERIFY(t.cuentaAbierta());
+                                                      t.pulsarBoton(u"botonEntrega"_s);
+                                                  },
+                                                  .titulo = u"Entrega"_s,
+                                                  .primerCampo = u"A NOMBRE DE"_s,
+                                                  .reabrir = [](T &t) { t.pulsarBoton(u"botonEntrega"_s); }};
+
+    // The charge, and what opens from it.
+    QTest::newRow("cobrar con platos sin enviar") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) { enLaCuenta(t, u"botonCobrar"_s); },
+        .titulo = u"¿Cobrar con platos sin enviar?"_s,
+        .reabrir = [](T &t) { t.pulsarBoton(u"botonCobrar"_s); },
+        .pregunta = true};
+    QTest::newRow("cobrar la mesa") << DialogoConTeclado{.usuario = usuario,
+                                                         .clave = clave,
+                                                         .abrir = [](T &t) { cobrarLaMesa(t); },
+                                                         .titulo = u"Cobrar mesa"_s,
+                                                         .primerCampo = u"#campoBusquedaCliente"_s,
+                                                         .reabrir = [](T &t) {
+                                                             t.pulsarBoton(u"botonCobrar"_s);
+                                                             t.pulsarEnDialogo(u"Cobrar igual"_s);
+                                                         }};
+    QTest::newRow("cobrar sin caja") << DialogoConTeclado{.usuario = usuario,
+                                                          .clave = clave,
+                                                          .abrir = [](T &t) { cobrarSinCaja(t); },
+                                                          .titulo = u"Caja cerrada"_s,
+                                                          .pregunta = true};
+    QTest::newRow("imprimir el recibo") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            t.abrirLaCaja();
+            cobrarSinCaja(t);
+        },
+        .titulo = u"¿Imprimir el recibo?"_s,
+        .reabrir = [](T &t) {
+            // The table is charged and closed: the delivery order is charged next.
+            t.app->navigator()->pop();
+            t.pulsarBoton(u"pedido904"_s);
+            QVERIFY(t.cuentaAbierta());
+            t.pulsarBoton(u"botonCobrar"_s);
+            auto *cobro = t.esperar<ModalCobro>({}, "the charge dialog");
+            QVERIFY(cobro);
+            T::pulsarLibre(cobro->botonConfirmar());
+        },
+        .pregunta = true};
+    QTest::newRow("cliente desde el cobro") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            cobrarLaMesa(t);
+            nuevoClienteDelCobro(t);
+        },
+        .titulo = u"Nuevo cliente"_s,
+        .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s,
+        .reabrir = [](T &t) { nuevoClienteDelCobro(t); }};
+
+    // The zones and tables, and the kitchen's stations.
+    QTest::newRow("zona") << DialogoConTeclado{.usuario = usuario,
+                                               .clave = clave,
+                                               .abrir = [](T &t) {
+                                                   t.irA(u"SALON"_s);
+                                                   t.pulsarBoton(u"administrarSalon"_s);
+                                                   t.pulsarBoton(u"nuevaZona"_s);
+                                               },
+                                               .titulo = u"Nueva zona"_s,
+                                               .primerCampo = u"NOMBRE"_s,
+                                               .reabrir = [](T &t) { t.pulsarBoton(u"nuevaZona"_s); }};
+    QTest::newRow("editar zona") << DialogoConTeclado{.usuario = usuario,
+                                                      .clave = clave,
+                                                      .abrir = [](T &t) {
+                                                          administrarSalon(t);
+                                                          pulsarEmpiezaPor(t, u"editarZona"_s);
+                                                      },
+                                                      .titulo = u"Editar zona"_s,
+                                                      .primerCampo = u"NOMBRE"_s,
+                                                      .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"editarZona"_s); }};
+    QTest::newRow("borrar zona") << DialogoConTeclado{.usuario = usuario,
+                                                      .clave = clave,
+                                                      .abrir = [](T &t) {
+                                                          administrarSalon(t);
+                                                          pulsarEmpiezaPor(t, u"eliminarZona"_s);
+                                                      },
+                                                      .titulo = u"Confirmar borrado"_s,
+                                                      .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"eliminarZona"_s); },
+                                                      .pregunta = true};
+    QTest::newRow("mesa") << DialogoConTeclado{.usuario = usuario,
+                                               .clave = clave,
+                                               .abrir = [](T &t) {
+                                                   administrarSalon(t);
+                                                   pulsarEmpiezaPor(t, u"nuevaMesa"_s);
+                                               },
+                                               .titulo = u"Nueva mesa"_s,
+                                               .primerCampo = u"NOMBRE"_s,
+                                               .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"nuevaMesa"_s); }};
+    QTest::newRow("estacion") << DialogoConTeclado{.usuario = usuario,
+                                                   .clave = clave,
+                                                   .abrir = [](T &t) {
+                                                       t.irA(u"COCINA"_s);
+                                                       t.pulsarBoton(u"estacionesCocina"_s);
+                                                       t.pulsarBoton(u"nuevaEstacion"_s);
+                                                   },
+                                                   .titulo = u"Nueva estación"_s,
+                                                   .primerCampo = u"NOMBRE"_s,
+                                                   .reabrir = [](T &t) { t.pulsarBoton(u"nuevaEstacion"_s); }};
+    QTest::newRow("borrar estacion") << DialogoConTeclado{.usuario = usuario,
+                                                          .clave = clave,
+                                                          .abrir = [](T &t) {
+                                                              t.irA(u"COCINA"_s);
+                                                              t.pulsarBoton(u"estacionesCocina"_s);
+                                                              t.pulsarAccionEnAlguna(u"eliminar"_s);
+                                                          },
+                                                          .titulo = u"Confirmar borrado"_s,
+                                                          .reabrir = [](T &t) { t.pulsarAccionEnAlguna(u"eliminar"_s); },
+                                                          .pregunta = true};
+}
+
+void TestTecladoRestaurante::focoEnterYEscape()
+{
+    QFETCH(DialogoConTeclado, d);
+    comprobar(d);
+}
+
+ORVANE_TEST(TestTecladoRestaurante)
+#include "tst_teclado_restaurante.moc"
