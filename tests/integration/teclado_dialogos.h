@@ -29,6 +29,7 @@
 
 #include "recorrido_demo.h"
 
+#include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 
@@ -82,11 +83,13 @@ Q_DECLARE_METATYPE(DialogoConTeclado)
 class TecladoDialogos : public RecorridoDemo {
 public:
     using RecorridoDemo::abrirPrimeraFila;
+    using RecorridoDemo::agregarDelCatalogo;
     using RecorridoDemo::app;
     using RecorridoDemo::atajoDeCaja;
     using RecorridoDemo::botonDelDialogo;
     using RecorridoDemo::cuentaAbierta;
     using RecorridoDemo::dialogoArriba;
+    using RecorridoDemo::elegirCliente;
     using RecorridoDemo::escanear;
     using RecorridoDemo::esperar;
     using RecorridoDemo::irA;
@@ -198,6 +201,23 @@ public:
         return abierto ? m : nullptr;
     }
 
+    // With ORVANE_FOTOS=<folder>, the window as the dialog opened, focus included, is saved there as
+    // teclado-<row>.png, for people to look at.
+    void fotografiar() const
+    {
+        const QString carpeta = qEnvironmentVariable("ORVANE_FOTOS");
+        if (carpeta.isEmpty())
+            return;
+        QDir().mkpath(carpeta);
+        // Once the dialog's way in has ended: it fades in through an effect of its own.
+        waitUntil([this] {
+            AppModal *m = ::dialogoArriba(window.get());
+            return m && !m->graphicsEffect();
+        }, "the dialog at rest");
+        const QString fila = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
+        window->grab().save(carpeta + QStringLiteral("/teclado-") + fila + QStringLiteral(".png"));
+    }
+
     // What is on top and what has the focus, to tell why a dialog was not found as expected.
     QString queHay() const
     {
@@ -257,8 +277,8 @@ public:
         abrirPrimeraFila();
     }
 
-    // The detail of the newest purchase that can still be returned, and its "Registrar devolución".
-    void abrirCompraConDevolucion()
+    // The detail of the first row of the section's list that offers `boton`, and `boton` pressed.
+    void abrirFilaConBoton(const QString &boton)
     {
         auto *tabla = esperar<tabla::TablaLista>({}, "the list");
         QVERIFY(tabla);
@@ -266,17 +286,20 @@ public:
         for (int fila = 0; fila < tabla->filas(); ++fila) {
             QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
             AppModal *detalle = nullptr;
-            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the purchase's detail"));
+            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the row's detail"));
             asentar();
-            if (AppButton *b = botonAunOculto(detalle, u"Registrar devolución"_s)) {
+            if (AppButton *b = botonAunOculto(detalle, boton)) {
                 pulsarLibre(b);
                 return;
             }
             QTest::keyClick(detalle, Qt::Key_Escape);
             QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
         }
-        QFAIL("no purchase can be returned");
+        QFAIL(qPrintable(QStringLiteral("no row offers ") + boton));
     }
+
+    // The detail of the newest purchase that can still be returned, and its "Registrar devolución".
+    void abrirCompraConDevolucion() { abrirFilaConBoton(QStringLiteral("Registrar devolución")); }
 
     // The register opened from the home panel, when it is closed.
     void abrirLaCaja()
@@ -330,6 +353,7 @@ public:
         QPointer<AppModal> m = dialogoAbierto(d.titulo, conEntrada);
         QVERIFY2(_sueltas->nombres.isEmpty(), qPrintable(_sueltas->nombres.join(QStringLiteral(", "))));
         QVERIFY2(m, qPrintable(queHay()));
+        fotografiar();
         if (conEntrada) {
             QVERIFY2(etiquetaEnfocada() == d.primerCampo, qPrintable(queHay()));
             QVERIFY2(enVista(QApplication::focusWidget()), "the focused input is out of sight");

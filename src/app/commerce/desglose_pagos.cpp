@@ -355,7 +355,6 @@ QCoro::Task<> DesglosePagos::partesIguales()
     o.keyboardType = AppKeyboard::number;
     o.inputFormatters = {std::make_shared<SoloDigitosInputFormatter>()};
     o.autofocus = true;
-    o.onSubmitted = [repartirCon](const QString &) { repartirCon(); };
     auto *numero = new AppTextField(u"NÚMERO DE PARTES"_s, o);
     numero->setObjectName(u"numeroPartes"_s);
     *campo = numero;

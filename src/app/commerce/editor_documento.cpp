@@ -888,6 +888,7 @@ QCoro::Task<> EditorDocumento::confirmarSalir()
     seguir->setObjectName(u"seguirEditando"_s);
     descartar->setObjectName(u"descartarCambios"_s);
     o.actions = {seguir, descartar};
+    o.accionPrincipal = descartar;
     const QVariant eleccion = co_await AppModal::show(cuerpo, this, u"¿Descartar cambios?"_s, o);
     if (!self || eleccion.toBool() != true)
         co_return;

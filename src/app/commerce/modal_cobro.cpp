@@ -151,6 +151,8 @@ QCoro::Task<std::optional<Json>> ModalCobro::show(QWidget *context, AppState &st
     auto resultado = std::make_shared<std::optional<Json>>();
     QObject::connect(cuerpo, &ModalCobro::confirmado, cuerpo, [resultado](const Json &r) { *resultado = r; });
     o.actions = {cuerpo->botonCancelar(), cuerpo->botonConfirmar()};
+    // Its choices are segments and a drop-down: with nothing to type, Enter confirms the charge.
+    o.accionPrincipal = cuerpo->botonConfirmar();
     const QPointer<ModalCobro> guardia(cuerpo);
     o.confirmarCierre = [guardia]() -> QCoro::Task<bool> { co_return !guardia || !guardia->enviando(); };
     const QVariant cierre = co_await AppModal::show(cuerpo, context, titulo, std::move(o));

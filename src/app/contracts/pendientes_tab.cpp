@@ -424,6 +424,8 @@ private:
         AppModalOptions o;
         o.subtitle = g.codigoContrato.value_or(QString());
         o.actions = {cancelar, aprobarBoton};
+        // A confirmation (its one choice is a drop-down): Enter approves.
+        o.accionPrincipal = aprobarBoton;
         o.width = 460;
         // Nothing closes the dialog under an approval on its way.
         o.barrierDismissible = false;

@@ -390,6 +390,7 @@ void AgendaServiciosScreen::verDetalle(Json mapa)
     AppModalOptions o;
     o.subtitle = orden->cliente.value_or(QString());
     o.actions = {cerrar};
+    o.accionPrincipal = cerrar;
     o.width = 640;
     // Closing changes nothing: the agenda is not read again.
     QCoro::connect(AppModal::show(cuerpo, this, titulo, std::move(o)), this, [](const QVariant &) {});

@@ -310,6 +310,8 @@ QCoro::Task<> CotizacionesScreen::confirmarGuardado(bool comoEnviada)
                                                  if (guardia)
                                                      AppModal::of(guardia)->close(true);
                                              }})};
+    // Its choices are all made with the pointer or the space bar: Enter saves.
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpoDialogo, this, titulo, std::move(o));
     if (!self || !r.isValid())
         co_return;

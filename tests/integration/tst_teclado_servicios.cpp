@@ -1,0 +1,282 @@
+// The dialogs of a services business worked from the keyboard against the demo (see
+// teclado_dialogos.h): its quotes and what opens from the editor (a new customer, a catalogue line,
+// the save) and from the history (the conversion, the charge's split), the service orders, the
+// contracts and their pending generations, the agenda, and the catalogue of services with its
+// categories and a dish's options.
+#include "commerce/campo_busqueda_cliente.h"
+#include "commerce/editor_documento.h"
+#include "commerce/modal_cobro.h"
+#include "contracts/contratos_screen.h"
+#include "kit/app_segmented.h"
+#include "kit/search_dropdown.h"
+#include "orders/agenda_servicios_screen.h"
+#include "orders/orden_servicio_form_screen.h"
+#include "quotes/cotizaciones_screen.h"
+#include "support/test_registry.h"
+
+#include "teclado_dialogos.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using T = TecladoDialogos;
+
+// The quote editor, loaded.
+EditorDocumento *cotizador(T &t)
+{
+    if (!hijoVisible<CotizacionesScreen>(t.window.get(), {}))
+        t.irA(u"COTIZACIONES"_s);
+    auto *pantalla = t.esperar<CotizacionesScreen>({}, "the quote editor");
+    if (!pantalla || !waitUntil([&] { return !pantalla->editor()->cargando(); }, "the editor loads"))
+        return nullptr;
+    return pantalla->editor();
+}
+
+// A customer the editor's search does not find, registered from its results.
+void clienteNuevoEnElEditor(T &t)
+{
+    EditorDocumento *editor = cotizador(t);
+    QVERIFY(editor);
+    auto *campo = hijoVisible<ClienteSearchField>(editor, {});
+    QVERIFY(campo);
+    campo->campo()->lineEdit()->clear();
+    QTest::keyClicks(campo->campo()->lineEdit(), u"Ferney"_s);
+    AppSearchFooterButton *pie = nullptr;
+    QVERIFY(waitUntil([&] {
+        return (pie = hijoVisible<AppSearchFooterButton>(t.window.get(), u"registrarNuevoCliente"_s));
+    }, "REGISTRAR NUEVO CLIENTE"));
+    pulsar(pie->button());
+}
+
+// The catalogue's entry `nombre` clicked in the editor: its line's dialog.
+void lineaDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+{
+    QVERIFY(editor);
+    editor->buscador()->lineEdit()->clear();
+    QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
+    QWidget *fila = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *w : editor->findChildren<QWidget *>(u"filaCatalogo"_s))
+            if (w->isVisible() && w->accessibleName() == nombre)
+                fila = w;
+        return fila != nullptr;
+    }, qPrintable(nombre)));
+    pulsar(fila);
+}
+
+// The editor's "Guardar borrador".
+void pulsarBorrador(T &t)
+{
+    auto *pantalla = t.esperar<CotizacionesScreen>({}, "the quote editor");
+    QVERIFY(pantalla);
+    for (AppButton *b : pantalla->editor()->botonesGuardar())
+        if (b->label() == u"Guardar borrador"_s)
+            T::pulsarLibre(b);
+}
+
+// A quote with a customer and one line, its "Guardar borrador" pressed.
+void guardarCotizacion(T &t)
+{
+    EditorDocumento *editor = cotizador(t);
+    QVERIFY(editor);
+    t.elegirCliente(editor, u"clinica"_s, u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
+    t.agregarDelCatalogo(editor, u"diagn"_s, u"Diagnóstico técnico"_s);
+    pulsarBorrador(t);
+}
+
+
+// The page's back arrow.
+void volver(T &t)
+{
+    QWidget *atras = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *w : t.window->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName() == u"Volver"_s)
+                atras = w;
+        return atras != nullptr;
+    }, "Volver"));
+    pulsar(atras);
+}
+
+// A new service order with one line, left by its back arrow.
+void salirDeUnaOrdenNueva(T &t)
+{
+    t.irA(u"ORDENES_SERVICIO"_s);
+    t.pulsarBoton(u"nuevaOrden"_s);
+    auto *orden = t.esperar<OrdenServicioFormScreen>({}, "the order form");
+    QVERIFY(orden);
+    QVERIFY(waitUntil([&] { return !orden->editor()->cargando(); }, "the form loads"));
+    t.agregarDelCatalogo(orden->editor(), u"preventivo"_s, u"Mantenimiento preventivo aire acondicionado"_s);
+    volver(t);
+}
+
+
+// The contracts' pending generations.
+void generacionesPendientes(T &t)
+{
+    t.irA(u"CONTRATOS"_s);
+    auto *contratos = t.esperar<ContratosScreen>({}, "the contracts");
+    QVERIFY(contratos);
+    AppSegmented *segmentos = contratos->segmentos();
+    QTest::mouseClick(segmentos, Qt::LeftButton, {}, segmentos->segmentRect(1).center().toPoint());
+    QVERIFY(t.esperar(u"pendientesTab"_s, "the pending generations"));
+}
+
+} // namespace
+
+class TestTecladoServicios : public QObject, public TecladoDialogos {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { prepararTeclado(); }
+    void cleanup() { soltarTeclado(); }
+    void focoEnterYEscape_data();
+    void focoEnterYEscape();
+};
+
+void TestTecladoServicios::focoEnterYEscape_data()
+{
+    QTest::addColumn<DialogoConTeclado>("d");
+    const QString usuario = u"servicios"_s, clave = u"servicios123"_s;
+
+    // A quote in its editor.
+    QTest::newRow("cliente desde la cotizacion") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) { clienteNuevoEnElEditor(t); },
+        .titulo = u"Nuevo cliente"_s,
+        .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
+    QTest::newRow("linea de la cotizacion") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) { lineaDelCatalogo(cotizador(t), u"diagn"_s, u"Diagnóstico técnico"_s); },
+        .titulo = u"…"_s,
+        .primerCampo = u"#campoCantidad"_s};
+    QTest::newRow("guardar cotizacion") << DialogoConTeclado{.usuario = usuario,
+                                                             .clave = clave,
+                                                             .abrir = [](T &t) { guardarCotizacion(t); },
+                                                             .titulo = u"Guardar borrador"_s,
+                                                             .reabrir = [](T &t) { pulsarBorrador(t); },
+                                                             .pregunta = true};
+
+    // The quotes' history.
+    QTest::newRow("detalle de cotizacion") << DialogoConTeclado{.usuario = usuario,
+                                                                .clave = clave,
+                                                                .abrir = [](T &t) {
+                                                                    t.irA(u"HISTORIAL_COTIZACIONES"_s);
+                                                                    t.abrirPrimeraFila();
+                                                                },
+                                                                .titulo = u"…"_s};
+    QTest::newRow("convertir en venta") << DialogoConTeclado{.usuario = usuario,
+                                                             .clave = clave,
+                                                             .abrir = [](T &t) {
+                                                                 t.irA(u"HISTORIAL_COTIZACIONES"_s);
+                                                                 t.abrirFilaConBoton(u"Convertir en venta"_s);
+                                                             },
+                                                             .titulo = u"Convertir en venta"_s,
+                                                             .pregunta = true};
+
+    QTest::newRow("partes iguales") << DialogoConTeclado{.usuario = usuario,
+                                                         .clave = clave,
+                                                         .abrir = [](T &t) {
+                                                             t.irA(u"HISTORIAL_COTIZACIONES"_s);
+                                                             t.abrirFilaConBoton(u"Convertir en venta"_s);
+                                                             t.pulsarEnDialogo(u"Partes iguales"_s);
+                                                         },
+                                                         .titulo = u"Partes iguales"_s,
+                                                         .primerCampo = u"NÚMERO DE PARTES"_s,
+                                                         .reabrir = [](T &t) { t.pulsarEnDialogo(u"Partes iguales"_s); }};
+
+    // The service orders, and the agenda.
+    QTest::newRow("descartar cambios") << DialogoConTeclado{.usuario = usuario,
+                                                            .clave = clave,
+                                                            .abrir = [](T &t) { salirDeUnaOrdenNueva(t); },
+                                                            .titulo = u"¿Descartar cambios?"_s,
+                                                            .reabrir = [](T &t) { volver(t); },
+                                                            .pregunta = true};
+    QTest::newRow("detalle de orden") << DialogoConTeclado{.usuario = usuario,
+                                                           .clave = clave,
+                                                           .abrir = [](T &t) {
+                                                               t.irA(u"ORDENES_SERVICIO"_s);
+                                                               t.abrirPrimeraFila();
+                                                           },
+                                                           .titulo = u"…"_s};
+
+    QTest::newRow("orden en la agenda") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            t.irA(u"AGENDA_SERVICIOS"_s);
+            auto *agenda = t.esperar<AgendaServiciosScreen>({}, "the agenda");
+            QVERIFY(agenda);
+            t.pulsarBoton(u"modoSemana"_s);
+            QVERIFY(waitUntil([&] { return clienteSinPeticiones() && !agenda->items().empty(); }, "the week's orders"));
+            agenda->verDetalle(agenda->items()[0]);
+        },
+        .titulo = u"…"_s,
+        .pregunta = true};
+
+    // The contracts and their pending generations.
+    QTest::newRow("detalle de contrato") << DialogoConTeclado{.usuario = usuario,
+                                                              .clave = clave,
+                                                              .abrir = [](T &t) {
+                                                                  t.irA(u"CONTRATOS"_s);
+                                                                  t.abrirPrimeraFila();
+                                                              },
+                                                              .titulo = u"…"_s};
+    QTest::newRow("detalle de generacion") << DialogoConTeclado{.usuario = usuario,
+                                                                .clave = clave,
+                                                                .abrir = [](T &t) {
+                                                                    generacionesPendientes(t);
+                                                                    t.abrirPrimeraFila();
+                                                                },
+                                                                .titulo = u"…"_s};
+    QTest::newRow("aprobar generacion") << DialogoConTeclado{.usuario = usuario,
+                                                             .clave = clave,
+                                                             .abrir = [](T &t) {
+                                                                 generacionesPendientes(t);
+                                                                 t.abrirFilaConBoton(u"Aprobar y facturar"_s);
+                                                             },
+                                                             .titulo = u"Aprobar generación"_s,
+                                                             .pregunta = true};
+    QTest::newRow("descartar generacion") << DialogoConTeclado{.usuario = usuario,
+                                                               .clave = clave,
+                                                               .abrir = [](T &t) {
+                                                                   generacionesPendientes(t);
+                                                                   t.abrirFilaConBoton(u"Descartar"_s);
+                                                               },
+                                                               .titulo = u"Descartar generación"_s,
+                                                               .primerCampo = u"MOTIVO"_s,
+                                                               .principalActiva = false};
+
+    // The catalogue of services.
+    QTest::newRow("servicio") << DialogoConTeclado{.usuario = usuario,
+                                                   .clave = clave,
+                                                   .abrir = [](T &t) {
+                                                       t.irA(u"SERVICIOS"_s);
+                                                       t.pulsarBoton(u"nuevoServicio"_s);
+                                                   },
+                                                   .titulo = u"…"_s,
+                                                   .primerCampo = u"NOMBRE DEL SERVICIO"_s};
+    QTest::newRow("categoria de servicio") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            t.irA(u"SERVICIOS"_s);
+            t.pulsarBoton(u"nuevoServicio"_s);
+            t.pulsarNombreEnDialogo(u"nuevaCategoria"_s);
+        },
+        .titulo = u"Nueva categoría de servicio"_s,
+        .primerCampo = u"NOMBRE"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"nuevaCategoria"_s); }};
+}
+
+void TestTecladoServicios::focoEnterYEscape()
+{
+    QFETCH(DialogoConTeclado, d);
+    comprobar(d);
+}
+
+ORVANE_TEST(TestTecladoServicios)
+#include "tst_teclado_servicios.moc"
