@@ -31,6 +31,32 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
+// Widgets the program shows as windows of their own besides its window: a widget shown before it
+// is placed in a page opens one, and the program's window loses the keyboard to it.
+class VentanasSueltas : public QObject {
+public:
+    explicit VentanasSueltas(QWidget *principal)
+        : _principal(principal)
+    {
+        qApp->installEventFilter(this);
+    }
+    QStringList nombres;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isWindow() && w != _principal && w->windowType() == Qt::Window)
+                nombres << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _principal;
+};
+
 class RecorridoDemo : protected EntornoPrueba {
 protected:
     void prepararRecorrido()

@@ -38,34 +38,9 @@
 
 class TecladoDialogos;
 
-// Widgets the program shows as windows of their own besides its window: a widget shown before it
-// is placed in a page opens one, and the program's window loses the keyboard to it.
-class VentanasSueltas : public QObject {
-public:
-    explicit VentanasSueltas(QWidget *principal)
-        : _principal(principal)
-    {
-        qApp->installEventFilter(this);
-    }
-    QStringList nombres;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Show && o->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(o);
-            if (w->isWindow() && w != _principal && w->windowType() == Qt::Window)
-                nombres << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> _principal;
-};
-
 // One dialog: who opens it and how, and the label of the input that must have the focus.
 struct DialogoConTeclado {
+    // Who signs in first; nobody (empty): the dialog opens from the welcome screen.
     QString usuario = QStringLiteral("demo"), clave = QStringLiteral("demo1234");
     std::function<void(TecladoDialogos &)> abrir;
     QString titulo;       // the dialog's title; ending in "…", how it starts
@@ -251,7 +226,7 @@ public:
 
     void abrirPagoAProveedor()
     {
-        irA(u"CUENTAS_POR_PAGAR"_s);
+        irA(QStringLiteral("CUENTAS_POR_PAGAR"));
         auto *s = esperar<CuentasPorPagarScreen>({}, "the payables");
         QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
         ListaCuentas *l = s->lista();
@@ -261,11 +236,11 @@ public:
     // A row of the settings, once the screen has read them.
     void abrirAjuste(const QString &titulo)
     {
-        irA(u"CONFIGURACION"_s);
+        irA(QStringLiteral("CONFIGURACION"));
         QWidget *fila = nullptr;
         QVERIFY(waitUntil([&] {
             asentar();
-            return clienteSinPeticiones() && (fila = hijoVisible(window.get(), u"opcion_"_s + titulo));
+            return clienteSinPeticiones() && (fila = hijoVisible(window.get(), QStringLiteral("opcion_") + titulo));
         }, qPrintable(titulo)));
         pulsar(fila);
     }
@@ -273,16 +248,15 @@ public:
     // The first sale of the history, its detail open.
     void abrirPrimeraVenta()
     {
-        irA(u"HISTORIAL_VENTAS"_s);
+        irA(QStringLiteral("HISTORIAL_VENTAS"));
         abrirPrimeraFila();
     }
 
     // The detail of the first row of the section's list that offers `boton`, and `boton` pressed.
     void abrirFilaConBoton(const QString &boton)
     {
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        tabla::TablaLista *tabla = listaConFilas();
         QVERIFY(tabla);
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
         for (int fila = 0; fila < tabla->filas(); ++fila) {
             QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
             AppModal *detalle = nullptr;
@@ -304,17 +278,17 @@ public:
     // The register opened from the home panel, when it is closed.
     void abrirLaCaja()
     {
-        irA(u"INICIO"_s);
+        irA(QStringLiteral("INICIO"));
         QWidget *atajo = nullptr;
         QVERIFY(waitUntil([&] {
             asentar();
-            atajo = hijoVisible(window.get(), u"atajo_caja"_s);
+            atajo = hijoVisible(window.get(), QStringLiteral("atajo_caja"));
             return clienteSinPeticiones() && atajo && atajo->height() > 0 && !atajo->accessibleName().isEmpty();
         }, "the register's shortcut"));
-        if (atajo->accessibleName() == u"Abrir caja"_s) {
+        if (atajo->accessibleName() == QStringLiteral("Abrir caja")) {
             pulsar(atajo);
-            esperar(u"abrirCaja"_s, "the opening dialog");
-            pulsarEnDialogo(u"Abrir"_s);
+            esperar(QStringLiteral("abrirCaja"), "the opening dialog");
+            pulsarEnDialogo(QStringLiteral("Abrir"));
             QVERIFY(waitUntil([&] { return !dialogoArriba() && clienteSinPeticiones(); }, "the register opens"));
         }
     }
@@ -324,7 +298,7 @@ public:
     {
         VentasScreen *pos = puntoDeVenta();
         QVERIFY(pos);
-        escanear(pos, u"7702011000161"_s);
+        escanear(pos, QStringLiteral("7702011000161"));
         pulsar(pos->botonProcesar());
     }
 
@@ -341,13 +315,15 @@ public:
     // The check of one dialog (see the top of this file).
     void comprobar(const DialogoConTeclado &d)
     {
-        ingresar(d.usuario, d.clave);
-        // The shell has slid in: until then its menu shows in a picture, and its entries are not
-        // shown.
-        QVERIFY(waitUntil([&] {
-            QWidget *inicio = window->findChild<QWidget *>(u"nav_INICIO"_s);
-            return inicio && inicio->isVisible();
-        }, "the menu"));
+        if (!d.usuario.isEmpty()) {
+            ingresar(d.usuario, d.clave);
+            // The shell has slid in: until then its menu shows in a picture, and its entries are
+            // not shown.
+            QVERIFY(waitUntil([&] {
+                QWidget *inicio = window->findChild<QWidget *>(QStringLiteral("nav_INICIO"));
+                return inicio && inicio->isVisible();
+            }, "the menu"));
+        }
         d.abrir(*this);
         const bool conEntrada = !d.primerCampo.isEmpty();
         QPointer<AppModal> m = dialogoAbierto(d.titulo, conEntrada);

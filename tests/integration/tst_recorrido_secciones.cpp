@@ -1,6 +1,6 @@
 // Every section of the menu, for each demo user, against the demo as the run command serves it:
 // the demo answers every request a section sends as it opens, so a section that lands without
-// its demo data shows here.
+// its demo data shows here; and none shows a widget as a window of its own.
 //
 // With ORVANE_FOTOS=<folder> each section is also saved there as <user>-<section>-<width>.png at
 // 1280 and 1024 px wide, and in the dark theme as <user>-<section>-<width>-oscuro.png, to compare
@@ -52,9 +52,11 @@ void TestRecorridoSecciones::cadaSeccionTieneRespuesta()
         if (w->objectName().startsWith(u"nav_"_s))
             secciones << w->objectName().mid(4);
     QVERIFY(secciones.size() >= 3);
+    const VentanasSueltas sueltas(window.get());
     for (const QString &seccion : std::as_const(secciones)) {
         irA(seccion);
         QVERIFY2(waitUntilClientIdle(10000), qPrintable(seccion));
+        QVERIFY2(sueltas.nombres.isEmpty(), qPrintable(seccion + u": "_s + sueltas.nombres.join(u", "_s)));
         QStringList sinRuta;
         for (const RecordedRequest &r : server->unrouted())
             sinRuta << QString::fromLatin1(r.method) + u' ' + r.target();

@@ -48,14 +48,13 @@ QCoro::Task<QVariant> mostrar(QWidget *body, QWidget *context, QString title, Ap
     if (!modals.isEmpty()) {
         QWidget *barrier = modals.last();
         Consola::vestirTemaOscuro(barrier);
-        // Shown again, so every label of the card picks up the theme it now wears.
+        // Shown again, so every label of the card picks up the theme it now wears; the focus goes
+        // back where the dialog put it as it opened (its first input, or the dialog itself).
+        const QPointer<QWidget> foco = barrier->window()->focusWidget();
         barrier->hide();
         barrier->show();
-        // Typing goes to the dialog's first field, if it has one.
-        if (auto *campo = body->findChild<AppTextField *>())
-            campo->editor()->setFocus(Qt::OtherFocusReason);
-        else
-            body->setFocus(Qt::OtherFocusReason);
+        if (foco)
+            foco->setFocus(Qt::OtherFocusReason);
     }
     co_return co_await std::move(task);
 }

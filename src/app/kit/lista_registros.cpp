@@ -415,8 +415,9 @@ QWidget *ListaRegistros::vistaError()
     ayuda->setObjectName(u"ayudaError"_s);
     ayuda->setWordWrap(true);
     ayuda->setAlignment(Qt::AlignHCenter);
-    ayuda->setVisible(!vista.ayuda.isEmpty());
     col->addWidget(ayuda);
+    // Once in its view: shown before it has a parent, it would be a window of its own.
+    ayuda->setVisible(!vista.ayuda.isEmpty());
     QPointer<ListaRegistros> self(this);
     auto *reintentar = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = [self] {
                                                                   if (self)

@@ -155,6 +155,7 @@ void OrvaneApp::mostrarSesionTerminada()
             m->close();
     }});
     o.actions = {entendido};
+    o.accionPrincipal = entendido;
     QCoro::connect(AppModal::show(texto, _navigator->top() ? _navigator->top() : this, u"Tu sesión terminó"_s, o), this,
                    [](const QVariant &) {});
 }

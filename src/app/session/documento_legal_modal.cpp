@@ -74,6 +74,7 @@ QCoro::Task<> DocumentoLegalModal::mostrar(QWidget *context, QString slug)
         if (AppModal *m = AppModal::of(cuerpo))
             m->close();
     }})};
+    o.accionPrincipal = o.actions.first();
     co_await AppModal::show(cuerpo, context, tituloDe(slug), std::move(o));
 }
 

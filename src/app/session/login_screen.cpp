@@ -257,5 +257,6 @@ QCoro::Task<> LoginForm::mostrarAyudaPassword(QWidget *context)
         if (AppModal *m = AppModal::of(cuerpo))
             m->close();
     }})};
+    o.accionPrincipal = o.actions.first();
     co_await AppModal::show(cuerpo, context, u"¿Olvidaste tu contraseña?"_s, std::move(o));
 }

@@ -1,0 +1,138 @@
+// The dialogs around a session and the operators' console worked from the keyboard against the
+// demo (see teclado_dialogos.h): the sign-in form's help and legal documents, a session the
+// server no longer knows, and the console's own dialogs.
+#include "console/super_login_screen.h"
+#include "console/super_console_screen.h"
+#include "session/home_screen.h"
+#include "session/login_screen.h"
+#include "support/test_registry.h"
+
+#include "teclado_dialogos.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using T = TecladoDialogos;
+
+// The sign-in form of the welcome screen.
+LoginForm *formularioDeIngreso(T &t)
+{
+    HomeScreen *home = nullptr;
+    if (!waitUntil([&] { return (home = qobject_cast<HomeScreen *>(t.app->navigator()->top())); }, "the welcome"))
+        return nullptr;
+    if (LoginForm *form = hijoVisible<LoginForm>(home, {}))
+        return form;
+    pulsar(hijoVisible(home, u"opcionIniciarSesion"_s));
+    LoginForm *form = nullptr;
+    waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form");
+    return form;
+}
+
+// The widget of the sign-in form named `nombre`, pressed.
+void pulsarEnElIngreso(T &t, const QString &nombre)
+{
+    LoginForm *form = formularioDeIngreso(t);
+    QVERIFY(form);
+    pulsar(hijoVisible(form, nombre));
+}
+
+// Signed in to the demo store, and its customers read with answers (and the session's renewal)
+// that say the session is no longer known: the program signs out and says why.
+void sesionQueTermina(T &t)
+{
+    LoginForm *form = formularioDeIngreso(t);
+    QVERIFY(form);
+    escribir(form->usuario(), u"demo"_s);
+    escribir(form->password(), u"demo1234"_s);
+    pulsar(form->ingresar());
+    QWidget *entrada = nullptr;
+    QVERIFY(waitUntil([&] {
+        entrada = t.window->findChild<QWidget *>(u"nav_INICIO"_s);
+        return entrada && entrada->isVisible();
+    }, "the shell"));
+    const ScriptedReply desconocida = ScriptedReply::json(401, Json{{"error", "Token inválido o expirado"}});
+    t.server->on("GET", u"/api/clientes/*"_s, desconocida);
+    t.server->on("POST", u"/auth/refresh"_s, desconocida);
+    t.irA(u"CLIENTES"_s);
+}
+
+// The operators' console, signed in with its access word.
+void entrarALaConsola(T &t)
+{
+    LoginForm *form = formularioDeIngreso(t);
+    QVERIFY(form);
+    escribir(form->usuario(), u"faro-de-medianoche"_s);
+    pulsar(form->ingresar());
+    SuperLoginScreen *login = nullptr;
+    QVERIFY(waitUntil([&] { return (login = qobject_cast<SuperLoginScreen *>(t.app->navigator()->top())); },
+                      "the console's sign-in"));
+    escribir(login->usuarioField(), u"operador"_s);
+    escribir(login->passwordField(), u"consola2025"_s);
+    pulsar(login->autenticarButton());
+    QVERIFY(waitUntil([&] { return qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()) != nullptr; },
+                      "the console"));
+}
+
+// A button of the console named `nombre` (the first one, when each business has one).
+void enLaConsola(T &t, const QString &nombre)
+{
+    if (!qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()))
+        entrarALaConsola(t);
+    t.pulsarBoton(nombre);
+}
+
+} // namespace
+
+class TestTecladoSesion : public QObject, public TecladoDialogos {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { prepararTeclado(); }
+    void cleanup() { soltarTeclado(); }
+    void focoEnterYEscape_data();
+    void focoEnterYEscape();
+};
+
+void TestTecladoSesion::focoEnterYEscape_data()
+{
+    QTest::addColumn<DialogoConTeclado>("d");
+
+    // The sign-in form, and a session that ends.
+    QTest::newRow("olvidaste tu contraseña") << DialogoConTeclado{
+        .usuario = {},
+        .abrir = [](T &t) { pulsarEnElIngreso(t, u"ayudaPassword"_s); },
+        .titulo = u"¿Olvidaste tu contraseña?"_s,
+        .pregunta = true};
+    QTest::newRow("documento legal") << DialogoConTeclado{.usuario = {},
+                                                          .abrir = [](T &t) { pulsarEnElIngreso(t, u"legal_terminos"_s); },
+                                                          .titulo = u"Términos y Condiciones"_s,
+                                                          .pregunta = true};
+    QTest::newRow("sesion terminada") << DialogoConTeclado{.usuario = {},
+                                                           .abrir = [](T &t) { sesionQueTermina(t); },
+                                                           .titulo = u"Tu sesión terminó"_s,
+                                                           .pregunta = true};
+
+    // The operators' console.
+    QTest::newRow("superusuario") << DialogoConTeclado{.usuario = {},
+                                                       .abrir = [](T &t) { enLaConsola(t, u"NuevoSuperusuario"_s); },
+                                                       .titulo = u"Nuevo superusuario"_s,
+                                                       .primerCampo = u"Nombre (opcional)"_s};
+    QTest::newRow("tipo de negocio en la consola") << DialogoConTeclado{
+        .usuario = {},
+        .abrir = [](T &t) { enLaConsola(t, u"TipoNegocio"_s); },
+        .titulo = u"Tipo de negocio"_s};
+    QTest::newRow("restablecer en la consola") << DialogoConTeclado{
+        .usuario = {},
+        .abrir = [](T &t) { enLaConsola(t, u"ResetPassword"_s); },
+        .titulo = u"Restablecer contraseña"_s};
+}
+
+void TestTecladoSesion::focoEnterYEscape()
+{
+    QFETCH(DialogoConTeclado, d);
+    comprobar(d);
+}
+
+ORVANE_TEST(TestTecladoSesion)
+#include "tst_teclado_sesion.moc"
