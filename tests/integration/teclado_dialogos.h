@@ -275,6 +275,20 @@ public:
     // The detail of the newest purchase that can still be returned, and its "Registrar devolución".
     void abrirCompraConDevolucion() { abrirFilaConBoton(QStringLiteral("Registrar devolución")); }
 
+    // The sign-in form of the welcome screen (the screen's option pressed first when it shows them).
+    LoginForm *formularioDeIngreso()
+    {
+        HomeScreen *home = nullptr;
+        if (!waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"))
+            return nullptr;
+        if (LoginForm *form = hijoVisible<LoginForm>(home, {}))
+            return form;
+        pulsar(hijoVisible(home, QStringLiteral("opcionIniciarSesion")));
+        LoginForm *form = nullptr;
+        waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form");
+        return form;
+    }
+
     // The register opened from the home panel, when it is closed.
     void abrirLaCaja()
     {

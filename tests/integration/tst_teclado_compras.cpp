@@ -1,6 +1,8 @@
 // The dialogs of purchases, suppliers, the support documents, products and the inventory worked
 // from the keyboard against the demo (see teclado_dialogos.h), those opened from a page's search
 // or from another dialog included.
+#include "inventory/ajuste_controller.h"
+#include "inventory/ajuste_inventario_modal.h"
 #include "inventory/inventario_screen.h"
 #include "kit/app_search_bar.h"
 #include "kit/busqueda_paginada.h"
@@ -81,6 +83,40 @@ ListaDocumentosSoporte *documentosSoporte(T &t)
     if (!waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the documents"))
         return nullptr;
     return lista;
+}
+
+// A new inventory adjustment with one product in it, the product's id given back.
+AjusteInventarioModal *ajusteConUnProducto(T &t, qint64 *idProducto)
+{
+    t.irA(u"AJUSTE_INVENTARIO"_s);
+    t.pulsarBoton(u"nuevoAjuste"_s);
+    auto *ajuste = t.esperar<AjusteInventarioModal>({}, "the adjustment");
+    if (!ajuste)
+        return nullptr;
+    AjusteController &c = ajuste->controller();
+    c.buscar(u"ma"_s);
+    if (!waitUntil([&c] { return !c.buscando() && !c.resultados().isEmpty() && clienteSinPeticiones(); }, "the results"))
+        return nullptr;
+    c.agregarProducto(c.resultados().first());
+    *idProducto = c.resultados().first().id.value_or(0);
+    if (!waitUntil([&] { return hijoVisible(ajuste, u"motivoLineaBoton"_s) != nullptr && clienteSinPeticiones(); },
+                   "the line"))
+        return nullptr;
+    return ajuste;
+}
+
+// An adjustment whose one line takes out more than the site holds, applied.
+void ajusteQueDejaNegativo(T &t)
+{
+    qint64 id = 0;
+    AjusteInventarioModal *ajuste = ajusteConUnProducto(t, &id);
+    QVERIFY(ajuste);
+    AjusteController &c = ajuste->controller();
+    c.cambiarModo(AjusteModo::movimiento);
+    c.alternarTipo(id);
+    c.setCantidad(id, u"100000"_s);
+    c.setMotivo(u"Pérdida"_s);
+    T::pulsarLibre(ajuste->botonAplicar());
 }
 
 } // namespace
@@ -235,6 +271,30 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                           },
                                                           .titulo = u"Editar producto"_s,
                                                           .primerCampo = u"REFERENCIA"_s};
+    QTest::newRow("reactivar producto") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            // The demo's padlock is no longer sold.
+            t.irA(u"PRODUCTOS"_s);
+            auto *busqueda = t.esperar<AppSearchBar>({}, "the list's search");
+            QVERIFY(busqueda);
+            QTest::keyClicks(busqueda->lineEdit(), u"Candado"_s);
+            t.pulsarAccionEnAlguna(u"reactivar"_s);
+        },
+        .titulo = u"Reactivar producto"_s,
+        .reabrir = [](T &t) { t.pulsarAccionEnAlguna(u"reactivar"_s); },
+        .pregunta = true};
+    QTest::newRow("producto que no se puede eliminar") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.server->on("GET", u"/api/productos/*/eliminable"_s,
+                         ScriptedReply::json(200, Json{{"nombre", "Martillo"}, {"bloqueado", true},
+                                                       {"puede_eliminar", false},
+                                                       {"motivo", "Tiene ventas de este mes sin cerrar"}}));
+            t.irA(u"PRODUCTOS"_s);
+            t.pulsarAccionEnAlguna(u"eliminar"_s);
+        },
+        .titulo = u"Acción no disponible"_s,
+        .reabrir = [](T &t) { t.pulsarAccionEnAlguna(u"eliminar"_s); },
+        .pregunta = true};
     QTest::newRow("eliminar producto") << DialogoConTeclado{.abrir = [](T &t) {
                                                                 t.irA(u"PRODUCTOS"_s);
                                                                 t.pulsarAccionEnAlguna(u"eliminar"_s);
@@ -250,6 +310,31 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                                },
                                                                u"Nuevo ajuste de inventario"_s, u"MOTIVO / JUSTIFICACIÓN"_s,
                                                                {}, false};
+    QTest::newRow("motivo de una linea") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            qint64 id = 0;
+            QVERIFY(ajusteConUnProducto(t, &id));
+            t.pulsarNombreEnDialogo(u"motivoLineaBoton"_s);
+        },
+        .titulo = u"Motivo de esta línea"_s,
+        .primerCampo = u"MOTIVO (opcional)"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"motivoLineaBoton"_s); },
+        .enterPropio = true};
+    QTest::newRow("descartar ajuste") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            qint64 id = 0;
+            AjusteInventarioModal *ajuste = ajusteConUnProducto(t, &id);
+            QVERIFY(ajuste);
+            T::pulsarLibre(ajuste->botonCancelar());
+        },
+        .titulo = u"Descartar ajuste en curso"_s,
+        .reabrir = [](T &t) { T::pulsarLibre(t.esperar<AjusteInventarioModal>({}, "the adjustment")->botonCancelar()); },
+        .pregunta = true};
+    QTest::newRow("ajuste que deja stock negativo") << DialogoConTeclado{
+        .abrir = [](T &t) { ajusteQueDejaNegativo(t); },
+        .titulo = u"Algunas líneas dejarán stock negativo"_s,
+        .reabrir = [](T &t) { T::pulsarLibre(t.esperar<AjusteInventarioModal>({}, "the adjustment")->botonAplicar()); },
+        .pregunta = true};
     QTest::newRow("trasladar stock") << DialogoConTeclado{.abrir = [](T &t) {
                                                               t.irA(u"INVENTARIO"_s);
                                                               t.pulsarAccionEnAlguna(u"trasladar"_s);

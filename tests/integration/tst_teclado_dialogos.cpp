@@ -2,6 +2,7 @@
 // first input, Escape closes it as "Cancelar" does, and Enter in a one-line input presses its
 // primary action. A bookkeeper who typed 500000 right after opening "Registrar abono" paid the
 // whole balance: what is typed must land in the amount.
+#include "kit/app_switch.h"
 #include "sales/ventas_catalogo.h"
 #include "support/test_registry.h"
 
@@ -115,6 +116,30 @@ void TestTecladoDialogos::focoEnterYEscape_data()
     // A sale's detail and what opens from it.
     QTest::newRow("detalle de venta") << DialogoConTeclado{.abrir = [](T &t) { t.abrirPrimeraVenta(); },
                                                            .titulo = u"Venta …"_s};
+
+    // Selling what the system holds no stock of, once the settings allow it.
+    QTest::newRow("inventario en negativo") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.abrirAjuste(u"Inventario"_s);
+            t.pulsarNombreEnDialogo(u"permitirNegativo"_s);
+            t.pulsarEnDialogo(u"Entiendo, permitirlo"_s);
+            QVERIFY(waitUntil([&] {
+                auto *interruptor = t.dialogoArriba() ? hijoVisible<AppSwitch>(t.dialogoArriba(), u"permitirNegativo"_s)
+                                                      : nullptr;
+                return interruptor && interruptor->isOn();
+            }, "negative stock allowed"));
+            t.pulsarEnDialogo(u"Guardar"_s);
+            QVERIFY(waitUntil([&] { return !t.dialogoArriba() && clienteSinPeticiones(); }, "the setting saved"));
+            t.abrirLaCaja();
+            VentasScreen *pos = t.puntoDeVenta();
+            QVERIFY(pos);
+            T::escanear(pos, u"7702066005566"_s);  // a paint roller, none in stock
+            pulsar(pos->botonProcesar());
+            t.pulsarEnDialogo(u"Confirmar venta"_s);
+        },
+        .titulo = u"El inventario quedará en negativo"_s,
+        .reabrir = [](T &t) { t.pulsarEnDialogo(u"Confirmar venta"_s); },
+        .pregunta = true};
 
     // What opens from the point of sale's catalogue: a product's line, and a new product when the
     // search finds none.

@@ -15,24 +15,10 @@ namespace {
 
 using T = TecladoDialogos;
 
-// The sign-in form of the welcome screen.
-LoginForm *formularioDeIngreso(T &t)
-{
-    HomeScreen *home = nullptr;
-    if (!waitUntil([&] { return (home = qobject_cast<HomeScreen *>(t.app->navigator()->top())); }, "the welcome"))
-        return nullptr;
-    if (LoginForm *form = hijoVisible<LoginForm>(home, {}))
-        return form;
-    pulsar(hijoVisible(home, u"opcionIniciarSesion"_s));
-    LoginForm *form = nullptr;
-    waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form");
-    return form;
-}
-
 // The widget of the sign-in form named `nombre`, pressed.
 void pulsarEnElIngreso(T &t, const QString &nombre)
 {
-    LoginForm *form = formularioDeIngreso(t);
+    LoginForm *form = t.formularioDeIngreso();
     QVERIFY(form);
     pulsar(hijoVisible(form, nombre));
 }
@@ -41,7 +27,7 @@ void pulsarEnElIngreso(T &t, const QString &nombre)
 // that say the session is no longer known: the program signs out and says why.
 void sesionQueTermina(T &t)
 {
-    LoginForm *form = formularioDeIngreso(t);
+    LoginForm *form = t.formularioDeIngreso();
     QVERIFY(form);
     escribir(form->usuario(), u"demo"_s);
     escribir(form->password(), u"demo1234"_s);
@@ -60,7 +46,7 @@ void sesionQueTermina(T &t)
 // The operators' console, signed in with its access word.
 void entrarALaConsola(T &t)
 {
-    LoginForm *form = formularioDeIngreso(t);
+    LoginForm *form = t.formularioDeIngreso();
     QVERIFY(form);
     escribir(form->usuario(), u"faro-de-medianoche"_s);
     pulsar(form->ingresar());

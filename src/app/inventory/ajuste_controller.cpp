@@ -493,16 +493,18 @@ QCoro::Task<bool> AjusteController::confirmarNegativos(QList<AjusteLinea> negati
     using namespace Layouting;
     auto *cuerpo = new QWidget;
     cuerpo->setObjectName(u"avisoNegativos"_s);
-    Column col{};
-    for (const AjusteLinea &l : negativas) {
-        auto *texto = new OrvaneLabel(l.nombre + u" — quedaría en "_s
-                                          + cantidad::formatearCantidad(l.stockResultante(_modo).value_or(0)) + u' '
-                                          + l.unidadMedida,
-                                      AppType::body());
-        texto->setWordWrap(true);
-        col.add(Row{new GlyphIcon(kAvisoNegativo, 16, &OrvaneColors::danger), grow(texto)}.spacing(Metrics::kGapInline));
+    {  // the builder is gone before the wait: the body it laid out goes with the dialog
+        Column col{};
+        for (const AjusteLinea &l : negativas) {
+            auto *texto = new OrvaneLabel(l.nombre + u" — quedaría en "_s
+                                              + cantidad::formatearCantidad(l.stockResultante(_modo).value_or(0))
+                                              + u' ' + l.unidadMedida,
+                                          AppType::body());
+            texto->setWordWrap(true);
+            col.add(Row{new GlyphIcon(kAvisoNegativo, 16, &OrvaneColors::danger), grow(texto)}.spacing(Metrics::kGapInline));
+        }
+        col.spacing(Metrics::kGapInline).attachTo(cuerpo);
     }
-    col.spacing(Metrics::kGapInline).attachTo(cuerpo);
     const QPointer<QWidget> guardia(cuerpo);
     auto *revisar = AppButton::ghost(u"Revisar"_s, {.onPressed = [guardia] {
                                                        if (guardia)
@@ -519,6 +521,7 @@ QCoro::Task<bool> AjusteController::confirmarNegativos(QList<AjusteLinea> negati
     o.subtitle = u"El sistema lo permite, pero revisa antes de continuar"_s;
     o.width = 480;
     o.actions = {revisar, seguir};
+    o.accionPrincipal = seguir;
     const QVariant r = co_await AppModal::show(cuerpo, _contexto, u"Algunas líneas dejarán stock negativo"_s, std::move(o));
     co_return r.toBool();
 }

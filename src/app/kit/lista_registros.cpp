@@ -493,6 +493,7 @@ QCoro::Task<> ListaRegistros::reactivarRegistro(QString titulo, QString nombre,
     AppModalOptions o;
     o.subtitle = nombre;
     o.actions = {AppButton::ghost(u"Cancelar"_s, {.onPressed = [guardia] { cerrarDialogo(guardia, false); }}), boton};
+    o.accionPrincipal = boton;
     const QVariant r = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !(r.isValid() && r.toBool()))
         co_return;

@@ -402,17 +402,20 @@ QCoro::Task<bool> confirmarVentaEnNegativo(QWidget *context, QStringList lineas)
                                   u"igual; corrige el inventario con un ajuste cuando llegue la mercancía."_s,
                                   AppType::body());
     texto->setWordWrap(true);
-    Column lista{};
-    lista.spacing(Metrics::kGapTight);
-    for (const QString &l : lineas) {
-        auto *linea = new OrvaneLabel(u"•  "_s + l, AppType::body().withWeight(600));
-        linea->setObjectName(u"lineaSinExistencia"_s);
-        linea->setWordWrap(true);
-        lista.add(linea);
+    QWidget *cuerpo = nullptr;
+    {  // the builders are gone before the wait: the body they laid out goes with the dialog
+        Column lista{};
+        lista.spacing(Metrics::kGapTight);
+        for (const QString &l : lineas) {
+            auto *linea = new OrvaneLabel(u"•  "_s + l, AppType::body().withWeight(600));
+            linea->setObjectName(u"lineaSinExistencia"_s);
+            linea->setWordWrap(true);
+            lista.add(linea);
+        }
+        cuerpo = Column{Row{align(icono, Qt::AlignTop), grow(texto)}.spacing(Metrics::kGapIcon), lista}
+                     .spacing(Metrics::kGapBlock)
+                     .emerge();
     }
-    QWidget *cuerpo = Column{Row{align(icono, Qt::AlignTop), grow(texto)}.spacing(Metrics::kGapIcon), lista}
-                          .spacing(Metrics::kGapBlock)
-                          .emerge();
     cuerpo->setObjectName(u"inventarioNegativo"_s);
     QPointer<QWidget> guardia(cuerpo);
     const auto cerrarCon = [guardia](bool seguir) {
@@ -427,6 +430,7 @@ QCoro::Task<bool> confirmarVentaEnNegativo(QWidget *context, QStringList lineas)
     o.subtitle = u"Puedes continuar, pero queda un faltante por regularizar"_s;
     o.actions = {AppButton::ghost(u"Revisar carrito"_s, {.onPressed = cerrarCon(false)}),
                  AppButton::primary(u"Continuar y cobrar"_s, {.icon = kConfirmarVenta, .onPressed = cerrarCon(true)})};
+    o.accionPrincipal = o.actions.last();
     const QVariant r = co_await AppModal::show(cuerpo, context, u"El inventario quedará en negativo"_s, std::move(o));
     co_return r.isValid() && r.toBool();
 }
