@@ -1,7 +1,6 @@
 // The restaurant's dialogs worked from the keyboard against the demo restaurant (see
 // teclado_dialogos.h): the dining room, a table's account and what opens from it (a batch and a
-// dish's options, the charge and a new customer from it), the delivery orders, and the zones,
-// tables and kitchen stations.
+// dish's options, the charge and a new customer from it) and the delivery orders.
 #include "commerce/campo_busqueda_cliente.h"
 #include "commerce/modal_cobro.h"
 #include "kit/search_dropdown.h"
@@ -50,26 +49,6 @@ void elegirDeLaCarta(T &t, const QString &plato)
     }, qPrintable(plato)));
     vista->scrollTo(indice);
     QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
-}
-
-// The page that administers the zones and tables.
-void administrarSalon(T &t)
-{
-    t.irA(u"SALON"_s);
-    t.pulsarBoton(u"administrarSalon"_s);
-}
-
-// The first shown widget whose object name starts with `prefijo` (a zone's "editarZona12").
-void pulsarEmpiezaPor(T &t, const QString &prefijo)
-{
-    QWidget *w = nullptr;
-    QVERIFY(waitUntil([&] {
-        for (QWidget *c : t.window->findChildren<QWidget *>())
-            if (!w && c->isVisible() && c->isEnabled() && c->objectName().startsWith(prefijo))
-                w = c;
-        return w != nullptr;
-    }, qPrintable(prefijo)));
-    pulsarListo(w);
 }
 
 // The account's charge dialog, charged with the dishes not yet sent to the kitchen.
@@ -271,65 +250,6 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
         .titulo = u"Nuevo cliente"_s,
         .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s,
         .reabrir = [](T &t) { nuevoClienteDelCobro(t); }};
-
-    // The zones and tables, and the kitchen's stations.
-    QTest::newRow("zona") << DialogoConTeclado{.usuario = usuario,
-                                               .clave = clave,
-                                               .abrir = [](T &t) {
-                                                   t.irA(u"SALON"_s);
-                                                   t.pulsarBoton(u"administrarSalon"_s);
-                                                   t.pulsarBoton(u"nuevaZona"_s);
-                                               },
-                                               .titulo = u"Nueva zona"_s,
-                                               .primerCampo = u"NOMBRE"_s,
-                                               .reabrir = [](T &t) { t.pulsarBoton(u"nuevaZona"_s); }};
-    QTest::newRow("editar zona") << DialogoConTeclado{.usuario = usuario,
-                                                      .clave = clave,
-                                                      .abrir = [](T &t) {
-                                                          administrarSalon(t);
-                                                          pulsarEmpiezaPor(t, u"editarZona"_s);
-                                                      },
-                                                      .titulo = u"Editar zona"_s,
-                                                      .primerCampo = u"NOMBRE"_s,
-                                                      .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"editarZona"_s); }};
-    QTest::newRow("borrar zona") << DialogoConTeclado{.usuario = usuario,
-                                                      .clave = clave,
-                                                      .abrir = [](T &t) {
-                                                          administrarSalon(t);
-                                                          pulsarEmpiezaPor(t, u"eliminarZona"_s);
-                                                      },
-                                                      .titulo = u"Confirmar borrado"_s,
-                                                      .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"eliminarZona"_s); },
-                                                      .pregunta = true};
-    QTest::newRow("mesa") << DialogoConTeclado{.usuario = usuario,
-                                               .clave = clave,
-                                               .abrir = [](T &t) {
-                                                   administrarSalon(t);
-                                                   pulsarEmpiezaPor(t, u"nuevaMesa"_s);
-                                               },
-                                               .titulo = u"Nueva mesa"_s,
-                                               .primerCampo = u"NOMBRE"_s,
-                                               .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"nuevaMesa"_s); }};
-    QTest::newRow("estacion") << DialogoConTeclado{.usuario = usuario,
-                                                   .clave = clave,
-                                                   .abrir = [](T &t) {
-                                                       t.irA(u"COCINA"_s);
-                                                       t.pulsarBoton(u"estacionesCocina"_s);
-                                                       t.pulsarBoton(u"nuevaEstacion"_s);
-                                                   },
-                                                   .titulo = u"Nueva estación"_s,
-                                                   .primerCampo = u"NOMBRE"_s,
-                                                   .reabrir = [](T &t) { t.pulsarBoton(u"nuevaEstacion"_s); }};
-    QTest::newRow("borrar estacion") << DialogoConTeclado{.usuario = usuario,
-                                                          .clave = clave,
-                                                          .abrir = [](T &t) {
-                                                              t.irA(u"COCINA"_s);
-                                                              t.pulsarBoton(u"estacionesCocina"_s);
-                                                              t.pulsarAccionEnAlguna(u"eliminar"_s);
-                                                          },
-                                                          .titulo = u"Confirmar borrado"_s,
-                                                          .reabrir = [](T &t) { t.pulsarAccionEnAlguna(u"eliminar"_s); },
-                                                          .pregunta = true};
 }
 
 void TestTecladoRestaurante::focoEnterYEscape()

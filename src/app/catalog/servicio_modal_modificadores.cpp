@@ -495,6 +495,7 @@ QCoro::Task<> SeccionModificadores::confirmarBaja(bool esGrupo, Json registro)
                                                               m->close(false);
                                                       }}),
                  si};
+    o.accionPrincipal = si;
     const QString titulo = esGrupo ? u"Desactivar grupo"_s : u"Desactivar opción"_s;
     const QVariant respuesta = co_await AppModal::show(cuerpo, this, titulo, std::move(o));
     if (!self || !(respuesta.isValid() && respuesta.toBool()))

@@ -308,7 +308,6 @@ QWidget *EditorReceta::fila(int indice)
         });
     auto *notaDescuento = notaChica(u"Apagado: este insumo cuenta para costear el servicio pero NO descuenta stock solo "
                                     u"— útil cuando el consumo real se registra aparte (p. ej. en la orden de servicio)."_s);
-    notaDescuento->setVisible(!linea.descontarAlVender);
     auto *descuenta = filaInterruptor(u"Descuenta inventario al vender"_s, linea.descontarAlVender,
                                       [this, indice, notaDescuento](bool v) {
                                           if (indice >= _lineas.size())
@@ -331,6 +330,8 @@ QWidget *EditorReceta::fila(int indice)
         .spacing(Metrics::kGapLabel)
         .margins(Metrics::kTilePadding)
         .attachTo(caja);
+    // Once in its box: shown before it has a parent, the note would be a window of its own.
+    notaDescuento->setVisible(!linea.descontarAlVender);
     return caja;
 }
 

@@ -1,0 +1,214 @@
+// The dialogs that set the restaurant up worked from the keyboard against the demo restaurant (see
+// teclado_dialogos.h): the menu's dishes with their groups of options, their options and recipes,
+// the delivery charge's service, and the zones, tables and kitchen stations.
+#include "kit/app_search_bar.h"
+#include "support/test_registry.h"
+
+#include "teclado_dialogos.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using T = TecladoDialogos;
+
+// The menu's grilled meat (it asks for its doneness), open in its dialog.
+void editarPlato(T &t)
+{
+    t.irA(u"SERVICIOS"_s);
+    auto *busqueda = t.esperar<AppSearchBar>({}, "the menu's search");
+    QVERIFY(busqueda);
+    QTest::keyClicks(busqueda->lineEdit(), u"Carne oreada"_s);
+    QVERIFY(waitUntil([&] {
+        auto *tabla = t.esperar<tabla::TablaLista>({}, "the menu");
+        return clienteSinPeticiones() && tabla && tabla->filas() == 1;
+    }, "only the grilled meat"));
+    t.pulsarAccionEnAlguna(u"editar"_s);
+}
+
+// The first shown widget of the dialog on top whose tooltip reads `ayuda` (a row's action), pressed.
+void pulsarAyudaEnDialogo(T &t, const QString &ayuda)
+{
+    QWidget *w = nullptr;
+    QVERIFY(waitUntil([&] {
+        AppModal *m = t.dialogoArriba();
+        for (QWidget *c : m ? m->findChildren<QWidget *>() : QList<QWidget *>())
+            if (!w && c->isVisible() && c->toolTip() == ayuda)
+                w = c;
+        return w != nullptr;
+    }, qPrintable(ayuda)));
+    pulsarListo(w);
+}
+
+// The page that administers the zones and tables.
+void administrarSalon(T &t)
+{
+    t.irA(u"SALON"_s);
+    t.pulsarBoton(u"administrarSalon"_s);
+}
+
+// The first shown widget whose object name starts with `prefijo` (a zone's "editarZona12").
+void pulsarEmpiezaPor(T &t, const QString &prefijo)
+{
+    QWidget *w = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *c : t.window->findChildren<QWidget *>())
+            if (!w && c->isVisible() && c->isEnabled() && c->objectName().startsWith(prefijo))
+                w = c;
+        return w != nullptr;
+    }, qPrintable(prefijo)));
+    pulsarListo(w);
+}
+
+} // namespace
+
+class TestTecladoCarta : public QObject, public TecladoDialogos {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { prepararTeclado(); }
+    void cleanup() { soltarTeclado(); }
+    void focoEnterYEscape_data();
+    void focoEnterYEscape();
+};
+
+void TestTecladoCarta::focoEnterYEscape_data()
+{
+    QTest::addColumn<DialogoConTeclado>("d");
+    const QString usuario = u"restaurante"_s, clave = u"resto1234"_s;
+
+    // The menu: a dish, its groups of options and their options.
+    QTest::newRow("plato") << DialogoConTeclado{.usuario = usuario,
+                                                .clave = clave,
+                                                .abrir = [](T &t) { editarPlato(t); },
+                                                .titulo = u"…"_s,
+                                                .primerCampo = u"NOMBRE DEL SERVICIO"_s};
+    QTest::newRow("grupo de opciones") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            editarPlato(t);
+            t.pulsarNombreEnDialogo(u"nuevoGrupo"_s);
+        },
+        .titulo = u"Nuevo grupo de modificadores"_s,
+        .primerCampo = u"NOMBRE"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"nuevoGrupo"_s); }};
+    QTest::newRow("opcion") << DialogoConTeclado{.usuario = usuario,
+                                                 .clave = clave,
+                                                 .abrir = [](T &t) {
+                                                     editarPlato(t);
+                                                     t.pulsarNombreEnDialogo(u"nuevaOpcion"_s);
+                                                 },
+                                                 .titulo = u"Nueva opción"_s,
+                                                 .primerCampo = u"NOMBRE"_s,
+                                                 .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"nuevaOpcion"_s); }};
+    QTest::newRow("receta de una opcion") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            editarPlato(t);
+            pulsarAyudaEnDialogo(t, u"Receta de la opción"_s);
+        },
+        .titulo = u"Receta de …"_s,
+        .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Receta de la opción"_s); }};
+    QTest::newRow("desactivar grupo") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            editarPlato(t);
+            pulsarAyudaEnDialogo(t, u"Desactivar grupo"_s);
+        },
+        .titulo = u"Desactivar grupo"_s,
+        .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Desactivar grupo"_s); },
+        .pregunta = true};
+    QTest::newRow("servicio de domicilio") << DialogoConTeclado{.usuario = usuario,
+                                                                .clave = clave,
+                                                                .abrir = [](T &t) {
+                                                                    t.abrirAjuste(u"Servicio de domicilio"_s);
+                                                                },
+                                                                .titulo = u"Servicio de domicilio"_s};
+
+    // The zones and tables, and the kitchen's stations.
+    QTest::newRow("zona") << DialogoConTeclado{.usuario = usuario,
+                                               .clave = clave,
+                                               .abrir = [](T &t) {
+                                                   t.irA(u"SALON"_s);
+                                                   t.pulsarBoton(u"administrarSalon"_s);
+                                                   t.pulsarBoton(u"nuevaZona"_s);
+                                               },
+                                               .titulo = u"Nueva zona"_s,
+                                               .primerCampo = u"NOMBRE"_s,
+                                               .reabrir = [](T &t) { t.pulsarBoton(u"nuevaZona"_s); }};
+    QTest::newRow("editar zona") << DialogoConTeclado{.usuario = usuario,
+                                                      .clave = clave,
+                                                      .abrir = [](T &t) {
+                                                          administrarSalon(t);
+                                                          pulsarEmpiezaPor(t, u"editarZona"_s);
+                                                      },
+                                                      .titulo = u"Editar zona"_s,
+                                                      .primerCampo = u"NOMBRE"_s,
+                                                      .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"editarZona"_s); }};
+    QTest::newRow("borrar zona") << DialogoConTeclado{.usuario = usuario,
+                                                      .clave = clave,
+                                                      .abrir = [](T &t) {
+                                                          administrarSalon(t);
+                                                          pulsarEmpiezaPor(t, u"eliminarZona"_s);
+                                                      },
+                                                      .titulo = u"Confirmar borrado"_s,
+                                                      .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"eliminarZona"_s); },
+                                                      .pregunta = true};
+    QTest::newRow("zona con una cuenta abierta") << DialogoConTeclado{
+        .usuario = usuario,
+        .clave = clave,
+        .abrir = [](T &t) {
+            t.server->on("DELETE", u"/api/salon/zonas/*"_s,
+                         ScriptedReply::json(409, Json{{"error", "La zona tiene una cuenta abierta"}, {"id_cuenta_mesa", 901}}));
+            administrarSalon(t);
+            pulsarEmpiezaPor(t, u"eliminarZona"_s);
+            t.pulsarEnDialogo(u"Eliminar"_s);
+        },
+        .titulo = u"No se puede eliminar"_s,
+        .reabrir = [](T &t) {
+            pulsarEmpiezaPor(t, u"eliminarZona"_s);
+            t.pulsarEnDialogo(u"Eliminar"_s);
+        },
+        .pregunta = true};
+    QTest::newRow("mesa") << DialogoConTeclado{.usuario = usuario,
+                                               .clave = clave,
+                                               .abrir = [](T &t) {
+                                                   administrarSalon(t);
+                                                   pulsarEmpiezaPor(t, u"nuevaMesa"_s);
+                                               },
+                                               .titulo = u"Nueva mesa"_s,
+                                               .primerCampo = u"NOMBRE"_s,
+                                               .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"nuevaMesa"_s); }};
+    QTest::newRow("estacion") << DialogoConTeclado{.usuario = usuario,
+                                                   .clave = clave,
+                                                   .abrir = [](T &t) {
+                                                       t.irA(u"COCINA"_s);
+                                                       t.pulsarBoton(u"estacionesCocina"_s);
+                                                       t.pulsarBoton(u"nuevaEstacion"_s);
+                                                   },
+                                                   .titulo = u"Nueva estación"_s,
+                                                   .primerCampo = u"NOMBRE"_s,
+                                                   .reabrir = [](T &t) { t.pulsarBoton(u"nuevaEstacion"_s); }};
+    QTest::newRow("borrar estacion") << DialogoConTeclado{.usuario = usuario,
+                                                          .clave = clave,
+                                                          .abrir = [](T &t) {
+                                                              t.irA(u"COCINA"_s);
+                                                              t.pulsarBoton(u"estacionesCocina"_s);
+                                                              t.pulsarAccionEnAlguna(u"eliminar"_s);
+                                                          },
+                                                          .titulo = u"Confirmar borrado"_s,
+                                                          .reabrir = [](T &t) { t.pulsarAccionEnAlguna(u"eliminar"_s); },
+                                                          .pregunta = true};
+}
+
+void TestTecladoCarta::focoEnterYEscape()
+{
+    QFETCH(DialogoConTeclado, d);
+    comprobar(d);
+}
+
+ORVANE_TEST(TestTecladoCarta)
+#include "tst_teclado_carta.moc"
