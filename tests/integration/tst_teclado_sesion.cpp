@@ -68,6 +68,28 @@ void enLaConsola(T &t, const QString &nombre)
     t.pulsarBoton(nombre);
 }
 
+// The console's chip that reads `inicio`..., pressed.
+void chipDeLaConsola(T &t, const QString &inicio)
+{
+    if (!qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()))
+        entrarALaConsola(t);
+    QWidget *chip = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *w : t.window->findChildren<QWidget *>(u"ChipConsola"_s))
+            if (!chip && w->isVisible() && w->accessibleName().startsWith(inicio))
+                chip = w;
+        return chip != nullptr;
+    }, qPrintable(inicio)));
+    pulsar(chip);
+}
+
+// The first account of the first business, its password reset asked for.
+void restablecerUnaCuenta(T &t)
+{
+    enLaConsola(t, u"ResetPassword"_s);
+    t.pulsarEnDialogo(u"Restablecer"_s);
+}
+
 } // namespace
 
 class TestTecladoSesion : public QObject, public TecladoDialogos {
@@ -112,6 +134,43 @@ void TestTecladoSesion::focoEnterYEscape_data()
         .usuario = {},
         .abrir = [](T &t) { enLaConsola(t, u"ResetPassword"_s); },
         .titulo = u"Restablecer contraseña"_s};
+    QTest::newRow("palabra clave de la consola") << DialogoConTeclado{
+        .usuario = {},
+        .abrir = [](T &t) { chipDeLaConsola(t, u"Palabra clave"_s); },
+        .titulo = u"Nueva palabra clave de acceso"_s,
+        .primerCampo = u"Nueva palabra clave"_s};
+    QTest::newRow("elegir tipo de negocio") << DialogoConTeclado{
+        .usuario = {},
+        .abrir = [](T &t) {
+            enLaConsola(t, u"TipoNegocio"_s);
+            t.pulsarNombreEnDialogo(u"CambiarTipo"_s);
+        },
+        .titulo = u"Tipo de negocio"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"CambiarTipo"_s); }};
+    QTest::newRow("confirmar restablecer en la consola") << DialogoConTeclado{
+        .usuario = {},
+        .abrir = [](T &t) { restablecerUnaCuenta(t); },
+        .titulo = u"¿Restablecer la contraseña de …"_s,
+        .primerCampo = u"Tu contraseña de superusuario"_s,
+        .reabrir = [](T &t) { t.pulsarEnDialogo(u"Restablecer"_s); }};
+    QTest::newRow("contraseña temporal en la consola") << DialogoConTeclado{
+        .usuario = {},
+        .abrir = [](T &t) {
+            restablecerUnaCuenta(t);
+            AppModal *m = t.dialogoArriba();
+            QVERIFY(m);
+            escribir(hijoVisible<AppTextField>(m, {}), u"consola2025"_s);
+            t.pulsarEnDialogo(u"Restablecer"_s);
+        },
+        .titulo = u"Contraseña temporal para …"_s,
+        .reabrir = [](T &t) {
+            t.pulsarEnDialogo(u"Restablecer"_s);
+            AppModal *m = t.dialogoArriba();
+            QVERIFY(m);
+            escribir(hijoVisible<AppTextField>(m, {}), u"consola2025"_s);
+            t.pulsarEnDialogo(u"Restablecer"_s);
+        },
+        .pregunta = true};
 }
 
 void TestTecladoSesion::focoEnterYEscape()

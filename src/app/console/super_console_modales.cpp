@@ -133,11 +133,8 @@ public:
                               u"cambiarla al iniciar sesión."_s,
                               AppType::body(), this);
         auto *ojo = new PasswordToggle;
-        _password = new AppTextField(u"Tu contraseña de superusuario"_s,
-                                     {.icon = kCandado,
-                                      .obscure = true,
-                                      .onSubmitted = [this](const QString &) { QCoro::connect(confirmar(), this, [] {}); },
-                                      .suffix = ojo},
+        // Enter presses "Restablecer", as in every dialog: busy while it runs, it takes one press.
+        _password = new AppTextField(u"Tu contraseña de superusuario"_s, {.icon = kCandado, .obscure = true, .suffix = ojo},
                                      this);
         ojo->attach(_password);
         _error = new ErrorLinea(this);
