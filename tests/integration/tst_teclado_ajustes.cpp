@@ -2,6 +2,7 @@
 // numbering ranges, the ICA rates) worked from the keyboard against the demo (see
 // teclado_dialogos.h).
 #include "support/test_registry.h"
+#include "tax/lista_tarifas_ica.h"
 
 #include "teclado_dialogos.h"
 
@@ -23,6 +24,18 @@ void editarPrimeraSede(T &t)
         return editar != nullptr;
     }, "a site to edit"));
     pulsar(editar);
+}
+
+// The row action `id` of the ICA rates' first row, pressed.
+void accionDeTarifa(T &t, const QString &id)
+{
+    ListaTarifasIca *lista = nullptr;
+    QVERIFY(waitUntil([&] {
+        AppModal *m = t.dialogoArriba();
+        lista = m ? m->findChild<ListaTarifasIca *>() : nullptr;
+        return lista && lista->isVisible() && !lista->rectAccion(0, id).isEmpty();
+    }, "the ICA rates"));
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->rectAccion(0, id).center());
 }
 
 } // namespace
@@ -72,6 +85,21 @@ void TestTecladoAjustes::focoEnterYEscape_data()
                                                         },
                                                         u"Nueva tarifa de ICA"_s, u"MUNICIPIO"_s,
                                                         [](T &t) { t.pulsarEnDialogo(u"Nueva tarifa"_s); }};
+    QTest::newRow("editar tarifa de ica") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                   t.abrirAjuste(u"Tarifas de ICA"_s);
+                                                                   accionDeTarifa(t, u"editar"_s);
+                                                               },
+                                                               .titulo = u"Editar tarifa de ICA"_s,
+                                                               .primerCampo = u"MUNICIPIO"_s,
+                                                               .reabrir = [](T &t) { accionDeTarifa(t, u"editar"_s); }};
+    QTest::newRow("eliminar tarifa de ica") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.abrirAjuste(u"Tarifas de ICA"_s);
+            accionDeTarifa(t, u"eliminar"_s);
+        },
+        .titulo = u"Eliminar tarifa de ICA"_s,
+        .reabrir = [](T &t) { accionDeTarifa(t, u"eliminar"_s); },
+        .pregunta = true};
     QTest::newRow("resolucion de la dian")
         << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
                              [](T &t) {

@@ -141,6 +141,15 @@ void TestTecladoDialogos::focoEnterYEscape_data()
         .reabrir = [](T &t) { t.pulsarEnDialogo(u"Confirmar venta"_s); },
         .pregunta = true};
 
+    QTest::newRow("certificado de retencion") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.irA(u"HISTORIAL_VENTAS"_s);
+            t.abrirFilaConBoton(u"Ver certificado de retención"_s);
+        },
+        .titulo = u"Certificado de retención"_s,
+        .reabrir = [](T &t) { t.pulsarEnDialogo(u"Ver certificado de retención"_s); },
+        .pregunta = true};
+
     // What opens from the point of sale's catalogue: a product's line, and a new product when the
     // search finds none.
     QTest::newRow("linea del carrito") << DialogoConTeclado{

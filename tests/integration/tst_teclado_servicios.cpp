@@ -188,6 +188,15 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                          .primerCampo = u"NÚMERO DE PARTES"_s,
                                                          .reabrir = [](T &t) { t.pulsarEnDialogo(u"Partes iguales"_s); }};
 
+    QTest::newRow("pdf de la cotizacion") << DialogoConTeclado{.usuario = usuario,
+                                                               .clave = clave,
+                                                               .abrir = [](T &t) {
+                                                                   t.irA(u"HISTORIAL_COTIZACIONES"_s);
+                                                                   t.abrirFilaConBoton(u"PDF"_s);
+                                                               },
+                                                               .titulo = u"PDF de la cotización"_s,
+                                                               .pregunta = true};
+
     // The service orders, and the agenda.
     QTest::newRow("descartar cambios") << DialogoConTeclado{.usuario = usuario,
                                                             .clave = clave,
@@ -225,6 +234,14 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                   t.abrirPrimeraFila();
                                                               },
                                                               .titulo = u"…"_s};
+    QTest::newRow("suspender contrato") << DialogoConTeclado{.usuario = usuario,
+                                                             .clave = clave,
+                                                             .abrir = [](T &t) {
+                                                                 t.irA(u"CONTRATOS"_s);
+                                                                 t.abrirFilaConBoton(u"Suspender"_s);
+                                                             },
+                                                             .titulo = u"…"_s,
+                                                             .pregunta = true};
     QTest::newRow("detalle de generacion") << DialogoConTeclado{.usuario = usuario,
                                                                 .clave = clave,
                                                                 .abrir = [](T &t) {

@@ -369,6 +369,7 @@ private:
                      AppButton::primary(u"Eliminar"_s, {.icon = glifo::eliminar, .onPressed = [cerrarCon] {
                                                             cerrarCon(true);
                                                         }})};
+        o.accionPrincipal = o.actions.last();
         const QVariant r = co_await AppModal::show(cuerpo, contexto, u"Eliminar tarifa de ICA"_s, std::move(o));
         co_return r.metaType() == QMetaType::fromType<bool>() && r.toBool();
     }
