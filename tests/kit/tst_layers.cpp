@@ -86,6 +86,7 @@ private Q_SLOTS:
     void toastStaysAboveDialog();
     void animatedOpenAndClose();
     void focusStaysInDialog();
+    void focoDevueltoALaEntrada();
     void autofocoEnDialogo();
     void autofocoTrasCambioAnimado();
     void toastDeVariasLineas();
@@ -512,6 +513,25 @@ void TestLayers::focusStaysInDialog()
     QVERIFY(under->hasFocus());
 }
 
+// The page beneath takes the focus while a dialog is open (a page that slid in, a dialog that
+// faded out under the new one and hands the focus back): it goes back to the dialog's input, where
+// the typing was, not to the dialog itself.
+void TestLayers::focoDevueltoALaEntrada()
+{
+    Fixture f;
+    auto *under = new QLineEdit(&f.window);
+    under->show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *cuerpo = new QWidget;
+    auto *col = new QVBoxLayout(cuerpo);
+    auto *campo = new AppTextField(u"MONTO"_s);
+    col->addWidget(campo);
+    f.open(cuerpo);
+    QTRY_VERIFY(campo->lineEdit()->hasFocus());
+    under->setFocus(Qt::OtherFocusReason);
+    QVERIFY(campo->lineEdit()->hasFocus());
+}
+
 void TestLayers::autofocoEnDialogo()
 {
     // A field that asks for the focus when shown has it once its dialog is open.
@@ -575,6 +595,8 @@ void TestLayers::tecladoDelDialogo_data()
     QTest::newRow("escape pulsa cancelar aunque el fondo no cierre") << u"escapeCancelar"_s;
     QTest::newRow("escape sin cancelar cierra como la x") << u"escapeSinCancelar"_s;
     QTest::newRow("escape mientras guarda no hace nada") << u"escapeOcupado"_s;
+    QTest::newRow("enter sin entradas da la respuesta nombrada") << u"enterPregunta"_s;
+    QTest::newRow("enter sin entradas ni respuesta no hace nada") << u"enterSinRespuesta"_s;
 }
 
 void TestLayers::tecladoDelDialogo()
@@ -606,6 +628,18 @@ void TestLayers::tecladoDelDialogo()
     if (caso != u"escapeSinCancelar"_s)
         o.actions << AppButton::ghost(u"Cancelar"_s, {.onPressed = [&] { ++cancelados; }});
     o.actions << guardar;
+    if (caso == u"enterPregunta"_s || caso == u"enterSinRespuesta"_s) {
+        // A question: nothing to type, the focus on the dialog itself.
+        monto->hide();
+        nota->hide();
+        if (caso == u"enterPregunta"_s)
+            o.accionPrincipal = guardar;
+        AppModal *modal = f.open(cuerpo, std::move(o));
+        QTRY_COMPARE(QApplication::focusWidget(), modal);
+        QTest::keyClick(modal, Qt::Key_Return);
+        QCOMPARE(guardados, caso == u"enterPregunta"_s ? 1 : 0);
+        return;
+    }
     AppModal *modal = f.open(cuerpo, std::move(o));
     QTRY_VERIFY(monto->lineEdit()->hasFocus());
 
