@@ -162,7 +162,8 @@ void TestTecladoCarta::focoEnterYEscape_data()
         .clave = clave,
         .abrir = [](T &t) {
             t.server->on("DELETE", u"/api/salon/zonas/*"_s,
-                         ScriptedReply::json(409, Json{{"error", "La zona tiene una cuenta abierta"}, {"id_cuenta_mesa", 901}}));
+                         ScriptedReply::json(409, Json{{"error", "La zona tiene una cuenta abierta"},
+                                                       {"id_cuenta_mesa", 901}}));
             administrarSalon(t);
             pulsarEmpiezaPor(t, u"eliminarZona"_s);
             t.pulsarEnDialogo(u"Eliminar"_s);
