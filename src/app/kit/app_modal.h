@@ -12,13 +12,13 @@
 // button close it with no value (an invalid QVariant).
 //
 // The keyboard (a body with no footer carries its own buttons, which count as the footer's): the
-// dialog's first input takes the focus when it opens (or when it first shows,
-// for a body that loads, scrolled into sight); Enter in a one-line input presses the primary action
-// (the last primary or danger button of the footer) when it is enabled, and so does Enter on a
-// dialog with no input that names its primary action (the answer of a question or a notice);
-// Escape presses "Cancelar" when the footer has
-// one, else closes as the barrier (a dismissible dialog) or the close button would. Neither does
-// anything while a request runs (a footer button busy, or `retenido`).
+// dialog's first input takes the focus when it opens (or when it first shows, for a body that
+// loads), scrolled into sight; Enter in a one-line input presses the primary action (the last
+// primary or danger button of the footer) when it is enabled, and so does Enter on a dialog with
+// no input that names its primary action (the answer of a question or a notice); Escape presses
+// "Cancelar" when the footer has one, else closes as the barrier (a dismissible dialog) or the
+// close button would. Neither does anything while a request runs (a footer button busy, or
+// `retenido`).
 #include "app_export.h"
 
 #include "kit/theme/app_motion.h"
@@ -77,7 +77,7 @@ public:
     bool isClosing() const { return _closing; }
     // What options().retenido says now.
     bool retenido() const;
-    // A request runs: `retenido`, or a footer button is busy.
+    // A request runs: `retenido`, or one of its buttons is busy.
     bool ocupado() const;
     // The button Enter presses, enabled or not: the one the options name, else the last primary or
     // danger button; null when the dialog has none.

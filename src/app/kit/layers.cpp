@@ -24,8 +24,8 @@ Layers::Layers(QWidget *host)
         for (const auto &t : std::as_const(_toasts))
             if (t && (t == now || t->isAncestorOf(now)))
                 return;
-        // Back where it was in that dialog: a dialog beneath it that went away handed the focus
-        // back to the page after this one had put it in its first input.
+        // Back where it was in that dialog (its first input, as a rule): what took it beneath is a
+        // page that slid in, or a dialog that went away and handed it back, after this one opened.
         QWidget *dentro = top->focusWidget();
         if (dentro && dentro != top && top->isAncestorOf(dentro) && dentro->isVisible() && dentro->isEnabled())
             dentro->setFocus(Qt::OtherFocusReason);
