@@ -304,11 +304,11 @@ QCoro::Task<> ConfiguracionScreen::recargarConfig()
 
 void ConfiguracionScreen::alGuardarConfig(std::optional<Json> config)
 {
-    if (config) {
+    if (config && NegocioService::configLegible(*config)) {
         _config = std::move(*config);
         reconstruir();
     } else {
-        // A success that did not send the map back: read it again.
+        // A success that did not send back a map it can show: read it again.
         QCoro::connect(recargarConfig(), this, [] {});
     }
 }
