@@ -131,6 +131,7 @@ private Q_SLOTS:
     void inventarioActualizaLaSesion();
     void identidad();
     void sedes();
+    void sedesIlegibles();
     void carpetaDeDescargas();
     void cambioDePassword();
     void logo();
@@ -575,6 +576,46 @@ void TestConfiguracion::sedes()
     QCOMPARE(enviadas("POST", u"/api/sedes/"_s).at(0).json(),
              (Json{{"nombre", "Sur"}, {"direccion", ""}, {"telefono", ""}, {"id_negocio", 5}}));
     QCOMPARE(lecturas(), antes + 1);
+}
+
+void TestConfiguracion::sedesIlegibles()
+{
+    // Sites that could not be read are unknown, not none: neither the row nor the dialog says
+    // there is one site or none (which invites creating it again); the dialog offers to read again.
+    server->on("GET", u"/api/sedes/5"_s, ScriptedReply::json(500, Json{{"error", "Base de datos caída"}}));
+    QCoro::waitFor(state->read<SedeNotifier>().cargar(5));
+    auto *p = abrirPantalla();
+    QVERIFY(textosLineas(p).contains(u"No se pudieron cargar las sedes"_s));
+    QVERIFY(!textosLineas(p).contains(u"Una sola sede (modo clásico)"_s));
+    pulsar(fila(p, u"Sedes y sucursales"_s));
+    AppModal *d = dialogo(window.get());
+    // What is shown: a hidden paragraph keeps its text.
+    const auto visibles = [d] {
+        QStringList t;
+        for (auto *l : d->findChildren<OrvaneLabel *>())
+            if (l->isVisible())
+                t << l->text();
+        for (auto *l : d->findChildren<TextoParrafo *>())
+            if (l->isVisible())
+                t << l->texto();
+        return t.join(u'|');
+    };
+    QVERIFY(visibles().contains(u"No se pudieron cargar las sedes"_s));
+    QVERIFY(!visibles().contains(u"Este negocio aún no tiene sedes registradas."_s));
+    QVERIFY(!visibles().contains(u"Modo clásico"_s));
+    QVERIFY(!botonAsentado(d, u"Nueva sede"_s));
+    QCOMPARE(hijoVisible<OrvaneLabel>(d, u"ayudaError"_s)->text(), VistaError::delServidor().ayuda);
+
+    server->on("GET", u"/api/sedes/5"_s,
+               ScriptedReply::json(200, Json{{"sedes", Json::array({Json{{"id_sede", 1}, {"nombre", "Centro"},
+                                                                         {"activo", true}, {"es_principal", true}}})},
+                                             {"multisede", false}}));
+    pulsar(botonAsentado(d, u"Reintentar"_s));
+    QVERIFY(waitUntil([&] { return hijoVisible(d, u"sede_1"_s) != nullptr; }, "the sites after a retry"));
+    QVERIFY(botonAsentado(d, u"Nueva sede"_s));
+    QVERIFY(!hijoVisible(d, u"reintentarSedes"_s));
+    asentar();
+    QVERIFY(textosLineas(p).contains(u"Una sola sede (modo clásico)"_s));
 }
 
 void TestConfiguracion::carpetaDeDescargas()

@@ -397,11 +397,15 @@ QWidget *ConfiguracionScreen::grupoNegocio()
                                                                   });
                                      }));
 
+    // Sites that could not be read are not one site: the row says so, and its dialog offers to
+    // read them again.
     const SedeState &sedes = _state.read<SedeNotifier>().state();
-    filas << new OpcionConfiguracion(regularGlyph(0xE102), u"Sedes y sucursales"_s,
-                                     sedes.multisede
-                                         ? QString::number(sedes.activas().size()) + u" sedes activas · inventario por sede"_s
-                                         : u"Una sola sede (modo clásico)"_s,
+    QString resumenSedes = u"Una sola sede (modo clásico)"_s;
+    if (!sedes.cargado && sedes.fallo)
+        resumenSedes = u"No se pudieron cargar las sedes"_s;
+    else if (sedes.multisede)
+        resumenSedes = QString::number(sedes.activas().size()) + u" sedes activas · inventario por sede"_s;
+    filas << new OpcionConfiguracion(regularGlyph(0xE102), u"Sedes y sucursales"_s, resumenSedes,
                                      accionSi(editar, [this, id] { SedesModal::show(this, _state, id); }));
 
     filas << new OpcionConfiguracion(regularGlyph(0xE0EE), u"Tipo de negocio"_s, r.tipoNegocio,
