@@ -425,10 +425,11 @@ QWidget *CajaPanel::tarjeta()
     if (caja.isLoading) {
         vista = new AppSpinner(18, 2);
         vista->setObjectName(u"cargandoCaja"_s);
+    } else if (caja.error) {
+        // A register that could not be read again: its earlier figures are not shown as current.
+        vista = vistaError(*caja.error);
     } else if (caja.hayCaja()) {
         vista = vistaAbierta(*caja.caja);
-    } else if (caja.error) {
-        vista = vistaError(*caja.error);
     } else {
         vista = vistaCerrada(caja.mesPendiente.has_value());
     }
