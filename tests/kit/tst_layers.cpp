@@ -482,6 +482,8 @@ void TestLayers::ocupadoTapadoNoPinta()
 {
     // A busy button (the point of sale's "Procesar venta" while its charge dialog is open) turns
     // its spinner only where it is seen: not while a dialog is over it, again once it is gone.
+    // Without motion, so the dialog's own fade-in repaints nothing under it.
+    DesktopSettings::instance().setReduceMotionForTesting(true);
     Fixture f;
     auto *layout = new QVBoxLayout(&f.window);
     auto *boton = AppButton::primary(u"Procesar venta"_s, {.onPressed = [] {}});
@@ -504,6 +506,7 @@ void TestLayers::ocupadoTapadoNoPinta()
     QVERIFY(waitUntil([&] { return Layers::of(&f.window)->modals().isEmpty(); }, "the dialog gone"));
     pintado.veces = 0;
     QVERIFY(waitUntil([&] { return pintado.veces >= 3; }, "the spinner turning again"));
+    DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
 }
 
 void TestLayers::animatedOpenAndClose()
