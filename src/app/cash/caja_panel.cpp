@@ -419,7 +419,8 @@ void CajaPanel::construir()
 QWidget *CajaPanel::tarjeta()
 {
     const CajaState &caja = _state.read<CajaNotifier>().state();
-    auto *marco = new MarcoCaja(caja.hayCaja() ? &OrvaneColors::success : &OrvaneColors::border);
+    // The open register's green edge only around its figures: a failed read is not an open register.
+    auto *marco = new MarcoCaja(caja.hayCaja() && !caja.error ? &OrvaneColors::success : &OrvaneColors::border);
     marco->setObjectName(u"tarjetaCaja"_s);
     QWidget *vista = nullptr;
     if (caja.isLoading) {
