@@ -84,6 +84,7 @@ private Q_SLOTS:
     void toastKindsAndDetail();
     void hoverKeepsToast();
     void toastStaysAboveDialog();
+    void ocupadoTapadoNoPinta();
     void animatedOpenAndClose();
     void focusStaysInDialog();
     void autofocoEnDialogo();
@@ -460,6 +461,52 @@ void TestLayers::toastStaysAboveDialog()
         QCOMPARE(f.window.childAt(centre), card);
     }
     QVERIFY(modal->barrier()->isVisible());
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+struct ContadorPintado : QObject {
+    int veces = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++veces;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestLayers::ocupadoTapadoNoPinta()
+{
+    // A busy button (the point of sale's "Procesar venta" while its charge dialog is open) turns
+    // its spinner only where it is seen: not while a dialog is over it, again once it is gone.
+    // Without motion, so the dialog's own fade-in repaints nothing under it.
+    DesktopSettings::instance().setReduceMotionForTesting(true);
+    Fixture f;
+    auto *layout = new QVBoxLayout(&f.window);
+    auto *boton = AppButton::primary(u"Procesar venta"_s, {.onPressed = [] {}});
+    layout->addWidget(boton, 0, Qt::AlignBottom | Qt::AlignRight);
+    ContadorPintado pintado;
+    boton->installEventFilter(&pintado);
+    boton->setLoading(true);
+    QVERIFY(waitUntil([&] { return pintado.veces >= 3; }, "the spinner turning"));
+
+    AppModal *modal = f.open(new QWidget);
+    QVERIFY(modal);
+    QVERIFY(waitUntil([&] { return modal->isVisible(); }, "the dialog"));
+    QCoreApplication::processEvents();
+    pintado.veces = 0;
+    QTest::qWait(300);  // asserts that nothing is painted for a while
+    QCOMPARE(pintado.veces, 0);
+    QVERIFY(boton->isBusy());
+
+    modal->close();
+    QVERIFY(waitUntil([&] { return Layers::of(&f.window)->modals().isEmpty(); }, "the dialog gone"));
+    pintado.veces = 0;
+    QVERIFY(waitUntil([&] { return pintado.veces >= 3; }, "the spinner turning again"));
+    DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
 }
 
 void TestLayers::animatedOpenAndClose()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void cuerpoDelRegistro_data();
     void cuerpoDelRegistro();
     void cifrasSalenComoSeVen();
+    void costoDeLineaSaleComoSeVe();
     void registroDeContadoDesdeElDialogo();
     void casillaDeCajaSigueLaCaja();
     void registroSinRespuestaSeRepiteIgual();
@@ -316,6 +317,27 @@ void TestComprasScreen::cifrasSalenComoSeVen()
     QVERIFY2(cuerpo.contains(R"("subtotal":2000,"descuento":333.33,"flete":0,"impuesto_iva":316.67,)"
                              R"("retencion_fuente":41.67,"total_final":1941.67,)"),
              cuerpo.constData());
+}
+
+void TestComprasScreen::costoDeLineaSaleComoSeVe()
+{
+    // A base cost of 1.866,67 with its 19 % VAT is 2.221,3373: the line shows 2.221,34 a unit, and
+    // that is the unit cost the registration carries and the charges add up.
+    auto *s = abrir();
+    s->elegirProveedor(kProveedor);
+    awaitTask(s->campoProducto()->buscar(u"mar"_s));
+    s->iniciarEdicion(kProductos[0]);
+    escribir(s->editor()->campoCantidad(), u"3"_s);
+    s->editor()->campoCosto()->setText(u"1.866,67"_s);
+    pulsar(s->editor()->botonAgregar());
+    auto *tile = hijoVisible<CompraItemTile>(s, {});
+    QVERIFY(tile);
+    QVERIFY2(textosDe(tile).join(u'|').contains(u"COSTO UN. (IVA INC): $ 2.221,34"_s), qPrintable(textosDe(tile).join(u'|')));
+    QCOMPARE(textoDe(tile, u"totalItemCompra"_s), u"$ 6.664,02"_s);
+    QCOMPARE(s->panel()->valorTotal()->text(), u"$ 6.664,02"_s);
+    const QByteArray cuerpo = json::serializeCuerpo(s->registro(QDateTime::currentDateTime()).cuerpo());
+    QVERIFY2(cuerpo.contains(R"("total_final":6664.02,)"), cuerpo.constData());
+    QVERIFY2(cuerpo.contains(R"("cantidad":3,"costo_unitario":2221.34,)"), cuerpo.constData());
 }
 
 void TestComprasScreen::registroDeContadoDesdeElDialogo()

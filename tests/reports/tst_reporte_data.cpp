@@ -105,7 +105,12 @@ void TestReporteData::formatear_data()
     }
     QTest::newRow("moneda") << u"1234567"_s << u"moneda"_s << u"$ 1.234.567"_s;
     QTest::newRow("moneda_texto") << uR"("12500.5")"_s << u"moneda"_s << u"$ 12.501"_s;
-    QTest::newRow("moneda_ilegible") << uR"("abc")"_s << u"moneda"_s << u"$ 0"_s;
+    // A figure that does not read as one is shown as unreadable, never as an invented 0.
+    QTest::newRow("moneda_ilegible") << uR"("abc")"_s << u"moneda"_s << u"—"_s;
+    QTest::newRow("numero_ilegible") << uR"("cinco")"_s << u"numero"_s << u"—"_s;
+    QTest::newRow("numero_agrupado") << uR"("1.234,5")"_s << u"numero"_s << u"—"_s;
+    QTest::newRow("porcentaje_booleano") << u"true"_s << u"porcentaje"_s << u"—"_s;
+    QTest::newRow("numero_texto_legible") << uR"("5")"_s << u"numero"_s << u"5"_s;
     QTest::newRow("moneda_negativa") << u"-1500"_s << u"moneda"_s << u"-$ 1.500"_s;
     QTest::newRow("numero") << u"1234.5"_s << u"numero"_s << u"1.234,5"_s;
     QTest::newRow("numero_cinco_decimales") << u"0.333333"_s << u"numero"_s << u"0,33333"_s;

@@ -91,7 +91,10 @@ struct ORVANE_APP_EXPORT ReporteData {
     // page that is built from arguments.
     Json toJson() const;
 
-    // The display text of one value (nullptr: missing) of kind `tipo`.
+    // What a figure cell shows when its value is not a number.
+    static inline const QString kCifraIlegible = QStringLiteral("—");
+    // The display text of one value (nullptr: missing) of kind `tipo`; a figure that does not
+    // read as a number gives kCifraIlegible.
     static QString formatear(const Json *valor, const QString &tipo);
     static QString formatear(const Json &valor, const QString &tipo) { return formatear(&valor, tipo); }
     // The value under `columna` in `fila`: empty when the row lacks the key, "-" for a null.

@@ -316,7 +316,9 @@ std::optional<LineaCompra> EditorLineaCompra::linea() const
         || std::abs(l.cantidad) > json::kMayorCifra)
         return std::nullopt;
     const double tasa = _aplicaIva ? _tasaCompra : 0;
-    l.costo = tasa > 0 ? costoBase->por(1 + tasa) : *costoBase;
+    // The unit cost with its VAT to the centavo the line shows: the registration sends, and the
+    // charges add up, the cost the user saw, not its third decimal.
+    l.costo = (tasa > 0 ? costoBase->por(1 + tasa) : *costoBase).redondeado(Dinero::Unidad::centavo);
     l.aplicaIva = _aplicaIva;
     l.ivaRate = _tasaCompra;
     l.margen = margen_compra::leerMargen(_margen->text());
