@@ -496,8 +496,13 @@ void TestLayers::ocupadoTapadoNoPinta()
     AppModal *modal = f.open(new QWidget);
     QVERIFY(modal);
     QVERIFY(waitUntil([&] { return modal->isVisible(); }, "the dialog"));
-    QCoreApplication::processEvents();
-    pintado.veces = 0;
+    // A tick or an update queued before the dialog covered the button may still land on a busy
+    // machine: the button is first seen quiet for a moment, then asserted quiet for longer.
+    QVERIFY(waitUntil([&] {
+        pintado.veces = 0;
+        QTest::qWait(100);
+        return pintado.veces == 0;
+    }, "the covered spinner quiet"));
     QTest::qWait(300);  // asserts that nothing is painted for a while
     QCOMPARE(pintado.veces, 0);
     QVERIFY(boton->isBusy());
