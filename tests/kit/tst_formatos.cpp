@@ -211,6 +211,8 @@ void TestFormatos::conteoYUnidades()
 
     QCOMPARE(cantidad::formatearCantidadConUnidad(u"  kg "_s, 2.5), u"2,5 kg"_s);
     QCOMPARE(cantidad::formatearCantidadConUnidad(QString(), 2.5), u"2,5"_s);
+    QCOMPARE(cantidad::formatearCantidadConUnidad(u"Unidad"_s, 14), u"14 Unidades"_s);
+    QCOMPARE(cantidad::formatearCantidadConUnidad(u"Unidad "_s, 1), u"1 Unidad"_s);
     // A quantity beside its unit: the plural unless it is exactly one, either way.
     QCOMPARE(cantidad::cantidadConUnidad(14, u"Unidad"_s), u"14 Unidades"_s);
     QCOMPARE(cantidad::cantidadConUnidad(1, u"Unidad"_s), u"1 Unidad"_s);
