@@ -223,6 +223,12 @@ void TestUsuariosScreen::consultasDeLaLista()
     QCOMPARE(cargas().first().rawQuery, "page=1&limit=20&estado=TODOS&sort_by=NOMBRE&order=asc");
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiTotalCuentas"_s)->value(), u"4"_s);
     tabla::TablaLista *t = s->tabla();
+    // A sortable header cell tells assistive technology what pressing it does; the others, their title.
+    QStringList cabeceras;
+    for (QWidget *c : t->findChildren<QWidget *>(QRegularExpression(u"^cabecera_"_s)))
+        cabeceras << c->accessibleName();
+    QCOMPARE(cabeceras, (QStringList{u"Ordenar por CÓDIGO"_s, u"Ordenar por USUARIO"_s, u"Ordenar por NOMBRE"_s, u"ROL"_s,
+                                     u"ÚLTIMO ACCESO"_s, u"Ordenar por ESTADO"_s, u"ACCIONES"_s}));
     QCOMPARE(t->filas(), 4);
     QCOMPARE(t->celda(0, 1).texto, u"@demo"_s);
     QCOMPARE(t->celda(0, 2).texto, u"CAMILO PRADA"_s);

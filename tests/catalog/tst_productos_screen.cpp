@@ -139,7 +139,7 @@ void TestProductosScreen::cargaYFilas()
     QCOMPARE(nombresDeFilas(screen), (QStringList{u"CAFÉ TINTO"_s, u"CANDADO"_s, u"BROCA SIN ESTADO"_s}));
     tabla::TablaLista *t = screen->tabla();
     const auto margen = [&](int i) { return t->celda(i, 5).texto; };
-    QCOMPARE(margen(0), u"35.5%"_s);
+    QCOMPARE(margen(0), u"35,5%"_s);
     QCOMPARE(margen(2), u"0%"_s);
     const auto estado = [&](int i) { return t->celda(i, 6).texto; };
     QCOMPARE(estado(0), u"Activo"_s);

@@ -144,7 +144,9 @@ void TestComprasScreen::busquedasEditorYCarrito()
     QVERIFY(e->isVisible());
     QCOMPARE(e->campoCosto()->text(), u"1.000,00"_s);
     QCOMPARE(e->campoPrecio()->text(), u"1.785"_s);
-    QCOMPARE(e->campoMargen()->text(), u"33.33"_s);
+    QCOMPARE(e->campoMargen()->text(), u"33,33"_s);
+    escribir(e->campoMargen(), u"12,5"_s);  // typed with its decimals after a comma, as it shows them
+    QCOMPARE(e->campoPrecio()->text(), u"1.360"_s);
     escribir(e->campoMargen(), u"50"_s);
     QCOMPARE(e->campoPrecio()->text(), u"2.380"_s);
     escribir(e->campoCantidad(), u"2"_s);
@@ -164,7 +166,7 @@ void TestComprasScreen::busquedasEditorYCarrito()
     escribir(e->campoMargen(), u"25"_s);
     QCOMPARE(e->campoPrecio()->text(), u"1.714"_s);
     e->setAplicaIva(false);
-    QCOMPARE(e->campoMargen()->text(), u"36.99"_s);
+    QCOMPARE(e->campoMargen()->text(), u"36,99"_s);
     escribir(e->campoCantidad(), QString());  // an empty quantity counts one
     pulsar(e->botonAgregar());
     QCOMPARE(s->carrito().size(), 2);
@@ -223,11 +225,11 @@ void TestComprasScreen::cargosYRetencion()
     QCoro::connect(s->cambiarPorcentajeRetencion(), s, [] {});
     AppModal *tarifas = nullptr;
     waitUntil([&] { return (tarifas = modalAbierto(window.get())) != nullptr; }, "no rate chooser");
-    QVERIFY(textosDe(tarifas).contains(u"Tarifa del 11.0% (Compras/Servicios)"_s));
+    QVERIFY(textosDe(tarifas).contains(u"Tarifa del 11,0% (Compras/Servicios)"_s));
     QVERIFY(textosDe(tarifas).contains(u"ACTIVO"_s));
     pulsar(tarifas->findChild<QWidget *>(u"tarifa3"_s));  // 6.0
     waitUntil([&] { return s->porcentajeRetencion() == 6.0; }, "the rate is not taken");
-    QCOMPARE(p->chipTarifa()->label(), u"Tarifa: 6.0% ✎"_s);
+    QCOMPARE(p->chipTarifa()->label(), u"Tarifa: 6,0% ✎"_s);
     QCOMPARE(p->valorRetencion()->text(), u"- $ 108,00"_s);
     // Off again: the withholding is 0 and the total rises by as much.
     p->interruptorRetefuente()->toggle();
@@ -504,7 +506,7 @@ void TestComprasScreen::borradorPorCuenta()
     QVERIFY(s->eleccionPago()->credito);
     QVERIFY(s->retefuente());
     QCOMPARE(s->porcentajeRetencion(), 2.5);
-    QCOMPARE(s->panel()->chipTarifa()->label(), u"Tarifa: 2.5% ✎"_s);
+    QCOMPARE(s->panel()->chipTarifa()->label(), u"Tarifa: 2,5% ✎"_s);
     // A restored line has no product record until a search brings it: it does not open.
     s->editarLinea(0);
     QVERIFY(!s->editor()->abierto());

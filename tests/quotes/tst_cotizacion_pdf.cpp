@@ -101,7 +101,7 @@ Json dosTarifas()
 QList<QPair<QString, CotizacionPdfCase>> casos()
 {
     const QStringList conRetencionesTotales{u"Subtotal $ 150.000"_s, u"IVA (19%) $ 28.500"_s,
-                                            u"Retención (2.5%) - $ 3.750"_s, u"ReteIVA - $ 4.275"_s,
+                                            u"Retención (2,5%) - $ 3.750"_s, u"ReteIVA - $ 4.275"_s,
                                             u"ReteICA - $ 1.449"_s, u"TOTAL OFERTADO $ 169.026"_s};
     Json sinNombre = identidad();
     sinNombre.erase("nombre_negocio");

@@ -174,9 +174,7 @@ QString ProductosContent::margenTexto(const Json &producto)
     const Json *v = json::find(producto, "margen");
     if (!v || !v->is_number())
         return u"0%"_s;
-    if (v->is_number_integer())
-        return QString::number(v->get<qint64>()) + u'%';
-    return QString::number(v->get<double>(), 'g', 15) + u'%';
+    return moneda::formatoNumeroRecibido(json::text(*v)) + u'%';
 }
 
 qint64 ProductosContent::bajoStockDe(const Json &pagina)

@@ -2,6 +2,7 @@
 
 #include "commerce/caja_acciones.h"
 #include "core/iso8601.h"
+#include "kit/format/moneda.h"
 
 #include <QtCore/QStringList>
 
@@ -372,13 +373,16 @@ int indiceHoy(const Json &serie, const QDate &hoy)
 
 QString fmtY(double v)
 {
+    // Money as the rest of the panel writes it ("$ " and es_CO decimals), shortened to thousands
+    // and millions.
+    const QString signo = u"$ "_s;
     if (v >= 1000000)
-        return u"$"_s + QString::number(v / 1000000, 'f', 1) + u'M';
+        return signo + moneda::formatoNumero(v / 1000000, 1, 1) + u'M';
     if (v >= 100000)
-        return u"$"_s + QString::number(v / 1000, 'f', 0) + u'k';
+        return signo + moneda::formatoNumero(v / 1000, 0, 0) + u'k';
     if (v >= 1000)
-        return u"$"_s + QString::number(v / 1000, 'f', 1) + u'k';
-    return u"$"_s + QString::number(v, 'f', 0);
+        return signo + moneda::formatoNumero(v / 1000, 1, 1) + u'k';
+    return moneda::formatoMoneda(Dinero::deReal(v).value_or(Dinero()));
 }
 
 QPainterPath area(const QList<QPointF> &puntos, int t, qreal base)

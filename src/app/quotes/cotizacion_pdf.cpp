@@ -118,7 +118,7 @@ QList<QPair<QString, QString>> filasTotales(const Datos &d)
     if (r.retencion > 0) {
         QString etiqueta = u"Retención"_s;
         if (!r.tarifaRetencion.is_null())
-            etiqueta += u" ("_s + json::text(r.tarifaRetencion) + u"%)"_s;
+            etiqueta += u" ("_s + moneda::formatoNumeroRecibido(json::text(r.tarifaRetencion)) + u"%)"_s;
         filas.append({etiqueta, u"- "_s + dinero(r.retencion)});
     }
     if (d.reteiva > 0)

@@ -2,6 +2,7 @@
 
 #include "core/iso8601.h"
 #include "kit/documento/impresion.h"
+#include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "restaurant/etiqueta_mesa.h"
 
@@ -131,14 +132,7 @@ QString ComandaPdf::textoCantidad(const Json &cantidad)
         if (!ok || !std::isfinite(valor))
             valor = 0;
     }
-    if (valor == std::trunc(valor) && std::abs(valor) < 1e15)
-        return QString::number(qint64(valor));
-    QString t = QString::number(valor, 'f', 2);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u'.'))
-        t.chop(1);
-    return t;
+    return moneda::formatoNumero(valor, 0, 2);
 }
 
 QList<ComandaPdf::Ticket> ComandaPdf::construir(const Json &tanda)

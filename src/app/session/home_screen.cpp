@@ -569,7 +569,7 @@ protected:
         const TextStyle cifra = estilo(26, 600, std::nullopt, -0.5, 0, AppFonts::kMono);
         p.setFont(cifra.font());
         p.setPen(blanco(this));
-        p.drawText(QRectF(16, 36, 190, 34), Qt::AlignLeft | Qt::AlignVCenter, u"$18.4M"_s);
+        p.drawText(QRectF(16, 36, 190, 34), Qt::AlignLeft | Qt::AlignVCenter, u"$ 18,4M"_s);
 
         const QColor verde(0xFF6EE7B7);
         const QRectF pill(16, 78, 66, 22);
@@ -580,7 +580,7 @@ protected:
         p.setFont(estilo(11.5, 600).font());
         p.setPen(verde);
         p.drawText(QRectF(pill.left() + 23, pill.top(), 40, pill.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   u"18.2%"_s);
+                   u"18,2%"_s);
         SparklinePainter::paint(p, QRectF(card.width() - 16 - 56, 77, 56, 24), {4, 6, 5, 8, 7, 10, 12}, verde);
     }
 };
