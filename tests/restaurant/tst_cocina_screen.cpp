@@ -109,6 +109,8 @@ private Q_SLOTS:
     void tiempos();
     void titulos_data();
     void titulos();
+    void cantidades_data();
+    void cantidades();
     void refrescoSoloActiva();
     void arrancaInactiva();
     void fallos();
@@ -219,6 +221,29 @@ void TestCocinaScreen::titulos()
     QFETCH(Json, plato);
     QFETCH(QString, titulo);
     QCOMPARE(TarjetaPlato::tituloDe(*PlatoCocina::leer(plato)), titulo);
+}
+
+// A quantity may come as numeric text; one that does not read shows "—" on its card alone.
+void TestCocinaScreen::cantidades_data()
+{
+    QTest::addColumn<Json>("cantidad");
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("numero") << Json(3) << u"3 × Carne oreada"_s;
+    QTest::newRow("texto") << Json(" 3 ") << u"3 × Carne oreada"_s;
+    QTest::newRow("ausente") << Json() << u"0 × Carne oreada"_s;
+    QTest::newRow("texto_sin_numero") << Json("tres") << u"— × Carne oreada"_s;
+    QTest::newRow("lista") << Json::array({3}) << u"— × Carne oreada"_s;
+}
+
+void TestCocinaScreen::cantidades()
+{
+    QFETCH(Json, cantidad);
+    QFETCH(QString, linea);
+    Json p = plato(5, "en_preparacion", "4");
+    p["cantidad"] = cantidad;
+    const std::optional<PlatoCocina> leido = PlatoCocina::leer(p);
+    QVERIFY(leido);
+    QCOMPARE(TarjetaPlato::de(*leido, true, kAhora).linea, linea);
 }
 
 void TestCocinaScreen::refrescoSoloActiva()

@@ -82,6 +82,9 @@ private Q_SLOTS:
 
     void resumenMesa_data();
     void resumenMesa();
+    void cifrasComoTexto_data();
+    void cifrasComoTexto();
+    void cifraIlegibleSola();
     void horaDeMesaEntera_data();
     void horaDeMesaEntera();
     void planoCifrasYChips();
@@ -160,12 +163,79 @@ void TestSalonScreen::resumenMesa()
     const auto m = MesaMapa::leer(Json{{"cuentas_abiertas", cuentas}});
     QVERIFY(m);
     QCOMPARE(m->cuentas.size(), qsizetype(cuentas.size()));
-    QCOMPARE(m->comensales(), comensales);
-    QCOMPARE(m->total().aReal(), total);
+    QCOMPARE(m->comensales(), std::optional<qint64>(comensales));
+    QCOMPARE(m->total()->aReal(), total);
     QCOMPARE(m->primera()->id, std::optional<qint64>(primera));
     QVERIFY(!MesaMapa::leer(Json{{"id_mesa", 1}})->ocupada());
     QCOMPARE(SalonScreen::horaHM(u"no es fecha"_s), u"—"_s);
     QCOMPARE(SalonScreen::horaHM(std::nullopt), u"—"_s);
+}
+
+// Diners and running totals come as numbers or as numeric text; one that does not read shows "—"
+// in its table's tile, where the table's sum would stand.
+void TestSalonScreen::cifrasComoTexto_data()
+{
+    QTest::addColumn<Json>("cuentas");
+    QTest::addColumn<QString>("comensales");
+    QTest::addColumn<QString>("total");
+    const auto cuenta = [](Json comensales, Json total) {
+        return Json{{"id_cuenta_mesa", 1}, {"comensales", comensales}, {"total_parcial", total}};
+    };
+    QTest::newRow("numeros") << Json::array({cuenta(2, 25000)}) << u"2"_s << u"$ 25.000"_s;
+    QTest::newRow("texto") << Json::array({cuenta("2", "25000")}) << u"2"_s << u"$ 25.000"_s;
+    QTest::newRow("texto_y_numero") << Json::array({cuenta("2", "25000"), cuenta(2, 15000)}) << u"4"_s
+                                    << u"$ 40.000"_s;
+    QTest::newRow("ausentes") << Json::array({Json{{"id_cuenta_mesa", 1}}, cuenta("3", " 500 ")}) << u"3"_s
+                              << u"$ 500"_s;
+    QTest::newRow("comensales_fraccion") << Json::array({cuenta("2.5", "25000")}) << u"—"_s << u"$ 25.000"_s;
+    QTest::newRow("comensales_sin_numero") << Json::array({cuenta("dos", 1000), cuenta(2, 1000)}) << u"—"_s
+                                           << u"$ 2.000"_s;
+    QTest::newRow("total_sin_numero") << Json::array({cuenta(2, "veinte mil"), cuenta(2, 1000)}) << u"4"_s << u"—"_s;
+    QTest::newRow("total_vacio") << Json::array({cuenta(2, "")}) << u"2"_s << u"—"_s;
+    QTest::newRow("total_lista") << Json::array({cuenta(2, Json::array({1000}))}) << u"2"_s << u"—"_s;
+    QTest::newRow("total_enorme") << Json::array({cuenta(2, "1e20")}) << u"2"_s << u"—"_s;
+}
+
+void TestSalonScreen::cifrasComoTexto()
+{
+    QFETCH(Json, cuentas);
+    QFETCH(QString, comensales);
+    QFETCH(QString, total);
+    const auto mesa = MesaMapa::leer(Json{{"id_mesa", 1}, {"cuentas_abiertas", cuentas}});
+    QVERIFY(mesa);
+    const SalonScreen::PieMesa pie = SalonScreen::pieMesa(*mesa);
+    QCOMPARE(pie.comensales, comensales);
+    QCOMPARE(pie.total, total);
+}
+
+// One account's figure that does not read leaves the rest of the room as it is.
+void TestSalonScreen::cifraIlegibleSola()
+{
+    Json plano = mapa();
+    Json &mesas = plano["zonas"][0]["mesas"];
+    mesas[1]["cuentas_abiertas"][1]["total_parcial"] = "doce mil";
+    mesas[2]["cuentas_abiertas"][0]["comensales"] = "2";
+    mesas[2]["cuentas_abiertas"][0]["total_parcial"] = "40000";
+    server->on("GET", kMapa, ScriptedReply::json(200, plano));
+    Json ordenes = pedidos();
+    ordenes["pedidos"].push_back(Json{{"id_cuenta_mesa", 951}, {"tipo_pedido", "llevar"}, {"total_parcial", "cero"}});
+    server->on("GET", kPedidos, ScriptedReply::json(200, ordenes));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    QVERIFY(!s->cargaFallida() && !s->pedidosFallidos());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiOcupadas"_s)->value(), u"2"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"2"_s);
+    QVERIFY(s->findChild<QWidget *>(u"mesa102"_s));
+    const QList<MesaMapa> &leidas = s->zonas().at(0).mesas;
+    const SalonScreen::PieMesa dividida = SalonScreen::pieMesa(leidas.at(1));
+    QCOMPARE(dividida.comensales, u"5"_s);
+    QCOMPARE(dividida.total, u"—"_s);
+    const SalonScreen::PieMesa otra = SalonScreen::pieMesa(leidas.at(2));
+    QCOMPARE(otra.comensales, u"2"_s);
+    QCOMPARE(otra.total, u"$ 40.000"_s);
+    QCOMPARE(s->pedidos()->at(0).total, std::optional<Dinero>(Dinero(54500)));
+    QVERIFY(!s->pedidos()->at(1).total);
 }
 
 // An occupied table's opening time and its capacity are never cut, beside the accounts badge or

@@ -52,6 +52,13 @@ public:
         QRectF cuentas;
     };
     static FilasMesa filasMesa(int cuentas);
+    // What an occupied table's tile shows in its last row: the diners added up and the running
+    // total in money, "—" for the one an account sent unreadable.
+    struct PieMesa {
+        QString comensales;
+        QString total;
+    };
+    static PieMesa pieMesa(const MesaMapa &mesa);
 
     // What the screen holds now.
     const QList<ZonaMapa> &zonas() const { return _zonas; }

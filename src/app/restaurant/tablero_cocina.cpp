@@ -49,7 +49,7 @@ TextStyle estiloEnlace() { return AppType::body().withSize(12.5).withWeight(600)
 
 QString lineaDe(const PlatoCocina &p)
 {
-    return cantidad::formatearCantidad(p.cantidad) + u" × "_s + p.nombre.value_or(u"—"_s);
+    return (p.cantidad ? cantidad::formatearCantidad(*p.cantidad) : u"—"_s) + u" × "_s + p.nombre.value_or(u"—"_s);
 }
 
 QString modificadoresDe(const PlatoCocina &p)
