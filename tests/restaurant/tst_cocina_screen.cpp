@@ -38,40 +38,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Counts what a widget tree is asked to paint or lay out again.
-class Repintados : public QObject {
-public:
-    explicit Repintados(QWidget *raiz)
-    {
-        raiz->installEventFilter(this);
-        for (QWidget *w : raiz->findChildren<QWidget *>())
-            w->installEventFilter(this);
-    }
-    int pintados = 0;
-    int dispuestos = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++pintados;
-        else if (e->type() == QEvent::LayoutRequest)
-            ++dispuestos;
-        return false;
-    }
-};
-
-// Waits until the screen's first frames are drawn: a fifth of a second without a paint.
-void esperarQuieta(QWidget *raiz)
-{
-    for (int i = 0; i < 25; ++i) {
-        Repintados contados(raiz);
-        QTest::qWait(200);  // a stretch in which nothing should be painted: nothing to wait for
-        if (contados.pintados == 0 && contados.dispuestos == 0)
-            return;
-    }
-}
-
 const QString kCocina = u"/api/salon/2/cocina"_s;
 const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
 

@@ -1,8 +1,9 @@
 // The dining-room map on real widgets against the stand-in: the plan, counters, chips and
 // order strip; the silent reload (also while the application is inactive and under a pushed
-// page) and a failed reload shown as an error until a later one succeeds; what a table's open
-// accounts add up to; opening an account (the employee read, the body, the table already open)
-// and a take-away or delivery order (the body, the address check, the refusal in the dialog).
+// page), a failed reload shown as an error until a later one succeeds, and a reload that changed
+// nothing painting nothing; what a table's open accounts add up to, also from numeric text;
+// opening an account (the employee read, the body, the table already open) and a take-away or
+// delivery order (the body, the address check, the refusal in the dialog).
 #include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
@@ -21,6 +22,7 @@
 #include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
 #include "support/capturas.h"
+#include "support/cuadros.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void horaDeMesaEntera();
     void planoCifrasYChips();
     void recargaSilenciosa();
+    void refrescoSinCambios();
+    void refrescoSinCambiosCpu();
     void sinRespuesta();
     void reintentarTraeLosPedidos();
     void cargadoSinAnimaciones();
@@ -341,6 +345,71 @@ void TestSalonScreen::recargaSilenciosa()
     QTRY_VERIFY(s->pedidosFallidos());
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"—"_s);
     QVERIFY(!s->cargaFallida());
+}
+
+// A refresh whose answers changed nothing builds, lays out and paints nothing; one that changed a
+// table paints again.
+void TestSalonScreen::refrescoSinCambios()
+{
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    esperarQuieta(s);
+    Repintados contados(s);
+    QCoro::waitFor(s->cargar(true));
+    QCoro::waitFor(s->cargarPedidos(true));
+    QTest::qWait(50);  // a paint would be posted meanwhile: nothing to wait for
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+
+    Json otro = mapa();
+    otro["zonas"][0]["mesas"][2]["cuentas_abiertas"][0]["total_parcial"] = 41000;
+    server->on("GET", kMapa, ScriptedReply::json(200, otro));
+    QCoro::waitFor(s->cargar(true));
+    QTRY_VERIFY(contados.pintados > 0);
+}
+
+// On demand (ORVANE_BENCH=1): the window thread's processor time for a refresh whose answers
+// changed nothing, on a room of 60 tables in three zones, half of them occupied, and 8 orders.
+void TestSalonScreen::refrescoSinCambiosCpu()
+{
+    if (!medirCifras())
+        QSKIP("medición bajo pedido: ORVANE_BENCH=1");
+    Json zonas = Json::array();
+    for (int z = 1; z <= 3; ++z) {
+        Json mesas = Json::array();
+        for (int m = 1; m <= 20; ++m) {
+            Json mesa{{"id_mesa", z * 100 + m}, {"nombre", std::to_string(m)}, {"capacidad", 4}};
+            if (m % 2)
+                mesa["cuentas_abiertas"] = Json::array({Json{{"id_cuenta_mesa", z * 100 + m}, {"comensales", 3},
+                                                             {"total_parcial", 25000 * m},
+                                                             {"abierta_en", "2026-12-16T18:30:00Z"}}});
+            mesas.push_back(mesa);
+        }
+        zonas.push_back(Json{{"id_zona", z}, {"nombre", "Zona " + std::to_string(z)}, {"mesas", mesas}});
+    }
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", zonas}}));
+    Json ordenes = Json::array();
+    for (int o = 0; o < 8; ++o)
+        ordenes.push_back(Json{{"id_cuenta_mesa", 900 + o}, {"tipo_pedido", o % 2 ? "llevar" : "domicilio"},
+                               {"nombre_receptor", "Cliente"}, {"total_parcial", 30000}});
+    server->on("GET", kPedidos, ScriptedReply::json(200, Json{{"pedidos", ordenes}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    esperarQuieta(s);
+    Repintados contados(s);
+    constexpr int kVeces = 20;
+    const qint64 antes = cpuDelHiloMs();
+    for (int i = 0; i < kVeces; ++i) {
+        QCoro::waitFor(s->cargar(true));
+        QCoro::waitFor(s->cargarPedidos(true));
+        QTest::qWait(5);
+    }
+    const double porRefresco = double(cpuDelHiloMs() - antes) / kVeces;
+    qInfo("salón sin cambios: %.2f ms del hilo de la ventana por refresco; %d pintados, %d disposiciones",
+          porRefresco, contados.pintados, contados.dispuestos);
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+    QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
 }
 
 void TestSalonScreen::sinRespuesta()

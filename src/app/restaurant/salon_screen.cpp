@@ -528,6 +528,9 @@ QCoro::Task<> SalonScreen::cargar(bool silencioso)
         co_return;
     // A failed silent read also shows the failure: the plan on screen may no longer be true.
     if (r) {
+        // The plan shown is the one that came: nothing is built, laid out or painted again.
+        if (!_area->cargando() && !_area->fallida() && r.valor() == _zonas)
+            co_return;
         _zonas = std::move(r.valor());
         _area->acierto();
         construirPlano();
@@ -555,6 +558,8 @@ QCoro::Task<> SalonScreen::cargarPedidos(bool silencioso)
     if (!self || !_franja->vigente(g))
         co_return;
     if (r) {
+        if (!_franja->cargando() && !_franja->fallida() && _pedidos == r.valor())
+            co_return;
         _pedidos = std::move(r.valor());
         _franja->acierto();
     } else {
