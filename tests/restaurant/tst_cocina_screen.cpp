@@ -17,6 +17,7 @@
 #include "restaurant/administrar_estaciones_screen.h"
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
+#include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
 #include "prueba_restaurante.h"
 #include "support/buscar.h"
@@ -28,6 +29,7 @@
 #include "support/test_registry.h"
 #include "support/wait.h"
 
+#include <QtGui/QTextLayout>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
 
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void titulos();
     void cantidades_data();
     void cantidades();
+    void masConSuModificador();
     void refrescoSoloActiva();
     void arrancaInactiva();
     void fallos();
@@ -140,7 +143,7 @@ void TestCocinaScreen::tablero()
     QCOMPARE(enPreparacion.titulo, u"Mesa 4 · Terraza"_s);
     QCOMPARE(enPreparacion.tanda, u"T3"_s);
     QCOMPARE(enPreparacion.linea, u"2 × Carne oreada"_s);
-    QCOMPARE(enPreparacion.modificadores, u"+ Término medio   + Extra queso"_s);
+    QCOMPARE(enPreparacion.modificadores, u"+\u00A0Término medio   +\u00A0Extra queso"_s);
     QCOMPARE(enPreparacion.nota, u"Sin sal"_s);
     QCOMPARE(enPreparacion.tiempo, u"hace 12m"_s);
     // A dish in preparation is a button and offers no link; a ready one is the other way round.
@@ -210,6 +213,29 @@ void TestCocinaScreen::cantidades()
     const std::optional<PlatoCocina> leido = PlatoCocina::leer(p);
     QVERIFY(leido);
     QCOMPARE(TarjetaPlato::de(*leido, true, kAhora).linea, linea);
+}
+
+// However narrow the column, a modifier list never wraps between a "+" and its modifier.
+void TestCocinaScreen::masConSuModificador()
+{
+    AppFonts::registerAll();
+    Json p = plato(5, "en_preparacion", "4");
+    p["modificadores"] = Json::array({"Término medio", "Extra queso", "Sin cebolla", "Papas a la francesa", "Ají"});
+    const QString texto = TarjetaPlato::de(*PlatoCocina::leer(p), true, kAhora).modificadores;
+    const QFont fuente = MedidasTarjeta::actuales(ColumnaEstacion::kAnchoMinimo).modificadores;
+    QTextOption ajuste;
+    ajuste.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (int ancho = 80; ancho <= ColumnaEstacion::kAnchoAmplio; ++ancho) {
+        QTextLayout capa(texto, fuente);
+        capa.setTextOption(ajuste);
+        capa.beginLayout();
+        for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+            l.setLineWidth(ancho);
+            const QString linea = texto.mid(l.textStart(), l.textLength()).trimmed();
+            QVERIFY2(!linea.endsWith(u'+'), qPrintable(QString::number(ancho) + u": "_s + linea));
+        }
+        capa.endLayout();
+    }
 }
 
 void TestCocinaScreen::refrescoSoloActiva()

@@ -54,9 +54,10 @@ QString lineaDe(const PlatoCocina &p)
 
 QString modificadoresDe(const PlatoCocina &p)
 {
+    // A no-break space holds each "+" to its modifier when the list wraps.
     QStringList partes;
     for (const QString &m : p.modificadores)
-        partes << u"+ "_s + m;
+        partes << u"+\u00A0"_s + m;
     return partes.join(u"   "_s);
 }
 
