@@ -95,7 +95,8 @@ private Q_SLOTS:
         QTest::newRow("texto_sin_numero") << QByteArray(R"({"n": "doce"})") << E() << N();
         QTest::newRow("texto_vacio") << QByteArray(R"({"n": ""})") << E() << N();
         QTest::newRow("texto_infinito") << QByteArray(R"({"n": "inf"})") << E() << N();
-        QTest::newRow("texto_2^53") << QByteArray(R"({"n": "9007199254740992"})") << E(9007199254740992) << N(9007199254740992.0);
+        QTest::newRow("texto_2^53") << QByteArray(R"({"n": "9007199254740992"})") << E(9007199254740992)
+                                    << N(9007199254740992.0);
         QTest::newRow("texto_1e20") << QByteArray(R"({"n": "1e20"})") << E() << N();
         QTest::newRow("lista") << QByteArray(R"({"n": ["12"]})") << E() << N();
     }
