@@ -21,10 +21,10 @@ using tabla::Celda;
 QString fechaMovimiento(const MovimientoAuditoria &m)
 {
     const QString texto = m.fecha.value_or(u"-"_s);
-    const std::optional<QDateTime> momento = iso8601::parse(texto);
-    if (!momento || momento->timeSpec() == Qt::LocalTime)
+    const std::optional<iso8601::Leida> momento = iso8601::leer(texto);
+    if (!momento || !momento->conZona)
         return texto;
-    return momento->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    return momento->local.toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
 QList<listas::Columna<MovimientoAuditoria>> columnasAuditoria()
