@@ -397,11 +397,12 @@ void TestHomePanel::vencimientos_data()
                                            << Tono::Warning << Tono::Warning;
     QTest::newRow("vencio_hace_dias") << Json("2026-03-09T10:00:00") << D(-1) << u"09/03/2026"_s << u"Vencida"_s
                                       << Tono::Danger << Tono::Danger;
-    // A UTC instant: 20:00Z is 15:00 in Bogotá; the date is written as sent.
+    // A UTC instant: 20:00Z is 15:00 in Bogotá, and 02:00Z of the 14th is 21:00 of the 13th
+    // there: the date written is the local day the days are counted to.
     QTest::newRow("utc") << Json("2026-03-13T20:00:00Z") << D(3) << u"13/03/2026"_s << u"En 3 días"_s
                          << Tono::Warning << Tono::Warning;
-    QTest::newRow("utc_sin_conversion") << Json("2026-03-14T02:00:00Z") << D(3) << u"14/03/2026"_s
-                                        << u"En 3 días"_s << Tono::Warning << Tono::Warning;
+    QTest::newRow("utc_de_noche") << Json("2026-03-14T02:00:00Z") << D(3) << u"13/03/2026"_s
+                                  << u"En 3 días"_s << Tono::Warning << Tono::Warning;
     QTest::newRow("falta") << Json() << D() << u"-"_s << QString() << Tono::Text3 << Tono::Text3;
     QTest::newRow("ilegible") << Json("pronto") << D() << u"-"_s << QString() << Tono::Text3 << Tono::Text3;
     QTest::newRow("no_texto") << Json(20260313) << D() << u"-"_s << QString() << Tono::Text3 << Tono::Text3;

@@ -62,6 +62,16 @@ QString texto(const QByteArray &pdf)
     return lineas(pdf).join(u' ');
 }
 
+QString textoSeguido(const QByteArray &pdf)
+{
+    QString salida = QString::fromUtf8(correr(QStringLiteral("pdftotext"),
+                                              {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                               QStringLiteral("{pdf}"), QStringLiteral("-")},
+                                              pdf));
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    return salida.remove(blancos);
+}
+
 QList<QSizeF> paginas(const QByteArray &pdf)
 {
     const QString salida = QString::fromUtf8(correr(QStringLiteral("pdfinfo"),

@@ -24,7 +24,7 @@ QString fechaMovimiento(const MovimientoAuditoria &m)
     const std::optional<QDateTime> momento = iso8601::parse(texto);
     if (!momento)
         return texto;
-    return momento->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
+    return momento->toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
 QList<listas::Columna<MovimientoAuditoria>> columnasAuditoria()

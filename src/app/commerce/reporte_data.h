@@ -104,8 +104,8 @@ struct ORVANE_APP_EXPORT ReporteData {
     // A plain number read from a value: a JSON number, or text such as "-12.5" (no grouping);
     // nothing otherwise.
     static std::optional<double> numero(const Json &valor);
-    // "dd/MM/yyyy" of an ISO date or date-time (a zone makes it the UTC date); "-" when empty;
-    // any other text unchanged.
+    // "dd/MM/yyyy" of an ISO date or date-time, its local day; "-" when empty; any other text
+    // unchanged.
     static QString fechaCorta(const QString &texto);
     // Whether the row flag `clave` ("destacado", "informativo") is the JSON true.
     static bool marcada(const Json &fila, std::string_view clave) { return json::isTrue(fila, clave); }

@@ -238,7 +238,7 @@ QString fechaVenta(const Json &fecha)
     const auto dt = fechaDe(fecha);
     if (!dt)
         return u"-"_s;
-    return dt->toLocalTime().toString(u"dd/MM HH:mm"_s);
+    return dt->toString(u"dd/MM HH:mm"_s);
 }
 
 QString fechaVencimiento(const Json &fecha)
@@ -258,7 +258,7 @@ std::optional<qint64> diasParaVencer(const Json &fecha, const QDateTime &ahora)
     // Counted in calendar days on the local clock: a payment due tomorrow reads "Mañana" all of
     // today, not "Hoy" until the last 24 hours begin, which is what a plain difference of
     // moments cut to whole days would say.
-    return ahora.toLocalTime().date().daysTo(dt->toLocalTime().date());
+    return ahora.toLocalTime().date().daysTo(dt->date());
 }
 
 QString etiquetaUrgencia(std::optional<qint64> dias)

@@ -225,10 +225,9 @@ void OrdenServicioFormScreen::precargarCabecera(const Json &c)
                          true);
     // Edited on the local clock: a moment with a zone is told in local time, and sent back as such.
     if (const auto programada = iso8601::parse(json::str(c, "fecha_programada"))) {
-        const QDateTime local = programada->toLocalTime();
-        _fechaProgramada = local.date();
+        _fechaProgramada = programada->date();
         _fecha->setValue(_fechaProgramada);
-        _hora->setText(local.toString(u"HH:mm"_s));
+        _hora->setText(programada->toString(u"HH:mm"_s));
     }
     _precargando = false;
 }

@@ -99,7 +99,7 @@ QString fecha(const QString &texto)
     const std::optional<QDateTime> leida = iso8601::parse(texto);
     if (!leida)
         return texto;
-    return leida->toLocalTime().toString(u"dd/MM/yyyy"_s);
+    return leida->toString(u"dd/MM/yyyy"_s);
 }
 
 listas::Insignia insigniaPago(const CompraRegistrada &compra)

@@ -54,7 +54,7 @@ QString lineaInformacion(const Json &tanda)
     const Json *enviado = json::find(tanda, "enviado_en");
     if (enviado && enviado->is_string())
         if (const auto momento = iso8601::parse(json::toQString(enviado->get<std::string>())))
-            partes << momento->toLocalTime().toString(u"HH:mm"_s);
+            partes << momento->toString(u"HH:mm"_s);
     if (tieneValor(tanda, "comensales"))
         partes << textoClave(tanda, "comensales") + u" pax"_s;
     partes << textoClave(tanda, "nombre_empleado_mesero");

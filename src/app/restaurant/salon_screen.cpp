@@ -292,7 +292,7 @@ QString SalonScreen::horaHM(const std::optional<QString> &valor)
     if (!valor)
         return u"—"_s;
     const auto momento = iso8601::parse(*valor);
-    return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"—"_s;
+    return momento ? momento->toString(u"HH:mm"_s) : u"—"_s;
 }
 
 SalonScreen::PieMesa SalonScreen::pieMesa(const MesaMapa &mesa)
