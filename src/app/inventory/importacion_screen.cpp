@@ -266,7 +266,7 @@ QStringList ImportacionScreen::textosConteo(const ConteoEntidad &conteo, bool im
 {
     // Once imported, the rows to import are the rows imported.
     QStringList textos{importado ? cantidad::conteo(conteo.ok, u"importada"_s)
-                                 : QString::number(conteo.ok) + u" a importar"_s,
+                                 : cantidad::conteo(conteo.ok, u"a importar"_s, u"a importar"_s),
                        cantidad::conteo(conteo.omitidas, u"omitida"_s),
                        cantidad::conteo(conteo.errores, u"error"_s, u"errores"_s)};
     if (conteo.avisos > 0)
