@@ -349,7 +349,9 @@ void TestUsuariosScreen::nuevaCuentaVinculada()
     QCOMPARE(server->requests("POST", u"/api/usuarios/"_s).first().body,
              QByteArray(R"({"id_negocio":3,"username":"oscar","password":"Clave 1","nombre_completo":"Óscar I. Zapata","id_rol":3,"id_empleado":42})"));
     waitUntil([&] { return cargas().size() == 3; }, "no reload after saving");
-    QVERIFY(!mensajesToast().contains(u"Cuenta creada"_s));
+    // A new account is confirmed in the operation's own words when the service sends none.
+    QVERIFY(esperarToast(u"Cuenta creada"_s));
+    QVERIFY(!ultimoToastEsError());
 }
 
 void TestUsuariosScreen::edicionQueFalla()
@@ -372,6 +374,14 @@ void TestUsuariosScreen::edicionQueFalla()
     QCOMPARE(server->requests("PUT", u"/api/usuarios/6"_s).first().body,
              QByteArray(R"({"nombre_completo":"Pedro Gil","id_rol":3,"activo":true})"));
     QCOMPARE(cargas().size(), 1);
+
+    // Accepted the second time: the dialog closes and the list tells, with no toast of its own.
+    soltarToasts();
+    server->on("PUT", u"/api/usuarios/6"_s, ScriptedReply::json(200, Json{{"message", "Cuenta actualizada"}}));
+    pulsar(boton(m, u"Guardar"_s));
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return cargas().size() == 2; }, "no reload after saving");
+    QCOMPARE(mensajesToast(), QStringList());
 }
 
 void TestUsuariosScreen::passwordTemporalUnaVez()

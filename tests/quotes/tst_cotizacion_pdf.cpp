@@ -354,7 +354,7 @@ void TestCotizacionPdf::imprimeConElNombreDeLaCotizacion()
 {
     TestPlatform plataforma;
     awaitTask(CotizacionPdf::imprimir(conRetenciones(), identidad(), {}, true));
-    QCOMPARE(plataforma.printer.jobNames, QStringList{u"Cotizacion COT-0012"_s});
+    QCOMPARE(plataforma.printer.jobNames, QStringList{u"Cotización COT-0012"_s});
     // The printer was offered the roll's own paper and painted the same layout.
     const QByteArray impreso = plataforma.printer.documents.first();
     QCOMPARE(lector_pdf::paginas(impreso), lector_pdf::paginas(pdfDe(conRetenciones(), identidad(), true)));
@@ -364,8 +364,10 @@ void TestCotizacionPdf::imprimeConElNombreDeLaCotizacion()
     // same document.
     plataforma.printer.cancel = true;
     awaitTask(CotizacionPdf::imprimir(vencidaSinLineas(), identidad(), {}, false));
-    QCOMPARE(plataforma.printer.jobNames.last(), u"Cotizacion 57"_s);
+    QCOMPARE(plataforma.printer.jobNames.last(), u"Cotización 57"_s);
     const QByteArray guardado = awaitTask(CotizacionPdf::construir(vencidaSinLineas(), identidad(), {}, false));
+    // The saved copy carries the same name as its title, accent included.
+    QCOMPARE(lector_pdf::titulo(guardado), u"Cotización 57"_s);
     QCOMPARE(lector_pdf::lineas(guardado), lector_pdf::lineas(pdfDe(vencidaSinLineas(), identidad(), false)));
 }
 

@@ -88,6 +88,14 @@ QList<QSizeF> paginas(const QByteArray &pdf)
     return out;
 }
 
+QString titulo(const QByteArray &pdf)
+{
+    const QString salida = QString::fromUtf8(correr(QStringLiteral("pdfinfo"), {QStringLiteral("{pdf}")}, pdf));
+    static const QRegularExpression linea(QStringLiteral("^Title:\\s*(.*)$"), QRegularExpression::MultilineOption);
+    const auto m = linea.match(salida);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 QImage imagen(const QByteArray &pdf, int dpi, int pagina)
 {
     QTemporaryDir dir;

@@ -20,6 +20,8 @@ QStringList lineas(const QByteArray &pdf);
 QString textoSeguido(const QByteArray &pdf);
 // Page sizes in points, as pdfinfo reads them.
 QList<QSizeF> paginas(const QByteArray &pdf);
+// The document's title, as pdfinfo reads it (what a viewer shows in its title bar).
+QString titulo(const QByteArray &pdf);
 // Page `pagina` (from 1) rendered in grey at `dpi`.
 QImage imagen(const QByteArray &pdf, int dpi, int pagina = 1);
 // The data of every QR code zbarimg finds on the first page.

@@ -102,8 +102,10 @@ QString fecha(const QString &texto)
     return leida->toString(u"dd/MM/yyyy"_s);
 }
 
-listas::Insignia insigniaPago(const CompraRegistrada &compra)
+listas::Insignia insigniaEstado(const CompraRegistrada &compra)
 {
+    if (compra.devueltaTotal())
+        return {AppStatusBadge::Kind::error, u"Devuelta total"_s};
     if (compra.pagada())
         return {AppStatusBadge::Kind::success, u"Pagado"_s};
     return {AppStatusBadge::Kind::warning, u"Pendiente"_s};

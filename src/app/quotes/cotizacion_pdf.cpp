@@ -369,5 +369,5 @@ QCoro::Task<> CotizacionPdf::imprimir(Json cotizacion, Json identidad, QByteArra
 QString CotizacionPdf::nombreTrabajo(const Json &cotizacion)
 {
     const QString codigo = json::str(cotizacion, "codigo_comercial");
-    return u"Cotizacion "_s + (codigo.isEmpty() ? json::str(cotizacion, "id_cotizacion") : codigo);
+    return u"Cotización "_s + (codigo.isEmpty() ? json::str(cotizacion, "id_cotizacion") : codigo);
 }

@@ -205,7 +205,6 @@ public:
         viewport()->setAutoFillBackground(false);
 
         auto *page = new QWidget;
-        page->setAutoFillBackground(false);
         auto *outer = new QHBoxLayout(page);
         outer->setContentsMargins(32, 32, 32, 32);
         auto *column = new QWidget(page);
@@ -260,6 +259,9 @@ public:
         v->addStretch();
 
         setWidget(page);
+        // setWidget() turns the fill on, in the palette the page was polished with: after a
+        // change of theme it would stay a panel of the old one. The screen paints the panel.
+        page->setAutoFillBackground(false);
         setShowBrandHeader(showBrandHeader);
     }
 
