@@ -376,7 +376,8 @@ QCoro::Task<> OrdenServicioFormScreen::guardar()
         OrvaneToast::error(this, fallo.isEmpty() ? u"No se pudo guardar la orden"_s : fallo);
         co_return;
     }
-    OrvaneToast::success(this, u"Orden "_s + codigo + u" guardada"_s);
+    // An answer without a code says "Orden guardada", not "Orden  guardada".
+    OrvaneToast::success(this, u"Orden "_s + (codigo.isEmpty() ? QString() : codigo + u' ') + u"guardada"_s);
     if (_onCerrar)
         _onCerrar(true);
 }
