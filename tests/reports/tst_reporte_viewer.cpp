@@ -20,6 +20,9 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtGui/QAccessible>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void documentosSinColumnasDePantalla();
     void exportacionFallida();
     void exportacionesEnFila();
+    void cerradoMientrasSeMide();
     void exportacionLargaSinCongelar();
     void tablaLargaSinCongelar_data();
     void tablaLargaSinCongelar();
@@ -336,6 +340,39 @@ void TestReporteViewer::exportacionesEnFila()
     QCOMPARE(mensajes.size(), 2);
     QVERIFY(mensajes.at(0).startsWith(u"Reporte exportado."_s) && mensajes.at(0).contains(u".pdf"_s));
     QVERIFY(mensajes.at(1).startsWith(u"Reporte exportado."_s) && mensajes.at(1).contains(u".xlsx"_s));
+}
+
+// A long report closed before its table's texts are measured: the measure comes back to a table
+// that is gone and is dropped.
+void TestReporteViewer::cerradoMientrasSeMide()
+{
+    // The pool kept busy, so that the measure is still on its way when the report closes.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int hilos = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore ocupado;
+    pool->start([&ocupado] { ocupado.acquire(); });
+    auto soltar = qScopeGuard([&] {
+        ocupado.release();
+        pool->waitForDone();
+        pool->setMaxThreadCount(hilos);
+    });
+    // Not shown: painting also waits on the pool. Asking its height starts the measure.
+    auto *v = new ReporteViewerScreen(reportes_prueba::ventas(3000), {}, nullptr);
+    v->tablaPrincipal()->heightForWidth(900);
+    QVERIFY(!v->tablaPrincipal()->medida());
+    delete v;
+    soltar.dismiss();
+    ocupado.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(hilos);
+    // The measure's answer is an event posted to this thread: delivered here.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    // The next report is measured as usual.
+    ReporteViewerScreen *otro = abrir(reportes_prueba::ventas(3000));
+    QVERIFY(waitUntil([otro] { return otro->tablaPrincipal()->medida(); }, "the widths"));
 }
 
 // A report of twenty thousand rows written as a PDF: the window keeps answering all along.

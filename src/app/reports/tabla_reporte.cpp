@@ -384,6 +384,8 @@ bool TablaReporte::medirTextos() const
 
 QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
 {
+    // The table may be gone when the widths come back (its report closed while measured).
+    QPointer<const TablaReporte> self(this);
     const quint64 generacion = _generacion;
     // Measured, and packed: what stays of a long report is its rows packed and their widths.
     // Rows already packed (measured again for another font) stay as they are.
@@ -395,7 +397,7 @@ QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
     };
     std::pair<Avances, QList<Json>> medido = co_await enSegundoPlano(std::move(medir));
     // A change of font while it was measured starts another measure: this one is stale.
-    if (generacion != _generacion)
+    if (!self || generacion != _generacion)
         co_return;
     _avances = std::move(medido.first);
     if (empacar)
@@ -403,9 +405,9 @@ QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
     _medidos = true;
     _midiendo = false;
     _m.ancho = -1;
-    auto *self = const_cast<TablaReporte *>(this);
-    self->updateGeometry();
-    self->update();
+    auto *tabla = const_cast<TablaReporte *>(this);
+    tabla->updateGeometry();
+    tabla->update();
 }
 
 const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
