@@ -6,6 +6,7 @@
 #include "reports/reportes_prueba.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/lector_pdf.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
 #include <QtGui/QAccessible>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void documentosSinColumnasDePantalla();
     void exportacionFallida();
     void exportacionesEnFila();
+    void columnasQueNoCaben_data();
+    void columnasQueNoCaben();
     void cerradoMientrasSeMide();
     void exportacionLargaSinCongelar();
     void tablaLargaSinCongelar_data();
@@ -340,6 +344,90 @@ void TestReporteViewer::exportacionesEnFila()
     QCOMPARE(mensajes.size(), 2);
     QVERIFY(mensajes.at(0).startsWith(u"Reporte exportado."_s) && mensajes.at(0).contains(u".pdf"_s));
     QVERIFY(mensajes.at(1).startsWith(u"Reporte exportado."_s) && mensajes.at(1).contains(u".xlsx"_s));
+}
+
+void TestReporteViewer::columnasQueNoCaben_data()
+{
+    QTest::addColumn<int>("textos");   // text columns
+    QTest::addColumn<int>("cifras");   // figure columns after them
+    QTest::addColumn<bool>("tocable");
+    QTest::addColumn<int>("ancho");    // the window's
+    QTest::addColumn<bool>("lateral");
+    // The widest reports the service gives fit the narrowest window as they always did.
+    QTest::newRow("ocho_1024") << 3 << 5 << true << 1024 << false;
+    QTest::newRow("siete_1024") << 5 << 2 << false << 1024 << false;
+    QTest::newRow("cifras_1280") << 1 << 14 << true << 1280 << true;
+    QTest::newRow("sesenta_1280") << 30 << 30 << false << 1280 << true;
+    QTest::newRow("1119_1024") << 560 << 559 << true << 1024 << true;
+}
+
+// A report of more columns than the page holds keeps each column wide enough to read and moves
+// them sideways, with the bar under the page or the wheel; one whose columns fit shows no bar
+// and shares the width as before.
+void TestReporteViewer::columnasQueNoCaben()
+{
+    QFETCH(int, textos);
+    QFETCH(int, cifras);
+    QFETCH(bool, tocable);
+    QFETCH(int, ancho);
+    QFETCH(bool, lateral);
+    ReporteData r;
+    r.titulo = u"Saldos por cuenta"_s;
+    for (int k = 0; k < textos + cifras; ++k)
+        r.columnas << ReporteColumna{u"c%1"_s.arg(k), u"Cuenta %1"_s.arg(1105 + k), k < textos ? u"texto"_s : u"moneda"_s,
+                                     k < textos ? u"izq"_s : u"der"_s};
+    for (int i = 0; i < 3; ++i) {
+        Json f = Json::object();
+        for (int k = 0; k < textos + cifras; ++k)
+            f["c" + std::to_string(k)] = k < textos ? Json("Tercero " + std::to_string(i)) : Json(1000 * i + k);
+        r.filas << f;
+    }
+    window->resize(ancho, 768);
+    ReporteViewerScreen *v = abrir(r, {.alTocarFila = tocable ? TablaReporte::AlTocarFila([](const Json &) {}) : nullptr});
+    TablaReporte *t = v->tablaPrincipal();
+    QWidget *franja = v->findChild<QWidget *>(u"franjaLateral"_s);
+    auto *barra = v->findChild<QScrollBar *>(u"barraLateral"_s);
+    QVERIFY(franja && barra);
+    QCOMPARE(franja->isVisible(), lateral);
+    const QRectF ultima = t->rectColumna(textos + cifras - 1);
+    if (!lateral) {
+        // The columns fill the table exactly, three parts to a text and two to a figure.
+        QCOMPARE(t->desplazamientoMaximo(), 0);
+        QVERIFY(qAbs(ultima.right() - t->areaColumnas()) < 0.01);
+        QVERIFY(qAbs(t->rectColumna(0).width() / ultima.width() - 1.5) < 0.01);
+        return;
+    }
+    for (int k = 0; k < textos + cifras; ++k)
+        QVERIFY(t->rectColumna(k).width() >= (k < textos ? TablaReporte::kMinimoTexto : TablaReporte::kMinimoCifra));
+    QCOMPARE(barra->maximum(), t->desplazamientoMaximo());
+    QCOMPARE(barra->pageStep(), t->areaColumnas());
+    capturar(window.get(), u"reporte_ancho_%1"_s.arg(textos + cifras), [this, v](QSize) { v->setGeometry(window->rect()); });
+
+    // To the end with the bar: the last column ends where the table's columns end.
+    barra->setValue(barra->maximum());
+    QCOMPARE(t->desplazamiento(), t->desplazamientoMaximo());
+    QVERIFY(qAbs(t->rectColumna(textos + cifras - 1).right() - t->areaColumnas()) < 1);
+    QVERIFY(t->rectColumna(0).right() < 0);
+    // Back with the wheel turned sideways, or upright with Shift; upright alone is the page's.
+    const auto rueda = [t](QPoint giro, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(50, 50), t->mapToGlobal(QPointF(50, 50)), QPoint(), giro, Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(t, &e);
+    };
+    const int antes = t->desplazamiento();
+    rueda(QPoint(120, 0), Qt::NoModifier);
+    QCOMPARE(t->desplazamiento(), antes - int(TablaReporte::kMinimoCifra));
+    QCOMPARE(barra->value(), t->desplazamiento());
+    rueda(QPoint(0, 120), Qt::ShiftModifier);
+    QCOMPARE(t->desplazamiento(), antes - 2 * int(TablaReporte::kMinimoCifra));
+    rueda(QPoint(0, 120), Qt::NoModifier);
+    QCOMPARE(t->desplazamiento(), antes - 2 * int(TablaReporte::kMinimoCifra));
+    // A wider window shows more of them, the bar's range follows.
+    window->resize(ancho + 200, 768);
+    v->setGeometry(window->rect());
+    asentar();
+    QCOMPARE(barra->maximum(), t->desplazamientoMaximo());
+    QVERIFY(t->desplazamiento() <= t->desplazamientoMaximo());
 }
 
 // A long report closed before its table's texts are measured: the measure comes back to a table

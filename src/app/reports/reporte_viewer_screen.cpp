@@ -28,6 +28,7 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -337,6 +338,8 @@ ReporteViewerScreen::ReporteViewerScreen(ReporteData data, Opciones opciones, Na
         col->addWidget(banner);
     }
     col->addWidget(cuerpo(), 1);
+    if (QWidget *lateral = barraLateral())
+        col->addWidget(lateral);
 }
 
 ReporteViewerScreen *ReporteViewerScreen::abrir(Navigator *navigator, ReporteData data, Opciones opciones)
@@ -499,6 +502,38 @@ QWidget *ReporteViewerScreen::cuerpo()
     col->addStretch(1);
     scroll->setWidget(lienzo);
     return scroll;
+}
+
+QWidget *ReporteViewerScreen::barraLateral()
+{
+    // A main table of more columns than its width shows moves them sideways with this bar, kept
+    // under the page and as wide as the table, in sight wherever the page is scrolled to.
+    if (!_tabla)
+        return nullptr;
+    auto *franja = new QWidget;
+    franja->setObjectName(u"franjaLateral"_s);
+    auto *fila = new QHBoxLayout(franja);
+    fila->setContentsMargins(Metrics::kGapPage, 0, Metrics::kGapPage, Metrics::kGapInline);
+    auto *barra = new QScrollBar(Qt::Horizontal);
+    barra->setObjectName(u"barraLateral"_s);
+    barra->setAccessibleName(u"Columnas"_s);
+    barra->setMaximumWidth(_contenido->maximumWidth());
+    fila->addStretch(0);
+    fila->addWidget(barra, 1);
+    fila->addStretch(0);
+    franja->hide();
+    TablaReporte *tabla = _tabla;
+    connect(tabla, &TablaReporte::lateralCambiado, barra, [tabla, barra, franja] {
+        const int maximo = tabla->desplazamientoMaximo();
+        barra->setRange(0, maximo);
+        barra->setPageStep(tabla->areaColumnas());
+        barra->setSingleStep(int(TablaReporte::kMinimoCifra));
+        barra->setValue(tabla->desplazamiento());
+        franja->setVisible(maximo > 0);
+    });
+    connect(barra, &QScrollBar::valueChanged, tabla, &TablaReporte::setDesplazamiento);
+    connect(tabla, &TablaReporte::desplazamientoCambiado, barra, &QScrollBar::setValue);
+    return franja;
 }
 
 QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
