@@ -395,6 +395,12 @@ void TestReporteViewer::columnasQueNoCaben()
         QCOMPARE(t->desplazamientoMaximo(), 0);
         QVERIFY(qAbs(ultima.right() - t->areaColumnas()) < 0.01);
         QVERIFY(qAbs(t->rectColumna(0).width() / ultima.width() - 1.5) < 0.01);
+        // At any width of the window: the shares add up to the width however it divides.
+        for (int w = ancho; w <= 1280; w += 7) {
+            v->setGeometry(0, 0, w, 768);
+            asentar();
+            QVERIFY2(!franja->isVisible() && t->desplazamientoMaximo() == 0, qPrintable(QString::number(w)));
+        }
         return;
     }
     for (int k = 0; k < textos + cifras; ++k)

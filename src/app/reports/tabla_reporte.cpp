@@ -312,9 +312,12 @@ void TablaReporte::medirColumnas(Medidas &m, int ancho) const
     double x = 0;
     m.x.clear();
     m.anchos.clear();
+    m.lateral = false;
     for (const ReporteColumna &c : _columnas) {
         const double parte = partes > 0 ? util * (c.esTexto() ? 3 : 2) / partes : 0;
-        const double w = std::max(parte, c.esTexto() ? kMinimoTexto : kMinimoCifra);
+        const double minimo = c.esTexto() ? kMinimoTexto : kMinimoCifra;
+        m.lateral = m.lateral || parte < minimo;
+        const double w = std::max(parte, minimo);
         m.x << x;
         m.anchos << w;
         x += w;
@@ -354,7 +357,8 @@ double TablaReporte::anchoColumnas() const
 
 int TablaReporte::desplazamientoMaximo() const
 {
-    return std::max(0, int(std::ceil(anchoColumnas() - areaColumnas())));
+    const Medidas &m = medidas(width());
+    return m.lateral ? std::max(0, int(std::ceil(m.anchoColumnas - areaColumnas()))) : 0;
 }
 
 void TablaReporte::setDesplazamiento(int desplazamiento)
@@ -684,7 +688,7 @@ void TablaReporte::paintEvent(QPaintEvent *e)
     // own for each row cost tens of milliseconds a frame).
     const auto [desde, hasta] = columnasVisibles(m);
     const double area = areaColumnas(m.ancho, bool(_alTocar));
-    const bool tapar = _alTocar && m.anchoColumnas > area;
+    const bool tapar = _alTocar && m.lateral;
     const double dx = -_desplazamiento;
 
     // Header band.
@@ -769,7 +773,7 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
     }
     // What passes into the caret slot is covered by it.
     const double area = areaColumnas(m.ancho, bool(_alTocar));
-    if (_alTocar && m.anchoColumnas > area) {
+    if (_alTocar && m.lateral) {
         const double borde = destacado || i > 0 ? 1 : 0;
         p.fillRect(QRectF(area, r.top() + borde, width() - area, r.height() - borde), fondo);
     }

@@ -98,6 +98,7 @@ private:
         QList<double> x;       // left edge of each column (inside the box, not moved sideways)
         QList<double> anchos;  // width of each column
         double anchoColumnas = 0;
+        bool lateral = false;  // a column needs more than its share: they pass the table's width
         double linea = 0;      // a line of a row, as tall as the tallest face the columns use
         double altoEncabezado = 0;
         std::vector<double> arriba;      // top of each row
