@@ -15,6 +15,7 @@
 #include "support/wait.h"
 
 #include "kit/app_popup_menu.h"
+#include "kit/theme/fonts.h"
 #include "kit/orvane_label.h"
 #include "platform/preferences_store.h"
 
@@ -469,24 +470,53 @@ void TestReporteViewer::cerradoMientrasSeMide()
     QVERIFY(waitUntil([otro] { return otro->tablaPrincipal()->medida(); }, "the widths"));
 }
 
-// A report of twenty thousand rows written as a PDF: the window keeps answering all along.
+// A report of twenty thousand rows written as a PDF: the window keeps answering all along, and
+// the memory the document took goes back once it is saved; against a report of one row written
+// the same way first in the same run. Fonts are registered as the program does (each family on
+// first use).
 void TestReporteViewer::exportacionLargaSinCongelar()
 {
     if (!medirCifras())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
-    ReporteViewerScreen *v = abrir(reportes_prueba::ventas(20000));
-    QVERIFY(waitUntil([&] { return v->tablaPrincipal()->filas() == 20000; }, "the rows"));
-    asentar();
-    PeorCuadro cuadros;
-    QElapsedTimer reloj;
-    reloj.start();
-    bool listo = false;
-    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] { listo = true; });
-    QVERIFY(waitUntil([&] { return listo; }, "the document", 300000));
-    const qint64 peorCuadro = cuadros.terminar();
-    qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms", reloj.elapsed(), peorCuadro);
-    QVERIFY(ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
-    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+    AppFonts::registerOnFirstUse();
+    struct Cifras {
+        qint64 total = 0, peorCuadro = 0, peorPausa = 0, retenida = 0;
+    };
+    const auto exportar = [this](int filas) {
+        Cifras c;
+        auto *v = abrir(reportes_prueba::ventas(filas));
+        if (!waitUntil([&] { return v->tablaPrincipal()->filas() == filas && v->tablaPrincipal()->medida(); }, "the rows"))
+            return c;
+        asentar();
+        memoria::devolverAlSistema();
+        const qint64 antes = PeorPausa::residente();
+        PeorCuadro cuadros;
+        PeorPausa pausas;
+        QElapsedTimer reloj;
+        reloj.start();
+        bool listo = false;
+        QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] { listo = true; });
+        if (!waitUntil([&] { return listo; }, "the document", 300000))
+            return c;
+        c.total = reloj.elapsed();
+        c.retenida = PeorPausa::residente() - antes;
+        // A moment for the toast to come in over the table, drawn meanwhile.
+        QTest::qWait(500);
+        c.peorCuadro = cuadros.terminar();
+        c.peorPausa = pausas.terminar();
+        delete v;
+        return c;
+    };
+    const Cifras piso = exportar(1);
+    const Cifras larga = exportar(20000);
+    qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms, peor pausa %lld ms; memoria retenida al "
+          "guardarlo %.1f MB (con una fila: %lld ms, cuadro %lld ms, pausa %lld ms, %.1f MB)",
+          larga.total, larga.peorCuadro, larga.peorPausa, double(larga.retenida) / 1e6, piso.total, piso.peorCuadro,
+          piso.peorPausa, double(piso.retenida) / 1e6);
+    QVERIFY(larga.total > 0 && ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(larga.peorPausa <= 100, qPrintable(QString::number(larga.peorPausa)));
+    QVERIFY2(larga.retenida <= 10'000'000, qPrintable(QString::number(larga.retenida)));
 }
 
 void TestReporteViewer::tablaLargaSinCongelar_data()

@@ -1,6 +1,7 @@
 #include "reporte_pdf.h"
 
 #include "core/clock.h"
+#include "core/memoria.h"
 #include "core/version.h"
 #include "kit/documento/guardar_archivo.h"
 #include "kit/documento/impresion.h"
@@ -573,7 +574,17 @@ Documento ReportePdf::documento(const ReporteData &reporte, const QByteArray &lo
 
 QByteArray ReportePdf::construir(const ReporteData &reporte, const QByteArray &logo, const QString &lineaNegocio)
 {
-    return documento(reporte, logo, lineaNegocio, false).maquetar().pdf(reporte.titulo);
+    std::optional<Documento> doc(documento(reporte, logo, lineaNegocio, false));
+    std::optional<Maquetado> hojas(doc->maquetar());
+    QByteArray pdf = hojas->pdf(reporte.titulo);
+    // A long report takes tens of megabytes to lay out; they go back to the system once it is
+    // written, the pages first and then what they were made of: while memory goes back the heap
+    // is held, and halves hold it half as long.
+    hojas.reset();
+    memoria::devolverAlSistema();
+    doc.reset();
+    memoria::devolverAlSistema();
+    return pdf;
 }
 
 QCoro::Task<QString> ReportePdf::exportar(ReporteData reporte, QByteArray logo, QString lineaNegocio)

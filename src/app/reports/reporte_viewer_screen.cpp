@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/fila_compacta.h"
+#include "core/memoria.h"
 #include "core/segundo_plano.h"
 #include "core/paginas.h"
 #include "kit/app_loader.h"
@@ -311,6 +312,22 @@ ReporteData entero(ReporteData datos)
     return datos;
 }
 
+// What `escribir` makes of the report with its rows whole, made on the thread pool. A long
+// report's rows read whole and its document laid out are tens of megabytes: they go back to the
+// system before the bytes come back, not when some later request happens to end.
+template <typename Escribir>
+QCoro::Task<QByteArray> escribirAparte(ReporteData datos, Escribir escribir)
+{
+    auto trabajo = [datos = std::move(datos), escribir = std::move(escribir)]() mutable {
+        std::optional<ReporteData> completo(entero(std::exchange(datos, {})));
+        QByteArray bytes = escribir(*completo);
+        completo.reset();
+        memoria::devolverAlSistema();
+        return bytes;
+    };
+    co_return co_await enSegundoPlano(std::move(trabajo));
+}
+
 } // namespace
 
 ReporteViewerScreen::ReporteViewerScreen(ReporteData data, Opciones opciones, Navigator *navigator, QWidget *parent)
@@ -561,26 +578,27 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Pdf: {
             verbo = u"exportar PDF"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"pdf"_s);
-            auto construir = [datos = std::move(datos), logo, linea] { return ReportePdf::construir(entero(datos), logo, linea); };
-            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            QByteArray bytes = co_await escribirAparte(std::move(datos), [logo, linea](const ReporteData &r) {
+                return ReportePdf::construir(r, logo, linea);
+            });
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Excel: {
             verbo = u"exportar Excel"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"xlsx"_s);
-            auto construir = [datos = std::move(datos)] { return ReporteExcel::construir(entero(datos)); };
-            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            QByteArray bytes = co_await escribirAparte(std::move(datos), [](const ReporteData &r) {
+                return ReporteExcel::construir(r);
+            });
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Html: {
             verbo = u"exportar HTML"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"html"_s);
-            auto construir = [datos = std::move(datos), logo, linea] {
-                return ReporteHtml::construir(entero(datos), logo, linea).toUtf8();
-            };
-            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            QByteArray bytes = co_await escribirAparte(std::move(datos), [logo, linea](const ReporteData &r) {
+                return ReporteHtml::construir(r, logo, linea).toUtf8();
+            });
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
@@ -594,6 +612,9 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
             };
             documento::Maquetado hojas = co_await enSegundoPlano(std::move(maquetar));
             co_await documento::imprimirDocumento(std::move(hojas), trabajo);
+            // The pages printed go back to the system too, as a saved document's do.
+            auto devolver = [] { memoria::devolverAlSistema(); };
+            co_await enSegundoPlano(std::move(devolver));
             break;
         }
         }
