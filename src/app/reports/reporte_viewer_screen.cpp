@@ -533,7 +533,6 @@ QWidget *ReporteViewerScreen::barraLateral()
     fila->setContentsMargins(Metrics::kGapPage, 0, Metrics::kGapPage, Metrics::kGapInline);
     auto *barra = new QScrollBar(Qt::Horizontal);
     barra->setObjectName(u"barraLateral"_s);
-    barra->setAccessibleName(u"Columnas"_s);
     barra->setMaximumWidth(_contenido->maximumWidth());
     fila->addStretch(0);
     fila->addWidget(barra, 1);
@@ -578,27 +577,24 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Pdf: {
             verbo = u"exportar PDF"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"pdf"_s);
-            QByteArray bytes = co_await escribirAparte(std::move(datos), [logo, linea](const ReporteData &r) {
-                return ReportePdf::construir(r, logo, linea);
-            });
+            auto escribir = [logo, linea](const ReporteData &r) { return ReportePdf::construir(r, logo, linea); };
+            QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Excel: {
             verbo = u"exportar Excel"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"xlsx"_s);
-            QByteArray bytes = co_await escribirAparte(std::move(datos), [](const ReporteData &r) {
-                return ReporteExcel::construir(r);
-            });
+            auto escribir = [](const ReporteData &r) { return ReporteExcel::construir(r); };
+            QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Html: {
             verbo = u"exportar HTML"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"html"_s);
-            QByteArray bytes = co_await escribirAparte(std::move(datos), [logo, linea](const ReporteData &r) {
-                return ReporteHtml::construir(r, logo, linea).toUtf8();
-            });
+            auto escribir = [logo, linea](const ReporteData &r) { return ReporteHtml::construir(r, logo, linea).toUtf8(); };
+            QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
