@@ -271,7 +271,12 @@ void TestDiasLocales::exportaciones(QList<FechaMostrada> &fechas)
         QVERIFY(!pdf.isEmpty());
         QCOMPARE(pdf.last(), Clock::today().toString(kCorta));
         pdf = pdf.mid(periodo.size(), pdf.size() - periodo.size() - 1);
-        QCOMPARE(pdf.size(), filas.size());
+        // A report wider than the page is printed as one table after another, each led by its
+        // first column: the dates of a leading date column come once per table, in the same order.
+        QVERIFY(!filas.isEmpty() && pdf.size() % filas.size() == 0);
+        for (qsizetype i = filas.size(); i < pdf.size(); ++i)
+            QCOMPARE(pdf[i], pdf[i % filas.size()]);
+        pdf.resize(filas.size());
 
         for (qsizetype i = 0; i < filas.size(); ++i) {
             fechas << FechaMostrada{def.titulo + u" (libro)"_s, libro[i], filas[i].escrita, kCorta};
