@@ -52,9 +52,14 @@ void Layers::addModal(QWidget *barrier)
     _modals.append(barrier);
     barrier->show();
     restack();
+    Q_EMIT modalsChanged();
 }
 
-void Layers::removeModal(QWidget *barrier) { _modals.removeAll(barrier); }
+void Layers::removeModal(QWidget *barrier)
+{
+    _modals.removeAll(barrier);
+    Q_EMIT modalsChanged();
+}
 
 QList<QWidget *> Layers::modals() const
 {

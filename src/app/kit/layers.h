@@ -36,6 +36,8 @@ public:
 
 Q_SIGNALS:
     void hostResized();
+    // A dialog layer came or went.
+    void modalsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
