@@ -7,9 +7,9 @@
 //
 // Whatever its body does, a dialog's buttons stay whole in the window, at 1024 × 768 and at
 // 1280 × 800: they were cut under a body that scrolled while the card had room to grow.
-#include "kit/form_fields.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
+#include "kit/form_fields.h"
 #include "restaurant/casilla_linea.h"
 #include "support/test_registry.h"
 
