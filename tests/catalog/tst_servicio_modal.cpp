@@ -95,6 +95,7 @@ private Q_SLOTS:
     void saveChecks();
     void creationWithoutIdWarnsAboutRecipe();
     void unreadRecipeIsNotOverwritten();
+    void unreadProductsAreNotNone();
     void costSummaryFollowsTheFields();
     void quickCategoryIsChosen();
     void modifierWritesReloadOnce();
@@ -387,6 +388,34 @@ void TestServicioModal::unreadRecipeIsNotOverwritten()
     guardar();
     QTRY_VERIFY(cerrado);
     QCOMPARE(objetivos(server->requests()), QStringList{u"PUT /api/servicios/3001"_s});
+}
+
+void TestServicioModal::unreadProductsAreNotNone()
+{
+    // Products that could not be read are not "nothing left to add": the picker gives way to the
+    // failure and its "Reintentar", and the recipe's own lines stay.
+    iniciarSesion(3, "servicios");
+    server->on("GET", u"/api/servicios/3003/insumos"_s,
+               ScriptedReply::json(200, Json{{"insumos", Json::array({Json{{"id_producto", 306},
+                                                                           {"nombre_producto", "Cinta aislante"},
+                                                                           {"costo_neto_vigente", 1500},
+                                                                           {"cantidad", 2}}})}}));
+    server->on("GET", u"/api/productos/3"_s, ScriptedReply::json(500, Json{{"error", "caído"}}));
+    QWidget *dialogo = abrir(servicioDemo(3003));
+    QWidget *fallo = hijoVisible(dialogo, u"falloProductos"_s);
+    QVERIFY(fallo);
+    QVERIFY(!hijoVisible(dialogo, u"selectorInsumo"_s));
+    QVERIFY(!textosDe(dialogo).contains(u"Sin más productos para agregar"_s));
+    QVERIFY(hijoVisible(dialogo, u"filaInsumo"_s));
+
+    server->on("GET", u"/api/productos/3"_s, ScriptedReply::json(200, Json::array({Json{{"id_producto", 307},
+                                                                                        {"nombre", "Breaker 20A"}}})));
+    QTest::mouseClick(boton(fallo, u"Reintentar"_s), Qt::LeftButton);
+    AppDropdownField *selector = nullptr;
+    QTRY_VERIFY((selector = hijoVisible<AppDropdownField>(dialogo, u"selectorInsumo"_s)) != nullptr);
+    QCOMPARE(selector->items().size(), 1);
+    QCOMPARE(selector->items().first().second, u"Breaker 20A"_s);
+    QVERIFY(!hijoVisible(dialogo, u"falloProductos"_s));
 }
 
 void TestServicioModal::costSummaryFollowsTheFields()

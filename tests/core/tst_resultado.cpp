@@ -21,6 +21,9 @@ ApiResponse respuestaDe(int status, QByteArray cuerpo)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<double>)
+
 class TestResultado : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -73,6 +76,38 @@ private Q_SLOTS:
         QFETCH(QByteArray, cuerpo);
         QFETCH(bool, legible);
         QCOMPARE(json::leerNumero(*json::parse(cuerpo), "n").has_value(), legible);
+    }
+
+    // Where a figure may also come as numeric text: the text is read as the number it writes;
+    // text that writes none, a fraction where a whole number is due, or past 2^53 is not.
+    void cifrasOTexto_data()
+    {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<std::optional<qint64>>("entero");
+        QTest::addColumn<std::optional<double>>("numero");
+        using E = std::optional<qint64>;
+        using N = std::optional<double>;
+        QTest::newRow("texto") << QByteArray(R"({"n": " 12 "})") << E(12) << N(12);
+        QTest::newRow("texto_real_entero") << QByteArray(R"({"n": "12.0"})") << E(12) << N(12);
+        QTest::newRow("texto_fraccion") << QByteArray(R"({"n": "12.5"})") << E() << N(12.5);
+        QTest::newRow("numero") << QByteArray(R"({"n": 12})") << E(12) << N(12);
+        QTest::newRow("falta") << QByteArray(R"({"n": null})") << E(7) << N(7);
+        QTest::newRow("texto_sin_numero") << QByteArray(R"({"n": "doce"})") << E() << N();
+        QTest::newRow("texto_vacio") << QByteArray(R"({"n": ""})") << E() << N();
+        QTest::newRow("texto_infinito") << QByteArray(R"({"n": "inf"})") << E() << N();
+        QTest::newRow("texto_2^53") << QByteArray(R"({"n": "9007199254740992"})") << E(9007199254740992)
+                                    << N(9007199254740992.0);
+        QTest::newRow("texto_1e20") << QByteArray(R"({"n": "1e20"})") << E() << N();
+        QTest::newRow("lista") << QByteArray(R"({"n": ["12"]})") << E() << N();
+    }
+    void cifrasOTexto()
+    {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(std::optional<qint64>, entero);
+        QFETCH(std::optional<double>, numero);
+        const Json registro = *json::parse(cuerpo);
+        QCOMPARE(json::leerEnteroOTexto(registro, "n", 7), entero);
+        QCOMPARE(json::leerNumeroOTexto(registro, "n", 7), numero);
     }
 
     void paginaIlegibleConCifraDeOtraClase()

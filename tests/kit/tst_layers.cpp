@@ -85,6 +85,7 @@ private Q_SLOTS:
     void hoverKeepsToast();
     void toastStaysAboveDialog();
     void toastBajoLaCabeceraDelDialogo();
+    void ocupadoTapadoNoPinta();
     void animatedOpenAndClose();
     void focusStaysInDialog();
     void autofocoEnDialogo();
@@ -498,6 +499,57 @@ void TestLayers::toastBajoLaCabeceraDelDialogo()
     f.open(bodyOfHeight(40), {.width = 400});
     OrvaneToast::info(&f.window, u"Guardado"_s);
     QTRY_COMPARE(OrvaneToast::cardFor(OrvaneToast::items().last().id)->y(), OrvaneToast::kEdge);
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+struct ContadorPintado : QObject {
+    int veces = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++veces;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestLayers::ocupadoTapadoNoPinta()
+{
+    // A busy button (the point of sale's "Procesar venta" while its charge dialog is open) turns
+    // its spinner only where it is seen: not while a dialog is over it, again once it is gone.
+    // Without motion, so the dialog's own fade-in repaints nothing under it.
+    DesktopSettings::instance().setReduceMotionForTesting(true);
+    Fixture f;
+    auto *layout = new QVBoxLayout(&f.window);
+    auto *boton = AppButton::primary(u"Procesar venta"_s, {.onPressed = [] {}});
+    layout->addWidget(boton, 0, Qt::AlignBottom | Qt::AlignRight);
+    ContadorPintado pintado;
+    boton->installEventFilter(&pintado);
+    boton->setLoading(true);
+    QVERIFY(waitUntil([&] { return pintado.veces >= 3; }, "the spinner turning"));
+
+    AppModal *modal = f.open(new QWidget);
+    QVERIFY(modal);
+    QVERIFY(waitUntil([&] { return modal->isVisible(); }, "the dialog"));
+    // A tick or an update queued before the dialog covered the button may still land on a busy
+    // machine: the button is first seen quiet for a moment, then asserted quiet for longer.
+    QVERIFY(waitUntil([&] {
+        pintado.veces = 0;
+        QTest::qWait(100);
+        return pintado.veces == 0;
+    }, "the covered spinner quiet"));
+    QTest::qWait(300);  // asserts that nothing is painted for a while
+    QCOMPARE(pintado.veces, 0);
+    QVERIFY(boton->isBusy());
+
+    modal->close();
+    QVERIFY(waitUntil([&] { return Layers::of(&f.window)->modals().isEmpty(); }, "the dialog gone"));
+    pintado.veces = 0;
+    QVERIFY(waitUntil([&] { return pintado.veces >= 3; }, "the spinner turning again"));
+    DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
 }
 
 void TestLayers::animatedOpenAndClose()

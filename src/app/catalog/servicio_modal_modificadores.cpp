@@ -240,7 +240,7 @@ private:
 class DialogoRecetaOpcion : public CuerpoConPie {
     Q_OBJECT
 public:
-    DialogoRecetaOpcion(QPointer<SeccionModificadores> seccion, Json opcion, Json productos)
+    DialogoRecetaOpcion(QPointer<SeccionModificadores> seccion, Json opcion, ProductosReceta productos)
         : _seccion(std::move(seccion))
         , _opcion(std::move(opcion))
     {
@@ -280,8 +280,9 @@ private:
 
 // ---- SeccionModificadores ------------------------------------------------------------------------
 
-SeccionModificadores::SeccionModificadores(std::optional<qint64> idServicio, bool editando, Json productos, Json grupos,
-                                           bool fallo, QWidget *parent)
+SeccionModificadores::SeccionModificadores(std::optional<qint64> idServicio, bool editando,
+                                           servicio_modal::ProductosReceta productos, Json grupos, bool fallo,
+                                           QWidget *parent)
     : QWidget(parent)
     , _idServicio(idServicio)
     , _editando(editando)
