@@ -525,7 +525,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(hijoVisible(seccion, u"nuevoGrupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
              escribir(hijoVisible<AppTextField>(d, u"nombreGrupo"_s), u"Bebida incluida"_s);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", recarga, R"({"nombre":"Bebida incluida","min_selecciones":0,"max_selecciones":1,"obligatorio":false})"},
         {"editar_grupo",
@@ -533,7 +533,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(accion(grupo(u"Adicionales"_s), u"Editar grupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
              QTest::mouseClick(interruptor(d, u"Obligatorio (el mesero debe responderlo)"_s), Qt::LeftButton);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/grupos/302"_s,
          R"({"nombre":"Adicionales","min_selecciones":1,"max_selecciones":null,"obligatorio":true,"activo":true})"},
@@ -549,7 +549,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(hijoVisible(grupo(u"Término de la carne"_s), u"nuevaOpcion"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
              escribir(hijoVisible<AppTextField>(d, u"nombreOpcion"_s), u"Azul"_s);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", u"/api/servicios/modificadores/grupos/301/opciones"_s, R"({"nombre":"Azul","delta_precio":0})"},
         {"editar_opcion",
@@ -558,7 +558,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
              QCOMPARE(hijoVisible<AppTextField>(d, u"deltaOpcion"_s)->text(), u"2.000"_s);
              QTest::mouseClick(interruptor(d, u"Activa"_s), Qt::LeftButton);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/407"_s,
          R"({"nombre":"Sin yuca","delta_precio":-2000,"activo":true})"},
@@ -574,7 +574,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(accion(opcion(u"Extra queso"_s), u"Receta de la opción"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoRecetaOpcion"_s);
              escribir(hijoVisible<AppTextField>(d, u"cantidadInsumo"_s), u"0,1"_s);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/404/insumos"_s,
          R"({"insumos":[{"id_producto":205,"cantidad":0.1,"opcional":false,"descontar_al_vender":true}]})"},
