@@ -97,6 +97,13 @@ private:
     AppDateField *fecha(const QString &etiqueta) { return enDialogoAbierto<AppDateField>(window.get(), etiqueta); }
     static void teclearFecha(AppDateField *campo, const std::optional<QDate> &dia);
     ReporteViewerScreen *visorArriba() const { return qobject_cast<ReporteViewerScreen *>(_nav->top()); }
+    // Back to the menu, between the two reports a benchmark compares.
+    void cerrarVisor()
+    {
+        _nav->pop();
+        waitUntil([this] { return _nav->depth() == 1; }, "the report does not close");
+        QTest::qWait(50);
+    }
     void tocarFila(ReporteViewerScreen *visor, int fila);
     int pedidosA(const QString &prefijo) const;
 
@@ -658,17 +665,12 @@ void TestReportesScreen::respuestaLargaSinCongelar()
             return true;
         };
     };
-    const auto cerrar = [this] {
-        _nav->pop();
-        waitUntil([this] { return _nav->depth() == 1; }, "the report does not close");
-        QTest::qWait(50);
-    };
     constexpr int kFilas = 20000;
     const QByteArray cuerpo = cartera(kFilas);
     const CifrasDePantalla piso = medirPantalla(abrirCon(cartera(1)), recorrida(1));
-    cerrar();
+    cerrarVisor();
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), recorrida(kFilas));
-    cerrar();
+    cerrarVisor();
     QVERIFY(piso.listo && larga.listo);
     metaRespuestaLarga(qPrintable(QStringLiteral("reporte de %1 filas").arg(kFilas)), "una fila", piso, larga,
                        cuerpo.size());
@@ -726,17 +728,12 @@ void TestReportesScreen::reporteAnchoSinCongelar()
             return true;
         };
     };
-    const auto cerrar = [this] {
-        _nav->pop();
-        waitUntil([this] { return _nav->depth() == 1; }, "the report does not close");
-        QTest::qWait(50);
-    };
     constexpr int kColumnas = 1119;
     const QByteArray cuerpo = ancho(kColumnas);
     const CifrasDePantalla piso = medirPantalla(abrirCon(ancho(1)), recorrida(1));
-    cerrar();
+    cerrarVisor();
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), recorrida(kColumnas));
-    cerrar();
+    cerrarVisor();
     QVERIFY(piso.listo && larga.listo);
     metaRespuestaLarga(qPrintable(QStringLiteral("reporte de %1 columnas y %2 filas").arg(kColumnas).arg(kFilas)),
                        "una columna", piso, larga, cuerpo.size());
