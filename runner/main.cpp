@@ -8,6 +8,7 @@
 #include "host/channel_registry.h"
 #include "host/host_view.h"
 
+#include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
 #ifdef __GLIBC__
@@ -23,6 +24,10 @@ int main(int argc, char *argv[])
     // Set before the first thread starts.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // Qt takes the first thread that makes one of its objects for its main thread. The read
+    // below makes D-Bus objects on a thread of its own: this thread claims the role first, or a
+    // slow start lets that thread take it and the window ignores every input.
+    QThread::currentThread();
     // App's first question is the stored session, which the keychain answers over D-Bus: asked
     // from here, on a thread of its own, the answer is ready by the time App is loaded and asks.
     NativeServices::readAhead(QString::fromLatin1(NativeServices::kKeychainService),

@@ -106,7 +106,7 @@ void TestAuditoria::filasYTotal()
     QCOMPARE(cargas().first().rawQuery, "page=1&per_page=50");
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMovimientos"_s)->value(), u"1000+"_s);
     tabla::TablaLista *t = s->tabla();
-    QCOMPARE(t->celda(0, 0).texto, u"2025-03-07 14:05:00"_s);  // as sent
+    QCOMPARE(t->celda(0, 0).texto, u"07/03/2025 14:05"_s);
     QCOMPARE(t->celda(0, 2).texto, u"Creó"_s);
     QCOMPARE(t->celda(0, 2).tono, &OrvaneColors::success);
     QCOMPARE(t->celda(1, 0).texto, u"-"_s);
@@ -116,8 +116,8 @@ void TestAuditoria::filasYTotal()
     QCOMPARE(t->celda(1, 3).texto, u"-"_s);
     QCOMPARE(t->celda(1, 4).texto, u"-"_s);
     // A moment with a zone reads in local time, in the shape of the others (Bogotá: UTC−5).
-    QCOMPARE(t->celda(2, 0).texto, u"2025-03-10 10:04:05"_s);
-    QCOMPARE(t->celda(3, 0).texto, u"2025-03-10 21:30:00"_s);
+    QCOMPARE(t->celda(2, 0).texto, u"10/03/2025 10:04"_s);
+    QCOMPARE(t->celda(3, 0).texto, u"10/03/2025 21:30"_s);
     QVERIFY(s->paginador()->isVisible());
 }
 

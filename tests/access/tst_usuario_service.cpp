@@ -55,6 +55,8 @@ private Q_SLOTS:
     void consulta();
     void peticiones_data();
     void respuestas_data();
+    void paginasEntreUnoYElTope_data();
+    void paginasEntreUnoYElTope();
 };
 
 void TestUsuarioService::consulta_data()
@@ -154,6 +156,28 @@ void TestUsuarioService::respuestas_data()
          esperadoRechazo("No puedes restablecer esta cuenta", 403)},
         {"resetear_sin_conexion", resetear, ScriptedReply::empty(0), esperadoSinRespuesta(kConexionLectura)},
     });
+}
+
+void TestUsuarioService::paginasEntreUnoYElTope_data()
+{
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<qint64>("paginas");
+    QTest::newRow("enviadas") << uR"({"total": 130, "total_pages": 7})"_s << qint64(7);
+    QTest::newRow("cero") << uR"({"total": 0, "total_pages": 0})"_s << qint64(1);
+    QTest::newRow("negativas") << uR"({"total": 5, "total_pages": -3})"_s << qint64(1);
+    QTest::newRow("dos_a_la_53") << uR"({"total": 5, "total_pages": 9007199254740992})"_s << qint64(9999);
+    QTest::newRow("sin_paginas_cuenta_el_total") << uR"({"total": 41})"_s << qint64(3);
+    QTest::newRow("sin_paginas_ni_total") << uR"({})"_s << qint64(1);
+    QTest::newRow("sin_paginas_total_enorme") << uR"({"total": 250000})"_s << qint64(9999);
+}
+
+void TestUsuarioService::paginasEntreUnoYElTope()
+{
+    QFETCH(QString, respuesta);
+    QFETCH(qint64, paginas);
+    const std::optional<PaginaUsuarios> p = PaginaUsuarios::leer(Json::parse(respuesta.toStdString()));
+    QVERIFY(p);
+    QCOMPARE(p->paginas(20), paginas);
 }
 
 ORVANE_TEST(TestUsuarioService)

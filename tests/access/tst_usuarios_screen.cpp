@@ -223,6 +223,12 @@ void TestUsuariosScreen::consultasDeLaLista()
     QCOMPARE(cargas().first().rawQuery, "page=1&limit=20&estado=TODOS&sort_by=NOMBRE&order=asc");
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiTotalCuentas"_s)->value(), u"4"_s);
     tabla::TablaLista *t = s->tabla();
+    // A sortable header cell tells assistive technology what pressing it does; the others, their title.
+    QStringList cabeceras;
+    for (QWidget *c : t->findChildren<QWidget *>(QRegularExpression(u"^cabecera_"_s)))
+        cabeceras << c->accessibleName();
+    QCOMPARE(cabeceras, (QStringList{u"Ordenar por CÓDIGO"_s, u"Ordenar por USUARIO"_s, u"Ordenar por NOMBRE"_s, u"ROL"_s,
+                                     u"ÚLTIMO ACCESO"_s, u"Ordenar por ESTADO"_s, u"ACCIONES"_s}));
     QCOMPARE(t->filas(), 4);
     QCOMPARE(t->celda(0, 1).texto, u"@demo"_s);
     QCOMPARE(t->celda(0, 2).texto, u"CAMILO PRADA"_s);
@@ -343,7 +349,9 @@ void TestUsuariosScreen::nuevaCuentaVinculada()
     QCOMPARE(server->requests("POST", u"/api/usuarios/"_s).first().body,
              QByteArray(R"({"id_negocio":3,"username":"oscar","password":"Clave 1","nombre_completo":"Óscar I. Zapata","id_rol":3,"id_empleado":42})"));
     waitUntil([&] { return cargas().size() == 3; }, "no reload after saving");
-    QVERIFY(!mensajesToast().contains(u"Cuenta creada"_s));
+    // A new account is confirmed in the operation's own words when the service sends none.
+    QVERIFY(esperarToast(u"Cuenta creada"_s));
+    QVERIFY(!ultimoToastEsError());
 }
 
 void TestUsuariosScreen::edicionQueFalla()
@@ -366,6 +374,14 @@ void TestUsuariosScreen::edicionQueFalla()
     QCOMPARE(server->requests("PUT", u"/api/usuarios/6"_s).first().body,
              QByteArray(R"({"nombre_completo":"Pedro Gil","id_rol":3,"activo":true})"));
     QCOMPARE(cargas().size(), 1);
+
+    // Accepted the second time: the dialog closes and the list tells, with no toast of its own.
+    soltarToasts();
+    server->on("PUT", u"/api/usuarios/6"_s, ScriptedReply::json(200, Json{{"message", "Cuenta actualizada"}}));
+    pulsar(boton(m, u"Guardar"_s));
+    waitUntil([&] { return !m || m->isClosing(); }, "the dialog stays open");
+    waitUntil([&] { return cargas().size() == 2; }, "no reload after saving");
+    QCOMPARE(mensajesToast(), QStringList());
 }
 
 void TestUsuariosScreen::passwordTemporalUnaVez()

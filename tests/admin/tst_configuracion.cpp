@@ -126,11 +126,12 @@ private Q_SLOTS:
     void guardadoRechazadoSeQueda();
     void pantallaSegunRol();
     void lecturaFallidaNoAbreNada();
-    void cifrasEnormesIlegibles_data();
-    void cifrasEnormesIlegibles();
+    void cifrasIlegibles_data();
+    void cifrasIlegibles();
     void inventarioActualizaLaSesion();
     void identidad();
     void sedes();
+    void sedesIlegibles();
     void carpetaDeDescargas();
     void cambioDePassword();
     void logo();
@@ -203,6 +204,12 @@ void TestConfiguracion::resumenes_data()
          u"ReteIVA 15% del IVA · ReteICA no se transmite a la DIAN todavía"_s,
          u"15 días de vigencia · sin condiciones predefinidas"_s, u"Formato A4 · con pie legal"_s,
          u"La venta se detiene cuando no hay existencias"_s, u"Base sugerida: $ 0"_s}};
+    QTest::newRow("cifras_en_texto") << ResumenCase{
+        Json{{"venta_dias_credito_default", "45"}, {"cotizacion_validez_dias", "8"}, {"caja_base_sugerida", "150000"}},
+        {u"Comercio · el menú esconde la rama de Servicios"_s, {}, u"IVA 19% · 45 días crédito · Efectivo"_s,
+         u"ReteIVA 15% del IVA · ReteICA no se transmite a la DIAN todavía"_s,
+         u"8 días de vigencia · sin condiciones predefinidas"_s, u"Formato A4"_s,
+         u"La venta se detiene cuando no hay existencias"_s, u"Base sugerida: $ 150.000"_s}};
     QTest::newRow("restaurante_sin_domicilio") << ResumenCase{
         Json{{"negocio_modo", "restaurante"}, {"restaurante_id_servicio_domicilio", nullptr}},
         {u"Restaurante · el menú muestra Salón y Cuentas de Mesa, y oculta Órdenes, Agenda y Contratos"_s,
@@ -422,22 +429,31 @@ void TestConfiguracion::lecturaFallidaNoAbreNada()
     QVERIFY(!hijoVisible(p, u"errorConfiguracion"_s));
 }
 
-void TestConfiguracion::cifrasEnormesIlegibles_data()
+void TestConfiguracion::cifrasIlegibles_data()
 {
-    // A figure past ±2^53, as a number or as the text a setting may come in, leaves the settings
-    // unreadable instead of summed up with it; 2^53 itself still reads.
+    // A figure that cannot be read leaves the settings unreadable instead of summed up with a
+    // default or a 0: text that holds no number, another kind, or a figure past ±2^53 as a number
+    // or as the text a setting may come in. 2^53 itself and numeric text still read, and so does
+    // a ReteIVA rate that holds no number (it is text, and shows its default).
     QTest::addColumn<QString>("clave");
     QTest::addColumn<Json>("valor");
     QTest::addColumn<bool>("legible");
+    QTest::newRow("base_texto") << u"caja_base_sugerida"_s << Json("ciento") << false;
+    QTest::newRow("vigencia_texto") << u"cotizacion_validez_dias"_s << Json("ocho") << false;
+    QTest::newRow("credito_texto") << u"venta_dias_credito_default"_s << Json("treinta") << false;
+    QTest::newRow("iva_booleano") << u"venta_iva_rate_default"_s << Json(true) << false;
+    QTest::newRow("domicilio_lista") << u"restaurante_id_servicio_domicilio"_s << Json::array({31}) << false;
     QTest::newRow("iva_1e21") << u"venta_iva_rate_default"_s << Json(1e21) << false;
     QTest::newRow("base_2^53_mas_1") << u"caja_base_sugerida"_s << Json(9007199254740993LL) << false;
     QTest::newRow("dias_negativo_enorme") << u"venta_dias_credito_default"_s << Json(-1e300) << false;
     QTest::newRow("reteiva_texto_enorme") << u"reteiva_tarifa"_s << Json("90071992547409930") << false;
     QTest::newRow("iva_texto_desbordado") << u"venta_iva_rate_default"_s << Json("1" + std::string(400, '0')) << false;
     QTest::newRow("base_2^53") << u"caja_base_sugerida"_s << Json(9007199254740992LL) << true;
+    QTest::newRow("base_texto_numerico") << u"caja_base_sugerida"_s << Json(" 250000 ") << true;
+    QTest::newRow("reteiva_texto") << u"reteiva_tarifa"_s << Json("quince") << true;
 }
 
-void TestConfiguracion::cifrasEnormesIlegibles()
+void TestConfiguracion::cifrasIlegibles()
 {
     QFETCH(QString, clave);
     QFETCH(Json, valor);
@@ -560,6 +576,46 @@ void TestConfiguracion::sedes()
     QCOMPARE(enviadas("POST", u"/api/sedes/"_s).at(0).json(),
              (Json{{"nombre", "Sur"}, {"direccion", ""}, {"telefono", ""}, {"id_negocio", 5}}));
     QCOMPARE(lecturas(), antes + 1);
+}
+
+void TestConfiguracion::sedesIlegibles()
+{
+    // Sites that could not be read are unknown, not none: neither the row nor the dialog says
+    // there is one site or none (which invites creating it again); the dialog offers to read again.
+    server->on("GET", u"/api/sedes/5"_s, ScriptedReply::json(500, Json{{"error", "Base de datos caída"}}));
+    QCoro::waitFor(state->read<SedeNotifier>().cargar(5));
+    auto *p = abrirPantalla();
+    QVERIFY(textosLineas(p).contains(u"No se pudieron cargar las sedes"_s));
+    QVERIFY(!textosLineas(p).contains(u"Una sola sede (modo clásico)"_s));
+    pulsar(fila(p, u"Sedes y sucursales"_s));
+    AppModal *d = dialogo(window.get());
+    // What is shown: a hidden paragraph keeps its text.
+    const auto visibles = [d] {
+        QStringList t;
+        for (auto *l : d->findChildren<OrvaneLabel *>())
+            if (l->isVisible())
+                t << l->text();
+        for (auto *l : d->findChildren<TextoParrafo *>())
+            if (l->isVisible())
+                t << l->texto();
+        return t.join(u'|');
+    };
+    QVERIFY(visibles().contains(u"No se pudieron cargar las sedes"_s));
+    QVERIFY(!visibles().contains(u"Este negocio aún no tiene sedes registradas."_s));
+    QVERIFY(!visibles().contains(u"Modo clásico"_s));
+    QVERIFY(!botonAsentado(d, u"Nueva sede"_s));
+    QCOMPARE(hijoVisible<OrvaneLabel>(d, u"ayudaError"_s)->text(), VistaError::delServidor().ayuda);
+
+    server->on("GET", u"/api/sedes/5"_s,
+               ScriptedReply::json(200, Json{{"sedes", Json::array({Json{{"id_sede", 1}, {"nombre", "Centro"},
+                                                                         {"activo", true}, {"es_principal", true}}})},
+                                             {"multisede", false}}));
+    pulsar(botonAsentado(d, u"Reintentar"_s));
+    QVERIFY(waitUntil([&] { return hijoVisible(d, u"sede_1"_s) != nullptr; }, "the sites after a retry"));
+    QVERIFY(botonAsentado(d, u"Nueva sede"_s));
+    QVERIFY(!hijoVisible(d, u"reintentarSedes"_s));
+    asentar();
+    QVERIFY(textosLineas(p).contains(u"Una sola sede (modo clásico)"_s));
 }
 
 void TestConfiguracion::carpetaDeDescargas()

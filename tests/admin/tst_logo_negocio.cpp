@@ -171,9 +171,19 @@ void TestLogoNegocio::normalizar()
     QVERIFY(pesado.bytes.size() <= logo_negocio::kMaxBytes);
 
     // Noise with transparency is too heavy even at 300 pixels: refused.
-    QCOMPARE(rechazo(codificar(ruido({600, 600}, true), "PNG")),
-             u"No se pudo reducir la imagen por debajo de 300 KB. Prueba con un logo más simple (menos colores o "
-             u"sin fotografía de fondo)."_s);
+    const QString muyGrande = u"No se pudo reducir la imagen por debajo de 300 KB. Prueba con un logo más simple "
+                              u"(menos colores o sin fotografía de fondo)."_s;
+    QCOMPARE(rechazo(codificar(ruido({600, 600}, true), "PNG")), muyGrande);
+
+    // A sound picture of 30000 × 30000 pixels in 6 MB: too large to shrink, not damaged, and
+    // refused at once, without decoding it. (At a small size the same file reads as a picture.)
+    QVERIFY(img.loadFromData(pngNegroEnorme({30, 20})));
+    QCOMPARE(img.size(), QSize(30, 20));
+    QCOMPARE(img.pixelColor(29, 19), QColor(Qt::black));
+    QElapsedTimer reloj;
+    reloj.start();
+    QCOMPARE(rechazo(pngNegroEnorme({30000, 30000})), muyGrande);
+    qInfo("30000 x 30000 PNG refused in %lld ms", reloj.elapsed());
 }
 
 void TestLogoNegocio::eligeUnArchivo()

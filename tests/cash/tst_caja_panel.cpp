@@ -55,6 +55,7 @@ private Q_SLOTS:
     void abiertaConSusCifras();
     void cerradaYMesPendiente();
     void cargandoOcultaLaCaja();
+    void cajaIlegibleOfreceReintentar_data();
     void cajaIlegibleOfreceReintentar();
     void cierreMensualDelMesAnterior();
     void seccionDeReportesLlevaLaTarjeta();
@@ -183,21 +184,37 @@ void TestCajaPanel::cargandoOcultaLaCaja()
     QTRY_VERIFY(textos(panel).contains(u"Caja abierta"_s));
 }
 
+void TestCajaPanel::cajaIlegibleOfreceReintentar_data()
+{
+    QTest::addColumn<Json>("antes");  // the register read before the failure; null: none
+    QTest::newRow("sin_lectura_previa") << Json();
+    QTest::newRow("abierta_antes") << Json{{"id_caja_sesion", 41}, {"base_inicial", 150000}, {"total_entradas", 80000}};
+}
+
 void TestCajaPanel::cajaIlegibleOfreceReintentar()
 {
-    // A register that could not be read is not shown as closed: no "Abrir caja".
+    // A register that could not be read is neither shown as closed (no "Abrir caja") nor, when
+    // it was read open before, with its earlier figures as if they were current.
+    QFETCH(Json, antes);
+    if (!antes.is_null()) {
+        cargar(antes, Json());
+        QVERIFY(textos(panel).contains(u"$ 80.000"_s));
+    }
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(500, Json{{"error", "Falla"}}));
     server->on("GET", u"/api/caja/5/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
     QCoro::waitFor(state->read<CajaNotifier>().cargar(5));
     QVERIFY(textos(panel).contains(u"No se pudo consultar la caja"_s));
+    QVERIFY(!textos(panel).contains(u"$ 80.000"_s));
+    QVERIFY(!hijoVisible(panel, u"cifraEntradas"_s));
     // The server answered: not worded as a connection failure.
-    QCOMPARE(panel->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+    QCOMPARE(hijoVisible<OrvaneLabel>(panel, u"ayudaError"_s)->text(),
+             u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     QVERIFY(!botonAsentado(panel, u"Abrir caja"_s));
 
     server->on("GET", u"/api/caja/5/actual"_s, ScriptedReply::json(200, Json{{"caja", Json()}}));
     QTest::mouseClick(botonAsentado(panel, u"Reintentar"_s), Qt::LeftButton);
     QTRY_VERIFY(botonAsentado(panel, u"Abrir caja"_s));
-    QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), 2);
+    QCOMPARE(server->count("GET", u"/api/caja/5/actual"_s), antes.is_null() ? 2 : 3);
 }
 
 void TestCajaPanel::cierreMensualDelMesAnterior()

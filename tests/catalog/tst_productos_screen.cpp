@@ -88,12 +88,17 @@ class TestProductosScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
     void init() { prepararEntorno({.ventana = {1280, 900}}); }
-    void cleanup() { soltarEntorno(); }
+    void cleanup()
+    {
+        soltarToasts();
+        soltarEntorno();
+    }
 
     void cargaYFilas();
     void controlesRecarganDesdeLaPrimeraPagina();
     void laCargaMasNuevaGana();
     void errorYReintento();
+    void reactivar_data();
     void reactivar();
     void editarProductoConImpuestoAlConsumo();
     void nuevoEnRestauranteYRechazos();
@@ -139,7 +144,7 @@ void TestProductosScreen::cargaYFilas()
     QCOMPARE(nombresDeFilas(screen), (QStringList{u"CAFÉ TINTO"_s, u"CANDADO"_s, u"BROCA SIN ESTADO"_s}));
     tabla::TablaLista *t = screen->tabla();
     const auto margen = [&](int i) { return t->celda(i, 5).texto; };
-    QCOMPARE(margen(0), u"35.5%"_s);
+    QCOMPARE(margen(0), u"35,5%"_s);
     QCOMPARE(margen(2), u"0%"_s);
     const auto estado = [&](int i) { return t->celda(i, 6).texto; };
     QCOMPARE(estado(0), u"Activo"_s);
@@ -248,10 +253,25 @@ void TestProductosScreen::errorYReintento()
     QCOMPARE(screen->findChild<AppKpiCard *>(u"kpiTotal"_s)->value(), u"0 productos"_s);
 }
 
+void TestProductosScreen::reactivar_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("respuesta");
+    QTest::addColumn<QString>("toast");  // empty: none
+    QTest::newRow("con_mensaje") << 200 << QByteArray(R"({"mensaje": "Producto reactivado"})")
+                                 << u"Producto reactivado"_s;
+    QTest::newRow("sin_cuerpo") << 200 << QByteArray() << u"Operación finalizada"_s;
+    // A refusal is not dressed as a success: the reloaded list shows the row still inactive.
+    QTest::newRow("rechazo") << 500 << QByteArray(R"({"error": "no"})") << QString();
+}
+
 void TestProductosScreen::reactivar()
 {
+    QFETCH(int, status);
+    QFETCH(QByteArray, respuesta);
+    QFETCH(QString, toast);
     server->on("GET", kInventario, ScriptedReply::json(200, pagina()));
-    server->on("PUT", u"/api/productos/7"_s, ScriptedReply::json(500, Json{{"error", "no"}}));
+    server->on("PUT", u"/api/productos/7"_s, ScriptedReply::text(status, respuesta));
     auto *screen = abrir();
     QTRY_VERIFY(!screen->cargando());
     pulsarAccionDeFila(screen->tabla(), 1, u"reactivar"_s);
@@ -265,9 +285,10 @@ void TestProductosScreen::reactivar()
     QCOMPARE(puts.size(), 1);
     QCOMPARE(json::serialize(puts.first().json()), QByteArray(R"({"activo":true})"));
     QVERIFY(!puts.first().hasHeader("Idempotency-Key"));
-    // The outcome is not reported: the list simply reloads.
     QTRY_VERIFY(!screen->cargando());
-    QCOMPARE(ultimoToast(), QString());
+    QCOMPARE(ultimoToast(), toast);
+    if (!toast.isEmpty())
+        QVERIFY(!ultimoToastEsError());
 }
 
 void TestProductosScreen::editarProductoConImpuestoAlConsumo()

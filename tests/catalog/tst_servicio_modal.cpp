@@ -95,6 +95,7 @@ private Q_SLOTS:
     void saveChecks();
     void creationWithoutIdWarnsAboutRecipe();
     void unreadRecipeIsNotOverwritten();
+    void unreadProductsAreNotNone();
     void costSummaryFollowsTheFields();
     void quickCategoryIsChosen();
     void modifierWritesReloadOnce();
@@ -389,6 +390,34 @@ void TestServicioModal::unreadRecipeIsNotOverwritten()
     QCOMPARE(objetivos(server->requests()), QStringList{u"PUT /api/servicios/3001"_s});
 }
 
+void TestServicioModal::unreadProductsAreNotNone()
+{
+    // Products that could not be read are not "nothing left to add": the picker gives way to the
+    // failure and its "Reintentar", and the recipe's own lines stay.
+    iniciarSesion(3, "servicios");
+    server->on("GET", u"/api/servicios/3003/insumos"_s,
+               ScriptedReply::json(200, Json{{"insumos", Json::array({Json{{"id_producto", 306},
+                                                                           {"nombre_producto", "Cinta aislante"},
+                                                                           {"costo_neto_vigente", 1500},
+                                                                           {"cantidad", 2}}})}}));
+    server->on("GET", u"/api/productos/3"_s, ScriptedReply::json(500, Json{{"error", "caído"}}));
+    QWidget *dialogo = abrir(servicioDemo(3003));
+    QWidget *fallo = hijoVisible(dialogo, u"falloProductos"_s);
+    QVERIFY(fallo);
+    QVERIFY(!hijoVisible(dialogo, u"selectorInsumo"_s));
+    QVERIFY(!textosDe(dialogo).contains(u"Sin más productos para agregar"_s));
+    QVERIFY(hijoVisible(dialogo, u"filaInsumo"_s));
+
+    server->on("GET", u"/api/productos/3"_s, ScriptedReply::json(200, Json::array({Json{{"id_producto", 307},
+                                                                                        {"nombre", "Breaker 20A"}}})));
+    QTest::mouseClick(boton(fallo, u"Reintentar"_s), Qt::LeftButton);
+    AppDropdownField *selector = nullptr;
+    QTRY_VERIFY((selector = hijoVisible<AppDropdownField>(dialogo, u"selectorInsumo"_s)) != nullptr);
+    QCOMPARE(selector->items().size(), 1);
+    QCOMPARE(selector->items().first().second, u"Breaker 20A"_s);
+    QVERIFY(!hijoVisible(dialogo, u"falloProductos"_s));
+}
+
 void TestServicioModal::costSummaryFollowsTheFields()
 {
     // One line of 2 at a net cost of 1500, beside labour 10000 and indirect 5000.
@@ -496,7 +525,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(hijoVisible(seccion, u"nuevoGrupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
              escribir(hijoVisible<AppTextField>(d, u"nombreGrupo"_s), u"Bebida incluida"_s);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", recarga, R"({"nombre":"Bebida incluida","min_selecciones":0,"max_selecciones":1,"obligatorio":false})"},
         {"editar_grupo",
@@ -504,7 +533,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(accion(grupo(u"Adicionales"_s), u"Editar grupo"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoGrupo"_s);
              QTest::mouseClick(interruptor(d, u"Obligatorio (el mesero debe responderlo)"_s), Qt::LeftButton);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/grupos/302"_s,
          R"({"nombre":"Adicionales","min_selecciones":1,"max_selecciones":null,"obligatorio":true,"activo":true})"},
@@ -520,7 +549,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(hijoVisible(grupo(u"Término de la carne"_s), u"nuevaOpcion"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
              escribir(hijoVisible<AppTextField>(d, u"nombreOpcion"_s), u"Azul"_s);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "POST", u"/api/servicios/modificadores/grupos/301/opciones"_s, R"({"nombre":"Azul","delta_precio":0})"},
         {"editar_opcion",
@@ -529,7 +558,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QWidget *d = enDialogo(u"dialogoOpcion"_s);
              QCOMPARE(hijoVisible<AppTextField>(d, u"deltaOpcion"_s)->text(), u"2.000"_s);
              QTest::mouseClick(interruptor(d, u"Activa"_s), Qt::LeftButton);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/407"_s,
          R"({"nombre":"Sin yuca","delta_precio":-2000,"activo":true})"},
@@ -545,7 +574,7 @@ void TestServicioModal::modifierWritesReloadOnce()
              QTest::mouseClick(accion(opcion(u"Extra queso"_s), u"Receta de la opción"_s), Qt::LeftButton);
              QWidget *d = enDialogo(u"dialogoRecetaOpcion"_s);
              escribir(hijoVisible<AppTextField>(d, u"cantidadInsumo"_s), u"0,1"_s);
-             QTest::mouseClick(hijoVisible(d, u"primarioDialogo"_s), Qt::LeftButton);
+             QTest::mouseClick(hijoVisible(AppModal::of(d), u"primarioDialogo"_s), Qt::LeftButton);
          },
          "PUT", u"/api/servicios/modificadores/opciones/404/insumos"_s,
          R"({"insumos":[{"id_producto":205,"cantidad":0.1,"opcional":false,"descontar_al_vender":true}]})"},

@@ -49,7 +49,7 @@ QStringList cabeceras(QWidget *raiz)
         return r;
     for (QWidget *w : banda->findChildren<QWidget *>())
         if (!w->accessibleName().isEmpty())
-            r.append(w->accessibleName());
+            r.append(w->accessibleName().remove(u"Ordenar por "_s));  // a sortable cell's title
     return r;
 }
 
@@ -59,7 +59,7 @@ QWidget *cabecera(QWidget *raiz, const QString &titulo)
     if (!banda)
         return nullptr;
     for (QWidget *w : banda->findChildren<QWidget *>())
-        if (w->accessibleName() == titulo)
+        if (w->accessibleName() == u"Ordenar por "_s + titulo || w->accessibleName() == titulo)
             return w;
     return nullptr;
 }

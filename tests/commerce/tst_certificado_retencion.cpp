@@ -124,8 +124,8 @@ void TestCertificadoRetencion::filasDelCertificado_data()
         {u"RETENEDOR (este negocio)"_s, u"Nombre | Ferretería El Tornillo S.A.S."_s, u"NIT | 900123456-7"_s,
          u"RETENIDO (el cliente)"_s, u"Nombre | Constructora Los Pinos"_s, u"Identificación | 800555111"_s,
          u"DESGLOSE POR RETENCIÓN"_s,
-         u"ReteICA · Actividad 4663 | Base $ 1.000.000 · tarifa 0.966% | $ 9.660"_s,
-         u"Retención en la fuente · Compras generales | Base $ 1.000.000 · tarifa 2.5% | $ 25.000"_s,
+         u"ReteICA · Actividad 4663 | Base $ 1.000.000 · tarifa 0,966% | $ 9.660"_s,
+         u"Retención en la fuente · Compras generales | Base $ 1.000.000 · tarifa 2,5% | $ 25.000"_s,
          u"ReteIVA · - | Base $ 190.000 · tarifa 15% | $ 28.500"_s, u"timbre · Otro | Base $ 0 · tarifa 0% | $ 0"_s,
          u"ReteICA | $ 9.660"_s, u"Retención en la fuente | $ 25.000"_s, u"ReteIVA | $ 28.500"_s, u"timbre | $ 0"_s,
          u"$ 63.160"_s}};

@@ -63,7 +63,7 @@ void TestDesgloseRecibo::desglose_data()
         {{u"Artículo"_s, 1, 100000, 100000}, {u"Artículo"_s, 1, 10667, 10667}}, 110667, 19533, 0, {}, {}, true};
     QTest::newRow("tasa_con_decimal") << DesgloseCase{
         Json{{"total", 10550}, {"detalles", {detalle(10550, 0.055)}}},
-        {{u"Artículo"_s, 1, 10000, 10000}}, 10000, 550, 0, u" (5.5%)"_s, {}, true};
+        {{u"Artículo"_s, 1, 10000, 10000}}, 10000, 550, 0, u" (5,5%)"_s, {}, true};
     QTest::newRow("tasa_7_entera") << DesgloseCase{
         Json{{"total", 10700}, {"detalles", {detalle(10700, 0.07)}}},
         {{u"Artículo"_s, 1, 10000, 10000}}, 10000, 700, 0, u" (7%)"_s, {}, true};

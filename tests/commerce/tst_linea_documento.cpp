@@ -70,7 +70,10 @@ void TestLineaDocumento::margenDaPrecio_data()
     QTest::newRow("100") << u"100"_s << u"19.040"_s;
     QTest::newRow("150") << u"150"_s << u"19.040"_s;
     QTest::newRow("negativo") << u"-25"_s << u"7.616"_s;
-    QTest::newRow("ilegible") << u"20,5"_s << u"10.000"_s;
+    // Decimals after a comma, as the field shows them, or after a point, as a number pad types.
+    QTest::newRow("coma") << u"20,5"_s << u"11.975"_s;
+    QTest::newRow("punto") << u"20.5"_s << u"11.975"_s;
+    QTest::newRow("ilegible") << u"veinte"_s << u"10.000"_s;
 }
 
 void TestLineaDocumento::margenDaPrecio()
@@ -78,7 +81,7 @@ void TestLineaDocumento::margenDaPrecio()
     QFETCH(QString, margen);
     QFETCH(QString, total);
     EdicionLinea e(false, cableEditor(), Json::array());
-    QCOMPARE(e.textoMargen(), u"4.8"_s);  // 10000 at 19 % is 8403.36 over a cost of 8000
+    QCOMPARE(e.textoMargen(), u"4,8"_s);  // 10000 at 19 % is 8403.36 over a cost of 8000
     e.setTextoMargen(margen);
     QCOMPARE(e.textoMargen(), margen);
     QCOMPARE(e.textoTotal(), total);
@@ -203,7 +206,7 @@ void TestLineaDocumento::lineaEditadaFueraDelCatalogo()
     QCOMPARE(e.precioCatalogo(), 4000);
     QCOMPARE(e.costo(), 3000);
     QCOMPARE(e.textoTotal(), u"2.100"_s);
-    QCOMPARE(e.textoMargen(), u"28.6"_s);
+    QCOMPARE(e.textoMargen(), u"28,6"_s);
     QCOMPARE(e.disponible(), 7.5);
     const Json l = e.lineaConfirmada();
     QCOMPARE(l["id_producto"], Json(99));

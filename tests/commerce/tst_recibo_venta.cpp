@@ -157,7 +157,7 @@ QList<QPair<QString, ReciboCase>> casos()
         {u"credito_con_retenciones"_s,
          {ventaCredito(), sesionFerreteria(), 0, 120000,
           {u"RECIBO DE VENTA"_s, u"Cemento gris 50 kg"_s, u"4 x $ 25.000 $ 100.000"_s, u"Subtotal $ 100.000"_s,
-           u"IVA (19%) $ 19.000"_s, u"Retención (2.5%) - $ 2.500"_s, u"ReteIVA - $ 2.850"_s,
+           u"IVA (19%) $ 19.000"_s, u"Retención (2,5%) - $ 2.500"_s, u"ReteIVA - $ 2.850"_s,
            u"ReteICA - $ 966"_s, u"TOTAL $ 112.684"_s, u"FORMA DE PAGO CRÉDITO"_s, u"Vence 04/04/2025"_s},
           {u"Recibido"_s, u"Cambio"_s}}},
         {u"factura_emitida"_s,

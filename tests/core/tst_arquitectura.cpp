@@ -271,6 +271,21 @@ private Q_SLOTS:
         QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
     }
 
+    // A date-time the server wrote is read in one place, which gives local time: read anywhere
+    // else, a moment with a zone comes back in UTC, whose day from 19:00 in Bogotá is tomorrow.
+    void unSoloLectorDeFechas()
+    {
+        static const QRegularExpression lector(u"\\bQDateTime::fromString\\b"_s);
+        QStringList fallas;
+        for (const Fuente &f : _fuentes) {
+            if (f.rel == u"core/iso8601.cpp"_s)
+                continue;
+            for (auto m = lector.globalMatch(f.codigo); m.hasNext();)
+                fallas << lugar(f, m.next().capturedStart());
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+    }
+
     void soloLasPantallasIncluyenPantallasDeSuArea()
     {
         QStringList fallas;

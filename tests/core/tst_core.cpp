@@ -1,11 +1,15 @@
-// JSON readers and the query-string builder.
+// JSON readers, the query-string builder and the reader of the server's dates.
+#include "core/iso8601.h"
 #include "core/json.h"
 #include "core/query_string.h"
 #include "support/test_registry.h"
+#include "support/zona_fija.h"
 
 #include <QtTest/QtTest>
 
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 class TestCore : public QObject {
     Q_OBJECT
@@ -16,6 +20,8 @@ private Q_SLOTS:
     void jsonReaders();
     void lenientReadersOutOfRange_data();
     void lenientReadersOutOfRange();
+    void fechas_data();
+    void fechas();
 };
 
 void TestCore::queryEncodings_data()
@@ -104,6 +110,46 @@ void TestCore::lenientReadersOutOfRange()
     QCOMPARE(json::integer(*obj, "v", -1), integer);
     QCOMPARE(json::num(*obj, "v", -1), num);
     QCOMPARE(json::intId(*obj, "v"), id ? std::optional<qint64>(integer) : std::nullopt);
+}
+
+// Read on Bogotá's clock whatever zone the text carries, and written back as the same moment in
+// the shape it came in.
+void TestCore::fechas_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("local");   // dd/MM/yyyy HH:mm:ss; empty: not a date
+    QTest::addColumn<QString>("vuelta");  // what goes back to the server
+    QTest::newRow("noche_con_desfase") << u"2026-12-17T21:28:59-05:00"_s << u"17/12/2026 21:28:59"_s
+                                       << u"2026-12-18T02:28:59.000Z"_s;
+    QTest::newRow("noche_en_utc") << u"2026-12-18T02:28:59Z"_s << u"17/12/2026 21:28:59"_s
+                                  << u"2026-12-18T02:28:59.000Z"_s;
+    QTest::newRow("otro_desfase") << u"2026-12-18T03:28:59.250+01:00"_s << u"17/12/2026 21:28:59"_s
+                                  << u"2026-12-18T02:28:59.250Z"_s;
+    QTest::newRow("sin_zona") << u"2026-12-17T21:28:59"_s << u"17/12/2026 21:28:59"_s << u"2026-12-17T21:28:59.000"_s;
+    QTest::newRow("con_espacio") << u"2026-12-17 21:28:59.123"_s << u"17/12/2026 21:28:59"_s
+                                 << u"2026-12-17T21:28:59.123"_s;
+    QTest::newRow("solo_dia") << u"2026-12-17"_s << u"17/12/2026 00:00:00"_s << u"2026-12-17T00:00:00.000"_s;
+    QTest::newRow("otra_forma") << u"17/12/2026"_s << QString() << QString();
+    QTest::newRow("corto") << u"2026-12"_s << QString() << QString();
+}
+
+void TestCore::fechas()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, local);
+    QFETCH(QString, vuelta);
+    const ZonaFija bogota;
+    const std::optional<iso8601::Leida> leida = iso8601::leer(texto);
+    QCOMPARE(leida.has_value(), !local.isEmpty());
+    QCOMPARE(iso8601::parse(texto).has_value(), !local.isEmpty());
+    if (!leida)
+        return;
+    QCOMPARE(leida->local.timeSpec(), Qt::LocalTime);
+    QCOMPARE(leida->local.toString(u"dd/MM/yyyy HH:mm:ss"_s), local);
+    QCOMPARE(iso8601::parse(texto)->toString(u"dd/MM/yyyy HH:mm:ss"_s), local);
+    QCOMPARE(iso8601::escribir(*leida), vuelta);
+    // What goes back reads as the same moment.
+    QCOMPARE(iso8601::leer(vuelta)->local, leida->local);
 }
 
 ORVANE_TEST(TestCore)

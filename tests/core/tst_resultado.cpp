@@ -21,6 +21,9 @@ ApiResponse respuestaDe(int status, QByteArray cuerpo)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<double>)
+
 class TestResultado : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -73,6 +76,38 @@ private Q_SLOTS:
         QFETCH(QByteArray, cuerpo);
         QFETCH(bool, legible);
         QCOMPARE(json::leerNumero(*json::parse(cuerpo), "n").has_value(), legible);
+    }
+
+    // Where a figure may also come as numeric text: the text is read as the number it writes;
+    // text that writes none, a fraction where a whole number is due, or past 2^53 is not.
+    void cifrasOTexto_data()
+    {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<std::optional<qint64>>("entero");
+        QTest::addColumn<std::optional<double>>("numero");
+        using E = std::optional<qint64>;
+        using N = std::optional<double>;
+        QTest::newRow("texto") << QByteArray(R"({"n": " 12 "})") << E(12) << N(12);
+        QTest::newRow("texto_real_entero") << QByteArray(R"({"n": "12.0"})") << E(12) << N(12);
+        QTest::newRow("texto_fraccion") << QByteArray(R"({"n": "12.5"})") << E() << N(12.5);
+        QTest::newRow("numero") << QByteArray(R"({"n": 12})") << E(12) << N(12);
+        QTest::newRow("falta") << QByteArray(R"({"n": null})") << E(7) << N(7);
+        QTest::newRow("texto_sin_numero") << QByteArray(R"({"n": "doce"})") << E() << N();
+        QTest::newRow("texto_vacio") << QByteArray(R"({"n": ""})") << E() << N();
+        QTest::newRow("texto_infinito") << QByteArray(R"({"n": "inf"})") << E() << N();
+        QTest::newRow("texto_2^53") << QByteArray(R"({"n": "9007199254740992"})") << E(9007199254740992)
+                                    << N(9007199254740992.0);
+        QTest::newRow("texto_1e20") << QByteArray(R"({"n": "1e20"})") << E() << N();
+        QTest::newRow("lista") << QByteArray(R"({"n": ["12"]})") << E() << N();
+    }
+    void cifrasOTexto()
+    {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(std::optional<qint64>, entero);
+        QFETCH(std::optional<double>, numero);
+        const Json registro = *json::parse(cuerpo);
+        QCOMPARE(json::leerEnteroOTexto(registro, "n", 7), entero);
+        QCOMPARE(json::leerNumeroOTexto(registro, "n", 7), numero);
     }
 
     void paginaIlegibleConCifraDeOtraClase()
@@ -208,7 +243,8 @@ private Q_SLOTS:
 
     // A compact row gives back its whole record, fields in the record's order, at every size the
     // packing writes differently (a short list, a long one, a very long one; a record with more
-    // fields than a row can name the places of is packed whole).
+    // fields than a row can name the places of is packed whole); and a few of its fields alone,
+    // read past values of every kind.
     void filaCompactaDevuelveSuRegistro_data()
     {
         QTest::addColumn<int>("campos");
@@ -223,13 +259,27 @@ private Q_SLOTS:
         QFETCH(int, campos);
         Json registro = Json::object();
         auto &todos = registro.get_ref<Json::object_t &>();
+        const std::string largo(300, 'x');
+        const Json valores[] = {Json(12), Json(-40), Json(-(std::int64_t(1) << 40)), Json(std::uint64_t(1) << 63),
+                                Json(2.5), Json("corto"), Json(largo), Json(nullptr), Json(true),
+                                Json{{"n", 3}, {"a", "x"}}, Json::array({1, Json::array({"b", 2.5}), Json::object()}),
+                                Json::binary({1, 2, 3})};
         for (int k = campos - 1; k >= 0; --k)  // keys out of alphabetical order
-            todos.emplace_back("c" + std::to_string(k), k % 3 ? Json(k) : Json{{"n", k}, {"a", "x"}});
+            todos.emplace_back((k == 1 ? largo : "c") + std::to_string(k), valores[k % std::size(valores)]);
         todos.emplace_back("id", 7);
         for (const bool conId : {true, false}) {
             const Json fila = conId ? fila_compacta::de(registro, {"id"}) : fila_compacta::de(registro, {"otro"});
             QVERIFY(fila_compacta::empacada(fila));
             QCOMPARE(fila_compacta::registro(fila).dump(), registro.dump());
+            const std::vector<std::string> pedidas{"id", "c0", largo + "1", "c" + std::to_string(campos - 1), "falta"};
+            Json esperado = Json::object();
+            for (const std::string &clave : pedidas)
+                if (const Json *v = json::find(registro, clave))
+                    esperado[clave] = *v;
+            Json leidos = fila_compacta::campos(fila, pedidas);
+            QCOMPARE(leidos.size(), esperado.size());
+            for (const auto &[clave, valor] : esperado.items())
+                QCOMPARE(leidos.value(clave, Json()).dump(), valor.dump());
         }
     }
 };

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!compra)
             return;
         (void)compras::fecha(compra->fecha);
-        (void)compras::insigniaPago(*compra);
+        (void)compras::insigniaEstado(*compra);
         (void)compras::insigniaDian(*compra);
         const SaldoCompra saldo = SaldoCompra::de(*compra, pagos.value_or(QList<PagoCompra>{}));
         if (saldo.pendiente < Dinero())

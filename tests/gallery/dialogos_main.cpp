@@ -417,7 +417,11 @@ int main(int argc, char **argv)
             {u"Ferretería Los Andes S.A.S."_s, u"900777111"_s, u"compras@losandes.co"_s, u"6076350000"_s},
             {u"Julián Esteban Mora"_s, escena == u"importacion-errores"_s ? QString() : u"1098777123"_s,
              u"julian.mora@correo.com"_s, u"3157778899"_s},
-            {u"Pinturas del Norte Ltda."_s, u"900321654-2"_s, u"sin-correo"_s, u"3001112233"_s},
+            // With errors a malformed address; else one too long to keep, which is dropped.
+            {u"Pinturas del Norte Ltda."_s, u"900321654-2"_s,
+             escena == u"importacion-errores"_s ? u"sin-correo"_s
+                                                 : u"cartera.y.pagos.pinturas@distribuidora-pinturas-del-norte.com.co"_s,
+             u"3001112233"_s},
             {u"CONSTRUCTORA ANDINA S.A.S."_s, u"900456789-1"_s, u"compras@constructoraandina.co"_s, u"6076431200"_s},
         };
         for (int f = 0; f < filas.size(); ++f)

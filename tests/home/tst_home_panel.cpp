@@ -397,11 +397,12 @@ void TestHomePanel::vencimientos_data()
                                            << Tono::Warning << Tono::Warning;
     QTest::newRow("vencio_hace_dias") << Json("2026-03-09T10:00:00") << D(-1) << u"09/03/2026"_s << u"Vencida"_s
                                       << Tono::Danger << Tono::Danger;
-    // A UTC instant: 20:00Z is 15:00 in Bogotá; the date is written as sent.
+    // A UTC instant: 20:00Z is 15:00 in Bogotá, and 02:00Z of the 14th is 21:00 of the 13th
+    // there: the date written is the local day the days are counted to.
     QTest::newRow("utc") << Json("2026-03-13T20:00:00Z") << D(3) << u"13/03/2026"_s << u"En 3 días"_s
                          << Tono::Warning << Tono::Warning;
-    QTest::newRow("utc_sin_conversion") << Json("2026-03-14T02:00:00Z") << D(3) << u"14/03/2026"_s
-                                        << u"En 3 días"_s << Tono::Warning << Tono::Warning;
+    QTest::newRow("utc_de_noche") << Json("2026-03-14T02:00:00Z") << D(3) << u"13/03/2026"_s
+                                  << u"En 3 días"_s << Tono::Warning << Tono::Warning;
     QTest::newRow("falta") << Json() << D() << u"-"_s << QString() << Tono::Text3 << Tono::Text3;
     QTest::newRow("ilegible") << Json("pronto") << D() << u"-"_s << QString() << Tono::Text3 << Tono::Text3;
     QTest::newRow("no_texto") << Json(20260313) << D() << u"-"_s << QString() << Tono::Text3 << Tono::Text3;
@@ -468,15 +469,15 @@ void TestHomePanel::etiquetasEjeY_data()
 {
     QTest::addColumn<double>("v");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("cero") << 0.0 << u"$0"_s;
-    QTest::newRow("pesos") << 999.0 << u"$999"_s;
-    QTest::newRow("miles_decimal") << 2500.0 << u"$2.5k"_s;
-    QTest::newRow("mil") << 1000.0 << u"$1.0k"_s;
-    QTest::newRow("cien_mil") << 100000.0 << u"$100k"_s;
-    QTest::newRow("ciento_cincuenta_mil") << 150000.0 << u"$150k"_s;
-    QTest::newRow("millon") << 1000000.0 << u"$1.0M"_s;
-    QTest::newRow("millones") << 3400000.0 << u"$3.4M"_s;
-    QTest::newRow("tercio_de_minimo") << 0.01 / 3 << u"$0"_s;
+    QTest::newRow("cero") << 0.0 << u"$ 0"_s;
+    QTest::newRow("pesos") << 999.0 << u"$ 999"_s;
+    QTest::newRow("miles_decimal") << 2500.0 << u"$ 2,5k"_s;
+    QTest::newRow("mil") << 1000.0 << u"$ 1,0k"_s;
+    QTest::newRow("cien_mil") << 100000.0 << u"$ 100k"_s;
+    QTest::newRow("ciento_cincuenta_mil") << 150000.0 << u"$ 150k"_s;
+    QTest::newRow("millon") << 1000000.0 << u"$ 1,0M"_s;
+    QTest::newRow("millones") << 3400000.0 << u"$ 3,4M"_s;
+    QTest::newRow("tercio_de_minimo") << 0.01 / 3 << u"$ 0"_s;
 }
 
 void TestHomePanel::etiquetasEjeY()
@@ -493,12 +494,12 @@ void TestHomePanel::geometriaYHoy()
     const QList<QPointF> tres = puntos(Json::array({Json{{"total", 0}}, Json{{"total", 50}}, Json{{"total", 100}}}), 400, 160);
     QCOMPARE(tres, (QList<QPointF>{{52, 132}, {222, 76}, {392, 20}}));
     QCOMPARE(puntos(Json::array({Json{{"total", 10}}}), 400, 160), (QList<QPointF>{{222, 20}}));
-    // All totals zero: maxV is 0.01, every point lies on the baseline and the grid labels read $0.
+    // All totals zero: maxV is 0.01, every point lies on the baseline and the grid labels read $ 0.
     const Json ceros = Json::array({Json{{"total", 0}}, Json{{"total", 0}}});
     QCOMPARE(maxV(ceros), 0.01);
     QCOMPARE(puntos(ceros, 400, 160), (QList<QPointF>{{52, 132}, {392, 132}}));
     for (int k = 0; k <= 3; ++k)
-        QCOMPARE(fmtY(k * maxV(ceros) / 3), u"$0"_s);
+        QCOMPARE(fmtY(k * maxV(ceros) / 3), u"$ 0"_s);
     QCOMPARE(maxV(Json::array()), 0.01);
 
     QCOMPARE(indiceHoy(serieMarzo(), QDate(2026, 3, 10)), 9);

@@ -226,6 +226,29 @@ protected:
         QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 1).center());
     }
 
+    // The purchase history, and "Registrar devolución" pressed in the detail of its newest
+    // purchase that can still be returned.
+    void abrirDevolucionDeCompra()
+    {
+        irA(QStringLiteral("HISTORIAL_COMPRAS"));
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        QVERIFY(tabla);
+        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
+        for (int fila = 0; fila < tabla->filas(); ++fila) {
+            QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
+            AppModal *detalle = nullptr;
+            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the purchase's detail"));
+            asentar();
+            if (botonAunOculto(detalle, QStringLiteral("Registrar devolución"))) {
+                pulsarEnDialogo(QStringLiteral("Registrar devolución"));
+                return;
+            }
+            QTest::keyClick(detalle, Qt::Key_Escape);
+            QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
+        }
+        QFAIL("no purchase can be returned");
+    }
+
     // The code of the service order the form saved, read from its toast ("Orden OS-0042
     // guardada"); empty (and the test failed) when none came.
     static QString ordenGuardada()

@@ -179,6 +179,19 @@ public:
         pulsarEnDialogo(u"Guardar borrador"_s);
     }
 
+    // The dialog of the restaurant's dish `nombre`, opened with the "Editar" of its row.
+    void editarPlato(const QString &nombre)
+    {
+        irA(u"SERVICIOS"_s);
+        auto *busqueda = esperar<AppSearchBar>({}, "the list's search");
+        QVERIFY(busqueda);
+        QTest::keyClicks(busqueda->lineEdit(), nombre);
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->filas() == 1; }, "only the dish"));
+        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectAccion(0, u"editar"_s).center());
+        QVERIFY(esperar(u"seccionModificadores"_s, "the dish's options"));
+    }
+
     // The service order form with a customer, one service, a date and a technician.
     OrdenServicioFormScreen *ordenLista()
     {
@@ -370,6 +383,44 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         [](T &t) { t.pulsarEnDialogo(u"Registrar"_s); },
         {}};
 
+    QTest::newRow("categoria_de_servicio") << EnvioDocumento{
+        u"/api/servicios/categorias"_s,
+        [](T &t) {
+            t.ingresar(u"servicios"_s, u"servicios123"_s);
+            t.irA(u"SERVICIOS"_s);
+            pulsar(t.esperar(u"nuevoServicio"_s, "Nuevo servicio"));
+            pulsar(t.esperar(u"nuevaCategoria"_s, "Nueva categoría"));
+            escribir(t.esperar<AppTextField>(u"nombreCategoria"_s, "the category dialog"), u"Impermeabilización"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Crear"_s); },
+        {},
+        // The service's dialog stays under it.
+        [](T &t) { return hijoVisible(t.dialogoArriba(), u"servicioModal"_s) != nullptr; }};
+
+    QTest::newRow("grupo_de_modificadores") << EnvioDocumento{
+        u"/api/servicios/*/modificadores"_s,
+        [](T &t) {
+            t.ingresar(u"restaurante"_s, u"resto1234"_s);
+            t.editarPlato(u"Carne oreada"_s);
+            pulsar(t.esperar(u"nuevoGrupo"_s, "Nuevo grupo"));
+            escribir(t.esperar<AppTextField>(u"nombreGrupo"_s, "the group dialog"), u"Acompañante"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Crear"_s); },
+        {},
+        [](T &t) { return hijoVisible(t.dialogoArriba(), u"servicioModal"_s) != nullptr; }};
+
+    QTest::newRow("opcion_de_modificador") << EnvioDocumento{
+        u"/api/servicios/modificadores/grupos/*/opciones"_s,
+        [](T &t) {
+            t.ingresar(u"restaurante"_s, u"resto1234"_s);
+            t.editarPlato(u"Carne oreada"_s);
+            pulsar(t.esperar(u"nuevaOpcion"_s, "Nueva opción"));
+            escribir(t.esperar<AppTextField>(u"nombreOpcion"_s, "the option dialog"), u"Sin cebolla"_s);
+        },
+        [](T &t) { t.pulsarEnDialogo(u"Crear"_s); },
+        {},
+        [](T &t) { return hijoVisible(t.dialogoArriba(), u"servicioModal"_s) != nullptr; }};
+
     QTest::newRow("cotizacion") << EnvioDocumento{
         u"/api/cotizaciones/registrar"_s,
         [](T &t) {
@@ -513,6 +564,21 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         },
         [](T &t) { t.pulsarEnDialogo(u"Agregar tanda"_s); },
         {}};
+
+    // The lines picked in its dialog go to the kitchen as one batch.
+    QTest::newRow("envio_a_cocina") << EnvioDocumento{
+        u"/api/salon/cuentas/*/enviar-cocina"_s,
+        [](T &t) {
+            t.ingresar(u"restaurante"_s, u"resto1234"_s);
+            t.irA(u"SALON"_s);
+            pulsar(t.esperar(u"mesa104"_s, "table 4, occupied"));
+            QVERIFY(t.cuentaAbierta());
+        },
+        [](T &t) {
+            pulsar(t.esperar(u"botonEnviarCocina"_s, "botonEnviarCocina"));
+            t.pulsarEnDialogo(u"Enviar a cocina"_s);
+        },
+        u"Enviado a cocina"_s};
 
     QTest::newRow("sede") << EnvioDocumento{
         u"/api/sedes/"_s,

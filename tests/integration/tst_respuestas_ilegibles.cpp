@@ -3,7 +3,9 @@
 // dining-room map and its orders, and the kitchen display, each answered over real HTTP with a good
 // answer and then with text, a list, a record or 1e20 where a figure is due, and a list or a text
 // where a record is due. The good answer reads; every other one is the unreadable answer (the
-// screen's error view), never a row or a figure.
+// screen's error view), never a row or a figure. The figures a board takes also as numeric text
+// read it, and one of them that does not read (1e20 aside) leaves the answer readable: the board
+// shows "—" for it alone.
 #include "commerce/catalogo_service.h"
 #include "commerce/venta_service.h"
 #include "contracts/contrato_service.h"
@@ -38,6 +40,7 @@ struct Pantalla {
     QList<std::string> cifras;            // where a figure is due
     QList<std::string> registros;         // where a record is due
     std::function<QString()> leer;
+    QList<std::string> cifrasSueltas = {};  // a figure or numeric text, unreadable alone
 };
 
 struct Caso {
@@ -76,20 +79,22 @@ QList<Pantalla> pantallas()
          [] { return lectura(awaitTask(VentaService::fetchCuentasPorCobrar(2))); }},
         {"salon", u"/api/salon/2/mapa"_s,
          Json{{"zonas", Json::array({Json{{"id_zona", 11}, {"nombre", "Salón"}, {"mesas", Json::array({mesa})}}})}},
-         {"/zonas/0/mesas/0/cuentas_abiertas/0/total_parcial", "/zonas/0/mesas/0/cuentas_abiertas/0/comensales",
-          "/zonas/0/mesas/0/capacidad"},
+         {"/zonas/0/mesas/0/capacidad"},
          {"/zonas/0", "/zonas/0/mesas/0", "/zonas/0/mesas/0/cuentas_abiertas/0"},
-         [] { return lectura(awaitTask(SalonService::fetchMapa(2))); }},
+         [] { return lectura(awaitTask(SalonService::fetchMapa(2))); },
+         {"/zonas/0/mesas/0/cuentas_abiertas/0/total_parcial", "/zonas/0/mesas/0/cuentas_abiertas/0/comensales"}},
         {"pedidos", u"/api/salon/2/pedidos"_s,
          Json{{"pedidos", Json::array({Json{{"id_cuenta_mesa", 950}, {"tipo_pedido", "llevar"}, {"total_parcial", 54500}}})}},
-         {"/pedidos/0/total_parcial"},
+         {},
          {"/pedidos/0"},
-         [] { return lectura(awaitTask(SalonService::fetchPedidos(2))); }},
+         [] { return lectura(awaitTask(SalonService::fetchPedidos(2))); },
+         {"/pedidos/0/total_parcial"}},
         {"cocina", u"/api/salon/2/cocina"_s,
          Json{{"estaciones", Json::array({Json{{"nombre_estacion", "Horno"}, {"lineas", Json::array({plato})}}})}},
-         {"/estaciones/0/lineas/0/cantidad", "/estaciones/0/lineas/0/numero_tanda"},
+         {"/estaciones/0/lineas/0/numero_tanda"},
          {"/estaciones/0", "/estaciones/0/lineas/0"},
-         [] { return lectura(awaitTask(SalonService::fetchCocina(2))); }},
+         [] { return lectura(awaitTask(SalonService::fetchCocina(2))); },
+         {"/estaciones/0/lineas/0/cantidad"}},
     };
 }
 
@@ -112,10 +117,11 @@ private Q_SLOTS:
             {"lista", Json::array({Json::object()})}, {"texto", Json("Mesa 1")}};
         for (const Pantalla &p : pantallas()) {
             QTest::addRow("%s_legible", p.nombre) << Caso{p.ruta, p.cuerpo, p.leer, u"legible"_s};
-            const auto agregar = [&p](const std::string &puntero, const char *clase, const Json &malo) {
+            const auto agregar = [&p](const std::string &puntero, const char *clase, const Json &malo,
+                                      const QString &esperado = u"ilegible"_s) {
                 Json cuerpo = p.cuerpo;
                 cuerpo[Json::json_pointer(puntero)] = malo;
-                QTest::addRow("%s%s_%s", p.nombre, puntero.c_str(), clase) << Caso{p.ruta, cuerpo, p.leer, u"ilegible"_s};
+                QTest::addRow("%s%s_%s", p.nombre, puntero.c_str(), clase) << Caso{p.ruta, cuerpo, p.leer, esperado};
             };
             for (const std::string &puntero : p.cifras)
                 for (const auto &[clase, malo] : cifrasMalas)
@@ -123,6 +129,12 @@ private Q_SLOTS:
             for (const std::string &puntero : p.registros)
                 for (const auto &[clase, malo] : registrosMalos)
                     agregar(puntero, clase, malo);
+            // A number past 2^53 still refuses the whole answer, wherever it stands.
+            for (const std::string &puntero : p.cifrasSueltas) {
+                agregar(puntero, "texto_sin_numero", Json("cuarenta"), u"legible"_s);
+                for (const auto &[clase, malo] : cifrasMalas)
+                    agregar(puntero, clase, malo, malo.is_number() ? u"ilegible"_s : u"legible"_s);
+            }
         }
     }
     void figurasRealesORechazadas()

@@ -82,6 +82,7 @@ struct CeldaEsperada {
 } // namespace
 
 Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(ConteoEntidad)
 
 class TestImportacion : public QObject, protected EntornoPrueba {
     Q_OBJECT
@@ -111,11 +112,14 @@ private Q_SLOTS:
     void respuestas();
     void textosPorCantidad_data();
     void textosPorCantidad();
+    void textosDeLasCifras_data();
+    void textosDeLasCifras();
     void asistenteConErrores();
     void asistenteHastaImportar();
     void archivoFallidoNoReemplazaAlValidado();
     void reporteDeVeinteMilFilas();
     void libroDeDiezMegas();
+    void libroMayorQueElLimite();
     void entradaDesdeConfiguracion();
     void plantillaNoGuardada();
 
@@ -495,6 +499,31 @@ void TestImportacion::textosPorCantidad()
     QCOMPARE(ImportacionScreen::textoOmitidas(n), omitidas);
 }
 
+void TestImportacion::textosDeLasCifras_data()
+{
+    QTest::addColumn<ConteoEntidad>("conteo");
+    QTest::addColumn<bool>("importado");
+    QTest::addColumn<QStringList>("textos");
+    QTest::newRow("reporte_uno") << ConteoEntidad{1, 1, 1, 1} << false
+                                 << QStringList{u"1 a importar"_s, u"1 omitida"_s, u"1 error"_s, u"1 campo descartado"_s};
+    QTest::newRow("reporte_varios") << ConteoEntidad{4, 0, 2, 3} << false
+                                    << QStringList{u"4 a importar"_s, u"0 omitidas"_s, u"2 errores"_s,
+                                                   u"3 campos descartados"_s};
+    // After the import the rows say what they are now; no warnings, no pill for them.
+    QTest::newRow("importado_uno") << ConteoEntidad{1, 0, 0, 0} << true
+                                   << QStringList{u"1 importada"_s, u"0 omitidas"_s, u"0 errores"_s};
+    QTest::newRow("importado_varios") << ConteoEntidad{5, 2, 0, 0} << true
+                                      << QStringList{u"5 importadas"_s, u"2 omitidas"_s, u"0 errores"_s};
+}
+
+void TestImportacion::textosDeLasCifras()
+{
+    QFETCH(ConteoEntidad, conteo);
+    QFETCH(bool, importado);
+    QFETCH(QStringList, textos);
+    QCOMPARE(ImportacionScreen::textosConteo(conteo, importado), textos);
+}
+
 void TestImportacion::asistenteConErrores()
 {
     ImportacionScreen *s = abrir("servicios");
@@ -528,7 +557,7 @@ void TestImportacion::asistenteConErrores()
     QWidget *chip = hijoVisible(s, u"chipResumen_Clientes"_s);
     QVERIFY(chip);
     const QStringList textos = textosDe(chip);
-    for (const QString &t : {u"4 a importar"_s, u"0 omitidas"_s, u"1 errores"_s, u"2 campos descartados"_s})
+    for (const QString &t : {u"4 a importar"_s, u"0 omitidas"_s, u"1 error"_s, u"2 campos descartados"_s})
         QVERIFY2(textos.contains(t), qPrintable(textos.join(u" | "_s)));
 
     // A cancelled pick of the corrected file keeps the report.
@@ -548,7 +577,7 @@ void TestImportacion::asistenteHastaImportar()
     ImportacionScreen *s = abrir("comercio");
     QVERIFY(parrafo(s, u"textoInicio"_s).startsWith(u"No es necesario llenar las 3 hojas — puedes migrar solo lo"_s));
     QCOMPARE(s->entidadesNegocio().size(), 3);
-    const Json resumen{{"clientes", {{"ok", 2}}}, {"productos", {{"ok", 5}, {"omitidas", 1}}}};
+    const Json resumen{{"clientes", {{"ok", 2}, {"avisos", 1}}}, {"productos", {{"ok", 5}, {"omitidas", 1}}}};
     server->enqueue("POST", kRutaSubida,
                     ScriptedReply::json(200, Json{{"resumen", resumen},
                                                   {"avisos", {fila("Clientes", 2, "telefono", "Demasiado largo")}},
@@ -570,6 +599,15 @@ void TestImportacion::asistenteHastaImportar()
     waitUntil([s] { return s->paso() == ImportacionScreen::Paso::resultado; }, "the result");
     asentar();
     QCOMPARE(textoDe(s, u"importacionCompletada"_s), u"Importación completada"_s);
+    // The figures as the import left them, each card level at the top whatever its height.
+    QWidget *clientes = hijoVisible(s, u"chipResumen_Clientes"_s);
+    QWidget *productos = hijoVisible(s, u"chipResumen_Productos"_s);
+    QVERIFY(clientes && productos);
+    QVERIFY(textosDe(clientes).contains(u"2 importadas"_s));
+    QVERIFY(textosDe(productos).contains(u"1 omitida"_s));
+    QVERIFY(!textosDe(s).join(u' ').contains(u"a importar"_s));
+    QVERIFY(clientes->height() > productos->height());
+    QCOMPARE(clientes->y(), productos->y());
     const auto enviadas = server->requests("POST", kRutaSubida);
     QCOMPARE(enviadas.size(), 3);
     QCOMPARE(enviadas[2].rawQuery, QByteArray("confirmar=1"));
@@ -650,6 +688,26 @@ void TestImportacion::libroDeDiezMegas()
     qInfo("10 MB workbook read and uploaded in %lld ms; resident size of the test process %s before, peak %s",
           ms, antes.constData(), lineaDeEstado("VmHWM:").constData());
     QCOMPARE(partesMultipart(server->requests("POST", kRutaSubida).first())->first().datos, bytes);
+}
+
+void TestImportacion::libroMayorQueElLimite()
+{
+    // A byte over the limit: said at once, the workbook neither read whole nor sent.
+    const QString ruta = _archivos.filePath(u"cincuenta_y_ocho_megas.xlsx"_s);
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(ImportacionService::kTamanoMaximo + 1));
+    f.close();
+    ImportacionScreen *s = abrir("comercio");
+    elegir(s, ruta);
+    QVERIFY(esperarToast(u"El archivo supera el tamaño máximo permitido (10 MB)."_s));
+    QVERIFY(ultimoToastEsError());
+    QCOMPARE(s->paso(), ImportacionScreen::Paso::inicio);
+    // Nor does the service send such bytes, whoever hands them over.
+    const ResultadoImportacion r = awaitTask(ImportacionService::subirExcel(
+        QByteArray(ImportacionService::kTamanoMaximo + 1, 'x'), true, 5, u"grande.xlsx"_s));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, std::optional<QString>(u"El archivo supera el tamaño máximo permitido (10 MB)."_s));
+    QCOMPARE(server->requests().size(), 0);
 }
 
 void TestImportacion::entradaDesdeConfiguracion()

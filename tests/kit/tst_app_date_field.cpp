@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/app_motion.h"
+#include "kit/theme/metrics.h"
 #include "platform/desktop_settings.h"
 
 #include <QtCore/QScopeGuard>
@@ -29,6 +30,9 @@ private Q_SLOTS:
     void rejilla();
     void campoTecleado();
     void calendario();
+    void calendarioEnLaFechaDelCampo();
+    void calendarioDentroDeLaVentana_data();
+    void calendarioDentroDeLaVentana();
     void rejillaTrasCambioDeMes();
     void escapeCierraSoloElCalendario();
     void cleanup();
@@ -156,12 +160,12 @@ void TestAppDateField::campoTecleado()
     QTest::keyClick(input, Qt::Key_Return);
     QCOMPARE(llamadas.size(), 2);
 
-    // An impossible day calls nothing and puts the current value back.
+    // An impossible day calls nothing and puts back the date last read.
     input->clear();
     QTest::keyClicks(input, u"31042024"_s);
     QTest::keyClick(input, Qt::Key_Return);
     QCOMPARE(llamadas.size(), 2);
-    QCOMPARE(input->text(), u"15/01/2024"_s);
+    QCOMPARE(input->text(), u"12/03/2024"_s);
 
     // Emptying the input reports no date; losing the focus reads it too.
     input->setFocus();
@@ -223,6 +227,91 @@ void TestAppDateField::calendario()
     QTest::mouseClick(cal, Qt::LeftButton, {}, QPoint(cal->width() - 5, cal->height() - 5));
     QTRY_VERIFY(!campo->calendario());
     QCOMPARE(llamadas.size(), 1);
+    Anim::setDisabled(false);
+}
+
+// The calendar opens on the date the field holds: the one typed, then the one picked, although
+// the form that owns the field never gives it back (the employee's dates opened on today).
+void TestAppDateField::calendarioEnLaFechaDelCampo()
+{
+    Anim::setDisabled(true);
+    Clock::setNowForTesting(QDateTime(QDate(2024, 5, 17), QTime(15, 30)));
+    QWidget ventana;
+    auto *campo = new AppDateField(u"FECHA INGRESO"_s, [](std::optional<QDate>) {},
+                                   {.firstDate = QDate(1950, 1, 1), .lastDate = QDate(2025, 1, 1)}, &ventana);
+    ventana.resize(600, 600);
+    ventana.show();
+    campo->input()->setFocus();
+    QTest::keyClicks(campo->input(), u"14052019"_s);
+    QTest::keyClick(campo->input(), Qt::Key_Return);
+    campo->abrirCalendario();
+    QCOMPARE(campo->calendario()->titulo(), u"mayo 2019"_s);
+    QVERIFY(campo->calendario()->celda(14)->isVisible());
+
+    campo->calendario()->cambiarMes(-2);
+    QTest::mouseClick(campo->calendario()->celda(3), Qt::LeftButton);
+    QTRY_VERIFY(!campo->calendario());
+    QCOMPARE(campo->value(), std::optional(QDate(2019, 3, 3)));
+    campo->abrirCalendario();
+    QCOMPARE(campo->calendario()->titulo(), u"marzo 2019"_s);
+    campo->cerrarCalendario();
+
+    // Emptied, it opens on today again.
+    campo->input()->clear();
+    QTest::keyClick(campo->input(), Qt::Key_Return);
+    campo->abrirCalendario();
+    QCOMPARE(campo->calendario()->titulo(), u"mayo 2024"_s);
+    campo->cerrarCalendario();
+    Anim::setDisabled(false);
+}
+
+struct CampoEnVentana {
+    QSize ventana;
+    QPoint campo;  // where the field stands in the window
+};
+Q_DECLARE_METATYPE(CampoEnVentana)
+
+void TestAppDateField::calendarioDentroDeLaVentana_data()
+{
+    QTest::addColumn<CampoEnVentana>("c");
+    QTest::newRow("arriba") << CampoEnVentana{{1024, 768}, {300, 40}};
+    QTest::newRow("abajo_1024") << CampoEnVentana{{1024, 768}, {300, 700}};
+    QTest::newRow("abajo_1280") << CampoEnVentana{{1280, 800}, {641, 735}};
+    QTest::newRow("al_medio_sin_sitio") << CampoEnVentana{{1024, 420}, {300, 180}};
+    QTest::newRow("borde_derecho") << CampoEnVentana{{1024, 768}, {900, 300}};
+}
+
+// The drop-down calendar opens where it fits: under its field, over it when the room below is
+// short, or as low as the window allows; never past an edge of the window.
+void TestAppDateField::calendarioDentroDeLaVentana()
+{
+    QFETCH(CampoEnVentana, c);
+    Anim::setDisabled(true);
+    QWidget ventana;
+    ventana.resize(c.ventana);
+    auto *campo = new AppDateField(u"FECHA"_s, [](std::optional<QDate>) {}, {}, &ventana);
+    campo->setGeometry(QRect(c.campo, QSize(280, campo->sizeHint().height())));
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    campo->abrirCalendario();
+    CalendarioPopup *cal = campo->calendario();
+    QVERIFY(cal);
+    QWidget *panel = cal->panel();
+    const QRect caja(campo->input()->parentWidget()->mapTo(&ventana, QPoint()), campo->input()->parentWidget()->size());
+    QCoreApplication::processEvents();  // it is placed on the next turn
+    const QRect donde(panel->mapTo(&ventana, QPoint()), panel->size());
+    QVERIFY(donde.height() > 200);
+    QVERIFY2(ventana.rect().marginsRemoved({Metrics::kGapBlock, Metrics::kGapBlock, Metrics::kGapBlock, Metrics::kGapBlock}).contains(donde),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(donde.x()).arg(donde.y()).arg(donde.width()).arg(donde.height())));
+    const bool cabeDebajo = caja.top() + 56 + donde.height() <= c.ventana.height() - Metrics::kGapBlock;
+    const bool cabeEncima = caja.top() - (56 - caja.height()) - donde.height() >= Metrics::kGapBlock;
+    if (cabeDebajo)
+        QCOMPARE(donde.top(), caja.top() + 56);
+    else if (cabeEncima)
+        QCOMPARE(donde.bottom() + 1, caja.top() - (56 - caja.height()));
+    else
+        QVERIFY(donde.intersects(caja));  // nowhere free of it: as low as it fits, over the field
+    campo->cerrarCalendario();
     Anim::setDisabled(false);
 }
 

@@ -16,6 +16,7 @@
 #include "support/test_registry.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void cleanup();
 
     void tablaRepiteSuEncabezado();
+    void celdaPartidaEntrePalabras_data();
+    void celdaPartidaEntrePalabras();
+    void columnasQueCabenNoCambian();
     void formatoParaImprimir();
     void imprimeLaMismaMaquetacion();
     void logoAjustadoASuCaja();
@@ -139,6 +143,70 @@ void TestDocumento::tablaRepiteSuEncabezado()
     for (int p = 1; p <= paginas.size(); ++p)
         QVERIFY(lineas.contains(u"Página %1 de %2"_s.arg(p).arg(paginas.size())));
     QCOMPARE(lineas.first(), u"Inventario valorizado"_s);
+}
+
+void TestDocumento::celdaPartidaEntrePalabras_data()
+{
+    QTest::addColumn<double>("ancho");        // the page's, inside its margins
+    QTest::addColumn<QStringList>("celdas");  // one row of three columns
+    QTest::addColumn<int>("maxLineas");
+    QTest::addColumn<QList<int>>("flex");
+    QTest::addColumn<QStringList>("enteras");  // what shows whole on one line
+    // Dates and codes in columns narrower than them take the width they need, from the
+    // description's; its text wraps between its words.
+    QTest::newRow("fecha_y_codigo") << 180.0
+                                    << QStringList{u"Cemento gris de uso general por bulto"_s, u"18/12/2026"_s, u"FV-1264"_s}
+                                    << 0 << QList<int>{1, 1, 1}
+                                    << QStringList{u"18/12/2026"_s, u"FV-1264"_s, u"Cemento"_s, u"general"_s};
+    // A label of one line shows whole, not its first letters.
+    QTest::newRow("una_linea") << 240.0 << QStringList{u"Cuenta 1105"_s, u"Cuenta 1106"_s, u"Cuenta 1107"_s} << 1
+                               << QList<int>{4, 1, 1} << QStringList{u"Cuenta 1105 Cuenta 1106 Cuenta 1107"_s};
+}
+
+// A table's cell wraps between words, never inside one, while the columns can hold their words.
+void TestDocumento::celdaPartidaEntrePalabras()
+{
+    QFETCH(double, ancho);
+    QFETCH(QStringList, celdas);
+    QFETCH(int, maxLineas);
+    QFETCH(QList<int>, flex);
+    QFETCH(QStringList, enteras);
+    Documento doc(FormatoPagina::fija(QSizeF(ancho + 20, 400), QMarginsF(10, 10, 10, 10)));
+    Tabla t;
+    for (const int k : flex)
+        t.columnas << AnchoColumna::flexible(k);
+    FilaTabla f;
+    for (const QString &c : celdas)
+        f.celdas << texto(c, normal(), Alineacion::Inicio, maxLineas);
+    t.filas << f;
+    doc.agregar(tabla(t));
+    const QStringList lineas = lector_pdf::lineas(doc.maquetar().pdf());
+    const QString todo = lineas.join(u'\n');
+    for (const QString &e : enteras)
+        QVERIFY2(todo.contains(e), qPrintable(todo));
+    // Every word of the row shows whole on one line.
+    for (const QString &c : celdas)
+        for (const QString &palabra : c.split(u' '))
+            QVERIFY2(todo.contains(QRegularExpression(u"(^|\\s)"_s + QRegularExpression::escape(palabra) + u"(\\s|$)"_s)),
+                     qPrintable(palabra + u" in\n"_s + todo));
+}
+
+// Columns whose words fit keep their shares: the same page as the table with those widths fixed.
+void TestDocumento::columnasQueCabenNoCambian()
+{
+    const auto pagina = [](QList<AnchoColumna> anchos) {
+        Documento doc(FormatoPagina::fija(QSizeF(320, 200), QMarginsF(10, 10, 10, 10)));
+        Tabla t;
+        t.columnas = std::move(anchos);
+        t.grosorReja = 0.5;
+        t.filas << FilaTabla{{texto(u"Tornillo de acero inoxidable"_s, normal()), texto(u"12/03/2025"_s, normal()),
+                              texto(u"$ 1.250"_s, normal(), Alineacion::Fin)}};
+        doc.agregar(tabla(t));
+        return lector_pdf::imagen(doc.maquetar().pdf(), 144);
+    };
+    // 300 points shared 3 : 2 : 1.
+    const QImage flexibles = pagina({AnchoColumna::flexible(3), AnchoColumna::flexible(2), AnchoColumna::flexible(1)});
+    QCOMPARE(flexibles, pagina({AnchoColumna::fija(150), AnchoColumna::fija(100), AnchoColumna::fija(50)}));
 }
 
 void TestDocumento::formatoParaImprimir()

@@ -24,6 +24,9 @@ private Q_SLOTS:
     void formatosDeDinero();
     void parse_data();
     void parse();
+    void porcentajes_data();
+    void porcentajes();
+    void numeroRecibido();
     void plural_data();
     void plural();
     void conteoYUnidades();
@@ -167,6 +170,38 @@ void TestFormatos::plural()
     QCOMPARE(cantidad::pluralUnidad(unidad), plural);
 }
 
+// A share a field shows with a comma reads back; one typed with a point as a number pad writes
+// it reads too.
+void TestFormatos::porcentajes_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<std::optional<double>>("valor");
+    QTest::newRow("coma") << u"22,79"_s << std::optional(22.79);
+    QTest::newRow("coma_negativa_agrupada") << u"-1.234,50"_s << std::optional(-1234.5);
+    QTest::newRow("punto") << u" 25.5 "_s << std::optional(25.5);
+    QTest::newRow("entero_negativo") << u"-25"_s << std::optional(-25.0);
+    QTest::newRow("letras") << u"veinte"_s << std::optional<double>();
+    QTest::newRow("vacio") << QString() << std::optional<double>();
+}
+
+void TestFormatos::porcentajes()
+{
+    QFETCH(QString, texto);
+    QFETCH(std::optional<double>, valor);
+    QCOMPARE(moneda::parsePorcentaje(texto), valor);
+}
+
+void TestFormatos::numeroRecibido()
+{
+    QCOMPARE(moneda::formatoNumeroRecibido(u"2.5"_s), u"2,5"_s);
+    QCOMPARE(moneda::formatoNumeroRecibido(u"4.0"_s), u"4"_s);
+    QCOMPARE(moneda::formatoNumeroRecibido(u"0.966"_s), u"0,966"_s);
+    QCOMPARE(moneda::formatoNumeroRecibido(u"-1.61"_s), u"-1,61"_s);
+    // Text that is not a plain number stays as it came.
+    QCOMPARE(moneda::formatoNumeroRecibido(u"2,5"_s), u"2,5"_s);
+    QCOMPARE(moneda::formatoNumeroRecibido(u"exento"_s), u"exento"_s);
+}
+
 void TestFormatos::conteoYUnidades()
 {
     QCOMPARE(cantidad::conteo(1, u"producto"_s), u"1 producto"_s);
@@ -176,6 +211,8 @@ void TestFormatos::conteoYUnidades()
 
     QCOMPARE(cantidad::formatearCantidadConUnidad(u"  kg "_s, 2.5), u"2,5 kg"_s);
     QCOMPARE(cantidad::formatearCantidadConUnidad(QString(), 2.5), u"2,5"_s);
+    QCOMPARE(cantidad::formatearCantidadConUnidad(u"Unidad"_s, 14), u"14 Unidades"_s);
+    QCOMPARE(cantidad::formatearCantidadConUnidad(u"Unidad "_s, 1), u"1 Unidad"_s);
     // A quantity beside its unit: the plural unless it is exactly one, either way.
     QCOMPARE(cantidad::cantidadConUnidad(14, u"Unidad"_s), u"14 Unidades"_s);
     QCOMPARE(cantidad::cantidadConUnidad(1, u"Unidad"_s), u"1 Unidad"_s);

@@ -78,12 +78,14 @@ private Q_SLOTS:
     void footerOnlyWithActions();
     void shortBodyKeepsFooterInside();
     void wrappedBodyShowsWhole();
-    void growingBodyKeepsTopEdge();
+    void dialogoSigueSuContenido();
     void wideActionRowShowsRightEnd();
     void fourthToastDropsOldest();
     void toastKindsAndDetail();
     void hoverKeepsToast();
     void toastStaysAboveDialog();
+    void toastBajoLaCabeceraDelDialogo();
+    void ocupadoTapadoNoPinta();
     void animatedOpenAndClose();
     void focusStaysInDialog();
     void focoDevueltoALaEntrada();
@@ -309,44 +311,56 @@ void TestLayers::wrappedBodyShowsWhole()
     QCOMPARE(scroll->widget()->height(), scroll->viewport()->height());
 }
 
-// Content that changes while the dialog is open grows it downward from the same top edge, so the
-// next click lands where the user aimed; it moves up only when it would leave the window.
-void TestLayers::growingBodyKeepsTopEdge()
+// The card follows its content both ways. What arrives before the user acts in it (a body that
+// loads) centres it afresh; once the user acted, its top edge stays so the next click lands where
+// it was aimed: an error that shows grows it downward and, gone, leaves no gap; content too tall
+// for the room below centres it afresh, its footer whole inside the window.
+void TestLayers::dialogoSigueSuContenido()
 {
     Fixture f;
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    auto *fijo = bodyOfHeight(60);
-    auto *aviso = bodyOfHeight(40);
-    col->addWidget(fijo);
-    col->addWidget(aviso);
+    col->setSpacing(0);
+    auto *datos = bodyOfHeight(40);
+    auto *error = bodyOfHeight(40);
+    error->hide();
+    col->addWidget(datos);
+    col->addWidget(error);
     AppModal *modal = f.open(body, {.actions = {AppButton::primary(u"Listo"_s, {.onPressed = [] {}})}});
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    const int top = modal->y();
-    const int alto = modal->height();
+    QWidget *footer = modal->findChild<QWidget *>(u"appModalFooter"_s);
+    const int ventana = f.window.height();
+    const auto centrada = [&] { return modal->y() == (ventana - modal->height()) / 2; };
+    QTRY_VERIFY(modal->isVisible());
+    QVERIFY(centrada());
 
-    QWidget *listo = modal->options().actions.first();
-    const QPoint boton = listo->mapTo(modal->barrier(), QPoint(0, 0));
+    // The data arrives: centred at its new size.
+    const int antes = modal->height();
+    datos->setMinimumHeight(300);
+    QTRY_COMPARE(modal->height(), antes + 260);
+    QVERIFY(centrada());
 
-    // A line that goes ("Falta elegir") leaves the card and its button where they were.
-    aviso->hide();
-    QTest::qWait(20);  // a while in which the card must not move: nothing to wait for
-    QCOMPARE(modal->y(), top);
-    QCOMPARE(modal->height(), alto);
-    QCOMPARE(listo->mapTo(modal->barrier(), QPoint(0, 0)), boton);
-    aviso->show();
-    QTest::qWait(20);
-    QCOMPARE(modal->geometry(), QRect(modal->x(), top, modal->width(), alto));
+    // The user acts; an error shows under the data and goes again.
+    QTest::mouseClick(datos, Qt::LeftButton);
+    QVERIFY(modal->tocado());
+    const QRect asentada = modal->geometry();
+    error->show();
+    QTRY_COMPARE(modal->height(), asentada.height() + 40);
+    QCOMPARE(modal->y(), asentada.y());
+    error->hide();
+    QTRY_COMPARE(modal->geometry(), asentada);
 
-    // Much taller: the top edge stays, the card reaches down to the window's bottom edge and its
-    // body scrolls.
-    aviso->setMinimumHeight(900);
-    QTRY_VERIFY(modal->geometry().bottom() >= modal->barrier()->height() - Metrics::kGapGutter - 1);
-    QCOMPARE(modal->y(), top);
-    QVERIFY(modal->geometry().bottom() < modal->barrier()->height());
+    // Too tall for the room under its top: centred at its largest height, the footer whole inside
+    // the window and the body scrolling; shorter again, it keeps that top edge.
+    datos->setMinimumHeight(2000);
+    QTRY_COMPARE(modal->height(), int(0.9 * ventana));
+    QVERIFY(centrada());
+    QCOMPARE(footer->mapTo(modal->barrier(), QPoint(0, footer->height())).y(), modal->geometry().bottom() + 1);
     QVERIFY(modal->bodyScroll()->verticalScrollBar()->maximum() > 0);
+    const int arriba = modal->y();
+    datos->setMinimumHeight(300);
+    QTRY_COMPARE(modal->height(), asentada.height());
+    QCOMPARE(modal->y(), arriba);
 }
 
 void TestLayers::wideActionRowShowsRightEnd()
@@ -461,6 +475,82 @@ void TestLayers::toastStaysAboveDialog()
         QCOMPARE(f.window.childAt(centre), card);
     }
     QVERIFY(modal->barrier()->isVisible());
+}
+
+// A toast never covers the title and the close button of the dialog on top: it goes under that
+// header while the dialog shows it, and back to the window's corner when it has gone.
+void TestLayers::toastBajoLaCabeceraDelDialogo()
+{
+    Fixture f;
+    f.window.resize(1024, 768);
+    AppModal *alto = f.open(bodyOfHeight(2000), {.actions = {AppButton::primary(u"Listo"_s, {.onPressed = [] {}})},
+                                                 .width = 640});
+    OrvaneToast::error(&f.window, u"No se pudo registrar el proveedor"_s, u"El NIT ya existe"_s);
+    QWidget *card = OrvaneToast::cardFor(OrvaneToast::items().first().id);
+    QTRY_VERIFY(card->isVisible());
+    const QRect cierre(alto->closeButton()->mapTo(&f.window, QPoint()), alto->closeButton()->size());
+    QTRY_VERIFY(!card->geometry().intersects(alto->zonaCabecera()));
+    QVERIFY(!card->geometry().intersects(cierre));
+    QWidget *bajoElPuntero = f.window.childAt(cierre.center());
+    QVERIFY(bajoElPuntero == alto->closeButton() || alto->closeButton()->isAncestorOf(bajoElPuntero));
+    alto->close();
+    QTRY_COMPARE(card->y(), OrvaneToast::kEdge);
+
+    // A dialog whose header is clear of the toasts leaves them in the corner.
+    f.open(bodyOfHeight(40), {.width = 400});
+    OrvaneToast::info(&f.window, u"Guardado"_s);
+    QTRY_COMPARE(OrvaneToast::cardFor(OrvaneToast::items().last().id)->y(), OrvaneToast::kEdge);
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+struct ContadorPintado : QObject {
+    int veces = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++veces;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestLayers::ocupadoTapadoNoPinta()
+{
+    // A busy button (the point of sale's "Procesar venta" while its charge dialog is open) turns
+    // its spinner only where it is seen: not while a dialog is over it, again once it is gone.
+    // Without motion, so the dialog's own fade-in repaints nothing under it.
+    DesktopSettings::instance().setReduceMotionForTesting(true);
+    Fixture f;
+    auto *layout = new QVBoxLayout(&f.window);
+    auto *boton = AppButton::primary(u"Procesar venta"_s, {.onPressed = [] {}});
+    layout->addWidget(boton, 0, Qt::AlignBottom | Qt::AlignRight);
+    ContadorPintado pintado;
+    boton->installEventFilter(&pintado);
+    boton->setLoading(true);
+    QVERIFY(waitUntil([&] { return pintado.veces >= 3; }, "the spinner turning"));
+
+    AppModal *modal = f.open(new QWidget);
+    QVERIFY(modal);
+    QVERIFY(waitUntil([&] { return modal->isVisible(); }, "the dialog"));
+    // A tick or an update queued before the dialog covered the button may still land on a busy
+    // machine: the button is first seen quiet for a moment, then asserted quiet for longer.
+    QVERIFY(waitUntil([&] {
+        pintado.veces = 0;
+        QTest::qWait(100);
+        return pintado.veces == 0;
+    }, "the covered spinner quiet"));
+    QTest::qWait(300);  // asserts that nothing is painted for a while
+    QCOMPARE(pintado.veces, 0);
+    QVERIFY(boton->isBusy());
+
+    modal->close();
+    QVERIFY(waitUntil([&] { return Layers::of(&f.window)->modals().isEmpty(); }, "the dialog gone"));
+    pintado.veces = 0;
+    QVERIFY(waitUntil([&] { return pintado.veces >= 3; }, "the spinner turning again"));
+    DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
 }
 
 void TestLayers::animatedOpenAndClose()

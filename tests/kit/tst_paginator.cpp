@@ -62,7 +62,11 @@ void TestPaginator::info_data()
     QTest::addColumn<QString>("texto");
     QTest::newRow("primera") << 1 << 2 << 87 << 50 << false << u"Mostrando 1–50 de 87 registros"_s;
     QTest::newRow("ultima_recortada") << 2 << 2 << 87 << 50 << false << u"Mostrando 51–87 de 87 registros"_s;
-    QTest::newRow("total_minimo") << 1 << 50 << 1000 << 20 << true << u"Mostrando 1–20 de más de 1000 registros"_s;
+    QTest::newRow("total_minimo") << 1 << 50 << 1000 << 20 << true << u"Mostrando 1–20 de más de 1.000 registros"_s;
+    // Record counts grouped by thousands, as the cards above a list write them.
+    QTest::newRow("miles") << 1 << 1000 << 20000 << 20 << false << u"Mostrando 1–20 de 20.000 registros"_s;
+    QTest::newRow("miles_al_final") << 1000 << 1000 << 20000 << 20 << false
+                                    << u"Mostrando 19.981–20.000 de 20.000 registros"_s;
     QTest::newRow("sin_registros") << 2 << 3 << 0 << 50 << false << u"Página 2 de 3 · 0 registros"_s;
 }
 

@@ -43,11 +43,11 @@ void TestTablaKpi::delta_data()
     QTest::addColumn<double>("delta");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("sube");
-    QTest::newRow("baja") << -12.34 << u"12.3%"_s << false;
-    QTest::newRow("sube") << 8.0 << u"8.0%"_s << true;
-    QTest::newRow("redondeo") << 4.96 << u"5.0%"_s << true;
-    QTest::newRow("cero") << 0.0 << u"0.0%"_s << true;
-    QTest::newRow("cero_negativo") << -0.0 << u"0.0%"_s << true;
+    QTest::newRow("baja") << -12.34 << u"12,3%"_s << false;
+    QTest::newRow("sube") << 8.0 << u"8,0%"_s << true;
+    QTest::newRow("redondeo") << 4.96 << u"5,0%"_s << true;
+    QTest::newRow("cero") << 0.0 << u"0,0%"_s << true;
+    QTest::newRow("cero_negativo") << -0.0 << u"0,0%"_s << true;
 }
 
 void TestTablaKpi::delta()

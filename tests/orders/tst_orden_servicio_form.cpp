@@ -109,6 +109,7 @@ private Q_SLOTS:
     void horas();
     void agendaObligatoriaYDireccion();
     void ordenConZonaSeGuardaSinMoverse();
+    void guardadaSinCodigo();
     void ordenCerrada();
 
 private:
@@ -274,6 +275,17 @@ void TestOrdenServicioForm::ordenConZonaSeGuardaSinMoverse()
     QCOMPARE(body.at("concepto_retencion"), Json("honorarios"));
     QCOMPARE(body.at("direccion_servicio"), Json("Calle 36 # 27-41"));
     QCOMPARE(cierres, QList<bool>{true});
+}
+
+void TestOrdenServicioForm::guardadaSinCodigo()
+{
+    // An update whose answer holds no order: the toast names none, with no empty gap for it.
+    const Json orden{{"id_orden", 7}, {"estado", "programada"}, {"id_cliente", 8}, {"nombre_cliente", "Clínica"},
+                     {"detalles", Json::array({Json{{"tipo_item", "producto"}, {"id_producto", 7}, {"nombre", "Filtro"},
+                                                    {"cantidad", 1}, {"precio_unitario", 1000}, {"subtotal", 1000}}})}};
+    server->on("PUT", u"/api/ordenes-servicio/7"_s, ScriptedReply::json(200, Json{{"success", true}}));
+    guardar(abrir(orden));
+    QVERIFY(esperarToast(u"Orden guardada"_s));
 }
 
 void TestOrdenServicioForm::ordenCerrada()

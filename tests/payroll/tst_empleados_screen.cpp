@@ -194,6 +194,13 @@ void TestEmpleadosScreen::consultasYFiguras()
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiActivos"_s)->value(), u"7"_s);
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiNuevosMes"_s)->value(), u"+ 1"_s);
     tabla::TablaLista *t = s->tabla();
+    // A sortable header cell tells assistive technology what pressing it does; the others, their title.
+    QStringList cabeceras;
+    for (QWidget *c : t->findChildren<QWidget *>(QRegularExpression(u"^cabecera_"_s)))
+        cabeceras << c->accessibleName();
+    QCOMPARE(cabeceras, (QStringList{u"Ordenar por CÓDIGO"_s, u"Ordenar por DOCUMENTO"_s, u"Ordenar por NOMBRE"_s,
+                                     u"Ordenar por CARGO"_s, u"Ordenar por SALARIO"_s, u"ACCESO"_s,
+                                     u"Ordenar por ESTADO"_s, u"ACCIONES"_s}));
     QCOMPARE(t->filas(), 3);
     QCOMPARE(t->celda(0, 2).texto, u"ANA RUIZ"_s);
     QCOMPARE(t->celda(0, 5).texto, u"Con acceso"_s);

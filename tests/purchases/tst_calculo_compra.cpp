@@ -107,14 +107,14 @@ void TestCalculoCompra::totales()
 void TestCalculoCompra::margen_data()
 {
     QTest::addColumn<MargenCase>("c");
-    QTest::newRow("margen_desde_precio") << MargenCase{1000, false, true, 0.19, 0.19, 1785, {}, u"33.33"_s, {}};
+    QTest::newRow("margen_desde_precio") << MargenCase{1000, false, true, 0.19, 0.19, 1785, {}, u"33,33"_s, {}};
     QTest::newRow("precio_desde_margen") << MargenCase{1000, false, true, 0.19, 0.19, {}, 50, {}, 2380};
     // Sold with INC: the purchase VAT is part of the cost (1190), the price carries 8 %.
     QTest::newRow("inc_precio_desde_margen") << MargenCase{1000, true, true, 0.19, 0.08, {}, 25, {}, 1714};
     // With VAT off the INC item's cost is the base again.
     QTest::newRow("inc_sin_iva") << MargenCase{1000, true, false, 0.19, 0.08, {}, 20, {}, 1350};
-    QTest::newRow("precio_bajo_el_costo") << MargenCase{1000, false, true, 0.19, 0, 800, {}, u"-25.00"_s, {}};
-    QTest::newRow("sin_impuesto_de_venta") << MargenCase{1000, false, false, 0, 0, 1250, {}, u"20.00"_s, {}};
+    QTest::newRow("precio_bajo_el_costo") << MargenCase{1000, false, true, 0.19, 0, 800, {}, u"-25,00"_s, {}};
+    QTest::newRow("sin_impuesto_de_venta") << MargenCase{1000, false, false, 0, 0, 1250, {}, u"20,00"_s, {}};
     QTest::newRow("margen_100_no_cambia") << MargenCase{1000, false, true, 0.19, 0.19, {}, 100, {}, {}};
     QTest::newRow("sin_costo_no_cambia") << MargenCase{0, false, true, 0.19, 0.19, 2000, 30, {}, {}};
     QTest::newRow("sin_precio_no_cambia") << MargenCase{1000, false, true, 0.19, 0.19, Dinero(0), {}, {}, {}};

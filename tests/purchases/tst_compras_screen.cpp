@@ -86,6 +86,7 @@ private Q_SLOTS:
     void cuerpoDelRegistro_data();
     void cuerpoDelRegistro();
     void cifrasSalenComoSeVen();
+    void costoDeLineaSaleComoSeVe();
     void registroDeContadoDesdeElDialogo();
     void casillaDeCajaSigueLaCaja();
     void registroSinRespuestaSeRepiteIgual();
@@ -143,7 +144,9 @@ void TestComprasScreen::busquedasEditorYCarrito()
     QVERIFY(e->isVisible());
     QCOMPARE(e->campoCosto()->text(), u"1.000,00"_s);
     QCOMPARE(e->campoPrecio()->text(), u"1.785"_s);
-    QCOMPARE(e->campoMargen()->text(), u"33.33"_s);
+    QCOMPARE(e->campoMargen()->text(), u"33,33"_s);
+    escribir(e->campoMargen(), u"12,5"_s);  // typed with its decimals after a comma, as it shows them
+    QCOMPARE(e->campoPrecio()->text(), u"1.360"_s);
     escribir(e->campoMargen(), u"50"_s);
     QCOMPARE(e->campoPrecio()->text(), u"2.380"_s);
     escribir(e->campoCantidad(), u"2"_s);
@@ -163,7 +166,7 @@ void TestComprasScreen::busquedasEditorYCarrito()
     escribir(e->campoMargen(), u"25"_s);
     QCOMPARE(e->campoPrecio()->text(), u"1.714"_s);
     e->setAplicaIva(false);
-    QCOMPARE(e->campoMargen()->text(), u"36.99"_s);
+    QCOMPARE(e->campoMargen()->text(), u"36,99"_s);
     escribir(e->campoCantidad(), QString());  // an empty quantity counts one
     pulsar(e->botonAgregar());
     QCOMPARE(s->carrito().size(), 2);
@@ -222,11 +225,11 @@ void TestComprasScreen::cargosYRetencion()
     QCoro::connect(s->cambiarPorcentajeRetencion(), s, [] {});
     AppModal *tarifas = nullptr;
     waitUntil([&] { return (tarifas = modalAbierto(window.get())) != nullptr; }, "no rate chooser");
-    QVERIFY(textosDe(tarifas).contains(u"Tarifa del 11.0% (Compras/Servicios)"_s));
+    QVERIFY(textosDe(tarifas).contains(u"Tarifa del 11,0% (Compras/Servicios)"_s));
     QVERIFY(textosDe(tarifas).contains(u"ACTIVO"_s));
     pulsar(tarifas->findChild<QWidget *>(u"tarifa3"_s));  // 6.0
     waitUntil([&] { return s->porcentajeRetencion() == 6.0; }, "the rate is not taken");
-    QCOMPARE(p->chipTarifa()->label(), u"Tarifa: 6.0% ✎"_s);
+    QCOMPARE(p->chipTarifa()->label(), u"Tarifa: 6,0% ✎"_s);
     QCOMPARE(p->valorRetencion()->text(), u"- $ 108,00"_s);
     // Off again: the withholding is 0 and the total rises by as much.
     p->interruptorRetefuente()->toggle();
@@ -316,6 +319,27 @@ void TestComprasScreen::cifrasSalenComoSeVen()
     QVERIFY2(cuerpo.contains(R"("subtotal":2000,"descuento":333.33,"flete":0,"impuesto_iva":316.67,)"
                              R"("retencion_fuente":41.67,"total_final":1941.67,)"),
              cuerpo.constData());
+}
+
+void TestComprasScreen::costoDeLineaSaleComoSeVe()
+{
+    // A base cost of 1.866,67 with its 19 % VAT is 2.221,3373: the line shows 2.221,34 a unit, and
+    // that is the unit cost the registration carries and the charges add up.
+    auto *s = abrir();
+    s->elegirProveedor(kProveedor);
+    awaitTask(s->campoProducto()->buscar(u"mar"_s));
+    s->iniciarEdicion(kProductos[0]);
+    escribir(s->editor()->campoCantidad(), u"3"_s);
+    s->editor()->campoCosto()->setText(u"1.866,67"_s);
+    pulsar(s->editor()->botonAgregar());
+    auto *tile = hijoVisible<CompraItemTile>(s, {});
+    QVERIFY(tile);
+    QVERIFY2(textosDe(tile).join(u'|').contains(u"COSTO UN. (IVA INC): $ 2.221,34"_s), qPrintable(textosDe(tile).join(u'|')));
+    QCOMPARE(textoDe(tile, u"totalItemCompra"_s), u"$ 6.664,02"_s);
+    QCOMPARE(s->panel()->valorTotal()->text(), u"$ 6.664,02"_s);
+    const QByteArray cuerpo = json::serializeCuerpo(s->registro(QDateTime::currentDateTime()).cuerpo());
+    QVERIFY2(cuerpo.contains(R"("total_final":6664.02,)"), cuerpo.constData());
+    QVERIFY2(cuerpo.contains(R"("cantidad":3,"costo_unitario":2221.34,)"), cuerpo.constData());
 }
 
 void TestComprasScreen::registroDeContadoDesdeElDialogo()
@@ -482,7 +506,7 @@ void TestComprasScreen::borradorPorCuenta()
     QVERIFY(s->eleccionPago()->credito);
     QVERIFY(s->retefuente());
     QCOMPARE(s->porcentajeRetencion(), 2.5);
-    QCOMPARE(s->panel()->chipTarifa()->label(), u"Tarifa: 2.5% ✎"_s);
+    QCOMPARE(s->panel()->chipTarifa()->label(), u"Tarifa: 2,5% ✎"_s);
     // A restored line has no product record until a search brings it: it does not open.
     s->editarLinea(0);
     QVERIFY(!s->editor()->abierto());

@@ -187,11 +187,20 @@ void TestDemoCompras::devolucionDeUnaCompra()
     QCOMPARE(nueva.lineas.first().cantidad, 150.0);
     QVERIFY(nueva.total.esPositivo());
 
-    // What is left, returned in full, leaves the purchase returned in full.
+    // What is left, returned in full, leaves the purchase returned in full: still listed, no
+    // longer counted among the purchases or their VAT.
+    const auto resumen = [] {
+        return awaitTask(CompraService::fetchComprasPaginado(1, 1, QString(), u"fecha"_s, false)).valor().resumen;
+    };
+    const ResumenCompras antesDeTodo = resumen();
     d.total = true;
     d.items = {{112, 30}, {113, 25}};
     QVERIFY(awaitTask(DevolucionCompraService::crear(d)).ok());
-    QCOMPARE(buscar(u"EA-1187"_s).estado, u"anulada"_s);
+    const CompraRegistrada devuelta = buscar(u"EA-1187"_s);
+    QCOMPARE(devuelta.estado, u"anulada"_s);
+    QCOMPARE(compras::insigniaEstado(devuelta).etiqueta, u"Devuelta total"_s);
+    QCOMPARE(resumen().totalCompras, antesDeTodo.totalCompras - devuelta.totalFinal);
+    QCOMPARE(resumen().totalIva, antesDeTodo.totalIva - devuelta.iva);
 
     // A rejected support document and a queued adjustment note go out again.
     const CompraRegistrada rechazada = buscar(u"DOT-0098"_s);

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void falloYReintentar();
     void soloLaRespuestaMasNueva();
     void filaYDetalle();
+    void insigniaDeLaFila_data();
+    void insigniaDeLaFila();
     void saldo_data();
     void saldo();
     void acciones_data();
@@ -236,7 +238,7 @@ void TestHistorialCompras::filaYDetalle()
     // The DIAN badge only for a support document, whatever the state says.
     QCOMPARE(compras::insigniaDian(s->registros()[0])->etiqueta, u"Rechazada DIAN"_s);
     QVERIFY(!compras::insigniaDian(s->registros()[1]));
-    QCOMPARE(compras::insigniaPago(s->registros()[0]).etiqueta, u"Pendiente"_s);
+    QCOMPARE(compras::insigniaEstado(s->registros()[0]).etiqueta, u"Pendiente"_s);
 
     QWidget *d = verDetalle(s, 0);
     AppModal *m = AppModal::of(d);
@@ -260,6 +262,33 @@ void TestHistorialCompras::filaYDetalle()
 
     d = verDetalle(s, 2);
     QCOMPARE(AppModal::of(d)->options().subtitle, u"Proveedor: PINTURAS ANDINAS S.A. · Factura: -"_s);
+}
+
+void TestHistorialCompras::insigniaDeLaFila_data()
+{
+    QTest::addColumn<Json>("extra");
+    QTest::addColumn<QString>("etiqueta");
+    QTest::addColumn<int>("clase");
+    using K = AppStatusBadge::Kind;
+    QTest::newRow("pagada") << Json{{"estado_pago", "pagado"}} << u"Pagado"_s << int(K::success);
+    QTest::newRow("pagada_en_mayusculas") << Json{{"estado_pago", "PAGADO"}} << u"Pagado"_s << int(K::success);
+    QTest::newRow("sin_estado_de_pago") << Json{{"estado_pago", nullptr}} << u"Pendiente"_s << int(K::warning);
+    QTest::newRow("devuelta_en_parte") << Json{{"estado", "devuelta_parcial"}} << u"Pendiente"_s << int(K::warning);
+    // Returned in full, its payable is settled too: it says what happened, not "Pagado".
+    QTest::newRow("devuelta_toda") << Json{{"estado_pago", "pagado"}, {"estado", "anulada"}} << u"Devuelta total"_s
+                                   << int(K::error);
+}
+
+void TestHistorialCompras::insigniaDeLaFila()
+{
+    QFETCH(Json, extra);
+    QFETCH(QString, etiqueta);
+    QFETCH(int, clase);
+    HistorialComprasScreen *s = abrir(Json::array({compraListada(1, extra)}));
+    QCOMPARE(s->registros().size(), 1);
+    const listas::Insignia insignia = compras::insigniaEstado(s->registros()[0]);
+    QCOMPARE(insignia.etiqueta, etiqueta);
+    QCOMPARE(int(insignia.clase), clase);
 }
 
 void TestHistorialCompras::saldo_data()

@@ -101,7 +101,7 @@ Json dosTarifas()
 QList<QPair<QString, CotizacionPdfCase>> casos()
 {
     const QStringList conRetencionesTotales{u"Subtotal $ 150.000"_s, u"IVA (19%) $ 28.500"_s,
-                                            u"Retención (2.5%) - $ 3.750"_s, u"ReteIVA - $ 4.275"_s,
+                                            u"Retención (2,5%) - $ 3.750"_s, u"ReteIVA - $ 4.275"_s,
                                             u"ReteICA - $ 1.449"_s, u"TOTAL OFERTADO $ 169.026"_s};
     Json sinNombre = identidad();
     sinNombre.erase("nombre_negocio");
@@ -354,7 +354,7 @@ void TestCotizacionPdf::imprimeConElNombreDeLaCotizacion()
 {
     TestPlatform plataforma;
     awaitTask(CotizacionPdf::imprimir(conRetenciones(), identidad(), {}, true));
-    QCOMPARE(plataforma.printer.jobNames, QStringList{u"Cotizacion COT-0012"_s});
+    QCOMPARE(plataforma.printer.jobNames, QStringList{u"Cotización COT-0012"_s});
     // The printer was offered the roll's own paper and painted the same layout.
     const QByteArray impreso = plataforma.printer.documents.first();
     QCOMPARE(lector_pdf::paginas(impreso), lector_pdf::paginas(pdfDe(conRetenciones(), identidad(), true)));
@@ -364,8 +364,10 @@ void TestCotizacionPdf::imprimeConElNombreDeLaCotizacion()
     // same document.
     plataforma.printer.cancel = true;
     awaitTask(CotizacionPdf::imprimir(vencidaSinLineas(), identidad(), {}, false));
-    QCOMPARE(plataforma.printer.jobNames.last(), u"Cotizacion 57"_s);
+    QCOMPARE(plataforma.printer.jobNames.last(), u"Cotización 57"_s);
     const QByteArray guardado = awaitTask(CotizacionPdf::construir(vencidaSinLineas(), identidad(), {}, false));
+    // The saved copy carries the same name as its title, accent included.
+    QCOMPARE(lector_pdf::titulo(guardado), u"Cotización 57"_s);
     QCOMPARE(lector_pdf::lineas(guardado), lector_pdf::lineas(pdfDe(vencidaSinLineas(), identidad(), false)));
 }
 

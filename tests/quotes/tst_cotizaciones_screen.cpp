@@ -71,6 +71,8 @@ private Q_SLOTS:
     void borradorUnaVezPorDoblePulsacion();
     void enviadaConFalloAlMarcarYCopiaPdf();
     void formatoElegidoSeMarca();
+    void textoDelGuardado_data();
+    void textoDelGuardado();
 
 private:
     CotizacionesScreen *abrir();
@@ -229,6 +231,26 @@ void TestCotizacionesScreen::formatoElegidoSeMarca()
     QTest::mouseClick(formato, Qt::LeftButton, {}, formato->segmentRect(0).center().toPoint());
     QCOMPARE(formato->selectedIndex(), 0);
     QTest::mouseClick(boton(window.get(), u"Cancelar"_s), Qt::LeftButton);
+}
+
+void TestCotizacionesScreen::textoDelGuardado_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("enviada");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("con_codigo") << u"COT-44"_s << false << u"Cotización COT-44 guardada"_s;
+    QTest::newRow("con_codigo_enviada") << u"COT-44"_s << true << u"Cotización COT-44 guardada y enviada"_s;
+    // No code in the answer: one space between the words, not two.
+    QTest::newRow("sin_codigo") << QString() << false << u"Cotización guardada"_s;
+    QTest::newRow("sin_codigo_enviada") << QString() << true << u"Cotización guardada y enviada"_s;
+}
+
+void TestCotizacionesScreen::textoDelGuardado()
+{
+    QFETCH(QString, codigo);
+    QFETCH(bool, enviada);
+    QFETCH(QString, texto);
+    QCOMPARE(CotizacionesScreen::textoGuardada(codigo, enviada), texto);
 }
 
 ORVANE_TEST(TestCotizacionesScreen)

@@ -3,6 +3,7 @@
 #include "commerce/reporte_data.h"
 #include "kit/documento/guardar_archivo.h"
 #include "support/test_registry.h"
+#include "support/zona_fija.h"
 
 #include <QtTest/QtTest>
 
@@ -105,7 +106,12 @@ void TestReporteData::formatear_data()
     }
     QTest::newRow("moneda") << u"1234567"_s << u"moneda"_s << u"$ 1.234.567"_s;
     QTest::newRow("moneda_texto") << uR"("12500.5")"_s << u"moneda"_s << u"$ 12.501"_s;
-    QTest::newRow("moneda_ilegible") << uR"("abc")"_s << u"moneda"_s << u"$ 0"_s;
+    // A figure that does not read as one is shown as unreadable, never as an invented 0.
+    QTest::newRow("moneda_ilegible") << uR"("abc")"_s << u"moneda"_s << u"—"_s;
+    QTest::newRow("numero_ilegible") << uR"("cinco")"_s << u"numero"_s << u"—"_s;
+    QTest::newRow("numero_agrupado") << uR"("1.234,5")"_s << u"numero"_s << u"—"_s;
+    QTest::newRow("porcentaje_booleano") << u"true"_s << u"porcentaje"_s << u"—"_s;
+    QTest::newRow("numero_texto_legible") << uR"("5")"_s << u"numero"_s << u"5"_s;
     QTest::newRow("moneda_negativa") << u"-1500"_s << u"moneda"_s << u"-$ 1.500"_s;
     QTest::newRow("numero") << u"1234.5"_s << u"numero"_s << u"1.234,5"_s;
     QTest::newRow("numero_cinco_decimales") << u"0.333333"_s << u"numero"_s << u"0,33333"_s;
@@ -114,7 +120,9 @@ void TestReporteData::formatear_data()
     QTest::newRow("porcentaje_medio") << u"0.5"_s << u"porcentaje"_s << u"0,5%"_s;
     QTest::newRow("fecha") << uR"("2025-03-31")"_s << u"fecha"_s << u"31/03/2025"_s;
     QTest::newRow("fecha_hora") << uR"("2025-03-31 22:15:00")"_s << u"fecha"_s << u"31/03/2025"_s;
-    QTest::newRow("fecha_zona_utc") << uR"("2025-03-31T22:00:00.250-05:00")"_s << u"fecha"_s << u"01/04/2025"_s;
+    // In the evening the UTC day is already the next one: the local day is shown.
+    QTest::newRow("fecha_noche_con_zona") << uR"("2025-03-31T22:00:00.250-05:00")"_s << u"fecha"_s << u"31/03/2025"_s;
+    QTest::newRow("fecha_noche_en_utc") << uR"("2025-04-01T03:00:00Z")"_s << u"fecha"_s << u"31/03/2025"_s;
     QTest::newRow("fecha_otra_forma") << uR"("31/03/2025")"_s << u"fecha"_s << u"31/03/2025"_s;
     QTest::newRow("fecha_vacia") << uR"("")"_s << u"fecha"_s << u"-"_s;
     QTest::newRow("texto_real_entero") << u"12.0"_s << u"texto"_s << u"12.0"_s;
@@ -129,6 +137,7 @@ void TestReporteData::formatear()
     QFETCH(QString, valor);
     QFETCH(QString, tipo);
     QFETCH(QString, esperado);
+    const ZonaFija bogota;
     if (valor.isNull()) {
         QCOMPARE(ReporteData::formatear(nullptr, tipo), esperado);
         return;

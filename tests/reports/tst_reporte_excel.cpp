@@ -10,6 +10,7 @@
 #include "reports/reportes_prueba.h"
 #include "kit/documento/guardar_archivo.h"
 #include "support/await.h"
+#include "support/cuadros.h"
 #include "support/lector_xlsx.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -221,10 +222,12 @@ void TestReporteExcel::benchmark()
     qInfo("10000 filas: XLSX %lld ms (%lld KB), PDF A4 %lld ms (%lld KB), visor %lld ms", msXlsx,
           qint64(xlsx.size() / 1024), msPdf, qint64(pdf.size() / 1024), msVisor);
     // What a user waits for a large report: the workbook and the viewer within a second, the A4
-    // document within three.
-    QVERIFY2(msXlsx < 1000, qPrintable(QString::number(msXlsx)));
-    QVERIFY2(msPdf < 3000, qPrintable(QString::number(msPdf)));
-    QVERIFY2(msVisor < 1000, qPrintable(QString::number(msVisor)));
+    // document within three. Under the sanitizers the same work runs, its times not judged.
+    if (medirCifras()) {
+        QVERIFY2(msXlsx < 1000, qPrintable(QString::number(msXlsx)));
+        QVERIFY2(msPdf < 3000, qPrintable(QString::number(msPdf)));
+        QVERIFY2(msVisor < 1000, qPrintable(QString::number(msVisor)));
+    }
     QBENCHMARK_ONCE {
         ReporteExcel::construir(r);
     }

@@ -13,6 +13,7 @@
 #include "core/clock.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void cleanup() { Clock::resetForTesting(); }
     void hojaA4();
     void detallePorFila();
+    void celdasSinPartirPalabras();
+    void columnasEnVariasTablas();
     void rollo();
     void rolloSinFilas();
     void metaIlegibleNoHaceDocumento();
@@ -102,6 +105,58 @@ void TestReportePdf::detallePorFila()
              qPrintable(t));
     // A row with an empty breakdown gets no detail header of its own.
     QCOMPARE(t.count(u"Número Fecha Valor"_s), 1);
+}
+
+// Seven columns, two of them long names: the dates and the documents still show whole.
+void TestReportePdf::celdasSinPartirPalabras()
+{
+    ReporteData r;
+    r.titulo = u"Libro auxiliar"_s;
+    r.columnas = {ReporteColumna{u"fecha"_s, u"Fecha"_s, u"fecha"_s}, ReporteColumna{u"cuenta"_s, u"Cuenta"_s},
+                  ReporteColumna{u"nombre"_s, u"Nombre"_s}, ReporteColumna{u"documento"_s, u"Documento"_s},
+                  ReporteColumna{u"tercero"_s, u"Tercero"_s},
+                  ReporteColumna{u"debito"_s, u"Débito"_s, u"moneda"_s, u"der"_s},
+                  ReporteColumna{u"credito"_s, u"Crédito"_s, u"moneda"_s, u"der"_s}};
+    r.filas = {Json{{"fecha", "2026-12-18"}, {"cuenta", "110505"}, {"nombre", "Caja general de la sede principal"},
+                    {"documento", "FV-1264"}, {"tercero", "Constructora Andina S.A.S. & Cía"}, {"debito", 1250000},
+                    {"credito", 0}}};
+    const QByteArray doc = pdf(r, false);
+    guardarParaVer(u"auxiliar_a4.pdf"_s, doc);
+    const QString t = lector_pdf::lineas(doc).join(u'\n');
+    for (const QString &entera : {u"18/12/2026"_s, u"FV-1264"_s, u"110505"_s, u"1.250.000"_s})
+        QVERIFY2(t.contains(entera), qPrintable(t));
+}
+
+// A report of more columns than the page holds spreads them over one table after another, each
+// starting with the first column again; every label and figure shows whole.
+void TestReportePdf::columnasEnVariasTablas()
+{
+    ReporteData r;
+    r.titulo = u"Saldos por cuenta"_s;
+    r.columnas << ReporteColumna{u"tercero"_s, u"Tercero"_s};
+    for (int k = 0; k < 40; ++k)
+        r.columnas << ReporteColumna{u"c%1"_s.arg(k), u"Cuenta %1"_s.arg(1105 + k), u"moneda"_s, u"der"_s};
+    for (int i = 0; i < 3; ++i) {
+        Json f{{"tercero", "Tercero " + std::to_string(i)}};
+        for (int k = 0; k < 40; ++k)
+            f["c" + std::to_string(k)] = 1000000 * i + k;
+        r.filas << f;
+    }
+    r.totales = Json{{"c39", 123456789}};
+    const QByteArray doc = pdf(r, false);
+    guardarParaVer(u"ancho_a4.pdf"_s, doc);
+    const QStringList lineas = lector_pdf::lineas(doc);
+    const QString t = lineas.join(u'\n');
+    for (int k = 0; k < 40; ++k) {
+        QVERIFY2(t.contains(u"Cuenta %1"_s.arg(1105 + k)), qPrintable(t));
+        QVERIFY2(t.contains(u"$ 2.000.0%1"_s.arg(k, 2, 10, QChar(u'0'))), qPrintable(t));
+    }
+    QVERIFY(t.contains(u"$ 123.456.789"_s));
+    // Several tables, each headed by the first column and each row named in each.
+    const qsizetype tablas = lineas.filter(QRegularExpression(u"^Tercero Cuenta"_s)).size();
+    QVERIFY2(tablas >= 4, qPrintable(t));
+    QCOMPARE(t.count(u"Tercero 2"_s), tablas);
+    QCOMPARE(t.count(u"TOTAL"_s), tablas);
 }
 
 void TestReportePdf::rollo()

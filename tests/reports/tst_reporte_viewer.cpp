@@ -6,6 +6,7 @@
 #include "reports/reportes_prueba.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/lector_pdf.h"
@@ -14,13 +15,18 @@
 #include "support/wait.h"
 
 #include "kit/app_popup_menu.h"
+#include "kit/theme/fonts.h"
 #include "kit/orvane_label.h"
 #include "platform/preferences_store.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtGui/QAccessible>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -64,6 +70,9 @@ private Q_SLOTS:
     void documentosSinColumnasDePantalla();
     void exportacionFallida();
     void exportacionesEnFila();
+    void columnasQueNoCaben_data();
+    void columnasQueNoCaben();
+    void cerradoMientrasSeMide();
     void exportacionLargaSinCongelar();
     void tablaLargaSinCongelar_data();
     void tablaLargaSinCongelar();
@@ -338,24 +347,176 @@ void TestReporteViewer::exportacionesEnFila()
     QVERIFY(mensajes.at(1).startsWith(u"Reporte exportado."_s) && mensajes.at(1).contains(u".xlsx"_s));
 }
 
-// A report of twenty thousand rows written as a PDF: the window keeps answering all along.
+void TestReporteViewer::columnasQueNoCaben_data()
+{
+    QTest::addColumn<int>("textos");   // text columns
+    QTest::addColumn<int>("cifras");   // figure columns after them
+    QTest::addColumn<bool>("tocable");
+    QTest::addColumn<int>("ancho");    // the window's
+    QTest::addColumn<bool>("lateral");
+    // The widest reports the service gives fit the narrowest window as they always did.
+    QTest::newRow("ocho_1024") << 3 << 5 << true << 1024 << false;
+    QTest::newRow("siete_1024") << 5 << 2 << false << 1024 << false;
+    QTest::newRow("cifras_1280") << 1 << 14 << true << 1280 << true;
+    QTest::newRow("sesenta_1280") << 30 << 30 << false << 1280 << true;
+    QTest::newRow("1119_1024") << 560 << 559 << true << 1024 << true;
+}
+
+// A report of more columns than the page holds keeps each column wide enough to read and moves
+// them sideways, with the bar under the page or the wheel; one whose columns fit shows no bar
+// and shares the width as before.
+void TestReporteViewer::columnasQueNoCaben()
+{
+    QFETCH(int, textos);
+    QFETCH(int, cifras);
+    QFETCH(bool, tocable);
+    QFETCH(int, ancho);
+    QFETCH(bool, lateral);
+    ReporteData r;
+    r.titulo = u"Saldos por cuenta"_s;
+    for (int k = 0; k < textos + cifras; ++k)
+        r.columnas << ReporteColumna{u"c%1"_s.arg(k), u"Cuenta %1"_s.arg(1105 + k), k < textos ? u"texto"_s : u"moneda"_s,
+                                     k < textos ? u"izq"_s : u"der"_s};
+    for (int i = 0; i < 3; ++i) {
+        Json f = Json::object();
+        for (int k = 0; k < textos + cifras; ++k)
+            f["c" + std::to_string(k)] = k < textos ? Json("Tercero " + std::to_string(i)) : Json(1000 * i + k);
+        r.filas << f;
+    }
+    window->resize(ancho, 768);
+    ReporteViewerScreen *v = abrir(r, {.alTocarFila = tocable ? TablaReporte::AlTocarFila([](const Json &) {}) : nullptr});
+    TablaReporte *t = v->tablaPrincipal();
+    QWidget *franja = v->findChild<QWidget *>(u"franjaLateral"_s);
+    auto *barra = v->findChild<QScrollBar *>(u"barraLateral"_s);
+    QVERIFY(franja && barra);
+    QCOMPARE(franja->isVisible(), lateral);
+    const QRectF ultima = t->rectColumna(textos + cifras - 1);
+    if (!lateral) {
+        // The columns fill the table exactly, three parts to a text and two to a figure.
+        QCOMPARE(t->desplazamientoMaximo(), 0);
+        QVERIFY(qAbs(ultima.right() - t->areaColumnas()) < 0.01);
+        QVERIFY(qAbs(t->rectColumna(0).width() / ultima.width() - 1.5) < 0.01);
+        // At any width of the window: the shares add up to the width however it divides.
+        for (int w = ancho; w <= 1280; w += 7) {
+            v->setGeometry(0, 0, w, 768);
+            asentar();
+            QVERIFY2(!franja->isVisible() && t->desplazamientoMaximo() == 0, qPrintable(QString::number(w)));
+        }
+        return;
+    }
+    for (int k = 0; k < textos + cifras; ++k)
+        QVERIFY(t->rectColumna(k).width() >= (k < textos ? TablaReporte::kMinimoTexto : TablaReporte::kMinimoCifra));
+    QCOMPARE(barra->maximum(), t->desplazamientoMaximo());
+    QCOMPARE(barra->pageStep(), t->areaColumnas());
+    capturar(window.get(), u"reporte_ancho_%1"_s.arg(textos + cifras), [this, v](QSize) { v->setGeometry(window->rect()); });
+
+    // To the end with the bar: the last column ends where the table's columns end.
+    barra->setValue(barra->maximum());
+    QCOMPARE(t->desplazamiento(), t->desplazamientoMaximo());
+    QVERIFY(qAbs(t->rectColumna(textos + cifras - 1).right() - t->areaColumnas()) < 1);
+    QVERIFY(t->rectColumna(0).right() < 0);
+    // Back with the wheel turned sideways, or upright with Shift; upright alone is the page's.
+    const auto rueda = [t](QPoint giro, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(50, 50), t->mapToGlobal(QPointF(50, 50)), QPoint(), giro, Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(t, &e);
+    };
+    const int antes = t->desplazamiento();
+    rueda(QPoint(120, 0), Qt::NoModifier);
+    QCOMPARE(t->desplazamiento(), antes - int(TablaReporte::kMinimoCifra));
+    QCOMPARE(barra->value(), t->desplazamiento());
+    rueda(QPoint(0, 120), Qt::ShiftModifier);
+    QCOMPARE(t->desplazamiento(), antes - 2 * int(TablaReporte::kMinimoCifra));
+    rueda(QPoint(0, 120), Qt::NoModifier);
+    QCOMPARE(t->desplazamiento(), antes - 2 * int(TablaReporte::kMinimoCifra));
+    // A wider window shows more of them, the bar's range follows.
+    window->resize(ancho + 200, 768);
+    v->setGeometry(window->rect());
+    asentar();
+    QCOMPARE(barra->maximum(), t->desplazamientoMaximo());
+    QVERIFY(t->desplazamiento() <= t->desplazamientoMaximo());
+}
+
+// A long report closed before its table's texts are measured: the measure comes back to a table
+// that is gone and is dropped.
+void TestReporteViewer::cerradoMientrasSeMide()
+{
+    // The pool kept busy, so that the measure is still on its way when the report closes.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int hilos = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore ocupado;
+    pool->start([&ocupado] { ocupado.acquire(); });
+    auto soltar = qScopeGuard([&] {
+        ocupado.release();
+        pool->waitForDone();
+        pool->setMaxThreadCount(hilos);
+    });
+    // Not shown: painting also waits on the pool. Asking its height starts the measure.
+    auto *v = new ReporteViewerScreen(reportes_prueba::ventas(3000), {}, nullptr);
+    v->tablaPrincipal()->heightForWidth(900);
+    QVERIFY(!v->tablaPrincipal()->medida());
+    delete v;
+    soltar.dismiss();
+    ocupado.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(hilos);
+    // The measure's answer is an event posted to this thread: delivered here.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    // The next report is measured as usual.
+    ReporteViewerScreen *otro = abrir(reportes_prueba::ventas(3000));
+    QVERIFY(waitUntil([otro] { return otro->tablaPrincipal()->medida(); }, "the widths"));
+}
+
+// A report of twenty thousand rows written as a PDF: the window keeps answering all along, and
+// the memory the document took goes back once it is saved; against a report of one row written
+// the same way first in the same run. Fonts are registered as the program does (each family on
+// first use).
 void TestReporteViewer::exportacionLargaSinCongelar()
 {
     if (!medirCifras())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
-    ReporteViewerScreen *v = abrir(reportes_prueba::ventas(20000));
-    QVERIFY(waitUntil([&] { return v->tablaPrincipal()->filas() == 20000; }, "the rows"));
-    asentar();
-    PeorCuadro cuadros;
-    QElapsedTimer reloj;
-    reloj.start();
-    bool listo = false;
-    QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] { listo = true; });
-    QVERIFY(waitUntil([&] { return listo; }, "the document", 300000));
-    const qint64 peorCuadro = cuadros.terminar();
-    qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms", reloj.elapsed(), peorCuadro);
-    QVERIFY(ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
-    QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
+    AppFonts::registerOnFirstUse();
+    struct Cifras {
+        qint64 total = 0, peorCuadro = 0, peorPausa = 0, retenida = 0;
+    };
+    const auto exportar = [this](int filas) {
+        Cifras c;
+        auto *v = abrir(reportes_prueba::ventas(filas));
+        if (!waitUntil([&] { return v->tablaPrincipal()->filas() == filas && v->tablaPrincipal()->medida(); }, "the rows"))
+            return c;
+        asentar();
+        memoria::devolverAlSistema();
+        const qint64 antes = PeorPausa::residente();
+        PeorCuadro cuadros;
+        PeorPausa pausas;
+        QElapsedTimer reloj;
+        reloj.start();
+        bool listo = false;
+        QCoro::connect(v->ejecutar(ReporteViewerScreen::Accion::Pdf), v, [&] { listo = true; });
+        if (!waitUntil([&] { return listo; }, "the document", 300000))
+            return c;
+        c.total = reloj.elapsed();
+        c.retenida = PeorPausa::residente() - antes;
+        // A moment for the toast to come in over the table, drawn meanwhile.
+        QTest::qWait(500);
+        c.peorCuadro = cuadros.terminar();
+        c.peorPausa = pausas.terminar();
+        delete v;
+        return c;
+    };
+    const Cifras piso = exportar(1);
+    const Cifras larga = exportar(20000);
+    qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms, peor pausa %lld ms; memoria retenida al "
+          "guardarlo %.1f MB (con una fila: %lld ms, cuadro %lld ms, pausa %lld ms, %.1f MB)",
+          larga.total, larga.peorCuadro, larga.peorPausa, double(larga.retenida) / 1e6, piso.total, piso.peorCuadro,
+          piso.peorPausa, double(piso.retenida) / 1e6);
+    QVERIFY(larga.total > 0 && ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
+    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
+    QVERIFY2(larga.peorPausa <= 100, qPrintable(QString::number(larga.peorPausa)));
+    QVERIFY2(larga.retenida <= 10'000'000, qPrintable(QString::number(larga.retenida)));
 }
 
 void TestReporteViewer::tablaLargaSinCongelar_data()

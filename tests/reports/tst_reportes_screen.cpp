@@ -11,6 +11,7 @@
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
 #include "kit/form_fields.h"
+#include "kit/theme/fonts.h"
 #include "reports/filtros_reporte.h"
 #include "reports/reporte_viewer_screen.h"
 #include "reports/reportes_screen.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void detalleDeCaja();
     void certificadoDelProveedor();
     void respuestaLargaSinCongelar();
+    void reporteAnchoSinCongelar();
 
 private:
     void sesion(const char *modo, bool admin = true);
@@ -95,6 +97,13 @@ private:
     AppDateField *fecha(const QString &etiqueta) { return enDialogoAbierto<AppDateField>(window.get(), etiqueta); }
     static void teclearFecha(AppDateField *campo, const std::optional<QDate> &dia);
     ReporteViewerScreen *visorArriba() const { return qobject_cast<ReporteViewerScreen *>(_nav->top()); }
+    // Back to the menu, between the two reports a benchmark compares.
+    void cerrarVisor()
+    {
+        _nav->pop();
+        waitUntil([this] { return _nav->depth() == 1; }, "the report does not close");
+        QTest::qWait(50);
+    }
     void tocarFila(ReporteViewerScreen *visor, int fila);
     int pedidosA(const QString &prefijo) const;
 
@@ -656,20 +665,78 @@ void TestReportesScreen::respuestaLargaSinCongelar()
             return true;
         };
     };
-    const auto cerrar = [this] {
-        _nav->pop();
-        waitUntil([this] { return _nav->depth() == 1; }, "the report does not close");
-        QTest::qWait(50);
-    };
     constexpr int kFilas = 20000;
     const QByteArray cuerpo = cartera(kFilas);
     const CifrasDePantalla piso = medirPantalla(abrirCon(cartera(1)), recorrida(1));
-    cerrar();
+    cerrarVisor();
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), recorrida(kFilas));
-    cerrar();
+    cerrarVisor();
     QVERIFY(piso.listo && larga.listo);
     metaRespuestaLarga(qPrintable(QStringLiteral("reporte de %1 filas").arg(kFilas)), "una fila", piso, larga,
                        cuerpo.size());
+}
+
+// A report of 1,119 columns answered by the service: from the moment its answer goes out until
+// its table is measured and scrolled to its last column and its last row, no frame of the window
+// waits more than 100 ms, against the same report with one column first in the same run.
+void TestReportesScreen::reporteAnchoSinCongelar()
+{
+    if (!medirCifras())
+        QSKIP("ORVANE_BENCH=1 runs the benchmark");
+    constexpr int kFilas = 40;
+    // Written as text: an ordered JSON object looks up each key it is given among those it has.
+    const auto ancho = [](int columnas) {
+        QByteArray cuerpo = R"({"titulo":"Cuentas por cobrar","columnas":[)";
+        for (int k = 0; k < columnas; ++k)
+            cuerpo += (k > 0 ? "," : "") + QByteArray(R"({"clave":"c)") + QByteArray::number(k) + R"(","etiqueta":"Cuenta )"
+                      + QByteArray::number(1105 + k) + R"(","tipo":")" + (k % 2 ? "moneda" : "texto") + "\"}";
+        cuerpo += R"(],"filas":[)";
+        for (int i = 0; i < kFilas; ++i) {
+            cuerpo += i > 0 ? ",{" : "{";
+            for (int k = 0; k < columnas; ++k) {
+                cuerpo += (k > 0 ? ",\"c" : "\"c") + QByteArray::number(k) + "\":";
+                cuerpo += k % 2 ? QByteArray::number(1000 * i + k) : "\"Tercero " + QByteArray::number(i) + '"';
+            }
+            cuerpo += '}';
+        }
+        cuerpo += R"(],"totales":{}})";
+        return cuerpo;
+    };
+    abrirPantalla();
+    // The answer held until the timing starts: what is measured is what its arrival costs.
+    const auto abrirCon = [this](const QByteArray &cuerpo) {
+        ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
+        respuesta.headers = {{"Content-Type", "application/json"}};
+        respuesta.held = true;
+        server->on("GET", u"/api/reportes/cartera"_s, respuesta);
+        pulsarTarjeta(u"Cuentas por cobrar"_s);
+        waitUntil([this] { return pedidosA(u"/api/reportes/cartera"_s) > 0; }, "the report's request");
+        server->clearRequests();
+        return [this]() -> QWidget * {
+            server->releaseHeld();
+            return new QWidget;
+        };
+    };
+    const auto recorrida = [this](int columnas) {
+        return [this, columnas](QWidget *) {
+            ReporteViewerScreen *v = visorArriba();
+            if (!v || !v->tablaPrincipal() || v->data().columnas.size() != columnas || !v->tablaPrincipal()->medida())
+                return false;
+            asentar();
+            recorrerHastaElFinal(v->findChild<QScrollBar *>(u"barraLateral"_s));
+            recorrerHastaElFinal(v->findChild<QScrollArea *>(u"cuerpoVisor"_s)->verticalScrollBar());
+            return true;
+        };
+    };
+    constexpr int kColumnas = 1119;
+    const QByteArray cuerpo = ancho(kColumnas);
+    const CifrasDePantalla piso = medirPantalla(abrirCon(ancho(1)), recorrida(1));
+    cerrarVisor();
+    const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), recorrida(kColumnas));
+    cerrarVisor();
+    QVERIFY(piso.listo && larga.listo);
+    metaRespuestaLarga(qPrintable(QStringLiteral("reporte de %1 columnas y %2 filas").arg(kColumnas).arg(kFilas)),
+                       "una columna", piso, larga, cuerpo.size());
 }
 
 ORVANE_TEST(TestReportesScreen)

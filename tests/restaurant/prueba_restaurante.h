@@ -1,6 +1,7 @@
 #pragma once
 // What the tests of the restaurant pages share besides support/entorno.h and support/buscar.h: a
-// window with a navigator the page is pushed on, and the open dialog with its buttons and fields.
+// window with a navigator the page is pushed on, the open dialog with its buttons and fields, and
+// a count of what the live boards paint.
 #include "core/navigator.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -23,6 +24,40 @@ inline Json sesionConModulo(const char *modulo, const char *rol, std::vector<std
                          .admin = admin,
                          .secciones = std::move(secciones),
                          .acciones = admin ? Json() : Json{{modulo, acciones}}});
+}
+
+// Counts what a widget tree is asked to paint or lay out again.
+class Repintados : public QObject {
+public:
+    explicit Repintados(QWidget *raiz)
+    {
+        raiz->installEventFilter(this);
+        for (QWidget *w : raiz->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+    int pintados = 0;
+    int dispuestos = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++pintados;
+        else if (e->type() == QEvent::LayoutRequest)
+            ++dispuestos;
+        return false;
+    }
+};
+
+// Waits until the screen's first frames are drawn: a fifth of a second without a paint.
+inline void esperarQuieta(QWidget *raiz)
+{
+    for (int i = 0; i < 25; ++i) {
+        Repintados contados(raiz);
+        QTest::qWait(200);  // a stretch in which nothing should be painted: nothing to wait for
+        if (contados.pintados == 0 && contados.dispuestos == 0)
+            return;
+    }
 }
 
 class PruebaRestaurante : protected EntornoPrueba {

@@ -17,6 +17,7 @@
 #include "restaurant/administrar_estaciones_screen.h"
 #include "restaurant/cocina_screen.h"
 #include "restaurant/tablero_cocina.h"
+#include "kit/theme/fonts.h"
 #include "kit/theme/theme_controller.h"
 #include "prueba_restaurante.h"
 #include "support/buscar.h"
@@ -28,6 +29,7 @@
 #include "support/test_registry.h"
 #include "support/wait.h"
 
+#include <QtGui/QTextLayout>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
 
@@ -37,40 +39,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Counts what a widget tree is asked to paint or lay out again.
-class Repintados : public QObject {
-public:
-    explicit Repintados(QWidget *raiz)
-    {
-        raiz->installEventFilter(this);
-        for (QWidget *w : raiz->findChildren<QWidget *>())
-            w->installEventFilter(this);
-    }
-    int pintados = 0;
-    int dispuestos = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++pintados;
-        else if (e->type() == QEvent::LayoutRequest)
-            ++dispuestos;
-        return false;
-    }
-};
-
-// Waits until the screen's first frames are drawn: a fifth of a second without a paint.
-void esperarQuieta(QWidget *raiz)
-{
-    for (int i = 0; i < 25; ++i) {
-        Repintados contados(raiz);
-        QTest::qWait(200);  // a stretch in which nothing should be painted: nothing to wait for
-        if (contados.pintados == 0 && contados.dispuestos == 0)
-            return;
-    }
-}
 
 const QString kCocina = u"/api/salon/2/cocina"_s;
 const QDateTime kAhora(QDate(2025, 3, 14), QTime(20, 0));
@@ -109,6 +77,9 @@ private Q_SLOTS:
     void tiempos();
     void titulos_data();
     void titulos();
+    void cantidades_data();
+    void cantidades();
+    void masConSuModificador();
     void refrescoSoloActiva();
     void arrancaInactiva();
     void fallos();
@@ -172,7 +143,7 @@ void TestCocinaScreen::tablero()
     QCOMPARE(enPreparacion.titulo, u"Mesa 4 · Terraza"_s);
     QCOMPARE(enPreparacion.tanda, u"T3"_s);
     QCOMPARE(enPreparacion.linea, u"2 × Carne oreada"_s);
-    QCOMPARE(enPreparacion.modificadores, u"+ Término medio   + Extra queso"_s);
+    QCOMPARE(enPreparacion.modificadores, u"+\u00A0Término medio   +\u00A0Extra queso"_s);
     QCOMPARE(enPreparacion.nota, u"Sin sal"_s);
     QCOMPARE(enPreparacion.tiempo, u"hace 12m"_s);
     // A dish in preparation is a button and offers no link; a ready one is the other way round.
@@ -219,6 +190,52 @@ void TestCocinaScreen::titulos()
     QFETCH(Json, plato);
     QFETCH(QString, titulo);
     QCOMPARE(TarjetaPlato::tituloDe(*PlatoCocina::leer(plato)), titulo);
+}
+
+// A quantity may come as numeric text; one that does not read shows "—" on its card alone.
+void TestCocinaScreen::cantidades_data()
+{
+    QTest::addColumn<Json>("cantidad");
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("numero") << Json(3) << u"3 × Carne oreada"_s;
+    QTest::newRow("texto") << Json(" 3 ") << u"3 × Carne oreada"_s;
+    QTest::newRow("ausente") << Json() << u"0 × Carne oreada"_s;
+    QTest::newRow("texto_sin_numero") << Json("tres") << u"— × Carne oreada"_s;
+    QTest::newRow("lista") << Json::array({3}) << u"— × Carne oreada"_s;
+}
+
+void TestCocinaScreen::cantidades()
+{
+    QFETCH(Json, cantidad);
+    QFETCH(QString, linea);
+    Json p = plato(5, "en_preparacion", "4");
+    p["cantidad"] = cantidad;
+    const std::optional<PlatoCocina> leido = PlatoCocina::leer(p);
+    QVERIFY(leido);
+    QCOMPARE(TarjetaPlato::de(*leido, true, kAhora).linea, linea);
+}
+
+// However narrow the column, a modifier list never wraps between a "+" and its modifier.
+void TestCocinaScreen::masConSuModificador()
+{
+    AppFonts::registerAll();
+    Json p = plato(5, "en_preparacion", "4");
+    p["modificadores"] = Json::array({"Término medio", "Extra queso", "Sin cebolla", "Papas a la francesa", "Ají"});
+    const QString texto = TarjetaPlato::de(*PlatoCocina::leer(p), true, kAhora).modificadores;
+    const QFont fuente = MedidasTarjeta::actuales(ColumnaEstacion::kAnchoMinimo).modificadores;
+    QTextOption ajuste;
+    ajuste.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (int ancho = 80; ancho <= ColumnaEstacion::kAnchoAmplio; ++ancho) {
+        QTextLayout capa(texto, fuente);
+        capa.setTextOption(ajuste);
+        capa.beginLayout();
+        for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+            l.setLineWidth(ancho);
+            const QString linea = texto.mid(l.textStart(), l.textLength()).trimmed();
+            QVERIFY2(!linea.endsWith(u'+'), qPrintable(QString::number(ancho) + u": "_s + linea));
+        }
+        capa.endLayout();
+    }
 }
 
 void TestCocinaScreen::refrescoSoloActiva()

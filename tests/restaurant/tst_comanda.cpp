@@ -101,7 +101,7 @@ void TestComanda::contenido()
                                 u"+ Término medio"_s,
                                 u"+ Extra queso"_s,
                                 u"» Una sin sal"_s,
-                                u"1.5 Chorizo santandereano"_s,
+                                u"1,5 Chorizo santandereano"_s,
                                 u"2 platos"_s};
     QCOMPARE(parrilla.join(u"\n"_s), esperadas.join(u"\n"_s));
     // It counts dishes, not units.
@@ -182,10 +182,10 @@ void TestComanda::cantidades_data()
     QTest::addColumn<QString>("texto");
     QTest::newRow("entero") << Json(3) << u"3"_s;
     QTest::newRow("real_entero") << Json(2.0) << u"2"_s;
-    QTest::newRow("medio") << Json(1.5) << u"1.5"_s;
-    QTest::newRow("cuarto") << Json(0.25) << u"0.25"_s;
-    QTest::newRow("redondeo") << Json(1.333) << u"1.33"_s;
-    QTest::newRow("texto") << Json("2.50") << u"2.5"_s;
+    QTest::newRow("medio") << Json(1.5) << u"1,5"_s;
+    QTest::newRow("cuarto") << Json(0.25) << u"0,25"_s;
+    QTest::newRow("redondeo") << Json(1.333) << u"1,33"_s;
+    QTest::newRow("texto") << Json("2.50") << u"2,5"_s;
     QTest::newRow("texto_malo") << Json("dos") << u"0"_s;
     QTest::newRow("ausente") << Json() << u"0"_s;
 }

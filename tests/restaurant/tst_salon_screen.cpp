@@ -1,8 +1,9 @@
 // The dining-room map on real widgets against the stand-in: the plan, counters, chips and
 // order strip; the silent reload (also while the application is inactive and under a pushed
-// page) and a failed reload shown as an error until a later one succeeds; what a table's open
-// accounts add up to; opening an account (the employee read, the body, the table already open)
-// and a take-away or delivery order (the body, the address check, the refusal in the dialog).
+// page), a failed reload shown as an error until a later one succeeds, and a reload that changed
+// nothing painting nothing; what a table's open accounts add up to, also from numeric text;
+// opening an account (the employee read, the body, the table already open) and a take-away or
+// delivery order (the body, the address check, the refusal in the dialog).
 #include "core/api_client.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
@@ -21,6 +22,7 @@
 #include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
 #include "support/capturas.h"
+#include "support/cuadros.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -82,10 +84,15 @@ private Q_SLOTS:
 
     void resumenMesa_data();
     void resumenMesa();
+    void cifrasComoTexto_data();
+    void cifrasComoTexto();
+    void cifraIlegibleSola();
     void horaDeMesaEntera_data();
     void horaDeMesaEntera();
     void planoCifrasYChips();
     void recargaSilenciosa();
+    void refrescoSinCambios();
+    void refrescoSinCambiosCpu();
     void sinRespuesta();
     void reintentarTraeLosPedidos();
     void cargadoSinAnimaciones();
@@ -160,12 +167,79 @@ void TestSalonScreen::resumenMesa()
     const auto m = MesaMapa::leer(Json{{"cuentas_abiertas", cuentas}});
     QVERIFY(m);
     QCOMPARE(m->cuentas.size(), qsizetype(cuentas.size()));
-    QCOMPARE(m->comensales(), comensales);
-    QCOMPARE(m->total().aReal(), total);
+    QCOMPARE(m->comensales(), std::optional<qint64>(comensales));
+    QCOMPARE(m->total()->aReal(), total);
     QCOMPARE(m->primera()->id, std::optional<qint64>(primera));
     QVERIFY(!MesaMapa::leer(Json{{"id_mesa", 1}})->ocupada());
     QCOMPARE(SalonScreen::horaHM(u"no es fecha"_s), u"—"_s);
     QCOMPARE(SalonScreen::horaHM(std::nullopt), u"—"_s);
+}
+
+// Diners and running totals come as numbers or as numeric text; one that does not read shows "—"
+// in its table's tile, where the table's sum would stand.
+void TestSalonScreen::cifrasComoTexto_data()
+{
+    QTest::addColumn<Json>("cuentas");
+    QTest::addColumn<QString>("comensales");
+    QTest::addColumn<QString>("total");
+    const auto cuenta = [](Json comensales, Json total) {
+        return Json{{"id_cuenta_mesa", 1}, {"comensales", comensales}, {"total_parcial", total}};
+    };
+    QTest::newRow("numeros") << Json::array({cuenta(2, 25000)}) << u"2"_s << u"$ 25.000"_s;
+    QTest::newRow("texto") << Json::array({cuenta("2", "25000")}) << u"2"_s << u"$ 25.000"_s;
+    QTest::newRow("texto_y_numero") << Json::array({cuenta("2", "25000"), cuenta(2, 15000)}) << u"4"_s
+                                    << u"$ 40.000"_s;
+    QTest::newRow("ausentes") << Json::array({Json{{"id_cuenta_mesa", 1}}, cuenta("3", " 500 ")}) << u"3"_s
+                              << u"$ 500"_s;
+    QTest::newRow("comensales_fraccion") << Json::array({cuenta("2.5", "25000")}) << u"—"_s << u"$ 25.000"_s;
+    QTest::newRow("comensales_sin_numero") << Json::array({cuenta("dos", 1000), cuenta(2, 1000)}) << u"—"_s
+                                           << u"$ 2.000"_s;
+    QTest::newRow("total_sin_numero") << Json::array({cuenta(2, "veinte mil"), cuenta(2, 1000)}) << u"4"_s << u"—"_s;
+    QTest::newRow("total_vacio") << Json::array({cuenta(2, "")}) << u"2"_s << u"—"_s;
+    QTest::newRow("total_lista") << Json::array({cuenta(2, Json::array({1000}))}) << u"2"_s << u"—"_s;
+    QTest::newRow("total_enorme") << Json::array({cuenta(2, "1e20")}) << u"2"_s << u"—"_s;
+}
+
+void TestSalonScreen::cifrasComoTexto()
+{
+    QFETCH(Json, cuentas);
+    QFETCH(QString, comensales);
+    QFETCH(QString, total);
+    const auto mesa = MesaMapa::leer(Json{{"id_mesa", 1}, {"cuentas_abiertas", cuentas}});
+    QVERIFY(mesa);
+    const SalonScreen::PieMesa pie = SalonScreen::pieMesa(*mesa);
+    QCOMPARE(pie.comensales, comensales);
+    QCOMPARE(pie.total, total);
+}
+
+// One account's figure that does not read leaves the rest of the room as it is.
+void TestSalonScreen::cifraIlegibleSola()
+{
+    Json plano = mapa();
+    Json &mesas = plano["zonas"][0]["mesas"];
+    mesas[1]["cuentas_abiertas"][1]["total_parcial"] = "doce mil";
+    mesas[2]["cuentas_abiertas"][0]["comensales"] = "2";
+    mesas[2]["cuentas_abiertas"][0]["total_parcial"] = "40000";
+    server->on("GET", kMapa, ScriptedReply::json(200, plano));
+    Json ordenes = pedidos();
+    ordenes["pedidos"].push_back(Json{{"id_cuenta_mesa", 951}, {"tipo_pedido", "llevar"}, {"total_parcial", "cero"}});
+    server->on("GET", kPedidos, ScriptedReply::json(200, ordenes));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    QVERIFY(!s->cargaFallida() && !s->pedidosFallidos());
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiOcupadas"_s)->value(), u"2"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"2"_s);
+    QVERIFY(s->findChild<QWidget *>(u"mesa102"_s));
+    const QList<MesaMapa> &leidas = s->zonas().at(0).mesas;
+    const SalonScreen::PieMesa dividida = SalonScreen::pieMesa(leidas.at(1));
+    QCOMPARE(dividida.comensales, u"5"_s);
+    QCOMPARE(dividida.total, u"—"_s);
+    const SalonScreen::PieMesa otra = SalonScreen::pieMesa(leidas.at(2));
+    QCOMPARE(otra.comensales, u"2"_s);
+    QCOMPARE(otra.total, u"$ 40.000"_s);
+    QCOMPARE(s->pedidos()->at(0).total, std::optional<Dinero>(Dinero(54500)));
+    QVERIFY(!s->pedidos()->at(1).total);
 }
 
 // An occupied table's opening time and its capacity are never cut, beside the accounts badge or
@@ -271,6 +345,71 @@ void TestSalonScreen::recargaSilenciosa()
     QTRY_VERIFY(s->pedidosFallidos());
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiPedidos"_s)->value(), u"—"_s);
     QVERIFY(!s->cargaFallida());
+}
+
+// A refresh whose answers changed nothing builds, lays out and paints nothing; one that changed a
+// table paints again.
+void TestSalonScreen::refrescoSinCambios()
+{
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    esperarQuieta(s);
+    Repintados contados(s);
+    QCoro::waitFor(s->cargar(true));
+    QCoro::waitFor(s->cargarPedidos(true));
+    QTest::qWait(50);  // a paint would be posted meanwhile: nothing to wait for
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+
+    Json otro = mapa();
+    otro["zonas"][0]["mesas"][2]["cuentas_abiertas"][0]["total_parcial"] = 41000;
+    server->on("GET", kMapa, ScriptedReply::json(200, otro));
+    QCoro::waitFor(s->cargar(true));
+    QTRY_VERIFY(contados.pintados > 0);
+}
+
+// On demand (ORVANE_BENCH=1): the window thread's processor time for a refresh whose answers
+// changed nothing, on a room of 60 tables in three zones, half of them occupied, and 8 orders.
+void TestSalonScreen::refrescoSinCambiosCpu()
+{
+    if (!medirCifras())
+        QSKIP("medición bajo pedido: ORVANE_BENCH=1");
+    Json zonas = Json::array();
+    for (int z = 1; z <= 3; ++z) {
+        Json mesas = Json::array();
+        for (int m = 1; m <= 20; ++m) {
+            Json mesa{{"id_mesa", z * 100 + m}, {"nombre", std::to_string(m)}, {"capacidad", 4}};
+            if (m % 2)
+                mesa["cuentas_abiertas"] = Json::array({Json{{"id_cuenta_mesa", z * 100 + m}, {"comensales", 3},
+                                                             {"total_parcial", 25000 * m},
+                                                             {"abierta_en", "2026-12-16T18:30:00Z"}}});
+            mesas.push_back(mesa);
+        }
+        zonas.push_back(Json{{"id_zona", z}, {"nombre", "Zona " + std::to_string(z)}, {"mesas", mesas}});
+    }
+    server->on("GET", kMapa, ScriptedReply::json(200, Json{{"zonas", zonas}}));
+    Json ordenes = Json::array();
+    for (int o = 0; o < 8; ++o)
+        ordenes.push_back(Json{{"id_cuenta_mesa", 900 + o}, {"tipo_pedido", o % 2 ? "llevar" : "domicilio"},
+                               {"nombre_receptor", "Cliente"}, {"total_parcial", 30000}});
+    server->on("GET", kPedidos, ScriptedReply::json(200, Json{{"pedidos", ordenes}}));
+    auto *s = abrir();
+    QTRY_VERIFY(!s->cargando() && !s->cargandoPedidos());
+    esperarQuieta(s);
+    Repintados contados(s);
+    constexpr int kVeces = 20;
+    const qint64 antes = cpuDelHiloMs();
+    for (int i = 0; i < kVeces; ++i) {
+        QCoro::waitFor(s->cargar(true));
+        QCoro::waitFor(s->cargarPedidos(true));
+        QTest::qWait(5);
+    }
+    const double porRefresco = double(cpuDelHiloMs() - antes) / kVeces;
+    qInfo("salón sin cambios: %.2f ms del hilo de la ventana por refresco; %d pintados, %d disposiciones",
+          porRefresco, contados.pintados, contados.dispuestos);
+    QCOMPARE(contados.pintados, 0);
+    QCOMPARE(contados.dispuestos, 0);
+    QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
 }
 
 void TestSalonScreen::sinRespuesta()

@@ -75,7 +75,7 @@ void TestSalonService::peticiones_data()
          "{\"items\":[{\"tipo_item\":\"servicio\",\"id_servicio\":2001,\"cantidad\":1.5,\"nota_libre\":\"Sin sal\",\"modificadores\":[401,404]}]}",
          true);
     fila("enviar_cocina", [] { awaitTask(S::enviarACocina(88, {5, 6})); }, "POST", u"/api/salon/cuentas/88/enviar-cocina"_s,
-         "{\"lineas\":[5,6]}");
+         "{\"lineas\":[5,6]}", true);
     fila("servir", [] { awaitTask(S::servir(88, {5})); }, "POST", u"/api/salon/cuentas/88/servir"_s, "{\"lineas\":[5]}");
     fila("estado_linea", [] { awaitTask(S::cambiarEstadoLinea(5, u"lista"_s)); }, "POST", u"/api/salon/lineas/5/estado"_s,
          "{\"estado\":\"lista\"}");

@@ -324,13 +324,13 @@ void TestHistorialVentas::filasDelDetalle_data()
     QTest::newRow("retencion")
         << DetalleCase{base({{"valor_retencion", 25000}, {"concepto_retencion", "servicios"}, {"tarifa_retencion", 2.5}}),
                        {},
-                       {subtotal, iva, fila("Retención (2.5%)", "- $ 25.000", true)},
+                       {subtotal, iva, fila("Retención (2,5%)", "- $ 25.000", true)},
                        {}};
     QTest::newRow("retencion_y_reteiva")
         << DetalleCase{base({{"valor_retencion", 25000}, {"concepto_retencion", "servicios"}, {"tarifa_retencion", 2.5},
                              {"valor_reteiva", 2850}}),
                        {},
-                       {subtotal, iva, fila("Retención en la fuente (2.5%)", "- $ 25.000", true),
+                       {subtotal, iva, fila("Retención en la fuente (2,5%)", "- $ 25.000", true),
                         fila("ReteIVA", "- $ 2.850", true)},
                        {}};
     QTest::newRow("retencion_sin_concepto_y_reteica")

@@ -202,14 +202,14 @@ void TestVentasScreen::filasYPaginador()
     abrir(false);
     ListaCatalogoPos *lista = screen->lista();
     QCOMPARE(lista->filas(), 4);
-    QCOMPARE(lista->fila(0).detalle, u"REF: MAR-16 | STOCK: 10 Unidad"_s);
+    QCOMPARE(lista->fila(0).detalle, u"REF: MAR-16 | STOCK: 10 Unidades"_s);
     QCOMPARE(lista->fila(0).insignia, Insignia::Agregar);
     QCOMPARE(lista->fila(1).insignia, Insignia::SinStock);
     QVERIFY(lista->fila(1).bloqueada);
     QVERIFY(!lista->fila(1).sinStockPermitido);
     // Retail stock alone is stock.
     QCOMPARE(lista->fila(2).insignia, Insignia::Agregar);
-    QCOMPARE(lista->fila(2).detalle, u"REF: MAR-16 | STOCK: 2 Unidad"_s);
+    QCOMPARE(lista->fila(2).detalle, u"REF: MAR-16 | STOCK: 2 Unidades"_s);
     QVERIFY(lista->fila(2).fraccion);
     QCOMPARE(lista->fila(3).insignia, Insignia::SoloPorOrden);
     QCOMPARE(lista->fila(3).detalle, u"COD: SRV-7  ·  Servicio"_s);

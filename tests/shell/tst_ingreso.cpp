@@ -85,6 +85,8 @@ private Q_SLOTS:
     void volverMuestraLasOpciones();
     void formularioAbiertoConMovimientoTieneElFoco();
     void registroAlojadoEnLaBienvenida();
+    void panelSigueAlTema_data();
+    void panelSigueAlTema();
 
     void cambioValidaciones_data();
     void cambioValidaciones();
@@ -312,6 +314,38 @@ void TestIngreso::registroAlojadoEnLaBienvenida()
     QCOMPARE(login->usuario()->text(), QString());
     QCOMPARE(navigator->top(), home);
     QCOMPARE(platform->keychain.writes, 0);
+}
+
+void TestIngreso::panelSigueAlTema_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("oscuroAlFinal");
+    QTest::newRow("bienvenida_a_oscuro") << int(HomeAuthMode::welcome) << true;
+    QTest::newRow("bienvenida_a_claro") << int(HomeAuthMode::welcome) << false;
+    QTest::newRow("ingreso_a_oscuro") << int(HomeAuthMode::login) << true;
+}
+
+// The theme chosen after the screen was built (the stored preference read at start, a switch
+// later) repaints the whole right panel: no patch of the old theme stays behind the options.
+void TestIngreso::panelSigueAlTema()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, oscuroAlFinal);
+    ThemeController::app().applyToApplication();
+    ThemeController::app().setDark(!oscuroAlFinal, false);
+    const auto restaurar = qScopeGuard([] { ThemeController::app().setDark(false, false); });
+    HomeScreen *home = abrirHome(HomeAuthMode(modo));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(home->isWide());
+    ThemeController::app().setDark(oscuroAlFinal, false);
+    QTest::qWait(0);
+    const QImage imagen = home->grab().toImage();
+    const QColor esperado = OrvaneColorsX::c(home).surface;
+    // Corners of the panel, clear of the options and the form.
+    const QWidget *derecha = home->rightContent();
+    const QRect panel(derecha->mapTo(home, QPoint(0, 0)), derecha->size());
+    for (const QPoint punto : {panel.topLeft() + QPoint(8, 8), panel.bottomRight() - QPoint(8, 8)})
+        QCOMPARE(imagen.pixelColor(punto).name(), esperado.name());
 }
 
 void TestIngreso::cambioValidaciones_data()

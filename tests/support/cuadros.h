@@ -8,6 +8,7 @@
 //     QVERIFY(cuadros.terminar() <= 100);
 #include "core/memoria.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
@@ -74,6 +75,58 @@ public:
 private:
     static qint64 cpuDelHilo() { return cpuDelHiloMs(); }
 
+    QTimer _latido;
+    qint64 _ultimo = 0;
+    qint64 _peor = 0;
+};
+
+// The longest the window's thread went without a turn of its event loop in wall time, less the
+// time it stood waiting for a processor: its own work and its waits (on the heap's lock while
+// another thread gives memory back, say) count; a busy machine does not.
+class PeorPausa {
+public:
+    PeorPausa()
+    {
+        _reloj.start();
+        _ultimo = ahora();
+        _latido.setInterval(5);
+        QObject::connect(&_latido, &QTimer::timeout, [this] {
+            const qint64 t = ahora();
+            _peor = std::max(_peor, t - _ultimo);
+            _ultimo = t;
+        });
+        _latido.start();
+    }
+
+    // Stops timing; the longest pause, in milliseconds.
+    qint64 terminar()
+    {
+        _latido.stop();
+        return _peor;
+    }
+
+    // What the process holds now (resident), as it is: nothing given back first.
+    static qint64 residente()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> campos = statm.readAll().split(' ');
+        return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+    }
+
+private:
+    // Wall time less the thread's waits for a processor, in milliseconds.
+    qint64 ahora() const
+    {
+        qint64 espera = 0;
+        QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+        if (f.open(QIODevice::ReadOnly))
+            espera = f.readAll().split(' ').value(1).toLongLong() / 1'000'000;
+        return _reloj.elapsed() - espera;
+    }
+
+    QElapsedTimer _reloj;
     QTimer _latido;
     qint64 _ultimo = 0;
     qint64 _peor = 0;

@@ -186,6 +186,10 @@ ScriptedReply historialCompras(LibroCompras &libro, qint64 negocio, const Record
         if (!buscado.isEmpty() && !texto.contains(buscado))
             continue;
         filas.append(c);
+        // A purchase returned in full stays listed but buys nothing, as on the home panel and
+        // the purchases report.
+        if (json::str(c, "estado") == u"anulada"_s)
+            continue;
         total += json::num(c, "total_final");
         iva += json::num(c, "impuesto_iva");
         if (json::str(c, "estado_pago") != u"pagado"_s)

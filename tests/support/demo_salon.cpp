@@ -386,29 +386,32 @@ bool instalar(const DemoArea &area)
         return ScriptedReply::json(200, Json{{"tanda", tanda}});
     });
     ruta("POST", u"/api/salon/cuentas/*/enviar-cocina"_s, [demo](const RecordedRequest &r) {
-        const auto [cuenta, rest] = demo->cuenta(segmentoFinalDemo(r, 1));
-        if (!cuenta)
-            return rechazo(404, "Cuenta no encontrada");
-        if (json::str(*cuenta, "estado") != u"abierta"_s)
-            return rechazo(409, "La cuenta ya no está abierta");
-        const Json ids = r.json().value("lineas", Json::array());
-        qint64 numero = 0;
-        for (const Json &l : (*cuenta)["lineas"])
-            numero = std::max(numero, json::integer(l, "numero_tanda"));
-        ++numero;
-        int enviadas = 0;
-        for (Json &l : (*cuenta)["lineas"]) {
-            const bool pedida = json::str(l, "estado_linea", cocina_estados::kPedida) == cocina_estados::kPedida;
-            if (!pedida || std::find(ids.begin(), ids.end(), l["id_detalle_cuenta_mesa"]) == ids.end())
-                continue;
-            l["estado_linea"] = "en_preparacion";
-            l["numero_tanda"] = numero;
-            l["enviado_cocina_en"] = demo_tiempo::momentoAhora();
-            ++enviadas;
-        }
-        if (enviadas == 0)
-            return rechazo(409, "Ninguna de esas líneas está pedida");
-        return ScriptedReply::json(200, Json{{"mensaje", "Enviado a cocina"}, {"tanda", tandaDe(*rest, *cuenta, numero)}});
+        // Sending makes a batch: once per idempotency key.
+        return demo->respondidas.unaVez(r, [&] {
+            const auto [cuenta, rest] = demo->cuenta(segmentoFinalDemo(r, 1));
+            if (!cuenta)
+                return rechazo(404, "Cuenta no encontrada");
+            if (json::str(*cuenta, "estado") != u"abierta"_s)
+                return rechazo(409, "La cuenta ya no está abierta");
+            const Json ids = r.json().value("lineas", Json::array());
+            qint64 numero = 0;
+            for (const Json &l : (*cuenta)["lineas"])
+                numero = std::max(numero, json::integer(l, "numero_tanda"));
+            ++numero;
+            int enviadas = 0;
+            for (Json &l : (*cuenta)["lineas"]) {
+                const bool pedida = json::str(l, "estado_linea", cocina_estados::kPedida) == cocina_estados::kPedida;
+                if (!pedida || std::find(ids.begin(), ids.end(), l["id_detalle_cuenta_mesa"]) == ids.end())
+                    continue;
+                l["estado_linea"] = "en_preparacion";
+                l["numero_tanda"] = numero;
+                l["enviado_cocina_en"] = demo_tiempo::momentoAhora();
+                ++enviadas;
+            }
+            if (enviadas == 0)
+                return rechazo(409, "Ninguna de esas líneas está pedida");
+            return ScriptedReply::json(200, Json{{"mensaje", "Enviado a cocina"}, {"tanda", tandaDe(*rest, *cuenta, numero)}});
+        });
     });
     ruta("POST", u"/api/salon/lineas/*/estado"_s, [demo](const RecordedRequest &r) {
         const auto en = demo->linea(segmentoFinalDemo(r, 1));

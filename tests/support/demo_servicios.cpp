@@ -165,13 +165,15 @@ bool DemoServicios::install(const DemoArea &area)
         return ScriptedReply::json(200, n ? (*n)["categorias"] : Json::array());
     });
     ruta("POST", QStringLiteral("/api/servicios/categorias"), [st](const RecordedRequest &r) {
-        const Json body = r.json();
-        Json *n = st->negocio(QString::number(json::integer(body, "id_negocio")));
-        if (!n || json::str(body, "nombre").trimmed().isEmpty())
-            return ScriptedReply::json(400, Json{{"error", "Datos de categoría inválidos"}});
-        Json cat{{"id_categoria", ++st->siguienteId}, {"nombre", body["nombre"]}};
-        (*n)["categorias"].push_back(cat);
-        return ScriptedReply::json(201, Json{{"mensaje", "Categoría creada"}, {"categoria", cat}});
+        return st->respondidas.unaVez(r, [&] {
+            const Json body = r.json();
+            Json *n = st->negocio(QString::number(json::integer(body, "id_negocio")));
+            if (!n || json::str(body, "nombre").trimmed().isEmpty())
+                return ScriptedReply::json(400, Json{{"error", "Datos de categoría inválidos"}});
+            Json cat{{"id_categoria", ++st->siguienteId}, {"nombre", body["nombre"]}};
+            (*n)["categorias"].push_back(cat);
+            return ScriptedReply::json(201, Json{{"mensaje", "Categoría creada"}, {"categoria", cat}});
+        });
     });
 
     ruta("GET", QStringLiteral("/api/servicios/catalogo/*"), [st](const RecordedRequest &r) {
@@ -297,15 +299,17 @@ bool DemoServicios::install(const DemoArea &area)
         return ScriptedReply::json(200, Json{{"grupos", grupos}});
     });
     ruta("POST", QStringLiteral("/api/servicios/*/modificadores"), [st](const RecordedRequest &r) {
-        Json *s = st->servicio(segmentoId(r, 1));
-        Json body = r.json();
-        if (!s || !body.is_object())
-            return noEncontrado();
-        body["id_modificador_grupo"] = ++st->siguienteId;
-        body["activo"] = true;
-        body["opciones"] = Json::array();
-        (*s)["grupos"].push_back(body);
-        return ScriptedReply::json(201, Json{{"mensaje", "Grupo creado"}, {"grupo", body}});
+        return st->respondidas.unaVez(r, [&] {
+            Json *s = st->servicio(segmentoId(r, 1));
+            Json body = r.json();
+            if (!s || !body.is_object())
+                return noEncontrado();
+            body["id_modificador_grupo"] = ++st->siguienteId;
+            body["activo"] = true;
+            body["opciones"] = Json::array();
+            (*s)["grupos"].push_back(body);
+            return ScriptedReply::json(201, Json{{"mensaje", "Grupo creado"}, {"grupo", body}});
+        });
     });
     const auto actualizar = [](Json *destino, const Json &body) {
         for (auto &[k, v] : body.items())
@@ -327,15 +331,17 @@ bool DemoServicios::install(const DemoArea &area)
         return ScriptedReply::json(200, Json{{"mensaje", "Grupo desactivado"}});
     });
     ruta("POST", QStringLiteral("/api/servicios/modificadores/grupos/*/opciones"), [st](const RecordedRequest &r) {
-        Json *g = st->grupo(segmentoId(r, 1));
-        Json body = r.json();
-        if (!g || !body.is_object())
-            return noEncontrado();
-        body["id_modificador"] = ++st->siguienteId;
-        body["activo"] = true;
-        body["insumos"] = Json::array();
-        (*g)["opciones"].push_back(body);
-        return ScriptedReply::json(201, Json{{"mensaje", "Opción creada"}, {"opcion", body}});
+        return st->respondidas.unaVez(r, [&] {
+            Json *g = st->grupo(segmentoId(r, 1));
+            Json body = r.json();
+            if (!g || !body.is_object())
+                return noEncontrado();
+            body["id_modificador"] = ++st->siguienteId;
+            body["activo"] = true;
+            body["insumos"] = Json::array();
+            (*g)["opciones"].push_back(body);
+            return ScriptedReply::json(201, Json{{"mensaje", "Opción creada"}, {"opcion", body}});
+        });
     });
     ruta("PUT", QStringLiteral("/api/servicios/modificadores/opciones/*"), [st, actualizar](const RecordedRequest &r) {
         Json *o = st->opcion(segmentoId(r, 0));

@@ -62,6 +62,16 @@ QString texto(const QByteArray &pdf)
     return lineas(pdf).join(u' ');
 }
 
+QString textoSeguido(const QByteArray &pdf)
+{
+    QString salida = QString::fromUtf8(correr(QStringLiteral("pdftotext"),
+                                              {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                               QStringLiteral("{pdf}"), QStringLiteral("-")},
+                                              pdf));
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    return salida.remove(blancos);
+}
+
 QList<QSizeF> paginas(const QByteArray &pdf)
 {
     const QString salida = QString::fromUtf8(correr(QStringLiteral("pdfinfo"),
@@ -76,6 +86,14 @@ QList<QSizeF> paginas(const QByteArray &pdf)
         out << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
     }
     return out;
+}
+
+QString titulo(const QByteArray &pdf)
+{
+    const QString salida = QString::fromUtf8(correr(QStringLiteral("pdfinfo"), {QStringLiteral("{pdf}")}, pdf));
+    static const QRegularExpression linea(QStringLiteral("^Title:\\s*(.*)$"), QRegularExpression::MultilineOption);
+    const auto m = linea.match(salida);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
 QImage imagen(const QByteArray &pdf, int dpi, int pagina)

@@ -15,8 +15,13 @@ QString texto(const QByteArray &pdf);
 // The text line by line as laid out on the page, blanks inside a line made one space and empty
 // lines dropped.
 QStringList lineas(const QByteArray &pdf);
+// The text in the order it was drawn, every blank and line break taken out: a value the page
+// wrapped inside its cell ("05/12/20", "26") reads whole again.
+QString textoSeguido(const QByteArray &pdf);
 // Page sizes in points, as pdfinfo reads them.
 QList<QSizeF> paginas(const QByteArray &pdf);
+// The document's title, as pdfinfo reads it (what a viewer shows in its title bar).
+QString titulo(const QByteArray &pdf);
 // Page `pagina` (from 1) rendered in grey at `dpi`.
 QImage imagen(const QByteArray &pdf, int dpi, int pagina = 1);
 // The data of every QR code zbarimg finds on the first page.

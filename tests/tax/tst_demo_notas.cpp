@@ -63,7 +63,12 @@ void TestDemoNotas::cadaNegocioConLasSuyas()
             QVERIFY(nota.fecha.value_or(QString()) > json::str(*venta, "fecha"));
             if (clase == ClaseNota::credito) {
                 QCOMPARE(nota.lineas.first().nombre, json::str(venta->at("detalles").at(0), "nombre"));
-                QVERIFY(nota.total <= Dinero::de(*venta, "total"));
+                // A note credits what the sale's lines are worth, taxes in: the sale's total
+                // also has its withholdings taken off and its tip added.
+                Dinero lineas;
+                for (const Json &l : venta->at("detalles"))
+                    lineas += Dinero::de(l, "subtotal");
+                QVERIFY(nota.total <= lineas);
                 QVERIFY(json::str(*venta, "estado") != u"completada"_s);
             }
         }

@@ -16,15 +16,15 @@ const Glyph kNeutro = regularGlyph(0xE18A);     // circle
 
 using tabla::Celda;
 
-// The moment as sent; one that carries a zone ("…Z", "…-05:00") is shown in local time, in the
-// shape the log's own times have, so the column reads one clock.
+// "dd/MM/yyyy HH:mm" on the local clock, as every list writes a moment (one that carries a zone,
+// "…Z" or "…-05:00", is told in local time); text that is not a date as it came.
 QString fechaMovimiento(const MovimientoAuditoria &m)
 {
     const QString texto = m.fecha.value_or(u"-"_s);
     const std::optional<QDateTime> momento = iso8601::parse(texto);
-    if (!momento || momento->timeSpec() == Qt::LocalTime)
+    if (!momento)
         return texto;
-    return momento->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    return momento->toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
 QList<listas::Columna<MovimientoAuditoria>> columnasAuditoria()

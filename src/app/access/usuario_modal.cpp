@@ -282,7 +282,8 @@ QCoro::Task<> guardarCuenta(std::shared_ptr<DialogoCuenta> d)
     Json cuerpo = d->f.cuerpo(idNegocio ? Json(*idNegocio) : Json(nullptr));
     QCoro::Task<Resultado<Json>> envio = idUsuario ? UsuarioService::actualizarUsuario(*idUsuario, std::move(cuerpo))
                                                    : UsuarioService::crearUsuario(std::move(cuerpo));
-    co_await acceso::guardarDialogo(body, std::move(envio), d->onSaved);
+    // A new account is confirmed ("Cuenta creada"); an edited one shows itself in the list.
+    co_await acceso::guardarDialogo(body, std::move(envio), d->onSaved, !idUsuario);
 }
 
 } // namespace

@@ -90,9 +90,9 @@ QString CuentaUsuario::arroba() const
 
 qint64 PaginaUsuarios::paginas(int porPagina) const
 {
-    if (totalPages)
-        return *totalPages;
-    const qint64 n = total / porPagina + (total % porPagina > 0 ? 1 : 0);
+    // A count the server sends is held to the same range: its 0 for no match is the one empty
+    // page, and no page past 9999 is offered.
+    const qint64 n = totalPages ? *totalPages : total / porPagina + (total % porPagina > 0 ? 1 : 0);
     return std::clamp<qint64>(n, 1, 9999);
 }
 

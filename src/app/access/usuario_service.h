@@ -56,8 +56,8 @@ struct ORVANE_APP_EXPORT PaginaUsuarios {
     std::optional<qint64> totalPages;                  // as sent; none when missing
     std::optional<QList<RolAsignable>> rolesAsignables;  // none when the answer has none
 
-    // The page count: `total_pages` as sent, else the total over `porPagina` rounded up, between
-    // 1 and 9999.
+    // The page count, between 1 and 9999: `total_pages` as sent, else the total over `porPagina`
+    // rounded up.
     qint64 paginas(int porPagina) const;
 
     // Unreadable (nothing) when the answer is not an object, `usuarios` or `roles_asignables` is

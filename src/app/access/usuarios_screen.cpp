@@ -241,11 +241,10 @@ QString UsuariosScreen::fechaAcceso(const std::optional<QString> &ultimoAcceso)
     if (!ultimoAcceso)
         return u"Nunca"_s;
     const std::optional<QDateTime> leida = iso8601::parse(*ultimoAcceso);
-    if (!leida || !leida->isValid())
+    if (!leida)
         return u"-"_s;
-    const QDateTime local = leida->toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
+    const QDate d = leida->date();
+    const QTime t = leida->time();
     return u"%1/%2/%3 %4:%5"_s.arg(d.day(), 2, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))
         .arg(d.year())

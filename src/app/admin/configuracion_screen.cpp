@@ -304,11 +304,11 @@ QCoro::Task<> ConfiguracionScreen::recargarConfig()
 
 void ConfiguracionScreen::alGuardarConfig(std::optional<Json> config)
 {
-    if (config) {
+    if (config && NegocioService::configLegible(*config)) {
         _config = std::move(*config);
         reconstruir();
     } else {
-        // A success that did not send the map back: read it again.
+        // A success that did not send back a map it can show: read it again.
         QCoro::connect(recargarConfig(), this, [] {});
     }
 }
@@ -397,11 +397,15 @@ QWidget *ConfiguracionScreen::grupoNegocio()
                                                                   });
                                      }));
 
+    // Sites that could not be read are not one site: the row says so, and its dialog offers to
+    // read them again.
     const SedeState &sedes = _state.read<SedeNotifier>().state();
-    filas << new OpcionConfiguracion(regularGlyph(0xE102), u"Sedes y sucursales"_s,
-                                     sedes.multisede
-                                         ? QString::number(sedes.activas().size()) + u" sedes activas · inventario por sede"_s
-                                         : u"Una sola sede (modo clásico)"_s,
+    QString resumenSedes = u"Una sola sede (modo clásico)"_s;
+    if (!sedes.cargado && sedes.fallo)
+        resumenSedes = u"No se pudieron cargar las sedes"_s;
+    else if (sedes.multisede)
+        resumenSedes = QString::number(sedes.activas().size()) + u" sedes activas · inventario por sede"_s;
+    filas << new OpcionConfiguracion(regularGlyph(0xE102), u"Sedes y sucursales"_s, resumenSedes,
                                      accionSi(editar, [this, id] { SedesModal::show(this, _state, id); }));
 
     filas << new OpcionConfiguracion(regularGlyph(0xE0EE), u"Tipo de negocio"_s, r.tipoNegocio,

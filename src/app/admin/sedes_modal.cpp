@@ -12,6 +12,8 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/texto_parrafo.h"
+#include "kit/vista_error.h"
+#include "kit/vistas_estado.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
@@ -209,8 +211,23 @@ private:
             fila->show();
         }
         _listaColumna->addStretch(1);
-        _vacio->setVisible(s.sedes.isEmpty());
-        _scroll->setVisible(!s.sedes.isEmpty());
+        // Sites that could not be read are unknown, not none: no "no sites yet" that invites
+        // creating the main one again, only the failure and its "Reintentar".
+        const bool desconocidas = !s.cargado && s.fallo;
+        if (_fallo) {
+            _fallo->hide();
+            _fallo->deleteLater();
+        }
+        if (desconocidas) {
+            _fallo = vistas_estado::fallo(u"No se pudieron cargar las sedes"_s, VistaError::ayudaDe(*s.fallo),
+                                          [this] { QCoro::connect(recargar(), this, [] {}); }, u"reintentarSedes"_s);
+            if (auto *columna = qobject_cast<QBoxLayout *>(layout()))
+                columna->insertWidget(0, _fallo);
+        }
+        _pie->setVisible(!desconocidas);
+        _nueva->setVisible(!desconocidas);
+        _vacio->setVisible(!desconocidas && s.sedes.isEmpty());
+        _scroll->setVisible(!desconocidas && !s.sedes.isEmpty());
         // At most 340 points of sites; the rest scrolls.
         _lista->adjustSize();
         _scroll->setFixedHeight(std::min(340, _lista->sizeHint().height()));
@@ -277,6 +294,7 @@ private:
     QVBoxLayout *_listaColumna;
     QScrollArea *_scroll;
     TextoParrafo *_vacio;
+    QPointer<QWidget> _fallo;
     TextoParrafo *_pie;
     AppButton *_nueva;
 };

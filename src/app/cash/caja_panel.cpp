@@ -419,16 +419,18 @@ void CajaPanel::construir()
 QWidget *CajaPanel::tarjeta()
 {
     const CajaState &caja = _state.read<CajaNotifier>().state();
-    auto *marco = new MarcoCaja(caja.hayCaja() ? &OrvaneColors::success : &OrvaneColors::border);
+    // The open register's green edge only around its figures: a failed read is not an open register.
+    auto *marco = new MarcoCaja(caja.hayCaja() && !caja.error ? &OrvaneColors::success : &OrvaneColors::border);
     marco->setObjectName(u"tarjetaCaja"_s);
     QWidget *vista = nullptr;
     if (caja.isLoading) {
         vista = new AppSpinner(18, 2);
         vista->setObjectName(u"cargandoCaja"_s);
+    } else if (caja.error) {
+        // A register that could not be read again: its earlier figures are not shown as current.
+        vista = vistaError(*caja.error);
     } else if (caja.hayCaja()) {
         vista = vistaAbierta(*caja.caja);
-    } else if (caja.error) {
-        vista = vistaError(*caja.error);
     } else {
         vista = vistaCerrada(caja.mesPendiente.has_value());
     }

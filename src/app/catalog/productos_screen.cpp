@@ -73,7 +73,9 @@ std::optional<qint64> bajoStockDelResumen(const Json &respuesta)
 
 QList<listas::AccionFila<P>> accionesProductos()
 {
-    // Reactivation sends only the state (a PUT of the product).
+    // Reactivation sends only the state (a PUT of the product); a success is confirmed.
+    OpcionesReactivar comoReactivar;
+    comoReactivar.avisarExito = true;
     const auto reactivar = [](const P &p) -> QCoro::Task<Resultado<Json>> {
         if (!p.id)
             return []() -> QCoro::Task<Resultado<Json>> { co_return Resultado<Json>::fallo({}, TipoFallo::Servidor); }();
@@ -84,7 +86,8 @@ QList<listas::AccionFila<P>> accionesProductos()
             }),
             listas::eliminarFila<P>(u"producto"_s, &ProductoService::checkEliminable,
                                     &ProductoService::deleteProducto),
-            listas::reactivarFila<P>(u"Reactivar producto"_s, [](const P &p) { return p.nombre; }, reactivar)};
+            listas::reactivarFila<P>(u"Reactivar producto"_s, [](const P &p) { return p.nombre; }, reactivar,
+                                     comoReactivar)};
 }
 
 } // namespace
@@ -174,9 +177,7 @@ QString ProductosContent::margenTexto(const Json &producto)
     const Json *v = json::find(producto, "margen");
     if (!v || !v->is_number())
         return u"0%"_s;
-    if (v->is_number_integer())
-        return QString::number(v->get<qint64>()) + u'%';
-    return QString::number(v->get<double>(), 'g', 15) + u'%';
+    return moneda::formatoNumeroRecibido(json::text(*v)) + u'%';
 }
 
 qint64 ProductosContent::bajoStockDe(const Json &pagina)

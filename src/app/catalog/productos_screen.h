@@ -43,7 +43,7 @@ class ORVANE_APP_EXPORT ProductosContent : public ListaTipada<FilaProducto, Resu
 public:
     explicit ProductosContent(AppState &state, QWidget *parent = nullptr);
 
-    // The margin as a plain number followed by "%": "35.5%", "0%" without one.
+    // The margin with the decimals it carries followed by "%": "35,5%", "0%" without one.
     static QString margenTexto(const Json &producto);
     // The low-stock figure of an answer: its `resumen`.`bajo_stock`, else the products of the
     // page with at most 5 in stock (a product without stock counts).

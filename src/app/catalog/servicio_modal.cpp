@@ -104,7 +104,7 @@ public:
     struct Datos {
         QPointer<QWidget> contexto;
         qint64 idNegocio = 0;
-        Json productos;
+        ProductosReceta productos{Json::array()};
         ServicioFormulario formulario;
         QList<InsumoDraft> lineas;
         bool recetaFallo = false;
@@ -545,6 +545,15 @@ QCoro::Task<> ServicioModalBody::guardar()
         OrvaneToast::warning(contexto, u"El servicio se guardó, pero la receta de insumos no: "_s + motivo);
 }
 
+// The business's products the recipes pick from; nothing when they could not be read.
+QCoro::Task<std::optional<Json>> leerProductos(qint64 idNegocio)
+{
+    Resultado<Json> r = co_await ProductoService::fetchProductos(idNegocio);
+    if (!r)
+        co_return std::nullopt;
+    co_return std::move(r.valor());
+}
+
 // A present, non-null value as text.
 std::optional<QString> textoPresente(const Json &obj, std::string_view key)
 {
@@ -570,9 +579,11 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     if (!negocio)
         co_return;
     const qint64 idNegocio = *negocio;
-    Json productos = (co_await ProductoService::fetchProductos(idNegocio)).valorO(Json::array());
+    std::optional<Json> leidos = co_await leerProductos(idNegocio);
     if (!ctx)
         co_return;
+    ProductosReceta productos = leidos ? ProductosReceta(std::move(*leidos))
+                                       : ProductosReceta::fallida([idNegocio] { return leerProductos(idNegocio); });
 
     const bool restaurante = state.read<ModoNegocioProvider>().value() == u"restaurante"_s;
     Json estaciones = Json::array();

@@ -66,21 +66,32 @@ void atenuar(QWidget *w, bool inactivo)
     w->setGraphicsEffect(efecto);
 }
 
-// Two equal buttons at the foot of a small dialog's body: ghost "Cancelar" and the primary one.
-QWidget *botonesPie(QWidget *dialogo, const QString &primario, std::function<QCoro::Task<>()> accion)
-{
-    QPointer<QWidget> d(dialogo);
-    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [d] { cerrarDialogoDe(d); }});
-    auto *ok = AppButton::primary(primario, {.onPressedAsync = std::move(accion)});
-    ok->setObjectName(u"primarioDialogo"_s);
-    for (AppButton *b : {cancelar, ok})
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return Row{grow(cancelar), grow(ok)}.spacing(Metrics::kGapIcon).margins({0, Metrics::kGapInline, 0, 0}).emerge();
-}
+// The body of a small dialog with two equal buttons at its foot, ghost "Cancelar" and the primary
+// one, which the dialog holds in sight under it (AppModalOptions::botonesDelCuerpo).
+class CuerpoConPie : public QWidget {
+public:
+    ~CuerpoConPie() override { deleteUnclaimedActions(_pie); }
+    QWidget *pie() const { return _pie; }
+
+protected:
+    void ponerPie(const QString &primario, std::function<QCoro::Task<>()> accion)
+    {
+        QPointer<QWidget> d(this);
+        auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [d] { cerrarDialogoDe(d); }});
+        auto *ok = AppButton::primary(primario, {.onPressedAsync = std::move(accion)});
+        ok->setObjectName(u"primarioDialogo"_s);
+        for (AppButton *b : {cancelar, ok})
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        _pie = Row{grow(cancelar), grow(ok)}.spacing(Metrics::kGapIcon).emerge();
+    }
+
+private:
+    QPointer<QWidget> _pie;
+};
 
 // ---- group dialog --------------------------------------------------------------------------------
 
-class DialogoGrupo : public QWidget {
+class DialogoGrupo : public CuerpoConPie {
     Q_OBJECT
 public:
     DialogoGrupo(QPointer<SeccionModificadores> seccion, std::optional<qint64> idServicio, std::optional<Json> grupo)
@@ -119,10 +130,9 @@ public:
                             }),
             explicacion,
             _grupo ? filaInterruptor(u"Activo"_s, _activo, [this](bool v) { _activo = v; }) : nullptr,
-            botonesPie(this, _grupo ? u"Guardar"_s : u"Crear"_s,
-                       [self] { return self ? self->guardar() : tareaTerminada(); }),
         }
             .attachTo(this);
+        ponerPie(_grupo ? u"Guardar"_s : u"Crear"_s, [self] { return self ? self->guardar() : tareaTerminada(); });
     }
 
     QCoro::Task<> guardar()
@@ -160,7 +170,7 @@ private:
 
 // ---- option dialog -------------------------------------------------------------------------------
 
-class DialogoOpcion : public QWidget {
+class DialogoOpcion : public CuerpoConPie {
     Q_OBJECT
 public:
     DialogoOpcion(QPointer<SeccionModificadores> seccion, std::optional<qint64> idGrupo, std::optional<Json> opcion)
@@ -190,10 +200,9 @@ public:
             _delta,
             filaInterruptor(u"Restar (descuento, ej. \"Sin proteína\")"_s, _restar, [this](bool v) { _restar = v; }),
             _opcion ? filaInterruptor(u"Activa"_s, _activa, [this](bool v) { _activa = v; }) : nullptr,
-            botonesPie(this, _opcion ? u"Guardar"_s : u"Crear"_s,
-                       [self] { return self ? self->guardar() : tareaTerminada(); }),
         }
             .attachTo(this);
+        ponerPie(_opcion ? u"Guardar"_s : u"Crear"_s, [self] { return self ? self->guardar() : tareaTerminada(); });
     }
 
     QCoro::Task<> guardar()
@@ -228,10 +237,10 @@ private:
 
 // ---- option recipe dialog ------------------------------------------------------------------------
 
-class DialogoRecetaOpcion : public QWidget {
+class DialogoRecetaOpcion : public CuerpoConPie {
     Q_OBJECT
 public:
-    DialogoRecetaOpcion(QPointer<SeccionModificadores> seccion, Json opcion, Json productos)
+    DialogoRecetaOpcion(QPointer<SeccionModificadores> seccion, Json opcion, ProductosReceta productos)
         : _seccion(std::move(seccion))
         , _opcion(std::move(opcion))
     {
@@ -240,10 +249,8 @@ public:
         _editor = new EditorReceta(costo_receta::lineasDe(_opcion), std::move(productos),
                                    u"Esta opción todavía no tiene insumos propios."_s);
         QPointer<DialogoRecetaOpcion> self(this);
-        Column{_editor,
-               botonesPie(this, u"Guardar receta"_s, [self] { return self ? self->guardar() : tareaTerminada(); })}
-            .spacing(Metrics::kGapLabel)
-            .attachTo(this);
+        Column{_editor}.spacing(Metrics::kGapLabel).attachTo(this);
+        ponerPie(u"Guardar receta"_s, [self] { return self ? self->guardar() : tareaTerminada(); });
     }
 
     QCoro::Task<> guardar()
@@ -273,8 +280,9 @@ private:
 
 // ---- SeccionModificadores ------------------------------------------------------------------------
 
-SeccionModificadores::SeccionModificadores(std::optional<qint64> idServicio, bool editando, Json productos, Json grupos,
-                                           bool fallo, QWidget *parent)
+SeccionModificadores::SeccionModificadores(std::optional<qint64> idServicio, bool editando,
+                                           servicio_modal::ProductosReceta productos, Json grupos, bool fallo,
+                                           QWidget *parent)
     : QWidget(parent)
     , _idServicio(idServicio)
     , _editando(editando)
@@ -456,9 +464,9 @@ QCoro::Task<> SeccionModificadores::dialogoGrupo(std::optional<Json> grupo)
     auto *cuerpo = new DialogoGrupo(QPointer<SeccionModificadores>(this), _idServicio, std::move(grupo));
     AppModalOptions o;
     o.width = 420;
+    o.botonesDelCuerpo = cuerpo->pie();
     const QString titulo = editando ? u"Editar grupo"_s : u"Nuevo grupo de modificadores"_s;
-    co_await AppModal::show(cuerpo, this, titulo,
-                            std::move(o));
+    co_await AppModal::show(cuerpo, this, titulo, std::move(o));
 }
 
 QCoro::Task<> SeccionModificadores::dialogoOpcion(std::optional<qint64> idGrupo, std::optional<Json> opcion)
@@ -467,6 +475,7 @@ QCoro::Task<> SeccionModificadores::dialogoOpcion(std::optional<qint64> idGrupo,
     auto *cuerpo = new DialogoOpcion(QPointer<SeccionModificadores>(this), idGrupo, std::move(opcion));
     AppModalOptions o;
     o.width = 420;
+    o.botonesDelCuerpo = cuerpo->pie();
     const QString titulo = editando ? u"Editar opción"_s : u"Nueva opción"_s;
     co_await AppModal::show(cuerpo, this, titulo, std::move(o));
 }
@@ -520,6 +529,7 @@ QCoro::Task<> SeccionModificadores::dialogoInsumosOpcion(Json opcion)
     o.width = 460;
     o.maxHeight = 580;
     o.subtitle = u"Insumos propios de esta opción, aparte de la receta del plato"_s;
+    o.botonesDelCuerpo = cuerpo->pie();
     co_await AppModal::show(cuerpo, this, titulo, std::move(o));
 }
 

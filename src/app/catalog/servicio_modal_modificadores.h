@@ -5,6 +5,7 @@
 // one reload of the groups, inactive ones included, so the tiles show the server's state.
 #include "app_export.h"
 
+#include "catalog/servicio_modal_partes.h"
 #include "core/json.h"
 
 #include <QtWidgets/QWidget>
@@ -19,8 +20,8 @@ class ORVANE_APP_EXPORT SeccionModificadores : public QWidget {
 public:
     // `idServicio`: the dish being edited (none while it is being created). `grupos` and
     // `fallo`: what the dialog read when it opened.
-    SeccionModificadores(std::optional<qint64> idServicio, bool editando, Json productos, Json grupos, bool fallo,
-                         QWidget *parent = nullptr);
+    SeccionModificadores(std::optional<qint64> idServicio, bool editando, servicio_modal::ProductosReceta productos,
+                         Json grupos, bool fallo, QWidget *parent = nullptr);
 
     // The groups of a modifier answer's `grupos`, each as a map; none when it is missing.
     static Json gruposDe(const Json &respuesta);
@@ -44,7 +45,7 @@ private:
 
     std::optional<qint64> _idServicio;
     bool _editando;
-    Json _productos;
+    servicio_modal::ProductosReceta _productos;
     Json _grupos;
     bool _fallo;
     QVBoxLayout *_col;

@@ -14,7 +14,9 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/recuadro.h"
+#include "core/tareas.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -184,15 +186,37 @@ QWidget *bannerError(const QString &texto, std::function<QCoro::Task<>()> reinte
 
 // ---- EditorReceta --------------------------------------------------------------------------------
 
-EditorReceta::EditorReceta(QList<InsumoDraft> lineas, Json productos, QString textoVacio, QWidget *parent)
+ProductosReceta ProductosReceta::fallida(Releer releer)
+{
+    ProductosReceta p(Json::array());
+    p.lista.reset();
+    p.releer = std::move(releer);
+    return p;
+}
+
+EditorReceta::EditorReceta(QList<InsumoDraft> lineas, ProductosReceta productos, QString textoVacio, QWidget *parent)
     : QWidget(parent)
     , _lineas(std::move(lineas))
-    , _productos(productos.is_array() ? std::move(productos) : Json::array())
+    , _productos(std::move(productos))
     , _textoVacio(std::move(textoVacio))
     , _col(new QVBoxLayout(this))
 {
     _col->setContentsMargins(0, 0, 0, 0);
     _col->setSpacing(0);
+    if (_productos.lista && !_productos.lista->is_array())
+        _productos.lista = Json::array();
+    reconstruir();
+}
+
+QCoro::Task<> EditorReceta::releerProductos()
+{
+    if (!_productos.releer)
+        co_return;
+    QPointer<EditorReceta> self(this);
+    std::optional<Json> lista = co_await _productos.releer();
+    if (!self || !lista)
+        co_return;
+    _productos.lista = lista->is_array() ? std::move(*lista) : Json::array();
     reconstruir();
 }
 
@@ -214,8 +238,36 @@ void EditorReceta::reconstruir()
         delete item;
     }
 
-    // The picker: products of the list not yet among the lines.
-    const Json libres = costo_receta::productosPorAgregar(_productos, _lineas);
+    if (!_productos.lista) {
+        QPointer<EditorReceta> self(this);
+        auto *banner = bannerError(u"No se pudieron cargar los productos para agregar insumos."_s,
+                                   [self] { return self ? self->releerProductos() : tareaTerminada(); });
+        banner->setObjectName(u"falloProductos"_s);
+        banner->setParent(this);
+        _col->addWidget(banner);
+        _col->addSpacing(Metrics::kGapRow);
+        _selector = nullptr;
+    } else {
+        construirSelector();
+    }
+
+    // The lines, or the empty text, each with a short gap under it.
+    if (_lineas.isEmpty()) {
+        auto *vacio = new OrvaneLabel(_textoVacio, AppType::bodyMuted().withRole(&OrvaneColors::text3), this);
+        vacio->setWordWrap(true);
+        _col->addWidget(vacio);
+        _col->addSpacing(Metrics::kGapIcon);
+    }
+    for (int i = 0; i < _lineas.size(); ++i) {
+        _col->addWidget(fila(i));
+        _col->addSpacing(Metrics::kGapIcon);
+    }
+}
+
+void EditorReceta::construirSelector()
+{
+    // Products of the list not yet among the lines.
+    const Json libres = costo_receta::productosPorAgregar(*_productos.lista, _lineas);
     AppDropdownItems opciones;
     for (const Json &p : libres)
         opciones.append({QVariant(json::integer(p, "id_producto")), json::str(p, "nombre")});
@@ -238,25 +290,13 @@ void EditorReceta::reconstruir()
     agregar->setFixedHeight(Metrics::kFieldHeight);
     _col->addWidget(Row{grow(_selector), align(agregar, Qt::AlignBottom)}.spacing(Metrics::kGapIcon).emerge());
     _col->addSpacing(Metrics::kGapRow);
-
-    // The lines, or the empty text, each with a short gap under it.
-    if (_lineas.isEmpty()) {
-        auto *vacio = new OrvaneLabel(_textoVacio, AppType::bodyMuted().withRole(&OrvaneColors::text3), this);
-        vacio->setWordWrap(true);
-        _col->addWidget(vacio);
-        _col->addSpacing(Metrics::kGapIcon);
-    }
-    for (int i = 0; i < _lineas.size(); ++i) {
-        _col->addWidget(fila(i));
-        _col->addSpacing(Metrics::kGapIcon);
-    }
 }
 
 void EditorReceta::agregar()
 {
     if (!_elegido)
         return;
-    for (const Json &p : _productos) {
+    for (const Json &p : _productos.lista.value_or(Json::array())) {
         if (json::integer(p, "id_producto") == *_elegido && json::find(p, "id_producto")) {
             _lineas.append(InsumoDraft::desdeProducto(p));
             break;

@@ -53,13 +53,28 @@ ORVANE_APP_EXPORT QWidget *badgeChico(const QString &texto, OrvaneColors::Slot c
 // A box in `danger` with an icon, the text and a small ghost "Reintentar".
 ORVANE_APP_EXPORT QWidget *bannerError(const QString &texto, std::function<QCoro::Task<>()> reintentar);
 
+// The business's products a recipe picks its supplies from: the list, or nothing when it could
+// not be read, with the read that tries again (it gives the list, or nothing when it fails again).
+struct ORVANE_APP_EXPORT ProductosReceta {
+    using Releer = std::function<QCoro::Task<std::optional<Json>>()>;
+    // A list that was read.
+    ProductosReceta(Json leida) : lista(std::move(leida)) {}
+    // A read that failed.
+    static ProductosReceta fallida(Releer releer);
+
+    std::optional<Json> lista;
+    Releer releer;
+};
+
 // The supplies of a recipe being edited: the picker that adds a product of the business's
 // list not yet in the recipe, and one card per line with its quantity, its two switches and
-// its cost. `cambio` follows every edit, so a cost summary beside it can follow.
+// its cost. `cambio` follows every edit, so a cost summary beside it can follow. When the
+// products could not be read the picker gives way to that failure and its "Reintentar": an
+// empty picker would say there is nothing left to add.
 class ORVANE_APP_EXPORT EditorReceta : public QWidget {
     Q_OBJECT
 public:
-    EditorReceta(QList<InsumoDraft> lineas, Json productos, QString textoVacio, QWidget *parent = nullptr);
+    EditorReceta(QList<InsumoDraft> lineas, ProductosReceta productos, QString textoVacio, QWidget *parent = nullptr);
 
     const QList<InsumoDraft> &lineas() const { return _lineas; }
     void setLineas(QList<InsumoDraft> lineas);
@@ -70,11 +85,13 @@ Q_SIGNALS:
 
 private:
     void reconstruir();
+    void construirSelector();
     QWidget *fila(int indice);
     void agregar();
+    QCoro::Task<> releerProductos();
 
     QList<InsumoDraft> _lineas;
-    Json _productos;
+    ProductosReceta _productos;
     QString _textoVacio;
     std::optional<qint64> _elegido;
     QVBoxLayout *_col;

@@ -16,8 +16,7 @@ QString formatearFechaHora(const Json &value)
     const auto fecha = iso8601::parse(texto);
     if (!fecha)
         return texto;
-    // A moment with a zone is shown on the local clock, like every other date-time.
-    return fecha->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
+    return fecha->toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
 Dinero esperadoEnCaja(const Json &caja)

@@ -91,11 +91,12 @@ CarritoLineaTile::CarritoLineaTile(const Json &linea, std::function<void()> onEd
 
 QString CarritoLineaTile::detalle(const Json &linea)
 {
-    QString texto;
-    if (!json::isTrue(linea, "es_menudeo"))
-        texto = cantidad::formatearCantidad(json::num(linea, "cantidad", 0)) + u' ';
-    return texto + json::str(linea, "unidad_medida") + u" x "_s
-           + moneda::formatoMoneda(Dinero::de(linea, "precio_unitario"));
+    // A retail line's unit already carries its fraction ("1/2 Unidad") and stands alone.
+    const QString unidad = json::str(linea, "unidad_medida");
+    const QString texto = json::isTrue(linea, "es_menudeo")
+        ? unidad
+        : cantidad::cantidadConUnidad(json::num(linea, "cantidad", 0), unidad);
+    return texto + u" x "_s + moneda::formatoMoneda(Dinero::de(linea, "precio_unitario"));
 }
 
 void CarritoLineaTile::paintEvent(QPaintEvent *)

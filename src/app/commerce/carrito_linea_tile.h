@@ -19,7 +19,8 @@ public:
     CarritoLineaTile(const Json &linea, std::function<void()> onEditar, std::function<void()> onQuitar,
                      QWidget *parent = nullptr);
 
-    // "2 Unidad x $ 10.000"; a fractional line carries its fraction in its unit ("1/2 Unidad").
+    // "2 Unidades x $ 10.000", "1 Unidad x $ 10.000"; a fractional line carries its fraction in its
+    // unit ("1/2 Unidad x $ 5.000").
     static QString detalle(const Json &linea);
 
     LineaRecortada *nombre() const { return _nombre; }

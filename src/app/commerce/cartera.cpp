@@ -21,10 +21,7 @@ std::optional<QDateTime> vencimiento(const Json &cuenta)
     const Json *v = json::find(cuenta, "fecha_vencimiento");
     if (!v || !v->is_string())
         return std::nullopt;
-    const auto fecha = iso8601::parse(json::text(*v));
-    if (!fecha)
-        return std::nullopt;
-    return fecha->toLocalTime();
+    return iso8601::parse(json::text(*v));
 }
 
 Resumen calcularResumen(const Json &cuentas, const QDateTime &ahora)
@@ -105,7 +102,7 @@ QString fechaPago(const Json &abono)
     const auto fecha = iso8601::parse(texto);
     if (!fecha)
         return texto;
-    return QLocale(QLocale::Spanish, QLocale::Colombia).toString(fecha->toLocalTime(), u"dd/MM/yyyy — hh:mm ap"_s);
+    return QLocale(QLocale::Spanish, QLocale::Colombia).toString(*fecha, u"dd/MM/yyyy — hh:mm ap"_s);
 }
 
 } // namespace cartera

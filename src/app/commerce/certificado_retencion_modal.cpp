@@ -21,15 +21,6 @@ namespace {
 
 const Glyph kIconoCertificado = regularGlyph(0xE23A);  // file text
 
-// A figure as a plain number with a point for decimals ("2.5", "11", "0.966").
-QString numeroDeTarifa(double valor)
-{
-    QString t = QString::number(valor, 'f', 6);
-    while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
-        t.chop(1);
-    return t == u"-0"_s ? u"0"_s : t;
-}
-
 QString textoOGuion(const std::optional<QString> &texto)
 {
     return texto && !texto->isEmpty() ? *texto : u"-"_s;
@@ -71,7 +62,7 @@ QWidget *filaRetencionAplicada(const RetencionAplicada &r)
     auto *nombre = new TextoParrafo(etiquetaTipoRetencion(r.tipo) + u" · "_s + textoOGuion(r.concepto),
                                     AppType::body().withWeight(700));
     auto *base = new TextoParrafo(u"Base "_s + moneda::formatoMoneda(r.base) + u" · tarifa "_s
-                                      + numeroDeTarifa(r.tarifaPct) + u'%',
+                                      + moneda::formatoNumero(r.tarifaPct, 0, 6) + u'%',
                                   AppType::caption());
     auto *valor = new OrvaneLabel(moneda::formatoMoneda(r.valor),
                                   AppType::body().withWeight(700).withRole(&OrvaneColors::danger));

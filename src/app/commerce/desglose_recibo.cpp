@@ -1,6 +1,7 @@
 #include "desglose_recibo.h"
 
 #include "commerce/tarifas.h"
+#include "kit/format/moneda.h"
 
 #include <cmath>
 
@@ -17,17 +18,15 @@ public:
             _tasas.append(tasa);
     }
 
-    // " (19%)", " (5.5%)": only for exactly one rate above 0; the percentage without decimals
-    // when whole, else with one, a point as separator.
+    // " (19%)", " (5,5%)": only for exactly one rate above 0; the percentage without decimals
+    // when whole, else with one.
     QString etiqueta() const
     {
         if (_tasas.size() != 1 || !(_tasas.first() > 0))
             return {};
         // In tenths of a percent, so that 0.07 reads 7% and not the 7.000000000000001 of 0.07 × 100.
         const qint64 decimas = std::llround(_tasas.first() * 1000);
-        const QString pct = decimas % 10 == 0 ? QString::number(decimas / 10)
-                                              : QString::number(decimas / 10) + u'.' + QString::number(decimas % 10);
-        return u" ("_s + pct + u"%)"_s;
+        return u" ("_s + moneda::formatoNumero(double(decimas) / 10, 0, 1) + u"%)"_s;
     }
 
 private:

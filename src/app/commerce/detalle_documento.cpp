@@ -93,7 +93,7 @@ QList<QWidget *> filasDesglose(const DocumentoComercial &c)
     if (c.retencion.esPositivo()) {
         QString nombre = c.retencionesNuevas() ? u"Retención en la fuente"_s : u"Retención"_s;
         if (c.conceptoRetencion)
-            nombre += u" ("_s + c.tarifaRetencion.value_or(QString()) + u"%)"_s;
+            nombre += u" ("_s + moneda::formatoNumeroRecibido(c.tarifaRetencion.value_or(QString())) + u"%)"_s;
         filas.append(filaDesglose(nombre, u"- "_s + moneda::formatoMoneda(c.retencion), true));
     }
     if (c.reteIva.esPositivo())

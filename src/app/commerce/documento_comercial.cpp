@@ -10,7 +10,7 @@ std::optional<QString> fechaDeDocumento(const std::optional<QString> &iso, const
     const auto fecha = iso ? iso8601::parse(*iso) : std::nullopt;
     if (!fecha)
         return std::nullopt;
-    return fecha->toLocalTime().toString(patron);
+    return fecha->toString(patron);
 }
 
 std::optional<LineaComercial> LineaComercial::leer(const Json &linea)

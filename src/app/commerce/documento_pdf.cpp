@@ -30,7 +30,7 @@ std::optional<QString> fechaLocal(const Json &obj, std::string_view clave, const
     const auto fecha = iso8601::parse(json::toQString(v->get<std::string>()));
     if (!fecha)
         return std::nullopt;
-    return fecha->toLocalTime().toString(patron);
+    return fecha->toString(patron);
 }
 
 } // namespace documento_pdf

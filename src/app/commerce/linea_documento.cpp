@@ -167,10 +167,10 @@ void EdicionLinea::setTextoTotal(const QString &texto)
 void EdicionLinea::setTextoMargen(const QString &texto)
 {
     _textoMargen = texto;
-    bool ok = false;
-    const double margen = texto.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(margen))
+    const std::optional<double> leido = moneda::parsePorcentaje(texto);
+    if (!leido)
         return;
+    const double margen = *leido;
     // A margin of 100 % or more cannot be taken over the price: it doubles the cost instead.
     // Worked out as cost × 100 ÷ (100 − m), so 8000 at 20 % is exactly 10000.
     const Dinero base = margen >= 100 ? _costo * 2 : (_costo * 100).entre(100 - margen);
@@ -270,7 +270,7 @@ QString EdicionLinea::textoMargenDe(std::optional<double> margen)
 {
     if (!margen)
         return u"—"_s;
-    return QString::number(*margen, 'f', 1);
+    return moneda::formatoNumero(*margen, 1, 1);
 }
 
 double EdicionLinea::cantidadActual() const

@@ -82,7 +82,7 @@ public:
 
     // The margin of a price over the cost, in percent; none without a cost.
     std::optional<double> margenDe(Dinero precio) const;
-    // "25.0", or "—" without a margin.
+    // "25,0", or "—" without a margin.
     static QString textoMargenDe(std::optional<double> margen);
 
     // The cart line the dialog closes with.

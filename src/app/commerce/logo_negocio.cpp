@@ -23,6 +23,26 @@ namespace logo_negocio {
 namespace {
 
 const QString kDanada = u"La imagen está dañada o usa un formato que no se puede leer."_s;
+const QString kDemasiadoGrande = u"No se pudo reducir la imagen por debajo de 300 KB. Prueba con un logo más simple "
+                                 u"(menos colores o sin fotografía de fondo)."_s;
+
+// Read at four bytes a pixel (trimming reads RGBA), a picture beyond what the image reader may
+// allocate is never decoded: no logo needs that many pixels, and decoding it would fail (or
+// hold gigabytes) before it could be shrunk.
+bool demasiadoGrande(const QSize &medidas)
+{
+    const qint64 limite = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return limite > 0 && medidas.isValid() && qint64(medidas.width()) * medidas.height() * 4 > limite;
+}
+
+// The size the file declares, read from its header alone; invalid when it says none.
+QSize medidasDeclaradas(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
 
 // "image/png" or "image/jpeg" by the file's signature; empty for anything else.
 QString mimeDe(const QByteArray &bytes)
@@ -40,7 +60,7 @@ QString dataUri(const QString &mime, const QByteArray &bytes)
     return u"data:"_s + mime + u";base64,"_s + QString::fromLatin1(bytes.toBase64());
 }
 
-// The first frame, upright; a null image when the bytes do not decode.
+// The first frame, upright; a null image when the bytes do not decode or declare too many pixels.
 QImage decodificar(const QByteArray &bytes)
 {
     QBuffer buffer;
@@ -48,6 +68,8 @@ QImage decodificar(const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader lector(&buffer);
     lector.setAutoTransform(true);
+    if (demasiadoGrande(lector.size()))
+        return {};
     return lector.read();
 }
 
@@ -125,7 +147,7 @@ LogoElegido normalizarLogo(const QByteArray &bytes)
     const QString mime = mimeDe(recortado).isEmpty() ? mimeOriginal : mimeDe(recortado);
     const QImage img = decodificar(recortado);
     if (img.isNull())
-        throw LogoInvalidoError(kDanada);
+        throw LogoInvalidoError(demasiadoGrande(medidasDeclaradas(recortado)) ? kDemasiadoGrande : kDanada);
     if (recortado.size() <= kMaxBytes && img.width() <= kMaxLado && img.height() <= kMaxLado)
         return {dataUri(mime, recortado), recortado};
     for (const int lado : {600, 400, 300}) {
@@ -133,8 +155,7 @@ LogoElegido normalizarLogo(const QByteArray &bytes)
         if (png.size() <= kMaxBytes)
             return {dataUri(u"image/png"_s, png), png};
     }
-    throw LogoInvalidoError(u"No se pudo reducir la imagen por debajo de 300 KB. Prueba con un logo más simple "
-                            u"(menos colores o sin fotografía de fondo)."_s);
+    throw LogoInvalidoError(kDemasiadoGrande);
 }
 
 QCoro::Task<std::optional<LogoElegido>> elegirLogo()

@@ -25,25 +25,30 @@ Json textoONulo(const std::optional<QString> &texto)
     return texto ? Json(json::toStd(*texto)) : Json(nullptr);
 }
 
-// The settings the screens read as figures may come as text ("15"); a text holding a number past
-// ±2^53 is not shown as a figure, it makes the settings unreadable like such a number would.
-bool cifrasDeTextoEnRango(const Json &config)
+} // namespace
+
+bool NegocioService::configLegible(const Json &config)
 {
     for (std::string_view clave : {"venta_iva_rate_default", "venta_dias_credito_default", "cotizacion_validez_dias",
                                    "caja_base_sugerida", "restaurante_id_servicio_domicilio", "reteiva_tarifa"}) {
+        const bool soloTexto = clave == "reteiva_tarifa";
         const Json *v = json::find(config, clave);
-        if (!v || !v->is_string())
+        if (!v || v->is_null() || v->is_number())
             continue;
+        if (!v->is_string()) {
+            if (soloTexto)
+                continue;
+            return false;
+        }
         bool ok = false;
         const double d = json::toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
-        // An overflowing text reads as infinity without ok.
-        if ((ok || std::isinf(d)) && !(std::fabs(d) <= json::kMayorCifra))
+        // An overflowing text reads as infinity without ok: a number, only too large.
+        const bool esNumero = ok || std::isinf(d);
+        if (esNumero ? !(std::fabs(d) <= json::kMayorCifra) : !soloTexto)
             return false;
     }
     return true;
 }
-
-} // namespace
 
 QCoro::Task<Resultado<Json>> NegocioService::fetchNegocio(qint64 idNegocio)
 {
@@ -61,7 +66,7 @@ QCoro::Task<Resultado<Json>> NegocioService::fetchConfig(qint64 idNegocio)
 {
     const ApiResponse respuesta = co_await ApiClient::get(rutaNegocio(idNegocio) + u"/config"_s);
     Resultado<Json> config = resultado::objeto(respuesta, u"No se pudo cargar la configuración del negocio"_s);
-    if (config && !cifrasDeTextoEnRango(config.valor()))
+    if (config && !configLegible(config.valor()))
         co_return Resultado<Json>::ilegible(respuesta.statusCode);
     co_return config;
 }

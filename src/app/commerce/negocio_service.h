@@ -23,8 +23,14 @@ public:
     static QCoro::Task<Resultado<Json>> actualizarNegocio(qint64 idNegocio, Json cambios);
 
     // GET "/api/negocio/<id>/config": the business settings, an object; any other status or
-    // answer is a failure (the callers keep their defaults).
+    // answer is a failure (the callers keep their defaults), and so is a map configLegible refuses.
     static QCoro::Task<Resultado<Json>> fetchConfig(qint64 idNegocio);
+    // Whether the settings' figures can be read. They may come as text ("15"), which is read as
+    // the number it holds; text that holds no number, or a value of another kind, makes the map
+    // unreadable rather than shown as the default or a 0 the business never set, and so does a
+    // number past ±2^53 written as text. The ReteIVA rate is text by nature and shows its default
+    // when it holds no number: only a figure too large to be one refuses it.
+    static bool configLegible(const Json &config);
     // PUT "/api/negocio/<id>/config" with only the keys being changed; success on 200, the
     // decoded answer as value (the whole map after the change under "config").
     static QCoro::Task<Resultado<Json>> actualizarConfig(qint64 idNegocio, Json cambios);

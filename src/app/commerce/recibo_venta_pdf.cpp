@@ -193,7 +193,7 @@ Nodo totales(const Json &venta, const DesgloseRecibo &d)
     if (d.retencion > 0) {
         QString etiqueta = u"Retención"_s;
         if (!d.tarifaRetencion.is_null())
-            etiqueta += u" ("_s + json::text(d.tarifaRetencion) + u"%)"_s;
+            etiqueta += u" ("_s + moneda::formatoNumeroRecibido(json::text(d.tarifaRetencion)) + u"%)"_s;
         partes << lineaTotal(etiqueta, u"- "_s + dinero(d.retencion));
     }
     // The breakdown adds ReteIVA and ReteICA back into the VAT; their own rows take them off

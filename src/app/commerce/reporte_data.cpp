@@ -217,12 +217,19 @@ QString ReporteData::formatear(const Json *valor, const QString &tipo)
 {
     if (!valor || valor->is_null())
         return u"-"_s;
-    if (tipo == u"moneda"_s)
-        return moneda::formatoMoneda(Dinero::deReal(numero(*valor).value_or(0)).value_or(Dinero()));
-    if (tipo == u"numero"_s)
-        return cantidad::formatearCantidad(numero(*valor).value_or(0));
-    if (tipo == u"porcentaje"_s)
-        return moneda::formatoNumero(numero(*valor).value_or(0), 0, 3) + u'%';
+    if (tipo == u"moneda"_s || tipo == u"numero"_s || tipo == u"porcentaje"_s) {
+        // A figure that does not read as one ("cinco") is not shown as a 0 the business never
+        // had: that one cell says it cannot be read. The server adds up its own totals, so
+        // nothing else of the report depends on it.
+        const std::optional<double> n = numero(*valor);
+        if (!n)
+            return kCifraIlegible;
+        if (tipo == u"moneda"_s)
+            return moneda::formatoMoneda(Dinero::deReal(*n).value_or(Dinero()));
+        if (tipo == u"numero"_s)
+            return cantidad::formatearCantidad(*n);
+        return moneda::formatoNumero(*n, 0, 3) + u'%';
+    }
     if (tipo == u"fecha"_s)
         return fechaCorta(json::text(*valor));
     return json::text(*valor);

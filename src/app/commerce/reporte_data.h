@@ -91,7 +91,10 @@ struct ORVANE_APP_EXPORT ReporteData {
     // page that is built from arguments.
     Json toJson() const;
 
-    // The display text of one value (nullptr: missing) of kind `tipo`.
+    // What a figure cell shows when its value is not a number.
+    static inline const QString kCifraIlegible = QStringLiteral("—");
+    // The display text of one value (nullptr: missing) of kind `tipo`; a figure that does not
+    // read as a number gives kCifraIlegible.
     static QString formatear(const Json *valor, const QString &tipo);
     static QString formatear(const Json &valor, const QString &tipo) { return formatear(&valor, tipo); }
     // The value under `columna` in `fila`: empty when the row lacks the key, "-" for a null.
@@ -101,8 +104,8 @@ struct ORVANE_APP_EXPORT ReporteData {
     // A plain number read from a value: a JSON number, or text such as "-12.5" (no grouping);
     // nothing otherwise.
     static std::optional<double> numero(const Json &valor);
-    // "dd/MM/yyyy" of an ISO date or date-time (a zone makes it the UTC date); "-" when empty;
-    // any other text unchanged.
+    // "dd/MM/yyyy" of an ISO date or date-time, its local day; "-" when empty; any other text
+    // unchanged.
     static QString fechaCorta(const QString &texto);
     // Whether the row flag `clave` ("destacado", "informativo") is the JSON true.
     static bool marcada(const Json &fila, std::string_view clave) { return json::isTrue(fila, clave); }

@@ -48,12 +48,23 @@ QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
     const quint64 generacion = nuevaCarga();
     QPointer<SedeNotifier> self(this);
     const Resultado<Json> answer = co_await SedeService::fetchSedes(idNegocio);
-    if (!self || !vigente(generacion) || !answer)
+    if (!self || !vigente(generacion))
         co_return;
+    const auto fallida = [this](FalloLectura fallo) {
+        SedeState igual = state();
+        igual.fallo = std::move(fallo);
+        publicar(std::move(igual));
+    };
+    if (!answer) {
+        fallida(FalloLectura::de(answer));
+        co_return;
+    }
     SedeState next;
     if (const Json *sedes = json::find(answer.valor(), "sedes"); sedes && !sedes->is_null()) {
-        if (!sedes->is_array())
-            co_return;  // an unreadable answer changes nothing
+        if (!sedes->is_array()) {
+            fallida(FalloLectura::de(Resultado<Json>::ilegible(answer.status())));
+            co_return;
+        }
         for (const Json &s : *sedes)
             next.sedes.append(s);
     }

@@ -8,6 +8,7 @@
 #include "core/estado_de_negocio.h"
 #include "core/auth_provider.h"
 #include "core/json.h"
+#include "core/resultado.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -19,6 +20,9 @@ struct ORVANE_APP_EXPORT SedeState {
     QList<Json> sedes;     // site records in the server's order
     bool multisede = false;
     bool cargado = false;  // a sites answer has been applied
+    // The last load failed. Before any answer was applied the sites are unknown, which is not
+    // the same as having none.
+    std::optional<FalloLectura> fallo;
 
     // The sites whose `activo` is JSON true, in order.
     QList<Json> activas() const;
@@ -34,8 +38,9 @@ class ORVANE_APP_EXPORT SedeNotifier : public EstadoDeNegocio<SedeState> {
 public:
     explicit SedeNotifier(AppState &state);
 
-    // Loads the business's sites. A failed request leaves the state as it was. When loads
-    // overlap only the newest one's answer is applied, and nothing in flight survives a reset.
+    // Loads the business's sites. A failed request or an unreadable answer leaves the sites as
+    // they were and marks the failure; a good answer clears it. When loads overlap only the
+    // newest one's answer is applied, and nothing in flight survives a reset.
     QCoro::Task<> cargar(qint64 idNegocio);
 };
 

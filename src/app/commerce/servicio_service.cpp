@@ -99,7 +99,7 @@ QCoro::Task<Resultado<Json>> ServicioService::saveInsumos(qint64 idServicio, Jso
 
 QCoro::Task<Resultado<Json>> ServicioService::saveCategoria(Json body)
 {
-    const ApiResponse response = co_await ApiClient::post(u"/api/servicios/categorias"_s, std::move(body));
+    const ApiResponse response = co_await ApiClient::postDocumento(u"/api/servicios/categorias"_s, std::move(body));
     co_return resultado::escritura(response, reglaGuardarServicio({200, 201}, u"No se pudo crear la categoría"_s));
 }
 
@@ -116,8 +116,10 @@ QCoro::Task<Resultado<Json>> ServicioService::escribirModificador(QByteArray ver
                                                                   QString textoFallo)
 {
     ApiResponse response;
+    // Creating a group or an option is sent as a document: the same one again after a lost answer
+    // goes under the same key, so the service makes it once.
     if (verb == "POST")
-        response = co_await ApiClient::post(path, body.value_or(Json::object()));
+        response = co_await ApiClient::postDocumento(path, body.value_or(Json::object()));
     else if (verb == "PUT")
         response = co_await ApiClient::put(path, body.value_or(Json::object()));
     else

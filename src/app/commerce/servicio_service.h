@@ -42,13 +42,15 @@ public:
     static QCoro::Task<Resultado<Json>> saveServicio(Json body, std::optional<qint64> idServicio = std::nullopt);
     // The service's recipe; 200 only.
     static QCoro::Task<Resultado<Json>> saveInsumos(qint64 idServicio, Json insumos);
+    // A new category, sent as a document (the same key again when the same body goes after its
+    // answer never came).
     static QCoro::Task<Resultado<Json>> saveCategoria(Json body);
     // The answer's own `success` when it has one, else status 200. The answer's `status` says
     // what the server did (deleted or deactivated).
     static QCoro::Task<Resultado<Json>> deleteServicio(qint64 idServicio);
 
     // The modifier writes: 200 or 201, `mensaje`, `message`, then `error`, else each one's own
-    // failure text.
+    // failure text. Creating a group or an option is sent as a document.
     static QCoro::Task<Resultado<Json>> crearGrupoModificador(qint64 idServicio, Json body);
     static QCoro::Task<Resultado<Json>> actualizarGrupoModificador(qint64 idGrupo, Json body);
     static QCoro::Task<Resultado<Json>> eliminarGrupoModificador(qint64 idGrupo);

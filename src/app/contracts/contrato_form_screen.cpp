@@ -64,32 +64,32 @@ OpcionesEditorDocumento opcionesContrato(bool edicion)
 }
 
 // A date of the contract as held: local midnight for a day chosen here; as the server wrote it
-// (its zone kept) for one read and left alone.
-std::optional<QDateTime> fechaLeida(const Json &c, const char *clave)
+// (whether it carried a zone kept) for one read and left alone.
+std::optional<iso8601::Leida> fechaLeida(const Json &c, const char *clave)
 {
     const Json *v = json::find(c, clave);
     if (!v || !v->is_string())
         return std::nullopt;
-    return iso8601::parse(json::text(*v));
+    return iso8601::leer(json::text(*v));
 }
 
-// The ISO 8601 text of a held date: without a zone designator for a local one, in UTC with "Z"
-// for one that carried a zone.
-Json textoFecha(const std::optional<QDateTime> &fecha)
+std::optional<iso8601::Leida> fechaElegida(const std::optional<QDate> &dia)
 {
-    if (!fecha)
-        return Json();
-    const QString patron = u"yyyy-MM-ddTHH:mm:ss.zzz"_s;
-    if (fecha->timeSpec() == Qt::LocalTime)
-        return json::toStd(fecha->toString(patron));
-    return json::toStd(fecha->toUTC().toString(patron) + u"Z"_s);
+    if (!dia)
+        return std::nullopt;
+    return iso8601::Leida{QDateTime(*dia, QTime(0, 0)), false};
 }
 
-std::optional<QDate> diaMostrado(const std::optional<QDateTime> &fecha)
+Json textoFecha(const std::optional<iso8601::Leida> &fecha)
+{
+    return fecha ? Json(json::toStd(iso8601::escribir(*fecha))) : Json();
+}
+
+std::optional<QDate> diaMostrado(const std::optional<iso8601::Leida> &fecha)
 {
     if (!fecha)
         return std::nullopt;
-    return fecha->toLocalTime().date();
+    return fecha->local.date();
 }
 
 AppDropdownItems itemsPeriodicidad()
@@ -274,7 +274,7 @@ QWidget *ContratoFormScreen::vigenciaYCorte()
     _inicioCampo = new AppDateField(u"FECHA DE INICIO"_s, [this](std::optional<QDate> d) {
         if (bloqueado())
             return;
-        _inicio = d ? std::optional<QDateTime>(QDateTime(*d, QTime(0, 0))) : std::nullopt;
+        _inicio = fechaElegida(d);
         _inicioCampo->setValue(d);
         _editor->marcarCambio();
     }, inicio);
@@ -287,7 +287,7 @@ QWidget *ContratoFormScreen::vigenciaYCorte()
     _finCampo = new AppDateField(u"FECHA FIN (opcional)"_s, [this](std::optional<QDate> d) {
         if (_modo == Modo::cerrada)
             return;
-        _fin = d ? std::optional<QDateTime>(QDateTime(*d, QTime(0, 0))) : std::nullopt;
+        _fin = fechaElegida(d);
         _finCampo->setValue(d);
         _editor->marcarCambio();
     }, fin);

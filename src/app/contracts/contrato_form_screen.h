@@ -14,6 +14,7 @@
 // Locked fields keep showing the contract's own values.
 #include "app_export.h"
 
+#include "core/iso8601.h"
 #include "core/json.h"
 
 #include <QtCore/QDateTime>
@@ -86,8 +87,8 @@ private:
 
     QString _periodicidad = QStringLiteral("mensual");
     std::optional<int> _diaCorte;
-    std::optional<QDateTime> _inicio;
-    std::optional<QDateTime> _fin;
+    std::optional<iso8601::Leida> _inicio;
+    std::optional<iso8601::Leida> _fin;
     Json _sede;  // the site id as read or chosen; null: none
     QString _tipoVenta = QStringLiteral("Contado");
     QString _metodoPago = QStringLiteral("Efectivo");

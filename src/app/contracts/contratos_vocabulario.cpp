@@ -44,7 +44,7 @@ std::optional<QString> fechaContrato(const QString &iso)
     const auto fecha = iso8601::parse(iso);
     if (!fecha)
         return std::nullopt;
-    return fecha->toLocalTime().toString(u"dd/MM/yyyy"_s);
+    return fecha->toString(u"dd/MM/yyyy"_s);
 }
 
 std::optional<QString> fechaHoraContrato(const QString &iso)
@@ -52,7 +52,7 @@ std::optional<QString> fechaHoraContrato(const QString &iso)
     const auto fecha = iso8601::parse(iso);
     if (!fecha)
         return std::nullopt;
-    return fecha->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
+    return fecha->toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
 } // namespace contratos

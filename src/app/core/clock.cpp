@@ -6,7 +6,7 @@ std::optional<QDateTime> Clock::s_fixed;
 
 QDateTime Clock::now()
 {
-    return s_fixed ? *s_fixed : QDateTime::currentDateTime();
+    return s_fixed ? s_fixed->toLocalTime() : QDateTime::currentDateTime();
 }
 
 qint64 Clock::nowMicros()

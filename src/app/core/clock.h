@@ -1,5 +1,6 @@
 #pragma once
-// The one source of "now". Tests set it; everything that reads the time reads it here.
+// The one source of "now". Tests set it; everything that reads the time reads it here, on the
+// local clock whatever zone a test gave it, so that its date is today's local day.
 #include "app_export.h"
 
 #include <QtCore/QDateTime>

@@ -53,6 +53,82 @@ Json leerCampos(std::vector<std::uint8_t>::const_iterator desde, std::vector<std
     return objeto;
 }
 
+// Big-endian, as MessagePack writes lengths.
+std::uint64_t leerLargo(const std::uint8_t *p, int bytes)
+{
+    std::uint64_t n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n = (n << 8) | p[i];
+    return n;
+}
+
+// How many bytes the MessagePack value at `p` takes (containers with all they hold); 0 when the
+// bytes up to `fin` do not hold one.
+std::size_t largoValor(const std::uint8_t *p, const std::uint8_t *fin)
+{
+    const std::uint8_t *q = p;
+    std::uint64_t pendientes = 1;
+    while (pendientes > 0) {
+        if (q >= fin)
+            return 0;
+        const std::uint8_t b = *q++;
+        --pendientes;
+        std::uint64_t saltar = 0;  // bytes after the tag (and its length, read below)
+        int largo = 0;             // bytes of a length that follows the tag
+        if (b <= 0x7f || b >= 0xe0) {
+            continue;  // a small integer in the tag itself
+        } else if ((b & 0xf0) == 0x80) {
+            pendientes += 2u * (b & 0x0f);
+            continue;
+        } else if ((b & 0xf0) == 0x90) {
+            pendientes += b & 0x0f;
+            continue;
+        } else if ((b & 0xe0) == 0xa0) {
+            saltar = b & 0x1f;
+        } else {
+            switch (b) {
+            case 0xc0: case 0xc2: case 0xc3: break;                    // nil, false, true
+            case 0xc4: case 0xd9: largo = 1; break;                     // bin 8, str 8
+            case 0xc5: case 0xda: largo = 2; break;                     // bin 16, str 16
+            case 0xc6: case 0xdb: largo = 4; break;                     // bin 32, str 32
+            case 0xc7: largo = 1; saltar = 1; break;                    // ext 8 (and its type)
+            case 0xc8: largo = 2; saltar = 1; break;
+            case 0xc9: largo = 4; saltar = 1; break;
+            case 0xcc: case 0xd0: saltar = 1; break;                    // 8-bit integers
+            case 0xcd: case 0xd1: saltar = 2; break;
+            case 0xca: case 0xce: case 0xd2: saltar = 4; break;         // float 32, 32-bit integers
+            case 0xcb: case 0xcf: case 0xd3: saltar = 8; break;
+            case 0xd4: saltar = 2; break;                               // fixext 1 … 16, with the type
+            case 0xd5: saltar = 3; break;
+            case 0xd6: saltar = 5; break;
+            case 0xd7: saltar = 9; break;
+            case 0xd8: saltar = 17; break;
+            case 0xdc: case 0xde: case 0xdd: case 0xdf: {              // arrays and maps of 16 and 32
+                const int n = b == 0xdc || b == 0xde ? 2 : 4;
+                if (fin - q < n)
+                    return 0;
+                const std::uint64_t elementos = leerLargo(q, n);
+                q += n;
+                pendientes += b >= 0xde ? 2 * elementos : elementos;
+                continue;
+            }
+            default:
+                return 0;
+            }
+        }
+        if (largo > 0) {
+            if (fin - q < largo)
+                return 0;
+            saltar += leerLargo(q, largo);
+            q += largo;
+        }
+        if (std::uint64_t(fin - q) < saltar)
+            return 0;
+        q += saltar;
+    }
+    return std::size_t(q - p);
+}
+
 } // namespace
 
 namespace fila_compacta {
@@ -150,6 +226,67 @@ Json registro(const Json &fila)
         }
     }
     return completo;
+}
+
+Json campos(const Json &fila, const std::vector<std::string> &claves)
+{
+    const auto pedida = [&claves](std::string_view clave) {
+        return std::find(claves.begin(), claves.end(), clave) != claves.end();
+    };
+    Json out = Json::object();
+    auto &salida = out.get_ref<Json::object_t &>();
+    const Json *empacado = fila.is_binary() ? &fila : json::find(fila, kRegistro);
+    if (fila.is_object()) {
+        for (const auto &[clave, valor] : fila.get_ref<const Json::object_t &>())
+            if (clave != kRegistro && pedida(clave))
+                salida.emplace_back(clave, valor);
+    }
+    if (!empacado || !empacado->is_binary())
+        return out;
+    const auto &bytes = empacado->get_binary();
+    const std::uint8_t *p = bytes.data();
+    const std::uint8_t *fin = p + bytes.size();
+    if (bytes.empty() || bytes.size() < 1 + std::size_t(bytes[0]))
+        return out;
+    p += 1 + bytes[0];
+    // The list of the other fields: each key (a string) followed by its value.
+    std::uint64_t n = 0;
+    if (p < fin && (*p & 0xf0) == 0x90) {
+        n = *p & 0x0f;
+        p += 1;
+    } else if (p < fin && (*p == 0xdc || *p == 0xdd)) {
+        const int largo = *p == 0xdc ? 2 : 4;
+        if (fin - p < 1 + largo)
+            return out;
+        n = leerLargo(p + 1, largo);
+        p += 1 + largo;
+    } else {
+        return out;
+    }
+    const auto tiene = [&salida](std::string_view clave) {
+        return std::any_of(salida.begin(), salida.end(), [clave](const auto &campo) { return campo.first == clave; });
+    };
+    for (std::uint64_t i = 0; i < n / 2; ++i) {
+        // The key, read where it lies: a string of up to 31 bytes, or of a length of 1, 2 or 4.
+        const std::size_t largoClave = largoValor(p, fin);
+        int cabecera = 0;
+        if (largoClave > 0 && (*p & 0xe0) == 0xa0)
+            cabecera = 1;
+        else if (largoClave > 0 && *p >= 0xd9 && *p <= 0xdb)
+            cabecera = 1 + (1 << (*p - 0xd9));
+        if (cabecera == 0)
+            return out;
+        const std::string_view clave(reinterpret_cast<const char *>(p + cabecera), largoClave - std::size_t(cabecera));
+        p += largoClave;
+        const std::size_t largo = largoValor(p, fin);
+        if (largo == 0)
+            return out;
+        // A field kept beside the packed record of a long one is in both.
+        if (pedida(clave) && !tiene(clave))
+            salida.emplace_back(std::string(clave), Json::from_msgpack(p, p + largo, true, false));
+        p += largo;
+    }
+    return out;
 }
 
 QByteArray empacar(const Json &registro)

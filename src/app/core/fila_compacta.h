@@ -13,7 +13,9 @@
 #include <QtCore/QByteArray>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace fila_compacta {
 
@@ -26,6 +28,9 @@ ORVANE_APP_EXPORT Json de(Json &&registro, std::initializer_list<std::string_vie
 ORVANE_APP_EXPORT bool empacada(const Json &fila);
 // The whole record a row was made from; a row that is not compact is its own record.
 ORVANE_APP_EXPORT Json registro(const Json &fila);
+// Only the fields `claves` of the record (those it has), read from the packed bytes without
+// unpacking the others: what a row in sight shows of a record of a thousand fields.
+ORVANE_APP_EXPORT Json campos(const Json &fila, const std::vector<std::string> &claves);
 
 // The whole record packed as bare bytes, for a typed row that keeps it beside the fields it shows:
 // one allocation, where a packed JSON value takes two.

@@ -1,6 +1,10 @@
 #pragma once
 // Dates and date-times as the server writes them: "2026-03-04", "2026-03-04T09:05:00",
 // "2026-03-04 09:05:00.123", with or without "Z" or an offset.
+//
+// This is the client's one reader of them, and it gives local time: from 19:00 in Bogotá the
+// UTC day is already tomorrow, so a day read from anything else would move evening documents to
+// the next day.
 #include "app_export.h"
 
 #include <QtCore/QDateTime>
@@ -10,9 +14,20 @@
 
 namespace iso8601 {
 
-// A text without a zone is a local date-time (a date alone is its local midnight); one with
-// "Z" or an offset comes back in UTC, so its fields read as the UTC moment. Nothing when the
+// A date-time as read, and what it takes to write it back as it came.
+struct Leida {
+    QDateTime local;       // on the local clock, whatever zone the text carried
+    bool conZona = false;  // the text carried "Z" or an offset
+};
+
+// The text on the local clock: one with "Z" or an offset is the same moment in local time, one
+// without is a local date-time already (a date alone is its local midnight). Nothing when the
 // text is not such a date.
+ORVANE_APP_EXPORT std::optional<Leida> leer(const QString &text);
+// The local date-time of leer().
 ORVANE_APP_EXPORT std::optional<QDateTime> parse(const QString &text);
+// A held date-time for the server in the shape it came in, so that an unchanged one goes back as
+// the same moment: in UTC with "Z" when it carried a zone, local without a designator otherwise.
+ORVANE_APP_EXPORT QString escribir(const Leida &fecha);
 
 } // namespace iso8601

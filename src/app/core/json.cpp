@@ -240,6 +240,29 @@ std::optional<double> leerNumero(const Json &obj, std::string_view key, double s
     return std::nullopt;
 }
 
+std::optional<double> leerNumeroOTexto(const Json &obj, std::string_view key, double siFalta)
+{
+    const Json *v = find(obj, key);
+    if (!v || !v->is_string())
+        return leerNumero(obj, key, siFalta);
+    bool ok = false;
+    const double d = toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d) && std::fabs(d) <= kMayorCifra)
+        return d;
+    return std::nullopt;
+}
+
+std::optional<qint64> leerEnteroOTexto(const Json &obj, std::string_view key, qint64 siFalta)
+{
+    const Json *v = find(obj, key);
+    if (!v || !v->is_string())
+        return leerEntero(obj, key, siFalta);
+    const std::optional<double> d = leerNumeroOTexto(obj, key);
+    if (d && std::trunc(*d) == *d)
+        return qint64(*d);
+    return std::nullopt;
+}
+
 bool cifrasLegibles(const Json &registro, std::initializer_list<std::string_view> cifras)
 {
     if (!registro.is_object())

@@ -66,6 +66,11 @@ inline constexpr double kMayorCifra = 9007199254740992.0;
 // showing an invented 0 or a figure no business holds.
 ORVANE_APP_EXPORT std::optional<qint64> leerEntero(const Json &obj, std::string_view key, qint64 siFalta = 0);
 ORVANE_APP_EXPORT std::optional<double> leerNumero(const Json &obj, std::string_view key, double siFalta = 0);
+// The same for a figure that may also arrive as numeric text ("25000", " 3 "): the text is read as
+// the decimal number it writes, within the same bounds. Text that writes no number stays of the
+// wrong kind, and so does a fraction where a whole number is due.
+ORVANE_APP_EXPORT std::optional<qint64> leerEnteroOTexto(const Json &obj, std::string_view key, qint64 siFalta = 0);
+ORVANE_APP_EXPORT std::optional<double> leerNumeroOTexto(const Json &obj, std::string_view key, double siFalta = 0);
 
 // True when `registro` is a record (a JSON object) whose every key of `cifras` is missing, null
 // or a figure leerNumero reads. What a service checks once for records the screens keep as JSON.

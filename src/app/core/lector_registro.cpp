@@ -97,6 +97,25 @@ std::optional<Dinero> LectorRegistro::dineroSiHay(std::string_view clave)
     return v;
 }
 
+std::optional<qint64> LectorRegistro::enteroOTexto(std::string_view clave, qint64 siFalta) const
+{
+    return json::leerEnteroOTexto(_registro, clave, siFalta);
+}
+
+std::optional<double> LectorRegistro::cifraOTexto(std::string_view clave, double siFalta) const
+{
+    return json::leerNumeroOTexto(_registro, clave, siFalta);
+}
+
+std::optional<Dinero> LectorRegistro::dineroOTexto(std::string_view clave, Dinero siFalta) const
+{
+    const Json *v = json::find(_registro, clave);
+    if (!v || !v->is_string())
+        return Dinero::leer(_registro, clave, siFalta);
+    const std::optional<double> d = json::leerNumeroOTexto(_registro, clave);
+    return d ? Dinero::deReal(*d) : std::nullopt;
+}
+
 const Json &LectorRegistro::lista(std::string_view clave)
 {
     const Json *v = json::find(_registro, clave);

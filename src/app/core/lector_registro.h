@@ -51,6 +51,13 @@ public:
     // An amount of money (Dinero::leer).
     Dinero dinero(std::string_view clave, Dinero siFalta = {});
     std::optional<Dinero> dineroSiHay(std::string_view clave);
+    // Figures that may also arrive as numeric text ("3", "25000"), read as the number the text
+    // writes (json::leerEnteroOTexto); missing or null gives `siFalta`. Anything else gives
+    // nothing and leaves the record readable: a board shows that one figure as unreadable and
+    // keeps the rest of the record.
+    std::optional<qint64> enteroOTexto(std::string_view clave, qint64 siFalta = 0) const;
+    std::optional<double> cifraOTexto(std::string_view clave, double siFalta = 0) const;
+    std::optional<Dinero> dineroOTexto(std::string_view clave, Dinero siFalta = {}) const;
 
     // A list under the key: missing or null is an empty list; any other kind is unreadable.
     const Json &lista(std::string_view clave);

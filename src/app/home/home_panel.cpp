@@ -2,6 +2,7 @@
 
 #include "commerce/caja_acciones.h"
 #include "core/iso8601.h"
+#include "kit/format/moneda.h"
 
 #include <QtCore/QStringList>
 
@@ -237,7 +238,7 @@ QString fechaVenta(const Json &fecha)
     const auto dt = fechaDe(fecha);
     if (!dt)
         return u"-"_s;
-    return dt->toLocalTime().toString(u"dd/MM HH:mm"_s);
+    return dt->toString(u"dd/MM HH:mm"_s);
 }
 
 QString fechaVencimiento(const Json &fecha)
@@ -257,7 +258,7 @@ std::optional<qint64> diasParaVencer(const Json &fecha, const QDateTime &ahora)
     // Counted in calendar days on the local clock: a payment due tomorrow reads "Mañana" all of
     // today, not "Hoy" until the last 24 hours begin, which is what a plain difference of
     // moments cut to whole days would say.
-    return ahora.toLocalTime().date().daysTo(dt->toLocalTime().date());
+    return ahora.toLocalTime().date().daysTo(dt->date());
 }
 
 QString etiquetaUrgencia(std::optional<qint64> dias)
@@ -372,13 +373,16 @@ int indiceHoy(const Json &serie, const QDate &hoy)
 
 QString fmtY(double v)
 {
+    // Money as the rest of the panel writes it ("$ " and es_CO decimals), shortened to thousands
+    // and millions.
+    const QString signo = u"$ "_s;
     if (v >= 1000000)
-        return u"$"_s + QString::number(v / 1000000, 'f', 1) + u'M';
+        return signo + moneda::formatoNumero(v / 1000000, 1, 1) + u'M';
     if (v >= 100000)
-        return u"$"_s + QString::number(v / 1000, 'f', 0) + u'k';
+        return signo + moneda::formatoNumero(v / 1000, 0, 0) + u'k';
     if (v >= 1000)
-        return u"$"_s + QString::number(v / 1000, 'f', 1) + u'k';
-    return u"$"_s + QString::number(v, 'f', 0);
+        return signo + moneda::formatoNumero(v / 1000, 1, 1) + u'k';
+    return moneda::formatoMoneda(Dinero::deReal(v).value_or(Dinero()));
 }
 
 QPainterPath area(const QList<QPointF> &puntos, int t, qreal base)

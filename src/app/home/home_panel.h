@@ -143,7 +143,7 @@ ORVANE_APP_EXPORT qreal yDe(double v, double maxV, qreal alto);
 ORVANE_APP_EXPORT QList<QPointF> puntos(const Json &serie, qreal ancho, qreal alto);
 // The first point dated today; the last point when none is.
 ORVANE_APP_EXPORT int indiceHoy(const Json &serie, const QDate &hoy);
-// Y-axis labels: "$2.5k", "$150k", "$3.4M", "$0".
+// Y-axis labels: "$ 2,5k", "$ 150k", "$ 3,4M", "$ 0".
 ORVANE_APP_EXPORT QString fmtY(double v);
 // The filled area over points 0…t: a smooth curve closed down to the baseline.
 ORVANE_APP_EXPORT QPainterPath area(const QList<QPointF> &puntos, int t, qreal base);

@@ -497,8 +497,8 @@ QCoro::Task<bool> AjusteController::confirmarNegativos(QList<AjusteLinea> negati
         Column col{};
         for (const AjusteLinea &l : negativas) {
             auto *texto = new OrvaneLabel(l.nombre + u" — quedaría en "_s
-                                              + cantidad::formatearCantidad(l.stockResultante(_modo).value_or(0))
-                                              + u' ' + l.unidadMedida,
+                                              + cantidad::cantidadConUnidad(l.stockResultante(_modo).value_or(0),
+                                                                            l.unidadMedida),
                                           AppType::body());
             texto->setWordWrap(true);
             col.add(Row{new GlyphIcon(kAvisoNegativo, 16, &OrvaneColors::danger), grow(texto)}.spacing(Metrics::kGapInline));

@@ -257,7 +257,7 @@ namespace AjusteDetalleModal {
 
 QString fecha(const std::optional<QDateTime> &f)
 {
-    return f ? f->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
+    return f ? f->toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
 }
 
 QString subtitulo(const AjusteDocumento &documento)

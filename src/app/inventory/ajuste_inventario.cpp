@@ -1,5 +1,7 @@
 #include "ajuste_inventario.h"
 
+#include "core/iso8601.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -146,10 +148,7 @@ std::optional<QDateTime> AjusteDocumento::parseFecha(const Json &value)
 {
     if (value.is_null())
         return std::nullopt;
-    const QDateTime fecha = QDateTime::fromString(comoTexto(value).trimmed(), Qt::ISODateWithMs);
-    if (!fecha.isValid())
-        return std::nullopt;
-    return fecha;
+    return iso8601::parse(comoTexto(value).trimmed());
 }
 
 std::optional<AjusteDocumento> AjusteDocumento::fromJson(const Json &map)

@@ -55,14 +55,16 @@ struct ArchivoLeido {
     QByteArray bytes;
     QString nombre;
     QString error;
+    bool cabe = true;  // not larger than the service takes
 };
 
 // A pill of a summary chip: the count on its colour at alpha 30, with a tooltip.
 class PildoraConteo : public QWidget {
 public:
-    // The count and what it counts ("2 a importar"): a bare figure says nothing on its own.
-    PildoraConteo(qint64 n, OrvaneColors::Slot tono, const QString &ayuda)
-        : _texto(QString::number(n) + u' ' + ayuda)
+    // The count and what it counts ("2 a importar", "1 error"): a bare figure says nothing on its
+    // own. `ayuda`, the tooltip, names what the pill counts.
+    PildoraConteo(const QString &texto, OrvaneColors::Slot tono, const QString &ayuda)
+        : _texto(texto)
         , _tono(tono)
     {
         setToolTip(ayuda);
@@ -260,15 +262,34 @@ QWidget *ImportacionScreen::pasoInicio()
         .emerge();
 }
 
-QWidget *ImportacionScreen::chipResumen(const QString &etiqueta, const ConteoEntidad &conteo) const
+QStringList ImportacionScreen::textosConteo(const ConteoEntidad &conteo, bool importado)
 {
-    // The labelled pills, two to a line, so the card grows with them instead of cutting one off.
-    Column pildoras{Row{new PildoraConteo(conteo.ok, &OrvaneColors::success, u"a importar"_s),
-                        new PildoraConteo(conteo.omitidas, &OrvaneColors::warning, u"omitidas"_s), st}
-                        .spacing(Metrics::kGapTight),
-                    Row{new PildoraConteo(conteo.errores, &OrvaneColors::danger, u"errores"_s), st}};
+    // Once imported, the rows to import are the rows imported.
+    QStringList textos{importado ? cantidad::conteo(conteo.ok, u"importada"_s)
+                                 : cantidad::conteo(conteo.ok, u"a importar"_s, u"a importar"_s),
+                       cantidad::conteo(conteo.omitidas, u"omitida"_s),
+                       cantidad::conteo(conteo.errores, u"error"_s, u"errores"_s)};
     if (conteo.avisos > 0)
-        pildoras.add(Row{new PildoraConteo(conteo.avisos, &OrvaneColors::warning, u"campos descartados"_s), st});
+        textos << cantidad::conteo(conteo.avisos, u"campo descartado"_s, u"campos descartados"_s);
+    return textos;
+}
+
+QWidget *ImportacionScreen::chipResumen(const QString &etiqueta, const ConteoEntidad &conteo, bool importado) const
+{
+    // What each pill counts (its tooltip) and its colour, in the order of textosConteo.
+    const std::pair<QString, OrvaneColors::Slot> pildora[] = {
+        {importado ? u"importadas"_s : u"a importar"_s, &OrvaneColors::success},
+        {u"omitidas"_s, &OrvaneColors::warning},
+        {u"errores"_s, &OrvaneColors::danger},
+        {u"campos descartados"_s, &OrvaneColors::warning}};
+    const QStringList textos = textosConteo(conteo, importado);
+    QList<QWidget *> p;
+    for (int i = 0; i < textos.size(); ++i)
+        p << new PildoraConteo(textos[i], pildora[i].second, pildora[i].first);
+    // The labelled pills, two to a line, so the card grows with them instead of cutting one off.
+    Column pildoras{Row{p[0], p[1], st}.spacing(Metrics::kGapTight), Row{p[2], st}};
+    if (p.size() > 3)
+        pildoras.add(Row{p[3], st});
     pildoras.spacing(Metrics::kGapTight);
     auto *cuerpo = Column{new OrvaneLabel(etiqueta, AppType::title().withWeight(700)), pildoras}
                        .spacing(Metrics::kGapInline)
@@ -314,9 +335,10 @@ QWidget *ImportacionScreen::pasoReporte()
     nombre->setObjectName(u"nombreArchivo"_s);
     Column col{nombre};
     auto *chips = new QWidget;
-    auto *flujo = new FlowLayout(chips, Metrics::kGapInline);
+    // Chips of different heights (a warnings pill or not) stand level at the top.
+    auto *flujo = new FlowLayout(chips, Metrics::kGapInline, Qt::AlignLeft | Qt::AlignTop);
     for (const auto &[clave, etiqueta] : entidadesNegocio())
-        flujo->addWidget(chipResumen(etiqueta, r.conteo(clave)));
+        flujo->addWidget(chipResumen(etiqueta, r.conteo(clave), false));
     col.add(chips);
     if (!r.hojasIgnoradas.isEmpty()) {
         auto *ignoradas = new TextoParrafo(u"Se ignoran las hojas "_s + PlantillaImportacion::enumerar(r.hojasIgnoradas)
@@ -367,9 +389,9 @@ QWidget *ImportacionScreen::pasoResultado()
     auto *titulo = new OrvaneLabel(u"Importación completada"_s, AppType::dialogTitle());
     titulo->setObjectName(u"importacionCompletada"_s);
     auto *chips = new QWidget;
-    auto *flujo = new FlowLayout(chips, Metrics::kGapInline);
+    auto *flujo = new FlowLayout(chips, Metrics::kGapInline, Qt::AlignLeft | Qt::AlignTop);
     for (const auto &[clave, etiqueta] : entidadesNegocio())
-        flujo->addWidget(chipResumen(etiqueta, _resultado ? _resultado->conteo(clave) : ConteoEntidad()));
+        flujo->addWidget(chipResumen(etiqueta, _resultado ? _resultado->conteo(clave) : ConteoEntidad(), true));
     auto *otro = AppButton::secondary(u"Importar otro archivo"_s, {.onPressed = [self] {
                                                                       if (self)
                                                                           self->reiniciar();
@@ -437,20 +459,28 @@ QCoro::Task<> ImportacionScreen::elegirArchivo()
     }
     if (!self || ruta.isEmpty())
         co_return;
-    // Read off the window's thread: a workbook may weigh megabytes.
+    // Read off the window's thread: a workbook may weigh megabytes. One the service would refuse
+    // is not read at all, nor sent.
     auto leer = [ruta] {
         ArchivoLeido a;
         QFile archivo(ruta);
         a.nombre = QFileInfo(ruta).fileName();
-        if (!archivo.open(QIODevice::ReadOnly))
+        if (!archivo.open(QIODevice::ReadOnly)) {
             a.error = u"no se pudo leer el archivo elegido"_s;
-        else
+            return a;
+        }
+        a.cabe = ImportacionService::cabe(archivo.size());
+        if (a.cabe)
             a.bytes = archivo.readAll();
         return a;
     };
     ArchivoLeido leido = co_await enSegundoPlano(std::move(leer));
     if (!self)
         co_return;
+    if (!leido.cabe) {
+        OrvaneToast::error(this, ImportacionService::textoTamanoMaximo());
+        co_return;
+    }
     if (!leido.error.isEmpty()) {
         OrvaneToast::error(this, u"No se pudo validar el archivo: "_s + leido.error);
         co_return;

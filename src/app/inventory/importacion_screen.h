@@ -41,6 +41,9 @@ public:
     static QString textoErrores(qint64 n);
     static QString textoAvisos(qint64 n);
     static QString textoOmitidas(qint64 n);
+    // The pills of an entity's figures, in order: to import (`importado`: imported), skipped,
+    // rejected and, only when there are any, the contact fields dropped.
+    static QStringList textosConteo(const ConteoEntidad &conteo, bool importado);
 
     // The flows, as the buttons start them.
     QCoro::Task<> descargarPlantilla();
@@ -55,7 +58,8 @@ private:
     QWidget *pasoInicio();
     QWidget *pasoReporte();
     QWidget *pasoResultado();
-    QWidget *chipResumen(const QString &etiqueta, const ConteoEntidad &conteo) const;
+    // An entity's figures; `importado`: as the import left them, else as the report expects.
+    QWidget *chipResumen(const QString &etiqueta, const ConteoEntidad &conteo, bool importado) const;
     QWidget *tarjetaFilas(const QString &titulo, OrvaneColors::Slot tono, const QList<FilaReporte> &filas,
                           int altoMaximo, const QString &nombre);
     void marcarOcupado(bool ocupado);

@@ -81,11 +81,16 @@ QCoro::Task<ApiResponse> enviar(qint64 idNegocio, QByteArray bytes, QString nomb
 
 } // namespace
 
+QString ImportacionService::textoTamanoMaximo()
+{
+    return u"El archivo supera el tamaño máximo permitido (10 MB)."_s;
+}
+
 ResultadoImportacion ImportacionService::leerRespuesta(int status, const QByteArray &cuerpoBytes)
 {
     ResultadoImportacion r;
     if (status == 413) {
-        r.message = u"El archivo supera el tamaño máximo permitido (10 MB)."_s;
+        r.message = textoTamanoMaximo();
         return r;
     }
     const QString inesperada = u"Respuesta inesperada del servidor (código "_s + QString::number(status) + u")."_s;
@@ -133,6 +138,11 @@ ResultadoImportacion ImportacionService::leerRespuesta(int status, const QByteAr
 QCoro::Task<ResultadoImportacion> ImportacionService::subirExcel(QByteArray bytes, bool confirmar, qint64 idNegocio,
                                                                 QString nombreArchivo)
 {
+    if (!cabe(bytes.size())) {
+        ResultadoImportacion r;
+        r.message = textoTamanoMaximo();
+        co_return r;
+    }
     // Importing is a creating request: the key of its document, kept while no answer of the
     // service came, so the same workbook sent again after a lost answer is imported once.
     const QString ruta = rutaSubida(idNegocio, confirmar);

@@ -58,8 +58,16 @@ public:
     ImportacionService() = delete;
 
     static constexpr std::chrono::milliseconds kEspera{300000};
+    // The largest workbook the service takes; a larger one is refused here, before it travels.
+    static constexpr qint64 kTamanoMaximo = 10 * 1024 * 1024;
 
-    // Uploads `bytes` to validate it (confirmar false) or to import it (true).
+    // Whether a workbook of `bytes` bytes may be sent.
+    static bool cabe(qint64 bytes) { return bytes <= kTamanoMaximo; }
+    // What a user reads when the workbook is too large (refused here or by the service).
+    static QString textoTamanoMaximo();
+
+    // Uploads `bytes` to validate it (confirmar false) or to import it (true); a workbook that
+    // does not fit is refused without sending it.
     static QCoro::Task<ResultadoImportacion> subirExcel(QByteArray bytes, bool confirmar, qint64 idNegocio,
                                                         QString nombreArchivo);
     // An answer read into a result: 413, a body that is not a JSON object, and anything that

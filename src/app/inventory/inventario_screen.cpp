@@ -31,10 +31,10 @@ QString oGuion(const std::optional<QString> &texto)
     return texto ? *texto : u"-"_s;
 }
 
-// "23.5%": one decimal and a point, as the margin has always been written.
+// "23,5%": one decimal.
 QString textoMargen(double margen)
 {
-    return QString::number(margen, 'f', 1) + u'%';
+    return moneda::formatoNumero(margen, 1, 1) + u'%';
 }
 
 } // namespace
@@ -156,7 +156,7 @@ QList<listas::Columna<ProductoInventario>> InventarioScreen::columnas(bool multi
              return Celda::insignia(p.margen >= 15 ? AppStatusBadge::Kind::success : AppStatusBadge::Kind::error,
                                     textoMargen(p.margen));
          },
-         .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"100.0%"_s).width()))},
+         .anchoCelda = int(std::ceil(AppStatusBadge::naturalSize(u"100,0%"_s).width()))},
     };
     if (multisede)
         c.append(Columna{.peso = 6});

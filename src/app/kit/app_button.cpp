@@ -116,20 +116,12 @@ bool AppButton::isDisabled() const { return !isEnabled() || isBusy() || (!_onPre
 void AppButton::refresh()
 {
     refreshInteractivity();
-    if (isBusy() && !_spinTicker) {
-        _spinTicker = new QVariantAnimation(this);
-        _spinTicker->setStartValue(0.0);
-        _spinTicker->setEndValue(1.0);
-        _spinTicker->setDuration(1000);
-        _spinTicker->setLoopCount(-1);
-        connect(_spinTicker, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-    if (_spinTicker) {
-        if (isBusy())
-            _spinTicker->start();
-        else
-            _spinTicker->stop();
-    }
+    // The busy spinner turns only where it is seen: a button behind the dialog its action opened
+    // does not repaint for nobody.
+    if (isBusy() && !_giro)
+        _giro = new RelojGiro(this);
+    if (_giro)
+        _giro->setActivo(isBusy());
     onStateChanged(state());
     updateGeometry();
     update();

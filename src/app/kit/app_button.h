@@ -125,5 +125,5 @@ private:
     Anim _decorAnim{this};
     Anim _scaleAnim{this};
     bool _castsShadow = false;  // a shadow caster exists (created on the first glow or ring)
-    class QVariantAnimation *_spinTicker = nullptr;
+    class RelojGiro *_giro = nullptr;
 };

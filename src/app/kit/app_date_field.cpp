@@ -76,6 +76,7 @@ namespace {
 constexpr int kPanelWidth = 320;
 constexpr int kPanelPadding = Metrics::kGapRow;
 constexpr int kPanelOffset = 56;  // from the input's top-left corner to the panel's
+constexpr int kMargenVentana = Metrics::kGapBlock;  // kept free between the panel and the window's edges
 constexpr int kSwitchMs = 180;
 constexpr qreal kGlifo = 16;   // the calendar glyph at the start of the box
 constexpr int kRanura = 36;    // the slots of the typed field's glyph and button
@@ -358,13 +359,17 @@ bool AppDateField::eventFilter(QObject *watched, QEvent *event)
 
 void AppDateField::leerEntrada()
 {
+    // The field keeps the date it read: the calendar opens on it, and a date refused later puts it
+    // back.
     const LecturaFecha l = leerTexto(_input->text());
     switch (l.tipo) {
     case LecturaFecha::Tipo::Vacia:
+        _o.value.reset();
         if (_onChanged)
             _onChanged(std::nullopt);
         break;
     case LecturaFecha::Tipo::Valida:
+        _o.value = l.fecha;
         if (_onChanged)
             _onChanged(l.fecha);
         break;
@@ -405,6 +410,7 @@ void AppDateField::cerrarCalendario()
 
 void AppDateField::seleccionarFecha(const QDate &dia)
 {
+    _o.value = dia;
     _input->setText(formatear(dia));
     cerrarCalendario();
     if (_onChanged)
@@ -732,7 +738,20 @@ void CalendarioPopup::colocar()
     if (!_anchor || !parentWidget())
         return;
     _panel->adjustSize();
-    _panel->move(_anchor->mapTo(parentWidget(), QPoint(0, kPanelOffset)));
+    // Under the input where it fits, else over it (the same gap apart), else as low as it fits;
+    // sideways kept inside the window too.
+    const QRect caja(_anchor->mapTo(parentWidget(), QPoint(0, 0)), _anchor->size());
+    const QSize panel = _panel->size();
+    const QRect dentro = parentWidget()->rect().marginsRemoved(QMargins(kMargenVentana, kMargenVentana,
+                                                                         kMargenVentana, kMargenVentana));
+    const int separacion = kPanelOffset - caja.height();
+    int y = caja.top() + kPanelOffset;
+    if (y + panel.height() > dentro.bottom() + 1) {
+        const int encima = caja.top() - separacion - panel.height();
+        y = encima >= dentro.top() ? encima : std::max(dentro.top(), dentro.bottom() + 1 - panel.height());
+    }
+    const int x = std::max(dentro.left(), std::min(caja.left(), dentro.right() + 1 - panel.width()));
+    _panel->move(x, y);
 }
 
 void CalendarioPopup::descartar()

@@ -76,7 +76,7 @@ public:
 
     Kind kind() const { return _o.kind; }
     // The parent's value. The typed input is refilled only when it differs from the previous one,
-    // so text being typed is left alone.
+    // so text being typed is left alone. A date typed or picked is the field's value too.
     void setValue(std::optional<QDate> value);
     std::optional<QDate> value() const { return _o.value; }
     void setBounds(std::optional<QDate> firstDate, std::optional<QDate> lastDate);
@@ -131,8 +131,9 @@ private:
 };
 
 // The drop-down calendar: a transparent layer over the window that closes it when clicked, and on
-// it the panel, 56 px below the input's top-left corner. Escape closes it and goes no further (the
-// dialog under it stays open).
+// it the panel, 56 px below the input's top-left corner, or above the input when it does not fit
+// under it, always inside the window. Escape closes it and goes no further (the dialog under it
+// stays open).
 class ORVANE_APP_EXPORT CalendarioPopup : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "app_kpi_card.h"
 
+#include "kit/format/moneda.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
@@ -213,7 +214,7 @@ AppKpiCard::AppKpiCard(Content *content, QWidget *parent)
     setAccessibleName(content->_label + u": "_s + content->_value);
 }
 
-QString AppKpiCard::deltaText(double delta) { return QString::number(std::abs(delta), 'f', 1) + u'%'; }
+QString AppKpiCard::deltaText(double delta) { return moneda::formatoNumero(std::abs(delta), 1, 1) + u'%'; }
 
 QString AppKpiCard::label() const { return _content->_label; }
 QString AppKpiCard::value() const { return _content->_value; }

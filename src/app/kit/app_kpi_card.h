@@ -29,7 +29,7 @@ public:
 
     AppKpiCard(const QString &label, const QString &value, Glyph icon, Options options = {}, QWidget *parent = nullptr);
 
-    // "12.3%": the absolute change with one decimal; negative zero reads "0.0%".
+    // "12,3%": the absolute change with one decimal; negative zero reads "0,0%".
     static QString deltaText(double delta);
     // Zero and above count as a rise (success colour, up glyph); below zero as a fall.
     static bool deltaRises(double delta) { return !(delta < 0); }

@@ -1,5 +1,6 @@
 #include "app_loader.h"
 
+#include "kit/layers.h"
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QElapsedTimer>
@@ -10,25 +11,72 @@
 
 #include <cmath>
 
+RelojGiro::RelojGiro(QWidget *widget)
+    : QObject(widget)
+    , _widget(widget)
+    , _ticker(new QVariantAnimation(this))
+{
+    _ticker->setStartValue(0.0);
+    _ticker->setEndValue(1.0);
+    _ticker->setDuration(1000);
+    _ticker->setLoopCount(-1);
+    connect(_ticker, &QVariantAnimation::valueChanged, _widget, [this] { _widget->update(); });
+    _widget->installEventFilter(this);
+}
+
+void RelojGiro::setActivo(bool activo)
+{
+    _activo = activo;
+    revisar();
+}
+
+bool RelojGiro::enMarcha() const
+{
+    return _ticker->state() == QAbstractAnimation::Running;
+}
+
+bool RelojGiro::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _widget && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        revisar();
+    return QObject::eventFilter(watched, event);
+}
+
+void RelojGiro::revisar()
+{
+    bool visto = _activo && _widget->isVisible();
+    if (visto) {
+        // The dialogs are asked for only once the arc is wanted on screen, when the widget stands
+        // where it will be seen.
+        if (!_capas) {
+            _capas = Layers::of(_widget);
+            connect(_capas, &Layers::modalsChanged, this, &RelojGiro::revisar);
+        }
+        visto = !_capas->covers(_widget);
+    }
+    if (!visto)
+        _ticker->stop();
+    else if (!enMarcha())
+        _ticker->start();
+}
+
 AppSpinner::AppSpinner(qreal size, qreal stroke, std::optional<QColor> color, QWidget *parent)
     : QWidget(parent)
     , _size(size)
     , _stroke(stroke)
     , _color(color)
-    , _ticker(new QVariantAnimation(this))
+    , _giro(new RelojGiro(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
-    _ticker->setStartValue(0.0);
-    _ticker->setEndValue(1.0);
-    _ticker->setDuration(1000);
-    _ticker->setLoopCount(-1);
-    connect(_ticker, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    _giro->setActivo(true);
 }
 
 void AppSpinner::setOpacity(qreal opacity)
 {
     _opacity = opacity;
+    // Faded out, it is not seen.
+    _giro->setActivo(_opacity > 0);
     update();
 }
 
@@ -39,18 +87,6 @@ void AppSpinner::setColor(std::optional<QColor> color)
 }
 
 QSize AppSpinner::sizeHint() const { return QSize(int(std::ceil(_size)), int(std::ceil(_size))); }
-
-void AppSpinner::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    _ticker->start();
-}
-
-void AppSpinner::hideEvent(QHideEvent *e)
-{
-    QWidget::hideEvent(e);
-    _ticker->stop();
-}
 
 qint64 AppSpinner::clock()
 {

@@ -6,11 +6,37 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/orvane_colors.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <optional>
 
+class Layers;
 class QVariantAnimation;
+
+// The clock of a spinning arc: it repaints its widget on every frame only while the arc is
+// wanted and can be seen, that is while the widget is shown and no open dialog lies over it.
+// A spinner behind a dialog, hidden or faded out costs nothing.
+class ORVANE_APP_EXPORT RelojGiro : public QObject {
+    Q_OBJECT
+public:
+    explicit RelojGiro(QWidget *widget);
+
+    void setActivo(bool activo);
+    // Whether it is repainting its widget now.
+    bool enMarcha() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void revisar();
+
+    QWidget *_widget;
+    QVariantAnimation *_ticker;
+    QPointer<Layers> _capas;
+    bool _activo = false;
+};
 
 class ORVANE_APP_EXPORT AppSpinner : public QWidget {
     Q_OBJECT
@@ -30,14 +56,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
 
 private:
     qreal _size, _stroke;
     std::optional<QColor> _color;
     qreal _opacity = 1;
-    QVariantAnimation *_ticker;
+    RelojGiro *_giro;
 };
 
 class ORVANE_APP_EXPORT AppLoader : public QWidget {

@@ -13,7 +13,6 @@
 #include "kit/theme/theme_controller.h"
 #include "kit/vaciar_capa.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -132,7 +131,7 @@ QList<AppButton *> botonesDe(const QList<QWidget *> &acciones)
 
 // The buttons of a body that carries its own actions (a dialog with no footer), in reading order:
 // from the top, and left to right on a row.
-QList<AppButton *> botonesDelCuerpo(QWidget *cuerpo)
+QList<AppButton *> botonesEnLectura(QWidget *cuerpo)
 {
     QList<AppButton *> out;
     for (AppButton *b : cuerpo->findChildren<AppButton *>())
@@ -332,17 +331,12 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
     bodyFrame->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     bodyFrame->installEventFilter(this);
 
-    // Under the body, what must stay in sight while it scrolls.
-    if (_o.resumen) {
-        _resumen = new QWidget(this);
-        _resumen->setObjectName(u"appModalResumen"_s);
-        Column{_o.resumen}
-            .margins({Metrics::kDialogBody.left(), Metrics::kGapRow, Metrics::kDialogBody.right(), Metrics::kGapRow})
-            .attachTo(_resumen);
-        _resumen->setVisible(!_o.resumen->isHidden());
-        _resumen->installEventFilter(this);
-        _o.resumen->installEventFilter(this);
-    }
+    // Under the body, what must stay in sight while it scrolls: a total, and the row of buttons of
+    // a body that has them as its own.
+    const int lados = Metrics::kDialogBody.left();
+    _resumen = banda(_o.resumen, {lados, Metrics::kGapRow, lados, Metrics::kGapRow}, "appModalResumen");
+    _botonesCuerpo = banda(_o.botonesDelCuerpo, {lados, Metrics::kGapTight, lados, Metrics::kGapInline},
+                           "appModalBotonesCuerpo");
 
     // Footer: the actions on a band, in a row that scrolls (or wraps) when wider than the card.
     if (!_o.actions.isEmpty()) {
@@ -378,13 +372,43 @@ AppModal::AppModal(QWidget *body, const QString &title, AppModalOptions options)
         new Divider,
         grow(_bodyScroll),
         _resumen,
+        _botonesCuerpo,
         _footer ? Item(_footer) : Item(space(Metrics::kGapBlock)),
     }
         .spacing(0)
         .attachTo(this);
 }
 
+QWidget *AppModal::banda(QWidget *contenido, const QMargins &margenes, const char *nombre)
+{
+    if (!contenido)
+        return nullptr;
+    // Shown unless its widget was hidden on purpose (a total that shows once there is one).
+    const bool oculto = contenido->isHidden() && contenido->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    auto *marco = new QWidget(this);
+    marco->setObjectName(QString::fromLatin1(nombre));
+    Column{contenido}.margins(margenes).attachTo(marco);
+    marco->setVisible(!oculto);
+    marco->installEventFilter(this);
+    contenido->installEventFilter(this);
+    return marco;
+}
+
+QList<AppButton *> AppModal::botones() const
+{
+    if (_o.actions.isEmpty() && !_o.botonesDelCuerpo)
+        return botonesEnLectura(_body);
+    QList<QWidget *> todas = _o.actions;
+    todas << _o.botonesDelCuerpo;
+    return botonesDe(todas);
+}
+
 QWidget *AppModal::barrier() const { return _barrier; }
+
+QRect AppModal::zonaCabecera() const
+{
+    return {geometry().topLeft(), QSize(width(), heightFor(_header, width()) + Metrics::kGapRow + Metrics::kHairline)};
+}
 
 AppModal::~AppModal()
 {
@@ -415,16 +439,11 @@ QCoro::Task<QVariant> AppModal::show(QWidget *body, QWidget *context, QString ti
     QObject::connect(layers, &Layers::hostResized, modal, [modal] {
         // A new window size centres the card afresh.
         modal->_top.reset();
-        modal->_altoAsentado = 0;
         modal->place();
     });
+    // Watches for the user's first act in the card (see eventFilter).
+    qApp->installEventFilter(modal);
     modal->place();
-    // From the next turn on, the card keeps its place (what the first layout passes find is
-    // still the card settling).
-    QTimer::singleShot(0, modal, [modal] {
-        modal->_asentado = true;
-        modal->_altoAsentado = modal->height();
-    });
     ShadowCaster *sombra = ShadowCaster::of(modal);
     sombra->setShadows(elevationShadows(OrvaneElevation::e2, OrvaneColorsX::isDark(modal)), kRadioModal);
     // The shadow's picture drawn for the way in serves the way out: a dialog closes as an answer
@@ -457,10 +476,19 @@ void AppModal::place()
     qreal maxH = std::min<qreal>(host.height() * 0.9, host.height() - 2 * kInsetV);
     if (_o.maxHeight)
         maxH = std::min(maxH, *_o.maxHeight);
-    int natural =
-        heightFor(_header, width) + Metrics::kGapRow + Metrics::kHairline + heightFor(_bodyScroll->widget(), width);
-    if (_resumen && !_resumen->isHidden())
-        natural += heightFor(_resumen, width);
+    // Right over the footer the body keeps below it the room it has above where the card has that
+    // room: at 8 px a last line of text sat on the footer's divider. A card at its largest height
+    // keeps the 8 px rather than scroll for them.
+    QWidget *frame = _bodyScroll->widget();
+    const int margenAbajo = frame->layout()->contentsMargins().bottom();
+    int natural = heightFor(_header, width) + Metrics::kGapRow + Metrics::kHairline + heightFor(frame, width)
+        - (margenAbajo - Metrics::kDialogBody.bottom());
+    bool sobreElPie = _footer != nullptr;
+    for (QWidget *b : {_resumen, _botonesCuerpo})
+        if (b && !b->isHidden()) {
+            natural += heightFor(b, width);
+            sobreElPie = false;
+        }
     if (_footer) {
         int footerH = heightFor(_footer, width);
         if (_actionsScroll && _actionsScroll->widget()->sizeHint().width() > width - 2 * Metrics::kGapGutter)
@@ -470,23 +498,25 @@ void AppModal::place()
     } else {
         natural += Metrics::kGapBlock;
     }
-    int height = std::max(0, std::min(natural, int(maxH)));
-    // Centred when it opens. Afterwards a change of content keeps the top edge and the footer
-    // where they are, so the next click lands where it was aimed: the card grows downward (the
-    // body scrolls once it reaches the window's bottom edge) and never shrinks while it is open.
-    if (!_top)
-        _top = (host.height() - height) / 2;
-    if (_asentado) {
-        height = std::max(height, std::min(_altoAsentado, int(maxH)));
-        height = std::min(height, std::max(0, host.height() - kInsetV - *_top));
-        _altoAsentado = std::max(_altoAsentado, height);
+    const int holgura = Metrics::kDialogBody.top() - Metrics::kDialogBody.bottom();
+    const int abajo = Metrics::kDialogBody.bottom() + (sobreElPie && natural + holgura <= maxH ? holgura : 0);
+    natural += abajo - Metrics::kDialogBody.bottom();
+    if (abajo != margenAbajo) {
+        QMargins m = frame->layout()->contentsMargins();
+        m.setBottom(abajo);
+        frame->layout()->setContentsMargins(m);
     }
+    const int height = std::max(0, std::min(natural, int(maxH)));
+    // Centred while it opens. Once the user acted in it, the top edge stays and the card grows or
+    // shrinks at its bottom; grown past the window's bottom edge it is centred afresh, which moves
+    // it once and leaves it room for the next line that comes (an error under a field).
+    const bool cabe = _top && *_top + height <= host.height() - kInsetV;
+    const int top = (_tocado && cabe) ? *_top : (host.height() - height) / 2;
+    _top = top;
     // A body that fits shows no scroll bar. Left to itself the bar stayed once it had shown while
     // the card was still settling: the narrower body wrapped a line more than the height was
     // worked out for, so it needed the bar after all and its last line sat cut under the footer.
     _bodyScroll->setVerticalScrollBarPolicy(natural <= height ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    // It moves up only in a window too short for it.
-    const int top = std::max(0, std::min(*_top, host.height() - kInsetV - height));
     setGeometry((host.width() - width) / 2, top, width, height);
     // A body that shows its form once it has loaded gives the focus to it then.
     enfocarPrimeraEntrada();
@@ -631,16 +661,28 @@ QCoro::Task<> AppModal::confirmAndClose()
 
 bool AppModal::eventFilter(QObject *watched, QEvent *event)
 {
+    // The user's first press, key or turn of the wheel in the card (seen by the application before
+    // the widget gets it, so the change it brings finds the card settled): its top edge stays.
+    if (!_tocado) {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress
+             || t == QEvent::Wheel)
+            && watched->isWidgetType()
+            && (watched == this || isAncestorOf(static_cast<QWidget *>(watched)))) {
+            _tocado = true;
+            qApp->removeEventFilter(this);
+        }
+    }
     // The body or the actions grew or shrank (an action shown once the body has loaded): fit the
     // card to them again.
     const bool acciones = watched == _footer || (_actionsScroll && watched == _actionsScroll->widget());
-    if (_resumen && watched == _o.resumen
-        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        _resumen->setVisible(event->type() == QEvent::ShowToParent);
+    const bool esBanda = watched == _resumen || watched == _botonesCuerpo;
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        && (watched == _o.resumen || watched == _o.botonesDelCuerpo)) {
+        (watched == _o.resumen ? _resumen : _botonesCuerpo)->setVisible(event->type() == QEvent::ShowToParent);
         QMetaObject::invokeMethod(this, &AppModal::place, Qt::QueuedConnection);
     }
-    if (event->type() == QEvent::LayoutRequest
-        && (watched == _bodyScroll->widget() || acciones || (_resumen && watched == _resumen))) {
+    if (event->type() == QEvent::LayoutRequest && (watched == _bodyScroll->widget() || acciones || esBanda)) {
         // A scroll area does not pass its widget's new size on to its own layout.
         if (_actionsScroll && watched == _actionsScroll->widget())
             _actionsScroll->updateGeometry();
@@ -657,11 +699,6 @@ bool AppModal::ocupado() const
         if (b->isBusy())
             return true;
     return false;
-}
-
-QList<AppButton *> AppModal::botones() const
-{
-    return _o.actions.isEmpty() ? botonesDelCuerpo(_body) : botonesDe(_o.actions);
 }
 
 AppButton *AppModal::accionPrincipal() const

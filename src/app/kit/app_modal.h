@@ -11,13 +11,20 @@
 // AppModal::of(widget)->close(value); the barrier (only when barrierDismissible) and the close
 // button close it with no value (an invalid QVariant).
 //
-// The keyboard (a body with no footer carries its own buttons, which count as the footer's): the
-// dialog's first input takes the focus when it opens (or when it first shows, for a body that
-// loads), scrolled into sight; Enter in a one-line input presses the primary action (the last
-// primary or danger button of the footer) when it is enabled, and so does Enter on a dialog with
-// no input that names its primary action (the answer of a question or a notice); Escape presses
-// "Cancelar" when the footer has one, else closes as the barrier (a dismissible dialog) or the
-// close button would. Neither does anything while a request runs (a footer button busy, or
+// Where it stands: the card is as tall as its content (up to its largest height) and follows it
+// both ways. Until the user first acts in it (a press, a key, the wheel) it is still opening, and
+// content that arrives then (a body that loads) centres it afresh. From then on its top edge
+// stays where the user saw it, so the next click lands where it was aimed: the card grows and
+// shrinks at its bottom; grown past the window's bottom edge, it is centred afresh.
+//
+// The keyboard (a body with neither footer nor a row of buttons of its own in `botonesDelCuerpo`
+// carries its buttons inside, and they count as the footer's): the dialog's first input takes the
+// focus when it opens (or when it first shows, for a body that loads), scrolled into sight; Enter
+// in a one-line input presses the primary action (the last primary or danger button of the footer,
+// or of the body's own row of buttons) when it is enabled, and so does Enter on a dialog with no
+// input that names its primary action (the answer of a question or a notice); Escape presses
+// "Cancelar" when the dialog has one, else closes as the barrier (a dismissible dialog) or the
+// close button would. Neither does anything while a request runs (one of those buttons busy, or
 // `retenido`).
 #include "app_export.h"
 
@@ -51,13 +58,18 @@ struct ORVANE_APP_EXPORT AppModalOptions {
     std::optional<qreal> maxHeight;                 // also never above 90 % of the window
     QString subtitle;                               // empty: none
     qreal width = 520;                              // largest width of the card
-    // The button Enter presses; null: the last primary or danger button of `actions`. Named, it
-    // also takes Enter while no input holds the focus: the answer of a question or a notice.
+    // The button Enter presses; null: the last primary or danger button of `actions` and
+    // `botonesDelCuerpo`. Named, it also takes Enter while no input holds the focus: the answer of
+    // a question or a notice.
     QWidget *accionPrincipal = nullptr;
     // A band between the body and the footer that never scrolls out of sight (the total a form
     // adds up), with the body's side margins; shown while the widget is not hidden. Like the
     // actions, it belongs to the dialog once shown.
     QWidget *resumen = nullptr;
+    // The row of buttons of a body that has them as its own, without the footer band: held under
+    // the body in the same way, so however long the body grows they stay in sight. Enter and
+    // Escape find its buttons as they find the actions'.
+    QWidget *botonesDelCuerpo = nullptr;
 };
 
 class ORVANE_APP_EXPORT AppModal : public QWidget {
@@ -90,6 +102,11 @@ public:
     QScrollArea *bodyScroll() const { return _bodyScroll; }
     QScrollArea *actionsScroll() const { return _actionsScroll; }
     OrvanePressable *closeButton() const { return _closeButton; }
+    // The band of the title and the close button, down to the divider under it, in the
+    // coordinates of the window's layers.
+    QRect zonaCabecera() const;
+    // The user acted in the dialog: its top edge stays from now on.
+    bool tocado() const { return _tocado; }
     const AppModalOptions &options() const { return _o; }
 
 Q_SIGNALS:
@@ -114,7 +131,8 @@ private:
     void enfocarPrimeraEntrada();
     void mostrarEnfocada(QWidget *entrada);
     void alEscape();
-
+    // A band under the body for `contenido` (see resumen), or null without one.
+    QWidget *banda(QWidget *contenido, const QMargins &margenes, const char *nombre);
     AppModalOptions _o;
     Barrier *_barrier = nullptr;
     QWidget *_body;
@@ -124,13 +142,13 @@ private:
     QWidget *_header = nullptr;
     QScrollArea *_bodyScroll = nullptr;
     QWidget *_resumen = nullptr;  // the frame of options().resumen
+    QWidget *_botonesCuerpo = nullptr;  // the frame of options().botonesDelCuerpo
     QScrollArea *_actionsScroll = nullptr;
     Footer *_footer = nullptr;
     SurfaceEffect *_effect = nullptr;
     Anim _transition{this};
-    std::optional<int> _top;  // the card's top edge since it opened
-    bool _asentado = false;   // opened and laid out: from now on the card only grows
-    int _altoAsentado = 0;    // its largest height since then
+    std::optional<int> _top;  // the card's top edge where it was last placed
+    bool _tocado = false;     // the user pressed, typed or scrolled in it
     bool _closing = false;
     bool _confirming = false;
     bool _entradaEnfocada = false;  // the first input took the focus (or the user moved it)

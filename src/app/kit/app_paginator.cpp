@@ -1,5 +1,6 @@
 #include "app_paginator.h"
 
+#include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/theme/app_motion.h"
@@ -365,12 +366,14 @@ QList<AppPaginator::PageItem> AppPaginator::buildItems(int totalPages, int curre
 
 QString AppPaginator::infoText(int currentPage, int totalPages, int totalRecords, int pageSize, bool totalIsMinimum)
 {
-    const QString total = (totalIsMinimum ? u"más de "_s : QString()) + QString::number(totalRecords);
+    // Record counts are grouped as every count on screen is ("20.000"); page numbers stay as
+    // their buttons show them.
+    const QString total = (totalIsMinimum ? u"más de "_s : QString()) + moneda::formatoConteo(totalRecords);
     if (totalRecords >= 1) {
         const qint64 desde = qint64(currentPage - 1) * pageSize + 1;
         const qint64 hasta = std::clamp<qint64>(qint64(currentPage) * pageSize, 0, totalRecords);
-        return u"Mostrando "_s + QString::number(desde) + u"–"_s + QString::number(hasta) + u" de "_s + total
-            + u" registros"_s;
+        return u"Mostrando "_s + moneda::formatoConteo(desde) + u"–"_s + moneda::formatoConteo(hasta) + u" de "_s
+            + total + u" registros"_s;
     }
     return u"Página "_s + QString::number(currentPage) + u" de "_s + QString::number(totalPages) + u" · "_s + total
         + u" registros"_s;

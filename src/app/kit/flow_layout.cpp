@@ -83,7 +83,8 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         if (apply) {
             for (QLayoutItem *item : line) {
                 const QSize s(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());
-                item->setGeometry(QRect(QPoint(x, y + (height - s.height()) / 2), s));
+                const int arriba = (_align & Qt::AlignTop) ? 0 : (height - s.height()) / 2;
+                item->setGeometry(QRect(QPoint(x, y + arriba), s));
                 x += s.width() + _gap;
             }
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Lays its items out in lines that wrap, aligned to the start or the end, with one spacing
 // between items and between lines; each item keeps its natural width and is centred vertically
-// in its line.
+// in its line, or stands at its top with Qt::AlignTop.
 #include "app_export.h"
 
 #include <QtWidgets/QLayout>

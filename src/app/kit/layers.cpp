@@ -58,9 +58,31 @@ void Layers::addModal(QWidget *barrier)
     _modals.append(barrier);
     barrier->show();
     restack();
+    // A barrier deleted without being removed is gone all the same.
+    connect(barrier, &QObject::destroyed, this, &Layers::modalsChanged, Qt::UniqueConnection);
+    Q_EMIT modalsChanged();
 }
 
-void Layers::removeModal(QWidget *barrier) { _modals.removeAll(barrier); }
+void Layers::removeModal(QWidget *barrier)
+{
+    if (_modals.removeAll(barrier) > 0)
+        Q_EMIT modalsChanged();
+}
+
+bool Layers::covers(const QWidget *w) const
+{
+    // Toasts float above every dialog.
+    for (const auto &t : _toasts)
+        if (t && (t == w || t->isAncestorOf(w)))
+            return false;
+    const QList<QWidget *> open = modals();
+    // The dialog `w` belongs to, if any: only those opened after it lie over it.
+    qsizetype own = -1;
+    for (qsizetype i = 0; i < open.size(); ++i)
+        if (open[i] == w || open[i]->isAncestorOf(w))
+            own = i;
+    return own < open.size() - 1;
+}
 
 QList<QWidget *> Layers::modals() const
 {

@@ -26,6 +26,9 @@ public:
     void addModal(QWidget *barrier);
     void removeModal(QWidget *barrier);
     QList<QWidget *> modals() const;
+    // Whether `w` lies under an open dialog: below the barrier of one that is not its own nor
+    // under it (a toast is under none). What is under a dialog is not seen.
+    bool covers(const QWidget *w) const;
 
     // Toast cards float above every dialog.
     void addToast(QWidget *card);
@@ -36,6 +39,8 @@ public:
 
 Q_SIGNALS:
     void hostResized();
+    // A dialog opened or went away.
+    void modalsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

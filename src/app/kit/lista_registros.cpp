@@ -503,5 +503,7 @@ QCoro::Task<> ListaRegistros::reactivarRegistro(QString titulo, QString nombre,
     // Unless asked, the outcome is not reported: the reloaded list shows it.
     if (!hecho && opciones.textoFallo)
         OrvaneToast::error(this, hecho.mensajeO(*opciones.textoFallo));
+    if (hecho && opciones.avisarExito && !hecho.mensaje().isEmpty())
+        OrvaneToast::success(this, hecho.mensaje());
     co_await self->recargarTrasCambio();
 }

@@ -116,6 +116,9 @@ struct ORVANE_APP_EXPORT OpcionesReactivar {
     // A refusal or failure is shown as an error toast with its message, else this text; without
     // it nothing is shown (the reloaded list tells).
     std::optional<QString> textoFallo;
+    // A success is told in a success toast with the result's message (the operation's own text
+    // where the server gave none); without it the reloaded list tells.
+    bool avisarExito = false;
     // The label of the confirming button.
     QString textoBoton = QStringLiteral("Reactivar");
 };

@@ -1,5 +1,6 @@
 #include "orvane_toast.h"
 
+#include "kit/app_modal.h"
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_shadow.h"
@@ -210,8 +211,9 @@ ToastState &state()
 } // namespace
 
 // The column of toasts in the window's toast layer: newest on top, 16 px from the top and right
-// edges, 8 px between cards. Cards are keyed by id, so each keeps its animation state when others
-// come and go.
+// edges, 8 px between cards; under the header of the dialog on top when it would cover that
+// header (its title and close button). Cards are keyed by id, so each keeps its animation state
+// when others come and go.
 class ToastStack : public QObject {
 public:
     explicit ToastStack(Layers *layers)
@@ -219,6 +221,7 @@ public:
         , _layers(layers)
     {
         connect(layers, &Layers::hostResized, this, [this] { relayout(); });
+        connect(layers, &Layers::modalsChanged, this, [this] { relayout(); });
     }
     ~ToastStack() override
     {
@@ -271,21 +274,62 @@ private:
         if (!_layers)
             return;
         const QWidget *host = _layers->host();
-        int y = OrvaneToast::kEdge;
         const int width = std::min(OrvaneToast::kWidth, host->width() - 2 * OrvaneToast::kEdge);
         const int x = host->width() - OrvaneToast::kEdge - width;
+        QList<int> altos;
+        int total = 0;
+        for (auto it = _order.crbegin(); it != _order.crend(); ++it)
+            if (ToastCard *card = _cards.value(it->id)) {
+                altos << card->heightForWidth(width);
+                total += altos.last() + OrvaneToast::kGap;
+            }
+        int y = OrvaneToast::kEdge;
+        seguirDialogo();
+        if (_dialogo) {
+            const QRect cabecera = _dialogo->zonaCabecera();
+            if (cabecera.intersects(QRect(x, y, width, total)))
+                y = cabecera.bottom() + 1 + OrvaneToast::kGap;
+        }
+        qsizetype i = 0;
         for (auto it = _order.crbegin(); it != _order.crend(); ++it) {
             ToastCard *card = _cards.value(it->id);
             if (!card)
                 continue;
-            const int h = card->heightForWidth(width);
+            const int h = altos.value(i++);
             card->setBase(QRect(x, y, width, h));
             y += h + OrvaneToast::kGap;
         }
         _layers->restack();
     }
 
+    // Follows the dialog on top (the last layer that holds one, not closing) as it moves and
+    // grows.
+    void seguirDialogo()
+    {
+        AppModal *arriba = nullptr;
+        const QList<QWidget *> capas = _layers->modals();
+        for (auto it = capas.crbegin(); it != capas.crend() && !arriba; ++it)
+            for (AppModal *m : (*it)->findChildren<AppModal *>(Qt::FindDirectChildrenOnly))
+                if (!m->isClosing())
+                    arriba = m;
+        if (arriba == _dialogo)
+            return;
+        if (_dialogo)
+            _dialogo->removeEventFilter(this);
+        _dialogo = arriba;
+        if (_dialogo)
+            _dialogo->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _dialogo && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            relayout();
+        return QObject::eventFilter(watched, event);
+    }
+
     QPointer<Layers> _layers;
+    QPointer<AppModal> _dialogo;
     QMap<int, QPointer<ToastCard>> _cards;
     QList<ToastEntry> _order;
 };

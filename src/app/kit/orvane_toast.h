@@ -1,6 +1,7 @@
 #pragma once
-// Short messages in the top right corner of the window, over everything (dialogs included), that
-// go away by themselves: errors after 4 s, the other kinds after 2.2 s; the mouse resting on a
+// Short messages in the top right corner of the window, over everything (dialogs included; under
+// the title and close button of the dialog on top when they would cover them), that go away by
+// themselves: errors after 4 s, the other kinds after 2.2 s; the mouse resting on a
 // toast keeps it. At most three are shown, the newest on top; a fourth pushes the oldest out.
 //
 //   OrvaneToast::success(this, u"Producto guardado"_s);

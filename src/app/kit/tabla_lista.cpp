@@ -535,7 +535,8 @@ public:
         , _cabecera(cabecera)
     {
         setObjectName(u"cabecera_"_s + _col.titulo);
-        setAccessibleName(_col.titulo);
+        // A sortable title is a control, and says what pressing it does.
+        setAccessibleName(ordenable() ? u"Ordenar por "_s + _col.titulo : _col.titulo);
         if (!_col.clave.isEmpty())
             setCursor(Qt::PointingHandCursor);
     }

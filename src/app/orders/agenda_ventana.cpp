@@ -75,11 +75,8 @@ std::optional<QDateTime> momentoProgramado(const Json &orden)
     const Json *v = json::find(orden, "fecha_programada");
     if (!v || !v->is_string())
         return std::nullopt;
-    const auto momento = iso8601::parse(json::text(*v));
-    if (!momento || !momento->isValid())
-        return std::nullopt;
     // A moment written with a zone is placed and shown on the local clock.
-    return momento->toLocalTime();
+    return iso8601::parse(json::text(*v));
 }
 
 QList<GrupoAgenda> agrupadasPorTecnico(const Json &items, const VentanaAgenda &v)

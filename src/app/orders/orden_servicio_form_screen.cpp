@@ -225,10 +225,9 @@ void OrdenServicioFormScreen::precargarCabecera(const Json &c)
                          true);
     // Edited on the local clock: a moment with a zone is told in local time, and sent back as such.
     if (const auto programada = iso8601::parse(json::str(c, "fecha_programada"))) {
-        const QDateTime local = programada->toLocalTime();
-        _fechaProgramada = local.date();
+        _fechaProgramada = programada->date();
         _fecha->setValue(_fechaProgramada);
-        _hora->setText(local.toString(u"HH:mm"_s));
+        _hora->setText(programada->toString(u"HH:mm"_s));
     }
     _precargando = false;
 }
@@ -377,7 +376,8 @@ QCoro::Task<> OrdenServicioFormScreen::guardar()
         OrvaneToast::error(this, fallo.isEmpty() ? u"No se pudo guardar la orden"_s : fallo);
         co_return;
     }
-    OrvaneToast::success(this, u"Orden "_s + codigo + u" guardada"_s);
+    // An answer without a code says "Orden guardada", not "Orden  guardada".
+    OrvaneToast::success(this, u"Orden "_s + (codigo.isEmpty() ? QString() : codigo + u' ') + u"guardada"_s);
     if (_onCerrar)
         _onCerrar(true);
 }

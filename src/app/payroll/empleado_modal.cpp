@@ -91,11 +91,7 @@ FechaEmpleado FechaEmpleado::leer(const Json *v)
     f.original = *v;
     if (!v->is_string())
         return f;
-    const std::optional<QDateTime> leida = iso8601::parse(json::text(*v));
-    if (leida && leida->isValid()) {
-        f.valor = *leida;
-        f.conZona = leida->timeSpec() != Qt::LocalTime;
-    }
+    f.valor = iso8601::leer(json::text(*v));
     return f;
 }
 
@@ -103,13 +99,12 @@ std::optional<QDate> FechaEmpleado::dia() const
 {
     if (!valor)
         return std::nullopt;
-    return (conZona ? valor->toLocalTime() : *valor).date();
+    return valor->local.date();
 }
 
 void FechaEmpleado::elegir(const QDate &d)
 {
-    valor = QDateTime(d, QTime(0, 0));
-    conZona = false;
+    valor = iso8601::Leida{QDateTime(d, QTime(0, 0)), false};
     original = nullptr;
 }
 
@@ -117,9 +112,7 @@ Json FechaEmpleado::paraEnviar() const
 {
     if (!valor)
         return original;  // null, or a stored text this dialog cannot read
-    if (conZona)
-        return json::toStd(valor->toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s) + u"Z"_s);
-    return json::toStd(valor->toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s));
+    return json::toStd(iso8601::escribir(*valor));
 }
 
 QString EmpleadoFormulario::textoSalario(Dinero salario)

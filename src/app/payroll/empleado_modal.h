@@ -7,6 +7,7 @@
 #include "app_export.h"
 
 #include "core/dinero.h"
+#include "core/iso8601.h"
 #include "core/json.h"
 
 #include <QtCore/QDateTime>
@@ -23,12 +24,11 @@ class AppState;
 // user picks another date: a value the dialog cannot read, or one outside the picker's years, is
 // never lost to a save.
 struct ORVANE_APP_EXPORT FechaEmpleado {
-    std::optional<QDateTime> valor;
-    bool conZona = false;  // read with a zone: sent back in UTC
-    Json original;         // the stored value, null when none
+    std::optional<iso8601::Leida> valor;
+    Json original;  // the stored value, null when none
 
     static FechaEmpleado leer(const Json *v);
-    // The calendar day shown (local time for a value with a zone).
+    // The calendar day shown.
     std::optional<QDate> dia() const;
     // A date picked in the dialog: midnight, no zone.
     void elegir(const QDate &dia);

@@ -1,5 +1,7 @@
 #include "calculo_compra.h"
 
+#include "kit/format/moneda.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -82,16 +84,13 @@ std::optional<Dinero> precioDesdeMargen(Dinero costo, double margen, double tasa
 
 QString textoMargen(double margen)
 {
-    const QString t = QString::number(margen, 'f', 2);
-    // A margin that rounds to zero reads "0.00", never "-0.00".
-    return t == u"-0.00"_s ? u"0.00"_s : t;
+    // A margin that rounds to zero reads "0,00", never "-0,00".
+    return moneda::formatoNumero(margen, 2, 2);
 }
 
 double leerMargen(const QString &texto)
 {
-    bool ok = false;
-    const double m = texto.trimmed().toDouble(&ok);
-    return ok && std::isfinite(m) ? m : 0;
+    return moneda::parsePorcentaje(texto).value_or(0);
 }
 
 } // namespace margen_compra

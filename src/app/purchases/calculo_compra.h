@@ -71,9 +71,10 @@ ORVANE_APP_EXPORT std::optional<double> margenDesdePrecio(Dinero costo, Dinero p
 // The sale price, tax included and in whole pesos, that gives `margen`; nothing when the cost is
 // not above 0 or the margin is 100 % or more.
 ORVANE_APP_EXPORT std::optional<Dinero> precioDesdeMargen(Dinero costo, double margen, double tasaVenta);
-// "33.33": two decimals and a point, as the margin field shows it.
+// "33,33": two decimals, as the margin field shows it.
 ORVANE_APP_EXPORT QString textoMargen(double margen);
-// A margin as typed (digits and a point); 0 when it does not read.
+// A margin as the field shows it or as typed (a comma or a point for its decimals); 0 when it
+// does not read.
 ORVANE_APP_EXPORT double leerMargen(const QString &texto);
 
 } // namespace margen_compra

@@ -99,11 +99,13 @@ QString fecha(const QString &texto)
     const std::optional<QDateTime> leida = iso8601::parse(texto);
     if (!leida)
         return texto;
-    return leida->toLocalTime().toString(u"dd/MM/yyyy"_s);
+    return leida->toString(u"dd/MM/yyyy"_s);
 }
 
-listas::Insignia insigniaPago(const CompraRegistrada &compra)
+listas::Insignia insigniaEstado(const CompraRegistrada &compra)
 {
+    if (compra.devueltaTotal())
+        return {AppStatusBadge::Kind::error, u"Devuelta total"_s};
     if (compra.pagada())
         return {AppStatusBadge::Kind::success, u"Pagado"_s};
     return {AppStatusBadge::Kind::warning, u"Pendiente"_s};

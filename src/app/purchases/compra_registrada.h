@@ -81,9 +81,10 @@ namespace compras {
 // comes back as it came.
 ORVANE_APP_EXPORT QString fecha(const QString &texto);
 
-// The payment badge; the DIAN badge of a support document (nothing in another state, or for a
-// purchase without one).
-ORVANE_APP_EXPORT listas::Insignia insigniaPago(const CompraRegistrada &compra);
+// The state badge of the list: "Devuelta total" for a purchase returned in full (nothing of it is
+// kept, whatever its payment says), else its payment; the DIAN badge of a support document
+// (nothing in another state, or for a purchase without one).
+ORVANE_APP_EXPORT listas::Insignia insigniaEstado(const CompraRegistrada &compra);
 ORVANE_APP_EXPORT std::optional<listas::Insignia> insigniaDian(const CompraRegistrada &compra);
 
 } // namespace compras

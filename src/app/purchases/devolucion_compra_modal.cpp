@@ -90,8 +90,8 @@ QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar
 
 QString DevolucionCompraModal::textoCantidad(double cantidad)
 {
-    return std::abs(cantidad - std::trunc(cantidad)) > 1e-9 ? QString::number(cantidad, 'f', 2)
-                                                             : QString::number(cantidad, 'f', 0);
+    const int decimales = std::abs(cantidad - std::trunc(cantidad)) > 1e-9 ? 2 : 0;
+    return moneda::formatoNumero(cantidad, decimales, decimales);
 }
 
 namespace {

@@ -24,6 +24,6 @@ public:
     // return was registered, false after "Cancelar", nothing when closed otherwise.
     static QCoro::Task<std::optional<bool>> show(Json compra, QWidget *context, qint64 idNegocio);
 
-    // "2", "2.50": two decimals with a point when there is a fraction.
+    // "2", "2,50": two decimals when there is a fraction.
     static QString textoCantidad(double cantidad);
 };

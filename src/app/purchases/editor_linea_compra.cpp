@@ -32,7 +32,7 @@ const Glyph kMargenEditor = regularGlyph(0xE3B6);    // percent
 const Glyph kAgregarEditor = boldGlyph(0xE3D4);      // plus
 const Glyph kCerrarEditor = boldGlyph(0xE4F6);       // x
 
-// The margin is typed as a plain decimal with a point.
+// The margin is typed with a comma or a point for its decimals.
 class MargenInputFormatter : public TextInputFormatter {
 public:
     std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override
@@ -40,7 +40,7 @@ public:
         TextEditValue v;
         for (int i = 0; i < nuevo.text.size(); ++i) {
             const QChar c = nuevo.text.at(i);
-            if (c.isDigit() || c == u'.')
+            if (c.isDigit() || c == u'.' || c == u',')
                 v.text += c;
             else if (i < nuevo.cursor)
                 --v.cursor;
@@ -239,7 +239,8 @@ void EditorLineaCompra::editar(const LineaCompra &linea, const Json &producto, i
     _tasaVenta = tarifas::tasaVentaDe(producto);
     _itemConInc = tarifas::vendeConInc(producto);
     _precio->setText(textoPrecio(linea.pvpNuevo));
-    _margen->setText(QString::number(linea.margen, 'g', 15));
+    // Always with its decimals, so that the field reads it back as it was.
+    _margen->setText(moneda::formatoNumero(linea.margen, 2, 5));
     _aplicaIva = linea.aplicaIva;
     _indice = indice;
     mostrar();
@@ -316,7 +317,9 @@ std::optional<LineaCompra> EditorLineaCompra::linea() const
         || std::abs(l.cantidad) > json::kMayorCifra)
         return std::nullopt;
     const double tasa = _aplicaIva ? _tasaCompra : 0;
-    l.costo = tasa > 0 ? costoBase->por(1 + tasa) : *costoBase;
+    // The unit cost with its VAT to the centavo the line shows: the registration sends, and the
+    // charges add up, the cost the user saw, not its third decimal.
+    l.costo = (tasa > 0 ? costoBase->por(1 + tasa) : *costoBase).redondeado(Dinero::Unidad::centavo);
     l.aplicaIva = _aplicaIva;
     l.ivaRate = _tasaCompra;
     l.margen = margen_compra::leerMargen(_margen->text());

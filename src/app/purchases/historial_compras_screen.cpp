@@ -251,8 +251,8 @@ HistorialComprasScreen::Tipo HistorialComprasScreen::tipo()
          .celda = [](const CompraRegistrada &c) { return historial_documentos::celdaMonto(c.totalFinal); }},
         {.titulo = u"ESTADO"_s, .peso = 14, .clave = u"estado"_s, .alineacion = Qt::AlignHCenter,
          .celda = [](const CompraRegistrada &c) {
-             const listas::Insignia pago = compras::insigniaPago(c);
-             Celda celda = Celda::insignia(pago.clase, pago.etiqueta);
+             const listas::Insignia estado = compras::insigniaEstado(c);
+             Celda celda = Celda::insignia(estado.clase, estado.etiqueta);
              if (const auto dian = compras::insigniaDian(c)) {
                  const OrvaneColors::Slot tono = dian->clase == AppStatusBadge::Kind::success ? &OrvaneColors::success
                                                : dian->clase == AppStatusBadge::Kind::error   ? &OrvaneColors::danger

@@ -147,10 +147,7 @@ PanelFacturacionCompra::PanelFacturacionCompra(AccionesFacturacionCompra accione
 
 QString PanelFacturacionCompra::textoTarifa(double porcentaje)
 {
-    QString t = QString::number(porcentaje, 'g', 15);
-    if (!t.contains(u'.') && !t.contains(u'e'))
-        t += u".0"_s;
-    return t;
+    return moneda::formatoNumero(porcentaje, 1, 6);
 }
 
 void PanelFacturacionCompra::mostrar(const TotalesCompra &t, bool retefuente, double porcentajeRetencion,

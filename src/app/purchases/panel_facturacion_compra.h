@@ -33,7 +33,7 @@ public:
     // The charges, the withholding and whether the purchase may go on to the payment.
     void mostrar(const TotalesCompra &totales, bool retefuente, double porcentajeRetencion, bool puedeContinuar);
 
-    // "2.5", "4.0", "11.0": the shortest form with at least one decimal.
+    // "2,5", "4,0", "11,0": the shortest form with at least one decimal.
     static QString textoTarifa(double porcentaje);
 
     AppTextField *campoFactura() const { return _factura; }

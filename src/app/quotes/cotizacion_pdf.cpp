@@ -118,7 +118,7 @@ QList<QPair<QString, QString>> filasTotales(const Datos &d)
     if (r.retencion > 0) {
         QString etiqueta = u"Retención"_s;
         if (!r.tarifaRetencion.is_null())
-            etiqueta += u" ("_s + json::text(r.tarifaRetencion) + u"%)"_s;
+            etiqueta += u" ("_s + moneda::formatoNumeroRecibido(json::text(r.tarifaRetencion)) + u"%)"_s;
         filas.append({etiqueta, u"- "_s + dinero(r.retencion)});
     }
     if (d.reteiva > 0)
@@ -369,5 +369,5 @@ QCoro::Task<> CotizacionPdf::imprimir(Json cotizacion, Json identidad, QByteArra
 QString CotizacionPdf::nombreTrabajo(const Json &cotizacion)
 {
     const QString codigo = json::str(cotizacion, "codigo_comercial");
-    return u"Cotizacion "_s + (codigo.isEmpty() ? json::str(cotizacion, "id_cotizacion") : codigo);
+    return u"Cotización "_s + (codigo.isEmpty() ? json::str(cotizacion, "id_cotizacion") : codigo);
 }

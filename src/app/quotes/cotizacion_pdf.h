@@ -32,6 +32,6 @@ public:
     // of the quote; completes when the dialog is done. Failures reach the caller.
     static QCoro::Task<> imprimir(Json cotizacion, Json identidad, QByteArray logo, bool rollo);
 
-    // "Cotizacion " + the quote's "codigo_comercial", else its "id_cotizacion".
+    // "Cotización " + the quote's "codigo_comercial", else its "id_cotizacion".
     static QString nombreTrabajo(const Json &cotizacion);
 };

@@ -373,7 +373,7 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
             OrvaneToast::warning(self, u"Se guardó, pero no se pudo marcar como enviada: "_s + e.mensaje());
         }
     }
-    OrvaneToast::success(self, u"Cotización "_s + codigo + u" guardada"_s + (enviada ? u" y enviada"_s : QString()));
+    OrvaneToast::success(self, textoGuardada(codigo, enviada));
 
     if (guardada) {
         if (eleccion.imprimir)
@@ -389,6 +389,12 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
         co_return;
     }
     limpiarParaNueva();
+}
+
+QString CotizacionesScreen::textoGuardada(const QString &codigo, bool enviada)
+{
+    return u"Cotización "_s + (codigo.isEmpty() ? QString() : codigo + u' ') + u"guardada"_s
+        + (enviada ? u" y enviada"_s : QString());
 }
 
 void CotizacionesScreen::limpiarParaNueva()

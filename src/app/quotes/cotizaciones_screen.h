@@ -58,6 +58,9 @@ public:
     Json cuerpo() const;
     // The save flow with the choices of the dialog.
     QCoro::Task<> guardar(EleccionGuardado eleccion, bool comoEnviada);
+    // The toast of a save: "Cotización COT-44 guardada", " y enviada" when it was marked as sent;
+    // a quote the service gave no code reads "Cotización guardada".
+    static QString textoGuardada(const QString &codigo, bool enviada);
 
 private:
     QWidget *vigenciaYNotas();

@@ -187,7 +187,7 @@ HistorialCotizacionesScreen::Figuras HistorialCotizacionesScreen::figuras(const 
     qint64 convertidas = 0;
     for (const Cotizacion &c : pagina.registros) {
         if (const auto fecha = iso8601::parse(c.fecha.value_or(QString()))) {
-            const QDate dia = fecha->toLocalTime().date();
+            const QDate dia = fecha->date();
             if (dia.year() == hoy.year() && dia.month() == hoy.month())
                 ++f.delMes;
         }

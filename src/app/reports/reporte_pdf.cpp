@@ -1,10 +1,13 @@
 #include "reporte_pdf.h"
 
 #include "core/clock.h"
+#include "core/memoria.h"
 #include "core/version.h"
 #include "kit/documento/guardar_archivo.h"
 #include "kit/documento/impresion.h"
 #include "kit/documento/logo_documento.h"
+
+#include <QtCore/QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -39,26 +42,62 @@ Nodo regla(double grosor, const QColor &color, double aire = 2)
     return linea(grosor, color, grosor + 2 * aire);
 }
 
-// The main columns' shares of the width, from their weights.
-QList<AnchoColumna> anchos(const QList<ReporteColumna> &columnas, QList<Json> filas, const Json &totales)
+// What a column's cells hold: how wide it is drawn relative to the others (see pesoColumna), its
+// longest word and its longest text, in letters (a figure's word is its whole text: a figure is
+// not broken).
+struct ContenidoColumna {
+    double peso = 0;
+    QString palabra;
+    QString texto;
+};
+
+ContenidoColumna contenidoColumna(const ReporteColumna &columna, const QList<Json> &filas, const Json &totales = {})
 {
-    if (!totales.empty())
-        filas.append(totales);
-    QList<AnchoColumna> out;
-    for (const ReporteColumna &c : columnas)
-        out.append(AnchoColumna::flexible(int(std::lround(ReportePdf::pesoColumna(c, filas) * 100))));
-    return out;
+    const double factor = columna.esTexto() ? 1.0 : (columna.tipo == u"porcentaje"_s ? 1.3 : 1.1);
+    double peso = columna.etiqueta.size();
+    QString palabra;
+    QString texto;
+    const std::string clave = json::toStd(columna.clave);
+    const auto leer = [&](const Json &f) {
+        const Json *v = json::find(f, clave);
+        if (!v)
+            return;
+        const QString t = ReporteData::formatear(v, columna.tipo);
+        peso = std::max(peso, t.size() * factor);
+        if (t.size() > texto.size())
+            texto = t;
+        if (!columna.esTexto()) {
+            if (t.size() > palabra.size())
+                palabra = t;
+            return;
+        }
+        for (const QStringView p : QStringView(t).split(u' '))
+            if (p.size() > palabra.size())
+                palabra = p.toString();
+    };
+    for (const Json &f : filas)
+        leer(f);
+    if (totales.is_object())
+        leer(totales);
+    return {std::clamp(peso, 4.0, 34.0) + 2.6, palabra, texto};
+}
+
+// A column's share of the width, from its weight.
+AnchoColumna anchoDe(const ContenidoColumna &c)
+{
+    return AnchoColumna::flexible(int(std::lround(c.peso * 100)));
 }
 
 // One layout, A4 or roll: every size derives from the base text size `x`.
 class Maquetador {
 public:
-    Maquetador(const ReporteData &r, const QByteArray &logo, const QString &linea, bool rollo)
+    Maquetador(const ReporteData &r, const QByteArray &logo, const QString &linea, bool rollo, double anchoUtil)
         : _r(r)
         , _logo(logo)
         , _linea(linea)
         , _rollo(rollo)
         , _x(rollo ? 7 : 9)
+        , _anchoUtil(anchoUtil)
     {
     }
 
@@ -164,9 +203,66 @@ private:
     Tabla tablaBase(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales) const
     {
         Tabla t;
-        t.columnas = anchos(cols, filas, totales);
-        t.rellenoCelda = QMarginsF(6, 4, 6, 4);
+        // The main table's columns were read once for all its groups.
+        const bool principal = &filas == &_r.filas;
+        for (const ReporteColumna &c : cols) {
+            const ContenidoColumna contenido = principal ? contenidoPrincipal(c) : contenidoColumna(c, filas, totales);
+            AnchoColumna ancho = anchoDe(contenido);
+            // A figure stays on one line where the page allows it.
+            if (!c.esTexto())
+                ancho.minimo = anchoPalabra(contenido) + 2 * kRellenoCelda;
+            t.columnas << ancho;
+        }
+        t.rellenoCelda = QMarginsF(kRellenoCelda, 4, kRellenoCelda, 4);
         return t;
+    }
+
+    // The width of a column's longest word, as the strong rows set it.
+    double anchoPalabra(const ContenidoColumna &c) const { return anchoMinimo(texto(c.palabra, estilo(_x, true), Alineacion::Inicio, 1)); }
+
+    const ContenidoColumna &contenidoPrincipal(const ReporteColumna &c) const
+    {
+        auto it = _principales.find(c.clave);
+        if (it == _principales.end())
+            it = _principales.insert(c.clave, contenidoColumna(c, _r.filas, _r.totales));
+        return *it;
+    }
+
+    // The main columns in groups that each fit the page's width, judged by the least width of
+    // each (its label on one line, its longest word; a text column its longest text on one line,
+    // up to a third of the page): one group when they all fit. A group after the first starts
+    // with the first column again, so that a row is known on every page.
+    QList<QList<ReporteColumna>> gruposPrincipales() const
+    {
+        const QList<ReporteColumna> &cols = _r.columnas;
+        QList<double> minimos;
+        double suma = 0;
+        for (const ReporteColumna &c : cols) {
+            const ContenidoColumna &contenido = contenidoPrincipal(c);
+            double m = std::max(anchoMinimo(celda(c.etiqueta, c, true, false, false)), anchoPalabra(contenido));
+            if (c.esTexto())
+                m = std::max(m, std::min(_anchoUtil / 3, anchoMinimo(texto(contenido.texto, estilo(_x), Alineacion::Inicio, 1))));
+            m += 2 * kRellenoCelda;
+            minimos << m;
+            suma += m;
+        }
+        if (suma <= _anchoUtil || cols.size() <= 1)
+            return {cols};
+        QList<QList<ReporteColumna>> grupos;
+        QList<ReporteColumna> grupo;
+        double ancho = 0;
+        for (int i = 0; i < cols.size(); ++i) {
+            const int propias = int(grupo.size()) - (grupos.isEmpty() ? 0 : 1);
+            if (propias > 0 && ancho + minimos[i] > _anchoUtil) {
+                grupos << grupo;
+                grupo = {cols[0]};
+                ancho = minimos[0];
+            }
+            grupo << cols[i];
+            ancho += minimos[i];
+        }
+        grupos << grupo;
+        return grupos;
     }
 
     // The grid table: the header is the first row, so it is not repeated on the next page.
@@ -199,28 +295,34 @@ private:
 
     // With a breakdown under each row: one table for the header, for each row and for the totals,
     // all with the same widths, so the columns line up and each row's breakdown sits right under it.
-    QList<Nodo> tablaConDetalle(const DetallePorFila &detalle) const
+    // Each table takes the least widths the words of all of them need, not only its own.
+    QList<Nodo> tablaConDetalle(const QList<ReporteColumna> &cols, const DetallePorFila &detalle) const
     {
-        const Tabla base = tablaBase(_r.columnas, _r.filas, _r.totales);
+        Tabla base = tablaBase(cols, _r.filas, _r.totales);
         const QList<AnchoColumna> anchosDetalle = this->anchosDetalle(detalle);
-        QList<Nodo> out;
-        Tabla encabezado = base;
-        encabezado.filas << filaEncabezado(_r.columnas);
-        out << tabla(encabezado);
+        QList<FilaTabla> filas{filaEncabezado(cols)};
         for (const Json &fila : _r.filas) {
-            Tabla t = base;
             FilaTabla f;
             f.lineaSuperior = 0.5;
             f.colorLineaSuperior = kRegla;
-            for (const ReporteColumna &c : _r.columnas)
+            for (const ReporteColumna &c : cols)
                 f.celdas << celda(ReporteData::celda(fila, c), c, false, false, false);
-            t.filas << f;
-            out << tabla(std::move(t)) << detalleDeFila(fila, detalle, anchosDetalle);
+            filas << f;
         }
-        if (!_r.totales.empty()) {
+        if (!_r.totales.empty())
+            filas << filaTotales(cols, _r.totales);
+        for (int c = 0; c < cols.size(); ++c) {
+            for (const FilaTabla &f : std::as_const(filas))
+                base.columnas[c].minimo = std::max(base.columnas[c].minimo, anchoMinimo(f.celdas.value(c)));
+            base.columnas[c].minimo += 2 * kRellenoCelda;
+        }
+        QList<Nodo> out;
+        for (int i = 0; i < filas.size(); ++i) {
             Tabla t = base;
-            t.filas << filaTotales(_r.columnas, _r.totales);
+            t.filas << filas[i];
             out << tabla(std::move(t));
+            if (i > 0 && i <= _r.filas.size())
+                out << detalleDeFila(_r.filas[i - 1], detalle, anchosDetalle);
         }
         return out;
     }
@@ -395,13 +497,23 @@ private:
 
     // --- Both -----------------------------------------------------------------------------
 
+    // On A4, a report of more columns than the page holds spreads them over one table after
+    // another; a breakdown goes under the rows of the first.
     QList<Nodo> tablaPrincipal(const std::optional<DetallePorFila> &detalle) const
     {
         if (_rollo)
             return {tablaApilada(_r.columnas, _r.filas, _r.totales, detalle)};
-        if (detalle)
-            return tablaConDetalle(*detalle);
-        return {tablaRejilla(_r.columnas, _r.filas, _r.totales)};
+        const QList<QList<ReporteColumna>> grupos = gruposPrincipales();
+        QList<Nodo> out;
+        for (int g = 0; g < grupos.size(); ++g) {
+            if (g > 0)
+                out << espacio(12);
+            if (detalle && g == 0)
+                out << tablaConDetalle(grupos[g], *detalle);
+            else
+                out << tablaRejilla(grupos[g], _r.filas, _r.totales);
+        }
+        return out;
     }
 
     Nodo seccion(const SeccionResumen &s) const
@@ -432,24 +544,22 @@ private:
         return columna({espacio(6), enmarcar(columna(dentro), Marco{QMarginsF(6, 6, 6, 6), 0.5, kRegla, QColor()})});
     }
 
+    static constexpr double kRellenoCelda = 6;
+
     const ReporteData &_r;
     const QByteArray &_logo;
     const QString &_linea;
     bool _rollo;
     double _x;
+    double _anchoUtil;
+    mutable QHash<QString, ContenidoColumna> _principales;
 };
 
 } // namespace
 
 double ReportePdf::pesoColumna(const ReporteColumna &columna, const QList<Json> &filas)
 {
-    const double factor = columna.esTexto() ? 1.0 : (columna.tipo == u"porcentaje"_s ? 1.3 : 1.1);
-    double peso = columna.etiqueta.size();
-    const std::string clave = json::toStd(columna.clave);
-    for (const Json &f : filas)
-        if (const Json *v = json::find(f, clave))
-            peso = std::max(peso, ReporteData::formatear(v, columna.tipo).size() * factor);
-    return std::clamp(peso, 4.0, 34.0) + 2.6;
+    return contenidoColumna(columna, filas).peso;
 }
 
 Documento ReportePdf::documento(const ReporteData &reporte, const QByteArray &logo, const QString &lineaNegocio,
@@ -457,14 +567,24 @@ Documento ReportePdf::documento(const ReporteData &reporte, const QByteArray &lo
 {
     Documento doc(rollo ? FormatoPagina::rollo(mm(80), mm(6))
                         : FormatoPagina::a4(QMarginsF(32, 28, 32, 28)));
-    for (Nodo &n : Maquetador(reporte, logo, lineaNegocio, rollo).bloques())
+    for (Nodo &n : Maquetador(reporte, logo, lineaNegocio, rollo, doc.formato().anchoUtil()).bloques())
         doc.agregar(std::move(n));
     return doc;
 }
 
 QByteArray ReportePdf::construir(const ReporteData &reporte, const QByteArray &logo, const QString &lineaNegocio)
 {
-    return documento(reporte, logo, lineaNegocio, false).maquetar().pdf(reporte.titulo);
+    std::optional<Documento> doc(documento(reporte, logo, lineaNegocio, false));
+    std::optional<Maquetado> hojas(doc->maquetar());
+    QByteArray pdf = hojas->pdf(reporte.titulo);
+    // A long report takes tens of megabytes to lay out; they go back to the system once it is
+    // written, the pages first and then what they were made of: while memory goes back the heap
+    // is held, and halves hold it half as long.
+    hojas.reset();
+    memoria::devolverAlSistema();
+    doc.reset();
+    memoria::devolverAlSistema();
+    return pdf;
 }
 
 QCoro::Task<QString> ReportePdf::exportar(ReporteData reporte, QByteArray logo, QString lineaNegocio)

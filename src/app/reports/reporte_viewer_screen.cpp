@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/fila_compacta.h"
+#include "core/memoria.h"
 #include "core/segundo_plano.h"
 #include "core/paginas.h"
 #include "kit/app_loader.h"
@@ -28,6 +29,7 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -310,6 +312,22 @@ ReporteData entero(ReporteData datos)
     return datos;
 }
 
+// What `escribir` makes of the report with its rows whole, made on the thread pool. A long
+// report's rows read whole and its document laid out are tens of megabytes: they go back to the
+// system before the bytes come back, not when some later request happens to end.
+template <typename Escribir>
+QCoro::Task<QByteArray> escribirAparte(ReporteData datos, Escribir escribir)
+{
+    auto trabajo = [datos = std::move(datos), escribir = std::move(escribir)]() mutable {
+        std::optional<ReporteData> completo(entero(std::exchange(datos, {})));
+        QByteArray bytes = escribir(*completo);
+        completo.reset();
+        memoria::devolverAlSistema();
+        return bytes;
+    };
+    co_return co_await enSegundoPlano(std::move(trabajo));
+}
+
 } // namespace
 
 ReporteViewerScreen::ReporteViewerScreen(ReporteData data, Opciones opciones, Navigator *navigator, QWidget *parent)
@@ -337,6 +355,8 @@ ReporteViewerScreen::ReporteViewerScreen(ReporteData data, Opciones opciones, Na
         col->addWidget(banner);
     }
     col->addWidget(cuerpo(), 1);
+    if (QWidget *lateral = barraLateral())
+        col->addWidget(lateral);
 }
 
 ReporteViewerScreen *ReporteViewerScreen::abrir(Navigator *navigator, ReporteData data, Opciones opciones)
@@ -501,6 +521,37 @@ QWidget *ReporteViewerScreen::cuerpo()
     return scroll;
 }
 
+QWidget *ReporteViewerScreen::barraLateral()
+{
+    // A main table of more columns than its width shows moves them sideways with this bar, kept
+    // under the page and as wide as the table, in sight wherever the page is scrolled to.
+    if (!_tabla)
+        return nullptr;
+    auto *franja = new QWidget;
+    franja->setObjectName(u"franjaLateral"_s);
+    auto *fila = new QHBoxLayout(franja);
+    fila->setContentsMargins(Metrics::kGapPage, 0, Metrics::kGapPage, Metrics::kGapInline);
+    auto *barra = new QScrollBar(Qt::Horizontal);
+    barra->setObjectName(u"barraLateral"_s);
+    barra->setMaximumWidth(_contenido->maximumWidth());
+    fila->addStretch(0);
+    fila->addWidget(barra, 1);
+    fila->addStretch(0);
+    franja->hide();
+    TablaReporte *tabla = _tabla;
+    connect(tabla, &TablaReporte::lateralCambiado, barra, [tabla, barra, franja] {
+        const int maximo = tabla->desplazamientoMaximo();
+        barra->setRange(0, maximo);
+        barra->setPageStep(tabla->areaColumnas());
+        barra->setSingleStep(int(TablaReporte::kMinimoCifra));
+        barra->setValue(tabla->desplazamiento());
+        franja->setVisible(maximo > 0);
+    });
+    connect(barra, &QScrollBar::valueChanged, tabla, &TablaReporte::setDesplazamiento);
+    connect(tabla, &TablaReporte::desplazamientoCambiado, barra, &QScrollBar::setValue);
+    return franja;
+}
+
 QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
 {
     QPointer<ReporteViewerScreen> self(this);
@@ -526,26 +577,24 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Pdf: {
             verbo = u"exportar PDF"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"pdf"_s);
-            auto construir = [datos = std::move(datos), logo, linea] { return ReportePdf::construir(entero(datos), logo, linea); };
-            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            auto escribir = [logo, linea](const ReporteData &r) { return ReportePdf::construir(r, logo, linea); };
+            QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Excel: {
             verbo = u"exportar Excel"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"xlsx"_s);
-            auto construir = [datos = std::move(datos)] { return ReporteExcel::construir(entero(datos)); };
-            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            auto escribir = [](const ReporteData &r) { return ReporteExcel::construir(r); };
+            QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
         case Accion::Html: {
             verbo = u"exportar HTML"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"html"_s);
-            auto construir = [datos = std::move(datos), logo, linea] {
-                return ReporteHtml::construir(entero(datos), logo, linea).toUtf8();
-            };
-            QByteArray bytes = co_await enSegundoPlano(std::move(construir));
+            auto escribir = [logo, linea](const ReporteData &r) { return ReporteHtml::construir(r, logo, linea).toUtf8(); };
+            QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
         }
@@ -559,6 +608,9 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
             };
             documento::Maquetado hojas = co_await enSegundoPlano(std::move(maquetar));
             co_await documento::imprimirDocumento(std::move(hojas), trabajo);
+            // The pages printed go back to the system too, as a saved document's do.
+            auto devolver = [] { memoria::devolverAlSistema(); };
+            co_await enSegundoPlano(std::move(devolver));
             break;
         }
         }

@@ -54,6 +54,7 @@ public:
 private:
     QWidget *barra();
     QWidget *cuerpo();
+    QWidget *barraLateral();
     QWidget *botonMenu(const QString &etiqueta, const QString &nombre, bool primario,
                        QList<QPair<QString, Accion>> opciones);
 

@@ -265,7 +265,8 @@ bool TablaReporte::tocable(int fila) const
 
 QString TablaReporte::textoCelda(int fila, int columna) const
 {
-    return ReporteData::celda(registro(fila), _columnas.at(columna));
+    return ReporteData::celda(fila_compacta::campos(_filas.at(fila), {json::toStd(_columnas.at(columna).clave)}),
+                              _columnas.at(columna));
 }
 
 Json TablaReporte::registro(int i) const
@@ -278,31 +279,102 @@ QStringList TablaReporte::textosTotales() const
     QStringList out;
     if (_totales.empty())
         return out;
-    for (int i = 0; i < _columnas.size(); ++i) {
-        const Json *v = json::find(_totales, json::toStd(_columnas[i].clave));
-        QString t = v ? ReporteData::formatear(v, _columnas[i].tipo) : QString();
-        if (i == 0 && t.isEmpty())
-            t = u"TOTAL"_s;
-        out << t;
-    }
+    for (int i = 0; i < _columnas.size(); ++i)
+        out << textoTotal(i);
     return out;
+}
+
+QString TablaReporte::textoTotal(int columna) const
+{
+    const Json *v = json::find(_totales, json::toStd(_columnas[columna].clave));
+    QString t = v ? ReporteData::formatear(v, _columnas[columna].tipo) : QString();
+    if (columna == 0 && t.isEmpty())
+        t = u"TOTAL"_s;
+    return t;
+}
+
+double TablaReporte::areaColumnas(int ancho, bool conRanura)
+{
+    return std::max(0, ancho - (conRanura ? kRanuraFlecha : 0));
+}
+
+int TablaReporte::areaColumnas() const
+{
+    return int(areaColumnas(width(), bool(_alTocar)));
 }
 
 void TablaReporte::medirColumnas(Medidas &m, int ancho) const
 {
-    const double util = std::max(0, ancho - (_alTocar ? kRanuraFlecha : 0));
+    const double util = areaColumnas(ancho, bool(_alTocar));
     int partes = 0;
     for (const ReporteColumna &c : _columnas)
         partes += c.esTexto() ? 3 : 2;
     double x = 0;
     m.x.clear();
     m.anchos.clear();
+    m.lateral = false;
     for (const ReporteColumna &c : _columnas) {
-        const double w = partes > 0 ? util * (c.esTexto() ? 3 : 2) / partes : 0;
+        const double parte = partes > 0 ? util * (c.esTexto() ? 3 : 2) / partes : 0;
+        const double minimo = c.esTexto() ? kMinimoTexto : kMinimoCifra;
+        m.lateral = m.lateral || parte < minimo;
+        const double w = std::max(parte, minimo);
         m.x << x;
         m.anchos << w;
         x += w;
     }
+    m.anchoColumnas = x;
+}
+
+int TablaReporte::lineasEtiqueta(int columna, double ancho) const
+{
+    if (_anchosEtiqueta.empty()) {
+        const QFontMetricsF fm(estiloEncabezado().font());
+        _anchosEtiqueta.reserve(size_t(_columnas.size()));
+        for (const ReporteColumna &c : _columnas)
+            _anchosEtiqueta.push_back(fm.horizontalAdvance(c.etiqueta));
+    }
+    if (_columnas[columna].etiqueta.isEmpty())
+        return 1;
+    return ancho >= 0 && _anchosEtiqueta[size_t(columna)] <= ancho ? 1 : 2;
+}
+
+std::pair<int, int> TablaReporte::columnasVisibles(const Medidas &m) const
+{
+    const double izquierda = _desplazamiento;
+    const double derecha = izquierda + areaColumnas(m.ancho, bool(_alTocar));
+    // The first column whose right edge passes the left of the view, up to the first that starts
+    // past its right.
+    int desde = int(std::upper_bound(m.x.begin(), m.x.end(), izquierda) - m.x.begin()) - 1;
+    desde = std::max(0, desde);
+    const int hasta = int(std::lower_bound(m.x.begin(), m.x.end(), derecha) - m.x.begin());
+    return {desde, std::max(desde, hasta)};
+}
+
+double TablaReporte::anchoColumnas() const
+{
+    return medidas(width()).anchoColumnas;
+}
+
+int TablaReporte::desplazamientoMaximo() const
+{
+    const Medidas &m = medidas(width());
+    return m.lateral ? std::max(0, int(std::ceil(m.anchoColumnas - areaColumnas()))) : 0;
+}
+
+void TablaReporte::setDesplazamiento(int desplazamiento)
+{
+    desplazamiento = std::clamp(desplazamiento, 0, desplazamientoMaximo());
+    if (desplazamiento == _desplazamiento)
+        return;
+    _desplazamiento = desplazamiento;
+    update();
+    Q_EMIT desplazamientoCambiado(_desplazamiento);
+}
+
+QRectF TablaReporte::rectColumna(int columna) const
+{
+    const Medidas &m = medidas(width());
+    return QRectF(m.x[columna] - _desplazamiento, 0, m.anchos[columna], height());
 }
 
 double TablaReporte::altoCeldas(const QList<ReporteColumna> &cols, const QList<double> &anchos, const Json &fila,
@@ -384,6 +456,8 @@ bool TablaReporte::medirTextos() const
 
 QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
 {
+    // The table may be gone when the widths come back (its report closed while measured).
+    QPointer<const TablaReporte> self(this);
     const quint64 generacion = _generacion;
     // Measured, and packed: what stays of a long report is its rows packed and their widths.
     // Rows already packed (measured again for another font) stay as they are.
@@ -395,7 +469,7 @@ QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
     };
     std::pair<Avances, QList<Json>> medido = co_await enSegundoPlano(std::move(medir));
     // A change of font while it was measured starts another measure: this one is stale.
-    if (generacion != _generacion)
+    if (!self || generacion != _generacion)
         co_return;
     _avances = std::move(medido.first);
     if (empacar)
@@ -403,9 +477,9 @@ QCoro::Task<> TablaReporte::medirEnSegundoPlano() const
     _medidos = true;
     _midiendo = false;
     _m.ancho = -1;
-    auto *self = const_cast<TablaReporte *>(this);
-    self->updateGeometry();
-    self->update();
+    auto *tabla = const_cast<TablaReporte *>(this);
+    tabla->updateGeometry();
+    tabla->update();
 }
 
 const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
@@ -417,12 +491,12 @@ const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
     m.ancho = ancho;
     medirColumnas(m, ancho);
     int lineasEnc = 1;
-    const TextStyle enc = estiloEncabezado();
-    for (int i = 0; i < _columnas.size(); ++i)
-        lineasEnc = std::max(lineasEnc, lineasDe(_columnas[i].etiqueta, enc.font(), m.anchos[i] - 2 * kRelleno, 2));
-    m.altoEncabezado = alturaLinea(enc) * lineasEnc + 2 * kRellenoEnc;
-    const double alto1 = std::ceil(altoLinea() + 2 * kRellenoFila);
-    const double alto2 = std::ceil(2 * altoLinea() + 2 * kRellenoFila);
+    for (int i = 0; i < _columnas.size() && lineasEnc == 1; ++i)
+        lineasEnc = lineasEtiqueta(i, m.anchos[i] - 2 * kRelleno);
+    m.altoEncabezado = alturaLinea(estiloEncabezado()) * lineasEnc + 2 * kRellenoEnc;
+    m.linea = altoLinea();
+    const double alto1 = std::ceil(m.linea + 2 * kRellenoFila);
+    const double alto2 = std::ceil(2 * m.linea + 2 * kRellenoFila);
     const qsizetype n = _columnas.size();
     m.arriba.assign(_filas.size(), 0);
     m.altoFila.assign(_filas.size(), 0);
@@ -448,9 +522,24 @@ const TablaReporte::Medidas &TablaReporte::medidas(int ancho) const
 
 double TablaReporte::altoLinea() const
 {
+    // The faces the columns use: the text's and the figures' (and the totals' strong text).
+    bool texto = false;
+    bool cifra = false;
+    for (const ReporteColumna &c : _columnas) {
+        (c.esTexto() ? texto : cifra) = true;
+        if (texto && cifra)
+            break;
+    }
     double alto = alturaLinea(estiloCelda(ReporteColumna{}, true));
-    for (const ReporteColumna &c : _columnas)
-        alto = std::max(alto, alturaLinea(estiloCelda(c, false)));
+    ReporteColumna columna;
+    if (texto) {
+        columna.tipo = u"texto"_s;
+        alto = std::max(alto, alturaLinea(estiloCelda(columna, false)));
+    }
+    if (cifra) {
+        columna.tipo = u"numero"_s;
+        alto = std::max(alto, alturaLinea(estiloCelda(columna, false)));
+    }
     return alto;
 }
 
@@ -475,6 +564,24 @@ void TablaReporte::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     if (heightForWidth(width()) != height())
         updateGeometry();
+    if (e->size().width() != e->oldSize().width()) {
+        setDesplazamiento(_desplazamiento);  // kept within the new range
+        Q_EMIT lateralCambiado();
+    }
+}
+
+void TablaReporte::wheelEvent(QWheelEvent *e)
+{
+    // A sideways turn of the wheel (or an upright one with Shift) moves the columns; the rest
+    // scrolls the page.
+    const QPoint giro = e->angleDelta();
+    const int lateral = giro.x() != 0 ? giro.x() : (e->modifiers() & Qt::ShiftModifier ? giro.y() : 0);
+    if (lateral == 0 || desplazamientoMaximo() == 0) {
+        e->ignore();
+        return;
+    }
+    setDesplazamiento(_desplazamiento - lateral * int(kMinimoCifra) / 120);
+    e->accept();
 }
 
 void TablaReporte::changeEvent(QEvent *e)
@@ -483,6 +590,7 @@ void TablaReporte::changeEvent(QEvent *e)
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         _m.ancho = -1;
         _avances = {};
+        _anchosEtiqueta.clear();
         _medidos = false;
         _midiendo = false;
         ++_generacion;
@@ -576,13 +684,22 @@ void TablaReporte::paintEvent(QPaintEvent *e)
     p.save();
     p.setClipPath(borde);
 
+    // Only the columns in sight; one cut at the caret slot is covered by the slot (a clip of its
+    // own for each row cost tens of milliseconds a frame).
+    const auto [desde, hasta] = columnasVisibles(m);
+    const double area = areaColumnas(m.ancho, bool(_alTocar));
+    const bool tapar = _alTocar && m.lateral;
+    const double dx = -_desplazamiento;
+
     // Header band.
     p.fillRect(QRectF(0, 0, width(), m.altoEncabezado), c.accent);
     const TextStyle enc = estiloEncabezado();
     p.setPen(c.onAccent);
-    for (int i = 0; i < _columnas.size(); ++i)
-        pintarTexto(p, QRectF(m.x[i] + kRelleno, kRellenoEnc, m.anchos[i] - 2 * kRelleno, m.altoEncabezado),
+    for (int i = desde; i < hasta; ++i)
+        pintarTexto(p, QRectF(dx + m.x[i] + kRelleno, kRellenoEnc, m.anchos[i] - 2 * kRelleno, m.altoEncabezado),
                     _columnas[i].etiqueta, enc.font(), alturaLinea(enc), alineacion(_columnas[i]), 2);
+    if (tapar)
+        p.fillRect(QRectF(area, 0, width() - area, m.altoEncabezado), c.accent);
 
     // Only the rows in sight.
     const QRect visible = e->rect();
@@ -598,17 +715,17 @@ void TablaReporte::paintEvent(QPaintEvent *e)
     if (m.altoTotales > 0) {
         const double y = m.alto - m.altoTotales;
         p.fillRect(QRectF(0, y, width(), 1.5), c.accent);
-        const QStringList textos = textosTotales();
-        for (int k = 0; k < _columnas.size(); ++k) {
+        for (int k = desde; k < hasta; ++k) {
             const TextStyle s = estiloCelda(_columnas[k], true);
-            const QRectF r(m.x[k] + kRelleno, y + kRellenoFila, m.anchos[k] - 2 * kRelleno, m.altoTotales);
+            const QRectF r(dx + m.x[k] + kRelleno, y + kRellenoFila, m.anchos[k] - 2 * kRelleno, m.altoTotales);
             p.setPen(c.text);
             if (_columnas[k].esTexto() || k == 0)
-                pintarTexto(p, r, textos[k], estiloCelda(_columnas[k], true).font(), altoLinea(),
-                            alineacion(_columnas[k]), 2);
+                pintarTexto(p, r, textoTotal(k), s.font(), m.linea, alineacion(_columnas[k]), 2);
             else
-                pintarCifra(p, r, textos[k], s.font(), altoLinea(), alineacion(_columnas[k]));
+                pintarCifra(p, r, textoTotal(k), s.font(), m.linea, alineacion(_columnas[k]));
         }
+        if (tapar)
+            p.fillRect(QRectF(area, y + 1.5, width() - area, m.altoTotales), c.surface);
     }
     p.restore();
     p.setPen(QPen(c.border, 1));
@@ -618,7 +735,12 @@ void TablaReporte::paintEvent(QPaintEvent *e)
 void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    const Json fila = registro(i);
+    const auto [desde, hasta] = columnasVisibles(m);
+    // Only what the row shows is read of its record (a report row may have a thousand fields).
+    std::vector<std::string> claves{"destacado", "informativo"};
+    for (int k = desde; k < hasta; ++k)
+        claves.push_back(json::toStd(_columnas[k].clave));
+    const Json fila = fila_compacta::campos(_filas.at(i), claves);
     const bool destacado = ReporteData::marcada(fila, "destacado");
     const bool informativo = ReporteData::marcada(fila, "informativo");
     const QRectF r(0, m.arriba[i], width(), m.altoFila[i]);
@@ -632,14 +754,14 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
         p.fillRect(QRectF(0, r.top(), width(), 1), c.border);
     const QColor tinta = informativo ? c.text3 : c.text;
     // Every cell's lines are as tall as the tallest face's, so text and figures share a baseline.
-    const double linea = altoLinea();
-    for (int k = 0; k < _columnas.size(); ++k) {
+    const double linea = m.linea;
+    for (int k = desde; k < hasta; ++k) {
         const ReporteColumna &col = _columnas[k];
         TextStyle s = estiloCelda(col, destacado);
         QFont f = s.font();
         f.setItalic(informativo);
         p.setPen(tinta);
-        const QRectF celda(m.x[k] + kRelleno, r.top() + kRellenoFila, m.anchos[k] - 2 * kRelleno,
+        const QRectF celda(m.x[k] - _desplazamiento + kRelleno, r.top() + kRellenoFila, m.anchos[k] - 2 * kRelleno,
                            r.height() - 2 * kRellenoFila);
         if (celda.width() < 1)
             continue;
@@ -649,6 +771,12 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
         else
             pintarCifra(p, celda, t, f, linea, alineacion(col));
     }
+    // What passes into the caret slot is covered by it.
+    const double area = areaColumnas(m.ancho, bool(_alTocar));
+    if (_alTocar && m.lateral) {
+        const double borde = destacado || i > 0 ? 1 : 0;
+        p.fillRect(QRectF(area, r.top() + borde, width() - area, r.height() - borde), fondo);
+    }
     if (tocable(i))
         kFlecha.paint(p, QRectF(width() - kRanuraFlecha - 4, r.top(), kRanuraFlecha, r.height()), 12, c.text3);
 }
@@ -656,7 +784,7 @@ void TablaReporte::pintarFila(QPainter &p, int i, const Medidas &m) const
 void TablaReporte::pintarDetalle(QPainter &p, int i, double y, const Medidas &m) const
 {
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    const Json fila = registro(i);
+    const Json fila = fila_compacta::campos(_filas.at(i), {"detalle", "detalle_nota"});
     const QRectF bloque(kSangriaDetalle, y, width() - kSangriaDetalle, m.altoDetalle[i]);
     p.fillRect(QRectF(0, y, width(), m.altoDetalle[i]), c.surface);
     p.fillRect(bloque, c.bg);

@@ -3,9 +3,12 @@
 // row's breakdown under it, and the totals row, painted as one widget however long the report
 // is: rows are measured once per width and only those in sight are drawn.
 //
-// Columns share the width by kind (three parts for text, two for the rest). Text cells take up
-// to two lines and end in an ellipsis; figures stay on one line, shrunk to fit their cell. With
-// a row handler every row that is not highlighted can be tapped, and ends in a caret slot.
+// Columns share the width by kind (three parts for text, two for the rest), none narrower than it
+// can be read in: a report of more columns than its width holds shows part of them and moves
+// them sideways (its header and totals with them), drawing only the columns in sight. Text cells
+// take up to two lines and end in an ellipsis; figures stay on one line, shrunk to fit their
+// cell. With a row handler every row that is not highlighted can be tapped, and ends in a caret
+// slot.
 #include "app_export.h"
 
 #include "commerce/reporte_data.h"
@@ -35,6 +38,9 @@ public:
 
     static constexpr int kRanuraFlecha = 18;
     static constexpr int kSangriaDetalle = 40;
+    // The narrowest a column is drawn: a text column, and a figure's.
+    static constexpr double kMinimoTexto = 120;
+    static constexpr double kMinimoCifra = 88;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
@@ -62,6 +68,20 @@ public:
     // Taps a row as a click would (assistive technology's press); nothing for a row that cannot be tapped.
     void tocarFila(int fila);
 
+    // Sideways: the width the columns take, the width they are shown in (the table's, less the
+    // caret slot), and how far they are moved left (0 … the difference).
+    double anchoColumnas() const;
+    int areaColumnas() const;
+    int desplazamientoMaximo() const;
+    int desplazamiento() const { return _desplazamiento; }
+    void setDesplazamiento(int desplazamiento);
+    QRectF rectColumna(int columna) const;  // where a column is drawn now, across the table
+
+Q_SIGNALS:
+    void desplazamientoCambiado(int desplazamiento);
+    // The columns' width or the width they are shown in changed.
+    void lateralCambiado();
+
 protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -70,12 +90,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void leaveEvent(QEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     struct Medidas {
         int ancho = -1;
-        QList<double> x;       // left edge of each column (inside the box)
+        QList<double> x;       // left edge of each column (inside the box, not moved sideways)
         QList<double> anchos;  // width of each column
+        double anchoColumnas = 0;
+        bool lateral = false;  // a column needs more than its share: they pass the table's width
+        double linea = 0;      // a line of a row, as tall as the tallest face the columns use
         double altoEncabezado = 0;
         std::vector<double> arriba;      // top of each row
         std::vector<double> altoFila;    // the row alone
@@ -91,7 +115,13 @@ private:
     bool medirTextos() const;
     QCoro::Task<> medirEnSegundoPlano() const;
     double altoLinea() const;
+    static double areaColumnas(int ancho, bool conRanura);
     void medirColumnas(Medidas &m, int ancho) const;
+    // The lines (1 or 2) a column's label takes in `ancho`.
+    int lineasEtiqueta(int columna, double ancho) const;
+    // The columns in sight, [first, last).
+    std::pair<int, int> columnasVisibles(const Medidas &m) const;
+    QString textoTotal(int columna) const;
     double altoCeldas(const QList<ReporteColumna> &cols, const QList<double> &anchos, const Json &fila,
                       bool detalle) const;
     double altoDetalle(int fila, int anchoTabla) const;
@@ -107,9 +137,11 @@ private:
     std::vector<bool> _tieneDetalle;
     mutable Medidas _m;
     mutable Avances _avances;
+    mutable std::vector<double> _anchosEtiqueta;  // each label on one line, measured once
     mutable bool _medidos = false;
     mutable bool _midiendo = false;
     mutable quint64 _generacion = 0;  // a change of font makes a measure on its way stale
     int _sobre = -1;
     int _pulsada = -1;
+    int _desplazamiento = 0;
 };

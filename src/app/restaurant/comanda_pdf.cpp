@@ -2,6 +2,7 @@
 
 #include "core/iso8601.h"
 #include "kit/documento/impresion.h"
+#include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "restaurant/etiqueta_mesa.h"
 
@@ -53,7 +54,7 @@ QString lineaInformacion(const Json &tanda)
     const Json *enviado = json::find(tanda, "enviado_en");
     if (enviado && enviado->is_string())
         if (const auto momento = iso8601::parse(json::toQString(enviado->get<std::string>())))
-            partes << momento->toLocalTime().toString(u"HH:mm"_s);
+            partes << momento->toString(u"HH:mm"_s);
     if (tieneValor(tanda, "comensales"))
         partes << textoClave(tanda, "comensales") + u" pax"_s;
     partes << textoClave(tanda, "nombre_empleado_mesero");
@@ -131,14 +132,7 @@ QString ComandaPdf::textoCantidad(const Json &cantidad)
         if (!ok || !std::isfinite(valor))
             valor = 0;
     }
-    if (valor == std::trunc(valor) && std::abs(valor) < 1e15)
-        return QString::number(qint64(valor));
-    QString t = QString::number(valor, 'f', 2);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u'.'))
-        t.chop(1);
-    return t;
+    return moneda::formatoNumero(valor, 0, 2);
 }
 
 QList<ComandaPdf::Ticket> ComandaPdf::construir(const Json &tanda)

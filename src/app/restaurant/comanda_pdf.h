@@ -50,6 +50,6 @@ public:
     static QCoro::Task<Impresion> imprimirYAvisar(QWidget *contexto, Json tanda);
 
     // A quantity as the ticket writes it: whole numbers without decimals, others with up to two
-    // ("2", "1.5", "0.25", "1.33"); text that does not read as a number is 0.
+    // ("2", "1,5", "0,25", "1,33"); text that does not read as a number is 0.
     static QString textoCantidad(const Json &cantidad);
 };

@@ -60,7 +60,12 @@ QCoro::Task<> CuentaMesaScreen::enviarACocina()
     if (!self || !r.toBool() || seleccion->isEmpty())
         co_return;
 
-    const QList<qint64> ids = *seleccion;
+    // In the account's order whatever the order of the ticks, so the same lines sent again after a
+    // lost answer are the same batch under the same key.
+    QList<qint64> ids;
+    for (const Json &l : candidatas)
+        if (const qint64 id = json::integer(l, "id_detalle_cuenta_mesa"); seleccion->contains(id))
+            ids << id;
     const Resultado<Json> res = co_await SalonService::enviarACocina(_idCuenta, ids);
     if (!self)
         co_return;

@@ -269,9 +269,14 @@ public:
         // Two equal buttons across the dialog.
         cancelar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         _guardar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        col.add(Row{grow(cancelar), grow(_guardar)}.spacing(Metrics::kGapInline));
         col.attachTo(this);
+        // Under the body, held in sight by the dialog.
+        _botones = Row{grow(cancelar), grow(_guardar)}.spacing(Metrics::kGapInline).emerge();
     }
+    ~DialogoEntrega() override { deleteUnclaimedActions(_botones); }
+
+    // "Cancelar" and "Guardar", for AppModalOptions::botonesDelCuerpo.
+    QWidget *botones() const { return _botones; }
 
     // Whether the server took the data (the dialog is closed then).
     bool guardado() const { return _guardado; }
@@ -334,6 +339,7 @@ private:
     AppTextField *_cargo = nullptr;
     OrvaneLabel *_error = nullptr;
     AppButton *_guardar = nullptr;
+    QPointer<QWidget> _botones;
 };
 
 } // namespace
@@ -362,6 +368,7 @@ QCoro::Task<> CuentaMesaScreen::editarEntrega()
     AppModalOptions o;
     o.subtitle = (domicilio ? u"Domicilio #"_s : u"Para llevar #"_s) + QString::number(_idCuenta);
     o.width = 440;
+    o.botonesDelCuerpo = dialogo->botones();
     const QVariant r = co_await AppModal::show(dialogo, this, u"Entrega"_s, o);
     if (self && r.toBool())
         co_await cargar();

@@ -124,7 +124,7 @@ QString fechaHoraCuenta(const Json &cuenta, std::string_view clave)
 {
     const QString texto = json::str(cuenta, clave);
     const std::optional<QDateTime> momento = iso8601::parse(texto);
-    return momento && momento->isValid() ? momento->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : texto;
+    return momento ? momento->toString(u"dd/MM/yyyy HH:mm"_s) : texto;
 }
 
 bool presente(const Json &registro, std::string_view clave)

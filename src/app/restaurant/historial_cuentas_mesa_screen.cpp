@@ -157,7 +157,7 @@ QString HistorialCuentasMesaScreen::fechaCorta(const Json &valor)
 QString HistorialCuentasMesaScreen::fechaCorta(const QString &texto)
 {
     const auto momento = iso8601::parse(texto);
-    return momento ? momento->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
+    return momento ? momento->toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
 }
 
 QString HistorialCuentasMesaScreen::mesaOPedido(const CuentaHistorial &cuenta) const

@@ -225,13 +225,16 @@ public:
             _entrega->layout()->addWidget(_repartidor);
         _entrega->layout()->addWidget(_cargo);
         _entrega->hide();
-        Column{_tipo, _receptor, _telefono, _entrega, _mensaje, Row{st, cancelar, _abrir}.spacing(Metrics::kGapInline)}
-            .spacing(Metrics::kGapRow)
-            .attachTo(this);
+        Column{_tipo, _receptor, _telefono, _entrega, _mensaje}.spacing(Metrics::kGapRow).attachTo(this);
+        // The buttons close the body, held in sight under it by the dialog.
+        _botones = Row{st, cancelar, _abrir}.spacing(Metrics::kGapInline).emerge();
     }
+    ~DialogoPedido() override { deleteUnclaimedActions(_botones); }
 
     // Where the dialog leads once the order was opened: the new account, or nothing known.
     std::function<void(std::optional<qint64>)> alAbrir;
+    // "Cancelar" and "Abrir pedido", for AppModalOptions::botonesDelCuerpo.
+    QWidget *botones() const { return _botones; }
 
     // The request body of what is typed now, or the message that stops it.
     std::variant<Json, QString> cuerpo() const
@@ -312,6 +315,7 @@ private:
     QWidget *_entrega;
     OrvaneLabel *_mensaje;
     AppButton *_abrir;
+    QPointer<QWidget> _botones;
 };
 
 } // namespace
@@ -337,5 +341,6 @@ QCoro::Task<> SalonScreen::abrirPedidoSinMesa()
     AppModalOptions o;
     o.width = 440;
     o.subtitle = u"Para llevar o domicilio"_s;
+    o.botonesDelCuerpo = dialogo->botones();
     co_await AppModal::show(dialogo, this, u"Nuevo pedido sin mesa"_s, std::move(o));
 }

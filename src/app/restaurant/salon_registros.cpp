@@ -71,8 +71,8 @@ std::optional<EstacionCocina> leerEstacion(const Json &registro, QList<PlatoCoci
 std::optional<CuentaAbiertaMapa> CuentaAbiertaMapa::leer(const Json &registro, TextosRepetidos *comunes)
 {
     LectorRegistro l(registro, comunes);
-    CuentaAbiertaMapa c{l.id("id_cuenta_mesa"), l.textoSiHay("abierta_en"), l.enteroSiHay("comensales"),
-                        l.dinero("total_parcial"), l.texto("nombre_empleado_mesero")};
+    CuentaAbiertaMapa c{l.id("id_cuenta_mesa"), l.textoSiHay("abierta_en"), l.enteroOTexto("comensales"),
+                        l.dineroOTexto("total_parcial"), l.texto("nombre_empleado_mesero")};
     return l.legible() ? std::optional(std::move(c)) : std::nullopt;
 }
 
@@ -94,19 +94,25 @@ std::optional<MesaMapa> MesaMapa::leer(const Json &registro, TextosRepetidos *co
     return l.legible() ? std::optional(std::move(m)) : std::nullopt;
 }
 
-qint64 MesaMapa::comensales() const
+std::optional<qint64> MesaMapa::comensales() const
 {
     qint64 n = 0;
-    for (const CuentaAbiertaMapa &c : cuentas)
-        n += c.comensales.value_or(0);
+    for (const CuentaAbiertaMapa &c : cuentas) {
+        if (!c.comensales)
+            return std::nullopt;
+        n += *c.comensales;
+    }
     return n;
 }
 
-Dinero MesaMapa::total() const
+std::optional<Dinero> MesaMapa::total() const
 {
     Dinero suma;
-    for (const CuentaAbiertaMapa &c : cuentas)
-        suma += c.total;
+    for (const CuentaAbiertaMapa &c : cuentas) {
+        if (!c.total)
+            return std::nullopt;
+        suma += *c.total;
+    }
     return suma;
 }
 
@@ -122,7 +128,7 @@ const CuentaAbiertaMapa *MesaMapa::primera() const
 std::optional<PedidoAbierto> PedidoAbierto::leer(const Json &registro, TextosRepetidos *comunes)
 {
     LectorRegistro l(registro, comunes);
-    PedidoAbierto p{l.id("id_cuenta_mesa"),           l.texto("tipo_pedido"),       l.dinero("total_parcial"),
+    PedidoAbierto p{l.id("id_cuenta_mesa"),           l.texto("tipo_pedido"),       l.dineroOTexto("total_parcial"),
                     l.texto("nombre_receptor"),        l.texto("direccion_entrega"),
                     l.texto("nombre_empleado_repartidor")};
     return l.legible() ? std::optional(std::move(p)) : std::nullopt;
@@ -134,7 +140,7 @@ std::optional<PlatoCocina> PlatoCocina::leer(const Json &registro, TextosRepetid
     PlatoCocina p;
     p.id = l.id("id_detalle_cuenta_mesa");
     p.lista = l.texto("estado_linea", cocina_estados::kEnPreparacion) == cocina_estados::kLista;
-    p.cantidad = l.cifra("cantidad");
+    p.cantidad = l.cifraOTexto("cantidad");
     p.nombre = l.textoSiHay("nombre");
     p.modificadores = l.textos("modificadores");
     p.nota = l.texto("nota_libre").trimmed();

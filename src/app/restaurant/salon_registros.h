@@ -1,9 +1,11 @@
 #pragma once
 // The records of the live restaurant boards, typed once where the answer is read: the dining-room
 // map (zones, their tables, each table's open accounts), the open take-away and delivery orders,
-// and the kitchen view (stations and their dishes). Figures are read strictly: a count, an amount
-// or a quantity of the wrong kind or past ±2^53, or a list or record where another kind is due,
-// makes the whole answer unreadable, so a board never shows a figure nobody sent. Missing and null
+// and the kitchen view (stations and their dishes). Figures are read strictly: a count or a
+// number of the wrong kind or past ±2^53, or a list or record where another kind is due, makes
+// the whole answer unreadable, so a board never shows a figure nobody sent. The diners, running
+// totals and quantities may also come as numeric text ("3", "25000"); one of them that does not
+// read is unreadable alone, and its board shows "—" for it and keeps the rest. Missing and null
 // keys give the defaults the screens show.
 //
 // The readers take the raw body and hand each table and each dish over as soon as it is parsed
@@ -26,9 +28,11 @@
 struct ORVANE_APP_EXPORT CuentaAbiertaMapa {
     std::optional<qint64> id;     // id_cuenta_mesa
     std::optional<QString> abiertaEn;
-    std::optional<qint64> comensales;
-    Dinero total;                 // total_parcial
+    std::optional<qint64> comensales = 0;    // nothing when unreadable; missing counts 0
+    std::optional<Dinero> total = Dinero();  // total_parcial; nothing when unreadable
     QString mesero;               // nombre_empleado_mesero; empty without one
+
+    bool operator==(const CuentaAbiertaMapa &) const = default;
 
     // `comunes` shares the texts with those of the other records of the answer.
     static std::optional<CuentaAbiertaMapa> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
@@ -41,11 +45,14 @@ struct ORVANE_APP_EXPORT MesaMapa {
     QList<CuentaAbiertaMapa> cuentas;
 
     bool ocupada() const { return !cuentas.isEmpty(); }
-    qint64 comensales() const;    // the accounts' diners added up
-    Dinero total() const;         // the accounts' running totals added up
+    // The accounts' diners and running totals added up; nothing when one of them is unreadable.
+    std::optional<qint64> comensales() const;
+    std::optional<Dinero> total() const;
     // The account opened first: the smallest "abierta_en" text (an absent one is the empty
     // text), the earlier in the list on a tie; nothing on a free table.
     const CuentaAbiertaMapa *primera() const;
+
+    bool operator==(const MesaMapa &) const = default;
 
     // `comunes` shares the texts with those of the other records of the answer.
     static std::optional<MesaMapa> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
@@ -55,16 +62,20 @@ struct ORVANE_APP_EXPORT ZonaMapa {
     std::optional<qint64> id;     // id_zona
     QString nombre;               // empty when absent
     QList<MesaMapa> mesas;
+
+    bool operator==(const ZonaMapa &) const = default;
 };
 
 // A take-away or delivery order of the order strip.
 struct ORVANE_APP_EXPORT PedidoAbierto {
     std::optional<qint64> id;     // id_cuenta_mesa
     QString tipo;                 // tipo_pedido: "llevar", "domicilio", anything else
-    Dinero total;                 // total_parcial
+    std::optional<Dinero> total = Dinero();  // total_parcial; nothing when unreadable
     QString receptor;             // nombre_receptor
     QString direccion;            // direccion_entrega
     QString repartidor;           // nombre_empleado_repartidor
+
+    bool operator==(const PedidoAbierto &) const = default;
 
     // `comunes` shares the texts with those of the other records of the answer.
     static std::optional<PedidoAbierto> leer(const Json &registro, TextosRepetidos *comunes = nullptr);
@@ -74,7 +85,7 @@ struct ORVANE_APP_EXPORT PedidoAbierto {
 struct ORVANE_APP_EXPORT PlatoCocina {
     std::optional<qint64> id;         // id_detalle_cuenta_mesa
     bool lista = false;               // estado_linea is "lista" (absent counts as in preparation)
-    double cantidad = 0;
+    std::optional<double> cantidad = 0;  // nothing when unreadable; missing counts 0
     std::optional<QString> nombre;
     QStringList modificadores;
     QString nota;                     // nota_libre, trimmed

@@ -72,6 +72,12 @@ Tipo tipoDe(const PedidoAbierto &pedido)
     return {u"Mesa"_s, &OrvaneColors::text2, kIconoRecibo};
 }
 
+// An amount in money; "—" when it came unreadable.
+QString textoMonto(const std::optional<Dinero> &monto)
+{
+    return monto ? moneda::formatoMoneda(*monto) : u"—"_s;
+}
+
 void pintarFondo(QPainter &p, const QRectF &caja, const QColor &fondo, const QColor &borde)
 {
     p.setPen(QPen(borde, 1));
@@ -166,12 +172,12 @@ protected:
         const QString desde = u"Desde "_s + SalonScreen::horaHM(primera ? primera->abiertaEn : std::nullopt);
         pintarLinea(p, filas.hora, AppType::caption().withRole(&OrvaneColors::text2), c.text2, desde);
         kIconoPersonas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.text2);
-        const QString total = moneda::formatoMoneda(_mesa.total());
+        const SalonScreen::PieMesa cifras = SalonScreen::pieMesa(_mesa);
         const QFont fuerte = AppType::title().withWeight(700).font();
-        const qreal anchoTotal = QFontMetricsF(fuerte).horizontalAdvance(total) + 2;
-        pintarLinea(p, pie.adjusted(20, 0, -anchoTotal - 6, 0), AppType::title(), c.text,
-                    QString::number(_mesa.comensales()));
-        pintarLinea(p, pie, AppType::title().withWeight(700), c.accent, total, Qt::AlignRight | Qt::AlignVCenter);
+        const qreal anchoTotal = QFontMetricsF(fuerte).horizontalAdvance(cifras.total) + 2;
+        pintarLinea(p, pie.adjusted(20, 0, -anchoTotal - 6, 0), AppType::title(), c.text, cifras.comensales);
+        pintarLinea(p, pie, AppType::title().withWeight(700), c.accent, cifras.total,
+                    Qt::AlignRight | Qt::AlignVCenter);
     }
 
 private:
@@ -216,7 +222,7 @@ protected:
                 pintarLinea(p, QRectF(r, y, ancho, 17), AppType::caption(), c.text3, u"Repartidor: "_s + _pedido.repartidor);
         }
         pintarLinea(p, QRectF(r, height() - r - 20, ancho, 20), AppType::title().withWeight(700), c.accent,
-                    moneda::formatoMoneda(_pedido.total));
+                    textoMonto(_pedido.total));
     }
 
 private:
@@ -238,7 +244,7 @@ public:
     QString linea() const
     {
         return u"Desde "_s + SalonScreen::horaHM(_cuenta.abiertaEn) + u" · "_s
-            + etiqueta_mesa::textoComensales(Json(_cuenta.comensales.value_or(0)));
+            + etiqueta_mesa::textoComensales(_cuenta.comensales ? Json(*_cuenta.comensales) : Json());
     }
 
 protected:
@@ -249,7 +255,7 @@ protected:
         pintarMarco(p, c.surface);
         constexpr qreal r = 14;
         kIconoRecibo.paint(p, QRectF(r, (height() - 20) / 2.0, 20, 20), 18, c.text2);
-        const QString total = moneda::formatoMoneda(_cuenta.total);
+        const QString total = textoMonto(_cuenta.total);
         const qreal anchoTotal = QFontMetricsF(AppType::title().withWeight(700).font()).horizontalAdvance(total) + 2;
         const qreal izquierda = r + 30;
         const qreal ancho = width() - izquierda - r - anchoTotal - 10;
@@ -286,7 +292,13 @@ QString SalonScreen::horaHM(const std::optional<QString> &valor)
     if (!valor)
         return u"—"_s;
     const auto momento = iso8601::parse(*valor);
-    return momento ? momento->toLocalTime().toString(u"HH:mm"_s) : u"—"_s;
+    return momento ? momento->toString(u"HH:mm"_s) : u"—"_s;
+}
+
+SalonScreen::PieMesa SalonScreen::pieMesa(const MesaMapa &mesa)
+{
+    const std::optional<qint64> comensales = mesa.comensales();
+    return {comensales ? QString::number(*comensales) : u"—"_s, textoMonto(mesa.total())};
 }
 
 SalonScreen::FilasMesa SalonScreen::filasMesa(int cuentas)
@@ -516,6 +528,9 @@ QCoro::Task<> SalonScreen::cargar(bool silencioso)
         co_return;
     // A failed silent read also shows the failure: the plan on screen may no longer be true.
     if (r) {
+        // The plan shown is the one that came: nothing is built, laid out or painted again.
+        if (!_area->cargando() && !_area->fallida() && r.valor() == _zonas)
+            co_return;
         _zonas = std::move(r.valor());
         _area->acierto();
         construirPlano();
@@ -543,6 +558,8 @@ QCoro::Task<> SalonScreen::cargarPedidos(bool silencioso)
     if (!self || !_franja->vigente(g))
         co_return;
     if (r) {
+        if (!_franja->cargando() && !_franja->fallida() && _pedidos == r.valor())
+            co_return;
         _pedidos = std::move(r.valor());
         _franja->acierto();
     } else {

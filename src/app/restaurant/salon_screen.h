@@ -10,7 +10,8 @@
 // it. A tick never starts a read of the plan (or of the orders) while another is on its way, so a
 // service that does not answer ends in one time-out and the failure view. A silent reload of the
 // plan that fails shows the failure view until a later one succeeds. Of reads that overlap (a
-// button and a tick) only the newest one started of each kind is shown.
+// button and a tick) only the newest one started of each kind is shown. A reload that brings
+// what is shown builds, lays out and paints nothing.
 //
 // The answers are decoded off the window's thread into typed records, and the plan and the strip
 // make widgets only for the tiles in sight, so a plan of thousands of tables stays responsive.
@@ -52,6 +53,13 @@ public:
         QRectF cuentas;
     };
     static FilasMesa filasMesa(int cuentas);
+    // What an occupied table's tile shows in its last row: the diners added up and the running
+    // total in money, "—" for the one an account sent unreadable.
+    struct PieMesa {
+        QString comensales;
+        QString total;
+    };
+    static PieMesa pieMesa(const MesaMapa &mesa);
 
     // What the screen holds now.
     const QList<ZonaMapa> &zonas() const { return _zonas; }

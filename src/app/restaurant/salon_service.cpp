@@ -154,9 +154,9 @@ QCoro::Task<Resultado<Json>> SalonService::fetchTanda(qint64 idCuenta, qint64 nu
     co_return objetoEnClave(r, "tanda");
 }
 
-// Opening an account or an order and adding a batch of dishes create something: each carries the
-// key of its document, so the same press after a lost answer opens the account, or sends the
-// dishes to the kitchen, once.
+// Opening an account or an order, adding a batch of dishes and sending one to the kitchen (which
+// makes the batch and prints its tickets) create something: each carries the key of its document,
+// so the same press after a lost answer opens the account, adds the dishes or sends them, once.
 QCoro::Task<Resultado<Json>> SalonService::abrirCuenta(Json body)
 {
     const ApiResponse r = co_await ApiClient::postDocumento(u"/api/salon/cuentas"_s, std::move(body));
@@ -173,7 +173,7 @@ QCoro::Task<Resultado<Json>> SalonService::agregarLineas(qint64 idCuenta, Json e
 QCoro::Task<Resultado<Json>> SalonService::enviarACocina(qint64 idCuenta, QList<qint64> lineas)
 {
     Json body{{"lineas", listaIds(lineas)}};
-    const ApiResponse r = co_await ApiClient::post(rutaCuenta(idCuenta, "enviar-cocina"), std::move(body));
+    const ApiResponse r = co_await ApiClient::postDocumento(rutaCuenta(idCuenta, "enviar-cocina"), std::move(body));
     co_return escrituraSalon(r, 200, u"Enviado a cocina"_s);
 }
 

@@ -17,8 +17,9 @@
 //
 // Charging an account answers a sale result (sales/resultado_venta.h): 200 or 201 is a success
 // that may carry the sale ("venta"); "requiere_caja" counts only as JSON true; a refusal
-// without message reads "Error en la transacción". Every charge, account opened and batch of dishes
-// added carries the Idempotency-Key of its document (ApiClient::postDocumento).
+// without message reads "Error en la transacción". Every charge, account opened, batch of dishes
+// added and batch sent to the kitchen carries the Idempotency-Key of its document
+// (ApiClient::postDocumento).
 //
 // Records stay the server's JSON maps; their keys are read by the screens:
 //   zone: id_zona, nombre, orden, id_sede, activa, mesas

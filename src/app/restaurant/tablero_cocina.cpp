@@ -49,14 +49,15 @@ TextStyle estiloEnlace() { return AppType::body().withSize(12.5).withWeight(600)
 
 QString lineaDe(const PlatoCocina &p)
 {
-    return cantidad::formatearCantidad(p.cantidad) + u" × "_s + p.nombre.value_or(u"—"_s);
+    return (p.cantidad ? cantidad::formatearCantidad(*p.cantidad) : u"—"_s) + u" × "_s + p.nombre.value_or(u"—"_s);
 }
 
 QString modificadoresDe(const PlatoCocina &p)
 {
+    // A no-break space holds each "+" to its modifier when the list wraps.
     QStringList partes;
     for (const QString &m : p.modificadores)
-        partes << u"+ "_s + m;
+        partes << u"+\u00A0"_s + m;
     return partes.join(u"   "_s);
 }
 

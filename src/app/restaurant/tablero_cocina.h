@@ -31,7 +31,8 @@ struct ORVANE_APP_EXPORT TarjetaPlato {
     QString titulo;                 // "Mesa 4 · Terraza"
     QString tanda;                  // "T2"; empty without a batch number
     QString linea;                  // "2 × Carne oreada"
-    QString modificadores;          // "+ Término medio   + Extra queso"; empty without
+    QString modificadores;          // "+ Término medio   + Extra queso" ("+" and name joined by a
+                                    // no-break space); empty without
     QString nota;                   // the trimmed note; empty without
     QString tiempo;                 // "recién", "hace 12m", "hace 1h 5m", "—"
     bool lista = false;             // "estado_linea" is "lista"

@@ -61,10 +61,12 @@ public:
         _falta->setObjectName(u"faltaElegir"_s);
         _falta->setWordWrap(true);
         _falta->setTextFormat(Qt::PlainText);
+        // "Falta elegir" keeps its room once the last required choice is made, so "Agregar" stays
+        // where the user is about to press it.
+        QSizePolicy politica = _falta->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        _falta->setSizePolicy(politica);
         col.add(_falta);
-        // The dialog keeps its height when "Falta elegir" goes: the room left stays empty under
-        // the price instead of stretching its card.
-        col.add(st);
         col.attachTo(this);
         refrescar();
     }
@@ -130,7 +132,8 @@ private:
         }
         _precio->setText(moneda::formatoMoneda(tanda_borrador::precioVista(_base, _grupos, _seleccion)));
         const QStringList cortos = tanda_borrador::gruposCortos(_grupos, _seleccion);
-        _falta->setText(cortos.isEmpty() ? QString() : u"Falta elegir: "_s + cortos.join(u", "_s));
+        if (!cortos.isEmpty())
+            _falta->setText(u"Falta elegir: "_s + cortos.join(u", "_s));
         _falta->setVisible(!cortos.isEmpty());
         if (_agregar)
             _agregar->setEnabled(cortos.isEmpty());

@@ -48,7 +48,7 @@ QString nombreO(const Json &venta, const char *clave, const QString &siFalta)
 QDate diaLocal(const Json &venta)
 {
     const auto fecha = iso8601::parse(json::str(venta, "fecha"));
-    return fecha ? fecha->toLocalTime().date() : QDate();
+    return fecha ? fecha->date() : QDate();
 }
 
 QList<listas::Columna<V>> columnasHistorial()

@@ -229,7 +229,7 @@ std::optional<DetalleVenta> DetalleVenta::de(const Json &venta)
         const Json *concepto = json::find(venta, "concepto_retencion");
         const Json *tarifa = json::find(venta, "tarifa_retencion");
         if (concepto && !concepto->is_null() && tarifa && !tarifa->is_null())
-            nombre += u" ("_s + json::text(*tarifa) + u"%)"_s;
+            nombre += u" ("_s + moneda::formatoNumeroRecibido(json::text(*tarifa)) + u"%)"_s;
         d.desglose.append({nombre, menos(*retencion), true});
     }
     if (*reteiva > 0)

@@ -205,7 +205,6 @@ public:
         viewport()->setAutoFillBackground(false);
 
         auto *page = new QWidget;
-        page->setAutoFillBackground(false);
         auto *outer = new QHBoxLayout(page);
         outer->setContentsMargins(32, 32, 32, 32);
         auto *column = new QWidget(page);
@@ -260,6 +259,9 @@ public:
         v->addStretch();
 
         setWidget(page);
+        // setWidget() turns the fill on, in the palette the page was polished with: after a
+        // change of theme it would stay a panel of the old one. The screen paints the panel.
+        page->setAutoFillBackground(false);
         setShowBrandHeader(showBrandHeader);
     }
 
@@ -569,7 +571,7 @@ protected:
         const TextStyle cifra = estilo(26, 600, std::nullopt, -0.5, 0, AppFonts::kMono);
         p.setFont(cifra.font());
         p.setPen(blanco(this));
-        p.drawText(QRectF(16, 36, 190, 34), Qt::AlignLeft | Qt::AlignVCenter, u"$18.4M"_s);
+        p.drawText(QRectF(16, 36, 190, 34), Qt::AlignLeft | Qt::AlignVCenter, u"$ 18,4M"_s);
 
         const QColor verde(0xFF6EE7B7);
         const QRectF pill(16, 78, 66, 22);
@@ -580,7 +582,7 @@ protected:
         p.setFont(estilo(11.5, 600).font());
         p.setPen(verde);
         p.drawText(QRectF(pill.left() + 23, pill.top(), 40, pill.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   u"18.2%"_s);
+                   u"18,2%"_s);
         SparklinePainter::paint(p, QRectF(card.width() - 16 - 56, 77, 56, 24), {4, 6, 5, 8, 7, 10, 12}, verde);
     }
 };

@@ -80,7 +80,6 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
-    page->setAutoFillBackground(false);
     auto *center = new QHBoxLayout(page);
     center->setContentsMargins(48, 48, 48, 48);
     auto *form = new QWidget(page);
@@ -182,6 +181,9 @@ LoginForm::LoginForm(AppState &state, Navigator *navigator, std::function<void()
     v->addStretch();
 
     scroll->setWidget(page);
+    // setWidget() turns the fill on, in the palette of the moment: the home screen paints the
+    // panel, in the theme of now.
+    page->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

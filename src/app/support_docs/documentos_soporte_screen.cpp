@@ -350,6 +350,7 @@ QCoro::Task<> ListaDocumentosSoporte::nuevo()
     o.width = 640;
     o.maxHeight = 900;
     o.barrierDismissible = false;
+    o.botonesDelCuerpo = formulario->botones();
     const QVariant generado = co_await AppModal::show(formulario, this, u"Generar documento soporte"_s, o);
     if (self && generado.toBool())
         recargar();

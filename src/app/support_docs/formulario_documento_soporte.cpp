@@ -135,6 +135,14 @@ FormularioDocumentoSoporte::FormularioDocumentoSoporte(AppState &state, QWidget 
     setObjectName(u"formularioDocumentoSoporte"_s);
     _raiz->setContentsMargins(0, 0, 0, 0);
     _d.idNegocio = state.read<AuthNotifier>().idNegocio().value_or(0);
+    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [this] {
+                                          if (AppModal *m = AppModal::of(this))
+                                              m->close(false);
+                                      }});
+    _generar = AppButton::primary(u"Generar documento soporte"_s, {.onPressedAsync = [this] { return generar(); }});
+    _generar->setObjectName(u"generarSoporte"_s);
+    _botones = Layouting::Row{Layouting::st, cancelar, _generar.data()}.spacing(Metrics::kGapInline).emerge();
+    _botones->hide();
     construir();
     // Opening or closing the register elsewhere changes the box, the switch and the warning at once.
     connect(&state.read<CajaNotifier>(), &Provider::changed, this, [this] {
@@ -143,6 +151,16 @@ FormularioDocumentoSoporte::FormularioDocumentoSoporte(AppState &state, QWidget 
         actualizar();
     });
     QCoro::connect(cargar(), this, [] {});
+}
+
+FormularioDocumentoSoporte::~FormularioDocumentoSoporte() { deleteUnclaimedActions(_botones); }
+
+// The buttons show with the form (held by the dialog; a widget without a parent would open a
+// window of its own).
+void FormularioDocumentoSoporte::mostrarBotones(bool mostrar)
+{
+    if (_botones && (!mostrar || _botones->parentWidget()))
+        _botones->setVisible(mostrar);
 }
 
 QCoro::Task<> FormularioDocumentoSoporte::cargar(std::optional<QString> seleccionarNit)
@@ -222,6 +240,7 @@ void FormularioDocumentoSoporte::construir()
         _contenido->deleteLater();
     }
     using namespace Layouting;
+    mostrarBotones(!_cargando && !_fallo);
     if (_cargando) {
         _contenido = Column{align(new AppLoader(28), Qt::AlignCenter)}.margins({0, 40, 0, 40}).emerge();
         _raiz->addWidget(_contenido);
@@ -373,13 +392,6 @@ void FormularioDocumentoSoporte::construir()
     _avisoUvt = new TextoParrafo(QString(), AppType::caption().withWeight(600).withRole(&OrvaneColors::warning));
     _avisoUvt->setObjectName(u"avisoUvtSoporte"_s);
 
-    auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [this] {
-                                          if (AppModal *m = AppModal::of(this))
-                                              m->close(false);
-                                      }});
-    _generar = AppButton::primary(u"Generar documento soporte"_s, {.onPressedAsync = [this] { return generar(); }});
-    _generar->setObjectName(u"generarSoporte"_s);
-
     _contenido = Column{
         titulo(u"A QUIÉN LE PAGAS"_s),
         Row{grow(_proveedor.data()), align(_editar.data(), Qt::AlignBottom), align(nuevo, Qt::AlignBottom)}
@@ -407,8 +419,6 @@ void FormularioDocumentoSoporte::construir()
         Row{grow(_etiquetaPagar.data()), _pagar.data()},
         _sinEfectivo.data(),
         _avisoUvt.data(),
-        space(Metrics::kGapBlock),
-        Row{st, cancelar, _generar.data()}.spacing(Metrics::kGapInline),
     }
                      .spacing(Metrics::kGapLabel)
                      .emerge();

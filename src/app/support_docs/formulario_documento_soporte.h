@@ -67,6 +67,11 @@ class ORVANE_APP_EXPORT FormularioDocumentoSoporte : public QWidget {
     Q_OBJECT
 public:
     explicit FormularioDocumentoSoporte(AppState &state, QWidget *parent = nullptr);
+    ~FormularioDocumentoSoporte() override;
+
+    // "Cancelar" and "Generar documento soporte", under the form once it has loaded: for
+    // AppModalOptions::botonesDelCuerpo.
+    QWidget *botones() const { return _botones; }
 
     const DatosDocumentoSoporte &datos() const { return _d; }
     const QList<Json> &proveedores() const { return _proveedores; }
@@ -82,6 +87,7 @@ private:
     std::optional<Dinero> efectivoEnCaja() const;
     void nuevoProveedor();
     void editarProveedor();
+    void mostrarBotones(bool mostrar);
 
     AppState &_state;
     DatosDocumentoSoporte _d;
@@ -110,4 +116,5 @@ private:
     QPointer<TextoParrafo> _sinEfectivo;
     QPointer<TextoParrafo> _avisoUvt;
     QPointer<AppButton> _generar;
+    QPointer<QWidget> _botones;
 };

@@ -86,6 +86,7 @@ struct TextoPartido {
     double altoLinea = 0;
     double ascenso = 0;
     double anchoMayor = 0;
+    bool cortado = false;  // a word was broken or overflows, or lines past the most shown were left out
 };
 
 // Grapheme by grapheme, so letter spacing is the one the document asks for on every device
@@ -144,7 +145,10 @@ TextoPartido partirTexto(const QString &texto, const Estilo &estilo, double anch
     const QStringList parrafos = texto.split(u'\n');
     for (const QString &parrafo : parrafos) {
         if (estilo.espaciado != 0) {
-            out.lineas.append(partirEspaciado(parrafo, fm, estilo.espaciado, limite));
+            const QList<LineaTexto> lineas = partirEspaciado(parrafo, fm, estilo.espaciado, limite);
+            for (const LineaTexto &l : lineas)
+                out.cortado = out.cortado || l.ancho > limite;
+            out.lineas.append(lineas);
             continue;
         }
         QTextLayout layout(parrafo, f, const_cast<QPaintDevice *>(dispositivoReferencia()));
@@ -152,11 +156,20 @@ TextoPartido partirTexto(const QString &texto, const Estilo &estilo, double anch
         opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(opcion);
         layout.beginLayout();
+        std::optional<QTextBoundaryFinder> cortes;
         while (true) {
             QTextLine l = layout.createLine();
             if (!l.isValid())
                 break;
             l.setLineWidth(limite * kEscalaReferencia);
+            // A line that ends where the text may not be broken ends inside a word.
+            const qsizetype fin = l.textStart() + l.textLength();
+            if (fin < parrafo.size()) {
+                if (!cortes)
+                    cortes.emplace(QTextBoundaryFinder::Line, parrafo);
+                cortes->setPosition(fin);
+                out.cortado = out.cortado || !cortes->isAtBoundary();
+            }
             QString trozo = parrafo.mid(l.textStart(), l.textLength());
             while (trozo.endsWith(u' '))
                 trozo.chop(1);
@@ -168,9 +181,44 @@ TextoPartido partirTexto(const QString &texto, const Estilo &estilo, double anch
     }
     for (const LineaTexto &l : out.lineas)
         out.anchoMayor = std::max(out.anchoMayor, l.ancho);
-    if (maxLineas > 0 && out.lineas.size() > maxLineas)
+    if (maxLineas > 0 && out.lineas.size() > maxLineas) {
         out.lineas.resize(maxLineas);
+        out.cortado = true;
+    }
     return out;
+}
+
+// The widest a text is when broken wherever it may be (a text of `maxLineas` 1 is not broken:
+// its first line whole), with a hair to spare for the layout's own rounding.
+double anchoMinimoTexto(const QString &texto, const Estilo &estilo, int maxLineas)
+{
+    const QFontMetricsF fm(fuente(estilo), dispositivoReferencia());
+    double mayor = 0;
+    const auto medirTrozo = [&](QString trozo) {
+        while (trozo.endsWith(u' '))
+            trozo.chop(1);
+        const double w = estilo.espaciado != 0 ? espaciar(trozo, fm, estilo.espaciado).ancho
+                                               : fm.horizontalAdvance(trozo) / kEscalaReferencia;
+        mayor = std::max(mayor, w);
+    };
+    for (const QString &parrafo : texto.split(u'\n')) {
+        if (maxLineas == 1) {
+            medirTrozo(parrafo);
+            break;
+        }
+        if (estilo.espaciado != 0) {
+            for (const QString &palabra : parrafo.split(u' ', Qt::SkipEmptyParts))
+                medirTrozo(palabra);
+            continue;
+        }
+        QTextBoundaryFinder cortes(QTextBoundaryFinder::Line, parrafo);
+        qsizetype inicio = 0;
+        for (qsizetype fin = cortes.toNextBoundary(); fin > 0; fin = cortes.toNextBoundary()) {
+            medirTrozo(parrafo.mid(inicio, fin - inicio));
+            inicio = fin;
+        }
+    }
+    return mayor > 0 ? mayor + 0.05 : 0;
 }
 
 double desplazamiento(Alineacion alineacion, double libre)
@@ -230,6 +278,14 @@ public:
     virtual QSizeF medir(double ancho) const = 0;
     // Draws itself into `area`, whose width is the one given and height what medir gave.
     virtual void colocar(Operaciones &ops, const QRectF &area) const = 0;
+    // The least width it takes without breaking a word (see anchoMinimo()).
+    virtual double anchoMinimo() const { return 0; }
+    // Whether, given `ancho`, it shows whole: no word broken, no line left out.
+    virtual bool entero(double ancho) const
+    {
+        (void)ancho;
+        return true;
+    }
     // The pieces it flows in across pages; one unbreakable piece unless it says otherwise.
     virtual Flujo fluir(double ancho) const
     {
@@ -258,6 +314,14 @@ public:
         const TextoPartido &t = partido(ancho);
         return {std::min(ancho, t.anchoMayor), t.altoLinea * double(t.lineas.size())};
     }
+
+    double anchoMinimo() const override
+    {
+        if (!_minimo)
+            _minimo = anchoMinimoTexto(_texto, _estilo, _maxLineas);
+        return *_minimo;
+    }
+    bool entero(double ancho) const override { return !partido(ancho).cortado; }
 
     void colocar(Operaciones &ops, const QRectF &area) const override
     {
@@ -296,6 +360,7 @@ private:
     int _maxLineas;
     mutable std::optional<TextoPartido> _cache;
     mutable double _anchoCache = -1;
+    mutable std::optional<double> _minimo;
 };
 
 class ElementoEspacio final : public Elemento {
@@ -306,6 +371,7 @@ public:
     }
     QSizeF medir(double ancho) const override { return {std::min(ancho, _tamano.width()), _tamano.height()}; }
     void colocar(Operaciones &, const QRectF &) const override {}
+    double anchoMinimo() const override { return _tamano.width(); }
 
 private:
     QSizeF _tamano;
@@ -379,6 +445,18 @@ public:
         return {_alineacion == Alineacion::Estirar && !_hijos.isEmpty() ? ancho : mayor, alto};
     }
 
+    double anchoMinimo() const override
+    {
+        double mayor = 0;
+        for (const Nodo &h : _hijos)
+            mayor = std::max(mayor, h->anchoMinimo());
+        return mayor;
+    }
+    bool entero(double ancho) const override
+    {
+        return std::all_of(_hijos.begin(), _hijos.end(), [ancho](const Nodo &h) { return h->entero(ancho); });
+    }
+
     void colocar(Operaciones &ops, const QRectF &area) const override
     {
         double y = area.top();
@@ -432,6 +510,14 @@ public:
     {
         const Reparto r = repartir(ancho);
         return {r.ancho, r.alto};
+    }
+
+    double anchoMinimo() const override
+    {
+        double suma = _separacion * std::max(qsizetype(0), _celdas.size() - 1);
+        for (const Celda &c : _celdas)
+            suma += c.nodo->anchoMinimo();
+        return suma;
     }
 
     void colocar(Operaciones &ops, const QRectF &area) const override
@@ -508,6 +594,15 @@ public:
         return {s.width() + m.left() + m.right(), s.height() + m.top() + m.bottom()};
     }
 
+    double anchoMinimo() const override
+    {
+        return (_hijo ? _hijo->anchoMinimo() : 0) + _marco.relleno.left() + _marco.relleno.right();
+    }
+    bool entero(double ancho) const override
+    {
+        return !_hijo || _hijo->entero(std::max(0.0, ancho - _marco.relleno.left() - _marco.relleno.right()));
+    }
+
     void colocar(Operaciones &ops, const QRectF &area) const override
     {
         rellenarRect(ops, area, _marco.fondo);
@@ -529,6 +624,7 @@ public:
     {
     }
     QSizeF medir(double) const override { return _tamano; }
+    double anchoMinimo() const override { return _tamano.width(); }
     void colocar(Operaciones &ops, const QRectF &area) const override
     {
         if (_imagen.isNull() || _tamano.isEmpty())
@@ -577,6 +673,7 @@ public:
     }
 
     QSizeF medir(double) const override { return _modulos > 0 ? QSizeF(_lado, _lado) : QSizeF(); }
+    double anchoMinimo() const override { return _modulos > 0 ? _lado : 0; }
     void colocar(Operaciones &ops, const QRectF &area) const override
     {
         if (_modulos <= 0)
@@ -642,21 +739,109 @@ public:
         return {s};
     }
 
+    double anchoMinimo() const override
+    {
+        const QList<double> minimos = minimosColumnas();
+        double suma = 0;
+        for (int c = 0; c < _t.columnas.size(); ++c)
+            suma += _t.columnas[c].puntos > 0 ? _t.columnas[c].puntos : minimos[c];
+        return suma;
+    }
+
 private:
+    // Flexible columns share what the fixed ones leave by flex. One that would break a word of
+    // its cells (or is under its `minimo`) takes the width its words need, and the others share
+    // the rest; when the words of all cannot fit, the shares stand as they are.
     QList<double> anchosColumnas(double ancho) const
     {
+        if (_anchos && _anchoDeAnchos == ancho)
+            return *_anchos;
         double fijos = 0;
-        int flex = 0;
-        for (const AnchoColumna &c : _t.columnas) {
-            if (c.puntos > 0)
-                fijos += c.puntos;
-            else
-                flex += std::max(0, c.flex);
-        }
-        const double resto = std::max(0.0, ancho - fijos);
-        QList<double> out;
         for (const AnchoColumna &c : _t.columnas)
-            out.append(c.puntos > 0 ? c.puntos : (flex > 0 ? resto * std::max(0, c.flex) / flex : 0));
+            fijos += c.puntos > 0 ? c.puntos : 0;
+        const double resto = std::max(0.0, ancho - fijos);
+        const auto repartir = [&](const QList<bool> &fijadas, const QList<double> &minimos) {
+            double libre = resto;
+            int flex = 0;
+            for (int c = 0; c < _t.columnas.size(); ++c) {
+                if (_t.columnas[c].puntos > 0)
+                    continue;
+                if (fijadas[c])
+                    libre -= minimos[c];
+                else
+                    flex += std::max(0, _t.columnas[c].flex);
+            }
+            libre = std::max(0.0, libre);
+            QList<double> out;
+            for (int c = 0; c < _t.columnas.size(); ++c) {
+                const AnchoColumna &col = _t.columnas[c];
+                if (col.puntos > 0)
+                    out.append(col.puntos);
+                else if (fijadas[c])
+                    out.append(minimos[c]);
+                else
+                    out.append(flex > 0 ? libre * std::max(0, col.flex) / flex : 0);
+            }
+            return out;
+        };
+        const qsizetype n = _t.columnas.size();
+        QList<bool> fijadas(n, false);
+        QList<double> out = repartir(fijadas, QList<double>(n, 0));
+        // Which columns need more: below their least width, or a cell of theirs shows broken.
+        const QMarginsF &m = _t.rellenoCelda;
+        std::optional<QList<double>> minimos;
+        bool falta = false;
+        for (int c = 0; c < n && !falta; ++c) {
+            if (_t.columnas[c].puntos > 0)
+                continue;
+            falta = out[c] < _t.columnas[c].minimo;
+            const double dentro = std::max(0.0, out[c] - m.left() - m.right());
+            for (const QList<FilaTabla> *filas : {&_t.encabezado, &_t.filas})
+                for (qsizetype i = 0; i < filas->size() && !falta; ++i)
+                    falta = c < filas->at(i).celdas.size() && filas->at(i).celdas.at(c)
+                        && !filas->at(i).celdas.at(c)->entero(dentro);
+        }
+        if (falta) {
+            minimos = minimosColumnas();
+            double suma = fijos;
+            for (int c = 0; c < n; ++c)
+                suma += _t.columnas[c].puntos > 0 ? 0 : (*minimos)[c];
+            if (suma <= ancho) {
+                // Each column under its least width takes it, until the others' shares hold.
+                for (bool cambio = true; cambio;) {
+                    cambio = false;
+                    for (int c = 0; c < n; ++c) {
+                        if (_t.columnas[c].puntos > 0 || fijadas[c] || out[c] >= (*minimos)[c])
+                            continue;
+                        fijadas[c] = true;
+                        cambio = true;
+                    }
+                    if (cambio)
+                        out = repartir(fijadas, *minimos);
+                }
+            }
+        }
+        _anchos = out;
+        _anchoDeAnchos = ancho;
+        return out;
+    }
+
+    // Each flexible column's least width: its `minimo`, or the widest word of its cells with
+    // their padding.
+    QList<double> minimosColumnas() const
+    {
+        const QMarginsF &m = _t.rellenoCelda;
+        QList<double> out;
+        for (int c = 0; c < _t.columnas.size(); ++c) {
+            double mayor = _t.columnas[c].minimo;
+            if (_t.columnas[c].puntos <= 0) {
+                for (const QList<FilaTabla> *filas : {&_t.encabezado, &_t.filas})
+                    for (const FilaTabla &f : *filas)
+                        if (c < f.celdas.size() && f.celdas.at(c))
+                            mayor = std::max(mayor, f.celdas.at(c)->anchoMinimo() + m.left() + m.right());
+            }
+            out.append(mayor);
+        }
         return out;
     }
 
@@ -714,6 +899,8 @@ private:
     }
 
     Tabla _t;
+    mutable std::optional<QList<double>> _anchos;
+    mutable double _anchoDeAnchos = -1;
 };
 
 QPageLayout formatoHoja(double ancho, double alto, const QMarginsF &margenes)
@@ -825,6 +1012,11 @@ Nodo tabla(Tabla t)
 QSizeF medir(const Nodo &nodo, double ancho)
 {
     return nodo ? nodo->medir(ancho) : QSizeF();
+}
+
+double anchoMinimo(const Nodo &nodo)
+{
+    return nodo ? nodo->anchoMinimo() : 0;
 }
 
 // --- Paper ----------------------------------------------------------------------------------

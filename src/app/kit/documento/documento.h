@@ -129,12 +129,16 @@ ORVANE_APP_EXPORT Nodo imagen(const QImage &imagen, QSizeF tamano);
 ORVANE_APP_EXPORT Nodo codigoQr(const QString &datos, double lado, const QColor &color = Qt::black);
 
 // Tables: columns of fixed or flexible width, header rows repeated on every page the table
-// reaches, optional grid lines and row backgrounds.
+// reaches, optional grid lines and row backgrounds. A flexible column is never narrower than the
+// widest word of its cells (nor than `minimo`) while the table's width allows it: a cell wraps
+// between words, not inside one. When the words of all columns do not fit, the columns share the
+// width by flex alone.
 struct AnchoColumna {
     double puntos = 0;  // > 0: fixed width
     int flex = 1;       // otherwise a share of what the fixed columns leave
+    double minimo = 0;  // a flexible column's least width, its cells' padding included
     static AnchoColumna fija(double puntos) { return {puntos, 0}; }
-    static AnchoColumna flexible(int flex = 1) { return {0, flex}; }
+    static AnchoColumna flexible(int flex = 1, double minimo = 0) { return {0, flex, minimo}; }
 };
 struct FilaTabla {
     QList<Nodo> celdas;  // one per column; missing cells are empty
@@ -157,6 +161,9 @@ ORVANE_APP_EXPORT Nodo tabla(Tabla tabla);
 
 // The size an element takes when given `ancho` points of width.
 ORVANE_APP_EXPORT QSizeF medir(const Nodo &nodo, double ancho);
+// The least width an element takes without breaking a word: its widest word (a text of one line,
+// the whole text), images and fixed space at their size.
+ORVANE_APP_EXPORT double anchoMinimo(const Nodo &nodo);
 
 // The paper.
 class ORVANE_APP_EXPORT FormatoPagina {

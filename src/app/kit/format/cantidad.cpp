@@ -73,8 +73,7 @@ QString conteo(qint64 n, const QString &singular, const QString &plural)
 QString formatearCantidadConUnidad(const QString &unidad, double valor)
 {
     const QString u = unidad.trimmed();
-    const QString numero = formatearCantidad(valor);
-    return u.isEmpty() ? numero : numero + u' ' + u;
+    return u.isEmpty() ? formatearCantidad(valor) : cantidadConUnidad(valor, u);
 }
 
 QString cantidadConUnidad(double valor, const QString &unidad)

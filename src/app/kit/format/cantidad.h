@@ -30,7 +30,8 @@ ORVANE_APP_EXPORT double parseCantidadOCero(const QString &texto);
 ORVANE_APP_EXPORT QString pluralUnidad(const QString &unidad);
 // "3 productos", "1 producto"; `plural` when given replaces singular + "s".
 ORVANE_APP_EXPORT QString conteo(qint64 n, const QString &singular, const QString &plural = {});
-// "2,5 kg"; the unit trimmed and taken as it is, or the quantity alone without a unit.
+// "2,5 kg", "14 Unidades": cantidadConUnidad with the unit trimmed, or the quantity alone
+// without a unit.
 ORVANE_APP_EXPORT QString formatearCantidadConUnidad(const QString &unidad, double valor);
 // "14 unidades", "1 unidad", "-2,5 cajas": the quantity and its unit, in the plural unless the
 // quantity is exactly 1 either way.

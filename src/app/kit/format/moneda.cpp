@@ -123,6 +123,25 @@ QString formatoNumero(double valor, int minDecimales, int maxDecimales)
     return escribir(valor, minDecimales, std::max(minDecimales, maxDecimales), QString());
 }
 
+QString formatoNumeroRecibido(const QString &texto)
+{
+    // QString's reading takes a point as the decimal sign and no grouping: "2,5" is not a number
+    // here and stays as it came.
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    return ok && std::isfinite(valor) ? formatoNumero(valor, 0, 6) : texto;
+}
+
+std::optional<double> parsePorcentaje(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.contains(u','))
+        return cantidad::parseCantidad(t);
+    bool ok = false;
+    const double valor = t.toDouble(&ok);
+    return ok && std::isfinite(valor) ? std::optional<double>(valor) : std::nullopt;
+}
+
 std::optional<Dinero> parseDinero(const QString &texto)
 {
     const std::optional<double> leido = cantidad::parseCantidad(texto);

@@ -32,6 +32,15 @@ ORVANE_APP_EXPORT QString formatoConteo(qint64 n);
 // The es_CO decimal pattern with the given range of fraction digits, for figures that are not
 // money (shares, rates); the quantity format is this with a fixed range.
 ORVANE_APP_EXPORT QString formatoNumero(double valor, int minDecimales, int maxDecimales);
+// A figure the server sends to be shown as it came (a rate in percent), given as its text: when
+// that text is a plain number, the pattern above with the decimals it carries, up to six ("2.5"
+// gives "2,5", "11" gives "11"); any other text as it is.
+ORVANE_APP_EXPORT QString formatoNumeroRecibido(const QString &texto);
+
+// A share typed in a field that also shows it through formatoNumero ("25,1", "-1.234,50"): with
+// a comma it reads as cantidad::parseCantidad does; without one, a point is its decimal sign, as
+// a number pad types it ("25.5"). Nothing for text that does not read as a number.
+ORVANE_APP_EXPORT std::optional<double> parsePorcentaje(const QString &texto);
 
 // What cantidad::parseCantidad reads as an amount: nothing for empty or unreadable text and for
 // a figure beyond the limit of an amount.

@@ -16,9 +16,11 @@ IconFamilies &icons()
     return f;
 }
 
-// What is registered already (by file), and whether families wait to be registered on first use.
+// What is registered already (by file and by folder), and whether families wait to be
+// registered on first use.
 struct Registro {
     QStringList archivos;
+    QStringList carpetas;
     bool alUsar = false;
 };
 Registro &registro()
@@ -61,6 +63,11 @@ void registrarArchivo(const QString &path)
 // Every font file of one folder of :/fonts ("inter", "lexend"...); every folder when empty.
 void registrarCarpeta(const QString &carpeta)
 {
+    // Asked for again with every font of its family that is made (each cell of a long table):
+    // the folder is listed once.
+    if (registro().carpetas.contains(carpeta))
+        return;
+    registro().carpetas.append(carpeta);
     QDirIterator it(carpeta.isEmpty() ? QStringLiteral(":/fonts") : QStringLiteral(":/fonts/") + carpeta,
                     {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList archivos;
