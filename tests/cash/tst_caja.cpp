@@ -47,6 +47,7 @@ private Q_SLOTS:
     void movimientoRecargaSoloSiSalioBien();
     void copyWithDelMesPendiente();
     void unaRecargaAnteriorNoPisaLaNueva();
+    void unaLecturaAnteriorNoDeshaceElCierreNiLaApertura();
     void reinicioDescartaLoQueLlegueDespues();
 };
 
@@ -362,6 +363,34 @@ void TestCaja::unaRecargaAnteriorNoPisaLaNueva()
     awaitTask(std::move(viejo));
     QVERIFY(!caja.state().caja);
     QVERIFY(!caja.state().isLoading);
+}
+
+void TestCaja::unaLecturaAnteriorNoDeshaceElCierreNiLaApertura()
+{
+    auto &caja = state->read<CajaNotifier>();
+    const Json abierta{{"caja", {{"id_caja_sesion", 8}}}};
+    const Json cerrada{{"caja", nullptr}};
+    server->on("GET", u"/api/caja/3/mes-pendiente"_s, ScriptedReply::json(200, Json::object()));
+    server->on("POST", u"/api/caja/8/cerrar"_s, ScriptedReply::json(200, Json::object()));
+    server->on("POST", u"/api/caja/abrir"_s, ScriptedReply::json(201, Json{{"caja", {{"id_caja_sesion", 9}}}}));
+    // The register open; a read in flight that will say so once the register has been closed,
+    // and then one that will say it is closed once it has been opened again.
+    server->enqueue("GET", u"/api/caja/3/actual"_s, ScriptedReply::json(200, abierta));
+    awaitTask(caja.cargar(3));
+    for (const Json &tarde : {abierta, cerrada}) {
+        const bool cerrando = tarde == abierta;
+        ScriptedReply retenida = ScriptedReply::json(200, tarde);
+        retenida.held = true;
+        server->enqueue("GET", u"/api/caja/3/actual"_s, retenida);
+        const int lecturas = server->count("GET", u"/api/caja/3/actual"_s);
+        auto lectura = caja.cargar(3);
+        QTRY_COMPARE(server->count("GET", u"/api/caja/3/actual"_s), lecturas + 1);
+        QVERIFY(awaitTask(cerrando ? caja.cerrar(8, QString(), 0) : caja.abrir(3, std::nullopt, QString(), 0)));
+        QCOMPARE(server->releaseHeld(), 1);
+        awaitTask(std::move(lectura));
+        QCOMPARE(bool(caja.state().caja), !cerrando);
+        QVERIFY(!caja.state().isLoading);
+    }
 }
 
 void TestCaja::reinicioDescartaLoQueLlegueDespues()

@@ -72,6 +72,7 @@ QCoro::Task<Resultado<Json>> CajaNotifier::abrir(qint64 idNegocio, std::optional
     if (!self || epoca != _epoca)
         co_return result;
     if (result) {
+        ++_carga;
         std::optional<Json> caja;
         if (const Json *c = json::find(result.valor(), "caja"); c && !c->is_null())
             caja = *c;
@@ -92,6 +93,7 @@ QCoro::Task<Resultado<Json>> CajaNotifier::cerrar(qint64 idCajaSesion, QString n
     QPointer<CajaNotifier> self(this);
     Resultado<Json> result = co_await CajaService::cerrar(idCajaSesion, std::move(notas), saldoContado);
     if (self && epoca == _epoca && result) {
+        ++_carga;
         CajaState next = _state.copyWith(std::nullopt, false, true);
         next.error.reset();
         publicar(std::move(next));

@@ -60,7 +60,8 @@ private:
     CajaState _state;
     // Bumped by every reset: an answer that arrives after one belongs to a session that is gone.
     quint64 _epoca = 0;
-    // Bumped by every load: only the newest load publishes its outcome.
+    // Bumped by every load, and by an opening or a closing the server confirmed: only the newest
+    // load publishes its outcome, and none read before the register changed puts it back.
     quint64 _carga = 0;
 };
 
