@@ -74,6 +74,10 @@ void TestDevolucionCompraModal::parcialDeContado()
     QCOMPARE(textoDe(c, u"cantidad_101"_s), u"x3"_s);
     QCOMPARE(textoDe(c, u"cantidad_205"_s), u"x2"_s);
     QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 66.045"_s);  // (31.500 + 24.000) / 66.000 of 78.540
+    // The inventory choice says nothing under its title, and leaves no empty line for it.
+    auto *inventario = c->findChild<QWidget *>(u"reducirInventario"_s);
+    const QRect titulo = inventario->findChild<QWidget *>(u"titulo"_s)->geometry();
+    QCOMPARE(inventario->height() - 1 - titulo.bottom(), titulo.top());
     // In a short window the body scrolls, and the total stays in sight over the footer.
     window->resize(1280, 560);
     AppModal *m = AppModal::of(c);

@@ -72,6 +72,8 @@ FilaCasilla::FilaCasilla(const QString &titulo, bool marcada, std::function<void
         .spacing(Metrics::kGapIcon)
         .margins(Metrics::kTilePadding)
         .attachTo(this);
+    // No explanation, no empty line under the title.
+    _explicacion->hide();
     setCursor(Qt::PointingHandCursor);
     connect(_casilla, &QCheckBox::toggled, this, [this](bool on) {
         if (_alCambiar)
@@ -81,7 +83,11 @@ FilaCasilla::FilaCasilla(const QString &titulo, bool marcada, std::function<void
 
 bool FilaCasilla::marcada() const { return _casilla->isChecked(); }
 
-void FilaCasilla::setExplicacion(const QString &texto) { _explicacion->setText(texto); }
+void FilaCasilla::setExplicacion(const QString &texto)
+{
+    _explicacion->setText(texto);
+    _explicacion->setVisible(!texto.isEmpty());
+}
 
 QString FilaCasilla::explicacion() const { return _explicacion->text(); }
 
