@@ -13,6 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 2 ] || { echo "usage: $0 REV_A REV_B" >&2; exit 2; }
 at=${ORVANE_SCREENS_AT:-2026-12-17 10:00:00}
 test=tests/integration/tst_recorrido_secciones.cpp
+"$root/scripts/setup.sh" --screens >/dev/null
 
 photos() {  # photos LABEL REV: builds REV in /tmp/orvane-screens-LABEL, photos in its fotos/
   local wt=/tmp/orvane-screens-$1 rev

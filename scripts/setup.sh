@@ -4,6 +4,8 @@
 #   scripts/setup.sh           what the build, the tests and the program need
 #   scripts/setup.sh --fuzz    also clang's libFuzzer and sanitizer runtimes, for scripts/fuzz.sh
 #   scripts/setup.sh --sanitize  the same, for scripts/test.sh --sanitize
+#   scripts/setup.sh --screens   also a stopped clock and an image comparer, for
+#                                scripts/compare_screens.sh
 set -euo pipefail
 
 packages=(
@@ -23,6 +25,9 @@ packages=(
 
 if [ "${1:-}" = "--fuzz" ] || [ "${1:-}" = "--sanitize" ]; then
   packages+=(libclang-rt-dev)
+fi
+if [ "${1:-}" = "--screens" ]; then
+  packages+=(faketime imagemagick)
 fi
 
 missing=()
