@@ -98,7 +98,13 @@ bool esEntrada(QWidget *w, QWidget *dentroDe)
     return qobject_cast<QAbstractSpinBox *>(w) != nullptr;
 }
 
-// The input met first reading the body from the top, and left to right on a row.
+// Whether a place comes before another reading from the top, and left to right on a row.
+bool antesAlLeer(const QPoint &a, const QPoint &b)
+{
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+}
+
+// The input met first reading the body.
 QWidget *primeraEntrada(QWidget *cuerpo)
 {
     QWidget *primera = nullptr;
@@ -107,7 +113,7 @@ QWidget *primeraEntrada(QWidget *cuerpo)
         if (!esEntrada(w, cuerpo))
             continue;
         const QPoint p = w->mapTo(cuerpo, QPoint(0, 0));
-        if (!primera || p.y() < donde.y() || (p.y() == donde.y() && p.x() < donde.x())) {
+        if (!primera || antesAlLeer(p, donde)) {
             primera = w;
             donde = p;
         }
@@ -129,8 +135,7 @@ QList<AppButton *> botonesDe(const QList<QWidget *> &acciones)
     return out;
 }
 
-// The buttons of a body that carries its own actions (a dialog with no footer), in reading order:
-// from the top, and left to right on a row.
+// The buttons of a body that carries its own actions (a dialog with no footer), in reading order.
 QList<AppButton *> botonesEnLectura(QWidget *cuerpo)
 {
     QList<AppButton *> out;
@@ -138,8 +143,7 @@ QList<AppButton *> botonesEnLectura(QWidget *cuerpo)
         if (b->isVisibleTo(cuerpo))
             out << b;
     std::stable_sort(out.begin(), out.end(), [cuerpo](AppButton *a, AppButton *b) {
-        const QPoint pa = a->mapTo(cuerpo, QPoint(0, 0)), pb = b->mapTo(cuerpo, QPoint(0, 0));
-        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        return antesAlLeer(a->mapTo(cuerpo, QPoint(0, 0)), b->mapTo(cuerpo, QPoint(0, 0)));
     });
     return out;
 }
