@@ -19,11 +19,8 @@ Layers::Layers(QWidget *host)
         if (!now || open.isEmpty() || now->window() != _host->window())
             return;
         QWidget *top = open.last();
-        if (top == now || top->isAncestorOf(now) || !top->isVisible())
+        if (top == now || top->isAncestorOf(now) || !top->isVisible() || enToast(now))
             return;
-        for (const auto &t : std::as_const(_toasts))
-            if (t && (t == now || t->isAncestorOf(now)))
-                return;
         // Back where it was in that dialog (its first input, as a rule): what took it beneath is a
         // page that slid in, or a dialog that went away and handed it back, after this one opened.
         QWidget *dentro = top->focusWidget();
@@ -69,12 +66,19 @@ void Layers::removeModal(QWidget *barrier)
         Q_EMIT modalsChanged();
 }
 
+bool Layers::enToast(const QWidget *w) const
+{
+    for (const auto &t : _toasts)
+        if (t && (t == w || t->isAncestorOf(w)))
+            return true;
+    return false;
+}
+
 bool Layers::covers(const QWidget *w) const
 {
     // Toasts float above every dialog.
-    for (const auto &t : _toasts)
-        if (t && (t == w || t->isAncestorOf(w)))
-            return false;
+    if (enToast(w))
+        return false;
     const QList<QWidget *> open = modals();
     // The dialog `w` belongs to, if any: only those opened after it lie over it.
     qsizetype own = -1;

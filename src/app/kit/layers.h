@@ -47,6 +47,8 @@ protected:
 
 private:
     explicit Layers(QWidget *host);
+    // `w` is a toast card or inside one.
+    bool enToast(const QWidget *w) const;
 
     QWidget *_host;
     QList<QPointer<QWidget>> _modals;
