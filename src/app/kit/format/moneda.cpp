@@ -90,6 +90,15 @@ QString soloDigitos(const QString &texto)
     return out;
 }
 
+// Text read as QString reads a number: a point as the decimal sign, no grouping ("2,5" is not one
+// here); nothing when it is not a finite number.
+std::optional<double> leerConPunto(const QString &texto)
+{
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    return ok && std::isfinite(valor) ? std::optional<double>(valor) : std::nullopt;
+}
+
 // Digits read as a whole number; nothing when they do not fit 64 bits.
 std::optional<qint64> leerEntero(const QString &digitos)
 {
@@ -125,21 +134,15 @@ QString formatoNumero(double valor, int minDecimales, int maxDecimales)
 
 QString formatoNumeroRecibido(const QString &texto)
 {
-    // QString's reading takes a point as the decimal sign and no grouping: "2,5" is not a number
-    // here and stays as it came.
-    bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
-    return ok && std::isfinite(valor) ? formatoNumero(valor, 0, 6) : texto;
+    // Text that is not a plain number ("2,5" among them) stays as it came.
+    const std::optional<double> valor = leerConPunto(texto);
+    return valor ? formatoNumero(*valor, 0, 6) : texto;
 }
 
 std::optional<double> parsePorcentaje(const QString &texto)
 {
     const QString t = texto.trimmed();
-    if (t.contains(u','))
-        return cantidad::parseCantidad(t);
-    bool ok = false;
-    const double valor = t.toDouble(&ok);
-    return ok && std::isfinite(valor) ? std::optional<double>(valor) : std::nullopt;
+    return t.contains(u',') ? cantidad::parseCantidad(t) : leerConPunto(t);
 }
 
 std::optional<Dinero> parseDinero(const QString &texto)
