@@ -94,7 +94,7 @@ QString baseArchivoCorta(const QString &base)
 
 QString nombreArchivoUnico(const QString &base, const QString &extension)
 {
-    const QDateTime ahora = Clock::now().toLocalTime();
+    const QDateTime ahora = Clock::now();
     return baseArchivoCorta(base) + u'_' + ahora.toString(u"yyyyMMdd_HHmmss"_s) + u'.' + extension;
 }
 
