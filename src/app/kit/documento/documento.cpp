@@ -789,7 +789,6 @@ private:
         QList<double> out = repartir(fijadas, QList<double>(n, 0));
         // Which columns need more: below their least width, or a cell of theirs shows broken.
         const QMarginsF &m = _t.rellenoCelda;
-        std::optional<QList<double>> minimos;
         bool falta = false;
         for (int c = 0; c < n && !falta; ++c) {
             if (_t.columnas[c].puntos > 0)
@@ -802,22 +801,22 @@ private:
                         && !filas->at(i).celdas.at(c)->entero(dentro);
         }
         if (falta) {
-            minimos = minimosColumnas();
+            const QList<double> minimos = minimosColumnas();
             double suma = fijos;
             for (int c = 0; c < n; ++c)
-                suma += _t.columnas[c].puntos > 0 ? 0 : (*minimos)[c];
+                suma += _t.columnas[c].puntos > 0 ? 0 : minimos[c];
             if (suma <= ancho) {
                 // Each column under its least width takes it, until the others' shares hold.
                 for (bool cambio = true; cambio;) {
                     cambio = false;
                     for (int c = 0; c < n; ++c) {
-                        if (_t.columnas[c].puntos > 0 || fijadas[c] || out[c] >= (*minimos)[c])
+                        if (_t.columnas[c].puntos > 0 || fijadas[c] || out[c] >= minimos[c])
                             continue;
                         fijadas[c] = true;
                         cambio = true;
                     }
                     if (cambio)
-                        out = repartir(fijadas, *minimos);
+                        out = repartir(fijadas, minimos);
                 }
             }
         }
