@@ -411,7 +411,12 @@ QWidget *AppModal::barrier() const { return _barrier; }
 
 QRect AppModal::zonaCabecera() const
 {
-    return {geometry().topLeft(), QSize(width(), heightFor(_header, width()) + Metrics::kGapRow + Metrics::kHairline)};
+    return {geometry().topLeft(), QSize(width(), altoCabecera(width()))};
+}
+
+int AppModal::altoCabecera(int ancho) const
+{
+    return heightFor(_header, ancho) + Metrics::kGapRow + Metrics::kHairline;
 }
 
 AppModal::~AppModal()
@@ -485,7 +490,7 @@ void AppModal::place()
     // keeps the 8 px rather than scroll for them.
     QWidget *frame = _bodyScroll->widget();
     const int margenAbajo = frame->layout()->contentsMargins().bottom();
-    int natural = heightFor(_header, width) + Metrics::kGapRow + Metrics::kHairline + heightFor(frame, width)
+    int natural = altoCabecera(width) + heightFor(frame, width)
         - (margenAbajo - Metrics::kDialogBody.bottom());
     bool sobreElPie = _footer != nullptr;
     for (QWidget *b : {_resumen, _botonesCuerpo})

@@ -130,6 +130,8 @@ private:
     void finishClose();
     void enfocarPrimeraEntrada();
     void mostrarEnfocada(QWidget *entrada);
+    // The height of the title band down to the divider under it, for a card `ancho` wide.
+    int altoCabecera(int ancho) const;
     void alEscape();
     // A band under the body for `contenido` (see resumen), or null without one.
     QWidget *banda(QWidget *contenido, const QMargins &margenes, const char *nombre);
