@@ -243,13 +243,7 @@ QString UsuariosScreen::fechaAcceso(const std::optional<QString> &ultimoAcceso)
     const std::optional<QDateTime> leida = iso8601::parse(*ultimoAcceso);
     if (!leida)
         return u"-"_s;
-    const QDate d = leida->date();
-    const QTime t = leida->time();
-    return u"%1/%2/%3 %4:%5"_s.arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.year())
-        .arg(t.hour(), 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'));
+    return leida->toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
 bool UsuariosScreen::puedeCargar() const

@@ -334,7 +334,7 @@ private:
             todas << DetallePorFila::filasDe(f);
         QList<AnchoColumna> out{AnchoColumna::fija(a(16, 6))};
         for (const ReporteColumna &c : detalle.columnas)
-            out << AnchoColumna::flexible(int(std::lround(ReportePdf::pesoColumna(c, todas) * 100)));
+            out << anchoDe(contenidoColumna(c, todas));
         return out;
     }
 

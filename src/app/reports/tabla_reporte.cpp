@@ -350,11 +350,6 @@ std::pair<int, int> TablaReporte::columnasVisibles(const Medidas &m) const
     return {desde, std::max(desde, hasta)};
 }
 
-double TablaReporte::anchoColumnas() const
-{
-    return medidas(width()).anchoColumnas;
-}
-
 int TablaReporte::desplazamientoMaximo() const
 {
     const Medidas &m = medidas(width());

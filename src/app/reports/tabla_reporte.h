@@ -68,9 +68,8 @@ public:
     // Taps a row as a click would (assistive technology's press); nothing for a row that cannot be tapped.
     void tocarFila(int fila);
 
-    // Sideways: the width the columns take, the width they are shown in (the table's, less the
-    // caret slot), and how far they are moved left (0 … the difference).
-    double anchoColumnas() const;
+    // Sideways: the width the columns are shown in (the table's, less the caret slot), how far
+    // they can be moved left (what they take past that width) and how far they are moved now.
     int areaColumnas() const;
     int desplazamientoMaximo() const;
     int desplazamiento() const { return _desplazamiento; }
