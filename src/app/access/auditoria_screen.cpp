@@ -21,10 +21,7 @@ using tabla::Celda;
 QString fechaMovimiento(const MovimientoAuditoria &m)
 {
     const QString texto = m.fecha.value_or(u"-"_s);
-    const std::optional<QDateTime> momento = iso8601::parse(texto);
-    if (!momento)
-        return texto;
-    return momento->toString(u"dd/MM/yyyy HH:mm"_s);
+    return iso8601::mostrar(texto, u"dd/MM/yyyy HH:mm"_s).value_or(texto);
 }
 
 QList<listas::Columna<MovimientoAuditoria>> columnasAuditoria()

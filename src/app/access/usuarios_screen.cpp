@@ -240,10 +240,7 @@ QString UsuariosScreen::fechaAcceso(const std::optional<QString> &ultimoAcceso)
 {
     if (!ultimoAcceso)
         return u"Nunca"_s;
-    const std::optional<QDateTime> leida = iso8601::parse(*ultimoAcceso);
-    if (!leida)
-        return u"-"_s;
-    return leida->toString(u"dd/MM/yyyy HH:mm"_s);
+    return iso8601::mostrar(*ultimoAcceso, u"dd/MM/yyyy HH:mm"_s).value_or(u"-"_s);
 }
 
 bool UsuariosScreen::puedeCargar() const

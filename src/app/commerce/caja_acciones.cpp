@@ -13,10 +13,7 @@ QString formatearFechaHora(const Json &value)
     if (value.is_null())
         return u"-"_s;
     const QString texto = json::text(value);
-    const auto fecha = iso8601::parse(texto);
-    if (!fecha)
-        return texto;
-    return fecha->toString(u"dd/MM/yyyy HH:mm"_s);
+    return iso8601::mostrar(texto, u"dd/MM/yyyy HH:mm"_s).value_or(texto);
 }
 
 Dinero esperadoEnCaja(const Json &caja)

@@ -7,10 +7,7 @@ using namespace Qt::StringLiterals;
 
 std::optional<QString> fechaDeDocumento(const std::optional<QString> &iso, const QString &patron)
 {
-    const auto fecha = iso ? iso8601::parse(*iso) : std::nullopt;
-    if (!fecha)
-        return std::nullopt;
-    return fecha->toString(patron);
+    return iso ? iso8601::mostrar(*iso, patron) : std::nullopt;
 }
 
 std::optional<LineaComercial> LineaComercial::leer(const Json &linea)

@@ -27,10 +27,7 @@ std::optional<QString> fechaLocal(const Json &obj, std::string_view clave, const
     const Json *v = json::find(obj, clave);
     if (!v || !v->is_string())
         return std::nullopt;
-    const auto fecha = iso8601::parse(json::toQString(v->get<std::string>()));
-    if (!fecha)
-        return std::nullopt;
-    return fecha->toString(patron);
+    return iso8601::mostrar(json::toQString(v->get<std::string>()), patron);
 }
 
 } // namespace documento_pdf

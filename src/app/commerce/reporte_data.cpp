@@ -209,8 +209,7 @@ QString ReporteData::fechaCorta(const QString &texto)
 {
     if (texto.isEmpty())
         return u"-"_s;
-    const std::optional<QDateTime> f = iso8601::parse(texto);
-    return f ? f->date().toString(u"dd/MM/yyyy"_s) : texto;
+    return iso8601::mostrar(texto, u"dd/MM/yyyy"_s).value_or(texto);
 }
 
 QString ReporteData::formatear(const Json *valor, const QString &tipo)

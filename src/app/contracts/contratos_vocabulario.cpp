@@ -41,18 +41,12 @@ QString etiquetaPeriodicidad(const QString &periodicidad)
 
 std::optional<QString> fechaContrato(const QString &iso)
 {
-    const auto fecha = iso8601::parse(iso);
-    if (!fecha)
-        return std::nullopt;
-    return fecha->toString(u"dd/MM/yyyy"_s);
+    return iso8601::mostrar(iso, u"dd/MM/yyyy"_s);
 }
 
 std::optional<QString> fechaHoraContrato(const QString &iso)
 {
-    const auto fecha = iso8601::parse(iso);
-    if (!fecha)
-        return std::nullopt;
-    return fecha->toString(u"dd/MM/yyyy HH:mm"_s);
+    return iso8601::mostrar(iso, u"dd/MM/yyyy HH:mm"_s);
 }
 
 } // namespace contratos

@@ -22,6 +22,12 @@ std::optional<QDateTime> parse(const QString &text)
     return l ? std::optional(l->local) : std::nullopt;
 }
 
+std::optional<QString> mostrar(const QString &text, const QString &patron)
+{
+    const std::optional<Leida> l = leer(text);
+    return l ? std::optional(l->local.toString(patron)) : std::nullopt;
+}
+
 QString escribir(const Leida &fecha)
 {
     const QString patron = u"yyyy-MM-ddTHH:mm:ss.zzz"_s;

@@ -26,6 +26,9 @@ struct Leida {
 ORVANE_APP_EXPORT std::optional<Leida> leer(const QString &text);
 // The local date-time of leer().
 ORVANE_APP_EXPORT std::optional<QDateTime> parse(const QString &text);
+// The text's local date-time written with `patron` ("dd/MM/yyyy HH:mm"); nothing when the text
+// is not such a date, for the caller's own stand-in.
+ORVANE_APP_EXPORT std::optional<QString> mostrar(const QString &text, const QString &patron);
 // A held date-time for the server in the shape it came in, so that an unchanged one goes back as
 // the same moment: in UTC with "Z" when it carried a zone, local without a designator otherwise.
 ORVANE_APP_EXPORT QString escribir(const Leida &fecha);

@@ -96,10 +96,7 @@ QString fecha(const QString &texto)
 {
     if (texto.isEmpty())
         return u"-"_s;
-    const std::optional<QDateTime> leida = iso8601::parse(texto);
-    if (!leida)
-        return texto;
-    return leida->toString(u"dd/MM/yyyy"_s);
+    return iso8601::mostrar(texto, u"dd/MM/yyyy"_s).value_or(texto);
 }
 
 listas::Insignia insigniaEstado(const CompraRegistrada &compra)

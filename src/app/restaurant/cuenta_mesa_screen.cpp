@@ -123,8 +123,7 @@ QPair<QString, OrvaneColors::Slot> insigniaTipo(const QString &tipo)
 QString fechaHoraCuenta(const Json &cuenta, std::string_view clave)
 {
     const QString texto = json::str(cuenta, clave);
-    const std::optional<QDateTime> momento = iso8601::parse(texto);
-    return momento ? momento->toString(u"dd/MM/yyyy HH:mm"_s) : texto;
+    return iso8601::mostrar(texto, u"dd/MM/yyyy HH:mm"_s).value_or(texto);
 }
 
 bool presente(const Json &registro, std::string_view clave)

@@ -156,8 +156,7 @@ QString HistorialCuentasMesaScreen::fechaCorta(const Json &valor)
 
 QString HistorialCuentasMesaScreen::fechaCorta(const QString &texto)
 {
-    const auto momento = iso8601::parse(texto);
-    return momento ? momento->toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
+    return iso8601::mostrar(texto, u"dd/MM/yyyy HH:mm"_s).value_or(u"-"_s);
 }
 
 QString HistorialCuentasMesaScreen::mesaOPedido(const CuentaHistorial &cuenta) const

@@ -291,8 +291,7 @@ QString SalonScreen::horaHM(const std::optional<QString> &valor)
     // A missing time reads as it does everywhere else in the program.
     if (!valor)
         return u"—"_s;
-    const auto momento = iso8601::parse(*valor);
-    return momento ? momento->toString(u"HH:mm"_s) : u"—"_s;
+    return iso8601::mostrar(*valor, u"HH:mm"_s).value_or(u"—"_s);
 }
 
 SalonScreen::PieMesa SalonScreen::pieMesa(const MesaMapa &mesa)
