@@ -77,7 +77,7 @@ std::optional<iso8601::Leida> fechaElegida(const std::optional<QDate> &dia)
 {
     if (!dia)
         return std::nullopt;
-    return iso8601::Leida{QDateTime(*dia, QTime(0, 0)), false};
+    return iso8601::Leida::delDia(*dia);
 }
 
 Json textoFecha(const std::optional<iso8601::Leida> &fecha)

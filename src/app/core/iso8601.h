@@ -18,6 +18,9 @@ namespace iso8601 {
 struct Leida {
     QDateTime local;       // on the local clock, whatever zone the text carried
     bool conZona = false;  // the text carried "Z" or an offset
+
+    // A day picked by the user: its local midnight, without a zone, as a date alone reads.
+    static Leida delDia(const QDate &dia) { return {QDateTime(dia, QTime(0, 0)), false}; }
 };
 
 // The text on the local clock: one with "Z" or an offset is the same moment in local time, one

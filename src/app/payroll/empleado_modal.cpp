@@ -104,7 +104,7 @@ std::optional<QDate> FechaEmpleado::dia() const
 
 void FechaEmpleado::elegir(const QDate &d)
 {
-    valor = iso8601::Leida{QDateTime(d, QTime(0, 0)), false};
+    valor = iso8601::Leida::delDia(d);
     original = nullptr;
 }
 
