@@ -401,7 +401,7 @@ QWidget *ConfiguracionScreen::grupoNegocio()
     // read them again.
     const SedeState &sedes = _state.read<SedeNotifier>().state();
     QString resumenSedes = u"Una sola sede (modo clásico)"_s;
-    if (!sedes.cargado && sedes.fallo)
+    if (sedes.desconocidas())
         resumenSedes = u"No se pudieron cargar las sedes"_s;
     else if (sedes.multisede)
         resumenSedes = QString::number(sedes.activas().size()) + u" sedes activas · inventario por sede"_s;

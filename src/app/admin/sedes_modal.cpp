@@ -213,7 +213,7 @@ private:
         _listaColumna->addStretch(1);
         // Sites that could not be read are unknown, not none: no "no sites yet" that invites
         // creating the main one again, only the failure and its "Reintentar".
-        const bool desconocidas = !s.cargado && s.fallo;
+        const bool desconocidas = s.desconocidas();
         if (_fallo) {
             _fallo->hide();
             _fallo->deleteLater();

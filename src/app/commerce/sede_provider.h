@@ -24,6 +24,8 @@ struct ORVANE_APP_EXPORT SedeState {
     // the same as having none.
     std::optional<FalloLectura> fallo;
 
+    // No answer was ever applied and the last load failed: the sites are unknown, not none.
+    bool desconocidas() const { return !cargado && fallo; }
     // The sites whose `activo` is JSON true, in order.
     QList<Json> activas() const;
     // The first site whose `id_sede` equals `id` (a text never equals an integer); nothing for
