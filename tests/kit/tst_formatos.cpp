@@ -247,6 +247,7 @@ void TestFormatos::inputFormatters_data()
     const auto mon = std::make_shared<moneda::MonedaInputFormatter>();
     const auto dec = std::make_shared<moneda::MonedaDecimalInputFormatter>();
     const auto cant = std::make_shared<cantidad::CantidadInputFormatter>();
+    const auto cifra = std::make_shared<DecimalInputFormatter>();
 
     QTest::newRow("moneda_agrupa") << Edicion{mon, {u"1234567"_s, 7}, {u"1.234.567"_s, 9}};
     // Caret after the fourth digit of "12345" ends after the fourth digit of "12.345".
@@ -268,6 +269,10 @@ void TestFormatos::inputFormatters_data()
     QTest::newRow("cantidad_dos_comas") << Edicion{cant, {u"1,2,3"_s, 5}, {u"1,2"_s, 3}};
     QTest::newRow("cantidad_letras") << Edicion{cant, {u"abc"_s, 3}, {u""_s, 0}};
     QTest::newRow("cantidad_letra_en_medio") << Edicion{cant, {u"12x3"_s, 3}, {u"123"_s, 2}};
+    // A margin or a rate keeps either decimal mark as typed; a letter before the caret moves it back.
+    QTest::newRow("cifra_coma_y_punto") << Edicion{cifra, {u"25,1"_s, 4}, {u"25,1"_s, 4}};
+    QTest::newRow("cifra_punto") << Edicion{cifra, {u"2.5"_s, 3}, {u"2.5"_s, 3}};
+    QTest::newRow("cifra_letras") << Edicion{cifra, {u"1a2%b"_s, 4}, {u"12"_s, 2}};
 }
 
 void TestFormatos::inputFormatters()

@@ -32,24 +32,6 @@ const Glyph kMargenEditor = regularGlyph(0xE3B6);    // percent
 const Glyph kAgregarEditor = boldGlyph(0xE3D4);      // plus
 const Glyph kCerrarEditor = boldGlyph(0xE4F6);       // x
 
-// The margin is typed with a comma or a point for its decimals.
-class MargenInputFormatter : public TextInputFormatter {
-public:
-    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override
-    {
-        TextEditValue v;
-        for (int i = 0; i < nuevo.text.size(); ++i) {
-            const QChar c = nuevo.text.at(i);
-            if (c.isDigit() || c == u'.' || c == u',')
-                v.text += c;
-            else if (i < nuevo.cursor)
-                --v.cursor;
-        }
-        v.cursor = std::clamp(int(nuevo.cursor + v.cursor), 0, int(v.text.size()));
-        return v;
-    }
-};
-
 // A figure of a product record as plain decimal text with a point; 0 when missing or unreadable.
 Dinero cifraDelProducto(const Json &producto, const char *clave)
 {
@@ -127,7 +109,7 @@ EditorLineaCompra::EditorLineaCompra(std::function<void(const LineaCompra &)> al
     AppTextFieldOptions margen;
     margen.icon = kMargenEditor;
     margen.keyboardType = AppKeyboard::decimal;
-    margen.inputFormatters = {std::make_shared<MargenInputFormatter>()};
+    margen.inputFormatters = {std::make_shared<DecimalInputFormatter>()};
     margen.onChanged = [this](const QString &) { recalcularDesdeMargen(); };
     _margen = new AppTextField(u"MARGEN %"_s, margen);
     _margen->setObjectName(u"margenEditor"_s);

@@ -99,24 +99,6 @@ namespace {
 
 const Glyph kErrorIca = glifo::error;
 
-// The rate field takes digits and one of the two decimal marks; anything else is dropped.
-class CaracteresTarifaFormatter : public TextInputFormatter {
-public:
-    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override
-    {
-        TextEditValue v;
-        for (int i = 0; i < nuevo.text.size(); ++i) {
-            const QChar c = nuevo.text.at(i);
-            if (c.isDigit() || c == u'.' || c == u',')
-                v.text += c;
-            else if (i < nuevo.cursor)
-                --v.cursor;
-        }
-        v.cursor += nuevo.cursor;
-        return v;
-    }
-};
-
 // ---- the rate form ----------------------------------------------------------------------------
 
 class FormularioTarifaIcaCuerpo : public QWidget {
@@ -139,7 +121,7 @@ public:
                                     _f.nombreActividad, "nombreActividad");
         _tarifa = campoDeFormulario(u"TARIFA POR MIL (‰) *"_s, u"p. ej. 7 (no porcentaje)"_s, _f.tarifaPorMil,
                                     "tarifaPorMil", AppKeyboard::decimal,
-                                    {std::make_shared<CaracteresTarifaFormatter>()});
+                                    {std::make_shared<DecimalInputFormatter>()});
         auto *ayuda = new TextoParrafo(u"Se cotiza EN POR MIL, como cualquier acuerdo municipal (p. ej. \"7 por mil\", "
                                        u"no \"7%\"). Rango válido: 2‰ a 13,8‰."_s,
                                        AppType::caption());

@@ -21,6 +21,20 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
+std::optional<TextEditValue> DecimalInputFormatter::formatear(const TextEditValue &nuevo) const
+{
+    TextEditValue v;
+    for (int i = 0; i < nuevo.text.size(); ++i) {
+        const QChar c = nuevo.text.at(i);
+        if (c.isDigit() || c == u'.' || c == u',') {
+            v.text += c;
+            if (i < nuevo.cursor)
+                ++v.cursor;
+        }
+    }
+    return v;
+}
+
 std::optional<TextEditValue> SoloDigitosInputFormatter::formatear(const TextEditValue &nuevo) const
 {
     TextEditValue v;

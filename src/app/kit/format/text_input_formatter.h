@@ -40,6 +40,14 @@ public:
     std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override;
 };
 
+// A decimal figure typed by hand (a margin, a rate): digits and either decimal mark, a comma as
+// es_CO writes it or a point as a keypad types it; every other character is dropped and the caret
+// stays after the same character it followed.
+class ORVANE_APP_EXPORT DecimalInputFormatter : public TextInputFormatter {
+public:
+    std::optional<TextEditValue> formatear(const TextEditValue &nuevo) const override;
+};
+
 // Applies the formatters in order to every change of a QLineEdit. QLineEdit keeps the text the
 // validator rewrites and undoes a change the validator calls invalid, so a refused edit leaves
 // the previous text and caret in place.
