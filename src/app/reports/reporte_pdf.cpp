@@ -311,11 +311,12 @@ private:
         }
         if (!_r.totales.empty())
             filas << filaTotales(cols, _r.totales);
-        for (int c = 0; c < cols.size(); ++c) {
+        // Each row is a table of its own: every column is as wide as its widest cell in any of
+        // them, padding included as in the base's least widths.
+        for (int c = 0; c < cols.size(); ++c)
             for (const FilaTabla &f : std::as_const(filas))
-                base.columnas[c].minimo = std::max(base.columnas[c].minimo, anchoMinimo(f.celdas.value(c)));
-            base.columnas[c].minimo += 2 * kRellenoCelda;
-        }
+                base.columnas[c].minimo =
+                    std::max(base.columnas[c].minimo, anchoMinimo(f.celdas.value(c)) + 2 * kRellenoCelda);
         QList<Nodo> out;
         for (int i = 0; i < filas.size(); ++i) {
             Tabla t = base;
