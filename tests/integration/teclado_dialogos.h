@@ -21,6 +21,8 @@
 //                                                 },
 //                                                 .titulo = u"Nuevo cliente"_s,
 //                                                 .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
+//   ...
+//   comprobar(d, u"demo"_s, u"demo1234"_s);  // a file's rows are walked by one user
 #include "commerce/lista_cuentas.h"
 #include "kit/labeled_field.h"
 #include "kit/orvane_label.h"
@@ -38,10 +40,8 @@
 
 class TecladoDialogos;
 
-// One dialog: who opens it and how, and the label of the input that must have the focus.
+// One dialog: how it opens, and the label of the input that must have the focus.
 struct DialogoConTeclado {
-    // Who signs in first; nobody (empty): the dialog opens from the welcome screen.
-    QString usuario = QStringLiteral("demo"), clave = QStringLiteral("demo1234");
     std::function<void(TecladoDialogos &)> abrir;
     QString titulo;       // the dialog's title; ending in "…", how it starts
     QString primerCampo;  // the label of its first input (see etiquetaEnfocada); empty: it has none
@@ -326,11 +326,12 @@ public:
         cobrarMartilloSinAbrir();
     }
 
-    // The check of one dialog (see the top of this file).
-    void comprobar(const DialogoConTeclado &d)
+    // The check of one dialog (see the top of this file), signed in first as `usuario`; nobody
+    // (empty): the dialog opens from the welcome screen.
+    void comprobar(const DialogoConTeclado &d, const QString &usuario, const QString &clave)
     {
-        if (!d.usuario.isEmpty()) {
-            ingresar(d.usuario, d.clave);
+        if (!usuario.isEmpty()) {
+            ingresar(usuario, clave);
             // The shell has slid in: until then its menu shows in a picture, and its entries are
             // not shown.
             QVERIFY(waitUntil([&] {

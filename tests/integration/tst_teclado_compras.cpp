@@ -136,12 +136,12 @@ void TestTecladoCompras::focoEnterYEscape_data()
     QTest::addColumn<DialogoConTeclado>("d");
 
     // Suppliers.
-    QTest::newRow("proveedor") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                    [](T &t) {
+    QTest::newRow("proveedor") << DialogoConTeclado{.abrir = [](T &t) {
                                                         t.irA(u"PROVEEDORES"_s);
                                                         t.pulsarBoton(u"nuevoProveedor"_s);
                                                     },
-                                                    u"Nuevo proveedor"_s, u"NIT / IDENTIFICACIÓN FISCAL"_s};
+                                                    .titulo = u"Nuevo proveedor"_s,
+                                                    .primerCampo = u"NIT / IDENTIFICACIÓN FISCAL"_s};
 
     QTest::newRow("eliminar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  t.irA(u"PROVEEDORES"_s);
@@ -199,13 +199,13 @@ void TestTecladoCompras::focoEnterYEscape_data()
 
     // The documents of the purchases; a purchase's return, from its detail, in the same frame as
     // the notes.
-    QTest::newRow("devolucion de compra") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                               [](T &t) {
+    QTest::newRow("devolucion de compra") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    t.irA(u"HISTORIAL_COMPRAS"_s);
                                                                    t.abrirCompraConDevolucion();
                                                                },
-                                                               u"Devolución de compra"_s, u"Observación (opcional)"_s,
-                                                               {}, true, true};
+                                                               .titulo = u"Devolución de compra"_s,
+                                                               .primerCampo = u"Observación (opcional)"_s,
+                                                               .enterPropio = true};
     QTest::newRow("detalle de compra") << DialogoConTeclado{
         .abrir = [](T &t) { abrirPrimera(t, u"HISTORIAL_COMPRAS"_s); }, .titulo = u"…"_s};
     QTest::newRow("detalle de devolucion") << DialogoConTeclado{
@@ -303,13 +303,13 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                             .pregunta = true};
 
     // The inventory.
-    QTest::newRow("ajuste de inventario") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                               [](T &t) {
+    QTest::newRow("ajuste de inventario") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    t.irA(u"AJUSTE_INVENTARIO"_s);
                                                                    t.pulsarBoton(u"nuevoAjuste"_s);
                                                                },
-                                                               u"Nuevo ajuste de inventario"_s, u"MOTIVO / JUSTIFICACIÓN"_s,
-                                                               {}, false};
+                                                               .titulo = u"Nuevo ajuste de inventario"_s,
+                                                               .primerCampo = u"MOTIVO / JUSTIFICACIÓN"_s,
+                                                               .principalActiva = false};
     QTest::newRow("motivo de una linea") << DialogoConTeclado{
         .abrir = [](T &t) {
             qint64 id = 0;
@@ -348,7 +348,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
 void TestTecladoCompras::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"demo"_s, u"demo1234"_s);
 }
 
 ORVANE_TEST(TestTecladoCompras)

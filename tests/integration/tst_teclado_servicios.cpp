@@ -138,48 +138,35 @@ private Q_SLOTS:
 void TestTecladoServicios::focoEnterYEscape_data()
 {
     QTest::addColumn<DialogoConTeclado>("d");
-    const QString usuario = u"servicios"_s, clave = u"servicios123"_s;
 
     // A quote in its editor.
     QTest::newRow("cliente desde la cotizacion") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) { clienteNuevoEnElEditor(t); },
         .titulo = u"Nuevo cliente"_s,
         .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
     QTest::newRow("linea de la cotizacion") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) { lineaDelCatalogo(cotizador(t), u"diagn"_s, u"Diagnóstico técnico"_s); },
         .titulo = u"…"_s,
         .primerCampo = u"#campoCantidad"_s};
-    QTest::newRow("guardar cotizacion") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) { guardarCotizacion(t); },
+    QTest::newRow("guardar cotizacion") << DialogoConTeclado{.abrir = [](T &t) { guardarCotizacion(t); },
                                                              .titulo = u"Guardar borrador"_s,
                                                              .reabrir = [](T &t) { pulsarBorrador(t); },
                                                              .pregunta = true};
 
     // The quotes' history.
-    QTest::newRow("detalle de cotizacion") << DialogoConTeclado{.usuario = usuario,
-                                                                .clave = clave,
-                                                                .abrir = [](T &t) {
+    QTest::newRow("detalle de cotizacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                                     t.abrirPrimeraFila();
                                                                 },
                                                                 .titulo = u"…"_s};
-    QTest::newRow("convertir en venta") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) {
+    QTest::newRow("convertir en venta") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                                  t.abrirFilaConBoton(u"Convertir en venta"_s);
                                                              },
                                                              .titulo = u"Convertir en venta"_s,
                                                              .pregunta = true};
 
-    QTest::newRow("partes iguales") << DialogoConTeclado{.usuario = usuario,
-                                                         .clave = clave,
-                                                         .abrir = [](T &t) {
+    QTest::newRow("partes iguales") << DialogoConTeclado{.abrir = [](T &t) {
                                                              t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                              t.abrirFilaConBoton(u"Convertir en venta"_s);
                                                              t.pulsarEnDialogo(u"Partes iguales"_s);
@@ -188,9 +175,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                          .primerCampo = u"NÚMERO DE PARTES"_s,
                                                          .reabrir = [](T &t) { t.pulsarEnDialogo(u"Partes iguales"_s); }};
 
-    QTest::newRow("pdf de la cotizacion") << DialogoConTeclado{.usuario = usuario,
-                                                               .clave = clave,
-                                                               .abrir = [](T &t) {
+    QTest::newRow("pdf de la cotizacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                                    t.abrirFilaConBoton(u"PDF"_s);
                                                                },
@@ -198,23 +183,17 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                .pregunta = true};
 
     // The service orders, and the agenda.
-    QTest::newRow("descartar cambios") << DialogoConTeclado{.usuario = usuario,
-                                                            .clave = clave,
-                                                            .abrir = [](T &t) { salirDeUnaOrdenNueva(t); },
+    QTest::newRow("descartar cambios") << DialogoConTeclado{.abrir = [](T &t) { salirDeUnaOrdenNueva(t); },
                                                             .titulo = u"¿Descartar cambios?"_s,
                                                             .reabrir = [](T &t) { volver(t); },
                                                             .pregunta = true};
-    QTest::newRow("detalle de orden") << DialogoConTeclado{.usuario = usuario,
-                                                           .clave = clave,
-                                                           .abrir = [](T &t) {
+    QTest::newRow("detalle de orden") << DialogoConTeclado{.abrir = [](T &t) {
                                                                t.irA(u"ORDENES_SERVICIO"_s);
                                                                t.abrirPrimeraFila();
                                                            },
                                                            .titulo = u"…"_s};
 
     QTest::newRow("orden en la agenda") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             t.irA(u"AGENDA_SERVICIOS"_s);
             auto *agenda = t.esperar<AgendaServiciosScreen>({}, "the agenda");
@@ -227,39 +206,29 @@ void TestTecladoServicios::focoEnterYEscape_data()
         .pregunta = true};
 
     // The contracts and their pending generations.
-    QTest::newRow("detalle de contrato") << DialogoConTeclado{.usuario = usuario,
-                                                              .clave = clave,
-                                                              .abrir = [](T &t) {
+    QTest::newRow("detalle de contrato") << DialogoConTeclado{.abrir = [](T &t) {
                                                                   t.irA(u"CONTRATOS"_s);
                                                                   t.abrirPrimeraFila();
                                                               },
                                                               .titulo = u"…"_s};
-    QTest::newRow("suspender contrato") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) {
+    QTest::newRow("suspender contrato") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  t.irA(u"CONTRATOS"_s);
                                                                  t.abrirFilaConBoton(u"Suspender"_s);
                                                              },
                                                              .titulo = u"…"_s,
                                                              .pregunta = true};
-    QTest::newRow("detalle de generacion") << DialogoConTeclado{.usuario = usuario,
-                                                                .clave = clave,
-                                                                .abrir = [](T &t) {
+    QTest::newRow("detalle de generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     generacionesPendientes(t);
                                                                     t.abrirPrimeraFila();
                                                                 },
                                                                 .titulo = u"…"_s};
-    QTest::newRow("aprobar generacion") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) {
+    QTest::newRow("aprobar generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  generacionesPendientes(t);
                                                                  t.abrirFilaConBoton(u"Aprobar y facturar"_s);
                                                              },
                                                              .titulo = u"Aprobar generación"_s,
                                                              .pregunta = true};
-    QTest::newRow("descartar generacion") << DialogoConTeclado{.usuario = usuario,
-                                                               .clave = clave,
-                                                               .abrir = [](T &t) {
+    QTest::newRow("descartar generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    generacionesPendientes(t);
                                                                    t.abrirFilaConBoton(u"Descartar"_s);
                                                                },
@@ -268,17 +237,13 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                .principalActiva = false};
 
     // The catalogue of services.
-    QTest::newRow("servicio") << DialogoConTeclado{.usuario = usuario,
-                                                   .clave = clave,
-                                                   .abrir = [](T &t) {
+    QTest::newRow("servicio") << DialogoConTeclado{.abrir = [](T &t) {
                                                        t.irA(u"SERVICIOS"_s);
                                                        t.pulsarBoton(u"nuevoServicio"_s);
                                                    },
                                                    .titulo = u"…"_s,
                                                    .primerCampo = u"NOMBRE DEL SERVICIO"_s};
     QTest::newRow("categoria de servicio") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             t.irA(u"SERVICIOS"_s);
             t.pulsarBoton(u"nuevoServicio"_s);
@@ -292,7 +257,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
 void TestTecladoServicios::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"servicios"_s, u"servicios123"_s);
 }
 
 ORVANE_TEST(TestTecladoServicios)

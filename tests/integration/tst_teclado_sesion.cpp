@@ -108,39 +108,31 @@ void TestTecladoSesion::focoEnterYEscape_data()
 
     // The sign-in form, and a session that ends.
     QTest::newRow("olvidaste tu contraseña") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { pulsarEnElIngreso(t, u"ayudaPassword"_s); },
         .titulo = u"¿Olvidaste tu contraseña?"_s,
         .pregunta = true};
-    QTest::newRow("documento legal") << DialogoConTeclado{.usuario = {},
-                                                          .abrir = [](T &t) { pulsarEnElIngreso(t, u"legal_terminos"_s); },
+    QTest::newRow("documento legal") << DialogoConTeclado{.abrir = [](T &t) { pulsarEnElIngreso(t, u"legal_terminos"_s); },
                                                           .titulo = u"Términos y Condiciones"_s,
                                                           .pregunta = true};
-    QTest::newRow("sesion terminada") << DialogoConTeclado{.usuario = {},
-                                                           .abrir = [](T &t) { sesionQueTermina(t); },
+    QTest::newRow("sesion terminada") << DialogoConTeclado{.abrir = [](T &t) { sesionQueTermina(t); },
                                                            .titulo = u"Tu sesión terminó"_s,
                                                            .pregunta = true};
 
     // The operators' console.
-    QTest::newRow("superusuario") << DialogoConTeclado{.usuario = {},
-                                                       .abrir = [](T &t) { enLaConsola(t, u"NuevoSuperusuario"_s); },
+    QTest::newRow("superusuario") << DialogoConTeclado{.abrir = [](T &t) { enLaConsola(t, u"NuevoSuperusuario"_s); },
                                                        .titulo = u"Nuevo superusuario"_s,
                                                        .primerCampo = u"Nombre (opcional)"_s};
     QTest::newRow("tipo de negocio en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { enLaConsola(t, u"TipoNegocio"_s); },
         .titulo = u"Tipo de negocio"_s};
     QTest::newRow("restablecer en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { enLaConsola(t, u"ResetPassword"_s); },
         .titulo = u"Restablecer contraseña"_s};
     QTest::newRow("palabra clave de la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { chipDeLaConsola(t, u"Palabra clave"_s); },
         .titulo = u"Nueva palabra clave de acceso"_s,
         .primerCampo = u"Nueva palabra clave"_s};
     QTest::newRow("elegir tipo de negocio") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) {
             enLaConsola(t, u"TipoNegocio"_s);
             t.pulsarNombreEnDialogo(u"CambiarTipo"_s);
@@ -148,13 +140,11 @@ void TestTecladoSesion::focoEnterYEscape_data()
         .titulo = u"Tipo de negocio"_s,
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"CambiarTipo"_s); }};
     QTest::newRow("confirmar restablecer en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { restablecerUnaCuenta(t); },
         .titulo = u"¿Restablecer la contraseña de …"_s,
         .primerCampo = u"Tu contraseña de superusuario"_s,
         .reabrir = [](T &t) { t.pulsarEnDialogo(u"Restablecer"_s); }};
     QTest::newRow("contraseña temporal en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) {
             restablecerUnaCuenta(t);
             AppModal *m = t.dialogoArriba();
@@ -176,7 +166,7 @@ void TestTecladoSesion::focoEnterYEscape_data()
 void TestTecladoSesion::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, {}, {});  // nobody signs in: each dialog opens from the welcome screen
 }
 
 ORVANE_TEST(TestTecladoSesion)
