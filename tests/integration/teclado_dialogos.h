@@ -57,6 +57,8 @@ Q_DECLARE_METATYPE(DialogoConTeclado)
 
 class TecladoDialogos : public RecorridoDemo {
 public:
+    using RecorridoDemo::abrirDevolucionDeCompra;
+    using RecorridoDemo::abrirFilaConBoton;
     using RecorridoDemo::abrirPrimeraFila;
     using RecorridoDemo::agregarDelCatalogo;
     using RecorridoDemo::app;
@@ -64,12 +66,17 @@ public:
     using RecorridoDemo::botonDelDialogo;
     using RecorridoDemo::cuentaAbierta;
     using RecorridoDemo::dialogoArriba;
+    using RecorridoDemo::documentosSoporte;
+    using RecorridoDemo::editarPlato;
     using RecorridoDemo::elegirCliente;
+    using RecorridoDemo::entrarALaConsola;
     using RecorridoDemo::escanear;
     using RecorridoDemo::esperar;
+    using RecorridoDemo::formularioDeIngreso;
     using RecorridoDemo::irA;
     using RecorridoDemo::pedidos;
     using RecorridoDemo::pulsarEnDialogo;
+    using RecorridoDemo::pulsarPlato;
     using RecorridoDemo::puntoDeVenta;
     using RecorridoDemo::server;
     using RecorridoDemo::window;
@@ -123,18 +130,6 @@ public:
         QVERIFY(b);
         QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
         pulsar(b);
-    }
-
-    // The section's list once it shows its rows.
-    tabla::TablaLista *listaConFilas()
-    {
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
-        if (!tabla
-            || !waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; },
-                          "its rows"))
-            return nullptr;
-        asentar();
-        return tabla;
     }
 
     // Presses the row action `id` of the first row of the section's list that offers it.
@@ -252,41 +247,15 @@ public:
         abrirPrimeraFila();
     }
 
-    // The detail of the first row of the section's list that offers `boton`, and `boton` pressed.
-    void abrirFilaConBoton(const QString &boton)
+    // Signs in from the welcome screen and waits until the shell has slid in: until then its menu
+    // shows in a picture, and its entries are not shown.
+    void ingresarHastaElMenu(const QString &usuario, const QString &clave)
     {
-        tabla::TablaLista *tabla = listaConFilas();
-        QVERIFY(tabla);
-        for (int fila = 0; fila < tabla->filas(); ++fila) {
-            QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
-            AppModal *detalle = nullptr;
-            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the row's detail"));
-            asentar();
-            if (AppButton *b = botonAunOculto(detalle, boton)) {
-                pulsarLibre(b);
-                return;
-            }
-            QTest::keyClick(detalle, Qt::Key_Escape);
-            QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
-        }
-        QFAIL(qPrintable(QStringLiteral("no row offers ") + boton));
-    }
-
-    // The detail of the newest purchase that can still be returned, and its "Registrar devolución".
-    void abrirCompraConDevolucion() { abrirFilaConBoton(QStringLiteral("Registrar devolución")); }
-
-    // The sign-in form of the welcome screen (the screen's option pressed first when it shows them).
-    LoginForm *formularioDeIngreso()
-    {
-        HomeScreen *home = nullptr;
-        if (!waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"))
-            return nullptr;
-        if (LoginForm *form = hijoVisible<LoginForm>(home, {}))
-            return form;
-        pulsar(hijoVisible(home, QStringLiteral("opcionIniciarSesion")));
-        LoginForm *form = nullptr;
-        waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form");
-        return form;
+        ingresar(usuario, clave);
+        QVERIFY(waitUntil([&] {
+            QWidget *inicio = window->findChild<QWidget *>(QStringLiteral("nav_INICIO"));
+            return inicio && inicio->isVisible();
+        }, "the menu"));
     }
 
     // The register opened from the home panel, when it is closed.
@@ -330,15 +299,8 @@ public:
     // (empty): the dialog opens from the welcome screen.
     void comprobar(const DialogoConTeclado &d, const QString &usuario, const QString &clave)
     {
-        if (!usuario.isEmpty()) {
-            ingresar(usuario, clave);
-            // The shell has slid in: until then its menu shows in a picture, and its entries are
-            // not shown.
-            QVERIFY(waitUntil([&] {
-                QWidget *inicio = window->findChild<QWidget *>(QStringLiteral("nav_INICIO"));
-                return inicio && inicio->isVisible();
-            }, "the menu"));
-        }
+        if (!usuario.isEmpty())
+            ingresarHastaElMenu(usuario, clave);
         d.abrir(*this);
         const bool conEntrada = !d.primerCampo.isEmpty();
         QPointer<AppModal> m = dialogoAbierto(d.titulo, conEntrada);

@@ -1,7 +1,6 @@
 // The dialogs that set the restaurant up worked from the keyboard against the demo restaurant (see
 // teclado_dialogos.h): the menu's dishes with their groups of options, their options and recipes,
 // the delivery charge's service, and the zones, tables and kitchen stations.
-#include "kit/app_search_bar.h"
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
@@ -13,17 +12,9 @@ namespace {
 using T = TecladoDialogos;
 
 // The menu's grilled meat (it asks for its doneness), open in its dialog.
-void editarPlato(T &t)
+void editarCarneOreada(T &t)
 {
-    t.irA(u"SERVICIOS"_s);
-    auto *busqueda = t.esperar<AppSearchBar>({}, "the menu's search");
-    QVERIFY(busqueda);
-    QTest::keyClicks(busqueda->lineEdit(), u"Carne oreada"_s);
-    QVERIFY(waitUntil([&] {
-        auto *tabla = t.esperar<tabla::TablaLista>({}, "the menu");
-        return clienteSinPeticiones() && tabla && tabla->filas() == 1;
-    }, "only the grilled meat"));
-    t.pulsarAccionEnAlguna(u"editar"_s);
+    t.editarPlato(u"Carne oreada"_s);
 }
 
 // The first shown widget of the dialog on top whose tooltip reads `ayuda` (a row's action), pressed.
@@ -77,19 +68,19 @@ void TestTecladoCarta::focoEnterYEscape_data()
     QTest::addColumn<DialogoConTeclado>("d");
 
     // The menu: a dish, its groups of options and their options.
-    QTest::newRow("plato") << DialogoConTeclado{.abrir = [](T &t) { editarPlato(t); },
+    QTest::newRow("plato") << DialogoConTeclado{.abrir = [](T &t) { editarCarneOreada(t); },
                                                 .titulo = u"…"_s,
                                                 .primerCampo = u"NOMBRE DEL SERVICIO"_s};
     QTest::newRow("grupo de opciones") << DialogoConTeclado{
         .abrir = [](T &t) {
-            editarPlato(t);
+            editarCarneOreada(t);
             t.pulsarNombreEnDialogo(u"nuevoGrupo"_s);
         },
         .titulo = u"Nuevo grupo de modificadores"_s,
         .primerCampo = u"NOMBRE"_s,
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"nuevoGrupo"_s); }};
     QTest::newRow("opcion") << DialogoConTeclado{.abrir = [](T &t) {
-                                                     editarPlato(t);
+                                                     editarCarneOreada(t);
                                                      t.pulsarNombreEnDialogo(u"nuevaOpcion"_s);
                                                  },
                                                  .titulo = u"Nueva opción"_s,
@@ -97,14 +88,14 @@ void TestTecladoCarta::focoEnterYEscape_data()
                                                  .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"nuevaOpcion"_s); }};
     QTest::newRow("receta de una opcion") << DialogoConTeclado{
         .abrir = [](T &t) {
-            editarPlato(t);
+            editarCarneOreada(t);
             pulsarAyudaEnDialogo(t, u"Receta de la opción"_s);
         },
         .titulo = u"Receta de …"_s,
         .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Receta de la opción"_s); }};
     QTest::newRow("desactivar grupo") << DialogoConTeclado{
         .abrir = [](T &t) {
-            editarPlato(t);
+            editarCarneOreada(t);
             pulsarAyudaEnDialogo(t, u"Desactivar grupo"_s);
         },
         .titulo = u"Desactivar grupo"_s,

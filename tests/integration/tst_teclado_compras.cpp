@@ -69,22 +69,6 @@ void pulsarPie(BusquedaPaginada *campo, const QString &nombre)
     pulsar(static_cast<AppSearchFooterButton *>(pie)->button());
 }
 
-// The support documents, from the cash movements (or as they are, once open).
-ListaDocumentosSoporte *documentosSoporte(T &t)
-{
-    if (!hijoVisible<DocumentosSoporteScreen>(t.window.get(), {})) {
-        t.irA(u"MOVIMIENTOS_CAJA"_s);
-        t.pulsarBoton(u"abrirDocumentosSoporte"_s);
-    }
-    auto *pagina = t.esperar<DocumentosSoporteScreen>({}, "the support documents");
-    if (!pagina)
-        return nullptr;
-    ListaDocumentosSoporte *lista = pagina->lista();
-    if (!waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the documents"))
-        return nullptr;
-    return lista;
-}
-
 // A new inventory adjustment with one product in it, the product's id given back.
 AjusteInventarioModal *ajusteConUnProducto(T &t, qint64 *idProducto)
 {
@@ -199,10 +183,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
 
     // The documents of the purchases; a purchase's return, from its detail, in the same frame as
     // the notes.
-    QTest::newRow("devolucion de compra") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                   t.irA(u"HISTORIAL_COMPRAS"_s);
-                                                                   t.abrirCompraConDevolucion();
-                                                               },
+    QTest::newRow("devolucion de compra") << DialogoConTeclado{.abrir = [](T &t) { t.abrirDevolucionDeCompra(); },
                                                                .titulo = u"Devolución de compra"_s,
                                                                .primerCampo = u"Observación (opcional)"_s,
                                                                .enterPropio = true};
@@ -223,7 +204,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
 
     // The support documents.
     QTest::newRow("documento soporte") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                ListaDocumentosSoporte *l = documentosSoporte(t);
+                                                                ListaDocumentosSoporte *l = t.documentosSoporte();
                                                                 QVERIFY(l);
                                                                 QCoro::connect(l->nuevo(), l, [] {});
                                                             },
@@ -231,7 +212,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                             .primerCampo = u"DESCRIPCIÓN"_s};
     QTest::newRow("pago de documento soporte") << DialogoConTeclado{
         .abrir = [](T &t) {
-            ListaDocumentosSoporte *l = documentosSoporte(t);
+            ListaDocumentosSoporte *l = t.documentosSoporte();
             QVERIFY(l);
             for (const DocumentoSoporte &d : l->registros())
                 if (d.saldoPendiente.esPositivo()) {
@@ -244,7 +225,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
         .primerCampo = u"MONTO"_s};
     QTest::newRow("anular documento soporte") << DialogoConTeclado{
         .abrir = [](T &t) {
-            ListaDocumentosSoporte *l = documentosSoporte(t);
+            ListaDocumentosSoporte *l = t.documentosSoporte();
             QVERIFY(l);
             QCoro::connect(l->anular(l->registros().first()), l, [] {});
         },
@@ -252,7 +233,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
         .primerCampo = u"MOTIVO"_s};
     QTest::newRow("detalle de documento soporte") << DialogoConTeclado{
         .abrir = [](T &t) {
-            ListaDocumentosSoporte *l = documentosSoporte(t);
+            ListaDocumentosSoporte *l = t.documentosSoporte();
             QVERIFY(l);
             l->verDetalle(l->registros().first());
         },

@@ -9,8 +9,6 @@
 
 #include "teclado_dialogos.h"
 
-#include <QtWidgets/QListView>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,23 +30,6 @@ void enLaCuenta(T &t, const QString &boton)
     if (!qobject_cast<CuentaMesaScreen *>(t.app->navigator()->top()))
         abrirMesaOcupada(t);
     t.pulsarBoton(boton);
-}
-
-// The batch dialog with the menu's entry `plato` clicked.
-void elegirDeLaCarta(T &t, const QString &plato)
-{
-    QListView *vista = nullptr;
-    QModelIndex indice;
-    QVERIFY(waitUntil([&] {
-        AppModal *m = t.dialogoArriba();
-        vista = m ? m->findChild<QListView *>(u"resultadosCarta"_s) : nullptr;
-        for (int i = 0; vista && i < vista->model()->rowCount(); ++i)
-            if (vista->model()->index(i, 0).data().toString() == plato)
-                indice = vista->model()->index(i, 0);
-        return indice.isValid();
-    }, qPrintable(plato)));
-    vista->scrollTo(indice);
-    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
 }
 
 // The account's charge dialog, charged with the dishes not yet sent to the kitchen.
@@ -120,10 +101,10 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
     QTest::newRow("opciones de un plato") << DialogoConTeclado{
         .abrir = [](T &t) {
             enLaCuenta(t, u"botonAgregar"_s);
-            elegirDeLaCarta(t, u"Carne oreada"_s);
+            t.pulsarPlato(u"Carne oreada"_s);
         },
         .titulo = u"Modificadores"_s,
-        .reabrir = [](T &t) { elegirDeLaCarta(t, u"Carne oreada"_s); }};
+        .reabrir = [](T &t) { t.pulsarPlato(u"Carne oreada"_s); }};
     QTest::newRow("enviar a cocina") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonEnviarCocina"_s); },
                                                           .titulo = u"Enviar a cocina"_s,
                                                           .reabrir = [](T &t) { t.pulsarBoton(u"botonEnviarCocina"_s); },
