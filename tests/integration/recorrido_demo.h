@@ -20,6 +20,7 @@
 #include "kit/theme/app_motion.h"
 #include "main/orvane_app.h"
 #include "platform/desktop_settings.h"
+#include "quotes/cotizaciones_screen.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "sales/ventas_screen.h"
 #include "session/home_screen.h"
@@ -373,11 +374,12 @@ protected:
                           "the customer chosen"));
     }
 
-    // Searches a document editor's catalogue and adds the item that reads `nombre` through the
-    // line dialog, at the catalogue's price.
-    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    // Searches a document editor's catalogue afresh and clicks the item that reads `nombre`: its
+    // line's dialog.
+    static void lineaDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
     {
-        const qsizetype antes = editor->carrito().size();
+        QVERIFY(editor);
+        editor->buscador()->lineEdit()->clear();
         QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
         QWidget *fila = nullptr;
         QVERIFY(waitUntil([&] {
@@ -387,8 +389,55 @@ protected:
             return fila != nullptr;
         }, qPrintable(nombre)));
         pulsar(fila);
+    }
+
+    // Searches a document editor's catalogue and adds the item that reads `nombre` through the
+    // line dialog, at the catalogue's price.
+    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    {
+        const qsizetype antes = editor->carrito().size();
+        lineaDelCatalogo(editor, busqueda, nombre);
         pulsar(botonDelDialogo(QStringLiteral("Agregar")));
         QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
+    }
+
+    // The quote editor (its section opened first when another shows), loaded.
+    EditorDocumento *cotizador()
+    {
+        if (!hijoVisible<CotizacionesScreen>(window.get(), {}))
+            irA(QStringLiteral("COTIZACIONES"));
+        auto *pantalla = esperar<CotizacionesScreen>({}, "the quote editor");
+        if (!pantalla || !waitUntil([&] { return !pantalla->editor()->cargando(); }, "the editor loads"))
+            return nullptr;
+        return pantalla->editor();
+    }
+
+    // The quote editor of the services business with a customer and one service.
+    void cotizacionLista()
+    {
+        EditorDocumento *editor = cotizador();
+        QVERIFY(editor);
+        elegirCliente(editor, QStringLiteral("clinica"), QStringLiteral("CLÍNICA DENTAL SONRISAS S.A.S."));
+        agregarDelCatalogo(editor, QStringLiteral("diagn"), QStringLiteral("Diagnóstico técnico"));
+    }
+
+    // The quote editor's "Guardar borrador", pressed once it takes presses.
+    void pulsarGuardarBorrador()
+    {
+        EditorDocumento *editor = cotizador();
+        QVERIFY(editor);
+        for (AppButton *b : editor->botonesGuardar())
+            if (b->label() == QStringLiteral("Guardar borrador"))
+                pulsarLibre(b);
+    }
+
+    // A button, once it takes presses: a button whose flow awaits the dialog it opened stays busy
+    // a moment after that dialog closed.
+    static void pulsarLibre(AppButton *b)
+    {
+        QVERIFY(b);
+        QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
+        pulsar(b);
     }
 
     // Types a day into a date field as a person does, ending with Enter.

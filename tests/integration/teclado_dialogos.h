@@ -26,6 +26,7 @@
 #include "commerce/lista_cuentas.h"
 #include "kit/labeled_field.h"
 #include "kit/orvane_label.h"
+#include "kit/search_dropdown.h"
 #include "kit/theme/app_motion.h"
 #include "purchases/cuentas_por_pagar_screen.h"
 
@@ -64,6 +65,8 @@ public:
     using RecorridoDemo::app;
     using RecorridoDemo::atajoDeCaja;
     using RecorridoDemo::botonDelDialogo;
+    using RecorridoDemo::cotizacionLista;
+    using RecorridoDemo::cotizador;
     using RecorridoDemo::cuentaAbierta;
     using RecorridoDemo::dialogoArriba;
     using RecorridoDemo::documentosSoporte;
@@ -74,8 +77,11 @@ public:
     using RecorridoDemo::esperar;
     using RecorridoDemo::formularioDeIngreso;
     using RecorridoDemo::irA;
+    using RecorridoDemo::lineaDelCatalogo;
     using RecorridoDemo::pedidos;
     using RecorridoDemo::pulsarEnDialogo;
+    using RecorridoDemo::pulsarGuardarBorrador;
+    using RecorridoDemo::pulsarLibre;
     using RecorridoDemo::pulsarPlato;
     using RecorridoDemo::puntoDeVenta;
     using RecorridoDemo::server;
@@ -121,15 +127,6 @@ public:
             return w && w->isEnabled() && !(b && b->isBusy());
         }, qPrintable(nombre)));
         pulsarListo(w);
-    }
-
-    // A button, once it takes presses: a button whose flow awaits the dialog it opened stays busy
-    // a moment after that dialog closed.
-    static void pulsarLibre(AppButton *b)
-    {
-        QVERIFY(b);
-        QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
-        pulsar(b);
     }
 
     // Presses the row action `id` of the first row of the section's list that offers it.
@@ -256,6 +253,21 @@ public:
             QWidget *inicio = window->findChild<QWidget *>(QStringLiteral("nav_INICIO"));
             return inicio && inicio->isVisible();
         }, "the menu"));
+    }
+
+    // A customer that the customer search under `donde` does not find (`busqueda`), registered
+    // from its results.
+    void registrarClienteNuevo(QWidget *donde, const QString &busqueda)
+    {
+        auto *campo = hijoVisible<ClienteSearchField>(donde, {});
+        QVERIFY(campo);
+        campo->campo()->lineEdit()->clear();
+        QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
+        AppSearchFooterButton *pie = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (pie = hijoVisible<AppSearchFooterButton>(window.get(), QStringLiteral("registrarNuevoCliente")));
+        }, "REGISTRAR NUEVO CLIENTE"));
+        pulsar(pie->button());
     }
 
     // The register opened from the home panel, when it is closed.

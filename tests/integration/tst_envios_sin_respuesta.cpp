@@ -22,7 +22,6 @@
 #include "kit/tabla_lista.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "purchases/cuentas_por_pagar_screen.h"
-#include "quotes/cotizaciones_screen.h"
 #include "commerce/abono_modales.h"
 #include "customers/cuentas_por_cobrar_screen.h"
 #include "commerce/lista_cuentas.h"
@@ -124,25 +123,10 @@ public:
     // What the program sent to the row's path, in order.
     QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
 
-    // The quote editor of the services business with a customer and one service.
-    CotizacionesScreen *cotizacionLista()
-    {
-        irA(u"COTIZACIONES"_s);
-        auto *cotizador = esperar<CotizacionesScreen>({}, "the quote editor");
-        EditorDocumento *editor = cotizador->editor();
-        waitUntil([&] { return !editor->cargando(); }, "the editor loads");
-        elegirCliente(editor, u"clinica"_s, u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
-        agregarDelCatalogo(editor, u"diagn"_s, u"Diagnóstico técnico"_s);
-        return cotizador;
-    }
-
     // "Guardar borrador" of the quote editor, through its dialog.
     void guardarBorrador()
     {
-        auto *cotizador = esperar<CotizacionesScreen>({}, "the quote editor");
-        for (AppButton *b : cotizador->editor()->botonesGuardar())
-            if (b->label() == u"Guardar borrador"_s)
-                pulsar(b);
+        pulsarGuardarBorrador();
         esperar(u"casillaImprimir"_s, "the save dialog");
         pulsarEnDialogo(u"Guardar borrador"_s);
     }

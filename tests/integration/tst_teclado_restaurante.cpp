@@ -1,9 +1,7 @@
 // The restaurant's dialogs worked from the keyboard against the demo restaurant (see
 // teclado_dialogos.h): the dining room, a table's account and what opens from it (a batch and a
 // dish's options, the charge and a new customer from it) and the delivery orders.
-#include "commerce/campo_busqueda_cliente.h"
 #include "commerce/modal_cobro.h"
-#include "kit/search_dropdown.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "support/test_registry.h"
 
@@ -44,14 +42,7 @@ void nuevoClienteDelCobro(T &t)
 {
     auto *cobro = t.esperar<ModalCobro>({}, "the charge dialog");
     QVERIFY(cobro);
-    auto *campo = hijoVisible<ClienteSearchField>(cobro, {});
-    QVERIFY(campo);
-    QTest::keyClicks(campo->campo()->lineEdit(), u"zzzz"_s);
-    AppSearchFooterButton *pie = nullptr;
-    QVERIFY(waitUntil([&] {
-        return (pie = hijoVisible<AppSearchFooterButton>(t.window.get(), u"registrarNuevoCliente"_s));
-    }, "REGISTRAR NUEVO CLIENTE"));
-    pulsar(pie->button());
+    t.registrarClienteNuevo(cobro, u"zzzz"_s);
 }
 
 // The charge confirmed: with the register closed, the gate's question.

@@ -3,15 +3,11 @@
 // the save) and from the history (the conversion, the charge's split), the service orders, the
 // contracts and their pending generations, the agenda, and the catalogue of services with its
 // categories and a dish's options.
-#include "commerce/campo_busqueda_cliente.h"
 #include "commerce/editor_documento.h"
-#include "commerce/modal_cobro.h"
 #include "contracts/contratos_screen.h"
 #include "kit/app_segmented.h"
-#include "kit/search_dropdown.h"
 #include "orders/agenda_servicios_screen.h"
 #include "orders/orden_servicio_form_screen.h"
-#include "quotes/cotizaciones_screen.h"
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
@@ -22,69 +18,20 @@ namespace {
 
 using T = TecladoDialogos;
 
-// The quote editor, loaded.
-EditorDocumento *cotizador(T &t)
-{
-    if (!hijoVisible<CotizacionesScreen>(t.window.get(), {}))
-        t.irA(u"COTIZACIONES"_s);
-    auto *pantalla = t.esperar<CotizacionesScreen>({}, "the quote editor");
-    if (!pantalla || !waitUntil([&] { return !pantalla->editor()->cargando(); }, "the editor loads"))
-        return nullptr;
-    return pantalla->editor();
-}
-
 // A customer the editor's search does not find, registered from its results.
 void clienteNuevoEnElEditor(T &t)
 {
-    EditorDocumento *editor = cotizador(t);
+    EditorDocumento *editor = t.cotizador();
     QVERIFY(editor);
-    auto *campo = hijoVisible<ClienteSearchField>(editor, {});
-    QVERIFY(campo);
-    campo->campo()->lineEdit()->clear();
-    QTest::keyClicks(campo->campo()->lineEdit(), u"Ferney"_s);
-    AppSearchFooterButton *pie = nullptr;
-    QVERIFY(waitUntil([&] {
-        return (pie = hijoVisible<AppSearchFooterButton>(t.window.get(), u"registrarNuevoCliente"_s));
-    }, "REGISTRAR NUEVO CLIENTE"));
-    pulsar(pie->button());
-}
-
-// The catalogue's entry `nombre` clicked in the editor: its line's dialog.
-void lineaDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-{
-    QVERIFY(editor);
-    editor->buscador()->lineEdit()->clear();
-    QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
-    QWidget *fila = nullptr;
-    QVERIFY(waitUntil([&] {
-        for (QWidget *w : editor->findChildren<QWidget *>(u"filaCatalogo"_s))
-            if (w->isVisible() && w->accessibleName() == nombre)
-                fila = w;
-        return fila != nullptr;
-    }, qPrintable(nombre)));
-    pulsar(fila);
-}
-
-// The editor's "Guardar borrador".
-void pulsarBorrador(T &t)
-{
-    auto *pantalla = t.esperar<CotizacionesScreen>({}, "the quote editor");
-    QVERIFY(pantalla);
-    for (AppButton *b : pantalla->editor()->botonesGuardar())
-        if (b->label() == u"Guardar borrador"_s)
-            T::pulsarLibre(b);
+    t.registrarClienteNuevo(editor, u"Ferney"_s);
 }
 
 // A quote with a customer and one line, its "Guardar borrador" pressed.
 void guardarCotizacion(T &t)
 {
-    EditorDocumento *editor = cotizador(t);
-    QVERIFY(editor);
-    t.elegirCliente(editor, u"clinica"_s, u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
-    t.agregarDelCatalogo(editor, u"diagn"_s, u"Diagnóstico técnico"_s);
-    pulsarBorrador(t);
+    t.cotizacionLista();
+    t.pulsarGuardarBorrador();
 }
-
 
 // The page's back arrow.
 void volver(T &t)
@@ -110,7 +57,6 @@ void salirDeUnaOrdenNueva(T &t)
     t.agregarDelCatalogo(orden->editor(), u"preventivo"_s, u"Mantenimiento preventivo aire acondicionado"_s);
     volver(t);
 }
-
 
 // The contracts' pending generations.
 void generacionesPendientes(T &t)
@@ -145,12 +91,12 @@ void TestTecladoServicios::focoEnterYEscape_data()
         .titulo = u"Nuevo cliente"_s,
         .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
     QTest::newRow("linea de la cotizacion") << DialogoConTeclado{
-        .abrir = [](T &t) { lineaDelCatalogo(cotizador(t), u"diagn"_s, u"Diagnóstico técnico"_s); },
+        .abrir = [](T &t) { t.lineaDelCatalogo(t.cotizador(), u"diagn"_s, u"Diagnóstico técnico"_s); },
         .titulo = u"…"_s,
         .primerCampo = u"#campoCantidad"_s};
     QTest::newRow("guardar cotizacion") << DialogoConTeclado{.abrir = [](T &t) { guardarCotizacion(t); },
                                                              .titulo = u"Guardar borrador"_s,
-                                                             .reabrir = [](T &t) { pulsarBorrador(t); },
+                                                             .reabrir = [](T &t) { t.pulsarGuardarBorrador(); },
                                                              .pregunta = true};
 
     // The quotes' history.
