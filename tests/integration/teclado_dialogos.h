@@ -216,14 +216,17 @@ public:
         return {};
     }
 
-    void abrirPagoAProveedor()
+    // The action `accion` of the first supplier's account payable, pressed once the list has loaded.
+    void accionDeCuentaPorPagar(ListaCuentas::Accion accion)
     {
         irA(QStringLiteral("CUENTAS_POR_PAGAR"));
         auto *s = esperar<CuentasPorPagarScreen>({}, "the payables");
         QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
         ListaCuentas *l = s->lista();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::abonar).center());
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, accion).center());
     }
+
+    void abrirPagoAProveedor() { accionDeCuentaPorPagar(ListaCuentas::Accion::abonar); }
 
     // A row of the settings, once the screen has read them.
     void abrirAjuste(const QString &titulo)

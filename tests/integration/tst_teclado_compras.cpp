@@ -192,14 +192,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
     QTest::newRow("detalle de devolucion") << DialogoConTeclado{
         .abrir = [](T &t) { abrirPrimera(t, u"DEVOLUCIONES_COMPRA"_s); }, .titulo = u"…"_s};
     QTest::newRow("historial de abonos a proveedor") << DialogoConTeclado{
-        .abrir = [](T &t) {
-            t.irA(u"CUENTAS_POR_PAGAR"_s);
-            auto *s = t.esperar<CuentasPorPagarScreen>({}, "the payables");
-            QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
-            ListaCuentas *l = s->lista();
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
-                              l->rectAccion(0, ListaCuentas::Accion::historial).center());
-        },
+        .abrir = [](T &t) { t.accionDeCuentaPorPagar(ListaCuentas::Accion::historial); },
         .titulo = u"Historial de abonos"_s};
 
     // The support documents.
