@@ -2,7 +2,7 @@
 // teclado_dialogos.h): its quotes and what opens from the editor (a new customer, a catalogue line,
 // the save) and from the history (the conversion, the charge's split), the service orders, the
 // contracts and their pending generations, the agenda, and the catalogue of services with its
-// categories and a dish's options.
+// categories.
 #include "commerce/editor_documento.h"
 #include "contracts/contratos_screen.h"
 #include "kit/app_segmented.h"
