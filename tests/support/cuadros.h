@@ -32,15 +32,21 @@ inline bool medirCifras()
 #endif
 }
 
-// What the process holds now (resident), the memory freed meanwhile given back first.
-inline qint64 memoriaRetenida()
+// What the process holds now (resident), as it is: nothing given back first.
+inline qint64 memoriaSinDevolver()
 {
-    memoria::devolverAlSistema();
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> campos = statm.readAll().split(' ');
     return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// What the process holds now (resident), the memory freed meanwhile given back first.
+inline qint64 memoriaRetenida()
+{
+    memoria::devolverAlSistema();
+    return memoriaSinDevolver();
 }
 
 // The processor time the calling thread has used, in milliseconds.
@@ -103,16 +109,6 @@ public:
     {
         _latido.stop();
         return _peor;
-    }
-
-    // What the process holds now (resident), as it is: nothing given back first.
-    static qint64 residente()
-    {
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly))
-            return -1;
-        const QList<QByteArray> campos = statm.readAll().split(' ');
-        return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
     }
 
 private:
