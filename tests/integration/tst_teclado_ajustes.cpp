@@ -19,7 +19,7 @@ void editarPrimeraSede(T &t)
     QVERIFY(waitUntil([&] {
         AppModal *m = t.dialogoArriba();
         for (QWidget *w : m ? m->findChildren<QWidget *>() : QList<QWidget *>())
-            if (w->isVisible() && w->isEnabled() && w->accessibleName().startsWith(u"Editar sede "_s))
+            if (!editar && w->isVisible() && w->isEnabled() && w->accessibleName().startsWith(u"Editar sede "_s))
                 editar = w;
         return editar != nullptr;
     }, "a site to edit"));
