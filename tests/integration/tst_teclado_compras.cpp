@@ -61,12 +61,10 @@ ComprasScreen *compraLista(T &t)
 // The footer entry `nombre` of a search field's results.
 void pulsarPie(BusquedaPaginada *campo, const QString &nombre)
 {
-    QWidget *pie = nullptr;
-    QVERIFY(waitUntil([&] {
-        pie = campo->panel() ? campo->panel()->findChild<AppSearchFooterButton *>(nombre) : nullptr;
-        return pie && pie->isVisible();
-    }, qPrintable(nombre)));
-    pulsar(static_cast<AppSearchFooterButton *>(pie)->button());
+    AppSearchFooterButton *pie = nullptr;
+    QVERIFY(waitUntil([&] { return (pie = hijoVisible<AppSearchFooterButton>(campo->panel(), nombre)) != nullptr; },
+                      qPrintable(nombre)));
+    pulsar(pie->button());
 }
 
 // A new inventory adjustment with one product in it, the product's id given back.
