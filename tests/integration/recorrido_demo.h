@@ -10,6 +10,8 @@
 // fails the walk with those that had none.
 #include "commerce/campo_busqueda_cliente.h"
 #include "commerce/editor_documento.h"
+#include "console/super_console_screen.h"
+#include "console/super_login_screen.h"
 #include "core/navigator.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
@@ -18,11 +20,13 @@
 #include "kit/theme/app_motion.h"
 #include "main/orvane_app.h"
 #include "platform/desktop_settings.h"
+#include "quotes/cotizaciones_screen.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "sales/ventas_screen.h"
 #include "session/home_screen.h"
 #include "session/login_screen.h"
 #include "shell/dashboard_screen.h"
+#include "support_docs/documentos_soporte_screen.h"
 #include "support/buscar.h"
 #include "support/demo_business.h"
 #include "support/entorno.h"
@@ -30,6 +34,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 
 // Widgets the program shows as windows of their own besides its window: a widget shown before it
 // is placed in a page opens one, and the program's window loses the keyboard to it.
@@ -80,21 +85,46 @@ protected:
         app = nullptr;
     }
 
+    // The sign-in form of the welcome screen (the screen's option pressed first when it shows them).
+    LoginForm *formularioDeIngreso()
+    {
+        HomeScreen *home = nullptr;
+        if (!waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"))
+            return nullptr;
+        if (LoginForm *form = hijoVisible<LoginForm>(home, {}))
+            return form;
+        pulsar(hijoVisible(home, QStringLiteral("opcionIniciarSesion")));
+        LoginForm *form = nullptr;
+        waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form");
+        return form;
+    }
+
     // Signs in from the welcome screen and waits for the user's shell.
     void ingresar(const QString &usuario, const QString &clave)
     {
-        HomeScreen *home = nullptr;
-        QVERIFY(waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"));
-        pulsar(hijoVisible(home, QStringLiteral("opcionIniciarSesion")));
-        LoginForm *form = nullptr;
-        QVERIFY(waitUntil([&] {
-            form = hijoVisible<LoginForm>(home, {});
-            return form != nullptr;
-        }, "the sign-in form"));
+        LoginForm *form = formularioDeIngreso();
+        QVERIFY(form);
         escribir(form->usuario(), usuario);
         escribir(form->password(), clave);
         pulsar(form->ingresar());
         QVERIFY(waitUntil([&] { return tablero() && tablero()->shell(); }, "the shell", 10000));
+    }
+
+    // The operators' console, signed in from the welcome screen with the access word.
+    void entrarALaConsola()
+    {
+        LoginForm *form = formularioDeIngreso();
+        QVERIFY(form);
+        escribir(form->usuario(), QStringLiteral("faro-de-medianoche"));
+        pulsar(form->ingresar());
+        SuperLoginScreen *login = nullptr;
+        QVERIFY(waitUntil([&] { return (login = qobject_cast<SuperLoginScreen *>(app->navigator()->top())); },
+                          "the console's sign-in"));
+        escribir(login->usuarioField(), QStringLiteral("operador"));
+        escribir(login->passwordField(), QStringLiteral("consola2025"));
+        pulsar(login->autenticarButton());
+        QVERIFY(waitUntil([&] { return qobject_cast<SuperConsoleScreen *>(app->navigator()->top()) != nullptr; },
+                          "the console"));
     }
 
     DashboardScreen *tablero() const { return qobject_cast<DashboardScreen *>(app->navigator()->top()); }
@@ -217,13 +247,44 @@ protected:
         return cuenta;
     }
 
+    // The section's list once it shows its rows.
+    tabla::TablaLista *listaConFilas()
+    {
+        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        if (!tabla
+            || !waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; },
+                          "its rows"))
+            return nullptr;
+        asentar();
+        return tabla;
+    }
+
     // Opens the detail of row 0 of the section's list.
     void abrirPrimeraFila()
     {
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
+        tabla::TablaLista *tabla = listaConFilas();
         QVERIFY(tabla);
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
         QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(0, 1).center());
+    }
+
+    // The detail of the first row of the section's list that offers `boton`, and `boton` pressed.
+    void abrirFilaConBoton(const QString &boton)
+    {
+        tabla::TablaLista *tabla = listaConFilas();
+        QVERIFY(tabla);
+        for (int fila = 0; fila < tabla->filas(); ++fila) {
+            QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
+            AppModal *detalle = nullptr;
+            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the row's detail"));
+            asentar();
+            if (botonAunOculto(detalle, boton)) {
+                pulsarEnDialogo(boton);
+                return;
+            }
+            QTest::keyClick(detalle, Qt::Key_Escape);
+            QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
+        }
+        QFAIL(qPrintable(QStringLiteral("no row offers ") + boton));
     }
 
     // The purchase history, and "Registrar devolución" pressed in the detail of its newest
@@ -231,22 +292,54 @@ protected:
     void abrirDevolucionDeCompra()
     {
         irA(QStringLiteral("HISTORIAL_COMPRAS"));
+        abrirFilaConBoton(QStringLiteral("Registrar devolución"));
+    }
+
+    // The dialog of the restaurant's dish `nombre`, opened with the "Editar" of its row.
+    void editarPlato(const QString &nombre)
+    {
+        irA(QStringLiteral("SERVICIOS"));
+        auto *busqueda = esperar<AppSearchBar>({}, "the list's search");
+        QVERIFY(busqueda);
+        QTest::keyClicks(busqueda->lineEdit(), nombre);
         auto *tabla = esperar<tabla::TablaLista>({}, "the list");
-        QVERIFY(tabla);
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; }, "its rows"));
-        for (int fila = 0; fila < tabla->filas(); ++fila) {
-            QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
-            AppModal *detalle = nullptr;
-            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the purchase's detail"));
-            asentar();
-            if (botonAunOculto(detalle, QStringLiteral("Registrar devolución"))) {
-                pulsarEnDialogo(QStringLiteral("Registrar devolución"));
-                return;
-            }
-            QTest::keyClick(detalle, Qt::Key_Escape);
-            QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
+        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->filas() == 1; }, "only the dish"));
+        pulsarAccionDeFila(tabla, 0, QStringLiteral("editar"));
+        QVERIFY(esperar(QStringLiteral("seccionModificadores"), "the dish's options"));
+    }
+
+    // A dish of the menu pressed in the batch dialog on top ("Agregar a la cuenta").
+    void pulsarPlato(const QString &plato)
+    {
+        QListView *vista = nullptr;
+        QModelIndex indice;
+        QVERIFY(waitUntil([&] {
+            AppModal *m = dialogoArriba();
+            vista = m ? m->findChild<QListView *>(QStringLiteral("resultadosCarta")) : nullptr;
+            for (int i = 0; vista && i < vista->model()->rowCount(); ++i)
+                if (vista->model()->index(i, 0).data().toString() == plato)
+                    indice = vista->model()->index(i, 0);
+            return indice.isValid();
+        }, qPrintable(plato)));
+        vista->scrollTo(indice);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
+    }
+
+    // The support documents, opened from the cash movements (or as they are, when they show),
+    // once they list their documents.
+    ListaDocumentosSoporte *documentosSoporte()
+    {
+        if (!hijoVisible<DocumentosSoporteScreen>(window.get(), {})) {
+            irA(QStringLiteral("MOVIMIENTOS_CAJA"));
+            pulsar(esperar(QStringLiteral("abrirDocumentosSoporte"), "Generar documentos soporte"));
         }
-        QFAIL("no purchase can be returned");
+        auto *pagina = esperar<DocumentosSoporteScreen>({}, "the support documents");
+        if (!pagina)
+            return nullptr;
+        ListaDocumentosSoporte *lista = pagina->lista();
+        if (!waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the documents"))
+            return nullptr;
+        return lista;
     }
 
     // The code of the service order the form saved, read from its toast ("Orden OS-0042
@@ -281,11 +374,12 @@ protected:
                           "the customer chosen"));
     }
 
-    // Searches a document editor's catalogue and adds the item that reads `nombre` through the
-    // line dialog, at the catalogue's price.
-    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    // Searches a document editor's catalogue afresh and clicks the item that reads `nombre`: its
+    // line's dialog.
+    static void lineaDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
     {
-        const qsizetype antes = editor->carrito().size();
+        QVERIFY(editor);
+        editor->buscador()->lineEdit()->clear();
         QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
         QWidget *fila = nullptr;
         QVERIFY(waitUntil([&] {
@@ -295,8 +389,55 @@ protected:
             return fila != nullptr;
         }, qPrintable(nombre)));
         pulsar(fila);
+    }
+
+    // Searches a document editor's catalogue and adds the item that reads `nombre` through the
+    // line dialog, at the catalogue's price.
+    void agregarDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
+    {
+        const qsizetype antes = editor->carrito().size();
+        lineaDelCatalogo(editor, busqueda, nombre);
         pulsar(botonDelDialogo(QStringLiteral("Agregar")));
         QVERIFY(waitUntil([&] { return editor->carrito().size() == antes + 1; }, "the line added"));
+    }
+
+    // The quote editor (its section opened first when another shows), loaded.
+    EditorDocumento *cotizador()
+    {
+        if (!hijoVisible<CotizacionesScreen>(window.get(), {}))
+            irA(QStringLiteral("COTIZACIONES"));
+        auto *pantalla = esperar<CotizacionesScreen>({}, "the quote editor");
+        if (!pantalla || !waitUntil([&] { return !pantalla->editor()->cargando(); }, "the editor loads"))
+            return nullptr;
+        return pantalla->editor();
+    }
+
+    // The quote editor of the services business with a customer and one service.
+    void cotizacionLista()
+    {
+        EditorDocumento *editor = cotizador();
+        QVERIFY(editor);
+        elegirCliente(editor, QStringLiteral("clinica"), QStringLiteral("CLÍNICA DENTAL SONRISAS S.A.S."));
+        agregarDelCatalogo(editor, QStringLiteral("diagn"), QStringLiteral("Diagnóstico técnico"));
+    }
+
+    // The quote editor's "Guardar borrador", pressed once it takes presses.
+    void pulsarGuardarBorrador()
+    {
+        EditorDocumento *editor = cotizador();
+        QVERIFY(editor);
+        for (AppButton *b : editor->botonesGuardar())
+            if (b->label() == QStringLiteral("Guardar borrador"))
+                pulsarLibre(b);
+    }
+
+    // A button, once it takes presses: a button whose flow awaits the dialog it opened stays busy
+    // a moment after that dialog closed.
+    static void pulsarLibre(AppButton *b)
+    {
+        QVERIFY(b);
+        QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
+        pulsar(b);
     }
 
     // Types a day into a date field as a person does, ending with Enter.

@@ -21,9 +21,12 @@
 //                                                 },
 //                                                 .titulo = u"Nuevo cliente"_s,
 //                                                 .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
+//   ...
+//   comprobar(d, u"demo"_s, u"demo1234"_s);  // a file's rows are walked by one user
 #include "commerce/lista_cuentas.h"
 #include "kit/labeled_field.h"
 #include "kit/orvane_label.h"
+#include "kit/search_dropdown.h"
 #include "kit/theme/app_motion.h"
 #include "purchases/cuentas_por_pagar_screen.h"
 
@@ -38,10 +41,8 @@
 
 class TecladoDialogos;
 
-// One dialog: who opens it and how, and the label of the input that must have the focus.
+// One dialog: how it opens, and the label of the input that must have the focus.
 struct DialogoConTeclado {
-    // Who signs in first; nobody (empty): the dialog opens from the welcome screen.
-    QString usuario = QStringLiteral("demo"), clave = QStringLiteral("demo1234");
     std::function<void(TecladoDialogos &)> abrir;
     QString titulo;       // the dialog's title; ending in "…", how it starts
     QString primerCampo;  // the label of its first input (see etiquetaEnfocada); empty: it has none
@@ -57,19 +58,31 @@ Q_DECLARE_METATYPE(DialogoConTeclado)
 
 class TecladoDialogos : public RecorridoDemo {
 public:
+    using RecorridoDemo::abrirDevolucionDeCompra;
+    using RecorridoDemo::abrirFilaConBoton;
     using RecorridoDemo::abrirPrimeraFila;
     using RecorridoDemo::agregarDelCatalogo;
     using RecorridoDemo::app;
     using RecorridoDemo::atajoDeCaja;
     using RecorridoDemo::botonDelDialogo;
+    using RecorridoDemo::cotizacionLista;
+    using RecorridoDemo::cotizador;
     using RecorridoDemo::cuentaAbierta;
     using RecorridoDemo::dialogoArriba;
+    using RecorridoDemo::documentosSoporte;
+    using RecorridoDemo::editarPlato;
     using RecorridoDemo::elegirCliente;
+    using RecorridoDemo::entrarALaConsola;
     using RecorridoDemo::escanear;
     using RecorridoDemo::esperar;
+    using RecorridoDemo::formularioDeIngreso;
     using RecorridoDemo::irA;
+    using RecorridoDemo::lineaDelCatalogo;
     using RecorridoDemo::pedidos;
     using RecorridoDemo::pulsarEnDialogo;
+    using RecorridoDemo::pulsarGuardarBorrador;
+    using RecorridoDemo::pulsarLibre;
+    using RecorridoDemo::pulsarPlato;
     using RecorridoDemo::puntoDeVenta;
     using RecorridoDemo::server;
     using RecorridoDemo::window;
@@ -114,27 +127,6 @@ public:
             return w && w->isEnabled() && !(b && b->isBusy());
         }, qPrintable(nombre)));
         pulsarListo(w);
-    }
-
-    // A button, once it takes presses: a button whose flow awaits the dialog it opened stays busy
-    // a moment after that dialog closed.
-    static void pulsarLibre(AppButton *b)
-    {
-        QVERIFY(b);
-        QVERIFY(waitUntil([&] { return b->isEnabled() && !b->isBusy(); }, qPrintable(b->label())));
-        pulsar(b);
-    }
-
-    // The section's list once it shows its rows.
-    tabla::TablaLista *listaConFilas()
-    {
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
-        if (!tabla
-            || !waitUntil([&] { return clienteSinPeticiones() && tabla->isVisible() && tabla->filas() > 0; },
-                          "its rows"))
-            return nullptr;
-        asentar();
-        return tabla;
     }
 
     // Presses the row action `id` of the first row of the section's list that offers it.
@@ -224,14 +216,17 @@ public:
         return {};
     }
 
-    void abrirPagoAProveedor()
+    // The action `accion` of the first supplier's account payable, pressed once the list has loaded.
+    void accionDeCuentaPorPagar(ListaCuentas::Accion accion)
     {
         irA(QStringLiteral("CUENTAS_POR_PAGAR"));
         auto *s = esperar<CuentasPorPagarScreen>({}, "the payables");
         QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
         ListaCuentas *l = s->lista();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, ListaCuentas::Accion::abonar).center());
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, accion).center());
     }
+
+    void abrirPagoAProveedor() { accionDeCuentaPorPagar(ListaCuentas::Accion::abonar); }
 
     // A row of the settings, once the screen has read them.
     void abrirAjuste(const QString &titulo)
@@ -252,41 +247,30 @@ public:
         abrirPrimeraFila();
     }
 
-    // The detail of the first row of the section's list that offers `boton`, and `boton` pressed.
-    void abrirFilaConBoton(const QString &boton)
+    // Signs in from the welcome screen and waits until the shell has slid in: until then its menu
+    // shows in a picture, and its entries are not shown.
+    void ingresarHastaElMenu(const QString &usuario, const QString &clave)
     {
-        tabla::TablaLista *tabla = listaConFilas();
-        QVERIFY(tabla);
-        for (int fila = 0; fila < tabla->filas(); ++fila) {
-            QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectCelda(fila, 1).center());
-            AppModal *detalle = nullptr;
-            QVERIFY(waitUntil([&] { return (detalle = dialogoArriba()) != nullptr; }, "the row's detail"));
-            asentar();
-            if (AppButton *b = botonAunOculto(detalle, boton)) {
-                pulsarLibre(b);
-                return;
-            }
-            QTest::keyClick(detalle, Qt::Key_Escape);
-            QVERIFY(waitUntil([&] { return !dialogoArriba(); }, "the detail closed"));
-        }
-        QFAIL(qPrintable(QStringLiteral("no row offers ") + boton));
+        ingresar(usuario, clave);
+        QVERIFY(waitUntil([&] {
+            QWidget *inicio = window->findChild<QWidget *>(QStringLiteral("nav_INICIO"));
+            return inicio && inicio->isVisible();
+        }, "the menu"));
     }
 
-    // The detail of the newest purchase that can still be returned, and its "Registrar devolución".
-    void abrirCompraConDevolucion() { abrirFilaConBoton(QStringLiteral("Registrar devolución")); }
-
-    // The sign-in form of the welcome screen (the screen's option pressed first when it shows them).
-    LoginForm *formularioDeIngreso()
+    // A customer that the customer search under `donde` does not find (`busqueda`), registered
+    // from its results.
+    void registrarClienteNuevo(QWidget *donde, const QString &busqueda)
     {
-        HomeScreen *home = nullptr;
-        if (!waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"))
-            return nullptr;
-        if (LoginForm *form = hijoVisible<LoginForm>(home, {}))
-            return form;
-        pulsar(hijoVisible(home, QStringLiteral("opcionIniciarSesion")));
-        LoginForm *form = nullptr;
-        waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form");
-        return form;
+        auto *campo = hijoVisible<ClienteSearchField>(donde, {});
+        QVERIFY(campo);
+        campo->campo()->lineEdit()->clear();
+        QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
+        AppSearchFooterButton *pie = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (pie = hijoVisible<AppSearchFooterButton>(window.get(), QStringLiteral("registrarNuevoCliente")));
+        }, "REGISTRAR NUEVO CLIENTE"));
+        pulsar(pie->button());
     }
 
     // The register opened from the home panel, when it is closed.
@@ -326,18 +310,12 @@ public:
         cobrarMartilloSinAbrir();
     }
 
-    // The check of one dialog (see the top of this file).
-    void comprobar(const DialogoConTeclado &d)
+    // The check of one dialog (see the top of this file), signed in first as `usuario`; nobody
+    // (empty): the dialog opens from the welcome screen.
+    void comprobar(const DialogoConTeclado &d, const QString &usuario, const QString &clave)
     {
-        if (!d.usuario.isEmpty()) {
-            ingresar(d.usuario, d.clave);
-            // The shell has slid in: until then its menu shows in a picture, and its entries are
-            // not shown.
-            QVERIFY(waitUntil([&] {
-                QWidget *inicio = window->findChild<QWidget *>(QStringLiteral("nav_INICIO"));
-                return inicio && inicio->isVisible();
-            }, "the menu"));
-        }
+        if (!usuario.isEmpty())
+            ingresarHastaElMenu(usuario, clave);
         d.abrir(*this);
         const bool conEntrada = !d.primerCampo.isEmpty();
         QPointer<AppModal> m = dialogoAbierto(d.titulo, conEntrada);

@@ -15,7 +15,6 @@
 
 #include "recorrido_demo.h"
 
-#include <QtWidgets/QListView>
 
 #include <functional>
 
@@ -110,23 +109,6 @@ public:
         irA(u"SALON"_s);
         pulsarNombre(u"mesa104"_s);
         pulsarNombre(u"botonAgregar"_s);
-    }
-
-    // A dish of the menu pressed in the open batch dialog.
-    void pulsarPlato(const QString &plato)
-    {
-        QListView *vista = nullptr;
-        QModelIndex indice;
-        QVERIFY(waitUntil([&] {
-            AppModal *m = dialogoArriba();
-            vista = m ? m->findChild<QListView *>(u"resultadosCarta"_s) : nullptr;
-            for (int i = 0; vista && i < vista->model()->rowCount(); ++i)
-                if (vista->model()->index(i, 0).data().toString() == plato)
-                    indice = vista->model()->index(i, 0);
-            return indice.isValid();
-        }, "the menu"));
-        vista->scrollTo(indice);
-        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
     }
 };
 

@@ -85,6 +85,15 @@ void fechasDeReporte(const ReporteData &r, const QString &donde, QList<FechaMost
             tabla(detalle->columnas, DetallePorFila::filasDe(f), u" (detalle)"_s);
 }
 
+// Every report of the menu, the cash report first.
+QList<ReporteDef> todosLosReportes()
+{
+    QList<ReporteDef> defs{catalogo_reportes::caja()};
+    for (const GrupoReportes &g : catalogo_reportes::catalogo())
+        defs << g.reportes;
+    return defs;
+}
+
 // The dd/MM/yyyy dates a text holds, in order.
 QStringList fechasEn(const QString &texto)
 {
@@ -193,9 +202,7 @@ void TestDiasLocales::mismoDia()
 void TestDiasLocales::reportes(QList<FechaMostrada> &fechas)
 {
     const PeriodoReporte mes{Clock::today().addDays(-30), Clock::today()};
-    QList<ReporteDef> defs{catalogo_reportes::caja()};
-    for (const GrupoReportes &g : catalogo_reportes::catalogo())
-        defs << g.reportes;
+    const QList<ReporteDef> defs = todosLosReportes();
     for (const ReporteDef &def : defs) {
         QList<std::optional<QString>> agrupaciones{std::nullopt};
         if (def.agrupaciones) {
@@ -237,9 +244,7 @@ void TestDiasLocales::reportes(QList<FechaMostrada> &fechas)
 void TestDiasLocales::exportaciones(QList<FechaMostrada> &fechas)
 {
     const PeriodoReporte mes{Clock::today().addDays(-30), Clock::today()};
-    QList<ReporteDef> defs{catalogo_reportes::caja()};
-    for (const GrupoReportes &g : catalogo_reportes::catalogo())
-        defs << g.reportes;
+    const QList<ReporteDef> defs = todosLosReportes();
     // The cash report, and all operations of the sales, the withholdings and the support documents.
     const QList<std::pair<QString, QString>> reportes{{u"Movimientos de caja"_s, QString()},
                                                       {u"Ventas"_s, u"general"_s},

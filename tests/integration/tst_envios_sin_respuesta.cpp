@@ -9,7 +9,6 @@
 #include "commerce/modal_cobro.h"
 #include "contracts/contrato_form_screen.h"
 #include "contracts/contratos_screen.h"
-#include "console/super_console_screen.h"
 #include "inventory/ajuste_controller.h"
 #include "inventory/ajuste_inventario_modal.h"
 #include "inventory/plantilla_importacion.h"
@@ -23,14 +22,12 @@
 #include "kit/tabla_lista.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "purchases/cuentas_por_pagar_screen.h"
-#include "quotes/cotizaciones_screen.h"
 #include "commerce/abono_modales.h"
 #include "customers/cuentas_por_cobrar_screen.h"
 #include "commerce/lista_cuentas.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/ventas_screen.h"
-#include "console/super_login_screen.h"
 #include "kit/form_fields.h"
 #include "support_docs/documentos_soporte_screen.h"
 #include "support/demo_tiempo.h"
@@ -43,7 +40,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListView>
 
 #include <functional>
 
@@ -124,72 +120,15 @@ public:
         }, qPrintable(texto));
     }
 
-    // The operators' console, signed in from the welcome screen with the access word.
-    void entrarALaConsola()
-    {
-        HomeScreen *home = nullptr;
-        QVERIFY(waitUntil([&] { return (home = qobject_cast<HomeScreen *>(app->navigator()->top())); }, "the welcome"));
-        pulsar(hijoVisible(home, u"opcionIniciarSesion"_s));
-        LoginForm *form = nullptr;
-        QVERIFY(waitUntil([&] { return (form = hijoVisible<LoginForm>(home, {})) != nullptr; }, "the sign-in form"));
-        escribir(form->usuario(), u"faro-de-medianoche"_s);
-        pulsar(form->ingresar());
-        SuperLoginScreen *login = nullptr;
-        QVERIFY(waitUntil([&] { return (login = qobject_cast<SuperLoginScreen *>(app->navigator()->top())); },
-                          "the console's sign-in"));
-        escribir(login->usuarioField(), u"operador"_s);
-        escribir(login->passwordField(), u"consola2025"_s);
-        pulsar(login->autenticarButton());
-        QVERIFY(waitUntil([&] { return qobject_cast<SuperConsoleScreen *>(app->navigator()->top()) != nullptr; },
-                          "the console"));
-    }
-
-    // The support documents, opened from the cash movements.
-    void abrirDocumentosSoporte()
-    {
-        irA(u"MOVIMIENTOS_CAJA"_s);
-        pulsar(esperar(u"abrirDocumentosSoporte"_s, "Generar documentos soporte"));
-        auto *lista = esperar<ListaDocumentosSoporte>({}, "the support documents");
-        QVERIFY(waitUntil([&] { return lista && clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the list"));
-    }
-
     // What the program sent to the row's path, in order.
     QList<RecordedRequest> enviadas(const QString &ruta) const { return pedidos("POST", ruta); }
-
-    // The quote editor of the services business with a customer and one service.
-    CotizacionesScreen *cotizacionLista()
-    {
-        irA(u"COTIZACIONES"_s);
-        auto *cotizador = esperar<CotizacionesScreen>({}, "the quote editor");
-        EditorDocumento *editor = cotizador->editor();
-        waitUntil([&] { return !editor->cargando(); }, "the editor loads");
-        elegirCliente(editor, u"clinica"_s, u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
-        agregarDelCatalogo(editor, u"diagn"_s, u"Diagnóstico técnico"_s);
-        return cotizador;
-    }
 
     // "Guardar borrador" of the quote editor, through its dialog.
     void guardarBorrador()
     {
-        auto *cotizador = esperar<CotizacionesScreen>({}, "the quote editor");
-        for (AppButton *b : cotizador->editor()->botonesGuardar())
-            if (b->label() == u"Guardar borrador"_s)
-                pulsar(b);
+        pulsarGuardarBorrador();
         esperar(u"casillaImprimir"_s, "the save dialog");
         pulsarEnDialogo(u"Guardar borrador"_s);
-    }
-
-    // The dialog of the restaurant's dish `nombre`, opened with the "Editar" of its row.
-    void editarPlato(const QString &nombre)
-    {
-        irA(u"SERVICIOS"_s);
-        auto *busqueda = esperar<AppSearchBar>({}, "the list's search");
-        QVERIFY(busqueda);
-        QTest::keyClicks(busqueda->lineEdit(), nombre);
-        auto *tabla = esperar<tabla::TablaLista>({}, "the list");
-        QVERIFY(waitUntil([&] { return clienteSinPeticiones() && tabla->filas() == 1; }, "only the dish"));
-        QTest::mouseClick(tabla->areaFilas(), Qt::LeftButton, {}, tabla->rectAccion(0, u"editar"_s).center());
-        QVERIFY(esperar(u"seccionModificadores"_s, "the dish's options"));
     }
 
     // The service order form with a customer, one service, a date and a technician.
@@ -543,18 +482,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
             pulsar(t.esperar(u"mesa104"_s, "table 4, occupied"));
             QVERIFY(t.cuentaAbierta());
             pulsar(t.esperar(u"botonAgregar"_s, "botonAgregar"));
-            QListView *vista = nullptr;
-            QModelIndex indice;
-            QVERIFY(waitUntil([&] {
-                AppModal *m = t.dialogoArriba();
-                vista = m ? m->findChild<QListView *>(u"resultadosCarta"_s) : nullptr;
-                for (int i = 0; vista && i < vista->model()->rowCount(); ++i)
-                    if (vista->model()->index(i, 0).data().toString() == u"Limonada de panela"_s)
-                        indice = vista->model()->index(i, 0);
-                return indice.isValid();
-            }, "the menu"));
-            vista->scrollTo(indice);
-            QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
+            t.pulsarPlato(u"Limonada de panela"_s);
             // A dish with options asks for them first.
             QVERIFY(waitUntil([&] {
                 if (AppButton *b = hijoVisible<AppButton>(t.window.get(), u"agregarModificadores"_s))
@@ -699,7 +627,7 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         u"/api/documentos-soporte/registro"_s,
         [](T &t) {
             t.ingresar(u"demo"_s, u"demo1234"_s);
-            t.abrirDocumentosSoporte();
+            QVERIFY(t.documentosSoporte());
             pulsar(t.esperar(u"generarDocumentoSoporte"_s, "Generar"));
             auto *proveedor = t.esperar<AppDropdownField>(u"proveedorSoporte"_s, "the support-document form");
             QVERIFY(waitUntil([&] { return proveedor->items().size() > 1; }, "the suppliers"));
@@ -715,8 +643,8 @@ void TestEnviosSinRespuesta::unaRespuestaPerdida_data()
         u"/api/documentos-soporte/*/anular/*"_s,
         [](T &t) {
             t.ingresar(u"demo"_s, u"demo1234"_s);
-            t.abrirDocumentosSoporte();
-            auto *lista = t.esperar<ListaDocumentosSoporte>({}, "the support documents");
+            ListaDocumentosSoporte *lista = t.documentosSoporte();
+            QVERIFY(lista);
             std::optional<DocumentoSoporte> emitido;
             for (const DocumentoSoporte &d : lista->registros())
                 if (d.codigoComercial == u"DS-0104"_s)

@@ -81,18 +81,18 @@ private Q_SLOTS:
 void TestTecladoAdministracion::focoEnterYEscape_data()
 {
     QTest::addColumn<DialogoConTeclado>("d");
-    QTest::newRow("empleado") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                   [](T &t) {
+    QTest::newRow("empleado") << DialogoConTeclado{.abrir = [](T &t) {
                                                        t.irA(u"EMPLEADOS"_s);
                                                        t.pulsarBoton(u"nuevoEmpleado"_s);
                                                    },
-                                                   u"Nuevo empleado"_s, u"NOMBRES"_s};
-    QTest::newRow("cuenta de acceso") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                           [](T &t) {
+                                                   .titulo = u"Nuevo empleado"_s,
+                                                   .primerCampo = u"NOMBRES"_s};
+    QTest::newRow("cuenta de acceso") << DialogoConTeclado{.abrir = [](T &t) {
                                                                t.irA(u"USUARIOS"_s);
                                                                t.pulsarBoton(u"nuevaCuenta"_s);
                                                            },
-                                                           u"Nueva cuenta de acceso"_s, u"NOMBRE COMPLETO"_s};
+                                                           .titulo = u"Nueva cuenta de acceso"_s,
+                                                           .primerCampo = u"NOMBRE COMPLETO"_s};
 
     // User accounts and roles.
     QTest::newRow("editar cuenta") << DialogoConTeclado{.abrir = [](T &t) {
@@ -196,7 +196,7 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
 void TestTecladoAdministracion::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"demo"_s, u"demo1234"_s);
 }
 
 ORVANE_TEST(TestTecladoAdministracion)

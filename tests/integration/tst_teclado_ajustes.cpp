@@ -19,7 +19,7 @@ void editarPrimeraSede(T &t)
     QVERIFY(waitUntil([&] {
         AppModal *m = t.dialogoArriba();
         for (QWidget *w : m ? m->findChildren<QWidget *>() : QList<QWidget *>())
-            if (w->isVisible() && w->isEnabled() && w->accessibleName().startsWith(u"Editar sede "_s))
+            if (!editar && w->isVisible() && w->isEnabled() && w->accessibleName().startsWith(u"Editar sede "_s))
                 editar = w;
         return editar != nullptr;
     }, "a site to edit"));
@@ -54,37 +54,42 @@ void TestTecladoAjustes::focoEnterYEscape_data()
 {
     QTest::addColumn<DialogoConTeclado>("d");
     const auto ajuste = [](const QString &fila) { return [fila](T &t) { t.abrirAjuste(fila); }; };
-    const QString demo = u"demo"_s, claveDemo = u"demo1234"_s;
-    QTest::newRow("informacion del negocio")
-        << DialogoConTeclado{demo, claveDemo, ajuste(u"Información del negocio"_s), u"Información del negocio"_s,
-                             u"RAZÓN SOCIAL"_s};
-    QTest::newRow("ventas e impuestos") << DialogoConTeclado{demo, claveDemo, ajuste(u"Ventas e impuestos"_s),
-                                                             u"Ventas e impuestos"_s, u"DÍAS DE CRÉDITO POR DEFECTO"_s};
-    QTest::newRow("retenciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Retenciones (ReteIVA / ReteICA)"_s),
-                                                      u"Retenciones (ReteIVA / ReteICA)"_s, u"TARIFA DE ReteIVA (%)"_s};
-    QTest::newRow("cotizaciones") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cotizaciones"_s), u"Cotizaciones"_s,
-                                                       u"VIGENCIA POR DEFECTO (DÍAS)"_s};
-    QTest::newRow("impresion") << DialogoConTeclado{demo, claveDemo, ajuste(u"Impresión y documentos"_s),
-                                                    u"Impresión y documentos"_s, u"PIE DE PÁGINA LEGAL"_s, {}, true,
-                                                    true};
-    QTest::newRow("caja") << DialogoConTeclado{demo, claveDemo, ajuste(u"Caja"_s), u"Caja"_s,
-                                               u"BASE INICIAL SUGERIDA"_s};
-    QTest::newRow("cambiar contraseña") << DialogoConTeclado{demo, claveDemo, ajuste(u"Cambiar contraseña"_s),
-                                                             u"Cambiar contraseña"_s, u"CONTRASEÑA ACTUAL"_s};
-    QTest::newRow("sede") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                               [](T &t) {
+    QTest::newRow("informacion del negocio") << DialogoConTeclado{.abrir = ajuste(u"Información del negocio"_s),
+                                                                  .titulo = u"Información del negocio"_s,
+                                                                  .primerCampo = u"RAZÓN SOCIAL"_s};
+    QTest::newRow("ventas e impuestos") << DialogoConTeclado{.abrir = ajuste(u"Ventas e impuestos"_s),
+                                                             .titulo = u"Ventas e impuestos"_s,
+                                                             .primerCampo = u"DÍAS DE CRÉDITO POR DEFECTO"_s};
+    QTest::newRow("retenciones") << DialogoConTeclado{.abrir = ajuste(u"Retenciones (ReteIVA / ReteICA)"_s),
+                                                      .titulo = u"Retenciones (ReteIVA / ReteICA)"_s,
+                                                      .primerCampo = u"TARIFA DE ReteIVA (%)"_s};
+    QTest::newRow("cotizaciones") << DialogoConTeclado{.abrir = ajuste(u"Cotizaciones"_s),
+                                                       .titulo = u"Cotizaciones"_s,
+                                                       .primerCampo = u"VIGENCIA POR DEFECTO (DÍAS)"_s};
+    QTest::newRow("impresion") << DialogoConTeclado{.abrir = ajuste(u"Impresión y documentos"_s),
+                                                    .titulo = u"Impresión y documentos"_s,
+                                                    .primerCampo = u"PIE DE PÁGINA LEGAL"_s,
+                                                    .enterPropio = true};
+    QTest::newRow("caja") << DialogoConTeclado{.abrir = ajuste(u"Caja"_s),
+                                               .titulo = u"Caja"_s,
+                                               .primerCampo = u"BASE INICIAL SUGERIDA"_s};
+    QTest::newRow("cambiar contraseña") << DialogoConTeclado{.abrir = ajuste(u"Cambiar contraseña"_s),
+                                                             .titulo = u"Cambiar contraseña"_s,
+                                                             .primerCampo = u"CONTRASEÑA ACTUAL"_s};
+    QTest::newRow("sede") << DialogoConTeclado{.abrir = [](T &t) {
                                                    t.abrirAjuste(u"Sedes y sucursales"_s);
                                                    t.pulsarEnDialogo(u"Nueva sede"_s);
                                                },
-                                               u"Nueva sede"_s, u"NOMBRE *"_s,
-                                               [](T &t) { t.pulsarEnDialogo(u"Nueva sede"_s); }};
-    QTest::newRow("tarifa de ica") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                        [](T &t) {
+                                               .titulo = u"Nueva sede"_s,
+                                               .primerCampo = u"NOMBRE *"_s,
+                                               .reabrir = [](T &t) { t.pulsarEnDialogo(u"Nueva sede"_s); }};
+    QTest::newRow("tarifa de ica") << DialogoConTeclado{.abrir = [](T &t) {
                                                             t.abrirAjuste(u"Tarifas de ICA"_s);
                                                             t.pulsarEnDialogo(u"Nueva tarifa"_s);
                                                         },
-                                                        u"Nueva tarifa de ICA"_s, u"MUNICIPIO"_s,
-                                                        [](T &t) { t.pulsarEnDialogo(u"Nueva tarifa"_s); }};
+                                                        .titulo = u"Nueva tarifa de ICA"_s,
+                                                        .primerCampo = u"MUNICIPIO"_s,
+                                                        .reabrir = [](T &t) { t.pulsarEnDialogo(u"Nueva tarifa"_s); }};
     QTest::newRow("editar tarifa de ica") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    t.abrirAjuste(u"Tarifas de ICA"_s);
                                                                    accionDeTarifa(t, u"editar"_s);
@@ -100,14 +105,14 @@ void TestTecladoAjustes::focoEnterYEscape_data()
         .titulo = u"Eliminar tarifa de ICA"_s,
         .reabrir = [](T &t) { accionDeTarifa(t, u"eliminar"_s); },
         .pregunta = true};
-    QTest::newRow("resolucion de la dian")
-        << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                             [](T &t) {
-                                 t.abrirAjuste(u"Facturación electrónica"_s);
-                                 t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s);
-                             },
-                             u"Registrar resolución de la DIAN"_s, u"PREFIJO (MÁXIMO 4 CARACTERES)"_s,
-                             [](T &t) { t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s); }};
+    QTest::newRow("resolucion de la dian") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            t.abrirAjuste(u"Facturación electrónica"_s);
+            t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s);
+        },
+        .titulo = u"Registrar resolución de la DIAN"_s,
+        .primerCampo = u"PREFIJO (MÁXIMO 4 CARACTERES)"_s,
+        .reabrir = [](T &t) { t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s); }};
     QTest::newRow("tipo de negocio") << DialogoConTeclado{.abrir = ajuste(u"Tipo de negocio"_s),
                                                           .titulo = u"Tipo de negocio"_s,
                                                           .pregunta = true};
@@ -145,7 +150,7 @@ void TestTecladoAjustes::focoEnterYEscape_data()
 void TestTecladoAjustes::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"demo"_s, u"demo1234"_s);
 }
 
 ORVANE_TEST(TestTecladoAjustes)

@@ -1,7 +1,6 @@
 // The dialogs that set the restaurant up worked from the keyboard against the demo restaurant (see
 // teclado_dialogos.h): the menu's dishes with their groups of options, their options and recipes,
 // the delivery charge's service, and the zones, tables and kitchen stations.
-#include "kit/app_search_bar.h"
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
@@ -13,17 +12,9 @@ namespace {
 using T = TecladoDialogos;
 
 // The menu's grilled meat (it asks for its doneness), open in its dialog.
-void editarPlato(T &t)
+void editarCarneOreada(T &t)
 {
-    t.irA(u"SERVICIOS"_s);
-    auto *busqueda = t.esperar<AppSearchBar>({}, "the menu's search");
-    QVERIFY(busqueda);
-    QTest::keyClicks(busqueda->lineEdit(), u"Carne oreada"_s);
-    QVERIFY(waitUntil([&] {
-        auto *tabla = t.esperar<tabla::TablaLista>({}, "the menu");
-        return clienteSinPeticiones() && tabla && tabla->filas() == 1;
-    }, "only the grilled meat"));
-    t.pulsarAccionEnAlguna(u"editar"_s);
+    t.editarPlato(u"Carne oreada"_s);
 }
 
 // The first shown widget of the dialog on top whose tooltip reads `ayuda` (a row's action), pressed.
@@ -75,63 +66,48 @@ private Q_SLOTS:
 void TestTecladoCarta::focoEnterYEscape_data()
 {
     QTest::addColumn<DialogoConTeclado>("d");
-    const QString usuario = u"restaurante"_s, clave = u"resto1234"_s;
 
     // The menu: a dish, its groups of options and their options.
-    QTest::newRow("plato") << DialogoConTeclado{.usuario = usuario,
-                                                .clave = clave,
-                                                .abrir = [](T &t) { editarPlato(t); },
+    QTest::newRow("plato") << DialogoConTeclado{.abrir = [](T &t) { editarCarneOreada(t); },
                                                 .titulo = u"…"_s,
                                                 .primerCampo = u"NOMBRE DEL SERVICIO"_s};
     QTest::newRow("grupo de opciones") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
-            editarPlato(t);
+            editarCarneOreada(t);
             t.pulsarNombreEnDialogo(u"nuevoGrupo"_s);
         },
         .titulo = u"Nuevo grupo de modificadores"_s,
         .primerCampo = u"NOMBRE"_s,
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"nuevoGrupo"_s); }};
-    QTest::newRow("opcion") << DialogoConTeclado{.usuario = usuario,
-                                                 .clave = clave,
-                                                 .abrir = [](T &t) {
-                                                     editarPlato(t);
+    QTest::newRow("opcion") << DialogoConTeclado{.abrir = [](T &t) {
+                                                     editarCarneOreada(t);
                                                      t.pulsarNombreEnDialogo(u"nuevaOpcion"_s);
                                                  },
                                                  .titulo = u"Nueva opción"_s,
                                                  .primerCampo = u"NOMBRE"_s,
                                                  .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"nuevaOpcion"_s); }};
     QTest::newRow("receta de una opcion") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
-            editarPlato(t);
+            editarCarneOreada(t);
             pulsarAyudaEnDialogo(t, u"Receta de la opción"_s);
         },
         .titulo = u"Receta de …"_s,
         .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Receta de la opción"_s); }};
     QTest::newRow("desactivar grupo") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
-            editarPlato(t);
+            editarCarneOreada(t);
             pulsarAyudaEnDialogo(t, u"Desactivar grupo"_s);
         },
         .titulo = u"Desactivar grupo"_s,
         .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Desactivar grupo"_s); },
         .pregunta = true};
-    QTest::newRow("servicio de domicilio") << DialogoConTeclado{.usuario = usuario,
-                                                                .clave = clave,
-                                                                .abrir = [](T &t) {
+    QTest::newRow("servicio de domicilio") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     t.abrirAjuste(u"Servicio de domicilio"_s);
                                                                 },
                                                                 .titulo = u"Servicio de domicilio"_s};
 
     // The zones and tables, and the kitchen's stations.
-    QTest::newRow("zona") << DialogoConTeclado{.usuario = usuario,
-                                               .clave = clave,
-                                               .abrir = [](T &t) {
+    QTest::newRow("zona") << DialogoConTeclado{.abrir = [](T &t) {
                                                    t.irA(u"SALON"_s);
                                                    t.pulsarBoton(u"administrarSalon"_s);
                                                    t.pulsarBoton(u"nuevaZona"_s);
@@ -139,18 +115,14 @@ void TestTecladoCarta::focoEnterYEscape_data()
                                                .titulo = u"Nueva zona"_s,
                                                .primerCampo = u"NOMBRE"_s,
                                                .reabrir = [](T &t) { t.pulsarBoton(u"nuevaZona"_s); }};
-    QTest::newRow("editar zona") << DialogoConTeclado{.usuario = usuario,
-                                                      .clave = clave,
-                                                      .abrir = [](T &t) {
+    QTest::newRow("editar zona") << DialogoConTeclado{.abrir = [](T &t) {
                                                           administrarSalon(t);
                                                           pulsarEmpiezaPor(t, u"editarZona"_s);
                                                       },
                                                       .titulo = u"Editar zona"_s,
                                                       .primerCampo = u"NOMBRE"_s,
                                                       .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"editarZona"_s); }};
-    QTest::newRow("borrar zona") << DialogoConTeclado{.usuario = usuario,
-                                                      .clave = clave,
-                                                      .abrir = [](T &t) {
+    QTest::newRow("borrar zona") << DialogoConTeclado{.abrir = [](T &t) {
                                                           administrarSalon(t);
                                                           pulsarEmpiezaPor(t, u"eliminarZona"_s);
                                                       },
@@ -158,8 +130,6 @@ void TestTecladoCarta::focoEnterYEscape_data()
                                                       .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"eliminarZona"_s); },
                                                       .pregunta = true};
     QTest::newRow("zona con una cuenta abierta") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             t.server->on("DELETE", u"/api/salon/zonas/*"_s,
                          ScriptedReply::json(409, Json{{"error", "La zona tiene una cuenta abierta"},
@@ -174,18 +144,14 @@ void TestTecladoCarta::focoEnterYEscape_data()
             t.pulsarEnDialogo(u"Eliminar"_s);
         },
         .pregunta = true};
-    QTest::newRow("mesa") << DialogoConTeclado{.usuario = usuario,
-                                               .clave = clave,
-                                               .abrir = [](T &t) {
+    QTest::newRow("mesa") << DialogoConTeclado{.abrir = [](T &t) {
                                                    administrarSalon(t);
                                                    pulsarEmpiezaPor(t, u"nuevaMesa"_s);
                                                },
                                                .titulo = u"Nueva mesa"_s,
                                                .primerCampo = u"NOMBRE"_s,
                                                .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"nuevaMesa"_s); }};
-    QTest::newRow("estacion") << DialogoConTeclado{.usuario = usuario,
-                                                   .clave = clave,
-                                                   .abrir = [](T &t) {
+    QTest::newRow("estacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                        t.irA(u"COCINA"_s);
                                                        t.pulsarBoton(u"estacionesCocina"_s);
                                                        t.pulsarBoton(u"nuevaEstacion"_s);
@@ -193,9 +159,7 @@ void TestTecladoCarta::focoEnterYEscape_data()
                                                    .titulo = u"Nueva estación"_s,
                                                    .primerCampo = u"NOMBRE"_s,
                                                    .reabrir = [](T &t) { t.pulsarBoton(u"nuevaEstacion"_s); }};
-    QTest::newRow("borrar estacion") << DialogoConTeclado{.usuario = usuario,
-                                                          .clave = clave,
-                                                          .abrir = [](T &t) {
+    QTest::newRow("borrar estacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                               t.irA(u"COCINA"_s);
                                                               t.pulsarBoton(u"estacionesCocina"_s);
                                                               t.pulsarAccionEnAlguna(u"eliminar"_s);
@@ -208,7 +172,7 @@ void TestTecladoCarta::focoEnterYEscape_data()
 void TestTecladoCarta::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"restaurante"_s, u"resto1234"_s);
 }
 
 ORVANE_TEST(TestTecladoCarta)

@@ -61,28 +61,10 @@ ComprasScreen *compraLista(T &t)
 // The footer entry `nombre` of a search field's results.
 void pulsarPie(BusquedaPaginada *campo, const QString &nombre)
 {
-    QWidget *pie = nullptr;
-    QVERIFY(waitUntil([&] {
-        pie = campo->panel() ? campo->panel()->findChild<AppSearchFooterButton *>(nombre) : nullptr;
-        return pie && pie->isVisible();
-    }, qPrintable(nombre)));
-    pulsar(static_cast<AppSearchFooterButton *>(pie)->button());
-}
-
-// The support documents, from the cash movements (or as they are, once open).
-ListaDocumentosSoporte *documentosSoporte(T &t)
-{
-    if (!hijoVisible<DocumentosSoporteScreen>(t.window.get(), {})) {
-        t.irA(u"MOVIMIENTOS_CAJA"_s);
-        t.pulsarBoton(u"abrirDocumentosSoporte"_s);
-    }
-    auto *pagina = t.esperar<DocumentosSoporteScreen>({}, "the support documents");
-    if (!pagina)
-        return nullptr;
-    ListaDocumentosSoporte *lista = pagina->lista();
-    if (!waitUntil([&] { return clienteSinPeticiones() && !lista->registros().isEmpty(); }, "the documents"))
-        return nullptr;
-    return lista;
+    AppSearchFooterButton *pie = nullptr;
+    QVERIFY(waitUntil([&] { return (pie = hijoVisible<AppSearchFooterButton>(campo->panel(), nombre)) != nullptr; },
+                      qPrintable(nombre)));
+    pulsar(pie->button());
 }
 
 // A new inventory adjustment with one product in it, the product's id given back.
@@ -136,12 +118,12 @@ void TestTecladoCompras::focoEnterYEscape_data()
     QTest::addColumn<DialogoConTeclado>("d");
 
     // Suppliers.
-    QTest::newRow("proveedor") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                    [](T &t) {
+    QTest::newRow("proveedor") << DialogoConTeclado{.abrir = [](T &t) {
                                                         t.irA(u"PROVEEDORES"_s);
                                                         t.pulsarBoton(u"nuevoProveedor"_s);
                                                     },
-                                                    u"Nuevo proveedor"_s, u"NIT / IDENTIFICACIÓN FISCAL"_s};
+                                                    .titulo = u"Nuevo proveedor"_s,
+                                                    .primerCampo = u"NIT / IDENTIFICACIÓN FISCAL"_s};
 
     QTest::newRow("eliminar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  t.irA(u"PROVEEDORES"_s);
@@ -199,31 +181,21 @@ void TestTecladoCompras::focoEnterYEscape_data()
 
     // The documents of the purchases; a purchase's return, from its detail, in the same frame as
     // the notes.
-    QTest::newRow("devolucion de compra") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                               [](T &t) {
-                                                                   t.irA(u"HISTORIAL_COMPRAS"_s);
-                                                                   t.abrirCompraConDevolucion();
-                                                               },
-                                                               u"Devolución de compra"_s, u"Observación (opcional)"_s,
-                                                               {}, true, true};
+    QTest::newRow("devolucion de compra") << DialogoConTeclado{.abrir = [](T &t) { t.abrirDevolucionDeCompra(); },
+                                                               .titulo = u"Devolución de compra"_s,
+                                                               .primerCampo = u"Observación (opcional)"_s,
+                                                               .enterPropio = true};
     QTest::newRow("detalle de compra") << DialogoConTeclado{
         .abrir = [](T &t) { abrirPrimera(t, u"HISTORIAL_COMPRAS"_s); }, .titulo = u"…"_s};
     QTest::newRow("detalle de devolucion") << DialogoConTeclado{
         .abrir = [](T &t) { abrirPrimera(t, u"DEVOLUCIONES_COMPRA"_s); }, .titulo = u"…"_s};
     QTest::newRow("historial de abonos a proveedor") << DialogoConTeclado{
-        .abrir = [](T &t) {
-            t.irA(u"CUENTAS_POR_PAGAR"_s);
-            auto *s = t.esperar<CuentasPorPagarScreen>({}, "the payables");
-            QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
-            ListaCuentas *l = s->lista();
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
-                              l->rectAccion(0, ListaCuentas::Accion::historial).center());
-        },
+        .abrir = [](T &t) { t.accionDeCuentaPorPagar(ListaCuentas::Accion::historial); },
         .titulo = u"Historial de abonos"_s};
 
     // The support documents.
     QTest::newRow("documento soporte") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                ListaDocumentosSoporte *l = documentosSoporte(t);
+                                                                ListaDocumentosSoporte *l = t.documentosSoporte();
                                                                 QVERIFY(l);
                                                                 QCoro::connect(l->nuevo(), l, [] {});
                                                             },
@@ -231,7 +203,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                             .primerCampo = u"DESCRIPCIÓN"_s};
     QTest::newRow("pago de documento soporte") << DialogoConTeclado{
         .abrir = [](T &t) {
-            ListaDocumentosSoporte *l = documentosSoporte(t);
+            ListaDocumentosSoporte *l = t.documentosSoporte();
             QVERIFY(l);
             for (const DocumentoSoporte &d : l->registros())
                 if (d.saldoPendiente.esPositivo()) {
@@ -244,7 +216,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
         .primerCampo = u"MONTO"_s};
     QTest::newRow("anular documento soporte") << DialogoConTeclado{
         .abrir = [](T &t) {
-            ListaDocumentosSoporte *l = documentosSoporte(t);
+            ListaDocumentosSoporte *l = t.documentosSoporte();
             QVERIFY(l);
             QCoro::connect(l->anular(l->registros().first()), l, [] {});
         },
@@ -252,7 +224,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
         .primerCampo = u"MOTIVO"_s};
     QTest::newRow("detalle de documento soporte") << DialogoConTeclado{
         .abrir = [](T &t) {
-            ListaDocumentosSoporte *l = documentosSoporte(t);
+            ListaDocumentosSoporte *l = t.documentosSoporte();
             QVERIFY(l);
             l->verDetalle(l->registros().first());
         },
@@ -303,13 +275,13 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                             .pregunta = true};
 
     // The inventory.
-    QTest::newRow("ajuste de inventario") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                               [](T &t) {
+    QTest::newRow("ajuste de inventario") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    t.irA(u"AJUSTE_INVENTARIO"_s);
                                                                    t.pulsarBoton(u"nuevoAjuste"_s);
                                                                },
-                                                               u"Nuevo ajuste de inventario"_s, u"MOTIVO / JUSTIFICACIÓN"_s,
-                                                               {}, false};
+                                                               .titulo = u"Nuevo ajuste de inventario"_s,
+                                                               .primerCampo = u"MOTIVO / JUSTIFICACIÓN"_s,
+                                                               .principalActiva = false};
     QTest::newRow("motivo de una linea") << DialogoConTeclado{
         .abrir = [](T &t) {
             qint64 id = 0;
@@ -348,7 +320,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
 void TestTecladoCompras::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"demo"_s, u"demo1234"_s);
 }
 
 ORVANE_TEST(TestTecladoCompras)

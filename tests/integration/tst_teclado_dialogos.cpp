@@ -25,39 +25,37 @@ void TestTecladoDialogos::focoEnterYEscape_data()
 {
     using T = TecladoDialogos;
     QTest::addColumn<DialogoConTeclado>("d");
-    QTest::newRow("registrar abono") << DialogoConTeclado{
-        u"demo"_s, u"demo1234"_s, [](T &t) { t.abrirPagoAProveedor(); }, u"Registrar abono"_s, u"MONTO A PAGAR"_s};
-    QTest::newRow("cliente") << DialogoConTeclado{u"demo"_s, u"demo1234"_s,
-                                                  [](T &t) {
+    QTest::newRow("registrar abono") << DialogoConTeclado{.abrir = [](T &t) { t.abrirPagoAProveedor(); },
+                                                          .titulo = u"Registrar abono"_s,
+                                                          .primerCampo = u"MONTO A PAGAR"_s};
+    QTest::newRow("cliente") << DialogoConTeclado{.abrir = [](T &t) {
                                                       t.irA(u"CLIENTES"_s);
                                                       t.pulsarBoton(u"nuevoCliente"_s);
                                                   },
-                                                  u"Nuevo cliente"_s, u"IDENTIFICACIÓN (CC / NIT) *"_s};
-
-    const QString demo = u"demo"_s, claveDemo = u"demo1234"_s;
+                                                  .titulo = u"Nuevo cliente"_s,
+                                                  .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
 
     // The notes of a sale, from its detail.
-    QTest::newRow("nota credito") << DialogoConTeclado{demo, claveDemo,
-                                                       [](T &t) {
+    QTest::newRow("nota credito") << DialogoConTeclado{.abrir = [](T &t) {
                                                            t.abrirPrimeraVenta();
                                                            t.pulsarEnDialogo(u"Anular venta"_s);
                                                        },
-                                                       u"Anular venta"_s, u"Observación (opcional)"_s,
-                                                       [](T &t) { t.pulsarEnDialogo(u"Anular venta"_s); }, true, true};
-    QTest::newRow("nota debito") << DialogoConTeclado{demo, claveDemo,
-                                                      [](T &t) {
+                                                       .titulo = u"Anular venta"_s,
+                                                       .primerCampo = u"Observación (opcional)"_s,
+                                                       .reabrir = [](T &t) { t.pulsarEnDialogo(u"Anular venta"_s); },
+                                                       .enterPropio = true};
+    QTest::newRow("nota debito") << DialogoConTeclado{.abrir = [](T &t) {
                                                           t.abrirPrimeraVenta();
                                                           t.pulsarEnDialogo(u"Emitir nota débito"_s);
                                                       },
-                                                      u"Nota débito"_s, u"Concepto"_s,
-                                                      [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); }};
+                                                      .titulo = u"Nota débito"_s,
+                                                      .primerCampo = u"Concepto"_s,
+                                                      .reabrir = [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); }};
     // The charge: what the customer hands over is typed first.
-    QTest::newRow("confirmar venta") << DialogoConTeclado{demo, claveDemo, [](T &t) { t.cobrarUnMartillo(); },
-                                                          u"Confirmar venta"_s, u"DINERO RECIBIDO"_s,
-                                                          [](T &t) {
-                                                              pulsarLibre(t.esperar<VentasScreen>({}, "the point of sale")
-                                                                              ->botonProcesar());
-                                                          }};
+    QTest::newRow("confirmar venta") << DialogoConTeclado{.abrir = [](T &t) { t.cobrarUnMartillo(); },
+                                                          .titulo = u"Confirmar venta"_s,
+                                                          .primerCampo = u"DINERO RECIBIDO"_s,
+                                                          .reabrir = [](T &t) { t.cobrarOtraVez(); }};
 
     // A closed register met at the charge, and opened from there.
     QTest::newRow("caja cerrada") << DialogoConTeclado{.abrir = [](T &t) { t.cobrarMartilloSinAbrir(); },
@@ -178,7 +176,7 @@ void TestTecladoDialogos::focoEnterYEscape_data()
 void TestTecladoDialogos::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"demo"_s, u"demo1234"_s);
 }
 
 // What is typed right after the dialog opens is the amount paid, and Enter pays it.

@@ -1,15 +1,11 @@
 // The restaurant's dialogs worked from the keyboard against the demo restaurant (see
 // teclado_dialogos.h): the dining room, a table's account and what opens from it (a batch and a
 // dish's options, the charge and a new customer from it) and the delivery orders.
-#include "commerce/campo_busqueda_cliente.h"
 #include "commerce/modal_cobro.h"
-#include "kit/search_dropdown.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
-
-#include <QtWidgets/QListView>
 
 using namespace Qt::StringLiterals;
 
@@ -34,23 +30,6 @@ void enLaCuenta(T &t, const QString &boton)
     t.pulsarBoton(boton);
 }
 
-// The batch dialog with the menu's entry `plato` clicked.
-void elegirDeLaCarta(T &t, const QString &plato)
-{
-    QListView *vista = nullptr;
-    QModelIndex indice;
-    QVERIFY(waitUntil([&] {
-        AppModal *m = t.dialogoArriba();
-        vista = m ? m->findChild<QListView *>(u"resultadosCarta"_s) : nullptr;
-        for (int i = 0; vista && i < vista->model()->rowCount(); ++i)
-            if (vista->model()->index(i, 0).data().toString() == plato)
-                indice = vista->model()->index(i, 0);
-        return indice.isValid();
-    }, qPrintable(plato)));
-    vista->scrollTo(indice);
-    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
-}
-
 // The account's charge dialog, charged with the dishes not yet sent to the kitchen.
 void cobrarLaMesa(T &t)
 {
@@ -63,14 +42,7 @@ void nuevoClienteDelCobro(T &t)
 {
     auto *cobro = t.esperar<ModalCobro>({}, "the charge dialog");
     QVERIFY(cobro);
-    auto *campo = hijoVisible<ClienteSearchField>(cobro, {});
-    QVERIFY(campo);
-    QTest::keyClicks(campo->campo()->lineEdit(), u"zzzz"_s);
-    AppSearchFooterButton *pie = nullptr;
-    QVERIFY(waitUntil([&] {
-        return (pie = hijoVisible<AppSearchFooterButton>(t.window.get(), u"registrarNuevoCliente"_s));
-    }, "REGISTRAR NUEVO CLIENTE"));
-    pulsar(pie->button());
+    t.registrarClienteNuevo(cobro, u"zzzz"_s);
 }
 
 // The charge confirmed: with the register closed, the gate's question.
@@ -97,20 +69,15 @@ private Q_SLOTS:
 void TestTecladoRestaurante::focoEnterYEscape_data()
 {
     QTest::addColumn<DialogoConTeclado>("d");
-    const QString usuario = u"restaurante"_s, clave = u"resto1234"_s;
 
     // The dining room.
-    QTest::newRow("abrir cuenta") << DialogoConTeclado{.usuario = usuario,
-                                                       .clave = clave,
-                                                       .abrir = [](T &t) {
+    QTest::newRow("abrir cuenta") << DialogoConTeclado{.abrir = [](T &t) {
                                                            t.irA(u"SALON"_s);
                                                            t.pulsarBoton(u"mesa105"_s);
                                                        },
                                                        .titulo = u"Abrir cuenta"_s,
                                                        .primerCampo = u"COMENSALES"_s};
-    QTest::newRow("pedido sin mesa") << DialogoConTeclado{.usuario = usuario,
-                                                          .clave = clave,
-                                                          .abrir = [](T &t) {
+    QTest::newRow("pedido sin mesa") << DialogoConTeclado{.abrir = [](T &t) {
                                                               t.irA(u"SALON"_s);
                                                               t.pulsarBoton(u"nuevoPedido"_s);
                                                           },
@@ -118,78 +85,54 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
                                                           .primerCampo = u"A NOMBRE DE"_s};
 
     // A table's account: its batch, the kitchen, and its own operations.
-    QTest::newRow("agregar a la cuenta") << DialogoConTeclado{.usuario = usuario,
-                                                              .clave = clave,
-                                                              .abrir = [](T &t) { enLaCuenta(t, u"botonAgregar"_s); },
+    QTest::newRow("agregar a la cuenta") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonAgregar"_s); },
                                                               .titulo = u"Agregar a la cuenta"_s,
                                                               .primerCampo = u"BUSCAR EN LA CARTA"_s,
                                                               .reabrir = [](T &t) { t.pulsarBoton(u"botonAgregar"_s); }};
     QTest::newRow("opciones de un plato") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             enLaCuenta(t, u"botonAgregar"_s);
-            elegirDeLaCarta(t, u"Carne oreada"_s);
+            t.pulsarPlato(u"Carne oreada"_s);
         },
         .titulo = u"Modificadores"_s,
-        .reabrir = [](T &t) { elegirDeLaCarta(t, u"Carne oreada"_s); }};
-    QTest::newRow("enviar a cocina") << DialogoConTeclado{.usuario = usuario,
-                                                          .clave = clave,
-                                                          .abrir = [](T &t) { enLaCuenta(t, u"botonEnviarCocina"_s); },
+        .reabrir = [](T &t) { t.pulsarPlato(u"Carne oreada"_s); }};
+    QTest::newRow("enviar a cocina") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonEnviarCocina"_s); },
                                                           .titulo = u"Enviar a cocina"_s,
                                                           .reabrir = [](T &t) { t.pulsarBoton(u"botonEnviarCocina"_s); },
                                                           .pregunta = true};
-    QTest::newRow("reimprimir tanda") << DialogoConTeclado{.usuario = usuario,
-                                                           .clave = clave,
-                                                           .abrir = [](T &t) { enLaCuenta(t, u"botonReimprimir"_s); },
+    QTest::newRow("reimprimir tanda") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonReimprimir"_s); },
                                                            .titulo = u"Reimprimir tanda"_s,
                                                            .reabrir = [](T &t) { t.pulsarBoton(u"botonReimprimir"_s); },
                                                            .pregunta = true};
-    QTest::newRow("mover cuenta") << DialogoConTeclado{.usuario = usuario,
-                                                       .clave = clave,
-                                                       .abrir = [](T &t) { enLaCuenta(t, u"botonMover"_s); },
+    QTest::newRow("mover cuenta") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonMover"_s); },
                                                        .titulo = u"Mover cuenta"_s,
                                                        .reabrir = [](T &t) { t.pulsarBoton(u"botonMover"_s); },
                                                        .pregunta = true};
-    QTest::newRow("unir cuentas") << DialogoConTeclado{.usuario = usuario,
-                                                       .clave = clave,
-                                                       .abrir = [](T &t) { enLaCuenta(t, u"botonUnir"_s); },
+    QTest::newRow("unir cuentas") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonUnir"_s); },
                                                        .titulo = u"Unir otra cuenta a esta"_s,
                                                        .reabrir = [](T &t) { t.pulsarBoton(u"botonUnir"_s); },
                                                        .pregunta = true};
-    QTest::newRow("dividir cuenta") << DialogoConTeclado{.usuario = usuario,
-                                                         .clave = clave,
-                                                         .abrir = [](T &t) { enLaCuenta(t, u"botonDividir"_s); },
+    QTest::newRow("dividir cuenta") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonDividir"_s); },
                                                          .titulo = u"Dividir cuenta"_s,
                                                          .reabrir = [](T &t) { t.pulsarBoton(u"botonDividir"_s); },
                                                          .pregunta = true};
-    QTest::newRow("anular cuenta") << DialogoConTeclado{.usuario = usuario,
-                                                        .clave = clave,
-                                                        .abrir = [](T &t) { enLaCuenta(t, u"botonAnular"_s); },
+    QTest::newRow("anular cuenta") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"botonAnular"_s); },
                                                         .titulo = u"Anular cuenta"_s,
                                                         .primerCampo = u"MOTIVO"_s,
                                                         .reabrir = [](T &t) { t.pulsarBoton(u"botonAnular"_s); },
                                                         .principalActiva = false};
-    QTest::newRow("editar linea") << DialogoConTeclado{.usuario = usuario,
-                                                       .clave = clave,
-                                                       .abrir = [](T &t) { enLaCuenta(t, u"Editar línea"_s); },
+    QTest::newRow("editar linea") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"Editar línea"_s); },
                                                        .titulo = u"Editar línea"_s,
                                                        .primerCampo = u"CANTIDAD"_s};
-    QTest::newRow("quitar linea") << DialogoConTeclado{.usuario = usuario,
-                                                       .clave = clave,
-                                                       .abrir = [](T &t) { enLaCuenta(t, u"Quitar línea"_s); },
+    QTest::newRow("quitar linea") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"Quitar línea"_s); },
                                                        .titulo = u"Quitar línea"_s,
                                                        .pregunta = true};
-    QTest::newRow("anular linea") << DialogoConTeclado{.usuario = usuario,
-                                                       .clave = clave,
-                                                       .abrir = [](T &t) { enLaCuenta(t, u"Anular (merma)"_s); },
+    QTest::newRow("anular linea") << DialogoConTeclado{.abrir = [](T &t) { enLaCuenta(t, u"Anular (merma)"_s); },
                                                        .titulo = u"Anular línea"_s,
                                                        .primerCampo = u"MOTIVO"_s,
                                                        .principalActiva = false};
 
-    QTest::newRow("entrega") << DialogoConTeclado{.usuario = usuario,
-                                                  .clave = clave,
-                                                  .abrir = [](T &t) {
+    QTest::newRow("entrega") << DialogoConTeclado{.abrir = [](T &t) {
                                                       t.irA(u"SALON"_s);
                                                       t.pulsarBoton(u"pedido904"_s);
                                                       QVERIFY(t.cuentaAbierta());
@@ -201,29 +144,21 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
 
     // The charge, and what opens from it.
     QTest::newRow("cobrar con platos sin enviar") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) { enLaCuenta(t, u"botonCobrar"_s); },
         .titulo = u"¿Cobrar con platos sin enviar?"_s,
         .reabrir = [](T &t) { t.pulsarBoton(u"botonCobrar"_s); },
         .pregunta = true};
-    QTest::newRow("cobrar la mesa") << DialogoConTeclado{.usuario = usuario,
-                                                         .clave = clave,
-                                                         .abrir = [](T &t) { cobrarLaMesa(t); },
+    QTest::newRow("cobrar la mesa") << DialogoConTeclado{.abrir = [](T &t) { cobrarLaMesa(t); },
                                                          .titulo = u"Cobrar mesa"_s,
                                                          .primerCampo = u"#campoBusquedaCliente"_s,
                                                          .reabrir = [](T &t) {
                                                              t.pulsarBoton(u"botonCobrar"_s);
                                                              t.pulsarEnDialogo(u"Cobrar igual"_s);
                                                          }};
-    QTest::newRow("cobrar sin caja") << DialogoConTeclado{.usuario = usuario,
-                                                          .clave = clave,
-                                                          .abrir = [](T &t) { cobrarSinCaja(t); },
+    QTest::newRow("cobrar sin caja") << DialogoConTeclado{.abrir = [](T &t) { cobrarSinCaja(t); },
                                                           .titulo = u"Caja cerrada"_s,
                                                           .pregunta = true};
     QTest::newRow("imprimir el recibo") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             t.abrirLaCaja();
             cobrarSinCaja(t);
@@ -241,8 +176,6 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
         },
         .pregunta = true};
     QTest::newRow("cliente desde el cobro") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             cobrarLaMesa(t);
             nuevoClienteDelCobro(t);
@@ -255,7 +188,7 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
 void TestTecladoRestaurante::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"restaurante"_s, u"resto1234"_s);
 }
 
 ORVANE_TEST(TestTecladoRestaurante)

@@ -2,16 +2,12 @@
 // teclado_dialogos.h): its quotes and what opens from the editor (a new customer, a catalogue line,
 // the save) and from the history (the conversion, the charge's split), the service orders, the
 // contracts and their pending generations, the agenda, and the catalogue of services with its
-// categories and a dish's options.
-#include "commerce/campo_busqueda_cliente.h"
+// categories.
 #include "commerce/editor_documento.h"
-#include "commerce/modal_cobro.h"
 #include "contracts/contratos_screen.h"
 #include "kit/app_segmented.h"
-#include "kit/search_dropdown.h"
 #include "orders/agenda_servicios_screen.h"
 #include "orders/orden_servicio_form_screen.h"
-#include "quotes/cotizaciones_screen.h"
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
@@ -22,69 +18,20 @@ namespace {
 
 using T = TecladoDialogos;
 
-// The quote editor, loaded.
-EditorDocumento *cotizador(T &t)
-{
-    if (!hijoVisible<CotizacionesScreen>(t.window.get(), {}))
-        t.irA(u"COTIZACIONES"_s);
-    auto *pantalla = t.esperar<CotizacionesScreen>({}, "the quote editor");
-    if (!pantalla || !waitUntil([&] { return !pantalla->editor()->cargando(); }, "the editor loads"))
-        return nullptr;
-    return pantalla->editor();
-}
-
 // A customer the editor's search does not find, registered from its results.
 void clienteNuevoEnElEditor(T &t)
 {
-    EditorDocumento *editor = cotizador(t);
+    EditorDocumento *editor = t.cotizador();
     QVERIFY(editor);
-    auto *campo = hijoVisible<ClienteSearchField>(editor, {});
-    QVERIFY(campo);
-    campo->campo()->lineEdit()->clear();
-    QTest::keyClicks(campo->campo()->lineEdit(), u"Ferney"_s);
-    AppSearchFooterButton *pie = nullptr;
-    QVERIFY(waitUntil([&] {
-        return (pie = hijoVisible<AppSearchFooterButton>(t.window.get(), u"registrarNuevoCliente"_s));
-    }, "REGISTRAR NUEVO CLIENTE"));
-    pulsar(pie->button());
-}
-
-// The catalogue's entry `nombre` clicked in the editor: its line's dialog.
-void lineaDelCatalogo(EditorDocumento *editor, const QString &busqueda, const QString &nombre)
-{
-    QVERIFY(editor);
-    editor->buscador()->lineEdit()->clear();
-    QTest::keyClicks(editor->buscador()->lineEdit(), busqueda);
-    QWidget *fila = nullptr;
-    QVERIFY(waitUntil([&] {
-        for (QWidget *w : editor->findChildren<QWidget *>(u"filaCatalogo"_s))
-            if (w->isVisible() && w->accessibleName() == nombre)
-                fila = w;
-        return fila != nullptr;
-    }, qPrintable(nombre)));
-    pulsar(fila);
-}
-
-// The editor's "Guardar borrador".
-void pulsarBorrador(T &t)
-{
-    auto *pantalla = t.esperar<CotizacionesScreen>({}, "the quote editor");
-    QVERIFY(pantalla);
-    for (AppButton *b : pantalla->editor()->botonesGuardar())
-        if (b->label() == u"Guardar borrador"_s)
-            T::pulsarLibre(b);
+    t.registrarClienteNuevo(editor, u"Ferney"_s);
 }
 
 // A quote with a customer and one line, its "Guardar borrador" pressed.
 void guardarCotizacion(T &t)
 {
-    EditorDocumento *editor = cotizador(t);
-    QVERIFY(editor);
-    t.elegirCliente(editor, u"clinica"_s, u"CLÍNICA DENTAL SONRISAS S.A.S."_s);
-    t.agregarDelCatalogo(editor, u"diagn"_s, u"Diagnóstico técnico"_s);
-    pulsarBorrador(t);
+    t.cotizacionLista();
+    t.pulsarGuardarBorrador();
 }
-
 
 // The page's back arrow.
 void volver(T &t)
@@ -110,7 +57,6 @@ void salirDeUnaOrdenNueva(T &t)
     t.agregarDelCatalogo(orden->editor(), u"preventivo"_s, u"Mantenimiento preventivo aire acondicionado"_s);
     volver(t);
 }
-
 
 // The contracts' pending generations.
 void generacionesPendientes(T &t)
@@ -138,48 +84,35 @@ private Q_SLOTS:
 void TestTecladoServicios::focoEnterYEscape_data()
 {
     QTest::addColumn<DialogoConTeclado>("d");
-    const QString usuario = u"servicios"_s, clave = u"servicios123"_s;
 
     // A quote in its editor.
     QTest::newRow("cliente desde la cotizacion") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) { clienteNuevoEnElEditor(t); },
         .titulo = u"Nuevo cliente"_s,
         .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
     QTest::newRow("linea de la cotizacion") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
-        .abrir = [](T &t) { lineaDelCatalogo(cotizador(t), u"diagn"_s, u"Diagnóstico técnico"_s); },
+        .abrir = [](T &t) { t.lineaDelCatalogo(t.cotizador(), u"diagn"_s, u"Diagnóstico técnico"_s); },
         .titulo = u"…"_s,
         .primerCampo = u"#campoCantidad"_s};
-    QTest::newRow("guardar cotizacion") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) { guardarCotizacion(t); },
+    QTest::newRow("guardar cotizacion") << DialogoConTeclado{.abrir = [](T &t) { guardarCotizacion(t); },
                                                              .titulo = u"Guardar borrador"_s,
-                                                             .reabrir = [](T &t) { pulsarBorrador(t); },
+                                                             .reabrir = [](T &t) { t.pulsarGuardarBorrador(); },
                                                              .pregunta = true};
 
     // The quotes' history.
-    QTest::newRow("detalle de cotizacion") << DialogoConTeclado{.usuario = usuario,
-                                                                .clave = clave,
-                                                                .abrir = [](T &t) {
+    QTest::newRow("detalle de cotizacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                                     t.abrirPrimeraFila();
                                                                 },
                                                                 .titulo = u"…"_s};
-    QTest::newRow("convertir en venta") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) {
+    QTest::newRow("convertir en venta") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                                  t.abrirFilaConBoton(u"Convertir en venta"_s);
                                                              },
                                                              .titulo = u"Convertir en venta"_s,
                                                              .pregunta = true};
 
-    QTest::newRow("partes iguales") << DialogoConTeclado{.usuario = usuario,
-                                                         .clave = clave,
-                                                         .abrir = [](T &t) {
+    QTest::newRow("partes iguales") << DialogoConTeclado{.abrir = [](T &t) {
                                                              t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                              t.abrirFilaConBoton(u"Convertir en venta"_s);
                                                              t.pulsarEnDialogo(u"Partes iguales"_s);
@@ -188,9 +121,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                          .primerCampo = u"NÚMERO DE PARTES"_s,
                                                          .reabrir = [](T &t) { t.pulsarEnDialogo(u"Partes iguales"_s); }};
 
-    QTest::newRow("pdf de la cotizacion") << DialogoConTeclado{.usuario = usuario,
-                                                               .clave = clave,
-                                                               .abrir = [](T &t) {
+    QTest::newRow("pdf de la cotizacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    t.irA(u"HISTORIAL_COTIZACIONES"_s);
                                                                    t.abrirFilaConBoton(u"PDF"_s);
                                                                },
@@ -198,23 +129,17 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                .pregunta = true};
 
     // The service orders, and the agenda.
-    QTest::newRow("descartar cambios") << DialogoConTeclado{.usuario = usuario,
-                                                            .clave = clave,
-                                                            .abrir = [](T &t) { salirDeUnaOrdenNueva(t); },
+    QTest::newRow("descartar cambios") << DialogoConTeclado{.abrir = [](T &t) { salirDeUnaOrdenNueva(t); },
                                                             .titulo = u"¿Descartar cambios?"_s,
                                                             .reabrir = [](T &t) { volver(t); },
                                                             .pregunta = true};
-    QTest::newRow("detalle de orden") << DialogoConTeclado{.usuario = usuario,
-                                                           .clave = clave,
-                                                           .abrir = [](T &t) {
+    QTest::newRow("detalle de orden") << DialogoConTeclado{.abrir = [](T &t) {
                                                                t.irA(u"ORDENES_SERVICIO"_s);
                                                                t.abrirPrimeraFila();
                                                            },
                                                            .titulo = u"…"_s};
 
     QTest::newRow("orden en la agenda") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             t.irA(u"AGENDA_SERVICIOS"_s);
             auto *agenda = t.esperar<AgendaServiciosScreen>({}, "the agenda");
@@ -227,39 +152,29 @@ void TestTecladoServicios::focoEnterYEscape_data()
         .pregunta = true};
 
     // The contracts and their pending generations.
-    QTest::newRow("detalle de contrato") << DialogoConTeclado{.usuario = usuario,
-                                                              .clave = clave,
-                                                              .abrir = [](T &t) {
+    QTest::newRow("detalle de contrato") << DialogoConTeclado{.abrir = [](T &t) {
                                                                   t.irA(u"CONTRATOS"_s);
                                                                   t.abrirPrimeraFila();
                                                               },
                                                               .titulo = u"…"_s};
-    QTest::newRow("suspender contrato") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) {
+    QTest::newRow("suspender contrato") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  t.irA(u"CONTRATOS"_s);
                                                                  t.abrirFilaConBoton(u"Suspender"_s);
                                                              },
                                                              .titulo = u"…"_s,
                                                              .pregunta = true};
-    QTest::newRow("detalle de generacion") << DialogoConTeclado{.usuario = usuario,
-                                                                .clave = clave,
-                                                                .abrir = [](T &t) {
+    QTest::newRow("detalle de generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     generacionesPendientes(t);
                                                                     t.abrirPrimeraFila();
                                                                 },
                                                                 .titulo = u"…"_s};
-    QTest::newRow("aprobar generacion") << DialogoConTeclado{.usuario = usuario,
-                                                             .clave = clave,
-                                                             .abrir = [](T &t) {
+    QTest::newRow("aprobar generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                  generacionesPendientes(t);
                                                                  t.abrirFilaConBoton(u"Aprobar y facturar"_s);
                                                              },
                                                              .titulo = u"Aprobar generación"_s,
                                                              .pregunta = true};
-    QTest::newRow("descartar generacion") << DialogoConTeclado{.usuario = usuario,
-                                                               .clave = clave,
-                                                               .abrir = [](T &t) {
+    QTest::newRow("descartar generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    generacionesPendientes(t);
                                                                    t.abrirFilaConBoton(u"Descartar"_s);
                                                                },
@@ -268,17 +183,13 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                .principalActiva = false};
 
     // The catalogue of services.
-    QTest::newRow("servicio") << DialogoConTeclado{.usuario = usuario,
-                                                   .clave = clave,
-                                                   .abrir = [](T &t) {
+    QTest::newRow("servicio") << DialogoConTeclado{.abrir = [](T &t) {
                                                        t.irA(u"SERVICIOS"_s);
                                                        t.pulsarBoton(u"nuevoServicio"_s);
                                                    },
                                                    .titulo = u"…"_s,
                                                    .primerCampo = u"NOMBRE DEL SERVICIO"_s};
     QTest::newRow("categoria de servicio") << DialogoConTeclado{
-        .usuario = usuario,
-        .clave = clave,
         .abrir = [](T &t) {
             t.irA(u"SERVICIOS"_s);
             t.pulsarBoton(u"nuevoServicio"_s);
@@ -292,7 +203,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
 void TestTecladoServicios::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, u"servicios"_s, u"servicios123"_s);
 }
 
 ORVANE_TEST(TestTecladoServicios)

@@ -1,7 +1,6 @@
 // The dialogs around a session and the operators' console worked from the keyboard against the
 // demo (see teclado_dialogos.h): the sign-in form's help and legal documents, a session the
 // server no longer knows, and the console's own dialogs.
-#include "console/super_login_screen.h"
 #include "console/super_console_screen.h"
 #include "session/home_screen.h"
 #include "session/login_screen.h"
@@ -27,44 +26,18 @@ void pulsarEnElIngreso(T &t, const QString &nombre)
 // that say the session is no longer known: the program signs out and says why.
 void sesionQueTermina(T &t)
 {
-    LoginForm *form = t.formularioDeIngreso();
-    QVERIFY(form);
-    escribir(form->usuario(), u"demo"_s);
-    escribir(form->password(), u"demo1234"_s);
-    pulsar(form->ingresar());
-    QWidget *entrada = nullptr;
-    QVERIFY(waitUntil([&] {
-        entrada = t.window->findChild<QWidget *>(u"nav_INICIO"_s);
-        return entrada && entrada->isVisible();
-    }, "the shell"));
+    t.ingresarHastaElMenu(u"demo"_s, u"demo1234"_s);
     const ScriptedReply desconocida = ScriptedReply::json(401, Json{{"error", "Token inválido o expirado"}});
     t.server->on("GET", u"/api/clientes/*"_s, desconocida);
     t.server->on("POST", u"/auth/refresh"_s, desconocida);
     t.irA(u"CLIENTES"_s);
 }
 
-// The operators' console, signed in with its access word.
-void entrarALaConsola(T &t)
-{
-    LoginForm *form = t.formularioDeIngreso();
-    QVERIFY(form);
-    escribir(form->usuario(), u"faro-de-medianoche"_s);
-    pulsar(form->ingresar());
-    SuperLoginScreen *login = nullptr;
-    QVERIFY(waitUntil([&] { return (login = qobject_cast<SuperLoginScreen *>(t.app->navigator()->top())); },
-                      "the console's sign-in"));
-    escribir(login->usuarioField(), u"operador"_s);
-    escribir(login->passwordField(), u"consola2025"_s);
-    pulsar(login->autenticarButton());
-    QVERIFY(waitUntil([&] { return qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()) != nullptr; },
-                      "the console"));
-}
-
 // A button of the console named `nombre` (the first one, when each business has one).
 void enLaConsola(T &t, const QString &nombre)
 {
     if (!qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()))
-        entrarALaConsola(t);
+        t.entrarALaConsola();
     t.pulsarBoton(nombre);
 }
 
@@ -72,7 +45,7 @@ void enLaConsola(T &t, const QString &nombre)
 void chipDeLaConsola(T &t, const QString &inicio)
 {
     if (!qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()))
-        entrarALaConsola(t);
+        t.entrarALaConsola();
     QWidget *chip = nullptr;
     QVERIFY(waitUntil([&] {
         for (QWidget *w : t.window->findChildren<QWidget *>(u"ChipConsola"_s))
@@ -108,39 +81,31 @@ void TestTecladoSesion::focoEnterYEscape_data()
 
     // The sign-in form, and a session that ends.
     QTest::newRow("olvidaste tu contraseña") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { pulsarEnElIngreso(t, u"ayudaPassword"_s); },
         .titulo = u"¿Olvidaste tu contraseña?"_s,
         .pregunta = true};
-    QTest::newRow("documento legal") << DialogoConTeclado{.usuario = {},
-                                                          .abrir = [](T &t) { pulsarEnElIngreso(t, u"legal_terminos"_s); },
+    QTest::newRow("documento legal") << DialogoConTeclado{.abrir = [](T &t) { pulsarEnElIngreso(t, u"legal_terminos"_s); },
                                                           .titulo = u"Términos y Condiciones"_s,
                                                           .pregunta = true};
-    QTest::newRow("sesion terminada") << DialogoConTeclado{.usuario = {},
-                                                           .abrir = [](T &t) { sesionQueTermina(t); },
+    QTest::newRow("sesion terminada") << DialogoConTeclado{.abrir = [](T &t) { sesionQueTermina(t); },
                                                            .titulo = u"Tu sesión terminó"_s,
                                                            .pregunta = true};
 
     // The operators' console.
-    QTest::newRow("superusuario") << DialogoConTeclado{.usuario = {},
-                                                       .abrir = [](T &t) { enLaConsola(t, u"NuevoSuperusuario"_s); },
+    QTest::newRow("superusuario") << DialogoConTeclado{.abrir = [](T &t) { enLaConsola(t, u"NuevoSuperusuario"_s); },
                                                        .titulo = u"Nuevo superusuario"_s,
                                                        .primerCampo = u"Nombre (opcional)"_s};
     QTest::newRow("tipo de negocio en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { enLaConsola(t, u"TipoNegocio"_s); },
         .titulo = u"Tipo de negocio"_s};
     QTest::newRow("restablecer en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { enLaConsola(t, u"ResetPassword"_s); },
         .titulo = u"Restablecer contraseña"_s};
     QTest::newRow("palabra clave de la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { chipDeLaConsola(t, u"Palabra clave"_s); },
         .titulo = u"Nueva palabra clave de acceso"_s,
         .primerCampo = u"Nueva palabra clave"_s};
     QTest::newRow("elegir tipo de negocio") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) {
             enLaConsola(t, u"TipoNegocio"_s);
             t.pulsarNombreEnDialogo(u"CambiarTipo"_s);
@@ -148,13 +113,11 @@ void TestTecladoSesion::focoEnterYEscape_data()
         .titulo = u"Tipo de negocio"_s,
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"CambiarTipo"_s); }};
     QTest::newRow("confirmar restablecer en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) { restablecerUnaCuenta(t); },
         .titulo = u"¿Restablecer la contraseña de …"_s,
         .primerCampo = u"Tu contraseña de superusuario"_s,
         .reabrir = [](T &t) { t.pulsarEnDialogo(u"Restablecer"_s); }};
     QTest::newRow("contraseña temporal en la consola") << DialogoConTeclado{
-        .usuario = {},
         .abrir = [](T &t) {
             restablecerUnaCuenta(t);
             AppModal *m = t.dialogoArriba();
@@ -176,7 +139,7 @@ void TestTecladoSesion::focoEnterYEscape_data()
 void TestTecladoSesion::focoEnterYEscape()
 {
     QFETCH(DialogoConTeclado, d);
-    comprobar(d);
+    comprobar(d, {}, {});  // nobody signs in: each dialog opens from the welcome screen
 }
 
 ORVANE_TEST(TestTecladoSesion)

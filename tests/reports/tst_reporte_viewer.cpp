@@ -488,8 +488,7 @@ void TestReporteViewer::exportacionLargaSinCongelar()
         if (!waitUntil([&] { return v->tablaPrincipal()->filas() == filas && v->tablaPrincipal()->medida(); }, "the rows"))
             return c;
         asentar();
-        memoria::devolverAlSistema();
-        const qint64 antes = PeorPausa::residente();
+        const qint64 antes = memoriaRetenida();
         PeorCuadro cuadros;
         PeorPausa pausas;
         QElapsedTimer reloj;
@@ -499,7 +498,7 @@ void TestReporteViewer::exportacionLargaSinCongelar()
         if (!waitUntil([&] { return listo; }, "the document", 300000))
             return c;
         c.total = reloj.elapsed();
-        c.retenida = PeorPausa::residente() - antes;
+        c.retenida = memoriaSinDevolver() - antes;
         // A moment for the toast to come in over the table, drawn meanwhile.
         QTest::qWait(500);
         c.peorCuadro = cuadros.terminar();

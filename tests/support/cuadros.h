@@ -8,7 +8,6 @@
 //     QVERIFY(cuadros.terminar() <= 100);
 #include "core/memoria.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
@@ -32,15 +31,21 @@ inline bool medirCifras()
 #endif
 }
 
-// What the process holds now (resident), the memory freed meanwhile given back first.
-inline qint64 memoriaRetenida()
+// What the process holds now (resident), as it is: nothing given back first.
+inline qint64 memoriaSinDevolver()
 {
-    memoria::devolverAlSistema();
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> campos = statm.readAll().split(' ');
     return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// What the process holds now (resident), the memory freed meanwhile given back first.
+inline qint64 memoriaRetenida()
+{
+    memoria::devolverAlSistema();
+    return memoriaSinDevolver();
 }
 
 // The processor time the calling thread has used, in milliseconds.
@@ -51,18 +56,23 @@ inline qint64 cpuDelHiloMs()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
+// Wall time less the time the calling thread stood waiting for a processor, in milliseconds.
+inline qint64 pausaDelHiloMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    qint64 espera = 0;
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (f.open(QIODevice::ReadOnly))
+        espera = f.readAll().split(' ').value(1).toLongLong() / 1'000'000;
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000 - espera;
+}
+
 class PeorCuadro {
 public:
     PeorCuadro()
-        : _ultimo(cpuDelHilo())
+        : PeorCuadro(cpuDelHiloMs)
     {
-        _latido.setInterval(5);
-        QObject::connect(&_latido, &QTimer::timeout, [this] {
-            const qint64 ahora = cpuDelHilo();
-            _peor = std::max(_peor, ahora - _ultimo);
-            _ultimo = ahora;
-        });
-        _latido.start();
     }
 
     // Stops timing; the longest turn, in milliseconds.
@@ -72,9 +82,23 @@ public:
         return _peor;
     }
 
-private:
-    static qint64 cpuDelHilo() { return cpuDelHiloMs(); }
+protected:
+    // Turns timed by `reloj`, in milliseconds.
+    explicit PeorCuadro(qint64 (*reloj)())
+        : _reloj(reloj)
+        , _ultimo(reloj())
+    {
+        _latido.setInterval(5);
+        QObject::connect(&_latido, &QTimer::timeout, [this] {
+            const qint64 ahora = _reloj();
+            _peor = std::max(_peor, ahora - _ultimo);
+            _ultimo = ahora;
+        });
+        _latido.start();
+    }
 
+private:
+    qint64 (*_reloj)();
     QTimer _latido;
     qint64 _ultimo = 0;
     qint64 _peor = 0;
@@ -83,53 +107,12 @@ private:
 // The longest the window's thread went without a turn of its event loop in wall time, less the
 // time it stood waiting for a processor: its own work and its waits (on the heap's lock while
 // another thread gives memory back, say) count; a busy machine does not.
-class PeorPausa {
+class PeorPausa : public PeorCuadro {
 public:
     PeorPausa()
+        : PeorCuadro(pausaDelHiloMs)
     {
-        _reloj.start();
-        _ultimo = ahora();
-        _latido.setInterval(5);
-        QObject::connect(&_latido, &QTimer::timeout, [this] {
-            const qint64 t = ahora();
-            _peor = std::max(_peor, t - _ultimo);
-            _ultimo = t;
-        });
-        _latido.start();
     }
-
-    // Stops timing; the longest pause, in milliseconds.
-    qint64 terminar()
-    {
-        _latido.stop();
-        return _peor;
-    }
-
-    // What the process holds now (resident), as it is: nothing given back first.
-    static qint64 residente()
-    {
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly))
-            return -1;
-        const QList<QByteArray> campos = statm.readAll().split(' ');
-        return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-    }
-
-private:
-    // Wall time less the thread's waits for a processor, in milliseconds.
-    qint64 ahora() const
-    {
-        qint64 espera = 0;
-        QFile f(QStringLiteral("/proc/thread-self/schedstat"));
-        if (f.open(QIODevice::ReadOnly))
-            espera = f.readAll().split(' ').value(1).toLongLong() / 1'000'000;
-        return _reloj.elapsed() - espera;
-    }
-
-    QElapsedTimer _reloj;
-    QTimer _latido;
-    qint64 _ultimo = 0;
-    qint64 _peor = 0;
 };
 
 // What a screen cost while it was opened, read an answer and showed it: its longest frame and the
