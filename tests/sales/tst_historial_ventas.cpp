@@ -35,7 +35,6 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -152,17 +151,6 @@ QByteArray historialGrande(int n)
     b += "],\"total\":" + QByteArray::number(n) + ",\"page\":1,\"per_page\":50,\"total_pages\":1,"
          "\"resumen_hoy\":{\"cantidad\":12,\"total\":1500000}}";
     return b;
-}
-
-// What the process holds now, freed memory given back first.
-qint64 memoriaResidente()
-{
-    memoria::devolverAlSistema();
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> campos = statm.readAll().split(' ');
-    return campos.size() > 1 ? campos.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
 FilaDesglose fila(const char *etiqueta, const char *valor, bool deduccion = false)
@@ -808,14 +796,14 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
     ScriptedReply respuesta = ScriptedReply::text(200, cuerpo);
     respuesta.headers = {{"Content-Type", "application/json"}};
     server->on("GET", kHistorial, respuesta);
-    const qint64 antes = memoriaResidente();
+    const qint64 antes = memoriaRetenida();
 
     HistorialVentasScreen *screen = abrir();
     PeorCuadro cuadros;
     QTRY_VERIFY_WITH_TIMEOUT(screen->tabla()->filas() == kVentas, 60000);
     QTest::qWait(50);
     const qint64 peorCuadro = cuadros.terminar();
-    const qint64 leido = memoriaResidente();
+    const qint64 leido = memoriaRetenida();
     qInfo("peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
           double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
     if (medirCifras()) {
@@ -827,7 +815,7 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
 
     delete screen;
     QTest::qWait(20);
-    const qint64 despues = memoriaResidente();
+    const qint64 despues = memoriaRetenida();
     if (medirCifras()) {
         // Nearly all of it: what stays (network and allocator buffers) is less than the answer.
         QVERIFY2(despues - antes <= cuerpo.size(), qPrintable(QString::number(despues - antes)));
