@@ -200,7 +200,8 @@ protected:
     }
 
     // The home panel's register shortcut once the panel has loaded and it reads `etiqueta`
-    // ("Abrir caja", "Cerrar caja"); the home panel is opened first when another section shows.
+    // ("Abrir caja", "Cerrar caja"; empty: whichever it reads); the home panel is opened first
+    // when another section shows.
     QWidget *atajoDeCaja(const QString &etiqueta)
     {
         if (tablero()->seccionActual() != QStringLiteral("INICIO"))
@@ -209,9 +210,20 @@ protected:
         waitUntil([&] {
             asentar();
             atajo = hijoVisible(window.get(), QStringLiteral("atajo_caja"));
-            return clienteSinPeticiones() && atajo && atajo->height() > 0 && atajo->accessibleName() == etiqueta;
-        }, qPrintable(etiqueta));
+            const QString nombre = atajo ? atajo->accessibleName() : QString();
+            return clienteSinPeticiones() && atajo && atajo->height() > 0
+                && (etiqueta.isEmpty() ? !nombre.isEmpty() : nombre == etiqueta);
+        }, etiqueta.isEmpty() ? "the register's shortcut" : qPrintable(etiqueta));
         return atajo;
+    }
+
+    // The register opened from the home panel with the suggested base.
+    void abrirCaja()
+    {
+        pulsar(atajoDeCaja(QStringLiteral("Abrir caja")));
+        esperar(QStringLiteral("abrirCaja"), "the opening dialog");
+        pulsarEnDialogo(QStringLiteral("Abrir"));
+        QVERIFY(atajoDeCaja(QStringLiteral("Cerrar caja")));
     }
 
     // The point of sale with its catalogue loaded.

@@ -276,17 +276,10 @@ public:
     // The register opened from the home panel, when it is closed.
     void abrirLaCaja()
     {
-        irA(QStringLiteral("INICIO"));
-        QWidget *atajo = nullptr;
-        QVERIFY(waitUntil([&] {
-            asentar();
-            atajo = hijoVisible(window.get(), QStringLiteral("atajo_caja"));
-            return clienteSinPeticiones() && atajo && atajo->height() > 0 && !atajo->accessibleName().isEmpty();
-        }, "the register's shortcut"));
+        QWidget *atajo = atajoDeCaja({});
+        QVERIFY(atajo);
         if (atajo->accessibleName() == QStringLiteral("Abrir caja")) {
-            pulsar(atajo);
-            esperar(QStringLiteral("abrirCaja"), "the opening dialog");
-            pulsarEnDialogo(QStringLiteral("Abrir"));
+            abrirCaja();
             QVERIFY(waitUntil([&] { return !dialogoArriba() && clienteSinPeticiones(); }, "the register opens"));
         }
     }

@@ -99,10 +99,7 @@ public:
     void abrirCaja()
     {
         const qsizetype antes = pedidos("POST", u"/api/caja/abrir"_s).size();
-        pulsar(atajoDeCaja(u"Abrir caja"_s));
-        esperar(u"abrirCaja"_s, "the opening dialog");
-        pulsar(botonDelDialogo(u"Abrir"_s));
-        QVERIFY(atajoDeCaja(u"Cerrar caja"_s));
+        RecorridoDemo::abrirCaja();
         QCOMPARE(pedidos("POST", u"/api/caja/abrir"_s).size(), antes + 1);
     }
 
