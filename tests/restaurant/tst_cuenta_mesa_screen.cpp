@@ -1,6 +1,7 @@
 // The table-account page on real widgets against the stand-in: loading and its failure, the
 // buttons by state and permission, the line actions, adding a batch with modifiers (and keeping
-// the typed lines when the server refuses it), sending to the kitchen with its printed tickets
+// the typed lines when the server refuses it; a menu that could not be read said as such and read
+// again), sending to the kitchen with its printed tickets
 // and reprint, and the bodies of annul, split, merge, move and the delivery data.
 #include "commerce/modal_cobro.h"
 #include "core/api_client.h"
@@ -21,6 +22,7 @@
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/casilla_linea.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
@@ -124,6 +126,8 @@ private Q_SLOTS:
     void editarYAnularLinea();
     void agregarTandaConModificadores();
     void tandaRechazadaConservaLineas();
+    void cartaFallidaSeLeeDeNuevo_data();
+    void cartaFallidaSeLeeDeNuevo();
     void enviarACocinaYReimprimir();
     void dividirUnirMover();
     void anularCuenta();
@@ -457,6 +461,72 @@ void TestCuentaMesaScreen::tandaRechazadaConservaLineas()
     QTest::mouseClick(agregarTanda, Qt::LeftButton);
     QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
     QCOMPARE(server->count("POST", u"/api/salon/cuentas/77/lineas"_s), 1);
+}
+
+void TestCuentaMesaScreen::cartaFallidaSeLeeDeNuevo_data()
+{
+    // The answer (status 0: the connection drops with none) and the hint it is worded with.
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("ayuda");
+    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
+    QTest::newRow("404") << 404 << QByteArray(R"({"error":"No encontrado"})") << delServidor;
+    QTest::newRow("500") << 500 << QByteArray(R"({"error":"Fallo interno"})") << delServidor;
+    QTest::newRow("ilegible") << 200 << QByteArray("<html>mantenimiento</html>")
+                              << u"La respuesta del servidor no tiene el formato esperado"_s;
+    QTest::newRow("sin_respuesta") << 0 << QByteArray() << u"Verifica tu conexión e inténtalo de nuevo"_s;
+}
+
+// A menu that could not be read is never "Sin resultados": the dialog says so by what it was,
+// "Reintentar" reads it again, and so does the next opening, so a waiter on a flaky connection is
+// not left unable to add a dish until the program restarts.
+void TestCuentaMesaScreen::cartaFallidaSeLeeDeNuevo()
+{
+    QFETCH(int, estado);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, ayuda);
+    const QString kCarta = u"/api/catalogo/2"_s;
+    server->on("GET", kCarta, estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped());
+    auto *screen = abrir();
+    const auto abrirTanda = [&] {
+        pulsar(screen, u"botonAgregar"_s);
+        botonDialogo(u"Agregar tanda"_s);
+    };
+    const auto falloMostrado = [this] {
+        AppModal *m = modalArriba();
+        return m ? hijoVisible(m, u"falloCarta"_s) : nullptr;
+    };
+    abrirTanda();
+    QVERIFY(waitUntil([&] { return falloMostrado() != nullptr; }, "the failure shows"));
+    // (A dropped connection is asked twice by the network layer itself.)
+    const int leidas = server->count("GET", kCarta);
+    QCOMPARE(textoDe(falloMostrado(), u"tituloError"_s), u"No se pudo cargar la carta"_s);
+    QCOMPARE(textoDe(falloMostrado(), u"ayudaError"_s), ayuda);
+    QVERIFY(!hijoVisible(modalArriba(), u"sinResultados"_s));
+    capturar(window.get(), u"agregar_cuenta_fallo_"_s + QString::fromLatin1(QTest::currentDataTag()));
+
+    // "Reintentar" reads it again.
+    ::pulsar(hijoVisible<AppButton>(falloMostrado(), u"reintentarCarta"_s));
+    QVERIFY(waitUntil([&] { return server->count("GET", kCarta) > leidas && falloMostrado(); }, "read again, failed again"));
+    const int releidas = server->count("GET", kCarta);
+
+    // Closed and opened again once the connection is back: the menu is read anew and listed.
+    ::pulsar(boton(modalArriba(), u"Cancelar"_s));
+    QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
+    server->on("GET", kCarta, ScriptedReply::json(200, Json::array({Json{{"tipo_item", "producto"}, {"id_producto", 7},
+                                                                        {"nombre", "Gaseosa"}, {"precio_venta", 4000}}})));
+    abrirTanda();
+    auto *vista = modalArriba()->findChild<QListView *>(u"resultadosCarta"_s);
+    QVERIFY(waitUntil([vista] { return vista->isVisible() && vista->model()->rowCount() == 1; }, "the menu lists its dish"));
+    QCOMPARE(server->count("GET", kCarta), releidas + 1);
+    QVERIFY(!falloMostrado());
+
+    // A menu that was read is not asked for again on the next opening.
+    ::pulsar(boton(modalArriba(), u"Cancelar"_s));
+    QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
+    abrirTanda();
+    QVERIFY(waitUntil([this] { return hijoVisible(modalArriba(), u"resultadosCarta"_s); }, "the menu shows"));
+    QCOMPARE(server->count("GET", kCarta), releidas + 1);
 }
 
 void TestCuentaMesaScreen::enviarACocinaYReimprimir()
