@@ -3,6 +3,7 @@
 // the typed lines when the server refuses it; a menu that could not be read said as such and read
 // again), sending to the kitchen with its printed tickets
 // and reprint, and the bodies of annul, split, merge, move and the delivery data.
+#include "commerce/campo_busqueda_cliente.h"
 #include "commerce/modal_cobro.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
@@ -18,6 +19,7 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
 #include "commerce/caja_provider.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/casilla_linea.h"
@@ -133,6 +135,7 @@ private Q_SLOTS:
     void anularCuenta();
     void entrega();
     void cobroSinYConCliente();
+    void busquedaDeClienteFallidaEnElCobro();
     void cobroConCajaCerrada();
 
 private:
@@ -804,6 +807,39 @@ void TestCuentaMesaScreen::cobroSinYConCliente()
     QCOMPARE(segundo.json().value("id_cliente", Json()), Json(31));
     QVERIFY(segundo.header("Idempotency-Key") != primero.header("Idempotency-Key"));
     QVERIFY(waitUntil([this] { return !modalArriba(); }, "no receipt offer"));
+}
+
+// The charge dialog's customer search, typed as a person types: a search that failed says so
+// (not "No se encontraron resultados"), and the same text typed again asks again.
+void TestCuentaMesaScreen::busquedaDeClienteFallidaEnElCobro()
+{
+    const QString kClientes = u"/api/clientes/2"_s;
+    server->on("POST", u"/api/salon/cuentas/77/previsualizar"_s, ScriptedReply::json(200, Json{{"total_final", 60000}}));
+    server->on("GET", kClientes, ScriptedReply::json(500, Json{{"error", "Fallo interno"}}));
+    auto *screen = abrir();
+    pulsar(screen, u"botonCobrar"_s);
+    QTest::mouseClick(botonDialogo(u"Cobrar igual"_s), Qt::LeftButton);
+    ModalCobro *cobro = dialogoCobro(window.get());
+    auto *campo = cobro->findChild<ClienteSearchField *>(u"buscadorCliente"_s);
+    QVERIFY(campo);
+    QLineEdit *entrada = campo->campo()->lineEdit();
+    entrada->setFocus();
+    QTest::keyClicks(entrada, u"ana"_s);
+    QVERIFY(waitUntil([campo] { return campo->panel() && campo->panel()->isVisible(); }, "the panel shows"));
+    QVERIFY(campo->panel()->showsFallo());
+    QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudo buscar"_s);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s),
+             u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+    QVERIFY(!campo->panel()->showsEmptyText());
+    capturar(window.get(), u"cobro_busqueda_cliente_fallida"_s);
+
+    QCOMPARE(server->count("GET", kClientes), 1);
+    entrada->setFocus();
+    entrada->selectAll();
+    QTest::keyClicks(entrada, u"ana"_s);
+    QVERIFY(waitUntil([&] { return server->count("GET", kClientes) == 2; }, "the same text asks again"));
+    waitUntilClientIdle();
+    QVERIFY(campo->panel() && campo->panel()->showsFallo());
 }
 
 void TestCuentaMesaScreen::cobroConCajaCerrada()
