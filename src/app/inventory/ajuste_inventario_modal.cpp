@@ -1,5 +1,6 @@
 #include "ajuste_inventario_modal.h"
 
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "inventory/ajuste_controller.h"
@@ -735,6 +736,7 @@ QCoro::Task<std::optional<bool>> AjusteInventarioModal::show(QWidget *contexto, 
     const std::optional<qint64> idNegocio = state.read<AuthNotifier>().idNegocio();
     if (!idNegocio)
         co_return std::nullopt;
+    state.read<SedeNotifier>().releerSiFallo();
     auto *cuerpo = new AjusteInventarioModal(state, *idNegocio);
     const QPointer<AjusteInventarioModal> guardia(cuerpo);
     AppModalOptions o;
