@@ -10,6 +10,7 @@
 #include "kit/app_segmented.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -336,6 +337,7 @@ void TestAjusteDialogo::busquedaFallida()
     QVERIFY(fallo);
     QCOMPARE(textoDe(fallo, u"ayudaError"_s), u"La respuesta del servidor no tiene el formato esperado"_s);
     QVERIFY(!hijoVisible(dialogo, u"sinResultados"_s));
+    capturar(window.get(), u"ajuste_busqueda_fallida"_s);
 
     server->on("GET", kRutaBusqueda, ScriptedReply::json(200, resultados()));
     pulsar(hijoVisible<AppButton>(fallo, u"reintentarBusqueda"_s));
