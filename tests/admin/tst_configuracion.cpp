@@ -284,11 +284,24 @@ void TestConfiguracion::seccionEnviaSoloSusClaves_data()
         Json{{"doc_formato_default", "rollo"}, {"doc_usar_datos_negocio", true}, {"doc_pie_legal", ""}}};
     QTest::newRow("domicilio_sin_servicios") << SeccionCase{
         Json{{"restaurante_id_servicio_domicilio", nullptr}},
-        [](const Json &c, QWidget *w) { QCoro::connect(ConfigNegocioModal::domicilio(c, w, 5, {}), w, [] {}); },
+        [](const Json &c, QWidget *w) { QCoro::connect(ConfigNegocioModal::domicilio(c, w, 7, {}), w, [] {}); },
         [](QWidget *d) {
             QVERIFY(TestConfiguracion::textos(d).contains(u"Todavía no tienes ningún servicio creado"_s));
         },
         Json{{"restaurante_id_servicio_domicilio", nullptr}}};
+    // Services that could not be read are not a business without services: the failure, worded
+    // by its kind, with "Reintentar"; the stored choice goes back unchanged.
+    QTest::newRow("domicilio_servicios_fallidos") << SeccionCase{
+        Json{{"restaurante_id_servicio_domicilio", 31}},
+        [](const Json &c, QWidget *w) { QCoro::connect(ConfigNegocioModal::domicilio(c, w, 5, {}), w, [] {}); },
+        [](QWidget *d) {
+            const QString textos = TestConfiguracion::textos(d);
+            QVERIFY(!textos.contains(u"Todavía no tienes ningún servicio creado"_s));
+            QVERIFY(textos.contains(u"No se pudieron cargar los servicios"_s));
+            QVERIFY(textos.contains(u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s));
+            QVERIFY(hijoVisible<AppButton>(d, u"reintentarServicios"_s));
+        },
+        Json{{"restaurante_id_servicio_domicilio", 31}}};
     QTest::newRow("domicilio_eligiendo") << SeccionCase{
         Json{{"restaurante_id_servicio_domicilio", 31}},
         [](const Json &c, QWidget *w) { QCoro::connect(ConfigNegocioModal::domicilio(c, w, 6, {}), w, [] {}); },
@@ -300,10 +313,11 @@ void TestConfiguracion::seccionEnviaSoloSusClaves()
 {
     QFETCH(SeccionCase, c);
     server->on("GET", u"/api/servicios/5"_s, ScriptedReply::json(500, Json{{"error", "x"}}));
+    server->on("GET", u"/api/servicios/7"_s, ScriptedReply::json(200, Json::array()));
     server->on("GET", u"/api/servicios/6"_s,
                ScriptedReply::json(200, Json::array({Json{{"id_servicio", 31}, {"nombre", "Mensajería"}},
                                                      Json{{"id_servicio", 32}, {"nombre", "Domicilio"}}})));
-    for (const QString &ruta : {kConfig, u"/api/negocio/6/config"_s})
+    for (const QString &ruta : {kConfig, u"/api/negocio/6/config"_s, u"/api/negocio/7/config"_s})
         server->on("PUT", ruta, ScriptedReply::json(200, Json{{"config", Json::object()}}));
     c.abrir(c.config, window.get());
     AppModal *d = dialogo(window.get());

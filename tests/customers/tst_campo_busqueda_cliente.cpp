@@ -1,7 +1,7 @@
 // The customer search field as the selling screens use it, over real HTTP against the stand-in:
 // one request 300 ms after the last keystroke, the floating panel with its rows and further
-// pages, the choice, the "register" footer that selects the customer it created, and the lookup
-// of one customer by its identification.
+// pages, a failed search said by its kind and asked again, the choice, the "register" footer
+// that selects the customer it created, and the lookup of one customer by its identification.
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "commerce/campo_busqueda_cliente.h"
@@ -11,6 +11,7 @@
 #include "kit/orvane_label.h"
 #include "kit/search_dropdown.h"
 #include "support/await.h"
+#include "support/buscar.h"
 #include "support/prueba_servicio.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void paginasEnTextoCuentanComoUna();
     void anchoDelPanel();
     void sinResultadosDentroDelPanel();
+    void busquedaFallida_data();
+    void busquedaFallida();
     void elegirLimpiaYCierra();
     void registrarNuevoLoSelecciona();
     void buscarClienteUnico();
@@ -145,11 +148,12 @@ void TestCampoBusquedaCliente::soloEspaciosNoBusca()
     QTest::qWait(100);  // a while in which blanks may send nothing: nothing to wait for
     QCOMPARE(busquedas().size(), 1);
 
-    // An unreachable server shows as no results.
+    // An unreachable server is not "no results": the search says it failed.
     ServicioEnPrueba::sinServidor();
     escribir(u"x"_s);
     waitUntil([&] { return campo->panel() != nullptr; }, "the panel does not show");
-    QVERIFY(campo->panel()->showsEmptyText());
+    QVERIFY(!campo->panel()->showsEmptyText());
+    QVERIFY(campo->panel()->showsFallo());
 }
 
 void TestCampoBusquedaCliente::paginasAlDesplazar()
@@ -229,6 +233,59 @@ void TestCampoBusquedaCliente::sinResultadosDentroDelPanel()
     // With its room around it, not on the panel's edge.
     QVERIFY2(enPanel.top() >= 16 && enPanel.left() >= 16,
              qPrintable(u"%1,%2"_s.arg(enPanel.left()).arg(enPanel.top())));
+}
+
+void TestCampoBusquedaCliente::busquedaFallida_data()
+{
+    // The answer (status 0: the connection drops with none) and the hint it is worded with.
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("ayuda");
+    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
+    const QString ilegible = u"La respuesta del servidor no tiene el formato esperado"_s;
+    QTest::newRow("500") << 500 << QByteArray(R"({"error":"Fallo interno"})") << delServidor;
+    QTest::newRow("404") << 404 << QByteArray(R"({"error":"No encontrado"})") << delServidor;
+    QTest::newRow("texto") << 200 << QByteArray("<html>mantenimiento</html>") << ilegible;
+    QTest::newRow("sin_lista") << 200 << QByteArray(R"({"clientes":"ninguno"})") << ilegible;
+    QTest::newRow("sin_respuesta") << 0 << QByteArray() << u"Verifica tu conexión e inténtalo de nuevo"_s;
+}
+
+// A failed search is never "No se encontraron resultados" (a customer that exists would be
+// registered again), and nothing of it is kept: the same text typed again asks again, and so
+// does "Reintentar".
+void TestCampoBusquedaCliente::busquedaFallida()
+{
+    QFETCH(int, estado);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, ayuda);
+    server->on("GET", kLista, estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped());
+    abrir();
+    escribir(u"ana"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->isVisible(); }, "the panel does not show");
+    QVERIFY(campo->panel()->showsFallo());
+    QVERIFY(!campo->panel()->showsEmptyText());
+    QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudo buscar"_s);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), ayuda);
+    // (A dropped connection is asked twice by the network layer itself.)
+    const int pedidas = busquedas().size();
+
+    // The same text typed again asks again.
+    campo->campo()->lineEdit()->selectAll();
+    escribir(u"ana"_s);
+    waitUntil([&] { return busquedas().size() > pedidas && campo->panel() && campo->panel()->showsFallo(); },
+              "the same text was not asked again");
+    QCOMPARE(busquedas().last().rawQuery, "page=1&limit=20&search=ana&estado=ACTIVOS");
+    waitUntilClientIdle();
+    QVERIFY(campo->panel()->showsFallo());
+
+    // "Reintentar", once the service is back, gives the customers.
+    server->on("GET", kLista, ScriptedReply::json(200, Json{{"clientes", clientesDesde(1, 2)}, {"total_pages", 1}}));
+    const int antes = busquedas().size();
+    pulsar(hijoVisible<AppButton>(campo->panel(), u"reintentarBusquedaCliente"_s));
+    waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 2; }, "the customers do not show");
+    QCOMPARE(busquedas().size(), antes + 1);
+    QCOMPARE(busquedas().last().rawQuery, "page=1&limit=20&search=ana&estado=ACTIVOS");
+    QVERIFY(!campo->panel()->showsFallo());
 }
 
 void TestCampoBusquedaCliente::elegirLimpiaYCierra()

@@ -10,6 +10,7 @@
 #include "kit/app_segmented.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void reintentoConLaMismaClave();
     void controlDeModoSigueAlToque();
     void unidadesEnPlural();
+    void busquedaFallida();
 
 private:
     std::unique_ptr<AjusteController> _c;
@@ -316,6 +318,34 @@ void TestAjusteDialogo::unidadesEnPlural()
         QVERIFY2(textos.contains(caso.stock), qPrintable(textos.join(u" | "_s)));
         QVERIFY2(textos.contains(caso.aviso), qPrintable(textos.join(u" | "_s)));
     }
+}
+
+// A product search that failed is said, by its kind, never "Sin resultados para …" (the product
+// may well exist), and "Reintentar" asks again for the same text.
+void TestAjusteDialogo::busquedaFallida()
+{
+    server->on("GET", kRutaStock, stockDe);
+    server->on("GET", kRutaBusqueda, ScriptedReply::text(200, "<html>mantenimiento</html>"));
+    auto *dialogo = new AjusteInventarioModal(*state, 5, window.get());
+    dialogo->resize(920, 700);
+    static_cast<QWidget *>(dialogo)->show();
+    AjusteController &c = dialogo->controller();
+    c.buscar(u"mar"_s);
+    waitUntil([&c] { return !c.buscando() && c.falloBusqueda(); }, "the failed search");
+    asentar();
+    QWidget *fallo = hijoVisible(dialogo, u"falloBusqueda"_s);
+    QVERIFY(fallo);
+    QCOMPARE(textoDe(fallo, u"ayudaError"_s), u"La respuesta del servidor no tiene el formato esperado"_s);
+    QVERIFY(!hijoVisible(dialogo, u"sinResultados"_s));
+    capturar(window.get(), u"ajuste_busqueda_fallida"_s);
+
+    server->on("GET", kRutaBusqueda, ScriptedReply::json(200, resultados()));
+    pulsar(hijoVisible<AppButton>(fallo, u"reintentarBusqueda"_s));
+    waitUntil([&c] { return !c.buscando() && c.resultados().size() == 2; }, "the results");
+    asentar();
+    QVERIFY(!hijoVisible(dialogo, u"falloBusqueda"_s));
+    QVERIFY(server->requests("GET", kRutaBusqueda).last().rawQuery.contains("mar"));
+    QCOMPARE(server->count("GET", kRutaBusqueda), 2);
 }
 
 ORVANE_TEST(TestAjusteDialogo)

@@ -76,6 +76,8 @@ private Q_SLOTS:
 
     void kardexDeUnaFila();
     void kardexFallidoSeReintenta();
+    void kardexFallidoPorSuTipo_data();
+    void kardexFallidoPorSuTipo();
     void consultasYStockPorSede();
     void trasladoCompruebaYEnvia();
 
@@ -132,6 +134,35 @@ void TestInventarioScreen::kardexFallidoSeReintenta()
     waitUntil([kardex] { return kardex->movimientos().size() == 1; }, "the history read again");
     asentar();
     QVERIFY(!hijoVisible(kardex, u"kardexError"_s));
+}
+
+void TestInventarioScreen::kardexFallidoPorSuTipo_data()
+{
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("ayuda");
+    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
+    QTest::newRow("500") << 500 << QByteArray(R"({"error":"Falla"})") << delServidor;
+    QTest::newRow("404") << 404 << QByteArray(R"({"error":"No existe"})") << delServidor;
+    QTest::newRow("ilegible") << 200 << QByteArray(R"({"movimientos":3})")
+                              << u"La respuesta del servidor no tiene el formato esperado"_s;
+}
+
+// A history that could not be read is worded by what the failure was: only a service that could
+// not be reached asks to check the connection.
+void TestInventarioScreen::kardexFallidoPorSuTipo()
+{
+    QFETCH(int, estado);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, ayuda);
+    server->on("GET", u"/api/productos/historial/11"_s, ScriptedReply::text(estado, cuerpo));
+    auto *kardex = new KardexView(11, window.get());
+    kardex->resize(560, 400);
+    kardex->show();
+    waitUntil([kardex] { return !kardex->cargando(); }, "the failed history");
+    asentar();
+    QVERIFY(kardex->conError());
+    QCOMPARE(textoDe(kardex, u"ayudaError"_s), ayuda);
 }
 
 void TestInventarioScreen::consultasYStockPorSede()

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void camposEnterosEnVentanaBaja();
     void proveedorNuevoSeEligePorSuNit();
     void tecladoDeLasSugerencias();
+    void busquedaFallida_data();
+    void busquedaFallida();
 
 private:
     ComprasScreen *abrir(qint64 negocio = 1, qint64 usuario = 1);
@@ -647,6 +649,48 @@ void TestComprasScreen::tecladoDeLasSugerencias()
                       "the scanned product"));
     QVERIFY(!s->campoProducto()->panel());
     QCOMPARE(entrada->text(), QString());
+}
+
+void TestComprasScreen::busquedaFallida_data()
+{
+    // Which search, the answer it gets and the hint the panel words its failure with.
+    QTest::addColumn<bool>("productos");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("ayuda");
+    const QString ilegible = u"La respuesta del servidor no tiene el formato esperado"_s;
+    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
+    QTest::newRow("productos_ilegible") << true << 200 << QByteArray("<html>mantenimiento</html>") << ilegible;
+    QTest::newRow("productos_500") << true << 500 << QByteArray(R"({"error":"Fallo interno"})") << delServidor;
+    QTest::newRow("proveedores_ilegible") << false << 200 << QByteArray(R"({"proveedores":7})") << ilegible;
+    QTest::newRow("proveedores_404") << false << 404 << QByteArray(R"({"error":"No encontrado"})") << delServidor;
+}
+
+// A search that failed says what it was, by its kind, and "Reintentar" asks again for the same
+// text.
+void TestComprasScreen::busquedaFallida()
+{
+    QFETCH(bool, productos);
+    QFETCH(int, estado);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, ayuda);
+    const QString ruta = productos ? kInventario : kProveedores;
+    server->on("GET", ruta, ScriptedReply::text(estado, cuerpo));
+    ComprasScreen *s = abrir();
+    BusquedaPaginada *campo = productos ? s->campoProducto() : s->campoProveedor();
+    awaitTask(campo->buscar(u"mar"_s));
+    QVERIFY(campo->panel() && campo->panel()->showsFallo());
+    QVERIFY(!campo->panel()->showsEmptyText());
+    QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudo buscar"_s);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), ayuda);
+
+    server->on("GET", ruta, productos ? ScriptedReply::json(200, Json{{"items", kProductos}, {"total_pages", 1}})
+                                      : ScriptedReply::json(200, Json{{"proveedores", Json::array({kProveedor})},
+                                                                      {"total_pages", 1}}));
+    pulsar(hijoVisible<AppButton>(campo->panel(), u"reintentar"_s + (productos ? u"Producto"_s : u"Proveedor"_s)));
+    QVERIFY(waitUntil([campo] { return campo->panel() && campo->panel()->itemCount() > 0; }, "the results"));
+    QCOMPARE(server->count("GET", ruta), 2);
+    QVERIFY(QString::fromUtf8(server->requests("GET", ruta).last().rawQuery).contains(u"mar"_s));
 }
 
 ORVANE_TEST(TestComprasScreen)

@@ -1,7 +1,9 @@
 // The table-account page on real widgets against the stand-in: loading and its failure, the
 // buttons by state and permission, the line actions, adding a batch with modifiers (and keeping
-// the typed lines when the server refuses it), sending to the kitchen with its printed tickets
+// the typed lines when the server refuses it; a menu that could not be read said as such and read
+// again), sending to the kitchen with its printed tickets
 // and reprint, and the bodies of annul, split, merge, move and the delivery data.
+#include "commerce/campo_busqueda_cliente.h"
 #include "commerce/modal_cobro.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
@@ -17,10 +19,12 @@
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
+#include "kit/search_dropdown.h"
 #include "commerce/caja_provider.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/casilla_linea.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
@@ -124,11 +128,14 @@ private Q_SLOTS:
     void editarYAnularLinea();
     void agregarTandaConModificadores();
     void tandaRechazadaConservaLineas();
+    void cartaFallidaSeLeeDeNuevo_data();
+    void cartaFallidaSeLeeDeNuevo();
     void enviarACocinaYReimprimir();
     void dividirUnirMover();
     void anularCuenta();
     void entrega();
     void cobroSinYConCliente();
+    void busquedaDeClienteFallidaEnElCobro();
     void cobroConCajaCerrada();
 
 private:
@@ -459,6 +466,72 @@ void TestCuentaMesaScreen::tandaRechazadaConservaLineas()
     QCOMPARE(server->count("POST", u"/api/salon/cuentas/77/lineas"_s), 1);
 }
 
+void TestCuentaMesaScreen::cartaFallidaSeLeeDeNuevo_data()
+{
+    // The answer (status 0: the connection drops with none) and the hint it is worded with.
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("ayuda");
+    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
+    QTest::newRow("404") << 404 << QByteArray(R"({"error":"No encontrado"})") << delServidor;
+    QTest::newRow("500") << 500 << QByteArray(R"({"error":"Fallo interno"})") << delServidor;
+    QTest::newRow("ilegible") << 200 << QByteArray("<html>mantenimiento</html>")
+                              << u"La respuesta del servidor no tiene el formato esperado"_s;
+    QTest::newRow("sin_respuesta") << 0 << QByteArray() << u"Verifica tu conexión e inténtalo de nuevo"_s;
+}
+
+// A menu that could not be read is never "Sin resultados": the dialog says so by what it was,
+// "Reintentar" reads it again, and so does the next opening, so a waiter on a flaky connection is
+// not left unable to add a dish until the program restarts.
+void TestCuentaMesaScreen::cartaFallidaSeLeeDeNuevo()
+{
+    QFETCH(int, estado);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, ayuda);
+    const QString kCarta = u"/api/catalogo/2"_s;
+    server->on("GET", kCarta, estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped());
+    auto *screen = abrir();
+    const auto abrirTanda = [&] {
+        pulsar(screen, u"botonAgregar"_s);
+        botonDialogo(u"Agregar tanda"_s);
+    };
+    const auto falloMostrado = [this] {
+        AppModal *m = modalArriba();
+        return m ? hijoVisible(m, u"falloCarta"_s) : nullptr;
+    };
+    abrirTanda();
+    QVERIFY(waitUntil([&] { return falloMostrado() != nullptr; }, "the failure shows"));
+    // (A dropped connection is asked twice by the network layer itself.)
+    const int leidas = server->count("GET", kCarta);
+    QCOMPARE(textoDe(falloMostrado(), u"tituloError"_s), u"No se pudo cargar la carta"_s);
+    QCOMPARE(textoDe(falloMostrado(), u"ayudaError"_s), ayuda);
+    QVERIFY(!hijoVisible(modalArriba(), u"sinResultados"_s));
+    capturar(window.get(), u"agregar_cuenta_fallo_"_s + QString::fromLatin1(QTest::currentDataTag()));
+
+    // "Reintentar" reads it again.
+    ::pulsar(hijoVisible<AppButton>(falloMostrado(), u"reintentarCarta"_s));
+    QVERIFY(waitUntil([&] { return server->count("GET", kCarta) > leidas && falloMostrado(); }, "read again, failed again"));
+    const int releidas = server->count("GET", kCarta);
+
+    // Closed and opened again once the connection is back: the menu is read anew and listed.
+    ::pulsar(boton(modalArriba(), u"Cancelar"_s));
+    QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
+    server->on("GET", kCarta, ScriptedReply::json(200, Json::array({Json{{"tipo_item", "producto"}, {"id_producto", 7},
+                                                                        {"nombre", "Gaseosa"}, {"precio_venta", 4000}}})));
+    abrirTanda();
+    auto *vista = modalArriba()->findChild<QListView *>(u"resultadosCarta"_s);
+    QVERIFY(waitUntil([vista] { return vista->isVisible() && vista->model()->rowCount() == 1; }, "the menu lists its dish"));
+    QCOMPARE(server->count("GET", kCarta), releidas + 1);
+    QVERIFY(!falloMostrado());
+
+    // A menu that was read is not asked for again on the next opening.
+    ::pulsar(boton(modalArriba(), u"Cancelar"_s));
+    QVERIFY(waitUntil([this] { return !modalArriba(); }, "the dialog closes"));
+    abrirTanda();
+    QVERIFY(waitUntil([this] { return hijoVisible(modalArriba(), u"resultadosCarta"_s); }, "the menu shows"));
+    QCOMPARE(server->count("GET", kCarta), releidas + 1);
+}
+
 void TestCuentaMesaScreen::enviarACocinaYReimprimir()
 {
     Json cuenta = cuentaMesa();
@@ -734,6 +807,39 @@ void TestCuentaMesaScreen::cobroSinYConCliente()
     QCOMPARE(segundo.json().value("id_cliente", Json()), Json(31));
     QVERIFY(segundo.header("Idempotency-Key") != primero.header("Idempotency-Key"));
     QVERIFY(waitUntil([this] { return !modalArriba(); }, "no receipt offer"));
+}
+
+// The charge dialog's customer search, typed as a person types: a search that failed says so
+// (not "No se encontraron resultados"), and the same text typed again asks again.
+void TestCuentaMesaScreen::busquedaDeClienteFallidaEnElCobro()
+{
+    const QString kClientes = u"/api/clientes/2"_s;
+    server->on("POST", u"/api/salon/cuentas/77/previsualizar"_s, ScriptedReply::json(200, Json{{"total_final", 60000}}));
+    server->on("GET", kClientes, ScriptedReply::json(500, Json{{"error", "Fallo interno"}}));
+    auto *screen = abrir();
+    pulsar(screen, u"botonCobrar"_s);
+    QTest::mouseClick(botonDialogo(u"Cobrar igual"_s), Qt::LeftButton);
+    ModalCobro *cobro = dialogoCobro(window.get());
+    auto *campo = cobro->findChild<ClienteSearchField *>(u"buscadorCliente"_s);
+    QVERIFY(campo);
+    QLineEdit *entrada = campo->campo()->lineEdit();
+    entrada->setFocus();
+    QTest::keyClicks(entrada, u"ana"_s);
+    QVERIFY(waitUntil([campo] { return campo->panel() && campo->panel()->isVisible(); }, "the panel shows"));
+    QVERIFY(campo->panel()->showsFallo());
+    QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudo buscar"_s);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s),
+             u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+    QVERIFY(!campo->panel()->showsEmptyText());
+    capturar(window.get(), u"cobro_busqueda_cliente_fallida"_s);
+
+    QCOMPARE(server->count("GET", kClientes), 1);
+    entrada->setFocus();
+    entrada->selectAll();
+    QTest::keyClicks(entrada, u"ana"_s);
+    QVERIFY(waitUntil([&] { return server->count("GET", kClientes) == 2; }, "the same text asks again"));
+    waitUntilClientIdle();
+    QVERIFY(campo->panel() && campo->panel()->showsFallo());
 }
 
 void TestCuentaMesaScreen::cobroConCajaCerrada()

@@ -22,6 +22,8 @@
 #include "kit/theme/orvane_colors.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/recuadro.h"
+#include "kit/vista_error.h"
+#include "kit/vistas_estado.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
@@ -409,9 +411,11 @@ QCoro::Task<> ConfigNegocioModal::domicilio(Json config, QWidget *context, qint6
     const Resultado<Json> servicios = co_await ServicioService::fetchServicios(idNegocio);
     if (!ctx)
         co_return;
+    const Resultado<Json> lista =
+        !servicios || servicios.valor().is_array() ? servicios : Resultado<Json>::ilegible(servicios.status());
     AppDropdownItems items;
-    if (servicios && servicios.valor().is_array())
-        for (const Json &s : servicios.valor())
+    if (lista)
+        for (const Json &s : lista.valor())
             if (const auto id = json::intId(s, "id_servicio"))
                 items.append({QVariant::fromValue(*id), json::str(s, "nombre")});
     // The stored value goes back unchanged until a service is chosen (null included).
@@ -419,7 +423,19 @@ QCoro::Task<> ConfigNegocioModal::domicilio(Json config, QWidget *context, qint6
     auto elegido = std::make_shared<Json>(guardado ? *guardado : Json(nullptr));
     auto *cuerpo = new CuerpoSeccion(
         idNegocio, [elegido] { return Json{{"restaurante_id_servicio_domicilio", *elegido}}; }, std::move(alGuardar));
-    if (items.isEmpty()) {
+    if (!lista) {
+        QPointer<CuerpoSeccion> guardia(cuerpo);
+        cuerpo->agregar(vistas_estado::falloCompacto(
+            u"No se pudieron cargar los servicios"_s, VistaError::ayudaDe(lista),
+            [guardia, config, ctx, idNegocio, alGuardar] {
+                if (guardia)
+                    if (AppModal *m = AppModal::of(guardia))
+                        m->close();
+                if (ctx)
+                    QCoro::connect(domicilio(config, ctx, idNegocio, alGuardar), ctx.data(), [] {});
+            },
+            u"reintentarServicios"_s));
+    } else if (items.isEmpty()) {
         cuerpo->agregar(new TextoParrafo(u"Todavía no tienes ningún servicio creado. Crea uno (por ejemplo "
                                          u"\"Domicilio\") en el catálogo de Servicios y vuelve aquí a elegirlo."_s,
                                          AppType::body()));

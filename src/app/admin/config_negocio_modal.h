@@ -32,8 +32,9 @@ public:
     static void impresion(const Json &config, QWidget *context, qint64 idNegocio, AlGuardar alGuardar);
     static void retenciones(const Json &config, QWidget *context, qint64 idNegocio, AlGuardar alGuardar);
     static void ventas(const Json &config, QWidget *context, qint64 idNegocio, AlGuardar alGuardar);
-    // Loads the business's services first (a failed load reads as none) and opens the dialog only
-    // while `context` is still shown.
+    // Loads the business's services first and opens the dialog only while `context` is still
+    // shown. A load that failed is said, with "Reintentar" (which opens the dialog anew), never as
+    // a business without services.
     static QCoro::Task<> domicilio(Json config, QWidget *context, qint64 idNegocio, AlGuardar alGuardar);
 
     // Read-only: what the business's mode means (the operator of the service sets it).

@@ -202,6 +202,7 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
 {
     if (!context || !state)
         co_return;
+    state->read<SedeNotifier>().releerSiFallo();
     // Without a suggestion the base starts empty, with the default subtitle.
     const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(state->read<AuthNotifier>().idNegocio().value_or(0));
     const BaseSugerida sugerida = leida.valorO(BaseSugerida());

@@ -8,6 +8,7 @@
 #include "kit/overlay_anchor.h"
 #include "kit/search_dropdown.h"
 #include "kit/theme/glyph.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
@@ -25,18 +26,18 @@ const Glyph kBuscar = regularGlyph(0xE30C);   // magnifying glass
 const Glyph kCliente = regularGlyph(0xE4C2);  // user
 constexpr int kSeparacionPanel = 8;
 
-// The customers of a list answer; an answer of any other shape shows as none.
-QList<Json> clientesDe(const Resultado<Json> &r)
+// The customers of a list answer; an answer without a list of them cannot be read.
+Resultado<QList<Json>> clientesDe(const Resultado<Json> &r)
 {
-    QList<Json> l;
-    if (!r || !r.valor().is_object())
-        return l;
+    if (!r)
+        return Resultado<QList<Json>>::falloDe(r);
     const Json *lista = json::find(r.valor(), "clientes");
     if (!lista || !lista->is_array())
-        return l;
+        return Resultado<QList<Json>>::ilegible(r.status());
+    QList<Json> l;
     for (const Json &c : *lista)
         l.append(c);
-    return l;
+    return Resultado<QList<Json>>::exito(std::move(l));
 }
 
 // The page count of a list answer: `total_pages` when it is a number, else 1.
@@ -113,9 +114,11 @@ QCoro::Task<> ClienteSearchField::buscar(QString texto)
         co_await ClienteService::fetchClientes(*negocio, u"ACTIVOS"_s, kPorPagina, 1, texto, OpcionesListaClientes());
     if (!self || g != _generacion)
         co_return;
-    _clientes = clientesDe(r);
+    const Resultado<QList<Json>> clientes = clientesDe(r);
+    _clientes = clientes.valorO({});
+    _fallo = clientes ? std::nullopt : std::optional(FalloLectura::de(clientes));
     _pagina = 1;
-    _masPaginas = paginasDe(r) > 1;
+    _masPaginas = clientes && paginasDe(r) > 1;
     _cargandoMas = false;
     mostrarPanel();
 }
@@ -134,10 +137,11 @@ QCoro::Task<> ClienteSearchField::cargarMas()
                                                                      _consulta, OpcionesListaClientes());
     if (!self || g != _generacion)
         co_return;
-    _clientes.append(clientesDe(r));
+    const Resultado<QList<Json>> clientes = clientesDe(r);
+    _clientes.append(clientes.valorO({}));
     _pagina = siguiente;
     // A failed page counts as the last one.
-    _masPaginas = siguiente < paginasDe(r);
+    _masPaginas = clientes && siguiente < paginasDe(r);
     _cargandoMas = false;
     llenarPanel();
 }
@@ -161,6 +165,12 @@ void ClienteSearchField::mostrarPanel()
     o.footer = pie;
     auto *panel = new AppSearchResultsPanel(o);
     panel->setObjectName(u"panelClientes"_s);
+    // The same text asks again: a failure is never kept as the answer to it.
+    if (_fallo)
+        panel->setFallo(u"No se pudo buscar"_s, VistaError::ayudaDe(*_fallo), [self] {
+            if (self)
+                QCoro::connect(self->buscar(self->_consulta), self.data(), [] {});
+        }, u"reintentarBusquedaCliente"_s);
     _panel = panel;
     llenarPanel();
     // The panel's top-right corner sits under the input's bottom-right corner.
@@ -246,7 +256,7 @@ QCoro::Task<std::optional<Json>> ClienteSearchField::buscarClienteUnico(AppState
         co_return std::nullopt;
     const Resultado<Json> r = co_await ClienteService::fetchClientes(*negocio, u"ACTIVOS"_s, kPorPaginaUnico, 1,
                                                                      texto, OpcionesListaClientes());
-    const QList<Json> clientes = clientesDe(r);
+    const QList<Json> clientes = clientesDe(r).valorO({});
     if (clientes.isEmpty())
         co_return std::nullopt;
     co_return clientes.first();

@@ -4,9 +4,12 @@
 // loading further pages as the panel is scrolled to its end; a tap hands the record to the
 // owner. The panel's footer registers a new customer through the customer dialog and selects it
 // once saved. The panel stays open until a choice, the footer, an emptied input or a new search.
+// A search that failed says so in the panel, by what it was, with a "Reintentar"; nothing of it
+// is kept, so the same text typed again asks again.
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 #include "kit/search_dropdown.h"
 
 #include <QtCore/QList>
@@ -67,6 +70,7 @@ private:
     QString _pendiente;
     QString _consulta;  // the text of the last search, as typed; reused for further pages
     QList<Json> _clientes;
+    std::optional<FalloLectura> _fallo;  // the last search failed: what it was
     int _pagina = 1;
     bool _masPaginas = false;
     bool _cargandoMas = false;

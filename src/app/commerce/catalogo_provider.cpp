@@ -45,6 +45,12 @@ void CatalogoNotifier::invalidate()
     construir();
 }
 
+void CatalogoNotifier::releerSiFallo()
+{
+    if (_state.error && !_state.isLoading)
+        QCoro::connect(refresh(), this, [] {});
+}
+
 QCoro::Task<> CatalogoNotifier::refresh()
 {
     if (!appState().read<AuthNotifier>().haySesion())

@@ -37,6 +37,10 @@ public:
     // Back to what the current session gives: empty without one, else loading anew.
     void invalidate() override;
 
+    // For a form about to pick from the catalogue: when the last load failed, reads it again
+    // (a failure is never kept as the answer); nothing while a load runs or without a session.
+    void releerSiFallo();
+
     // Completes once no load is running: the caller reads the answer of the load already sent
     // instead of sending a second one. Also when the catalogue goes first (the program ends):
     // a caller that waited for ever would keep its own frame and those of everything awaiting it.

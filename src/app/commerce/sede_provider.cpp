@@ -73,6 +73,13 @@ QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
     publicar(std::move(next));
 }
 
+void SedeNotifier::releerSiFallo()
+{
+    const std::optional<qint64> negocio = appState().read<AuthNotifier>().idNegocio();
+    if (state().fallo && negocio)
+        QCoro::connect(cargar(*negocio), this, [] {});
+}
+
 EsMultisedeProvider::EsMultisedeProvider(AppState &state)
     : Provider(state)
 {

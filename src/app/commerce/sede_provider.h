@@ -44,6 +44,11 @@ public:
     // they were and marks the failure; a good answer clears it. When loads overlap only the
     // newest one's answer is applied, and nothing in flight survives a reset.
     QCoro::Task<> cargar(qint64 idNegocio);
+
+    // For a picker about to offer the sites: when the last load failed, reads them again for the
+    // session's business (a failure is never kept as the answer; the pickers that follow the
+    // sites take the answer as it comes, the others at their next opening). Nothing otherwise.
+    void releerSiFallo();
 };
 
 using SedeProviderState = SedeNotifier;

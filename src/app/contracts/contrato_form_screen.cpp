@@ -198,6 +198,7 @@ ContratoFormScreen::ContratoFormScreen(AppState &state, std::optional<Json> cont
     _editor->setGuardable(_modo != Modo::cerrada);
 
     connect(&_state.read<SedeNotifier>(), &Provider::changed, this, &ContratoFormScreen::redibujarSede);
+    _state.read<SedeNotifier>().releerSiFallo();
     QCoro::connect(_editor->cargarDatos(), this, [] {});
     // The e-invoicing configuration is read once, after the first frame.
     QTimer::singleShot(0, this, [self] {

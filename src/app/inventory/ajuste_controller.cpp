@@ -239,6 +239,7 @@ void AjusteController::buscar(const QString &texto)
     if (texto.trimmed().isEmpty()) {
         ++_generacionBusqueda;  // an answer still on its way is no longer wanted
         _resultados.clear();
+        _falloBusqueda.reset();
         _buscando = false;
         _cargandoMas = false;
         _hayMas = false;
@@ -266,6 +267,7 @@ QCoro::Task<> AjusteController::mostrarPrimeraPagina(QString texto, Resultado<Pa
     _ultimaBusqueda = texto;
     _pagina = 1;
     _resultados = r ? r.valor().registros : QList<ProductoInventario>();
+    _falloBusqueda = r ? std::nullopt : std::optional(FalloLectura::de(r));
     _hayMas = r && r.valor().totalPaginas > 1;
     _buscando = false;
     _cargandoMas = false;
@@ -294,6 +296,11 @@ QCoro::Task<> AjusteController::agregarPorCodigo(QString codigo)
                 co_return;
             }
     co_await mostrarPrimeraPagina(codigo, r);
+}
+
+void AjusteController::reintentarBusqueda()
+{
+    QCoro::connect(ejecutarBusqueda(_ultimaBusqueda), this, [] {});
 }
 
 void AjusteController::cargarMasResultados()

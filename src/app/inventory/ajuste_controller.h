@@ -12,6 +12,7 @@
 
 #include "core/dinero.h"
 #include "core/json.h"
+#include "core/resultado.h"
 #include "inventory/ajuste_inventario.h"
 #include "inventory/inventario_service.h"
 
@@ -58,6 +59,8 @@ public:
     bool buscando() const { return _buscando; }
     bool cargandoMas() const { return _cargandoMas; }
     bool hayMas() const { return _hayMas; }
+    // The last search could not be done: what it was (never shown as no results).
+    const std::optional<FalloLectura> &falloBusqueda() const { return _falloBusqueda; }
     std::optional<qint64> resaltado() const { return _resaltado; }
     // The stock a product starts from here: the affected site's (unknown until read) in a
     // multi-site business, else its own.
@@ -84,6 +87,8 @@ public:
     // after 300 ms.
     void buscar(const QString &texto);
     void cargarMasResultados();
+    // The last search again, as typed.
+    void reintentarBusqueda();
     void agregarProducto(const ProductoInventario &producto);
     // Enter in the search with `codigo` (a scanned barcode): the product whose barcode it is
     // is added; without one, the search shows its results.
@@ -136,6 +141,7 @@ private:
     QList<ProductoInventario> _resultados;
     bool _buscando = false;
     bool _cargandoMas = false;
+    std::optional<FalloLectura> _falloBusqueda;
     bool _hayMas = false;
     int _pagina = 1;
     QString _ultimaBusqueda;

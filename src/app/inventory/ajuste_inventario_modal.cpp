@@ -1,5 +1,6 @@
 #include "ajuste_inventario_modal.h"
 
+#include "commerce/sede_provider.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "inventory/ajuste_controller.h"
@@ -22,6 +23,9 @@
 #include "kit/theme/app_motion.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vaciar_capa.h"
+#include "kit/vista_error.h"
+#include "kit/vistas_estado.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -441,7 +445,12 @@ void AjusteInventarioModal::construirBusqueda()
         if (self)
             self->_c->cargarMasResultados();
     });
-    _panelResultados = Column{_esperaResultados, _sinResultados, _listaResultados}.spacing(0).emerge();
+    auto *fallo = new QWidget;
+    fallo->setObjectName(u"falloBusqueda"_s);
+    _marcoFallo = new QVBoxLayout(fallo);
+    _marcoFallo->setContentsMargins(0, Metrics::kGapRow, 0, Metrics::kGapRow);
+    fallo->hide();
+    _panelResultados = Column{_esperaResultados, _sinResultados, fallo, _listaResultados}.spacing(0).emerge();
     _panelResultados->setObjectName(u"panelResultados"_s);
     OpcionesTecladoSugerencias teclado;
     teclado.abierta = [this] { return _panelResultados->isVisible(); };
@@ -591,7 +600,21 @@ void AjusteInventarioModal::refrescarResultados()
     _panelResultados->setVisible(!buscado.isEmpty() && !_resultadosCerrados);
     const bool hay = !_c->resultados().isEmpty();
     _esperaResultados->setVisible((_c->buscando() && !hay) || _c->cargandoMas());
-    _sinResultados->setVisible(!_c->buscando() && !hay);
+    // A search that failed says so, never "Sin resultados": the product may well exist.
+    const std::optional<FalloLectura> fallo = _c->buscando() ? std::nullopt : _c->falloBusqueda();
+    if (fallo != _falloMostrado) {
+        _falloMostrado = fallo;
+        vaciarCapa(_marcoFallo);
+        if (fallo) {
+            const QPointer<AjusteInventarioModal> self(this);
+            _marcoFallo->addWidget(vistas_estado::falloCompacto(u"No se pudo buscar"_s, VistaError::ayudaDe(*fallo), [self] {
+                if (self)
+                    self->_c->reintentarBusqueda();
+            }, u"reintentarBusqueda"_s));
+        }
+    }
+    _marcoFallo->parentWidget()->setVisible(fallo.has_value());
+    _sinResultados->setVisible(!_c->buscando() && !hay && !fallo);
     _sinResultados->setText(u"Sin resultados para \""_s + buscado + u"\""_s);
     _listaResultados->setVisible(hay);
     _listaResultados->setFilas(int(_c->resultados().size()));
@@ -713,6 +736,7 @@ QCoro::Task<std::optional<bool>> AjusteInventarioModal::show(QWidget *contexto, 
     const std::optional<qint64> idNegocio = state.read<AuthNotifier>().idNegocio();
     if (!idNegocio)
         co_return std::nullopt;
+    state.read<SedeNotifier>().releerSiFallo();
     auto *cuerpo = new AjusteInventarioModal(state, *idNegocio);
     const QPointer<AjusteInventarioModal> guardia(cuerpo);
     AppModalOptions o;

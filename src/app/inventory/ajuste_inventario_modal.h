@@ -5,6 +5,8 @@
 // the valid lines in one batch; closing with lines asks first. Its state is an AjusteController.
 #include "app_export.h"
 
+#include "core/resultado.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -82,6 +84,8 @@ private:
     QWidget *_panelResultados;
     QWidget *_esperaResultados;
     OrvaneLabel *_sinResultados;
+    QVBoxLayout *_marcoFallo;            // holds the failed search's view while it shows
+    std::optional<FalloLectura> _falloMostrado;
     ListaFilas *_listaResultados;
     bool _resultadosCerrados = false;  // Escape or a lost focus closed them until the next edit
     int _resultadoResaltado = -1;      // the result the keyboard points at

@@ -182,6 +182,7 @@ AjusteInventarioScreen::AjusteInventarioScreen(AppState &state, QWidget *parent)
             QCoro::connect(self->abrirDetalle(self->registros()[qsizetype(i)].idAjuste), self.data(), [] {});
     });
     connect(&state.read<SedeNotifier>(), &Provider::changed, this, &AjusteInventarioScreen::seguirSedes);
+    state.read<SedeNotifier>().releerSiFallo();
     connect(&state.read<EsMultisedeProvider>(), &Provider::changed, this, &AjusteInventarioScreen::seguirSedes);
     _multisede = state.read<EsMultisedeProvider>().value();
     cambiarColumnas(columnas(_multisede));

@@ -86,6 +86,7 @@ InventarioScreen::InventarioScreen(AppState &state, QWidget *parent)
     _filaChips->setSpacing(Metrics::kGapInline);
     setBajoBusqueda(_chips);
     connect(&state.read<SedeNotifier>(), &Provider::changed, this, &InventarioScreen::seguirSedes);
+    state.read<SedeNotifier>().releerSiFallo();
     connect(&state.read<EsMultisedeProvider>(), &Provider::changed, this, &InventarioScreen::seguirSedes);
     _multisede = state.read<EsMultisedeProvider>().value();
     cambiarColumnas(columnas(_multisede));

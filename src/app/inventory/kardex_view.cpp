@@ -8,6 +8,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>
@@ -77,9 +78,12 @@ KardexView::KardexView(qint64 idProducto, QWidget *parent)
                                                                       QCoro::connect(self->cargar(), self.data(), [] {});
                                                               }});
     reintentar->setObjectName(u"reintentarKardex"_s);
-    auto *ayuda = new OrvaneLabel(u"Verifica tu conexión e inténtalo de nuevo"_s, AppType::bodyMuted());
+    // Worded when a failure comes, by what it was.
+    _ayudaError = new OrvaneLabel(QString(), AppType::bodyMuted());
+    _ayudaError->setObjectName(u"ayudaError"_s);
     _error = centrado({new GlyphIcon(glifo::error, 40, &OrvaneColors::text3),
-                       new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading()), ayuda, reintentar});
+                       new OrvaneLabel(u"No se pudo cargar la información"_s, AppType::heading()), _ayudaError,
+                       reintentar});
     _error->setObjectName(u"kardexError"_s);
     _lista->setObjectName(u"kardexLista"_s);
     _lista->setPintor([this](QPainter &p, const QRect &caja, int fila, bool) { pintarFila(p, caja, fila); });
@@ -106,8 +110,10 @@ QCoro::Task<> KardexView::cargar()
     _conError = !r;
     _movimientos = r.valorO({});
     _lista->setFilas(int(_movimientos.size()));
-    if (_conError)
+    if (_conError) {
+        _ayudaError->setText(VistaError::ayudaDe(r));
         mostrar(_error);
+    }
     else if (_movimientos.isEmpty())
         mostrar(_vacio);
     else

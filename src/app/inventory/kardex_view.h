@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class ListaFilas;
+class OrvaneLabel;
 
 class ORVANE_APP_EXPORT KardexView : public QWidget {
     Q_OBJECT
@@ -36,5 +37,6 @@ private:
     QWidget *_espera;
     QWidget *_vacio;
     QWidget *_error;
+    OrvaneLabel *_ayudaError;
     ListaFilas *_lista;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/input_box.h"
 #include "kit/overlay_anchor.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
@@ -122,7 +123,7 @@ void BusquedaPaginada::mostrarPrimeraPagina(PaginaBusqueda r)
     _pagina = 1;
     _masPaginas = !r.fallo && r.totalPaginas > 1;
     _cargandoMas = false;
-    _fallo = r.fallo;
+    _fallo = std::move(r.fallo);
     mostrarPanel();
 }
 
@@ -170,7 +171,7 @@ void BusquedaPaginada::mostrarPanel()
     QPointer<BusquedaPaginada> self(this);
     AppSearchResultsPanelOptions o;
     o.maxHeight = _o.altoPanel;
-    o.emptyText = _fallo ? _o.textoFallo : _o.textoVacio;
+    o.emptyText = _o.textoVacio;
     if (!_o.textoPie.isEmpty()) {
         auto *pie = new AppSearchFooterButton(_o.textoPie, [self] {
             if (self)
@@ -181,6 +182,11 @@ void BusquedaPaginada::mostrarPanel()
     }
     auto *panel = new AppSearchResultsPanel(o);
     panel->setObjectName(u"panel"_s + _o.nombre);
+    if (_fallo)
+        panel->setFallo(_o.tituloFallo, VistaError::ayudaDe(*_fallo), [self] {
+            if (self)
+                QCoro::connect(self->buscar(self->_consulta), self.data(), [] {});
+        }, u"reintentar"_s + _o.nombre);
     _panel = panel;
     llenarPanel();
     // Under the input, as wide as asked but never wider than the layer it floats on.

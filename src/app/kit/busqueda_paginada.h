@@ -5,13 +5,15 @@
 // a new record, usually) is the owner's too. Blanks alone close the panel and ask nothing. Only
 // the newest search is shown: an older answer, or a further page of an older search, arriving
 // late changes nothing. A search that failed says so in the panel instead of "no results", so
-// nothing reads as missing that may well exist.
+// nothing reads as missing that may well exist, with what it was and a "Reintentar" that asks
+// again for the same text.
 //
 // It can also show a chosen record: read-only, in the chosen look, with a clear control that
 // hands the field back to typing.
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 #include "kit/search_dropdown.h"
 #include "kit/theme/glyph.h"
 
@@ -21,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -28,7 +31,7 @@ class QTimer;
 struct ORVANE_APP_EXPORT PaginaBusqueda {
     QList<Json> items;
     qint64 totalPaginas = 1;
-    bool fallo = false;  // the search could not be done (no answer, a refusal, an unreadable answer)
+    std::optional<FalloLectura> fallo;  // the search could not be done: what it was
 };
 
 // What a result row shows of a record.
@@ -46,7 +49,7 @@ struct ORVANE_APP_EXPORT OpcionesBusquedaPaginada {
     int anchoPanel = 440;
     int altoPanel = 300;
     QString textoVacio = QStringLiteral("No se encontraron resultados");
-    QString textoFallo = QStringLiteral("No se pudo buscar. Verifica tu conexión e inténtalo de nuevo");
+    QString tituloFallo = QStringLiteral("No se pudo buscar");  // over the hint that fits the failure
     QString textoPie;                 // the footer action; empty: no footer
     std::function<void()> alPulsarPie;
     std::function<void(const Json &)> alElegir;
@@ -116,7 +119,7 @@ private:
     int _pagina = 1;
     bool _masPaginas = false;
     bool _cargandoMas = false;
-    bool _fallo = false;
+    std::optional<FalloLectura> _fallo;
     QPointer<AppSearchResultsPanel> _panel;
     // A newer search makes the answers of older ones (and their further pages) stale.
     quint64 _generacion = 0;

@@ -11,6 +11,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vistas_estado.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
@@ -263,6 +264,17 @@ void AppSearchResultsPanel::setEmptyText(const QString &text)
     _empty->setText(text);
 }
 
+void AppSearchResultsPanel::setFallo(const QString &titulo, const QString &ayuda, std::function<void()> reintentar,
+                                     const QString &nombreBoton)
+{
+    delete _fallo;
+    _fallo = vistas_estado::falloCompacto(titulo, ayuda, std::move(reintentar), nombreBoton);
+    _fallo->setParent(_emptyBox);
+    _emptyBox->layout()->addWidget(_fallo);
+    _empty->hide();
+    updateGeometry();
+}
+
 QWidget *AppSearchResultsPanel::item(int index) const { return _items.value(index); }
 
 void AppSearchResultsPanel::setResaltada(int index)
@@ -284,7 +296,7 @@ bool AppSearchResultsPanel::elegirResaltada()
     return true;
 }
 bool AppSearchResultsPanel::showsSpinner() const { return _spinnerRow && _count > 0; }
-bool AppSearchResultsPanel::showsEmptyText() const { return _count == 0; }
+bool AppSearchResultsPanel::showsEmptyText() const { return _count == 0 && !_fallo; }
 
 void AppSearchResultsPanel::rebuild()
 {
@@ -321,6 +333,7 @@ void AppSearchResultsPanel::rebuild()
     _scroll->setVisible(_count > 0);
     _emptyBox->setVisible(_count == 0);
     _empty->setText(_o.emptyText);
+    _empty->setVisible(!_fallo);
     // The list is as tall as its rows up to maxHeight, then scrolls.
     const int natural = col->sizeHint().height();
     _scroll->setFixedHeight(std::min(natural, _o.maxHeight));

@@ -105,6 +105,11 @@ public:
     // Presses the highlighted row as a click would; false when none is.
     bool elegirResaltada();
     void setEmptyText(const QString &text);
+    // A search that failed: in place of the empty text, `titulo`, the hint `ayuda` and a
+    // "Reintentar" named `nombreBoton` that runs `reintentar` ("nothing found" would say that
+    // what may well exist is missing).
+    void setFallo(const QString &titulo, const QString &ayuda, std::function<void()> reintentar,
+                  const QString &nombreBoton = QStringLiteral("reintentarBusqueda"));
     // Floats the panel under `anchor` on its overlay layer and keeps it there.
     void attachUnder(QWidget *anchor, int gap = 4);
 
@@ -112,6 +117,7 @@ public:
     QWidget *item(int index) const;
     bool showsSpinner() const;
     bool showsEmptyText() const;
+    bool showsFallo() const { return _fallo != nullptr; }
     QScrollArea *scrollArea() const { return _scroll; }
 
     bool hasHeightForWidth() const override { return false; }
@@ -135,6 +141,7 @@ private:
     ListBody *_list;
     QWidget *_emptyBox;
     OrvaneLabel *_empty;
+    QWidget *_fallo = nullptr;
     QList<QWidget *> _items;
     QWidget *_spinnerRow = nullptr;
     int _resaltada = -1;

@@ -58,4 +58,30 @@ QWidget *fallo(const QString &titulo, const QString &ayuda, std::function<void()
     return w;
 }
 
+QWidget *falloCompacto(const QString &titulo, const QString &ayuda, std::function<void()> reintentar,
+                       const QString &nombreBoton)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapInline);
+    col->addStretch(1);
+    auto *t = new OrvaneLabel(titulo, AppType::title());
+    t->setObjectName(u"tituloError"_s);
+    t->setAlignment(Qt::AlignHCenter);
+    t->setWordWrap(true);
+    col->addWidget(t);
+    auto *a = new OrvaneLabel(ayuda, AppType::bodyMuted());
+    a->setObjectName(u"ayudaError"_s);
+    a->setWordWrap(true);
+    a->setAlignment(Qt::AlignHCenter);
+    col->addWidget(a);
+    auto *boton = AppButton::secondary(u"Reintentar"_s,
+                                       {.icon = glifo::reintentar, .onPressed = std::move(reintentar), .small = true});
+    boton->setObjectName(nombreBoton);
+    col->addWidget(boton, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    return w;
+}
+
 } // namespace vistas_estado

@@ -16,5 +16,9 @@ QWidget *vacia(Glyph icono, const QString &texto, const QString &linea = {});
 // The failure icon, the title, the hint and a "Reintentar" button named `nombreBoton`.
 QWidget *fallo(const QString &titulo, const QString &ayuda, std::function<void()> reintentar,
                const QString &nombreBoton);
+// The same failure without the icon, for a small area (a dialog's results, a search's panel):
+// the title, the hint and a small "Reintentar" named `nombreBoton`, centred.
+QWidget *falloCompacto(const QString &titulo, const QString &ayuda, std::function<void()> reintentar,
+                       const QString &nombreBoton);
 
 } // namespace vistas_estado

@@ -528,6 +528,7 @@ void EmpleadoModal::show(QWidget *context, std::optional<Json> empleado, OnSaved
     d->contexto = context;
     d->onSaved = std::move(onSaved);
     d->f = EmpleadoFormulario::desde(empleado);
+    state.read<SedeNotifier>().releerSiFallo();
     d->multisede = state.read<EsMultisedeProvider>().value();
 
     auto *body = new QWidget;

@@ -20,6 +20,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
+#include "kit/vista_error.h"
 #include "kit/vistas_estado.h"
 #include "commerce/empleado_service.h"
 
@@ -232,15 +233,16 @@ QCoro::Task<> LiquidacionNominaWizard::cargarEmpleados()
     if (!self)
         co_return;
     QList<EmpleadoNomina> empleados;
-    bool leidos = bool(r);
+    std::optional<FalloLectura> fallo = r ? std::nullopt : std::optional(FalloLectura::de(r));
     if (r) {
         const Json *lista = json::find(r.valor(), "empleados");
         if (lista && lista->is_array()) {
             auto todos = leerRegistros<EmpleadoNomina>(*lista, EmpleadoNomina::leer);
-            leidos = todos.has_value();
+            if (!todos)
+                fallo = FalloLectura::de(Resultado<>::ilegible(r.status()));
             empleados = todos.value_or(QList<EmpleadoNomina>());
         } else if (lista && !lista->is_null()) {
-            leidos = false;
+            fallo = FalloLectura::de(Resultado<>::ilegible(r.status()));
         }
     }
     self->_empleados = empleados;
@@ -249,7 +251,7 @@ QCoro::Task<> LiquidacionNominaWizard::cargarEmpleados()
         if (e.sinSalario())
             self->_excluidos.insert(e.id);
     self->_cargandoEmpleados = false;
-    self->_falloEmpleados = !leidos;
+    self->_falloEmpleados = std::move(fallo);
     self->reconstruir();
 }
 
@@ -287,6 +289,7 @@ QCoro::Task<> LiquidacionNominaWizard::cargarMes()
         break;
     }
     self->_parametros = parametros ? std::optional<ParametrosNomina>(parametros.valor()) : std::nullopt;
+    self->_falloMes = parametros ? std::nullopt : std::optional(FalloLectura::de(parametros));
     self->_novedades = novedades;
     self->_cargandoMes = false;
     self->reconstruir();
@@ -391,7 +394,7 @@ void LiquidacionNominaWizard::reconstruir()
     if (_falloEmpleados || !_parametros) {
         QWidget *fallo = vistas_estado::fallo(
             _falloEmpleados ? u"No se pudieron cargar los empleados"_s : u"No se pudo cargar el mes"_s,
-            u"Verifica tu conexión e inténtalo de nuevo"_s,
+            VistaError::ayudaDe(_falloEmpleados.value_or(_falloMes.value_or(FalloLectura()))),
             [self] {
                 if (!self)
                     return;

@@ -6,6 +6,7 @@
 #include "app_export.h"
 
 #include "core/dinero.h"
+#include "core/resultado.h"
 #include "payroll/nomina_service.h"
 
 #include <QtCore/QDate>
@@ -99,11 +100,12 @@ private:
     bool _cargandoMes = true;
     QList<EmpleadoNomina> _empleados;
     std::optional<ParametrosNomina> _parametros;
+    std::optional<FalloLectura> _falloMes;  // the month could not be read: what it was
     QHash<qint64, NovedadesNomina> _novedades;
     QHash<qint64, AjusteParafiscales> _ajustes;
     QSet<qint64> _excluidos;
     quint64 _cargasMes = 0;
-    bool _falloEmpleados = false;
+    std::optional<FalloLectura> _falloEmpleados;
 
     AppDropdownField *_mesCampo;
     AppDropdownField *_anioCampo;

@@ -70,8 +70,8 @@ QCoro::Task<PaginaBusqueda> paginaProveedores(qint64 negocio, QString texto, int
     const Resultado<PaginaProveedores> r =
         co_await ProveedorService::fetchProveedores(negocio, kFiltroActivos, porPagina, o);
     if (!r)
-        co_return PaginaBusqueda{{}, 1, true};
-    co_return PaginaBusqueda{r.valor().proveedores, r.valor().totalPages, false};
+        co_return PaginaBusqueda{{}, 1, FalloLectura::de(r)};
+    co_return PaginaBusqueda{r.valor().proveedores, r.valor().totalPages, std::nullopt};
 }
 
 QCoro::Task<PaginaBusqueda> paginaProductos(qint64 negocio, QString texto, int pagina, int porPagina)
@@ -81,12 +81,12 @@ QCoro::Task<PaginaBusqueda> paginaProductos(qint64 negocio, QString texto, int p
     o.perPage = porPagina;
     const Resultado<PaginaRegistros> r = co_await ProductoService::fetchInventarioPaginado(negocio, pagina, texto, o);
     if (!r)
-        co_return PaginaBusqueda{{}, 1, true};
+        co_return PaginaBusqueda{{}, 1, FalloLectura::de(r)};
     QList<Json> items;
     for (const Json &p : r.valor().items)
         if (p.is_object() && json::intId(p, "id_producto"))
             items.append(p);
-    co_return PaginaBusqueda{items, r.valor().totalPaginas, false};
+    co_return PaginaBusqueda{items, r.valor().totalPaginas, std::nullopt};
 }
 
 void cerrarDialogo(const QPointer<QWidget> &cuerpo)
@@ -393,6 +393,7 @@ QCoro::Task<> ComprasScreen::continuarAlPago()
     if (!listoParaPagar() || _registrando)
         co_return;
     const QPointer<ComprasScreen> self(this);
+    _state.read<SedeNotifier>().releerSiFallo();
     QCoro::Task<bool> dialogo = pago_compra::abrir(this, _state, _state.read<AuthNotifier>().idNegocio(), _pago, sedes(), totales().total);
     const bool confirmado = co_await std::move(dialogo);
     if (!self || !confirmado)

@@ -123,8 +123,10 @@ QCoro::Task<std::optional<FiltroReporte>> seleccionar(QWidget *context, AppState
     if (!guard || !stateGuard)
         co_return std::nullopt;
     std::optional<Opciones> listaSedes;
-    if (pedido.conSede)
+    if (pedido.conSede) {
+        state.read<SedeNotifier>().releerSiFallo();
         listaSedes = sedesActivas(state);
+    }
 
     auto *body = new FiltrosReporteBody(pedido, ahora, listaCajeros, listaSedes);
     AppModalOptions o;

@@ -261,7 +261,8 @@ QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
     QPointer<AdministrarSalonScreen> self(this);
     const bool editando = zona.has_value();
     const Json registro = zona.value_or(Json::object());
-    const QList<Json> sedes = _state.read<SedeProviderState>().state().activas();
+    _state.read<SedeNotifier>().releerSiFallo();
+    const QList<Json> sedes = _state.read<SedeNotifier>().state().activas();
     const bool multisede = _state.read<EsMultisedeProvider>().value();
     // The zone's site; a new zone of a business with one active site gets that site.
     QVariant sede;

@@ -17,6 +17,8 @@
 #include "kit/orvane_surface.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
+#include "kit/vista_error.h"
+#include "kit/vistas_estado.h"
 #include "restaurant/casilla_linea.h"
 
 #include <QtCore/QAbstractListModel>
@@ -347,8 +349,30 @@ private:
             _resultados->setCurrentIndex(0);
             return;
         }
+        if (cat.error) {
+            mostrarFalloCarta(*cat.error);
+            return;
+        }
         _modelo->setItems(tanda_borrador::filtrarCarta(cat.items, _buscar->text()));
         _resultados->setCurrentIndex(_modelo->items().isEmpty() ? 1 : 2);
+    }
+
+    // The menu could not be read: said by what it was, with "Reintentar" (no dish is missing from
+    // the menu, it just could not be read).
+    void mostrarFalloCarta(const FalloLectura &fallo)
+    {
+        if (_falloCarta) {
+            _resultados->removeWidget(_falloCarta);
+            _falloCarta->deleteLater();
+        }
+        AppState *state = &_state;
+        _falloCarta = vistas_estado::falloCompacto(u"No se pudo cargar la carta"_s, VistaError::ayudaDe(fallo), [state] {
+            CatalogoNotifier &catalogo = state->read<CatalogoNotifier>();
+            QCoro::connect(catalogo.refresh(), &catalogo, [] {});
+        }, u"reintentarCarta"_s);
+        _falloCarta->setObjectName(u"falloCarta"_s);
+        _resultados->addWidget(_falloCarta);
+        _resultados->setCurrentWidget(_falloCarta);
     }
 
     QCoro::Task<> agregarAlBorrador(Json item)
@@ -441,6 +465,7 @@ private:
     ModeloCarta *_modelo = nullptr;
     QListView *_vista = nullptr;
     OrvaneLabel *_sinResultados = nullptr;
+    QPointer<QWidget> _falloCarta;
     QStackedLayout *_resultados = nullptr;
     OrvaneLabel *_encabezado = nullptr;
     OrvaneLabel *_vacio = nullptr;
@@ -490,8 +515,9 @@ QCoro::Task<std::optional<QList<qint64>>> elegirModificadores(QWidget *contexto,
 QCoro::Task<std::optional<Resultado<Json>>> agregarTanda(QWidget *contexto, AppState &state, QString subtitulo,
                                                         EnviarTanda enviar)
 {
-    // The catalogue loads (or is already loaded) for the whole run; the dialog lists what it holds.
-    state.read<CatalogoNotifier>();
+    // The catalogue loads (or is already loaded) for the whole run; the dialog lists what it holds,
+    // and one whose last load failed is read again as the dialog opens.
+    state.read<CatalogoNotifier>().releerSiFallo();
     auto *cuerpo = new CuerpoTanda(state, std::move(enviar));
     cuerpo->setObjectName(u"cuerpoTanda"_s);
     QPointer<CuerpoTanda> guardia(cuerpo);
