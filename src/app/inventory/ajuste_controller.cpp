@@ -578,7 +578,6 @@ QCoro::Task<bool> AjusteController::enviar()
     if (!codigo.isEmpty())
         OrvaneToast::success(_contexto, u"Ajuste "_s + codigo + u" registrado · "_s + productos(aplicados));
     else
-        OrvaneToast::success(_contexto, QString::number(aplicados) + (aplicados == 1 ? u" ajuste aplicado"_s
-                                                                                     : u" ajustes aplicados"_s));
+        OrvaneToast::success(_contexto, cantidad::conteo(aplicados, u"ajuste aplicado"_s, u"ajustes aplicados"_s));
     co_return true;
 }

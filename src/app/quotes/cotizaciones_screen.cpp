@@ -18,6 +18,7 @@
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/documento/guardar_archivo.h"
+#include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/format/text_input_formatter.h"
 #include "kit/layout_builder.h"
@@ -68,7 +69,7 @@ OpcionesEditorDocumento opcionesEditorCotizacion(bool edicion, bool conVolver)
 
 namespace {
 
-QString pluralProductos(qsizetype n) { return QString::number(n) + (n == 1 ? u" producto"_s : u" productos"_s); }
+QString pluralProductos(qsizetype n) { return cantidad::conteo(n, u"producto"_s); }
 
 } // namespace
 

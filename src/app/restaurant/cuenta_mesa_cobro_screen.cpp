@@ -69,7 +69,7 @@ QCoro::Task<bool> CuentaMesaScreen::confirmarCobroConPendientes()
         co_return true;
     const QString texto =
         n == 1 ? u"Hay 1 plato que todavía no se envió a cocina. Si cobras ahora, la cocina no lo recibirá."_s
-               : u"Hay "_s + QString::number(n)
+               : u"Hay "_s + moneda::formatoConteo(n)
                      + u" platos que todavía no se enviaron a cocina. Si cobras ahora, la cocina no los recibirá."_s;
     const bool si = co_await preguntarCobro(this, u"¿Cobrar con platos sin enviar?"_s, {}, texto, 440, u"Volver"_s,
                                             u"Cobrar igual"_s);
