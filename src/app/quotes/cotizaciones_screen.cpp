@@ -3,6 +3,7 @@
 #include "commerce/logo_negocio_provider.h"
 #include "commerce/negocio_service.h"
 #include "commerce/carrito.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
 #include "commerce/piezas_cobro.h"
@@ -394,8 +395,7 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
 
 QString CotizacionesScreen::textoGuardada(const QString &codigo, bool enviada)
 {
-    return u"Cotización "_s + (codigo.isEmpty() ? QString() : codigo + u' ') + u"guardada"_s
-        + (enviada ? u" y enviada"_s : QString());
+    return documentoConCodigo(u"Cotización"_s, codigo, enviada ? u"guardada y enviada"_s : u"guardada"_s);
 }
 
 void CotizacionesScreen::limpiarParaNueva()

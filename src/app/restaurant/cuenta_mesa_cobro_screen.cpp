@@ -6,6 +6,7 @@
 #include "commerce/logo_negocio_provider.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/caja_provider.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/modal_cobro.h"
 #include "commerce/recibo_venta_pdf.h"
 #include "commerce/venta_service.h"
@@ -183,7 +184,7 @@ QCoro::Task<> CuentaMesaScreen::ofrecerRecibo(Json venta)
 {
     QPointer<CuentaMesaScreen> self(this);
     const bool imprimir = co_await preguntarCobro(
-        this, u"¿Imprimir el recibo?"_s, u"Venta "_s + json::str(venta, "codigo_comercial"),
+        this, u"¿Imprimir el recibo?"_s, documentoConCodigo(u"Venta"_s, json::str(venta, "codigo_comercial")),
         u"También lo puedes reimprimir después desde el Historial de ventas."_s, 400, u"No"_s, u"Imprimir recibo"_s);
     if (!self || !imprimir)
         co_return;
