@@ -11,6 +11,7 @@
 #include "kit/app_search_bar.h"
 #include "kit/orvane_label.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -108,6 +109,7 @@ void TestAuditoria::filasYTotal()
     // Counts grouped by thousands, on the card and under the list.
     QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMovimientos"_s)->value(), u"20.000+"_s);
     QCOMPARE(hijoVisible<OrvaneLabel>(s, u"paginatorInfo"_s)->text(), u"Mostrando 1–50 de más de 20.000 registros"_s);
+    capturar(window.get(), u"auditoria"_s, [s](QSize t) { s->resize(t); });
     tabla::TablaLista *t = s->tabla();
     QCOMPARE(t->celda(0, 0).texto, u"07/03/2025 14:05"_s);
     QCOMPARE(t->celda(0, 2).texto, u"Creó"_s);
