@@ -9,7 +9,9 @@
 #include "kit/app_kpi_card.h"
 #include "kit/app_paginator.h"
 #include "kit/app_search_bar.h"
+#include "kit/orvane_label.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -30,7 +32,7 @@ const Json kLogJson = Json::parse(R"({"movimientos": [
     {"accion": "MIGRAR"},
     {"fecha": "2025-03-10T15:04:05Z", "accion": "EDITAR"},
     {"fecha": "2025-03-10T23:30:00.250-03:00", "accion": "EDITAR"}],
-  "total": 1000, "total_es_minimo": true, "total_pages": 20, "page": 1, "per_page": 50})");
+  "total": 20000, "total_es_minimo": true, "total_pages": 400, "page": 1, "per_page": 50})");
 
 } // namespace
 
@@ -104,7 +106,10 @@ void TestAuditoria::filasYTotal()
     const ZonaFija bogota;
     AuditoriaScreen *s = abrir();
     QCOMPARE(cargas().first().rawQuery, "page=1&per_page=50");
-    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMovimientos"_s)->value(), u"1000+"_s);
+    // Counts grouped by thousands, on the card and under the list.
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMovimientos"_s)->value(), u"20.000+"_s);
+    QCOMPARE(hijoVisible<OrvaneLabel>(s, u"paginatorInfo"_s)->text(), u"Mostrando 1–50 de más de 20.000 registros"_s);
+    capturar(window.get(), u"auditoria"_s, [s](QSize t) { s->resize(t); });
     tabla::TablaLista *t = s->tabla();
     QCOMPARE(t->celda(0, 0).texto, u"07/03/2025 14:05"_s);
     QCOMPARE(t->celda(0, 2).texto, u"Creó"_s);

@@ -687,12 +687,14 @@ void TestConfiguracion::cambioDePassword()
 void TestConfiguracion::logo()
 {
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(u"logo.png"_s);
-    QFile f(ruta);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(codificar(lienzo({120, 60}, Qt::darkBlue)));
-    f.close();
-    platform->filePicker.nextFile = ruta;
+    const auto archivo = [&dir](const QString &nombre, const QByteArray &bytes) {
+        const QString ruta = dir.filePath(nombre);
+        QFile f(ruta);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return ruta;
+    };
+    const QString ruta = archivo(u"logo.png"_s, codificar(lienzo({120, 60}, Qt::darkBlue)));
     auto *p = abrirPantalla();
     server->on("PUT", u"/api/negocio/5/logo"_s, ScriptedReply::json(200, Json::object()));
     const auto lecturas = [&] { return enviadas("GET", u"/api/negocio/5/logo"_s).size(); };
@@ -701,6 +703,16 @@ void TestConfiguracion::logo()
     AppModal *d = dialogo(window.get());
     QVERIFY(textos(d).contains(u"Sin logo"_s));
     QVERIFY(!botonAsentado(d, u"Guardar"_s)->isEnabled());
+
+    // A picture too large in pixels is refused in the words of its size, and nothing is kept.
+    platform->filePicker.nextFile = archivo(u"enorme.png"_s, pngNegroEnorme({30000, 30000}));
+    pulsar(botonAsentado(d, u"Elegir imagen"_s));
+    const QString enPixeles = u"La imagen es demasiado grande (30.000 × 30.000 píxeles). Usa una imagen más pequeña."_s;
+    QVERIFY(waitUntil([&] { return textos(d).contains(enPixeles); }, "the refusal"));
+    QVERIFY(!botonAsentado(d, u"Guardar"_s)->isEnabled());
+    capturar(window.get(), u"logo_demasiado_grande"_s);
+
+    platform->filePicker.nextFile = ruta;
     pulsar(botonAsentado(d, u"Elegir imagen"_s));
     QVERIFY(waitUntil([&] { return botonAsentado(d, u"Cambiar imagen"_s) != nullptr; }, "the chosen image"));
     qsizetype antes = lecturas();

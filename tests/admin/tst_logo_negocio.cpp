@@ -175,15 +175,21 @@ void TestLogoNegocio::normalizar()
                               u"(menos colores o sin fotografía de fondo)."_s;
     QCOMPARE(rechazo(codificar(ruido({600, 600}, true), "PNG")), muyGrande);
 
-    // A sound picture of 30000 × 30000 pixels in 6 MB: too large to shrink, not damaged, and
-    // refused at once, without decoding it. (At a small size the same file reads as a picture.)
+    // A sound picture of 30000 × 30000 pixels in 6 MB: not damaged and not heavy, but too large
+    // in pixels, as its header says, refused before anything decodes it. (At a small size the same
+    // file reads as a picture.)
     QVERIFY(img.loadFromData(pngNegroEnorme({30, 20})));
     QCOMPARE(img.size(), QSize(30, 20));
     QCOMPARE(img.pixelColor(29, 19), QColor(Qt::black));
+    const QString enPixeles = u"La imagen es demasiado grande (30.000 × 30.000 píxeles). Usa una imagen más pequeña."_s;
     QElapsedTimer reloj;
     reloj.start();
-    QCOMPARE(rechazo(pngNegroEnorme({30000, 30000})), muyGrande);
+    QCOMPARE(rechazo(pngNegroEnorme({30000, 30000})), enPixeles);
     qInfo("30000 x 30000 PNG refused in %lld ms", reloj.elapsed());
+    // The same header with none of its pixels after it: the header alone answers.
+    QByteArray soloCabecera = pngNegroEnorme({30000, 30000});
+    soloCabecera.truncate(8 + 25 + 8);  // the signature, the IHDR chunk and the image data's chunk head
+    QCOMPARE(rechazo(soloCabecera), enPixeles);
 }
 
 void TestLogoNegocio::eligeUnArchivo()

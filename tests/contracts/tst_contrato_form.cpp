@@ -177,8 +177,8 @@ void TestContratoForm::borradorEnviaTodo()
     // A start date read with a zone (midnight here) shows on the local calendar and goes back as it came.
     QCOMPARE(form->campoInicio()->value(), QDate(2025, 1, 1));
     pulsar(form->editor()->botonesGuardar().first());
-    // No code in the answer: nothing between the two words.
-    QVERIFY(esperarToast(u"Contrato  guardado"_s));
+    // No code in the answer: the two words, one space between them.
+    QVERIFY(esperarToast(u"Contrato guardado"_s));
     QCOMPARE(server->requests("PUT", u"/api/contratos/21"_s).first().body,
              QByteArray("{\"id_negocio\":5,\"id_cliente\":8,\"id_sede\":4,\"periodicidad\":\"trimestral\",\"dia_corte\":10,"
                         "\"fecha_inicio\":\"2025-01-01T05:00:00.000Z\",\"fecha_fin\":null,\"tipo_venta\":\"Crédito\","

@@ -445,7 +445,7 @@ void TestHomePanel::tarjetas()
     QCOMPARE(colorMetodoPago(u"Mixto"_s), Tono::Accent);
     QCOMPARE(colorMetodoPago(QString()), Tono::Accent);
 
-    QCOMPARE(entero(Json{{"productos", 1234.5}}, "productos"), u"1235"_s);
+    QCOMPARE(entero(Json{{"productos", 1234.5}}, "productos"), u"1.235"_s);
     QCOMPARE(entero(Json{{"productos", 12}}, "productos"), u"12"_s);
     QCOMPARE(entero(Json::object(), "productos"), u"0"_s);
 

@@ -207,7 +207,7 @@ void TestFormatos::conteoYUnidades()
     QCOMPARE(cantidad::conteo(1, u"producto"_s), u"1 producto"_s);
     QCOMPARE(cantidad::conteo(0, u"producto"_s), u"0 productos"_s);
     QCOMPARE(cantidad::conteo(2, u"sesión"_s, u"sesiones"_s), u"2 sesiones"_s);
-    QCOMPARE(cantidad::conteo(1500, u"fila"_s), u"1500 filas"_s);
+    QCOMPARE(cantidad::conteo(1500, u"fila"_s), u"1.500 filas"_s);
 
     QCOMPARE(cantidad::formatearCantidadConUnidad(u"  kg "_s, 2.5), u"2,5 kg"_s);
     QCOMPARE(cantidad::formatearCantidadConUnidad(QString(), 2.5), u"2,5"_s);

@@ -3,7 +3,9 @@
 #include "support/test_registry.h"
 
 #include "kit/orvane_label.h"
+#include "kit/theme/app_theme.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtTest/QtTest>
 #include <QtWidgets/QGraphicsOpacityEffect>
 
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void info_data();
     void info();
     void infoSeVeDesdeLaPrimeraCarga();
+    void numerosLargosDentroDeSuCaja();
 };
 
 // "1 2 … 10" → items.
@@ -94,6 +97,32 @@ void TestPaginator::infoSeVeDesdeLaPrimeraCarga()
     QVERIFY(info && info->isVisible());
     auto *opacidad = qobject_cast<QGraphicsOpacityEffect *>(info->graphicsEffect());
     QTRY_COMPARE(opacidad ? opacidad->opacity() : 1.0, 1.0);
+}
+
+// Page numbers of four digits and more widen their button instead of spilling out of it; up to
+// three digits the button keeps its square box.
+void TestPaginator::numerosLargosDentroDeSuCaja()
+{
+    AppPaginator paginador({11998, 12000, 240000, 20, false}, [](int) {});
+    paginador.resize(1000, 60);
+    paginador.show();
+    const QFontMetricsF numero(AppType::mono().withSize(13).withWeight(700).font());
+    QStringList vistas;
+    for (QWidget *b : paginador.findChildren<QWidget *>()) {
+        const QString nombre = b->objectName();
+        if (!nombre.startsWith(u"page_"_s) || !b->isVisible())
+            continue;
+        const QString texto = nombre.mid(5);
+        vistas << texto;
+        // The box is the button less 2 px of glow room at each side.
+        QVERIFY2(numero.horizontalAdvance(texto) <= b->width() - 4, qPrintable(texto));
+    }
+    QCOMPARE(vistas.size(), 5);
+
+    AppPaginator corto({998, 999, 19980, 20, false}, [](int) {});
+    corto.show();
+    for (const char *pagina : {"page_1", "page_998"})
+        QCOMPARE(corto.findChild<QWidget *>(QString::fromLatin1(pagina))->width(), 36);
 }
 
 ORVANE_TEST(TestPaginator)

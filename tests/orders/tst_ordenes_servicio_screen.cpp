@@ -183,8 +183,8 @@ void TestOrdenesServicioScreen::cargasYContadores()
     server->on("GET", kHistorial, ScriptedReply::json(500, Json{{"error", "fallo"}}));
     auto *s = abrir();
     QCOMPARE(cargas().first().rawQuery, "page=1&per_page=50&search=&sort_by=fecha&ascending=false&estado=");
-    // Plain counts, the summary's total before the page's.
-    QCOMPARE(figuras(s), (QStringList{u"3"_s, u"2"_s, u"1"_s, u"1234"_s}));
+    // Counts grouped by thousands, the summary's total before the page's.
+    QCOMPARE(figuras(s), (QStringList{u"3"_s, u"2"_s, u"1"_s, u"1.234"_s}));
     // A bare order: its id for a code, and the words for what it lacks.
     tabla::TablaLista *t = s->lista()->tabla();
     QCOMPARE(t->celda(0, 1).texto, u"05/03/2026 14:30"_s);

@@ -498,7 +498,7 @@ void TestSalonScreen::soloLoQueSeVe()
     QTRY_VERIFY(alFinal());
     QTRY_VERIFY(!s->findChild<QWidget *>(u"mesa1"_s));
     QVERIFY(plano->widgetsHechos() < 60);
-    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3000"_s);
+    QCOMPARE(s->findChild<AppKpiCard *>(u"kpiMesas"_s)->value(), u"3.000"_s);
 }
 
 void TestSalonScreen::permisos()

@@ -23,7 +23,7 @@ namespace {
 const Json kListaIca = Json::parse(R"({"items": [
     {"id_tarifa_ica": 9, "id_negocio": 4, "municipality_id": 11001, "codigo_actividad": "4752",
      "nombre_actividad": "Comercio al por menor de artículos de ferretería, pinturas y productos de vidrio en establecimientos especializados",
-     "tarifa_por_mil": 11.04, "activa": true},
+     "tarifa_por_mil": 5.4, "activa": true},
     {"id_tarifa_ica": 10, "id_negocio": 4, "municipality_id": 5001, "codigo_actividad": "4330",
      "nombre_actividad": "Terminación y acabado de edificios", "tarifa_por_mil": 7, "activa": false}]})");
 
@@ -106,6 +106,9 @@ void TestTarifasIcaModal::listaYEstados()
     waitUntil([&] { return lista() != nullptr; }, "the rates are not shown");
     QCOMPARE(lista()->tarifas().size(), 2);
     QVERIFY(!lista()->tarifas()[1].activa);
+    // A rate's decimals after a comma, as every figure the user reads.
+    QVERIFY(lista()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().contains(
+        u"CIIU 4752 · código DANE 11001 · 5,4‰"_s));
     QCOMPARE(lista()->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(),
              u"Terminación y acabado de edificios, CIIU 4330 · código DANE 5001 · 7‰, inactiva"_s);
     // The long name wraps: its row is taller than a one-line row.
@@ -221,7 +224,9 @@ void TestTarifasIcaModal::editaSinBuscar()
     QCOMPARE(hijoVisible<MunicipioSearchField>(form, u"municipioIca"_s)->campo()->text(),
              u"Código DANE 11001 (busca para cambiarlo)"_s);
     auto *tarifa = campoConEtiqueta(form, u"TARIFA POR MIL (‰) *"_s);
-    QCOMPARE(tarifa->text(), u"11.04"_s);
+    // The field opens with the rate as the list shows it, and reads it back.
+    QCOMPARE(tarifa->text(), u"5,4"_s);
+    QCOMPARE(tarifas_ica::leerTarifa(tarifa->text()), std::optional<double>(5.4));
     escribir(tarifa, u"9,66"_s);
     pulsar(boton(AppModal::of(form), u"Guardar"_s));
     QVERIFY(esperarToast(u"Tarifa actualizada"_s));

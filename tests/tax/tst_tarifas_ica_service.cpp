@@ -75,7 +75,7 @@ void TestTarifasIcaService::respuestas_data()
     agregarFilas({
         {"lista", lista, ScriptedReply::json(200, kTarifasNegocio),
          esperadoExito(nullptr, {{"filas", Json::parse(R"([
-             {"id": 9, "texto": "CIIU 4752 · código DANE 11001 · 11.04‰", "activa": true},
+             {"id": 9, "texto": "CIIU 4752 · código DANE 11001 · 11,04‰", "activa": true},
              {"id": 10, "texto": "CIIU 4330 · código DANE 5001 · 7‰", "activa": false}])")}})},
         {"lista_sin_items", lista, ScriptedReply::json(200, Json::object()), esperadoExito(nullptr, {{"filas", Json::array()}})},
         {"lista_items_no_lista", lista, ScriptedReply::json(200, Json{{"items", {{"a", 1}}}}), esperadoSinRespuesta(kIlegible)},

@@ -5,6 +5,7 @@
 #include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "core/modo_negocio.h"
+#include "kit/format/moneda.h"
 
 using namespace Qt::StringLiterals;
 
@@ -224,7 +225,7 @@ AuditoriaScreen::AuditoriaScreen(AppState &state, QWidget *parent)
 
 QString AuditoriaScreen::textoTotal(qint64 total, bool esMinimo)
 {
-    return QString::number(total) + (esMinimo ? u"+"_s : QString());
+    return moneda::formatoConteo(total) + (esMinimo ? u"+"_s : QString());
 }
 
 bool AuditoriaScreen::puedeCargar() const

@@ -8,6 +8,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_search_bar.h"
+#include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 
@@ -40,9 +41,9 @@ QList<listas::Columna<F>> columnasRoles()
         {.titulo = u"DESCRIPCIÓN"_s, .peso = 30,
          .celda = [](const F &f) { return Celda::linea(f.rol.descripcion.value_or(u"—"_s), AppType::caption()); }},
         {.titulo = u"SECCIONES"_s, .peso = 14,
-         .celda = [](const F &f) { return Celda::linea(QString::number(f.rol.secciones), AppType::body()); }},
+         .celda = [](const F &f) { return Celda::linea(moneda::formatoConteo(f.rol.secciones), AppType::body()); }},
         {.titulo = u"USUARIOS"_s, .peso = 12,
-         .celda = [](const F &f) { return Celda::linea(QString::number(f.rol.usuariosCount), AppType::body()); }},
+         .celda = [](const F &f) { return Celda::linea(moneda::formatoConteo(f.rol.usuariosCount), AppType::body()); }},
         {.titulo = u"TIPO"_s, .peso = 12,
          .celda = [](const F &f) {
              if (f.rol.esSistema) {
@@ -97,7 +98,7 @@ RolesScreen::Tipo RolesScreen::tipo()
                                                          static_cast<RolesScreen &>(l).abrirModal(std::nullopt);
                                                      }}};
     t.figuras = {{u"Roles definidos"_s, kRoles, u"kpiRoles"_s,
-                  [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
+                  [](const PaginaTipo *p) -> std::optional<QString> { return moneda::formatoConteo(p->total); }}};
     t.columnas = columnasRoles();
     listas::AccionFila<F> editar{u"editar"_s, glifo::editar, &OrvaneColors::text2, u"Editar"_s,
                                  [](ListaTipadaBase &l, const F &f) {
@@ -147,7 +148,7 @@ QString RolesScreen::avisoEliminar(const QString &nombre, qint64 usuarios)
 {
     if (usuarios > 0)
         return u"Este rol tiene "_s
-            + (usuarios == 1 ? u"1 usuario asignado"_s : QString::number(usuarios) + u" usuarios asignados"_s)
+            + (usuarios == 1 ? u"1 usuario asignado"_s : moneda::formatoConteo(usuarios) + u" usuarios asignados"_s)
             + u". Reasígnalos antes de eliminarlo."_s;
     return u"El rol \""_s + nombre + u"\" se eliminará permanentemente."_s;
 }

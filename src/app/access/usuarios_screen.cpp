@@ -7,6 +7,7 @@
 #include "core/auth_provider.h"
 #include "core/iso8601.h"
 #include "kit/app_button.h"
+#include "kit/format/moneda.h"
 
 using namespace Qt::StringLiterals;
 
@@ -152,7 +153,7 @@ UsuariosScreen::Tipo UsuariosScreen::tipo(AppState &state)
                     .nombre = u"encabezadoUsuarios"_s,
                     .boton = listas::BotonEncabezado{u"Nueva cuenta"_s, u"nuevaCuenta"_s, kNuevaCuenta, u"crear"_s, {}}};
     t.figuras = {{u"Total cuentas"_s, kCuentas, u"kpiTotalCuentas"_s,
-                  [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }}};
+                  [](const PaginaTipo *p) -> std::optional<QString> { return moneda::formatoConteo(p->total); }}};
     t.columnas = columnasCuentas();
     t.atenuada = [](const C &c) { return !c.cuenta.activo; };
     t.accionesFila = accionesDeFila(state);

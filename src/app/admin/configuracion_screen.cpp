@@ -20,6 +20,7 @@
 #include "kit/app_switch.h"
 #include "kit/app_text_field.h"
 #include "kit/divider.h"
+#include "kit/format/moneda.h"
 #include "kit/format/text_input_formatter.h"
 #include "kit/glyph_tile.h"
 #include "kit/layout_builder.h"
@@ -404,7 +405,7 @@ QWidget *ConfiguracionScreen::grupoNegocio()
     if (sedes.desconocidas())
         resumenSedes = u"No se pudieron cargar las sedes"_s;
     else if (sedes.multisede)
-        resumenSedes = QString::number(sedes.activas().size()) + u" sedes activas · inventario por sede"_s;
+        resumenSedes = moneda::formatoConteo(sedes.activas().size()) + u" sedes activas · inventario por sede"_s;
     filas << new OpcionConfiguracion(regularGlyph(0xE102), u"Sedes y sucursales"_s, resumenSedes,
                                      accionSi(editar, [this, id] { SedesModal::show(this, _state, id); }));
 

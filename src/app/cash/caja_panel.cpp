@@ -1,5 +1,6 @@
 #include "caja_panel.h"
 
+#include "kit/format/cantidad.h"
 #include "kit/format/meses.h"
 
 using namespace Qt::StringLiterals;
@@ -10,7 +11,7 @@ namespace {
 
 QString sesionesDeCaja(qint64 n)
 {
-    return QString::number(n) + (n == 1 ? u" sesión"_s : u" sesiones"_s) + u" de caja"_s;
+    return cantidad::conteo(n, u"sesión"_s, u"sesiones"_s) + u" de caja"_s;
 }
 
 } // namespace

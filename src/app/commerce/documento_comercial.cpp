@@ -3,11 +3,22 @@
 #include "core/iso8601.h"
 #include "core/lector_registro.h"
 
+#include <QtCore/QStringList>
+
 using namespace Qt::StringLiterals;
 
 std::optional<QString> fechaDeDocumento(const std::optional<QString> &iso, const QString &patron)
 {
     return iso ? iso8601::mostrar(*iso, patron) : std::nullopt;
+}
+
+QString documentoConCodigo(const QString &tipo, const QString &codigo, const QString &hecho)
+{
+    QStringList palabras{tipo};
+    for (const QString &palabra : {codigo.trimmed(), hecho})
+        if (!palabra.isEmpty())
+            palabras << palabra;
+    return palabras.join(u' ');
 }
 
 std::optional<LineaComercial> LineaComercial::leer(const Json &linea)

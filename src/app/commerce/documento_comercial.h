@@ -35,6 +35,12 @@ struct ORVANE_APP_EXPORT LineaComercial {
 // every date is shown; nothing when it is missing or not an ISO 8601 date.
 ORVANE_APP_EXPORT std::optional<QString> fechaDeDocumento(const std::optional<QString> &iso, const QString &patron);
 
+// A document's kind, its code and what was done to it, one space between the words that are
+// there: "Contrato CTR-7 guardado", "Contrato guardado" for an answer without a code (or a blank
+// one), "Venta FV-3" with nothing done. Every message that names a document by an optional code
+// is built here, so none shows a gap where the code is missing.
+ORVANE_APP_EXPORT QString documentoConCodigo(const QString &tipo, const QString &codigo, const QString &hecho = {});
+
 struct ORVANE_APP_EXPORT DocumentoComercial {
     std::optional<qint64> id;         // only a JSON integer: it goes into request paths
     QString idTexto;                  // the id as sent, to name a document without a code

@@ -1,5 +1,6 @@
 #include "logo_negocio.h"
 
+#include "kit/format/moneda.h"
 #include "platform/platform_channels.h"
 
 #include <QtCore/QBuffer>
@@ -23,8 +24,8 @@ namespace logo_negocio {
 namespace {
 
 const QString kDanada = u"La imagen está dañada o usa un formato que no se puede leer."_s;
-const QString kDemasiadoGrande = u"No se pudo reducir la imagen por debajo de 300 KB. Prueba con un logo más simple "
-                                 u"(menos colores o sin fotografía de fondo)."_s;
+const QString kDemasiadoPesada = u"No se pudo reducir la imagen por debajo de 300 KB. Prueba con un logo más "
+                                 u"simple (menos colores o sin fotografía de fondo)."_s;
 
 // Read at four bytes a pixel (trimming reads RGBA), a picture beyond what the image reader may
 // allocate is never decoded: no logo needs that many pixels, and decoding it would fail (or
@@ -42,6 +43,13 @@ QSize medidasDeclaradas(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).size();
+}
+
+// The refusal of a picture with more pixels than can be decoded, in the sizes its header declares.
+QString textoDemasiadosPixeles(const QSize &medidas)
+{
+    return u"La imagen es demasiado grande ("_s + moneda::formatoConteo(medidas.width()) + u" × "_s
+        + moneda::formatoConteo(medidas.height()) + u" píxeles). Usa una imagen más pequeña."_s;
 }
 
 // "image/png" or "image/jpeg" by the file's signature; empty for anything else.
@@ -143,11 +151,14 @@ LogoElegido normalizarLogo(const QByteArray &bytes)
     const QString mimeOriginal = mimeDe(bytes);
     if (mimeOriginal.isEmpty())
         throw LogoInvalidoError(u"El archivo no es una imagen PNG o JPG válida."_s);
+    // Before anything decodes it (trimming does): its header alone says it is too large.
+    if (const QSize medidas = medidasDeclaradas(bytes); demasiadoGrande(medidas))
+        throw LogoInvalidoError(textoDemasiadosPixeles(medidas));
     const QByteArray recortado = recortarMargenes(bytes);
     const QString mime = mimeDe(recortado).isEmpty() ? mimeOriginal : mimeDe(recortado);
     const QImage img = decodificar(recortado);
     if (img.isNull())
-        throw LogoInvalidoError(demasiadoGrande(medidasDeclaradas(recortado)) ? kDemasiadoGrande : kDanada);
+        throw LogoInvalidoError(kDanada);
     if (recortado.size() <= kMaxBytes && img.width() <= kMaxLado && img.height() <= kMaxLado)
         return {dataUri(mime, recortado), recortado};
     for (const int lado : {600, 400, 300}) {
@@ -155,7 +166,7 @@ LogoElegido normalizarLogo(const QByteArray &bytes)
         if (png.size() <= kMaxBytes)
             return {dataUri(u"image/png"_s, png), png};
     }
-    throw LogoInvalidoError(kDemasiadoGrande);
+    throw LogoInvalidoError(kDemasiadoPesada);
 }
 
 QCoro::Task<std::optional<LogoElegido>> elegirLogo()

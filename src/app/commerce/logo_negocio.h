@@ -40,9 +40,9 @@ inline constexpr int kMaxLado = 600;
 // (the picker, reading the file) reaches the caller as it is.
 ORVANE_APP_EXPORT QCoro::Task<std::optional<LogoElegido>> elegirLogo();
 
-// Checks the bytes are a PNG or JPEG image, trims its margins and shrinks it (600, then 400,
-// then 300 pixels on the longer side, as PNG) until it fits the size limit. Raises
-// LogoInvalidoError.
+// Checks the bytes are a PNG or JPEG image whose header declares no more pixels than can be
+// decoded (read before any decoding), trims its margins and shrinks it (600, then 400, then 300
+// pixels on the longer side, as PNG) until it fits the size limit. Raises LogoInvalidoError.
 ORVANE_APP_EXPORT LogoElegido normalizarLogo(const QByteArray &bytes);
 
 // The image cut down to its ink (pixels neither transparent nor near-white) plus a margin of 2 %

@@ -2,6 +2,7 @@
 
 #include "commerce/sede_provider.h"
 #include "commerce/carrito.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
 #include "commerce/piezas_cobro.h"
@@ -513,7 +514,8 @@ QCoro::Task<> ContratoFormScreen::guardar()
         OrvaneToast::error(this, r.mensajeO(u"No se pudo guardar el contrato"_s));
         co_return;
     }
-    OrvaneToast::success(this, u"Contrato "_s + json::str(r.valor(), "codigo_comercial") + u" guardado"_s);
+    OrvaneToast::success(this,
+                         documentoConCodigo(u"Contrato"_s, json::str(r.valor(), "codigo_comercial"), u"guardado"_s));
     if (_alCerrar)
         _alCerrar(true);
 }

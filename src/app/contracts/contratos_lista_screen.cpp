@@ -8,6 +8,8 @@
 #include "core/clock.h"
 #include "core/iso8601.h"
 #include "kit/app_button.h"
+#include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
@@ -87,7 +89,7 @@ listas::Figura<Contrato> figuraEstado(QString etiqueta, Glyph icono, QString nom
 {
     return {std::move(etiqueta), icono, std::move(nombre),
             [estado](const listas::Pagina<Contrato> *p) -> std::optional<QString> {
-                return QString::number(contarEstado(p->registros, estado));
+                return moneda::formatoConteo(contarEstado(p->registros, estado));
             },
             listas::Guion::sinPagina};
 }
@@ -140,7 +142,7 @@ std::optional<AvisoRenovacion> avisoRenovacion(const QList<Contrato> &renovacion
         return std::nullopt;
     const qsizetype n = renovaciones.size();
     AvisoRenovacion a;
-    a.titulo = QString::number(n) + u" contrato"_s + (n == 1 ? QString() : u"s"_s) + u" vence"_s
+    a.titulo = cantidad::conteo(n, u"contrato"_s) + u" vence"_s
         + (n == 1 ? QString() : u"n"_s) + u" en los próximos 30 días"_s;
     QStringList nombrados;
     for (qsizetype i = 0; i < std::min<qsizetype>(n, kRenovacionesNombradas); ++i) {
@@ -149,7 +151,7 @@ std::optional<AvisoRenovacion> avisoRenovacion(const QList<Contrato> &renovacion
     }
     a.detalle = nombrados.join(u"  —  "_s);
     if (n > kRenovacionesNombradas)
-        a.detalle += u"  y "_s + QString::number(n - kRenovacionesNombradas) + u" más"_s;
+        a.detalle += u"  y "_s + moneda::formatoConteo(n - kRenovacionesNombradas) + u" más"_s;
     return a;
 }
 
@@ -234,7 +236,9 @@ ListaContratos::Tipo ListaContratos::tipo()
                     .figurasAnchas = true};
     t.figuras = {
         {u"Total contratos"_s, kIconoContratos, u"kpiTotalContratos"_s,
-         [](const listas::Pagina<Contrato> *p) -> std::optional<QString> { return QString::number(p->registros.size()); },
+         [](const listas::Pagina<Contrato> *p) -> std::optional<QString> {
+             return moneda::formatoConteo(p->registros.size());
+         },
          listas::Guion::sinPagina},
         figuraEstado(u"Activos"_s, kIconoActivos, u"kpiActivos"_s, u"activo"_s),
         figuraEstado(u"Suspendidos"_s, kIconoSuspendidos, u"kpiSuspendidos"_s, u"suspendido"_s),
@@ -313,7 +317,7 @@ void ListaContratos::mostrarFiguras()
 {
     ListaTipada::mostrarFiguras();
     const bool sinRenovaciones = _errorRenovacion || (!cargada() && cargando() && _renovaciones.isEmpty());
-    tarjetas().last()->setValue(sinRenovaciones ? u"—"_s : QString::number(_renovaciones.size()));
+    tarjetas().last()->setValue(sinRenovaciones ? u"—"_s : moneda::formatoConteo(_renovaciones.size()));
 
     const auto aviso = contratos::avisoRenovacion(_renovaciones);
     _aviso->setVisible(aviso.has_value());

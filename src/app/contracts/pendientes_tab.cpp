@@ -333,7 +333,7 @@ private:
         // While a load runs the cards keep what they showed.
         t.figuras = {
             {u"En esta bandeja"_s, kIconoBandeja, u"kpiEnBandeja"_s,
-             [](const P *p) -> std::optional<QString> { return QString::number(p->registros.size()); },
+             [](const P *p) -> std::optional<QString> { return moneda::formatoConteo(p->registros.size()); },
              listas::Guion::sinPagina},
             {u"Total estimado"_s, kIconoEstimado, u"kpiTotalEstimado"_s,
              [](const P *p) -> std::optional<QString> {

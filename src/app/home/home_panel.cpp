@@ -121,11 +121,11 @@ bool figurasLegibles(const Json &data)
         && todos(parte(data, "servicios"), {"ordenes_abiertas", "agendadas_hoy"}, numeroLegible);
 }
 
-QString numeroPlano(double valor)
+QString conteo(double valor)
 {
     if (std::isfinite(valor) && valor == std::trunc(valor) && std::abs(valor) < 1e15)
-        return QString::number(qint64(valor));
-    return QString::number(valor, 'g', 15);
+        return moneda::formatoConteo(qint64(valor));
+    return moneda::formatoNumero(valor, 0, 6);
 }
 
 Tarjetas tarjetas(const SeccionVisible &visible, bool admin)
@@ -173,7 +173,7 @@ QString textoAgendadas(double agendadas)
         return u"Nada agendado para hoy"_s;
     if (agendadas == 1)
         return u"1 agendada para hoy"_s;
-    return numeroPlano(agendadas) + u" agendadas para hoy"_s;
+    return conteo(agendadas) + u" agendadas para hoy"_s;
 }
 
 QList<Cifra> cifras(const Json &kpis, const Json &serie, const Json *servicios, const SeccionVisible &visible,
@@ -187,7 +187,7 @@ QList<Cifra> cifras(const Json &kpis, const Json &serie, const Json *servicios, 
         lista.append(hoy);
 
         Cifra mes{u"ventas_mes"_s, u"Ventas del mes"_s, Dinero::de(kpis, "ventas_mes")};
-        mes.caption = numeroPlano(json::num(kpis, "ventas_count_mes")) + u" transacciones"_s;
+        mes.caption = conteo(json::num(kpis, "ventas_count_mes")) + u" transacciones"_s;
         mes.sparkline = sparklineHastaHoy(serie, ahora.date());
         lista.append(mes);
     }
@@ -287,16 +287,16 @@ Tono colorUrgencia(std::optional<qint64> dias, Tono calmo)
 
 QString entero(const Json &obj, std::string_view key)
 {
-    return QString::number(std::llround(json::num(obj, key)));
+    return moneda::formatoConteo(std::llround(json::num(obj, key)));
 }
 
 CifraInventario cifraExistencias(const Json &resumen)
 {
     const qint64 negativos = json::integer(resumen, "en_negativo");
     if (negativos >= 1)
-        return {u"EN NEGATIVO"_s, QString::number(negativos), Tono::Danger};
+        return {u"EN NEGATIVO"_s, moneda::formatoConteo(negativos), Tono::Danger};
     const qint64 agotados = json::integer(resumen, "agotados");
-    return {u"AGOTADOS"_s, QString::number(agotados), agotados >= 1 ? Tono::Warning : Tono::Text};
+    return {u"AGOTADOS"_s, moneda::formatoConteo(agotados), agotados >= 1 ? Tono::Warning : Tono::Text};
 }
 
 Ramas ramas(const Json &ingresoPorRama)
@@ -438,7 +438,7 @@ QString ventasTooltip(const Json &punto)
     const double count = json::num(punto, "count");
     if (!(count > 0))
         return {};
-    return numeroPlano(count) + u" venta"_s + (count == 1 ? QString() : u"s"_s);
+    return conteo(count) + u" venta"_s + (count == 1 ? QString() : u"s"_s);
 }
 
 Dinero sumaTotales(const Json &serie)

@@ -37,8 +37,9 @@ ORVANE_APP_EXPORT Json serieDiaria(const Json &data);
 // makes the answer unreadable rather than a 0 on screen.
 ORVANE_APP_EXPORT bool figurasLegibles(const Json &data);
 
-// A number written plainly: whole values without decimals ("12"), others as they are ("2.5").
-ORVANE_APP_EXPORT QString numeroPlano(double valor);
+// A count as the panel writes it: a whole value grouped by thousands ("1.234"), any other with
+// its decimals after a comma ("2,5").
+ORVANE_APP_EXPORT QString conteo(double valor);
 
 // Which cards of the two columns the body shows, by permission and business mode.
 struct ORVANE_APP_EXPORT Tarjetas {
@@ -100,7 +101,7 @@ ORVANE_APP_EXPORT QString etiquetaUrgencia(std::optional<qint64> dias);
 // Overdue in danger, within a week in warning, later in the card's calm colour.
 ORVANE_APP_EXPORT Tono colorUrgencia(std::optional<qint64> dias, Tono calmo);
 
-// A value rounded to the nearest whole number, without separators ("0" when missing).
+// A value rounded to the nearest whole number and grouped by thousands ("0" when missing).
 ORVANE_APP_EXPORT QString entero(const Json &obj, std::string_view key);
 
 struct ORVANE_APP_EXPORT CifraInventario {

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "home/home_panel.h"
 #include "home/panel_piezas.h"
+#include "kit/format/moneda.h"
 #include "kit/orvane_shadow.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/fonts.h"
@@ -25,8 +26,8 @@ QWidget *chartCard(const Json &serie)
 {
     auto *tile = new Tile;
     tile->setObjectName(u"graficaIngresos"_s);
-    const QString resumen = dinero(grafica::sumaTotales(serie)) + u" · "_s + QString::number(grafica::sumaVentas(serie))
-        + u" ventas"_s;
+    const QString resumen = dinero(grafica::sumaTotales(serie)) + u" · "_s
+        + moneda::formatoConteo(grafica::sumaVentas(serie)) + u" ventas"_s;
     tile->col()->addWidget(sectionLabel(u"INGRESOS — MES ACTUAL"_s, tinta(&OrvaneColors::accent),
                                         linea(resumen, estilo(10, 400), tinta(&OrvaneColors::text3))));
     auto *area = new QWidget;

@@ -110,7 +110,7 @@ QWidget *metricStrip(const Json &kpis, const Json &serie, const Json *servicios,
         o.delta = c.cambio;
         o.caption = c.caption;
         o.sparkline = c.sparkline;
-        auto *card = new AppKpiCard(c.label, c.numero ? numeroPlano(*c.numero) : dinero(c.monto), iconoCifra(c.clave), o);
+        auto *card = new AppKpiCard(c.label, c.numero ? conteo(*c.numero) : dinero(c.monto), iconoCifra(c.clave), o);
         card->setObjectName(u"cifra_"_s + c.clave);
         cards.append(card);
     }

@@ -1,5 +1,6 @@
 #include "ajuste_controller.h"
 
+#include "commerce/documento_comercial.h"
 #include "commerce/sede_provider.h"
 #include "core/api_client.h"
 #include "core/app_state.h"
@@ -583,9 +584,9 @@ QCoro::Task<bool> AjusteController::enviar()
             aplicados = qint64(std::trunc(*n));
     const QString codigo = json::str(respuesta, "codigo");
     if (!codigo.isEmpty())
-        OrvaneToast::success(_contexto, u"Ajuste "_s + codigo + u" registrado · "_s + productos(aplicados));
+        OrvaneToast::success(_contexto,
+                             documentoConCodigo(u"Ajuste"_s, codigo, u"registrado · "_s + productos(aplicados)));
     else
-        OrvaneToast::success(_contexto, QString::number(aplicados) + (aplicados == 1 ? u" ajuste aplicado"_s
-                                                                                     : u" ajustes aplicados"_s));
+        OrvaneToast::success(_contexto, cantidad::conteo(aplicados, u"ajuste aplicado"_s, u"ajustes aplicados"_s));
     co_return true;
 }

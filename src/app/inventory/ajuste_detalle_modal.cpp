@@ -213,7 +213,7 @@ AjusteDetalleView::AjusteDetalleView(AjusteDocumento documento, QWidget *parent)
         _lineas->setFilas(int(_doc.lineas.size()));
         auto *total = new QWidget;
         total->setObjectName(u"totalAjuste"_s);
-        auto *etiqueta = new OrvaneLabel(u"TOTAL ("_s + QString::number(_doc.numLineas) + u" líneas)"_s,
+        auto *etiqueta = new OrvaneLabel(u"TOTAL ("_s + moneda::formatoConteo(_doc.numLineas) + u" líneas)"_s,
                                          AppType::title().withWeight(700).withRole(&OrvaneColors::accent));
         auto *valor = new OrvaneLabel(moneda::formatoMoneda(_doc.totalCosto),
                                       AppType::mono().withWeight(700).withRole(&OrvaneColors::accent));

@@ -674,7 +674,7 @@ bool AjusteInventarioModal::eventFilter(QObject *objeto, QEvent *evento)
 void AjusteInventarioModal::refrescarTotales()
 {
     const int validas = _c->lineasValidasCount();
-    _totLineas->setText(u"Líneas: "_s + QString::number(validas));
+    _totLineas->setText(u"Líneas: "_s + moneda::formatoConteo(validas));
     _totEntradas->setText(u"Entradas: "_s + cantidad::cantidadesPorUnidad(_c->entradasPorUnidad()));
     _totSalidas->setText(u"Salidas: "_s + cantidad::cantidadesPorUnidad(_c->salidasPorUnidad()));
     _totNeto->setText(u"Neto: "_s + cantidad::cantidadesPorUnidad(_c->netoPorUnidad(), true));

@@ -91,7 +91,7 @@ QList<listas::Columna<AjusteDocumento>> AjusteInventarioScreen::columnas(bool mu
                       return Celda::linea(d.sede.value_or(u"-"_s), AppType::body(), &OrvaneColors::text3);
                   }});
     c.append({.titulo = u"ÍTEMS"_s, .peso = 7, .alineacion = Qt::AlignRight,
-              .celda = [](const AjusteDocumento &d) { return Celda::cifra(QString::number(d.numLineas)); }});
+              .celda = [](const AjusteDocumento &d) { return Celda::cifra(moneda::formatoConteo(d.numLineas)); }});
     c.append({.titulo = u"ENTRADA"_s, .peso = 11, .alineacion = Qt::AlignRight,
               .celda = [](const AjusteDocumento &d) { return celdaPorUnidad(d, d.entradas); },
               .entera = true, .lineas = kLineasPorUnidad});
@@ -142,7 +142,7 @@ AjusteInventarioScreen::Tipo AjusteInventarioScreen::tipo(AppState &state)
                     .figurasAnchas = true};
     t.figuras = {
         {u"Documentos"_s, kIconoDocumentos, u"kpiDocumentos"_s,
-         [](const PaginaAjustes *p) -> std::optional<QString> { return QString::number(p->resumen.documentos); },
+         [](const PaginaAjustes *p) -> std::optional<QString> { return moneda::formatoConteo(p->resumen.documentos); },
          listas::Guion::sinPagina},
         {u"Neto por unidad"_s, kIconoNeto, u"kpiNeto"_s,
          [](const PaginaAjustes *p) -> std::optional<QString> { return textoNeto(p->resumen); },

@@ -9,11 +9,13 @@
 #include "kit/theme/theme_controller.h"
 
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,7 @@ constexpr int kBox = 32;
 constexpr int kGlowRoom = 6;
 constexpr qreal kRadioPaginador = 6;
 constexpr int kFixedAnimMs = 180;  // the info fade and the page pop keep their pace under reduced motion
+constexpr int kNumberRoom = 2;     // the least room between a page number and its box's sides
 
 struct BoxLook {
     QColor fill, border, fg;
@@ -30,6 +33,16 @@ struct BoxLook {
 BoxLook mixLook(const BoxLook &a, const BoxLook &b, qreal t)
 {
     return {mixColor(a.fill, b.fill, t), mixColor(a.border, b.border, t), mixColor(a.fg, b.fg, t)};
+}
+
+TextStyle pageNumberStyle(bool current) { return AppType::mono().withSize(13).withWeight(current ? 700 : 600); }
+
+// A page button's box: square, or as wide as its number needs (four digits and more) so the
+// number stays inside its frame.
+int pageBoxWidth(int page)
+{
+    const qreal number = QFontMetricsF(pageNumberStyle(true).font()).horizontalAdvance(QString::number(page));
+    return std::max(kBox, int(std::ceil(number)) + 2 * kNumberRoom);
 }
 
 void paintBox(QPainter &p, const QRectF &box, const BoxLook &look)
@@ -128,7 +141,7 @@ public:
     {
         setObjectName(u"page_"_s + QString::number(page));
         // 6 px above and below the box leave room for the current page's glow.
-        setFixedSize(kBox + 4, kBox + 2 * kGlowRoom);
+        setFixedSize(pageBoxWidth(page) + 4, kBox + 2 * kGlowRoom);
         setAccessibleName(QString::number(page));
         _scaleCtrl = new QVariantAnimation(this);
         _scaleCtrl->setDuration(kFixedAnimMs);
@@ -166,7 +179,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(2, kGlowRoom, kBox, kBox);
+        const QRectF box(2, kGlowRoom, width() - 4, kBox);
         const qreal s = scale();
         p.translate(box.center());
         p.scale(s, s);
@@ -181,8 +194,7 @@ protected:
         } else {
             paintBox(p, box, look);
         }
-        TextStyle st = AppType::mono().withSize(13).withWeight(_current ? 700 : 600);
-        p.setFont(st.font());
+        p.setFont(pageNumberStyle(_current).font());
         p.setPen(look.fg);
         p.drawText(box, Qt::AlignCenter, QString::number(_page));
     }

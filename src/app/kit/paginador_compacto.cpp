@@ -1,5 +1,6 @@
 #include "paginador_compacto.h"
 
+#include "kit/format/cantidad.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
@@ -58,7 +59,7 @@ PaginadorCompacto::PaginadorCompacto(std::function<void(int)> irA, QWidget *pare
 
 QString PaginadorCompacto::textoTotal(qint64 total)
 {
-    return QString::number(total) + u" resultado"_s + (total == 1 ? QString() : u"s"_s);
+    return cantidad::conteo(total, u"resultado"_s);
 }
 
 void PaginadorCompacto::mostrar(qint64 total, int pagina, int totalPaginas)

@@ -1,6 +1,7 @@
 #include "orden_servicio_form_screen.h"
 
 #include "commerce/carrito.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
 #include "core/app_state.h"
@@ -376,8 +377,7 @@ QCoro::Task<> OrdenServicioFormScreen::guardar()
         OrvaneToast::error(this, fallo.isEmpty() ? u"No se pudo guardar la orden"_s : fallo);
         co_return;
     }
-    // An answer without a code says "Orden guardada", not "Orden  guardada".
-    OrvaneToast::success(this, u"Orden "_s + (codigo.isEmpty() ? QString() : codigo + u' ') + u"guardada"_s);
+    OrvaneToast::success(this, documentoConCodigo(u"Orden"_s, codigo, u"guardada"_s));
     if (_onCerrar)
         _onCerrar(true);
 }

@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "kit/app_button.h"
+#include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "orders/abrir_nueva_orden_provider.h"
 #include "orders/orden_detalle_view.h"
@@ -69,12 +70,14 @@ QList<listas::Columna<OrdenServicio>> columnasOrdenes()
     };
 }
 
-// A plain count, without thousands separators.
+// A count, its thousands grouped.
 listas::Figura<OrdenServicio, ResumenOrdenes> contador(QString etiqueta, Glyph icono, QString nombre,
                                                        qint64 ResumenOrdenes::*campo)
 {
     return {std::move(etiqueta), icono, std::move(nombre),
-            [campo](const HistorialOrdenes *h) -> std::optional<QString> { return QString::number(h->resumen.*campo); }};
+            [campo](const HistorialOrdenes *h) -> std::optional<QString> {
+                return moneda::formatoConteo(h->resumen.*campo);
+            }};
 }
 
 } // namespace
@@ -103,7 +106,7 @@ ListaOrdenesServicio::Tipo ListaOrdenesServicio::tipo()
         contador(u"Pendientes de ejecutar"_s, kIconoPendientes, u"kpiPendientes"_s, &ResumenOrdenes::pendientes),
         contador(u"Por facturar"_s, kIconoPorFacturar, u"kpiPorFacturar"_s, &ResumenOrdenes::porFacturar),
         {u"Total registros"_s, regularGlyph(0xE1DE), u"kpiTotalRegistros"_s,
-         [](const HistorialOrdenes *h) -> std::optional<QString> { return QString::number(totalRegistros(*h)); }},
+         [](const HistorialOrdenes *h) -> std::optional<QString> { return moneda::formatoConteo(totalRegistros(*h)); }},
     };
     t.columnas = columnasOrdenes();
     t.ayudaFila = [](const OrdenServicio &o) -> QString { return u"Orden "_s + o.numero(); };

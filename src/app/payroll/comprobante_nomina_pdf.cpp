@@ -7,8 +7,6 @@
 #include "kit/format/meses.h"
 #include "kit/format/moneda.h"
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 using namespace documento;
 
@@ -47,12 +45,7 @@ QString etiquetaConcepto(const QString &clave)
 }
 
 // 8 for 8.0, "2,5" for 2.5.
-QString numeroCorto(double n)
-{
-    if (std::isfinite(n) && std::floor(n) == n && std::abs(n) < 1e15)
-        return QString::number(qint64(n));
-    return QString::number(n, 'g', 15).replace(u'.', u',');
-}
+QString numeroCorto(double n) { return moneda::formatoNumero(n, 0, 6); }
 
 QString pesos(Dinero d)
 {

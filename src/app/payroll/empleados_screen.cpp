@@ -138,11 +138,15 @@ EmpleadosScreen::Tipo EmpleadosScreen::tipo(const std::shared_ptr<const Permisos
                                                      }}};
     t.figuras = {
         {u"Total empleados"_s, kEmpleados, u"kpiTotalEmpleados"_s,
-         [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->resumen.totalRegistros); }},
+         [](const PaginaTipo *p) -> std::optional<QString> {
+             return moneda::formatoConteo(p->resumen.totalRegistros);
+         }},
         {u"Activos"_s, kActivos, u"kpiActivos"_s,
-         [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->resumen.activos); }},
+         [](const PaginaTipo *p) -> std::optional<QString> { return moneda::formatoConteo(p->resumen.activos); }},
         {u"Nuevos este mes"_s, kNuevos, u"kpiNuevosMes"_s,
-         [](const PaginaTipo *p) -> std::optional<QString> { return u"+ "_s + QString::number(p->resumen.nuevosMes); }},
+         [](const PaginaTipo *p) -> std::optional<QString> {
+             return u"+ "_s + moneda::formatoConteo(p->resumen.nuevosMes);
+         }},
     };
     t.columnas = columnasEmpleados();
     t.atenuada = [](const E &e) { return !e.activo; };

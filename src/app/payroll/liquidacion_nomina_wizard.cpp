@@ -370,7 +370,7 @@ void LiquidacionNominaWizard::reconstruir()
     qsizetype incluidos = 0;
     for (const EmpleadoNomina &e : _empleados)
         incluidos += _excluidos.contains(e.id) ? 0 : 1;
-    _encabezado->setText(u"EMPLEADOS A LIQUIDAR ("_s + QString::number(incluidos) + u")"_s);
+    _encabezado->setText(u"EMPLEADOS A LIQUIDAR ("_s + moneda::formatoConteo(incluidos) + u")"_s);
     const bool noDisponible = !_cargandoMes && _parametros && !_parametros->disponible;
     _aviso->setText(noDisponible ? (_parametros->mensaje.isEmpty() ? u"Este año no se puede liquidar todavía."_s
                                                                    : _parametros->mensaje)

@@ -159,7 +159,7 @@ DevolucionesCompraScreen::Tipo DevolucionesCompraScreen::tipo()
                     .nombre = u"encabezadoDevolucionesCompra"_s};
     t.figuras = {
         {u"Total devoluciones"_s, kIconoDevoluciones, u"kpiTotalDevoluciones"_s,
-         [](const PaginaDevoluciones *p) -> std::optional<QString> { return QString::number(p->total); },
+         [](const PaginaDevoluciones *p) -> std::optional<QString> { return moneda::formatoConteo(p->total); },
          listas::Guion::sinPagina},
         {u"Devuelto (página)"_s, kIconoSuma, u"kpiDevueltoPagina"_s,
          [](const PaginaDevoluciones *p) -> std::optional<QString> {

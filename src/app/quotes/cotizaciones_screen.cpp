@@ -3,6 +3,7 @@
 #include "commerce/logo_negocio_provider.h"
 #include "commerce/negocio_service.h"
 #include "commerce/carrito.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
 #include "commerce/piezas_cobro.h"
@@ -18,6 +19,7 @@
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/documento/guardar_archivo.h"
+#include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/format/text_input_formatter.h"
 #include "kit/layout_builder.h"
@@ -68,7 +70,7 @@ OpcionesEditorDocumento opcionesEditorCotizacion(bool edicion, bool conVolver)
 
 namespace {
 
-QString pluralProductos(qsizetype n) { return QString::number(n) + (n == 1 ? u" producto"_s : u" productos"_s); }
+QString pluralProductos(qsizetype n) { return cantidad::conteo(n, u"producto"_s); }
 
 } // namespace
 
@@ -393,8 +395,7 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
 
 QString CotizacionesScreen::textoGuardada(const QString &codigo, bool enviada)
 {
-    return u"Cotización "_s + (codigo.isEmpty() ? QString() : codigo + u' ') + u"guardada"_s
-        + (enviada ? u" y enviada"_s : QString());
+    return documentoConCodigo(u"Cotización"_s, codigo, enviada ? u"guardada y enviada"_s : u"guardada"_s);
 }
 
 void CotizacionesScreen::limpiarParaNueva()

@@ -2,6 +2,7 @@
 
 #include "core/iso8601.h"
 #include "kit/documento/impresion.h"
+#include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "restaurant/etiqueta_mesa.h"
@@ -108,7 +109,7 @@ Maquetado ticket(const Json &tanda, const Json &grupo, const Json &lineas)
         doc.agregar(bloquePlato(l));
     doc.agregar(columna({espacio(4), linea(1), espacio(4)}));
     const size_t platos = lineas.size();
-    doc.agregar(texto(platos == 1 ? u"1 plato"_s : QString::number(platos) + u" platos"_s, gris));
+    doc.agregar(texto(cantidad::conteo(qint64(platos), u"plato"_s), gris));
     return doc.maquetar();
 }
 

@@ -6,6 +6,7 @@
 #include "commerce/logo_negocio_provider.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/caja_provider.h"
+#include "commerce/documento_comercial.h"
 #include "commerce/modal_cobro.h"
 #include "commerce/recibo_venta_pdf.h"
 #include "commerce/venta_service.h"
@@ -69,7 +70,7 @@ QCoro::Task<bool> CuentaMesaScreen::confirmarCobroConPendientes()
         co_return true;
     const QString texto =
         n == 1 ? u"Hay 1 plato que todavía no se envió a cocina. Si cobras ahora, la cocina no lo recibirá."_s
-               : u"Hay "_s + QString::number(n)
+               : u"Hay "_s + moneda::formatoConteo(n)
                      + u" platos que todavía no se enviaron a cocina. Si cobras ahora, la cocina no los recibirá."_s;
     const bool si = co_await preguntarCobro(this, u"¿Cobrar con platos sin enviar?"_s, {}, texto, 440, u"Volver"_s,
                                             u"Cobrar igual"_s);
@@ -183,7 +184,7 @@ QCoro::Task<> CuentaMesaScreen::ofrecerRecibo(Json venta)
 {
     QPointer<CuentaMesaScreen> self(this);
     const bool imprimir = co_await preguntarCobro(
-        this, u"¿Imprimir el recibo?"_s, u"Venta "_s + json::str(venta, "codigo_comercial"),
+        this, u"¿Imprimir el recibo?"_s, documentoConCodigo(u"Venta"_s, json::str(venta, "codigo_comercial")),
         u"También lo puedes reimprimir después desde el Historial de ventas."_s, 400, u"No"_s, u"Imprimir recibo"_s);
     if (!self || !imprimir)
         co_return;

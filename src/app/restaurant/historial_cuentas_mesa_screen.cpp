@@ -3,6 +3,7 @@
 #include "core/iso8601.h"
 #include "core/lector_registro.h"
 #include "core/navigator.h"
+#include "kit/format/moneda.h"
 #include "restaurant/ir_a_cuenta_screen.h"
 #include "restaurant/salon_service.h"
 
@@ -89,10 +90,10 @@ HistorialCuentasMesaScreen::Tipo HistorialCuentasMesaScreen::tipo(std::shared_pt
              for (const CuentaHistorial &c : p->registros)
                  if (c.estado == u"abierta"_s)
                      ++abiertas;
-             return QString::number(abiertas);
+             return moneda::formatoConteo(abiertas);
          }},
         {u"Total registros"_s, kIconoTotal, u"kpiTotalCuentas"_s,
-         [](const PaginaTipo *p) -> std::optional<QString> { return QString::number(p->total); }},
+         [](const PaginaTipo *p) -> std::optional<QString> { return moneda::formatoConteo(p->total); }},
     };
     const int anchoEstado = int(std::ceil(AppStatusBadge::naturalSize(u"Cerrada"_s).width()));
     t.columnas = {

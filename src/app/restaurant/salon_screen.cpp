@@ -165,7 +165,7 @@ protected:
             return;
         }
         if (!filas.cuentas.isEmpty())
-            AppStatusBadge::paint(p, filas.cuentas, QString::number(_mesa.cuentas.size()) + u" cuentas"_s, c.info,
+            AppStatusBadge::paint(p, filas.cuentas, moneda::formatoConteo(_mesa.cuentas.size()) + u" cuentas"_s, c.info,
                                   withAlpha(c.info, 0.12));
         kIconoReloj.paint(p, QRectF(r, filas.hora.top() + 1, 16, 16), 14, c.text2);
         const CuentaAbiertaMapa *primera = _mesa.primera();
@@ -311,7 +311,7 @@ SalonScreen::FilasMesa SalonScreen::filasMesa(int cuentas)
     f.capacidad = QRectF(r, filaCapacidad, ancho, 18);
     f.hora = QRectF(r + 20, filaCapacidad + 24, ancho - 20, 18);
     if (cuentas >= 2) {
-        const QSizeF t = AppStatusBadge::naturalSize(QString::number(cuentas) + u" cuentas"_s);
+        const QSizeF t = AppStatusBadge::naturalSize(moneda::formatoConteo(cuentas) + u" cuentas"_s);
         f.cuentas = QRectF(kTamanoMesa.width() - r - t.width(), filaCapacidad + (18 - t.height()) / 2, t.width(),
                            t.height());
         f.capacidad.setRight(f.cuentas.left() - 6);
@@ -585,10 +585,10 @@ void SalonScreen::mostrarCifras()
         }
     const QString raya = u"—"_s;
     const bool fallida = _area->fallida();
-    _kpiMesas->setValue(fallida ? raya : QString::number(mesas));
-    _kpiOcupadas->setValue(fallida ? raya : QString::number(ocupadas));
-    _kpiLibres->setValue(fallida ? raya : QString::number(mesas - ocupadas));
-    _kpiPedidos->setValue(_franja->fallida() ? raya : QString::number(_pedidos ? _pedidos->size() : 0));
+    _kpiMesas->setValue(fallida ? raya : moneda::formatoConteo(mesas));
+    _kpiOcupadas->setValue(fallida ? raya : moneda::formatoConteo(ocupadas));
+    _kpiLibres->setValue(fallida ? raya : moneda::formatoConteo(mesas - ocupadas));
+    _kpiPedidos->setValue(_franja->fallida() ? raya : moneda::formatoConteo(_pedidos ? _pedidos->size() : 0));
 }
 
 void SalonScreen::mostrar()

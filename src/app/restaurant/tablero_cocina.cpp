@@ -3,6 +3,7 @@
 #include "core/iso8601.h"
 #include "kit/app_status_badge.h"
 #include "kit/format/cantidad.h"
+#include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/texto_plano.h"
@@ -607,7 +608,7 @@ void ColumnaEstacion::mostrar(EstacionDispuesta *estacion, bool puedeEditar, con
     _titulo->setText(nombre.toUpper());
     textoPlano::ponerTooltip(_titulo, nombre);
     const qsizetype n = estacion ? estacion->platos.size() : 0;
-    _cuenta->setText(QString::number(n));
+    _cuenta->setText(moneda::formatoConteo(n));
     _sinPendientes->setVisible(n == 0);
     _lista->setVisible(n > 0);
     // The same scroll position and pointer state over the new cards, so a cook reading down a

@@ -453,7 +453,7 @@ private:
             fila->setObjectName(u"lineaBorrador"_s);
             _columnaLineas->insertWidget(_columnaLineas->count() - 1, fila);
         }
-        _encabezado->setText(u"TANDA A AGREGAR ("_s + QString::number(_borrador.size()) + u")"_s);
+        _encabezado->setText(u"TANDA A AGREGAR ("_s + moneda::formatoConteo(_borrador.size()) + u")"_s);
         _vacio->setVisible(_borrador.isEmpty());
         _scrollLineas->setVisible(!_borrador.isEmpty());
         _scrollLineas->updateGeometry();

@@ -1,5 +1,6 @@
 #include "tax/lista_tarifas_ica.h"
 
+#include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -200,8 +201,8 @@ QString ListaTarifasIca::nombreDe(const TarifaIca &t)
 
 QString ListaTarifasIca::detalleDe(const TarifaIca &t)
 {
-    return u"CIIU "_s + t.codigoActividad + u" · código DANE "_s + t.municipioTexto + u" · "_s + t.tarifaTexto
-        + u"‰"_s;
+    return u"CIIU "_s + t.codigoActividad + u" · código DANE "_s + t.municipioTexto + u" · "_s
+        + moneda::formatoNumeroRecibido(t.tarifaTexto) + u"‰"_s;
 }
 
 ListaPintada::Objetivo ListaTarifasIca::objetivoEn(const QPoint &pos) const

@@ -151,7 +151,8 @@ NotasScreen::Tipo NotasScreen::tipo(const DiferenciasNotas &d)
     t.encabezado = {.titulo = d.titulo, .subtitulo = d.subtitulo, .nombre = u"encabezadoNotas"_s};
     t.figuras = {
         {u"Total notas"_s, kIconoNotas, u"kpiTotalNotas"_s,
-         [](const PaginaNotas *p) -> std::optional<QString> { return QString::number(p->total); }, listas::Guion::alCargar},
+         [](const PaginaNotas *p) -> std::optional<QString> { return moneda::formatoConteo(p->total); },
+         listas::Guion::alCargar},
         {d.figuraPagina, kIconoSuma, u"kpiSumaPagina"_s,
          [](const PaginaNotas *p) -> std::optional<QString> {
              Dinero suma;

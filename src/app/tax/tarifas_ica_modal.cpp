@@ -43,7 +43,8 @@ std::optional<double> tarifas_ica::leerTarifa(const QString &texto)
 
 QString tarifas_ica::textoTarifa(double tarifa)
 {
-    return QString::number(tarifa, 'g', QLocale::FloatingPointShortest);
+    // Ungrouped, so that leerTarifa reads back exactly what the field opened with.
+    return QString::number(tarifa, 'g', QLocale::FloatingPointShortest).replace(u'.', u',');
 }
 
 std::optional<qint64> tarifas_ica::codigoMunicipio(const Json &item)

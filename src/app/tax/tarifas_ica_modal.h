@@ -34,8 +34,8 @@ namespace tarifas_ica {
 // A rate per thousand as typed: a decimal number with "." or "," before its decimals (the
 // municipal agreements write "13,8"); nothing for anything else.
 ORVANE_APP_EXPORT std::optional<double> leerTarifa(const QString &texto);
-// A rate in the form's field: its shortest decimal form, with a point, without a fraction when
-// whole ("7", "7.5").
+// A rate in the form's field: its shortest decimal form, with the decimal comma and no grouping,
+// without a fraction when whole ("7", "7,5").
 ORVANE_APP_EXPORT QString textoTarifa(double tarifa);
 // The DANE code of a municipality search item ("codigo" read as an integer: "05001" is 5001);
 // nothing when it does not read as one.

@@ -21,7 +21,8 @@ struct ORVANE_APP_EXPORT TarifaIca {
     std::optional<QString> nombreActividad;  // "nombre_actividad"
     std::optional<double> tarifaPorMil;      // "tarifa_por_mil": 7 is 7 ‰
     bool activa = false;               // "activa" JSON true
-    // The DANE code and the rate written as they came, for the list.
+    // The DANE code and the rate as they came, for the list (which writes the rate's decimals
+    // after a comma).
     QString municipioTexto;
     QString tarifaTexto;
 

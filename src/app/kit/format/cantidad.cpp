@@ -67,7 +67,7 @@ QString pluralUnidad(const QString &unidad)
 QString conteo(qint64 n, const QString &singular, const QString &plural)
 {
     const QString nombre = n == 1 ? singular : (plural.isEmpty() ? singular + u's' : plural);
-    return QString::number(n) + u' ' + nombre;
+    return moneda::formatoConteo(n) + u' ' + nombre;
 }
 
 QString formatearCantidadConUnidad(const QString &unidad, double valor)

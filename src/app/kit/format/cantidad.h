@@ -28,7 +28,8 @@ ORVANE_APP_EXPORT double parseCantidadOCero(const QString &texto);
 // Spanish plural of a unit name: "unidad" → "unidades", "caja" → "cajas", "botón" → "botones";
 // a symbol or abbreviation stays as it is ("und", "kg", "caj.").
 ORVANE_APP_EXPORT QString pluralUnidad(const QString &unidad);
-// "3 productos", "1 producto"; `plural` when given replaces singular + "s".
+// "3 productos", "1 producto", "20.000 productos" (the count grouped as moneda::formatoConteo
+// writes it); `plural` when given replaces singular + "s".
 ORVANE_APP_EXPORT QString conteo(qint64 n, const QString &singular, const QString &plural = {});
 // "2,5 kg", "14 Unidades": cantidadConUnidad with the unit trimmed, or the quantity alone
 // without a unit.
