@@ -116,6 +116,8 @@ private Q_SLOTS:
     void textosDeLasCifras();
     void asistenteConErrores();
     void asistenteHastaImportar();
+    void instruccionesEnteras_data();
+    void instruccionesEnteras();
     void archivoFallidoNoReemplazaAlValidado();
     void reporteDeVeinteMilFilas();
     void libroDeDiezMegas();
@@ -570,6 +572,34 @@ void TestImportacion::asistenteConErrores()
     asentar();
     QCOMPARE(s->paso(), ImportacionScreen::Paso::inicio);
     QVERIFY(!s->reporte());
+}
+
+void TestImportacion::instruccionesEnteras_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QSize>("ventana");
+    for (const char *modo : {"comercio", "servicios"})
+        for (const QSize ventana : {QSize(1024, 768), QSize(1280, 800)})
+            QTest::addRow("%s_%d", modo, ventana.width()) << QString::fromLatin1(modo) << ventana;
+}
+
+// The instructions at the top of the wizard, a page over the whole window, take the height their
+// lines need in the card, which is narrower than the page: no line is cut, nor lies under the
+// buttons. The shorter text of a services business fits one line of the page but not of the card.
+void TestImportacion::instruccionesEnteras()
+{
+    QFETCH(QString, modo);
+    QFETCH(QSize, ventana);
+    window->resize(ventana);
+    ImportacionScreen *s = abrir(modo.toLatin1().constData());
+    asentar();
+    auto *texto = hijoVisible<TextoParrafo>(s, u"textoInicio"_s);
+    QVERIFY(texto);
+    QVERIFY2(texto->height() >= texto->heightForWidth(texto->width()),
+             qPrintable(u"%1 px for %2"_s.arg(texto->height()).arg(texto->heightForWidth(texto->width()))));
+    const int abajo = texto->mapTo(s, QPoint(0, texto->height())).y();
+    for (const QString &nombre : {u"descargarPlantilla"_s, u"seleccionarArchivo"_s})
+        QVERIFY2(hijoVisible(s, nombre)->mapTo(s, QPoint()).y() >= abajo, qPrintable(nombre));
 }
 
 void TestImportacion::asistenteHastaImportar()
