@@ -13,6 +13,7 @@
 #include "inventory/plantilla_importacion.h"
 #include "kit/lista_filas.h"
 #include "kit/texto_parrafo.h"
+#include "kit/theme/theme_controller.h"
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void asistenteHastaImportar();
     void instruccionesEnteras_data();
     void instruccionesEnteras();
+    void fondoSigueAlTema_data();
+    void fondoSigueAlTema();
     void archivoFallidoNoReemplazaAlValidado();
     void reporteDeVeinteMilFilas();
     void libroDeDiezMegas();
@@ -600,6 +603,32 @@ void TestImportacion::instruccionesEnteras()
     const int abajo = texto->mapTo(s, QPoint(0, texto->height())).y();
     for (const QString &nombre : {u"descargarPlantilla"_s, u"seleccionarArchivo"_s})
         QVERIFY2(hijoVisible(s, nombre)->mapTo(s, QPoint()).y() >= abajo, qPrintable(nombre));
+}
+
+void TestImportacion::fondoSigueAlTema_data()
+{
+    QTest::addColumn<bool>("oscuroAlFinal");
+    QTest::newRow("a_oscuro") << true;
+    QTest::newRow("a_claro") << false;
+}
+
+// A theme chosen while the wizard is open (the system's, followed) repaints the whole page: no
+// patch of the old theme stays around the card.
+void TestImportacion::fondoSigueAlTema()
+{
+    QFETCH(bool, oscuroAlFinal);
+    ThemeController::app().applyToApplication();
+    ThemeController::app().setDark(!oscuroAlFinal, false);
+    const auto restaurar = qScopeGuard([] { ThemeController::app().setDark(false, false); });
+    ImportacionScreen *s = abrir("comercio");
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    asentar();
+    ThemeController::app().setDark(oscuroAlFinal, false);
+    asentar();
+    const QImage imagen = window->grab().toImage();
+    // Under the card, clear of it: the page's background of the theme now.
+    const QPoint debajo = s->mapTo(window.get(), QPoint(8, s->height() - 8));
+    QCOMPARE(imagen.pixelColor(debajo).name(), OrvaneColorsX::c(s).bg.name());
 }
 
 void TestImportacion::asistenteHastaImportar()
