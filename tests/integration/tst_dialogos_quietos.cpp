@@ -3,7 +3,8 @@
 // Once the user acts in a dialog its card keeps its top edge, and what sits over the changing part
 // (a field, the footer's button) stays where it was, so a click lands where it was aimed: "Nuevo
 // pedido" once moved up as its error came and went, and a click meant for "Cargo de envío" landed
-// on its label; the modifiers dialog's "Agregar" moved when "Falta elegir" went.
+// on its label, then its buttons moved down under the error; the modifiers dialog's "Agregar"
+// moved when "Falta elegir" went.
 //
 // Whatever its body does, a dialog's buttons stay whole in the window, at 1024 × 768 and at
 // 1280 × 800: they were cut under a body that scrolled while the card had room to grow.
@@ -115,48 +116,55 @@ public:
 void TestDialogosQuietos::bordeYBotonesQuietos_data()
 {
     using T = TestDialogosQuietos;
+    QTest::addColumn<QSize>("pantalla");
     QTest::addColumn<DialogoQuieto>("d");
-    // The delivery fields, which do not fit under the card's first top edge in a window 800 tall:
-    // the card is centred afresh once as they open.
-    QTest::newRow("nuevo pedido") << DialogoQuieto{
-        [](T &t) {
-            t.irA(u"SALON"_s);
-            t.pulsarNombre(u"nuevoPedido"_s);
-            t.domicilio();
-        },
-        u"cargoEnvio"_s,
-        {u"tipoPedido"_s, u"direccion"_s, u"cargoEnvio"_s},
-        {
-            // No address: the error shows under the delivery fields.
+    for (const QSize pantalla : {QSize(1024, 768), QSize(1280, 800)}) {
+        const QString tam = u" "_s + QString::number(pantalla.width());
+        // The delivery fields, which do not fit under the card's first top edge in a window 800
+        // tall: the card is centred afresh once as they open. The missing address comes and goes
+        // in the room kept for it above the buttons.
+        QTest::newRow(qPrintable(u"nuevo pedido"_s + tam)) << pantalla << DialogoQuieto{
             [](T &t) {
-                pulsar(t.botonDelDialogo(u"Abrir pedido"_s));
-                QVERIFY(waitUntil([&] { return t.enDialogo(u"mensajePedido"_s); }, "the missing address"));
+                t.irA(u"SALON"_s);
+                t.pulsarNombre(u"nuevoPedido"_s);
+                t.domicilio();
             },
-            [](T &t) {
-                auto *direccion = t.enDialogo<AppTextField>(u"direccion"_s);
-                QVERIFY(direccion);
-                direccion->editor()->setFocus();
-                QTest::keyClicks(direccion->editor(), u"Calle 10 # 4-21"_s);
-                QVERIFY(!t.enDialogo(u"mensajePedido"_s));
-            },
-        }};
-    QTest::newRow("modificadores") << DialogoQuieto{
-        [](T &t) { t.elegirPlato(u"Carne oreada"_s); },
-        u"agregarModificadores"_s,
-        {u"agregarModificadores"_s},
-        {
-            // The required doneness chosen: "Falta elegir" goes.
-            [](T &t) {
-                QVERIFY(t.enDialogo(u"faltaElegir"_s));
-                pulsar(t.dialogoArriba()->findChildren<CasillaLinea *>().value(0));
-                QVERIFY(!t.enDialogo(u"faltaElegir"_s));
-            },
-        }};
+            u"cargoEnvio"_s,
+            {u"tipoPedido"_s, u"direccion"_s, u"cargoEnvio"_s, u"abrirPedido"_s},
+            {
+                // No address: the error shows under the delivery fields.
+                [](T &t) {
+                    pulsar(t.botonDelDialogo(u"Abrir pedido"_s));
+                    QVERIFY(waitUntil([&] { return t.enDialogo(u"mensajePedido"_s); }, "the missing address"));
+                },
+                [](T &t) {
+                    auto *direccion = t.enDialogo<AppTextField>(u"direccion"_s);
+                    QVERIFY(direccion);
+                    direccion->editor()->setFocus();
+                    QTest::keyClicks(direccion->editor(), u"Calle 10 # 4-21"_s);
+                    QVERIFY(!t.enDialogo(u"mensajePedido"_s));
+                },
+            }};
+        QTest::newRow(qPrintable(u"modificadores"_s + tam)) << pantalla << DialogoQuieto{
+            [](T &t) { t.elegirPlato(u"Carne oreada"_s); },
+            u"agregarModificadores"_s,
+            {u"agregarModificadores"_s},
+            {
+                // The required doneness chosen: "Falta elegir" goes.
+                [](T &t) {
+                    QVERIFY(t.enDialogo(u"faltaElegir"_s));
+                    pulsar(t.dialogoArriba()->findChildren<CasillaLinea *>().value(0));
+                    QVERIFY(!t.enDialogo(u"faltaElegir"_s));
+                },
+            }};
+    }
 }
 
 void TestDialogosQuietos::bordeYBotonesQuietos()
 {
+    QFETCH(QSize, pantalla);
     QFETCH(DialogoQuieto, d);
+    tamanoDeVentana(window.get(), app, pantalla);
     ingresar(u"restaurante"_s, u"resto1234"_s);
     d.abrir(*this);
     QVERIFY(waitUntil([&] { return enDialogo(d.cuerpo) != nullptr; }, "the dialog"));

@@ -13,6 +13,7 @@
 #include "inventory/plantilla_importacion.h"
 #include "kit/lista_filas.h"
 #include "kit/texto_parrafo.h"
+#include "kit/theme/theme_controller.h"
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
@@ -116,6 +117,10 @@ private Q_SLOTS:
     void textosDeLasCifras();
     void asistenteConErrores();
     void asistenteHastaImportar();
+    void instruccionesEnteras_data();
+    void instruccionesEnteras();
+    void fondoSigueAlTema_data();
+    void fondoSigueAlTema();
     void archivoFallidoNoReemplazaAlValidado();
     void reporteDeVeinteMilFilas();
     void libroDeDiezMegas();
@@ -570,6 +575,60 @@ void TestImportacion::asistenteConErrores()
     asentar();
     QCOMPARE(s->paso(), ImportacionScreen::Paso::inicio);
     QVERIFY(!s->reporte());
+}
+
+void TestImportacion::instruccionesEnteras_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QSize>("ventana");
+    for (const char *modo : {"comercio", "servicios"})
+        for (const QSize ventana : {QSize(1024, 768), QSize(1280, 800)})
+            QTest::addRow("%s_%d", modo, ventana.width()) << QString::fromLatin1(modo) << ventana;
+}
+
+// The instructions at the top of the wizard, a page over the whole window, take the height their
+// lines need in the card, which is narrower than the page: no line is cut, nor lies under the
+// buttons. The shorter text of a services business fits one line of the page but not of the card.
+void TestImportacion::instruccionesEnteras()
+{
+    QFETCH(QString, modo);
+    QFETCH(QSize, ventana);
+    window->resize(ventana);
+    ImportacionScreen *s = abrir(modo.toLatin1().constData());
+    asentar();
+    auto *texto = hijoVisible<TextoParrafo>(s, u"textoInicio"_s);
+    QVERIFY(texto);
+    QVERIFY2(texto->height() >= texto->heightForWidth(texto->width()),
+             qPrintable(u"%1 px for %2"_s.arg(texto->height()).arg(texto->heightForWidth(texto->width()))));
+    const int abajo = texto->mapTo(s, QPoint(0, texto->height())).y();
+    for (const QString &nombre : {u"descargarPlantilla"_s, u"seleccionarArchivo"_s})
+        QVERIFY2(hijoVisible(s, nombre)->mapTo(s, QPoint()).y() >= abajo, qPrintable(nombre));
+}
+
+void TestImportacion::fondoSigueAlTema_data()
+{
+    QTest::addColumn<bool>("oscuroAlFinal");
+    QTest::newRow("a_oscuro") << true;
+    QTest::newRow("a_claro") << false;
+}
+
+// A theme chosen while the wizard is open (the system's, followed) repaints the whole page: no
+// patch of the old theme stays around the card.
+void TestImportacion::fondoSigueAlTema()
+{
+    QFETCH(bool, oscuroAlFinal);
+    ThemeController::app().applyToApplication();
+    ThemeController::app().setDark(!oscuroAlFinal, false);
+    const auto restaurar = qScopeGuard([] { ThemeController::app().setDark(false, false); });
+    ImportacionScreen *s = abrir("comercio");
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    asentar();
+    ThemeController::app().setDark(oscuroAlFinal, false);
+    asentar();
+    const QImage imagen = window->grab().toImage();
+    // Under the card, clear of it: the page's background of the theme now.
+    const QPoint debajo = s->mapTo(window.get(), QPoint(8, s->height() - 8));
+    QCOMPARE(imagen.pixelColor(debajo).name(), OrvaneColorsX::c(s).bg.name());
 }
 
 void TestImportacion::asistenteHastaImportar()

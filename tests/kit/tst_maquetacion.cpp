@@ -8,6 +8,8 @@
 #include "kit/form_fields.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
+#include "kit/orvane_surface.h"
+#include "kit/texto_parrafo.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "support/test_registry.h"
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void filaDeFormulario();
     void unaAlturaPorFila();
     void camposNoReclamanAltoSobrante();
+    void tarjetaCentradaEntera_data();
+    void tarjetaCentradaEntera();
     void fechaSelector();
     void divisorSigueAlTema();
     void fechaTecleadaSigueSuTema();
@@ -152,6 +156,40 @@ void TestMaquetacion::camposNoReclamanAltoSobrante()
 
     QCOMPARE(usuario->height(), usuario->sizeHint().height());
     QCOMPARE(clave->geometry().top() - usuario->geometry().bottom() - 1, 16);
+}
+
+void TestMaquetacion::tarjetaCentradaEntera_data()
+{
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<int>("palabras");
+    // A text of one line across the column but two in the card, and one of several lines.
+    QTest::newRow("una_linea_de_la_columna") << 1000 << 14;
+    QTest::newRow("varias_lineas") << 700 << 60;
+}
+
+// A card of limited width centred at the top of a wider column takes the height its text needs
+// in the card, not in the column: its last line is neither cut nor under what follows it.
+void TestMaquetacion::tarjetaCentradaEntera()
+{
+    QFETCH(int, columna);
+    QFETCH(int, palabras);
+    QWidget ventana;
+    auto *texto = new TextoParrafo(QStringList(palabras, u"palabra"_s).join(u' '), AppType::body());
+    auto *debajo = bloque(30);
+    auto *tarjeta = new AppCard(Column{texto, debajo}.emerge(), Metrics::kCardPadding);
+    tarjeta->setMaximumWidth(columna / 2);
+    auto *v = new QVBoxLayout(&ventana);
+    v->addWidget(tarjeta, 0, Qt::AlignHCenter | Qt::AlignTop);
+    v->addStretch(1);
+    ventana.resize(columna, 600);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QCOMPARE(tarjeta->width(), columna / 2);
+    QVERIFY(texto->lineas().size() > 1);
+    QVERIFY2(texto->height() >= texto->heightForWidth(texto->width()),
+             qPrintable(u"%1 px for %2"_s.arg(texto->height()).arg(texto->heightForWidth(texto->width()))));
+    QVERIFY(debajo->y() > texto->geometry().bottom());
+    QCOMPARE(debajo->height(), 30);
 }
 
 void TestMaquetacion::fechaSelector()

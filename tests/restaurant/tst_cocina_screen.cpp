@@ -79,6 +79,7 @@ private Q_SLOTS:
     void titulos();
     void cantidades_data();
     void cantidades();
+    void masConSuModificador_data();
     void masConSuModificador();
     void refrescoSoloActiva();
     void arrancaInactiva();
@@ -143,7 +144,7 @@ void TestCocinaScreen::tablero()
     QCOMPARE(enPreparacion.titulo, u"Mesa 4 · Terraza"_s);
     QCOMPARE(enPreparacion.tanda, u"T3"_s);
     QCOMPARE(enPreparacion.linea, u"2 × Carne oreada"_s);
-    QCOMPARE(enPreparacion.modificadores, u"+\u00A0Término medio   +\u00A0Extra queso"_s);
+    QCOMPARE(enPreparacion.modificadores, (QStringList{u"Término medio"_s, u"Extra queso"_s}));
     QCOMPARE(enPreparacion.nota, u"Sin sal"_s);
     QCOMPARE(enPreparacion.tiempo, u"hace 12m"_s);
     // A dish in preparation is a button and offers no link; a ready one is the other way round.
@@ -215,26 +216,70 @@ void TestCocinaScreen::cantidades()
     QCOMPARE(TarjetaPlato::de(*leido, true, kAhora).linea, linea);
 }
 
-// However narrow the column, a modifier list never wraps between a "+" and its modifier.
+void TestCocinaScreen::masConSuModificador_data()
+{
+    QTest::addColumn<QStringList>("modificadores");
+    QTest::newRow("una_palabra") << QStringList{u"Ají"_s, u"Limón"_s, u"Hielo"_s};
+    QTest::newRow("dos_palabras") << QStringList{u"Sin cebolla"_s, u"Extra queso"_s};
+    QTest::newRow("varios") << QStringList{u"Término medio"_s, u"Extra queso"_s, u"Sin cebolla"_s,
+                                           u"Papas a la francesa"_s, u"Ají"_s};
+    QTest::newRow("mas_ancho_que_la_tarjeta")
+        << QStringList{u"Ají"_s, u"Papas a la francesa con salsa de la casa y queso fundido"_s, u"Sin sal"_s};
+}
+
+// However narrow the card, a "+" and its whole modifier are one unit: the lines break between
+// modifiers. One wider than the card starts a line of its own and wraps between its words;
+// nothing of any is left out.
 void TestCocinaScreen::masConSuModificador()
 {
+    QFETCH(QStringList, modificadores);
     AppFonts::registerAll();
     Json p = plato(5, "en_preparacion", "4");
-    p["modificadores"] = Json::array({"Término medio", "Extra queso", "Sin cebolla", "Papas a la francesa", "Ají"});
-    const QString texto = TarjetaPlato::de(*PlatoCocina::leer(p), true, kAhora).modificadores;
+    p["modificadores"] = Json::array();
+    for (const QString &m : modificadores)
+        p["modificadores"].push_back(m.toStdString());
+    const TarjetaPlato tarjeta = TarjetaPlato::de(*PlatoCocina::leer(p), true, kAhora);
     const QFont fuente = MedidasTarjeta::actuales(ColumnaEstacion::kAnchoMinimo).modificadores;
+    const QFontMetricsF medida(fuente);
     QTextOption ajuste;
     ajuste.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString leido;
+    for (const QString &m : modificadores)
+        leido += (leido.isEmpty() ? u"+ "_s : u" + "_s) + m;
     for (int ancho = 80; ancho <= ColumnaEstacion::kAnchoAmplio; ++ancho) {
+        const QString texto = tarjeta.textoModificadores(fuente, ancho);
+        QList<int> inicios;  // where each line starts in `texto`
         QTextLayout capa(texto, fuente);
         capa.setTextOption(ajuste);
         capa.beginLayout();
         for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
             l.setLineWidth(ancho);
+            inicios << l.textStart();
             const QString linea = texto.mid(l.textStart(), l.textLength()).trimmed();
             QVERIFY2(!linea.endsWith(u'+'), qPrintable(QString::number(ancho) + u": "_s + linea));
         }
         capa.endLayout();
+        const auto lineaDe = [&](qsizetype i) {
+            return std::upper_bound(inicios.begin(), inicios.end(), i) - inicios.begin();
+        };
+        const QString en = QString::number(ancho) + u": "_s;
+        QString visto = texto;
+        visto.replace(QChar::Nbsp, u' ').replace(QChar::LineSeparator, u' ');
+        QCOMPARE(visto.simplified(), leido);
+        qsizetype desde = 0;
+        for (const QString &m : modificadores) {
+            const qsizetype inicio = texto.indexOf(u'+', desde);
+            desde = inicio + 2 + m.size();
+            if (medida.horizontalAdvance(u"+ "_s + m) <= ancho) {
+                QVERIFY2(lineaDe(inicio) == lineaDe(desde - 1), qPrintable(en + m));
+                continue;
+            }
+            // Wider than the card: from the start of a line, each line of it ending between words.
+            QVERIFY2(inicios.contains(int(inicio)), qPrintable(en + m));
+            for (const int i : std::as_const(inicios))
+                if (i > inicio && i < desde)
+                    QVERIFY2(texto.at(i - 1) == u' ', qPrintable(en + m + u" at "_s + QString::number(i)));
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
 #include "kit/mosaico_virtual.h"
+#include "kit/texto_parrafo.h"
 #include "kit/orvane_toast.h"
 #include "platform/desktop_settings.h"
 #include "restaurant/salon_screen.h"
@@ -30,7 +31,6 @@
 
 #include <QtCore/QAbstractAnimation>
 #include <QtTest/QtTest>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -610,14 +610,14 @@ void TestSalonScreen::pedidoSinMesa()
     escribir(u"cargoEnvio"_s, u"5000"_s);
     QCOMPARE(dialogo()->findChild<AppTextField *>(u"cargoEnvio"_s)->text(), u"5.000"_s);
     QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
-    QTRY_COMPARE(dialogo()->findChild<QLabel *>(u"mensajePedido"_s)->text(),
+    QTRY_COMPARE(dialogo()->findChild<TextoParrafo *>(u"mensajePedido"_s)->texto(),
                  u"La dirección de entrega es obligatoria en un domicilio"_s);
     QCOMPARE(server->count("POST", kCuentas), 0);
 
     // Filled in: the delivery keys, the charge as whole pesos; empty receiver and phone are left out.
     escribir(u"direccion"_s, u" Calle 48 # 27-15 "_s);
     // Its error goes as soon as an address is typed.
-    QVERIFY(dialogo()->findChild<QLabel *>(u"mensajePedido"_s)->isHidden());
+    QVERIFY(dialogo()->findChild<TextoParrafo *>(u"mensajePedido"_s)->isHidden());
     dialogo()->findChild<AppDropdownField *>(u"repartidor"_s)->setValue(61);
     QTest::mouseClick(botonDialogo(u"Abrir pedido"_s), Qt::LeftButton);
     QTRY_COMPARE(server->count("POST", kCuentas), 1);
@@ -650,9 +650,9 @@ void TestSalonScreen::pedidoRechazado()
     QCOMPARE(server->requests("POST", kCuentas).first().body,
              QByteArray(R"({"id_negocio":2,"tipo_pedido":"llevar","nombre_receptor":"Andres Q","telefono_contacto":"300"})"));
     // The refusal stays in the dialog, as plain text, and the button is usable again.
-    auto *mensaje = dialogo()->findChild<QLabel *>(u"mensajePedido"_s);
-    QTRY_COMPARE(mensaje->text(), u"Teléfono <b>inválido</b>"_s);
-    QCOMPARE(mensaje->textFormat(), Qt::PlainText);
+    auto *mensaje = dialogo()->findChild<TextoParrafo *>(u"mensajePedido"_s);
+    QTRY_COMPARE(mensaje->texto(), u"Teléfono <b>inválido</b>"_s);
+    QCOMPARE(mensaje->lineas().join(QString()), u"Teléfono <b>inválido</b>"_s);
     QVERIFY(botonDialogo(u"Abrir pedido"_s));
     QCOMPARE(navigator->depth(), 1);
 }

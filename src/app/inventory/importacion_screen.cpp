@@ -153,7 +153,6 @@ ImportacionScreen::ImportacionScreen(AppState &state, Navigator *navigator, QWid
 {
     setObjectName(u"importacion"_s);
     auto *contenido = new QWidget;
-    contenido->setAutoFillBackground(false);
     _colTarjeta = new QVBoxLayout(contenido);
     _colTarjeta->setContentsMargins(Metrics::kGapPage, Metrics::kGapGutter, Metrics::kGapPage, Metrics::kGapGutter);
     _colTarjeta->addStretch(1);
@@ -162,6 +161,9 @@ ImportacionScreen::ImportacionScreen(AppState &state, Navigator *navigator, QWid
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(contenido);
+    // setWidget() turns the fill on, in the palette of the moment: after a change of theme the
+    // page around the card stayed in the old one. What is behind the page shows through.
+    contenido->setAutoFillBackground(false);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

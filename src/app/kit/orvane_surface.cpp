@@ -7,12 +7,35 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+// The surface's column, measured at no more than the surface's maximum width whatever it is asked
+// about. A box layout asks a card it centres for its height at the layout's whole width (through
+// the card's layout, not the card): a card narrower than that, its texts wrapping to more lines,
+// would be given the height of fewer and cut its last.
+class ColumnaSuperficie final : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    int heightForWidth(int ancho) const override
+    {
+        const QWidget *superficie = parentWidget();
+        const QMargins propios = superficie->contentsMargins();
+        return QVBoxLayout::heightForWidth(
+            std::min(ancho, superficie->maximumWidth() - propios.left() - propios.right()));
+    }
+};
+
+} // namespace
+
 OrvaneSurface::OrvaneSurface(QWidget *child, Options options, QWidget *parent)
     : QWidget(parent)
     , _child(child)
     , _o(std::move(options))
 {
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new ColumnaSuperficie(this);
     layout->setContentsMargins(_o.padding + QMargins(1, 1, 1, 1));
     layout->setSpacing(0);
     if (_child)

@@ -13,9 +13,9 @@
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
-#include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
+#include "kit/texto_parrafo.h"
 #include "kit/theme/metrics.h"
 #include "commerce/empleado_service.h"
 #include "restaurant/etiqueta_mesa.h"
@@ -193,7 +193,7 @@ public:
         _telefono->setObjectName(u"telefono"_s);
         const auto alEscribirDireccion = [self](const QString &texto) {
             // The missing address is no longer missing.
-            if (self && !texto.trimmed().isEmpty() && self->_mensaje->text() == kFaltaDireccion)
+            if (self && !texto.trimmed().isEmpty() && self->_mensaje->texto() == kFaltaDireccion)
                 self->setMensaje(QString());
         };
         _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s, {.onChanged = alEscribirDireccion, .maxLines = 2});
@@ -206,9 +206,14 @@ public:
                                   {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
                                    .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()}});
         _cargo->setObjectName(u"cargoEnvio"_s);
-        _mensaje = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::danger));
+        _mensaje = new TextoParrafo(QString(), AppType::body().withRole(&OrvaneColors::danger));
         _mensaje->setObjectName(u"mensajePedido"_s);
-        _mensaje->setWordWrap(true);
+        // Its line is kept while there is no message, so the buttons under it stay where the user
+        // is about to press them as a message comes and goes; only a message of several lines
+        // takes more.
+        QSizePolicy politica = _mensaje->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        _mensaje->setSizePolicy(politica);
         _mensaje->hide();
         auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [self] {
                                               if (AppModal *m = self ? AppModal::of(self) : nullptr)
@@ -271,7 +276,7 @@ private:
 
     void setMensaje(const QString &texto)
     {
-        _mensaje->setText(texto);
+        _mensaje->setTexto(texto);
         _mensaje->setVisible(!texto.isEmpty());
     }
 
@@ -313,7 +318,7 @@ private:
     AppDropdownField *_repartidor = nullptr;
     AppTextField *_cargo;
     QWidget *_entrega;
-    OrvaneLabel *_mensaje;
+    TextoParrafo *_mensaje;
     AppButton *_abrir;
     QPointer<QWidget> _botones;
 };

@@ -53,15 +53,6 @@ QString lineaDe(const PlatoCocina &p)
     return (p.cantidad ? cantidad::formatearCantidad(*p.cantidad) : u"—"_s) + u" × "_s + p.nombre.value_or(u"—"_s);
 }
 
-QString modificadoresDe(const PlatoCocina &p)
-{
-    // A no-break space holds each "+" to its modifier when the list wraps.
-    QStringList partes;
-    for (const QString &m : p.modificadores)
-        partes << u"+\u00A0"_s + m;
-    return partes.join(u"   "_s);
-}
-
 // A card's texts wrap between words, or inside a word longer than the column is wide (a long
 // zone or dish name in a narrow column), so no word runs past the card's edge.
 QTextOption ajuste()
@@ -128,7 +119,7 @@ Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
     y += altoPlato;
     if (!t.modificadores.isEmpty()) {
         y += kEspacioFila - 2;
-        const qreal alto = altoTexto(m.modificadores, t.modificadores, interior);
+        const qreal alto = altoTexto(m.modificadores, t.textoModificadores(m.modificadores, interior), interior);
         d.modificadores = QRectF(kRelleno, y, interior, alto);
         y += alto;
     }
@@ -194,6 +185,24 @@ QString TarjetaPlato::tiempoTranscurrido(const QString &enviado, const QDateTime
     return u"hace "_s + QString::number(minutos / 60) + u"h "_s + QString::number(minutos % 60) + u"m"_s;
 }
 
+QString TarjetaPlato::textoModificadores(const QFont &fuente, qreal ancho) const
+{
+    // No-break spaces make each modifier one word to the line breaking, so a line ends between
+    // modifiers. One wider than the card could only be cut inside a word: it starts a line of its
+    // own and wraps between its words, its "+" still held to the first.
+    const QFontMetricsF medida(fuente);
+    QString texto;
+    for (const QString &nombre : modificadores) {
+        QString unido = nombre;
+        unido.replace(u' ', QChar::Nbsp);
+        const bool cabe = medida.horizontalAdvance(u"+\u00A0"_s + unido) <= ancho;
+        if (!texto.isEmpty())
+            texto += cabe ? u"   "_s : QString(QChar::LineSeparator);
+        texto += u"+\u00A0"_s + (cabe ? unido : nombre);
+    }
+    return texto;
+}
+
 TarjetaPlato TarjetaPlato::de(const PlatoCocina &plato, bool puedeEditar, const QDateTime &ahora)
 {
     TarjetaPlato t;
@@ -202,7 +211,7 @@ TarjetaPlato TarjetaPlato::de(const PlatoCocina &plato, bool puedeEditar, const 
     if (plato.tanda)
         t.tanda = u"T"_s + QString::number(*plato.tanda);
     t.linea = lineaDe(plato);
-    t.modificadores = modificadoresDe(plato);
+    t.modificadores = plato.modificadores;
     t.nota = plato.nota;
     t.tiempo = tiempoTranscurrido(plato.enviado, ahora);
     t.lista = plato.lista;
@@ -512,7 +521,7 @@ private:
         p.drawText(d.plato, t.linea, ajuste());
         if (!t.modificadores.isEmpty()) {
             fuente(estiloModificadores(), c.accent);
-            p.drawText(d.modificadores, t.modificadores, ajuste());
+            p.drawText(d.modificadores, t.textoModificadores(p.font(), d.modificadores.width()), ajuste());
         }
         if (!t.nota.isEmpty()) {
             p.setPen(QPen(withAlpha(c.warning, 0.35), 1));

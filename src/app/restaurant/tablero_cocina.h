@@ -17,6 +17,7 @@
 #include "restaurant/salon_registros.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QStringList>
 #include <QtGui/QFont>
 #include <QtWidgets/QAbstractScrollArea>
 
@@ -31,8 +32,7 @@ struct ORVANE_APP_EXPORT TarjetaPlato {
     QString titulo;                 // "Mesa 4 · Terraza"
     QString tanda;                  // "T2"; empty without a batch number
     QString linea;                  // "2 × Carne oreada"
-    QString modificadores;          // "+ Término medio   + Extra queso" ("+" and name joined by a
-                                    // no-break space); empty without
+    QStringList modificadores;      // the names, each shown as "+ Término medio"; empty without
     QString nota;                   // the trimmed note; empty without
     QString tiempo;                 // "recién", "hace 12m", "hace 1h 5m", "—"
     bool lista = false;             // "estado_linea" is "lista"
@@ -40,6 +40,9 @@ struct ORVANE_APP_EXPORT TarjetaPlato {
     bool conEnlace = false;         // may go back to preparation
 
     static TarjetaPlato de(const PlatoCocina &plato, bool puedeEditar, const QDateTime &ahora);
+    // The modifiers as a card `ancho` wide shows them in `fuente`: "+ Término medio   + Extra
+    // queso", the lines breaking between modifiers, never inside one that fits a line.
+    QString textoModificadores(const QFont &fuente, qreal ancho) const;
     // The title of a dish: the table label unless the order name carries "#", then the zone.
     static QString tituloDe(const PlatoCocina &plato);
     // The time since `enviado` (a timestamp text) at `ahora`; "—" when it does not read.
