@@ -461,6 +461,7 @@ void TestConfiguracion::cifrasIlegibles_data()
     QTest::newRow("base_2^53_mas_1") << u"caja_base_sugerida"_s << Json(9007199254740993LL) << false;
     QTest::newRow("dias_negativo_enorme") << u"venta_dias_credito_default"_s << Json(-1e300) << false;
     QTest::newRow("reteiva_texto_enorme") << u"reteiva_tarifa"_s << Json("90071992547409930") << false;
+    QTest::newRow("base_texto_2^53_mas_1") << u"caja_base_sugerida"_s << Json(" 9007199254740993 ") << false;
     QTest::newRow("iva_texto_desbordado") << u"venta_iva_rate_default"_s << Json("1" + std::string(400, '0')) << false;
     QTest::newRow("base_2^53") << u"caja_base_sugerida"_s << Json(9007199254740992LL) << true;
     QTest::newRow("base_texto_numerico") << u"caja_base_sugerida"_s << Json(" 250000 ") << true;

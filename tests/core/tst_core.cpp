@@ -22,6 +22,8 @@ private Q_SLOTS:
     void lenientReadersOutOfRange();
     void fechas_data();
     void fechas();
+    void fechasEnLosExtremos_data();
+    void fechasEnLosExtremos();
 };
 
 void TestCore::queryEncodings_data()
@@ -130,6 +132,7 @@ void TestCore::fechas_data()
                                  << u"2026-12-17T21:28:59.123"_s;
     QTest::newRow("solo_dia") << u"2026-12-17"_s << u"17/12/2026 00:00:00"_s << u"2026-12-17T00:00:00.000"_s;
     QTest::newRow("otra_forma") << u"17/12/2026"_s << QString() << QString();
+    QTest::newRow("pasado_el_anio_9999") << u"9999-12-31T24:00:00-05:00"_s << QString() << QString();
     QTest::newRow("corto") << u"2026-12"_s << QString() << QString();
 }
 
@@ -150,6 +153,40 @@ void TestCore::fechas()
     QCOMPARE(iso8601::escribir(*leida), vuelta);
     // What goes back reads as the same moment.
     QCOMPARE(iso8601::leer(vuelta)->local, leida->local);
+}
+
+// At the ends of the years the reader takes, a moment read with a zone whose UTC day falls outside
+// them goes back at the offset it came with; elsewhere in UTC as usual. What is written reads back
+// as the same moment, with a zone as it came.
+void TestCore::fechasEnLosExtremos_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("vuelta");
+    QTest::newRow("fin_en_bogota") << u"9999-12-31T23:00:00-05:00"_s << u"9999-12-31T23:00:00.000-05:00"_s;
+    QTest::newRow("fin_ultimo_instante") << u"9999-12-31T23:59:59.999-12:00"_s << u"9999-12-31T23:59:59.999-12:00"_s;
+    QTest::newRow("fin_al_este") << u"9999-12-31T23:00:00+14:00"_s << u"9999-12-31T09:00:00.000Z"_s;
+    QTest::newRow("fin_en_utc") << u"9999-12-31T23:59:59.999Z"_s << u"9999-12-31T23:59:59.999Z"_s;
+    QTest::newRow("fin_sin_zona") << u"9999-12-31T23:59:59.999"_s << u"9999-12-31T23:59:59.999"_s;
+    QTest::newRow("inicio_al_este") << u"0001-01-01T00:00:00+01:00"_s << u"0001-01-01T00:00:00.000+01:00"_s;
+    QTest::newRow("inicio_con_minutos") << u"0001-01-01T00:30:00+05:45"_s << u"0001-01-01T00:30:00.000+05:45"_s;
+    QTest::newRow("inicio_en_utc") << u"0001-01-01T00:00:00Z"_s << u"0001-01-01T00:00:00.000Z"_s;
+    QTest::newRow("inicio_en_bogota") << u"0001-01-01T00:00:00-05:00"_s << u"0001-01-01T05:00:00.000Z"_s;
+    QTest::newRow("inicio_sin_zona") << u"0001-01-01"_s << u"0001-01-01T00:00:00.000"_s;
+}
+
+void TestCore::fechasEnLosExtremos()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, vuelta);
+    const ZonaFija bogota;
+    const std::optional<iso8601::Leida> leida = iso8601::leer(texto);
+    QVERIFY(leida);
+    QCOMPARE(iso8601::escribir(*leida), vuelta);
+    const std::optional<iso8601::Leida> otra = iso8601::leer(vuelta);
+    QVERIFY(otra);
+    QCOMPARE(otra->local, leida->local);
+    QCOMPARE(otra->conZona, leida->conZona);
+    QCOMPARE(iso8601::escribir(*otra), vuelta);
 }
 
 ORVANE_TEST(TestCore)

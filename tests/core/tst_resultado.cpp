@@ -1,6 +1,11 @@
-// The strict figure readers, the page reader and the write decoder that every service builds on.
+// The strict figure readers, of numbers and of numeric text alike, the page reader and the write
+// decoder that every service builds on.
 #include "core/api_client.h"
+#include "core/cifras_respuesta.h"
+#include "core/dinero.h"
 #include "core/fila_compacta.h"
+#include "core/lector_registro.h"
+#include "core/lectura_por_partes.h"
 #include "core/pagina_registros.h"
 #include "core/resultado.h"
 #include "support/test_registry.h"
@@ -108,6 +113,57 @@ private Q_SLOTS:
         const Json registro = *json::parse(cuerpo);
         QCOMPARE(json::leerEnteroOTexto(registro, "n", 7), entero);
         QCOMPARE(json::leerNumeroOTexto(registro, "n", 7), numero);
+    }
+
+    // At the bound a figure written as a number and the same characters sent as text read alike,
+    // by every reader: the value, or unreadable once its magnitude passes 2^53, judged on what was
+    // written also where the nearest double is 2^53 itself. The answer readers (whole, in parts,
+    // record by record) refuse the number past the bound with the whole answer.
+    void cifraYSuTextoEnElLimite_data()
+    {
+        QTest::addColumn<QByteArray>("escrito");
+        QTest::addColumn<std::optional<double>>("numero");
+        QTest::addColumn<std::optional<qint64>>("entero");
+        using E = std::optional<qint64>;
+        using N = std::optional<double>;
+        constexpr qint64 k = qint64(1) << 53;
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << N(k) << E(k);
+        QTest::newRow("2^53_mas_1") << QByteArray("9007199254740993") << N() << E();
+        QTest::newRow("menos_2^53") << QByteArray("-9007199254740992") << N(-k) << E(-k);
+        QTest::newRow("menos_2^53_menos_1") << QByteArray("-9007199254740993") << N() << E();
+        QTest::newRow("bajo_2^53") << QByteArray("9007199254740991") << N(k - 1) << E(k - 1);
+        QTest::newRow("2^53_real") << QByteArray("9007199254740992.000") << N(k) << E(k);
+        QTest::newRow("2^53_mas_1_real") << QByteArray("9007199254740993.0") << N() << E();
+        QTest::newRow("2^53_y_medio") << QByteArray("9007199254740992.5") << N() << E();
+        QTest::newRow("menos_2^53_y_una_milesima") << QByteArray("-9007199254740992.001") << N() << E();
+        QTest::newRow("fraccion_bajo_2^52") << QByteArray("-4503599627370495.5") << N(-4503599627370495.5) << E();
+        QTest::newRow("2^53_con_exponente") << QByteArray("9.007199254740992e15") << N(k) << E(k);
+        QTest::newRow("2^53_mas_1_con_exponente") << QByteArray("90071992547409930e-1") << N() << E();
+        QTest::newRow("1e20") << QByteArray("1e20") << N() << E();
+    }
+    void cifraYSuTextoEnElLimite()
+    {
+        QFETCH(QByteArray, escrito);
+        QFETCH(std::optional<double>, numero);
+        QFETCH(std::optional<qint64>, entero);
+        const QByteArray cuerpo = "{\"n\": " + escrito + "}";
+        const Json comoNumero = *json::parse(cuerpo);
+        const Json comoTexto{{"n", escrito.toStdString()}};
+        QCOMPARE(json::leerNumero(comoNumero, "n"), numero);
+        QCOMPARE(json::leerNumeroOTexto(comoTexto, "n"), numero);
+        QCOMPARE(json::leerEntero(comoNumero, "n"), entero);
+        QCOMPARE(json::leerEnteroOTexto(comoTexto, "n"), entero);
+        const std::optional<Dinero> monto = numero ? Dinero::deReal(*numero) : std::nullopt;
+        QCOMPARE(Dinero::leer(comoNumero, "n"), monto);
+        QCOMPARE(LectorRegistro(comoTexto).dineroOTexto("n"), monto);
+        QCOMPARE(Dinero::de(comoTexto, "n", Dinero(7)), monto.value_or(Dinero(7)));
+
+        QCOMPARE(json::parseRespuesta(cuerpo).has_value(), numero.has_value());
+        const auto todo = [](const json::RutaJson &, Json &) { return true; };
+        QCOMPARE(json::parsePorPartes(cuerpo, todo).has_value(), numero.has_value());
+        const auto registro = [](Json &&r) -> std::optional<Json> { return std::move(r); };
+        const ApiResponse pagina = respuestaDe(200, "{\"items\": [" + cuerpo + "], \"total\": 1}");
+        QCOMPARE(tomarPaginaPorRegistros(pagina, registro).ok(), numero.has_value());
     }
 
     void paginaIlegibleConCifraDeOtraClase()

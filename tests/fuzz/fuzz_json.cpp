@@ -1,6 +1,7 @@
 // The JSON readers on any body the server could send: every reader on every key of an object,
 // and the request-body writer on whatever parsed. Nothing may crash or be undefined, a reader
-// never wraps a figure round, and a body written for the wire reads back as the same values.
+// never wraps a figure round, a body written for the wire reads back as the same values, and a
+// number reads as the same characters sent as numeric text do.
 #include "core/json.h"
 
 #include <cmath>
@@ -57,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!value)
         return 0;
     recorrer(*value, 0);
+    // A number reads as the same characters sent as text do (less a byte-order mark, which the
+    // parser skips, and what follows a NUL, where it stops: no numeric text holds either).
+    if (value->is_number() && !body.startsWith("\xEF\xBB\xBF") && !body.contains('\0')) {
+        const Json numero{{"n", *value}};
+        const Json texto{{"n", body.toStdString()}};
+        if (json::leerNumero(numero, "n") != json::leerNumeroOTexto(texto, "n")
+            || json::leerEntero(numero, "n") != json::leerEnteroOTexto(texto, "n"))
+            std::abort();
+    }
     // The wire form parses back to the same values (whole reals became integers of equal value).
     const auto otra = json::parse(json::serializeCuerpo(*value));
     if (!otra || *otra != *value)

@@ -431,6 +431,8 @@ void TestReportesScreen::cifrasEnormesIlegibles_data()
     QTest::newRow("celda_numero") << con(Json{{"cliente", "Ana"}, {"cantidad", 8.428381156694721e23}}) << false;
     QTest::newRow("celda_texto") << con(Json{{"cliente", "Ana"}, {"saldo", "842838115669472000000000"}}) << false;
     QTest::newRow("celda_2^53_mas_1") << con(Json{{"cliente", "Ana"}, {"saldo", 9007199254740993LL}}) << false;
+    QTest::newRow("celda_texto_2^53_mas_1") << con(Json{{"cliente", "Ana"}, {"saldo", "9007199254740993"}}) << false;
+    QTest::newRow("celda_texto_2^53") << con(Json{{"cliente", "Ana"}, {"cantidad", "-9007199254740992"}}) << true;
     QTest::newRow("totales") << con(Json{{"cliente", "Ana"}}, Json{{"saldo", -1e20}}) << false;
     QTest::newRow("desglose_texto")
         << con(Json{{"cliente", "Ana"}, {"detalle", Json::array({Json{{"v", "1000000000000000000000000000000"}}})}}, Json::object(), detalle)

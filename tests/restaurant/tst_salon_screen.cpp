@@ -1,7 +1,8 @@
 // The dining-room map on real widgets against the stand-in: the plan, counters, chips and
 // order strip; the silent reload (also while the application is inactive and under a pushed
 // page), a failed reload shown as an error until a later one succeeds, and a reload that changed
-// nothing painting nothing; what a table's open accounts add up to, also from numeric text;
+// nothing painting nothing; what a table's open accounts add up to and its capacity, also from
+// numeric text, and one unreadable figure shown as "—" on its own tile;
 // opening an account (the employee read, the body, the table already open) and a take-away or
 // delivery order (the body, the address check, the refusal in the dialog).
 #include "core/api_client.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void resumenMesa();
     void cifrasComoTexto_data();
     void cifrasComoTexto();
+    void capacidadComoTexto_data();
+    void capacidadComoTexto();
     void cifraIlegibleSola();
     void horaDeMesaEntera_data();
     void horaDeMesaEntera();
@@ -212,11 +215,45 @@ void TestSalonScreen::cifrasComoTexto()
     QCOMPARE(pie.total, total);
 }
 
-// One account's figure that does not read leaves the rest of the room as it is.
+// A table's capacity comes as a number or as numeric text; one of another kind shows "—" on its
+// tile, and only an absent one shows "-".
+void TestSalonScreen::capacidadComoTexto_data()
+{
+    QTest::addColumn<Json>("capacidad");  // null: absent
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("numero") << Json(4) << u"Capacidad 4"_s;
+    QTest::newRow("texto") << Json("4") << u"Capacidad 4"_s;
+    QTest::newRow("texto_con_blancos") << Json(" 12 ") << u"Capacidad 12"_s;
+    QTest::newRow("real_entero") << Json(6.0) << u"Capacidad 6"_s;
+    QTest::newRow("ausente") << Json() << u"Capacidad -"_s;
+    QTest::newRow("texto_sin_numero") << Json("cuatro") << u"Capacidad —"_s;
+    QTest::newRow("fraccion") << Json("4.5") << u"Capacidad —"_s;
+    QTest::newRow("texto_pasado_2^53") << Json("9007199254740993") << u"Capacidad —"_s;
+    QTest::newRow("booleano") << Json(true) << u"Capacidad —"_s;
+    QTest::newRow("registro") << Json{{"sillas", 4}} << u"Capacidad —"_s;
+    QTest::newRow("lista") << Json::array({4}) << u"Capacidad —"_s;
+}
+
+void TestSalonScreen::capacidadComoTexto()
+{
+    QFETCH(Json, capacidad);
+    QFETCH(QString, linea);
+    Json registro{{"id_mesa", 1}, {"nombre", "1"}};
+    if (!capacidad.is_null())
+        registro["capacidad"] = capacidad;
+    const auto mesa = MesaMapa::leer(registro);
+    QVERIFY(mesa);
+    QCOMPARE(SalonScreen::lineaCapacidad(*mesa), linea);
+}
+
+// One account's figure, or one table's capacity, that does not read leaves the rest of the room
+// as it is.
 void TestSalonScreen::cifraIlegibleSola()
 {
     Json plano = mapa();
     Json &mesas = plano["zonas"][0]["mesas"];
+    mesas[0]["capacidad"] = true;
+    mesas[1]["capacidad"] = "12";
     mesas[1]["cuentas_abiertas"][1]["total_parcial"] = "doce mil";
     mesas[2]["cuentas_abiertas"][0]["comensales"] = "2";
     mesas[2]["cuentas_abiertas"][0]["total_parcial"] = "40000";
@@ -240,6 +277,12 @@ void TestSalonScreen::cifraIlegibleSola()
     QCOMPARE(otra.total, u"$ 40.000"_s);
     QCOMPARE(s->pedidos()->at(0).total, std::optional<Dinero>(Dinero(54500)));
     QVERIFY(!s->pedidos()->at(1).total);
+    QCOMPARE(SalonScreen::lineaCapacidad(leidas.at(0)), u"Capacidad —"_s);
+    QCOMPARE(SalonScreen::lineaCapacidad(leidas.at(1)), u"Capacidad 12"_s);
+    QCOMPARE(SalonScreen::lineaCapacidad(leidas.at(2)), u"Capacidad -"_s);
+    QCOMPARE(leidas.at(0).nombre, u"1"_s);
+    QCOMPARE(s->findChild<QWidget *>(u"mesa101"_s)->accessibleName(), u"Mesa 1, libre"_s);
+    capturar(window.get(), u"salon_cifras_ilegibles"_s, [this](QSize t) { navigator->resize(t); });
 }
 
 // An occupied table's opening time and its capacity are never cut, beside the accounts badge or

@@ -40,11 +40,8 @@ bool NegocioService::configLegible(const Json &config)
                 continue;
             return false;
         }
-        bool ok = false;
-        const double d = json::toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
-        // An overflowing text reads as infinity without ok: a number, only too large.
-        const bool esNumero = ok || std::isinf(d);
-        if (esNumero ? !(std::fabs(d) <= json::kMayorCifra) : !soloTexto)
+        const std::optional<double> d = json::numeroDeTexto(v->get_ref<const std::string &>());
+        if (d ? !(std::fabs(*d) <= json::kMayorCifra) : !soloTexto)
             return false;
     }
     return true;

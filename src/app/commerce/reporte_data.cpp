@@ -5,8 +5,6 @@
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 
-#include <QtCore/QRegularExpression>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -197,12 +195,7 @@ std::optional<double> ReporteData::numero(const Json &valor)
     }
     if (!valor.is_string())
         return std::nullopt;
-    // A plain number only: digits, an optional sign and "." as the decimal point.
-    const QString t = json::toQString(valor.get_ref<const std::string &>());
-    static const QRegularExpression plano(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"_s);
-    if (!plano.match(t).hasMatch())
-        return std::nullopt;
-    return t.toDouble();
+    return json::numeroDeTexto(valor.get_ref<const std::string &>());
 }
 
 QString ReporteData::fechaCorta(const QString &texto)

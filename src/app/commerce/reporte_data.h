@@ -101,8 +101,8 @@ struct ORVANE_APP_EXPORT ReporteData {
     static QString valorDetalle(const Json &fila, const ReporteColumna &columna);
     // The cell text of `fila` under `columna` in a main table: "-" when the key is missing.
     static QString celda(const Json &fila, const ReporteColumna &columna);
-    // A plain number read from a value: a JSON number, or text such as "-12.5" (no grouping);
-    // nothing otherwise.
+    // A plain number read from a value: a JSON number, or text such as "-12.5" (no grouping;
+    // json::numeroDeTexto); nothing otherwise.
     static std::optional<double> numero(const Json &valor);
     // "dd/MM/yyyy" of an ISO date or date-time, its local day; "-" when empty; any other text
     // unchanged.

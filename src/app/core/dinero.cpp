@@ -108,9 +108,8 @@ Dinero Dinero::de(const Json &obj, std::string_view clave, Dinero siFalta)
     if (v->is_number())
         return fromJson(*v).value_or(siFalta);
     if (v->is_string()) {
-        bool ok = false;
-        const double d = json::toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
-        return ok ? deReal(d).value_or(siFalta) : siFalta;
+        const std::optional<double> d = json::numeroDeTexto(v->get_ref<const std::string &>());
+        return d ? deReal(*d).value_or(siFalta) : siFalta;
     }
     return siFalta;
 }

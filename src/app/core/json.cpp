@@ -2,9 +2,12 @@
 
 #include "core/cifras_respuesta.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 int QMetaTypeId<Json>::qt_metatype_id()
@@ -29,6 +32,72 @@ std::optional<qint64> enteroSinSigno(std::uint64_t u)
     return qint64(u);
 }
 
+// How a number written in decimal stands against kMayorCifra, judged on its digits: true past it.
+// Nothing when `t` writes no number: an optional sign, digits with at most one decimal mark (one
+// of `marcas`), an optional exponent, and a digit before the exponent.
+std::optional<bool> pasaDeLaMayorCifra(std::string_view t, std::string_view marcas)
+{
+    constexpr std::string_view kMayor = "9007199254740992";  // 2^53, its 16 digits
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    // The number is 0.<significativas> × 10^posicion, without leading or trailing zeros.
+    std::string significativas;
+    qint64 posicion = 0;
+    bool conDigitos = false;
+    bool decimales = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (!decimales && marcas.find(c) != std::string_view::npos) {
+            decimales = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            break;
+        conDigitos = true;
+        if (significativas.empty() && c == '0') {
+            if (decimales)
+                --posicion;
+            continue;
+        }
+        if (!decimales)
+            ++posicion;
+        significativas.push_back(c);
+    }
+    if (!conDigitos)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        const bool negativo = i < t.size() && t[i] == '-';
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        const std::size_t inicio = i;
+        qint64 exponente = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            exponente = std::min<qint64>(exponente * 10 + (t[i] - '0'), 1'000'000'000);
+        if (i == inicio)
+            return std::nullopt;
+        posicion += negativo ? -exponente : exponente;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    while (!significativas.empty() && significativas.back() == '0')
+        significativas.pop_back();
+    if (significativas.empty())
+        return false;
+    const qint64 posicionMayor = qint64(kMayor.size());
+    return posicion > posicionMayor || (posicion == posicionMayor && std::string_view(significativas) > kMayor);
+}
+
+// A real that stands for a number past kMayorCifra: when the nearest double is the bound itself,
+// the next double beyond it, so that every check of the bound refuses it.
+double masAllaDeLaMayorCifra(double d)
+{
+    if (std::fabs(d) > kMayorCifra)
+        return d;
+    return std::copysign(std::nextafter(kMayorCifra, std::numeric_limits<double>::infinity()), d);
+}
+
 // A real truncated towards zero, when the result fits: converting a real outside the range of
 // qint64 (1e19, infinity, NaN) is undefined behaviour, and a wrapped figure is worse than none.
 std::optional<qint64> enteroTruncado(double d)
@@ -46,8 +115,9 @@ std::optional<qint64> enteroTruncado(double d)
 
 std::optional<Json> parse(const QByteArray &body)
 {
-    Json value = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (value.is_discarded())
+    Json value;
+    ConRealesLeidos<nlohmann::detail::json_sax_dom_parser<Json>> lector(value, false);
+    if (!Json::sax_parse(body.constData(), body.constData() + body.size(), &lector) || lector.is_errored())
         return std::nullopt;
     return value;
 }
@@ -71,6 +141,15 @@ bool cifraEnRango(const Json &value)
     if (value.is_number_float())
         return std::fabs(value.get<double>()) <= kMayorCifra;
     return true;
+}
+
+double realLeido(double valor, std::string_view escrito)
+{
+    // Only a token read as the bound itself can hide a magnitude past it. Its decimal mark is the
+    // one of the C library's locale, which the parser hands strtod.
+    if (std::fabs(valor) != kMayorCifra)
+        return valor;
+    return pasaDeLaMayorCifra(escrito, ".,").value_or(false) ? masAllaDeLaMayorCifra(valor) : valor;
 }
 
 bool cifrasEnRango(const Json &value)
@@ -232,12 +311,31 @@ std::optional<double> leerNumero(const Json &obj, std::string_view key, double s
     const Json *v = find(obj, key);
     if (!v || v->is_null())
         return siFalta;
-    if (v->is_number()) {
-        const double d = v->get<double>();
-        if (std::isfinite(d) && std::fabs(d) <= kMayorCifra)
-            return d;
-    }
+    // The bound judged on the integer itself: 9007199254740993 as a double is 2^53.
+    if (v->is_number() && cifraEnRango(*v))
+        return v->get<double>();
     return std::nullopt;
+}
+
+std::optional<double> numeroDeTexto(std::string_view texto)
+{
+    constexpr std::string_view kBlancos = " \t\n\r\f\v";
+    const std::size_t inicio = texto.find_first_not_of(kBlancos);
+    if (inicio == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view t = texto.substr(inicio, texto.find_last_not_of(kBlancos) - inicio + 1);
+    const std::optional<bool> pasa = pasaDeLaMayorCifra(t, ".");
+    if (!pasa)
+        return std::nullopt;
+    // from_chars reads the same shape, less a leading "+", whatever the locale.
+    const std::string_view numero = t.front() == '+' ? t.substr(1) : t;
+    double d = 0;
+    const auto [fin, error] = std::from_chars(numero.data(), numero.data() + numero.size(), d);
+    if (error == std::errc::result_out_of_range)
+        d = std::copysign(*pasa ? std::numeric_limits<double>::infinity() : 0.0, t.front() == '-' ? -1.0 : 1.0);
+    else if (error != std::errc() || fin != numero.data() + numero.size())
+        return std::nullopt;
+    return *pasa ? masAllaDeLaMayorCifra(d) : d;
 }
 
 std::optional<double> leerNumeroOTexto(const Json &obj, std::string_view key, double siFalta)
@@ -245,9 +343,8 @@ std::optional<double> leerNumeroOTexto(const Json &obj, std::string_view key, do
     const Json *v = find(obj, key);
     if (!v || !v->is_string())
         return leerNumero(obj, key, siFalta);
-    bool ok = false;
-    const double d = toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
-    if (ok && std::isfinite(d) && std::fabs(d) <= kMayorCifra)
+    const std::optional<double> d = numeroDeTexto(v->get_ref<const std::string &>());
+    if (d && std::fabs(*d) <= kMayorCifra)
         return d;
     return std::nullopt;
 }

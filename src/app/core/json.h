@@ -67,10 +67,18 @@ inline constexpr double kMayorCifra = 9007199254740992.0;
 ORVANE_APP_EXPORT std::optional<qint64> leerEntero(const Json &obj, std::string_view key, qint64 siFalta = 0);
 ORVANE_APP_EXPORT std::optional<double> leerNumero(const Json &obj, std::string_view key, double siFalta = 0);
 // The same for a figure that may also arrive as numeric text ("25000", " 3 "): the text is read as
-// the decimal number it writes, within the same bounds. Text that writes no number stays of the
-// wrong kind, and so does a fraction where a whole number is due.
+// the decimal number it writes (numeroDeTexto), within the same bounds. Text that writes no number
+// stays of the wrong kind, and so does a fraction where a whole number is due.
 ORVANE_APP_EXPORT std::optional<qint64> leerEnteroOTexto(const Json &obj, std::string_view key, qint64 siFalta = 0);
 ORVANE_APP_EXPORT std::optional<double> leerNumeroOTexto(const Json &obj, std::string_view key, double siFalta = 0);
+
+// The number a numeric text writes: blanks around, an optional sign, digits with at most one "."
+// and an optional exponent ("25000", " -3.5 ", "1e3"); nothing for any other text. Its magnitude
+// is judged on the digits written, not on the nearest double: "9007199254740993" reads past
+// kMayorCifra (as the next double beyond it), though the nearest double is kMayorCifra itself, so
+// every check of the bound refuses it as it refuses the JSON number 9007199254740993. A number too
+// large for a double reads as infinity.
+ORVANE_APP_EXPORT std::optional<double> numeroDeTexto(std::string_view texto);
 
 // True when `registro` is a record (a JSON object) whose every key of `cifras` is missing, null
 // or a figure leerNumero reads. What a service checks once for records the screens keep as JSON.

@@ -77,13 +77,17 @@ private:
 std::optional<Json> parsePorPartes(const QByteArray &cuerpo, const AlCompletar &alCompletar)
 {
     LectorPorPartes lector(alCompletar);
-    Json valor = Json::parse(cuerpo.constData(), cuerpo.constData() + cuerpo.size(),
-                             [&lector](int profundidad, Json::parse_event_t evento, Json &v) {
-                                 return lector(profundidad, evento, v);
-                             },
-                             false);
-    if (valor.is_discarded() || lector.fueraDeRango())
+    Json valor;
+    ConRealesLeidos<nlohmann::detail::json_sax_dom_callback_parser<Json>> eventos(
+        valor,
+        [&lector](int profundidad, Json::parse_event_t evento, Json &v) { return lector(profundidad, evento, v); },
+        false);
+    if (!Json::sax_parse(cuerpo.constData(), cuerpo.constData() + cuerpo.size(), &eventos) || eventos.is_errored()
+        || lector.fueraDeRango())
         return std::nullopt;
+    // A document the callback left out whole reads as null, as Json::parse gives it.
+    if (valor.is_discarded())
+        valor = nullptr;
     return valor;
 }
 

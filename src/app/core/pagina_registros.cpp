@@ -45,7 +45,10 @@ public:
     bool boolean(bool v) { return valor(Json(v)); }
     bool number_integer(Json::number_integer_t v) { return valor(Json(v)); }
     bool number_unsigned(Json::number_unsigned_t v) { return valor(Json(v)); }
-    bool number_float(Json::number_float_t v, const Json::string_t &) { return valor(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t &escrito)
+    {
+        return valor(Json(json::realLeido(v, escrito)));
+    }
     bool string(Json::string_t &v) { return valor(Json(std::move(v))); }
     bool binary(Json::binary_t &v) { return valor(Json::binary(std::move(v))); }
     bool key(Json::string_t &k)

@@ -4,8 +4,6 @@
 #include "commerce/producto_service.h"
 #include "kit/format/cantidad.h"
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,21 +14,10 @@ struct CifraIlegible {};
 // A figure sent as a number or as numeric text; 0 when missing or null.
 double cifra(const Json &obj, std::string_view key)
 {
-    const Json *v = json::find(obj, key);
-    if (!v || v->is_null())
-        return 0;
-    double d = std::nan("");
-    if (v->is_number()) {
-        d = v->get<double>();
-    } else if (v->is_string()) {
-        bool ok = false;
-        d = json::text(*v).trimmed().toDouble(&ok);
-        if (!ok)
-            throw CifraIlegible{};
-    }
-    if (!(std::abs(d) <= json::kMayorCifra))
+    const std::optional<double> d = json::leerNumeroOTexto(obj, key);
+    if (!d)
         throw CifraIlegible{};
-    return d;
+    return *d;
 }
 
 Dinero monto(const Json &obj, std::string_view key)

@@ -88,9 +88,13 @@ std::optional<CuentaHistorial> CuentaHistorial::leer(const Json &registro)
 std::optional<MesaMapa> MesaMapa::leer(const Json &registro, TextosRepetidos *comunes)
 {
     LectorRegistro l(registro, comunes);
-    MesaMapa m{l.id("id_mesa"), l.texto("nombre"), l.enteroSiHay("capacidad"),
+    MesaMapa m{l.id("id_mesa"), l.texto("nombre"), std::nullopt, false,
                l.registros<CuentaAbiertaMapa>("cuentas_abiertas",
                                               [comunes](const Json &c) { return CuentaAbiertaMapa::leer(c, comunes); })};
+    if (l.hay("capacidad")) {
+        m.capacidad = l.enteroOTexto("capacidad");
+        m.capacidadIlegible = !m.capacidad;
+    }
     return l.legible() ? std::optional(std::move(m)) : std::nullopt;
 }
 

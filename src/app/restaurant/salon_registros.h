@@ -3,10 +3,10 @@
 // map (zones, their tables, each table's open accounts), the open take-away and delivery orders,
 // and the kitchen view (stations and their dishes). Figures are read strictly: a count or a
 // number of the wrong kind or past ±2^53, or a list or record where another kind is due, makes
-// the whole answer unreadable, so a board never shows a figure nobody sent. The diners, running
-// totals and quantities may also come as numeric text ("3", "25000"); one of them that does not
-// read is unreadable alone, and its board shows "—" for it and keeps the rest. Missing and null
-// keys give the defaults the screens show.
+// the whole answer unreadable, so a board never shows a figure nobody sent. A table's capacity,
+// the diners, running totals and quantities may also come as numeric text ("4", "25000"); one of
+// them that does not read is unreadable alone, and its board shows "—" for it and keeps the rest.
+// Missing and null keys give the defaults the screens show.
 //
 // The readers take the raw body and hand each table and each dish over as soon as it is parsed
 // (json::parsePorPartes), so a board of 20,000 entries never stands in memory as JSON; they run
@@ -41,7 +41,8 @@ struct ORVANE_APP_EXPORT CuentaAbiertaMapa {
 struct ORVANE_APP_EXPORT MesaMapa {
     std::optional<qint64> id;     // id_mesa
     QString nombre;               // as sent; empty when absent
-    std::optional<qint64> capacidad;
+    std::optional<qint64> capacidad;  // nothing when absent or unreadable
+    bool capacidadIlegible = false;   // sent, but not a whole number
     QList<CuentaAbiertaMapa> cuentas;
 
     bool ocupada() const { return !cuentas.isEmpty(); }

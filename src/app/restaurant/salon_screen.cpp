@@ -156,8 +156,7 @@ protected:
         pintarLinea(p, QRectF(r, r, ancho - insignia.width() - 6, insignia.height()), AppType::heading().withWeight(700),
                     c.text, _mesa.nombre);
         const SalonScreen::FilasMesa filas = SalonScreen::filasMesa(int(_mesa.cuentas.size()));
-        pintarLinea(p, filas.capacidad, AppType::caption(), c.text3,
-                    u"Capacidad "_s + (_mesa.capacidad ? QString::number(*_mesa.capacidad) : u"-"_s));
+        pintarLinea(p, filas.capacidad, AppType::caption(), c.text3, SalonScreen::lineaCapacidad(_mesa));
         const QRectF pie(r, height() - r - 20, ancho, 20);
         if (!ocupada) {
             kIconoMas.paint(p, QRectF(pie.left(), pie.top() + 2, 16, 16), 14, c.success);
@@ -298,6 +297,13 @@ SalonScreen::PieMesa SalonScreen::pieMesa(const MesaMapa &mesa)
 {
     const std::optional<qint64> comensales = mesa.comensales();
     return {comensales ? QString::number(*comensales) : u"—"_s, textoMonto(mesa.total())};
+}
+
+QString SalonScreen::lineaCapacidad(const MesaMapa &mesa)
+{
+    if (mesa.capacidadIlegible)
+        return u"Capacidad —"_s;
+    return u"Capacidad "_s + (mesa.capacidad ? QString::number(*mesa.capacidad) : u"-"_s);
 }
 
 SalonScreen::FilasMesa SalonScreen::filasMesa(int cuentas)

@@ -53,6 +53,9 @@ public:
         QRectF cuentas;
     };
     static FilasMesa filasMesa(int cuentas);
+    // A table's capacity line: "Capacidad 4"; "-" in place of the figure when it is absent, "—"
+    // when it came unreadable.
+    static QString lineaCapacidad(const MesaMapa &mesa);
     // What an occupied table's tile shows in its last row: the diners added up and the running
     // total in money, "—" for the one an account sent unreadable.
     struct PieMesa {
