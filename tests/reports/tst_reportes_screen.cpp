@@ -1,13 +1,15 @@
 // The reports menu against the stand-in: the groups, cards and header of each business mode and
 // the administrators' entrance to the accounting accounts; the filter dialog of a single- and a
 // multi-site business (what it offers, its validations, the cashier list, cancelling); the
-// business label of the reports; and the drill-down of each grouping and handler, a row without
-// the value it needs sending nothing.
+// business label of the reports; the drill-down of each grouping and handler, a row without the
+// value it needs sending nothing; and a report or a detail whose answer comes after the user left
+// for another section or page, dropped.
 #include "commerce/caja_acciones.h"
 #include "commerce/sede_provider.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"
 #include "core/navigator.h"
+#include "core/secciones.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
 #include "kit/form_fields.h"
@@ -16,6 +18,7 @@
 #include "reports/reporte_viewer_screen.h"
 #include "reports/reportes_screen.h"
 #include "reports/tabla_reporte.h"
+#include "shell/dashboard_screen.h"
 #include "support/buscar.h"
 #include "support/cuadros.h"
 #include "support/entorno.h"
@@ -24,6 +27,10 @@
 #include "support/wait.h"
 #include "support/zona_fija.h"
 
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
@@ -47,6 +54,56 @@ Json reporteDeUnaFila(const Json &fila, const char *titulo = "Reporte")
     return Json{{"titulo", titulo}, {"columnas", columnas}, {"filas", Json::array({fila})}};
 }
 
+// The client's request to `ruta` still under way, or null.
+QNetworkReply *peticionEnCurso(const QString &ruta)
+{
+    for (const auto *m : qApp->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
+        for (QNetworkReply *r : m->findChildren<QNetworkReply *>())
+            if (r->url().path() == ruta)
+                return r;
+    return nullptr;
+}
+
+// Waits for `pred` while the window's thread takes its events in the order they were posted, as
+// the program's own loop does (waitUntil also deletes, after each pass, what was left for
+// deletion, ahead of what was posted before it).
+bool esperarEnOrden(const std::function<bool()> &pred, const char *que,
+                    std::source_location donde = std::source_location::current())
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!pred()) {
+        if (reloj.hasExpired(tiempoDeEspera(5000))) {
+            QTest::qFail(que, donde.file_name(), int(donde.line()));
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Runs `antes`, takes in the finished answer of `respuesta` and runs `despues`, all at once as the
+// answer finishes: the client resumes whoever awaited it from a call it queues on the reply then,
+// and that call is delivered here instead of later from the event loop.
+void alTerminar(QNetworkReply *respuesta, std::function<void()> antes, std::function<void()> despues)
+{
+    QVERIFY2(respuesta, "no request under way");
+    QObject::connect(respuesta, &QNetworkReply::finished, respuesta, [respuesta, antes, despues] {
+        antes();
+        QCoreApplication::sendPostedEvents(respuesta, QEvent::MetaCall);
+        despues();
+    });
+}
+
+// A row tapped in a viewer whose detail is answered only once the user has gone back.
+struct DetalleTardio {
+    QString tarjeta;     // the card's title
+    QString agrupacion;  // the grouping's label in the dialog; empty: the dialog as it opens
+    Json fila;           // the row tapped
+    QString ruta;        // the detail's path, held
+    Json respuesta;      // what it answers
+};
+
 struct Drill {
     QString tarjeta;     // the card's title
     QString agrupacion;  // the grouping's label in the dialog
@@ -59,6 +116,7 @@ struct Drill {
 } // namespace
 
 Q_DECLARE_METATYPE(Drill)
+Q_DECLARE_METATYPE(DetalleTardio)
 
 class TestReportesScreen : public QObject, protected EntornoPrueba {
     Q_OBJECT
@@ -84,6 +142,9 @@ private Q_SLOTS:
     void detalleDeVentasYCompras();
     void detalleDeCaja();
     void certificadoDelProveedor();
+    void salirAlLlegarLaRespuesta();
+    void detalleTrasVolver_data();
+    void detalleTrasVolver();
     void respuestaLargaSinCongelar();
     void reporteAnchoSinCongelar();
 
@@ -619,6 +680,106 @@ void TestReportesScreen::certificadoDelProveedor()
     QCOMPARE(server->requests().size(), 1);
     QCOMPARE(server->requests().first().target(),
              u"/api/reportes/retenciones-practicadas/certificado?id_negocio=5&id_proveedor=31&desde=2024-03-01&hasta=2024-03-20"_s);
+    QVERIFY(!_pantalla->cargando());
+}
+
+// "Reportes" left from the side menu right as the report's answer arrives: the answer has come
+// and been read off the window's thread, and the user is elsewhere before the window takes the
+// result in. The report is dropped; the section the user went to stays.
+void TestReportesScreen::salirAlLlegarLaRespuesta()
+{
+    state->read<AuthNotifier>().setState(sesionPrueba(
+        {.rol = "Administrador", .modo = "comercio", .admin = true, .secciones = {"INICIO", "REPORTES"}}));
+    auto *panel = new DashboardScreen(*state, _nav);
+    _nav->push(panel);
+    panel->seleccionar(seccion::kReportes);
+    const QPointer<ReportesScreen> reportes = qobject_cast<ReportesScreen *>(panel->contenido());
+    QVERIFY(reportes);
+    QVERIFY(waitUntil([&] { return reportes->isVisible(); }, "the reports section"));
+    waitUntilClientIdle();
+    QWidget *inicio = hijoVisible<QWidget>(panel, u"nav_INICIO"_s);
+    QVERIFY(inicio);
+    ScriptedReply respuesta = ScriptedReply::json(200, reporteDeUnaFila(Json{{"cliente", "Ana"}}, "Cartera"));
+    respuesta.held = true;
+    server->on("GET", u"/api/reportes/cartera"_s, respuesta);
+    pulsar(hijoVisible<QWidget>(reportes, u"reporte_Cuentas por cobrar"_s));
+    QVERIFY(waitUntil([this] { return pedidosA(u"/api/reportes/cartera"_s) > 0; }, "the report's request"));
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int hilos = pool->maxThreadCount();
+    QSemaphore seguir;
+    bool salio = false;
+    alTerminar(
+        peticionEnCurso(u"/api/reportes/cartera"_s),
+        [&] {
+            // The pool's one thread kept busy while the answer is taken in, so its reading waits
+            // there instead of ending before the report awaits it...
+            pool->setMaxThreadCount(1);
+            pool->start([&seguir] { seguir.acquire(); });
+        },
+        [&] {
+            // ...then read, its result posted to the window's thread, and the user leaves.
+            seguir.release();
+            QVERIFY(pool->waitForDone(tiempoDeEspera(5000)));
+            pool->setMaxThreadCount(hilos);
+            pulsar(inicio);
+            salio = true;
+        });
+    server->releaseHeld();
+    QVERIFY(esperarEnOrden([&] { return salio && (!reportes || !reportes->cargando()); }, "the report is not read"));
+    asentar();
+    QVERIFY(reportes.isNull());
+    QCOMPARE(_nav->depth(), 1);
+    QCOMPARE(panel->seccionActual(), seccion::kInicio);
+}
+
+void TestReportesScreen::detalleTrasVolver_data()
+{
+    QTest::addColumn<DetalleTardio>("c");
+    const Json detalle = reporteDeUnaFila(Json{{"x", 1}}, "Detalle");
+    QTest::newRow("ventas") << DetalleTardio{u"Ventas"_s, u"Por cliente"_s, Json{{"id_cliente", 3}},
+                                             u"/api/reportes/ventas/detalle"_s, detalle};
+    QTest::newRow("caja") << DetalleTardio{u"Movimientos de caja"_s, {}, Json{{"id_caja_sesion", 41}},
+                                           u"/api/caja/41/detalle"_s, detalle};
+    QTest::newRow("certificado") << DetalleTardio{
+        u"Retenciones practicadas"_s, u"Por proveedor (toca uno para su certificado)"_s, Json{{"id_proveedor", 31}},
+        u"/api/reportes/retenciones-practicadas/certificado"_s,
+        Json::parse(R"({"codigo": 7, "retenedor": {"nombre": "Ferretería El Tornillo", "nit": "900123456"},
+                        "retenido": {"nombre": "Aceros", "identificacion": "800555111"},
+                        "desglose": [{"tipo": "fuente", "base": 1000000, "tarifa_pct": 2.5, "valor": 25000}],
+                        "total_retenido": 25000})")};
+}
+
+// A row's detail whose answer comes after the user went back from the viewer to the reports: the
+// reports stay as they are, with neither a second viewer nor a dialog over them.
+void TestReportesScreen::detalleTrasVolver()
+{
+    QFETCH(DetalleTardio, c);
+    server->on("GET", u"/api/usuarios/5"_s, ScriptedReply::json(200, Json{{"usuarios", Json::array()}, {"total", 0}}));
+    server->on("GET", u"/api/reportes/ventas"_s, ScriptedReply::json(200, reporteDeUnaFila(c.fila)));
+    server->on("GET", u"/api/reportes/caja"_s, ScriptedReply::json(200, reporteDeUnaFila(c.fila)));
+    server->on("GET", u"/api/reportes/retenciones-practicadas"_s, ScriptedReply::json(200, reporteDeUnaFila(c.fila)));
+    ScriptedReply tardia = ScriptedReply::json(200, c.respuesta);
+    tardia.held = true;
+    server->on("GET", c.ruta, tardia);
+    abrirPantalla();
+    pulsarTarjeta(c.tarjeta);
+    QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
+    if (!c.agrupacion.isEmpty())
+        elegir(desplegable(u"agrupar"_s), c.agrupacion);
+    pulsar(boton(window.get(), u"Aplicar"_s));
+    QVERIFY(waitUntil([this] { return _nav->depth() == 2; }, "the viewer"));
+
+    tocarFila(visorArriba(), 0);
+    QVERIFY(waitUntil([&] { return pedidosA(c.ruta) > 0; }, "the detail's request"));
+    _nav->pop();
+    server->releaseHeld();
+    waitUntilClientIdle();
+    asentar();
+    QCOMPARE(_nav->depth(), 1);
+    QCOMPARE(_nav->top(), _pantalla);
+    QVERIFY(!modalAbierto(window.get()));
+    QVERIFY(mensajesToast().isEmpty());
     QVERIFY(!_pantalla->cargando());
 }
 

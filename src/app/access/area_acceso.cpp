@@ -9,6 +9,7 @@
 #include "core/auth_provider.h"
 #include "core/cuenta_de_empleado.h"
 #include "core/secciones.h"
+#include "kit/sigue_en_pantalla.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -22,7 +23,7 @@ QCoro::Task<> abrirCuentaDeEmpleado(QPointer<QWidget> contexto, AppState *state,
 {
     if (const std::optional<qint64> idNegocio = state->read<AuthNotifier>().idNegocio())
         co_await state->read<RolesAsignablesNotifier>().cargar(*idNegocio);
-    if (!contexto)
+    if (!sigueEnPantalla(contexto))
         co_return;
     UsuarioModal::show(contexto, std::move(alGuardar), *state, state->read<RolesAsignablesNotifier>().state(),
                        std::nullopt, std::move(empleado));

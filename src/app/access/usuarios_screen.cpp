@@ -8,6 +8,7 @@
 #include "core/iso8601.h"
 #include "kit/app_button.h"
 #include "kit/format/moneda.h"
+#include "kit/sigue_en_pantalla.h"
 
 using namespace Qt::StringLiterals;
 
@@ -264,7 +265,7 @@ QCoro::Task<> UsuariosScreen::abrirNuevaCuenta()
     // The roles offered are those the server gives now, so a dialog never offers roles another
     // session left behind.
     co_await load(true);
-    if (self)
+    if (sigueEnPantalla(self))
         self->abrirModal(std::nullopt);
 }
 

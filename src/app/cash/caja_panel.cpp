@@ -95,6 +95,7 @@ bool diferenciaCuadra(const std::optional<Dinero> &diferencia)
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -199,7 +200,7 @@ QCoro::Task<> cierreMensualImpl(QPointer<QWidget> context, QPointer<AppState> st
         co_return;
     const qint64 idNegocio = state->read<AuthNotifier>().idNegocio().value_or(0);
     const Resultado<ReporteData> preview = co_await CajaService::previewCierreMensual(idNegocio, anio, mes);
-    if (!context || !state)
+    if (!sigueEnPantalla(context) || !state)
         co_return;
     if (!preview) {
         mostrarSnackCaja(context, preview.mensaje(), false);
@@ -447,7 +448,7 @@ QCoro::Task<> CajaPanel::verDetalle(qint64 idCajaSesion)
 {
     QPointer<CajaPanel> self(this);
     const Resultado<ReporteData> r = co_await CajaService::detalle(idCajaSesion);
-    if (!self)
+    if (!sigueEnPantalla(self))
         co_return;
     if (!r) {
         OrvaneToast::error(this, u"No se pudo cargar el detalle"_s);

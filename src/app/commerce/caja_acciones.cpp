@@ -90,6 +90,7 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/layout_builder.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -206,7 +207,7 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
     // Without a suggestion the base starts empty, with the default subtitle.
     const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(state->read<AuthNotifier>().idNegocio().value_or(0));
     const BaseSugerida sugerida = leida.valorO(BaseSugerida());
-    if (!context || !state)
+    if (!sigueEnPantalla(context) || !state)
         co_return;
 
     auto datos = std::make_shared<Apertura>();

@@ -7,6 +7,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -114,7 +115,7 @@ QCoro::Task<> CertificadoRetencionModal::show(QWidget *contexto, qint64 idDocume
     if (!guardia)
         co_return;
     std::optional<CertificadoRetencion> certificado = co_await ReporteService::certificadoRetencion(tipo, idDocumento);
-    if (!guardia)
+    if (!sigueEnPantalla(guardia))
         co_return;
     if (!certificado) {
         OrvaneToast::error(guardia, u"No se pudo cargar el certificado de retención"_s);
@@ -131,7 +132,7 @@ QCoro::Task<> CertificadoRetencionModal::showProveedor(QWidget *contexto, Period
         co_return;
     std::optional<CertificadoRetencion> certificado =
         co_await ReporteService::certificadoProveedor(idNegocio, idProveedor, periodo);
-    if (!guardia)
+    if (!sigueEnPantalla(guardia))
         co_return;
     if (!certificado) {
         // The same words for a server failure: the service tells the two apart for no one.

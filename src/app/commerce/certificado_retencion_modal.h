@@ -37,7 +37,8 @@ public:
     CertificadoRetencionModal() = delete;
 
     // Asks for the document's certificate and shows it ("RETENIDO (el cliente)"); without one,
-    // the error toast. Completes when the dialog closes; nothing is shown once `contexto` is gone.
+    // the error toast. Completes when the dialog closes; nothing is shown once `contexto` is gone
+    // or no longer on screen (sigueEnPantalla).
     static QCoro::Task<> show(QWidget *contexto, qint64 idDocumento, DocumentoConRetencion tipo);
     // The same for a supplier over a period ("RETENIDO (el proveedor)").
     static QCoro::Task<> showProveedor(QWidget *contexto, PeriodoReporte periodo, qint64 idNegocio,

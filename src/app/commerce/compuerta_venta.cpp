@@ -12,6 +12,7 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"
+#include "kit/sigue_en_pantalla.h"
 
 #include <QtCore/QPointer>
 
@@ -161,7 +162,7 @@ QCoro::Task<std::optional<Json>> cobrarDocumento(QWidget *contexto, AppState &st
 {
     const QPointer<QWidget> vista(contexto);
     const std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(rutaVistaPrevia, Json::object());
-    if (!vista)
+    if (!sigueEnPantalla(vista))
         co_return std::nullopt;
     opciones.total = totalPrevisto(previa, documento.total);
     opciones.resumen = {{u"Subtotal"_s, moneda::formatoMoneda(documento.subtotal)},

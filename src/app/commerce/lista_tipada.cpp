@@ -5,6 +5,7 @@
 #include "kit/app_kpi_card.h"
 #include "kit/app_modal.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
 #include "core/auth_provider.h"
 #include "core/sesion.h"
@@ -163,7 +164,8 @@ QCoro::Task<std::optional<Json>> ListaTipadaBase::leerParaEditar(
     if (!id)
         co_return std::nullopt;
     const Resultado<Json> r = co_await leer(*id);
-    if (!self)
+    // Whatever it was read for (a form, an editor page) is not opened over where the user went.
+    if (!sigueEnPantalla(self))
         co_return std::nullopt;
     if (!r || !r.valor().is_object()) {
         OrvaneToast::error(self, textoFallo);

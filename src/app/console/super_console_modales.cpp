@@ -14,6 +14,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/password_temporal.h"
 #include "kit/password_toggle.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -625,7 +626,7 @@ QCoro::Task<> SuperConsoleDialogs::resetearPasswordNegocio(QWidget *context, Jso
     Resultado<Json> detalle = Resultado<Json>::ilegible();
     if (idNegocio)
         detalle = co_await SuperAdminService::fetchNegocio(*idNegocio);
-    if (!ctx)
+    if (!sigueEnPantalla(ctx))
         co_return;
     if (!detalle) {
         OrvaneToast::error(ctx, u"No se pudo cargar el negocio"_s);

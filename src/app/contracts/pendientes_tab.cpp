@@ -16,6 +16,7 @@
 #include "kit/layout_builder.h"
 #include "kit/lista_registros.h"
 #include "kit/orvane_label.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
@@ -400,7 +401,7 @@ private:
             co_return;
         const QString ruta = rutaPreviaGen(*id);
         std::optional<VistaPreviaCobro> previa = co_await VentaService::previsualizarRuta(ruta, Json::object());
-        if (!self)
+        if (!sigueEnPantalla(self))
             co_return;
 
         auto eleccion = std::make_shared<EleccionAprobacion>();

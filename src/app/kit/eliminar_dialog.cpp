@@ -4,6 +4,7 @@
 #include "kit/app_modal.h"
 #include "kit/mensaje_tono.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/theme/glyph.h"
 
 #include <QtCore/QPointer>
@@ -37,7 +38,7 @@ QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion ve
 {
     QPointer<QWidget> ctx(context);
     const Resultado<Json> verificado = co_await verificar();
-    if (!ctx)
+    if (!sigueEnPantalla(ctx))
         co_return false;
     if (!verificado) {
         const QString &m = verificado.mensaje();

@@ -27,6 +27,7 @@ using OperacionEliminacion = std::function<QCoro::Task<Resultado<Json>>()>;
 
 // `entidad`: the record kind in lower case ("producto", "cliente", "cuenta", …). Every step after
 // a wait checks that `context` still exists and stops with false (no toast, no request) when it
-// does not.
+// does not; the server's answer to the check opens its dialog only while `context` is still on
+// screen (sigueEnPantalla).
 ORVANE_APP_EXPORT QCoro::Task<bool> confirmarEliminacion(QWidget *context, OperacionEliminacion verificar,
                                                          OperacionEliminacion ejecutar, QString entidad);

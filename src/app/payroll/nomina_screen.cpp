@@ -22,6 +22,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_surface.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/vistas_estado.h"
@@ -542,7 +543,7 @@ QCoro::Task<> NominaScreen::verDetalle(qint64 idPeriodo)
 {
     QPointer<NominaScreen> self(this);
     Resultado<DetallePeriodoNomina> r = co_await NominaService::detallePeriodo(idPeriodo);
-    if (!self || !r)
+    if (!sigueEnPantalla(self) || !r)
         co_return;
     // Moved, not copied: a period may hold thousands of payslips.
     const PeriodoNomina periodo = r.valor().periodo;

@@ -25,6 +25,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 #include "quotes/cotizacion_papel.h"
@@ -386,7 +387,8 @@ QCoro::Task<> CotizacionesScreen::guardar(EleccionGuardado eleccion, bool comoEn
     if (!self)
         co_return;
     if (_editor->esEdicion()) {
-        if (_navigator)
+        // Only this page goes back: what the user went to meanwhile stays.
+        if (_navigator && sigueEnPantalla(this))
             _navigator->pop();
         co_return;
     }

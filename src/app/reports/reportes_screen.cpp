@@ -13,6 +13,7 @@
 #include "core/auth_provider.h"
 #include "core/json.h"
 #include "core/modo_negocio.h"
+#include "core/navigator.h"
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
 #include "kit/app_page_header.h"
@@ -22,6 +23,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/theme/app_motion.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -475,6 +477,9 @@ QCoro::Task<> ReportesScreen::abrirReporte(ReporteDef def)
     if (!self)
         co_return;
     setCargando(false);
+    // Left for another section or page meanwhile: the report is not wanted any more.
+    if (!sigueEnPantalla(this))
+        co_return;
     if (!reporte) {
         OrvaneToast::error(this, u"No se pudo generar el reporte"_s);
         co_return;
@@ -503,7 +508,7 @@ TablaReporte::AlTocarFila ReportesScreen::manejadorFilas(TipoDrill drill, const 
         return [self](const Json &fila) {
             const auto id = json::intId(fila, "id_caja_sesion");
             if (self && id)
-                QCoro::connect(self->verDetalleCaja(*id), self.data(), [] {});
+                QCoro::connect(self->verDetalleCaja(self->paginaTocada(), *id), self.data(), [] {});
         };
     case TipoDrill::ventas:
     case TipoDrill::compras: {
@@ -517,7 +522,7 @@ TablaReporte::AlTocarFila ReportesScreen::manejadorFilas(TipoDrill drill, const 
         return [self, filtro](const Json &fila) {
             const auto id = json::intId(fila, "id_proveedor");
             if (self && id)
-                QCoro::connect(CertificadoRetencionModal::showProveedor(self, filtro.periodo(),
+                QCoro::connect(CertificadoRetencionModal::showProveedor(self->paginaTocada(), filtro.periodo(),
                                                                         self->_state.read<AuthNotifier>().idNegocio().value_or(0), *id),
                                self.data(), [] {});
         };
@@ -533,11 +538,16 @@ void ReportesScreen::verDetalle(TipoDrill drill, QString agrupar, FiltroReporte 
     // The row's own site is the pair already; a second site would contradict or repeat it.
     if (agrupar == u"sede"_s)
         filtro.idSede.reset();
-    QCoro::connect(abrirDetalle(drill, *pedido, std::move(filtro)), this, [] {});
+    QCoro::connect(abrirDetalle(paginaTocada(), drill, *pedido, std::move(filtro)), this, [] {});
 }
 
-QCoro::Task<> ReportesScreen::abrirDetalle(TipoDrill drill, catalogo_reportes::PedidoDetalle pedido,
-                                           FiltroReporte filtro)
+QWidget *ReportesScreen::paginaTocada() const
+{
+    return _navigator ? _navigator->top() : nullptr;
+}
+
+QCoro::Task<> ReportesScreen::abrirDetalle(QPointer<QWidget> origen, TipoDrill drill,
+                                           catalogo_reportes::PedidoDetalle pedido, FiltroReporte filtro)
 {
     QPointer<ReportesScreen> self(this);
     setCargando(true);
@@ -552,6 +562,8 @@ QCoro::Task<> ReportesScreen::abrirDetalle(TipoDrill drill, catalogo_reportes::P
     if (!self)
         co_return;
     setCargando(false);
+    if (!sigueEnPantalla(origen))
+        co_return;
     if (!detalle) {
         OrvaneToast::error(this, u"No se pudo cargar el detalle"_s);
         co_return;
@@ -559,7 +571,7 @@ QCoro::Task<> ReportesScreen::abrirDetalle(TipoDrill drill, catalogo_reportes::P
     mostrarDetalle(*detalle);
 }
 
-QCoro::Task<> ReportesScreen::verDetalleCaja(qint64 idCajaSesion)
+QCoro::Task<> ReportesScreen::verDetalleCaja(QPointer<QWidget> origen, qint64 idCajaSesion)
 {
     QPointer<ReportesScreen> self(this);
     setCargando(true);
@@ -567,6 +579,8 @@ QCoro::Task<> ReportesScreen::verDetalleCaja(qint64 idCajaSesion)
     if (!self)
         co_return;
     setCargando(false);
+    if (!sigueEnPantalla(origen))
+        co_return;
     if (!detalle) {
         OrvaneToast::error(this, u"No se pudo cargar el detalle de esa caja"_s);
         co_return;

@@ -10,6 +10,7 @@
 #include "reports/tabla_reporte.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -56,8 +57,11 @@ private:
     // What tapping a row of the report does, from its drill kind and the filter choice.
     TablaReporte::AlTocarFila manejadorFilas(TipoDrill drill, const FiltroReporte &filtro);
     void verDetalle(TipoDrill drill, QString agrupar, FiltroReporte filtro, const Json &fila);
-    QCoro::Task<> abrirDetalle(TipoDrill drill, catalogo_reportes::PedidoDetalle pedido, FiltroReporte filtro);
-    QCoro::Task<> verDetalleCaja(qint64 idCajaSesion);
+    // The page a row was tapped on (the viewer on top): the detail opens only while it is shown.
+    QWidget *paginaTocada() const;
+    QCoro::Task<> abrirDetalle(QPointer<QWidget> origen, TipoDrill drill, catalogo_reportes::PedidoDetalle pedido,
+                               FiltroReporte filtro);
+    QCoro::Task<> verDetalleCaja(QPointer<QWidget> origen, qint64 idCajaSesion);
     void mostrarDetalle(const ReporteData &detalle);
 
     AppState &_state;

@@ -17,6 +17,7 @@
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_surface.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
@@ -416,6 +417,9 @@ QCoro::Task<> AdministrarSalonScreen::manejarResultadoBorrado(Resultado<Json> r,
         OrvaneToast::error(this, r.mensajeO(u"No se pudo eliminar"_s));
         co_return;
     }
+    // The offer opens only on this page: not over where the user went while the removal ran.
+    if (!sigueEnPantalla(this))
+        co_return;
     // An account is still open there: offer it.
     auto *parrafo = new OrvaneLabel(r.mensajeO(u"Esta "_s + entidad + u" tiene una cuenta abierta."_s),
                                     AppType::body());

@@ -18,6 +18,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/theme/metrics.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
@@ -149,7 +150,7 @@ QCoro::Task<> CuentaMesaScreen::trasCobro(Json cuerpo, ResultadoVenta r)
         // The rest of the application sees the closed register before the offer to open one.
         if (const std::optional<qint64> negocio = _state.read<AuthNotifier>().idNegocio()) {
             co_await _state.read<CajaNotifier>().cargar(*negocio);
-            if (!self)
+            if (!sigueEnPantalla(self))
                 co_return;
         }
         co_await ofrecerCaja(std::move(cuerpo));

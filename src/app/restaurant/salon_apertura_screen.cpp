@@ -14,6 +14,7 @@
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/metrics.h"
@@ -117,7 +118,7 @@ QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();
-    if (!self)
+    if (!sigueEnPantalla(self))
         co_return;
 
     auto *comensales = new AppTextField(u"COMENSALES"_s, {.keyboardType = AppKeyboard::number, .text = u"1"_s});
@@ -332,7 +333,7 @@ QCoro::Task<> SalonScreen::abrirPedidoSinMesa()
     if (!negocio)
         co_return;
     const Json empleados = co_await empleadosActivos();
-    if (!self)
+    if (!sigueEnPantalla(self))
         co_return;
     auto *dialogo = new DialogoPedido(*negocio, empleados);
     dialogo->alAbrir = [self](std::optional<qint64> id) {

@@ -8,6 +8,7 @@
 #include "kit/app_modal.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/theme/metrics.h"
 #include "kit/vista_error.h"
 
@@ -68,6 +69,9 @@ QCoro::Task<bool> exigeCajaAbierta(QWidget *context, AppState &state)
     }
     if (caja.state().hayCaja())
         co_return true;
+    // Asked only on the screen the user is on: not over where they went while the register was read.
+    if (!sigueEnPantalla(vista))
+        co_return false;
     if (caja.state().error) {
         const RespuestaPuerta r = co_await preguntarCaja(context, u"No se pudo consultar la caja"_s,
                                                VistaError::ayudaDe(*caja.state().error), &OrvaneColors::danger,

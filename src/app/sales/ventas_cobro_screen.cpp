@@ -16,6 +16,7 @@
 #include "kit/format/moneda.h"
 #include "kit/orvane_toast.h"
 #include "kit/search_dropdown.h"
+#include "kit/sigue_en_pantalla.h"
 #include "sales/confirmar_venta_modal.h"
 #include "sales/puerta_caja.h"
 
@@ -42,7 +43,7 @@ QCoro::Task<> VentasScreen::mostrarModalPago()
                                                        _carrito);
     // Any failure gives no preview: the dialog then charges the cart's own total.
     const std::optional<VistaPreviaCobro> vista = co_await VentaService::previsualizarVenta(std::move(cuerpo));
-    if (!self)
+    if (!sigueEnPantalla(self))
         co_return;
 
     EntradaConfirmarVenta entrada;

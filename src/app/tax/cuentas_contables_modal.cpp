@@ -8,6 +8,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -161,7 +162,7 @@ QCoro::Task<> CuentasContablesModal::show(QWidget *context, qint64 idNegocio)
 {
     QPointer<QWidget> ctx(context);
     auto r = co_await ContabilidadService::fetchCuentas(idNegocio);
-    if (!ctx)
+    if (!sigueEnPantalla(ctx))
         co_return;
     auto *cuerpo =
         new CuerpoCuentasContables(idNegocio, r ? std::optional<MapeoCuentas>(std::move(r.valor())) : std::nullopt);

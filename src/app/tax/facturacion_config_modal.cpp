@@ -10,6 +10,7 @@
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/password_toggle.h"
+#include "kit/sigue_en_pantalla.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -460,7 +461,7 @@ QCoro::Task<> FacturacionConfigModal::show(QWidget *context, qint64 idNegocio, s
     if (!ctx)
         co_return;
     RangosCuenta rangos = co_await cargarRangosCuenta(idNegocio);
-    if (!ctx)
+    if (!sigueEnPantalla(ctx))
         co_return;
     auto *cuerpo = new CuerpoConfigFe(idNegocio, std::move(modoNegocio),
                                       config ? std::optional<ConfiguracionFe>(config.valor()) : std::nullopt,
