@@ -775,12 +775,14 @@ void TestReportesScreen::detalleTrasVolver()
     _nav->pop();
     server->releaseHeld();
     waitUntilClientIdle();
+    // Some details are decoded off the window's thread: the cover goes once the answer is taken in,
+    // and whatever it would open opens right then.
+    QVERIFY(waitUntil([this] { return !_pantalla->cargando(); }, "the detail taken in"));
     asentar();
     QCOMPARE(_nav->depth(), 1);
     QCOMPARE(_nav->top(), _pantalla);
     QVERIFY(!modalAbierto(window.get()));
     QVERIFY(mensajesToast().isEmpty());
-    QVERIFY(!_pantalla->cargando());
 }
 
 // A report answered with twenty thousand rows, from the press on its card to its table scrolled
