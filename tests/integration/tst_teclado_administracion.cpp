@@ -153,7 +153,8 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
                                                             .titulo = u"…"_s,
                                                             .pregunta = true};
     QTest::newRow("liquidar nomina") << DialogoConTeclado{.abrir = [](T &t) { liquidar(t); },
-                                                          .titulo = u"Liquidar nómina"_s};
+                                                          .titulo = u"Liquidar nómina"_s,
+                                                          .primerCampo = u"MES"_s};
     QTest::newRow("novedades del mes") << DialogoConTeclado{
         .abrir = [](T &t) {
             liquidar(t);

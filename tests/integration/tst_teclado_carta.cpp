@@ -92,6 +92,7 @@ void TestTecladoCarta::focoEnterYEscape_data()
             pulsarAyudaEnDialogo(t, u"Receta de la opción"_s);
         },
         .titulo = u"Receta de …"_s,
+        .primerCampo = u"AGREGAR INSUMO"_s,
         .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Receta de la opción"_s); }};
     QTest::newRow("desactivar grupo") << DialogoConTeclado{
         .abrir = [](T &t) {
@@ -104,7 +105,8 @@ void TestTecladoCarta::focoEnterYEscape_data()
     QTest::newRow("servicio de domicilio") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     t.abrirAjuste(u"Servicio de domicilio"_s);
                                                                 },
-                                                                .titulo = u"Servicio de domicilio"_s};
+                                                                .titulo = u"Servicio de domicilio"_s,
+                                                                .primerCampo = u"SERVICIO DE DOMICILIO"_s};
 
     // The zones and tables, and the kitchen's stations.
     QTest::newRow("zona") << DialogoConTeclado{.abrir = [](T &t) {

@@ -163,12 +163,12 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                                pulsarLibre(s->panel()->botonContinuar());
                                                            },
                                                            .titulo = u"Finalizar proceso de compra"_s,
+                                                           .primerCampo = u"Sede / bodega que recibe"_s,
                                                            .reabrir = [](T &t) {
                                                                pulsarLibre(t.esperar<ComprasScreen>({}, "the purchase")
                                                                                ->panel()
                                                                                ->botonContinuar());
-                                                           },
-                                                           .pregunta = true};
+                                                           }};
     QTest::newRow("tarifa de retencion") << DialogoConTeclado{
         .abrir = [](T &t) {
             ComprasScreen *s = compraLista(t);

@@ -110,7 +110,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                  t.abrirFilaConBoton(u"Convertir en venta"_s);
                                                              },
                                                              .titulo = u"Convertir en venta"_s,
-                                                             .pregunta = true};
+                                                             .primerCampo = u"MÉTODO DE PAGO"_s};
 
     QTest::newRow("partes iguales") << DialogoConTeclado{.abrir = [](T &t) {
                                                              t.irA(u"HISTORIAL_COTIZACIONES"_s);
@@ -173,7 +173,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                  t.abrirFilaConBoton(u"Aprobar y facturar"_s);
                                                              },
                                                              .titulo = u"Aprobar generación"_s,
-                                                             .pregunta = true};
+                                                             .primerCampo = u"RETENCIÓN EN LA FUENTE"_s};
     QTest::newRow("descartar generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    generacionesPendientes(t);
                                                                    t.abrirFilaConBoton(u"Descartar"_s);
