@@ -1,6 +1,6 @@
-// The dialogs of the user accounts and their roles, the employees and the payroll, and the reports
-// worked from the keyboard against the demo (see teclado_dialogos.h), those opened from another
-// dialog included.
+// The dialogs of the user accounts and their roles, the employees and the payroll worked from the
+// keyboard against the demo (see teclado_dialogos.h), those opened from another dialog included.
+// The reports' are walked in tst_teclado_reportes.
 #include "payroll/lista_comprobantes.h"
 #include "payroll/nomina_screen.h"
 #include "support/test_registry.h"
@@ -177,21 +177,6 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
         .titulo = u"¿Anular ante la DIAN?"_s,
         .primerCampo = u"MOTIVO (OPCIONAL)"_s,
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"anularDian"_s); }};
-
-    // The reports.
-    QTest::newRow("periodo de un reporte") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                    t.irA(u"REPORTES"_s);
-                                                                    t.pulsarBoton(u"reporte_Ventas"_s);
-                                                                },
-                                                                .titulo = u"Seleccionar período"_s,
-                                                                .primerCampo = u"FECHA INICIO"_s,
-                                                                .enterPropio = true};
-    QTest::newRow("cuentas contables") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                t.irA(u"REPORTES"_s);
-                                                                t.pulsarBoton(u"cuentasContables"_s);
-                                                            },
-                                                            .titulo = u"Cuentas contables (PUC)"_s,
-                                                            .primerCampo = u"CÓDIGO"_s};
 }
 
 void TestTecladoAdministracion::focoEnterYEscape()
