@@ -172,6 +172,22 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"ajustarParafiscales"_s); }};
     QTest::newRow("periodo de nomina") << DialogoConTeclado{.abrir = [](T &t) { abrirPeriodo(t, false); },
                                                             .titulo = u"Nómina …"_s};
+    QTest::newRow("cerrar periodo de nomina") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            abrirPeriodo(t, true);
+            t.pulsarNombreEnDialogo(u"cerrarPeriodo"_s);
+        },
+        .titulo = u"¿Cerrar este período?"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"cerrarPeriodo"_s); },
+        .pregunta = true};
+    QTest::newRow("eliminar borrador de nomina") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            abrirPeriodo(t, true);
+            t.pulsarNombreEnDialogo(u"eliminarBorrador"_s);
+        },
+        .titulo = u"¿Eliminar este borrador?"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"eliminarBorrador"_s); },
+        .pregunta = true};
     QTest::newRow("anular nomina ante la dian") << DialogoConTeclado{
         .abrir = [](T &t) { anularComprobante(t); },
         .titulo = u"¿Anular ante la DIAN?"_s,
