@@ -306,6 +306,7 @@ void TestNotaCreditoModal::parcialConTeclado()
     QCOMPARE(martillo->valor(), 2.0);
     asentar();
     QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 9.800"_s);
+    QVERIFY2(textosDe(c).contains(u"Disponible: 3 · $ 10.000"_s), qPrintable(textosDe(c).join(u" | "_s)));
 
     // The service: one step up to the one there is.
     tecla(Qt::Key_Tab);

@@ -233,7 +233,8 @@ public:
             // stepper.
             _contenido->addWidget(filaADevolver(
                 l.nombre,
-                [l](double q) {
+                // A QString, not a builder of one: the builder would outlive the texts it joins.
+                [l](double q) -> QString {
                     return u"Disponible: "_s + DevolucionCompraModal::textoCantidad(l.disponible) + u" · base "_s
                         + moneda::formatoMoneda(l.base(q));
                 },

@@ -239,7 +239,8 @@ private:
         const qint64 clave = l.clave;
         return filaADevolver(
             l.nombre,
-            [l](double q) {
+            // A QString, not a builder of one: the builder would outlive the texts it joins.
+            [l](double q) -> QString {
                 return u"Disponible: "_s + cantidad::formatearCantidad(l.disponible) + u" · "_s
                     + moneda::formatoMoneda(nota_credito::montoLinea(l, q));
             },
