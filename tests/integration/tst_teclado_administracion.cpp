@@ -1,6 +1,6 @@
-// The dialogs of the user accounts and their roles, the employees and the payroll, and the reports
-// worked from the keyboard against the demo (see teclado_dialogos.h), those opened from another
-// dialog included.
+// The dialogs of the user accounts and their roles, the employees and the payroll worked from the
+// keyboard against the demo (see teclado_dialogos.h), those opened from another dialog included.
+// The reports' are walked in tst_teclado_reportes.
 #include "payroll/lista_comprobantes.h"
 #include "payroll/nomina_screen.h"
 #include "support/test_registry.h"
@@ -153,7 +153,8 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
                                                             .titulo = u"…"_s,
                                                             .pregunta = true};
     QTest::newRow("liquidar nomina") << DialogoConTeclado{.abrir = [](T &t) { liquidar(t); },
-                                                          .titulo = u"Liquidar nómina"_s};
+                                                          .titulo = u"Liquidar nómina"_s,
+                                                          .primerCampo = u"MES"_s};
     QTest::newRow("novedades del mes") << DialogoConTeclado{
         .abrir = [](T &t) {
             liquidar(t);
@@ -171,26 +172,27 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"ajustarParafiscales"_s); }};
     QTest::newRow("periodo de nomina") << DialogoConTeclado{.abrir = [](T &t) { abrirPeriodo(t, false); },
                                                             .titulo = u"Nómina …"_s};
+    QTest::newRow("cerrar periodo de nomina") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            abrirPeriodo(t, true);
+            t.pulsarNombreEnDialogo(u"cerrarPeriodo"_s);
+        },
+        .titulo = u"¿Cerrar este período?"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"cerrarPeriodo"_s); },
+        .pregunta = true};
+    QTest::newRow("eliminar borrador de nomina") << DialogoConTeclado{
+        .abrir = [](T &t) {
+            abrirPeriodo(t, true);
+            t.pulsarNombreEnDialogo(u"eliminarBorrador"_s);
+        },
+        .titulo = u"¿Eliminar este borrador?"_s,
+        .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"eliminarBorrador"_s); },
+        .pregunta = true};
     QTest::newRow("anular nomina ante la dian") << DialogoConTeclado{
         .abrir = [](T &t) { anularComprobante(t); },
         .titulo = u"¿Anular ante la DIAN?"_s,
         .primerCampo = u"MOTIVO (OPCIONAL)"_s,
         .reabrir = [](T &t) { t.pulsarNombreEnDialogo(u"anularDian"_s); }};
-
-    // The reports.
-    QTest::newRow("periodo de un reporte") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                    t.irA(u"REPORTES"_s);
-                                                                    t.pulsarBoton(u"reporte_Ventas"_s);
-                                                                },
-                                                                .titulo = u"Seleccionar período"_s,
-                                                                .primerCampo = u"FECHA INICIO"_s,
-                                                                .enterPropio = true};
-    QTest::newRow("cuentas contables") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                t.irA(u"REPORTES"_s);
-                                                                t.pulsarBoton(u"cuentasContables"_s);
-                                                            },
-                                                            .titulo = u"Cuentas contables (PUC)"_s,
-                                                            .primerCampo = u"CÓDIGO"_s};
 }
 
 void TestTecladoAdministracion::focoEnterYEscape()

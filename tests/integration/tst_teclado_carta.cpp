@@ -1,6 +1,6 @@
 // The dialogs that set the restaurant up worked from the keyboard against the demo restaurant (see
 // teclado_dialogos.h): the menu's dishes with their groups of options, their options and recipes,
-// the delivery charge's service, and the zones, tables and kitchen stations.
+// the delivery charge's service, and the zones, tables and kitchen stations, new and edited.
 #include "support/test_registry.h"
 
 #include "teclado_dialogos.h"
@@ -92,6 +92,7 @@ void TestTecladoCarta::focoEnterYEscape_data()
             pulsarAyudaEnDialogo(t, u"Receta de la opción"_s);
         },
         .titulo = u"Receta de …"_s,
+        .primerCampo = u"AGREGAR INSUMO"_s,
         .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Receta de la opción"_s); }};
     QTest::newRow("desactivar grupo") << DialogoConTeclado{
         .abrir = [](T &t) {
@@ -101,10 +102,30 @@ void TestTecladoCarta::focoEnterYEscape_data()
         .titulo = u"Desactivar grupo"_s,
         .reabrir = [](T &t) { pulsarAyudaEnDialogo(t, u"Desactivar grupo"_s); },
         .pregunta = true};
+    const auto enLaCarne = [](const QString &ayuda) {
+        return [ayuda](T &t) {
+            editarCarneOreada(t);
+            pulsarAyudaEnDialogo(t, ayuda);
+        };
+    };
+    const auto deNuevo = [](const QString &ayuda) { return [ayuda](T &t) { pulsarAyudaEnDialogo(t, ayuda); }; };
+    QTest::newRow("editar grupo") << DialogoConTeclado{.abrir = enLaCarne(u"Editar grupo"_s),
+                                                       .titulo = u"Editar grupo"_s,
+                                                       .primerCampo = u"NOMBRE"_s,
+                                                       .reabrir = deNuevo(u"Editar grupo"_s)};
+    QTest::newRow("editar opcion") << DialogoConTeclado{.abrir = enLaCarne(u"Editar opción"_s),
+                                                        .titulo = u"Editar opción"_s,
+                                                        .primerCampo = u"NOMBRE"_s,
+                                                        .reabrir = deNuevo(u"Editar opción"_s)};
+    QTest::newRow("desactivar opcion") << DialogoConTeclado{.abrir = enLaCarne(u"Desactivar opción"_s),
+                                                            .titulo = u"Desactivar opción"_s,
+                                                            .reabrir = deNuevo(u"Desactivar opción"_s),
+                                                            .pregunta = true};
     QTest::newRow("servicio de domicilio") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     t.abrirAjuste(u"Servicio de domicilio"_s);
                                                                 },
-                                                                .titulo = u"Servicio de domicilio"_s};
+                                                                .titulo = u"Servicio de domicilio"_s,
+                                                                .primerCampo = u"SERVICIO DE DOMICILIO"_s};
 
     // The zones and tables, and the kitchen's stations.
     QTest::newRow("zona") << DialogoConTeclado{.abrir = [](T &t) {
@@ -151,6 +172,13 @@ void TestTecladoCarta::focoEnterYEscape_data()
                                                .titulo = u"Nueva mesa"_s,
                                                .primerCampo = u"NOMBRE"_s,
                                                .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"nuevaMesa"_s); }};
+    QTest::newRow("editar mesa") << DialogoConTeclado{.abrir = [](T &t) {
+                                                          administrarSalon(t);
+                                                          pulsarEmpiezaPor(t, u"editarMesa"_s);
+                                                      },
+                                                      .titulo = u"Editar mesa"_s,
+                                                      .primerCampo = u"NOMBRE"_s,
+                                                      .reabrir = [](T &t) { pulsarEmpiezaPor(t, u"editarMesa"_s); }};
     QTest::newRow("estacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                        t.irA(u"COCINA"_s);
                                                        t.pulsarBoton(u"estacionesCocina"_s);
@@ -159,6 +187,14 @@ void TestTecladoCarta::focoEnterYEscape_data()
                                                    .titulo = u"Nueva estación"_s,
                                                    .primerCampo = u"NOMBRE"_s,
                                                    .reabrir = [](T &t) { t.pulsarBoton(u"nuevaEstacion"_s); }};
+    QTest::newRow("editar estacion") << DialogoConTeclado{.abrir = [](T &t) {
+                                                              t.irA(u"COCINA"_s);
+                                                              t.pulsarBoton(u"estacionesCocina"_s);
+                                                              t.pulsarAccionEnAlguna(u"editar"_s);
+                                                          },
+                                                          .titulo = u"Editar estación"_s,
+                                                          .primerCampo = u"NOMBRE"_s,
+                                                          .reabrir = [](T &t) { t.pulsarAccionEnAlguna(u"editar"_s); }};
     QTest::newRow("borrar estacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                               t.irA(u"COCINA"_s);
                                                               t.pulsarBoton(u"estacionesCocina"_s);

@@ -163,12 +163,12 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                                pulsarLibre(s->panel()->botonContinuar());
                                                            },
                                                            .titulo = u"Finalizar proceso de compra"_s,
+                                                           .primerCampo = u"Sede / bodega que recibe"_s,
                                                            .reabrir = [](T &t) {
                                                                pulsarLibre(t.esperar<ComprasScreen>({}, "the purchase")
                                                                                ->panel()
                                                                                ->botonContinuar());
-                                                           },
-                                                           .pregunta = true};
+                                                           }};
     QTest::newRow("tarifa de retencion") << DialogoConTeclado{
         .abrir = [](T &t) {
             ComprasScreen *s = compraLista(t);
@@ -307,6 +307,11 @@ void TestTecladoCompras::focoEnterYEscape_data()
         .titulo = u"Algunas líneas dejarán stock negativo"_s,
         .reabrir = [](T &t) { T::pulsarLibre(t.esperar<AjusteInventarioModal>({}, "the adjustment")->botonAplicar()); },
         .pregunta = true};
+    QTest::newRow("kardex de un producto") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                    t.irA(u"INVENTARIO"_s);
+                                                                    t.abrirPrimeraFila();
+                                                                },
+                                                                .titulo = u"Kardex de inventario"_s};
     QTest::newRow("trasladar stock") << DialogoConTeclado{.abrir = [](T &t) {
                                                               t.irA(u"INVENTARIO"_s);
                                                               t.pulsarAccionEnAlguna(u"trasladar"_s);

@@ -1,7 +1,8 @@
-// The program's dialogs worked from the keyboard against the demo: each opens with the focus in its
-// first input, Escape closes it as "Cancelar" does, and Enter in a one-line input presses its
-// primary action. A bookkeeper who typed 500000 right after opening "Registrar abono" paid the
-// whole balance: what is typed must land in the amount.
+// The program's dialogs worked from the keyboard against the demo (customers, the notes of a sale,
+// the charge and the register): each opens with the focus in its first input, Escape closes it as
+// "Cancelar" does, and Enter in a one-line input presses its primary action. A bookkeeper who
+// typed 500000 right after opening "Registrar abono" paid the whole balance: what is typed must
+// land in the amount.
 #include "kit/app_switch.h"
 #include "sales/ventas_catalogo.h"
 #include "support/test_registry.h"
@@ -34,8 +35,20 @@ void TestTecladoDialogos::focoEnterYEscape_data()
                                                   },
                                                   .titulo = u"Nuevo cliente"_s,
                                                   .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
+    QTest::newRow("editar cliente") << DialogoConTeclado{.abrir = [](T &t) {
+                                                             t.irA(u"CLIENTES"_s);
+                                                             t.pulsarAccionEnAlguna(u"editar"_s);
+                                                         },
+                                                         .titulo = u"Editar cliente"_s,
+                                                         .primerCampo = u"NOMBRE / RAZÓN SOCIAL *"_s};
+    QTest::newRow("reactivar cliente") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                t.irA(u"CLIENTES"_s);
+                                                                t.pulsarAccionEnAlguna(u"reactivar"_s);
+                                                            },
+                                                            .titulo = u"Reactivar cliente"_s,
+                                                            .pregunta = true};
 
-    // The notes of a sale, from its detail.
+    // The notes of a sale, from its detail, and a credit note's own detail.
     QTest::newRow("nota credito") << DialogoConTeclado{.abrir = [](T &t) {
                                                            t.abrirPrimeraVenta();
                                                            t.pulsarEnDialogo(u"Anular venta"_s);
@@ -51,6 +64,11 @@ void TestTecladoDialogos::focoEnterYEscape_data()
                                                       .titulo = u"Nota débito"_s,
                                                       .primerCampo = u"Concepto"_s,
                                                       .reabrir = [](T &t) { t.pulsarEnDialogo(u"Emitir nota débito"_s); }};
+    QTest::newRow("detalle de nota credito") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                      t.irA(u"NOTAS_CREDITO"_s);
+                                                                      t.abrirPrimeraFila();
+                                                                  },
+                                                                  .titulo = u"NC-…"_s};
     // The charge: what the customer hands over is typed first.
     QTest::newRow("confirmar venta") << DialogoConTeclado{.abrir = [](T &t) { t.cobrarUnMartillo(); },
                                                           .titulo = u"Confirmar venta"_s,

@@ -1,7 +1,8 @@
 // The dialogs of a services business worked from the keyboard against the demo (see
 // teclado_dialogos.h): its quotes and what opens from the editor (a new customer, a catalogue line,
-// the save) and from the history (the conversion, the charge's split), the service orders, the
-// contracts and their pending generations, the agenda, and the catalogue of services with its
+// the save) and from the history (the conversion, the charge's split), the service orders (their
+// annulment and invoicing), the contracts (their suspension and end) and their pending
+// generations, the agenda, and the catalogue of services, new, edited or reactivated, with its
 // categories.
 #include "commerce/editor_documento.h"
 #include "contracts/contratos_screen.h"
@@ -110,7 +111,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                  t.abrirFilaConBoton(u"Convertir en venta"_s);
                                                              },
                                                              .titulo = u"Convertir en venta"_s,
-                                                             .pregunta = true};
+                                                             .primerCampo = u"MÉTODO DE PAGO"_s};
 
     QTest::newRow("partes iguales") << DialogoConTeclado{.abrir = [](T &t) {
                                                              t.irA(u"HISTORIAL_COTIZACIONES"_s);
@@ -138,6 +139,18 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                t.abrirPrimeraFila();
                                                            },
                                                            .titulo = u"…"_s};
+    QTest::newRow("anular orden de servicio") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                       t.irA(u"ORDENES_SERVICIO"_s);
+                                                                       t.abrirFilaConBoton(u"Anular"_s);
+                                                                   },
+                                                                   .titulo = u"Anular orden de servicio"_s,
+                                                                   .pregunta = true};
+    QTest::newRow("facturar orden de servicio") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                         t.irA(u"ORDENES_SERVICIO"_s);
+                                                                         t.abrirFilaConBoton(u"Facturar"_s);
+                                                                     },
+                                                                     .titulo = u"Facturar orden de servicio"_s,
+                                                                     .primerCampo = u"MÉTODO DE PAGO"_s};
 
     QTest::newRow("orden en la agenda") << DialogoConTeclado{
         .abrir = [](T &t) {
@@ -163,6 +176,12 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                              },
                                                              .titulo = u"…"_s,
                                                              .pregunta = true};
+    QTest::newRow("terminar contrato") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                t.irA(u"CONTRATOS"_s);
+                                                                t.abrirFilaConBoton(u"Terminar"_s);
+                                                            },
+                                                            .titulo = u"Terminar contrato"_s,
+                                                            .pregunta = true};
     QTest::newRow("detalle de generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                     generacionesPendientes(t);
                                                                     t.abrirPrimeraFila();
@@ -173,7 +192,7 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                  t.abrirFilaConBoton(u"Aprobar y facturar"_s);
                                                              },
                                                              .titulo = u"Aprobar generación"_s,
-                                                             .pregunta = true};
+                                                             .primerCampo = u"RETENCIÓN EN LA FUENTE"_s};
     QTest::newRow("descartar generacion") << DialogoConTeclado{.abrir = [](T &t) {
                                                                    generacionesPendientes(t);
                                                                    t.abrirFilaConBoton(u"Descartar"_s);
@@ -189,6 +208,18 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                    },
                                                    .titulo = u"…"_s,
                                                    .primerCampo = u"NOMBRE DEL SERVICIO"_s};
+    QTest::newRow("editar servicio") << DialogoConTeclado{.abrir = [](T &t) {
+                                                              t.irA(u"SERVICIOS"_s);
+                                                              t.pulsarAccionEnAlguna(u"editar"_s);
+                                                          },
+                                                          .titulo = u"Editar servicio"_s,
+                                                          .primerCampo = u"NOMBRE DEL SERVICIO"_s};
+    QTest::newRow("reactivar servicio") << DialogoConTeclado{.abrir = [](T &t) {
+                                                                 t.irA(u"SERVICIOS"_s);
+                                                                 t.pulsarAccionEnAlguna(u"reactivar"_s);
+                                                             },
+                                                             .titulo = u"Reactivar servicio"_s,
+                                                             .pregunta = true};
     QTest::newRow("categoria de servicio") << DialogoConTeclado{
         .abrir = [](T &t) {
             t.irA(u"SERVICIOS"_s);

@@ -95,6 +95,9 @@ void TestTecladoSesion::focoEnterYEscape_data()
     QTest::newRow("superusuario") << DialogoConTeclado{.abrir = [](T &t) { enLaConsola(t, u"NuevoSuperusuario"_s); },
                                                        .titulo = u"Nuevo superusuario"_s,
                                                        .primerCampo = u"Nombre (opcional)"_s};
+    QTest::newRow("editar superusuario") << DialogoConTeclado{.abrir = [](T &t) { chipDeLaConsola(t, u"@"_s); },
+                                                              .titulo = u"Editar superusuario"_s,
+                                                              .primerCampo = u"Nombre (opcional)"_s};
     QTest::newRow("tipo de negocio en la consola") << DialogoConTeclado{
         .abrir = [](T &t) { enLaConsola(t, u"TipoNegocio"_s); },
         .titulo = u"Tipo de negocio"_s};

@@ -8,6 +8,7 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 #include <qcoro/qcorotimer.h>
 
 #include <stdexcept>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void variantLooks();
     void keyboardActivatesButtonNotPressable();
     void pressableTintAndInert();
+    void choicePressableTakesKeysAndShowsRing();
     void rowActionWithoutTap();
     void surfaces();
     void switchReportsOnlyUserFlips();
@@ -243,6 +245,34 @@ void TestButtons::pressableTintAndInert()
     QTest::mouseMove(active, QPoint(-20, -20));
     QTest::mouseRelease(active, Qt::LeftButton, {}, QPoint(-20, -20));
     QCOMPARE(taps, 1);
+}
+
+// A choice of a form built on a pressable (a chip over a tinted box that fills it): Space and
+// Enter choose it, and its focus ring shows over the box.
+void TestButtons::choicePressableTakesKeysAndShowsRing()
+{
+    QWidget window;
+    int taps = 0;
+    auto *antes = new QLineEdit(&window);
+    antes->setGeometry(0, 50, 120, 30);
+    auto *caja = new QWidget;
+    caja->setAutoFillBackground(true);
+    QPalette paleta = caja->palette();
+    paleta.setColor(QPalette::Window, Qt::white);
+    caja->setPalette(paleta);
+    auto *chip = new OrvanePressable(caja, {.onTap = [&taps] { ++taps; }, .keyActivates = true}, &window);
+    chip->setGeometry(0, 0, 120, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    antes->setFocus();
+    const QPoint borde(1, 20);
+    QCOMPARE(chip->grab().toImage().pixelColor(borde), QColor(Qt::white));
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QVERIFY(chip->isFocused());
+    QTRY_VERIFY(chip->grab().toImage().pixelColor(borde) != QColor(Qt::white));
+    QTest::keyClick(chip, Qt::Key_Space);
+    QTest::keyClick(chip, Qt::Key_Return);
+    QCOMPARE(taps, 2);
 }
 
 void TestButtons::rowActionWithoutTap()

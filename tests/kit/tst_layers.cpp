@@ -2,7 +2,9 @@
 #include "kit/animated_switcher.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
+#include "kit/app_popup_menu.h"
 #include "kit/app_text_field.h"
+#include "kit/form_fields.h"
 #include "kit/layers.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -674,7 +676,7 @@ void TestLayers::toastDeVariasLineas()
     QVERIFY(dos->heightForWidth(5000) - una->heightForWidth(5000) >= int(AppType::title().lineHeight()));
 }
 
-// The keyboard in a form dialog: where the focus starts, what Enter and Escape press.
+// The keyboard in a form dialog: where the focus starts, what Enter and Escape press, where Tab goes.
 void TestLayers::tecladoDelDialogo_data()
 {
     QTest::addColumn<QString>("caso");
@@ -687,6 +689,9 @@ void TestLayers::tecladoDelDialogo_data()
     QTest::newRow("escape mientras guarda no hace nada") << u"escapeOcupado"_s;
     QTest::newRow("enter sin entradas da la respuesta nombrada") << u"enterPregunta"_s;
     QTest::newRow("enter sin entradas ni respuesta no hace nada") << u"enterSinRespuesta"_s;
+    QTest::newRow("un desplegable solo toma el foco y enter guarda") << u"desplegable"_s;
+    QTest::newRow("espacio en el desplegable abre su lista") << u"desplegableEspacio"_s;
+    QTest::newRow("tab da la vuelta a la tarjeta") << u"tabVuelta"_s;
 }
 
 void TestLayers::tecladoDelDialogo()
@@ -718,6 +723,40 @@ void TestLayers::tecladoDelDialogo()
     if (caso != u"escapeSinCancelar"_s)
         o.actions << AppButton::ghost(u"Cancelar"_s, {.onPressed = [&] { ++cancelados; }});
     o.actions << guardar;
+    if (caso.startsWith(u"desplegable"_s)) {
+        // A body of drop-downs alone (a report's filters): the first takes the focus, shown.
+        monto->hide();
+        nota->hide();
+        auto *sede = new AppDropdownField(u"SEDE"_s, 0, {{0, u"Todas"_s}, {1, u"Centro"_s}}, {});
+        col->addWidget(sede);
+        AppModal *modal = f.open(cuerpo, std::move(o));
+        QTRY_COMPARE(QApplication::focusWidget(), sede->box());
+        QVERIFY(modal->isAncestorOf(sede->box()));
+        QTest::keyClick(sede->box(), caso == u"desplegable"_s ? Qt::Key_Return : Qt::Key_Space);
+        QCOMPARE(guardados, caso == u"desplegable"_s ? 1 : 0);
+        QCOMPARE(AppPopupMenu::current(sede->box()) != nullptr, caso == u"desplegableEspacio"_s);
+        return;
+    }
+    if (caso == u"tabVuelta"_s) {
+        // Round the card's stops and back, never on a scroller or the card itself.
+        AppModal *modal = f.open(cuerpo, std::move(o));
+        QTRY_VERIFY(monto->lineEdit()->hasFocus());
+        QList<QWidget *> paradas{monto->lineEdit()};
+        for (int i = 0; i < 8 && (paradas.size() == 1 || paradas.last() != paradas.first()); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            paradas << QApplication::focusWidget();
+        }
+        QCOMPARE(paradas.last(), paradas.first());
+        for (QWidget *w : std::as_const(paradas)) {
+            QVERIFY(w != modal && modal->isAncestorOf(w));
+            QVERIFY2(!qobject_cast<QScrollArea *>(w), qPrintable(w->objectName()));
+        }
+        // The close control, the two inputs and the two buttons.
+        QCOMPARE(paradas.size() - 1, 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), paradas[paradas.size() - 2]);
+        return;
+    }
     if (caso == u"enterPregunta"_s || caso == u"enterSinRespuesta"_s) {
         // A question: nothing to type, the focus on the dialog itself.
         monto->hide();

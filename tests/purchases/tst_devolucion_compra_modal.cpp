@@ -100,6 +100,9 @@ void TestDevolucionCompraModal::parcialDeContado()
     pulsar(stepper->botonAumentar());
     asentar();
     QCOMPARE(c->findChild<StepperCantidad *>(u"cantidad_101"_s)->valor(), 1.0);
+    // The row stays and its line follows the quantity.
+    QCOMPARE(c->findChild<StepperCantidad *>(u"cantidad_101"_s), stepper);
+    QVERIFY2(textosDe(c).contains(u"Disponible: 3 · base $ 10.500"_s), qPrintable(textosDe(c).join(u" | "_s)));
     pulsar(c->findChild<QWidget *>(u"reembolso_efectivo"_s));
     asentar();
     pulsar(boton(AppModal::of(c), u"Registrar devolución"_s));

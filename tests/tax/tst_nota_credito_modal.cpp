@@ -3,12 +3,14 @@
 // withholdings kept back, the concept codes of the two modes, the bodies it sends, the refund box
 // of a credit sale already paid in part, earlier notes that cannot be read (said, retried, nothing
 // registrable) and a sale credited in full; no way out while a note is being registered, and an
-// answer that never came keeps the form and sends the same note with the same key.
+// answer that never came keeps the form and sends the same note with the same key. A partial
+// note is made from the keyboard alone.
 #include "kit/app_button.h"
 #include "core/resultado.h"
 #include "kit/app_modal.h"
 #include "kit/franja_aviso.h"
 #include "kit/stepper_cantidad.h"
+#include "kit/theme/theme_controller.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/test_registry.h"
@@ -16,6 +18,7 @@
 #include "tax/nota_credito_modal.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void reembolso();
     void anterioresIlegiblesYVentaAcreditada();
     void sinCierreMientrasRegistraYRespuestaPerdida();
+    void parcialConTeclado();
 
 private:
     QWidget *abrir(const Json &venta, std::optional<bool> *resultado, bool *termino = nullptr);
@@ -262,6 +266,63 @@ void TestNotaCreditoModal::sinCierreMientrasRegistraYRespuestaPerdida()
     QVERIFY(!enviadas[0].header("Idempotency-Key").isEmpty());
     QCOMPARE(enviadas[1].header("Idempotency-Key"), enviadas[0].header("Idempotency-Key"));
     QCOMPARE(enviadas[1].body, enviadas[0].body);
+}
+
+// "Parcial" chosen with Space on its chip, Tab to each line's stepper, a quantity typed on one and
+// stepped on the other, Enter on the stepper: the note goes with those quantities.
+void TestNotaCreditoModal::parcialConTeclado()
+{
+    server->on("GET", kAcreditado, ScriptedReply::json(200, acreditado(Json::object())));
+    server->on("POST", kCrearCredito, ScriptedReply::json(201, Json{{"success", true}}));
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    std::optional<bool> resultado;
+    QWidget *c = abrir(kVenta, &resultado);
+    QVERIFY(waitUntil([&] {
+        QWidget *nota = hijoVisible(c, u"observacionNota"_s);
+        return nota && nota->isAncestorOf(QApplication::focusWidget());
+    }, "the note's text takes the focus"));
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+
+    // Back from the note's text over the concept to "Parcial", which keeps the keyboard as the
+    // lines turn into steppers.
+    tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), hijoVisible(c, u"modoParcial"_s));
+    tecla(Qt::Key_Space);
+    QVERIFY(waitUntil([&] {
+        return hijoVisible<StepperCantidad>(c, u"cantidad_12"_s) && QApplication::focusWidget() == hijoVisible(c, u"modoParcial"_s);
+    }, "Parcial keeps the focus"));
+
+    // The hammers: 5 typed is past the 3 left, one step down leaves 2 (two thirds of 15.000, less
+    // their share of the withholdings); the figures follow each key.
+    tecla(Qt::Key_Tab);
+    auto *martillo = hijoVisible<StepperCantidad>(c, u"cantidad_12"_s);
+    QCOMPARE(QApplication::focusWidget(), martillo);
+    QCOMPARE(martillo->contorno(), OrvaneColorsX::c(martillo).accent);
+    tecla(Qt::Key_5);
+    QCOMPARE(martillo->valor(), 3.0);
+    tecla(Qt::Key_Down);
+    QCOMPARE(martillo->valor(), 2.0);
+    asentar();
+    QCOMPARE(textoDe(AppModal::of(c), u"totalDevolver"_s), u"$ 9.800"_s);
+    QVERIFY2(textosDe(c).contains(u"Disponible: 3 · $ 10.000"_s), qPrintable(textosDe(c).join(u" | "_s)));
+
+    // The service: one step up to the one there is.
+    tecla(Qt::Key_Tab);
+    auto *servicio = hijoVisible<StepperCantidad>(c, u"cantidad_-5"_s);
+    QCOMPARE(QApplication::focusWidget(), servicio);
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    QCOMPARE(servicio->valor(), 1.0);
+    tecla(Qt::Key_Return);
+    waitUntil([&] { return resultado.has_value(); }, "Enter does not register the note");
+    QCOMPARE(resultado, std::optional<bool>(true));
+    const Json body = server->requests("POST", kCrearCredito).first().json();
+    QCOMPARE(body["tipo"], Json("parcial"));
+    QCOMPARE(body["motivo_codigo"], Json("1"));
+    QCOMPARE(body["items"], Json::parse(R"([{"tipo_item":"producto","id_producto":12,"cantidad":2},
+                                            {"tipo_item":"servicio","id_servicio":5,"cantidad":1}])"));
 }
 
 ORVANE_TEST(TestNotaCreditoModal)

@@ -6,22 +6,39 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 
+#include <QtCore/QPointer>
+
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using namespace Layouting;
 
-QWidget *filaADevolver(const QString &nombre, const QString &detalle, double cantidad, double disponible, bool fija,
-                       std::function<void(double)> alCambiar, std::function<QString(double)> formato, qint64 id)
+QWidget *filaADevolver(const QString &nombre, std::function<QString(double)> detalle, double cantidad,
+                       double disponible, bool fija, std::function<void(double)> alCambiar,
+                       std::function<QString(double)> formato, qint64 id)
 {
     auto *n = new OrvaneLabel(nombre, AppType::title());
     n->setWordWrap(true);
     n->setTextFormat(Qt::PlainText);
-    auto *d = new OrvaneLabel(detalle, AppType::caption());
+    auto *d = new OrvaneLabel(detalle(cantidad), AppType::caption());
     d->setWordWrap(true);
     QWidget *derecha = nullptr;
     if (fija) {
         derecha = new OrvaneLabel(u"x"_s + formato(cantidad), AppType::title().withWeight(700));
     } else {
-        auto *stepper = new StepperCantidad(cantidad, disponible, std::move(alCambiar), std::move(formato));
+        auto propio = std::make_shared<QPointer<StepperCantidad>>();
+        auto *stepper = new StepperCantidad(
+            cantidad, disponible,
+            [propio, d = QPointer<OrvaneLabel>(d), detalle = std::move(detalle),
+             alCambiar = std::move(alCambiar)](double v) {
+                if (*propio)
+                    (*propio)->setValor(v);
+                if (d)
+                    d->setText(detalle(v));
+                alCambiar(v);
+            },
+            std::move(formato));
+        *propio = stepper;
         stepper->setFixedWidth(96);
         derecha = stepper;
     }

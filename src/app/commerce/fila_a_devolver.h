@@ -9,9 +9,12 @@
 
 class QWidget;
 
-// `detalle` under the name; the quantity, written by `formato`, fixed ("x2") when the whole
-// document goes back (`fija`), otherwise a stepper up to `disponible` that hands the new quantity
-// to `alCambiar`. The quantity is named "cantidad_" and `id`.
-ORVANE_APP_EXPORT QWidget *filaADevolver(const QString &nombre, const QString &detalle, double cantidad,
-                                         double disponible, bool fija, std::function<void(double)> alCambiar,
+// `detalle` writes the line under the name for a quantity; the quantity, written by `formato`, is
+// fixed ("x2") when the whole document goes back (`fija`), otherwise a stepper up to
+// `disponible`. A quantity chosen on the stepper shows at once in it and in the detail, and goes
+// to `alCambiar` for what the owner adds up: the row stays, and the keyboard with it. The quantity
+// is named "cantidad_" and `id`.
+ORVANE_APP_EXPORT QWidget *filaADevolver(const QString &nombre, std::function<QString(double)> detalle,
+                                         double cantidad, double disponible, bool fija,
+                                         std::function<void(double)> alCambiar,
                                          std::function<QString(double)> formato, qint64 id);

@@ -3,12 +3,14 @@
 #include "kit/app_button.h"
 #include "kit/divider.h"
 #include "kit/flow_layout.h"
+#include "kit/form_fields.h"
 #include "kit/labeled_field.h"
 #include "kit/layers.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_shadow.h"
+#include "kit/stepper_cantidad.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/vaciar_capa.h"
@@ -28,6 +30,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
@@ -59,6 +62,8 @@ QScrollArea *setUpScroll(QScrollArea *scroll, Qt::Orientation orientation)
     scroll->setVerticalScrollBarPolicy(orientation == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
+    // No stop of the keyboard's walk: the focus would sit on it unseen.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 
@@ -83,11 +88,27 @@ public:
     QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 0}; }
 };
 
-// An input the keyboard types into: a one-line or multi-line editor or a spin box that takes
-// tab focus, shown and enabled. A chosen record's read-only search field is not one.
+// A stop of the keyboard's walk: shown, enabled, taking tab focus and handing it to no other.
+bool esParada(QWidget *w, QWidget *dentroDe)
+{
+    return w->isVisibleTo(dentroDe) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+// The drop-down whose box `w` is, or null.
+AppDropdownField *desplegableDe(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *campo = qobject_cast<AppDropdownField *>(p))
+            return campo->box() == w ? campo : nullptr;
+    return nullptr;
+}
+
+// An input the keyboard types into: a one-line or multi-line editor, a spin box or a quantity
+// stepper that takes tab focus, shown and enabled. A chosen record's read-only search field is
+// not one.
 bool esEntrada(QWidget *w, QWidget *dentroDe)
 {
-    if (!w->isVisibleTo(dentroDe) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+    if (!esParada(w, dentroDe))
         return false;
     if (auto *line = qobject_cast<QLineEdit *>(w))
         return !line->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
@@ -95,7 +116,7 @@ bool esEntrada(QWidget *w, QWidget *dentroDe)
         return !plain->isReadOnly();
     if (auto *rich = qobject_cast<QTextEdit *>(w))
         return !rich->isReadOnly();
-    return qobject_cast<QAbstractSpinBox *>(w) != nullptr;
+    return qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<StepperCantidad *>(w);
 }
 
 // Whether a place comes before another reading from the top, and left to right on a row.
@@ -104,21 +125,27 @@ bool antesAlLeer(const QPoint &a, const QPoint &b)
     return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
 }
 
-// The input met first reading the body.
+// The input met first reading the body; in a body whose only inputs are drop-downs (a report's
+// filters), the first drop-down that takes a choice.
 QWidget *primeraEntrada(QWidget *cuerpo)
 {
-    QWidget *primera = nullptr;
-    QPoint donde;
-    for (QWidget *w : cuerpo->findChildren<QWidget *>()) {
-        if (!esEntrada(w, cuerpo))
-            continue;
-        const QPoint p = w->mapTo(cuerpo, QPoint(0, 0));
-        if (!primera || antesAlLeer(p, donde)) {
-            primera = w;
-            donde = p;
+    const auto primeraQue = [cuerpo](const std::function<bool(QWidget *)> &cumple) {
+        QWidget *primera = nullptr;
+        QPoint donde;
+        for (QWidget *w : cuerpo->findChildren<QWidget *>()) {
+            if (!cumple(w))
+                continue;
+            const QPoint p = w->mapTo(cuerpo, QPoint(0, 0));
+            if (!primera || antesAlLeer(p, donde)) {
+                primera = w;
+                donde = p;
+            }
         }
-    }
-    return primera;
+        return primera;
+    };
+    if (QWidget *entrada = primeraQue([cuerpo](QWidget *w) { return esEntrada(w, cuerpo); }))
+        return entrada;
+    return primeraQue([cuerpo](QWidget *w) { return esParada(w, cuerpo) && desplegableDe(w); });
 }
 
 // The buttons of the footer, in order (an action may be a group that holds buttons).
@@ -148,9 +175,12 @@ QList<AppButton *> botonesEnLectura(QWidget *cuerpo)
     return out;
 }
 
+// Where Enter presses the dialog's main action: a one-line input, a spin box, a quantity stepper
+// or a drop-down's box (Space opens its list).
 bool esLinea(QWidget *w)
 {
-    return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<StepperCantidad *>(w)
+        || desplegableDe(w);
 }
 
 } // namespace
@@ -757,6 +787,24 @@ void AppModal::keyPressEvent(QKeyEvent *e)
         }
     }
     QWidget::keyPressEvent(e);
+}
+
+bool AppModal::focusNextPrevChild(bool next)
+{
+    // Round the card's controls, from its last back to its first: the window's focus chain also
+    // runs through the card itself and on past it, where the focus would sit unseen.
+    QWidget *desde = window()->focusWidget();
+    if (!desde || !isAncestorOf(desde))  // the card itself, or what it holds
+        return QWidget::focusNextPrevChild(next);
+    for (QWidget *w = next ? desde->nextInFocusChain() : desde->previousInFocusChain(); w != desde;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w != this && isAncestorOf(w) && esParada(w, this)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            mostrarEnfocada(w);
+            return true;
+        }
+    }
+    return true;
 }
 
 void AppModal::paintEvent(QPaintEvent *)

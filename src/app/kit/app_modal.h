@@ -25,7 +25,9 @@
 // input that names its primary action (the answer of a question or a notice); Escape presses
 // "Cancelar" when the dialog has one, else closes as the barrier (a dismissible dialog) or the
 // close button would. Neither does anything while a request runs (one of those buttons busy, or
-// `retenido`).
+// `retenido`). Tab goes round the card's controls, from its last back to its first; its scrollers
+// and the card itself are no stops. A drop-down counts as an input for Enter, and takes the focus
+// as the dialog opens when the body has no other input.
 #include "app_export.h"
 
 #include "kit/theme/app_motion.h"
@@ -115,6 +117,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "kit/vaciar_capa.h"
 #include "kit/vista_error.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +81,28 @@ QCoro::Task<std::optional<bool>> CuerpoModal::abrir(CuerpoModal *cuerpo, QWidget
 
 void CuerpoModal::vaciar()
 {
+    QString nombre;
+    for (QWidget *w = QApplication::focusWidget(); w && isAncestorOf(w); w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"_s)) {
+            nombre = w->objectName();
+            break;
+        }
+    AppModal *modal = AppModal::of(this);
+    if (!nombre.isEmpty() && modal) {
+        // Meanwhile the dialog holds it: left on a row that goes, it would move on to the next one
+        // that goes too, and on out of the dialog.
+        modal->setFocus(Qt::OtherFocusReason);
+        QMetaObject::invokeMethod(
+            this,
+            [this, nombre, modal = QPointer<AppModal>(modal)] {
+                // The new rows show a moment later (a widget laid into a shown one shows after the
+                // event); the focus they get now is theirs as they show.
+                QWidget *igual = findChild<QWidget *>(nombre);
+                if (modal && QApplication::focusWidget() == modal && igual && igual->isEnabled())
+                    igual->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
     vaciarCapa(_contenido);
     _resumen.vaciar();
 }

@@ -60,8 +60,13 @@ protected:
     QVBoxLayout *contenido() const { return _contenido; }
     QVBoxLayout *filasResumen() const { return _resumen.filas(); }
 
-    // Takes every row out (see vaciarCapa), and the band's rows with them.
+    // Takes every row out (see vaciarCapa), and the band's rows with them. The control that held
+    // the focus hands it to its namesake among the new rows, once they are built: a chip chosen
+    // with Space keeps the keyboard.
     void vaciar();
+    // Takes the band's rows out alone, for a body that shows its new figures without building
+    // its rows again.
+    void vaciarResumen() { _resumen.vaciar(); }
     // A spinner of `tamano` in the middle of a short body.
     void mostrarEspera(qreal tamano);
     // A read that failed: `titulo`, the hint that fits the failure and "Reintentar" (named

@@ -1,5 +1,6 @@
 #include "form_fields.h"
 
+#include "kit/app_modal.h"
 #include "kit/app_popup_menu.h"
 #include "kit/input_box.h"
 #include "kit/orvane_pressable.h"
@@ -10,6 +11,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -45,6 +47,16 @@ protected:
     bool isActive() const override { return _field->isActive(); }
     void activate() override { _field->openMenu(); }
     bool keyActivates() const override { return true; }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        // In a dialog Enter is the dialog's, as in its one-line inputs: it presses the main action,
+        // and Space opens the list.
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && AppModal::of(this)) {
+            e->ignore();
+            return;
+        }
+        AbstractFlatButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent *) override
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);

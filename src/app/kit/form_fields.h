@@ -21,7 +21,8 @@ struct ORVANE_APP_EXPORT AppDropdownFieldOptions {
 
 // A labelled drop-down. It is active when enabled and it has items; it shows `value` only while
 // active and when the items hold it (anything else shows the hint). The caller holds the value:
-// a choice calls onChanged, and the caller shows it with setValue().
+// a choice calls onChanged, and the caller shows it with setValue(). Space opens its list, and so
+// does Enter outside a dialog (in one, Enter presses the dialog's main action).
 class ORVANE_APP_EXPORT AppDropdownField : public LabeledField {
     Q_OBJECT
 public:

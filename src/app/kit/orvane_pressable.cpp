@@ -26,7 +26,7 @@ void AbstractFlatButton::setStateFlag(State flag, bool on)
 void AbstractFlatButton::refreshInteractivity()
 {
     const bool active = isActive() && isEnabled();
-    setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
+    setFocusPolicy(active ? activeFocusPolicy() : Qt::NoFocus);
     setCursor(active ? activeCursor() : Qt::ArrowCursor);
     if (!active) {
         if (hasFocus())
@@ -132,6 +132,33 @@ void AbstractFlatButton::changeEvent(QEvent *e)
 
 // ---- OrvanePressable ---------------------------------------------------------------------------
 
+// The focus ring of an area with a child, painted over the child: a child that fills the area (a
+// tinted box) hid the ring the area paints under it, and the focus stood on it unseen.
+class OrvanePressable::Anillo : public QWidget {
+public:
+    explicit Anillo(OrvanePressable *area)
+        : QWidget(area)
+        , _area(area)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor ring = _area->shownLook().ring;
+        if (ring.alpha() == 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        _area->paintRing(p, ring);
+    }
+
+private:
+    OrvanePressable *_area;
+};
+
 OrvanePressable::OrvanePressable(QWidget *child, Options options, QWidget *parent)
     : AbstractFlatButton(parent)
     , _child(child)
@@ -140,8 +167,10 @@ OrvanePressable::OrvanePressable(QWidget *child, Options options, QWidget *paren
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(_o.padding);
     layout->setSpacing(0);
-    if (_child)
+    if (_child) {
         layout->addWidget(_child, 0, _o.minSize ? Qt::AlignCenter : Qt::Alignment());
+        _anillo = new Anillo(this);
+    }
     if (_o.minSize)
         setMinimumSize(32, 32);
     if (!_o.semanticLabel.isEmpty())
@@ -205,7 +234,13 @@ void OrvanePressable::onStateChanged(States was)
     // Blend from what is shown now (the last target when idle) to the new target.
     _from = _lookAnim.animating() ? shownLook() : _to;
     _to = targetLook();
-    _lookAnim.start([this] { update(); }, 0, 1, AppMotion::of(AppMotion::kHover), AppCurves::easeOut());
+    _lookAnim.start(
+        [this] {
+            update();
+            if (_anillo)
+                _anillo->update();
+        },
+        0, 1, AppMotion::of(AppMotion::kHover), AppCurves::easeOut());
 
     const qreal target = (isActive() && isDown()) ? _o.pressedScale : 1.0;
     _scaleAnim.start([this] { applyScale(); }, currentScale(), target, AppMotion::of(AppMotion::kHover),
@@ -245,18 +280,32 @@ void OrvanePressable::paintEvent(QPaintEvent *)
         p.scale(scale, scale);
         p.translate(-r.center());
     }
-    if (look.tint.alpha() > 0 || look.ring.alpha() > 0) {
+    if (look.tint.alpha() > 0) {
         QPainterPath path;
         path.addRoundedRect(r, _o.borderRadius, _o.borderRadius);
         p.fillPath(path, look.tint);
-        if (look.ring.alpha() > 0) {
-            const qreal inner = std::max<qreal>(_o.borderRadius - 2, 0);
-            QPainterPath hole;
-            hole.addRoundedRect(r.adjusted(2, 2, -2, -2), inner, inner);
-            p.fillPath(path.subtracted(hole), look.ring);
-        }
     }
+    if (look.ring.alpha() > 0 && !_anillo)
+        paintRing(p, look.ring);
     paintContent(p);
+}
+
+void OrvanePressable::paintRing(QPainter &p, const QColor &ring) const
+{
+    const QRectF r = QRectF(rect());
+    QPainterPath path;
+    path.addRoundedRect(r, _o.borderRadius, _o.borderRadius);
+    const qreal inner = std::max<qreal>(_o.borderRadius - 2, 0);
+    QPainterPath hole;
+    hole.addRoundedRect(r.adjusted(2, 2, -2, -2), inner, inner);
+    p.fillPath(path.subtracted(hole), ring);
+}
+
+void OrvanePressable::resizeEvent(QResizeEvent *e)
+{
+    AbstractFlatButton::resizeEvent(e);
+    if (_anillo)
+        _anillo->setGeometry(rect());
 }
 
 QSize OrvanePressable::sizeHint() const

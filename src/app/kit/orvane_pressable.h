@@ -7,7 +7,8 @@
 // paint from those states and react in onStateChanged().
 //
 // OrvanePressable turns any widget into a quiet clickable area: a tint of `hoverColor` (5 % on
-// hover, 10 % while pressed), a focus ring, and a 0.97 scale while pressed.
+// hover, 10 % while pressed), a focus ring (drawn over its child, which may fill the whole area),
+// and a 0.97 scale while pressed.
 // AppRowActionButton is the small icon action of table rows.
 #include "app_export.h"
 
@@ -48,6 +49,9 @@ protected:
     virtual bool keyActivates() const { return false; }
     // Cursor while active (the basic arrow otherwise).
     virtual Qt::CursorShape activeCursor() const { return Qt::PointingHandCursor; }
+    // Focus policy while active (none otherwise): a stop of the keyboard's walk, unless the
+    // control is part of one that takes the keys for it.
+    virtual Qt::FocusPolicy activeFocusPolicy() const { return Qt::TabFocus; }
     virtual void onStateChanged(States was) { Q_UNUSED(was); update(); }
 
     // Call when isActive() may have changed: updates cursor, focus policy and drops states.
@@ -85,6 +89,7 @@ struct ORVANE_APP_EXPORT OrvanePressableOptions {
     Qt::CursorShape cursor = Qt::PointingHandCursor;
     QMargins padding;
     bool minSize = false;                 // at least 32 × 32, content centred
+    bool keyActivates = false;            // Space and Enter run onTap too (a choice of a form)
 };
 
 class ORVANE_APP_EXPORT OrvanePressable : public AbstractFlatButton {
@@ -106,9 +111,11 @@ public:
 protected:
     bool isActive() const override { return bool(_o.onTap); }
     void activate() override;
+    bool keyActivates() const override { return _o.keyActivates; }
     Qt::CursorShape activeCursor() const override { return _o.cursor; }
     void onStateChanged(States was) override;
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -118,14 +125,17 @@ protected:
     virtual void paintContent(QPainter &p) { Q_UNUSED(p); }
 
 private:
+    class Anillo;
     struct Look {
         QColor tint, ring;
     };
     Look targetLook() const;
     Look shownLook() const;
     void applyScale();
+    void paintRing(QPainter &p, const QColor &ring) const;
 
     QWidget *_child;
+    Anillo *_anillo = nullptr;  // the focus ring over the child
     Options _o;
     Look _from, _to;
     Anim _lookAnim{this};

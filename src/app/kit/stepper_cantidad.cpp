@@ -10,9 +10,11 @@
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,8 @@ public:
     }
 
 protected:
+    // The stepper is the keyboard's stop: its buttons are for the pointer.
+    Qt::FocusPolicy activeFocusPolicy() const override { return Qt::NoFocus; }
     void paintContent(QPainter &p) override
     {
         const OrvaneColors &c = OrvaneColorsX::c(this);
@@ -64,6 +68,9 @@ StepperCantidad::StepperCantidad(double valor, double maximo, std::function<void
     _texto->setAlignment(Qt::AlignCenter);
     using namespace Layouting;
     Row{_menos, grow(_texto), _mas}.spacing(Metrics::kGapHair).margins({2, 2, 2, 2}).attachTo(this);
+    // A click on it or on its buttons gives it the keyboard too, as to a text field.
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     mostrar();
 }
 
@@ -86,10 +93,25 @@ void StepperCantidad::setMaximo(double maximo)
 
 void StepperCantidad::pulsar(int direccion)
 {
+    _tecleando = false;
     if (direccion < 0 ? !puedeDisminuir() : !puedeAumentar())
         return;
-    if (_alCambiar)
-        _alCambiar(paso(_valor, _maximo, direccion));
+    cambiar(paso(_valor, _maximo, direccion));
+}
+
+void StepperCantidad::teclear(int digito)
+{
+    // Whole units are typed: what is typed on a fractional quantity goes on from its whole part.
+    const double entero = std::floor(_valor);
+    const double tecleado = digito < 0 ? std::floor(entero / 10) : (_tecleando ? entero * 10 : 0) + digito;
+    _tecleando = true;
+    cambiar(std::clamp(tecleado, 0.0, std::max(_maximo, 0.0)));
+}
+
+void StepperCantidad::cambiar(double valor)
+{
+    if (valor != _valor && _alCambiar)
+        _alCambiar(valor);
 }
 
 void StepperCantidad::mostrar()
@@ -99,12 +121,50 @@ void StepperCantidad::mostrar()
     _mas->setHabilitado(puedeAumentar());
 }
 
+QColor StepperCantidad::contorno() const
+{
+    const OrvaneColors &c = OrvaneColorsX::c(this);
+    return hasFocus() ? c.accent : c.border2;
+}
+
 void StepperCantidad::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const OrvaneColors &c = OrvaneColorsX::c(this);
-    InputBox::paintFrame(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), c.surface, c.border2);
+    // Focused, the outline of a focused text field.
+    InputBox::paintFrame(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), c.surface, contorno(),
+                         hasFocus() ? 1.5 : 1);
+}
+
+void StepperCantidad::keyPressEvent(QKeyEvent *e)
+{
+    const int tecla = e->key();
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    if (tecla == Qt::Key_Up || tecla == Qt::Key_Down)
+        pulsar(tecla == Qt::Key_Up ? 1 : -1);
+    else if (tecla >= Qt::Key_0 && tecla <= Qt::Key_9)
+        teclear(tecla - Qt::Key_0);
+    else if (tecla == Qt::Key_Backspace)
+        teclear(-1);
+    else
+        QWidget::keyPressEvent(e);
+}
+
+void StepperCantidad::focusInEvent(QFocusEvent *e)
+{
+    QWidget::focusInEvent(e);
+    _tecleando = false;
+    update();
+}
+
+void StepperCantidad::focusOutEvent(QFocusEvent *e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 OrvanePressable *StepperCantidad::botonDisminuir() const { return _menos; }

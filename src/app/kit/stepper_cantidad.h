@@ -3,6 +3,12 @@
 // the bounds. A fractional maximum is reached by the last step up (2 → 2.5) and left by whole
 // steps down (2.5 → 1.5). The owner holds the value: a press hands the new one to `alCambiar`,
 // and the owner shows it back with setValor().
+//
+// The keyboard reaches it as one stop (its buttons are the pointer's), and its outline turns to
+// the accent while it has the focus. Up and Down step as the buttons do; digits type a whole
+// quantity (the first one after the focus arrives, or after a step, starts it anew), Backspace
+// takes its last digit off, and a quantity typed past the maximum is the maximum. Other keys go
+// on to what holds it: Enter to a dialog's main action.
 #include "app_export.h"
 
 #include <QtWidgets/QWidget>
@@ -32,13 +38,21 @@ public:
     OrvanePressable *botonDisminuir() const;
     OrvanePressable *botonAumentar() const;
     OrvaneLabel *texto() const { return _texto; }
+    // The outline drawn now: the accent while it has the focus.
+    QColor contorno() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     class Boton;
     void pulsar(int direccion);
+    // `digito` 0 to 9 typed, or −1 to take the last digit off.
+    void teclear(int digito);
+    void cambiar(double valor);
     void mostrar();
 
     double _valor;
@@ -48,4 +62,5 @@ private:
     Boton *_menos;
     Boton *_mas;
     OrvaneLabel *_texto;
+    bool _tecleando = false;  // the next digit goes on the quantity shown
 };

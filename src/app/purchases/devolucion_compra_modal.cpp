@@ -73,7 +73,8 @@ OrvaneLabel *etiqueta(const QString &texto)
     return new OrvaneLabel(texto, AppType::labelMuted());
 }
 
-// A chip of the mode: tinted and inked in the accent when chosen, plain otherwise.
+// A chip of the mode: tinted and inked in the accent when chosen, plain otherwise; Space or Enter
+// on it chooses it as a click does.
 QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
 {
     auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withRole(&OrvaneColors::accent)
@@ -81,7 +82,7 @@ QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     auto *caja = new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l);
-    auto *p = new OrvanePressable(caja, {.onTap = std::move(alPulsar)});
+    auto *p = new OrvanePressable(caja, {.onTap = std::move(alPulsar), .keyActivates = true});
     p->setObjectName(nombre);
     return p;
 }
@@ -227,14 +228,23 @@ public:
 
         _contenido->addWidget(etiqueta(u"LÍNEAS A DEVOLVER"_s));
         for (const LineaDevolvible &l : _e->lineas) {
-            const double q = _e->elegido.value(l.idProducto);
             const qint64 id = l.idProducto;
+            // A line's quantity changes the total alone: its row stays, and the keyboard on its
+            // stepper.
             _contenido->addWidget(filaADevolver(
                 l.nombre,
-                u"Disponible: "_s + DevolucionCompraModal::textoCantidad(l.disponible) + u" · base "_s
-                    + moneda::formatoMoneda(l.base(q)),
-                q, l.disponible, _e->total,
-                [cambiar, id](double v) { cambiar([id, v](EstadoDevolucion &e) { e.elegido[id] = v; }); },
+                // A QString, not a builder of one: the builder would outlive the texts it joins.
+                [l](double q) -> QString {
+                    return u"Disponible: "_s + DevolucionCompraModal::textoCantidad(l.disponible) + u" · base "_s
+                        + moneda::formatoMoneda(l.base(q));
+                },
+                _e->elegido.value(id), l.disponible, _e->total,
+                [self, id](double v) {
+                    if (!self)
+                        return;
+                    self->_e->elegido[id] = v;
+                    self->mostrarTotal();
+                },
                 DevolucionCompraModal::textoCantidad, id));
         }
 
@@ -290,12 +300,20 @@ public:
                                               {.onTap = [cambiar, valor = valor] {
                                                    cambiar([valor](EstadoDevolucion &e) { e.reembolso = valor; });
                                                },
-                                               .semanticLabel = elegida ? texto + u", seleccionado"_s : texto});
+                                               .semanticLabel = elegida ? texto + u", seleccionado"_s : texto,
+                                               .keyActivates = true});
                 p->setObjectName(u"reembolso_"_s + valor);
                 _contenido->addWidget(p);
             }
         }
 
+        mostrarTotal();
+    }
+
+    // The band's total for the quantities chosen now.
+    void mostrarTotal()
+    {
+        vaciarResumen();
         filasResumen()->addWidget(new Divider);
         agregarTotal(u"TOTAL A DEVOLVER"_s, &OrvaneColors::danger, AppType::monoDisplay(), u"totalDevolver"_s)
             ->setText(moneda::formatoMoneda(totalADevolver(_e->compra, _e->baseElegida())));

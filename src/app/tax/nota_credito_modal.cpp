@@ -192,7 +192,7 @@ private:
 
         _contenido->addWidget(piezas_nota::etiquetaSeccion(u"LÍNEAS A DEVOLVER"_s));
         for (const LineaAcreditable &l : _e->lineas)
-            _contenido->addWidget(fila(l, cambio));
+            _contenido->addWidget(fila(l));
 
         _contenido->addWidget(piezas_nota::etiquetaSeccion(u"CONCEPTO DE CORRECCIÓN (DIAN)"_s));
         _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
@@ -205,6 +205,13 @@ private:
         if (_e->leida.yaAbonado > Dinero())
             _contenido->addWidget(cajaReembolso(cambio));
 
+        mostrarCifras();
+    }
+
+    // The band's figures for the quantities chosen now.
+    void mostrarCifras()
+    {
+        vaciarResumen();
         QVBoxLayout *resumen = filasResumen();
         resumen->addWidget(new Divider);
         const Dinero valor = _e->valorNota();
@@ -225,17 +232,25 @@ private:
         mostrarResumen();
     }
 
-    template <typename Cambio>
-    QWidget *fila(const LineaAcreditable &l, const Cambio &cambio)
+    // A line's quantity changes the figures alone: its row stays, and the keyboard on its stepper.
+    QWidget *fila(const LineaAcreditable &l)
     {
-        const double q = _e->elegido.value(l.clave);
+        const QPointer<CuerpoNotaCredito> self(this);
         const qint64 clave = l.clave;
         return filaADevolver(
             l.nombre,
-            u"Disponible: "_s + cantidad::formatearCantidad(l.disponible) + u" · "_s
-                + moneda::formatoMoneda(nota_credito::montoLinea(l, q)),
-            q, l.disponible, _e->total,
-            [cambio, clave](double v) { cambio([clave, v](EstadoNotaCredito &e) { e.elegido[clave] = v; })(); },
+            // A QString, not a builder of one: the builder would outlive the texts it joins.
+            [l](double q) -> QString {
+                return u"Disponible: "_s + cantidad::formatearCantidad(l.disponible) + u" · "_s
+                    + moneda::formatoMoneda(nota_credito::montoLinea(l, q));
+            },
+            _e->elegido.value(clave), l.disponible, _e->total,
+            [self, clave](double v) {
+                if (!self)
+                    return;
+                self->_e->elegido[clave] = v;
+                self->mostrarCifras();
+            },
             [](double v) { return cantidad::formatearCantidad(v); }, clave);
     }
 

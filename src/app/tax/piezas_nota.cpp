@@ -56,7 +56,8 @@ QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar
     l->setWordWrap(true);
     auto *p = new OrvanePressable(new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l),
                                   {.onTap = std::move(alPulsar),
-                                   .semanticLabel = elegido ? texto + u", seleccionado"_s : texto});
+                                   .semanticLabel = elegido ? texto + u", seleccionado"_s : texto,
+                                   .keyActivates = true});
     p->setObjectName(nombre);
     return p;
 }
@@ -79,7 +80,8 @@ QWidget *opcion(const QString &titulo, const QString &linea, bool elegida, std::
                      .emerge();
     auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
                                   {.onTap = std::move(alElegir),
-                                   .semanticLabel = elegida ? titulo + u", seleccionado"_s : titulo});
+                                   .semanticLabel = elegida ? titulo + u", seleccionado"_s : titulo,
+                                   .keyActivates = true});
     p->setObjectName(nombre);
     return p;
 }

@@ -33,13 +33,14 @@ ORVANE_APP_EXPORT QWidget *bannerDian(const QString &estadoDian, const QString &
 // A section label in capitals.
 ORVANE_APP_EXPORT OrvaneLabel *etiquetaSeccion(const QString &texto);
 
-// A chip of a row of chips of equal width: tinted and inked in the accent while chosen.
+// A chip of a row of chips of equal width: tinted and inked in the accent while chosen; Space or
+// Enter on it chooses it as a click does.
 ORVANE_APP_EXPORT QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar,
                                 const QString &nombre);
 
 // One option of a choice, one below the other: a radio mark, its title and, when given, a line
 // under it; the chosen one has an accent border and a soft accent fill, and says so to a screen
-// reader.
+// reader. Space or Enter on it chooses it as a click does.
 ORVANE_APP_EXPORT QWidget *opcion(const QString &titulo, const QString &linea, bool elegida,
                                   std::function<void()> alElegir, const QString &nombre);
 
