@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <thread>
 
 // Frame times and memory figures are asserted only when measuring (ORVANE_BENCH=1): on a shared,
 // busy machine they say nothing, and under the sanitizer its own bookkeeping swamps them.
@@ -47,6 +49,56 @@ inline qint64 memoriaRetenida()
     memoria::devolverAlSistema();
     return memoriaSinDevolver();
 }
+
+// The most the process held (resident) from its making until `terminar()`, in bytes. The kernel
+// keeps that mark (VmHWM) and sets it back to what is held now when asked; where it may not be
+// asked, a thread reads what is held every millisecond and keeps the most.
+class PicoResidente {
+public:
+    PicoResidente()
+    {
+        QFile marca(QStringLiteral("/proc/self/clear_refs"));
+        _delNucleo = marca.open(QIODevice::WriteOnly) && marca.write("5") == 1;
+        if (_delNucleo)
+            return;
+        _muestreo = std::thread([this] {
+            while (!_parar.load()) {
+                _mayor = std::max(_mayor.load(), memoriaSinDevolver());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~PicoResidente() { terminar(); }
+    PicoResidente(const PicoResidente &) = delete;
+    PicoResidente &operator=(const PicoResidente &) = delete;
+
+    qint64 terminar()
+    {
+        if (_delNucleo)
+            return std::max(_mayor.load(), marcaDelNucleo());
+        _parar = true;
+        if (_muestreo.joinable())
+            _muestreo.join();
+        return std::max(_mayor.load(), memoriaSinDevolver());
+    }
+
+private:
+    static qint64 marcaDelNucleo()
+    {
+        QFile estado(QStringLiteral("/proc/self/status"));
+        if (!estado.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &linea : estado.readAll().split('\n'))
+            if (linea.startsWith("VmHWM:"))
+                return linea.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return -1;
+    }
+
+    bool _delNucleo = false;
+    std::atomic<bool> _parar = false;
+    std::atomic<qint64> _mayor = 0;
+    std::thread _muestreo;
+};
 
 // The processor time the calling thread has used, in milliseconds.
 inline qint64 cpuDelHiloMs()
