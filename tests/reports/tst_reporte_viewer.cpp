@@ -477,7 +477,7 @@ void TestReporteViewer::cerradoMientrasSeMide()
 // use).
 void TestReporteViewer::exportacionLargaSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     AppFonts::registerOnFirstUse();
     struct Cifras {
@@ -518,7 +518,10 @@ void TestReporteViewer::exportacionLargaSinCongelar()
           larga.total, larga.peorCuadro, larga.peorPausa, double(pico) / 1e6, double(larga.pico) / 1e6,
           double(piso.pico) / 1e6, double(larga.retenida) / 1e6, piso.total, piso.peorCuadro, piso.peorPausa,
           double(piso.retenida) / 1e6);
-    QVERIFY(larga.total > 0 && ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
+    // The whole report, down to its last row.
+    QVERIFY(larga.total > 0 && lector_pdf::texto(ultimoArchivo(u".pdf"_s)).contains(u"FV-21000"_s));
+    if (!juzgarCifras())
+        return;
     QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
     QVERIFY2(larga.peorPausa <= 100, qPrintable(QString::number(larga.peorPausa)));
     QVERIFY2(pico <= 40'000'000, qPrintable(QString::number(pico)));
@@ -538,7 +541,7 @@ void TestReporteViewer::tablaLargaSinCongelar_data()
 // times the answer, against the same viewer showing a one-row report first (medirPantalla).
 void TestReporteViewer::tablaLargaSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     QFETCH(int, filas);
     QFETCH(int, columnas);

@@ -426,7 +426,7 @@ void TestCocinaScreen::refrescoSinCambios()
 // changed nothing, on a board of 40 dishes in five stations.
 void TestCocinaScreen::refrescoSinCambiosCpu()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("medición bajo pedido: ORVANE_BENCH=1");
     Json estaciones = Json::array();
     for (int e = 0; e < 5; ++e) {
@@ -456,7 +456,8 @@ void TestCocinaScreen::refrescoSinCambiosCpu()
           contados.pintados, contados.dispuestos);
     QCOMPARE(contados.pintados, 0);
     QCOMPARE(contados.dispuestos, 0);
-    QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
+    if (juzgarCifras())
+        QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
 }
 
 void TestCocinaScreen::soloLoQueSeVe()

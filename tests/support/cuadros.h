@@ -7,6 +7,7 @@
 //     ... open the screen, wait for its rows ...
 //     QVERIFY(cuadros.terminar() <= 100);
 #include "core/memoria.h"
+#include "support/wait.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QObject>
@@ -19,17 +20,31 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <thread>
 
-// Frame times and memory figures are asserted only when measuring (ORVANE_BENCH=1): on a shared,
-// busy machine they say nothing, and under the sanitizer its own bookkeeping swamps them.
-inline bool medirCifras()
+// A benchmark runs on demand (ORVANE_BENCH=1), in any build: under the sanitizers it does its
+// work too, so that the long answers it walks through are checked there.
+//
+//     if (!correrBenchmark())
+//         QSKIP("ORVANE_BENCH=1 runs the benchmark");
+//     ... the work, its figures printed ...
+//     if (juzgarCifras())
+//         QVERIFY(peorCuadro <= 100);
+inline bool correrBenchmark()
+{
+    return !qEnvironmentVariableIsEmpty("ORVANE_BENCH");
+}
+
+// Frame times and memory figures are judged only when a benchmark runs in an ordinary build: on a
+// shared, busy machine they say nothing, and under the sanitizers their own bookkeeping swamps them.
+inline bool juzgarCifras()
 {
 #if defined(__SANITIZE_ADDRESS__)
     return false;
 #else
-    return !qEnvironmentVariableIsEmpty("ORVANE_BENCH");
+    return correrBenchmark();
 #endif
 }
 
@@ -75,7 +90,7 @@ public:
     qint64 terminar()
     {
         if (_delNucleo)
-            return std::max(_mayor.load(), marcaDelNucleo());
+            return marcaDelNucleo();
         _parar = true;
         if (_muestreo.joinable())
             _muestreo.join();
@@ -190,7 +205,7 @@ CifrasDePantalla medirPantalla(Abrir abrir, Listo listo)
     CifrasDePantalla c;
     PeorCuadro cuadros;
     QWidget *pantalla = abrir();
-    c.listo = QTest::qWaitFor([&] { return listo(pantalla); }, 60000);
+    c.listo = QTest::qWaitFor([&] { return listo(pantalla); }, tiempoDeEspera(60000));
     QTest::qWait(50);
     c.peorCuadro = cuadros.terminar();
     c.memoria = memoriaRetenida();
@@ -208,9 +223,9 @@ inline void recorrerHastaElFinal(QScrollBar *barra)
     }
 }
 
-// The goal of a screen given a long answer of `bytes`, judged against its floor: no frame over
-// 100 ms, and less than three times the answer held beyond what the floor held. The figures are
-// printed first, under `nombre`; `conPiso` says what the floor showed ("un ajuste").
+// The goal of a screen given a long answer of `bytes`, judged against its floor (juzgarCifras): no
+// frame over 100 ms, and less than three times the answer held beyond what the floor held. The
+// figures are printed first, under `nombre`; `conPiso` says what the floor showed ("un ajuste").
 inline void metaRespuestaLarga(const char *nombre, const char *conPiso, const CifrasDePantalla &piso,
                                const CifrasDePantalla &larga, qint64 bytes)
 {
@@ -219,6 +234,8 @@ inline void metaRespuestaLarga(const char *nombre, const char *conPiso, const Ci
           "(%.1f MB en total, %.1f MB con %s)",
           nombre, larga.peorCuadro, conPiso, piso.peorCuadro, double(retenida) / 1e6, double(bytes) / 1e6,
           double(larga.memoria) / 1e6, double(piso.memoria) / 1e6, conPiso);
+    if (!juzgarCifras())
+        return;
     QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
     QVERIFY2(retenida <= 3 * bytes, qPrintable(QString::number(retenida)));
 }
