@@ -15,8 +15,8 @@
 #include "core/token_service.h"
 #include "platform/platform_channels.h"
 #include "support/await.h"
-#include "support/cuadros.h"
 #include "support/demo_business.h"
+#include "support/medicion.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 

@@ -10,8 +10,8 @@
 #include "reports/reportes_prueba.h"
 #include "kit/documento/guardar_archivo.h"
 #include "support/await.h"
-#include "support/cuadros.h"
 #include "support/lector_xlsx.h"
+#include "support/medicion.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 

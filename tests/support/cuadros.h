@@ -7,6 +7,7 @@
 //     ... open the screen, wait for its rows ...
 //     QVERIFY(cuadros.terminar() <= 100);
 #include "core/memoria.h"
+#include "support/medicion.h"
 #include "support/wait.h"
 
 #include <QtCore/QFile>
@@ -23,30 +24,6 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
-
-// A benchmark runs on demand (ORVANE_BENCH=1), in any build: under the sanitizers it does its
-// work too, so that the long answers it walks through are checked there.
-//
-//     if (!correrBenchmark())
-//         QSKIP("ORVANE_BENCH=1 runs the benchmark");
-//     ... the work, its figures printed ...
-//     if (juzgarCifras())
-//         QVERIFY(peorCuadro <= 100);
-inline bool correrBenchmark()
-{
-    return !qEnvironmentVariableIsEmpty("ORVANE_BENCH");
-}
-
-// Frame times and memory figures are judged only when a benchmark runs in an ordinary build: on a
-// shared, busy machine they say nothing, and under the sanitizers their own bookkeeping swamps them.
-inline bool juzgarCifras()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#else
-    return correrBenchmark();
-#endif
-}
 
 // What the process holds now (resident), as it is: nothing given back first.
 inline qint64 memoriaSinDevolver()
