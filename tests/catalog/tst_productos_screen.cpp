@@ -445,7 +445,7 @@ void TestProductosScreen::respuestaGrandeSinCongelar()
           "(%.2f × la respuesta), tras cerrarla %.1f MB",
           double(cuerpo.size()) / 1e6, larga.peorCuadro, piso.peorCuadro, double(conLista) / 1e6,
           double(conLista) / double(cuerpo.size()), double(despues) / 1e6);
-    if (medirCifras()) {
+    if (juzgarCifras()) {
         QVERIFY2(larga.peorCuadro < 100, qPrintable(QString::number(larga.peorCuadro)));
         QVERIFY2(conLista <= 3 * cuerpo.size(), qPrintable(QString::number(conLista)));
         QVERIFY2(despues <= cuerpo.size(), qPrintable(QString::number(despues)));

@@ -2,6 +2,7 @@
 // selling rules (no floating drift over a long cart), and the item byte for byte.
 #include "commerce/carrito.h"
 #include "core/json.h"
+#include "support/medicion.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -134,7 +135,7 @@ void TestCarrito::conceptoSugerido()
 // On demand (ORVANE_BENCH=1): the cart a point of sale recomputes on every edit, at 500 lines.
 void TestCarrito::recalculoDeQuinientasLineas()
 {
-    if (qEnvironmentVariableIsEmpty("ORVANE_BENCH"))
+    if (!correrBenchmark())
         QSKIP("medición bajo pedido: ORVANE_BENCH=1");
     QList<Json> lineas;
     for (int i = 0; i < 500; ++i) {
@@ -176,7 +177,9 @@ void TestCarrito::recalculoDeQuinientasLineas()
         Q_UNUSED(concepto);
     }
     QVERIFY(bruto > subtotal);
-    QVERIFY2(mejor < 1'000'000, qPrintable(u"%1 ns"_s.arg(mejor)));
+    qInfo("carrito de 500 líneas: %lld µs por recálculo (meta < 1000)", mejor / 1000);
+    if (juzgarCifras())
+        QVERIFY2(mejor < 1'000'000, qPrintable(u"%1 ns"_s.arg(mejor)));
 }
 
 ORVANE_TEST(TestCarrito)

@@ -9,6 +9,7 @@
 #include "support/await.h"
 #include "support/imagenes.h"
 #include "support/lector_pdf.h"
+#include "support/medicion.h"
 #include "support/sesion_prueba.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
@@ -367,7 +368,7 @@ void TestReciboVenta::imprimeConElNombreDeLaVenta()
 
 void TestReciboVenta::benchmark()
 {
-    if (qgetenv("ORVANE_BENCH") != "1")
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     const Json venta = ventaDian("emitida", "factura");
     const Json sesion = sesionFerreteria();
@@ -383,7 +384,9 @@ void TestReciboVenta::benchmark()
     for (int i = 0; i < kVueltas; ++i)
         ReciboVentaPdf::documento(venta, sesion, {}, {}, logo).pdf();
     const double ms = double(reloj.nsecsElapsed()) / 1e6 / kVueltas;
-    QVERIFY2(ms < 50, qPrintable(QString::number(ms) + u" ms"_s));
+    qInfo("recibo de venta: %.1f ms por documento (meta < 50)", ms);
+    if (juzgarCifras())
+        QVERIFY2(ms < 50, qPrintable(QString::number(ms) + u" ms"_s));
 }
 
 ORVANE_TEST(TestReciboVenta)

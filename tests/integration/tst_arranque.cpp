@@ -15,8 +15,8 @@
 #include "core/token_service.h"
 #include "platform/platform_channels.h"
 #include "support/await.h"
-#include "support/cuadros.h"
 #include "support/demo_business.h"
+#include "support/medicion.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
 
@@ -65,7 +65,7 @@ class TestArranque : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!medirCifras())
+        if (!correrBenchmark())
             QSKIP("medición bajo pedido: ORVANE_BENCH=1");
         auto bus = QDBusConnection::sessionBus();
         if (!bus.isConnected() || !bus.interface()
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (!medirCifras())
+        if (!correrBenchmark())
             return;
         TokenService::resetForTesting();
     }
@@ -128,8 +128,10 @@ private Q_SLOTS:
               mediana(tiemposPrograma), mediana(tiemposPiso), kPares, razon);
         qInfo("memoria residente con la sesión abierta: programa %.1f MB, piso %.1f MB (%.2f × el piso; meta ≤ 2)",
               mediana(memoriaPrograma) / 1e6, mediana(memoriaPiso) / 1e6, razonMemoria);
-        QVERIFY2(razon <= 1.5, qPrintable(QString::number(razon)));
-        QVERIFY2(razonMemoria <= 2, qPrintable(QString::number(razonMemoria)));
+        if (juzgarCifras()) {
+            QVERIFY2(razon <= 1.5, qPrintable(QString::number(razon)));
+            QVERIFY2(razonMemoria <= 2, qPrintable(QString::number(razonMemoria)));
+        }
     }
 
 private:

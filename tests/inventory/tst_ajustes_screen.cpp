@@ -243,7 +243,7 @@ void TestAjustesScreen::unidadesUnaPorLinea()
 // differs, so no shared text makes the figure look better than a real business's.
 void TestAjustesScreen::respuestaGrandeSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     const auto pagina = [](int ajustes) -> QByteArray {
         QByteArray cuerpo = "{\"total\":" + QByteArray::number(ajustes) + ",\"page\":1,\"total_pages\":1,"

@@ -1,5 +1,6 @@
 // The document engine and its helpers, read back as documents: A4 pages that a table flows over
-// with its header repeated and a footer on every page; the paper offered to the print dialog; the
+// with its header repeated and a footer on every page; a long document written page by page with
+// its rows made as they are read, the same as held whole; the paper offered to the print dialog; the
 // logo fitted to its box; time-stamped file names; and the save helper against the preferences,
 // the folder bookmark and the documents folder.
 #include "core/clock.h"
@@ -69,6 +70,9 @@ private Q_SLOTS:
     void celdaPartidaEntrePalabras_data();
     void celdaPartidaEntrePalabras();
     void columnasQueCabenNoCambian();
+    void escritoAlVueloComoMaquetado_data();
+    void escritoAlVueloComoMaquetado();
+    void filasDiferidasSeSueltan();
     void formatoParaImprimir();
     void imprimeLaMismaMaquetacion();
     void logoAjustadoASuCaja();
@@ -207,6 +211,93 @@ void TestDocumento::columnasQueCabenNoCambian()
     // 300 points shared 3 : 2 : 1.
     const QImage flexibles = pagina({AnchoColumna::flexible(3), AnchoColumna::flexible(2), AnchoColumna::flexible(1)});
     QCOMPARE(flexibles, pagina({AnchoColumna::fija(150), AnchoColumna::fija(100), AnchoColumna::fija(50)}));
+}
+
+void TestDocumento::escritoAlVueloComoMaquetado_data()
+{
+    QTest::addColumn<bool>("anchas");  // a word wider than its column's share: the widths read every row
+    QTest::addColumn<bool>("pie");     // a footer that names the page count
+    QTest::newRow("filas") << false << false;
+    QTest::newRow("palabra_ancha") << true << false;
+    QTest::newRow("pie_con_total") << false << true;
+}
+
+// A table whose rows are made as it reads them, and a column whose children are made as it lays
+// them out, written page by page: the pages and texts of the same document given whole and laid
+// out before it is written.
+void TestDocumento::escritoAlVueloComoMaquetado()
+{
+    QFETCH(bool, anchas);
+    QFETCH(bool, pie);
+    constexpr int kFilas = 150;
+    const QString ancha = u"Impermeabilizantecementicioflexibleparaterrazas"_s;
+    const auto fila = [&](qsizetype i) {
+        return FilaTabla{{texto(u"P-%1"_s.arg(i), normal()),
+                          texto(anchas && i == 97 ? ancha : u"Producto número %1"_s.arg(i), normal()),
+                          texto(u"$ %1.000"_s.arg(i), normal(), Alineacion::Fin)}};
+    };
+    const auto nota = [](qsizetype i) { return texto(u"Nota %1 al pie de la tabla"_s.arg(i), normal(9)); };
+    const auto documento = [&](bool alVuelo) {
+        Documento doc(FormatoPagina::a4());
+        Tabla t;
+        t.columnas = {AnchoColumna::fija(60), AnchoColumna::flexible(1), AnchoColumna::flexible(4)};
+        t.encabezado = {FilaTabla{{texto(u"Código"_s, normal()), texto(u"Producto"_s, normal()),
+                                   texto(u"Valor"_s, normal(), Alineacion::Fin)}}};
+        t.grosorReja = 0.5;
+        t.fondoAlterno = QColor(240, 240, 240);
+        QList<Nodo> notas;
+        if (alVuelo) {
+            t.diferidas = {kFilas, fila};
+        } else {
+            for (int i = 0; i < kFilas; ++i) {
+                t.filas << fila(i);
+                notas << nota(i);
+            }
+        }
+        doc.agregar(tabla(t));
+        doc.agregar(alVuelo ? secuencia(kFilas, nota) : columna(notas));
+        if (pie)
+            doc.setPie([](int pagina, int paginas) {
+                return texto(u"Página %1 de %2"_s.arg(pagina).arg(paginas), normal(8), Alineacion::Centro);
+            });
+        return doc;
+    };
+    const QByteArray entero = documento(false).maquetar().pdf();
+    const QByteArray alVuelo = documento(true).pdf();
+    const QList<QSizeF> paginas = lector_pdf::paginas(entero);
+    QVERIFY(paginas.size() >= 5);
+    QCOMPARE(lector_pdf::paginas(alVuelo), paginas);
+    const QStringList lineas = lector_pdf::lineas(alVuelo);
+    QCOMPARE(lineas, lector_pdf::lineas(entero));
+    QVERIFY(lineas.count(u"Código Producto Valor"_s) > 1);
+    QVERIFY(lineas.contains(u"Nota 149 al pie de la tabla"_s));
+    if (anchas)
+        QVERIFY(lineas.contains(u"P-97 "_s + ancha + u" $ 97.000"_s));
+    if (pie)
+        QVERIFY(lineas.contains(u"Página %1 de %1"_s.arg(paginas.size())));
+}
+
+// A long table written page by page holds a row only while it reads it: when a row is made, the
+// rows made before it are gone, however many the table has.
+void TestDocumento::filasDiferidasSeSueltan()
+{
+    QList<std::weak_ptr<const Elemento>> hechas;
+    qsizetype vivasALaVez = 0;
+    Tabla t;
+    t.columnas = {AnchoColumna::flexible(1), AnchoColumna::flexible(1)};
+    t.diferidas = {3000, [&](qsizetype i) {
+        hechas.removeIf([](const std::weak_ptr<const Elemento> &h) { return h.expired(); });
+        vivasALaVez = std::max(vivasALaVez, hechas.size());
+        const Nodo codigo = texto(u"P-%1"_s.arg(i), normal());
+        hechas << codigo;
+        return FilaTabla{{codigo, texto(u"Producto número %1"_s.arg(i), normal())}};
+    }};
+    Documento doc(FormatoPagina::a4());
+    doc.agregar(tabla(t));
+    const QByteArray pdf = doc.pdf();
+    QVERIFY(lector_pdf::paginas(pdf).size() > 50);
+    QVERIFY(lector_pdf::lineas(pdf).contains(u"P-2999 Producto número 2999"_s));
+    QVERIFY2(vivasALaVez <= 2, qPrintable(QString::number(vivasALaVez)));
 }
 
 void TestDocumento::formatoParaImprimir()

@@ -57,7 +57,7 @@ private Q_SLOTS:
 
 void TestEmpleadosRespuestaLarga::sinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     registrarAreaNomina();
     const Json permisos{{"EMPLEADOS", Json{"ver", "crear", "editar", "eliminar"}}, {"USUARIOS", Json{"ver", "crear"}}};
@@ -93,12 +93,7 @@ void TestEmpleadosRespuestaLarga::sinCongelar()
     const CifrasDePantalla piso = medirPantalla(abrirCon(registroCon(1)), mostrada);
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), mostrada);
     QVERIFY(piso.listo && larga.listo);
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("empleados (la sección): peor cuadro %lld ms (con un empleado %lld ms); memoria retenida %.1f MB por %.1f MB "
-          "de respuesta",
-          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6);
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga("empleados (la sección)", "un empleado", piso, larga, cuerpo.size());
 }
 
 ORVANE_TEST(TestEmpleadosRespuestaLarga)

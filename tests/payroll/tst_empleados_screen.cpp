@@ -506,7 +506,7 @@ void TestEmpleadosScreen::cabeAMilVeinticuatro()
 // shown first in the same run (medirPantalla).
 void TestEmpleadosScreen::respuestaGrandeSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     const auto pagina = [](int empleados) -> QByteArray {
         QByteArray cuerpo = "{\"total\":" + QByteArray::number(empleados) + ",\"stats\":{\"total_registros\":"
@@ -545,13 +545,7 @@ void TestEmpleadosScreen::respuestaGrandeSinCongelar()
     const CifrasDePantalla piso = medirPantalla(abrirCon(pagina(1)), listoCon(1));
     const CifrasDePantalla larga = medirPantalla(abrirCon(cuerpo), listoCon(kEmpleados));
     QVERIFY(piso.listo && larga.listo);
-    const qint64 retenida = larga.memoria - piso.memoria;
-    qInfo("empleados: peor cuadro %lld ms (con un empleado %lld ms); memoria retenida %.1f MB por %.1f MB de "
-          "respuesta (%.1f MB en total, %.1f MB con un empleado)",
-          larga.peorCuadro, piso.peorCuadro, double(retenida) / 1e6, double(cuerpo.size()) / 1e6,
-          double(larga.memoria) / 1e6, double(piso.memoria) / 1e6);
-    QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
-    QVERIFY2(retenida <= 3 * cuerpo.size(), qPrintable(QString::number(retenida)));
+    metaRespuestaLarga("empleados", "un empleado", piso, larga, cuerpo.size());
 }
 
 ORVANE_TEST(TestEmpleadosScreen)

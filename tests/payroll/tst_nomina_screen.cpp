@@ -467,7 +467,7 @@ void TestNominaScreen::comprobantesConTeclado()
 // the same run (medirPantalla).
 void TestNominaScreen::respuestaGrandeSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     const auto periodos = [](int n) -> QByteArray {
         QByteArray cuerpo = "{\"periodos\":[";
@@ -521,7 +521,7 @@ void TestNominaScreen::respuestaGrandeSinCongelar()
 // payslip shown first in the same run (medirPantalla).
 void TestNominaScreen::detalleGrandeSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", kFilas}}));
     auto *s = abrir();

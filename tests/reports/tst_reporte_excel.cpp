@@ -10,8 +10,8 @@
 #include "reports/reportes_prueba.h"
 #include "kit/documento/guardar_archivo.h"
 #include "support/await.h"
-#include "support/cuadros.h"
 #include "support/lector_xlsx.h"
+#include "support/medicion.h"
 #include "support/test_platform.h"
 #include "support/test_registry.h"
 
@@ -205,7 +205,7 @@ void TestReporteExcel::archivo()
 
 void TestReporteExcel::benchmark()
 {
-    if (qgetenv("ORVANE_BENCH") != "1")
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     const ReporteData r = reportes_prueba::ventas(10000);
     QElapsedTimer t;
@@ -223,7 +223,7 @@ void TestReporteExcel::benchmark()
           qint64(xlsx.size() / 1024), msPdf, qint64(pdf.size() / 1024), msVisor);
     // What a user waits for a large report: the workbook and the viewer within a second, the A4
     // document within three. Under the sanitizers the same work runs, its times not judged.
-    if (medirCifras()) {
+    if (juzgarCifras()) {
         QVERIFY2(msXlsx < 1000, qPrintable(QString::number(msXlsx)));
         QVERIFY2(msPdf < 3000, qPrintable(QString::number(msPdf)));
         QVERIFY2(msVisor < 1000, qPrintable(QString::number(msVisor)));

@@ -1,6 +1,7 @@
 // The report as a PDF read back: the A4 sheet over several pages (texts in order, the main header
 // printed once, totals, blocks and footer), the breakdown under each row, the 80 mm roll as one
-// page with its stacked blocks and its empty-report text, the saved file's name and printing.
+// page with its stacked blocks and its empty-report text, the rows packed as the viewer keeps them,
+// the saved file's name and printing.
 //
 // With ORVANE_REPORTES_DIR set, the documents are also written there to be looked at.
 #include "reports/reporte_pdf.h"
@@ -11,6 +12,7 @@
 #include "support/test_registry.h"
 
 #include "core/clock.h"
+#include "core/fila_compacta.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
@@ -34,6 +36,24 @@ void guardarParaVer(const QString &nombre, const QByteArray &pdf)
 QByteArray pdf(const ReporteData &r, bool rollo, const QString &linea = u"Orvane Vek"_s)
 {
     return ReportePdf::documento(r, {}, linea, rollo).maquetar().pdf(r.titulo);
+}
+
+// "Saldos por cuenta": a third party and 40 accounts, more columns than an A4 page holds.
+ReporteData saldosPorCuenta()
+{
+    ReporteData r;
+    r.titulo = u"Saldos por cuenta"_s;
+    r.columnas << ReporteColumna{u"tercero"_s, u"Tercero"_s};
+    for (int k = 0; k < 40; ++k)
+        r.columnas << ReporteColumna{u"c%1"_s.arg(k), u"Cuenta %1"_s.arg(1105 + k), u"moneda"_s, u"der"_s};
+    for (int i = 0; i < 3; ++i) {
+        Json f{{"tercero", "Tercero " + std::to_string(i)}};
+        for (int k = 0; k < 40; ++k)
+            f["c" + std::to_string(k)] = 1000000 * i + k;
+        r.filas << f;
+    }
+    r.totales = Json{{"c39", 123456789}};
+    return r;
 }
 
 // Where each text first appears, in order; -1 when one is missing or out of order.
@@ -60,6 +80,8 @@ private Q_SLOTS:
     void detallePorFila();
     void celdasSinPartirPalabras();
     void columnasEnVariasTablas();
+    void filasEmpacadas_data();
+    void filasEmpacadas();
     void rollo();
     void rolloSinFilas();
     void metaIlegibleNoHaceDocumento();
@@ -131,19 +153,7 @@ void TestReportePdf::celdasSinPartirPalabras()
 // starting with the first column again; every label and figure shows whole.
 void TestReportePdf::columnasEnVariasTablas()
 {
-    ReporteData r;
-    r.titulo = u"Saldos por cuenta"_s;
-    r.columnas << ReporteColumna{u"tercero"_s, u"Tercero"_s};
-    for (int k = 0; k < 40; ++k)
-        r.columnas << ReporteColumna{u"c%1"_s.arg(k), u"Cuenta %1"_s.arg(1105 + k), u"moneda"_s, u"der"_s};
-    for (int i = 0; i < 3; ++i) {
-        Json f{{"tercero", "Tercero " + std::to_string(i)}};
-        for (int k = 0; k < 40; ++k)
-            f["c" + std::to_string(k)] = 1000000 * i + k;
-        r.filas << f;
-    }
-    r.totales = Json{{"c39", 123456789}};
-    const QByteArray doc = pdf(r, false);
+    const QByteArray doc = pdf(saldosPorCuenta(), false);
     guardarParaVer(u"ancho_a4.pdf"_s, doc);
     const QStringList lineas = lector_pdf::lineas(doc);
     const QString t = lineas.join(u'\n');
@@ -157,6 +167,35 @@ void TestReportePdf::columnasEnVariasTablas()
     QVERIFY2(tablas >= 4, qPrintable(t));
     QCOMPARE(t.count(u"Tercero 2"_s), tablas);
     QCOMPARE(t.count(u"TOTAL"_s), tablas);
+}
+
+void TestReportePdf::filasEmpacadas_data()
+{
+    QTest::addColumn<QString>("reporte");
+    QTest::addColumn<bool>("rollo");
+    QTest::newRow("ventas_a4") << u"ventas"_s << false;
+    QTest::newRow("ventas_rollo") << u"ventas"_s << true;
+    QTest::newRow("detalle_a4") << u"detalle"_s << false;
+    QTest::newRow("detalle_rollo") << u"detalle"_s << true;
+    QTest::newRow("columnas_en_varias_tablas") << u"saldos"_s << false;
+}
+
+// The rows packed as the viewer keeps a long report's (with the one mark it reads for every row in
+// sight) make the same document as the rows whole, the A4 sheet written page by page.
+void TestReportePdf::filasEmpacadas()
+{
+    QFETCH(QString, reporte);
+    QFETCH(bool, rollo);
+    const ReporteData r = reporte == u"ventas"_s  ? reportes_prueba::ventas()
+                          : reporte == u"detalle"_s ? reportes_prueba::conDetalle()
+                                                    : saldosPorCuenta();
+    ReporteData empacado = r;
+    for (Json &f : empacado.filas)
+        f = fila_compacta::de(f, {"destacado"});
+    const QByteArray entero = pdf(r, rollo);
+    const QByteArray leido = rollo ? pdf(empacado, true) : ReportePdf::construir(empacado, {}, u"Orvane Vek"_s);
+    QCOMPARE(lector_pdf::paginas(leido), lector_pdf::paginas(entero));
+    QCOMPARE(lector_pdf::lineas(leido), lector_pdf::lineas(entero));
 }
 
 void TestReportePdf::rollo()

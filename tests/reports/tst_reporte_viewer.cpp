@@ -470,17 +470,18 @@ void TestReporteViewer::cerradoMientrasSeMide()
     QVERIFY(waitUntil([otro] { return otro->tablaPrincipal()->medida(); }, "the widths"));
 }
 
-// A report of twenty thousand rows written as a PDF: the window keeps answering all along, and
-// the memory the document took goes back once it is saved; against a report of one row written
-// the same way first in the same run. Fonts are registered as the program does (each family on
-// first use).
+// A report of twenty thousand rows written as a PDF: the window keeps answering all along, the
+// most the program holds while it is written stays within 40 MB over what it held before, and the
+// memory the document took goes back once it is saved; against a report of one row written the
+// same way first in the same run. Fonts are registered as the program does (each family on first
+// use).
 void TestReporteViewer::exportacionLargaSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     AppFonts::registerOnFirstUse();
     struct Cifras {
-        qint64 total = 0, peorCuadro = 0, peorPausa = 0, retenida = 0;
+        qint64 total = 0, peorCuadro = 0, peorPausa = 0, pico = 0, retenida = 0;
     };
     const auto exportar = [this](int filas) {
         Cifras c;
@@ -489,6 +490,7 @@ void TestReporteViewer::exportacionLargaSinCongelar()
             return c;
         asentar();
         const qint64 antes = memoriaRetenida();
+        PicoResidente pico;
         PeorCuadro cuadros;
         PeorPausa pausas;
         QElapsedTimer reloj;
@@ -498,6 +500,7 @@ void TestReporteViewer::exportacionLargaSinCongelar()
         if (!waitUntil([&] { return listo; }, "the document", 300000))
             return c;
         c.total = reloj.elapsed();
+        c.pico = pico.terminar() - antes;
         c.retenida = memoriaSinDevolver() - antes;
         // A moment for the toast to come in over the table, drawn meanwhile.
         QTest::qWait(500);
@@ -508,13 +511,20 @@ void TestReporteViewer::exportacionLargaSinCongelar()
     };
     const Cifras piso = exportar(1);
     const Cifras larga = exportar(20000);
-    qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms, peor pausa %lld ms; memoria retenida al "
-          "guardarlo %.1f MB (con una fila: %lld ms, cuadro %lld ms, pausa %lld ms, %.1f MB)",
-          larga.total, larga.peorCuadro, larga.peorPausa, double(larga.retenida) / 1e6, piso.total, piso.peorCuadro,
-          piso.peorPausa, double(piso.retenida) / 1e6);
-    QVERIFY(larga.total > 0 && ultimoArchivo(u".pdf"_s).startsWith("%PDF"));
+    const qint64 pico = larga.pico - piso.pico;
+    qInfo("PDF de 20.000 filas: %lld ms en total; peor cuadro %lld ms, peor pausa %lld ms; pico de memoria %.1f MB "
+          "sobre el reposo (%.1f MB menos %.1f MB con una fila); memoria retenida al guardarlo %.1f MB (con una "
+          "fila: %lld ms, cuadro %lld ms, pausa %lld ms, %.1f MB)",
+          larga.total, larga.peorCuadro, larga.peorPausa, double(pico) / 1e6, double(larga.pico) / 1e6,
+          double(piso.pico) / 1e6, double(larga.retenida) / 1e6, piso.total, piso.peorCuadro, piso.peorPausa,
+          double(piso.retenida) / 1e6);
+    // The whole report, down to its last row.
+    QVERIFY(larga.total > 0 && lector_pdf::texto(ultimoArchivo(u".pdf"_s)).contains(u"FV-21000"_s));
+    if (!juzgarCifras())
+        return;
     QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
     QVERIFY2(larga.peorPausa <= 100, qPrintable(QString::number(larga.peorPausa)));
+    QVERIFY2(pico <= 40'000'000, qPrintable(QString::number(pico)));
     QVERIFY2(larga.retenida <= 10'000'000, qPrintable(QString::number(larga.retenida)));
 }
 
@@ -531,7 +541,7 @@ void TestReporteViewer::tablaLargaSinCongelar_data()
 // times the answer, against the same viewer showing a one-row report first (medirPantalla).
 void TestReporteViewer::tablaLargaSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     QFETCH(int, filas);
     QFETCH(int, columnas);

@@ -791,7 +791,7 @@ void TestReportesScreen::detalleTrasVolver()
 // against the same report answered with one row first in the same run (medirPantalla).
 void TestReportesScreen::respuestaLargaSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     const auto cartera = [](int filas) {
         QByteArray cuerpo = R"({"titulo":"Cuentas por cobrar","columnas":[{"clave":"cliente","etiqueta":"Cliente"},)"
@@ -846,7 +846,7 @@ void TestReportesScreen::respuestaLargaSinCongelar()
 // waits more than 100 ms, against the same report with one column first in the same run.
 void TestReportesScreen::reporteAnchoSinCongelar()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("ORVANE_BENCH=1 runs the benchmark");
     constexpr int kFilas = 40;
     // Written as text: an ordered JSON object looks up each key it is given among those it has.

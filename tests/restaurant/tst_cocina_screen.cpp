@@ -21,8 +21,8 @@
 #include "kit/theme/theme_controller.h"
 #include "prueba_restaurante.h"
 #include "support/buscar.h"
-#include "support/cuadros.h"
 #include "support/entorno.h"
+#include "support/medicion.h"
 #include "support/sesion_prueba.h"
 #include "support/stand_in_service.h"
 #include "support/test_platform.h"
@@ -471,7 +471,7 @@ void TestCocinaScreen::refrescoSinCambios()
 // changed nothing, on a board of 40 dishes in five stations.
 void TestCocinaScreen::refrescoSinCambiosCpu()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("medición bajo pedido: ORVANE_BENCH=1");
     Json estaciones = Json::array();
     for (int e = 0; e < 5; ++e) {
@@ -501,7 +501,8 @@ void TestCocinaScreen::refrescoSinCambiosCpu()
           contados.pintados, contados.dispuestos);
     QCOMPARE(contados.pintados, 0);
     QCOMPARE(contados.dispuestos, 0);
-    QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
+    if (juzgarCifras())
+        QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
 }
 
 void TestCocinaScreen::soloLoQueSeVe()

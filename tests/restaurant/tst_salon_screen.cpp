@@ -415,7 +415,7 @@ void TestSalonScreen::refrescoSinCambios()
 // changed nothing, on a room of 60 tables in three zones, half of them occupied, and 8 orders.
 void TestSalonScreen::refrescoSinCambiosCpu()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("medición bajo pedido: ORVANE_BENCH=1");
     Json zonas = Json::array();
     for (int z = 1; z <= 3; ++z) {
@@ -452,7 +452,8 @@ void TestSalonScreen::refrescoSinCambiosCpu()
           porRefresco, contados.pintados, contados.dispuestos);
     QCOMPARE(contados.pintados, 0);
     QCOMPARE(contados.dispuestos, 0);
-    QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
+    if (juzgarCifras())
+        QVERIFY2(porRefresco <= 5, qPrintable(QString::number(porRefresco)));
 }
 
 void TestSalonScreen::sinRespuesta()

@@ -11,6 +11,7 @@
 #include "restaurant/salon_screen.h"
 #include "restaurant/tablero_cocina.h"
 #include "core/auth_provider.h"
+#include "support/cuadros.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
@@ -135,7 +136,7 @@ class TestTablerosGrandes : public QObject, protected EntornoPrueba {
 private Q_SLOTS:
     void init()
     {
-        if (qEnvironmentVariableIsEmpty("ORVANE_BENCH"))
+        if (!correrBenchmark())
             QSKIP("medición bajo pedido: ORVANE_BENCH=1");
         prepararEntorno({.ventana = {1280, 800}, .mostrar = true});
         DesktopSettings::instance().setAppActiveForTesting(true);
@@ -211,13 +212,13 @@ private:
         responder(false);
         QPointer<QWidget> previa = crear();
         navigator->push(previa);
-        QTRY_VERIFY_WITH_TIMEOUT(listo(previa), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(listo(previa), tiempoDeEspera(20000));
         mover(previa, 5);
         QTest::qWait(800);  // a refresh or two of the small board
         navigator->pop();
         QTRY_VERIFY(!previa);
         responder(true);
-        QVERIFY(QTest::qWaitFor(tranquilo, 20000));
+        QVERIFY(QTest::qWaitFor(tranquilo, tiempoDeEspera(20000)));
         const qint64 antes = residente();
         Cuadros cuadros;
         QElapsedTimer reloj;
@@ -225,7 +226,7 @@ private:
         cuadros.empezar();
         QPointer<QWidget> pantalla = crear();
         navigator->push(pantalla);
-        QTRY_VERIFY_WITH_TIMEOUT(listo(pantalla), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(listo(pantalla), tiempoDeEspera(20000));
         const qint64 hastaListo = reloj.elapsed();
         for (int paso = 1; paso <= 10; ++paso) {
             mover(pantalla, paso);
@@ -233,7 +234,7 @@ private:
         }
         const qint64 peor = cuadros.peor();
         // The memory the board holds, between two refreshes (none being read or decoded).
-        QVERIFY(QTest::qWaitFor(tranquilo, 20000));
+        QVERIFY(QTest::qWaitFor(tranquilo, tiempoDeEspera(20000)));
         const qint64 conTablero = residente() - antes;
         // With ORVANE_CAPTURAS=<folder> the board as it stands is saved there, to be looked at.
         if (const QString carpeta = qEnvironmentVariable("ORVANE_CAPTURAS"); !carpeta.isEmpty())
@@ -241,7 +242,7 @@ private:
                                 + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s);
         navigator->pop();
         QTRY_VERIFY(!pantalla);
-        QVERIFY(QTest::qWaitFor(tranquilo, 20000));
+        QVERIFY(QTest::qWaitFor(tranquilo, tiempoDeEspera(20000)));
         const qint64 despues = residente() - antes;
         qInfo().noquote() << u"carga %1 KB · en pantalla a los %2 ms · peor cuadro %3 ms · memoria con el tablero %4 KB "
                              u"(%5 × la carga) · tras cerrarlo %6 KB"_s
@@ -251,6 +252,8 @@ private:
                                  .arg(conTablero / 1024)
                                  .arg(double(conTablero) / double(carga), 0, 'f', 2)
                                  .arg(despues / 1024);
+        if (!juzgarCifras())
+            return;
         QVERIFY2(peor < 100, qPrintable(u"peor cuadro %1 ms"_s.arg(peor)));
         QVERIFY2(conTablero < 3 * carga, qPrintable(u"%1 KB retenidos"_s.arg(conTablero / 1024)));
         // Given back when the screen goes: what stays is a small fixed part, not the board.

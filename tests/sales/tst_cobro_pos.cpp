@@ -385,7 +385,7 @@ void TestCobroPos::unaPulsacionUnaPrevia()
 // read again), the window's thread may work at most 150 ms in all.
 void TestCobroPos::ultimoCuadroDeLaVenta()
 {
-    if (!medirCifras())
+    if (!correrBenchmark())
         QSKIP("medición bajo pedido: ORVANE_BENCH=1");
     DesktopSettings::instance().setReduceMotionForTesting(false);
     const auto restaurar = qScopeGuard([] { DesktopSettings::instance().setReduceMotionForTesting(std::nullopt); });
@@ -402,12 +402,13 @@ void TestCobroPos::ultimoCuadroDeLaVenta()
         const qint64 cpu0 = cpuDelHiloMs();
         reloj.start();
         QTest::mouseClick(m->botonConfirmar(), Qt::LeftButton);
-        // Everything the sale sets off has ended well within a second. The thread waits in an
-        // event loop as the program's own does, woken only by what the sale sets off: a test
-        // that polled every few milliseconds would count its own wake-ups too.
+        // Everything the sale sets off has ended well within a second (a few under the
+        // sanitizers). The thread waits in an event loop as the program's own does, woken only by
+        // what the sale sets off: a test that polled every few milliseconds would count its own
+        // wake-ups too.
         VistaDelToast vista(reloj);
         QEventLoop espera;
-        QTimer::singleShot(1000, &espera, &QEventLoop::quit);
+        QTimer::singleShot(tiempoDeEspera(1000), &espera, &QEventLoop::quit);
         espera.exec();
         const qint64 toast = vista.momento;
         const qint64 cpu = cpuDelHiloMs() - cpu0;
@@ -422,7 +423,8 @@ void TestCobroPos::ultimoCuadroDeLaVenta()
     }
     qInfo("confirmar venta → pantalla quieta: toast a los %lld ms, hilo de la ventana ocupado %lld ms (meta ≤ 150)",
           peorToast, peorCpu);
-    QVERIFY2(peorCpu <= 150, qPrintable(QString::number(peorCpu)));
+    if (juzgarCifras())
+        QVERIFY2(peorCpu <= 150, qPrintable(QString::number(peorCpu)));
 }
 
 ORVANE_TEST(TestCobroPos)

@@ -806,7 +806,7 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
     const qint64 leido = memoriaRetenida();
     qInfo("peor cuadro %lld ms; memoria retenida %.1f MB por %.1f MB de respuesta", peorCuadro,
           double(leido - antes) / 1e6, double(cuerpo.size()) / 1e6);
-    if (medirCifras()) {
+    if (juzgarCifras()) {
         QVERIFY2(peorCuadro <= 100, qPrintable(QString::number(peorCuadro)));
         // Kept as compact rows, read record by record: at most three times the answer (decoded whole,
         // it was fifteen, then four).
@@ -816,7 +816,7 @@ void TestHistorialVentas::respuestaGrandeSinCongelar()
     delete screen;
     QTest::qWait(20);
     const qint64 despues = memoriaRetenida();
-    if (medirCifras()) {
+    if (juzgarCifras()) {
         // Nearly all of it: what stays (network and allocator buffers) is less than the answer.
         QVERIFY2(despues - antes <= cuerpo.size(), qPrintable(QString::number(despues - antes)));
     }

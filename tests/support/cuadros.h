@@ -7,6 +7,8 @@
 //     ... open the screen, wait for its rows ...
 //     QVERIFY(cuadros.terminar() <= 100);
 #include "core/memoria.h"
+#include "support/medicion.h"
+#include "support/wait.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QObject>
@@ -18,18 +20,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
-
-// Frame times and memory figures are asserted only when measuring (ORVANE_BENCH=1): on a shared,
-// busy machine they say nothing, and under the sanitizer its own bookkeeping swamps them.
-inline bool medirCifras()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#else
-    return !qEnvironmentVariableIsEmpty("ORVANE_BENCH");
-#endif
-}
+#include <thread>
 
 // What the process holds now (resident), as it is: nothing given back first.
 inline qint64 memoriaSinDevolver()
@@ -47,6 +41,56 @@ inline qint64 memoriaRetenida()
     memoria::devolverAlSistema();
     return memoriaSinDevolver();
 }
+
+// The most the process held (resident) from its making until `terminar()`, in bytes. The kernel
+// keeps that mark (VmHWM) and sets it back to what is held now when asked; where it may not be
+// asked, a thread reads what is held every millisecond and keeps the most.
+class PicoResidente {
+public:
+    PicoResidente()
+    {
+        QFile marca(QStringLiteral("/proc/self/clear_refs"));
+        _delNucleo = marca.open(QIODevice::WriteOnly) && marca.write("5") == 1;
+        if (_delNucleo)
+            return;
+        _muestreo = std::thread([this] {
+            while (!_parar.load()) {
+                _mayor = std::max(_mayor.load(), memoriaSinDevolver());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~PicoResidente() { terminar(); }
+    PicoResidente(const PicoResidente &) = delete;
+    PicoResidente &operator=(const PicoResidente &) = delete;
+
+    qint64 terminar()
+    {
+        if (_delNucleo)
+            return marcaDelNucleo();
+        _parar = true;
+        if (_muestreo.joinable())
+            _muestreo.join();
+        return std::max(_mayor.load(), memoriaSinDevolver());
+    }
+
+private:
+    static qint64 marcaDelNucleo()
+    {
+        QFile estado(QStringLiteral("/proc/self/status"));
+        if (!estado.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &linea : estado.readAll().split('\n'))
+            if (linea.startsWith("VmHWM:"))
+                return linea.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return -1;
+    }
+
+    bool _delNucleo = false;
+    std::atomic<bool> _parar = false;
+    std::atomic<qint64> _mayor = 0;
+    std::thread _muestreo;
+};
 
 // The processor time the calling thread has used, in milliseconds.
 inline qint64 cpuDelHiloMs()
@@ -138,7 +182,7 @@ CifrasDePantalla medirPantalla(Abrir abrir, Listo listo)
     CifrasDePantalla c;
     PeorCuadro cuadros;
     QWidget *pantalla = abrir();
-    c.listo = QTest::qWaitFor([&] { return listo(pantalla); }, 60000);
+    c.listo = QTest::qWaitFor([&] { return listo(pantalla); }, tiempoDeEspera(60000));
     QTest::qWait(50);
     c.peorCuadro = cuadros.terminar();
     c.memoria = memoriaRetenida();
@@ -156,9 +200,9 @@ inline void recorrerHastaElFinal(QScrollBar *barra)
     }
 }
 
-// The goal of a screen given a long answer of `bytes`, judged against its floor: no frame over
-// 100 ms, and less than three times the answer held beyond what the floor held. The figures are
-// printed first, under `nombre`; `conPiso` says what the floor showed ("un ajuste").
+// The goal of a screen given a long answer of `bytes`, judged against its floor (juzgarCifras): no
+// frame over 100 ms, and less than three times the answer held beyond what the floor held. The
+// figures are printed first, under `nombre`; `conPiso` says what the floor showed ("un ajuste").
 inline void metaRespuestaLarga(const char *nombre, const char *conPiso, const CifrasDePantalla &piso,
                                const CifrasDePantalla &larga, qint64 bytes)
 {
@@ -167,6 +211,8 @@ inline void metaRespuestaLarga(const char *nombre, const char *conPiso, const Ci
           "(%.1f MB en total, %.1f MB con %s)",
           nombre, larga.peorCuadro, conPiso, piso.peorCuadro, double(retenida) / 1e6, double(bytes) / 1e6,
           double(larga.memoria) / 1e6, double(piso.memoria) / 1e6, conPiso);
+    if (!juzgarCifras())
+        return;
     QVERIFY2(larga.peorCuadro <= 100, qPrintable(QString::number(larga.peorCuadro)));
     QVERIFY2(retenida <= 3 * bytes, qPrintable(QString::number(retenida)));
 }

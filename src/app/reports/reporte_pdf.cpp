@@ -1,6 +1,7 @@
 #include "reporte_pdf.h"
 
 #include "core/clock.h"
+#include "core/fila_compacta.h"
 #include "core/memoria.h"
 #include "core/version.h"
 #include "kit/documento/guardar_archivo.h"
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace documento;
@@ -21,6 +25,8 @@ const QColor kGris(0x6B, 0x72, 0x80);
 const QColor kRegla(0xBD, 0xBD, 0xBD);
 const QColor kSombra(0xF3, 0xF4, 0xF6);
 const QString kSinDatos = u"Sin datos para el período seleccionado"_s;
+// The fields a row's breakdown is read from.
+const std::vector<std::string> kClavesDetalle{"detalle", "detalle_nota"};
 
 Alineacion alineacionDe(const ReporteColumna &c)
 {
@@ -51,35 +57,66 @@ struct ContenidoColumna {
     QString texto;
 };
 
-ContenidoColumna contenidoColumna(const ReporteColumna &columna, const QList<Json> &filas, const Json &totales = {})
-{
-    const double factor = columna.esTexto() ? 1.0 : (columna.tipo == u"porcentaje"_s ? 1.3 : 1.1);
-    double peso = columna.etiqueta.size();
-    QString palabra;
-    QString texto;
-    const std::string clave = json::toStd(columna.clave);
-    const auto leer = [&](const Json &f) {
-        const Json *v = json::find(f, clave);
+// A column's content read one row at a time.
+class LectorContenido {
+public:
+    explicit LectorContenido(const ReporteColumna &columna)
+        : _columna(columna)
+        , _clave(json::toStd(columna.clave))
+        , _factor(columna.esTexto() ? 1.0 : (columna.tipo == u"porcentaje"_s ? 1.3 : 1.1))
+        , _peso(double(columna.etiqueta.size()))
+    {
+    }
+
+    void leer(const Json &fila)
+    {
+        const Json *v = json::find(fila, _clave);
         if (!v)
             return;
-        const QString t = ReporteData::formatear(v, columna.tipo);
-        peso = std::max(peso, t.size() * factor);
-        if (t.size() > texto.size())
-            texto = t;
-        if (!columna.esTexto()) {
-            if (t.size() > palabra.size())
-                palabra = t;
+        const QString t = ReporteData::formatear(v, _columna.tipo);
+        _peso = std::max(_peso, t.size() * _factor);
+        if (t.size() > _texto.size())
+            _texto = t;
+        if (!_columna.esTexto()) {
+            if (t.size() > _palabra.size())
+                _palabra = t;
             return;
         }
         for (const QStringView p : QStringView(t).split(u' '))
-            if (p.size() > palabra.size())
-                palabra = p.toString();
-    };
+            if (p.size() > _palabra.size())
+                _palabra = p.toString();
+    }
+
+    ContenidoColumna contenido() const { return {std::clamp(_peso, 4.0, 34.0) + 2.6, _palabra, _texto}; }
+
+private:
+    ReporteColumna _columna;
+    std::string _clave;
+    double _factor;
+    double _peso;
+    QString _palabra;
+    QString _texto;
+};
+
+ContenidoColumna contenidoColumna(const ReporteColumna &columna, const QList<Json> &filas, const Json &totales = {})
+{
+    LectorContenido lector(columna);
     for (const Json &f : filas)
-        leer(f);
+        lector.leer(f);
     if (totales.is_object())
-        leer(totales);
-    return {std::clamp(peso, 4.0, 34.0) + 2.6, palabra, texto};
+        lector.leer(totales);
+    return lector.contenido();
+}
+
+// Calls `f` with a row of the report whole. The viewer keeps a long report's rows packed
+// (fila_compacta): each is read back where the document reads it, and let go after; with `claves`
+// only those fields are read out of it.
+template <typename F>
+decltype(auto) conFila(const Json &fila, F f, const std::vector<std::string> *claves = nullptr)
+{
+    if (!fila_compacta::empacada(fila))
+        return f(fila);
+    return f(claves ? fila_compacta::campos(fila, *claves) : fila_compacta::registro(fila));
 }
 
 // A column's share of the width, from its weight.
@@ -88,45 +125,46 @@ AnchoColumna anchoDe(const ContenidoColumna &c)
     return AnchoColumna::flexible(int(std::lround(c.peso * 100)));
 }
 
-// One layout, A4 or roll: every size derives from the base text size `x`.
-class Maquetador {
+// One layout, A4 or roll: every size derives from the base text size `x`. The rows of the main
+// table are read where they are laid out, by tables and columns that make their rows as the
+// document reads them: a long report is held about a page at a time. Each of those holds this
+// layout (shared), which lives as long as the document.
+class Maquetador : public std::enable_shared_from_this<Maquetador> {
 public:
-    Maquetador(const ReporteData &r, const QByteArray &logo, const QString &linea, bool rollo, double anchoUtil)
-        : _r(r)
-        , _logo(logo)
-        , _linea(linea)
+    Maquetador(ReporteData r, QByteArray logo, QString linea, bool rollo, double anchoUtil)
+        : _r(std::move(r))
+        , _logo(std::move(logo))
+        , _linea(std::move(linea))
         , _rollo(rollo)
         , _x(rollo ? 7 : 9)
         , _anchoUtil(anchoUtil)
     {
     }
 
-    QList<Nodo> bloques() const
+    QList<Nodo> bloques()
     {
         // Read every derived block first: a wrong kind in meta stops the document before any of
         // it is laid out.
         const std::optional<QString> tituloTabla = _r.tituloTablaPrincipal();
-        const std::optional<DetallePorFila> detalle = _r.detallePorFila();
+        _detalle = _r.detallePorFila();
         const std::optional<TablaResumen> extra = _r.tablaExtra();
         const std::optional<TablaResumen> arqueo = _r.arqueoCaja();
         const QList<SeccionResumen> secciones = _r.seccionesResumen();
-        if (detalle)
-            for (const Json &f : _r.filas)
-                DetallePorFila::filasDe(f);
+        leerFilas();
 
         QList<Nodo> out;
         out << encabezado() << espacio(a(14, 6));
         if (tituloTabla)
             out << encabezadoSeccion(*tituloTabla, std::nullopt) << espacio(a(6, 3));
-        out << tablaPrincipal(detalle);
+        out << tablaPrincipal();
         for (const SeccionResumen &s : secciones)
             out << seccion(s);
         for (const std::optional<TablaResumen> &t : {extra, arqueo}) {
             if (!t)
                 continue;
             out << espacio(a(16, 8)) << encabezadoSeccion(t->titulo, t->estadoTexto) << espacio(a(6, 3));
-            out << (_rollo ? tablaApilada(t->columnas, t->filas, Json::object(), std::nullopt)
-                           : tablaRejilla(t->columnas, t->filas, Json::object()));
+            out << (_rollo ? tablaApilada(t->columnas, t->filas, Json::object(), false)
+                           : tablaRejilla(t->columnas, t->filas, Json::object(), contenidos(t->columnas, t->filas)));
         }
         out << espacio(a(16, 8)) << linea(0.5, kRegla, 16);
         out << texto(u"Generado: "_s + Clock::now().toString(u"dd/MM/yyyy HH:mm"_s), estilo(a(8, 6), false, false, kGris));
@@ -138,6 +176,61 @@ public:
 
 private:
     double a(double a4, double rollo) const { return _rollo ? rollo : a4; }
+
+    // One pass over the rows before anything is laid out: every row's breakdown is read (one that
+    // cannot be read stops the document), and on A4 what the columns of the main table and of the
+    // breakdowns hold.
+    void leerFilas()
+    {
+        std::vector<LectorContenido> principales;
+        std::vector<LectorContenido> detalles;
+        if (!_rollo) {
+            for (const ReporteColumna &c : _r.columnas)
+                principales.emplace_back(c);
+            if (_detalle)
+                for (const ReporteColumna &c : _detalle->columnas)
+                    detalles.emplace_back(c);
+        }
+        for (const Json &empacada : _r.filas) {
+            conFila(empacada, [&](const Json &fila) {
+                for (LectorContenido &l : principales)
+                    l.leer(fila);
+                if (_detalle)
+                    for (const Json &d : DetallePorFila::filasDe(fila))
+                        for (LectorContenido &l : detalles)
+                            l.leer(d);
+            });
+        }
+        if (_rollo)
+            return;
+        for (qsizetype c = 0; c < _r.columnas.size(); ++c) {
+            LectorContenido &l = principales[size_t(c)];
+            if (_r.totales.is_object())
+                l.leer(_r.totales);
+            if (!_principales.contains(_r.columnas[c].clave))
+                _principales.insert(_r.columnas[c].clave, l.contenido());
+        }
+        for (const LectorContenido &l : detalles)
+            _anchosDetalle << anchoDe(l.contenido());
+    }
+
+    // What the columns of a short table hold, its rows read whole.
+    static QList<ContenidoColumna> contenidos(const QList<ReporteColumna> &cols, const QList<Json> &filas)
+    {
+        QList<ContenidoColumna> out;
+        for (const ReporteColumna &c : cols)
+            out << contenidoColumna(c, filas);
+        return out;
+    }
+
+    // The fields a row of the main table is read for, in the columns `cols`.
+    static std::vector<std::string> clavesDe(const QList<ReporteColumna> &cols)
+    {
+        std::vector<std::string> claves{"destacado", "informativo"};
+        for (const ReporteColumna &c : cols)
+            claves.push_back(json::toStd(c.clave));
+        return claves;
+    }
 
     Nodo encabezado() const
     {
@@ -200,17 +293,14 @@ private:
         return f;
     }
 
-    Tabla tablaBase(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales) const
+    Tabla tablaBase(const QList<ReporteColumna> &cols, const QList<ContenidoColumna> &contenidos) const
     {
         Tabla t;
-        // The main table's columns were read once for all its groups.
-        const bool principal = &filas == &_r.filas;
-        for (const ReporteColumna &c : cols) {
-            const ContenidoColumna contenido = principal ? contenidoPrincipal(c) : contenidoColumna(c, filas, totales);
-            AnchoColumna ancho = anchoDe(contenido);
+        for (qsizetype i = 0; i < cols.size(); ++i) {
+            AnchoColumna ancho = anchoDe(contenidos[i]);
             // A figure stays on one line where the page allows it.
-            if (!c.esTexto())
-                ancho.minimo = anchoPalabra(contenido) + 2 * kRellenoCelda;
+            if (!cols[i].esTexto())
+                ancho.minimo = anchoPalabra(contenidos[i]) + 2 * kRellenoCelda;
             t.columnas << ancho;
         }
         t.rellenoCelda = QMarginsF(kRellenoCelda, 4, kRellenoCelda, 4);
@@ -220,12 +310,14 @@ private:
     // The width of a column's longest word, as the strong rows set it.
     double anchoPalabra(const ContenidoColumna &c) const { return anchoMinimo(texto(c.palabra, estilo(_x, true), Alineacion::Inicio, 1)); }
 
-    const ContenidoColumna &contenidoPrincipal(const ReporteColumna &c) const
+    const ContenidoColumna &contenidoPrincipal(const ReporteColumna &c) const { return *_principales.find(c.clave); }
+
+    QList<ContenidoColumna> contenidosPrincipales(const QList<ReporteColumna> &cols) const
     {
-        auto it = _principales.find(c.clave);
-        if (it == _principales.end())
-            it = _principales.insert(c.clave, contenidoColumna(c, _r.filas, _r.totales));
-        return *it;
+        QList<ContenidoColumna> out;
+        for (const ReporteColumna &c : cols)
+            out << contenidoPrincipal(c);
+        return out;
     }
 
     // The main columns in groups that each fit the page's width, judged by the least width of
@@ -265,81 +357,93 @@ private:
         return grupos;
     }
 
-    // The grid table: the header is the first row, so it is not repeated on the next page.
-    Nodo tablaRejilla(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales) const
+    // A body row of a grid table: the `i`th of its rows.
+    FilaTabla filaRejilla(const QList<ReporteColumna> &cols, const Json &fila, qsizetype i) const
     {
-        Tabla t = tablaBase(cols, filas, totales);
+        const bool destacado = ReporteData::marcada(fila, "destacado");
+        const bool informativo = ReporteData::marcada(fila, "informativo");
+        FilaTabla f;
+        if (destacado) {
+            f.fondo = kSombra;
+            f.lineaSuperior = 0.5;
+        } else if (i % 2 == 1) {
+            f.fondo = kSombra;
+        }
+        for (const ReporteColumna &c : cols)
+            f.celdas << celda(ReporteData::celda(fila, c), c, false, informativo, false, destacado);
+        return f;
+    }
+
+    // The grid table: the header is the first row, so it is not repeated on the next page; the
+    // totals, when there are any, the last. Its rows are made as the table reads them.
+    Nodo tablaRejilla(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales,
+                      const QList<ContenidoColumna> &contenidos) const
+    {
+        Tabla t = tablaBase(cols, contenidos);
         t.grosorReja = 0.5;
         t.colorReja = kRegla;
-        t.filas.reserve(filas.size() + 2);
-        t.filas << filaEncabezado(cols);
-        for (int i = 0; i < filas.size(); ++i) {
-            const Json &fila = filas[i];
-            const bool destacado = ReporteData::marcada(fila, "destacado");
-            const bool informativo = ReporteData::marcada(fila, "informativo");
-            FilaTabla f;
-            if (destacado) {
-                f.fondo = kSombra;
-                f.lineaSuperior = 0.5;
-            } else if (i % 2 == 1) {
-                f.fondo = kSombra;
-            }
-            for (const ReporteColumna &c : cols)
-                f.celdas << celda(ReporteData::celda(fila, c), c, false, informativo, false, destacado);
-            t.filas << f;
-        }
-        if (!totales.empty())
-            t.filas << filaTotales(cols, totales);
+        t.diferidas.cuantas = filas.size() + (totales.empty() ? 1 : 2);
+        t.diferidas.hacer = [self = shared_from_this(), cols, filas, totales, claves = clavesDe(cols)](qsizetype i) {
+            if (i == 0)
+                return self->filaEncabezado(cols);
+            if (i > filas.size())
+                return self->filaTotales(cols, totales);
+            const auto hacer = [&](const Json &fila) { return self->filaRejilla(cols, fila, i - 1); };
+            return conFila(filas[i - 1], hacer, &claves);
+        };
         return tabla(std::move(t));
     }
 
     // With a breakdown under each row: one table for the header, for each row and for the totals,
     // all with the same widths, so the columns line up and each row's breakdown sits right under it.
-    // Each table takes the least widths the words of all of them need, not only its own.
-    QList<Nodo> tablaConDetalle(const QList<ReporteColumna> &cols, const DetallePorFila &detalle) const
+    // Each table takes the least widths the words of all of them need, not only its own. The
+    // tables and breakdowns are made as the document reads them.
+    Nodo tablaConDetalle(const QList<ReporteColumna> &cols) const
     {
-        Tabla base = tablaBase(cols, _r.filas, _r.totales);
-        const QList<AnchoColumna> anchosDetalle = this->anchosDetalle(detalle);
-        QList<FilaTabla> filas{filaEncabezado(cols)};
-        for (const Json &fila : _r.filas) {
+        Tabla base = tablaBase(cols, contenidosPrincipales(cols));
+        const qsizetype n = _r.filas.size();
+        const qsizetype tablas = n + (_r.totales.empty() ? 1 : 2);
+        const std::vector<std::string> claves = clavesDe(cols);
+        // Each row is a table of its own: every column is as wide as its widest cell in any of
+        // them, padding included as in the base's least widths.
+        for (qsizetype i = 0; i < tablas; ++i) {
+            const FilaTabla f = filaConDetalle(cols, claves, i);
+            for (int c = 0; c < cols.size(); ++c)
+                base.columnas[c].minimo =
+                    std::max(base.columnas[c].minimo, anchoMinimo(f.celdas.value(c)) + 2 * kRellenoCelda);
+        }
+        // In turn: the header's table, each row's table and its breakdown, the totals' table.
+        return secuencia(tablas + n, [self = shared_from_this(), base, cols, claves, n](qsizetype k) {
+            if (k >= 2 && k <= 2 * n && k % 2 == 0) {
+                return conFila(self->_r.filas[k / 2 - 1], [&](const Json &fila) { return self->detalleDeFila(fila); },
+                               &kClavesDetalle);
+            }
+            Tabla t = base;
+            t.filas << self->filaConDetalle(cols, claves, k <= 2 * n ? (k + 1) / 2 : k - n);
+            return tabla(std::move(t));
+        });
+    }
+
+    // The one row of the `i`th table of tablaConDetalle: the header, a row of the report (from 1),
+    // the totals.
+    FilaTabla filaConDetalle(const QList<ReporteColumna> &cols, const std::vector<std::string> &claves,
+                             qsizetype i) const
+    {
+        if (i == 0)
+            return filaEncabezado(cols);
+        if (i > _r.filas.size())
+            return filaTotales(cols, _r.totales);
+        return conFila(_r.filas[i - 1], [&](const Json &fila) {
             FilaTabla f;
             f.lineaSuperior = 0.5;
             f.colorLineaSuperior = kRegla;
             for (const ReporteColumna &c : cols)
                 f.celdas << celda(ReporteData::celda(fila, c), c, false, false, false);
-            filas << f;
-        }
-        if (!_r.totales.empty())
-            filas << filaTotales(cols, _r.totales);
-        // Each row is a table of its own: every column is as wide as its widest cell in any of
-        // them, padding included as in the base's least widths.
-        for (int c = 0; c < cols.size(); ++c)
-            for (const FilaTabla &f : std::as_const(filas))
-                base.columnas[c].minimo =
-                    std::max(base.columnas[c].minimo, anchoMinimo(f.celdas.value(c)) + 2 * kRellenoCelda);
-        QList<Nodo> out;
-        for (int i = 0; i < filas.size(); ++i) {
-            Tabla t = base;
-            t.filas << filas[i];
-            out << tabla(std::move(t));
-            if (i > 0 && i <= _r.filas.size())
-                out << detalleDeFila(_r.filas[i - 1], detalle, anchosDetalle);
-        }
-        return out;
+            return f;
+        }, &claves);
     }
 
-    QList<AnchoColumna> anchosDetalle(const DetallePorFila &detalle) const
-    {
-        QList<Json> todas;
-        for (const Json &f : _r.filas)
-            todas << DetallePorFila::filasDe(f);
-        QList<AnchoColumna> out{AnchoColumna::fija(a(16, 6))};
-        for (const ReporteColumna &c : detalle.columnas)
-            out << anchoDe(contenidoColumna(c, todas));
-        return out;
-    }
-
-    Nodo detalleDeFila(const Json &fila, const DetallePorFila &detalle, const QList<AnchoColumna> &anchos) const
+    Nodo detalleDeFila(const Json &fila) const
     {
         QList<Nodo> partes;
         if (const std::optional<QString> nota = DetallePorFila::notaDe(fila))
@@ -347,18 +451,18 @@ private:
         const QList<Json> filas = DetallePorFila::filasDe(fila);
         if (!filas.isEmpty()) {
             Tabla t;
-            t.columnas = anchos;
+            t.columnas = QList<AnchoColumna>{AnchoColumna::fija(a(16, 6))} + _anchosDetalle;
             t.rellenoCelda = QMarginsF(6, 4, 6, 4);
             FilaTabla enc;
             enc.celdas << vacio();
-            for (const ReporteColumna &c : detalle.columnas)
+            for (const ReporteColumna &c : _detalle->columnas)
                 enc.celdas << texto(c.etiqueta, estilo(7.5, true, false, kGris), alineacionDe(c), 1);
             t.encabezado << enc;
             for (const Json &d : filas) {
                 FilaTabla f;
                 f.celdas << vacio();
                 const bool destacado = ReporteData::marcada(d, "destacado");
-                for (const ReporteColumna &c : detalle.columnas)
+                for (const ReporteColumna &c : _detalle->columnas)
                     f.celdas << texto(ReporteData::valorDetalle(d, c), estilo(8, destacado), alineacionDe(c));
                 t.filas << f;
             }
@@ -441,8 +545,9 @@ private:
         return out;
     }
 
-    QList<Nodo> detalleApilado(const Json &fila, const DetallePorFila &detalle) const
+    QList<Nodo> detalleApilado(const Json &fila) const
     {
+        const DetallePorFila &detalle = *_detalle;
         const std::optional<QString> nota = DetallePorFila::notaDe(fila);
         const QList<Json> filas = DetallePorFila::filasDe(fila);
         if (!nota && filas.isEmpty())
@@ -463,27 +568,19 @@ private:
         return {rellenar(columna(partes), QMarginsF(6, 0, 0, 0))};
     }
 
+    // Its rows are made as the document reads them.
     Nodo tablaApilada(const QList<ReporteColumna> &cols, const QList<Json> &filas, const Json &totales,
-                      const std::optional<DetallePorFila> &detalle) const
+                      bool conDetalle) const
     {
         if (filas.isEmpty())
             return rellenar(texto(kSinDatos, estilo(_x, false, false, kGris), Alineacion::Centro),
                             QMarginsF(0, 8, 0, 8));
-        QList<Nodo> out;
-        for (int i = 0; i < filas.size(); ++i) {
-            const Json &fila = filas[i];
-            const bool destacado = ReporteData::marcada(fila, "destacado");
-            const bool informativo = ReporteData::marcada(fila, "informativo");
-            if (i > 0 && !destacado && !ReporteData::marcada(filas[i - 1], "destacado"))
-                out << (detalle ? regla(1, Qt::black) : regla(0.5, kRegla));
-            if (cols.size() == 2)
-                out << lineaFila(ReporteData::celda(fila, cols[0]), ReporteData::celda(fila, cols[1]), destacado,
-                                 informativo, _x);
-            else
-                out << bloqueApilado(cols, fila, _x, destacado, informativo);
-            if (detalle)
-                out << detalleApilado(fila, *detalle);
-        }
+        QList<Nodo> out{secuencia(filas.size(), [self = shared_from_this(), cols, filas, conDetalle](qsizetype i) {
+            const bool trasFilaComun = i > 0 && !ReporteData::marcada(filas[i - 1], "destacado");
+            return conFila(filas[i], [&](const Json &fila) {
+                return columna(self->filaApilada(cols, fila, trasFilaComun, conDetalle));
+            });
+        })};
         if (!totales.empty()) {
             out << espacio(2);
             if (!ReporteData::marcada(filas.last(), "destacado"))
@@ -496,23 +593,43 @@ private:
         return columna(out);
     }
 
+    // A row of a stacked table with its breakdown under it, apart from the row before by a rule
+    // when neither is highlighted (`trasFilaComun`: there is one before, not highlighted).
+    QList<Nodo> filaApilada(const QList<ReporteColumna> &cols, const Json &fila, bool trasFilaComun,
+                            bool conDetalle) const
+    {
+        const bool destacado = ReporteData::marcada(fila, "destacado");
+        const bool informativo = ReporteData::marcada(fila, "informativo");
+        QList<Nodo> out;
+        if (trasFilaComun && !destacado)
+            out << (conDetalle ? regla(1, Qt::black) : regla(0.5, kRegla));
+        if (cols.size() == 2)
+            out << lineaFila(ReporteData::celda(fila, cols[0]), ReporteData::celda(fila, cols[1]), destacado,
+                             informativo, _x);
+        else
+            out << bloqueApilado(cols, fila, _x, destacado, informativo);
+        if (conDetalle)
+            out << detalleApilado(fila);
+        return out;
+    }
+
     // --- Both -----------------------------------------------------------------------------
 
     // On A4, a report of more columns than the page holds spreads them over one table after
     // another; a breakdown goes under the rows of the first.
-    QList<Nodo> tablaPrincipal(const std::optional<DetallePorFila> &detalle) const
+    QList<Nodo> tablaPrincipal() const
     {
         if (_rollo)
-            return {tablaApilada(_r.columnas, _r.filas, _r.totales, detalle)};
+            return {tablaApilada(_r.columnas, _r.filas, _r.totales, _detalle.has_value())};
         const QList<QList<ReporteColumna>> grupos = gruposPrincipales();
         QList<Nodo> out;
         for (int g = 0; g < grupos.size(); ++g) {
             if (g > 0)
                 out << espacio(12);
-            if (detalle && g == 0)
-                out << tablaConDetalle(grupos[g], *detalle);
+            if (_detalle && g == 0)
+                out << tablaConDetalle(grupos[g]);
             else
-                out << tablaRejilla(grupos[g], _r.filas, _r.totales);
+                out << tablaRejilla(grupos[g], _r.filas, _r.totales, contenidosPrincipales(grupos[g]));
         }
         return out;
     }
@@ -547,13 +664,15 @@ private:
 
     static constexpr double kRellenoCelda = 6;
 
-    const ReporteData &_r;
-    const QByteArray &_logo;
-    const QString &_linea;
+    const ReporteData _r;
+    const QByteArray _logo;
+    const QString _linea;
     bool _rollo;
     double _x;
     double _anchoUtil;
-    mutable QHash<QString, ContenidoColumna> _principales;
+    std::optional<DetallePorFila> _detalle;
+    QHash<QString, ContenidoColumna> _principales;  // A4: what each main column holds, by its key
+    QList<AnchoColumna> _anchosDetalle;             // A4: the breakdown's columns
 };
 
 } // namespace
@@ -568,22 +687,17 @@ Documento ReportePdf::documento(const ReporteData &reporte, const QByteArray &lo
 {
     Documento doc(rollo ? FormatoPagina::rollo(mm(80), mm(6))
                         : FormatoPagina::a4(QMarginsF(32, 28, 32, 28)));
-    for (Nodo &n : Maquetador(reporte, logo, lineaNegocio, rollo, doc.formato().anchoUtil()).bloques())
+    auto maquetador = std::make_shared<Maquetador>(reporte, logo, lineaNegocio, rollo, doc.formato().anchoUtil());
+    for (Nodo &n : maquetador->bloques())
         doc.agregar(std::move(n));
     return doc;
 }
 
 QByteArray ReportePdf::construir(const ReporteData &reporte, const QByteArray &logo, const QString &lineaNegocio)
 {
-    std::optional<Documento> doc(documento(reporte, logo, lineaNegocio, false));
-    std::optional<Maquetado> hojas(doc->maquetar());
-    QByteArray pdf = hojas->pdf(reporte.titulo);
-    // A long report takes tens of megabytes to lay out; they go back to the system once it is
-    // written, the pages first and then what they were made of: while memory goes back the heap
-    // is held, and halves hold it half as long.
-    hojas.reset();
-    memoria::devolverAlSistema();
-    doc.reset();
+    // Written page by page as it is laid out: a long report holds about one page of its layout at
+    // a time, and what that took goes back to the system once it is written.
+    QByteArray pdf = documento(reporte, logo, lineaNegocio, false).pdf(reporte.titulo);
     memoria::devolverAlSistema();
     return pdf;
 }

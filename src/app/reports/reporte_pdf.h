@@ -19,9 +19,11 @@ class ORVANE_APP_EXPORT ReportePdf {
 public:
     ReportePdf() = delete;
 
+    // The document. Its rows, whole or packed as the viewer keeps a long report's (fila_compacta),
+    // are read and laid out a page at a time as the document is written or laid out.
     static documento::Documento documento(const ReporteData &reporte, const QByteArray &logo,
                                           const QString &lineaNegocio, bool rollo);
-    // The A4 document's bytes.
+    // The A4 document's bytes, written page by page.
     static QByteArray construir(const ReporteData &reporte, const QByteArray &logo, const QString &lineaNegocio);
     // Saves the A4 document as "<slug of the title>_<date>_<time>.pdf" and opens it; the path.
     static QCoro::Task<QString> exportar(ReporteData reporte, QByteArray logo, QString lineaNegocio);

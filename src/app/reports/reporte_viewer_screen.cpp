@@ -304,7 +304,7 @@ QWidget *tablaOVacio(TablaReporte **creada, const QList<ReporteColumna> &cols, Q
 }
 
 // The report with its rows whole: a long table keeps them packed. Run where the document is
-// written, off the window's thread.
+// written, off the window's thread. The PDF reads the packed rows itself, a page at a time.
 ReporteData entero(ReporteData datos)
 {
     for (Json &f : datos.filas)
@@ -312,16 +312,14 @@ ReporteData entero(ReporteData datos)
     return datos;
 }
 
-// What `escribir` makes of the report with its rows whole, made on the thread pool. A long
-// report's rows read whole and its document laid out are tens of megabytes: they go back to the
-// system before the bytes come back, not when some later request happens to end.
+// What `escribir` makes of the report, made on the thread pool. What a long report took to be
+// written (its rows read whole, its layout) goes back to the system before the bytes come back,
+// not when some later request happens to end.
 template <typename Escribir>
 QCoro::Task<QByteArray> escribirAparte(ReporteData datos, Escribir escribir)
 {
     auto trabajo = [datos = std::move(datos), escribir = std::move(escribir)]() mutable {
-        std::optional<ReporteData> completo(entero(std::exchange(datos, {})));
-        QByteArray bytes = escribir(*completo);
-        completo.reset();
+        QByteArray bytes = escribir(std::exchange(datos, {}));
         memoria::devolverAlSistema();
         return bytes;
     };
@@ -577,7 +575,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Pdf: {
             verbo = u"exportar PDF"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"pdf"_s);
-            auto escribir = [logo, linea](const ReporteData &r) { return ReportePdf::construir(r, logo, linea); };
+            auto escribir = [logo, linea](ReporteData r) { return ReportePdf::construir(r, logo, linea); };
             QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
@@ -585,7 +583,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Excel: {
             verbo = u"exportar Excel"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"xlsx"_s);
-            auto escribir = [](const ReporteData &r) { return ReporteExcel::construir(r); };
+            auto escribir = [](ReporteData r) { return ReporteExcel::construir(entero(std::move(r))); };
             QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
@@ -593,7 +591,9 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
         case Accion::Html: {
             verbo = u"exportar HTML"_s;
             const QString nombre = documento::nombreArchivoUnico(documento::slugArchivo(datos.titulo), u"html"_s);
-            auto escribir = [logo, linea](const ReporteData &r) { return ReporteHtml::construir(r, logo, linea).toUtf8(); };
+            auto escribir = [logo, linea](ReporteData r) {
+                return ReporteHtml::construir(entero(std::move(r)), logo, linea).toUtf8();
+            };
             QByteArray bytes = co_await escribirAparte(std::move(datos), std::move(escribir));
             ruta = co_await documento::guardarYAbrir(nombre, std::move(bytes));
             break;
@@ -604,7 +604,7 @@ QCoro::Task<> ReporteViewerScreen::ejecutar(Accion accion)
             const bool rollo = accion == Accion::Rollo;
             const QString trabajo = datos.titulo;
             auto maquetar = [datos = std::move(datos), logo, linea, rollo] {
-                return ReportePdf::documento(entero(datos), logo, linea, rollo).maquetar();
+                return ReportePdf::documento(datos, logo, linea, rollo).maquetar();
             };
             documento::Maquetado hojas = co_await enSegundoPlano(std::move(maquetar));
             co_await documento::imprimirDocumento(std::move(hojas), trabajo);

@@ -264,12 +264,18 @@ struct Trozo {
     double alto = 0;
     std::function<void(Operaciones &, QPointF)> colocar;
 };
-// A run of pieces; its header pieces are put again on every page the run continues on.
-struct Segmento {
-    QList<Trozo> cabecera;
-    QList<Trozo> cuerpo;
+
+// Where an element's flow goes, piece after piece as it is made: the pages of a fixed paper, or
+// the one page of a roll. A piece is put before the next one is made.
+class Cauce {
+public:
+    virtual ~Cauce() = default;
+    // A run of pieces begins whose header pieces are put again at the top of every page it
+    // continues on; it ends with cerrar().
+    virtual void abrir(QList<Trozo> cabecera) = 0;
+    virtual void poner(const Trozo &trozo) = 0;
+    virtual void cerrar() = 0;
 };
-using Flujo = QList<Segmento>;
 
 class Elemento : public std::enable_shared_from_this<Elemento> {
 public:
@@ -286,14 +292,14 @@ public:
         (void)ancho;
         return true;
     }
-    // The pieces it flows in across pages; one unbreakable piece unless it says otherwise.
-    virtual Flujo fluir(double ancho) const
+    // Flows in pieces across pages into `cauce`; one unbreakable piece unless it says otherwise.
+    virtual void fluir(double ancho, Cauce &cauce) const
     {
         const double alto = medir(ancho).height();
         auto self = shared_from_this();
-        return {Segmento{{}, {Trozo{alto, [self, ancho, alto](Operaciones &ops, QPointF o) {
-                                        self->colocar(ops, QRectF(o, QSizeF(ancho, alto)));
-                                    }}}}};
+        cauce.poner(Trozo{alto, [self, ancho, alto](Operaciones &ops, QPointF o) {
+                              self->colocar(ops, QRectF(o, QSizeF(ancho, alto)));
+                          }});
     }
 };
 
@@ -467,21 +473,17 @@ public:
         }
     }
 
-    Flujo fluir(double ancho) const override
+    void fluir(double ancho, Cauce &cauce) const override
     {
-        Flujo flujo;
         for (const Nodo &h : _hijos) {
             if (_alineacion == Alineacion::Estirar) {
-                flujo.append(h->fluir(ancho));
+                h->fluir(ancho, cauce);
                 continue;
             }
             const QSizeF s = h->medir(ancho);
             const QRectF r = lugar(0, 0, ancho, s);
-            flujo.append(Segmento{{}, {Trozo{s.height(), [h, r](Operaciones &ops, QPointF o) {
-                                              h->colocar(ops, r.translated(o));
-                                          }}}});
+            cauce.poner(Trozo{s.height(), [h, r](Operaciones &ops, QPointF o) { h->colocar(ops, r.translated(o)); }});
         }
-        return flujo;
     }
 
 private:
@@ -494,6 +496,75 @@ private:
 
     QList<Nodo> _hijos;
     Alineacion _alineacion;
+};
+
+class ElementoSecuencia final : public Elemento {
+public:
+    ElementoSecuencia(qsizetype cuantos, std::function<Nodo(qsizetype)> hacer)
+        : _cuantos(hacer ? std::max(qsizetype(0), cuantos) : 0)
+        , _hacer(std::move(hacer))
+    {
+    }
+
+    QSizeF medir(double ancho) const override
+    {
+        double alto = 0;
+        bool alguno = false;
+        recorrer([&](const Nodo &h) {
+            alto += h->medir(ancho).height();
+            alguno = true;
+            return true;
+        });
+        return {alguno ? ancho : 0, alto};
+    }
+
+    double anchoMinimo() const override
+    {
+        double mayor = 0;
+        recorrer([&](const Nodo &h) {
+            mayor = std::max(mayor, h->anchoMinimo());
+            return true;
+        });
+        return mayor;
+    }
+    bool entero(double ancho) const override
+    {
+        bool todos = true;
+        recorrer([&](const Nodo &h) { return todos = h->entero(ancho); });
+        return todos;
+    }
+
+    void colocar(Operaciones &ops, const QRectF &area) const override
+    {
+        double y = area.top();
+        recorrer([&](const Nodo &h) {
+            const double alto = h->medir(area.width()).height();
+            h->colocar(ops, QRectF(area.left(), y, area.width(), alto));
+            y += alto;
+            return true;
+        });
+    }
+
+    void fluir(double ancho, Cauce &cauce) const override
+    {
+        recorrer([&](const Nodo &h) {
+            h->fluir(ancho, cauce);
+            return true;
+        });
+    }
+
+private:
+    // Makes each child in turn and hands it to `f` while `f` says to go on.
+    template <typename F>
+    void recorrer(F f) const
+    {
+        for (qsizetype i = 0; i < _cuantos; ++i)
+            if (const Nodo h = _hacer(i); h && !f(h))
+                return;
+    }
+
+    qsizetype _cuantos;
+    std::function<Nodo(qsizetype)> _hacer;
 };
 
 class ElementoFila final : public Elemento {
@@ -704,10 +775,10 @@ public:
     {
         const QList<double> anchos = anchosColumnas(ancho);
         double alto = 0;
-        for (const FilaTabla &f : _t.encabezado)
+        recorrer([&](const FilaTabla &f) {
             alto += altoFila(f, anchos);
-        for (const FilaTabla &f : _t.filas)
-            alto += altoFila(f, anchos);
+            return true;
+        });
         return {ancho, alto};
     }
 
@@ -717,26 +788,27 @@ public:
         double y = area.top();
         for (const FilaTabla &f : _t.encabezado)
             y += colocarFila(ops, f, anchos, QPointF(area.left(), y), _t.fondoEncabezado);
-        for (int i = 0; i < _t.filas.size(); ++i)
-            y += colocarFila(ops, _t.filas.at(i), anchos, QPointF(area.left(), y), fondoCuerpo(i));
+        for (qsizetype i = 0; i < cuantasFilas(); ++i)
+            y += colocarFila(ops, fila(i), anchos, QPointF(area.left(), y), fondoCuerpo(i));
     }
 
-    Flujo fluir(double ancho) const override
+    void fluir(double ancho, Cauce &cauce) const override
     {
         const QList<double> anchos = anchosColumnas(ancho);
         auto self = std::static_pointer_cast<const ElementoTabla>(shared_from_this());
-        Segmento s;
+        QList<Trozo> cabecera;
         for (const FilaTabla &f : _t.encabezado)
-            s.cabecera.append(Trozo{altoFila(f, anchos), [self, f, anchos](Operaciones &ops, QPointF o) {
-                                        self->colocarFila(ops, f, anchos, o, self->_t.fondoEncabezado);
-                                    }});
-        for (int i = 0; i < _t.filas.size(); ++i) {
-            const FilaTabla &f = _t.filas.at(i);
-            s.cuerpo.append(Trozo{altoFila(f, anchos), [self, f, anchos, i](Operaciones &ops, QPointF o) {
-                                      self->colocarFila(ops, f, anchos, o, self->fondoCuerpo(i));
+            cabecera.append(Trozo{altoFila(f, anchos), [self, f, anchos](Operaciones &ops, QPointF o) {
+                                      self->colocarFila(ops, f, anchos, o, self->_t.fondoEncabezado);
                                   }});
+        cauce.abrir(std::move(cabecera));
+        for (qsizetype i = 0; i < cuantasFilas(); ++i) {
+            const FilaTabla f = fila(i);
+            cauce.poner(Trozo{altoFila(f, anchos), [self, f, anchos, i](Operaciones &ops, QPointF o) {
+                                  self->colocarFila(ops, f, anchos, o, self->fondoCuerpo(i));
+                              }});
         }
-        return {s};
+        cauce.cerrar();
     }
 
     double anchoMinimo() const override
@@ -749,6 +821,21 @@ public:
     }
 
 private:
+    qsizetype cuantasFilas() const { return _t.diferidas.hacer ? _t.diferidas.cuantas : _t.filas.size(); }
+    FilaTabla fila(qsizetype i) const { return _t.diferidas.hacer ? _t.diferidas.hacer(i) : _t.filas.at(i); }
+
+    // Hands `f` the header rows and then the body rows, each made once, while `f` says to go on.
+    template <typename F>
+    void recorrer(F f) const
+    {
+        for (const FilaTabla &e : _t.encabezado)
+            if (!f(e))
+                return;
+        for (qsizetype i = 0; i < cuantasFilas(); ++i)
+            if (!f(fila(i)))
+                return;
+    }
+
     // Flexible columns share what the fixed ones leave by flex. One that would break a word of
     // its cells (or is under its `minimo`) takes the width its words need, and the others share
     // the rest; when the words of all cannot fit, the shares stand as they are.
@@ -790,15 +877,15 @@ private:
         // Which columns need more: below their least width, or a cell of theirs shows broken.
         const QMarginsF &m = _t.rellenoCelda;
         bool falta = false;
-        for (int c = 0; c < n && !falta; ++c) {
-            if (_t.columnas[c].puntos > 0)
-                continue;
-            falta = out[c] < _t.columnas[c].minimo;
-            const double dentro = std::max(0.0, out[c] - m.left() - m.right());
-            for (const QList<FilaTabla> *filas : {&_t.encabezado, &_t.filas})
-                for (qsizetype i = 0; i < filas->size() && !falta; ++i)
-                    falta = c < filas->at(i).celdas.size() && filas->at(i).celdas.at(c)
-                        && !filas->at(i).celdas.at(c)->entero(dentro);
+        for (int c = 0; c < n && !falta; ++c)
+            falta = _t.columnas[c].puntos <= 0 && out[c] < _t.columnas[c].minimo;
+        if (!falta) {
+            recorrer([&](const FilaTabla &f) {
+                for (int c = 0; c < n && c < f.celdas.size() && !falta; ++c)
+                    falta = _t.columnas[c].puntos <= 0 && f.celdas.at(c)
+                        && !f.celdas.at(c)->entero(std::max(0.0, out[c] - m.left() - m.right()));
+                return !falta;
+            });
         }
         if (falta) {
             const QList<double> minimos = minimosColumnas();
@@ -831,16 +918,14 @@ private:
     {
         const QMarginsF &m = _t.rellenoCelda;
         QList<double> out;
-        for (int c = 0; c < _t.columnas.size(); ++c) {
-            double mayor = _t.columnas[c].minimo;
-            if (_t.columnas[c].puntos <= 0) {
-                for (const QList<FilaTabla> *filas : {&_t.encabezado, &_t.filas})
-                    for (const FilaTabla &f : *filas)
-                        if (c < f.celdas.size() && f.celdas.at(c))
-                            mayor = std::max(mayor, f.celdas.at(c)->anchoMinimo() + m.left() + m.right());
-            }
-            out.append(mayor);
-        }
+        for (const AnchoColumna &c : _t.columnas)
+            out.append(c.minimo);
+        recorrer([&](const FilaTabla &f) {
+            for (int c = 0; c < _t.columnas.size() && c < f.celdas.size(); ++c)
+                if (_t.columnas[c].puntos <= 0 && f.celdas.at(c))
+                    out[c] = std::max(out[c], f.celdas.at(c)->anchoMinimo() + m.left() + m.right());
+            return true;
+        });
         return out;
     }
 
@@ -854,7 +939,7 @@ private:
         return alto + m.top() + m.bottom();
     }
 
-    QColor fondoCuerpo(int i) const { return i % 2 == 1 ? _t.fondoAlterno : QColor(); }
+    QColor fondoCuerpo(qsizetype i) const { return i % 2 == 1 ? _t.fondoAlterno : QColor(); }
 
     double colocarFila(Operaciones &ops, const FilaTabla &f, const QList<double> &anchos, QPointF o,
                        const QColor &fondo) const
@@ -944,6 +1029,168 @@ void pintarOperaciones(QPainter &p, const Operaciones &ops, double k)
     }
 }
 
+// Fixed pages filled from a flow as it comes: a piece that does not fit below what the page holds
+// starts a new page, under the header of its run. Each page is handed over as soon as the next
+// one starts (the last when the flow ends) and is no longer held here. Without `colocando` the
+// pages are only counted.
+class Paginador final : public Cauce {
+public:
+    Paginador(double altoUtil, bool colocando, std::function<void(std::shared_ptr<Operaciones>)> entregar)
+        : _altoUtil(altoUtil)
+        , _colocando(colocando)
+        , _entregar(std::move(entregar))
+        , _pagina(std::make_shared<Operaciones>())
+    {
+    }
+
+    void abrir(QList<Trozo> cabecera) override
+    {
+        _cabecera = std::move(cabecera);
+        _altoCabecera = 0;
+        for (const Trozo &t : _cabecera)
+            _altoCabecera += t.alto;
+        _cabeceraPuesta = _cabecera.isEmpty();
+        _cuerpoPuesto = false;
+    }
+
+    void poner(const Trozo &t) override
+    {
+        constexpr double kTolerancia = 0.01;
+        const double necesario = t.alto + (_cabeceraPuesta ? 0 : _altoCabecera);
+        if (_y > 0 && _y + necesario > _altoUtil + kTolerancia) {
+            entregar();
+            _pagina = std::make_shared<Operaciones>();
+            _y = 0;
+            _cabeceraPuesta = _cabecera.isEmpty();
+        }
+        if (!_cabeceraPuesta) {
+            for (const Trozo &c : _cabecera)
+                colocar(c);
+            _cabeceraPuesta = true;
+        }
+        colocar(t);
+        _cuerpoPuesto = true;
+    }
+
+    void cerrar() override
+    {
+        // A header alone is one block.
+        if (!_cuerpoPuesto && !_cabecera.isEmpty())
+            poner(Trozo{0, [](Operaciones &, QPointF) {}});
+        abrir({});
+    }
+
+    // The flow has ended: its last page is handed over.
+    void terminar() { entregar(); }
+    int paginas() const { return _paginas; }
+
+private:
+    void colocar(const Trozo &t)
+    {
+        if (_colocando)
+            t.colocar(*_pagina, QPointF(0, _y));
+        _y += t.alto;
+    }
+
+    void entregar()
+    {
+        ++_paginas;
+        if (_entregar)
+            _entregar(std::exchange(_pagina, nullptr));
+    }
+
+    double _altoUtil;
+    bool _colocando;
+    std::function<void(std::shared_ptr<Operaciones>)> _entregar;
+    std::shared_ptr<Operaciones> _pagina;
+    double _y = 0;
+    int _paginas = 0;
+    QList<Trozo> _cabecera;
+    double _altoCabecera = 0;
+    bool _cabeceraPuesta = true;
+    bool _cuerpoPuesto = false;
+};
+
+// A roll's one page: every piece under the one before, a run's header once at its start.
+class Rollo final : public Cauce {
+public:
+    void abrir(QList<Trozo> cabecera) override
+    {
+        for (const Trozo &t : cabecera)
+            poner(t);
+    }
+    void poner(const Trozo &t) override
+    {
+        t.colocar(*operaciones, QPointF(0, alto));
+        alto += t.alto;
+    }
+    void cerrar() override {}
+
+    std::shared_ptr<Operaciones> operaciones = std::make_shared<Operaciones>();
+    double alto = 0;
+};
+
+// Paints pages on a device one after another as they come: the first begins the painting, each
+// next one starts a new page of the device. With `conFormato` each page first gets its own format.
+class Pintor {
+public:
+    Pintor(QPagedPaintDevice *dispositivo, bool conFormato)
+        : _dispositivo(dispositivo)
+        , _conFormato(conFormato)
+    {
+    }
+
+    // False once the device cannot be painted on.
+    bool pintar(const Hoja &hoja)
+    {
+        if (_fallo)
+            return false;
+        if (_conFormato)
+            _dispositivo->setPageLayout(hoja.formato);
+        if (!_p.isActive()) {
+            _fallo = !_p.begin(_dispositivo);
+            if (_fallo)
+                return false;
+            _p.setRenderHint(QPainter::SmoothPixmapTransform);
+        } else if (!_dispositivo->newPage()) {
+            _fallo = true;
+            return false;
+        }
+        pintarOperaciones(_p, *hoja.operaciones, _dispositivo->logicalDpiX() / 72.0);
+        return true;
+    }
+
+    // Ends the painting; false when a page could not be painted.
+    bool terminar() { return !_fallo && (!_p.isActive() || _p.end()); }
+
+private:
+    QPagedPaintDevice *_dispositivo;
+    bool _conFormato;
+    QPainter _p;
+    bool _fallo = false;
+};
+
+// A PDF of what `pintar` paints on its writer, `titulo` in the file's properties; a document of no
+// pages (`vacio`) is one blank A4 page, as a PDF holds at least one.
+QByteArray escribirPdf(const QString &titulo, bool vacio, const std::function<void(QPagedPaintDevice *)> &pintar)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setCreator(u"Orvane Vek"_s);
+        writer.setTitle(titulo);
+        if (vacio) {
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter blanco(&writer);
+        } else {
+            pintar(&writer);
+        }
+    }
+    return buffer.data();
+}
+
 } // namespace
 
 // --- Factories ------------------------------------------------------------------------------
@@ -976,6 +1223,11 @@ Nodo lineaPunteada(QSizeF guion, double paso, const QColor &color, int maximo)
 Nodo columna(QList<Nodo> hijos, Alineacion alineacion)
 {
     return std::make_shared<ElementoColumna>(std::move(hijos), alineacion);
+}
+
+Nodo secuencia(qsizetype cuantos, std::function<Nodo(qsizetype)> hacer)
+{
+    return std::make_shared<ElementoSecuencia>(cuantos, std::move(hacer));
 }
 
 Nodo fila(QList<Celda> celdas, AlineacionVertical alineacion, double separacion)
@@ -1065,74 +1317,65 @@ Maquetado Documento::maquetar() const
     Maquetado out;
     if (_contenido.isEmpty())
         return out;
+    if (!_formato.alto())
+        return maquetarRollo();
+    paginar([&out](Hoja hoja) { out._hojas.append(std::move(hoja)); });
+    return out;
+}
+
+Maquetado Documento::maquetarRollo() const
+{
+    Rollo rollo;
+    for (const Nodo &n : _contenido)
+        n->fluir(_formato.anchoUtil(), rollo);
+    // Whole points, rounded up: the paper never cuts the last line.
+    const QMarginsF &m = _formato.margenes();
+    const double alto = std::ceil(rollo.alto + m.top() + m.bottom());
+    Maquetado out;
+    out._hojas.append(Hoja{formatoHoja(_formato.ancho(), alto, m), rollo.operaciones});
+    return out;
+}
+
+void Documento::paginar(const std::function<void(Hoja)> &entregar) const
+{
     const double ancho = _formato.anchoUtil();
     const QMarginsF &m = _formato.margenes();
-    Flujo flujo;
-    for (const Nodo &n : _contenido)
-        flujo.append(n->fluir(ancho));
-
-    if (!_formato.alto()) {
-        // A roll: everything on one page, as tall as it came out.
-        auto ops = std::make_shared<Operaciones>();
-        double y = 0;
-        for (const Segmento &s : flujo) {
-            for (const QList<Trozo> *parte : {&s.cabecera, &s.cuerpo}) {
-                for (const Trozo &t : *parte) {
-                    t.colocar(*ops, QPointF(0, y));
-                    y += t.alto;
-                }
-            }
-        }
-        // Whole points, rounded up: the paper never cuts the last line.
-        const double alto = std::ceil(y + m.top() + m.bottom());
-        out._hojas.append(Hoja{formatoHoja(_formato.ancho(), alto, m), ops});
-        return out;
-    }
-
     const double altoPagina = *_formato.alto();
     const double altoPie = _pie ? _pie(1, 1)->medir(ancho).height() : 0;
     const double altoUtil = altoPagina - m.top() - m.bottom() - altoPie;
-    constexpr double kTolerancia = 0.01;
-    QList<std::shared_ptr<Operaciones>> paginas{std::make_shared<Operaciones>()};
-    double y = 0;
-    for (const Segmento &s : flujo) {
-        double altoCabecera = 0;
-        for (const Trozo &t : s.cabecera)
-            altoCabecera += t.alto;
-        QList<Trozo> cuerpo = s.cuerpo;
-        bool cabeceraPuesta = s.cabecera.isEmpty();
-        if (cuerpo.isEmpty() && !s.cabecera.isEmpty()) {
-            // A header alone is one block.
-            cuerpo.append(Trozo{0, [](Operaciones &, QPointF) {}});
-        }
-        for (const Trozo &t : cuerpo) {
-            const double necesario = t.alto + (cabeceraPuesta ? 0 : altoCabecera);
-            if (y > 0 && y + necesario > altoUtil + kTolerancia) {
-                paginas.append(std::make_shared<Operaciones>());
-                y = 0;
-                cabeceraPuesta = s.cabecera.isEmpty();
-            }
-            if (!cabeceraPuesta) {
-                for (const Trozo &c : s.cabecera) {
-                    c.colocar(*paginas.last(), QPointF(0, y));
-                    y += c.alto;
-                }
-                cabeceraPuesta = true;
-            }
-            t.colocar(*paginas.last(), QPointF(0, y));
-            y += t.alto;
-        }
+    // A footer names the page count: the pages are counted first, without placing anything.
+    int total = 0;
+    if (_pie) {
+        Paginador cuenta(altoUtil, false, nullptr);
+        for (const Nodo &n : _contenido)
+            n->fluir(ancho, cuenta);
+        cuenta.terminar();
+        total = cuenta.paginas();
     }
-    const int total = int(paginas.size());
-    for (int i = 0; i < total; ++i) {
+    int numero = 0;
+    Paginador paginas(altoUtil, true, [&](std::shared_ptr<Operaciones> ops) {
+        ++numero;
         if (_pie) {
-            const Nodo pie = _pie(i + 1, total);
+            const Nodo pie = _pie(numero, total);
             const double h = pie->medir(ancho).height();
-            pie->colocar(*paginas[i], QRectF(0, altoPagina - m.top() - m.bottom() - h, ancho, h));
+            pie->colocar(*ops, QRectF(0, altoPagina - m.top() - m.bottom() - h, ancho, h));
         }
-        out._hojas.append(Hoja{formatoHoja(_formato.ancho(), altoPagina, m), paginas.at(i)});
-    }
-    return out;
+        entregar(Hoja{formatoHoja(_formato.ancho(), altoPagina, m), std::move(ops)});
+    });
+    for (const Nodo &n : _contenido)
+        n->fluir(ancho, paginas);
+    paginas.terminar();
+}
+
+QByteArray Documento::pdf(const QString &titulo) const
+{
+    if (!_formato.alto())
+        return maquetar().pdf(titulo);
+    return escribirPdf(titulo, _contenido.isEmpty(), [this](QPagedPaintDevice *writer) {
+        Pintor pintor(writer, true);
+        paginar([&pintor](Hoja hoja) { pintor.pintar(hoja); });
+        pintor.terminar();
+    });
 }
 
 // --- Painting -------------------------------------------------------------------------------
@@ -1141,43 +1384,16 @@ bool Maquetado::pintar(QPagedPaintDevice *dispositivo, bool conFormato) const
 {
     if (!dispositivo || _hojas.isEmpty())
         return dispositivo != nullptr;
-    if (conFormato)
-        dispositivo->setPageLayout(_hojas.first().formato);
-    QPainter p;
-    if (!p.begin(dispositivo))
-        return false;
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int i = 0; i < _hojas.size(); ++i) {
-        if (i > 0) {
-            if (conFormato)
-                dispositivo->setPageLayout(_hojas.at(i).formato);
-            if (!dispositivo->newPage())
-                return false;
-        }
-        const double k = dispositivo->logicalDpiX() / 72.0;
-        pintarOperaciones(p, *_hojas.at(i).operaciones, k);
-    }
-    return p.end();
+    Pintor pintor(dispositivo, conFormato);
+    for (const Hoja &hoja : _hojas)
+        if (!pintor.pintar(hoja))
+            return false;
+    return pintor.terminar();
 }
 
 QByteArray Maquetado::pdf(const QString &titulo) const
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setCreator(u"Orvane Vek"_s);
-        writer.setTitle(titulo);
-        if (_hojas.isEmpty()) {
-            // A PDF holds at least one page: a blank A4 one.
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            QPainter vacio(&writer);
-        } else {
-            pintar(&writer);
-        }
-    }
-    return buffer.data();
+    return escribirPdf(titulo, _hojas.isEmpty(), [this](QPagedPaintDevice *writer) { pintar(writer); });
 }
 
 } // namespace documento

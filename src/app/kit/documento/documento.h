@@ -3,10 +3,14 @@
 // payslips, reports).
 //
 // A document is a tree of elements (text, rows, columns, frames, rules, images, QR codes,
-// tables) measured in points (1/72 inch). It is laid out once into pages of positioned drawing
+// tables) measured in points (1/72 inch). It is laid out into pages of positioned drawing
 // operations, and that same layout is painted on any paged device: a QPdfWriter to save the PDF,
 // the printer the user picked in the print dialog. Nothing is measured again while painting, so
 // the saved and the printed copies are the same document.
+//
+// A long document (a report of many thousand rows) is written as it is laid out: each page is
+// painted as soon as it is full and then let go, and a table or a column may make its rows or
+// children only where they are laid out, so that what is held at any moment is about a page.
 //
 // Pages come in two kinds:
 //   - fixed pages (A4...): the content flows from page to page; a table breaks between its rows
@@ -21,8 +25,8 @@
 //     Documento doc(FormatoPagina::rollo(mm(80), mm(6)));
 //     doc.agregar(texto(u"TOTAL"_s, {.tamano = 11, .negrita = true}, Alineacion::Centro));
 //     doc.agregar(fila({flexible(texto(u"Subtotal"_s, gris)), fijo(texto(u"$ 1.000"_s, negro))}));
-//     const Maquetado hojas = doc.maquetar();
-//     QByteArray pdf = hojas.pdf(u"Recibo"_s);
+//     const Maquetado hojas = doc.maquetar();  // the pages, held to be printed
+//     QByteArray pdf = doc.pdf(u"Recibo"_s);   // or written page by page
 //
 // Text is set in the client's text face (Inter) unless a style names another family.
 #include "app_export.h"
@@ -97,6 +101,10 @@ ORVANE_APP_EXPORT Nodo lineaPunteada(QSizeF guion, double paso, const QColor &co
 
 // Children one under the other, each placed across the column's width by `alineacion`.
 ORVANE_APP_EXPORT Nodo columna(QList<Nodo> hijos, Alineacion alineacion = Alineacion::Estirar);
+// A column of `cuantos` children stretched across its width, child i made by `hacer(i)` each time
+// it is measured or laid out and let go after: only the child being laid out is held. `hacer`
+// gives the same child for the same i every time.
+ORVANE_APP_EXPORT Nodo secuencia(qsizetype cuantos, std::function<Nodo(qsizetype)> hacer);
 
 // One child of a row: `flex` 0 takes its own width; the others share what is left in
 // proportion to their flex.
@@ -146,10 +154,18 @@ struct FilaTabla {
     double lineaSuperior = 0;  // a rule along the row's top edge (0: none), over the grid
     QColor colorLineaSuperior = Qt::black;
 };
+// A long table's body rows made one at a time, each time the table reads them (for its widths,
+// then for its pages), and let go after: `cuantas` rows, row i made by `hacer(i)`, the same row
+// every time.
+struct FilasDiferidas {
+    qsizetype cuantas = 0;
+    std::function<FilaTabla(qsizetype)> hacer;
+};
 struct Tabla {
     QList<AnchoColumna> columnas;
     QList<FilaTabla> encabezado;
     QList<FilaTabla> filas;
+    FilasDiferidas diferidas;  // with `hacer`, the body rows in place of `filas`
     QMarginsF rellenoCelda{4, 3, 4, 3};
     double grosorReja = 0;  // grid lines (and the outer border); 0: none
     QColor colorReja = Qt::black;
@@ -226,8 +242,16 @@ public:
 
     // Lays the document out. A document without content has no pages.
     Maquetado maquetar() const;
+    // The document as PDF bytes, the same as maquetar().pdf(titulo), each fixed page written as
+    // soon as it is laid out and then let go. A roll is laid out whole first: its page is as tall
+    // as all of it.
+    QByteArray pdf(const QString &titulo = {}) const;
 
 private:
+    // Lays fixed pages out in order, handing each over as soon as it is full.
+    void paginar(const std::function<void(Hoja)> &entregar) const;
+    Maquetado maquetarRollo() const;
+
     FormatoPagina _formato;
     QList<Nodo> _contenido;
     std::function<Nodo(int, int)> _pie;
