@@ -18,6 +18,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "commerce/empleado_service.h"
+#include "commerce/selector_empleados.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
@@ -223,7 +224,8 @@ namespace {
 // server's reason under the fields, so the user can correct and retry.
 class DialogoEntrega final : public QWidget {
 public:
-    DialogoEntrega(qint64 idCuenta, Json cuenta, const Json &empleados)
+    // `empleados`: the read of the delivery people, for a delivery.
+    DialogoEntrega(qint64 idNegocio, qint64 idCuenta, Json cuenta, const Resultado<Json> &empleados)
         : _idCuenta(idCuenta)
         , _cuenta(std::move(cuenta))
     {
@@ -240,15 +242,19 @@ public:
             _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s,
                                           {.maxLines = 2, .text = json::str(_cuenta, "direccion_entrega")});
             col.add(_direccion);
-            AppDropdownItems items;
-            if (empleados.is_array())
-                for (const Json &e : empleados)
+            const auto repartidor = _repartidor;
+            auto *lugarRepartidor = new SelectorEmpleados(idNegocio, u"NOMBRE"_s, [repartidor](const Json &lista) -> QWidget * {
+                AppDropdownItems items;
+                for (const Json &e : lista)
                     items.append({QVariant::fromValue(json::integer(e, "id_empleado")), nombreEmpleado(e)});
-            if (!items.isEmpty()) {
-                auto *rep = desplegableEleccion(u"REPARTIDOR"_s, items, _repartidor, u"Sin asignar"_s);
+                if (items.isEmpty())
+                    return nullptr;
+                auto *rep = desplegableEleccion(u"REPARTIDOR"_s, items, repartidor, u"Sin asignar"_s);
                 rep->setObjectName(u"repartidor"_s);
-                col.add(rep);
-            }
+                return rep;
+            });
+            lugarRepartidor->mostrarLeido(empleados);
+            col.add(lugarRepartidor);
             _cargo = new AppTextField(u"CARGO DE ENVÍO"_s,
                                       {.keyboardType = AppKeyboard::number,
                                        .inputFormatters = {std::make_shared<const moneda::MonedaInputFormatter>()},
@@ -351,19 +357,14 @@ QCoro::Task<> CuentaMesaScreen::editarEntrega()
         co_return;
     const Json cuenta = *_cuenta;
     const bool domicilio = cuenta_mesa::tipoPedido(cuenta) == u"domicilio"_s;
-    Json empleados = Json::array();
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
+    Resultado<Json> empleados = Resultado<Json>::exito(Json::array());
     if (domicilio) {
-        const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-        EmpleadoService::Consulta consulta;
-        consulta.sortBy = u"NOMBRE"_s;
-        const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(negocio, u"ACTIVOS"_s, 200, consulta);
+        empleados = co_await EmpleadoService::fetchActivos(negocio, u"NOMBRE"_s);
         if (!self)
             co_return;
-        if (r.ok())
-            if (const Json *lista = json::find(r.valor(), "empleados"); lista && lista->is_array())
-                empleados = *lista;
     }
-    auto *dialogo = new DialogoEntrega(_idCuenta, cuenta, empleados);
+    auto *dialogo = new DialogoEntrega(negocio, _idCuenta, cuenta, empleados);
     dialogo->setObjectName(u"dialogoEntrega"_s);
     AppModalOptions o;
     o.subtitle = (domicilio ? u"Domicilio #"_s : u"Para llevar #"_s) + QString::number(_idCuenta);
