@@ -13,6 +13,7 @@
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/salon_screen.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
@@ -132,6 +133,9 @@ void TestEmpleadosFallidos::falloEnSuLugar()
     QCOMPARE(textoDe(linea, u"tituloError"_s), u"No se pudieron cargar los empleados"_s);
     QCOMPARE(textoDe(linea, u"ayudaError"_s), ayuda);
     QVERIFY(!hijoVisible(window.get(), selector));
+    // To look at it: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_integration tst_empleados_fallidos
+    capturar(window.get(), u"empleados_fallidos_"_s + QString::fromLatin1(QTest::currentDataTag()),
+             [this](QSize t) { navegador->resize(t); });
 
     server->on("GET", kEmpleados, ScriptedReply::json(200, kDosEmpleados));
     const int pedidas = server->count("GET", kEmpleados);

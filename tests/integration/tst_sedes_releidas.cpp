@@ -19,6 +19,7 @@
 #include "restaurant/administrar_salon_screen.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/entorno.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
@@ -227,6 +228,13 @@ void TestSedesReleidas::falloEnSuLugar()
     QCOMPARE(textoDe(linea, u"tituloError"_s), u"No se pudieron cargar las sedes"_s);
     QCOMPARE(textoDe(linea, u"ayudaError"_s), ayuda);
     QVERIFY(!hijoVisible(window.get(), selector));
+    // To look at it: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_integration tst_sedes_releidas falloEnSuLugar
+    capturar(window.get(), u"sedes_fallidas_"_s + QString::fromLatin1(QTest::currentDataTag()), [this](QSize t) {
+        for (QWidget *pantalla : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (qobject_cast<InventarioScreen *>(pantalla) || qobject_cast<AjusteInventarioScreen *>(pantalla)
+                || qobject_cast<ContratoFormScreen *>(pantalla))
+                pantalla->resize(t);
+    });
 
     server->on("GET", kSedes, ScriptedReply::json(200, kDosSedes));
     const int pedidas = server->count("GET", kSedes);

@@ -4,10 +4,11 @@
 
 using namespace Qt::StringLiterals;
 
-SelectorSede::SelectorSede(AppState &state, Construir construir, QWidget *parent)
+SelectorSede::SelectorSede(AppState &state, Construir construir, Fallo fallo, QWidget *parent)
     : CampoLeido(parent)
     , _sedes(&state.read<SedeNotifier>())
     , _construir(std::move(construir))
+    , _fallo(fallo)
 {
     setObjectName(u"selectorSede"_s);
     connect(_sedes, &Provider::changed, this, &SelectorSede::seguir);
@@ -38,7 +39,7 @@ void SelectorSede::seguir()
     _esperaSedes = true;
     // Just opened, with the read asked again under way: nothing yet, rather than a failure that
     // may be gone a moment later.
-    if (s.releyendo && !muestraFallo()) {
+    if (_fallo == Fallo::aparte || (s.releyendo && !muestraFallo())) {
         mostrar(nullptr);
         return;
     }

@@ -24,8 +24,13 @@ public:
     // The picker of these sites, or null for none. Without it the place only ever shows the
     // failure (for a screen that lays out its picker itself).
     using Construir = std::function<QWidget *(const SedeState &)>;
+    // Where the failure shows: in the picker's place, or apart, where a form has the room for it
+    // (a picker that shares a row with other fields): the owner puts a SelectorSede without
+    // picker there, and this place stays hidden while the sites are unknown.
+    enum class Fallo { enSuLugar, aparte };
 
-    explicit SelectorSede(AppState &state, Construir construir = {}, QWidget *parent = nullptr);
+    explicit SelectorSede(AppState &state, Construir construir = {}, Fallo fallo = Fallo::enSuLugar,
+                          QWidget *parent = nullptr);
 
     // Builds the picker again from the sites as they are (what the owner shows in it changed).
     void reconstruir();
@@ -35,6 +40,7 @@ private:
 
     QPointer<SedeNotifier> _sedes;
     Construir _construir;
+    Fallo _fallo;
     bool _construido = false;
     // The sites were unknown since the picker was built: once known, it is built again.
     bool _esperaSedes = false;

@@ -336,7 +336,8 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     _aplicar = AppButton::primary(textoAplicar(0), {.icon = kIconoAplicar, .onPressedAsync = [this] { return aplicar(); }});
     _aplicar->setObjectName(u"aplicarAjuste"_s);
 
-    Column{filaCabecera, _observaciones, new Divider, _buscar, _panelResultados, _tabla, _vacio, barra}
+    Column{new SelectorSede(state), filaCabecera, _observaciones, new Divider, _buscar, _panelResultados, _tabla, _vacio,
+           barra}
         .spacing(Metrics::kGapRowLoose)
         .attachTo(this);
 
@@ -398,9 +399,11 @@ QList<Item> AjusteInventarioModal::camposCabecera(AppState &state)
 {
     const QPointer<AjusteInventarioModal> self(this);
     QList<Item> cabecera;
-    cabecera.append(grow(new SelectorSede(state, [self](const SedeState &sedes) {
-                             return self ? self->campoSede(sedes) : nullptr;
-                         }),
+    // Its failure, too tall for a row it shares with the mode and the motive, is said across the
+    // dialog above the row.
+    cabecera.append(grow(new SelectorSede(
+                             state, [self](const SedeState &sedes) { return self ? self->campoSede(sedes) : nullptr; },
+                             SelectorSede::Fallo::aparte),
                          3));
     _modo = new AppSegmented({{QVariant(int(AjusteModo::conteo)), u"Conteo físico"_s, {}},
                               {QVariant(int(AjusteModo::movimiento)), u"Movimiento +/-"_s, {}}},
