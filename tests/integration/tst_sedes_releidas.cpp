@@ -243,6 +243,21 @@ void TestSedesReleidas::falloEnSuLugar()
     QCOMPARE(server->count("GET", kSedes), pedidas + 1);
     QVERIFY(waitUntil([&] { return hijoVisible(window.get(), selector) && !falloDeSedes(window.get()); },
                       "the picker in place of the failure"));
+    // Built once the window showed, the picker takes its turn in the tab order where it stands.
+    QWidget *elegido = hijoVisible(window.get(), selector);
+    for (SelectorSede *lugar : window->findChildren<SelectorSede *>()) {
+        if (!lugar->isAncestorOf(elegido))
+            continue;
+        const auto paraTab = [](QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) && w->isVisible(); };
+        // The stop before the place, then the stop that follows it: the picker's.
+        QWidget *previo = lugar->previousInFocusChain();
+        while (previo != lugar && (!paraTab(previo) || lugar->isAncestorOf(previo)))
+            previo = previo->previousInFocusChain();
+        QWidget *siguiente = previo->nextInFocusChain();
+        while (siguiente != previo && !paraTab(siguiente))
+            siguiente = siguiente->nextInFocusChain();
+        QVERIFY2(lugar->isAncestorOf(siguiente), qPrintable(siguiente->objectName()));
+    }
 }
 
 // A business of one site shows neither a picker nor a failure: the place takes no room.

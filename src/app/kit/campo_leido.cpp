@@ -24,6 +24,7 @@ void CampoLeido::mostrar(QWidget *selector)
         _selector = selector;
         if (selector) {
             _capa->addWidget(selector);
+            ponerEnOrden(selector);
             // The place lays out as the picker would on its own.
             setSizePolicy(selector->sizePolicy());
         }
@@ -43,6 +44,7 @@ void CampoLeido::mostrarFallo(const QString &titulo, const FalloLectura &fallo, 
     if (!_fallo) {
         _fallo = new LineaFallo(titulo, ayuda, std::move(reintentar), nombreBoton, this);
         _capa->addWidget(_fallo);
+        ponerEnOrden(_fallo);
     } else {
         _fallo->setAyuda(ayuda);
     }
@@ -60,6 +62,32 @@ bool CampoLeido::event(QEvent *e)
     if (e->type() == QEvent::ParentChange)
         aplicarVisibilidad();
     return r;
+}
+
+void CampoLeido::ponerEnOrden(QWidget *puesto)
+{
+    if (!window()->isVisible())
+        return;  // laid out with the form: its order is already where it stands
+    const auto tomaTab = [](QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) != 0; };
+    // The last widget before this place that takes the focus from the keyboard.
+    QWidget *antes = nullptr;
+    for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain())
+        if (!isAncestorOf(w) && tomaTab(w)) {
+            antes = w;
+            break;
+        }
+    if (!antes)
+        return;
+    QList<QWidget *> propios;
+    if (tomaTab(puesto))
+        propios << puesto;
+    for (QWidget *w = puesto->nextInFocusChain(); w && w != puesto && puesto->isAncestorOf(w); w = w->nextInFocusChain())
+        if (tomaTab(w))
+            propios << w;
+    for (QWidget *w : std::as_const(propios)) {
+        QWidget::setTabOrder(antes, w);
+        antes = w;
+    }
 }
 
 void CampoLeido::aplicarVisibilidad()

@@ -53,6 +53,9 @@ private:
     // Shown exactly while it holds something. Before it has a parent it is only marked: a widget
     // shown without a parent would be a window of its own.
     void aplicarVisibilidad();
+    // What is put in after the window was shown takes its turn in the tab order where the place
+    // stands, not after everything else.
+    void ponerEnOrden(QWidget *puesto);
 
     QVBoxLayout *_capa;
     QPointer<QWidget> _selector;
